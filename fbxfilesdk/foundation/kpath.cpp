@@ -56,31 +56,39 @@ std::string Text(const char* pText)
     return pText ? std::string(pText) : std::string();
 }
 
-// The texts between separators, without empty ones.
-std::vector<std::string> Components(const std::string& pText)
+// The maximal runs of characters for which pIsDelimiter is false.
+template <typename C, typename Predicate>
+std::vector<std::basic_string<C>> Runs(const C* pText, Predicate pIsDelimiter)
 {
-    std::vector<std::string> lParts;
-    std::string lPart;
-    for (char lChar : pText)
+    std::vector<std::basic_string<C>> lRuns;
+    std::basic_string<C> lRun;
+    for (const C* lChar = pText; lChar && *lChar; ++lChar)
     {
-        if (IsSeparator(lChar))
+        if (pIsDelimiter(*lChar))
         {
-            if (!lPart.empty())
+            if (!lRun.empty())
             {
-                lParts.push_back(lPart);
+                lRuns.push_back(lRun);
             }
-            lPart.clear();
+            lRun.clear();
         }
         else
         {
-            lPart += lChar;
+            lRun += *lChar;
         }
     }
-    if (!lPart.empty())
+    if (!lRun.empty())
     {
-        lParts.push_back(lPart);
+        lRuns.push_back(lRun);
     }
-    return lParts;
+    return lRuns;
+}
+
+// The texts between separators, without empty ones.
+template <typename C>
+std::vector<std::basic_string<C>> Components(const C* pText)
+{
+    return Runs(pText, IsSeparator<C>);
 }
 
 // Roots as GetPathRoot gives them, with "/" and "\" counted equal.
@@ -123,28 +131,7 @@ bool NormalizeText(const C* pPath, std::basic_string<C>& pOut)
         return false;
     }
     String lPath(pPath);
-
-    std::vector<String> lTokens;
-    String lToken;
-    for (C lChar : lPath)
-    {
-        if (IsSeparator(lChar))
-        {
-            if (!lToken.empty())
-            {
-                lTokens.push_back(lToken);
-            }
-            lToken.clear();
-        }
-        else
-        {
-            lToken += lChar;
-        }
-    }
-    if (!lToken.empty())
-    {
-        lTokens.push_back(lToken);
-    }
+    std::vector<String> lTokens = Components(pPath);
 
     // The root: a drive prefix, a network share ("\\" or "//"), or a single
     // leading separator (an absolute Linux path). Each is written before the
@@ -228,32 +215,7 @@ bool IsDirectory(const char* pSystemPath)
 // Splits a 16-bit text into its tokens (runs of characters outside the set).
 std::vector<std::u16string> WideTokens(const char16_t* pText, const char16_t* pDelimiters)
 {
-    std::vector<std::u16string> lTokens;
-    if (!pText)
-    {
-        return lTokens;
-    }
-    std::u16string lToken;
-    for (const char16_t* lChar = pText; *lChar; ++lChar)
-    {
-        if (IsWideCharInSet(*lChar, pDelimiters))
-        {
-            if (!lToken.empty())
-            {
-                lTokens.push_back(lToken);
-            }
-            lToken.clear();
-        }
-        else
-        {
-            lToken += *lChar;
-        }
-    }
-    if (!lToken.empty())
-    {
-        lTokens.push_back(lToken);
-    }
-    return lTokens;
+    return Runs(pText, [pDelimiters](char16_t pChar) { return IsWideCharInSet(pChar, pDelimiters); });
 }
 
 // Copies pText into pOut when it fits with its terminator; else pOut is cut
