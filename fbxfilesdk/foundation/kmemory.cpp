@@ -1,0 +1,353 @@
+// The library's allocation entry points and the reuse pools built on them.
+// A pool block carries an 8-byte header (block size, then the alignment gap)
+// just before the address handed out; a free-listed block keeps the next block
+// of its list in its first word.
+#include "fbxfilesdk/foundation/kmemory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+
+namespace
+{
+// Constant-initialised, so allocations made by other files' static
+// constructors already find the runtime's allocator here.
+KMemoryFunctions gMemoryFunctions = {&malloc, &calloc, &realloc, &free};
+
+KPointerArray* gPoolList = nullptr;
+KMemoryReusePool* gCurrentPool = nullptr;
+
+// The gap is stored in one byte, which bounds the alignment.
+const int kMaxAlignmentBits = 8;
+// Rounded sizes are 32-bit, so coarser granularities make no sense.
+const int kMaxGranularityBits = 31;
+
+int ClampBits(int pBits, int pMax)
+{
+    return pBits < 0 ? 0 : (pBits > pMax ? pMax : pBits);
+}
+
+struct BlockHeader
+{
+    uint32_t mBlockSize;
+    uint8_t mGap;
+    uint8_t mUnused[3];
+};
+static_assert(sizeof(BlockHeader) == KMemoryReusePool::kHeaderSize, "the header is 8 bytes");
+
+const BlockHeader* HeaderOf(const void* pAddress)
+{
+    return reinterpret_cast<const BlockHeader*>(static_cast<const char*>(pAddress) - KMemoryReusePool::kHeaderSize);
+}
+
+void* BlockStartOf(void* pAddress)
+{
+    return static_cast<char*>(pAddress) - KMemoryReusePool::kHeaderSize - HeaderOf(pAddress)->mGap;
+}
+
+void* NextOnList(void* pBlock)
+{
+    void* lNext;
+    memcpy(&lNext, pBlock, sizeof(lNext));
+    return lNext;
+}
+
+void SetNextOnList(void* pBlock, void* pNext)
+{
+    memcpy(pBlock, &pNext, sizeof(pNext));
+}
+}
+
+KMemoryFunctions KMemoryGetFunctions()
+{
+    return gMemoryFunctions;
+}
+
+void KMemorySetFunctions(const KMemoryFunctions& pFunctions)
+{
+    gMemoryFunctions = pFunctions;
+}
+
+void* KMemoryAlloc(size_t pSize)
+{
+    return gMemoryFunctions.mAlloc(pSize);
+}
+
+void* KMemoryCalloc(size_t pCount, size_t pSize)
+{
+    return gMemoryFunctions.mCalloc(pCount, pSize);
+}
+
+void* KMemoryRealloc(void* pBlock, size_t pSize)
+{
+    return gMemoryFunctions.mRealloc(pBlock, pSize);
+}
+
+void KMemoryFree(void* pBlock)
+{
+    if (pBlock)
+    {
+        gMemoryFunctions.mFree(pBlock);
+    }
+}
+
+uint32_t LowBitMask(int pBits)
+{
+    if (pBits < 1)
+    {
+        return 0;
+    }
+    return pBits >= 32 ? 0xFFFFFFFFu : (1u << pBits) - 1u;
+}
+
+void* KMemoryReusePool::KXAllocStd::Alloc(size_t pSize)
+{
+    return KMemoryAlloc(pSize);
+}
+
+void* KMemoryReusePool::KXAllocStd::Realloc(void* pBlock, size_t pSize)
+{
+    return KMemoryRealloc(pBlock, pSize);
+}
+
+void KMemoryReusePool::KXAllocStd::Free(void* pBlock)
+{
+    KMemoryFree(pBlock);
+}
+
+KMemoryReusePool::KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits,
+                                   uint32_t pByteLimit)
+    : mBuckets(nullptr),
+      mMaxSize(pMaxSize),
+      mBucketCount(0),
+      mGranularityBits(ClampBits(pGranularityBits, kMaxGranularityBits)),
+      mGranularityMask(LowBitMask(mGranularityBits)),
+      mAlignmentBits(ClampBits(pAlignmentBits, kMaxAlignmentBits)),
+      mByteLimit(pByteLimit),
+      mBytesHeld(0),
+      mBlocksHeld(0)
+{
+    // Rounded up, so that a pooled size just below a max size that is not a
+    // multiple of the granularity still has its bucket.
+    mBucketCount = static_cast<uint32_t>((uint64_t(mMaxSize) + mGranularityMask) >> mGranularityBits);
+    if (mBucketCount > 0)
+    {
+        mBuckets = static_cast<void**>(KMemoryCalloc(mBucketCount, sizeof(void*)));
+    }
+}
+
+KMemoryReusePool::~KMemoryReusePool()
+{
+    Purge();
+    KMemoryFree(mBuckets);
+    if (gCurrentPool == this)
+    {
+        gCurrentPool = nullptr;
+    }
+}
+
+uint32_t KMemoryReusePool::RoundedSize(size_t pSize) const
+{
+    const uint64_t lExtra = kHeaderSize + (uint64_t(1) << mAlignmentBits) - 1;
+    if (pSize > UINT64_MAX - lExtra - mGranularityMask)
+    {
+        return 0;
+    }
+    const uint64_t lRounded = (pSize + lExtra + mGranularityMask) & ~uint64_t(mGranularityMask);
+    return lRounded > UINT32_MAX ? 0 : static_cast<uint32_t>(lRounded);
+}
+
+bool KMemoryReusePool::IsPooledSize(uint32_t pBlockSize) const
+{
+    return mBuckets && pBlockSize >= kHeaderSize && pBlockSize < mMaxSize;
+}
+
+void** KMemoryReusePool::BucketOf(uint32_t pBlockSize) const
+{
+    return &mBuckets[pBlockSize >> mGranularityBits];
+}
+
+void* KMemoryReusePool::WriteBlockHeader(void* pBlock, uint32_t pBlockSize) const
+{
+    const uintptr_t lAlignment = uintptr_t(1) << mAlignmentBits;
+    const uintptr_t lAfterHeader = reinterpret_cast<uintptr_t>(pBlock) + kHeaderSize;
+    const uintptr_t lMisalignment = lAfterHeader & (lAlignment - 1);
+    const uint8_t lGap = static_cast<uint8_t>(lMisalignment ? lAlignment - lMisalignment : 0);
+
+    BlockHeader lHeader = {pBlockSize, lGap, {0, 0, 0}};
+    char* lHeaderPlace = static_cast<char*>(pBlock) + lGap;
+    memcpy(lHeaderPlace, &lHeader, sizeof(lHeader));
+    return lHeaderPlace + kHeaderSize;
+}
+
+void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize)
+{
+    const uint32_t lRounded = RoundedSize(pSize);
+    if (lRounded == 0)
+    {
+        return nullptr;
+    }
+    {
+        KCriticalSectionLock lLock(mLock);
+        if (IsPooledSize(lRounded))
+        {
+            void** lBucket = BucketOf(lRounded);
+            if (void* lBlock = *lBucket)
+            {
+                *lBucket = NextOnList(lBlock);
+                return WriteBlockHeader(lBlock, lRounded);
+            }
+        }
+    }
+    void* lBlock = pAllocator.Alloc(lRounded);
+    if (!lBlock)
+    {
+        return nullptr;
+    }
+    {
+        KCriticalSectionLock lLock(mLock);
+        mBytesHeld += lRounded;
+        mBlocksHeld += 1;
+    }
+    return WriteBlockHeader(lBlock, lRounded);
+}
+
+void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pAddress)
+{
+    if (!pAddress)
+    {
+        return;
+    }
+    const uint32_t lBlockSize = HeaderOf(pAddress)->mBlockSize;
+    void* lBlock = BlockStartOf(pAddress);
+    {
+        KCriticalSectionLock lLock(mLock);
+        if (IsPooledSize(lBlockSize) && (mByteLimit == 0 || mBytesHeld <= mByteLimit))
+        {
+            void** lBucket = BucketOf(lBlockSize);
+            SetNextOnList(lBlock, *lBucket);
+            *lBucket = lBlock;
+            return;
+        }
+    }
+    pAllocator.Free(lBlock);
+    KCriticalSectionLock lLock(mLock);
+    mBytesHeld -= lBlockSize;
+    mBlocksHeld -= 1;
+}
+
+void* KMemoryReusePool::Realloc(IXAlloc& pAllocator, void* pAddress, size_t pNewSize)
+{
+    void* lNew = Allocate(pAllocator, pNewSize);
+    if (!lNew || !pAddress)
+    {
+        return lNew;
+    }
+    const BlockHeader* lOld = HeaderOf(pAddress);
+    const size_t lOldUsable = lOld->mBlockSize - kHeaderSize - lOld->mGap;
+    memcpy(lNew, pAddress, pNewSize < lOldUsable ? pNewSize : lOldUsable);
+    Free(pAllocator, pAddress);
+    return lNew;
+}
+
+void KMemoryReusePool::Purge()
+{
+    KCriticalSectionLock lLock(mLock);
+    if (!mBuckets)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < mBucketCount; ++i)
+    {
+        // Blocks still handed out stay counted, so that their later frees
+        // balance the counters.
+        const uint32_t lBlockSize = i << mGranularityBits;
+        void* lBlock = mBuckets[i];
+        while (lBlock)
+        {
+            void* lNext = NextOnList(lBlock);
+            KMemoryFree(lBlock);
+            mBytesHeld -= lBlockSize;
+            mBlocksHeld -= 1;
+            lBlock = lNext;
+        }
+        mBuckets[i] = nullptr;
+    }
+}
+
+size_t KMemoryReusePool::GetBytesHeld() const
+{
+    KCriticalSectionLock lLock(mLock);
+    return mBytesHeld;
+}
+
+size_t KMemoryReusePool::GetBlocksHeld() const
+{
+    KCriticalSectionLock lLock(mLock);
+    return mBlocksHeld;
+}
+
+KMemoryReusePool* KMemoryReusePool::Create(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits,
+                                           uint32_t pByteLimit)
+{
+    if (!gPoolList)
+    {
+        return nullptr;
+    }
+    KMemoryReusePool* lPool = new KMemoryReusePool(pMaxSize, pGranularityBits, pAlignmentBits, pByteLimit);
+    if (gPoolList->Add(lPool) < 0)
+    {
+        delete lPool;
+        return nullptr;
+    }
+    return lPool;
+}
+
+void KMemoryReusePool::PurgeAll()
+{
+    if (!gPoolList)
+    {
+        return;
+    }
+    for (int i = 0; i < gPoolList->GetCount(); ++i)
+    {
+        static_cast<KMemoryReusePool*>(gPoolList->GetAt(i))->Purge();
+    }
+}
+
+bool KMemoryReusePool::Initialize()
+{
+    if (!gPoolList)
+    {
+        gPoolList = new KPointerArray(16);
+    }
+    Create(0x20000, 2, 0, 0);
+    return true;
+}
+
+void KMemoryReusePool::Shutdown()
+{
+    if (!gPoolList)
+    {
+        return;
+    }
+    PurgeAll();
+    for (int i = 0; i < gPoolList->GetCount(); ++i)
+    {
+        delete static_cast<KMemoryReusePool*>(gPoolList->GetAt(i));
+    }
+    gPoolList->Clear();
+    delete gPoolList;
+    gPoolList = nullptr;
+}
+
+void KMemoryReusePool::SetCurrentPool(KMemoryReusePool* pPool)
+{
+    gCurrentPool = pPool;
+}
+
+KMemoryReusePool* KMemoryReusePool::GetCurrentPool()
+{
+    return gCurrentPool;
+}

@@ -1,0 +1,114 @@
+// The scene library's raw memory: four allocation entry points that call
+// through a replaceable table, and KMemoryReusePool, which keeps freed small
+// blocks in per-size free lists so that blocks of one size are reused.
+#ifndef FBXFILESDK_FOUNDATION_KMEMORY_H
+#define FBXFILESDK_FOUNDATION_KMEMORY_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fbxfilesdk/foundation/kplatform.h"
+
+class KPointerArray;
+
+// The allocator behind the entry points: the runtime's malloc, calloc, realloc
+// and free unless replaced (tests replace it to make allocations fail).
+struct KMemoryFunctions
+{
+    void* (*mAlloc)(size_t pSize);
+    void* (*mCalloc)(size_t pCount, size_t pSize);
+    void* (*mRealloc)(void* pBlock, size_t pSize);
+    void (*mFree)(void* pBlock);
+};
+
+KMemoryFunctions KMemoryGetFunctions();
+void KMemorySetFunctions(const KMemoryFunctions& pFunctions);
+
+void* KMemoryAlloc(size_t pSize);
+void* KMemoryCalloc(size_t pCount, size_t pSize);
+void* KMemoryRealloc(void* pBlock, size_t pSize);
+// A null block is ignored.
+void KMemoryFree(void* pBlock);
+
+// A mask of the pBits lowest bits; 0 for pBits < 1.
+uint32_t LowBitMask(int pBits);
+
+class KMemoryReusePool
+{
+public:
+    // Where a pool takes fresh memory from and returns it to.
+    class IXAlloc
+    {
+    public:
+        virtual ~IXAlloc() = default;
+        virtual void* Alloc(size_t pSize) = 0;
+        virtual void* Realloc(void* pBlock, size_t pSize) = 0;
+        virtual void Free(void* pBlock) = 0;
+    };
+
+    // The library's entry points as a pool allocator; cheap to create on the stack.
+    class KXAllocStd : public IXAlloc
+    {
+    public:
+        void* Alloc(size_t pSize) override;
+        void* Realloc(void* pBlock, size_t pSize) override;
+        void Free(void* pBlock) override;
+    };
+
+    // Every block handed out is preceded by a header of this size.
+    static constexpr size_t kHeaderSize = 8;
+
+    KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits, uint32_t pByteLimit);
+    ~KMemoryReusePool();
+    KMemoryReusePool(const KMemoryReusePool&) = delete;
+    KMemoryReusePool& operator=(const KMemoryReusePool&) = delete;
+
+    // A block with room for pSize bytes, or null when the allocator fails or the
+    // rounded size cannot be represented.
+    void* Allocate(IXAlloc& pAllocator, size_t pSize);
+    // Takes back a block from Allocate of this pool; null is ignored.
+    void Free(IXAlloc& pAllocator, void* pAddress);
+    // A new block holding the old block's bytes (as many as both hold); on
+    // failure null, and the old block stays allocated and unchanged.
+    void* Realloc(IXAlloc& pAllocator, void* pAddress, size_t pNewSize);
+    // Returns every free-listed block to the allocator.
+    void Purge();
+
+    // Bytes held from the allocator and not yet returned to it, and their blocks.
+    size_t GetBytesHeld() const;
+    size_t GetBlocksHeld() const;
+
+    // The room a request for pSize bytes takes, header and alignment included;
+    // 0 when it cannot be represented.
+    uint32_t RoundedSize(size_t pSize) const;
+    // Writes the header for a block of pBlockSize bytes at its aligned place
+    // inside pBlock and returns the address after the header.
+    void* WriteBlockHeader(void* pBlock, uint32_t pBlockSize) const;
+
+    // Process-wide pool list, from library start (Initialize) to stop (Shutdown).
+    static KMemoryReusePool* Create(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits,
+                                    uint32_t pByteLimit);
+    static void PurgeAll();
+    static bool Initialize();
+    static void Shutdown();
+    static void SetCurrentPool(KMemoryReusePool* pPool);
+    static KMemoryReusePool* GetCurrentPool();
+
+private:
+    // A block is pooled when its rounded size lies in [kHeaderSize, mMaxSize).
+    bool IsPooledSize(uint32_t pBlockSize) const;
+    void** BucketOf(uint32_t pBlockSize) const;
+
+    mutable KCriticalSection mLock;
+    void** mBuckets;
+    uint32_t mMaxSize;
+    uint32_t mBucketCount;
+    int mGranularityBits;
+    uint32_t mGranularityMask;
+    int mAlignmentBits;
+    uint32_t mByteLimit;
+    size_t mBytesHeld;
+    size_t mBlocksHeld;
+};
+
+#endif

@@ -1,0 +1,40 @@
+// Platform layer of the scene library: the few services whose form differs
+// between operating systems. Everything else in the library stays portable and
+// calls these instead of system functions.
+#ifndef FBXFILESDK_FOUNDATION_KPLATFORM_H
+#define FBXFILESDK_FOUNDATION_KPLATFORM_H
+
+#include <mutex>
+
+// A lock that one thread holds at a time; entered and left in pairs.
+class KCriticalSection
+{
+public:
+    KCriticalSection() = default;
+    KCriticalSection(const KCriticalSection&) = delete;
+    KCriticalSection& operator=(const KCriticalSection&) = delete;
+
+    void Enter();
+    void Leave();
+
+private:
+    std::mutex mMutex;
+};
+
+// Holds a critical section for the life of the scope.
+class KCriticalSectionLock
+{
+public:
+    explicit KCriticalSectionLock(KCriticalSection& pSection) : mSection(pSection) { mSection.Enter(); }
+    ~KCriticalSectionLock() { mSection.Leave(); }
+    KCriticalSectionLock(const KCriticalSectionLock&) = delete;
+    KCriticalSectionLock& operator=(const KCriticalSectionLock&) = delete;
+
+private:
+    KCriticalSection& mSection;
+};
+
+// Case-insensitive comparison of two zero-terminated texts: negative, 0 or positive.
+int KStrCaseCmp(const char* pA, const char* pB);
+
+#endif

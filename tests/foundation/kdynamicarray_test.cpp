@@ -1,0 +1,276 @@
+// Tests of KDynamicArray and KPointerArray: block growth, clamped and refused
+// indices, resizing and zero fill, copies, and the failure paths with an
+// allocator that runs out of memory.
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fbxfilesdk/foundation/kmemory.h"
+
+namespace
+{
+std::vector<size_t> gReallocSizes;
+bool gFailReallocs = false;
+
+void* RecordingRealloc(void* pBlock, size_t pSize)
+{
+    gReallocSizes.push_back(pSize);
+    return gFailReallocs ? nullptr : realloc(pBlock, pSize);
+}
+
+// Routes the library's reallocations through RecordingRealloc for one test.
+class ArrayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mSaved = KMemoryGetFunctions();
+        KMemoryFunctions lRecording = mSaved;
+        lRecording.mRealloc = &RecordingRealloc;
+        KMemorySetFunctions(lRecording);
+        gReallocSizes.clear();
+        gFailReallocs = false;
+    }
+    void TearDown() override
+    {
+        gFailReallocs = false;
+        KMemorySetFunctions(mSaved);
+    }
+
+    KMemoryFunctions mSaved;
+};
+
+int IntAt(const KDynamicArray& pArray, int pIndex)
+{
+    int lValue;
+    memcpy(&lValue, pArray.ItemAt(pIndex), sizeof(lValue));
+    return lValue;
+}
+
+std::vector<int> Ints(const KDynamicArray& pArray)
+{
+    std::vector<int> lValues;
+    for (int i = 0; i < pArray.GetCount(); ++i)
+    {
+        lValues.push_back(IntAt(pArray, i));
+    }
+    return lValues;
+}
+
+KDynamicArray MakeInts(int pStep, std::initializer_list<int> pValues)
+{
+    KDynamicArray lArray(pStep, sizeof(int));
+    for (int lValue : pValues)
+    {
+        lArray.InsertAt(lArray.GetCount(), &lValue);
+    }
+    return lArray;
+}
+}
+
+TEST_F(ArrayTest, GrowsOneBlockAtATime)
+{
+    KDynamicArray lSingles(0, 8);
+    EXPECT_EQ(lSingles.GetStep(), 1);
+    const double lValue = 2.5;
+    lSingles.InsertAt(0, &lValue);
+    lSingles.InsertAt(1, &lValue);
+    EXPECT_EQ(gReallocSizes, (std::vector<size_t>{8, 16}));
+
+    gReallocSizes.clear();
+    KDynamicArray lInts(16, 4);
+    for (int i = 0; i < 17; ++i)
+    {
+        lInts.InsertAt(i, &i);
+    }
+    EXPECT_EQ(gReallocSizes, (std::vector<size_t>{64, 128}));
+    EXPECT_EQ(lInts.GetBlockCount(), 2);
+    EXPECT_EQ(IntAt(lInts, 16), 16);
+}
+
+TEST_F(ArrayTest, InsertAtClampsToTheEndAndRefusesNegativeIndices)
+{
+    KDynamicArray lArray = MakeInts(4, {1, 2, 3});
+    const int lNine = 9, lSeven = 7, lFive = 5;
+    EXPECT_EQ(lArray.InsertAt(100, &lNine), 3);
+    EXPECT_EQ(lArray.InsertAt(1, &lSeven), 1);
+    EXPECT_EQ(lArray.InsertAt(0, &lFive), 0);
+    EXPECT_EQ(Ints(lArray), (std::vector<int>{5, 1, 7, 2, 3, 9}));
+    EXPECT_EQ(lArray.InsertAt(-1, &lFive), -1);
+    EXPECT_EQ(lArray.GetCount(), 6);
+    EXPECT_EQ(lArray.AddPointer(&lSeven), 6);
+}
+
+TEST_F(ArrayTest, InsertingAnItemOfTheSameArrayCopiesItsValue)
+{
+    // A full array: the insertion reallocates while the item lies in the old memory.
+    for (int lIndex : {0, 1, 3})
+    {
+        KDynamicArray lArray = MakeInts(4, {10, 20, 30, 40});
+        ASSERT_EQ(lArray.GetCount(), lArray.GetBlockCount() * lArray.GetStep());
+        EXPECT_EQ(lArray.InsertAt(lIndex, lArray.ItemAt(2)), lIndex);
+        EXPECT_EQ(IntAt(lArray, lIndex), 30) << lIndex;
+        EXPECT_EQ(lArray.GetCount(), 5);
+    }
+    KDynamicArray lRoomy = MakeInts(8, {10, 20, 30});
+    lRoomy.InsertAt(0, lRoomy.ItemAt(2));
+    EXPECT_EQ(Ints(lRoomy), (std::vector<int>{30, 10, 20, 30}));
+}
+
+TEST_F(ArrayTest, RemoveAtMovesTheTailAndIgnoresIndicesOutside)
+{
+    const struct
+    {
+        int mIndex;
+        std::vector<int> mLeft;
+    } lCases[] = {
+        {0, {2, 3, 4}}, {1, {1, 3, 4}}, {3, {1, 2, 3}}, {-1, {1, 2, 3, 4}}, {4, {1, 2, 3, 4}}, {99, {1, 2, 3, 4}},
+    };
+    for (const auto& c : lCases)
+    {
+        KDynamicArray lArray = MakeInts(16, {1, 2, 3, 4});
+        gReallocSizes.clear();
+        lArray.RemoveAt(c.mIndex);
+        EXPECT_EQ(Ints(lArray), c.mLeft) << c.mIndex;
+        EXPECT_EQ(lArray.GetBlockCount(), 1);
+        EXPECT_TRUE(gReallocSizes.empty());
+    }
+}
+
+TEST_F(ArrayTest, ResizeSetsTheMemoryToTheBlocksNeededAndZeroesNewItems)
+{
+    KDynamicArray lArray = MakeInts(16, {1, 2, 3});
+    EXPECT_TRUE(lArray.Resize(0));
+    EXPECT_EQ(lArray.GetCount(), 0);
+    EXPECT_EQ(lArray.GetBlockCount(), 1);
+    EXPECT_NE(lArray.GetData(), nullptr);
+
+    const int lSeven = 7;
+    lArray.InsertAt(0, &lSeven);
+    EXPECT_TRUE(lArray.Resize(40));
+    EXPECT_EQ(lArray.GetBlockCount(), 3);
+    EXPECT_EQ(gReallocSizes.back(), 3u * 16u * 4u);
+    EXPECT_EQ(IntAt(lArray, 0), 7);
+    for (int i = 1; i < 40; ++i)
+    {
+        ASSERT_EQ(IntAt(lArray, i), 0) << i;
+    }
+
+    // Shrinking gives memory back; growing inside the blocks held zeroes too.
+    int lNine = 9;
+    memcpy(lArray.ItemAt(5), &lNine, sizeof(lNine));
+    EXPECT_TRUE(lArray.Resize(5));
+    EXPECT_EQ(lArray.GetBlockCount(), 1);
+    EXPECT_TRUE(lArray.Resize(10));
+    EXPECT_EQ(IntAt(lArray, 5), 0);
+
+    EXPECT_FALSE(lArray.Resize(-1));
+    EXPECT_EQ(lArray.GetCount(), 10);
+}
+
+TEST_F(ArrayTest, SetCountKeepsDroppedBytesUntilItemsAreAddedAgain)
+{
+    KDynamicArray lArray = MakeInts(16, {1, 2, 3, 4});
+    EXPECT_TRUE(lArray.SetCount(2));
+    EXPECT_EQ(lArray.GetCount(), 2);
+    EXPECT_EQ(static_cast<const int*>(lArray.GetData())[3], 4);
+
+    EXPECT_TRUE(lArray.SetCount(20));
+    EXPECT_EQ(lArray.GetBlockCount(), 2);
+    EXPECT_EQ(Ints(lArray), (std::vector<int>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    EXPECT_TRUE(lArray.AddMultiple(0));
+    EXPECT_EQ(lArray.GetCount(), 20);
+    EXPECT_FALSE(lArray.SetCount(-3));
+    EXPECT_FALSE(lArray.AddMultiple(-3));
+    EXPECT_EQ(lArray.GetCount(), 20);
+
+    lArray.ResetCount();
+    EXPECT_EQ(lArray.GetCount(), 0);
+    EXPECT_EQ(lArray.GetBlockCount(), 2);
+    lArray.Clear();
+    EXPECT_EQ(lArray.GetData(), nullptr);
+    EXPECT_EQ(lArray.GetBlockCount(), 0);
+}
+
+TEST_F(ArrayTest, FailedReallocationLeavesTheArrayAsItWas)
+{
+    KDynamicArray lArray = MakeInts(2, {1, 2});
+    const void* lData = lArray.GetData();
+    KDynamicArray lOther = MakeInts(4, {5, 6, 7});
+    gFailReallocs = true;
+
+    const int lThree = 3;
+    EXPECT_EQ(lArray.InsertAt(0, &lThree), -1);
+    EXPECT_EQ(lArray.AddPointer(&lThree), -1);
+    EXPECT_FALSE(lArray.AddMultiple(1));
+    EXPECT_FALSE(lArray.SetCount(5));
+    EXPECT_FALSE(lArray.Resize(7));
+    EXPECT_FALSE(lArray.CopyFrom4ByteItems(lOther));
+    lArray = lOther;
+
+    EXPECT_EQ(lArray.GetData(), lData);
+    EXPECT_EQ(lArray.GetBlockCount(), 1);
+    EXPECT_EQ(lArray.GetStep(), 2);
+    EXPECT_EQ(Ints(lArray), (std::vector<int>{1, 2}));
+
+    KPointerArray lPointers;
+    EXPECT_EQ(lPointers.Add(&lArray), -1);
+    EXPECT_EQ(lPointers.GetCount(), 0);
+}
+
+TEST_F(ArrayTest, CopiesHoldTheirOwnItems)
+{
+    KDynamicArray lSource = MakeInts(3, {1, 2, 3, 4});
+    KDynamicArray lTarget = MakeInts(16, {9});
+    EXPECT_TRUE(lTarget.CopyFrom4ByteItems(lSource));
+    EXPECT_EQ(lTarget.GetStep(), 3);
+    EXPECT_EQ(lTarget.GetBlockCount(), 2);
+    KDynamicArray lCopy(lSource);
+    const int lFive = 5;
+    lSource.InsertAt(0, &lFive);
+    EXPECT_EQ(Ints(lTarget), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Ints(lCopy), (std::vector<int>{1, 2, 3, 4}));
+
+    KDynamicArray lEmpty(5, 4);
+    lTarget = lEmpty;
+    EXPECT_EQ(lTarget.GetCount(), 0);
+    EXPECT_EQ(lTarget.GetData(), nullptr);
+    lTarget = lTarget;
+    EXPECT_EQ(lTarget.GetStep(), 5);
+}
+
+TEST_F(ArrayTest, PointerArrayOperations)
+{
+    int a = 0, b = 0, c = 0;
+    KPointerArray lArray;
+    EXPECT_EQ(lArray.GetStep(), 16);
+    EXPECT_EQ(lArray.GetItemSize(), int(sizeof(void*)));
+    EXPECT_EQ(lArray.RemoveLast(), nullptr);
+    EXPECT_EQ(lArray.Add(&a), 0);
+    EXPECT_EQ(lArray.Add(&c), 1);
+    EXPECT_EQ(lArray.InsertAt(1, &b), 1);
+    EXPECT_EQ(lArray.InsertAt(-2, &b), -1);
+    EXPECT_EQ(lArray.GetAt(0), &a);
+    EXPECT_EQ(lArray[1], &b);
+    EXPECT_EQ(lArray.GetAt(2), &c);
+    EXPECT_EQ(lArray.GetAt(3), nullptr);
+    EXPECT_EQ(lArray.GetAt(-1), nullptr);
+
+    KPointerArray lTarget(4);
+    lTarget.Add(&c);
+    lTarget = lArray;
+    EXPECT_EQ(lTarget.GetStep(), 16);
+    ASSERT_EQ(lTarget.GetCount(), 3);
+    EXPECT_EQ(lTarget[0], &a);
+    EXPECT_EQ(lTarget[2], &c);
+
+    EXPECT_EQ(lArray.RemoveLast(), &c);
+    EXPECT_EQ(lArray.RemoveLast(), &b);
+    EXPECT_EQ(lArray.GetCount(), 1);
+    EXPECT_EQ(lTarget.GetCount(), 3);
+}
