@@ -49,6 +49,7 @@ public:
 
     double mData[4];
 };
+static_assert(sizeof(KVector4) == 32, "vector arrays hold 32-byte items");
 
 class KVector2
 {
@@ -67,6 +68,7 @@ public:
 
     double mData[2];
 };
+static_assert(sizeof(KVector2) == 16, "vector arrays hold 16-byte items");
 
 // One vertex colour; the item type of vertex-colour arrays.
 class KColorRGBA
