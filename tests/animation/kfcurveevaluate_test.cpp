@@ -290,6 +290,7 @@ TEST(KFCurveEvaluateTest, CacheServesRepeatsUntilABracketEnds)
     lCurve.ResetEvaluationCache();
     EXPECT_FALSE(lCurve.IsEvaluationCacheValid());
     EXPECT_EQ(lCurve.GetEvaluationCacheValue(), 0.0f);
+    EXPECT_EQ(lCurve.EvaluateCached(KTIME_INFINITE), 20.0f) << "the empty cache's own time is evaluated too";
 }
 
 }  // namespace
