@@ -130,6 +130,16 @@ TEST(KFCurveTangentTest, AutoValuesRoundTripThroughTheSlopeFormulas)
             EXPECT_NEAR(lBack, lAuto, 1e-6) << "right " << lAuto << " chords " << lChord[0] << "," << lChord[1];
         }
     }
+    // Equal chords: only the quadratic terms beyond +-500 move the slope.
+    for (double lAuto : {-900.0, -600.0, 600.0, 900.0}) {
+        double lSlope, lBack;
+        AutoLeftDerivative(lSlope, lAuto, 2.0, 2.0);
+        AutoValueFromLeftDerivative(lBack, lSlope, 2.0, 2.0);
+        EXPECT_NEAR(lBack, lAuto, 1e-6) << "left, equal chords, " << lAuto;
+        AutoRightDerivative(lSlope, lAuto, 2.0, 2.0);
+        AutoValueFromRightDerivative(lBack, lSlope, 2.0, 2.0);
+        EXPECT_NEAR(lBack, lAuto, 1e-6) << "right, equal chords, " << lAuto;
+    }
     double lBack = 99.0;
     AutoValueFromLeftDerivative(lBack, 2.0, 2.0, 2.0);
     EXPECT_EQ(lBack, 0.0) << "equal chords give auto value 0";
