@@ -55,7 +55,15 @@ struct Recorder
 {
     std::vector<Event> mEvents;
 
-    void Watch(KPlug* pPlug) { pPlug->AddListener(this, nullptr, nullptr, &OnConnection); }
+    // Records connection, value and plug events; the last two with index -1
+    // and no other plug.
+    void Watch(KPlug* pPlug) { pPlug->AddListener(this, &OnWordEvent, &OnWordEvent, &OnConnection); }
+
+    static void OnWordEvent(void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, const void*, const void*,
+                            const void*)
+    {
+        static_cast<Recorder*>(pReceiver)->mEvents.push_back({pKind, pSender, -1, nullptr});
+    }
 
     static void OnConnection(void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, int pIndex,
                              KPlug* pOther, uint8_t, KPlug*)
@@ -72,6 +80,16 @@ struct Recorder
             lKinds.push_back(lEvent.mKind);
         }
         return lKinds;
+    }
+
+    int Count(int pKind) const
+    {
+        int lCount = 0;
+        for (const Event& lEvent : mEvents)
+        {
+            lCount += lEvent.mKind == pKind ? 1 : 0;
+        }
+        return lCount;
     }
 };
 
