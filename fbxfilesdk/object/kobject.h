@@ -153,7 +153,6 @@ public:
     void SetObjectFlags(uint32_t pBits) { mObjectFlags |= pBits; }
     void SetLifeFlag(uint32_t pBits, bool pOn);
     bool HasLifeFlag(uint32_t pBits) const { return (mLifeFlags & pBits) != 0; }
-    uint32_t GetObjectState() const { return mStateFlags; }
     uint32_t GetStateStamp() const { return mStateStamp; }
 
     // The container while it is alive, else null.

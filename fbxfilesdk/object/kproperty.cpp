@@ -132,11 +132,6 @@ KPropertyValueType KPropertyValueTypeFromName(const char* pName)
     return eKPropertyUnknown;
 }
 
-const char* KPropertyValueTypeGetName(KPropertyValueType pKind)
-{
-    return pKind >= 0 && pKind < kValueTypeCount ? kValueTypeNames[pKind] : nullptr;
-}
-
 KPropertyValueType KPropertyValueTypeFromDataType(const KDataType* pDataType)
 {
     if (!pDataType)

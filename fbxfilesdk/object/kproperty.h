@@ -45,8 +45,6 @@ bool KPropertyValueTypeIsNumeric(KPropertyValueType pKind);
 bool KPropertyValueTypeIsVector(KPropertyValueType pKind);
 // The kind whose name equals pName exactly; unknown (0) when none does.
 KPropertyValueType KPropertyValueTypeFromName(const char* pName);
-// The name of a kind, or null outside the table.
-const char* KPropertyValueTypeGetName(KPropertyValueType pKind);
 KPropertyValueType KPropertyValueTypeFromDataType(const KDataType* pDataType);
 
 // Info flag bits of a property.

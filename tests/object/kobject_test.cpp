@@ -276,3 +276,27 @@ TEST(KObjectTest, NamesSendTheirEventsAndRebuildTheFullName)
     Release(lUnnamed);
     Release(lObject);
 }
+
+TEST(KObjectTest, FilteredAccessSeesOnlyObjectsOfTheClass)
+{
+    KObject* lObject = NewObject("Obj");
+    KObject* lFirst = NewObject("First");
+    KObject* lSecond = NewObject("Second");
+    TestPlug lPlain(&gPlugClassInfo_KPlug);
+    ASSERT_TRUE(lObject->ConnectSrc(lFirst));
+    ASSERT_TRUE(lObject->ConnectSrc(&lPlain));
+    ASSERT_TRUE(lObject->ConnectSrc(lSecond));
+    EXPECT_EQ(lObject->GetSrcCountFiltered(gPlugClassIndex_KObject), 2);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(1, gPlugClassIndex_KObject), lSecond);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(1, -1), nullptr);
+    EXPECT_EQ(lFirst->GetDstObjectFiltered(0, gPlugClassIndex_KObject), lObject);
+
+    // The view follows later changes and goes with its object.
+    lObject->DisconnectSrc(lFirst);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(0, gPlugClassIndex_KObject), lSecond);
+    Release(lObject);
+    EXPECT_EQ(lSecond->GetDstCount(), 0);
+    EXPECT_EQ(lPlain.GetDstCount(), 0);
+    Release(lFirst);
+    Release(lSecond);
+}
