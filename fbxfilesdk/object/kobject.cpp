@@ -406,6 +406,46 @@ bool KObject::OnSourceNotify(int, KObject*, KObject*, const void*)
     return false;
 }
 
+bool KObject::NotifyEvent25()
+{
+    return NotifyContainer(25, nullptr, nullptr, -1);
+}
+
+bool KObject::NotifyEvent26()
+{
+    return NotifyContainer(26, nullptr, nullptr, -1);
+}
+
+void* KObject::GetReference(int, int, int)
+{
+    return nullptr;
+}
+
+bool KObject::AllowPropertyChange(int, int)
+{
+    return true;
+}
+
+bool KObject::IsSystemObject() const
+{
+    return false;
+}
+
+bool KObject::AllowDisconnect(int, int, int)
+{
+    return true;
+}
+
+bool KObject::AllowReplace(int, int, int)
+{
+    return false;
+}
+
+bool KObject::IsLocked() const
+{
+    return false;
+}
+
 bool KObject::SetStateFlags(uint32_t pFlags)
 {
     if (pFlags == mStateFlags)

@@ -121,6 +121,8 @@ public:
     virtual void SetDirtyRecursive(bool pRecursive);
     virtual bool NotifyContainer(int pKind, KObject* pObject, const void* pWord, int pIndex);
     virtual bool OnSourceNotify(int pKind, KObject* pSource, KObject* pObject, const void* pWord);
+    virtual bool NotifyEvent25();
+    virtual bool NotifyEvent26();
     virtual bool SetStateFlags(uint32_t pFlags);
     virtual bool ObjectListNotify(KObject* pList, int pKind, KObject* pObject, int pIndex);
     virtual bool RecordConnection(KPlug* pSender, int pKind, KObject* pOther, int pIndex);
@@ -133,6 +135,15 @@ public:
     virtual bool RemovePropertyAt(int pIndex);
     virtual bool DestroyPropertyAt(int pIndex);
     virtual void DestroyReferencingProperties(KProperty* pProperty);
+
+    // Hooks for subclasses and clients; no connection or disconnection
+    // consults them.
+    virtual void* GetReference(int pWord1, int pWord2, int pWord3);
+    virtual bool AllowPropertyChange(int pWord1, int pWord2);
+    virtual bool IsSystemObject() const;
+    virtual bool AllowDisconnect(int pWord1, int pWord2, int pWord3);
+    virtual bool AllowReplace(int pWord1, int pWord2, int pWord3);
+    virtual bool IsLocked() const;
 
     // What a container is told of its members' events; all answer true here.
     virtual bool OnMemberPlugEvent(KObject* pMember, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
