@@ -8,6 +8,7 @@
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/object/kobjectname.h"
 #include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/object/kproperty.h"
 
@@ -42,9 +43,13 @@ enum
     eKObjectNotifyStateSet = 6,
     eKObjectNotifyStateCleared = 7,
     eKObjectNotifyBeforeSetInitialName = 8,
+    eKObjectNotifyBeforeSetInitialNameSpace = 9,
     eKObjectNotifyBeforeSetName = 10,
+    eKObjectNotifyBeforeSetNameSpace = 11,
     eKObjectNotifyAfterSetInitialName = 12,
+    eKObjectNotifyAfterSetInitialNameSpace = 13,
     eKObjectNotifyAfterSetName = 14,
+    eKObjectNotifyAfterSetNameSpace = 15,
     eKObjectNotifySecondStateSet = 16,
     eKObjectNotifySecondStateCleared = 17,
     eKObjectNotifyStateRenewed = 27,
@@ -83,9 +88,6 @@ struct KObjectConnectionEvent : KEventRecord
     int mKind;
 };
 
-// Composes "class::namespace:name" from its non-empty parts.
-KString KObjectComposeName(const char* pOuter, const char* pClass, const char* pNameSpace, const char* pName);
-
 class KObject : public KPlug
 {
 public:
@@ -114,10 +116,21 @@ public:
     virtual void DisconnectAll();
     virtual bool ClearState();
     virtual void SetContainer(KObject* pContainer);
+    // The class whose first destination is this object's parent in the name
+    // hierarchy, and whose sources are its children; -1 for none.
     virtual int GetNameHierarchyClassId() const;
+    // Sets the initial and the current name; blanks alone give "1".
     virtual void SetInitialName(const char* pName);
     virtual const char* GetName() const;
+    // Sets the initial and the current name space, without the part the
+    // hierarchy above already gives.
+    virtual void SetInitialNameSpace(const char* pNameSpace);
+    // Sets the current name; the initial name stays.
     virtual void SetName(const char* pName);
+    virtual void SetNameSpace(const char* pNameSpace);
+    // "outer:::class::namespace:name": sets the initial name space and name.
+    virtual void SetInitialFullName(const char* pFullName);
+    // Marks the full name for rebuilding; recursively also below in the hierarchy.
     virtual void SetDirtyRecursive(bool pRecursive);
     virtual bool NotifyContainer(int pKind, KObject* pObject, const void* pWord, int pIndex);
     virtual bool OnSourceNotify(int pKind, KObject* pSource, KObject* pObject, const void* pWord);
@@ -181,8 +194,17 @@ public:
     void DestroyUserProperty(KProperty* pProperty);
 
     const char* GetNameSpace() const;
-    // "type::namespace:name", rebuilt after a rename.
+    const char* GetInitialNameSpace() const;
+    // The first destination of the hierarchy class, when it is an object.
+    KObject* GetNameHierarchyParent();
+    // The name spaces from the top of the hierarchy down to this object's own.
+    void BuildHierarchyName(KString& pName);
+    // "namespace:name", the name space taken from the hierarchy when asked.
+    void GetFullName(KString& pName, bool pWithHierarchy);
+    // "type::hierarchy:name", rebuilt after a rename or a name-space change above.
     const char* GetFullNameCached();
+    // Plug event pKind with the text, here and on every object below in the hierarchy.
+    void NotifyNameSpaceChanged(const char* pNameSpace, int pKind);
 
     // The list records of this object's connections go to; created on request.
     KEventCallbackList* GetEventCallbackList(bool pCreate);
@@ -196,7 +218,16 @@ private:
         uint8_t mSide;
     };
 
+    // Marks of the walks over the name hierarchy in progress through this object.
+    enum
+    {
+        eNameWalkClimb = 1,
+        eNameWalkDirty = 2,
+        eNameWalkNotify = 4
+    };
+
     int FindPropertyIndex(const KProperty* pProperty) const;
+    void StripAdoptedNameSpace(KObject* pChild);
     void RemovePendingReplace(KPlug* pA, KPlug* pB, uint8_t pSide);
     bool RunConnectionRecords(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther);
 
@@ -206,8 +237,10 @@ private:
     KString* mName;
     KString* mInitialName;
     KString* mNameSpace;
+    KString* mInitialNameSpace;
     KString* mFullNameCache;
     bool mFullNameDirty;
+    uint8_t mNameWalks;
     KEventCallbackList* mEventCallbacks;
     uint32_t mObjectFlags;
     uint32_t mLifeFlags;
