@@ -545,11 +545,16 @@ void KObject::DisconnectAll()
 {
     for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
-        if (KProperty* lProperty = GetProperty(i))
+        if (i >= GetPropertyCount())
         {
-            lProperty->DisconnectAllSrc();
-            lProperty->DisconnectAllDst();
+            continue;
         }
+        // A reference property that loses its referent goes only once both
+        // of its lists are done.
+        KProperty* lProperty = GetProperty(i);
+        const DisconnectScope lScope(lProperty);
+        lProperty->DisconnectAllSrc();
+        lProperty->DisconnectAllDst();
     }
     DisconnectAllSrc();
     KPlug* lContainer = mContainer.Get();
@@ -697,9 +702,9 @@ int KObject::AddProperty(KProperty* pProperty)
         return -1;
     }
     PropertyNotify(eKObjectPropertyAdding, pProperty, pProperty->IsInfoFlag1(), 0);
-    mProperties.Add(pProperty);
+    const int lIndex = mProperties.Add(pProperty);
     PropertyNotify(eKObjectPropertyAdded, pProperty, pProperty->IsInfoFlag1(), 0);
-    return -1;
+    return lIndex;
 }
 
 bool KObject::RemovePropertyAt(int pIndex)
@@ -711,12 +716,14 @@ bool KObject::RemovePropertyAt(int pIndex)
     KProperty* lProperty = GetProperty(pIndex);
     PropertyNotify(eKObjectPropertyRemoving, lProperty, lProperty->IsInfoFlag1(), 0);
     DestroyReferencingProperties(lProperty);
-    // Destroying the referencing properties may have moved this one.
+    // Destroying the referencing properties may have moved this one (a
+    // reference property of this object stood before it), or taken it away.
     const int lIndex = FindPropertyIndex(lProperty);
-    if (lIndex >= 0)
+    if (lIndex < 0)
     {
-        mProperties.RemoveAt(lIndex);
+        return false;
     }
+    mProperties.RemoveAt(lIndex);
     // Properties are removed before their object leaves the world: a
     // registered one gives its id back here, or its slot would outlive it.
     if (mWorld)
@@ -792,6 +799,113 @@ void KObject::DestroyReferencingProperties(KProperty* pProperty)
     }
 }
 
+KProperty* KObject::CreateReferenceProperty(KProperty* pProperty, const char* pName)
+{
+    if (!pProperty || pProperty->GetValueType() == eKPropertyObject)
+    {
+        return nullptr;
+    }
+    KString lName;
+    if (pName)
+    {
+        lName = pName;
+    }
+    else
+    {
+        if (KObject* lOwner = pProperty->GetObject())
+        {
+            lName = lOwner->GetName();
+        }
+        lName += ".";
+        lName += pProperty->GetName();
+    }
+    KProperty* lReference = CreateProperty(lName.Buffer(), eKPropertyReference, nullptr, pProperty->IsAnimatable(),
+                                           true, pProperty, false);
+    if (!lReference)
+    {
+        return nullptr;
+    }
+    if (lReference->FindSrc(pProperty) < 0)
+    {
+        DestroyUserProperty(lReference);
+        return nullptr;
+    }
+    if (pName)
+    {
+        lReference->GetInfo().SetFlag(eKPropertyInfoNamedReference, true);
+    }
+    lReference->SetMinMax(pProperty->GetMin(), pProperty->GetMax());
+    return lReference;
+}
+
+KProperty* KObject::CloneProperty(KProperty* pProperty)
+{
+    if (!pProperty)
+    {
+        return nullptr;
+    }
+    KProperty* lReferenced = pProperty->IsReference() ? pProperty->GetReferencedProperty() : nullptr;
+    KProperty* lClone = nullptr;
+    if (pProperty->IsAnimatable())
+    {
+        // An animatable value takes the kind its data type implies.
+        const KDataType* lDataType = pProperty->GetDataType();
+        lClone = CreateProperty(pProperty->GetName(), KPropertyValueTypeFromDataType(lDataType), lDataType, true,
+                                pProperty->IsInfoFlag64(), lReferenced, false);
+    }
+    else
+    {
+        lClone = CreateProperty(pProperty->GetName(), pProperty->GetValueType(), nullptr, false,
+                                pProperty->IsInfoFlag64(), lReferenced, false);
+    }
+    if (lClone)
+    {
+        lClone->SetMinMax(pProperty->GetMin(), pProperty->GetMax());
+    }
+    return lClone;
+}
+
+int KObject::GetFlaggedPropertyCount() const
+{
+    int lCount = 0;
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        lCount += GetProperty(i)->IsInfoFlag64() ? 1 : 0;
+    }
+    return lCount;
+}
+
+KProperty* KObject::GetFlaggedPropertyAt(int pIndex) const
+{
+    int lSeen = 0;
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        if (GetProperty(i)->IsInfoFlag64() && lSeen++ == pIndex)
+        {
+            return GetProperty(i);
+        }
+    }
+    return nullptr;
+}
+
+// Clones land after the other object's user properties, so cloning from this
+// object itself copies each of them once.
+void KObject::CloneUserPropertiesFrom(KObject* pObject)
+{
+    if (!pObject)
+    {
+        return;
+    }
+    const int lCount = pObject->GetFlaggedPropertyCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (KProperty* lProperty = pObject->GetFlaggedPropertyAt(i))
+        {
+            CloneProperty(lProperty);
+        }
+    }
+}
+
 // A reference property that lost what it referred to has no meaning left.
 void KObject::OnChildChanged(KPlug* pPlug)
 {
@@ -802,6 +916,12 @@ void KObject::OnChildChanged(KPlug* pPlug)
     KProperty* lProperty = static_cast<KProperty*>(pPlug);
     if (!lProperty->IsReference() || lProperty->GetSrcProperty(0))
     {
+        return;
+    }
+    // Whoever is disconnecting it still walks its lists.
+    if (lProperty->IsDisconnecting())
+    {
+        lProperty->DeferChildChanged();
         return;
     }
     if (KObject* lOwner = lProperty->GetObject())

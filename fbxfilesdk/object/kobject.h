@@ -142,12 +142,26 @@ public:
     virtual bool ConnectNotify(int pKind, KObject* pOther, int pWord);
     virtual bool DstConnectNotify(int pKind, KObject* pOther, int pIndex);
     virtual bool PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord);
+    // A property of the kind under the name, numbered (" 0", " 1", ...) when
+    // the name is taken and pReturnExisting is false; null for a kind no
+    // property holds, or a user property the object refuses.
     virtual KProperty* CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
                                       bool pAnimatable, bool pUserProperty, KPlug* pSource, bool pReturnExisting);
+    // Appends the property; its index, or -1 when it could not be added.
     virtual int AddProperty(KProperty* pProperty);
+    // Takes the property out of the array after destroying the properties
+    // that refer to it; it is neither destroyed nor disconnected.
     virtual bool RemovePropertyAt(int pIndex);
+    // Removes the property, then destroys it when the object owns it, or
+    // only disconnects it.
     virtual bool DestroyPropertyAt(int pIndex);
+    // Destroys, in their own objects, the properties that have this one as a source.
     virtual void DestroyReferencingProperties(KProperty* pProperty);
+    // A user reference property that has pProperty as its source, named
+    // pName or "owner.property"; null when the connection is refused.
+    virtual KProperty* CreateReferenceProperty(KProperty* pProperty, const char* pName);
+    // A property like pProperty, with its limits but not its value.
+    virtual KProperty* CloneProperty(KProperty* pProperty);
 
     // Hooks for subclasses and clients; no connection or disconnection
     // consults them.
@@ -192,6 +206,10 @@ public:
     KProperty* FindProperty(const char* pName) const;
     bool DestroyProperty(KProperty* pProperty);
     void DestroyUserProperty(KProperty* pProperty);
+    // User properties, in array order.
+    int GetFlaggedPropertyCount() const;
+    KProperty* GetFlaggedPropertyAt(int pIndex) const;
+    void CloneUserPropertiesFrom(KObject* pObject);
 
     const char* GetNameSpace() const;
     const char* GetInitialNameSpace() const;
