@@ -88,6 +88,53 @@ struct KObjectConnectionEvent : KEventRecord
     int mKind;
 };
 
+class KObjectList;
+class KGenericObjectList;
+
+// Parts of KObject::CopyFrom.
+enum
+{
+    eKObjectCopyPropertyValues = 1,
+    eKObjectCopyUserProperties = 4,
+    eKObjectCopyUserPropertyValues = 8,
+    eKObjectCopyPropertyHook = 16
+};
+
+// Parts of KObject::MergeInto.
+enum
+{
+    eKObjectMergePropertyValues = 2,
+    eKObjectMergeDestinations = 4,
+    eKObjectMergeSources = 8,
+    // Clears this object's state, as the two connection parts also do.
+    eKObjectMergeState = 16,
+    eKObjectMergeNames = 64
+};
+
+// Kinds of KObject::TransferConnectionsTo.
+enum
+{
+    eKObjectTransferSources = 1,
+    eKObjectTransferDestinations = 2
+};
+
+// Objects at the far end of a transferred connection whose top object is
+// listed, by full name, in either list lose the connection instead.
+struct KObjectExclusions
+{
+    KGenericObjectList* mFirst;
+    KGenericObjectList* mSecond;
+};
+
+// Destroys the objects of a list: KObject::MergeInto hands it the object
+// that was merged away.
+class KObjectListDestroyer
+{
+public:
+    virtual ~KObjectListDestroyer() = default;
+    virtual void DestroyObjects(KObjectList* pList, int pWord1, int pWord2) = 0;
+};
+
 class KObject : public KPlug
 {
 public:
@@ -172,6 +219,28 @@ public:
     virtual bool AllowReplace(int pWord1, int pWord2, int pWord3);
     virtual bool IsLocked() const;
 
+    // Copying and merging. Values pass only between properties that are not
+    // animatable, and only into an object of the other's class.
+    virtual void CopyFrom(KObject* pObject, uint32_t pParts);
+    virtual void CopyPropertyValuesFrom(KObject* pObject);
+    virtual void ApplyPropertyHookFrom(KObject* pObject);
+    // The values of the other's user properties into this object's user
+    // properties of the same names.
+    virtual void CopyFlaggedPropertiesFrom(KObject* pObject);
+    // Moves this object's sources or destinations (and those of its
+    // properties, to the target's properties of the same names) onto the
+    // target, after the target's own and in their former order.
+    virtual bool TransferConnectionsTo(int pKind, int pWord, KObject* pTarget, const KObjectExclusions* pExclusions);
+    // False when an object reached through a destination refuses to let go.
+    virtual bool CanTransferDestinations();
+    virtual bool MergeInto(KObject* pOther, uint32_t pParts, KObjectListDestroyer* pDestroyer,
+                           const KObjectExclusions* pExclusions);
+    // Refusals of a transfer, for subclasses; all allow in KObject.
+    virtual bool AllowTransferSource(KPlug* pPlug);
+    virtual bool AllowTransferDestination(KPlug* pPlug);
+    virtual bool IsNotEntity(KPlug* pPlug);
+    virtual void MergeHook(KObjectListDestroyer* pDestroyer);
+
     // What a container is told of its members' events; all answer true here.
     virtual bool OnMemberPlugEvent(KObject* pMember, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
                                    const void* pWord1, const void* pWord2, const void* pWord3);
@@ -246,6 +315,8 @@ private:
 
     int FindPropertyIndex(const KProperty* pProperty) const;
     void StripAdoptedNameSpace(KObject* pChild);
+    bool CanCopyFrom(KObject* pObject) const;
+    KProperty* MatchProperty(KObject* pOther, int pIndex, KProperty*& pOtherProperty) const;
     void RemovePendingReplace(KPlug* pA, KPlug* pB, uint8_t pSide);
     bool RunConnectionRecords(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther);
 
