@@ -253,6 +253,12 @@ bool KObject::RunConnectionRecords(const KPlugRoute*, int pKind, KPlug* pSender,
         }
         if (lMapping.mDestination)
         {
+            // A new or lost hierarchy parent changes the full names from here down.
+            const int lClass = GetNameHierarchyClassId();
+            if ((lMapping.mKind == 4 || lMapping.mKind == 5) && lClass != -1 && lOther->Is(lClass))
+            {
+                SetDirtyRecursive(true);
+            }
             return DstConnectNotify(lMapping.mKind, lOther, pIndex);
         }
         RecordConnection(this, lMapping.mKind, lOther, pIndex);

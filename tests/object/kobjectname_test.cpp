@@ -131,6 +131,7 @@ TEST(KObjectNameTest, HierarchicalFullNameFollowsANameSpaceChangeAbove)
 {
     Model* lRoot = Make<Model>("Rig", "Root");
     Model* lHand = Make<Model>("Arm", "Hand");
+    EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Arm:Hand");
     ASSERT_TRUE(lRoot->ConnectSrc(lHand));
     EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Rig:Arm:Hand");
     KString lName;
@@ -148,6 +149,8 @@ TEST(KObjectNameTest, HierarchicalFullNameFollowsANameSpaceChangeAbove)
 
     lHand->SetName("Fist");
     EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Scene:Arm:Fist");
+    ASSERT_TRUE(lRoot->DisconnectSrc(lHand));
+    EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Arm:Fist");
     Release(lHand);
     EXPECT_STREQ(lRoot->GetFullNameCached(), "Model::Scene:Root");
     Release(lRoot);
