@@ -50,7 +50,8 @@ void SetNameField(KString*& pField, const char* pText)
 
 KObject::KObject()
     : mWorld(nullptr), mWorldId(-2), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
-      mInitialNameSpace(nullptr), mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0), mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags),
+      mInitialNameSpace(nullptr), mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0),
+      mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags),
       mLifeFlags(0), mStateFlags(0), mStateStamp(0), mPendingReplaces(16, int(sizeof(PendingReplace))),
       mProperties(16)
 {
@@ -1121,7 +1122,8 @@ const char* KObject::GetFullNameCached()
     {
         KString lHierarchy;
         BuildHierarchyName(lHierarchy);
-        SetNameField(mFullNameCache, KObjectComposeName(nullptr, GetTypeName(), lHierarchy.Buffer(), GetName()).Buffer());
+        const KString lFullName = KObjectComposeName(nullptr, GetTypeName(), lHierarchy.Buffer(), GetName());
+        SetNameField(mFullNameCache, lFullName.Buffer());
         mFullNameDirty = false;
     }
     return TextOf(mFullNameCache);

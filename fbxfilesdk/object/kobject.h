@@ -1,6 +1,7 @@
 // KObject: the named object of the model. A plug that owns properties (its
-// children), has names, belongs to a world, and turns the raw connection
-// events of its plug into object-level records and container notifications.
+// children), has names in a name hierarchy, belongs to a world, turns the raw
+// connection events of its plug into object-level records and container
+// notifications, and copies, merges and hands over connections to others.
 #ifndef FBXFILESDK_OBJECT_KOBJECT_H
 #define FBXFILESDK_OBJECT_KOBJECT_H
 
