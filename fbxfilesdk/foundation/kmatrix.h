@@ -97,6 +97,7 @@ public:
     // Contiguous so that it can be handed to OpenGL as it lies.
     double mData[16];
 };
+static_assert(sizeof(KTransformMatrix) == 16 * sizeof(double), "handed to OpenGL as 16 doubles");
 
 class KMatrix4x4
 {

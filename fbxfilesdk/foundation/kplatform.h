@@ -4,6 +4,7 @@
 #ifndef FBXFILESDK_FOUNDATION_KPLATFORM_H
 #define FBXFILESDK_FOUNDATION_KPLATFORM_H
 
+#include <cstddef>
 #include <mutex>
 
 // A lock that one thread holds at a time; entered and left in pairs.
@@ -36,5 +37,9 @@ private:
 
 // Case-insensitive comparison of two zero-terminated texts: negative, 0 or positive.
 int KStrCaseCmp(const char* pA, const char* pB);
+
+// The computer's network name, cut to fit pSize bytes with its terminator;
+// false when the system cannot tell it or pSize is 0.
+bool KGetComputerName(char* pBuffer, size_t pSize);
 
 #endif

@@ -197,3 +197,16 @@ int Vector3Compare(const double* pA, const double* pB, double pTolerance)
     const int lOrder = std::memcmp(pA, pB, 3 * sizeof(double));
     return (lOrder > 0) - (lOrder < 0);
 }
+
+int KVector4Array::FindNext(int pStart, const KVector4& pVector) const
+{
+    if (pStart >= mCount)
+        return -1;
+    const KVector4* lItems = static_cast<const KVector4*>(mData);
+    for (int i = pStart < 0 ? 0 : pStart + 1; i < mCount; ++i)
+    {
+        if (lItems[i] == pVector)
+            return i;
+    }
+    return -1;
+}

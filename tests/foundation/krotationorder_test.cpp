@@ -65,6 +65,16 @@ TEST(RotationOrder, EveryOrderIsItsSequenceOfAxisRotations)
         SCOPED_TRACE(lOrder);
         ExpectNear3x3(lExpected.mData, lM.mData, 1e-12);
     }
+    // The routines by order agree with the default-order ones for order 0.
+    double lDefault[16], lByOrder[16], lAnglesByOrder[3];
+    EulerToMatrix(lDefault, 10, 20, 30);
+    EulerToMatrixByOrder(lByOrder, 10, 20, 30, 0);
+    ExpectNear3x3(lDefault, lByOrder, 1e-15);
+    AffineMatrixToEulerByOrder(lAnglesByOrder, lByOrder, 0);
+    EXPECT_NEAR(lAnglesByOrder[0], 10.0, 1e-12);
+    EXPECT_NEAR(lAnglesByOrder[1], 20.0, 1e-12);
+    EXPECT_NEAR(lAnglesByOrder[2], 30.0, 1e-12);
+
     // Order 10: Z by 30 first, then Y by 20, then X by 10.
     const KMatrix4x4 lZYX = Sequence({2, 1, 0}, {30, 20, 10});
     double lM[16];

@@ -2,6 +2,7 @@
 // normalisation and the byte-wise three-way compare.
 #include "fbxfilesdk/foundation/kvector.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -96,4 +97,87 @@ TEST(Vector2, InequalityIsExact)
     };
     for (const Case& lCase : lCases)
         EXPECT_EQ(lCase.mA != lCase.mB, lCase.mDifferent) << lCase.mB[0] << " " << lCase.mB[1];
+}
+
+TEST(VectorArrays, AddGetAndFindNext)
+{
+    KVector4Array lArray;
+    EXPECT_EQ(lArray.GetItemSize(), 32);
+    EXPECT_EQ(lArray.GetStep(), 16);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(lArray.Add(KVector4(i, 0, 0, 0)), i);
+    EXPECT_EQ(lArray.GetBlockCount(), 2);
+    EXPECT_EQ(lArray.Add(KVector4(3, 0, 0, 0)), 20);
+    EXPECT_EQ(lArray.GetAt(19)[0], 19.0);
+    EXPECT_EQ(lArray.GetAt(20)[0], 3.0);
+    // Outside the items a default vector comes back instead of a read past the end.
+    EXPECT_EQ(lArray.GetAt(21)[0], 0.0);
+    EXPECT_EQ(lArray.GetAt(-1)[0], 0.0);
+
+    struct Case
+    {
+        int mStart;
+        double mX;
+        int mFound;
+    };
+    const Case lCases[] = {
+        {-1, 0.0, 0},       {-1, 3.0000004, 3}, {3, 3.0, 20}, {20, 3.0, -1},
+        {19, 19.0, -1},     {30, 3.0, -1},      {INT_MAX, 3.0, -1}, {INT_MIN, 1.0, 1},
+    };
+    for (const Case& lCase : lCases)
+        EXPECT_EQ(lArray.FindNext(lCase.mStart, KVector4(lCase.mX, 0, 0, 5)), lCase.mFound)
+            << "start " << lCase.mStart << " x " << lCase.mX;
+}
+
+TEST(VectorArrays, CopiesAreIndependentAndTakeTheStep)
+{
+    KVector4Array lSource;
+    lSource.Init(4, sizeof(KVector4));
+    lSource.Add(KVector4(1, 2, 3, 4));
+    lSource.Add(KVector4(5, 6, 7, 8));
+
+    KVector4Array lCopy(lSource);
+    KVector4Array lAssigned;
+    lAssigned.Add(KVector4(9, 9, 9, 9));
+    lAssigned = lSource;
+    lAssigned = lAssigned;
+    for (const KVector4Array* lArray : {&lCopy, &lAssigned})
+    {
+        EXPECT_EQ(lArray->GetCount(), 2);
+        EXPECT_EQ(lArray->GetStep(), 4);
+        EXPECT_EQ(lArray->GetAt(1)[3], 8.0);
+        EXPECT_NE(lArray->GetData(), lSource.GetData());
+    }
+    lSource.Clear();
+    EXPECT_EQ(lCopy.GetAt(0)[0], 1.0);
+    EXPECT_EQ(lAssigned.GetAt(0)[0], 1.0);
+
+    KVector2Array lUVs;
+    lUVs.Add(KVector2(0, 0));
+    lUVs.Add(KVector2(1, 1));
+    EXPECT_EQ(lUVs.InsertAt(1, KVector2(0.5, 0.5)), 1);
+    EXPECT_EQ(lUVs.InsertAt(100, KVector2(2, 2)), 3);
+    KVector2Array lUVCopy;
+    lUVCopy = lUVs;
+    EXPECT_EQ(lUVCopy.GetItemSize(), 16);
+    EXPECT_FALSE(lUVCopy.GetAt(1) != KVector2(0.5, 0.5));
+    EXPECT_FALSE(lUVCopy.GetAt(2) != KVector2(1, 1));
+    EXPECT_FALSE(lUVCopy.GetAt(3) != KVector2(2, 2));
+
+    KColorRGBAArray lColors;
+    EXPECT_EQ(lColors.Add(KColorRGBA(0.25, 0.5, 0.75)), 0);
+    const KColorRGBAArray lColorCopy(lColors);
+    EXPECT_EQ(lColorCopy.GetAt(0).mBlue, 0.75);
+    EXPECT_EQ(lColorCopy.GetAt(0).mAlpha, 1.0);
+
+    KBoolArray lFlags;
+    lFlags.Add(true);
+    lFlags.Add(false);
+    lFlags.Add(true);
+    KBoolArray lFlagCopy;
+    lFlagCopy = lFlags;
+    EXPECT_EQ(lFlagCopy.GetItemSize(), 1);
+    EXPECT_EQ(lFlagCopy.GetCount(), 3);
+    EXPECT_TRUE(lFlagCopy.GetAt(2));
+    EXPECT_FALSE(lFlagCopy.GetAt(1));
 }

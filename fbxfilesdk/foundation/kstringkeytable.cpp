@@ -1,0 +1,178 @@
+// KStringKeyTable: sorted (key copy, pointer) pairs in one array from the
+// library's allocator, grown a fixed step at a time.
+#include "fbxfilesdk/foundation/kstringkeytable.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kplatform.h"
+
+KStringKeyTable::KStringKeyTable(int pGrowthStep)
+    : mEntries(nullptr),
+      mCount(0),
+      mBlocks(0),
+      mGrowthStep(pGrowthStep < 1 ? 1 : pGrowthStep),
+      mCaseSensitive(false)
+{
+}
+
+KStringKeyTable::~KStringKeyTable()
+{
+    Clear();
+}
+
+bool KStringKeyTable::SetCaseSensitive(bool pCaseSensitive)
+{
+    if (mCount == 0)
+    {
+        mCaseSensitive = pCaseSensitive;
+    }
+    return mCaseSensitive == pCaseSensitive;
+}
+
+int KStringKeyTable::CompareKeys(const char* pA, const char* pB) const
+{
+    if (mCaseSensitive)
+    {
+        // strcmp orders by unsigned byte values.
+        return strcmp(pA, pB);
+    }
+    return KStrCaseCmp(pA, pB);
+}
+
+int KStringKeyTable::LowerBound(const char* pKey, bool* pFound) const
+{
+    int lLow = 0;
+    int lHigh = mCount;
+    while (lLow < lHigh)
+    {
+        int lMid = lLow + (lHigh - lLow) / 2;
+        if (CompareKeys(mEntries[lMid].mKey, pKey) < 0)
+        {
+            lLow = lMid + 1;
+        }
+        else
+        {
+            lHigh = lMid;
+        }
+    }
+    *pFound = lLow < mCount && CompareKeys(mEntries[lLow].mKey, pKey) == 0;
+    return lLow;
+}
+
+bool KStringKeyTable::Add(const char* pKey, void* pValue)
+{
+    if (!pKey)
+    {
+        return false;
+    }
+    if (mCount >= GetCapacity())
+    {
+        int64_t lNewCapacity = (static_cast<int64_t>(mBlocks) + 1) * mGrowthStep;
+        if (lNewCapacity > INT_MAX)
+        {
+            return false;
+        }
+        Entry* lGrown = static_cast<Entry*>(
+            KMemoryRealloc(mEntries, static_cast<size_t>(lNewCapacity) * sizeof(Entry)));
+        if (!lGrown)
+        {
+            return false;
+        }
+        mEntries = lGrown;
+        ++mBlocks;
+    }
+
+    size_t lKeySize = strlen(pKey) + 1;
+    char* lKey = static_cast<char*>(KMemoryAlloc(lKeySize));
+    if (!lKey)
+    {
+        return false;
+    }
+    memcpy(lKey, pKey, lKeySize);
+
+    bool lFound;
+    int lIndex = LowerBound(pKey, &lFound);
+    memmove(mEntries + lIndex + 1, mEntries + lIndex, static_cast<size_t>(mCount - lIndex) * sizeof(Entry));
+    mEntries[lIndex].mKey = lKey;
+    mEntries[lIndex].mValue = pValue;
+    ++mCount;
+    return true;
+}
+
+void* KStringKeyTable::Find(const char* pKey, int* pIndex) const
+{
+    bool lFound = false;
+    int lIndex = pKey ? LowerBound(pKey, &lFound) : -1;
+    if (!lFound)
+    {
+        if (pIndex)
+        {
+            *pIndex = -1;
+        }
+        return nullptr;
+    }
+    if (pIndex)
+    {
+        *pIndex = lIndex;
+    }
+    return mEntries[lIndex].mValue;
+}
+
+void* KStringKeyTable::GetAt(int pIndex, const char** pKey) const
+{
+    if (pIndex < 0 || pIndex >= mCount)
+    {
+        return nullptr;
+    }
+    if (pKey)
+    {
+        *pKey = mEntries[pIndex].mKey;
+    }
+    return mEntries[pIndex].mValue;
+}
+
+void** KStringKeyTable::GetValueRefAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mCount)
+    {
+        return nullptr;
+    }
+    return &mEntries[pIndex].mValue;
+}
+
+void KStringKeyTable::RemoveAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mCount)
+    {
+        return;
+    }
+    KMemoryFree(mEntries[pIndex].mKey);
+    memmove(mEntries + pIndex, mEntries + pIndex + 1, static_cast<size_t>(mCount - pIndex - 1) * sizeof(Entry));
+    --mCount;
+}
+
+bool KStringKeyTable::Remove(const char* pKey)
+{
+    int lIndex;
+    if (!Find(pKey, &lIndex))
+    {
+        return false;
+    }
+    RemoveAt(lIndex);
+    return true;
+}
+
+void KStringKeyTable::Clear()
+{
+    for (int i = 0; i < mCount; ++i)
+    {
+        KMemoryFree(mEntries[i].mKey);
+    }
+    KMemoryFree(mEntries);
+    mEntries = nullptr;
+    mCount = 0;
+    mBlocks = 0;
+}

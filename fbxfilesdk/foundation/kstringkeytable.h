@@ -1,0 +1,67 @@
+// KStringKeyTable: a table from texts to untyped pointers, kept sorted by key so
+// that a lookup is a binary search and iterating by index visits keys in order.
+// It indexes names throughout the file layer, the settings file and the event
+// registry.
+#ifndef FBXFILESDK_FOUNDATION_KSTRINGKEYTABLE_H
+#define FBXFILESDK_FOUNDATION_KSTRINGKEYTABLE_H
+
+class KStringKeyTable
+{
+public:
+    // pGrowthStep pairs are added each time the table is full (at least 1).
+    explicit KStringKeyTable(int pGrowthStep);
+    ~KStringKeyTable();
+    KStringKeyTable(const KStringKeyTable&) = delete;
+    KStringKeyTable& operator=(const KStringKeyTable&) = delete;
+
+    // Keys are compared without regard to ASCII case unless set otherwise. The
+    // order of the entries depends on it, so it only changes while the table is
+    // empty; answers whether the setting now holds.
+    bool SetCaseSensitive(bool pCaseSensitive);
+    bool IsCaseSensitive() const { return mCaseSensitive; }
+
+    // Inserts a copy of pKey with pValue at its sorted place; an equal key is
+    // not refused and lands beside the existing one. False (and nothing added)
+    // for a null key or when memory runs out.
+    bool Add(const char* pKey, void* pValue);
+    // The value stored under pKey, with its index in pIndex; null and -1 when
+    // the key is absent. A present key with a null value also answers null.
+    void* Find(const char* pKey, int* pIndex = nullptr) const;
+    // The value of entry pIndex and its key in pKey; null, with pKey untouched,
+    // for an index outside the table.
+    void* GetAt(int pIndex, const char** pKey = nullptr) const;
+    // The address of entry pIndex's value, for replacing it in place; null for
+    // an index outside the table.
+    void** GetValueRefAt(int pIndex);
+    // Frees the key of entry pIndex and closes the gap; nothing for an index
+    // outside the table.
+    void RemoveAt(int pIndex);
+    // Removes the entry that Find returns; false when Find answers null
+    // (absent key, or present with a null value).
+    bool Remove(const char* pKey);
+    // Frees every key and the entry array; values are the caller's.
+    void Clear();
+
+    int GetCount() const { return mCount; }
+    // Number of pairs the entry array holds before it must grow.
+    int GetCapacity() const { return mBlocks * mGrowthStep; }
+
+private:
+    struct Entry
+    {
+        char* mKey;
+        void* mValue;
+    };
+
+    int CompareKeys(const char* pA, const char* pB) const;
+    // Index of an equal key when there is one, else of the first greater key.
+    int LowerBound(const char* pKey, bool* pFound) const;
+
+    Entry* mEntries;
+    int mCount;
+    int mBlocks;
+    int mGrowthStep;
+    bool mCaseSensitive;
+};
+
+#endif

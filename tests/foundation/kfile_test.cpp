@@ -1,0 +1,84 @@
+// Tests of KFile's open and close on disk files.
+#include "fbxfilesdk/foundation/kfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+class KFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char lTemplate[] = "/tmp/kfile_testXXXXXX";
+        mFolder = mkdtemp(lTemplate);
+        mFile = mFolder + "/data.bin";
+        std::ofstream(mFile) << "abc";
+    }
+    void TearDown() override { std::system(("rm -rf '" + mFolder + "'").c_str()); }
+
+    std::string mFolder;
+    std::string mFile;
+};
+}
+
+TEST_F(KFileTest, OpensFilesAndRemembersTheName)
+{
+    KFile lFile;
+    EXPECT_FALSE(lFile.IsOpen());
+    EXPECT_STREQ(lFile.GetFileName().Buffer(), "");
+
+    EXPECT_TRUE(lFile.OpenWithMode(mFile.c_str(), "rb"));
+    EXPECT_TRUE(lFile.IsOpen());
+    EXPECT_STREQ(lFile.GetFileName().Buffer(), mFile.c_str());
+    lFile.Close();
+    EXPECT_FALSE(lFile.IsOpen());
+    lFile.Close();
+
+    // Backslashes are separators too.
+    std::string lBackslashed = mFolder + "\\data.bin";
+    EXPECT_TRUE(lFile.OpenWithMode(lBackslashed.c_str(), "rb"));
+    EXPECT_STREQ(lFile.GetFileName().Buffer(), lBackslashed.c_str());
+    // Opening again closes the earlier stream instead of losing it.
+    EXPECT_TRUE(lFile.OpenWithMode(mFile.c_str(), "rb"));
+}
+
+TEST_F(KFileTest, FailuresKeepTheNameAndLeaveTheFileClosed)
+{
+    struct Case
+    {
+        std::string mName;
+        const char* mMode;
+    } lCases[] = {
+        {mFolder + "/missing.bin", "rb"},
+        {mFolder, "rb"},
+        {mFolder + "/no/such/folder/x", "wb"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        KFile lFile;
+        EXPECT_FALSE(lFile.OpenWithMode(lCase.mName.c_str(), lCase.mMode)) << lCase.mName;
+        EXPECT_FALSE(lFile.IsOpen());
+        EXPECT_STREQ(lFile.GetFileName().Buffer(), lCase.mName.c_str());
+    }
+
+    KFile lFile;
+    EXPECT_FALSE(lFile.OpenWithMode(nullptr, "rb"));
+    EXPECT_FALSE(lFile.OpenWithMode(mFile.c_str(), nullptr));
+}
+
+TEST_F(KFileTest, DestructorClosesAnOpenFile)
+{
+    KFile* lFile = new KFile;
+    ASSERT_TRUE(lFile->OpenWithMode((mFolder + "/written.bin").c_str(), "wb"));
+    delete lFile;
+    FILE* lHolder = nullptr;
+    EXPECT_TRUE(UTF8FileOpen(&lHolder, (mFolder + "/written.bin").c_str(), "rb"));
+    fclose(lHolder);
+}

@@ -1,0 +1,195 @@
+// Tests of KStringKeyTable: sorted order, case rules, growth and removal.
+#include "fbxfilesdk/foundation/kstringkeytable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/foundation/kmemory.h"
+
+namespace
+{
+int gValues[8];
+
+std::vector<std::string> Keys(const KStringKeyTable& pTable)
+{
+    std::vector<std::string> lKeys;
+    for (int i = 0; i < pTable.GetCount(); ++i)
+    {
+        const char* lKey = nullptr;
+        pTable.GetAt(i, &lKey);
+        lKeys.push_back(lKey);
+    }
+    return lKeys;
+}
+}
+
+TEST(KStringKeyTable, KeepsKeysSortedWhateverTheInsertionOrder)
+{
+    KStringKeyTable lTable(20);
+    lTable.Add("b", &gValues[1]);
+    lTable.Add("a", &gValues[0]);
+    lTable.Add("c", &gValues[2]);
+    EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"a", "b", "c"}));
+
+    int lIndex = -5;
+    EXPECT_EQ(lTable.Find("c", &lIndex), &gValues[2]);
+    EXPECT_EQ(lIndex, 2);
+    EXPECT_EQ(lTable.Find("bb", &lIndex), nullptr);
+    EXPECT_EQ(lIndex, -1);
+}
+
+TEST(KStringKeyTable, CopiesTheKeyText)
+{
+    KStringKeyTable lTable(20);
+    char lKey[] = "Model";
+    lTable.Add(lKey, &gValues[0]);
+    lKey[0] = 'X';
+    EXPECT_EQ(lTable.Find("Model"), &gValues[0]);
+}
+
+TEST(KStringKeyTable, CaseRuleDecidesMatchesAndOrder)
+{
+    KStringKeyTable lLoose(20);
+    lLoose.Add("Model", &gValues[0]);
+    lLoose.Add("apple", &gValues[1]);
+    EXPECT_EQ(lLoose.Find("MODEL"), &gValues[0]);
+    EXPECT_EQ(Keys(lLoose), (std::vector<std::string>{"apple", "Model"}));
+
+    KStringKeyTable lStrict(20);
+    EXPECT_TRUE(lStrict.SetCaseSensitive(true));
+    lStrict.Add("Model", &gValues[0]);
+    lStrict.Add("apple", &gValues[1]);
+    EXPECT_EQ(lStrict.Find("MODEL"), nullptr);
+    EXPECT_EQ(lStrict.Find("Model"), &gValues[0]);
+    // Byte order puts upper case first.
+    EXPECT_EQ(Keys(lStrict), (std::vector<std::string>{"Model", "apple"}));
+
+    // Changing the rule under existing entries would break their order.
+    EXPECT_FALSE(lStrict.SetCaseSensitive(false));
+    EXPECT_TRUE(lStrict.IsCaseSensitive());
+}
+
+TEST(KStringKeyTable, GrowsOneStepAtATime)
+{
+    KStringKeyTable lTable(20);
+    EXPECT_EQ(lTable.GetCapacity(), 0);
+    for (int i = 0; i < 21; ++i)
+    {
+        lTable.Add(std::to_string(100 + i).c_str(), &gValues[0]);
+        EXPECT_EQ(lTable.GetCapacity(), i < 20 ? 20 : 40) << "after entry " << i + 1;
+    }
+    EXPECT_EQ(lTable.GetCount(), 21);
+    EXPECT_EQ(Keys(lTable).front(), "100");
+    EXPECT_EQ(Keys(lTable).back(), "120");
+
+    KStringKeyTable lStepless(0);
+    lStepless.Add("a", nullptr);
+    EXPECT_EQ(lStepless.GetCapacity(), 1);
+}
+
+TEST(KStringKeyTable, EmptyTableAndIndicesOutsideIt)
+{
+    KStringKeyTable lTable(20);
+    int lIndex = 7;
+    EXPECT_EQ(lTable.Find("x", &lIndex), nullptr);
+    EXPECT_EQ(lIndex, -1);
+    EXPECT_EQ(lTable.Find(nullptr, &lIndex), nullptr);
+    EXPECT_EQ(lIndex, -1);
+
+    lTable.Add("a", &gValues[0]);
+    const char* lKey = "untouched";
+    EXPECT_EQ(lTable.GetAt(-1, &lKey), nullptr);
+    EXPECT_EQ(lTable.GetAt(1, &lKey), nullptr);
+    EXPECT_STREQ(lKey, "untouched");
+    EXPECT_EQ(lTable.GetValueRefAt(1), nullptr);
+    lTable.RemoveAt(5);
+    EXPECT_EQ(lTable.GetCount(), 1);
+    EXPECT_FALSE(lTable.Add(nullptr, &gValues[0]));
+}
+
+TEST(KStringKeyTable, RemoveKeepsOrderAndRefusesNullValues)
+{
+    KStringKeyTable lTable(2);
+    lTable.Add("c", &gValues[2]);
+    lTable.Add("a", &gValues[0]);
+    lTable.Add("b", &gValues[1]);
+    lTable.Add("empty", nullptr);
+
+    EXPECT_TRUE(lTable.Remove("B"));
+    EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"a", "c", "empty"}));
+    EXPECT_FALSE(lTable.Remove("b"));
+    // Remove goes through Find, which cannot tell a null value from absence.
+    EXPECT_FALSE(lTable.Remove("empty"));
+    EXPECT_EQ(lTable.GetCount(), 3);
+
+    lTable.RemoveAt(0);
+    EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"c", "empty"}));
+
+    *lTable.GetValueRefAt(1) = &gValues[5];
+    EXPECT_EQ(lTable.Find("EMPTY"), &gValues[5]);
+
+    lTable.Clear();
+    EXPECT_EQ(lTable.GetCount(), 0);
+    EXPECT_EQ(lTable.GetCapacity(), 0);
+    EXPECT_TRUE(lTable.Add("again", &gValues[3]));
+    EXPECT_EQ(lTable.Find("again"), &gValues[3]);
+}
+
+TEST(KStringKeyTable, EqualKeysSitSideBySide)
+{
+    KStringKeyTable lTable(20);
+    lTable.Add("x", &gValues[0]);
+    lTable.Add("a", &gValues[1]);
+    lTable.Add("X", &gValues[2]);
+    lTable.Add("z", &gValues[3]);
+    EXPECT_EQ(lTable.GetCount(), 4);
+    std::vector<std::string> lKeys = Keys(lTable);
+    EXPECT_EQ(lKeys[0], "a");
+    EXPECT_EQ(lKeys[3], "z");
+    void* lFound = lTable.Find("x");
+    EXPECT_TRUE(lFound == &gValues[0] || lFound == &gValues[2]);
+}
+
+namespace
+{
+int gAllowedAllocations;
+KMemoryFunctions gRealFunctions;
+
+void* CountedRealloc(void* pBlock, size_t pSize)
+{
+    return gAllowedAllocations-- > 0 ? gRealFunctions.mRealloc(pBlock, pSize) : nullptr;
+}
+
+void* CountedAlloc(size_t pSize)
+{
+    return gAllowedAllocations-- > 0 ? gRealFunctions.mAlloc(pSize) : nullptr;
+}
+}
+
+TEST(KStringKeyTable, FailedAllocationAddsNothing)
+{
+    gRealFunctions = KMemoryGetFunctions();
+    KMemoryFunctions lFailing = gRealFunctions;
+    lFailing.mAlloc = CountedAlloc;
+    lFailing.mRealloc = CountedRealloc;
+
+    KStringKeyTable lTable(1);
+    lTable.Add("kept", &gValues[0]);
+
+    struct Case
+    {
+        int mAllowed;
+        const char* mWhat;
+    } lCases[] = {{0, "array growth fails"}, {1, "key copy fails"}};
+    for (const Case& lCase : lCases)
+    {
+        gAllowedAllocations = lCase.mAllowed;
+        KMemorySetFunctions(lFailing);
+        bool lAdded = lTable.Add("new", &gValues[1]);
+        KMemorySetFunctions(gRealFunctions);
+        EXPECT_FALSE(lAdded) << lCase.mWhat;
+        EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"kept"})) << lCase.mWhat;
+    }
+}
