@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/foundation/krotationorder.h"
 #include "fbxfilesdk/object/kdatatype.h"
 
@@ -169,7 +169,7 @@ int KFCurveNode::AddSortedByName(KFCurveNode* pChild)
     }
     int lIndex = 0;
     int lCount = GetCount();
-    while (lIndex < lCount && strcasecmp(Get(lIndex)->GetName(), pChild->GetName()) < 0) {
+    while (lIndex < lCount && KStrCaseCmp(Get(lIndex)->GetName(), pChild->GetName()) < 0) {
         lIndex++;
     }
     lIndex = mChildren.InsertAt(lIndex, pChild);
@@ -265,7 +265,7 @@ int KFCurveNode::FindIndexByName(const char* pName) const
         return -1;
     }
     for (int i = 0; i < GetCount(); ++i) {
-        if (strcasecmp(Get(i)->GetName(), pName) == 0) {
+        if (KStrCaseCmp(Get(i)->GetName(), pName) == 0) {
             return i;
         }
     }
@@ -300,7 +300,7 @@ namespace {
 
 bool MatchesComponent(const KFCurveNode* pNode, const std::string& pComponent)
 {
-    if (strcasecmp(pNode->GetName(), pComponent.c_str()) == 0) {
+    if (KStrCaseCmp(pNode->GetName(), pComponent.c_str()) == 0) {
         return true;
     }
     if (pComponent == "T") {
