@@ -191,6 +191,11 @@ TEST(KFCurveNodeTest, IsChildAndFindOrCreate)
     EXPECT_EQ(lRoot->FindOrCreate("INTENSITY", true), lCreated);
     EXPECT_NE(lCreated->FCurveGet(), nullptr);
     EXPECT_EQ(lRoot->GetCount(), 3);
+
+    KFCurveNode* lBare = lRoot->FindOrCreate("Bare", false);
+    lRoot->CreateMissingFCurves();
+    EXPECT_NE(lBare->FCurveGet(), nullptr);
+    EXPECT_EQ(lRoot->Get(0)->FCurveGet(), nullptr) << "inner nodes stay without a curve";
 }
 
 TEST(KFCurveNodeTest, LayerTypeFourAddsAndRemovesTheWChannel)

@@ -128,9 +128,13 @@ TEST(KFCurveNodeEvaluateTest, RotationOnTheEulerAndQuaternionPaths)
 
     // A linear quaternion between the keys is a true rotation about Z; off the key
     // its angle differs from the linear Euler value.
+    // Switching the interpolation drops the Euler values cached for that time.
     NodePtr lR(QuarterTurnAboutZ(KFCURVE_INTERPOLATION_LINEAR));
-    lR->SetFlagOnAllLayers(1);
     double lValues[3];
+    lR->Evaluate(lValues, Seconds(0.25));
+    EXPECT_DOUBLE_EQ(lValues[2], 22.5);
+    lR->SetFlagOnAllLayers(1);
+    EXPECT_FALSE(lR->IsCacheValid());
     lR->Evaluate(lValues, Seconds(0.25));
     double lExpected = std::atan2(0.25 * std::sin(M_PI / 4), 0.75 + 0.25 * std::cos(M_PI / 4)) * 2.0 * 180.0 / M_PI;
     EXPECT_NEAR(lValues[2], lExpected, 1e-9);
