@@ -18,11 +18,11 @@ class KRotationOrder;
 
 // Layer types: how a layer's values combine with the values beneath it.
 enum {
-    KFCL_NOLAYER = 0,
-    KFCL_ADD = 1,      // translation: added
+    KFCL_NOLAYER = 0,    // plain: added
+    KFCL_ADD = 1,        // translation: added
     KFCL_EULER_XYZ = 2,  // rotation: composed as rotations
-    KFCL_MULT = 3,     // scaling: multiplied
-    KFCL_QUAT = 4      // four-component rotation "X", "Y", "Z", "W": quaternion product
+    KFCL_MULT = 3,       // scaling: multiplied
+    KFCL_QUAT = 4        // four-component rotation "X", "Y", "Z", "W": quaternion product
 };
 
 // Flag word of a node.
