@@ -4,7 +4,6 @@
 // any other file's static initializers see every instance.
 #include "fbxfilesdk/object/kdatatype.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
