@@ -75,13 +75,13 @@ void KFbxObjectManager::PostEvent(void* pObject, int pKind)
 bool KFbxObjectManagerRegister(void* pUserData, KEventCallback pCallback)
 {
     KFbxObjectManager* lManager = KFbxObjectManager::GetInstance();
-    return lManager && static_cast<IRegister*>(lManager)->Register(kFbxObjectManagerEventId, pUserData, pCallback, 0);
+    return lManager && lManager->Register(kFbxObjectManagerEventId, pUserData, pCallback, 0);
 }
 
 bool KFbxObjectManagerUnregister(void* pUserData, KEventCallback pCallback)
 {
     KFbxObjectManager* lManager = KFbxObjectManager::GetInstance();
-    return lManager && static_cast<IRegister*>(lManager)->Unregister(kFbxObjectManagerEventId, pUserData, pCallback);
+    return lManager && lManager->Unregister(kFbxObjectManagerEventId, pUserData, pCallback);
 }
 
 void KFbxObjectManagerNotify(void* pObject, int pKind)
