@@ -10,14 +10,8 @@
 
 #include "fbxfilesdk/foundation/kmemory.h"
 
-KDynamicArray::KDynamicArray(int pStep, int pItemSize)
+KDynamicArray::KDynamicArray(const KDynamicArray& pOther) : KDynamicArray(pOther.mStep, pOther.mItemSize)
 {
-    Init(pStep, pItemSize);
-}
-
-KDynamicArray::KDynamicArray(const KDynamicArray& pOther)
-{
-    Init(pOther.mStep, pOther.mItemSize);
     CopyFrom4ByteItems(pOther);
 }
 
@@ -34,11 +28,10 @@ KDynamicArray::~KDynamicArray()
 
 void KDynamicArray::Init(int pStep, int pItemSize)
 {
-    mCount = 0;
-    mBlocks = 0;
+    // Re-initialising an array in use gives its memory back rather than losing it.
+    Clear();
     mStep = pStep < 1 ? 1 : pStep;
     mItemSize = pItemSize < 0 ? 0 : pItemSize;
-    mData = nullptr;
 }
 
 int KDynamicArray::BlocksFor(long long pCount) const
@@ -226,10 +219,6 @@ bool KDynamicArray::CopyFrom4ByteItems(const KDynamicArray& pOther)
     mData = lCopy.mData;
     lCopy.mData = nullptr;
     return true;
-}
-
-KPointerArray::KPointerArray(int pStep) : KDynamicArray(pStep, int(sizeof(void*)))
-{
 }
 
 KPointerArray::KPointerArray(const KPointerArray& pOther) : KDynamicArray(pOther)

@@ -9,13 +9,18 @@
 class KDynamicArray
 {
 public:
-    // A step below 1 counts as 1.
-    KDynamicArray(int pStep, int pItemSize);
+    // A step below 1 counts as 1. Constant, so static arrays are ready before
+    // any constructor of another file runs.
+    constexpr KDynamicArray(int pStep, int pItemSize)
+        : mCount(0), mBlocks(0), mStep(pStep < 1 ? 1 : pStep), mItemSize(pItemSize < 0 ? 0 : pItemSize), mData(nullptr)
+    {
+    }
     // A copy holds its own items: see CopyFrom4ByteItems.
     KDynamicArray(const KDynamicArray& pOther);
     KDynamicArray& operator=(const KDynamicArray& pOther);
     ~KDynamicArray();
 
+    // Empties the array (freeing its memory) and sets its step and item size.
     void Init(int pStep, int pItemSize);
 
     // Inserts a copy of the item at pIndex (an index past the end appends) and
@@ -79,7 +84,7 @@ private:
 class KPointerArray : public KDynamicArray
 {
 public:
-    explicit KPointerArray(int pStep = 16);
+    constexpr explicit KPointerArray(int pStep = 16) : KDynamicArray(pStep, int(sizeof(void*))) {}
     KPointerArray(const KPointerArray& pOther);
     // Clears this array, takes the other's step and appends its pointers in order.
     KPointerArray& operator=(const KPointerArray& pOther);

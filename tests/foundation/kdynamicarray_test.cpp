@@ -90,6 +90,12 @@ TEST_F(ArrayTest, GrowsOneBlockAtATime)
     EXPECT_EQ(gReallocSizes, (std::vector<size_t>{64, 128}));
     EXPECT_EQ(lInts.GetBlockCount(), 2);
     EXPECT_EQ(IntAt(lInts, 16), 16);
+
+    lInts.Init(-3, 2);
+    EXPECT_EQ(lInts.GetStep(), 1);
+    EXPECT_EQ(lInts.GetItemSize(), 2);
+    EXPECT_EQ(lInts.GetCount(), 0);
+    EXPECT_EQ(lInts.GetData(), nullptr);
 }
 
 TEST_F(ArrayTest, InsertAtClampsToTheEndAndRefusesNegativeIndices)
