@@ -135,14 +135,21 @@ void Ghost::draw()
     glPopMatrix();
 }
 
-bool Ghost::isHitBy() const
+bool Ghost::containsProjectile() const
 {
+    // The sphere sits one radius above the body's base; the shot is taken
+    // where it is drawn.
     const Projectile* shot = mPlayer->projectile();
     const Vector3& q = shot->position();
     Vector3 d(mPosition.x() - (q.x() + shot->getDrawOffsetX()),
               (mPosition.y() + mVerticalOffset + mRadius) - (q.y() + shot->getDrawOffsetY()),
               mPosition.z() - q.z());
-    if (d.length() >= mRadius)
+    return d.length() < mRadius;
+}
+
+bool Ghost::isHitBy() const
+{
+    if (!containsProjectile())
         return false;
     glPushMatrix();
     glTranslatef(mPosition.x(), mPosition.y() + mVerticalOffset, mPosition.z());

@@ -24,6 +24,8 @@ public:
     // Whether the player's projectile is inside the hit sphere; draws the
     // sphere when it is.
     bool isHitBy() const;
+    // The test of isHitBy without the drawing.
+    bool containsProjectile() const;
     float getRadius() const { return mRadius; }
     void applyMaterial() const;
 

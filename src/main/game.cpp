@@ -49,10 +49,6 @@ float gTerrainScale = 1.0f;
 
 namespace {
 
-// The first frame has no previous reading; it starts at the first one so the
-// first frame time is 0 rather than the whole time since the clock's origin.
-bool gCounterStarted = false;
-
 Ghost* const* ghosts()
 {
     static Ghost* list[3];
@@ -103,10 +99,10 @@ void updateWorld()
 
     const Platform& p = platform();
     gCounterNow = p.counter();
-    if (!gCounterStarted) {
+    // Before the first frame there is no previous reading (0): the first frame
+    // time is 0, not the whole time since the counter's origin.
+    if (gCounterLast == 0)
         gCounterLast = gCounterNow;
-        gCounterStarted = true;
-    }
     double dt = static_cast<double>(gCounterNow - gCounterLast) / static_cast<double>(p.counterFrequency());
     gCounterLast = gCounterNow;
 

@@ -107,17 +107,30 @@ public:
         return !id.empty() && run("xdotool windowfocus --sync " + id + " " + actions) == 0;
     }
 
-    // The whole screen as rows of RGB bytes.
+    // The game window as rows of RGB bytes, top row first.
     struct Picture {
         int width = 0, height = 0;
         std::vector<unsigned char> rgb;
         const unsigned char* at(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * width + x)]; }
+        bool operator==(const Picture& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+        // Pure white pixels inside a rectangle.
+        int whiteIn(int left, int top, int right, int bottom) const
+        {
+            int n = 0;
+            for (int y = top; y < bottom && y < height; ++y)
+                for (int x = left; x < right && x < width; ++x) {
+                    const unsigned char* c = at(x, y);
+                    n += c[0] == 255 && c[1] == 255 && c[2] == 255;
+                }
+            return n;
+        }
     };
     Picture screenshot() const
     {
         Picture p;
         std::string file = mOutput + ".ppm";
-        if (run("import -window root '" + file + "'") != 0)
+        std::string id = window();
+        if (id.empty() || run("import -window " + id + " -depth 8 '" + file + "'") != 0)
             return p;
         std::ifstream in(file, std::ios::binary);
         std::string magic;
