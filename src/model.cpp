@@ -38,7 +38,7 @@ Model::~Model()
 {
     std::cout << "DESTROYED!" << std::endl;
     for (int i = 0; i < mTakeNames.GetCount(); ++i)
-        delete static_cast<KString*>(mTakeNames.GetAt(i));
+        KString::Destroy(static_cast<KString*>(mTakeNames.GetAt(i)));
 }
 
 Model& Model::operator=(const Model& other)

@@ -120,20 +120,22 @@ GLYPHS = {
 }
 
 FACE_SIZE = 128
-# File suffix, label, colour at the top, colour at the bottom.
+# File suffix, label, colour at the top, colour at the bottom, and whether the
+# picture is stored mirrored: the cube maps the four side faces so that, seen
+# from inside, their texture runs right to left.
 FACES = [
-    ("PosX", "+X", (230, 150, 90), (250, 210, 160)),
-    ("PosY", "+Y", (40, 80, 170), (70, 120, 200)),
-    ("PosZ", "+Z", (60, 130, 210), (170, 210, 240)),
-    ("NegX", "-X", (120, 70, 170), (200, 160, 220)),
-    ("NegY", "-Y", (70, 60, 40), (90, 80, 60)),
-    ("NegZ", "-Z", (40, 150, 130), (160, 220, 200)),
+    ("PosX", "+X", (230, 150, 90), (250, 210, 160), True),
+    ("PosY", "+Y", (40, 80, 170), (70, 120, 200), False),
+    ("PosZ", "+Z", (60, 130, 210), (170, 210, 240), True),
+    ("NegX", "-X", (120, 70, 170), (200, 160, 220), True),
+    ("NegY", "-Y", (70, 60, 40), (90, 80, 60), False),
+    ("NegZ", "-Z", (40, 150, 130), (160, 220, 200), True),
 ]
 
 
-def sky_face(label, top, bottom):
+def sky_face(label, top, bottom, mirrored):
     size = FACE_SIZE
-    scale = 4
+    scale = 2
     text_width = (len(label) * 6 - 1) * scale
     text_x, text_y = (size - text_width) // 2, size // 2 - 14
 
@@ -153,6 +155,8 @@ def sky_face(label, top, bottom):
             return (20, 20, 20)
         return colour
 
+    if mirrored:
+        return bmp(size, size, lambda x, y: pixel(size - 1 - x, y))
     return bmp(size, size, pixel)
 
 
@@ -161,8 +165,8 @@ def files():
     red = height_map()
     rows = [[v for value in row for v in (value, value, value)] for row in red]
     out = [("terrains/level1.png", png(SIZE, SIZE, rows))]
-    for suffix, label, top, bottom in FACES:
-        out.append(("textures/skybox%s.bmp" % suffix, sky_face(label, top, bottom)))
+    for suffix, label, top, bottom, mirrored in FACES:
+        out.append(("textures/skybox%s.bmp" % suffix, sky_face(label, top, bottom, mirrored)))
     return out
 
 
