@@ -21,12 +21,10 @@ float heightOf(int red)
 
 std::unique_ptr<Terrain> makeTerrain(const std::string& name, int width, int length, const std::vector<int>& reds)
 {
+    // The terrain reads the file only while it is built.
     std::string file = writeRedImage(name, width, length, reds);
     TextureLoader loader;
-    // The terrain keeps the file name; it is only read during construction.
-    static std::string kept;
-    kept = file;
-    auto terrain = std::make_unique<Terrain>(kept.c_str(), 8, 1.0f, &loader, nullptr);
+    auto terrain = std::make_unique<Terrain>(file.c_str(), 8, 1.0f, &loader, nullptr);
     std::remove(file.c_str());
     return terrain;
 }
