@@ -1,6 +1,6 @@
 // KProgress: status and detail texts, a progress value and the cancel flags;
 // the announcements of the readers and writers are accepted and dropped.
-#include "fbxfilesdk/foundation/kprogress.h"
+#include "fbxfilesdk/object/kprogress.h"
 
 #include <new>
 

@@ -2,8 +2,8 @@
 // report their progress to and read a cancel request from, and KProgress, the
 // library's own implementation, which keeps a status text and the cancel state
 // and ignores the rest. One KProgress serves the whole process.
-#ifndef FBXFILESDK_FOUNDATION_KPROGRESS_H
-#define FBXFILESDK_FOUNDATION_KPROGRESS_H
+#ifndef FBXFILESDK_OBJECT_KPROGRESS_H
+#define FBXFILESDK_OBJECT_KPROGRESS_H
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Tests of KProgress: its interfaces by number, the cancel handshake, the
 // status texts and the process-wide instance.
-#include "fbxfilesdk/foundation/kprogress.h"
+#include "fbxfilesdk/object/kprogress.h"
 
 #include <gtest/gtest.h>
 
