@@ -1,0 +1,922 @@
+// KFCurveKey records, the block storage of a curve's keys, adding, replacing and
+// removing keys, copying and cloning curves, and the change events delivered to
+// the callbacks registered on a curve.
+#include "fbxfilesdk/animation/kfcurve.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfcurvemath.h"
+#include "fbxfilesdk/foundation/kmemory.h"
+
+using namespace kfcurve;
+
+namespace {
+
+// Keys live in blocks of 25 records, one 1,024-byte allocation each; the block
+// table grows 64 blocks (1,600 keys) at a time, so growth copies pointers only.
+const int kKeysPerBlock = 25;
+const size_t kBlockBytes = 1024;
+const int kTableGrowth = 64;
+const int kKeysPerTableGrowth = kKeysPerBlock * kTableGrowth;
+static_assert(sizeof(KFCurveKey) * kKeysPerBlock <= kBlockBytes, "a block holds 25 keys");
+
+// The largest key count whose block table length still fits the capacity field.
+const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth - 1) * kKeysPerTableGrowth;
+
+const double kItemScale = 9999.0;
+
+int16_t ReadHalf(uint32_t pWord, int pHalf)
+{
+    uint16_t lBits = static_cast<uint16_t>(pHalf == 0 ? (pWord & 0xffffu) : (pWord >> 16));
+    return static_cast<int16_t>(lBits);
+}
+
+uint32_t WriteHalf(uint32_t pWord, int pHalf, uint16_t pBits)
+{
+    if (pHalf == 0) {
+        return (pWord & 0xffff0000u) | pBits;
+    }
+    return (pWord & 0x0000ffffu) | (static_cast<uint32_t>(pBits) << 16);
+}
+
+// The low 16 bits of the value scaled by 9999 and truncated toward zero; fmod keeps
+// the result exact for any magnitude, and a NaN stores 0.
+uint16_t ScaledBits(float pValue)
+{
+    double lScaled = std::trunc(static_cast<double>(pValue) * kItemScale);
+    if (!std::isfinite(lScaled)) {
+        return 0;
+    }
+    double lLow = std::fmod(lScaled, 65536.0);
+    return static_cast<uint16_t>(static_cast<int64_t>(lLow) & 0xffff);
+}
+
+float WordAsFloat(uint32_t pWord)
+{
+    float lValue;
+    std::memcpy(&lValue, &pWord, sizeof lValue);
+    return lValue;
+}
+
+uint32_t FloatAsWord(float pValue)
+{
+    uint32_t lWord;
+    std::memcpy(&lWord, &pValue, sizeof lWord);
+    return lWord;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// KFCurveKey
+
+void KFCurveKey::Init()
+{
+    mValue = 0.0f;
+    mTime = KTime(0);
+    mFlags = 0;
+}
+
+void KFCurveKey::Set(KTime pTime, float pValue, uint32_t pInterpolation, uint32_t pTangentMode,
+                     float pData0, float pData1, uint32_t pTangentWeightMode, float pWeight0,
+                     float pWeight1, float pVelocity0, float pVelocity1)
+{
+    SetTime(pTime);
+    SetValue(pValue);
+    SetInterpolation(pInterpolation);
+    SetTangentMode(pTangentMode);
+    SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, pData0);
+    SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, pData1);
+    SetTangentWeightMode(pTangentWeightMode, KFCURVE_WEIGHTED_ALL);
+    SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, pWeight0);
+    SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, pWeight1);
+    SetDataFloat(KFCURVEKEY_RIGHT_VELOCITY, pVelocity0);
+    SetDataFloat(KFCURVEKEY_NEXT_LEFT_VELOCITY, pVelocity1);
+    mFlags &= ~KFCURVE_KEY_SET_CLEARED;
+}
+
+void KFCurveKey::SetTCB(KTime pTime, float pValue, float pTension, float pContinuity, float pBias)
+{
+    SetTime(pTime);
+    SetValue(pValue);
+    SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+    SetTangentMode(KFCURVE_TANGEANT_TCB);
+    SetRawDataFloat(KFCURVEKEY_TCB_TENSION, pTension);
+    SetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY, pContinuity);
+    SetRawDataFloat(KFCURVEKEY_TCB_BIAS, pBias);
+    mFlags &= ~KFCURVE_KEY_SET_CLEARED;
+}
+
+void KFCurveKey::IncValue(float pValue)
+{
+    mValue = RoundToFloat(static_cast<double>(mValue) + pValue);
+}
+
+void KFCurveKey::MultValue(float pValue)
+{
+    mValue = RoundToFloat(static_cast<double>(mValue) * pValue);
+}
+
+void KFCurveKey::SetInterpolation(uint32_t pInterpolation)
+{
+    uint32_t lNew = pInterpolation & KFCURVE_INTERPOLATION_ALL;
+    // A key that becomes cubic starts with plain tangents: whatever the data words
+    // held for its old kind means nothing as weights or velocities.
+    if (GetInterpolation() != KFCURVE_INTERPOLATION_CUBIC && lNew == KFCURVE_INTERPOLATION_CUBIC) {
+        mFlags &= ~KFCURVE_WEIGHTED_ALL;
+        SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+        SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+        mFlags &= ~KFCURVE_VELOCITY_ALL;
+        SetDataFloat(KFCURVEKEY_RIGHT_VELOCITY, 0.0f);
+        SetDataFloat(KFCURVEKEY_NEXT_LEFT_VELOCITY, 0.0f);
+    }
+    mFlags = (mFlags & ~KFCURVE_INTERPOLATION_ALL) | lNew;
+}
+
+void KFCurveKey::SetConstantMode(uint32_t pMode)
+{
+    mFlags = (mFlags & ~KFCURVE_CONSTANT_ALL) | (pMode & KFCURVE_CONSTANT_ALL);
+}
+
+uint32_t KFCurveKey::GetTangentMode(bool pIncludeOverrides) const
+{
+    return mFlags & (pIncludeOverrides ? KFCURVE_TANGEANT_ALL_EXTENDED : KFCURVE_TANGEANT_ALL);
+}
+
+void KFCurveKey::SetTangentMode(uint32_t pTangentMode)
+{
+    mFlags = (mFlags & ~KFCURVE_TANGEANT_ALL_EXTENDED) | (pTangentMode & KFCURVE_TANGEANT_ALL_EXTENDED);
+}
+
+void KFCurveKey::SetBreak(bool pVal)
+{
+    if (pVal) {
+        mFlags |= KFCURVE_GENERIC_BREAK;
+    } else {
+        mFlags &= ~KFCURVE_GENERIC_BREAK;
+    }
+}
+
+void KFCurveKey::SetTangentWeightMode(uint32_t pTangentWeightMode, uint32_t pMask)
+{
+    uint32_t lMask = pMask & KFCURVE_WEIGHTED_ALL;
+    mFlags = (mFlags & ~lMask) | (pTangentWeightMode & lMask);
+}
+
+void KFCurveKey::SetTangentVelocityMode(uint32_t pTangentVelocityMode, uint32_t pMask)
+{
+    uint32_t lMask = pMask & KFCURVE_VELOCITY_ALL;
+    mFlags = (mFlags & ~lMask) | (pTangentVelocityMode & lMask);
+}
+
+void KFCurveKey::SetSelected(bool pSelected)
+{
+    if (pSelected) {
+        mFlags = (mFlags & ~KFCURVE_SELECT_ALL) | KFCURVE_SELECT_POINT;
+    } else {
+        mFlags &= ~KFCURVE_SELECT_ALL;
+    }
+}
+
+float KFCurveKey::GetDataFloat(int pIndex) const
+{
+    if (pIndex < 2) {
+        return WordAsFloat(mData[pIndex]);
+    }
+    int lItem = pIndex - 2;
+    int16_t lHalf = ReadHalf(mData[2 + lItem / 2], lItem % 2);
+    return RoundToFloat(lHalf / kItemScale);
+}
+
+void KFCurveKey::SetDataFloat(int pIndex, float pValue)
+{
+    if (pIndex < 2) {
+        mData[pIndex] = FloatAsWord(pValue);
+        return;
+    }
+    if (pIndex == KFCURVEKEY_RIGHT_WEIGHT || pIndex == KFCURVEKEY_NEXT_LEFT_WEIGHT) {
+        if (static_cast<double>(pValue) > static_cast<double>(KFCURVE_MAX_WEIGHT)) {
+            pValue = KFCURVE_MAX_WEIGHT;
+        } else if (static_cast<double>(pValue) < static_cast<double>(KFCURVE_MIN_WEIGHT)) {
+            pValue = KFCURVE_MIN_WEIGHT;
+        }
+    }
+    int lItem = pIndex - 2;
+    uint32_t& lWord = mData[2 + lItem / 2];
+    lWord = WriteHalf(lWord, lItem % 2, ScaledBits(pValue));
+}
+
+float KFCurveKey::GetRawDataFloat(int pIndex) const
+{
+    return WordAsFloat(mData[pIndex]);
+}
+
+void KFCurveKey::SetRawDataFloat(int pIndex, float pValue)
+{
+    mData[pIndex] = FloatAsWord(pValue);
+}
+
+void KFCurveKey::MultDerivative(float pMultValue)
+{
+    if (IsCubicUser(*this)) {
+        SetDataFloat(0, RoundToFloat(static_cast<double>(GetDataFloat(0)) * pMultValue));
+        SetDataFloat(1, RoundToFloat(static_cast<double>(GetDataFloat(1)) * pMultValue));
+    }
+}
+
+void KFCurveTangent::Init()
+{
+    mDerivative = 0.0f;
+    mWeight = KFCURVE_DEFAULT_WEIGHT;
+    mWeighted = false;
+    mVelocity = 0.0f;
+    mHasVelocity = false;
+    mAuto = 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void KFCurveEvent::Clear()
+{
+    mType = KFCURVEEVENT_NONE;
+    mKeyIndexStart = -1;
+    mKeyIndexStop = -1;
+    mEventCount = 0;
+}
+
+void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
+{
+    mType |= pWhat;
+    mEventCount++;
+    if (mKeyIndexStart == -1 || pIndex < mKeyIndexStart) {
+        mKeyIndexStart = pIndex;
+    }
+    if (pIndex > mKeyIndexStop) {
+        mKeyIndexStop = pIndex;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// KFCurve: lifetime and attributes
+
+KFCurve::KFCurve()
+    : mValue(0.0f),
+      mPendingChanges(0),
+      mCallbackEnabled(true),
+      mModificationNesting(0),
+      mBlocks(nullptr),
+      mKeyCount(0),
+      mKeyCapacity(0),
+      mLastBlockIndex(-1),
+      mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST),
+      mPreExtrapolationCount(0),
+      mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST),
+      mPostExtrapolationCount(0),
+      mUserWord(0),
+      mLastKeyIndex(0),
+      mCacheTime(KTIME_INFINITE),
+      mCacheValue(0.0f),
+      mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
+      mCallbackObjects(16, static_cast<int>(sizeof(void*)))
+{
+    mColor[0] = mColor[1] = mColor[2] = 1.0f;
+    mEvent.Clear();
+    ResetEvaluationCache();
+}
+
+KFCurve::~KFCurve()
+{
+    KeyClear();
+    CallbackEnable(true);
+    CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
+    mCallbackFunctions.Clear();
+    mCallbackObjects.Clear();
+}
+
+KFCurve* KFCurve::Create()
+{
+    return new (std::nothrow) KFCurve();
+}
+
+void KFCurve::Destroy(KFCurve* pCurve)
+{
+    delete pCurve;
+}
+
+void KFCurve::SetValue(float pValue)
+{
+    mValue = pValue;
+    CallbackAddEvent(KFCURVEEVENT_VALUE, -1);
+}
+
+void KFCurve::SetColor(const float* pColor)
+{
+    if (pColor) {
+        mColor[0] = pColor[0];
+        mColor[1] = pColor[1];
+        mColor[2] = pColor[2];
+    }
+}
+
+void KFCurve::ResetCacheTime()
+{
+    mCacheTime = KTIME_INFINITE;
+}
+
+// ---------------------------------------------------------------------------
+// Key storage
+
+bool KFCurve::ResizeKeyBuffer(int pKeyCount)
+{
+    if (pKeyCount <= 0) {
+        ResetCacheTime();
+        return true;
+    }
+    if (pKeyCount > kMaxKeyCount) {
+        return false;
+    }
+    if (pKeyCount > mKeyCapacity) {
+        int lLength = ((pKeyCount + kKeysPerTableGrowth - 1) / kKeysPerTableGrowth) * kTableGrowth;
+        KFCurveKey** lTable = static_cast<KFCurveKey**>(KMemoryCalloc(size_t(lLength), sizeof(KFCurveKey*)));
+        if (!lTable) {
+            return false;
+        }
+        if (mBlocks) {
+            std::memcpy(lTable, mBlocks, size_t(mKeyCapacity / kKeysPerBlock) * sizeof(KFCurveKey*));
+            KMemoryFree(mBlocks);
+        }
+        mBlocks = lTable;
+        mKeyCapacity = lLength * kKeysPerBlock;
+    }
+    bool lComplete = true;
+    if (mBlocks) {
+        int lLastNeeded = (pKeyCount - 1) / kKeysPerBlock;
+        while (mLastBlockIndex < lLastNeeded) {
+            void* lBlock = KMemoryCalloc(1, kBlockBytes);
+            if (!lBlock) {
+                lComplete = false;
+                break;
+            }
+            mBlocks[++mLastBlockIndex] = static_cast<KFCurveKey*>(lBlock);
+        }
+    }
+    ResetCacheTime();
+    return lComplete;
+}
+
+KFCurveKey* KFCurve::KeyGetPtr(int pIndex)
+{
+    return &mBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
+}
+
+const KFCurveKey* KFCurve::KeyGetPtr(int pIndex) const
+{
+    return &mBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
+}
+
+void KFCurve::MoveKeysUp(int pFrom)
+{
+    for (int lIndex = mKeyCount; lIndex > pFrom; --lIndex) {
+        *KeyGetPtr(lIndex) = *KeyGetPtr(lIndex - 1);
+    }
+}
+
+void KFCurve::MoveKeysDown(int pTo, int pFrom)
+{
+    for (int lFrom = pFrom, lTo = pTo; lFrom < mKeyCount; ++lFrom, ++lTo) {
+        *KeyGetPtr(lTo) = *KeyGetPtr(lFrom);
+    }
+}
+
+void KFCurve::ReleaseBlocks()
+{
+    if (mBlocks) {
+        for (int lBlock = mKeyCapacity / kKeysPerBlock - 1; lBlock >= 0; --lBlock) {
+            if (mBlocks[lBlock]) {
+                KMemoryFree(mBlocks[lBlock]);
+            }
+        }
+        KMemoryFree(mBlocks);
+    }
+    mBlocks = nullptr;
+    mKeyCount = 0;
+    mKeyCapacity = 0;
+    mLastBlockIndex = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Adding, replacing and removing keys
+
+int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
+{
+    KFCurveKey lKey = pKey;
+    if (!ResizeKeyBuffer(mKeyCount + 1)) {
+        return -1;
+    }
+    ResetCacheTime();
+    int lPosition = 0;
+    if (mKeyCount > 0) {
+        double lFound = KeyFind(pTime, pLast);
+        double lCeil = std::ceil(lFound);
+        lPosition = static_cast<int>(lCeil);
+        if (lCeil == lFound) {
+            lKey.mTime = pTime;
+            KeyReplace(lPosition, lKey);
+            return lPosition;
+        }
+    }
+    MoveKeysUp(lPosition);
+    mKeyCount++;
+    lKey.mTime = pTime;
+    *KeyGetPtr(lPosition) = lKey;
+    if (pLast) {
+        *pLast = lPosition;
+    }
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lPosition);
+    return lPosition;
+}
+
+bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
+{
+    if (pIndex < 0 || pIndex >= mKeyCapacity) {
+        return false;
+    }
+    if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime)) {
+        return false;
+    }
+    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyGetPtr(pIndex + 1)->mTime)) {
+        return false;
+    }
+    ResetCacheTime();
+    KFCurveKey* lKey = KeyGetPtr(pIndex);
+    lKey->mValue = pKey.mValue;
+    lKey->mTime = pKey.mTime;
+    lKey->mFlags = pKey.mFlags;
+    std::memcpy(lKey->mData, pKey.mData, sizeof lKey->mData);
+    if (pIndex < mKeyCount) {
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
+                             KFCURVEEVENT_EDITOTHER,
+                         pIndex);
+    } else {
+        int lOldCount = mKeyCount;
+        mKeyCount = pIndex + 1;
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
+    }
+    return true;
+}
+
+bool KFCurve::KeyReplaceFromCurve(int pIndex, const KFCurve& pSourceCurve, int pSourceIndex)
+{
+    return KeyReplace(pIndex, *pSourceCurve.KeyGetPtr(pSourceIndex));
+}
+
+int KFCurve::KeyAppendFast(KTime pTime, float pValue)
+{
+    if (!ResizeKeyBuffer(mKeyCount + 1)) {
+        return -1;
+    }
+    KeyGetPtr(mKeyCount)->Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f,
+                              0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT,
+                              KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    mKeyCount++;
+    ResetCacheTime();
+    mPendingChanges++;
+    return mKeyCount - 1;
+}
+
+int KFCurve::KeyAddFromCurveEvaluation(KTime pTime, int* pLast)
+{
+    ResetCacheTime();
+    float lValue = Evaluate(pTime, pLast);
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(pTime, lValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+             KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    return KeyAdd(pTime, lKey, pLast);
+}
+
+void KFCurve::KeyClear()
+{
+    ResetCacheTime();
+    int lOldCount = mKeyCount;
+    ReleaseBlocks();
+    KeyModifyBegin();
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, 0);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, lOldCount);
+    KeyModifyEnd();
+}
+
+bool KFCurve::KeyRemoveAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mKeyCount) {
+        return false;
+    }
+    KeyModifyBegin();
+    if (mKeyCount == 1) {
+        SetValue(KeyGetPtr(0)->mValue);
+    }
+    bool lHasNext = pIndex < mKeyCount - 1;
+    KFCurveTangent lNextLeft;
+    if (lHasNext) {
+        lNextLeft = KeyGetLeftTangentInfo(pIndex + 1);
+    }
+    MoveKeysDown(pIndex, pIndex + 1);
+    mKeyCount--;
+    // The left side of the key that moves into pIndex was stored on the removed key.
+    if (lHasNext) {
+        ApplyLeftTangent(pIndex, lNextLeft, false);
+    }
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, pIndex);
+    KeyModifyEnd();
+    return true;
+}
+
+bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
+{
+    if (mKeyCount == 0) {
+        return false;
+    }
+    if (pStartIndex > pStopIndex) {
+        return true;
+    }
+    if (pStartIndex < 0 || pStopIndex >= mKeyCount) {
+        return false;
+    }
+    ResetCacheTime();
+    float lFirstValue = KeyGetPtr(0)->mValue;
+    KeyModifyBegin();
+    if (pStartIndex == pStopIndex) {
+        KeyRemoveAt(pStartIndex);
+    } else if (pStartIndex == 0 && pStopIndex == mKeyCount - 1) {
+        KeyClear();
+    } else {
+        KFCurveTangent lNextLeft;
+        bool lHasNext = pStopIndex + 1 < mKeyCount;
+        if (lHasNext) {
+            lNextLeft = KeyGetLeftTangentInfo(pStopIndex + 1);
+        }
+        // Blocks lying wholly inside the range are given back; the records behind
+        // the range move down, so the same number of blocks is freed from the end.
+        int lFirstWhole = (pStartIndex + kKeysPerBlock - 1) / kKeysPerBlock;
+        int lLastWhole = (pStopIndex + 1) / kKeysPerBlock - 1;
+        int lFreed = lLastWhole >= lFirstWhole ? lLastWhole - lFirstWhole + 1 : 0;
+        MoveKeysDown(pStartIndex, pStopIndex + 1);
+        mKeyCount -= pStopIndex - pStartIndex + 1;
+        for (int lBlock = 0; lBlock < lFreed; ++lBlock) {
+            KMemoryFree(mBlocks[mLastBlockIndex]);
+            mBlocks[mLastBlockIndex] = nullptr;
+            mLastBlockIndex--;
+        }
+        if (lHasNext) {
+            ApplyLeftTangent(pStartIndex, lNextLeft, false);
+        }
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, pStartIndex);
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, pStopIndex);
+    }
+    if (mKeyCount == 0) {
+        SetValue(lFirstValue);
+    }
+    KeyModifyEnd();
+    return true;
+}
+
+bool KFCurve::KeyRemoveInsideSpan(KTime pStart, KTime pStop)
+{
+    if (mKeyCount == 0) {
+        return false;
+    }
+    double lStartFound = KeyFind(pStart, nullptr);
+    int lFirst = static_cast<int>(std::ceil(lStartFound));
+    if (lStartFound == std::floor(lStartFound) && lStartFound >= 0.0) {
+        lFirst++;
+    }
+    int lSlot = mKeyCount - 1;
+    double lStopFound = KeyFind(pStop, &lSlot);
+    int lLast = static_cast<int>(std::floor(lStopFound));
+    if (lStopFound == std::floor(lStopFound) && lStopFound >= 0.0) {
+        lLast--;
+    }
+    return KeyRemove(lFirst, lLast);
+}
+
+void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys)
+{
+    if (&pSource == this) {
+        return;
+    }
+    KeyModifyBegin();
+    if (!pWithKeys) {
+        KeyClear();
+    }
+    if (pWithKeys && pSource.mKeyCount > 0) {
+        mValue = pSource.mValue;
+    } else {
+        SetValue(pSource.mValue);
+    }
+    if (pWithKeys && ResizeKeyBuffer(pSource.mKeyCount)) {
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, 0);
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, mKeyCount - 1);
+        mKeyCount = pSource.mKeyCount;
+        if (mKeyCount != 0) {
+            for (int lBlock = 0; lBlock <= (mKeyCount - 1) / kKeysPerBlock; ++lBlock) {
+                for (int lSlot = 0; lSlot < kKeysPerBlock; ++lSlot) {
+                    mBlocks[lBlock][lSlot] = pSource.mBlocks[lBlock][lSlot];
+                }
+            }
+            CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, 0);
+            CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, mKeyCount - 1);
+        }
+    }
+    mColor[0] = pSource.mColor[0];
+    mColor[1] = pSource.mColor[1];
+    mColor[2] = pSource.mColor[2];
+    mUserWord = pSource.mUserWord;
+    mCacheTime = pSource.mCacheTime;
+    mCacheValue = pSource.mCacheValue;
+    mPreExtrapolation = pSource.mPreExtrapolation;
+    mPreExtrapolationCount = pSource.mPreExtrapolationCount;
+    mPostExtrapolation = pSource.mPostExtrapolation;
+    mPostExtrapolationCount = pSource.mPostExtrapolationCount;
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, -1);
+    KeyModifyEnd();
+}
+
+KFCurve* KFCurve::Clone(KTime pStart, KTime pStop) const
+{
+    KFCurve* lClone = Create();
+    if (!lClone) {
+        return nullptr;
+    }
+    if (IsMinusInfinite(pStart) && IsInfinite(pStop)) {
+        lClone->CopyFrom(*this, true);
+        return lClone;
+    }
+    lClone->mValue = mValue;
+    lClone->mUserWord = mUserWord;
+    lClone->mCacheTime = mCacheTime;
+    lClone->mCacheValue = mCacheValue;
+    lClone->mPendingChanges = mPendingChanges;
+    // Over a finite span the clone holds the keys inside it, in order.
+    int lInside = 0;
+    for (int lIndex = 0; lIndex < mKeyCount; ++lIndex) {
+        KTime lTime = KeyGetPtr(lIndex)->mTime;
+        if (!(lTime < pStart) && !(lTime > pStop)) {
+            lInside++;
+        }
+    }
+    if (lInside > 0 && lClone->ResizeKeyBuffer(lInside)) {
+        for (int lIndex = 0; lIndex < mKeyCount; ++lIndex) {
+            const KFCurveKey* lKey = KeyGetPtr(lIndex);
+            if (!(lKey->mTime < pStart) && !(lKey->mTime > pStop)) {
+                *lClone->KeyGetPtr(lClone->mKeyCount++) = *lKey;
+            }
+        }
+        lClone->mCacheTime = mCacheTime;
+    }
+    return lClone;
+}
+
+int KFCurve::KeyIndexAt(KTime pTime)
+{
+    int lSlot = 0;
+    double lFound = KeyFind(pTime, &lSlot);
+    if (lFound < 0.0 || lFound != std::floor(lFound)) {
+        return -1;
+    }
+    return static_cast<int>(lFound);
+}
+
+// ---------------------------------------------------------------------------
+// Single keys
+
+uint32_t KFCurve::KeyGetTangentMode(int pIndex, bool pIncludeOverrides) const
+{
+    return KeyGetPtr(pIndex)->GetTangentMode(pIncludeOverrides);
+}
+
+uint32_t KFCurve::KeyGetTangentWeightMode(int pIndex) const
+{
+    return KeyGetPtr(pIndex)->GetTangentWeightMode();
+}
+
+uint32_t KFCurve::KeyGetTangentVelocityMode(int pIndex) const
+{
+    return KeyGetPtr(pIndex)->GetTangentVelocityMode();
+}
+
+float KFCurve::KeyGetRawDataFloat(int pIndex, int pItem) const
+{
+    return KeyGetPtr(pIndex)->GetRawDataFloat(pItem);
+}
+
+void KFCurve::KeySetValue(int pIndex, float pValue)
+{
+    KeyGetPtr(pIndex)->SetValue(pValue);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE, pIndex);
+}
+
+void KFCurve::KeyIncValue(int pIndex, float pValue)
+{
+    KeyGetPtr(pIndex)->IncValue(pValue);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE, pIndex);
+}
+
+void KFCurve::KeyMultValue(int pIndex, float pValue)
+{
+    KeyGetPtr(pIndex)->MultValue(pValue);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE, pIndex);
+}
+
+void KFCurve::KeySetTime(int pIndex, KTime pTime)
+{
+    KeyGetPtr(pIndex)->SetTime(pTime);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITTIME, pIndex);
+}
+
+void KFCurve::KeySetInterpolation(int pIndex, uint32_t pInterpolation)
+{
+    KeyGetPtr(pIndex)->SetInterpolation(pInterpolation);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetConstantMode(int pIndex, uint32_t pMode)
+{
+    KeyGetPtr(pIndex)->SetConstantMode(pMode);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetTangentMode(int pIndex, uint32_t pTangentMode)
+{
+    KeyGetPtr(pIndex)->SetTangentMode(pTangentMode);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetTangentWeightMode(int pIndex, uint32_t pMode, uint32_t pMask)
+{
+    KeyGetPtr(pIndex)->SetTangentWeightMode(pMode, pMask);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetTangentVelocityMode(int pIndex, uint32_t pMode, uint32_t pMask)
+{
+    KeyGetPtr(pIndex)->SetTangentVelocityMode(pMode, pMask);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetDataFloat(int pIndex, int pItem, float pValue)
+{
+    KeyGetPtr(pIndex)->SetDataFloat(pItem, pValue);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetRawDataFloat(int pIndex, int pItem, float pValue)
+{
+    KeyGetPtr(pIndex)->SetRawDataFloat(pItem, pValue);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetBreak(int pIndex, bool pVal)
+{
+    KeyGetPtr(pIndex)->SetBreak(pVal);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+void KFCurve::KeySetSelected(int pIndex, bool pSelected)
+{
+    KeyGetPtr(pIndex)->SetSelected(pSelected);
+}
+
+void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolation,
+                     uint32_t pTangentMode, float pData0, float pData1, uint32_t pTangentWeightMode,
+                     float pWeight0, float pWeight1, float pVelocity0, float pVelocity1)
+{
+    // A key past the count needs room made by ResizeKeyBuffer beforehand.
+    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+        return;
+    }
+    KeyGetPtr(pIndex)->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1,
+                           pTangentWeightMode, pWeight0, pWeight1, pVelocity0, pVelocity1);
+    if (pIndex < mKeyCount) {
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
+                             KFCURVEEVENT_EDITOTHER,
+                         pIndex);
+    } else {
+        int lOldCount = mKeyCount;
+        mKeyCount = pIndex + 1;
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
+    }
+}
+
+void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, float pContinuity,
+                        float pBias)
+{
+    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+        return;
+    }
+    KeyGetPtr(pIndex)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
+    if (pIndex < mKeyCount) {
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
+                             KFCURVEEVENT_EDITOTHER,
+                         pIndex);
+    } else {
+        int lOldCount = mKeyCount;
+        mKeyCount = pIndex + 1;
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
+    }
+}
+
+void KFCurve::KeyMultDerivative(int pIndex, float pMultValue)
+{
+    KeyGetPtr(pIndex)->MultDerivative(pMultValue);
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks
+
+void KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject)
+{
+    if (mCallbackFunctions.AddPointer(&pCallback) < 0) {
+        return;
+    }
+    if (mCallbackObjects.AddPointer(&pObject) < 0) {
+        mCallbackFunctions.RemoveAt(mCallbackFunctions.GetCount() - 1);
+    }
+}
+
+void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)
+{
+    for (int lIndex = mCallbackFunctions.GetCount() - 1; lIndex >= 0; --lIndex) {
+        KFCurveCallback lFunction;
+        void* lObject;
+        std::memcpy(&lFunction, mCallbackFunctions.ItemAt(lIndex), sizeof lFunction);
+        std::memcpy(&lObject, mCallbackObjects.ItemAt(lIndex), sizeof lObject);
+        if (lFunction == pCallback && lObject == pObject) {
+            mCallbackFunctions.RemoveAt(lIndex);
+            mCallbackObjects.RemoveAt(lIndex);
+            return;
+        }
+    }
+}
+
+// Calls every registered function in order with the record, then clears it. The
+// list is copied first: a callback may register or unregister (itself or another)
+// while the notice is being delivered, also during the destroy notice.
+void KFCurve::DeliverEvent()
+{
+    int lCount = mCallbackFunctions.GetCount();
+    if (lCount > 0) {
+        std::vector<KFCurveCallback> lFunctions(static_cast<size_t>(lCount));
+        std::vector<void*> lObjects(static_cast<size_t>(lCount));
+        std::memcpy(lFunctions.data(), mCallbackFunctions.GetData(), size_t(lCount) * sizeof(KFCurveCallback));
+        std::memcpy(lObjects.data(), mCallbackObjects.GetData(), size_t(lCount) * sizeof(void*));
+        for (int lIndex = 0; lIndex < lCount; ++lIndex) {
+            lFunctions[size_t(lIndex)](this, &mEvent, lObjects[size_t(lIndex)]);
+        }
+    }
+    mEvent.Clear();
+}
+
+void KFCurve::CallbackAddEvent(uint32_t pWhat, int pIndex)
+{
+    mEvent.Add(pWhat, pIndex);
+    mPendingChanges++;
+    if (mCallbackEnabled) {
+        DeliverEvent();
+    }
+}
+
+void KFCurve::CallbackEnable(bool pEnable)
+{
+    if (pEnable == mCallbackEnabled) {
+        return;
+    }
+    if (pEnable && mEvent.mEventCount > 0) {
+        DeliverEvent();
+    }
+    mCallbackEnabled = pEnable;
+}
+
+void KFCurve::KeyModifyBegin()
+{
+    mModificationNesting++;
+    CallbackEnable(false);
+}
+
+void KFCurve::KeyModifyEnd()
+{
+    if (mModificationNesting > 0) {
+        mModificationNesting--;
+    }
+    if (mModificationNesting == 0) {
+        ResetCacheTime();
+        CallbackEnable(true);
+    }
+}

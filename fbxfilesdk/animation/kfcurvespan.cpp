@@ -1,0 +1,278 @@
+// Replacement of a KFCurve's keys over a span by the keys another curve has there,
+// joined to the keys on both sides by seam slopes: the plain form, the Euler form
+// that offsets or mirrors angles, and the quaternion form that rescales components.
+#include <cmath>
+
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvemath.h"
+
+using namespace kfcurve;
+
+namespace {
+
+const double kOffsetEpsilon = 1e-7;
+const KTime kOneTick(1);
+
+enum SpanForm { ePlain, eEuler, eQuaternion };
+
+bool IsExactUser(uint32_t pMode)
+{
+    return pMode == KFCURVE_TANGEANT_USER || pMode == KFCURVE_TANGEANT_BREAK;
+}
+
+int CeilIndex(double pFound)
+{
+    return static_cast<int>(std::ceil(pFound));
+}
+
+int FloorIndex(double pFound)
+{
+    return static_cast<int>(std::floor(pFound));
+}
+
+}  // namespace
+
+struct KFCurve::SpanVariant {
+    SpanForm mForm;
+    float mValueOffset;
+    float mAfterOffset;
+    bool mMirrorValues;
+    bool mMirrorAfter;
+    float mScaleAtStart;
+    float mScaleAtStop;
+};
+
+void KFCurve::ReplaceKeysOverSpan(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
+                                  bool pFillWhenEmpty, KTime pOffset)
+{
+    SpanVariant lVariant = {ePlain, 0.0f, 0.0f, false, false, 1.0f, 1.0f};
+    ReplaceKeysOverSpanImpl(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset, lVariant);
+}
+
+void KFCurve::ReplaceKeysOverSpanEuler(const KFCurve& pSource, KTime pStart, KTime pStop, float pValueOffset,
+                                       float pAfterOffset, bool pMirrorValues, bool pMirrorAfter, bool pExactSpan,
+                                       bool pFillWhenEmpty, KTime pOffset)
+{
+    SpanVariant lVariant = {eEuler, pValueOffset, pAfterOffset, pMirrorValues, pMirrorAfter, 1.0f, 1.0f};
+    ReplaceKeysOverSpanImpl(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset, lVariant);
+}
+
+void KFCurve::ReplaceKeysOverSpanQuaternion(const KFCurve& pSource, KTime pStart, KTime pStop,
+                                            float pScaleAtStart, float pScaleAtStop, bool pExactSpan,
+                                            bool pFillWhenEmpty, KTime pOffset)
+{
+    SpanVariant lVariant = {eQuaternion, 0.0f, 0.0f, false, false, pScaleAtStart, pScaleAtStop};
+    ReplaceKeysOverSpanImpl(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset, lVariant);
+}
+
+void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
+                                      bool pFillWhenEmpty, KTime pOffset, const SpanVariant& pVariant)
+{
+    // The source is only read: its searches run on slots of their own, never on
+    // its remembered key index.
+    KFCurve& lSource = const_cast<KFCurve&>(pSource);
+    const bool lQuaternion = pVariant.mForm == eQuaternion;
+    KeyModifyBegin();
+
+    const int lSourceCount = pSource.KeyGetCount();
+    KTime lStart = pStart;
+    KTime lStop = pStop;
+    KTime lSpanStart = pStart;
+    KTime lSpanStop = pStop;
+    if (lSourceCount > 0) {
+        if (IsMinusInfinite(pStart)) {
+            lSpanStart = pSource.KeyGetTime(0);
+        }
+        if (IsInfinite(pStop)) {
+            lSpanStop = pSource.KeyGetTime(lSourceCount - 1);
+        }
+    }
+    KTime lDestStart = lSpanStart;
+    KTime lDestStop = lSpanStop;
+    if (lSourceCount > 0) {
+        lDestStart = TimeAdd(lSpanStart, pOffset);
+        lDestStop = TimeAdd(lSpanStop, pOffset);
+    }
+
+    int lFirstSource;
+    int lLastSource;
+    if (lQuaternion) {
+        int lSlot = 0;
+        lSource.KeyFind(TimeSub(lSpanStart, kOneTick), &lSlot);
+        lFirstSource = lSlot;
+        lSlot = 0;
+        lSource.KeyFind(lSpanStop, &lSlot);
+        lLastSource = lSlot < lSourceCount - 1 ? lSlot : lSourceCount - 1;
+    } else {
+        int lSlot = 0;
+        lFirstSource = CeilIndex(lSource.KeyFind(lSpanStart, &lSlot));
+        lSlot = 0;
+        lLastSource = FloorIndex(lSource.KeyFind(lSpanStop, &lSlot));
+        if (lLastSource > lSourceCount - 1) {
+            lLastSource = lSourceCount - 1;
+        }
+    }
+    if (!pExactSpan) {
+        if (lFirstSource >= 0 && lFirstSource < lSourceCount) {
+            lStart = pSource.KeyGetTime(lFirstSource);
+        }
+        if (lLastSource >= 0) {
+            lStop = pSource.KeyGetTime(lLastSource);
+        }
+    }
+
+    int lFirstDest;
+    {
+        int lSlot = 0;
+        double lFound = KeyFind(lDestStart, &lSlot);
+        if (lQuaternion) {
+            lFirstDest = lSlot;
+        } else {
+            lFirstDest = lFound == -1.0 ? 0 : CeilIndex(lFound);
+        }
+    }
+    int lSlopeSlot = 0;
+    float lInSlope = EvaluateLeftDerivative(lDestStart, &lSlopeSlot);
+    lSlopeSlot = 0;
+    float lOutSlope = EvaluateRightDerivative(lDestStop, &lSlopeSlot);
+
+    KeyRemoveInsideSpan(TimeSub(lDestStart, kOneTick), TimeAdd(lDestStop, kOneTick));
+
+    if (lSourceCount > 0) {
+        ResetEvaluationCache();
+        int lRemembered = 0;
+        int lFirstCopied = -1;
+        int lSearch = 0;
+        int lKey = CeilIndex(lSource.KeyFind(lStart, &lSearch));
+        if (lKey < 0) {
+            lKey = 0;
+        }
+        const bool lEulerValues = pVariant.mForm == eEuler && std::fabs(pVariant.mValueOffset) > kOffsetEpsilon;
+        for (; lKey < lSourceCount && !(pSource.KeyGetTime(lKey) > lStop); ++lKey) {
+            const KFCurveKey* lRecord = pSource.KeyGetPtr(lKey);
+            int lAdded = KeyAdd(TimeAdd(lRecord->GetTime(), pOffset), *lRecord, &lRemembered);
+            if (lAdded < 0) {
+                break;
+            }
+            lRemembered = lAdded;
+            if (lFirstCopied < 0) {
+                lFirstCopied = lAdded;
+            }
+            if (lEulerValues) {
+                float lSourceValue = lRecord->GetValue();
+                if (pVariant.mMirrorValues) {
+                    KeySetValue(lAdded, RoundToFloat(static_cast<double>(pVariant.mValueOffset) - lSourceValue));
+                    if (IsExactUser(KeyGetTangentMode(lAdded))) {
+                        KeySetDataFloat(lAdded, 0, -KeyGetDataFloat(lAdded, 0));
+                        KeySetDataFloat(lAdded, 1, -KeyGetDataFloat(lAdded, 1));
+                    }
+                } else {
+                    KeySetValue(lAdded, RoundToFloat(static_cast<double>(lSourceValue) + pVariant.mValueOffset));
+                }
+            } else if (lQuaternion) {
+                double lSpan = static_cast<double>(Ticks(lStop)) - static_cast<double>(Ticks(lStart));
+                // Where the span has no length the start's scale applies.
+                double lU = lSpan == 0.0
+                                ? 0.0
+                                : (static_cast<double>(Ticks(lRecord->GetTime())) - static_cast<double>(Ticks(lStart))) /
+                                      lSpan;
+                float lFactor =
+                    RoundToFloat((1.0 - lU) * pVariant.mScaleAtStart + lU * pVariant.mScaleAtStop);
+                KeySetValue(lAdded, RoundToFloat(static_cast<double>(KeyGetValue(lAdded)) * lFactor));
+            }
+        }
+        if (lEulerValues && pVariant.mMirrorValues && lFirstCopied > 0 &&
+            IsExactUser(KeyGetTangentMode(lFirstCopied - 1))) {
+            KeySetDataFloat(lFirstCopied - 1, 1, -KeyGetDataFloat(lFirstCopied - 1, 1));
+        }
+
+        if (!IsMinusInfinite(lStart) && mKeyCount > 0) {
+            int lSeam = lFirstDest;
+            if (lQuaternion) {
+                if (lSeam < mKeyCount && KeyGetTime(lSeam) < lDestStart) {
+                    lSeam++;
+                }
+                if (lSeam < mKeyCount) {
+                    KeySetLeftDerivative(lSeam, lInSlope);
+                }
+            } else if (lSeam < mKeyCount && !(KeyGetTime(lSeam) > lDestStop)) {
+                if (KeyGetTime(lSeam) < lDestStart) {
+                    lSeam++;
+                }
+                if (lSeam < mKeyCount &&
+                    (KeyGetTangentMode(lSeam) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO))) {
+                    KeySetLeftDerivative(lSeam, lInSlope);
+                }
+            }
+        }
+        // Without a copied key there is no key that ends the span: the seam slope
+        // belongs to no key, and key 0 keeps its own.
+        if (!IsInfinite(lStop) && mKeyCount > 0 && lFirstCopied >= 0 &&
+            (KeyGetTangentMode(lRemembered) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO))) {
+            KeySetRightDerivative(lRemembered, lOutSlope);
+        }
+
+        if (pVariant.mForm == eEuler && lFirstCopied >= 0 && std::fabs(pVariant.mAfterOffset) > kOffsetEpsilon) {
+            for (int lIndex = lRemembered + 1; lIndex < mKeyCount; ++lIndex) {
+                if (pVariant.mMirrorAfter) {
+                    KeySetValue(lIndex, RoundToFloat(static_cast<double>(pVariant.mAfterOffset) - KeyGetValue(lIndex)));
+                    if (IsExactUser(KeyGetTangentMode(lIndex))) {
+                        KeySetDataFloat(lIndex, 0, -KeyGetDataFloat(lIndex, 0));
+                        KeySetDataFloat(lIndex, 1, -KeyGetDataFloat(lIndex, 1));
+                    }
+                } else {
+                    KeySetValue(lIndex, RoundToFloat(static_cast<double>(KeyGetValue(lIndex)) + pVariant.mAfterOffset));
+                }
+            }
+            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsExactUser(KeyGetTangentMode(lRemembered))) {
+                KeySetDataFloat(lRemembered, 1, -KeyGetDataFloat(lRemembered, 1));
+            }
+        }
+    } else if (pFillWhenEmpty && !lQuaternion) {
+        // The span becomes flat at the source's default value; keys one tick
+        // outside it keep the destination's shape up to the span.
+        const float lFlat = pSource.GetValue();
+        const bool lOpenStart = IsMinusInfinite(pStart);
+        const bool lOpenStop = IsInfinite(pStop);
+        int lRemembered = 0;
+        int lStartKey = lFirstDest;
+        int lStopKey = 0;
+        if (!lOpenStart) {
+            KTime lBefore = TimeSub(lDestStart, kOneTick);
+            EvaluateCached(lBefore, &lRemembered);
+            KeyInsert(&lRemembered, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
+                      KTIME_INFINITE, 0.0);
+            lStartKey = KeyIndexAt(lBefore);
+        }
+        if (!lOpenStop) {
+            KTime lAfter = TimeAdd(lDestStop, kOneTick);
+            EvaluateCached(lAfter, &lRemembered);
+            KeyInsert(&lRemembered, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
+                      KTIME_INFINITE, 0.0);
+            lStopKey = KeyIndexAt(lAfter);
+        }
+        SetEvaluationCache(lDestStart, lFlat);
+        KeyInsert(&lStartKey, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
+                  KTIME_INFINITE, 0.0);
+        lStartKey = KeyIndexAt(lDestStart);
+        SetEvaluationCache(lDestStop, lFlat);
+        lStopKey = lStartKey;
+        KeyInsert(&lStopKey, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
+                  KTIME_INFINITE, 0.0);
+        lStopKey = KeyIndexAt(lDestStop);
+        if (!lOpenStart && lStartKey >= 0) {
+            if (lStartKey - 1 >= 0) {
+                KeySetDataFloat(lStartKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+            }
+            KeySetDataFloat(lStartKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
+        }
+        if (!lOpenStop && lStopKey >= 0) {
+            KeySetDataFloat(lStopKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
+            if (lStopKey - 1 >= 0) {
+                KeySetDataFloat(lStopKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+            }
+        }
+    }
+
+    KeyModifyEnd();
+}

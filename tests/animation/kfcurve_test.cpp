@@ -1,0 +1,421 @@
+// Tests of KFCurve key records, block storage, adding and removing keys, copying
+// and cloning, and the change events delivered to registered callbacks.
+#include "fbxfilesdk/animation/kfcurve.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+KTime Seconds(double pSeconds)
+{
+    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
+}
+
+KFCurveKey MakeKey(double pSeconds, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
+                   uint32_t pMode = KFCURVE_TANGEANT_AUTO)
+{
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(Seconds(pSeconds), pValue, pInterpolation, pMode);
+    return lKey;
+}
+
+struct Recorder {
+    std::vector<KFCurveEvent> mEvents;
+
+    static void Callback(KFCurve*, KFCurveEvent* pEvent, void* pObject)
+    {
+        static_cast<Recorder*>(pObject)->mEvents.push_back(*pEvent);
+    }
+};
+
+TEST(KFCurveKeyTest, DataItemsAreScaledClampedAndTruncated)
+{
+    struct Case {
+        int mItem;
+        float mIn;
+        int mStoredInteger;
+    };
+    const Case lCases[] = {
+        {KFCURVEKEY_RIGHT_WEIGHT, 0.5f, 4999},      {KFCURVEKEY_NEXT_LEFT_WEIGHT, 1.0f, 9899},
+        {KFCURVEKEY_RIGHT_WEIGHT, 0.0f, 1},         {KFCURVEKEY_RIGHT_WEIGHT, -3.0f, 1},
+        {KFCURVEKEY_RIGHT_WEIGHT, 1.0f / 3.0f, 3333}, {KFCURVEKEY_RIGHT_VELOCITY, -0.5f, -4999},
+        {KFCURVEKEY_NEXT_LEFT_VELOCITY, 2.0f, 19998}, {KFCURVEKEY_NEXT_LEFT_VELOCITY, 4.0f, 39996 - 65536}, {KFCURVEKEY_RIGHT_VELOCITY, 1e30f, 0},
+    };
+    for (const Case& lCase : lCases) {
+        KFCurveKey lKey;
+        lKey.Init();
+        lKey.Set(KTime(0), 0.0f);
+        lKey.SetDataFloat(lCase.mItem, lCase.mIn);
+        float lExpected = static_cast<float>(lCase.mStoredInteger / 9999.0);
+        EXPECT_EQ(lKey.GetDataFloat(lCase.mItem), lExpected) << "item " << lCase.mItem << " in " << lCase.mIn;
+    }
+}
+
+TEST(KFCurveKeyTest, ItemsShareWordsByHalvesAndLeaveNeighboursAlone)
+{
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 1.5f, -2.5f,
+             KFCURVE_WEIGHTED_NONE, 0.25f, 0.75f, -0.125f, 0.5f);
+    EXPECT_EQ(lKey.GetDataFloat(0), 1.5f);
+    EXPECT_EQ(lKey.GetDataFloat(1), -2.5f);
+    EXPECT_EQ(lKey.GetDataFloat(2), static_cast<float>(2499 / 9999.0));
+    EXPECT_EQ(lKey.GetDataFloat(3), static_cast<float>(7499 / 9999.0));
+    EXPECT_EQ(lKey.GetDataFloat(4), static_cast<float>(-1249 / 9999.0));
+    EXPECT_EQ(lKey.GetDataFloat(5), static_cast<float>(4999 / 9999.0));
+
+    lKey.SetTCB(KTime(5), 1.0f, 0.1f, 0.2f, 0.3f);
+    EXPECT_EQ(lKey.GetRawDataFloat(KFCURVEKEY_TCB_TENSION), 0.1f);
+    EXPECT_EQ(lKey.GetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY), 0.2f);
+    EXPECT_EQ(lKey.GetRawDataFloat(KFCURVEKEY_TCB_BIAS), 0.3f);
+    EXPECT_EQ(lKey.GetTangentMode(), KFCURVE_TANGEANT_TCB);
+    EXPECT_EQ(lKey.GetDataFloat(5), static_cast<float>(4999 / 9999.0));
+}
+
+TEST(KFCurveKeyTest, BecomingCubicResetsWeightsAndVelocitiesOnce)
+{
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 0.0f, 0.0f,
+             KFCURVE_WEIGHTED_ALL, 0.5f, 0.5f, 0.5f, 0.5f);
+    lKey.SetTangentVelocityMode(KFCURVE_VELOCITY_ALL);
+
+    lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(lKey.GetTangentWeightMode(), KFCURVE_WEIGHTED_ALL);
+    EXPECT_EQ(lKey.GetDataFloat(2), static_cast<float>(4999 / 9999.0));
+
+    lKey.SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
+    lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(lKey.GetTangentWeightMode(), KFCURVE_WEIGHTED_NONE);
+    EXPECT_EQ(lKey.GetTangentVelocityMode(), KFCURVE_VELOCITY_NONE);
+    EXPECT_EQ(lKey.GetDataFloat(2), static_cast<float>(3333 / 9999.0));
+    EXPECT_EQ(lKey.GetDataFloat(3), static_cast<float>(3333 / 9999.0));
+    EXPECT_EQ(lKey.GetDataFloat(4), 0.0f);
+    EXPECT_EQ(lKey.GetDataFloat(5), 0.0f);
+}
+
+TEST(KFCurveKeyTest, FlagWordFields)
+{
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO | KFCURVE_GENERIC_CLAMP);
+    EXPECT_EQ(lKey.GetTangentMode(), KFCURVE_TANGEANT_AUTO);
+    EXPECT_EQ(lKey.GetTangentMode(true), KFCURVE_TANGEANT_AUTO | KFCURVE_GENERIC_CLAMP);
+    lKey.SetBreak(true);
+    EXPECT_EQ(lKey.GetTangentMode(), KFCURVE_TANGEANT_AUTO_BREAK);
+    lKey.SetTangentWeightMode(KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_NEXT_LEFT | KFCURVE_VELOCITY_ALL);
+    EXPECT_EQ(lKey.GetTangentWeightMode(), KFCURVE_WEIGHTED_NEXT_LEFT);
+    EXPECT_EQ(lKey.GetTangentVelocityMode(), KFCURVE_VELOCITY_NONE);
+    lKey.SetSelected(true);
+    EXPECT_TRUE(lKey.GetSelected());
+    lKey.SetSelected(false);
+    EXPECT_FALSE(lKey.GetSelected());
+    EXPECT_EQ(lKey.GetFlags() & KFCURVE_SELECT_ALL, 0u);
+}
+
+TEST(KFCurveStorageTest, CapacityAndBlocksFollowTheKeyCount)
+{
+    struct Case {
+        int mKeys;
+        int mCapacity;
+        int mLastBlock;
+    };
+    const Case lCases[] = {{1, 1600, 0}, {25, 1600, 0}, {26, 1600, 1}, {1600, 1600, 63}, {1601, 3200, 64}, {4000, 4800, 159}};
+    for (const Case& lCase : lCases) {
+        KFCurve lCurve;
+        EXPECT_TRUE(lCurve.ResizeKeyBuffer(lCase.mKeys));
+        EXPECT_EQ(lCurve.GetKeyCapacity(), lCase.mCapacity) << lCase.mKeys;
+        EXPECT_EQ(lCurve.GetLastBlockIndex(), lCase.mLastBlock) << lCase.mKeys;
+    }
+    KFCurve lCurve;
+    lCurve.ResizeKeyBuffer(30);
+    lCurve.ResizeKeyBuffer(10);
+    EXPECT_EQ(lCurve.GetLastBlockIndex(), 1) << "the buffer never shrinks";
+    EXPECT_FALSE(lCurve.ResizeKeyBuffer(2147483647));
+    EXPECT_EQ(lCurve.GetKeyCapacity(), 1600);
+}
+
+TEST(KFCurveStorageTest, KeysCrossBlockBoundariesInOrder)
+{
+    KFCurve lCurve;
+    for (int lIndex = 0; lIndex < 60; ++lIndex) {
+        lCurve.KeyAppendFast(KTime(int64_t(lIndex) * 10), float(lIndex));
+    }
+    KFCurveKey lKey = MakeKey(0.0, -1.0f);
+    EXPECT_EQ(lCurve.KeyAdd(KTime(235), lKey), 24);
+    EXPECT_EQ(lCurve.KeyGetCount(), 61);
+    EXPECT_EQ(lCurve.KeyGetValue(24), -1.0f);
+    EXPECT_EQ(lCurve.KeyGetValue(25), 24.0f) << "key 24 moved into block 1";
+    EXPECT_EQ(lCurve.KeyGetValue(50), 49.0f);
+    EXPECT_EQ(lCurve.KeyGetValue(60), 59.0f);
+    for (int lIndex = 1; lIndex < lCurve.KeyGetCount(); ++lIndex) {
+        EXPECT_LT(lCurve.KeyGetTime(lIndex - 1).Get(), lCurve.KeyGetTime(lIndex).Get());
+    }
+}
+
+TEST(KFCurveStorageTest, KeyAddPlacesReplacesAndReportsItsIndex)
+{
+    KFCurve lCurve;
+    EXPECT_EQ(lCurve.KeyAdd(Seconds(1), MakeKey(0, 1.0f)), 0);
+    EXPECT_EQ(lCurve.KeyAdd(Seconds(3), MakeKey(0, 3.0f)), 1);
+    EXPECT_EQ(lCurve.KeyAdd(Seconds(0), MakeKey(0, 0.0f)), 0);
+    int lSlot = -1;
+    EXPECT_EQ(lCurve.KeyAdd(Seconds(2), MakeKey(0, 2.0f), &lSlot), 2);
+    EXPECT_EQ(lSlot, 2);
+    EXPECT_EQ(lCurve.KeyAdd(Seconds(4), MakeKey(0, 4.0f)), 4) << "after all keys: the old count";
+    EXPECT_EQ(lCurve.KeyAdd(Seconds(2), MakeKey(0, 20.0f)), 2) << "same time replaces";
+    EXPECT_EQ(lCurve.KeyGetCount(), 5);
+    EXPECT_EQ(lCurve.KeyGetValue(2), 20.0f);
+    EXPECT_EQ(lCurve.KeyGetTime(2), Seconds(2));
+}
+
+TEST(KFCurveStorageTest, KeyReplaceRefusesToBreakTheOrder)
+{
+    KFCurve lCurve;
+    lCurve.KeyAdd(Seconds(0), MakeKey(0, 0.0f));
+    lCurve.KeyAdd(Seconds(1), MakeKey(0, 1.0f));
+    lCurve.KeyAdd(Seconds(2), MakeKey(0, 2.0f));
+    EXPECT_FALSE(lCurve.KeyReplace(1, MakeKey(0, 9.0f)));
+    EXPECT_FALSE(lCurve.KeyReplace(1, MakeKey(2, 9.0f)));
+    EXPECT_EQ(lCurve.KeyGetValue(1), 1.0f);
+    EXPECT_TRUE(lCurve.KeyReplace(1, MakeKey(1.5, 9.0f)));
+    EXPECT_EQ(lCurve.KeyGetValue(1), 9.0f);
+    EXPECT_EQ(lCurve.KeyGetTime(1), Seconds(1.5));
+    EXPECT_FALSE(lCurve.KeyReplace(-1, MakeKey(-1, 9.0f)));
+}
+
+TEST(KFCurveStorageTest, ReserveThenFillByIndex)
+{
+    KFCurve lCurve;
+    lCurve.ResizeKeyBuffer(3);
+    for (int lIndex = 0; lIndex < 3; ++lIndex) {
+        lCurve.KeySet(lIndex, Seconds(lIndex), float(lIndex) * 2.0f, KFCURVE_INTERPOLATION_LINEAR);
+    }
+    EXPECT_EQ(lCurve.KeyGetCount(), 3);
+    EXPECT_EQ(lCurve.KeyGetValue(2), 4.0f);
+    lCurve.KeySet(5000, Seconds(9), 1.0f);
+    EXPECT_EQ(lCurve.KeyGetCount(), 3) << "no room was made for key 5000";
+}
+
+TEST(KFCurveStorageTest, RemovingKeys)
+{
+    auto lBuild = [](KFCurve& pCurve, int pCount) {
+        for (int lIndex = 0; lIndex < pCount; ++lIndex) {
+            pCurve.KeyAdd(Seconds(lIndex), MakeKey(0, float(lIndex) + 1.0f));
+        }
+    };
+    {
+        KFCurve lCurve;
+        lBuild(lCurve, 1);
+        EXPECT_TRUE(lCurve.KeyRemoveAt(0));
+        EXPECT_EQ(lCurve.KeyGetCount(), 0);
+        EXPECT_EQ(lCurve.GetValue(), 1.0f) << "the only key's value becomes the default";
+        EXPECT_FALSE(lCurve.KeyRemoveAt(0));
+        EXPECT_FALSE(lCurve.KeyRemove(0, 0));
+    }
+    {
+        KFCurve lCurve;
+        lBuild(lCurve, 8);
+        EXPECT_TRUE(lCurve.KeyRemoveInsideSpan(Seconds(2), Seconds(5)));
+        ASSERT_EQ(lCurve.KeyGetCount(), 6);
+        EXPECT_EQ(lCurve.KeyGetValue(2), 3.0f);
+        EXPECT_EQ(lCurve.KeyGetValue(3), 6.0f) << "keys 3 and 4 only are removed";
+    }
+    {
+        KFCurve lCurve;
+        lBuild(lCurve, 100);
+        EXPECT_EQ(lCurve.GetLastBlockIndex(), 3);
+        EXPECT_TRUE(lCurve.KeyRemove(10, 69));
+        EXPECT_EQ(lCurve.GetLastBlockIndex(), 2) << "only block 1 lay wholly inside the range";
+        EXPECT_EQ(lCurve.KeyGetValue(9), 10.0f);
+        EXPECT_EQ(lCurve.KeyGetValue(10), 71.0f);
+        EXPECT_TRUE(lCurve.KeyRemove(0, 29));
+        EXPECT_EQ(lCurve.KeyGetCount(), 10);
+        EXPECT_EQ(lCurve.GetLastBlockIndex(), 1) << "block 0 lay wholly inside the range";
+        EXPECT_EQ(lCurve.KeyGetValue(0), 91.0f);
+        EXPECT_EQ(lCurve.KeyGetValue(9), 100.0f);
+        EXPECT_TRUE(lCurve.KeyRemove(5, 4)) << "an empty range removes nothing";
+        EXPECT_EQ(lCurve.KeyGetCount(), 10);
+        EXPECT_FALSE(lCurve.KeyRemove(0, 10));
+        lCurve.ResizeKeyBuffer(200);
+        EXPECT_EQ(lCurve.GetLastBlockIndex(), 7) << "freed blocks are allocated again on growth";
+        EXPECT_TRUE(lCurve.KeyRemove(0, 9));
+        EXPECT_EQ(lCurve.KeyGetCount(), 0);
+        EXPECT_EQ(lCurve.GetValue(), 91.0f) << "the former key 0 gives the default";
+    }
+}
+
+TEST(KFCurveStorageTest, RemovingAKeyKeepsTheNextKeysLeftSlope)
+{
+    KFCurve lCurve;
+    for (int lIndex = 0; lIndex < 4; ++lIndex) {
+        KFCurveKey lKey;
+        lKey.Init();
+        lKey.Set(Seconds(lIndex), float(lIndex * lIndex), KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_BREAK,
+                 float(lIndex), float(10 + lIndex));
+        lCurve.KeyAdd(Seconds(lIndex), lKey);
+    }
+    float lLeftOfKey2 = lCurve.KeyGetLeftDerivative(2);
+    EXPECT_EQ(lLeftOfKey2, 11.0f);
+    EXPECT_TRUE(lCurve.KeyRemoveAt(1));
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), lLeftOfKey2);
+}
+
+TEST(KFCurveStorageTest, CopyAndClone)
+{
+    KFCurve lSource;
+    for (int lIndex = 0; lIndex < 30; ++lIndex) {
+        lSource.KeyAdd(Seconds(lIndex), MakeKey(0, float(lIndex)));
+    }
+    const float lColor[3] = {0.1f, 0.2f, 0.3f};
+    lSource.SetColor(lColor);
+    lSource.SetUserWord(77);
+    lSource.SetPostExtrapolation(KFCURVE_EXTRAPOLATION_REPETITION);
+    lSource.SetPostExtrapolationCount(-1);
+
+    KFCurve lCopy;
+    lCopy.KeyAdd(Seconds(100), MakeKey(0, 5.0f));
+    lCopy.CopyFrom(lSource, true);
+    ASSERT_EQ(lCopy.KeyGetCount(), 30);
+    EXPECT_EQ(lCopy.KeyGetValue(29), 29.0f);
+    EXPECT_EQ(lCopy.GetColor()[2], 0.3f);
+    EXPECT_EQ(lCopy.GetUserWord(), 77u);
+    EXPECT_EQ(lCopy.GetPostExtrapolation(), KFCURVE_EXTRAPOLATION_REPETITION);
+    EXPECT_EQ(lCopy.GetPostExtrapolationCount(), -1);
+
+    KFCurve lNoKeys;
+    lNoKeys.KeyAdd(Seconds(1), MakeKey(0, 5.0f));
+    lSource.SetValue(42.0f);
+    lNoKeys.CopyFrom(lSource, false);
+    EXPECT_EQ(lNoKeys.KeyGetCount(), 0);
+    EXPECT_EQ(lNoKeys.GetValue(), 42.0f);
+
+    KFCurve* lWhole = lSource.Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
+    ASSERT_NE(lWhole, nullptr);
+    EXPECT_EQ(lWhole->KeyGetCount(), 30);
+    EXPECT_EQ(lWhole->GetColor()[0], 0.1f);
+    KFCurve::Destroy(lWhole);
+
+    KFCurve* lPart = lSource.Clone(Seconds(10), Seconds(12));
+    ASSERT_NE(lPart, nullptr);
+    ASSERT_EQ(lPart->KeyGetCount(), 3) << "a finite span clones the keys inside it";
+    EXPECT_EQ(lPart->KeyGetValue(0), 10.0f);
+    EXPECT_EQ(lPart->KeyGetValue(2), 12.0f);
+    EXPECT_EQ(lPart->GetValue(), 42.0f);
+    EXPECT_EQ(lPart->GetUserWord(), 77u);
+    KFCurve::Destroy(lPart);
+    KFCurve::Destroy(nullptr);
+}
+
+TEST(KFCurveEventTest, BracketedEditsDeliverOneCombinedNotice)
+{
+    KFCurve lCurve;
+    for (int lIndex = 0; lIndex < 10; ++lIndex) {
+        lCurve.KeyAppendFast(Seconds(lIndex), 0.0f);
+    }
+    Recorder lRecorder;
+    lCurve.CallbackRegister(&Recorder::Callback, &lRecorder);
+
+    lCurve.KeyModifyBegin();
+    lCurve.KeyModifyBegin();
+    lCurve.KeySetValue(7, 1.0f);
+    lCurve.KeySetValue(3, 1.0f);
+    lCurve.KeyModifyEnd();
+    EXPECT_TRUE(lRecorder.mEvents.empty()) << "only the outermost end delivers";
+    lCurve.KeyModifyEnd();
+    ASSERT_EQ(lRecorder.mEvents.size(), 1u);
+    EXPECT_EQ(lRecorder.mEvents[0].mType, 0x2010u);
+    EXPECT_EQ(lRecorder.mEvents[0].mKeyIndexStart, 3);
+    EXPECT_EQ(lRecorder.mEvents[0].mKeyIndexStop, 7);
+    EXPECT_EQ(lRecorder.mEvents[0].mEventCount, 2);
+    EXPECT_EQ(lCurve.GetEvent().mEventCount, 0);
+
+    lCurve.KeyModifyBegin();
+    lCurve.KeySetTime(4, Seconds(4.5));
+    lCurve.SetValue(3.0f);
+    lCurve.KeyModifyEnd();
+    ASSERT_EQ(lRecorder.mEvents.size(), 2u);
+    EXPECT_EQ(lRecorder.mEvents[1].mType, 0x4011u);
+    EXPECT_EQ(lRecorder.mEvents[1].mKeyIndexStart, -1) << "a curve-level change is included";
+    EXPECT_EQ(lRecorder.mEvents[1].mKeyIndexStop, 4);
+
+    lCurve.KeyRemoveAt(2);
+    ASSERT_EQ(lRecorder.mEvents.size(), 3u);
+    EXPECT_EQ(lRecorder.mEvents[2].mType & 0x1010u, 0x1010u);
+    lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
+}
+
+TEST(KFCurveEventTest, RegistrationsAreCountedAndRemovedFromTheEnd)
+{
+    Recorder lFirst;
+    Recorder lSecond;
+    KFCurve lCurve;
+    lCurve.CallbackRegister(&Recorder::Callback, &lFirst);
+    lCurve.CallbackRegister(&Recorder::Callback, &lSecond);
+    lCurve.CallbackRegister(&Recorder::Callback, &lFirst);
+    lCurve.CallbackUnregister(&Recorder::Callback, &lFirst);
+    lCurve.SetValue(1.0f);
+    EXPECT_EQ(lFirst.mEvents.size(), 1u);
+    EXPECT_EQ(lSecond.mEvents.size(), 1u);
+    lCurve.CallbackUnregister(&Recorder::Callback, &lFirst);
+    lCurve.CallbackUnregister(&Recorder::Callback, &lFirst);
+    lCurve.SetPreExtrapolation(2);
+    EXPECT_EQ(lFirst.mEvents.size(), 1u);
+    EXPECT_EQ(lSecond.mEvents.size(), 2u);
+    EXPECT_EQ(lSecond.mEvents[1].mType, 0x8010u);
+    lCurve.CallbackUnregister(&Recorder::Callback, &lSecond);
+}
+
+// On the destroy notice it unregisters itself and its partner.
+struct Unregisterer {
+    Unregisterer* mPartner = nullptr;
+    std::vector<uint32_t> mTypes;
+
+    static void Callback(KFCurve* pCurve, KFCurveEvent* pEvent, void* pObject)
+    {
+        Unregisterer* lSelf = static_cast<Unregisterer*>(pObject);
+        lSelf->mTypes.push_back(pEvent->mType);
+        if (pEvent->mType & KFCURVEEVENT_DESTROY) {
+            pCurve->CallbackUnregister(&Unregisterer::Callback, lSelf);
+            pCurve->CallbackUnregister(&Unregisterer::Callback, lSelf->mPartner);
+        }
+    }
+};
+
+TEST(KFCurveEventTest, DestroyNoticeReachesEveryCallbackWhileTheyUnregister)
+{
+    Unregisterer lFirst;
+    Unregisterer lSecond;
+    Unregisterer lThird;
+    lFirst.mPartner = &lSecond;
+    lSecond.mPartner = &lThird;
+    lThird.mPartner = &lFirst;
+    KFCurve* lCurve = KFCurve::Create();
+    lCurve->KeyAppendFast(Seconds(0), 1.0f);
+    lCurve->CallbackRegister(&Unregisterer::Callback, &lFirst);
+    lCurve->CallbackRegister(&Unregisterer::Callback, &lSecond);
+    lCurve->CallbackRegister(&Unregisterer::Callback, &lThird);
+    KFCurve::Destroy(lCurve);
+    for (const Unregisterer* lOne : {&lFirst, &lSecond, &lThird}) {
+        ASSERT_EQ(lOne->mTypes.size(), 2u);
+        EXPECT_EQ(lOne->mTypes[0], 0x1010u) << "the removal notice comes first, from its own bracket";
+        EXPECT_EQ(lOne->mTypes[1], 0x200u);
+    }
+}
+
+TEST(KFCurveEventTest, AppendFastOnlyCountsAPendingChange)
+{
+    KFCurve lCurve;
+    Recorder lRecorder;
+    lCurve.CallbackRegister(&Recorder::Callback, &lRecorder);
+    lCurve.KeyAppendFast(Seconds(0), 1.0f);
+    lCurve.KeyAppendFast(Seconds(1), 2.0f);
+    EXPECT_TRUE(lRecorder.mEvents.empty());
+    EXPECT_EQ(lCurve.GetPendingChanges(), 2);
+    lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Tests of KFCurve slopes per tangent mode, auto values and their inverse, the
+// clamp, weights, velocities, Bezier handles and the tangent setters.
+#include "fbxfilesdk/animation/kfcurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+KTime Seconds(double pSeconds)
+{
+    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
+}
+
+struct KeySpec {
+    double mSeconds;
+    float mValue;
+    uint32_t mInterpolation;
+    uint32_t mMode;
+    float mData0;
+    float mData1;
+};
+
+void Fill(KFCurve& pCurve, std::initializer_list<KeySpec> pKeys)
+{
+    for (const KeySpec& lSpec : pKeys) {
+        KFCurveKey lKey;
+        lKey.Init();
+        lKey.Set(Seconds(lSpec.mSeconds), lSpec.mValue, lSpec.mInterpolation, lSpec.mMode, lSpec.mData0,
+                 lSpec.mData1);
+        pCurve.KeyAdd(Seconds(lSpec.mSeconds), lKey);
+    }
+}
+
+const uint32_t kCubic = KFCURVE_INTERPOLATION_CUBIC;
+const uint32_t kLinear = KFCURVE_INTERPOLATION_LINEAR;
+const uint32_t kConstant = KFCURVE_INTERPOLATION_CONSTANT;
+const uint32_t kAuto = KFCURVE_TANGEANT_AUTO;
+const uint32_t kUser = KFCURVE_TANGEANT_USER;
+const uint32_t kBreak = KFCURVE_TANGEANT_BREAK;
+
+TEST(KFCurveTangentTest, SlopesOfThreeKeyCurvesPerTangentMode)
+{
+    struct Case {
+        const char* mName;
+        KeySpec mKeys[3];
+        float mLeft[3];
+        float mRight[3];
+    };
+    const Case lCases[] = {
+        {"auto 0", {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto, 0, 0}, {2, 10, kCubic, kAuto, 0, 0}},
+         {10, 5, 0}, {10, 5, 0}},
+        {"clamped middle",
+         {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0}, {2, 10, kCubic, kAuto, 0, 0}},
+         {10, 0, 0}, {10, 0, 0}},
+        {"auto +-100",
+         {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto, 100, 0}, {2, 10, kCubic, kAuto, 0, 0}},
+         {10, 5, 0}, {10, 0, 0}},
+        {"auto -100 right",
+         {{0, 0, kCubic, kAuto, 0, -100}, {1, 10, kCubic, kAuto, -100, 0}, {2, 10, kCubic, kAuto, 0, 0}},
+         {10, 0, 0}, {10, 10, 0}},
+        {"user", {{0, 0, kCubic, kUser, 1, 2}, {1, 1, kCubic, kUser, 3, 4}, {2, 4, kCubic, kUser, 5, 6}},
+         {1, 2, 4}, {1, 3, 4}},
+        {"break", {{0, 0, kCubic, kBreak, 1, 2}, {1, 1, kCubic, kBreak, 3, 4}, {2, 4, kCubic, kBreak, 5, 6}},
+         {1, 2, 4}, {1, 3, 4}},
+        {"linear", {{0, 0, kLinear, kAuto, 0, 0}, {1, 1, kLinear, kAuto, 0, 0}, {3, 5, kLinear, kAuto, 0, 0}},
+         {1, 1, 2}, {1, 2, 2}},
+        {"constant", {{0, 0, kConstant, kAuto, 0, 0}, {1, 1, kConstant, kAuto, 0, 0}, {3, 5, kConstant, kAuto, 0, 0}},
+         {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& lCase : lCases) {
+        KFCurve lCurve;
+        Fill(lCurve, {lCase.mKeys[0], lCase.mKeys[1], lCase.mKeys[2]});
+        for (int lIndex = 0; lIndex < 3; ++lIndex) {
+            EXPECT_FLOAT_EQ(lCurve.KeyGetLeftDerivative(lIndex), lCase.mLeft[lIndex]) << lCase.mName << " key " << lIndex;
+            EXPECT_FLOAT_EQ(lCurve.KeyGetRightDerivative(lIndex), lCase.mRight[lIndex])
+                << lCase.mName << " key " << lIndex;
+        }
+    }
+}
+
+TEST(KFCurveTangentTest, TcbSlopes)
+{
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 0, kCubic, kAuto, 0, 0}, {1, 1, kCubic, kAuto, 0, 0}, {2, 4, kCubic, kAuto, 0, 0}});
+    lCurve.KeySetTCB(1, Seconds(1), 1.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 2.0f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 2.0f);
+
+    lCurve.KeySetTCB(1, Seconds(1), 1.0f, 0.5f, 0.0f, 0.0f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 1.0f) << "tension 0.5 halves the slope";
+    lCurve.KeySetTCB(1, Seconds(1), 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 1.0f) << "bias 1 takes the incoming chord twice, halved";
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 1.0f);
+}
+
+TEST(KFCurveTangentTest, OneKeyAndEmptyNeighbourhoods)
+{
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 3, kCubic, kAuto, 0, 0}});
+    double lLeft = 99.0;
+    double lRight = 99.0;
+    ComputeNeighbourSlopes(lLeft, lRight, lCurve, 0);
+    EXPECT_EQ(lLeft, 0.0);
+    EXPECT_EQ(lRight, 0.0);
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(0), 0.0f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(0), 0.0f);
+    EXPECT_EQ(lCurve.KeyGetRightBezierValue(0), 3.0f);
+
+    KFCurve lEmpty;
+    double lSlope = 99.0;
+    AutoLeftDerivativeAt(lSlope, 50.0, lEmpty, 0);
+    EXPECT_EQ(lSlope, 0.0);
+    EXPECT_EQ(lEmpty.KeyGetLeftBezierValue(0), 0.0f);
+}
+
+TEST(KFCurveTangentTest, AutoValuesRoundTripThroughTheSlopeFormulas)
+{
+    const double lAutos[] = {-600.0, -300.0, 0.0, 250.0, 600.0, 900.0};
+    const double lChords[][2] = {{1.0, 3.0}, {3.0, 1.0}, {-2.0, 5.0}, {0.0, -4.0}};
+    for (const auto& lChord : lChords) {
+        for (double lAuto : lAutos) {
+            double lSlope, lBack;
+            AutoLeftDerivative(lSlope, lAuto, lChord[0], lChord[1]);
+            AutoValueFromLeftDerivative(lBack, lSlope, lChord[0], lChord[1]);
+            EXPECT_NEAR(lBack, lAuto, 1e-6) << "left " << lAuto << " chords " << lChord[0] << "," << lChord[1];
+            AutoRightDerivative(lSlope, lAuto, lChord[0], lChord[1]);
+            AutoValueFromRightDerivative(lBack, lSlope, lChord[0], lChord[1]);
+            EXPECT_NEAR(lBack, lAuto, 1e-6) << "right " << lAuto << " chords " << lChord[0] << "," << lChord[1];
+        }
+    }
+    double lBack = 99.0;
+    AutoValueFromLeftDerivative(lBack, 2.0, 2.0, 2.0);
+    EXPECT_EQ(lBack, 0.0) << "equal chords give auto value 0";
+    AutoValueFromRightDerivative(lBack, 0.000009, 0.0, 1.0);
+    EXPECT_NEAR(lBack, -100.0, 1e-9) << "a wanted slope below 0.00001 counts as 0";
+}
+
+TEST(KFCurveTangentTest, AutoValuesAreFiniteForAnyWantedSlope)
+{
+    for (double lLeft = -3.0; lLeft <= 3.0; lLeft += 0.75) {
+        for (double lRight = -3.0; lRight <= 3.0; lRight += 0.75) {
+            for (double lWanted = -2000.0; lWanted <= 2000.0; lWanted += 7.3) {
+                double lLeftAuto, lRightAuto;
+                AutoValuesFromDerivatives(lLeftAuto, lRightAuto, lWanted, lWanted, lLeft, lRight);
+                ASSERT_TRUE(std::isfinite(lLeftAuto)) << lLeft << " " << lRight << " " << lWanted;
+                ASSERT_TRUE(std::isfinite(lRightAuto)) << lLeft << " " << lRight << " " << lWanted;
+            }
+        }
+    }
+}
+
+TEST(KFCurveTangentTest, WeightsAndVelocities)
+{
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 0, kCubic, kAuto, 0, 0}, {1, 1, kCubic, kAuto, 0, 0}, {2, 4, kCubic, kAuto, 0, 0}});
+    EXPECT_EQ(lCurve.KeyGetRightTangentWeight(0), 0.33333334f);
+    EXPECT_EQ(lCurve.KeyGetLeftTangentWeight(1), 0.33333334f);
+    EXPECT_EQ(lCurve.KeyGetRightTangentVelocity(0), 0.0f);
+    EXPECT_EQ(lCurve.KeyGetLeftTangentVelocity(1), 0.0f);
+
+    lCurve.KeySetRightTangentWeight(0, 0.5f);
+    lCurve.KeySetLeftTangentWeight(1, 0.25f);
+    lCurve.KeySetRightTangentVelocity(1, 0.75f);
+    EXPECT_TRUE(lCurve.KeyIsRightTangentWeighted(0));
+    EXPECT_TRUE(lCurve.KeyIsLeftTangentWeighted(1));
+    EXPECT_EQ(lCurve.KeyGetRightTangentWeight(0), static_cast<float>(4999 / 9999.0));
+    EXPECT_EQ(lCurve.KeyGetLeftTangentWeight(1), static_cast<float>(2499 / 9999.0));
+    EXPECT_EQ(lCurve.KeyGetRightTangentVelocity(1), static_cast<float>(7499 / 9999.0));
+    lCurve.KeySetRightTangentWeight(2, 0.5f);
+    EXPECT_FALSE(lCurve.KeyIsRightTangentWeighted(2)) << "the last key has no right side";
+    lCurve.KeySetLeftTangentWeightedMode(1, false);
+    EXPECT_EQ(lCurve.KeyGetLeftTangentWeight(1), 0.33333334f);
+
+    lCurve.KeySetTCB(1, Seconds(1), 1.0f, 0.1f, 0.2f, 0.3f);
+    lCurve.KeySetRightTangentWeight(1, 0.5f);
+    EXPECT_FALSE(lCurve.KeyIsRightTangentWeighted(1));
+    EXPECT_EQ(lCurve.KeyGetRawDataFloat(1, KFCURVEKEY_TCB_BIAS), 0.3f) << "a TCB key keeps its bias";
+}
+
+TEST(KFCurveTangentTest, BezierHandles)
+{
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 0, kCubic, kUser, 3, 6}, {1, 1, kConstant, kUser, 0, 0}, {2, 4, kCubic, kUser, 0, 0}});
+    EXPECT_EQ(lCurve.KeyGetRightBezierValue(0), 1.0f);
+    EXPECT_EQ(lCurve.KeyGetLeftBezierValue(1), -1.0f);
+    EXPECT_EQ(lCurve.KeyGetRightBezierValue(1), 1.0f) << "a constant key";
+    EXPECT_EQ(lCurve.KeyGetLeftBezierValue(2), 4.0f) << "after a constant key";
+    EXPECT_EQ(lCurve.KeyGetRightBezierValue(2), 4.0f) << "at the last key";
+    EXPECT_EQ(lCurve.KeyGetLeftBezierValue(0), 0.0f);
+}
+
+TEST(KFCurveTangentTest, SettingSlopesRespectsTheStorageOfEachSide)
+{
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 0, kCubic, kUser, 0, 0},
+                  {1, 1, kCubic, kUser, 0, 0},
+                  {2, 4, kCubic, kAuto, 0, 0},
+                  {3, 4.5f, kCubic, kAuto, 0, 0}});
+    lCurve.KeySetLeftDerivative(1, 2.5f);
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 2.5f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 2.5f) << "an unbroken user key keeps both sides equal";
+
+    lCurve.KeySetLeftDerivative(2, 1.75f);
+    EXPECT_NEAR(lCurve.KeyGetLeftDerivative(2), 1.75f, 1e-5) << "stored as an auto value on key 1";
+    double lAuto;
+    AutoValueFromLeftDerivativeAt(lAuto, 1.75, lCurve, 2);
+    EXPECT_EQ(lCurve.KeyGetDataFloat(1, KFCURVEKEY_NEXT_LEFT_AUTO), static_cast<float>(lAuto));
+
+    lCurve.KeySetTangentMode(1, kBreak);
+    lCurve.KeySetLeftDerivative(1, -1.0f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 2.5f) << "a broken key keeps its other side";
+
+    lCurve.KeySetRightAuto(0, 100.0f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(0), 1.0f) << "auto 100 on a user key stores the chord slope";
+
+    lCurve.KeyMultDerivative(0, 2.0f);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(0), 2.0f);
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), -2.0f);
+}
+
+TEST(KFCurveTangentTest, TangentInfoCarriesOneSide)
+{
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 0, kCubic, kAuto, 0, 0}, {1, 1, kCubic, kAuto, 0, 0}, {2, 4, kCubic, kAuto, 0, 0}});
+    KFCurveTangent lLeft = lCurve.KeyGetLeftTangentInfo(1);
+    EXPECT_EQ(lLeft.mDerivative, 2.0f);
+    EXPECT_EQ(lLeft.mAuto, 0.0f);
+    EXPECT_FALSE(lLeft.mWeighted);
+    EXPECT_TRUE(lCurve.KeyHasDefaultAutoTangents(1));
+
+    lCurve.KeySetLeftTangentInfo(1, 1.5f, 0.5f, true, 0.0f, false, 0.0f, false);
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 2.0f) << "an auto key takes the auto value";
+    EXPECT_TRUE(lCurve.KeyIsLeftTangentWeighted(1));
+    EXPECT_FALSE(lCurve.KeyHasDefaultAutoTangents(1));
+
+    lCurve.KeySetLeftTangentInfo(1, 1.5f, 0.5f, false, 0.0f, false, 0.0f, true);
+    EXPECT_NEAR(lCurve.KeyGetLeftDerivative(1), 1.5f, 1e-5) << "forced: the derivative, as an auto value";
+    EXPECT_NE(lCurve.KeyGetDataFloat(0, KFCURVEKEY_NEXT_LEFT_AUTO), 0.0f);
+    EXPECT_FALSE(lCurve.KeyIsLeftTangentWeighted(1));
+
+    lCurve.KeySetRightTangentInfo(1, 0.0f, 0.3f, false, 0.0f, false, 100.0f, false);
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 3.0f);
+}
+
+}  // namespace
