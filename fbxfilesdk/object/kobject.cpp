@@ -1,0 +1,897 @@
+// Objects: connection records and container notifications from plug events,
+// state flags, names, the owned property array and the two-step destruction.
+#include "fbxfilesdk/object/kobject.h"
+
+#include <cstring>
+#include <new>
+
+#include "fbxfilesdk/object/keventcallbacklist.h"
+#include "fbxfilesdk/object/kworld.h"
+
+namespace
+{
+// Taken by every object whose state bit 1 is set or renewed.
+uint32_t gObjectStateStamp = 0;
+
+bool IsBlankOnly(const char* pText)
+{
+    for (; *pText; ++pText)
+    {
+        if (*pText != ' ' && *pText != '\t')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* TextOf(const KString* pString)
+{
+    return pString ? pString->Buffer() : "";
+}
+
+// A name string exists only while it is not empty.
+void SetNameField(KString*& pField, const char* pText)
+{
+    if (!pText || !*pText)
+    {
+        delete pField;
+        pField = nullptr;
+        return;
+    }
+    if (!pField)
+    {
+        pField = new (std::nothrow) KString(pText);
+        return;
+    }
+    *pField = pText;
+}
+} // namespace
+
+KString KObjectComposeName(const char*, const char* pClass, const char* pNameSpace, const char* pName)
+{
+    KString lName;
+    if (pClass && *pClass)
+    {
+        lName += pClass;
+        lName += "::";
+    }
+    if (pNameSpace && *pNameSpace)
+    {
+        lName += pNameSpace;
+        lName += ":";
+    }
+    lName += pName ? pName : "";
+    return lName;
+}
+
+KObject::KObject()
+    : mWorld(nullptr), mWorldId(-2), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
+      mFullNameCache(nullptr), mFullNameDirty(true), mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags),
+      mLifeFlags(0), mStateFlags(0), mStateStamp(0), mPendingReplaces(16, int(sizeof(PendingReplace))),
+      mProperties(16)
+{
+}
+
+// Whoever releases an object runs its destruct step first; an object deleted
+// without it still gets it, so that its properties are not leaked.
+KObject::~KObject()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        KObject::Destruct();
+    }
+    delete mEventCallbacks;
+    mEventCallbacks = nullptr;
+    for (int i = GetSrcCount() - 1; i >= 0; --i)
+    {
+        if (i < GetSrcCount() && Cast(GetSrc(i)))
+        {
+            DisconnectSrcAt(i);
+        }
+    }
+    if (KObject* lContainer = GetContainer())
+    {
+        lContainer->DisconnectSrc(this);
+    }
+    delete mName;
+    delete mInitialName;
+    delete mNameSpace;
+    delete mFullNameCache;
+}
+
+void* KObject::GetInterface(uint32_t pInterfaceId, int pReserved)
+{
+    if (pInterfaceId == kInterfaceKObject)
+    {
+        return static_cast<KObject*>(this);
+    }
+    return KPlug::GetInterface(pInterfaceId, pReserved);
+}
+
+KObject* KObject::Cast(KPlug* pPlug)
+{
+    return pPlug ? static_cast<KObject*>(pPlug->GetInterface(kInterfaceKObject, 0)) : nullptr;
+}
+
+void KObject::Construct(KWorld* pWorld)
+{
+    if (pWorld)
+    {
+        pWorld->RegisterObject(this);
+    }
+}
+
+void KObject::Destruct()
+{
+    SetLifeFlag(kKObjectLifeDestroying, true);
+    if (GetContainer())
+    {
+        NotifyContainer(eKObjectNotifyDestroyed, nullptr, nullptr, -1);
+    }
+    DisconnectAll();
+    DestroyAllProperties();
+    if (mWorld)
+    {
+        mWorld->UnregisterObject(this);
+    }
+    KPlug::Destruct();
+}
+
+void KObject::ResetStateFlag()
+{
+    if (KPlugSystemIsRunning() && GetContainer())
+    {
+        SetStateFlags(mStateFlags & ~uint32_t(eKObjectStateSelected));
+    }
+}
+
+KPlugClassInfo* KObject::GetClassInfo() const
+{
+    return &gPlugClassInfo_KObject;
+}
+
+int KObject::GetTypeId() const
+{
+    return 1;
+}
+
+bool KObject::IsConnectionPending(KPlug* pA, KPlug* pB)
+{
+    for (int i = 0; i < mPendingReplaces.GetCount(); ++i)
+    {
+        const PendingReplace* lRecord = static_cast<const PendingReplace*>(mPendingReplaces.ItemAt(i));
+        if ((lRecord->mA == pA && lRecord->mB == pB) || (lRecord->mA == pB && lRecord->mB == pA))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KObject::IsUnused(int pWord)
+{
+    if (pWord != 0 || GetSrcCount() > 0 || GetDstCount() > 1 || (GetDstCount() == 1 && !GetContainer()))
+    {
+        return false;
+    }
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        if (GetProperty(i)->GetSrcCount() > 0 || GetProperty(i)->GetDstCount() > 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KObject::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                               const void* pWord2, const void* pWord3)
+{
+    if (KObject* lContainer = GetContainer())
+    {
+        lContainer->OnMemberValueEvent(this, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+    }
+    return KPlug::NotifyValueEvent(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+}
+
+bool KObject::NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                              const void* pWord2, const void* pWord3)
+{
+    if (KObject* lContainer = GetContainer())
+    {
+        lContainer->OnMemberPlugEvent(this, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+    }
+    return KPlug::NotifyPlugEvent(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+}
+
+void KObject::RemovePendingReplace(KPlug* pA, KPlug* pB, uint8_t pSide)
+{
+    for (int i = 0; i < mPendingReplaces.GetCount(); ++i)
+    {
+        const PendingReplace* lRecord = static_cast<const PendingReplace*>(mPendingReplaces.ItemAt(i));
+        if (lRecord->mA == pA && lRecord->mB == pB && lRecord->mSide == pSide)
+        {
+            mPendingReplaces.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+// The object-level reading of a connection event: records on the event list
+// and container notifications. False refuses an asking event.
+bool KObject::RunConnectionRecords(const KPlugRoute*, int pKind, KPlug* pSender, int pIndex, KPlug* pOther)
+{
+    KObject* lOther = Cast(pOther);
+    if (!lOther)
+    {
+        if (pKind == eKPlugBeginChange)
+        {
+            return RecordConnection(pSender, 6, nullptr, pIndex);
+        }
+        if (pKind == eKPlugEndChange)
+        {
+            return RecordConnection(pSender, 7, nullptr, pIndex);
+        }
+        return true;
+    }
+    if (pSender != this)
+    {
+        switch (pKind)
+        {
+        case eKPlugBeforeSrcConnect:
+            return RecordConnection(pSender, 1, lOther, pIndex);
+        case eKPlugAfterSrcConnect:
+            return RecordConnection(pSender, 4, lOther, pIndex);
+        case eKPlugBeforeSrcDisconnect:
+            return RecordConnection(pSender, 2, lOther, pIndex);
+        case eKPlugAfterSrcDisconnect:
+            return HasLifeFlag(kKObjectLifeDestroying) || RecordConnection(pSender, 5, lOther, pIndex);
+        default:
+            return true;
+        }
+    }
+    struct Mapping
+    {
+        int mEvent;
+        int mKind;
+        bool mDestination;
+    };
+    const Mapping kMappings[] = {{eKPlugBeforeSrcConnect, 1, false},   {eKPlugAfterSrcConnect, 4, false},
+                                 {eKPlugBeforeSrcDisconnect, 2, false}, {eKPlugAfterSrcDisconnect, 5, false},
+                                 {eKPlugBeforeDstConnect, 1, true},     {eKPlugAfterDstConnect, 4, true},
+                                 {eKPlugBeforeDstDisconnect, 2, true},  {eKPlugAfterDstDisconnect, 5, true}};
+    for (const Mapping& lMapping : kMappings)
+    {
+        if (lMapping.mEvent != pKind)
+        {
+            continue;
+        }
+        if (lMapping.mDestination)
+        {
+            return DstConnectNotify(lMapping.mKind, lOther, pIndex);
+        }
+        RecordConnection(this, lMapping.mKind, lOther, pIndex);
+        return ConnectNotify(lMapping.mKind, lOther, pIndex);
+    }
+    if (pKind == 14 || pKind == 15)
+    {
+        return ConnectNotify(pKind, lOther, pIndex);
+    }
+    return true;
+}
+
+bool KObject::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                                    uint8_t pFlags, KPlug* pExtra)
+{
+    switch (pKind)
+    {
+    case eKPlugBeforeSrcReplaceAtSource:
+    case eKPlugBeforeReplaceAtDestination:
+    {
+        const PendingReplace lRecord = {pSender, pOther, pExtra,
+                                        uint8_t(pKind == eKPlugBeforeSrcReplaceAtSource ? 1 : 0)};
+        mPendingReplaces.InsertAt(mPendingReplaces.GetCount(), &lRecord);
+        break;
+    }
+    case eKPlugAfterSrcReplaceAtSource:
+        RemovePendingReplace(pSender, pOther, 1);
+        break;
+    case eKPlugAfterReplaceAtDestination:
+        RemovePendingReplace(pSender, pOther, 0);
+        break;
+    default:
+        break;
+    }
+    if (!RunConnectionRecords(pRoute, pKind, pSender, pIndex, pOther))
+    {
+        return false;
+    }
+    if (KObject* lContainer = GetContainer())
+    {
+        if (!lContainer->OnMemberConnectionEvent(this, pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra))
+        {
+            return false;
+        }
+    }
+    return KPlug::NotifyConnectionEvent(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+}
+
+bool KObject::RecordConnection(KPlug* pSender, int pKind, KObject* pOther, int)
+{
+    if (pSender != this || !mEventCallbacks)
+    {
+        return true;
+    }
+    KObjectConnectionEvent lEvent;
+    lEvent.mType = kKObjectConnectionEventType;
+    lEvent.mConsumed = 0;
+    lEvent.mSender = pSender;
+    lEvent.mObject = HdlKObject::Of(this);
+    lEvent.mOther = HdlKObject::Of(pOther);
+    lEvent.mKind = pKind;
+    mEventCallbacks->Dispatch(nullptr, &lEvent);
+    return true;
+}
+
+bool KObject::ConnectNotify(int pKind, KObject* pOther, int pWord)
+{
+    switch (pKind)
+    {
+    case 1:
+        if (pOther)
+        {
+            NotifyContainer(eKObjectNotifySourceConnecting, pOther, nullptr, -1);
+        }
+        break;
+    case 2:
+        if (pOther)
+        {
+            NotifyContainer(eKObjectNotifySourceDisconnecting, pOther, nullptr, -1);
+        }
+        break;
+    case 4:
+        NotifyContainer(eKObjectNotifySourceConnected, pOther, nullptr, pWord);
+        NotifyContainer(eKObjectNotifySourceChanged, pOther, nullptr, pWord);
+        break;
+    case 5:
+        NotifyContainer(eKObjectNotifySourceDisconnected, pOther, nullptr, -1);
+        NotifyContainer(eKObjectNotifySourceChanged, pOther, nullptr, pWord);
+        break;
+    case 14:
+    case 15:
+        if (pOther)
+        {
+            NotifyContainer(pKind == 14 ? eKObjectNotifyConnect14 : eKObjectNotifyConnect15, pOther, nullptr, pWord);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool KObject::DstConnectNotify(int, KObject*, int)
+{
+    return true;
+}
+
+bool KObject::NotifyContainer(int pKind, KObject* pObject, const void* pWord, int pIndex)
+{
+    if (pKind == eKObjectNotifyDestroyed)
+    {
+        NotifyPlugEvent(nullptr, eKPlugDestroyed, this, nullptr, nullptr, nullptr);
+    }
+    if (KObject* lContainer = GetContainer())
+    {
+        lContainer->OnMemberNotify(this, pKind, pObject, pWord, pIndex);
+    }
+    for (int i = 0; i < GetDstCount(); ++i)
+    {
+        KPlug* lDestination = GetDst(i);
+        if (!lDestination)
+        {
+            break;
+        }
+        if (KObject* lObject = Cast(lDestination))
+        {
+            lObject->OnSourceNotify(pKind, this, pObject, pWord);
+        }
+    }
+    return true;
+}
+
+bool KObject::OnSourceNotify(int, KObject*, KObject*, const void*)
+{
+    return false;
+}
+
+bool KObject::NotifyEvent25()
+{
+    return NotifyContainer(25, nullptr, nullptr, -1);
+}
+
+bool KObject::NotifyEvent26()
+{
+    return NotifyContainer(26, nullptr, nullptr, -1);
+}
+
+void* KObject::GetReference(int, int, int)
+{
+    return nullptr;
+}
+
+bool KObject::AllowPropertyChange(int, int)
+{
+    return true;
+}
+
+bool KObject::IsSystemObject() const
+{
+    return false;
+}
+
+bool KObject::AllowDisconnect(int, int, int)
+{
+    return true;
+}
+
+bool KObject::AllowReplace(int, int, int)
+{
+    return false;
+}
+
+bool KObject::IsLocked() const
+{
+    return false;
+}
+
+bool KObject::SetStateFlags(uint32_t pFlags)
+{
+    if (pFlags == mStateFlags)
+    {
+        if (pFlags & eKObjectStateSelected)
+        {
+            NotifyContainer(eKObjectNotifyStateRenewed, nullptr, nullptr, -1);
+            NotifyPlugEvent(nullptr, eKPlugStateRenewed, this, nullptr, nullptr, nullptr);
+        }
+        return false;
+    }
+    const uint32_t lOld = mStateFlags;
+    mStateFlags = pFlags;
+    if ((lOld ^ pFlags) & eKObjectStateSelected)
+    {
+        if (pFlags & eKObjectStateSelected)
+        {
+            mStateStamp = ++gObjectStateStamp;
+            NotifyContainer(eKObjectNotifyStateSet, nullptr, nullptr, -1);
+            NotifyPlugEvent(nullptr, eKPlugStateSet, this, nullptr, nullptr, nullptr);
+        }
+        else
+        {
+            NotifyContainer(eKObjectNotifyStateCleared, nullptr, nullptr, -1);
+            NotifyPlugEvent(nullptr, eKPlugStateCleared, this, nullptr, nullptr, nullptr);
+        }
+    }
+    else if (pFlags & eKObjectStateSelected)
+    {
+        mStateStamp = ++gObjectStateStamp;
+        NotifyContainer(eKObjectNotifyStateRenewed, nullptr, nullptr, -1);
+        NotifyPlugEvent(nullptr, eKPlugStateRenewed, this, nullptr, nullptr, nullptr);
+    }
+    if ((lOld ^ pFlags) & eKObjectStateSecond)
+    {
+        NotifyContainer(pFlags & eKObjectStateSecond ? eKObjectNotifySecondStateSet : eKObjectNotifySecondStateCleared,
+                        nullptr, nullptr, -1);
+    }
+    return true;
+}
+
+bool KObject::ClearState()
+{
+    return SetStateFlags(mStateFlags & ~uint32_t(eKObjectStateSelected));
+}
+
+bool KObject::ObjectListNotify(KObject*, int, KObject*, int)
+{
+    return true;
+}
+
+bool KObject::PropertyNotify(int, KProperty*, bool, int)
+{
+    return true;
+}
+
+bool KObject::OnMemberPlugEvent(KObject*, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*)
+{
+    return true;
+}
+
+bool KObject::OnMemberValueEvent(KObject*, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*)
+{
+    return true;
+}
+
+bool KObject::OnMemberConnectionEvent(KObject*, const KPlugRoute*, int, KPlug*, int, KPlug*, uint8_t, KPlug*)
+{
+    return true;
+}
+
+bool KObject::OnMemberNotify(KObject*, int, KObject*, const void*, int)
+{
+    return true;
+}
+
+void KObject::SetContainer(KObject* pContainer)
+{
+    mContainer = HdlKObject::Of(pContainer);
+}
+
+KObject* KObject::GetContainer() const
+{
+    return Cast(mContainer.Get());
+}
+
+void KObject::SetWorldRecord(KWorld* pWorld, int pId)
+{
+    mWorld = pWorld;
+    mWorldId = pId;
+}
+
+void KObject::SetLifeFlag(uint32_t pBits, bool pOn)
+{
+    mLifeFlags = pOn ? (mLifeFlags | pBits) : (mLifeFlags & ~pBits);
+}
+
+KObject* KObject::GetSrcObjectFiltered(int pIndex, int pClassIndex)
+{
+    return Cast(GetSrcAtFiltered(pIndex, pClassIndex));
+}
+
+KObject* KObject::GetDstObjectFiltered(int pIndex, int pClassIndex)
+{
+    return Cast(GetDstAtFiltered(pIndex, pClassIndex));
+}
+
+void KObject::DisconnectAll()
+{
+    for (int i = GetPropertyCount() - 1; i >= 0; --i)
+    {
+        if (KProperty* lProperty = GetProperty(i))
+        {
+            lProperty->DisconnectAllSrc();
+            lProperty->DisconnectAllDst();
+        }
+    }
+    DisconnectAllSrc();
+    KPlug* lContainer = mContainer.Get();
+    int lIndex = GetDstCount() - 1;
+    while (lIndex >= 0 && lIndex < GetDstCount())
+    {
+        if (GetDst(lIndex) != lContainer)
+        {
+            DisconnectDstAt(lIndex);
+        }
+        lIndex = lIndex >= GetDstCount() ? GetDstCount() - 1 : lIndex - 1;
+    }
+}
+
+int KObject::GetChildCount() const
+{
+    return GetPropertyCount();
+}
+
+KPlug* KObject::GetChild(int pIndex) const
+{
+    return GetProperty(pIndex);
+}
+
+int KObject::FindPropertyIndex(const KProperty* pProperty) const
+{
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        if (GetProperty(i) == pProperty)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+KProperty* KObject::FindProperty(const char* pName) const
+{
+    if (!pName)
+    {
+        return nullptr;
+    }
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        if (std::strcmp(GetProperty(i)->GetName(), pName) == 0)
+        {
+            return GetProperty(i);
+        }
+    }
+    return nullptr;
+}
+
+KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
+                                   bool pAnimatable, bool pUserProperty, KPlug* pSource, bool pReturnExisting)
+{
+    if (HasObjectFlag(eKObjectRefusesUserProperties) && pUserProperty && pKind != eKPropertyReference)
+    {
+        return nullptr;
+    }
+    KString lName(pName ? pName : "");
+    if (KProperty* lExisting = FindProperty(lName.Buffer()))
+    {
+        if (pReturnExisting)
+        {
+            return lExisting;
+        }
+        for (unsigned long long lCounter = 0;; ++lCounter)
+        {
+            lName = KString(pName ? pName : "") + " ";
+            lName += int(lCounter);
+            if (!FindProperty(lName.Buffer()))
+            {
+                break;
+            }
+        }
+    }
+    const char* lText = lName.Buffer();
+    KProperty* lProperty = nullptr;
+    switch (pKind)
+    {
+    case eKPropertyInt:
+    case eKPropertyEnum:
+        lProperty = new (std::nothrow) KPropertyTemplate<int>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyBool:
+    case eKPropertyAction:
+        lProperty = new (std::nothrow) KPropertyTemplate<bool>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyDouble:
+        lProperty = new (std::nothrow) KPropertyTemplate<double>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyTime:
+        lProperty = new (std::nothrow) KPropertyTemplate<KTime>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyString:
+        lProperty = new (std::nothrow) KPropertyTemplate<KString>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyObject:
+        lProperty = new (std::nothrow) KPropertyTemplate<KObject*>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyVector4D:
+    case eKPropertyVector3D:
+        lProperty =
+            new (std::nothrow) KPropertyTemplate<KPropertyVector>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyColorRGB:
+        lProperty =
+            new (std::nothrow) KPropertyTemplate<KPropertyColor>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyColorRGBA:
+        lProperty = new (std::nothrow)
+            KPropertyTemplate<KPropertyColorAlpha>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    case eKPropertyReference:
+        lProperty =
+            new (std::nothrow) KPropertyTemplate<KProperty*>(this, lText, pDataType, pUserProperty, pSource, 0);
+        break;
+    case eKPropertyMatrix4x4:
+        lProperty =
+            new (std::nothrow) KPropertyTemplate<KPropertyMatrix>(this, lText, pDataType, pUserProperty, nullptr, 0);
+        break;
+    default:
+        return nullptr;
+    }
+    if (!lProperty)
+    {
+        return nullptr;
+    }
+    if (pKind == eKPropertyEnum || pKind == eKPropertyAction)
+    {
+        lProperty->SetValueType(pKind);
+    }
+    lProperty->SetMinMax(0.0, 100.0);
+    if (pAnimatable)
+    {
+        lProperty->GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
+    }
+    return lProperty;
+}
+
+int KObject::AddProperty(KProperty* pProperty)
+{
+    if (!pProperty)
+    {
+        return -1;
+    }
+    PropertyNotify(eKObjectPropertyAdding, pProperty, pProperty->IsInfoFlag1(), 0);
+    mProperties.Add(pProperty);
+    PropertyNotify(eKObjectPropertyAdded, pProperty, pProperty->IsInfoFlag1(), 0);
+    return -1;
+}
+
+bool KObject::RemovePropertyAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= GetPropertyCount())
+    {
+        return false;
+    }
+    KProperty* lProperty = GetProperty(pIndex);
+    PropertyNotify(eKObjectPropertyRemoving, lProperty, lProperty->IsInfoFlag1(), 0);
+    DestroyReferencingProperties(lProperty);
+    // Destroying the referencing properties may have moved this one.
+    const int lIndex = FindPropertyIndex(lProperty);
+    if (lIndex >= 0)
+    {
+        mProperties.RemoveAt(lIndex);
+    }
+    // Properties are removed before their object leaves the world: a
+    // registered one gives its id back here, or its slot would outlive it.
+    if (mWorld)
+    {
+        mWorld->ReleasePropertyId(lProperty);
+    }
+    PropertyNotify(eKObjectPropertyRemoved, lProperty, lProperty->IsInfoFlag1(), 0);
+    return true;
+}
+
+bool KObject::DestroyPropertyAt(int pIndex)
+{
+    KProperty* lProperty = GetProperty(pIndex);
+    if (!RemovePropertyAt(pIndex))
+    {
+        return false;
+    }
+    if (lProperty->IsInfoFlag1())
+    {
+        lProperty->Destroy(0);
+    }
+    else
+    {
+        lProperty->DisconnectAllSrc();
+        lProperty->DisconnectAllDst();
+    }
+    return true;
+}
+
+bool KObject::DestroyProperty(KProperty* pProperty)
+{
+    const int lIndex = FindPropertyIndex(pProperty);
+    return lIndex >= 0 && DestroyPropertyAt(lIndex);
+}
+
+void KObject::DestroyUserProperty(KProperty* pProperty)
+{
+    if (FindPropertyIndex(pProperty) >= 0 && pProperty->IsInfoFlag64())
+    {
+        DestroyProperty(pProperty);
+    }
+}
+
+void KObject::DestroyAllProperties()
+{
+    int lIndex = GetPropertyCount() - 1;
+    while (lIndex >= 0)
+    {
+        DestroyPropertyAt(lIndex);
+        lIndex = lIndex - 1 >= GetPropertyCount() ? GetPropertyCount() - 1 : lIndex - 1;
+    }
+}
+
+void KObject::DestroyReferencingProperties(KProperty* pProperty)
+{
+    if (!pProperty || pProperty->IsReference())
+    {
+        return;
+    }
+    int lIndex = pProperty->GetDstCount() - 1;
+    while (lIndex >= 0 && lIndex < pProperty->GetDstCount())
+    {
+        KPlug* lPlug = pProperty->GetDst(lIndex);
+        if (lPlug && lPlug->Is(gPlugClassIndex_KProperty))
+        {
+            KProperty* lReferencing = static_cast<KProperty*>(lPlug);
+            if (KObject* lOwner = lReferencing->GetObject())
+            {
+                lOwner->DestroyProperty(lReferencing);
+            }
+        }
+        lIndex = lIndex >= pProperty->GetDstCount() ? pProperty->GetDstCount() - 1 : lIndex - 1;
+    }
+}
+
+// A reference property that lost what it referred to has no meaning left.
+void KObject::OnChildChanged(KPlug* pPlug)
+{
+    if (HasLifeFlag(kKObjectLifeDestroying) || !pPlug || !pPlug->Is(gPlugClassIndex_KProperty))
+    {
+        return;
+    }
+    KProperty* lProperty = static_cast<KProperty*>(pPlug);
+    if (!lProperty->IsReference() || lProperty->GetSrcProperty(0))
+    {
+        return;
+    }
+    if (KObject* lOwner = lProperty->GetObject())
+    {
+        lOwner->DestroyProperty(lProperty);
+    }
+}
+
+int KObject::GetNameHierarchyClassId() const
+{
+    return -1;
+}
+
+const char* KObject::GetName() const
+{
+    return TextOf(mName);
+}
+
+const char* KObject::GetNameSpace() const
+{
+    return TextOf(mNameSpace);
+}
+
+void KObject::SetInitialName(const char* pName)
+{
+    const char* lText = pName ? pName : "";
+    if (std::strcmp(lText, GetName()) == 0)
+    {
+        return;
+    }
+    const KString lNew(IsBlankOnly(lText) ? "1" : lText);
+    const KString lOld(GetName());
+    NotifyContainer(eKObjectNotifyBeforeSetInitialName, nullptr, lNew.Buffer(), -1);
+    NotifyPlugEvent(nullptr, eKPlugNameChanging, this, lNew.Buffer(), lOld.Buffer(), nullptr);
+    SetNameField(mInitialName, lNew.Buffer());
+    SetNameField(mName, lNew.Buffer());
+    SetDirtyRecursive(false);
+    NotifyContainer(eKObjectNotifyAfterSetInitialName, nullptr, lNew.Buffer(), -1);
+    NotifyPlugEvent(nullptr, eKPlugNameChanged, this, lNew.Buffer(), lOld.Buffer(), nullptr);
+}
+
+void KObject::SetName(const char* pName)
+{
+    const char* lText = pName ? pName : "";
+    if (mName && std::strcmp(mName->Buffer(), lText) == 0)
+    {
+        return;
+    }
+    const KString lNew(lText);
+    const KString lOld(GetName());
+    NotifyContainer(eKObjectNotifyBeforeSetName, nullptr, lNew.Buffer(), -1);
+    NotifyPlugEvent(nullptr, eKPlugNameChanging, this, lNew.Buffer(), lOld.Buffer(), nullptr);
+    SetNameField(mName, lNew.Buffer());
+    SetDirtyRecursive(false);
+    NotifyContainer(eKObjectNotifyAfterSetName, nullptr, lNew.Buffer(), -1);
+    NotifyPlugEvent(nullptr, eKPlugNameChanged, this, lNew.Buffer(), nullptr, nullptr);
+}
+
+void KObject::SetDirtyRecursive(bool)
+{
+    mFullNameDirty = true;
+}
+
+const char* KObject::GetFullNameCached()
+{
+    if (mFullNameDirty)
+    {
+        SetNameField(mFullNameCache, KObjectComposeName(nullptr, GetTypeName(), GetNameSpace(), GetName()).Buffer());
+        mFullNameDirty = false;
+    }
+    return TextOf(mFullNameCache);
+}
+
+KEventCallbackList* KObject::GetEventCallbackList(bool pCreate)
+{
+    if (!mEventCallbacks && pCreate)
+    {
+        mEventCallbacks = new (std::nothrow) KEventCallbackList;
+    }
+    return mEventCallbacks;
+}

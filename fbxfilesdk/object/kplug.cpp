@@ -1,0 +1,1291 @@
+// Plugs, connection lists, views and event routing. Connections are always
+// made between the plugs at the top of view chains; views only mirror them, so
+// every list change below updates the two ends first and their views after.
+#include "fbxfilesdk/object/kplug.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "fbxfilesdk/foundation/kmemory.h"
+
+void* IKObject::GetInterface(uint32_t pInterfaceId, int)
+{
+    return pInterfaceId == kInterfaceIKObject ? this : nullptr;
+}
+
+void IKObject::Destroy(int)
+{
+    delete this;
+}
+
+bool KConnectionList::Reserve()
+{
+    const int lCount = mSrcCount + mDstCount;
+    if (lCount < mCapacity)
+    {
+        return true;
+    }
+    void* lEntries = KMemoryRealloc(mEntries, sizeof(KConnection) * size_t(lCount + 1));
+    if (!lEntries)
+    {
+        return false;
+    }
+    mEntries = static_cast<KConnection*>(lEntries);
+    mCapacity = lCount + 1;
+    return true;
+}
+
+bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags)
+{
+    if (!Reserve())
+    {
+        return false;
+    }
+    const int lCount = mSrcCount + mDstCount;
+    std::memmove(mEntries + pAt + 1, mEntries + pAt, sizeof(KConnection) * size_t(lCount - pAt));
+    mEntries[pAt].mPlug = pPlug;
+    mEntries[pAt].mFlags = pFlags;
+    return true;
+}
+
+void KConnectionList::RemoveEntry(int pAt)
+{
+    const int lCount = mSrcCount + mDstCount;
+    std::memmove(mEntries + pAt, mEntries + pAt + 1, sizeof(KConnection) * size_t(lCount - pAt - 1));
+}
+
+bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags)
+{
+    const int lIndex = pIndex < 0 || pIndex > mSrcCount ? mSrcCount : pIndex;
+    if (!InsertEntry(lIndex, pPlug, pFlags))
+    {
+        return false;
+    }
+    ++mSrcCount;
+    return true;
+}
+
+bool KConnectionList::InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags)
+{
+    const int lIndex = pIndex < 0 || pIndex > mDstCount ? mDstCount : pIndex;
+    if (!InsertEntry(mSrcCount + lIndex, pPlug, pFlags))
+    {
+        return false;
+    }
+    ++mDstCount;
+    return true;
+}
+
+void KConnectionList::RemoveSrc(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mSrcCount)
+    {
+        return;
+    }
+    RemoveEntry(pIndex);
+    --mSrcCount;
+}
+
+void KConnectionList::RemoveDst(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mDstCount)
+    {
+        return;
+    }
+    RemoveEntry(mSrcCount + pIndex);
+    --mDstCount;
+}
+
+void KConnectionList::Free()
+{
+    KMemoryFree(mEntries);
+    mEntries = nullptr;
+    mCapacity = 0;
+    mSrcCount = 0;
+    mDstCount = 0;
+}
+
+struct KPlug::ViewSlot
+{
+    KPlug* mView;
+    int mPosition;
+};
+
+namespace
+{
+KPlugFilter* NoneFilter()
+{
+    return KPlugClassGetFilter(-1);
+}
+} // namespace
+
+KPlug::KPlug()
+    : mHandle(nullptr), mParent(nullptr), mChildren(16), mOneSidedDestinations(16),
+      mStateFlags(eKPlugAcceptsSources | eKPlugAcceptsDestinations | eKPlugConstructed), mFilter(NoneFilter()),
+      mListeners(nullptr)
+{
+    KPlugCountConstructed();
+}
+
+KPlug::~KPlug()
+{
+    DisconnectAllAndChildren();
+    UnlinkRemaining();
+    if (mParent && HasStateFlag(eKPlugView))
+    {
+        LeaveParentViews();
+    }
+    KPlugHandleRelease(this, mHandle);
+    if (mListeners)
+    {
+        PurgeListeners();
+        for (int i = 0; i < mListeners->GetCount(); ++i)
+        {
+            delete static_cast<KPlugListener*>((*mListeners)[i]);
+        }
+        delete mListeners;
+    }
+    KPlugCountDestroyed();
+}
+
+void* KPlug::GetInterface(uint32_t pInterfaceId, int)
+{
+    if (pInterfaceId == kInterfaceIKObject || pInterfaceId == kInterfaceICallback || pInterfaceId == kInterfaceKPlug)
+    {
+        return static_cast<KPlug*>(this);
+    }
+    return nullptr;
+}
+
+void KPlug::Construct(KWorld*)
+{
+}
+
+void KPlug::Destruct()
+{
+    NotifyPlugEvent(nullptr, eKPlugDestroyed, this, nullptr, nullptr, nullptr);
+    mStateFlags |= eKPlugDestroying;
+    DisconnectAllAndChildren();
+}
+
+void KPlug::ResetStateFlag()
+{
+}
+
+bool KPlug::Is(int pClassIndex) const
+{
+    return GetClassInfo()->Is(pClassIndex);
+}
+
+int KPlug::GetClassId() const
+{
+    return GetClassInfo()->GetIndex();
+}
+
+const char* KPlug::GetClassName() const
+{
+    return GetClassInfo()->mName;
+}
+
+KPlugClassInfo* KPlug::GetClassInfo() const
+{
+    return &gPlugClassInfo_KPlug;
+}
+
+int KPlug::GetTypeId() const
+{
+    return 2;
+}
+
+const char* KPlug::GetTypeName() const
+{
+    return "";
+}
+
+KPlug* KPlug::CreateInstance(int)
+{
+    KPlug* lPlug = new (std::nothrow) KPlug;
+    if (lPlug)
+    {
+        lPlug->Construct(nullptr);
+    }
+    return lPlug;
+}
+
+bool KPlug::IsConnectionPending(KPlug* pA, KPlug* pB)
+{
+    return mParent ? mParent->IsConnectionPending(pA, pB) : false;
+}
+
+bool KPlug::IsUnused(int)
+{
+    return mParent != nullptr;
+}
+
+bool KPlug::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                             const void* pWord2, const void* pWord3)
+{
+    if (mParent && !HasStateFlag(eKPlugEventRoot))
+    {
+        return mParent->NotifyValueEvent(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+    }
+    CallValueListeners(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+    return true;
+}
+
+bool KPlug::NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                            const void* pWord2, const void* pWord3)
+{
+    if (mParent && !HasStateFlag(eKPlugEventRoot))
+    {
+        return mParent->NotifyPlugEvent(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+    }
+    CallPlugListeners(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+    return true;
+}
+
+bool KPlug::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                                  uint8_t pFlags, KPlug* pExtra)
+{
+    if (mParent && !HasStateFlag(eKPlugEventRoot))
+    {
+        const KPlugRoute lLink = {pRoute, this};
+        return mParent->NotifyConnectionEvent(&lLink, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+    }
+    CallConnectionListeners(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+    return true;
+}
+
+void KPlug::OnChildChanged(KPlug* pPlug)
+{
+    if (mParent)
+    {
+        mParent->OnChildChanged(pPlug);
+    }
+}
+
+bool KPlug::SetParent(KPlug* pParent)
+{
+    if (pParent == mParent)
+    {
+        return false;
+    }
+    if (pParent)
+    {
+        SetParent(nullptr);
+        mParent = pParent;
+        if (HasStateFlag(eKPlugView))
+        {
+            JoinParentViews();
+        }
+        return true;
+    }
+    if (HasStateFlag(eKPlugView))
+    {
+        LeaveParentViews();
+    }
+    mParent = nullptr;
+    return true;
+}
+
+int KPlug::GetChildCount() const
+{
+    return 0;
+}
+
+KPlug* KPlug::GetChild(int) const
+{
+    return nullptr;
+}
+
+bool KPlug::AddChild(KPlug* pPlug)
+{
+    if (!pPlug || pPlug->mParent == this)
+    {
+        return false;
+    }
+    if (pPlug->mParent)
+    {
+        pPlug->mParent->RemoveChild(pPlug);
+    }
+    pPlug->SetParent(this);
+    return true;
+}
+
+bool KPlug::RemoveChild(KPlug* pPlug)
+{
+    if (!pPlug || pPlug->mParent != this)
+    {
+        return false;
+    }
+    pPlug->SetParent(nullptr);
+    return true;
+}
+
+void KPlug::BeginChange()
+{
+    NotifyConnectionEvent(nullptr, eKPlugBeginChange, this, -1, nullptr, 0, nullptr);
+}
+
+void KPlug::EndChange()
+{
+    NotifyConnectionEvent(nullptr, eKPlugEndChange, this, -1, nullptr, 0, nullptr);
+}
+
+void KPlug::BeforeDisconnect()
+{
+}
+
+void KPlug::AfterDisconnect()
+{
+}
+
+bool KPlug::IsValid() const
+{
+    return true;
+}
+
+void KPlug::SetStateFlag(uint32_t pBits, bool pOn)
+{
+    mStateFlags = pOn ? (mStateFlags | pBits) : (mStateFlags & ~pBits);
+}
+
+KPlugHandle* KPlug::GetHandle()
+{
+    if (!mHandle)
+    {
+        mHandle = KPlugHandleTake(this);
+    }
+    return mHandle;
+}
+
+// Asks this plug whether it takes pOther as a source (pTakesSource) or as a
+// destination: its state bit, its filter, then its own answer.
+bool KPlug::Ask(bool pTakesSource, KPlug* pOther)
+{
+    if (!HasStateFlag(pTakesSource ? eKPlugAcceptsSources : eKPlugAcceptsDestinations) || !mFilter->Accept(pOther))
+    {
+        return false;
+    }
+    return NotifyConnectionEvent(nullptr, pTakesSource ? eKPlugAskSource : eKPlugAskDestination, this, -1, pOther, 0,
+                                 nullptr);
+}
+
+// Where an entry inserted at pParentIndex of this plug's list lands in pView:
+// after the view's entries that stand before that index in this plug's list.
+int KPlug::ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) const
+{
+    if (pParentIndex < 0)
+    {
+        return -1;
+    }
+    const int lParentCount = pSources ? GetSrcCount() : GetDstCount();
+    const int lViewCount = pSources ? pView->GetSrcCount() : pView->GetDstCount();
+    if (pParentIndex >= lParentCount)
+    {
+        return lViewCount;
+    }
+    int lPosition = 0;
+    for (int k = 0; k < pParentIndex && lPosition < lViewCount; ++k)
+    {
+        const KConnection& lParentEntry = pSources ? mConnections.Src(k) : mConnections.Dst(k);
+        const KConnection& lViewEntry =
+            pSources ? pView->mConnections.Src(lPosition) : pView->mConnections.Dst(lPosition);
+        if (lViewEntry.mPlug == lParentEntry.mPlug)
+        {
+            ++lPosition;
+        }
+    }
+    return lPosition;
+}
+
+bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags)
+{
+    KPlug* lSource = pSource;
+    KPlug* lDestination = pDestination;
+    uint8_t lFlags = pFlags;
+    for (;;)
+    {
+        if (!lSource || !lDestination || lSource == lDestination)
+        {
+            return false;
+        }
+        if (lDestination->HasStateFlag(eKPlugOneSidedTarget))
+        {
+            lFlags |= kKPlugConnectionOneSided;
+        }
+        if (!lDestination->Ask(true, lSource))
+        {
+            return false;
+        }
+        if (!(lFlags & kKPlugConnectionOneSided) && !lSource->Ask(false, lDestination))
+        {
+            return false;
+        }
+        const bool lSourceIsView = lSource->HasStateFlag(eKPlugView);
+        const bool lDestinationIsView = lDestination->HasStateFlag(eKPlugView);
+        if (!lSourceIsView && !lDestinationIsView)
+        {
+            break;
+        }
+        if (lSourceIsView)
+        {
+            lSource = lSource->mParent;
+        }
+        if (lDestinationIsView)
+        {
+            lDestination = lDestination->mParent;
+        }
+    }
+
+    const bool lOneSided = (lFlags & kKPlugConnectionOneSided) != 0;
+    lDestination->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lDestination, -1, lSource, lFlags, nullptr);
+    if (!lOneSided)
+    {
+        lSource->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSource, -1, lDestination, lFlags, nullptr);
+    }
+
+    int lDstPosition = pSrcBefore ? lDestination->FindSrc(pSrcBefore) : -1;
+    if (lDstPosition < 0)
+    {
+        lDstPosition = lDestination->GetSrcCount();
+    }
+    int lSrcPosition = -1;
+    if (!lOneSided)
+    {
+        lSrcPosition = pDstBefore ? lSource->FindDst(pDstBefore) : -1;
+        if (lSrcPosition < 0)
+        {
+            lSrcPosition = lSource->GetDstCount();
+        }
+    }
+
+    std::vector<ViewSlot> lDstViews;
+    std::vector<ViewSlot> lSrcViews;
+    for (int i = 0; i < lDestination->GetViewCount(); ++i)
+    {
+        KPlug* lView = lDestination->GetView(i);
+        if (lView->Ask(true, lSource))
+        {
+            lDstViews.push_back({lView, lDestination->ViewPosition(lView, true, lDstPosition)});
+        }
+    }
+    if (!lOneSided)
+    {
+        for (int i = 0; i < lSource->GetViewCount(); ++i)
+        {
+            KPlug* lView = lSource->GetView(i);
+            if (lView->Ask(false, lDestination))
+            {
+                lSrcViews.push_back({lView, lSource->ViewPosition(lView, false, lSrcPosition)});
+            }
+        }
+    }
+    for (const ViewSlot& lSlot : lDstViews)
+    {
+        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lSlot.mView, -1, lSource, lFlags, nullptr);
+    }
+    for (const ViewSlot& lSlot : lSrcViews)
+    {
+        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSlot.mView, -1, lDestination, lFlags,
+                                           nullptr);
+    }
+
+    // Room first, everywhere, so that running out of memory leaves no end
+    // recording a connection the other does not.
+    bool lRoom = lDestination->mConnections.Reserve() && (lOneSided || lSource->mConnections.Reserve());
+    for (const ViewSlot& lSlot : lDstViews)
+    {
+        lRoom = lRoom && lSlot.mView->mConnections.Reserve();
+    }
+    for (const ViewSlot& lSlot : lSrcViews)
+    {
+        lRoom = lRoom && lSlot.mView->mConnections.Reserve();
+    }
+    if (!lRoom || (lOneSided && lSource->mOneSidedDestinations.Add(lDestination) < 0))
+    {
+        return false;
+    }
+
+    lDstPosition = lDstPosition > lDestination->GetSrcCount() ? lDestination->GetSrcCount() : lDstPosition;
+    lDestination->mConnections.InsertSrc(lDstPosition, lSource, lFlags);
+    if (!lOneSided)
+    {
+        lSrcPosition = lSrcPosition > lSource->GetDstCount() ? lSource->GetDstCount() : lSrcPosition;
+        lSource->mConnections.InsertDst(lSrcPosition, lDestination, lFlags);
+    }
+    for (ViewSlot& lSlot : lDstViews)
+    {
+        if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetSrcCount())
+        {
+            lSlot.mPosition = lSlot.mView->GetSrcCount();
+        }
+        lSlot.mView->mConnections.InsertSrc(lSlot.mPosition, lSource, lFlags);
+    }
+    for (ViewSlot& lSlot : lSrcViews)
+    {
+        if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetDstCount())
+        {
+            lSlot.mPosition = lSlot.mView->GetDstCount();
+        }
+        lSlot.mView->mConnections.InsertDst(lSlot.mPosition, lDestination, lFlags);
+    }
+
+    lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lDestination, lDstPosition, lSource, lFlags,
+                                        nullptr);
+    if (!lOneSided)
+    {
+        lSource->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSource, lSrcPosition, lDestination, lFlags,
+                                       nullptr);
+    }
+    for (const ViewSlot& lSlot : lDstViews)
+    {
+        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lSlot.mView, lSlot.mPosition, lSource,
+                                           lFlags, nullptr);
+    }
+    for (const ViewSlot& lSlot : lSrcViews)
+    {
+        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSlot.mView, lSlot.mPosition,
+                                           lDestination, lFlags, nullptr);
+    }
+    return true;
+}
+
+bool KPlug::Connect(KPlug* pSource, KPlug* pDestination, uint8_t pFlags)
+{
+    return ConnectPlugs(pSource, nullptr, pDestination, nullptr, pFlags);
+}
+
+bool KPlug::ConnectAt(KPlug* pSource, int pDstIndexInSource, KPlug* pDestination, int pSrcIndexInDestination,
+                      uint8_t pFlags)
+{
+    KPlug* lDstBefore = nullptr;
+    if (pSource && pDstIndexInSource >= 0 && pDstIndexInSource < pSource->GetDstCount())
+    {
+        lDstBefore = pSource->GetDst(pDstIndexInSource);
+    }
+    KPlug* lSrcBefore = nullptr;
+    if (pDestination && pSrcIndexInDestination >= 0 && pSrcIndexInDestination < pDestination->GetSrcCount())
+    {
+        lSrcBefore = pDestination->GetSrc(pSrcIndexInDestination);
+    }
+    return ConnectPlugs(pSource, lDstBefore, pDestination, lSrcBefore, pFlags);
+}
+
+bool KPlug::ConnectSrc(KPlug* pPlug, uint8_t pFlags)
+{
+    return ConnectPlugs(pPlug, nullptr, this, nullptr, pFlags);
+}
+
+bool KPlug::ConnectDst(KPlug* pPlug, uint8_t pFlags)
+{
+    return ConnectPlugs(this, nullptr, pPlug, nullptr, pFlags);
+}
+
+bool KPlug::ConnectSrcAt(int pIndex, KPlug* pPlug, uint8_t pFlags)
+{
+    return ConnectAt(pPlug, -1, this, pIndex, pFlags);
+}
+
+bool KPlug::ConnectDstAt(int pIndex, KPlug* pPlug, uint8_t pFlags)
+{
+    return ConnectAt(this, pIndex, pPlug, -1, pFlags);
+}
+
+bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
+{
+    KPlug* lSource = pSource;
+    KPlug* lDestination = pDestination;
+    for (;;)
+    {
+        if (!lSource || !lDestination)
+        {
+            return false;
+        }
+        const bool lSourceIsView = lSource->HasStateFlag(eKPlugView);
+        const bool lDestinationIsView = lDestination->HasStateFlag(eKPlugView);
+        if (!lSourceIsView && !lDestinationIsView)
+        {
+            break;
+        }
+        if (lSourceIsView)
+        {
+            lSource = lSource->mParent;
+        }
+        if (lDestinationIsView)
+        {
+            lDestination = lDestination->mParent;
+        }
+    }
+    if (!lDestination->HasStateFlag(eKPlugAcceptsSources) || !lDestination->mFilter->Accept(lSource) ||
+        !lSource->HasStateFlag(eKPlugAcceptsDestinations) || !lSource->mFilter->Accept(lDestination))
+    {
+        return false;
+    }
+    int lDstIndex = lDestination->FindSrc(lSource);
+    int lSrcIndex = lSource->FindDst(lDestination);
+    if (lDstIndex < 0 && lSrcIndex < 0)
+    {
+        return false;
+    }
+    const uint8_t lFlags =
+        lDstIndex >= 0 ? lDestination->GetSrcFlags(lDstIndex) : lSource->GetDstFlags(lSrcIndex);
+    const bool lDestinationHeld = lDstIndex >= 0;
+    const bool lSourceHeld = lSrcIndex >= 0;
+
+    std::vector<KPlug*> lDstViews;
+    std::vector<KPlug*> lSrcViews;
+    if (lDestinationHeld)
+    {
+        for (int i = 0; i < lDestination->GetViewCount(); ++i)
+        {
+            KPlug* lView = lDestination->GetView(i);
+            if (lView->HasStateFlag(eKPlugAcceptsSources) && lView->mFilter->Accept(lSource))
+            {
+                lDstViews.push_back(lView);
+            }
+        }
+    }
+    if (lSourceHeld)
+    {
+        for (int i = 0; i < lSource->GetViewCount(); ++i)
+        {
+            KPlug* lView = lSource->GetView(i);
+            if (lView->HasStateFlag(eKPlugAcceptsDestinations) && lView->mFilter->Accept(lDestination))
+            {
+                lSrcViews.push_back(lView);
+            }
+        }
+    }
+
+    lDestination->BeforeDisconnect();
+    lSource->BeforeDisconnect();
+    if (lDestinationHeld)
+    {
+        lDestination->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lDestination, lDstIndex, lSource,
+                                            lFlags, nullptr);
+    }
+    if (lSourceHeld)
+    {
+        lSource->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lSource, lSrcIndex, lDestination, lFlags,
+                                       nullptr);
+    }
+    for (KPlug* lView : lDstViews)
+    {
+        lView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lView, -1, lSource, lFlags, nullptr);
+    }
+    for (KPlug* lView : lSrcViews)
+    {
+        lView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lView, -1, lDestination, lFlags, nullptr);
+    }
+
+    // The handlers of the before events may have changed the lists: find the
+    // entries again everywhere.
+    lDstIndex = lDestinationHeld ? lDestination->FindSrc(lSource) : -1;
+    lSrcIndex = lSourceHeld ? lSource->FindDst(lDestination) : -1;
+    std::vector<ViewSlot> lDstRemoved;
+    std::vector<ViewSlot> lSrcRemoved;
+    if (lDestinationHeld)
+    {
+        for (int i = 0; i < lDestination->GetViewCount(); ++i)
+        {
+            KPlug* lView = lDestination->GetView(i);
+            const int lIndex = lView->FindSrc(lSource);
+            if (lIndex >= 0)
+            {
+                lDstRemoved.push_back({lView, lIndex});
+            }
+        }
+    }
+    if (lSourceHeld)
+    {
+        for (int i = 0; i < lSource->GetViewCount(); ++i)
+        {
+            KPlug* lView = lSource->GetView(i);
+            const int lIndex = lView->FindDst(lDestination);
+            if (lIndex >= 0)
+            {
+                lSrcRemoved.push_back({lView, lIndex});
+            }
+        }
+    }
+
+    if (lDstIndex >= 0)
+    {
+        const bool lOneSided = (lDestination->GetSrcFlags(lDstIndex) & kKPlugConnectionOneSided) != 0;
+        lDestination->mConnections.RemoveSrc(lDstIndex);
+        if (lOneSided)
+        {
+            lSource->ForgetOneSidedDestination(lDestination);
+        }
+    }
+    if (lSrcIndex >= 0)
+    {
+        lSource->mConnections.RemoveDst(lSrcIndex);
+    }
+    for (const ViewSlot& lSlot : lDstRemoved)
+    {
+        lSlot.mView->mConnections.RemoveSrc(lSlot.mPosition);
+    }
+    for (const ViewSlot& lSlot : lSrcRemoved)
+    {
+        lSlot.mView->mConnections.RemoveDst(lSlot.mPosition);
+    }
+
+    if (lDstIndex >= 0)
+    {
+        lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lDestination, lDstIndex, lSource,
+                                            lFlags, nullptr);
+    }
+    if (lSrcIndex >= 0)
+    {
+        lSource->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSource, lSrcIndex, lDestination, lFlags,
+                                       nullptr);
+    }
+    for (const ViewSlot& lSlot : lDstRemoved)
+    {
+        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lSlot.mView, lSlot.mPosition, lSource,
+                                           lFlags, nullptr);
+    }
+    for (const ViewSlot& lSlot : lSrcRemoved)
+    {
+        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSlot.mView, lSlot.mPosition,
+                                           lDestination, lFlags, nullptr);
+    }
+
+    lDestination->AfterDisconnect();
+    lSource->AfterDisconnect();
+    if (!lSource->IsConnectionPending(lDestination, lSource))
+    {
+        lDestination->OnChildChanged(lDestination);
+        lSource->OnChildChanged(lSource);
+    }
+    return true;
+}
+
+bool KPlug::DisconnectSrc(KPlug* pPlug)
+{
+    return Disconnect(pPlug, this);
+}
+
+bool KPlug::DisconnectDst(KPlug* pPlug)
+{
+    return Disconnect(this, pPlug);
+}
+
+bool KPlug::DisconnectSrcAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= GetSrcCount())
+    {
+        return false;
+    }
+    return Disconnect(GetSrc(pIndex), this);
+}
+
+bool KPlug::DisconnectDstAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= GetDstCount())
+    {
+        return false;
+    }
+    return Disconnect(this, GetDst(pIndex));
+}
+
+// Handlers may remove several entries at a time: the walk re-reads the count
+// after every step.
+void KPlug::DisconnectAllSrc()
+{
+    int lIndex = GetSrcCount() - 1;
+    while (lIndex >= 0 && lIndex < GetSrcCount())
+    {
+        if (GetSrc(lIndex))
+        {
+            DisconnectSrcAt(lIndex);
+        }
+        lIndex = lIndex >= GetSrcCount() ? GetSrcCount() - 1 : lIndex - 1;
+    }
+}
+
+void KPlug::DisconnectAllDst()
+{
+    int lIndex = GetDstCount() - 1;
+    while (lIndex >= 0 && lIndex < GetDstCount())
+    {
+        if (GetDst(lIndex))
+        {
+            DisconnectDstAt(lIndex);
+        }
+        lIndex = lIndex >= GetDstCount() ? GetDstCount() - 1 : lIndex - 1;
+    }
+}
+
+void KPlug::DisconnectAllAndChildren()
+{
+    if (!HasStateFlag(eKPlugView))
+    {
+        DisconnectAllSrc();
+        DisconnectAllDst();
+        for (int i = mOneSidedDestinations.GetCount() - 1; i >= 0; --i)
+        {
+            if (i < mOneSidedDestinations.GetCount())
+            {
+                Disconnect(this, static_cast<KPlug*>(mOneSidedDestinations[i]));
+            }
+        }
+    }
+    for (int i = mChildren.GetCount() - 1; i >= 0; --i)
+    {
+        if (i >= mChildren.GetCount())
+        {
+            continue;
+        }
+        KPlug* lChild = static_cast<KPlug*>(mChildren[i]);
+        lChild->LeaveParentViews();
+        lChild->mParent = nullptr;
+        if (lChild->HasStateFlag(eKPlugEventRoot))
+        {
+            lChild->mStateFlags |= eKPlugDestroying;
+            lChild->Destroy(0);
+        }
+    }
+}
+
+void KPlug::SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* pNew, bool pAfter)
+{
+    const int lDstKind = pAfter ? eKPlugAfterReplaceAtDestination : eKPlugBeforeReplaceAtDestination;
+    const int lSrcKind = pAfter ? eKPlugAfterSrcReplaceAtSource : eKPlugBeforeSrcReplaceAtSource;
+    pDestinationEnd->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0, pNew);
+    pSourceEnd->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
+    for (int i = 0; i < pDestinationEnd->GetViewCount(); ++i)
+    {
+        pDestinationEnd->GetView(i)->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0,
+                                                           pNew);
+    }
+    for (int i = 0; i < pSourceEnd->GetViewCount(); ++i)
+    {
+        pSourceEnd->GetView(i)->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
+    }
+}
+
+bool KPlug::ReplaceSrc(KPlug* pOld, KPlug* pNew, int pIndexInNew)
+{
+    const int lIndex = FindSrc(pOld);
+    if (lIndex < 0)
+    {
+        return false;
+    }
+    SendReplaceEvents(pOld, this, pNew, false);
+    if (!DisconnectSrcAt(lIndex))
+    {
+        SendReplaceEvents(pOld, this, pNew, true);
+        return false;
+    }
+    KPlug* lSrcBefore = lIndex < GetSrcCount() ? GetSrc(lIndex) : nullptr;
+    KPlug* lDstBefore = nullptr;
+    if (pNew && pIndexInNew >= 0 && pIndexInNew < pNew->GetDstCount())
+    {
+        lDstBefore = pNew->GetDst(pIndexInNew);
+    }
+    const bool lResult = ConnectPlugs(pNew, lDstBefore, this, lSrcBefore, 0);
+    SendReplaceEvents(pOld, this, pNew, true);
+    pOld->OnChildChanged(pOld);
+    OnChildChanged(this);
+    return lResult;
+}
+
+bool KPlug::ReplaceDst(KPlug* pOld, KPlug* pNew, int pIndexInNew)
+{
+    const int lIndex = FindDst(pOld);
+    if (lIndex < 0)
+    {
+        return false;
+    }
+    SendReplaceEvents(this, pOld, pNew, false);
+    if (!DisconnectDstAt(lIndex))
+    {
+        SendReplaceEvents(this, pOld, pNew, true);
+        return false;
+    }
+    KPlug* lDstBefore = lIndex < GetDstCount() ? GetDst(lIndex) : nullptr;
+    KPlug* lSrcBefore = nullptr;
+    if (pNew && pIndexInNew >= 0 && pIndexInNew < pNew->GetSrcCount())
+    {
+        lSrcBefore = pNew->GetSrc(pIndexInNew);
+    }
+    const bool lResult = ConnectPlugs(this, lDstBefore, pNew, lSrcBefore, 0);
+    SendReplaceEvents(this, pOld, pNew, true);
+    OnChildChanged(this);
+    pOld->OnChildChanged(pOld);
+    return lResult;
+}
+
+bool KPlug::SetSrcAt(int pIndex, KPlug* pPlug)
+{
+    if (pIndex >= GetSrcCount())
+    {
+        return ConnectSrc(pPlug, 0);
+    }
+    if (pIndex < 0)
+    {
+        return false;
+    }
+    return ReplaceSrc(GetSrc(pIndex), pPlug, -1);
+}
+
+bool KPlug::SetDstAt(int pIndex, KPlug* pPlug)
+{
+    if (pIndex >= GetDstCount())
+    {
+        return ConnectDst(pPlug, 0);
+    }
+    if (pIndex < 0)
+    {
+        return false;
+    }
+    return ReplaceDst(GetDst(pIndex), pPlug, -1);
+}
+
+int KPlug::FindSrc(const KPlug* pPlug) const
+{
+    for (int i = GetSrcCount() - 1; i >= 0; --i)
+    {
+        if (GetSrc(i) == pPlug)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int KPlug::FindDst(const KPlug* pPlug) const
+{
+    for (int i = GetDstCount() - 1; i >= 0; --i)
+    {
+        if (GetDst(i) == pPlug)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int KPlug::GetSrcCountFiltered(int pClassIndex)
+{
+    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
+    {
+        return GetSrcCount();
+    }
+    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    return lView ? lView->GetSrcCount() : 0;
+}
+
+KPlug* KPlug::GetSrcAtFiltered(int pIndex, int pClassIndex)
+{
+    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
+    {
+        return GetSrc(pIndex);
+    }
+    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    return lView ? lView->GetSrc(pIndex) : nullptr;
+}
+
+int KPlug::GetDstCountFiltered(int pClassIndex)
+{
+    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
+    {
+        return GetDstCount();
+    }
+    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    return lView ? lView->GetDstCount() : 0;
+}
+
+KPlug* KPlug::GetDstAtFiltered(int pIndex, int pClassIndex)
+{
+    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
+    {
+        return GetDst(pIndex);
+    }
+    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    return lView ? lView->GetDst(pIndex) : nullptr;
+}
+
+KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)
+{
+    if (!pFilter || pFilter->IsEqual(NoneFilter()) || pFilter->IsEqual(KPlugClassGetFilter(gPlugClassIndex_KPlug)))
+    {
+        return this;
+    }
+    for (int i = GetViewCount() - 1; i >= 0; --i)
+    {
+        KPlug* lView = GetView(i);
+        if (lView->mFilter->IsEqual(pFilter))
+        {
+            return lView;
+        }
+    }
+    KPlug* lView = CreateInstance(0);
+    if (!lView)
+    {
+        return nullptr;
+    }
+    AddChild(lView);
+    lView->SetConnectionFilter(pFilter, eKPlugView);
+    lView->mStateFlags |= eKPlugEventRoot;
+    if (lView->mParent != this)
+    {
+        // It could not join the child list: it would be owned by no one.
+        lView->Destroy(0);
+        return nullptr;
+    }
+    return lView;
+}
+
+void KPlug::SetConnectionFilter(KPlugFilter* pFilter, uint32_t pViewBit)
+{
+    mFilter = pFilter ? pFilter : NoneFilter();
+    const uint32_t lViewBit = pViewBit & eKPlugView;
+    if ((mStateFlags & eKPlugView) == lViewBit)
+    {
+        return;
+    }
+    if (lViewBit)
+    {
+        mStateFlags |= eKPlugView;
+        if (mParent)
+        {
+            JoinParentViews();
+        }
+    }
+    else
+    {
+        if (mParent)
+        {
+            LeaveParentViews();
+        }
+        mStateFlags &= ~uint32_t(eKPlugView);
+    }
+}
+
+// Joins the parent's child list and mirrors the parent's connections that this
+// view's filter accepts, sources then destinations, in order; no event is sent.
+void KPlug::JoinParentViews()
+{
+    mConnections.Free();
+    if (mParent->mChildren.Add(this) < 0)
+    {
+        mParent = nullptr;
+        return;
+    }
+    for (int i = 0; i < mParent->GetSrcCount(); ++i)
+    {
+        const KConnection& lEntry = mParent->mConnections.Src(i);
+        if (HasStateFlag(eKPlugAcceptsSources) && mFilter->Accept(lEntry.mPlug))
+        {
+            mConnections.InsertSrc(-1, lEntry.mPlug, lEntry.mFlags);
+        }
+    }
+    for (int i = 0; i < mParent->GetDstCount(); ++i)
+    {
+        const KConnection& lEntry = mParent->mConnections.Dst(i);
+        if (HasStateFlag(eKPlugAcceptsDestinations) && mFilter->Accept(lEntry.mPlug))
+        {
+            mConnections.InsertDst(-1, lEntry.mPlug, lEntry.mFlags);
+        }
+    }
+}
+
+// Leaves the parent's child list; the mirrored entries belong to the parent
+// and are dropped with it.
+void KPlug::LeaveParentViews()
+{
+    if (mParent)
+    {
+        for (int i = mParent->mChildren.GetCount() - 1; i >= 0; --i)
+        {
+            if (mParent->mChildren[i] == this)
+            {
+                mParent->mChildren.RemoveAt(i);
+                break;
+            }
+        }
+    }
+    mConnections.Free();
+}
+
+void KPlug::ForgetOneSidedDestination(KPlug* pDestination)
+{
+    for (int i = mOneSidedDestinations.GetCount() - 1; i >= 0; --i)
+    {
+        if (mOneSidedDestinations[i] == pDestination)
+        {
+            mOneSidedDestinations.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+namespace
+{
+void RemoveEveryDst(KConnectionList& pList, const KPlug* pPlug)
+{
+    for (int i = pList.GetDstCount() - 1; i >= 0; --i)
+    {
+        if (pList.Dst(i).mPlug == pPlug)
+        {
+            pList.RemoveDst(i);
+        }
+    }
+}
+
+void RemoveEverySrc(KConnectionList& pList, const KPlug* pPlug)
+{
+    for (int i = pList.GetSrcCount() - 1; i >= 0; --i)
+    {
+        if (pList.Src(i).mPlug == pPlug)
+        {
+            pList.RemoveSrc(i);
+        }
+    }
+}
+} // namespace
+
+// Connections that survived the disconnection (an end refused it) would leave
+// the far ends pointing at a deleted plug: they are dropped without events.
+void KPlug::UnlinkRemaining()
+{
+    if (HasStateFlag(eKPlugView))
+    {
+        mConnections.Free();
+        return;
+    }
+    for (int i = 0; i < GetSrcCount(); ++i)
+    {
+        const KConnection& lEntry = mConnections.Src(i);
+        if (lEntry.mFlags & kKPlugConnectionOneSided)
+        {
+            lEntry.mPlug->ForgetOneSidedDestination(this);
+            continue;
+        }
+        RemoveEveryDst(lEntry.mPlug->mConnections, this);
+        for (int v = 0; v < lEntry.mPlug->GetViewCount(); ++v)
+        {
+            RemoveEveryDst(lEntry.mPlug->GetView(v)->mConnections, this);
+        }
+    }
+    for (int i = 0; i < GetDstCount(); ++i)
+    {
+        KPlug* lPlug = mConnections.Dst(i).mPlug;
+        RemoveEverySrc(lPlug->mConnections, this);
+        for (int v = 0; v < lPlug->GetViewCount(); ++v)
+        {
+            RemoveEverySrc(lPlug->GetView(v)->mConnections, this);
+        }
+    }
+    for (int i = 0; i < mOneSidedDestinations.GetCount(); ++i)
+    {
+        KPlug* lPlug = static_cast<KPlug*>(mOneSidedDestinations[i]);
+        RemoveEverySrc(lPlug->mConnections, this);
+        for (int v = 0; v < lPlug->GetViewCount(); ++v)
+        {
+            RemoveEverySrc(lPlug->GetView(v)->mConnections, this);
+        }
+    }
+    mOneSidedDestinations.Clear();
+    mConnections.Free();
+}
+
+KPlugListener* KPlug::AddListener(void* pReceiver, KPlugListener::ValueCallback pValue,
+                                  KPlugListener::PlugCallback pPlug, KPlugListener::ConnectionCallback pConnection)
+{
+    if (!mListeners)
+    {
+        mListeners = new (std::nothrow) KPointerArray(16);
+        if (!mListeners)
+        {
+            return nullptr;
+        }
+    }
+    KPlugListener* lListener = new (std::nothrow) KPlugListener{pReceiver, pValue, pPlug, pConnection, 1};
+    if (lListener && mListeners->Add(lListener) < 0)
+    {
+        delete lListener;
+        lListener = nullptr;
+    }
+    return lListener;
+}
+
+void KPlug::DeactivateListener(KPlugListener* pListener)
+{
+    if (pListener)
+    {
+        pListener->mActive = 0;
+    }
+}
+
+void KPlug::PurgeListeners()
+{
+    for (int i = mListeners->GetCount() - 1; i >= 0; --i)
+    {
+        KPlugListener* lListener = static_cast<KPlugListener*>((*mListeners)[i]);
+        if (!lListener->mActive)
+        {
+            mListeners->RemoveAt(i);
+            delete lListener;
+        }
+    }
+}
+
+void KPlug::CallValueListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                               const void* pWord2, const void* pWord3)
+{
+    if (!mListeners)
+    {
+        return;
+    }
+    for (int i = 0; i < mListeners->GetCount(); ++i)
+    {
+        KPlugListener* lListener = static_cast<KPlugListener*>((*mListeners)[i]);
+        if (lListener->mActive && lListener->mValue)
+        {
+            lListener->mValue(lListener->mReceiver, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+        }
+    }
+    PurgeListeners();
+}
+
+void KPlug::CallPlugListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                              const void* pWord2, const void* pWord3)
+{
+    if (!mListeners)
+    {
+        return;
+    }
+    for (int i = 0; i < mListeners->GetCount(); ++i)
+    {
+        KPlugListener* lListener = static_cast<KPlugListener*>((*mListeners)[i]);
+        if (lListener->mActive && lListener->mPlug)
+        {
+            lListener->mPlug(lListener->mReceiver, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+        }
+    }
+    PurgeListeners();
+}
+
+void KPlug::CallConnectionListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                                    uint8_t pFlags, KPlug* pExtra)
+{
+    if (!mListeners)
+    {
+        return;
+    }
+    for (int i = 0; i < mListeners->GetCount(); ++i)
+    {
+        KPlugListener* lListener = static_cast<KPlugListener*>((*mListeners)[i]);
+        if (lListener->mActive && lListener->mConnection)
+        {
+            lListener->mConnection(lListener->mReceiver, pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+        }
+    }
+    PurgeListeners();
+}

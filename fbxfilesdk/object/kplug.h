@@ -1,0 +1,301 @@
+// KPlug, the connectable node beneath every object of the scene library: one
+// ordered list of sources and destinations, views that mirror the part of it a
+// class filter accepts, the ask-and-tell connection protocol, and event routing
+// up the parent chain to the listeners of the plug that stops it.
+#ifndef FBXFILESDK_OBJECT_KPLUG_H
+#define FBXFILESDK_OBJECT_KPLUG_H
+
+#include <cstdint>
+
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/object/kplugclass.h"
+
+class KWorld;
+
+// The root of the library's object interfaces.
+class IKObject
+{
+public:
+    virtual ~IKObject() = default;
+    // This object when it implements the interface, else null.
+    virtual void* GetInterface(uint32_t pInterfaceId, int pReserved);
+    // Deletes the object.
+    virtual void Destroy(int pReserved);
+};
+
+class ICallback : public IKObject
+{
+};
+
+// Interface ids answered by GetInterface.
+const uint32_t kInterfaceIKObject = 0;
+const uint32_t kInterfaceICallback = 2;
+const uint32_t kInterfaceIRegister = 3;
+const uint32_t kInterfaceKPlug = 0xDE1947F3u;
+const uint32_t kInterfaceKObject = 0x98ABD146u;
+
+// Plug state bits.
+enum
+{
+    eKPlugAcceptsSources = 1,
+    eKPlugAcceptsDestinations = 2,
+    eKPlugOneSidedTarget = 4,
+    eKPlugView = 8,
+    eKPlugEventRoot = 16,
+    eKPlugConstructed = 32,
+    eKPlugDestroying = 64
+};
+
+// Connection flag: only the destination records the connection.
+const uint8_t kKPlugConnectionOneSided = 2;
+
+// Event kinds shared by every plug class.
+enum
+{
+    eKPlugAskSource = 0,
+    eKPlugAskDestination = 1,
+    eKPlugBeforeSrcConnect = 2,
+    eKPlugBeforeDstConnect = 3,
+    eKPlugAfterSrcConnect = 4,
+    eKPlugAfterDstConnect = 5,
+    eKPlugBeforeSrcDisconnect = 6,
+    eKPlugBeforeDstDisconnect = 7,
+    eKPlugAfterSrcDisconnect = 8,
+    eKPlugAfterDstDisconnect = 9,
+    eKPlugBeforeSrcReplaceAtSource = 10,
+    eKPlugAfterSrcReplaceAtSource = 11,
+    eKPlugBeforeReplaceAtDestination = 12,
+    eKPlugAfterReplaceAtDestination = 13,
+    eKPlugBeginChange = 16,
+    eKPlugEndChange = 17,
+    eKPlugValueChanging = 20,
+    eKPlugValueChanged = 21,
+    eKPlugDestroyed = 23,
+    eKPlugStateSet = 24,
+    eKPlugStateCleared = 25,
+    eKPlugStateRenewed = 26,
+    eKPlugNameChanging = 27,
+    eKPlugNameChanged = 28,
+    eKPlugNameSpaceChanging = 29,
+    eKPlugNameSpaceChanged = 30,
+    eKPlugFlagsChanged = 31
+};
+
+class KPlug;
+
+// The plugs a connection event passed on its way up, innermost last.
+struct KPlugRoute
+{
+    const KPlugRoute* mPrevious;
+    KPlug* mPlug;
+};
+
+// One entry of a connection list.
+struct KConnection
+{
+    KPlug* mPlug;
+    uint8_t mFlags;
+};
+
+// Sources first, destinations after them, in one array. Every insertion grows
+// the array by exactly one entry; removals keep the allocation.
+class KConnectionList
+{
+public:
+    KConnectionList() = default;
+    ~KConnectionList() { Free(); }
+    KConnectionList(const KConnectionList&) = delete;
+    KConnectionList& operator=(const KConnectionList&) = delete;
+
+    int GetSrcCount() const { return mSrcCount; }
+    int GetDstCount() const { return mDstCount; }
+    const KConnection& Src(int pIndex) const { return mEntries[pIndex]; }
+    const KConnection& Dst(int pIndex) const { return mEntries[mSrcCount + pIndex]; }
+
+    // Room for one more entry; false (and the list kept) when memory runs out.
+    bool Reserve();
+    // An index outside 0..count appends. False when memory runs out.
+    bool InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags);
+    bool InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags);
+    void RemoveSrc(int pIndex);
+    void RemoveDst(int pIndex);
+    void Free();
+
+private:
+    bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags);
+    void RemoveEntry(int pAt);
+
+    KConnection* mEntries = nullptr;
+    int mCapacity = 0;
+    int mSrcCount = 0;
+    int mDstCount = 0;
+};
+
+// A client's observer of a plug's events. A listener is deactivated rather
+// than removed, so that it can leave from inside its own callback.
+struct KPlugListener
+{
+    typedef void (*ValueCallback)(void* pReceiver, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
+                                  const void* pWord1, const void* pWord2, const void* pWord3);
+    typedef void (*PlugCallback)(void* pReceiver, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
+                                 const void* pWord1, const void* pWord2, const void* pWord3);
+    typedef void (*ConnectionCallback)(void* pReceiver, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
+                                       int pIndex, KPlug* pOther, uint8_t pFlags, KPlug* pExtra);
+
+    void* mReceiver;
+    ValueCallback mValue;
+    PlugCallback mPlug;
+    ConnectionCallback mConnection;
+    uint8_t mActive;
+};
+
+class KPlug : public ICallback
+{
+public:
+    KPlug();
+    ~KPlug() override;
+    KPlug(const KPlug&) = delete;
+    KPlug& operator=(const KPlug&) = delete;
+
+    void* GetInterface(uint32_t pInterfaceId, int pReserved) override;
+
+    // Hook run right after creation with the world to join (or null).
+    virtual void Construct(KWorld* pWorld);
+    // The destruct step: event 23, state bit 64, connections and views dropped.
+    virtual void Destruct();
+    virtual void ResetStateFlag();
+
+    // Class identity; every class overrides GetClassInfo.
+    virtual bool Is(int pClassIndex) const;
+    virtual int GetClassId() const;
+    virtual const char* GetClassName() const;
+    virtual KPlugClassInfo* GetClassInfo() const;
+    virtual int GetTypeId() const;
+    virtual const char* GetTypeName() const;
+
+    // A new constructed plug of this plug's kind; views are made with it.
+    virtual KPlug* CreateInstance(int pReserved);
+    virtual bool IsConnectionPending(KPlug* pA, KPlug* pB);
+    virtual bool IsUnused(int pReserved);
+
+    virtual bool NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                                  const void* pWord2, const void* pWord3);
+    virtual bool NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                                 const void* pWord2, const void* pWord3);
+    virtual bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex,
+                                       KPlug* pOther, uint8_t pFlags, KPlug* pExtra);
+    virtual void OnChildChanged(KPlug* pPlug);
+
+    virtual bool SetParent(KPlug* pParent);
+    virtual int GetChildCount() const;
+    virtual KPlug* GetChild(int pIndex) const;
+    virtual bool AddChild(KPlug* pPlug);
+    virtual bool RemoveChild(KPlug* pPlug);
+
+    virtual void BeginChange();
+    virtual void EndChange();
+    virtual void BeforeDisconnect();
+    virtual void AfterDisconnect();
+    virtual bool IsValid() const;
+
+    // Connecting; every form ends in the one protocol and answers false, with
+    // both lists unchanged, when any end refuses.
+    static bool Connect(KPlug* pSource, KPlug* pDestination, uint8_t pFlags);
+    static bool ConnectAt(KPlug* pSource, int pDstIndexInSource, KPlug* pDestination, int pSrcIndexInDestination,
+                          uint8_t pFlags);
+    bool ConnectSrc(KPlug* pPlug, uint8_t pFlags = 0);
+    bool ConnectDst(KPlug* pPlug, uint8_t pFlags = 0);
+    bool ConnectSrcAt(int pIndex, KPlug* pPlug, uint8_t pFlags = 0);
+    bool ConnectDstAt(int pIndex, KPlug* pPlug, uint8_t pFlags = 0);
+
+    bool DisconnectSrc(KPlug* pPlug);
+    bool DisconnectDst(KPlug* pPlug);
+    bool DisconnectSrcAt(int pIndex);
+    bool DisconnectDstAt(int pIndex);
+    void DisconnectAllSrc();
+    void DisconnectAllDst();
+    void DisconnectAllAndChildren();
+
+    bool ReplaceSrc(KPlug* pOld, KPlug* pNew, int pIndexInNew);
+    bool ReplaceDst(KPlug* pOld, KPlug* pNew, int pIndexInNew);
+    bool SetSrcAt(int pIndex, KPlug* pPlug);
+    bool SetDstAt(int pIndex, KPlug* pPlug);
+
+    int FindSrc(const KPlug* pPlug) const;
+    int FindDst(const KPlug* pPlug) const;
+    bool IsConnectedSrc(const KPlug* pPlug) const { return FindSrc(pPlug) >= 0; }
+    bool IsConnectedDst(const KPlug* pPlug) const { return FindDst(pPlug) >= 0; }
+    int GetSrcCount() const { return mConnections.GetSrcCount(); }
+    int GetDstCount() const { return mConnections.GetDstCount(); }
+    KPlug* GetSrc(int pIndex) const { return mConnections.Src(pIndex).mPlug; }
+    KPlug* GetDst(int pIndex) const { return mConnections.Dst(pIndex).mPlug; }
+    uint8_t GetSrcFlags(int pIndex) const { return mConnections.Src(pIndex).mFlags; }
+    uint8_t GetDstFlags(int pIndex) const { return mConnections.Dst(pIndex).mFlags; }
+
+    // Class-filtered access: index -1 or KPlug's index read this plug's lists,
+    // any other the lists of the view for that class. Indexes are not checked.
+    int GetSrcCountFiltered(int pClassIndex);
+    KPlug* GetSrcAtFiltered(int pIndex, int pClassIndex);
+    int GetDstCountFiltered(int pClassIndex);
+    KPlug* GetDstAtFiltered(int pIndex, int pClassIndex);
+
+    // This plug for a null, "None" or KPlug filter; otherwise its view for the
+    // filter, created on first use.
+    KPlug* GetFilteredView(KPlugFilter* pFilter);
+    // Stores the filter; pViewBit (0 or eKPlugView) makes the plug a view of its parent.
+    void SetConnectionFilter(KPlugFilter* pFilter, uint32_t pViewBit);
+    KPlugFilter* GetConnectionFilter() const { return mFilter; }
+
+    KPlug* GetParent() const { return mParent; }
+    int GetViewCount() const { return mChildren.GetCount(); }
+    KPlug* GetView(int pIndex) const { return static_cast<KPlug*>(mChildren.GetAt(pIndex)); }
+
+    uint32_t GetStateFlags() const { return mStateFlags; }
+    bool HasStateFlag(uint32_t pBits) const { return (mStateFlags & pBits) != 0; }
+    void SetStateFlag(uint32_t pBits, bool pOn);
+
+    // The weak-handle cell, taken on first use; null while the plug system is stopped.
+    KPlugHandle* GetHandle();
+
+    // Listener registration for clients; the record stays owned by the plug.
+    KPlugListener* AddListener(void* pReceiver, KPlugListener::ValueCallback pValue,
+                               KPlugListener::PlugCallback pPlug, KPlugListener::ConnectionCallback pConnection);
+    static void DeactivateListener(KPlugListener* pListener);
+
+protected:
+    // The listeners' part of event routing: active ones called in order, then
+    // inactive records purged.
+    void CallValueListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                            const void* pWord2, const void* pWord3);
+    void CallPlugListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                           const void* pWord2, const void* pWord3);
+    void CallConnectionListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                                 uint8_t pFlags, KPlug* pExtra);
+
+private:
+    struct ViewSlot;
+    static bool ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore,
+                             uint8_t pFlags);
+    static bool Disconnect(KPlug* pSource, KPlug* pDestination);
+    bool Ask(bool pAsSource, KPlug* pOther);
+    int ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) const;
+    void SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* pNew, bool pAfter);
+    void JoinParentViews();
+    void LeaveParentViews();
+    void PurgeListeners();
+    void UnlinkRemaining();
+    void ForgetOneSidedDestination(KPlug* pDestination);
+
+    KPlugHandle* mHandle;
+    KPlug* mParent;
+    KConnectionList mConnections;
+    KPointerArray mChildren;
+    // Destinations this plug feeds one-sidedly: they list it, it lists none of
+    // them, and they must forget it when it goes.
+    KPointerArray mOneSidedDestinations;
+    uint32_t mStateFlags;
+    KPlugFilter* mFilter;
+    KPointerArray* mListeners;
+};
+
+#endif

@@ -1,0 +1,300 @@
+// Plug class table and weak-handle pool. The records of the start-up classes
+// are constant data; the table that indexes them is built on first use, so no
+// static initializer anywhere depends on this file's being initialized first.
+#include "fbxfilesdk/object/kplugclass.h"
+
+#include <new>
+
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kplatform.h"
+#include "fbxfilesdk/object/kplug.h"
+
+bool KPlugFilter::Accept(const KPlug* pPlug) const
+{
+    const int lIndex = *mIndexCell;
+    if (lIndex == -1)
+    {
+        return true;
+    }
+    return pPlug && pPlug->Is(lIndex);
+}
+
+bool KPlugFilter::IsClassIndex(int pIndex) const
+{
+    return *mIndexCell == pIndex;
+}
+
+bool KPlugFilter::IsEqual(const KPlugFilter* pFilter) const
+{
+    return pFilter && pFilter->GetClassIndex() == *mIndexCell;
+}
+
+int KPlugFilter::GetClassIndex() const
+{
+    return *mIndexCell;
+}
+
+bool KPlugClassInfo::Is(int pIndex) const
+{
+    for (const KPlugClassInfo* lRecord = this; lRecord; lRecord = lRecord->mParent)
+    {
+        if (*lRecord->mIndexCell == pIndex)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int gPlugClassIndex_KPlug = 2;
+int gPlugClassIndex_None = -1;
+KPlugClassInfo gPlugClassInfo_KPlug(&gPlugClassIndex_KPlug, "KPlug", nullptr, 0);
+KPlugClassInfo gPlugClassInfo_None(&gPlugClassIndex_None, "None", nullptr, 0);
+
+#define KPLUG_CLASS_DEFINE_INDEX(pName, pIndex, pParent) int gPlugClassIndex_##pName = pIndex;
+KPLUG_CLASS_LIST(KPLUG_CLASS_DEFINE_INDEX)
+#undef KPLUG_CLASS_DEFINE_INDEX
+
+#define KPLUG_CLASS_DEFINE_INFO(pName, pIndex, pParent) \
+    KPlugClassInfo gPlugClassInfo_##pName(&gPlugClassIndex_##pName, #pName, &gPlugClassInfo_##pParent, 0);
+KPLUG_CLASS_LIST(KPLUG_CLASS_DEFINE_INFO)
+#undef KPLUG_CLASS_DEFINE_INFO
+
+namespace
+{
+// Entry i + 1 holds the record of index i, so that index -1 has a place.
+struct PlugClassTable
+{
+    KPlugClassInfo* mEntries[kPlugClassTableSize + 1];
+    int mCount;
+
+    PlugClassTable() : mEntries(), mCount(3)
+    {
+        mEntries[0] = &gPlugClassInfo_None;
+        mEntries[1 + gPlugClassIndex_KPlug] = &gPlugClassInfo_KPlug;
+#define KPLUG_CLASS_FILL(pName, pIndex, pParent) mEntries[1 + pIndex] = &gPlugClassInfo_##pName;
+        KPLUG_CLASS_LIST(KPLUG_CLASS_FILL)
+#undef KPLUG_CLASS_FILL
+        // KPlug, None and KObject keep fixed places; the others took the
+        // indexes from 3 upward in the order of the list.
+        mCount = 68;
+    }
+};
+
+PlugClassTable& Table()
+{
+    static PlugClassTable sTable;
+    return sTable;
+}
+} // namespace
+
+int KPlugClassRegister(KPlugClassInfo* pRecord, int pIndex)
+{
+    PlugClassTable& lTable = Table();
+    int lIndex = pIndex;
+    if (lIndex == -1)
+    {
+        lIndex = lTable.mCount;
+    }
+    if (lIndex < -1 || lIndex >= kPlugClassTableSize)
+    {
+        return -1;
+    }
+    lTable.mEntries[lIndex + 1] = pRecord;
+    if (pIndex == -1)
+    {
+        ++lTable.mCount;
+    }
+    return lIndex;
+}
+
+KPlugClassInfo* KPlugClassGetInfo(int pIndex)
+{
+    if (pIndex < -1 || pIndex >= kPlugClassTableSize)
+    {
+        return nullptr;
+    }
+    return Table().mEntries[pIndex + 1];
+}
+
+KPlugFilter* KPlugClassGetFilter(int pIndex)
+{
+    KPlugClassInfo* lRecord = KPlugClassGetInfo(pIndex);
+    return lRecord ? &lRecord->mFilter : nullptr;
+}
+
+int KPlugClassGetCount()
+{
+    return Table().mCount;
+}
+
+const HdlKObject gNullHdlKObject;
+
+namespace
+{
+struct KPlugHandlePool
+{
+    KPointerArray mChunks;
+    KPlugHandle* mFreeHead = nullptr;
+    KCriticalSection mLock;
+
+    KPlugHandlePool() : mChunks(16) {}
+    ~KPlugHandlePool()
+    {
+        KCriticalSectionLock lLock(mLock);
+        for (int i = 0; i < mChunks.GetCount(); ++i)
+        {
+            KMemoryFree(mChunks[i]);
+        }
+        mChunks.Clear();
+        mFreeHead = nullptr;
+    }
+    KPlugHandlePool(const KPlugHandlePool&) = delete;
+    KPlugHandlePool& operator=(const KPlugHandlePool&) = delete;
+
+    // Chains a new chunk of free cells in front of the free list; false when
+    // memory runs out.
+    bool AddChunk()
+    {
+        KPlugHandle* lChunk = static_cast<KPlugHandle*>(KMemoryAlloc(sizeof(KPlugHandle) * kPlugHandleChunkSize));
+        if (!lChunk)
+        {
+            return false;
+        }
+        if (mChunks.Add(lChunk) < 0)
+        {
+            KMemoryFree(lChunk);
+            return false;
+        }
+        for (int i = 0; i < kPlugHandleChunkSize; ++i)
+        {
+            lChunk[i].mSerial = kPlugHandleFreeTag;
+            lChunk[i].mPlug = nullptr;
+            lChunk[i].mNextFree = i + 1 < kPlugHandleChunkSize ? &lChunk[i + 1] : mFreeHead;
+        }
+        mFreeHead = lChunk;
+        return true;
+    }
+};
+
+KPlugHandlePool* gPlugHandlePool = nullptr;
+int gPlugSystemUseCount = 0;
+uint32_t gPlugHandleSerial = 0;
+int gPlugLiveCount = 0;
+
+// The next serial; it never takes the free tag or 0, so a live cell never
+// reads as free and a handle never matches a cell it was not given.
+uint32_t NextSerial()
+{
+    do
+    {
+        ++gPlugHandleSerial;
+    } while (gPlugHandleSerial == 0 || gPlugHandleSerial == kPlugHandleFreeTag);
+    return gPlugHandleSerial;
+}
+} // namespace
+
+void KPlugSystemInit()
+{
+    if (gPlugSystemUseCount++ == 0)
+    {
+        gPlugHandlePool = new (std::nothrow) KPlugHandlePool;
+    }
+}
+
+void KPlugSystemRelease()
+{
+    if (gPlugSystemUseCount == 0 || --gPlugSystemUseCount > 0)
+    {
+        return;
+    }
+    PlugClassTable& lTable = Table();
+    for (int i = kPlugClassTableSize; i >= 0; --i)
+    {
+        KPlugClassInfo* lRecord = lTable.mEntries[i];
+        if (lRecord && lRecord->mDynamic)
+        {
+            lTable.mEntries[i] = nullptr;
+            delete lRecord;
+        }
+    }
+    delete gPlugHandlePool;
+    gPlugHandlePool = nullptr;
+}
+
+bool KPlugSystemIsRunning()
+{
+    return gPlugHandlePool != nullptr;
+}
+
+KPlugHandle* KPlugHandleTake(KPlug* pPlug)
+{
+    if (!gPlugHandlePool)
+    {
+        return nullptr;
+    }
+    KCriticalSectionLock lLock(gPlugHandlePool->mLock);
+    if (!gPlugHandlePool->mFreeHead && !gPlugHandlePool->AddChunk())
+    {
+        return nullptr;
+    }
+    KPlugHandle* lCell = gPlugHandlePool->mFreeHead;
+    gPlugHandlePool->mFreeHead = lCell->mNextFree;
+    lCell->mSerial = NextSerial();
+    lCell->mPlug = pPlug;
+    lCell->mNextFree = nullptr;
+    return lCell;
+}
+
+void KPlugHandleRelease(KPlug* pPlug, KPlugHandle*& pCell)
+{
+    if (!gPlugHandlePool || !pCell)
+    {
+        return;
+    }
+    KCriticalSectionLock lLock(gPlugHandlePool->mLock);
+    if (pCell->mSerial != kPlugHandleFreeTag && pCell->mPlug == pPlug)
+    {
+        pCell->mSerial = kPlugHandleFreeTag;
+        pCell->mPlug = nullptr;
+        pCell->mNextFree = gPlugHandlePool->mFreeHead;
+        gPlugHandlePool->mFreeHead = pCell;
+        pCell = nullptr;
+    }
+}
+
+HdlKObject HdlKObject::Of(KPlug* pPlug)
+{
+    if (!pPlug)
+    {
+        return HdlKObject();
+    }
+    KPlugHandle* lCell = pPlug->GetHandle();
+    return lCell ? HdlKObject(lCell->mSerial, lCell) : HdlKObject();
+}
+
+bool HdlKObject::IsAlive() const
+{
+    return gPlugHandlePool && mCell && mSerial != 0 && mCell->mSerial == mSerial;
+}
+
+KPlug* HdlKObject::Get() const
+{
+    return IsAlive() ? mCell->mPlug : nullptr;
+}
+
+int KPlugGetLiveCount()
+{
+    return gPlugLiveCount;
+}
+
+void KPlugCountConstructed()
+{
+    ++gPlugLiveCount;
+}
+
+void KPlugCountDestroyed()
+{
+    --gPlugLiveCount;
+}

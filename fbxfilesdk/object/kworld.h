@@ -1,0 +1,48 @@
+// KWorld gives every registered object, and each registered property of such
+// an object, a small integer id and a table slot, reusing freed ids lowest
+// first. One world is current while the library runs.
+#ifndef FBXFILESDK_OBJECT_KWORLD_H
+#define FBXFILESDK_OBJECT_KWORLD_H
+
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/ksparsebitset.h"
+
+class KObject;
+class KProperty;
+
+class KWorld
+{
+public:
+    // Null when memory runs out.
+    static KWorld* Create();
+    virtual ~KWorld();
+    KWorld(const KWorld&) = delete;
+    KWorld& operator=(const KWorld&) = delete;
+
+    // Registers the object and its properties flagged for registration; the
+    // object's id, or -1 (and nothing registered) when memory runs out.
+    int RegisterObject(KObject* pObject);
+    void UnregisterObject(KObject* pObject);
+    // Gives back the id of a property leaving its object while registered.
+    void ReleasePropertyId(KProperty* pProperty);
+
+    KObject* GetObject(int pId) const;
+    KProperty* GetProperty(int pId) const;
+
+private:
+    KWorld();
+    static int TakeId(KSparseBitSet& pIds, KPointerArray& pTable, void* pItem);
+    static void GiveBackId(KSparseBitSet& pIds, KPointerArray& pTable, int pId);
+
+    KSparseBitSet mObjectIds;
+    KPointerArray mObjects;
+    KSparseBitSet mPropertyIds;
+    KPointerArray mProperties;
+};
+
+// Deletes the world; nothing for null.
+void KWorldDestroy(KWorld* pWorld);
+KWorld* KWorldGetCurrent();
+void KWorldSetCurrent(KWorld* pWorld);
+
+#endif

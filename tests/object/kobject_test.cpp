@@ -1,0 +1,302 @@
+// Tests of objects: destruction order and its events, container
+// notifications, state flags, pending replacements, connection records on the
+// event list, names and the unused test.
+#include "fbxfilesdk/object/kobject.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fbxfilesdk/object/keventcallbacklist.h"
+#include "tests/object/kplugtesting.h"
+
+using objtest::Event;
+using objtest::PlugSystemScope;
+using objtest::Recorder;
+using objtest::TestPlug;
+
+namespace
+{
+KObject* NewObject(const char* pName)
+{
+    KObject* lObject = new KObject;
+    lObject->Construct(nullptr);
+    lObject->SetName(pName);
+    return lObject;
+}
+
+void Release(KObject* pObject)
+{
+    pObject->Destruct();
+    pObject->Destroy(0);
+}
+
+// A container that logs the notifications and plug events of its members.
+class Container : public KObject
+{
+public:
+    bool OnMemberNotify(KObject*, int pKind, KObject*, const void*, int) override
+    {
+        mNotifications.push_back(pKind);
+        return true;
+    }
+    bool OnMemberPlugEvent(KObject*, const KPlugRoute*, int pKind, KPlug*, const void*, const void*,
+                           const void*) override
+    {
+        mPlugEvents.push_back(pKind);
+        return true;
+    }
+    bool OnMemberConnectionEvent(KObject*, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t,
+                                 KPlug*) override
+    {
+        return pKind != mRefusedKind;
+    }
+
+    std::vector<int> mNotifications;
+    std::vector<int> mPlugEvents;
+    int mRefusedKind = -1;
+};
+} // namespace
+
+TEST(KObjectTest, DestructionDropsPropertiesAndConnectionsWithItsEvents)
+{
+    PlugSystemScope lSystem;
+    Recorder lLog;
+    Container* lContainer = new Container;
+    KObject* lObject = NewObject("Obj");
+    KObject* lSource = NewObject("Src");
+    KObject* lDestination = NewObject("Dst");
+    lObject->SetContainer(lContainer);
+    KProperty* lProperty = lObject->CreateProperty("P", eKPropertyInt, nullptr, false, false, nullptr, false);
+    TestPlug lPropertySource;
+    ASSERT_TRUE(lProperty->ConnectSrc(&lPropertySource));
+    ASSERT_TRUE(lObject->ConnectSrc(lSource));
+    ASSERT_TRUE(lObject->ConnectDst(lDestination));
+    lLog.Watch(lObject);
+    lContainer->mNotifications.clear();
+    const HdlKObject lHandle = HdlKObject::Of(lObject);
+
+    lObject->Destruct();
+    EXPECT_EQ(lObject->GetPropertyCount(), 0);
+    EXPECT_EQ(lObject->GetSrcCount(), 0);
+    EXPECT_EQ(lObject->GetDstCount(), 0);
+    EXPECT_EQ(lSource->GetDstCount(), 0);
+    EXPECT_EQ(lDestination->GetSrcCount(), 0);
+    EXPECT_EQ(lPropertySource.GetDstCount(), 0);
+    EXPECT_TRUE(lObject->HasLifeFlag(kKObjectLifeDestroying));
+    // Once through the container notification, once from the plug's destruct
+    // step; the property's own climbs from it.
+    int lObjectDestroyed = 0;
+    for (const Event& lEvent : lLog.mEvents)
+    {
+        lObjectDestroyed += lEvent.mKind == eKPlugDestroyed && lEvent.mSender == lObject ? 1 : 0;
+    }
+    EXPECT_EQ(lObjectDestroyed, 2);
+    EXPECT_EQ(lLog.Count(eKPlugDestroyed), 3);
+    ASSERT_FALSE(lContainer->mNotifications.empty());
+    EXPECT_EQ(lContainer->mNotifications.front(), eKObjectNotifyDestroyed);
+    // The property's disconnection was told before the object's own.
+    const std::vector<int> lKinds = lLog.Kinds();
+    ASSERT_GE(lKinds.size(), 2u);
+    EXPECT_EQ(lLog.mEvents[1], (Event{eKPlugBeforeSrcDisconnect, lProperty, 0, &lPropertySource}));
+    EXPECT_EQ(lKinds.back(), eKPlugDestroyed);
+
+    lObject->Destroy(0);
+    EXPECT_FALSE(lHandle.IsAlive());
+    Release(lSource);
+    Release(lDestination);
+    Release(lContainer);
+}
+
+TEST(KObjectTest, ObjectDeletedWithoutDestructStepStillReleasesItsProperties)
+{
+    KObject* lObject = NewObject("Obj");
+    KObject* lSource = NewObject("Src");
+    lObject->CreateProperty("P", eKPropertyString, nullptr, false, false, nullptr, false);
+    ASSERT_TRUE(lObject->ConnectSrc(lSource));
+    const int lLive = KPlugGetLiveCount();
+    lObject->Destroy(0);
+    EXPECT_EQ(KPlugGetLiveCount(), lLive - 2);
+    EXPECT_EQ(lSource->GetDstCount(), 0);
+    Release(lSource);
+}
+
+TEST(KObjectTest, SetStateFlagsNotifiesChangesAndRenewals)
+{
+    PlugSystemScope lSystem;
+    Container* lContainer = new Container;
+    KObject* lObject = NewObject("Obj");
+    lObject->SetContainer(lContainer);
+    Recorder lLog;
+    lLog.Watch(lObject);
+
+    struct Step
+    {
+        uint32_t mFlags;
+        bool mResult;
+        std::vector<int> mNotifications;
+        std::vector<int> mPlugEvents;
+        bool mNewStamp;
+    };
+    const Step kSteps[] = {
+        {0, false, {}, {}, false},
+        {1, true, {eKObjectNotifyStateSet}, {eKPlugStateSet}, true},
+        {1, false, {eKObjectNotifyStateRenewed}, {eKPlugStateRenewed}, false},
+        {3, true, {eKObjectNotifyStateRenewed, eKObjectNotifySecondStateSet}, {eKPlugStateRenewed}, true},
+        {0, true, {eKObjectNotifyStateCleared, eKObjectNotifySecondStateCleared}, {eKPlugStateCleared}, false},
+    };
+    for (const Step& lStep : kSteps)
+    {
+        lContainer->mNotifications.clear();
+        lLog.mEvents.clear();
+        const uint32_t lStamp = lObject->GetStateStamp();
+        EXPECT_EQ(lObject->SetStateFlags(lStep.mFlags), lStep.mResult) << lStep.mFlags;
+        EXPECT_EQ(lContainer->mNotifications, lStep.mNotifications) << lStep.mFlags;
+        EXPECT_EQ(lLog.Kinds(), lStep.mPlugEvents) << lStep.mFlags;
+        EXPECT_EQ(lObject->GetStateStamp() != lStamp, lStep.mNewStamp) << lStep.mFlags;
+    }
+    Release(lObject);
+    Release(lContainer);
+}
+
+TEST(KObjectTest, ContainerSeesSourceConnectionsAndCanRefuseThem)
+{
+    PlugSystemScope lSystem;
+    Container* lContainer = new Container;
+    KObject* lObject = NewObject("Obj");
+    KObject* lSource = NewObject("Src");
+    lObject->SetContainer(lContainer);
+    ASSERT_TRUE(lObject->ConnectSrc(lSource));
+    EXPECT_EQ(lContainer->mNotifications,
+              (std::vector<int>{eKObjectNotifySourceConnecting, eKObjectNotifySourceConnected,
+                                eKObjectNotifySourceChanged}));
+    lContainer->mNotifications.clear();
+    ASSERT_TRUE(lObject->DisconnectSrc(lSource));
+    EXPECT_EQ(lContainer->mNotifications,
+              (std::vector<int>{eKObjectNotifySourceDisconnecting, eKObjectNotifySourceDisconnected,
+                                eKObjectNotifySourceChanged}));
+
+    lContainer->mRefusedKind = eKPlugAskSource;
+    EXPECT_FALSE(lObject->ConnectSrc(lSource));
+    EXPECT_EQ(lObject->GetSrcCount(), 0);
+    Release(lSource);
+    Release(lObject);
+    Release(lContainer);
+}
+
+TEST(KObjectTest, ReplacementAtAnObjectLeavesNoPendingRecord)
+{
+    KObject* lDestination = NewObject("Dst");
+    KObject* lOld = NewObject("Old");
+    KObject* lNew = NewObject("New");
+    ASSERT_TRUE(lDestination->ConnectSrc(lOld));
+    ASSERT_TRUE(lDestination->ReplaceSrc(lOld, lNew, -1));
+    EXPECT_EQ(lDestination->GetSrc(0), lNew);
+    EXPECT_FALSE(lDestination->IsConnectionPending(lDestination, lOld));
+    EXPECT_FALSE(lOld->IsConnectionPending(lOld, lDestination));
+    Release(lNew);
+    Release(lOld);
+    Release(lDestination);
+}
+
+TEST(KObjectTest, OwnConnectionsAreRecordedOnTheEventList)
+{
+    PlugSystemScope lSystem;
+    KObject* lObject = NewObject("Obj");
+    KObject* lSource = NewObject("Src");
+    struct Log
+    {
+        std::vector<int> mKinds;
+        HdlKObject mOther;
+    } lRecords;
+    lObject->GetEventCallbackList(true)->Add(
+        &lRecords,
+        [](void* pData, void*, KEventRecord* pEvent) {
+            ASSERT_EQ(pEvent->mType, kKObjectConnectionEventType);
+            const KObjectConnectionEvent* lEvent = static_cast<const KObjectConnectionEvent*>(pEvent);
+            static_cast<Log*>(pData)->mKinds.push_back(lEvent->mKind);
+            static_cast<Log*>(pData)->mOther = lEvent->mOther;
+        },
+        0);
+    ASSERT_TRUE(lObject->ConnectSrc(lSource));
+    ASSERT_TRUE(lObject->DisconnectSrc(lSource));
+    lObject->BeginChange();
+    EXPECT_EQ(lRecords.mKinds, (std::vector<int>{1, 4, 2, 5, 6}));
+    EXPECT_EQ(lRecords.mOther.Get(), nullptr);
+
+    // Connecting the object as a source elsewhere records nothing here.
+    KObject* lTarget = NewObject("Target");
+    lRecords.mKinds.clear();
+    ASSERT_TRUE(lTarget->ConnectSrc(lObject));
+    EXPECT_TRUE(lRecords.mKinds.empty());
+    Release(lTarget);
+    Release(lSource);
+    Release(lObject);
+}
+
+TEST(KObjectTest, IsUnusedUntilSomethingConnects)
+{
+    KObject* lObject = NewObject("Obj");
+    KObject* lSource = NewObject("Src");
+    EXPECT_TRUE(lObject->IsUnused(0));
+    EXPECT_FALSE(lObject->IsUnused(1));
+    ASSERT_TRUE(lObject->ConnectSrc(lSource));
+    EXPECT_FALSE(lObject->IsUnused(0));
+    lObject->DisconnectSrc(lSource);
+    KProperty* lProperty = lObject->CreateProperty("P", eKPropertyInt, nullptr, false, false, nullptr, false);
+    ASSERT_TRUE(lProperty->ConnectSrc(lSource));
+    EXPECT_FALSE(lObject->IsUnused(0));
+    Release(lSource);
+    Release(lObject);
+}
+
+TEST(KObjectTest, NamesSendTheirEventsAndRebuildTheFullName)
+{
+    KObject* lObject = NewObject("");
+    Recorder lLog;
+    lLog.Watch(lObject);
+    lObject->SetInitialName("   ");
+    EXPECT_STREQ(lObject->GetName(), "1");
+    lObject->SetInitialName(" Lead");
+    EXPECT_STREQ(lObject->GetName(), " Lead");
+    EXPECT_STREQ(lObject->GetFullNameCached(), " Lead");
+    lLog.mEvents.clear();
+    lObject->SetName(" Lead");
+    EXPECT_TRUE(lLog.mEvents.empty());
+    lObject->SetName("Cube");
+    EXPECT_EQ(lLog.Kinds(), (std::vector<int>{eKPlugNameChanging, eKPlugNameChanged}));
+    EXPECT_STREQ(lObject->GetFullNameCached(), "Cube");
+    EXPECT_STREQ(KObjectComposeName(nullptr, "Model", "Rig", "Hips").Buffer(), "Model::Rig:Hips");
+
+    KObject* lUnnamed = new KObject;
+    Recorder lUnnamedLog;
+    lUnnamedLog.Watch(lUnnamed);
+    lUnnamed->SetName("");
+    EXPECT_EQ(lUnnamedLog.Count(eKPlugNameChanged), 1);
+    Release(lUnnamed);
+    Release(lObject);
+}
+
+TEST(KObjectTest, FilteredAccessSeesOnlyObjectsOfTheClass)
+{
+    KObject* lObject = NewObject("Obj");
+    KObject* lFirst = NewObject("First");
+    KObject* lSecond = NewObject("Second");
+    TestPlug lPlain(&gPlugClassInfo_KPlug);
+    ASSERT_TRUE(lObject->ConnectSrc(lFirst));
+    ASSERT_TRUE(lObject->ConnectSrc(&lPlain));
+    ASSERT_TRUE(lObject->ConnectSrc(lSecond));
+    EXPECT_EQ(lObject->GetSrcCountFiltered(gPlugClassIndex_KObject), 2);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(1, gPlugClassIndex_KObject), lSecond);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(1, -1), nullptr);
+    EXPECT_EQ(lFirst->GetDstObjectFiltered(0, gPlugClassIndex_KObject), lObject);
+
+    // The view follows later changes and goes with its object.
+    lObject->DisconnectSrc(lFirst);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(0, gPlugClassIndex_KObject), lSecond);
+    Release(lObject);
+    EXPECT_EQ(lSecond->GetDstCount(), 0);
+    EXPECT_EQ(lPlain.GetDstCount(), 0);
+    Release(lFirst);
+    Release(lSecond);
+}

@@ -1,0 +1,431 @@
+// Tests of plug connections: the logged ask-and-tell sequences of connect,
+// disconnect and replace, refusals that change nothing, views, one-sided
+// connections, parent links and destruction.
+#include "fbxfilesdk/object/kplug.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/object/kplugtesting.h"
+
+using objtest::Event;
+using objtest::PlugSystemScope;
+using objtest::Recorder;
+using objtest::TestPlug;
+
+namespace
+{
+KPlugFilter* DataPlugFilter()
+{
+    return KPlugClassGetFilter(gPlugClassIndex_KDataPlug);
+}
+
+KPlugFilter* PlugListFilter()
+{
+    return KPlugClassGetFilter(gPlugClassIndex_KPlugList);
+}
+
+std::vector<KPlug*> Sources(const KPlug& pPlug)
+{
+    std::vector<KPlug*> lPlugs;
+    for (int i = 0; i < pPlug.GetSrcCount(); ++i)
+    {
+        lPlugs.push_back(pPlug.GetSrc(i));
+    }
+    return lPlugs;
+}
+
+std::vector<KPlug*> Destinations(const KPlug& pPlug)
+{
+    std::vector<KPlug*> lPlugs;
+    for (int i = 0; i < pPlug.GetDstCount(); ++i)
+    {
+        lPlugs.push_back(pPlug.GetDst(i));
+    }
+    return lPlugs;
+}
+
+// A source and a destination, each with a view that accepts the other end and
+// the destination with a second view that accepts nothing of them.
+struct ViewedPair
+{
+    // Declared first so that it outlives the plugs that report to it.
+    Recorder mLog;
+    TestPlug mSource;
+    TestPlug mDestination;
+    KPlug* mSourceView;
+    KPlug* mDestinationView;
+    KPlug* mRefusingView;
+
+    ViewedPair()
+    {
+        mSourceView = mSource.GetFilteredView(DataPlugFilter());
+        mDestinationView = mDestination.GetFilteredView(DataPlugFilter());
+        mRefusingView = mDestination.GetFilteredView(PlugListFilter());
+        for (KPlug* lPlug : {static_cast<KPlug*>(&mSource), static_cast<KPlug*>(&mDestination), mSourceView,
+                             mDestinationView, mRefusingView})
+        {
+            mLog.Watch(lPlug);
+        }
+    }
+};
+} // namespace
+
+TEST(KPlugTest, ConnectAsksBothEndsThenTellsEndsAndViews)
+{
+    ViewedPair p;
+    KPlug* S = &p.mSource;
+    KPlug* D = &p.mDestination;
+    KPlug* Sv = p.mSourceView;
+    KPlug* Dv = p.mDestinationView;
+    ASSERT_TRUE(KPlug::Connect(S, D, 0));
+
+    const std::vector<Event> kExpected = {
+        {0, D, -1, S},  {1, S, -1, D},  {2, D, -1, S},  {3, S, -1, D},  {0, Dv, -1, S}, {1, Sv, -1, D},
+        {2, Dv, -1, S}, {3, Sv, -1, D}, {4, D, 0, S},   {5, S, 0, D},   {4, Dv, 0, S},  {5, Sv, 0, D},
+    };
+    EXPECT_EQ(p.mLog.mEvents, kExpected);
+    EXPECT_EQ(Sources(*D), std::vector<KPlug*>{S});
+    EXPECT_EQ(Destinations(*S), std::vector<KPlug*>{D});
+    EXPECT_EQ(Sources(*Dv), std::vector<KPlug*>{S});
+    EXPECT_EQ(Destinations(*Sv), std::vector<KPlug*>{D});
+    EXPECT_EQ(p.mRefusingView->GetSrcCount(), 0);
+}
+
+TEST(KPlugTest, DisconnectTellsEndsThenViewsWithTheirIndexes)
+{
+    ViewedPair p;
+    KPlug* S = &p.mSource;
+    KPlug* D = &p.mDestination;
+    KPlug* Sv = p.mSourceView;
+    KPlug* Dv = p.mDestinationView;
+    TestPlug lOther;
+    ASSERT_TRUE(D->ConnectSrc(&lOther));
+    ASSERT_TRUE(KPlug::Connect(S, D, 0));
+    p.mLog.mEvents.clear();
+
+    ASSERT_TRUE(D->DisconnectSrc(S));
+    const std::vector<Event> kExpected = {
+        {6, D, 1, S},  {7, S, 0, D},  {6, Dv, -1, S}, {7, Sv, -1, D},
+        {8, D, 1, S},  {9, S, 0, D},  {8, Dv, 1, S},  {9, Sv, 0, D},
+    };
+    EXPECT_EQ(p.mLog.mEvents, kExpected);
+    EXPECT_EQ(Sources(*D), std::vector<KPlug*>{&lOther});
+    EXPECT_EQ(Sources(*Dv), std::vector<KPlug*>{&lOther});
+    EXPECT_EQ(S->GetDstCount(), 0);
+    EXPECT_EQ(Sv->GetDstCount(), 0);
+
+    p.mLog.mEvents.clear();
+    EXPECT_FALSE(D->DisconnectSrc(S));
+    EXPECT_FALSE(S->DisconnectDstAt(0));
+    EXPECT_TRUE(p.mLog.mEvents.empty());
+}
+
+TEST(KPlugTest, OneSidedConnectionIsRecordedAskedAndToldAtTheDestinationOnly)
+{
+    Recorder lLog;
+    PlugSystemScope lSystem;
+    TestPlug* S = new TestPlug;
+    TestPlug D;
+    D.SetStateFlag(eKPlugOneSidedTarget, true);
+    KPlug* Sv = S->GetFilteredView(DataPlugFilter());
+    lLog.Watch(S);
+    lLog.Watch(Sv);
+    lLog.Watch(&D);
+
+    ASSERT_TRUE(KPlug::Connect(S, &D, 0));
+    const std::vector<Event> kExpected = {{0, &D, -1, S}, {2, &D, -1, S}, {4, &D, 0, S}};
+    EXPECT_EQ(lLog.mEvents, kExpected);
+    EXPECT_EQ(D.GetSrcFlags(0), kKPlugConnectionOneSided);
+    EXPECT_EQ(S->GetDstCount(), 0);
+    EXPECT_EQ(Sv->GetDstCount(), 0);
+
+    // The source lists nothing, yet its destruction must not leave the
+    // destination pointing at it.
+    delete S;
+    EXPECT_EQ(D.GetSrcCount(), 0);
+}
+
+TEST(KPlugTest, RefusedConnectionsChangeNothingAndTellNothing)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mSelf;
+        bool mNullSource;
+        bool mNullDestination;
+        uint32_t mDestinationBitsCleared;
+        uint32_t mSourceBitsCleared;
+        bool mDestinationFilterRefuses;
+        int mDestinationRefusedKind;
+        int mSourceRefusedKind;
+    };
+    const Case kCases[] = {
+        {"self", true, false, false, 0, 0, false, -1, -1},
+        {"null source", false, true, false, 0, 0, false, -1, -1},
+        {"null destination", false, false, true, 0, 0, false, -1, -1},
+        {"destination takes no sources", false, false, false, eKPlugAcceptsSources, 0, false, -1, -1},
+        {"source takes no destinations", false, false, false, 0, eKPlugAcceptsDestinations, false, -1, -1},
+        {"filter", false, false, false, 0, 0, true, -1, -1},
+        {"destination refuses", false, false, false, 0, 0, false, 0, -1},
+        {"source refuses", false, false, false, 0, 0, false, -1, 1},
+    };
+    for (const Case& lCase : kCases)
+    {
+        Recorder lLog;
+        TestPlug lSource;
+        TestPlug lDestination;
+        TestPlug lExisting;
+        ASSERT_TRUE(lDestination.ConnectSrc(&lExisting));
+        lDestination.SetStateFlag(lCase.mDestinationBitsCleared, false);
+        lSource.SetStateFlag(lCase.mSourceBitsCleared, false);
+        if (lCase.mDestinationFilterRefuses)
+        {
+            lDestination.SetConnectionFilter(PlugListFilter(), 0);
+        }
+        lDestination.mRefuseKind = lCase.mDestinationRefusedKind;
+        lSource.mRefuseKind = lCase.mSourceRefusedKind;
+        lLog.Watch(&lSource);
+        lLog.Watch(&lDestination);
+
+        KPlug* lFrom = lCase.mNullSource ? nullptr : &lSource;
+        KPlug* lTo = lCase.mNullDestination ? nullptr : (lCase.mSelf ? &lSource : &lDestination);
+        EXPECT_FALSE(KPlug::Connect(lFrom, lTo, 0)) << lCase.mName;
+        for (const Event& lEvent : lLog.mEvents)
+        {
+            EXPECT_LE(lEvent.mKind, 1) << lCase.mName;
+        }
+        if (lCase.mSelf || lCase.mNullSource || lCase.mNullDestination)
+        {
+            EXPECT_TRUE(lLog.mEvents.empty()) << lCase.mName;
+        }
+        EXPECT_EQ(Sources(lDestination), std::vector<KPlug*>{&lExisting}) << lCase.mName;
+        EXPECT_EQ(lSource.GetDstCount(), 0) << lCase.mName;
+        EXPECT_EQ(lSource.GetSrcCount(), 0) << lCase.mName;
+    }
+}
+
+TEST(KPlugTest, ReplaceSourceSendsBeforeAndAfterPairsAroundTheExchange)
+{
+    Recorder lLog;
+    TestPlug D;
+    TestPlug lFirst;
+    TestPlug A;
+    TestPlug lLast;
+    TestPlug B;
+    ASSERT_TRUE(D.ConnectSrc(&lFirst));
+    ASSERT_TRUE(D.ConnectSrc(&A));
+    ASSERT_TRUE(D.ConnectSrc(&lLast));
+    lLog.Watch(&D);
+    lLog.Watch(&A);
+    lLog.Watch(&B);
+
+    ASSERT_TRUE(D.ReplaceSrc(&A, &B, -1));
+    const std::vector<Event> kExpected = {
+        {12, &D, -1, &A}, {10, &A, -1, &D},                                    // before pair
+        {6, &D, 1, &A},   {7, &A, 0, &D},   {8, &D, 1, &A}, {9, &A, 0, &D},    // disconnection
+        {0, &D, -1, &B},  {1, &B, -1, &D},  {2, &D, -1, &B}, {3, &B, -1, &D},  // connection
+        {4, &D, 1, &B},   {5, &B, 0, &D},   {13, &D, -1, &A}, {11, &A, -1, &D} // after pair
+    };
+    EXPECT_EQ(lLog.mEvents, kExpected);
+    EXPECT_EQ(Sources(D), (std::vector<KPlug*>{&lFirst, &B, &lLast}));
+    EXPECT_EQ(A.GetDstCount(), 0);
+
+    lLog.mEvents.clear();
+    EXPECT_FALSE(D.ReplaceSrc(&A, &B, -1));
+    EXPECT_TRUE(lLog.mEvents.empty());
+}
+
+TEST(KPlugTest, ReplacementWhoseDisconnectionFailsStillSendsBothPairs)
+{
+    Recorder lLog;
+    TestPlug D;
+    TestPlug A;
+    TestPlug B;
+    ASSERT_TRUE(D.ConnectSrc(&A));
+    // A no longer accepts D, so the disconnection is refused.
+    A.SetConnectionFilter(PlugListFilter(), 0);
+    lLog.Watch(&D);
+    lLog.Watch(&A);
+    lLog.Watch(&B);
+
+    EXPECT_FALSE(D.ReplaceSrc(&A, &B, -1));
+    EXPECT_EQ(lLog.Kinds(), (std::vector<int>{12, 10, 13, 11}));
+    EXPECT_EQ(Sources(D), std::vector<KPlug*>{&A});
+    EXPECT_EQ(B.GetDstCount(), 0);
+    A.SetConnectionFilter(nullptr, 0);
+}
+
+TEST(KPlugTest, ViewsCreatedLateMirrorAndPlaceEntriesInTheParentsOrder)
+{
+    Recorder lLog;
+    TestPlug D;
+    TestPlug S1;
+    TestPlug P(&gPlugClassInfo_KPlugList);
+    TestPlug S2;
+    ASSERT_TRUE(D.ConnectSrc(&S1));
+    ASSERT_TRUE(D.ConnectSrc(&P));
+    ASSERT_TRUE(D.ConnectSrc(&S2));
+
+    KPlug* lView = D.GetFilteredView(DataPlugFilter());
+    ASSERT_NE(lView, &D);
+    EXPECT_EQ(D.GetFilteredView(DataPlugFilter()), lView);
+    EXPECT_EQ(D.GetFilteredView(nullptr), &D);
+    EXPECT_EQ(D.GetFilteredView(KPlugClassGetFilter(gPlugClassIndex_KPlug)), &D);
+    EXPECT_EQ(Sources(*lView), (std::vector<KPlug*>{&S1, &S2}));
+    EXPECT_EQ(D.GetSrcCountFiltered(gPlugClassIndex_KDataPlug), 2);
+    EXPECT_EQ(D.GetSrcAtFiltered(1, gPlugClassIndex_KDataPlug), &S2);
+    EXPECT_EQ(D.GetSrcCountFiltered(-1), 3);
+
+    lLog.Watch(lView);
+    TestPlug P2(&gPlugClassInfo_KPlugList);
+    ASSERT_TRUE(D.ConnectSrc(&P2));
+    EXPECT_TRUE(lLog.mEvents.empty());
+    EXPECT_EQ(lView->GetSrcCount(), 2);
+
+    // Before S2 in the parent: after S1 in the view.
+    TestPlug S3;
+    ASSERT_TRUE(D.ConnectSrcAt(2, &S3));
+    EXPECT_EQ(Sources(D), (std::vector<KPlug*>{&S1, &P, &S3, &S2, &P2}));
+    EXPECT_EQ(Sources(*lView), (std::vector<KPlug*>{&S1, &S3, &S2}));
+    EXPECT_EQ(lLog.mEvents.back(), (Event{4, lView, 1, &S3}));
+
+    // Connecting before a plug that is not a source appends.
+    TestPlug S4;
+    ASSERT_TRUE(KPlug::ConnectAt(&S4, -1, &D, 99, 0));
+    EXPECT_EQ(D.GetSrc(D.GetSrcCount() - 1), &S4);
+}
+
+TEST(KPlugTest, ConnectingToAViewConnectsItsParent)
+{
+    Recorder lLog;
+    TestPlug D;
+    TestPlug S;
+    KPlug* lView = D.GetFilteredView(DataPlugFilter());
+    lLog.Watch(lView);
+    lLog.Watch(&D);
+    ASSERT_TRUE(KPlug::Connect(&S, lView, 0));
+    EXPECT_EQ(Sources(D), std::vector<KPlug*>{&S});
+    EXPECT_EQ(Sources(*lView), std::vector<KPlug*>{&S});
+    EXPECT_EQ(Destinations(S), std::vector<KPlug*>{&D});
+    ASSERT_GE(lLog.mEvents.size(), 2u);
+    EXPECT_EQ(lLog.mEvents[0], (Event{0, lView, -1, &S}));
+    EXPECT_EQ(lLog.mEvents[1], (Event{0, &D, -1, &S}));
+
+    ASSERT_TRUE(lView->DisconnectSrcAt(0));
+    EXPECT_EQ(D.GetSrcCount(), 0);
+    EXPECT_EQ(S.GetDstCount(), 0);
+}
+
+TEST(KPlugTest, SetSrcAtAppendsAtTheCountAndReplacesInside)
+{
+    TestPlug D;
+    TestPlug A;
+    TestPlug B;
+    TestPlug C;
+    EXPECT_TRUE(D.SetSrcAt(0, &A));
+    EXPECT_TRUE(D.SetSrcAt(1, &B));
+    EXPECT_EQ(Sources(D), (std::vector<KPlug*>{&A, &B}));
+    EXPECT_TRUE(D.SetSrcAt(0, &C));
+    EXPECT_EQ(Sources(D), (std::vector<KPlug*>{&C, &B}));
+    EXPECT_FALSE(D.SetSrcAt(-1, &A));
+    EXPECT_EQ(A.GetDstCount(), 0);
+}
+
+TEST(KPlugTest, FailedGrowthOfAConnectionListKeepsEveryListAsItWas)
+{
+    TestPlug D;
+    TestPlug S;
+    TestPlug lOther;
+    ASSERT_TRUE(D.ConnectSrc(&lOther));
+    const KMemoryFunctions lSaved = KMemoryGetFunctions();
+    KMemoryFunctions lFailing = lSaved;
+    lFailing.mRealloc = [](void*, size_t) -> void* { return nullptr; };
+    KMemorySetFunctions(lFailing);
+    const bool lConnected = KPlug::Connect(&S, &D, 0);
+    KMemorySetFunctions(lSaved);
+    EXPECT_FALSE(lConnected);
+    EXPECT_EQ(Sources(D), std::vector<KPlug*>{&lOther});
+    EXPECT_EQ(S.GetDstCount(), 0);
+}
+
+TEST(KPlugTest, ParentLinksAndDestructionOfChildren)
+{
+    PlugSystemScope lSystem;
+    TestPlug* lParent = new TestPlug;
+    TestPlug lOtherParent;
+    TestPlug lChild;
+    EXPECT_TRUE(lParent->AddChild(&lChild));
+    EXPECT_FALSE(lParent->AddChild(&lChild));
+    EXPECT_FALSE(lOtherParent.RemoveChild(&lChild));
+    EXPECT_EQ(lChild.GetParent(), lParent);
+
+    // A view that is no event root is only detached when its parent goes; an
+    // event-root view is destroyed.
+    TestPlug lDetachedView;
+    lDetachedView.SetConnectionFilter(DataPlugFilter(), eKPlugView);
+    EXPECT_TRUE(lParent->AddChild(&lDetachedView));
+    EXPECT_EQ(lParent->GetViewCount(), 1);
+    KPlug* lOwnedView = lParent->GetFilteredView(PlugListFilter());
+    EXPECT_EQ(lParent->GetViewCount(), 2);
+    const HdlKObject lOwnedHandle = HdlKObject::Of(lOwnedView);
+
+    const int lLiveBefore = KPlugGetLiveCount();
+    lParent->Destruct();
+    EXPECT_EQ(KPlugGetLiveCount(), lLiveBefore - 1);
+    EXPECT_EQ(lDetachedView.GetParent(), nullptr);
+    EXPECT_EQ(lParent->GetViewCount(), 0);
+    EXPECT_TRUE(lParent->HasStateFlag(eKPlugDestroying));
+    EXPECT_FALSE(lOwnedHandle.IsAlive());
+    lParent->Destroy(0);
+}
+
+TEST(KPlugTest, ListenerThatDeactivatesItselfHearsNothingMore)
+{
+    TestPlug D;
+    TestPlug S;
+    struct Counter
+    {
+        int mCalls = 0;
+        KPlugListener* mSelf = nullptr;
+    } lCounter;
+    lCounter.mSelf = D.AddListener(
+        &lCounter, nullptr, nullptr,
+        [](void* pReceiver, const KPlugRoute*, int, KPlug*, int, KPlug*, uint8_t, KPlug*) {
+            Counter* lThis = static_cast<Counter*>(pReceiver);
+            ++lThis->mCalls;
+            KPlug::DeactivateListener(lThis->mSelf);
+        });
+    ASSERT_TRUE(D.ConnectSrc(&S));
+    EXPECT_EQ(lCounter.mCalls, 1);
+}
+
+TEST(KPlugTest, EventsClimbToTheFirstEventRootWithTheirRoute)
+{
+    TestPlug lRoot;
+    TestPlug lMiddle;
+    TestPlug lLeaf;
+    TestPlug lSource;
+    lRoot.AddChild(&lMiddle);
+    lMiddle.AddChild(&lLeaf);
+    struct Seen
+    {
+        std::vector<KPlug*> mRoute;
+    } lSeen;
+    lRoot.AddListener(&lSeen, nullptr, nullptr,
+                      [](void* pReceiver, const KPlugRoute* pRoute, int pKind, KPlug*, int, KPlug*, uint8_t, KPlug*) {
+                          if (pKind == eKPlugAfterSrcConnect)
+                          {
+                              for (const KPlugRoute* lLink = pRoute; lLink; lLink = lLink->mPrevious)
+                              {
+                                  static_cast<Seen*>(pReceiver)->mRoute.push_back(lLink->mPlug);
+                              }
+                          }
+                      });
+    ASSERT_TRUE(lLeaf.ConnectSrc(&lSource));
+    EXPECT_EQ(lSeen.mRoute, (std::vector<KPlug*>{&lMiddle, &lLeaf}));
+    lMiddle.RemoveChild(&lLeaf);
+    lRoot.RemoveChild(&lMiddle);
+}

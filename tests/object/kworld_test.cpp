@@ -1,0 +1,106 @@
+// Tests of world ids: lowest free id reuse for objects and for their
+// registered properties, also when an object is destroyed.
+#include "fbxfilesdk/object/kworld.h"
+
+#include <gtest/gtest.h>
+
+#include "fbxfilesdk/object/kobject.h"
+
+namespace
+{
+KObject* NewObject(KWorld* pWorld)
+{
+    KObject* lObject = new KObject;
+    lObject->Construct(pWorld);
+    return lObject;
+}
+
+void Release(KObject* pObject)
+{
+    pObject->Destruct();
+    pObject->Destroy(0);
+}
+
+KProperty* RegisteredProperty(KObject* pObject, const char* pName)
+{
+    KProperty* lProperty = pObject->CreateProperty(pName, eKPropertyInt, nullptr, false, false, nullptr, false);
+    lProperty->GetInfo().SetFlag(eKPropertyInfoRegistered, true);
+    return lProperty;
+}
+} // namespace
+
+TEST(KWorldTest, ObjectIdsAreReusedLowestFirst)
+{
+    KWorld* lWorld = KWorld::Create();
+    ASSERT_NE(lWorld, nullptr);
+    KObject* lObjects[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        lObjects[i] = NewObject(lWorld);
+        EXPECT_EQ(lObjects[i]->GetWorldId(), i);
+        EXPECT_EQ(lObjects[i]->GetWorld(), lWorld);
+        EXPECT_EQ(lWorld->GetObject(i), lObjects[i]);
+    }
+    lWorld->UnregisterObject(lObjects[1]);
+    EXPECT_EQ(lObjects[1]->GetWorldId(), -1);
+    EXPECT_EQ(lObjects[1]->GetWorld(), nullptr);
+    EXPECT_EQ(lWorld->GetObject(1), nullptr);
+    KObject* lFourth = NewObject(lWorld);
+    EXPECT_EQ(lFourth->GetWorldId(), 1);
+
+    // Destroying an object frees its id too.
+    Release(lObjects[0]);
+    KObject* lFifth = NewObject(lWorld);
+    EXPECT_EQ(lFifth->GetWorldId(), 0);
+    KObject* lSixth = NewObject(lWorld);
+    EXPECT_EQ(lSixth->GetWorldId(), 3);
+
+    for (KObject* lObject : {lObjects[1], lObjects[2], lFourth, lFifth, lSixth})
+    {
+        Release(lObject);
+    }
+    KWorldDestroy(lWorld);
+}
+
+TEST(KWorldTest, RegisteredPropertiesGetIdsThatGoBackForReuse)
+{
+    KWorld* lWorld = KWorld::Create();
+    KObject* lFirst = new KObject;
+    KProperty* lA = RegisteredProperty(lFirst, "A");
+    KProperty* lPlain = lFirst->CreateProperty("Plain", eKPropertyInt, nullptr, false, false, nullptr, false);
+    KProperty* lB = RegisteredProperty(lFirst, "B");
+    lFirst->Construct(lWorld);
+    EXPECT_EQ(lA->GetInfo().mWorldId, 0);
+    EXPECT_EQ(lB->GetInfo().mWorldId, 1);
+    EXPECT_EQ(lPlain->GetInfo().mWorldId, 0xFFFF);
+    EXPECT_EQ(lWorld->GetProperty(1), lB);
+
+    lWorld->UnregisterObject(lFirst);
+    EXPECT_EQ(lA->GetInfo().mWorldId, 0xFFFF);
+    EXPECT_EQ(lWorld->GetProperty(0), nullptr);
+
+    // The object's destruct step drops its properties before it leaves the
+    // world; their ids must come back all the same.
+    KObject* lSecond = new KObject;
+    RegisteredProperty(lSecond, "C");
+    lSecond->Construct(lWorld);
+    Release(lSecond);
+    KObject* lThird = new KObject;
+    KProperty* lD = RegisteredProperty(lThird, "D");
+    lThird->Construct(lWorld);
+    EXPECT_EQ(lD->GetInfo().mWorldId, 0);
+
+    Release(lThird);
+    Release(lFirst);
+    KWorldDestroy(lWorld);
+}
+
+TEST(KWorldTest, CurrentWorldIsClearedWhenDestroyed)
+{
+    KWorld* lWorld = KWorld::Create();
+    KWorldSetCurrent(lWorld);
+    EXPECT_EQ(KWorldGetCurrent(), lWorld);
+    KWorldDestroy(lWorld);
+    EXPECT_EQ(KWorldGetCurrent(), nullptr);
+    KWorldDestroy(nullptr);
+}
