@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
 
 namespace {
 
@@ -38,6 +39,27 @@ void FitKeyTangents(int pIndex, KFCurve* pCurve, KFCurve* pReference, KTime pSte
         pCurve->KeySetTangentMode(pIndex, KFCURVE_TANGEANT_BREAK);
         pCurve->KeySetLeftDerivative(pIndex, static_cast<float>(lLeft));
         pCurve->KeySetRightDerivative(pIndex, static_cast<float>(lRight));
+    }
+}
+
+void FitNodeTangents(KFCurveNode* pNode, KFCurveNode* pReference, KTime pStep, double pTolerance)
+{
+    if (!pNode || !pReference || pStep <= KTime(0) || pNode->GetCount() != pReference->GetCount()) {
+        return;
+    }
+    KFCurve* lCurve = pNode->FCurveGet();
+    if (!lCurve) {
+        for (int i = 0; i < pNode->GetCount(); i++) {
+            FitNodeTangents(pNode->Get(i), pReference->Get(i), pStep, pTolerance);
+        }
+        return;
+    }
+    KFCurve* lReference = pReference->FCurveGet();
+    if (!lReference) {
+        return;
+    }
+    for (int i = 0; i < lCurve->KeyGetCount(); i++) {
+        FitKeyTangents(i, lCurve, lReference, pStep, pTolerance);
     }
 }
 
@@ -97,5 +119,46 @@ void RefineCurveSegment(KTime pFrom, KTime pTo, KFCurve* pCurve, KFCurve* pRefer
             RefineCurveSegment(lB, lB + lSegment, pCurve, pReference, pValueTolerance, pSubdivisions, pFit,
                                pStep, pTangentTolerance, pSiblings, pSiblingCurves, pSiblingReferences);
         }
+    }
+}
+
+void RefineNodeAgainstReference(KFCurveNode* pNode, KFCurveNode* pReference, double pValueTolerance,
+                                int pSubdivisions, bool pFit, KTime pStep, double pTangentTolerance,
+                                bool pSiblings, KPointerArray* pSiblingCurves,
+                                KPointerArray* pSiblingReferences)
+{
+    if (!pNode || !pReference || pNode->GetCount() != pReference->GetCount()) {
+        return;
+    }
+    KFCurve* lCurve = pNode->FCurveGet();
+    if (!lCurve) {
+        int lCount = pNode->GetCount();
+        for (int c = 0; c < lCount; c++) {
+            KPointerArray lCurves(16);
+            KPointerArray lReferences(16);
+            if (pSiblings) {
+                for (int j = 0; j < lCount; j++) {
+                    KFCurve* lOther = j == c ? nullptr : pNode->Get(j)->FCurveGet();
+                    KFCurve* lOtherReference = j == c ? nullptr : pReference->Get(j)->FCurveGet();
+                    if (lOther && lOtherReference) {
+                        lCurves.Add(lOther);
+                        lReferences.Add(lOtherReference);
+                    }
+                }
+            }
+            RefineNodeAgainstReference(pNode->Get(c), pReference->Get(c), pValueTolerance, pSubdivisions,
+                                       pFit, pStep, pTangentTolerance, pSiblings, &lCurves, &lReferences);
+        }
+        return;
+    }
+    KFCurve* lReference = pReference->FCurveGet();
+    if (!lReference || lCurve->KeyGetCount() <= 1) {
+        return;
+    }
+    // Keys inserted by a pass are visited by the later ones.
+    for (int i = 1; i < lCurve->KeyGetCount(); i++) {
+        RefineCurveSegment(lCurve->KeyGetTime(i - 1), lCurve->KeyGetTime(i), lCurve, lReference,
+                           pValueTolerance, pSubdivisions, pFit, pStep, pTangentTolerance, pSiblings,
+                           pSiblingCurves, pSiblingReferences);
     }
 }

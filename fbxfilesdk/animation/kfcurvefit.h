@@ -9,10 +9,12 @@
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KFCurve;
+class KFCurveNode;
 
 // Replaces the slopes of key pIndex by those the reference shows pStep before and
 // after it, when either side differs by more than pTolerance.
 void FitKeyTangents(int pIndex, KFCurve* pCurve, KFCurve* pReference, KTime pStep, double pTolerance);
+void FitNodeTangents(KFCurveNode* pNode, KFCurveNode* pReference, KTime pStep, double pTolerance);
 
 void InsertFittedKey(KTime pTime, double pValue, KFCurve* pCurve, KFCurve* pReference, bool pFit,
                      KTime pStep, double pTolerance);
@@ -24,5 +26,9 @@ void RefineCurveSegment(KTime pFrom, KTime pTo, KFCurve* pCurve, KFCurve* pRefer
                         double pValueTolerance, int pSubdivisions, bool pFit, KTime pStep,
                         double pTangentTolerance, bool pSiblings, KPointerArray* pSiblingCurves,
                         KPointerArray* pSiblingReferences);
+void RefineNodeAgainstReference(KFCurveNode* pNode, KFCurveNode* pReference, double pValueTolerance,
+                                int pSubdivisions, bool pFit, KTime pStep, double pTangentTolerance,
+                                bool pSiblings, KPointerArray* pSiblingCurves,
+                                KPointerArray* pSiblingReferences);
 
 #endif

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
 
 namespace {
 
@@ -144,6 +147,82 @@ TEST(KFCurveFitTest, KeyTangentsFollowTheReferenceOnlyBeyondTheTolerance)
     FitKeyTangents(1, &lFlat, nullptr, Seconds(0.1), 0.0);
     FitKeyTangents(1, &lFlat, &lReference, KTime(0), 0.0);
     EXPECT_EQ(lFlat.KeyGetTangentMode(1), KFCURVE_TANGEANT_USER);
+}
+
+// A "T" tree whose channels run linearly through the given values at 0, 0.5 and 1 s.
+KFCurveNode* Translation(const float (&pValues)[3][3])
+{
+    KFCurveNode* lNode = KFCurveNode::Create("T", nullptr);
+    const char* lNames[3] = {"X", "Y", "Z"};
+    for (int c = 0; c < 3; c++) {
+        KFCurveNode* lLeaf = KFCurveNode::Create(lNames[c], nullptr);
+        lLeaf->FCurveSet(KFCurve::Create());
+        for (int k = 0; k < 3; k++) {
+            AddKey(*lLeaf->FCurveGet(), Seconds(0.5 * k), pValues[c][k], KFCURVE_INTERPOLATION_LINEAR);
+        }
+        lNode->Add(lLeaf);
+    }
+    return lNode;
+}
+
+TEST(KFCurveFitTest, NodeRefinementKeysEveryChannelWhenSiblingsAreAsked)
+{
+    const float lDenseValues[3][3] = {{0, 1, 0}, {0, 1, 2}, {5, 5, 5}};
+    const float lSparseValues[3][3] = {{0, 0, 0}, {0, 1, 2}, {5, 5, 5}};
+    for (bool lSiblings : {false, true}) {
+        std::unique_ptr<KFCurveNode> lDense(Translation(lDenseValues));
+        std::unique_ptr<KFCurveNode> lSparse(Translation(lSparseValues));
+        for (int c = 0; c < 3; c++) {
+            lSparse->Get(c)->FCurveGet()->KeyRemoveAt(1);
+        }
+
+        RefineNodeAgainstReference(lSparse.get(), lDense.get(), 0.1, 2, false, Seconds(0.1), 0.0, lSiblings,
+                                   nullptr, nullptr);
+
+        ASSERT_EQ(lSparse->Get(0)->FCurveGet()->KeyGetCount(), 3);
+        EXPECT_EQ(lSparse->Get(0)->FCurveGet()->KeyGetValue(1), 1.0f);
+        const int lOthers = lSiblings ? 3 : 2;
+        for (int c = 1; c < 3; c++) {
+            KFCurve* lCurve = lSparse->Get(c)->FCurveGet();
+            ASSERT_EQ(lCurve->KeyGetCount(), lOthers) << "siblings " << lSiblings << " channel " << c;
+            if (lSiblings) {
+                EXPECT_EQ(lCurve->KeyGetTime(1), Seconds(0.5));
+                EXPECT_EQ(lCurve->KeyGetValue(1), lDenseValues[c][1]);
+            }
+        }
+    }
+}
+
+TEST(KFCurveFitTest, NodeTangentFittingVisitsEveryKeyOfMatchingTrees)
+{
+    const float lDenseValues[3][3] = {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}};
+    std::unique_ptr<KFCurveNode> lDense(Translation(lDenseValues));
+    std::unique_ptr<KFCurveNode> lSparse(Translation(lDenseValues));
+    for (int c = 0; c < 3; c++) {
+        KFCurve* lCurve = lSparse->Get(c)->FCurveGet();
+        for (int k = 0; k < 3; k++) {
+            lCurve->KeySetInterpolation(k, KFCURVE_INTERPOLATION_CUBIC);
+            lCurve->KeySetTangentMode(k, KFCURVE_TANGEANT_USER);
+            lCurve->KeySetLeftDerivative(k, 0.0f);
+            lCurve->KeySetRightDerivative(k, 0.0f);
+        }
+    }
+    FitNodeTangents(lSparse.get(), lDense.get(), Seconds(0.1), 0.5);
+    KFCurve* lX = lSparse->Get(0)->FCurveGet();
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(lX->KeyGetTangentMode(k), KFCURVE_TANGEANT_BREAK) << k;
+    }
+    EXPECT_NEAR(lX->KeyGetLeftDerivative(1), 2.0, 1e-4);
+    EXPECT_NEAR(lX->KeyGetRightDerivative(1), 2.0, 1e-4);
+    // Flat channels already match their flat reference.
+    EXPECT_EQ(lSparse->Get(1)->FCurveGet()->KeyGetTangentMode(1), KFCURVE_TANGEANT_USER);
+
+    // Trees of different layouts are left alone.
+    std::unique_ptr<KFCurveNode> lOther(KFCurveNode::Create("T", nullptr));
+    FitNodeTangents(lSparse.get(), lOther.get(), Seconds(0.1), 0.0);
+    RefineNodeAgainstReference(lSparse.get(), lOther.get(), 0.0, 2, false, Seconds(0.1), 0.0, true, nullptr,
+                               nullptr);
+    EXPECT_EQ(lSparse->Get(1)->FCurveGet()->KeyGetTangentMode(1), KFCURVE_TANGEANT_USER);
 }
 
 }  // namespace
