@@ -322,6 +322,12 @@ void KFCurve::SetColor(const float* pColor)
     }
 }
 
+void KFCurve::SetColor(float pRed, float pGreen, float pBlue)
+{
+    const float lColor[3] = {pRed, pGreen, pBlue};
+    SetColor(lColor);
+}
+
 void KFCurve::ResetCacheTime()
 {
     mCacheTime = KTIME_INFINITE;
@@ -442,7 +448,7 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
 
 bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
 {
-    if (pIndex < 0 || pIndex >= mKeyCapacity) {
+    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
         return false;
     }
     if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime)) {
@@ -784,11 +790,6 @@ void KFCurve::KeySetBreak(int pIndex, bool pVal)
 {
     KeyGetPtr(pIndex)->SetBreak(pVal);
     CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
-}
-
-void KFCurve::KeySetSelected(int pIndex, bool pSelected)
-{
-    KeyGetPtr(pIndex)->SetSelected(pSelected);
 }
 
 void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolation,

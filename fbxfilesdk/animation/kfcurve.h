@@ -166,10 +166,10 @@ public:
 private:
     friend class KFCurve;
 
-    float mValue;
+    float mValue = 0.0f;
     KTime mTime;
-    uint32_t mFlags;
-    uint32_t mData[4];
+    uint32_t mFlags = 0;
+    uint32_t mData[4] = {};
 };
 
 // One side of one key as the tangent operations read and write it.
@@ -201,6 +201,7 @@ public:
     float* GetColor() { return mColor; }
     const float* GetColor() const { return mColor; }
     void SetColor(const float* pColor);
+    void SetColor(float pRed, float pGreen, float pBlue);
     uint32_t GetUserWord() const { return mUserWord; }
     void SetUserWord(uint32_t pWord) { mUserWord = pWord; }
 
@@ -250,7 +251,6 @@ public:
     void KeySetDataFloat(int pIndex, int pItem, float pValue);
     void KeySetRawDataFloat(int pIndex, int pItem, float pValue);
     void KeySetBreak(int pIndex, bool pVal);
-    void KeySetSelected(int pIndex, bool pSelected);
     void KeySet(int pIndex, KTime pTime, float pValue,
                 uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
                 uint32_t pTangentMode = KFCURVE_TANGEANT_AUTO,
@@ -315,7 +315,6 @@ public:
     bool ResetEvaluationCache();
     bool SetEvaluationCache(KTime pTime, double pValue);
     bool IsEvaluationCacheValid() const;
-    KTime GetEvaluationCacheTime() const { return mCacheTime; }
     float GetEvaluationCacheValue() const { return mCacheValue; }
 
     int GetPreExtrapolation() const { return mPreExtrapolation; }

@@ -107,7 +107,8 @@ float KFCurve::Evaluate(KTime pTime, int* pLast)
 
 float KFCurve::EvaluateCached(KTime pTime, int* pLast)
 {
-    if (pTime == mCacheTime) {
+    // The infinite time marks an empty cache, so a request for that time is evaluated.
+    if (pTime == mCacheTime && IsEvaluationCacheValid()) {
         return mCacheValue;
     }
     float lValue = Evaluate(pTime, pLast);

@@ -71,10 +71,13 @@ inline double Seconds(int64_t pTicks)
     return static_cast<double>(pTicks) / static_cast<double>(kTicksPerSecond);
 }
 
-// Seconds between two times (pLater - pEarlier).
+// Seconds between two times (pLater - pEarlier). The difference of two tick counts
+// can need 65 bits; it is taken wide so that keys spread over the whole range keep
+// their true distance.
 inline double SecondsBetween(KTime pLater, KTime pEarlier)
 {
-    return Seconds(SaturatingSub(Ticks(pLater), Ticks(pEarlier)));
+    __int128 lDifference = static_cast<__int128>(Ticks(pLater)) - Ticks(pEarlier);
+    return static_cast<double>(lDifference) / static_cast<double>(kTicksPerSecond);
 }
 
 inline bool IsMinusInfinite(KTime pTime)

@@ -156,17 +156,18 @@ void AutoRightDerivativeAt(double& pResult, double pAuto, const KFCurve& pCurve,
 }
 
 // Inverts a side's auto-slope function. pOwn is the chord slope that the side
-// reaches at +100 and pOther the one it reaches at -100: the slope grows with the
-// auto value when pOwn > pOther. Beyond +-500 the quadratic term is solved for.
+// reaches at +100 and pOther the one it reaches at -100; pA and pBm are its slopes
+// at +500 and -500, and the signs those of its quadratic terms beyond them. Which
+// side of the band a slope lies on follows the direction the function takes there:
+// with equal chords the right side's terms point the other way than the left's.
 static void AutoValueFromSlope(double& pAuto, double pDerivative, double pOwn, double pOther,
                                double pA, double pBm, double pPlusSign, double pMinusSign)
 {
     double lA = ZeroIfTiny(pA);
     double lBm = ZeroIfTiny(pBm);
     double lD = ZeroIfTiny(pDerivative);
-    bool lGrows = pOther < pOwn;
-    bool lBeyondPlus = lGrows ? lD > lA : lD < lA;
-    bool lBeyondMinus = lGrows ? lD < lBm : lD > lBm;
+    bool lBeyondPlus = pPlusSign > 0.0 ? lD > lA : lD < lA;
+    bool lBeyondMinus = pMinusSign < 0.0 ? lD < lBm : lD > lBm;
     if (lBeyondPlus) {
         double lQ = pPlusSign;
         double lQa = lQ / 250000.0;

@@ -345,6 +345,13 @@ TEST(KFCurveEventTest, BracketedEditsDeliverOneCombinedNotice)
     lCurve.KeyRemoveAt(2);
     ASSERT_EQ(lRecorder.mEvents.size(), 3u);
     EXPECT_EQ(lRecorder.mEvents[2].mType & 0x1010u, 0x1010u);
+
+    lCurve.KeyClear();
+    ASSERT_EQ(lRecorder.mEvents.size(), 4u) << "clearing is one notice";
+    EXPECT_EQ(lRecorder.mEvents[3].mType, 0x1010u);
+    EXPECT_EQ(lRecorder.mEvents[3].mKeyIndexStart, 0);
+    EXPECT_EQ(lRecorder.mEvents[3].mKeyIndexStop, 9);
+    EXPECT_EQ(lRecorder.mEvents[3].mEventCount, 2);
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
 }
 

@@ -13,7 +13,7 @@ KTime Seconds(double pSeconds)
     return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
 }
 
-struct KeySpec {
+struct KeyRow {
     double mSeconds;
     float mValue;
     uint32_t mInterpolation;
@@ -22,14 +22,14 @@ struct KeySpec {
     float mData1;
 };
 
-void Fill(KFCurve& pCurve, std::initializer_list<KeySpec> pKeys)
+void Fill(KFCurve& pCurve, std::initializer_list<KeyRow> pKeys)
 {
-    for (const KeySpec& lSpec : pKeys) {
+    for (const KeyRow& lRow : pKeys) {
         KFCurveKey lKey;
         lKey.Init();
-        lKey.Set(Seconds(lSpec.mSeconds), lSpec.mValue, lSpec.mInterpolation, lSpec.mMode, lSpec.mData0,
-                 lSpec.mData1);
-        pCurve.KeyAdd(Seconds(lSpec.mSeconds), lKey);
+        lKey.Set(Seconds(lRow.mSeconds), lRow.mValue, lRow.mInterpolation, lRow.mMode, lRow.mData0,
+                 lRow.mData1);
+        pCurve.KeyAdd(Seconds(lRow.mSeconds), lKey);
     }
 }
 
@@ -44,7 +44,7 @@ TEST(KFCurveTangentTest, SlopesOfThreeKeyCurvesPerTangentMode)
 {
     struct Case {
         const char* mName;
-        KeySpec mKeys[3];
+        KeyRow mKeys[3];
         float mLeft[3];
         float mRight[3];
     };
@@ -129,6 +129,16 @@ TEST(KFCurveTangentTest, AutoValuesRoundTripThroughTheSlopeFormulas)
             AutoValueFromRightDerivative(lBack, lSlope, lChord[0], lChord[1]);
             EXPECT_NEAR(lBack, lAuto, 1e-6) << "right " << lAuto << " chords " << lChord[0] << "," << lChord[1];
         }
+    }
+    // Equal chords: only the quadratic terms beyond +-500 move the slope.
+    for (double lAuto : {-900.0, -600.0, 600.0, 900.0}) {
+        double lSlope, lBack;
+        AutoLeftDerivative(lSlope, lAuto, 2.0, 2.0);
+        AutoValueFromLeftDerivative(lBack, lSlope, 2.0, 2.0);
+        EXPECT_NEAR(lBack, lAuto, 1e-6) << "left, equal chords, " << lAuto;
+        AutoRightDerivative(lSlope, lAuto, 2.0, 2.0);
+        AutoValueFromRightDerivative(lBack, lSlope, 2.0, 2.0);
+        EXPECT_NEAR(lBack, lAuto, 1e-6) << "right, equal chords, " << lAuto;
     }
     double lBack = 99.0;
     AutoValueFromLeftDerivative(lBack, 2.0, 2.0, 2.0);
