@@ -81,7 +81,7 @@ bool KFCurveFilter::NeedApplyToCurves(KFCurve** pCurves, int pCount)
 bool KFCurveFilter::NeedApplyToNode(KFCurveNode* pNode, bool pRecursive)
 {
     if (!pNode) {
-        return true;
+        return false;
     }
     if (pRecursive) {
         for (int i = 0; i < pNode->GetCount(); i++) {
@@ -108,7 +108,7 @@ bool KFCurveFilter::ApplyToCurves(KFCurve** pCurves, int pCount)
 bool KFCurveFilter::ApplyToNode(KFCurveNode* pNode, bool pRecursive)
 {
     if (!pNode) {
-        return true;
+        return false;
     }
     if (pRecursive) {
         for (int i = 0; i < pNode->GetCount(); i++) {

@@ -98,6 +98,7 @@ TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
     const Case lCases[] = {
         {"additive", KFCL_ADD, {1, 2, 3}, {10, 20, 30}, {11, 22, 33}},
         {"scaling", KFCL_MULT, {1, 2, 3}, {2, 2, 2}, {2, 4, 6}},
+        {"rotation", KFCL_EULER_XYZ, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}},
     };
     for (const Case& lCase : lCases) {
         NodePtr lNode(TwoLayerVector(lCase.mLayerType, lCase.mBase, lCase.mLayer));
@@ -108,7 +109,9 @@ TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
             // 0 to 31/30 s: the last sample is the first one beyond the stop.
             ASSERT_EQ(lCurve->KeyGetCount(), 32) << lCase.mName;
             EXPECT_EQ(lCurve->KeyGetTime(31), kStep * 31) << lCase.mName;
-            ExpectEveryKey(lCurve, lCase.mExpected[c], lCase.mName);
+            for (int i = 0; i < lCurve->KeyGetCount(); i++) {
+                ASSERT_NEAR(lCurve->KeyGetValue(i), lCase.mExpected[c], 1e-4) << lCase.mName << " key " << i;
+            }
         }
         EXPECT_EQ(ChainLength(lNode.get()), 2) << lCase.mName;
     }
@@ -170,6 +173,27 @@ TEST(KFCurveNodeMergeTest, NeutralisedLayersAreFlatOverTheSpanAndKeepTheirKeysOu
     EXPECT_EQ(lLayerX->KeyGetValue(5), 9.0f);
     // The base took the merged values, the layer's included.
     EXPECT_FLOAT_EQ(lNode->Get(0)->FCurveGet()->Evaluate(Seconds(0.5)), 7.0f);
+}
+
+TEST(KFCurveNodeMergeTest, SpanWriteReplacesTheTargetKeysInsideTheSpanOnly)
+{
+    NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
+    KFCurve* lBaseX = lNode->Get(0)->FCurveGet();
+    AddKey(lBaseX, Seconds(-1.0), 1.0f);
+    AddKey(lBaseX, Seconds(2.0), 1.0f);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 8, Seconds(0.0), Seconds(1.0), kStep, nullptr,
+                                     nullptr, true, nullptr);
+    // Keys outside [0 s, 1 s] stay; inside it the merged samples replace the old
+    // keys, and the sample beyond the stop is not written.
+    ASSERT_EQ(lBaseX->KeyGetCount(), 33);
+    EXPECT_EQ(lBaseX->KeyGetTime(0), Seconds(-1.0));
+    EXPECT_EQ(lBaseX->KeyGetValue(0), 1.0f);
+    EXPECT_EQ(lBaseX->KeyGetTime(32), Seconds(2.0));
+    for (int i = 1; i < 32; i++) {
+        EXPECT_EQ(lBaseX->KeyGetTime(i), kStep * (i - 1)) << i;
+        EXPECT_FLOAT_EQ(lBaseX->KeyGetValue(i), 11.0f) << i;
+    }
+    EXPECT_EQ(ChainLength(lNode.get()), 2);
 }
 
 TEST(KFCurveNodeMergeTest, ListedLayersAreRemovedFromTheChain)
