@@ -6,33 +6,35 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/foundation/krotationorder.h"
+#include "fbxfilesdk/object/kdatatype.h"
 
 namespace {
 
-// Data types are known here by name only; these are the one place that reads them.
+// The one place that reads data types. A search by data type asks for that very
+// instance; the kinds that channels are recognised by are matched by name.
 bool SameDataType(const KDataType* pA, const KDataType* pB)
 {
     return pA == pB;
 }
 
-bool DataTypeNamed(const KDataType*, const char*)
+bool DataTypeNamed(const KDataType* pDataType, const char* pName)
 {
-    return false;
+    return pDataType && std::strcmp(pDataType->GetName(), pName) == 0;
 }
 
-KDataType* NumberDataType()
+const KDataType* NumberDataType()
 {
-    return nullptr;
+    return gDataTypeNumber;
 }
 
 }  // namespace
 
-KFCurveNodeInfo::KFCurveNodeInfo(const char* pName, const char* pUserName, KDataType* pDataType)
+KFCurveNodeInfo::KFCurveNodeInfo(const char* pName, const char* pUserName, const KDataType* pDataType)
     : mName(pName), mUserName(pUserName), mDataType(pDataType), mReferenceCount(1)
 {
 }
@@ -40,7 +42,7 @@ KFCurveNodeInfo::KFCurveNodeInfo(const char* pName, const char* pUserName, KData
 // ---------------------------------------------------------------------------
 // Creation and destruction
 
-KFCurveNode::KFCurveNode(const char* pName, const char* pUserName, KDataType* pDataType, int pLayerType,
+KFCurveNode::KFCurveNode(const char* pName, const char* pUserName, const KDataType* pDataType, int pLayerType,
                          int pLayerID)
     : mQuaternionInterpolation(0),
       mInfo(new KFCurveNodeInfo(pName ? pName : "", pUserName ? pUserName : "", pDataType)),
@@ -92,7 +94,7 @@ KFCurveNode::~KFCurveNode()
     SetInfo(nullptr);
 }
 
-KFCurveNode* KFCurveNode::Create(const char* pName, KDataType* pDataType, int pLayerType, int pLayerID)
+KFCurveNode* KFCurveNode::Create(const char* pName, const KDataType* pDataType, int pLayerType, int pLayerID)
 {
     const char* lUserName = DataTypeNamed(pDataType, "TimeWarp") ? "" : pName;
     return new KFCurveNode(pName, lUserName, pDataType, pLayerType, pLayerID);
@@ -167,7 +169,7 @@ int KFCurveNode::AddSortedByName(KFCurveNode* pChild)
     }
     int lIndex = 0;
     int lCount = GetCount();
-    while (lIndex < lCount && strcasecmp(Get(lIndex)->GetName(), pChild->GetName()) < 0) {
+    while (lIndex < lCount && KStrCaseCmp(Get(lIndex)->GetName(), pChild->GetName()) < 0) {
         lIndex++;
     }
     lIndex = mChildren.InsertAt(lIndex, pChild);
@@ -263,7 +265,7 @@ int KFCurveNode::FindIndexByName(const char* pName) const
         return -1;
     }
     for (int i = 0; i < GetCount(); ++i) {
-        if (strcasecmp(Get(i)->GetName(), pName) == 0) {
+        if (KStrCaseCmp(Get(i)->GetName(), pName) == 0) {
             return i;
         }
     }
@@ -298,7 +300,7 @@ namespace {
 
 bool MatchesComponent(const KFCurveNode* pNode, const std::string& pComponent)
 {
-    if (strcasecmp(pNode->GetName(), pComponent.c_str()) == 0) {
+    if (KStrCaseCmp(pNode->GetName(), pComponent.c_str()) == 0) {
         return true;
     }
     if (pComponent == "T") {
@@ -384,7 +386,7 @@ const char* KFCurveNode::GetUserName() const
     return mInfo ? mInfo->mUserName.Buffer() : "";
 }
 
-KDataType* KFCurveNode::GetDataType() const
+const KDataType* KFCurveNode::GetDataType() const
 {
     return mInfo ? mInfo->mDataType : nullptr;
 }

@@ -19,11 +19,11 @@ struct KMergeLayersOptions;
 
 // Layer types: how a layer's values combine with the values beneath it.
 enum {
-    KFCL_NOLAYER = 0,
-    KFCL_ADD = 1,      // translation: added
+    KFCL_NOLAYER = 0,    // plain: added
+    KFCL_ADD = 1,        // translation: added
     KFCL_EULER_XYZ = 2,  // rotation: composed as rotations
-    KFCL_MULT = 3,     // scaling: multiplied
-    KFCL_QUAT = 4      // four-component rotation "X", "Y", "Z", "W": quaternion product
+    KFCL_MULT = 3,       // scaling: multiplied
+    KFCL_QUAT = 4        // four-component rotation "X", "Y", "Z", "W": quaternion product
 };
 
 // Flag word of a node.
@@ -34,17 +34,17 @@ const uint32_t KFCN_CACHE_ALWAYS = 0x80;
 // Name, user name and data type of a node, shared by the node's copies.
 class KFCurveNodeInfo {
 public:
-    KFCurveNodeInfo(const char* pName, const char* pUserName, KDataType* pDataType);
+    KFCurveNodeInfo(const char* pName, const char* pUserName, const KDataType* pDataType);
 
     KString mName;
     KString mUserName;
-    KDataType* mDataType;
+    const KDataType* mDataType;
     int32_t mReferenceCount;
 };
 
 class KFCurveNode {
 public:
-    KFCurveNode(const char* pName, const char* pUserName, KDataType* pDataType,
+    KFCurveNode(const char* pName, const char* pUserName, const KDataType* pDataType,
                 int pLayerType = KFCL_NOLAYER, int pLayerID = 0);
     // Shares the source's record; takes its layer type, rotation order, quaternion
     // flag and evaluation cache, but none of its children, curve, warp or layers.
@@ -53,7 +53,7 @@ public:
     virtual ~KFCurveNode();
 
     // Nodes of data type "TimeWarp" get no user name; the others are named twice.
-    static KFCurveNode* Create(const char* pName, KDataType* pDataType, int pLayerType = KFCL_NOLAYER,
+    static KFCurveNode* Create(const char* pName, const KDataType* pDataType, int pLayerType = KFCL_NOLAYER,
                                int pLayerID = 0);
     static KFCurveNode* CreateCopy(const KFCurveNode* pSource);
 
@@ -84,7 +84,7 @@ public:
     // Name and shared record.
     const char* GetName() const;
     const char* GetUserName() const;
-    KDataType* GetDataType() const;
+    const KDataType* GetDataType() const;
     KFCurveNodeInfo* GetInfo() const { return mInfo; }
     void SetInfo(KFCurveNodeInfo* pInfo);
 

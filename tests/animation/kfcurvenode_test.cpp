@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/object/kdatatype.h"
 
 namespace {
 
@@ -93,6 +94,47 @@ TEST(KFCurveNodeTest, FindByPathWalksComponentsAndSearchesBelowEachOne)
     EXPECT_EQ(lRoot->FindByPath(nullptr), nullptr);
 }
 
+const KDataType kLclTranslation("Lcl Translation", 24, 3, nullptr);
+const KDataType kLclRotation("Lcl Rotation", 24, 3, nullptr);
+const KDataType kTimeWarp("TimeWarp", 8, 1, nullptr);
+
+TEST(KFCurveNodeTest, DataTypesNameTransformChannels)
+{
+    // Defaults / Transform / {Translation, Rotation}, then Defaults / Other / R.
+    NodePtr lRoot(KFCurveNode::Create("Defaults", nullptr));
+    KFCurveNode* lTransform = KFCurveNode::Create("Transform", nullptr);
+    lRoot->Add(lTransform);
+    KFCurveNode* lTranslation = KFCurveNode::Create("Translation", &kLclTranslation);
+    KFCurveNode* lRotation = KFCurveNode::Create("Rotation", &kLclRotation, KFCL_EULER_XYZ);
+    lTransform->Add(lTranslation);
+    lTransform->Add(lRotation);
+    lTranslation->Add(Leaf("X"));
+    KFCurveNode* lOther = KFCurveNode::Create("Other", nullptr);
+    lRoot->Add(lOther);
+    KFCurveNode* lNamedR = KFCurveNode::Create("R", nullptr);
+    lOther->Add(lNamedR);
+
+    EXPECT_EQ(lRoot->FindByPath("R"), lRotation) << "the first in depth-first order";
+    EXPECT_EQ(lRoot->FindByPath("Transform/T/X"), lTranslation->Get(0));
+    EXPECT_EQ(lRoot->FindByPath("r"), lNamedR) << "only \"R\" itself stands for the data type";
+    EXPECT_EQ(lRoot->FindByPath("Other/R"), lNamedR);
+    EXPECT_EQ(lRoot->FindByPath("Transform/S"), nullptr);
+
+    EXPECT_EQ(lTransform->FindByDataType(&kLclRotation), lRotation);
+    EXPECT_EQ(lRoot->FindByDataType(&kLclRotation), nullptr);
+    EXPECT_EQ(lRoot->FindByDataTypeRecursive(&kLclRotation), lRotation);
+    EXPECT_EQ(lRoot->FindByDataTypeRecursive(&kTimeWarp), nullptr);
+
+    NodePtr lWarp(KFCurveNode::Create("Warp", &kTimeWarp));
+    EXPECT_STREQ(lWarp->GetName(), "Warp");
+    EXPECT_STREQ(lWarp->GetUserName(), "");
+    EXPECT_STREQ(lRotation->GetUserName(), "Rotation");
+
+    NodePtr lQuaternion(Vector("Q", KFCL_EULER_XYZ));
+    lQuaternion->SetLayerType(KFCL_QUAT);
+    EXPECT_EQ(lQuaternion->Get(3)->GetDataType(), gDataTypeNumber);
+}
+
 TEST(KFCurveNodeTest, ChildrenKnowTheirParentAndLeaveItWhenDestroyed)
 {
     NodePtr lParent(KFCurveNode::Create("P", nullptr));
@@ -149,6 +191,11 @@ TEST(KFCurveNodeTest, IsChildAndFindOrCreate)
     EXPECT_EQ(lRoot->FindOrCreate("INTENSITY", true), lCreated);
     EXPECT_NE(lCreated->FCurveGet(), nullptr);
     EXPECT_EQ(lRoot->GetCount(), 3);
+
+    KFCurveNode* lBare = lRoot->FindOrCreate("Bare", false);
+    lRoot->CreateMissingFCurves();
+    EXPECT_NE(lBare->FCurveGet(), nullptr);
+    EXPECT_EQ(lRoot->Get(0)->FCurveGet(), nullptr) << "inner nodes stay without a curve";
 }
 
 TEST(KFCurveNodeTest, LayerTypeFourAddsAndRemovesTheWChannel)

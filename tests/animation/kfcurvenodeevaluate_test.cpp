@@ -128,12 +128,55 @@ TEST(KFCurveNodeEvaluateTest, RotationOnTheEulerAndQuaternionPaths)
 
     // A linear quaternion between the keys is a true rotation about Z; off the key
     // its angle differs from the linear Euler value.
+    // Switching the interpolation drops the Euler values cached for that time.
     NodePtr lR(QuarterTurnAboutZ(KFCURVE_INTERPOLATION_LINEAR));
-    lR->SetFlagOnAllLayers(1);
     double lValues[3];
+    lR->Evaluate(lValues, Seconds(0.25));
+    EXPECT_DOUBLE_EQ(lValues[2], 22.5);
+    lR->SetFlagOnAllLayers(1);
+    EXPECT_FALSE(lR->IsCacheValid());
     lR->Evaluate(lValues, Seconds(0.25));
     double lExpected = std::atan2(0.25 * std::sin(M_PI / 4), 0.75 + 0.25 * std::cos(M_PI / 4)) * 2.0 * 180.0 / M_PI;
     EXPECT_NEAR(lValues[2], lExpected, 1e-9);
+}
+
+TEST(KFCurveNodeEvaluateTest, CubicQuaternionTangentsKeepARotationOnItsAxis)
+{
+    // Keys about Z at 0, 60 and 120 degrees, one second apart, with each kind of
+    // tangent: the interpolated rotation stays about Z and between its keys.
+    const uint32_t lModes[] = {KFCURVE_TANGEANT_AUTO, KFCURVE_TANGEANT_TCB, KFCURVE_TANGEANT_USER,
+                               KFCURVE_TANGEANT_BREAK};
+    for (uint32_t lMode : lModes) {
+        NodePtr lR(Vector("R", KFCL_EULER_XYZ));
+        for (int i = 0; i < 3; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                KFCurveKey lKey;
+                lKey.Init();
+                float lValue = i == 2 ? 60.0f * k : 0.0f;
+                if (lMode == KFCURVE_TANGEANT_TCB) {
+                    lKey.SetTCB(Seconds(k), lValue, 0.2f, 0.1f, -0.3f);
+                } else {
+                    lKey.Set(Seconds(k), lValue, KFCURVE_INTERPOLATION_CUBIC, lMode, i == 2 ? 50.0f : 0.0f,
+                             i == 2 ? 50.0f : 0.0f);
+                }
+                lR->Get(i)->FCurveGet()->KeyAdd(Seconds(k), lKey);
+            }
+        }
+        lR->SetFlagOnAllLayers(1);
+        double lPrevious = -1.0;
+        for (double lTime : {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}) {
+            double lValues[3];
+            lR->Evaluate(lValues, Seconds(lTime));
+            EXPECT_NEAR(lValues[0], 0.0, 1e-9) << lMode << " " << lTime;
+            EXPECT_NEAR(lValues[1], 0.0, 1e-9) << lMode << " " << lTime;
+            EXPECT_GT(lValues[2], lPrevious) << lMode << " " << lTime;
+            lPrevious = lValues[2];
+            if (lTime == 1.0) {
+                EXPECT_NEAR(lValues[2], 60.0, 1e-4);
+            }
+        }
+        EXPECT_NEAR(lPrevious, 120.0, 1e-4);
+    }
 }
 
 TEST(KFCurveNodeEvaluateTest, RotationWithMissingOrExtraChannelsWritesThreeValues)
