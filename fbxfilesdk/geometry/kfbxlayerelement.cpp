@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <new>
 
-#include "fbxfilesdk/foundation/kvector.h"
-
 class KFbxSurfaceMaterial;
 class KFbxTexture;
 
@@ -15,16 +13,16 @@ namespace
 const int kElementStep = 16;
 
 // Bytes per item of a user-data column, 0 for a type without data.
-int ColumnItemSize(int pType)
+int ColumnItemSize(const KFbxDataType& pType)
 {
-    switch (pType)
+    switch (pType.GetType())
     {
-    case KFbxLayerElementUserData::eBOOL:
+    case eFbxBool:
         return 1;
-    case KFbxLayerElementUserData::eINTEGER:
-    case KFbxLayerElementUserData::eFLOAT:
+    case eFbxInt:
+    case eFbxFloat:
         return 4;
-    case KFbxLayerElementUserData::eDOUBLE:
+    case eFbxDouble:
         return 8;
     default:
         return 0;
@@ -76,11 +74,11 @@ KFbxLayerElementTexture::KFbxLayerElementTexture()
 }
 
 KFbxLayerElementUserData::KFbxLayerElementUserData()
-    : KFbxLayerElementTemplate(int(sizeof(KDynamicArray*))), mId(0), mDataTypes(kElementStep, int(sizeof(int32_t)))
+    : KFbxLayerElementTemplate(int(sizeof(KDynamicArray*))), mId(0)
 {
 }
 
-KFbxLayerElementUserData::KFbxLayerElementUserData(int pId, int pColumnCount, const int* pDataTypes,
+KFbxLayerElementUserData::KFbxLayerElementUserData(int pId, int pColumnCount, const KFbxDataType* pDataTypes,
                                                    const char* const* pNames)
     : KFbxLayerElementUserData()
 {
@@ -98,8 +96,7 @@ KFbxLayerElementUserData::KFbxLayerElementUserData(int pId, int pColumnCount, co
             Clear();
             return;
         }
-        const int32_t lType = pDataTypes[i];
-        if (mDataTypes.AddPointer(&lType) < 0)
+        if (mDataTypes.Add(pDataTypes[i]) < 0)
         {
             Clear();
             return;
@@ -201,13 +198,9 @@ void KFbxLayerElementUserData::Clear()
     mDataTypes.Clear();
 }
 
-int KFbxLayerElementUserData::GetDataType(int pColumn) const
+KFbxDataType KFbxLayerElementUserData::GetDataType(int pColumn) const
 {
-    if (pColumn < 0 || pColumn >= mDataTypes.GetCount())
-    {
-        return 0;
-    }
-    return *static_cast<const int32_t*>(mDataTypes.ItemAt(pColumn));
+    return mDataTypes.GetAt(pColumn);
 }
 
 const char* KFbxLayerElementUserData::GetColumnName(int pColumn) const
