@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include "fbxfilesdk/foundation/kvector.h"
+
 class KFbxSurfaceMaterial;
 class KFbxTexture;
 
@@ -13,16 +15,16 @@ namespace
 const int kElementStep = 16;
 
 // Bytes per item of a user-data column, 0 for a type without data.
-int ColumnItemSize(const KFbxDataType& pType)
+int ColumnItemSize(int pType)
 {
-    switch (pType.GetType())
+    switch (pType)
     {
-    case eFbxBool:
+    case KFbxLayerElementUserData::eBOOL:
         return 1;
-    case eFbxInt:
-    case eFbxFloat:
+    case KFbxLayerElementUserData::eINTEGER:
+    case KFbxLayerElementUserData::eFLOAT:
         return 4;
-    case eFbxDouble:
+    case KFbxLayerElementUserData::eDOUBLE:
         return 8;
     default:
         return 0;
@@ -74,11 +76,11 @@ KFbxLayerElementTexture::KFbxLayerElementTexture()
 }
 
 KFbxLayerElementUserData::KFbxLayerElementUserData()
-    : KFbxLayerElementTemplate(int(sizeof(KDynamicArray*))), mId(0)
+    : KFbxLayerElementTemplate(int(sizeof(KDynamicArray*))), mId(0), mDataTypes(kElementStep, int(sizeof(int32_t)))
 {
 }
 
-KFbxLayerElementUserData::KFbxLayerElementUserData(int pId, int pColumnCount, const KFbxDataType* pDataTypes,
+KFbxLayerElementUserData::KFbxLayerElementUserData(int pId, int pColumnCount, const int* pDataTypes,
                                                    const char* const* pNames)
     : KFbxLayerElementUserData()
 {
@@ -96,7 +98,8 @@ KFbxLayerElementUserData::KFbxLayerElementUserData(int pId, int pColumnCount, co
             Clear();
             return;
         }
-        if (mDataTypes.Add(pDataTypes[i]) < 0)
+        const int32_t lType = pDataTypes[i];
+        if (mDataTypes.AddPointer(&lType) < 0)
         {
             Clear();
             return;
@@ -198,9 +201,13 @@ void KFbxLayerElementUserData::Clear()
     mDataTypes.Clear();
 }
 
-KFbxDataType KFbxLayerElementUserData::GetDataType(int pColumn) const
+int KFbxLayerElementUserData::GetDataType(int pColumn) const
 {
-    return mDataTypes.GetAt(pColumn);
+    if (pColumn < 0 || pColumn >= mDataTypes.GetCount())
+    {
+        return 0;
+    }
+    return *static_cast<const int32_t*>(mDataTypes.ItemAt(pColumn));
 }
 
 const char* KFbxLayerElementUserData::GetColumnName(int pColumn) const

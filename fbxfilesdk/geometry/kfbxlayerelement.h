@@ -8,8 +8,6 @@
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kstring.h"
-#include "fbxfilesdk/foundation/kvector.h"
-#include "fbxfilesdk/object/kfbxdatatype.h"
 
 // The head of every element: how its items map onto the geometry and how
 // they are referenced, and a name.
@@ -139,29 +137,38 @@ protected:
     double mAlpha;
 };
 
-// User columns: an id, and per column a data type, a name and a data array.
-// The direct array holds one KDynamicArray pointer per column; the element
-// owns those arrays and the names. Columns of bool, int, float and double data
-// types get arrays of one, four, four and eight bytes per item; a column of any
-// other type has no data array.
+// User columns: an id, and per column a value type code, a name and a data
+// array. The direct array holds one KDynamicArray pointer per column; the
+// element owns those arrays and the names.
 class KFbxLayerElementUserData : public KFbxLayerElementTemplate
 {
 public:
+    // Value type codes of the columns that get data: one-byte bools, four-byte
+    // ints and floats, eight-byte doubles. A column of any other type has no
+    // data array.
+    enum EColumnType : int
+    {
+        eBOOL = 1,
+        eINTEGER = 2,
+        eFLOAT = 3,
+        eDOUBLE = 4
+    };
+
     // An element with id 0 and no columns.
     KFbxLayerElementUserData();
-    // pColumnCount columns of the given data types and names (copied; a null
+    // pColumnCount columns of the given value types and names (copied; a null
     // name counts as ""); each column gets its data array. A negative count,
-    // or a null array of types or names, gives no columns; so does running out
-    // of memory, which the caller can tell from GetColumnCount.
-    KFbxLayerElementUserData(int pId, int pColumnCount, const KFbxDataType* pDataTypes, const char* const* pNames);
+    // or a null array of types or names, gives no columns. When memory runs out the element has no columns, which the
+    // caller can tell from GetColumnCount.
+    KFbxLayerElementUserData(int pId, int pColumnCount, const int* pDataTypes, const char* const* pNames);
     ~KFbxLayerElementUserData();
     KFbxLayerElementUserData(const KFbxLayerElementUserData&) = delete;
     // A full copy: head, id, column types, names and data, and the index array.
     // When memory runs out this element is left cleared.
     KFbxLayerElementUserData& operator=(const KFbxLayerElementUserData& pOther);
 
-    // Gives every column a new, empty data array by its data type (replacing
-    // any it had); false when memory runs out.
+    // Gives every column a new, empty data array by its type (replacing any it
+    // had); false when memory runs out.
     bool AllocateColumns();
     // Frees every column's data array and name and empties the column, index,
     // type and name arrays.
@@ -169,8 +176,8 @@ public:
 
     int GetId() const { return mId; }
     int GetColumnCount() const { return mDataTypes.GetCount(); }
-    // The data type of a column; the undefined data type outside the columns.
-    KFbxDataType GetDataType(int pColumn) const;
+    // The type code of a column; 0 outside the columns.
+    int GetDataType(int pColumn) const;
     // The name of a column; null outside the columns.
     const char* GetColumnName(int pColumn) const;
     // The data array of a column; null outside the columns and for a column
@@ -183,7 +190,7 @@ private:
     void FreeColumnData();
 
     int mId;
-    KTypedArray<KFbxDataType> mDataTypes;
+    KDynamicArray mDataTypes;
     KStringPointerArray mNames;
 };
 

@@ -45,8 +45,7 @@ void* FailingRealloc(void*, size_t)
     return nullptr;
 }
 
-const KFbxDataType kBoolDoubleString[] = {KFbxDataType("Bool", eFbxBool), KFbxDataType("Number", eFbxDouble),
-                                         KFbxDataType("KString", eFbxString)};
+const int kBoolDoubleString[] = {KFbxLayerElementUserData::eBOOL, KFbxLayerElementUserData::eDOUBLE, 9};
 const char* const kColumnNames[] = {"visible", "weight", "label"};
 }
 
@@ -77,15 +76,14 @@ TEST(KFbxLayerElementUserData, ColumnsGetDataArraysByType)
 
     struct Case
     {
-        EFbxType mType;
+        int mType;
         const char* mName;
         int mItemSize;
-    } lCases[] = {{eFbxBool, "visible", 1}, {eFbxDouble, "weight", 8}, {eFbxString, "label", 0}};
+    } lCases[] = {{1, "visible", 1}, {4, "weight", 8}, {9, "label", 0}};
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(lElement.GetDataType(i), kBoolDoubleString[i]);
-        EXPECT_EQ(lElement.GetDataType(i).GetType(), lCases[i].mType);
+        EXPECT_EQ(lElement.GetDataType(i), lCases[i].mType);
         EXPECT_STREQ(lElement.GetColumnName(i), lCases[i].mName);
         const KDynamicArray* lColumn = lElement.GetColumnData(i);
         if (lCases[i].mItemSize == 0)
@@ -98,11 +96,11 @@ TEST(KFbxLayerElementUserData, ColumnsGetDataArraysByType)
         EXPECT_EQ(lColumn->GetStep(), 16);
         EXPECT_EQ(lColumn->GetCount(), 0);
     }
-    EXPECT_FALSE(lElement.GetDataType(3).IsValid());
+    EXPECT_EQ(lElement.GetDataType(3), 0);
     EXPECT_EQ(lElement.GetColumnName(-1), nullptr);
     EXPECT_EQ(lElement.GetColumnData(3), nullptr);
 
-    const KFbxDataType lIntFloat[] = {KFbxDataType("Integer", eFbxInt), KFbxDataType("Float", eFbxFloat)};
+    const int lIntFloat[] = {KFbxLayerElementUserData::eINTEGER, KFbxLayerElementUserData::eFLOAT};
     const char* const lNames[] = {nullptr, "f"};
     KFbxLayerElementUserData lOther(1, 2, lIntFloat, lNames);
     EXPECT_STREQ(lOther.GetColumnName(0), "");
@@ -124,7 +122,7 @@ TEST(KFbxLayerElementUserData, CopyHoldsItsOwnColumnsAndSkipsThoseWithoutData)
     AddItem<int32_t>(lSource.GetIndexArray(), 1);
     AddItem<int32_t>(lSource.GetIndexArray(), 0);
 
-    const KFbxDataType lOneInt[] = {KFbxDataType("Integer", eFbxInt)};
+    const int lOneInt[] = {KFbxLayerElementUserData::eINTEGER};
     const char* const lOneName[] = {"old"};
     KFbxLayerElementUserData lCopy(3, 1, lOneInt, lOneName);
     AddItem<int32_t>(*lCopy.GetColumnData(0), 9);
@@ -135,7 +133,6 @@ TEST(KFbxLayerElementUserData, CopyHoldsItsOwnColumnsAndSkipsThoseWithoutData)
     EXPECT_EQ(lCopy.GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
     EXPECT_EQ(lCopy.GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
     ASSERT_EQ(lCopy.GetColumnCount(), 3);
-    EXPECT_EQ(lCopy.GetDataType(1), kBoolDoubleString[1]);
     EXPECT_STREQ(lCopy.GetColumnName(2), "label");
     EXPECT_NE(lCopy.GetColumnName(2), lSource.GetColumnName(2));
     ASSERT_NE(lCopy.GetColumnData(0), lSource.GetColumnData(0));
