@@ -9,6 +9,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/object/kdatatype.h"
 
 namespace {
 
@@ -116,11 +117,10 @@ bool KFCurveFilterUnroll::ApplyToCurves(KFCurve** pCurves, int pCount)
         RefuseNode();
         return false;
     }
-    // The stand-in channels are seen by nothing but this filter: names suffice.
     KFCurveNode lRotation("R", "R", nullptr, KFCL_EULER_XYZ);
     const char* const lNames[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; i++) {
-        KFCurveNode* lChild = new KFCurveNode(lNames[i], lNames[i], nullptr);
+        KFCurveNode* lChild = new KFCurveNode(lNames[i], lNames[i], gDataTypeNumber);
         lChild->FCurveSet(pCurves[i]);
         lRotation.Add(lChild);
     }
