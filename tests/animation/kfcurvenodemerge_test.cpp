@@ -293,6 +293,42 @@ TEST(KFCurveNodeMergeTest, KeyAwareMergeKeepsKeysAtTheLayersKeyTimes)
     }
 }
 
+TEST(KFCurveNodeMergeTest, KeyAwareRefinementAddsKeysWhereTheSparseResultStrays)
+{
+    // A hump between the only key times: the sparse result needs more keys.
+    NodePtr lNode(Leaf("X", KFCL_ADD));
+    KFCurve* lBase = lNode->FCurveGet();
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(Seconds(0.0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 8.0f, -8.0f);
+    lBase->KeyAdd(Seconds(0.0), lKey);
+    lKey.Set(Seconds(1.0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 0.0f, 0.0f);
+    lBase->KeyAdd(Seconds(1.0), lKey);
+    const float lPeak = lBase->Evaluate(Seconds(0.5));
+    ASSERT_GT(lPeak, 1.0f);
+
+    for (bool lRefine : {false, true}) {
+        NodePtr lCopy(lNode->Clone(false));
+        lCopy->AddLayer(1);
+        KMergeLayersOptions lOptions;
+        lOptions.keyAware = true;
+        lOptions.keyMargin = kStep;
+        lOptions.refine = lRefine;
+        lOptions.refineTolerance = 0.05;
+        lOptions.refineSubdivisions = 2;
+        KFCurveNode::MergeLayersOverSpan(lCopy.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
+                                         nullptr, true, &lOptions);
+        KFCurve* lResult = lCopy->FCurveGet();
+        if (!lRefine) {
+            EXPECT_EQ(lResult->KeyGetCount(), 2);
+            continue;
+        }
+        EXPECT_GT(lResult->KeyGetCount(), 2);
+        EXPECT_LT(lResult->KeyGetCount(), 32);
+        EXPECT_NEAR(lResult->Evaluate(Seconds(0.5)), lPeak, 0.05);
+    }
+}
+
 TEST(KFCurveNodeMergeTest, KeyAwareMergeCanHandOverTheDenseResult)
 {
     NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
