@@ -47,6 +47,7 @@
 #include "fbxfilesdk/object/kfbxdatatype.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kobjectlist.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxcameraswitcher.h"
@@ -225,7 +226,7 @@ KFbxSdkManager::KFbxSdkManager() : mObjectList(nullptr), mError(gSdkManagerMessa
     }
     ++gSdkManagerCount;
     mRegistry = new (std::nothrow) KFbxClassRegistry;
-    mObjectList = new (std::nothrow) KObject;
+    mObjectList = new (std::nothrow) KObjectList;
     if (mObjectList)
     {
         mObjectList->Construct(KWorldGetCurrent());
