@@ -506,7 +506,9 @@ void KFbxObject::CopyName(const KFbxObject* pOther)
 
 KFbxScene* KFbxObject::GetScene() const
 {
-    return static_cast<KFbxScene*>(GetDstObject(KFbxScene::ClassId, 0));
+    // The run-time class may claim a scene that the object is not.
+    KFbxObject* lScene = GetDstObject(KFbxScene::ClassId, 0);
+    return lScene && lScene->Is(KFbxScene::ClassId) ? static_cast<KFbxScene*>(lScene) : nullptr;
 }
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const

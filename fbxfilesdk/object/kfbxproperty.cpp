@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
@@ -18,6 +19,7 @@
 static_assert(sizeof(fbxDouble3) == 3 * sizeof(double), "three doubles are exchanged raw");
 static_assert(sizeof(fbxDouble4) == 4 * sizeof(double), "four doubles are exchanged raw");
 static_assert(sizeof(fbxDouble44) == 16 * sizeof(double), "a 4x4 matrix is exchanged raw");
+static_assert(std::is_trivially_copyable<KTime>::value, "times are stored as their bytes");
 static_assert(sizeof(KPropertyMatrix) == 16 * sizeof(double), "the mirror's matrix is sixteen doubles");
 
 namespace

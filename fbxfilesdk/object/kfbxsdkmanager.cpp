@@ -186,6 +186,25 @@ const KFbxClassEntry gPublicClasses[] = {
     {&KFbxSurfacePhong::ClassId, "KFbxSurfacePhong", &KFbxSurfaceMaterial::ClassId, &KFbxSurfacePhong::Allocate},
 };
 
+// The objects found by run-time class are cast to the class only when they
+// are of it: a run-time class id may be set to any class.
+template <class T> T* FindTyped(const KFbxSdkManager* pManager, const char* pName, int pStart)
+{
+    if (!pName)
+    {
+        return nullptr;
+    }
+    for (int i = pStart < 0 ? 0 : pStart; i < pManager->GetSrcObjectCount(T::ClassId); ++i)
+    {
+        KFbxObject* lObject = pManager->GetSrcObject(T::ClassId, i);
+        if (lObject && lObject->Is(T::ClassId) && lObject->GetNameAsString() == pName)
+        {
+            return static_cast<T*>(lObject);
+        }
+    }
+    return nullptr;
+}
+
 KFbxObject* FirstOf(const KFbxSdkManager* pManager, const KFbxClassId& pClassId)
 {
     return pManager->GetSrcObject(pClassId, 0);
@@ -346,32 +365,32 @@ KFbxObject* KFbxSdkManager::FindSrcObject(const KFbxClassId& pClassId, const cha
 
 KFbxNode* KFbxSdkManager::FindNode(const char* pName, int pStart) const
 {
-    return static_cast<KFbxNode*>(FindSrcObject(KFbxNode::ClassId, pName, pStart));
+    return FindTyped<KFbxNode>(this, pName, pStart);
 }
 
 KFbxSurfaceMaterial* KFbxSdkManager::FindSurfaceMaterial(const char* pName, int pStart) const
 {
-    return static_cast<KFbxSurfaceMaterial*>(FindSrcObject(KFbxSurfaceMaterial::ClassId, pName, pStart));
+    return FindTyped<KFbxSurfaceMaterial>(this, pName, pStart);
 }
 
 KFbxTexture* KFbxSdkManager::FindTexture(const char* pName, int pStart) const
 {
-    return static_cast<KFbxTexture*>(FindSrcObject(KFbxTexture::ClassId, pName, pStart));
+    return FindTyped<KFbxTexture>(this, pName, pStart);
 }
 
 KFbxVideo* KFbxSdkManager::FindVideo(const char* pName, int pStart) const
 {
-    return static_cast<KFbxVideo*>(FindSrcObject(KFbxVideo::ClassId, pName, pStart));
+    return FindTyped<KFbxVideo>(this, pName, pStart);
 }
 
 KFbxPose* KFbxSdkManager::FindPose(const char* pName, int pStart) const
 {
-    return static_cast<KFbxPose*>(FindSrcObject(KFbxPose::ClassId, pName, pStart));
+    return FindTyped<KFbxPose>(this, pName, pStart);
 }
 
 KFbxGenericNode* KFbxSdkManager::FindGenericNode(const char* pName, int pStart) const
 {
-    return static_cast<KFbxGenericNode*>(FindSrcObject(KFbxGenericNode::ClassId, pName, pStart));
+    return FindTyped<KFbxGenericNode>(this, pName, pStart);
 }
 
 bool KFbxSdkManager::DestroyObject(KFbxPlug* pObject)

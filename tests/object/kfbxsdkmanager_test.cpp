@@ -26,6 +26,9 @@
 
 namespace
 {
+// Registered classes stay alive, as every class record does.
+KFbxClassId gPretenderClasses[2];
+
 class KFbxSdkManagerTest : public ::testing::Test
 {
 protected:
@@ -62,6 +65,22 @@ TEST_F(KFbxSdkManagerTest, ListsCreatedObjectsAndFindsThemByClassAndName)
     EXPECT_NE(mManager->FindTexture("twin"), nullptr);
     EXPECT_EQ(mManager->FindTexture("mesh"), nullptr);
     EXPECT_EQ(mManager->FindSrcObject(KFbxObject::ClassId, nullptr), nullptr);
+
+    // A class registered under the node with a plain object's create
+    // function: its objects are found by class id but never handed out as
+    // nodes, and one registered under the scene is no scene to its sources.
+    gPretenderClasses[0] =
+        mManager->RegisterClass("NodePretender", KFbxNode::ClassId, &KFbxObject::Allocate, nullptr, nullptr);
+    gPretenderClasses[1] =
+        mManager->RegisterClass("ScenePretender", KFbxScene::ClassId, &KFbxObject::Allocate, nullptr, nullptr);
+    KFbxObject* lPretender = static_cast<KFbxObject*>(mManager->CreateObject(gPretenderClasses[0], "pretender"));
+    EXPECT_EQ(mManager->FindSrcObject(KFbxNode::ClassId, "pretender"), lPretender);
+    EXPECT_EQ(mManager->FindNode("pretender"), nullptr);
+    KFbxObject* lFakeScene = static_cast<KFbxObject*>(mManager->CreateObject(gPretenderClasses[1], "fake"));
+    KFbxNode* lMember = KFbxNode::Create(mManager, "member");
+    lFakeScene->ConnectSrcObject(lMember);
+    EXPECT_EQ(lMember->GetDstObject(KFbxScene::ClassId, 0), lFakeScene);
+    EXPECT_EQ(lMember->GetScene(), nullptr);
 }
 
 TEST_F(KFbxSdkManagerTest, RemovingAnUnlistedObjectIsRecorded)
