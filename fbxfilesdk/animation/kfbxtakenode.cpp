@@ -5,6 +5,7 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/object/kdatatype.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ KFCurve* KFbxTakeNode::GetRotationZ() { return GetCurveByPath("Transform", "R", 
 KFCurve* KFbxTakeNode::GetScalingX() { return GetCurveByPath("Transform", "S", "X"); }
 KFCurve* KFbxTakeNode::GetScalingY() { return GetCurveByPath("Transform", "S", "Y"); }
 KFCurve* KFbxTakeNode::GetScalingZ() { return GetCurveByPath("Transform", "S", "Z"); }
+KFCurve* KFbxTakeNode::GetVisibility() { return GetCurveByPathAndDataType(nullptr, nullptr, KDataTypeVisibility); }
 KFCurve* KFbxTakeNode::GetColorR() { return GetCurveByPath("Color", "X"); }
 KFCurve* KFbxTakeNode::GetColorG() { return GetCurveByPath("Color", "Y"); }
 KFCurve* KFbxTakeNode::GetColorB() { return GetCurveByPath("Color", "Z"); }
@@ -126,6 +128,14 @@ KFCurve* KFbxTakeNode::GetBackgroundColorR() { return GetCurveByPath("Background
 KFCurve* KFbxTakeNode::GetBackgroundColorG() { return GetCurveByPath("BackgroundColor", "Y"); }
 KFCurve* KFbxTakeNode::GetBackgroundColorB() { return GetCurveByPath("BackgroundColor", "Z"); }
 KFCurve* KFbxTakeNode::GetCameraIndex() { return GetCurveByPath("Camera Index"); }
+KFCurve* KFbxTakeNode::GetIKReachTranslation()
+{
+    return GetCurveByPathAndDataType(nullptr, nullptr, KDataTypeIKReachTranslation);
+}
+KFCurve* KFbxTakeNode::GetIKReachRotation()
+{
+    return GetCurveByPathAndDataType(nullptr, nullptr, KDataTypeIKReachRotation);
+}
 KFCurve* KFbxTakeNode::GetTextureTranslationX() { return GetCurveByPath("Translation", "X"); }
 KFCurve* KFbxTakeNode::GetTextureTranslationY() { return GetCurveByPath("Translation", "Y"); }
 KFCurve* KFbxTakeNode::GetTextureTranslationZ() { return GetCurveByPath("Translation", "Z"); }

@@ -56,6 +56,7 @@ public:
     KFCurve* GetScalingX();
     KFCurve* GetScalingY();
     KFCurve* GetScalingZ();
+    KFCurve* GetVisibility();
     KFCurve* GetColorR();
     KFCurve* GetColorG();
     KFCurve* GetColorB();
@@ -74,6 +75,8 @@ public:
     KFCurve* GetBackgroundColorG();
     KFCurve* GetBackgroundColorB();
     KFCurve* GetCameraIndex();
+    KFCurve* GetIKReachTranslation();
+    KFCurve* GetIKReachRotation();
     KFCurve* GetTextureTranslationX();
     KFCurve* GetTextureTranslationY();
     KFCurve* GetTextureTranslationZ();

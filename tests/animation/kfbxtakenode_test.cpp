@@ -13,13 +13,6 @@
 
 namespace {
 
-// Data types of our own, told apart by name like the library's.
-struct NamedType : KDataType {
-    constexpr NamedType(const char* pName) : KDataType(pName, 8, 1, nullptr) {}
-};
-const NamedType sLclTranslation("Lcl Translation");
-const NamedType sVisibility("Visibility");
-
 KTime Seconds(double pSeconds)
 {
     return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
@@ -128,7 +121,7 @@ TEST(KFbxTakeNode, PathLevelsSearchTheWholeSubtree)
     Channel(lRoot, "Fog");
     // A translation under another name, recognised by its data type.
     KFCurveNode* lTransform = Channel(lRoot, "Transform", false);
-    KFCurveNode* lPosition = Vector(lTransform, "Position", &sLclTranslation);
+    KFCurveNode* lPosition = Vector(lTransform, "Position", KDataTypeLclTranslation);
 
     EXPECT_EQ(lTake.GetLightIntensity(), lIntensity->FCurveGet());
     EXPECT_EQ(lTake.GetColorG(), CurveAt(lColor, 1));
@@ -149,23 +142,28 @@ TEST(KFbxTakeNode, DataTypeLevelFindsTheFirstChannelOfThatType)
     KFbxTakeNode lTake("Default");
     KFCurveNode* lRoot = lTake.GetKFCurveNode();
     KFCurveNode* lFirst = Channel(lRoot, "First", false);
-    KFCurveNode* lDeep = Channel(Channel(lFirst, "Inner", false), "Shown", true, &sVisibility);
+    KFCurveNode* lDeep = Channel(Channel(lFirst, "Inner", false), "Shown", true, KDataTypeVisibility);
     KFCurveNode* lSecond = Channel(lRoot, "Second", false);
-    KFCurveNode* lOther = Channel(lSecond, "Shown", true, &sVisibility);
+    KFCurveNode* lOther = Channel(lSecond, "Shown", true, KDataTypeVisibility);
 
-    EXPECT_EQ(lTake.GetCurveByPathAndDataType(nullptr, nullptr, &sVisibility), lDeep->FCurveGet());
-    EXPECT_EQ(lTake.GetCurveByPathAndDataType("Second", nullptr, &sVisibility), lOther->FCurveGet());
-    EXPECT_EQ(lTake.GetCurveByPathAndDataType("First", "Inner", &sVisibility), lDeep->FCurveGet());
+    EXPECT_EQ(lTake.GetCurveByPathAndDataType(nullptr, nullptr, KDataTypeVisibility), lDeep->FCurveGet());
+    EXPECT_EQ(lTake.GetCurveByPathAndDataType("Second", nullptr, KDataTypeVisibility), lOther->FCurveGet());
+    EXPECT_EQ(lTake.GetCurveByPathAndDataType("First", "Inner", KDataTypeVisibility), lDeep->FCurveGet());
+    EXPECT_EQ(lTake.GetVisibility(), lDeep->FCurveGet());
+    EXPECT_EQ(lTake.GetIKReachRotation(), nullptr);
+    KFCurveNode* lReach = Channel(lSecond, "Reach", true, KDataTypeIKReachRotation);
+    EXPECT_EQ(lTake.GetIKReachRotation(), lReach->FCurveGet());
+    EXPECT_EQ(lTake.GetIKReachTranslation(), nullptr);
 
     lTake.GetError().Clear();
-    EXPECT_EQ(lTake.GetCurveByPathAndDataType("Missing", nullptr, &sVisibility), nullptr);
+    EXPECT_EQ(lTake.GetCurveByPathAndDataType("Missing", nullptr, KDataTypeVisibility), nullptr);
     EXPECT_STREQ(lTake.GetError().GetLastErrorString(), "Curve not found");
-    EXPECT_EQ(lTake.GetCurveByPathAndDataType(nullptr, nullptr, &sLclTranslation), nullptr);
+    EXPECT_EQ(lTake.GetCurveByPathAndDataType(nullptr, nullptr, KDataTypeLclTranslation), nullptr);
 
-    EXPECT_FALSE(lTake.IsDataTypeChannelAnimated("Second", nullptr, &sVisibility));
+    EXPECT_FALSE(lTake.IsDataTypeChannelAnimated("Second", nullptr, KDataTypeVisibility));
     AddKey(lOther->FCurveGet(), 1.0, 1.0f);
-    EXPECT_TRUE(lTake.IsDataTypeChannelAnimated("Second", nullptr, &sVisibility));
-    EXPECT_FALSE(lTake.IsDataTypeChannelAnimated("First", nullptr, &sVisibility));
+    EXPECT_TRUE(lTake.IsDataTypeChannelAnimated("Second", nullptr, KDataTypeVisibility));
+    EXPECT_FALSE(lTake.IsDataTypeChannelAnimated("First", nullptr, KDataTypeVisibility));
 }
 
 TEST(KFbxTakeNode, ChannelIsAnimatedOnlyOnceItHasAKey)
