@@ -15,6 +15,7 @@
 class KDataType;
 class KFCurve;
 class KRotationOrder;
+struct KMergeLayersOptions;
 
 // Layer types: how a layer's values combine with the values beneath it.
 enum {
@@ -162,6 +163,26 @@ public:
                                      const double* pLayer);
     static void CombineLayerQuaternion(const KFCurveNode* pNode, double* pOut, const double* pBase,
                                        const double* pLayer);
+
+    // Layer accumulation, key scans, stepped merge and layer extraction. Layer-id
+    // lists and channel lists are KDynamicArray of int32_t; node lists hold nodes.
+    static void AccumulateLayers(KFCurveNode* pLayer, double* pValues, KTime pTime,
+                                 const KDynamicArray* pLayerIds, int pPosition, int* pKeyIndex);
+    static void ScanKeyInterpolation(const KFCurveNode* pNode, uint32_t pMask, bool pWithLayers,
+                                     bool& pAllMatch, bool& pAnyKey);
+    static bool AllKeysHaveInterpolation(const KFCurveNode* pNode, uint32_t pMask, bool pWithLayers);
+    static void MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, KTime pStart, KTime pStop);
+    static void CollectLayersAroundTarget(KFCurveNode* pNode, const KDynamicArray* pLayerIds,
+                                          int pTargetLayerId, KPointerArray& pBelow, KPointerArray& pAbove);
+    static void ExtractLayerValues(KFCurveNode* pNode, double* pValues, const double* pTargetValues,
+                                   KTime pTime, const KPointerArray& pBelow, const KPointerArray& pAbove,
+                                   int* pKeyIndex, const double* pPrevious);
+    static void InvertLayerValues(const KFCurveNode* pNode, double* pOut, const double* pIn);
+    // Turns a layered tree into plain curves over [pStart, pStop].
+    static void MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* pLayerIds, int pTargetLayerId,
+                                    int pFlags, KTime pStart, KTime pStop, KTime pStep,
+                                    KFCurveNode* pDestination, KFCurveNode* pEvaluationTarget,
+                                    bool pUseTimeWarp, const KMergeLayersOptions* pOptions);
 
 private:
     enum { kCacheInvalid = 1, kCacheValid = 2, kCacheSize = 4 };

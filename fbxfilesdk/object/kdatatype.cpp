@@ -4,7 +4,6 @@
 // any other file's static initializers see every instance.
 #include "fbxfilesdk/object/kdatatype.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,19 +85,19 @@ const KDataType* FindInRegistry(const char* pName)
     return nullptr;
 }
 
+// Every entry of the type goes, should it have been added more than once.
 void RemoveFromRegistry(const KDataType* pDataType)
 {
     KDataTypeRegistry& lRegistry = gDataTypeRegistry;
+    int lKept = 0;
     for (int i = 0; i < lRegistry.mCount; ++i)
     {
-        if (lRegistry.mItems[i] == pDataType)
+        if (lRegistry.mItems[i] != pDataType)
         {
-            std::memmove(&lRegistry.mItems[i], &lRegistry.mItems[i + 1],
-                         static_cast<size_t>(lRegistry.mCount - i - 1) * sizeof(lRegistry.mItems[0]));
-            --lRegistry.mCount;
-            return;
+            lRegistry.mItems[lKept++] = lRegistry.mItems[i];
         }
     }
+    lRegistry.mCount = lKept;
 }
 
 // Values may sit at any address the caller chose, so they are read and
@@ -270,17 +269,15 @@ const KDataTypeNumber sIKReachRotation("IK Reach Rotation", &sNumber);
 
 void AddLibraryTypes()
 {
+    // The order of construction; the registry sorts them by name.
     const KDataType* const kLibraryTypes[] = {
-        &sNumber,          &sTime,           &sVector,           &sVector4,          &sMatrix,
-        &sReal,            &sInteger,        &sFloat,            &sAction,           &sIntensity,
-        &sConeAngle,       &sFog,            &sShape,            &sFieldOfView,      &sFieldOfViewX,
-        &sFieldOfViewY,    &sOpticalCenterX, &sOpticalCenterY,   &sRoll,             &sCameraIndex,
-        &sTimeWarp,        &sVisibility,     &sBool,             &sEnum,             &sColor,
-        &sColorAndAlpha,   &sTranslationUV,  &sScalingUV,        &sColorHSB,         &sTranslation,
-        &sScaling,         &sRotation,       &sLclTranslation,   &sLclScaling,       &sLclRotation,
-        &sMatrixTranslation, &sMatrixScaling, &sMatrixRotation,  &sMatrixTransformation, &sOrientation,
-        &sLookAt,          &sQuaternion,     &sLclQuaternion,    &sOcclusion,        &sWeight,
-        &sIKReachTranslation, &sIKReachRotation};
+        &sNumber, &sTime, &sVector, &sVector4, &sMatrix, &sReal, &sInteger, &sFloat, &sAction, &sIntensity,
+        &sConeAngle, &sFog, &sShape, &sFieldOfView, &sFieldOfViewX, &sFieldOfViewY, &sOpticalCenterX,
+        &sOpticalCenterY, &sRoll, &sCameraIndex, &sTimeWarp, &sVisibility, &sBool, &sEnum, &sColor, &sColorAndAlpha,
+        &sTranslationUV, &sScalingUV, &sColorHSB, &sTranslation, &sScaling, &sRotation, &sLclTranslation,
+        &sLclScaling, &sLclRotation, &sMatrixTranslation, &sMatrixScaling, &sMatrixRotation, &sMatrixTransformation,
+        &sOrientation, &sLookAt, &sQuaternion, &sLclQuaternion, &sOcclusion, &sWeight, &sIKReachTranslation,
+        &sIKReachRotation};
     for (const KDataType* lType : kLibraryTypes)
     {
         AppendSorted(lType);

@@ -40,19 +40,19 @@ KFbxDataTypeStore& GetStore()
 }
 
 const int kTypeSizes[eFbxTypeCount] = {
-    0,                                // undefined
-    1,                                // bool
-    4,                                // int
-    4,                                // float
-    8,                                // double
-    24,                               // three doubles
-    32,                               // four doubles
-    128,                              // 4x4 doubles
-    4,                                // enum index
-    static_cast<int>(sizeof(KString)), // the string is constructed in the value
-    8,                                // time
-    1,                                // reference
-    static_cast<int>(sizeof(void*)),  // a memory-block handle
+    0,                                  // undefined
+    1,                                  // bool
+    4,                                  // int
+    4,                                  // float
+    8,                                  // double
+    24,                                 // three doubles
+    32,                                 // four doubles
+    128,                                // 4x4 doubles
+    4,                                  // enum index
+    static_cast<int>(sizeof(KString)),  // the string is constructed in the value
+    8,                                  // time
+    1,                                  // reference
+    static_cast<int>(sizeof(void*)),    // a memory-block handle
 };
 
 struct FileTypeName

@@ -48,26 +48,10 @@ void SetNameField(KString*& pField, const char* pText)
 }
 } // namespace
 
-KString KObjectComposeName(const char*, const char* pClass, const char* pNameSpace, const char* pName)
-{
-    KString lName;
-    if (pClass && *pClass)
-    {
-        lName += pClass;
-        lName += "::";
-    }
-    if (pNameSpace && *pNameSpace)
-    {
-        lName += pNameSpace;
-        lName += ":";
-    }
-    lName += pName ? pName : "";
-    return lName;
-}
-
 KObject::KObject()
     : mWorld(nullptr), mWorldId(-2), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
-      mFullNameCache(nullptr), mFullNameDirty(true), mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags),
+      mInitialNameSpace(nullptr), mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0),
+      mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags),
       mLifeFlags(0), mStateFlags(0), mStateStamp(0), mPendingReplaces(16, int(sizeof(PendingReplace))),
       mProperties(16)
 {
@@ -97,6 +81,7 @@ KObject::~KObject()
     delete mName;
     delete mInitialName;
     delete mNameSpace;
+    delete mInitialNameSpace;
     delete mFullNameCache;
 }
 
@@ -269,6 +254,12 @@ bool KObject::RunConnectionRecords(const KPlugRoute*, int pKind, KPlug* pSender,
         }
         if (lMapping.mDestination)
         {
+            // A new or lost hierarchy parent changes the full names from here down.
+            const int lClass = GetNameHierarchyClassId();
+            if ((lMapping.mKind == 4 || lMapping.mKind == 5) && lClass != -1 && lOther->Is(lClass))
+            {
+                SetDirtyRecursive(true);
+            }
             return DstConnectNotify(lMapping.mKind, lOther, pIndex);
         }
         RecordConnection(this, lMapping.mKind, lOther, pIndex);
@@ -352,6 +343,10 @@ bool KObject::ConnectNotify(int pKind, KObject* pOther, int pWord)
         break;
     case 4:
         NotifyContainer(eKObjectNotifySourceConnected, pOther, nullptr, pWord);
+        if (pOther)
+        {
+            StripAdoptedNameSpace(pOther);
+        }
         NotifyContainer(eKObjectNotifySourceChanged, pOther, nullptr, pWord);
         break;
     case 5:
@@ -557,11 +552,16 @@ void KObject::DisconnectAll()
 {
     for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
-        if (KProperty* lProperty = GetProperty(i))
+        if (i >= GetPropertyCount())
         {
-            lProperty->DisconnectAllSrc();
-            lProperty->DisconnectAllDst();
+            continue;
         }
+        // A reference property that loses its referent goes only once both
+        // of its lists are done.
+        KProperty* lProperty = GetProperty(i);
+        const DisconnectScope lScope(lProperty);
+        lProperty->DisconnectAllSrc();
+        lProperty->DisconnectAllDst();
     }
     DisconnectAllSrc();
     KPlug* lContainer = mContainer.Get();
@@ -709,9 +709,9 @@ int KObject::AddProperty(KProperty* pProperty)
         return -1;
     }
     PropertyNotify(eKObjectPropertyAdding, pProperty, pProperty->IsInfoFlag1(), 0);
-    mProperties.Add(pProperty);
+    const int lIndex = mProperties.Add(pProperty);
     PropertyNotify(eKObjectPropertyAdded, pProperty, pProperty->IsInfoFlag1(), 0);
-    return -1;
+    return lIndex;
 }
 
 bool KObject::RemovePropertyAt(int pIndex)
@@ -723,12 +723,14 @@ bool KObject::RemovePropertyAt(int pIndex)
     KProperty* lProperty = GetProperty(pIndex);
     PropertyNotify(eKObjectPropertyRemoving, lProperty, lProperty->IsInfoFlag1(), 0);
     DestroyReferencingProperties(lProperty);
-    // Destroying the referencing properties may have moved this one.
+    // Destroying the referencing properties may have moved this one (a
+    // reference property of this object stood before it), or taken it away.
     const int lIndex = FindPropertyIndex(lProperty);
-    if (lIndex >= 0)
+    if (lIndex < 0)
     {
-        mProperties.RemoveAt(lIndex);
+        return false;
     }
+    mProperties.RemoveAt(lIndex);
     // Properties are removed before their object leaves the world: a
     // registered one gives its id back here, or its slot would outlive it.
     if (mWorld)
@@ -804,6 +806,113 @@ void KObject::DestroyReferencingProperties(KProperty* pProperty)
     }
 }
 
+KProperty* KObject::CreateReferenceProperty(KProperty* pProperty, const char* pName)
+{
+    if (!pProperty || pProperty->GetValueType() == eKPropertyObject)
+    {
+        return nullptr;
+    }
+    KString lName;
+    if (pName)
+    {
+        lName = pName;
+    }
+    else
+    {
+        if (KObject* lOwner = pProperty->GetObject())
+        {
+            lName = lOwner->GetName();
+        }
+        lName += ".";
+        lName += pProperty->GetName();
+    }
+    KProperty* lReference = CreateProperty(lName.Buffer(), eKPropertyReference, nullptr, pProperty->IsAnimatable(),
+                                           true, pProperty, false);
+    if (!lReference)
+    {
+        return nullptr;
+    }
+    if (lReference->FindSrc(pProperty) < 0)
+    {
+        DestroyUserProperty(lReference);
+        return nullptr;
+    }
+    if (pName)
+    {
+        lReference->GetInfo().SetFlag(eKPropertyInfoNamedReference, true);
+    }
+    lReference->SetMinMax(pProperty->GetMin(), pProperty->GetMax());
+    return lReference;
+}
+
+KProperty* KObject::CloneProperty(KProperty* pProperty)
+{
+    if (!pProperty)
+    {
+        return nullptr;
+    }
+    KProperty* lReferenced = pProperty->IsReference() ? pProperty->GetReferencedProperty() : nullptr;
+    KProperty* lClone = nullptr;
+    if (pProperty->IsAnimatable())
+    {
+        // An animatable value takes the kind its data type implies.
+        const KDataType* lDataType = pProperty->GetDataType();
+        lClone = CreateProperty(pProperty->GetName(), KPropertyValueTypeFromDataType(lDataType), lDataType, true,
+                                pProperty->IsInfoFlag64(), lReferenced, false);
+    }
+    else
+    {
+        lClone = CreateProperty(pProperty->GetName(), pProperty->GetValueType(), nullptr, false,
+                                pProperty->IsInfoFlag64(), lReferenced, false);
+    }
+    if (lClone)
+    {
+        lClone->SetMinMax(pProperty->GetMin(), pProperty->GetMax());
+    }
+    return lClone;
+}
+
+int KObject::GetFlaggedPropertyCount() const
+{
+    int lCount = 0;
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        lCount += GetProperty(i)->IsInfoFlag64() ? 1 : 0;
+    }
+    return lCount;
+}
+
+KProperty* KObject::GetFlaggedPropertyAt(int pIndex) const
+{
+    int lSeen = 0;
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        if (GetProperty(i)->IsInfoFlag64() && lSeen++ == pIndex)
+        {
+            return GetProperty(i);
+        }
+    }
+    return nullptr;
+}
+
+// Clones land after the other object's user properties, so cloning from this
+// object itself copies each of them once.
+void KObject::CloneUserPropertiesFrom(KObject* pObject)
+{
+    if (!pObject)
+    {
+        return;
+    }
+    const int lCount = pObject->GetFlaggedPropertyCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (KProperty* lProperty = pObject->GetFlaggedPropertyAt(i))
+        {
+            CloneProperty(lProperty);
+        }
+    }
+}
+
 // A reference property that lost what it referred to has no meaning left.
 void KObject::OnChildChanged(KPlug* pPlug)
 {
@@ -814,6 +923,12 @@ void KObject::OnChildChanged(KPlug* pPlug)
     KProperty* lProperty = static_cast<KProperty*>(pPlug);
     if (!lProperty->IsReference() || lProperty->GetSrcProperty(0))
     {
+        return;
+    }
+    // Whoever is disconnecting it still walks its lists.
+    if (lProperty->IsDisconnecting())
+    {
+        lProperty->DeferChildChanged();
         return;
     }
     if (KObject* lOwner = lProperty->GetObject())
@@ -827,6 +942,16 @@ int KObject::GetNameHierarchyClassId() const
     return -1;
 }
 
+KObject* KObject::GetNameHierarchyParent()
+{
+    const int lClass = GetNameHierarchyClassId();
+    if (lClass == -1 || GetDstCountFiltered(lClass) == 0)
+    {
+        return nullptr;
+    }
+    return GetDstObjectFiltered(0, lClass);
+}
+
 const char* KObject::GetName() const
 {
     return TextOf(mName);
@@ -835,6 +960,11 @@ const char* KObject::GetName() const
 const char* KObject::GetNameSpace() const
 {
     return TextOf(mNameSpace);
+}
+
+const char* KObject::GetInitialNameSpace() const
+{
+    return TextOf(mInitialNameSpace);
 }
 
 void KObject::SetInitialName(const char* pName)
@@ -872,19 +1002,183 @@ void KObject::SetName(const char* pName)
     NotifyPlugEvent(nullptr, eKPlugNameChanged, this, lNew.Buffer(), nullptr, nullptr);
 }
 
-void KObject::SetDirtyRecursive(bool)
+void KObject::SetNameSpace(const char* pNameSpace)
+{
+    const char* lText = pNameSpace ? pNameSpace : "";
+    if (mNameSpace && std::strcmp(mNameSpace->Buffer(), lText) == 0)
+    {
+        return;
+    }
+    const KString lNew(lText);
+    const KString lOld(GetNameSpace());
+    NotifyContainer(eKObjectNotifyBeforeSetNameSpace, nullptr, lNew.Buffer(), -1);
+    NotifyPlugEvent(nullptr, eKPlugNameSpaceChanging, this, lNew.Buffer(), lOld.Buffer(), nullptr);
+    SetNameField(mNameSpace, lNew.Buffer());
+    SetDirtyRecursive(true);
+    NotifyContainer(eKObjectNotifyAfterSetNameSpace, nullptr, lNew.Buffer(), -1);
+    NotifyNameSpaceChanged(KString(GetNameSpace()).Buffer(), eKPlugNameSpaceChanged);
+}
+
+void KObject::SetInitialNameSpace(const char* pNameSpace)
+{
+    // A copy: the text may be one of this object's own names.
+    const KString lText(pNameSpace ? pNameSpace : "");
+    if (lText == GetNameSpace() && lText == GetInitialNameSpace())
+    {
+        return;
+    }
+    const KString lOld(GetNameSpace());
+    KString lValue(lText);
+    if (KObject* lParent = GetNameHierarchyParent())
+    {
+        KString lAbove;
+        lParent->BuildHierarchyName(lAbove);
+        NotifyContainer(eKObjectNotifyBeforeSetInitialNameSpace, nullptr, lText.Buffer(), -1);
+        // A name space that repeats the hierarchy above keeps only its own part.
+        const int lLength = lAbove.GetLen();
+        if (std::strncmp(lText.Buffer(), lAbove.Buffer(), size_t(lLength)) == 0 &&
+            (lText[lLength] == '\0' || lText[lLength] == ':'))
+        {
+            int lStart = lLength;
+            while (lText[lStart] == ':')
+            {
+                ++lStart;
+            }
+            lValue = lText.MidToEnd(lStart);
+        }
+    }
+    else
+    {
+        NotifyContainer(eKObjectNotifyBeforeSetInitialNameSpace, nullptr, lText.Buffer(), -1);
+    }
+    NotifyPlugEvent(nullptr, eKPlugNameSpaceChanging, this, lValue.Buffer(), lOld.Buffer(), nullptr);
+    SetNameField(mNameSpace, lValue.Buffer());
+    SetNameField(mInitialNameSpace, lValue.Buffer());
+    SetDirtyRecursive(true);
+    NotifyContainer(eKObjectNotifyAfterSetInitialNameSpace, nullptr, lText.Buffer(), -1);
+    NotifyNameSpaceChanged(lValue.Buffer(), eKPlugNameSpaceChanged);
+}
+
+void KObject::SetInitialFullName(const char* pFullName)
+{
+    KString lOuter;
+    KString lClass;
+    KString lNameSpace;
+    KString lName;
+    KObjectSplitName(pFullName, lOuter, lClass, lNameSpace, lName);
+    SetInitialNameSpace(lNameSpace.Buffer());
+    SetInitialName(lName.Buffer());
+}
+
+// The walks over the name hierarchy mark the objects they pass, so that a
+// cycle of connections ends them instead of recursing without end.
+void KObject::SetDirtyRecursive(bool pRecursive)
 {
     mFullNameDirty = true;
+    const int lClass = GetNameHierarchyClassId();
+    if (!pRecursive || lClass == -1 || (mNameWalks & eNameWalkDirty))
+    {
+        return;
+    }
+    mNameWalks |= eNameWalkDirty;
+    for (int i = 0; i < GetSrcCountFiltered(lClass); ++i)
+    {
+        if (KObject* lChild = GetSrcObjectFiltered(i, lClass))
+        {
+            lChild->SetDirtyRecursive(true);
+        }
+    }
+    mNameWalks &= ~uint8_t(eNameWalkDirty);
+}
+
+void KObject::BuildHierarchyName(KString& pName)
+{
+    KObject* lParent = (mNameWalks & eNameWalkClimb) ? nullptr : GetNameHierarchyParent();
+    if (!lParent)
+    {
+        pName = GetNameSpace();
+        return;
+    }
+    mNameWalks |= eNameWalkClimb;
+    KString lAbove;
+    lParent->BuildHierarchyName(lAbove);
+    mNameWalks &= ~uint8_t(eNameWalkClimb);
+    pName = KObjectAppendNamePart(lAbove.Buffer(), GetNameSpace());
+}
+
+void KObject::GetFullName(KString& pName, bool pWithHierarchy)
+{
+    KString lNameSpace(GetNameSpace());
+    if (pWithHierarchy)
+    {
+        BuildHierarchyName(lNameSpace);
+    }
+    pName = KObjectComposeName(nullptr, nullptr, lNameSpace.Buffer(), GetName());
 }
 
 const char* KObject::GetFullNameCached()
 {
     if (mFullNameDirty)
     {
-        SetNameField(mFullNameCache, KObjectComposeName(nullptr, GetTypeName(), GetNameSpace(), GetName()).Buffer());
+        KString lHierarchy;
+        BuildHierarchyName(lHierarchy);
+        const KString lFullName = KObjectComposeName(nullptr, GetTypeName(), lHierarchy.Buffer(), GetName());
+        SetNameField(mFullNameCache, lFullName.Buffer());
         mFullNameDirty = false;
     }
     return TextOf(mFullNameCache);
+}
+
+void KObject::NotifyNameSpaceChanged(const char* pNameSpace, int pKind)
+{
+    NotifyPlugEvent(nullptr, pKind, this, pNameSpace, nullptr, nullptr);
+    const int lClass = GetNameHierarchyClassId();
+    if (lClass == -1 || (mNameWalks & eNameWalkNotify))
+    {
+        return;
+    }
+    mNameWalks |= eNameWalkNotify;
+    for (int i = 0; i < GetSrcCountFiltered(lClass); ++i)
+    {
+        if (KObject* lChild = GetSrcObjectFiltered(i, lClass))
+        {
+            lChild->NotifyNameSpaceChanged(pNameSpace, pKind);
+        }
+    }
+    mNameWalks &= ~uint8_t(eNameWalkNotify);
+}
+
+// A new hierarchy child drops the leading part of its initial name space that
+// the chain of initial name spaces above it already gives.
+void KObject::StripAdoptedNameSpace(KObject* pChild)
+{
+    const int lClass = pChild->GetNameHierarchyClassId();
+    if (lClass == -1 || !*pChild->GetInitialNameSpace() || !Is(lClass) || !pChild->Is(lClass))
+    {
+        return;
+    }
+    KString lChain(GetInitialNameSpace());
+    mNameWalks |= eNameWalkClimb;
+    KObject* lAt = this;
+    for (;;)
+    {
+        KObject* lAbove = lAt->GetDstCountFiltered(lClass) > 0 ? lAt->GetDstObjectFiltered(0, lClass) : nullptr;
+        if (!lAbove || (lAbove->mNameWalks & eNameWalkClimb))
+        {
+            break;
+        }
+        lAbove->mNameWalks |= eNameWalkClimb;
+        lChain = KObjectAppendNamePart(lAbove->GetInitialNameSpace(), lChain.Buffer());
+        lAt = lAbove;
+    }
+    // The same path again, clearing the marks.
+    for (KObject* lClear = this; lClear && (lClear->mNameWalks & eNameWalkClimb);)
+    {
+        lClear->mNameWalks &= ~uint8_t(eNameWalkClimb);
+        lClear = lClear->GetDstCountFiltered(lClass) > 0 ? lClear->GetDstObjectFiltered(0, lClass) : nullptr;
+    }
+    const KString lStripped = KObjectStripNamePrefix(lChain.Buffer(), pChild->GetInitialNameSpace());
+    pChild->SetInitialNameSpace(lStripped.Buffer());
 }
 
 KEventCallbackList* KObject::GetEventCallbackList(bool pCreate)

@@ -1,6 +1,7 @@
 // KObject: the named object of the model. A plug that owns properties (its
-// children), has names, belongs to a world, and turns the raw connection
-// events of its plug into object-level records and container notifications.
+// children), has names in a name hierarchy, belongs to a world, turns the raw
+// connection events of its plug into object-level records and container
+// notifications, and copies, merges and hands over connections to others.
 #ifndef FBXFILESDK_OBJECT_KOBJECT_H
 #define FBXFILESDK_OBJECT_KOBJECT_H
 
@@ -8,6 +9,7 @@
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/object/kobjectname.h"
 #include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/object/kproperty.h"
 
@@ -42,9 +44,13 @@ enum
     eKObjectNotifyStateSet = 6,
     eKObjectNotifyStateCleared = 7,
     eKObjectNotifyBeforeSetInitialName = 8,
+    eKObjectNotifyBeforeSetInitialNameSpace = 9,
     eKObjectNotifyBeforeSetName = 10,
+    eKObjectNotifyBeforeSetNameSpace = 11,
     eKObjectNotifyAfterSetInitialName = 12,
+    eKObjectNotifyAfterSetInitialNameSpace = 13,
     eKObjectNotifyAfterSetName = 14,
+    eKObjectNotifyAfterSetNameSpace = 15,
     eKObjectNotifySecondStateSet = 16,
     eKObjectNotifySecondStateCleared = 17,
     eKObjectNotifyStateRenewed = 27,
@@ -83,8 +89,52 @@ struct KObjectConnectionEvent : KEventRecord
     int mKind;
 };
 
-// Composes "class::namespace:name" from its non-empty parts.
-KString KObjectComposeName(const char* pOuter, const char* pClass, const char* pNameSpace, const char* pName);
+class KObjectList;
+class KGenericObjectList;
+
+// Parts of KObject::CopyFrom.
+enum
+{
+    eKObjectCopyPropertyValues = 1,
+    eKObjectCopyUserProperties = 4,
+    eKObjectCopyUserPropertyValues = 8,
+    eKObjectCopyPropertyHook = 16
+};
+
+// Parts of KObject::MergeInto.
+enum
+{
+    eKObjectMergePropertyValues = 2,
+    eKObjectMergeDestinations = 4,
+    eKObjectMergeSources = 8,
+    // Clears this object's state, as the two connection parts also do.
+    eKObjectMergeState = 16,
+    eKObjectMergeNames = 64
+};
+
+// Kinds of KObject::TransferConnectionsTo.
+enum
+{
+    eKObjectTransferSources = 1,
+    eKObjectTransferDestinations = 2
+};
+
+// Objects at the far end of a transferred connection whose top object is
+// listed, by full name, in either list lose the connection instead.
+struct KObjectExclusions
+{
+    KGenericObjectList* mFirst;
+    KGenericObjectList* mSecond;
+};
+
+// Destroys the objects of a list: KObject::MergeInto hands it the object
+// that was merged away.
+class KObjectListDestroyer
+{
+public:
+    virtual ~KObjectListDestroyer() = default;
+    virtual void DestroyObjects(KObjectList* pList, int pWord1, int pWord2) = 0;
+};
 
 class KObject : public KPlug
 {
@@ -114,10 +164,21 @@ public:
     virtual void DisconnectAll();
     virtual bool ClearState();
     virtual void SetContainer(KObject* pContainer);
+    // The class whose first destination is this object's parent in the name
+    // hierarchy, and whose sources are its children; -1 for none.
     virtual int GetNameHierarchyClassId() const;
+    // Sets the initial and the current name; blanks alone give "1".
     virtual void SetInitialName(const char* pName);
     virtual const char* GetName() const;
+    // Sets the initial and the current name space, without the part the
+    // hierarchy above already gives.
+    virtual void SetInitialNameSpace(const char* pNameSpace);
+    // Sets the current name; the initial name stays.
     virtual void SetName(const char* pName);
+    virtual void SetNameSpace(const char* pNameSpace);
+    // "outer:::class::namespace:name": sets the initial name space and name.
+    virtual void SetInitialFullName(const char* pFullName);
+    // Marks the full name for rebuilding; recursively also below in the hierarchy.
     virtual void SetDirtyRecursive(bool pRecursive);
     virtual bool NotifyContainer(int pKind, KObject* pObject, const void* pWord, int pIndex);
     virtual bool OnSourceNotify(int pKind, KObject* pSource, KObject* pObject, const void* pWord);
@@ -129,12 +190,26 @@ public:
     virtual bool ConnectNotify(int pKind, KObject* pOther, int pWord);
     virtual bool DstConnectNotify(int pKind, KObject* pOther, int pIndex);
     virtual bool PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord);
+    // A property of the kind under the name, numbered (" 0", " 1", ...) when
+    // the name is taken and pReturnExisting is false; null for a kind no
+    // property holds, or a user property the object refuses.
     virtual KProperty* CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
                                       bool pAnimatable, bool pUserProperty, KPlug* pSource, bool pReturnExisting);
+    // Appends the property; its index, or -1 when it could not be added.
     virtual int AddProperty(KProperty* pProperty);
+    // Takes the property out of the array after destroying the properties
+    // that refer to it; it is neither destroyed nor disconnected.
     virtual bool RemovePropertyAt(int pIndex);
+    // Removes the property, then destroys it when the object owns it, or
+    // only disconnects it.
     virtual bool DestroyPropertyAt(int pIndex);
+    // Destroys, in their own objects, the properties that have this one as a source.
     virtual void DestroyReferencingProperties(KProperty* pProperty);
+    // A user reference property that has pProperty as its source, named
+    // pName or "owner.property"; null when the connection is refused.
+    virtual KProperty* CreateReferenceProperty(KProperty* pProperty, const char* pName);
+    // A property like pProperty, with its limits but not its value.
+    virtual KProperty* CloneProperty(KProperty* pProperty);
 
     // Hooks for subclasses and clients; no connection or disconnection
     // consults them.
@@ -144,6 +219,28 @@ public:
     virtual bool AllowDisconnect(int pWord1, int pWord2, int pWord3);
     virtual bool AllowReplace(int pWord1, int pWord2, int pWord3);
     virtual bool IsLocked() const;
+
+    // Copying and merging. Values pass only between properties that are not
+    // animatable, and only into an object of the other's class.
+    virtual void CopyFrom(KObject* pObject, uint32_t pParts);
+    virtual void CopyPropertyValuesFrom(KObject* pObject);
+    virtual void ApplyPropertyHookFrom(KObject* pObject);
+    // The values of the other's user properties into this object's user
+    // properties of the same names.
+    virtual void CopyFlaggedPropertiesFrom(KObject* pObject);
+    // Moves this object's sources or destinations (and those of its
+    // properties, to the target's properties of the same names) onto the
+    // target, after the target's own and in their former order.
+    virtual bool TransferConnectionsTo(int pKind, int pWord, KObject* pTarget, const KObjectExclusions* pExclusions);
+    // False when an object reached through a destination refuses to let go.
+    virtual bool CanTransferDestinations();
+    virtual bool MergeInto(KObject* pOther, uint32_t pParts, KObjectListDestroyer* pDestroyer,
+                           const KObjectExclusions* pExclusions);
+    // Refusals of a transfer, for subclasses; all allow in KObject.
+    virtual bool AllowTransferSource(KPlug* pPlug);
+    virtual bool AllowTransferDestination(KPlug* pPlug);
+    virtual bool IsNotEntity(KPlug* pPlug);
+    virtual void MergeHook(KObjectListDestroyer* pDestroyer);
 
     // What a container is told of its members' events; all answer true here.
     virtual bool OnMemberPlugEvent(KObject* pMember, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
@@ -179,10 +276,23 @@ public:
     KProperty* FindProperty(const char* pName) const;
     bool DestroyProperty(KProperty* pProperty);
     void DestroyUserProperty(KProperty* pProperty);
+    // User properties, in array order.
+    int GetFlaggedPropertyCount() const;
+    KProperty* GetFlaggedPropertyAt(int pIndex) const;
+    void CloneUserPropertiesFrom(KObject* pObject);
 
     const char* GetNameSpace() const;
-    // "type::namespace:name", rebuilt after a rename.
+    const char* GetInitialNameSpace() const;
+    // The first destination of the hierarchy class, when it is an object.
+    KObject* GetNameHierarchyParent();
+    // The name spaces from the top of the hierarchy down to this object's own.
+    void BuildHierarchyName(KString& pName);
+    // "namespace:name", the name space taken from the hierarchy when asked.
+    void GetFullName(KString& pName, bool pWithHierarchy);
+    // "type::hierarchy:name", rebuilt after a rename or a name-space change above.
     const char* GetFullNameCached();
+    // Plug event pKind with the text, here and on every object below in the hierarchy.
+    void NotifyNameSpaceChanged(const char* pNameSpace, int pKind);
 
     // The list records of this object's connections go to; created on request.
     KEventCallbackList* GetEventCallbackList(bool pCreate);
@@ -196,7 +306,18 @@ private:
         uint8_t mSide;
     };
 
+    // Marks of the walks over the name hierarchy in progress through this object.
+    enum
+    {
+        eNameWalkClimb = 1,
+        eNameWalkDirty = 2,
+        eNameWalkNotify = 4
+    };
+
     int FindPropertyIndex(const KProperty* pProperty) const;
+    void StripAdoptedNameSpace(KObject* pChild);
+    bool CanCopyFrom(KObject* pObject) const;
+    KProperty* MatchProperty(KObject* pOther, int pIndex, KProperty*& pOtherProperty) const;
     void RemovePendingReplace(KPlug* pA, KPlug* pB, uint8_t pSide);
     bool RunConnectionRecords(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther);
 
@@ -206,8 +327,10 @@ private:
     KString* mName;
     KString* mInitialName;
     KString* mNameSpace;
+    KString* mInitialNameSpace;
     KString* mFullNameCache;
     bool mFullNameDirty;
+    uint8_t mNameWalks;
     KEventCallbackList* mEventCallbacks;
     uint32_t mObjectFlags;
     uint32_t mLifeFlags;

@@ -123,7 +123,7 @@ KPlugFilter* NoneFilter()
 KPlug::KPlug()
     : mHandle(nullptr), mParent(nullptr), mChildren(16), mOneSidedDestinations(16),
       mStateFlags(eKPlugAcceptsSources | eKPlugAcceptsDestinations | eKPlugConstructed), mFilter(NoneFilter()),
-      mListeners(nullptr)
+      mListeners(nullptr), mDisconnectDepth(0), mChildChangedDeferred(false)
 {
     KPlugCountConstructed();
 }
@@ -400,6 +400,25 @@ int KPlug::ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) con
     return lPosition;
 }
 
+KPlug::DisconnectScope::DisconnectScope(KPlug* pPlug) : mPlug(pPlug)
+{
+    ++mPlug->mDisconnectDepth;
+}
+
+// The plug may be destroyed by the deferred call: nothing touches it after.
+KPlug::DisconnectScope::~DisconnectScope()
+{
+    if (--mPlug->mDisconnectDepth > 0 || !mPlug->mChildChangedDeferred)
+    {
+        return;
+    }
+    mPlug->mChildChangedDeferred = false;
+    if (!mPlug->HasStateFlag(eKPlugDestroying))
+    {
+        mPlug->OnChildChanged(mPlug);
+    }
+}
+
 bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags)
 {
     KPlug* lSource = pSource;
@@ -629,6 +648,9 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     {
         return false;
     }
+    // Declared source first: the destination's deferred change runs first.
+    const DisconnectScope lSourceScope(lSource);
+    const DisconnectScope lDestinationScope(lDestination);
     const uint8_t lFlags =
         lDstIndex >= 0 ? lDestination->GetSrcFlags(lDstIndex) : lSource->GetDstFlags(lSrcIndex);
     const bool lDestinationHeld = lDstIndex >= 0;
@@ -796,6 +818,7 @@ bool KPlug::DisconnectDstAt(int pIndex)
 // after every step.
 void KPlug::DisconnectAllSrc()
 {
+    const DisconnectScope lScope(this);
     int lIndex = GetSrcCount() - 1;
     while (lIndex >= 0 && lIndex < GetSrcCount())
     {
@@ -809,6 +832,7 @@ void KPlug::DisconnectAllSrc()
 
 void KPlug::DisconnectAllDst()
 {
+    const DisconnectScope lScope(this);
     int lIndex = GetDstCount() - 1;
     while (lIndex >= 0 && lIndex < GetDstCount())
     {
@@ -875,6 +899,7 @@ bool KPlug::ReplaceSrc(KPlug* pOld, KPlug* pNew, int pIndexInNew)
     {
         return false;
     }
+    const DisconnectScope lScope(this);
     SendReplaceEvents(pOld, this, pNew, false);
     if (!DisconnectSrcAt(lIndex))
     {
@@ -901,6 +926,7 @@ bool KPlug::ReplaceDst(KPlug* pOld, KPlug* pNew, int pIndexInNew)
     {
         return false;
     }
+    const DisconnectScope lScope(this);
     SendReplaceEvents(this, pOld, pNew, false);
     if (!DisconnectDstAt(lIndex))
     {

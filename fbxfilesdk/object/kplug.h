@@ -254,6 +254,24 @@ public:
     bool HasStateFlag(uint32_t pBits) const { return (mStateFlags & pBits) != 0; }
     void SetStateFlag(uint32_t pBits, bool pOn);
 
+    // Holds back destruction by OnChildChanged while disconnections run on a
+    // plug: callers walk its lists after each step. A plug that asked for it
+    // meanwhile (DeferChildChanged) gets OnChildChanged (itself) once the
+    // outermost scope on it ends.
+    class DisconnectScope
+    {
+    public:
+        explicit DisconnectScope(KPlug* pPlug);
+        ~DisconnectScope();
+        DisconnectScope(const DisconnectScope&) = delete;
+        DisconnectScope& operator=(const DisconnectScope&) = delete;
+
+    private:
+        KPlug* mPlug;
+    };
+    bool IsDisconnecting() const { return mDisconnectDepth > 0; }
+    void DeferChildChanged() { mChildChangedDeferred = true; }
+
     // The weak-handle cell, taken on first use; null while the plug system is stopped.
     KPlugHandle* GetHandle();
 
@@ -296,6 +314,8 @@ private:
     uint32_t mStateFlags;
     KPlugFilter* mFilter;
     KPointerArray* mListeners;
+    int mDisconnectDepth;
+    bool mChildChangedDeferred;
 };
 
 #endif

@@ -743,6 +743,10 @@ void KProperty::CopyValue(KProperty* pOther)
     SetValue(lBuffer);
 }
 
+void KProperty::ReservedHook(KProperty*)
+{
+}
+
 void KProperty::Assign(KProperty* pOther)
 {
     CopyValue(pOther);

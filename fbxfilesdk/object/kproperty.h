@@ -125,6 +125,9 @@ public:
     // Stores the value (or hands it to the setter), between events 20 and 21.
     virtual bool SetValue(const void* pValue);
     virtual KProperty* CloneInto(KObject* pObject);
+    // Run on a property whose object copies the property hook from another
+    // object's matching property; nothing here.
+    virtual void ReservedHook(KProperty* pOther);
     virtual void CopyValue(KProperty* pOther);
     virtual void Assign(KProperty* pOther);
 

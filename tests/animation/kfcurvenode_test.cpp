@@ -94,9 +94,6 @@ TEST(KFCurveNodeTest, FindByPathWalksComponentsAndSearchesBelowEachOne)
     EXPECT_EQ(lRoot->FindByPath(nullptr), nullptr);
 }
 
-const KDataType kLclTranslation("Lcl Translation", 24, 3, nullptr);
-const KDataType kLclRotation("Lcl Rotation", 24, 3, nullptr);
-const KDataType kTimeWarp("TimeWarp", 8, 1, nullptr);
 
 TEST(KFCurveNodeTest, DataTypesNameTransformChannels)
 {
@@ -104,8 +101,8 @@ TEST(KFCurveNodeTest, DataTypesNameTransformChannels)
     NodePtr lRoot(KFCurveNode::Create("Defaults", nullptr));
     KFCurveNode* lTransform = KFCurveNode::Create("Transform", nullptr);
     lRoot->Add(lTransform);
-    KFCurveNode* lTranslation = KFCurveNode::Create("Translation", &kLclTranslation);
-    KFCurveNode* lRotation = KFCurveNode::Create("Rotation", &kLclRotation, KFCL_EULER_XYZ);
+    KFCurveNode* lTranslation = KFCurveNode::Create("Translation", KDataTypeLclTranslation);
+    KFCurveNode* lRotation = KFCurveNode::Create("Rotation", KDataTypeLclRotation, KFCL_EULER_XYZ);
     lTransform->Add(lTranslation);
     lTransform->Add(lRotation);
     lTranslation->Add(Leaf("X"));
@@ -120,12 +117,12 @@ TEST(KFCurveNodeTest, DataTypesNameTransformChannels)
     EXPECT_EQ(lRoot->FindByPath("Other/R"), lNamedR);
     EXPECT_EQ(lRoot->FindByPath("Transform/S"), nullptr);
 
-    EXPECT_EQ(lTransform->FindByDataType(&kLclRotation), lRotation);
-    EXPECT_EQ(lRoot->FindByDataType(&kLclRotation), nullptr);
-    EXPECT_EQ(lRoot->FindByDataTypeRecursive(&kLclRotation), lRotation);
-    EXPECT_EQ(lRoot->FindByDataTypeRecursive(&kTimeWarp), nullptr);
+    EXPECT_EQ(lTransform->FindByDataType(KDataTypeLclRotation), lRotation);
+    EXPECT_EQ(lRoot->FindByDataType(KDataTypeLclRotation), nullptr);
+    EXPECT_EQ(lRoot->FindByDataTypeRecursive(KDataTypeLclRotation), lRotation);
+    EXPECT_EQ(lRoot->FindByDataTypeRecursive(KDataTypeTimeWarp), nullptr);
 
-    NodePtr lWarp(KFCurveNode::Create("Warp", &kTimeWarp));
+    NodePtr lWarp(KFCurveNode::Create("Warp", KDataTypeTimeWarp));
     EXPECT_STREQ(lWarp->GetName(), "Warp");
     EXPECT_STREQ(lWarp->GetUserName(), "");
     EXPECT_STREQ(lRotation->GetUserName(), "Rotation");

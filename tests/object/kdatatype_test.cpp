@@ -146,6 +146,8 @@ TEST(KDataType, RegisteredTypesAreFoundUntilDestroyed)
         EXPECT_EQ(KDataTypeFindByName("Zebra stripes"), &lMine);
         EXPECT_EQ(lMine.GetBaseType(), &lMine);
         EXPECT_EQ(lMine.GetSize(), 0);
+        // Added twice, it still leaves the registry whole when destroyed.
+        EXPECT_EQ(KDataTypeRegistryAdd(&lMine), &lMine);
         // Names that sort before and around the library's still resolve.
         EXPECT_EQ(KDataTypeFindByName("Action"), KDataTypeAction);
         EXPECT_EQ(KDataTypeFindByName("Weight"), KDataTypeWeight);

@@ -1,12 +1,14 @@
 // Tests of objects: destruction order and its events, container
 // notifications, state flags, pending replacements, connection records on the
-// event list, names and the unused test.
+// event list, names, the unused test, and property removal, reference
+// properties and clones.
 #include "fbxfilesdk/object/kobject.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/keventcallbacklist.h"
 #include "tests/object/kplugtesting.h"
 
@@ -299,4 +301,135 @@ TEST(KObjectTest, FilteredAccessSeesOnlyObjectsOfTheClass)
     EXPECT_EQ(lPlain.GetDstCount(), 0);
     Release(lFirst);
     Release(lSecond);
+}
+
+TEST(KObjectTest, RemovingAPropertyFindsItAgainAfterItsReferencesGo)
+{
+    KObject* lObject = NewObject("Obj");
+    // The reference stands before what it refers to: destroying it moves the
+    // referenced property down by one.
+    KProperty* lReference = lObject->CreateProperty("R", eKPropertyReference, nullptr, false, true, nullptr, false);
+    KProperty* lTarget = lObject->CreateProperty("P", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    KProperty* lAfter = lObject->CreateProperty("Q", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    ASSERT_TRUE(lReference->ConnectSrc(lTarget));
+    ASSERT_TRUE(lObject->DestroyPropertyAt(1));
+    ASSERT_EQ(lObject->GetPropertyCount(), 1);
+    EXPECT_EQ(lObject->GetProperty(0), lAfter);
+
+    KPropertyTemplate<int> lEmbedded;
+    lEmbedded.InitCallbackProperty("Embedded", lObject, nullptr, nullptr);
+    EXPECT_EQ(lObject->AddProperty(&lEmbedded), 1);
+    ASSERT_TRUE(lObject->DestroyProperty(&lEmbedded));
+    lObject->RemoveChild(&lEmbedded);
+    Release(lObject);
+}
+
+TEST(KObjectTest, ReferencePropertiesTakeTheirNameAndLimitsOrAreRefused)
+{
+    KObject* lLight = NewObject("Light");
+    KObject* lRig = NewObject("Rig");
+    KProperty* lIntensity = lLight->CreateProperty("Intensity", eKPropertyDouble, nullptr, true, false, nullptr, false);
+    lIntensity->SetMinMax(-1.0, 5.0);
+
+    KProperty* lDefault = lRig->CreateReferenceProperty(lIntensity, nullptr);
+    ASSERT_NE(lDefault, nullptr);
+    EXPECT_STREQ(lDefault->GetName(), "Light.Intensity");
+    EXPECT_TRUE(lDefault->IsInfoFlag64());
+    EXPECT_TRUE(lDefault->IsAnimatable());
+    EXPECT_FALSE(lDefault->HasInfoFlag(eKPropertyInfoNamedReference));
+    EXPECT_EQ(lDefault->GetMin(), -1.0);
+    EXPECT_EQ(lDefault->GetMax(), 5.0);
+    EXPECT_EQ(lDefault->GetReferencedProperty(), lIntensity);
+
+    KProperty* lNamed = lRig->CreateReferenceProperty(lIntensity, "Gain");
+    ASSERT_NE(lNamed, nullptr);
+    EXPECT_STREQ(lNamed->GetName(), "Gain");
+    EXPECT_TRUE(lNamed->HasInfoFlag(eKPropertyInfoNamedReference));
+
+    KProperty* lObjectProperty = lLight->CreateProperty("Target", eKPropertyObject, nullptr, false, false, nullptr,
+                                                        false);
+    EXPECT_EQ(lRig->CreateReferenceProperty(lObjectProperty, nullptr), nullptr);
+    EXPECT_EQ(lRig->CreateReferenceProperty(nullptr, nullptr), nullptr);
+    // A referent that takes no destinations: the half-made reference goes.
+    KProperty* lClosed = lLight->CreateProperty("Closed", eKPropertyInt, nullptr, false, false, nullptr, false);
+    lClosed->SetStateFlag(eKPlugAcceptsDestinations, false);
+    EXPECT_EQ(lRig->CreateReferenceProperty(lClosed, nullptr), nullptr);
+    EXPECT_EQ(lRig->GetPropertyCount(), 2);
+    Release(lLight);
+    EXPECT_EQ(lRig->GetPropertyCount(), 0);
+    Release(lRig);
+}
+
+TEST(KObjectTest, ClonesOfUserPropertiesKeepKindLimitsAndReferent)
+{
+    KObject* lSource = NewObject("Src");
+    KObject* lTarget = NewObject("Dst");
+    KProperty* lReferent = lTarget->CreateProperty("Referent", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    lSource->CreateProperty("Plain", eKPropertyInt, nullptr, false, false, nullptr, false);
+    KProperty* lEnum = lSource->CreateProperty("Mode", eKPropertyEnum, nullptr, false, true, nullptr, false);
+    lEnum->SetMinMax(0.0, 3.0);
+    // Animatable ones take the kind of their data type.
+    lSource->CreateProperty("Weight", eKPropertyInt, gDataTypeNumber, true, true, nullptr, false);
+    lSource->CreateProperty("Link", eKPropertyReference, nullptr, false, true, lReferent, false);
+    ASSERT_EQ(lSource->GetFlaggedPropertyCount(), 3);
+    EXPECT_EQ(lSource->GetFlaggedPropertyAt(0), lEnum);
+    EXPECT_EQ(lSource->GetFlaggedPropertyAt(3), nullptr);
+
+    lTarget->CloneUserPropertiesFrom(lSource);
+    lTarget->CloneUserPropertiesFrom(nullptr);
+    ASSERT_EQ(lTarget->GetPropertyCount(), 4);
+    KProperty* lMode = lTarget->FindProperty("Mode");
+    ASSERT_NE(lMode, nullptr);
+    EXPECT_EQ(lMode->GetValueType(), eKPropertyEnum);
+    EXPECT_EQ(lMode->GetMax(), 3.0);
+    EXPECT_TRUE(lMode->IsInfoFlag64());
+    KProperty* lWeight = lTarget->FindProperty("Weight");
+    ASSERT_NE(lWeight, nullptr);
+    EXPECT_EQ(lWeight->GetValueType(), eKPropertyDouble);
+    EXPECT_TRUE(lWeight->IsAnimatable());
+    KProperty* lLink = lTarget->FindProperty("Link");
+    ASSERT_NE(lLink, nullptr);
+    EXPECT_EQ(lLink->GetReferencedProperty(), lReferent);
+    EXPECT_EQ(lTarget->FindProperty("Plain"), nullptr);
+
+    // Cloning from itself copies each user property once, under a new name.
+    lTarget->CloneUserPropertiesFrom(lTarget);
+    EXPECT_EQ(lTarget->GetFlaggedPropertyCount(), 6);
+    EXPECT_NE(lTarget->FindProperty("Mode 0"), nullptr);
+    Release(lSource);
+    Release(lTarget);
+}
+
+TEST(KObjectTest, ReferenceThatDisconnectsItselfGoesWhenItsWalkEnds)
+{
+    KObject* lLight = NewObject("Light");
+    KObject* lRig = NewObject("Rig");
+    KProperty* lIntensity = lLight->CreateProperty("Intensity", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    KProperty* lColor = lLight->CreateProperty("Color", eKPropertyDouble, nullptr, false, false, nullptr, false);
+
+    // The reference loses its only referent inside its own walk.
+    KProperty* lReference = lRig->CreateReferenceProperty(lIntensity, nullptr);
+    ASSERT_NE(lReference, nullptr);
+    ASSERT_TRUE(lReference->ConnectSrc(lColor));
+    lReference->DisconnectAllSrc();
+    EXPECT_EQ(lRig->GetPropertyCount(), 0);
+    EXPECT_EQ(lIntensity->GetDstCount(), 0);
+
+    // A reference with destinations of its own outlives the source walk
+    // until its destination walk is done too.
+    lReference = lRig->CreateReferenceProperty(lIntensity, nullptr);
+    KProperty* lFollower = lLight->CreateProperty("Follower", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    ASSERT_TRUE(lFollower->ConnectSrc(lReference));
+    lRig->DisconnectAll();
+    EXPECT_EQ(lRig->GetPropertyCount(), 0);
+    EXPECT_EQ(lFollower->GetSrcCount(), 0);
+
+    // A replacement by a plug that is no property leaves nothing to refer to.
+    lReference = lRig->CreateReferenceProperty(lIntensity, nullptr);
+    TestPlug lPlain;
+    EXPECT_TRUE(lReference->ReplaceSrc(lIntensity, &lPlain, -1));
+    EXPECT_EQ(lRig->GetPropertyCount(), 0);
+    EXPECT_EQ(lPlain.GetDstCount(), 0);
+    Release(lRig);
+    Release(lLight);
 }

@@ -1,0 +1,152 @@
+// Class ids, their records and filters, and the manager's class maps.
+#include "fbxfilesdk/object/kfbxclassid.h"
+
+#include <new>
+
+#include "fbxfilesdk/object/kfbxplug.h"
+
+namespace
+{
+// The class-index slot of every class-id filter: they name no plug class.
+const int gNoPlugClassIndex = 0;
+
+std::string Text(const char* pText)
+{
+    return std::string(pText ? pText : "");
+}
+} // namespace
+
+KClassIdInfoFilter::KClassIdInfoFilter(KFbxClassIdInfo* pRecord) : KPlugFilter(&gNoPlugClassIndex), mRecord(pRecord)
+{
+}
+
+bool KClassIdInfoFilter::Accept(const KPlug* pPlug) const
+{
+    const KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);
+    return lPublic && lPublic->IsRuntime(KFbxClassId(mRecord));
+}
+
+bool KClassIdInfoFilter::IsClassIndex(int) const
+{
+    return false;
+}
+
+bool KClassIdInfoFilter::IsEqual(const KPlugFilter* pFilter) const
+{
+    return pFilter == this;
+}
+
+KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate)
+    : mName(pName ? pName : ""), mParent(pParent), mCreate(pCreate), mFilter(this)
+{
+}
+
+KFbxPlug* KFbxClassIdInfo::Create(KFbxSdkManager* pManager, const char* pName) const
+{
+    for (const KFbxClassIdInfo* lRecord = this; lRecord; lRecord = lRecord->mParent)
+    {
+        if (lRecord->mCreate)
+        {
+            return lRecord->mCreate(pManager, pName);
+        }
+    }
+    return nullptr;
+}
+
+bool KFbxClassIdInfo::IsChildOf(const KFbxClassIdInfo* pRecord) const
+{
+    for (const KFbxClassIdInfo* lRecord = this; lRecord; lRecord = lRecord->mParent)
+    {
+        if (lRecord == pRecord)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+KFbxClassId::KFbxClassId(const char* pName, const KFbxClassId& pParent, kFbxPlugConstructor pCreate)
+    : mInfo(new (std::nothrow) KFbxClassIdInfo(pName, pParent.mInfo, pCreate))
+{
+}
+
+const char* KFbxClassId::GetName() const
+{
+    return mInfo ? mInfo->mName.Buffer() : "";
+}
+
+KFbxPlug* KFbxClassId::Create(KFbxSdkManager* pManager, const char* pName) const
+{
+    return mInfo ? mInfo->Create(pManager, pName) : nullptr;
+}
+
+bool KFbxClassId::Is(const KFbxClassId& pOther) const
+{
+    return mInfo && pOther.mInfo && mInfo->IsChildOf(pOther.mInfo);
+}
+
+bool KFbxClassId::SetObjectTypeName(const char* pName)
+{
+    if (!mInfo)
+    {
+        return false;
+    }
+    mInfo->mObjectTypeName = pName ? pName : "";
+    return true;
+}
+
+const char* KFbxClassId::GetObjectTypeName() const
+{
+    return mInfo ? mInfo->mObjectTypeName.Buffer() : "";
+}
+
+bool KFbxClassId::SetObjectSubTypeName(const char* pName)
+{
+    if (!mInfo)
+    {
+        return false;
+    }
+    mInfo->mObjectSubTypeName = pName ? pName : "";
+    return true;
+}
+
+const char* KFbxClassId::GetObjectSubTypeName() const
+{
+    return mInfo ? mInfo->mObjectSubTypeName.Buffer() : "";
+}
+
+KPlugFilter* KFbxClassId::GetFilter() const
+{
+    return mInfo ? &mInfo->mFilter : nullptr;
+}
+
+bool KFbxClassRegistry::AddByName(const KFbxClassId& pClassId)
+{
+    const auto lResult = mByName.insert_or_assign(Text(pClassId.GetName()), pClassId);
+    return lResult.second;
+}
+
+bool KFbxClassRegistry::AddByTypeNames(const KFbxClassId& pClassId)
+{
+    const auto lResult = mByTypeNames.insert_or_assign(
+        std::make_pair(Text(pClassId.GetObjectTypeName()), Text(pClassId.GetObjectSubTypeName())), pClassId);
+    return lResult.second;
+}
+
+KFbxClassId KFbxClassRegistry::FindByTypeNames(const char* pTypeName, const char* pSubTypeName) const
+{
+    const auto lFound = mByTypeNames.find(std::make_pair(Text(pTypeName), Text(pSubTypeName)));
+    return lFound == mByTypeNames.end() ? KFbxClassId() : lFound->second;
+}
+
+KFbxClassId KFbxClassRegistry::FindByName(const char* pName) const
+{
+    const auto lFound = mByName.find(Text(pName));
+    return lFound == mByName.end() ? KFbxClassId() : lFound->second;
+}
+
+void KFbxClassRegistry::Clear()
+{
+    mByName.clear();
+    mByTypeNames.clear();
+}

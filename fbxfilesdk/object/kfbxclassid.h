@@ -1,0 +1,121 @@
+// Public class ids: each public class of the library has one global KFbxClassId
+// pointing at a record with its name, parent and create function. Objects are
+// created, tested and filtered by class id; the manager keeps the ids in two
+// ordered maps, by class name and by object type names.
+#ifndef FBXFILESDK_OBJECT_KFBXCLASSID_H
+#define FBXFILESDK_OBJECT_KFBXCLASSID_H
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/object/kplugclass.h"
+
+class KFbxPlug;
+class KFbxSdkManager;
+struct KFbxClassIdInfo;
+
+// A class's create function: a new object of the class, constructed and with
+// its construction hook run; null when it cannot be made.
+typedef KFbxPlug* (*kFbxPlugConstructor)(KFbxSdkManager* pManager, const char* pName);
+
+// Selects the plugs whose public object's run-time class derives from the
+// record's class. It names no plug class.
+class KClassIdInfoFilter : public KPlugFilter
+{
+public:
+    explicit KClassIdInfoFilter(KFbxClassIdInfo* pRecord);
+
+    bool Accept(const KPlug* pPlug) const override;
+    bool IsClassIndex(int pIndex) const override;
+    // Only the same filter: every class keeps a view of its own.
+    bool IsEqual(const KPlugFilter* pFilter) const override;
+
+private:
+    KFbxClassIdInfo* mRecord;
+};
+
+// The record of one public class; made at registration and never freed.
+struct KFbxClassIdInfo
+{
+    KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate);
+    KFbxClassIdInfo(const KFbxClassIdInfo&) = delete;
+    KFbxClassIdInfo& operator=(const KFbxClassIdInfo&) = delete;
+
+    // The create function of this class, else of the nearest ancestor that has one.
+    KFbxPlug* Create(KFbxSdkManager* pManager, const char* pName) const;
+    // True for this record and every ancestor.
+    bool IsChildOf(const KFbxClassIdInfo* pRecord) const;
+
+    KString mName;
+    KFbxClassIdInfo* mParent;
+    kFbxPlugConstructor mCreate;
+    KClassIdInfoFilter mFilter;
+    KString mObjectTypeName;
+    KString mObjectSubTypeName;
+};
+
+class KFbxClassId
+{
+public:
+    constexpr KFbxClassId() : mInfo(nullptr)
+    {
+    }
+    explicit KFbxClassId(KFbxClassIdInfo* pInfo) : mInfo(pInfo)
+    {
+    }
+    // Allocates a new record under the parent's.
+    KFbxClassId(const char* pName, const KFbxClassId& pParent, kFbxPlugConstructor pCreate);
+
+    bool IsValid() const
+    {
+        return mInfo != nullptr;
+    }
+    const char* GetName() const;
+    KFbxPlug* Create(KFbxSdkManager* pManager, const char* pName) const;
+    // True for the same class and for every ancestor; never for the null id.
+    bool Is(const KFbxClassId& pOther) const;
+
+    bool SetObjectTypeName(const char* pName);
+    const char* GetObjectTypeName() const;
+    bool SetObjectSubTypeName(const char* pName);
+    const char* GetObjectSubTypeName() const;
+
+    KPlugFilter* GetFilter() const;
+    KFbxClassIdInfo* GetClassIdInfo() const
+    {
+        return mInfo;
+    }
+
+    bool operator==(const KFbxClassId& pOther) const
+    {
+        return mInfo == pOther.mInfo;
+    }
+    bool operator!=(const KFbxClassId& pOther) const
+    {
+        return mInfo != pOther.mInfo;
+    }
+
+private:
+    KFbxClassIdInfo* mInfo;
+};
+
+// The two class maps of a manager. An insertion under a key already present
+// replaces the class id and answers false. Emptying frees no record.
+class KFbxClassRegistry
+{
+public:
+    bool AddByName(const KFbxClassId& pClassId);
+    bool AddByTypeNames(const KFbxClassId& pClassId);
+    // The null id when the pair is not registered.
+    KFbxClassId FindByTypeNames(const char* pTypeName, const char* pSubTypeName) const;
+    KFbxClassId FindByName(const char* pName) const;
+    void Clear();
+
+private:
+    std::map<std::string, KFbxClassId> mByName;
+    std::map<std::pair<std::string, std::string>, KFbxClassId> mByTypeNames;
+};
+
+#endif

@@ -1,0 +1,624 @@
+// Public objects: construction of the private part, names and prefixes,
+// connections by class id, the scene link and destruction of dependents.
+#include "fbxfilesdk/object/kfbxobject.h"
+
+#include <new>
+
+#include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+
+KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject)
+{
+}
+
+KFbxObject_internal::~KFbxObject_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxObject_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxObject_internal;
+}
+
+KProperty* KFbxObject_internal::CreatePropertyAnimatable(const char* pName, KPropertyValueType pKind,
+                                                         const KDataType* pDataType, bool pAnimatable)
+{
+    KProperty* lProperty = CreateProperty(pName, pKind, pDataType, false, false, nullptr, false);
+    if (lProperty && pAnimatable)
+    {
+        lProperty->GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
+    }
+    return lProperty;
+}
+
+KFbxObject_internal* KFbxObjectInternalCast(KPlug* pPlug)
+{
+    return pPlug && pPlug->Is(gPlugClassIndex_KFbxObject_internal) ? static_cast<KFbxObject_internal*>(pPlug) : nullptr;
+}
+
+KFbxObjectName::KFbxObjectName(const char* pName) : mInitialName(pName), mCurrentName(pName)
+{
+}
+
+KFbxObjectName::KFbxObjectName(const KFbxObjectName& pOther)
+    : mInitialName(pOther.mInitialName), mCurrentName(pOther.mCurrentName)
+{
+}
+
+KFbxObjectName& KFbxObjectName::operator=(const KFbxObjectName& pOther)
+{
+    mInitialName = pOther.mInitialName;
+    mCurrentName = pOther.mCurrentName;
+    return *this;
+}
+
+void KFbxObjectName::SetInitialAndCurrentName(const char* pName)
+{
+    mInitialName = pName;
+    mCurrentName = pName;
+}
+
+void KFbxObjectName::SetCurrentName(const char* pName)
+{
+    mCurrentName = pName;
+}
+
+KString KFbxMakePrefixedName(const char* pPrefix, const KString& pName)
+{
+    KString lName = KFbxObject::StripPrefix(pName);
+    if (!lName.IsEmpty() && pPrefix && *pPrefix)
+    {
+        return KString(pPrefix) + lName;
+    }
+    return lName;
+}
+
+KFbxClassId KFbxObject::ClassId;
+
+KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
+    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mUserData(nullptr), mManager(pManager),
+      mDestroying(false)
+{
+}
+
+KFbxObject::~KFbxObject() = default;
+
+KFbxObject* KFbxObject::Create(KFbxSdkManager* pManager, const char* pName)
+{
+    return pManager ? static_cast<KFbxObject*>(pManager->CreateObject(ClassId, pName)) : nullptr;
+}
+
+KFbxPlug* KFbxObject::Allocate(KFbxSdkManager* pManager, const char* pName)
+{
+    KFbxObject* lObject = new (std::nothrow) KFbxObject(pManager, pName);
+    if (lObject)
+    {
+        lObject->Construct();
+    }
+    return lObject;
+}
+
+KFbxPlug* KFbxObjectCreateCallback(KFbxSdkManager* pManager, const char* pName)
+{
+    return KFbxObject::Allocate(pManager, pName);
+}
+
+KFbxClassId KFbxObject::GetClassId() const
+{
+    return ClassId;
+}
+
+void KFbxObject::Destroy(bool pRecursive, bool pDependents)
+{
+    // A source cycle would reach this object again while it is going.
+    if (mDestroying)
+    {
+        return;
+    }
+    mDestroying = true;
+    KFbxPlug::Destroy(pRecursive, pDependents);
+}
+
+KFbxSdkManager* KFbxObject::GetFbxSdkManager() const
+{
+    return mManager;
+}
+
+bool KFbxObject::SetRuntimeClassId(const KFbxClassId& pClassId)
+{
+    mRuntimeClassId = pClassId;
+    return true;
+}
+
+KFbxClassId KFbxObject::GetRuntimeClassId() const
+{
+    return mRuntimeClassId.IsValid() ? mRuntimeClassId : GetClassId();
+}
+
+void KFbxObject::SetUserDataPtr(void* pData)
+{
+    mUserData = pData;
+}
+
+void* KFbxObject::GetUserDataPtr() const
+{
+    return mUserData;
+}
+
+bool KFbxObject::ConnectNotify(const KFbxConnectEvent& pEvent)
+{
+    if (pEvent.mSrc != this || !pEvent.mDst || pEvent.mType != eKFbxConnectAfterSrc)
+    {
+        return true;
+    }
+    KFbxScene* lDstScene = nullptr;
+    if (pEvent.mDst->Is(KFbxObject::ClassId))
+    {
+        lDstScene = static_cast<KFbxObject*>(pEvent.mDst)->GetScene();
+    }
+    if (!lDstScene && pEvent.mDst->Is(KFbxScene::ClassId))
+    {
+        lDstScene = static_cast<KFbxScene*>(pEvent.mDst);
+    }
+    if (lDstScene)
+    {
+        SetScene(lDstScene);
+    }
+    return true;
+}
+
+void KFbxObject::Construct()
+{
+    if (!GetInternal())
+    {
+        mInternal = new (std::nothrow) KFbxObject_internal(this);
+        if (mInternal)
+        {
+            mInternal->Construct(KWorldGetCurrent());
+        }
+    }
+    KFbxPlug::Construct();
+}
+
+void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    for (int i = 0; i < GetSrcObjectCount(KFbxObject::ClassId);)
+    {
+        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, i);
+        if (lSource && !lSource->IsBeingDestroyed() && KFbxShouldDestroySource(this, lSource, pRecursive, pDependents))
+        {
+            lSource->Destroy(pRecursive, pDependents);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    for (int i = GetPropertyCount() - 1; i >= 0; --i)
+    {
+        if (i < GetPropertyCount())
+        {
+            static_cast<KFbxProperty*>(mProperties[i])->Destroy(true, false);
+        }
+    }
+    if (KFbxObject_internal* lInternal = GetInternal())
+    {
+        lInternal->Destruct();
+        lInternal->Destroy(0);
+        if (lInternal == mInternal)
+        {
+            mInternal = nullptr;
+        }
+    }
+}
+
+KPlug* KFbxObject::GetInternalPlug() const
+{
+    return GetInternal();
+}
+
+KObject* KFbxObject::GetInternalObject() const
+{
+    return GetInternal();
+}
+
+int KFbxObject::GetNameSpaceType() const
+{
+    return 0;
+}
+
+void KFbxObject::CreateCurveNodeForProperty(KFbxProperty& pProperty)
+{
+    KFbxObject* lContainer = GetTakeNodeContainer();
+    if (lContainer && lContainer != this)
+    {
+        lContainer->CreateCurveNodeForProperty(pProperty);
+    }
+}
+
+KFbxObject* KFbxObject::Clone(int) const
+{
+    return nullptr;
+}
+
+KFbxObject_internal* KFbxObject::GetInternal() const
+{
+    return mInternal;
+}
+
+KFbxObject* KFbxObject::GetTakeNodeContainer()
+{
+    return nullptr;
+}
+
+KString KFbxObject::GetTypeName() const
+{
+    return KString("");
+}
+
+void KFbxObject::GetTypeFlags(KStringList&) const
+{
+}
+
+void KFbxObject::PropertyAdded(KFbxProperty& pProperty)
+{
+    pProperty.SetObject(this);
+    pProperty.CreateKProperty();
+}
+
+void KFbxObject::PropertyRemoved(KFbxProperty& pProperty)
+{
+    pProperty.DestroyKProperty();
+    pProperty.SetObject(nullptr);
+}
+
+void KFbxObject::AddChannels(KFbxTakeNode*)
+{
+}
+
+void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode*)
+{
+}
+
+void KFbxObject::SetScene(KFbxScene* pScene)
+{
+    KFbxScene* lCurrent = GetScene();
+    if (!pScene)
+    {
+        if (lCurrent)
+        {
+            DisconnectDstObject(lCurrent);
+        }
+        return;
+    }
+    if (lCurrent && lCurrent != pScene)
+    {
+        return;
+    }
+    if (!lCurrent)
+    {
+        ConnectDstObject(pScene);
+    }
+    const int lCount = GetSrcObjectCount(KFbxObject::ClassId);
+    for (int i = 0; i < lCount; ++i)
+    {
+        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, i);
+        if (lSource && !lSource->GetScene())
+        {
+            lSource->SetScene(pScene);
+        }
+    }
+}
+
+bool KFbxObject::ConnectSrcObject(KFbxObject* pObject)
+{
+    return ConnectSrc(this, pObject);
+}
+
+bool KFbxObject::ConnectDstObject(KFbxObject* pObject)
+{
+    return pObject ? pObject->ConnectSrcObject(this) : false;
+}
+
+bool KFbxObject::DisconnectSrcObject(KFbxObject* pObject)
+{
+    return DisconnectSrc(this, pObject);
+}
+
+bool KFbxObject::DisconnectDstObject(KFbxObject* pObject)
+{
+    return pObject ? pObject->DisconnectSrcObject(this) : false;
+}
+
+bool KFbxObject::IsConnectedSrcObject(const KFbxObject* pObject) const
+{
+    KPlug* lPlug = GetInternalPlug();
+    return pObject && lPlug && pObject->GetInternalPlug() && lPlug->IsConnectedSrc(pObject->GetInternalPlug());
+}
+
+bool KFbxObject::IsConnectedDstObject(const KFbxObject* pObject) const
+{
+    return pObject && pObject->IsConnectedSrcObject(this);
+}
+
+int KFbxObject::GetSrcObjectCount(const KFbxClassId& pClassId) const
+{
+    return GetSrcCount(GetInternalPlug(), pClassId);
+}
+
+KFbxObject* KFbxObject::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const
+{
+    return GetSrc(GetInternalPlug(), pClassId, pIndex);
+}
+
+KFbxObject* KFbxObject::FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart) const
+{
+    return FindSrc(GetInternalPlug(), pClassId, pName, pStart);
+}
+
+int KFbxObject::GetDstObjectCount(const KFbxClassId& pClassId) const
+{
+    return GetDstCount(GetInternalPlug(), pClassId);
+}
+
+KFbxObject* KFbxObject::GetDstObject(const KFbxClassId& pClassId, int pIndex) const
+{
+    return GetDst(GetInternalPlug(), pClassId, pIndex);
+}
+
+bool KFbxObject::DisconnectAllSrcObjects(const KFbxClassId& pClassId)
+{
+    for (int i = GetSrcObjectCount(pClassId) - 1; i >= 0; --i)
+    {
+        DisconnectSrcObject(GetSrcObject(pClassId, i));
+    }
+    return true;
+}
+
+bool KFbxObject::DisconnectAllSrcObjectsOfAnyClass()
+{
+    return DisconnectAllSrcObjects(KFbxClassId());
+}
+
+void KFbxObject::SetInitialName(const char* pName)
+{
+    mName.SetInitialAndCurrentName(pName ? pName : "");
+}
+
+void KFbxObject::SetName(const char* pName, bool pWithPrefix)
+{
+    const KString lName(pName ? pName : "");
+    if (pWithPrefix)
+    {
+        mName.SetCurrentName(KFbxMakePrefixedName(GetOwnNameSpacePrefix().Buffer(), lName).Buffer());
+    }
+    else
+    {
+        mName.SetCurrentName(lName.Buffer());
+    }
+}
+
+KString KFbxObject::GetNameSpacePrefix(int pCode)
+{
+    switch (pCode)
+    {
+    case 1:
+        return KString("Model::");
+    case 2:
+        return KString("Texture::");
+    case 3:
+        return KString("Material::");
+    case 4:
+    case 5:
+        return KString("Video::");
+    case 6:
+    case 8:
+    case 13:
+        return KString("Constraint::");
+    case 7:
+        return KString("MarkerSet::");
+    case 9:
+    case 11:
+        return KString("Pose::");
+    case 12:
+        return KString("ControlSetPlug::");
+    case 14:
+        return KString("Geometry::");
+    case 16:
+        return KString("GeometryWeightedMap::");
+    case 17:
+        return KString("Scene::");
+    case 18:
+        return KString("Deformer::");
+    case 19:
+        return KString("SubDeformer::");
+    case 21:
+        return KString("Cache::");
+    default:
+        return KString("");
+    }
+}
+
+KString KFbxObject::GetOwnNameSpacePrefix() const
+{
+    return GetNameSpacePrefix(GetNameSpaceType());
+}
+
+KString KFbxObject::GetNameWithPrefix() const
+{
+    return GetOwnNameSpacePrefix() + mName.GetCurrentName();
+}
+
+KString KFbxObject::StripPrefixFromName(const char* pName)
+{
+    return StripPrefix(KString(pName ? pName : ""));
+}
+
+KString KFbxObject::StripPrefix(const KString& pName)
+{
+    const int lAt = pName.Find("::");
+    return lAt < 0 ? pName : pName.MidToEnd(lAt + 2);
+}
+
+void KFbxObject::SetNameSpace(const KString& pNameSpace)
+{
+    mName.SetNameSpace(pNameSpace);
+}
+
+void KFbxObject::CopyName(const KFbxObject* pOther)
+{
+    if (pOther && pOther->GetNameSpaceType() == GetNameSpaceType())
+    {
+        mName = pOther->mName;
+    }
+}
+
+KFbxScene* KFbxObject::GetScene() const
+{
+    return static_cast<KFbxScene*>(GetDstObject(KFbxScene::ClassId, 0));
+}
+
+KFbxProperty KFbxObject::GetProperty(int pIndex) const
+{
+    return *static_cast<KFbxProperty*>(mProperties[pIndex]);
+}
+
+bool KFbxObject::MatchesName(const KFbxProperty* pProperty, const char* pName, bool pCaseSensitive) const
+{
+    if (!pProperty)
+    {
+        return false;
+    }
+    const KString lName = pProperty->GetName();
+    return (pCaseSensitive ? lName.Compare(pName) : lName.CompareNoCase(pName)) == 0;
+}
+
+KFbxProperty KFbxObject::FindProperty(const char* pName, bool pCaseSensitive) const
+{
+    if (pName)
+    {
+        for (int i = 0; i < GetPropertyCount(); ++i)
+        {
+            const KFbxProperty* lProperty = static_cast<const KFbxProperty*>(mProperties[i]);
+            if (MatchesName(lProperty, pName, pCaseSensitive))
+            {
+                return *lProperty;
+            }
+        }
+    }
+    return KFbxProperty();
+}
+
+KFbxProperty KFbxObject::FindPropertyOfType(const char* pName, const KFbxDataType& pType, bool pCaseSensitive) const
+{
+    if (pName)
+    {
+        for (int i = 0; i < GetPropertyCount(); ++i)
+        {
+            const KFbxProperty* lProperty = static_cast<const KFbxProperty*>(mProperties[i]);
+            if (lProperty && lProperty->GetPropertyDataType() == pType && MatchesName(lProperty, pName, pCaseSensitive))
+            {
+                return *lProperty;
+            }
+        }
+    }
+    return KFbxProperty();
+}
+
+KFbxProperty KFbxObject::FindPropertyInRange(const char* pName, int pStart, int pEnd) const
+{
+    // A negative start would never come round again.
+    if (!pName || pStart < 0 || pStart >= pEnd)
+    {
+        return KFbxProperty();
+    }
+    int i = pStart;
+    do
+    {
+        const KFbxProperty* lProperty = static_cast<const KFbxProperty*>(mProperties.GetAt(i));
+        if (MatchesName(lProperty, pName, true))
+        {
+            return *lProperty;
+        }
+        if (++i >= pEnd)
+        {
+            i = 0;
+        }
+    } while (i != pStart);
+    return KFbxProperty();
+}
+
+KFbxProperty* KFbxObject::FindPropertyOfKProperty(const KProperty* pProperty) const
+{
+    if (!pProperty)
+    {
+        return nullptr;
+    }
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        KFbxProperty* lProperty = static_cast<KFbxProperty*>(mProperties[i]);
+        if (lProperty && lProperty->IsMirrorOf(pProperty))
+        {
+            return lProperty;
+        }
+    }
+    return nullptr;
+}
+
+void KFbxObject::RegisterProperty(KFbxProperty& pProperty)
+{
+    if (!pProperty.IsValid())
+    {
+        return;
+    }
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
+        {
+            return;
+        }
+    }
+    if (mProperties.Add(&pProperty) >= 0)
+    {
+        PropertyAdded(pProperty);
+    }
+}
+
+void KFbxObject::UnregisterProperty(KFbxProperty& pProperty)
+{
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
+        {
+            mProperties.RemoveAt(i);
+            PropertyRemoved(pProperty);
+            return;
+        }
+    }
+}
+
+void KFbxObject::MirrorInternalProperties()
+{
+    KFbxObject_internal* lInternal = GetInternal();
+    if (!lInternal)
+    {
+        return;
+    }
+    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    {
+        KProperty* lProperty = lInternal->GetProperty(i);
+        if (lProperty && !FindPropertyOfKProperty(lProperty))
+        {
+            if (KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lProperty))
+            {
+                RegisterProperty(*lHandle);
+            }
+        }
+    }
+}

@@ -1,0 +1,258 @@
+// KFbxObject, the base of every scene object: a thin public front whose
+// connections and low-level properties live in a private KFbxObject_internal.
+// It holds the object's names with their name-space prefixes, its public
+// property handles, the connection API by class id and the scene link.
+#ifndef FBXFILESDK_OBJECT_KFBXOBJECT_H
+#define FBXFILESDK_OBJECT_KFBXOBJECT_H
+
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/object/kfbxplug.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kobject.h"
+
+class KFbxObject;
+class KFbxScene;
+class KFbxTakeNode;
+class KStringList;
+
+// The private part of a public object.
+class KFbxObject_internal : public KObject
+{
+public:
+    explicit KFbxObject_internal(KFbxObject* pObject);
+    ~KFbxObject_internal() override;
+
+    KPlugClassInfo* GetClassInfo() const override;
+    KFbxObject* GetFbxObject() const
+    {
+        return mObject;
+    }
+
+    // KObject's property creation; an animatable property also gets info flag 2.
+    virtual KProperty* CreatePropertyAnimatable(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
+                                                bool pAnimatable);
+
+private:
+    KFbxObject* mObject;
+};
+
+// The plug when it is a KFbxObject_internal, else null.
+KFbxObject_internal* KFbxObjectInternalCast(KPlug* pPlug);
+
+// The initial name, the current name (which may carry a prefix such as
+// "Model::") and the name space. Copies take both names but no name space.
+class KFbxObjectName
+{
+public:
+    explicit KFbxObjectName(const char* pName);
+    KFbxObjectName(const KFbxObjectName& pOther);
+    KFbxObjectName& operator=(const KFbxObjectName& pOther);
+
+    void SetInitialAndCurrentName(const char* pName);
+    void SetCurrentName(const char* pName);
+    void SetNameSpace(const KString& pNameSpace)
+    {
+        mNameSpace = pNameSpace;
+    }
+    const KString& GetInitialName() const
+    {
+        return mInitialName;
+    }
+    const KString& GetCurrentName() const
+    {
+        return mCurrentName;
+    }
+    const KString& GetNameSpace() const
+    {
+        return mNameSpace;
+    }
+
+private:
+    KString mInitialName;
+    KString mCurrentName;
+    KString mNameSpace;
+};
+
+// pName without everything up to its first "::", with pPrefix in front when
+// both are non-empty.
+KString KFbxMakePrefixedName(const char* pPrefix, const KString& pName);
+
+class KFbxObject : public KFbxPlug
+{
+public:
+    static KFbxClassId ClassId;
+    static KFbxObject* Create(KFbxSdkManager* pManager, const char* pName);
+    static KFbxPlug* Allocate(KFbxSdkManager* pManager, const char* pName);
+
+    KFbxClassId GetClassId() const override;
+    void Destroy(bool pRecursive = false, bool pDependents = false) override;
+    KFbxSdkManager* GetFbxSdkManager() const override;
+    bool SetRuntimeClassId(const KFbxClassId& pClassId) override;
+    KFbxClassId GetRuntimeClassId() const override;
+    void SetUserDataPtr(void* pData) override;
+    void* GetUserDataPtr() const override;
+    bool ConnectNotify(const KFbxConnectEvent& pEvent) override;
+    void Construct() override;
+    void DestroyDependents(bool pRecursive, bool pDependents) override;
+    KPlug* GetInternalPlug() const override;
+    KObject* GetInternalObject() const override;
+
+    virtual int GetNameSpaceType() const;
+    // Run after one of the object's properties was set.
+    virtual void CreateCurveNodeForProperty(KFbxProperty& pProperty);
+    virtual KFbxObject* Clone(int pCloneType) const;
+    virtual KFbxObject_internal* GetInternal() const;
+    virtual KFbxObject* GetTakeNodeContainer();
+    virtual KString GetTypeName() const;
+    // Appends the type flags to pFlags; none in the base.
+    virtual void GetTypeFlags(KStringList& pFlags) const;
+    // Binds the property and creates its mirror; PropertyRemoved undoes it.
+    virtual void PropertyAdded(KFbxProperty& pProperty);
+    virtual void PropertyRemoved(KFbxProperty& pProperty);
+    virtual void AddChannels(KFbxTakeNode* pTakeNode);
+    virtual void LinkPropertiesToChannels(KFbxTakeNode* pTakeNode);
+    virtual void SetScene(KFbxScene* pScene);
+
+    // Connections, on the internal plugs.
+    bool ConnectSrcObject(KFbxObject* pObject);
+    bool ConnectDstObject(KFbxObject* pObject);
+    bool DisconnectSrcObject(KFbxObject* pObject);
+    bool DisconnectDstObject(KFbxObject* pObject);
+    bool IsConnectedSrcObject(const KFbxObject* pObject) const;
+    bool IsConnectedDstObject(const KFbxObject* pObject) const;
+    // A null class id means every KFbxObject.
+    int GetSrcObjectCount(const KFbxClassId& pClassId = KFbxClassId()) const;
+    KFbxObject* GetSrcObject(const KFbxClassId& pClassId, int pIndex) const;
+    KFbxObject* FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart = 0) const;
+    int GetDstObjectCount(const KFbxClassId& pClassId = KFbxClassId()) const;
+    KFbxObject* GetDstObject(const KFbxClassId& pClassId, int pIndex) const;
+    bool DisconnectAllSrcObjects(const KFbxClassId& pClassId);
+    bool DisconnectAllSrcObjectsOfAnyClass();
+
+    // Names.
+    const char* GetName() const
+    {
+        return mName.GetCurrentName().Buffer();
+    }
+    KString GetNameAsString() const
+    {
+        return mName.GetCurrentName();
+    }
+    const char* GetInitialName() const
+    {
+        return mName.GetInitialName().Buffer();
+    }
+    void SetInitialName(const char* pName);
+    // With pWithPrefix, the name gets this object's own prefix instead of its own.
+    void SetName(const char* pName, bool pWithPrefix = false);
+    static KString GetNameSpacePrefix(int pCode);
+    KString GetOwnNameSpacePrefix() const;
+    KString GetNameWithPrefix() const;
+    static KString StripPrefixFromName(const char* pName);
+    static KString StripPrefix(const KString& pName);
+    void SetNameSpace(const KString& pNameSpace);
+    KString GetNameSpace() const
+    {
+        return mName.GetNameSpace();
+    }
+    // Only between objects of the same name-space type.
+    void CopyName(const KFbxObject* pOther);
+
+    // The first scene this object is a source of.
+    KFbxScene* GetScene() const;
+
+    // The public properties, in registration order.
+    int GetPropertyCount() const
+    {
+        return mProperties.GetCount();
+    }
+    // No range check: the caller keeps the index below the count.
+    KFbxProperty GetProperty(int pIndex) const;
+    KFbxProperty FindProperty(const char* pName, bool pCaseSensitive = true) const;
+    KFbxProperty FindPropertyOfType(const char* pName, const KFbxDataType& pType, bool pCaseSensitive = true) const;
+    // From pStart up, wrapping from pEnd to 0, until back at pStart.
+    KFbxProperty FindPropertyInRange(const char* pName, int pStart, int pEnd) const;
+    KFbxProperty* FindPropertyOfKProperty(const KProperty* pProperty) const;
+    void RegisterProperty(KFbxProperty& pProperty);
+    void UnregisterProperty(KFbxProperty& pProperty);
+    // Gives each internal property without a public handle one.
+    void MirrorInternalProperties();
+
+    bool IsBeingDestroyed() const
+    {
+        return mDestroying;
+    }
+
+protected:
+    KFbxObject(KFbxSdkManager* pManager, const char* pName);
+    ~KFbxObject() override;
+    KFbxObject(const KFbxObject&) = delete;
+    KFbxObject& operator=(const KFbxObject&) = delete;
+
+private:
+    bool MatchesName(const KFbxProperty* pProperty, const char* pName, bool pCaseSensitive) const;
+
+    KFbxObject_internal* mInternal;
+    KFbxObjectName mName;
+    KPointerArray mProperties;
+    void* mUserData;
+    KFbxSdkManager* mManager;
+    KFbxClassId mRuntimeClassId;
+    bool mDestroying;
+};
+
+KFbxPlug* KFbxObjectCreateCallback(KFbxSdkManager* pManager, const char* pName);
+
+// The class members every registered object class declares: its class id,
+// its create function for the registry and Create through the manager.
+#define KFBXOBJECT_DECLARE(pClass, pParent)                                                                            \
+public:                                                                                                                \
+    static KFbxClassId ClassId;                                                                                        \
+    KFbxClassId GetClassId() const override                                                                            \
+    {                                                                                                                  \
+        return ClassId;                                                                                                \
+    }                                                                                                                  \
+    static pClass* Create(KFbxSdkManager* pManager, const char* pName);                                                \
+    static KFbxPlug* Allocate(KFbxSdkManager* pManager, const char* pName);                                            \
+                                                                                                                       \
+protected:                                                                                                             \
+    pClass(KFbxSdkManager* pManager, const char* pName);                                                               \
+    ~pClass() override;                                                                                                \
+    pClass(const pClass&) = delete;                                                                                    \
+    pClass& operator=(const pClass&) = delete;                                                                         \
+                                                                                                                       \
+private:
+
+// Definitions for KFBXOBJECT_DECLARE; the source includes kfbxsdkmanager.h and <new>.
+#define KFBXOBJECT_IMPLEMENT(pClass)                                                                                   \
+    KFbxClassId pClass::ClassId;                                                                                       \
+    pClass* pClass::Create(KFbxSdkManager* pManager, const char* pName)                                                \
+    {                                                                                                                  \
+        return pManager ? static_cast<pClass*>(pManager->CreateObject(ClassId, pName)) : nullptr;                      \
+    }                                                                                                                  \
+    KFbxPlug* pClass::Allocate(KFbxSdkManager* pManager, const char* pName)                                            \
+    {                                                                                                                  \
+        pClass* lObject = new (std::nothrow) pClass(pManager, pName);                                                  \
+        if (lObject)                                                                                                   \
+        {                                                                                                              \
+            lObject->Construct();                                                                                      \
+        }                                                                                                              \
+        return lObject;                                                                                                \
+    }
+
+// For the classes whose objects only the readers and writers of other file
+// formats make: their create function answers null, so that no ancestor's
+// function makes an object whose run-time class would disagree with its type.
+#define KFBXOBJECT_IMPLEMENT_EXTERNAL(pClass)                                                                          \
+    KFbxClassId pClass::ClassId;                                                                                       \
+    pClass* pClass::Create(KFbxSdkManager* pManager, const char* pName)                                                \
+    {                                                                                                                  \
+        return pManager ? static_cast<pClass*>(pManager->CreateObject(ClassId, pName)) : nullptr;                      \
+    }                                                                                                                  \
+    KFbxPlug* pClass::Allocate(KFbxSdkManager*, const char*)                                                           \
+    {                                                                                                                  \
+        return nullptr;                                                                                                \
+    }
+
+#endif

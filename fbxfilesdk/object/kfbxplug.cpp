@@ -1,0 +1,238 @@
+// The root public class, the connection protocol shared by objects and
+// property handles, and the private plug of property handles.
+#include "fbxfilesdk/object/kfbxplug.h"
+
+#include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+
+KFbxClassId KFbxPlug::ClassId;
+
+KFbxClassId KFbxPlug::GetClassId() const
+{
+    return ClassId;
+}
+
+void KFbxPlug::Destroy(bool pRecursive, bool pDependents)
+{
+    if (KFbxSdkManager* lManager = GetFbxSdkManager())
+    {
+        lManager->RemoveObject(this);
+    }
+    DestroyDependents(pRecursive, pDependents);
+    delete this;
+}
+
+KFbxSdkManager* KFbxPlug::GetFbxSdkManager() const
+{
+    return nullptr;
+}
+
+bool KFbxPlug::Is(const KFbxClassId& pClassId) const
+{
+    return GetClassId().Is(pClassId);
+}
+
+bool KFbxPlug::IsRuntime(const KFbxClassId& pClassId) const
+{
+    return GetRuntimeClassId().Is(pClassId);
+}
+
+bool KFbxPlug::SetRuntimeClassId(const KFbxClassId&)
+{
+    return false;
+}
+
+KFbxClassId KFbxPlug::GetRuntimeClassId() const
+{
+    return GetClassId();
+}
+
+void KFbxPlug::SetUserDataPtr(void*)
+{
+}
+
+void* KFbxPlug::GetUserDataPtr() const
+{
+    return nullptr;
+}
+
+bool KFbxPlug::ConnectNotify(const KFbxConnectEvent&)
+{
+    return true;
+}
+
+void KFbxPlug::Construct()
+{
+}
+
+void KFbxPlug::DestroyDependents(bool, bool)
+{
+}
+
+KPlug* KFbxPlug::GetInternalPlug() const
+{
+    return nullptr;
+}
+
+KObject* KFbxPlug::GetInternalObject() const
+{
+    return nullptr;
+}
+
+namespace
+{
+bool Tell(KFbxPlug* pTold, int pType, KFbxPlug* pSrc, KFbxPlug* pDst)
+{
+    const KFbxConnectEvent lEvent = {pType, pSrc, pDst};
+    return pTold->ConnectNotify(lEvent);
+}
+
+KPlug* ClassView(KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    const KFbxClassId lClassId = pClassId.IsValid() ? pClassId : KFbxObject::ClassId;
+    KPlugFilter* lFilter = lClassId.GetFilter();
+    if (!pPlug || !lFilter)
+    {
+        return nullptr;
+    }
+    return pPlug->GetFilteredView(lFilter);
+}
+
+KFbxObject* AsObject(KPlug* pPlug)
+{
+    KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);
+    return lPublic && lPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPublic) : nullptr;
+}
+} // namespace
+
+bool KFbxPlug::ConnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
+{
+    if (!pDst || !pSrc || !pDst->GetInternalPlug() || !pSrc->GetInternalPlug())
+    {
+        return false;
+    }
+    if (!Tell(pDst, eKFbxConnectAskDst, pSrc, pDst) || !Tell(pSrc, eKFbxConnectAskSrc, pSrc, pDst))
+    {
+        return false;
+    }
+    Tell(pDst, eKFbxConnectBeforeDst, pSrc, pDst);
+    Tell(pSrc, eKFbxConnectBeforeSrc, pSrc, pDst);
+    const bool lConnected = pDst->GetInternalPlug()->ConnectSrc(pSrc->GetInternalPlug());
+    if (lConnected)
+    {
+        Tell(pDst, eKFbxConnectAfterDst, pSrc, pDst);
+        Tell(pSrc, eKFbxConnectAfterSrc, pSrc, pDst);
+    }
+    return lConnected;
+}
+
+bool KFbxPlug::DisconnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
+{
+    if (!pDst || !pSrc || !pDst->GetInternalPlug() || !pSrc->GetInternalPlug())
+    {
+        return false;
+    }
+    if (!Tell(pDst, eKFbxDisconnectAskDst, pSrc, pDst) || !Tell(pSrc, eKFbxDisconnectAskSrc, pSrc, pDst))
+    {
+        return false;
+    }
+    Tell(pDst, eKFbxDisconnectBeforeDst, pSrc, pDst);
+    Tell(pSrc, eKFbxDisconnectBeforeSrc, pSrc, pDst);
+    const bool lDisconnected = pDst->GetInternalPlug()->DisconnectSrc(pSrc->GetInternalPlug());
+    if (lDisconnected)
+    {
+        Tell(pDst, eKFbxDisconnectAfterDst, pSrc, pDst);
+        Tell(pSrc, eKFbxDisconnectAfterSrc, pSrc, pDst);
+    }
+    return lDisconnected;
+}
+
+int KFbxPlug::GetSrcCount(KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    KPlug* lView = ClassView(pPlug, pClassId);
+    return lView ? lView->GetSrcCount() : 0;
+}
+
+KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex)
+{
+    KPlug* lView = ClassView(pPlug, pClassId);
+    if (!lView || pIndex < 0 || pIndex >= lView->GetSrcCount())
+    {
+        return nullptr;
+    }
+    return AsObject(lView->GetSrc(pIndex));
+}
+
+int KFbxPlug::GetDstCount(KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    KPlug* lView = ClassView(pPlug, pClassId);
+    return lView ? lView->GetDstCount() : 0;
+}
+
+KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex)
+{
+    KPlug* lView = ClassView(pPlug, pClassId);
+    if (!lView || pIndex < 0 || pIndex >= lView->GetDstCount())
+    {
+        return nullptr;
+    }
+    return AsObject(lView->GetDst(pIndex));
+}
+
+KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, const KFbxClassId& pClassId, const char* pName, int pStart)
+{
+    KPlug* lView = ClassView(pPlug, pClassId);
+    if (!lView || !pName)
+    {
+        return nullptr;
+    }
+    for (int i = pStart < 0 ? 0 : pStart; i < lView->GetSrcCount(); ++i)
+    {
+        KFbxObject* lObject = AsObject(lView->GetSrc(i));
+        if (lObject && lObject->GetNameAsString() == pName)
+        {
+            return lObject;
+        }
+    }
+    return nullptr;
+}
+
+KFbxPlug_internal::~KFbxPlug_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxPlug_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxPlug_internal;
+}
+
+const char* KFbxPlug_internal::GetTypeName() const
+{
+    return "";
+}
+
+KFbxPlug* KFbxPlug_internal::GetPublicPlug() const
+{
+    return nullptr;
+}
+
+KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug)
+{
+    if (!pPlug)
+    {
+        return nullptr;
+    }
+    if (pPlug->Is(gPlugClassIndex_KFbxObject_internal))
+    {
+        return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
+    }
+    if (pPlug->Is(gPlugClassIndex_KFbxPlug_internal))
+    {
+        return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
+    }
+    return nullptr;
+}

@@ -1,0 +1,102 @@
+// KFbxPlug, the root of every public class: class identity by class id, the
+// destroy operation that releases a public object, the connection event
+// record both ends of a connection are told, and the private plug that carries
+// a property handle's connections.
+#ifndef FBXFILESDK_OBJECT_KFBXPLUG_H
+#define FBXFILESDK_OBJECT_KFBXPLUG_H
+
+#include "fbxfilesdk/object/kfbxclassid.h"
+#include "fbxfilesdk/object/kplug.h"
+
+class KFbxObject;
+class KFbxSdkManager;
+class KObject;
+
+// Kinds of KFbxConnectEvent: ask, before and after, for the destination and
+// then the source of a connection (0 to 5) or a disconnection (6 to 11).
+enum
+{
+    eKFbxConnectAskDst = 0,
+    eKFbxConnectBeforeDst = 1,
+    eKFbxConnectAfterDst = 2,
+    eKFbxConnectAskSrc = 3,
+    eKFbxConnectBeforeSrc = 4,
+    eKFbxConnectAfterSrc = 5,
+    eKFbxDisconnectAskDst = 6,
+    eKFbxDisconnectBeforeDst = 7,
+    eKFbxDisconnectAfterDst = 8,
+    eKFbxDisconnectAskSrc = 9,
+    eKFbxDisconnectBeforeSrc = 10,
+    eKFbxDisconnectAfterSrc = 11
+};
+
+struct KFbxConnectEvent
+{
+    int mType;
+    KFbxPlug* mSrc;
+    KFbxPlug* mDst;
+};
+
+class KFbxPlug
+{
+public:
+    static KFbxClassId ClassId;
+
+    virtual KFbxClassId GetClassId() const;
+    // Takes the object out of its manager's list, destroys the dependents the
+    // destroy rule selects and deletes the object.
+    virtual void Destroy(bool pRecursive = false, bool pDependents = false);
+    virtual KFbxSdkManager* GetFbxSdkManager() const;
+    virtual bool Is(const KFbxClassId& pClassId) const;
+    virtual bool IsRuntime(const KFbxClassId& pClassId) const;
+    virtual bool SetRuntimeClassId(const KFbxClassId& pClassId);
+    virtual KFbxClassId GetRuntimeClassId() const;
+    virtual void SetUserDataPtr(void* pData);
+    virtual void* GetUserDataPtr() const;
+    // Told of each step of a connection or disconnection; false refuses an ask.
+    virtual bool ConnectNotify(const KFbxConnectEvent& pEvent);
+    virtual ~KFbxPlug() = default;
+    // The construction hook every create function runs after the constructor.
+    virtual void Construct();
+    virtual void DestroyDependents(bool pRecursive, bool pDependents);
+    // The plug that carries this object's connections.
+    virtual KPlug* GetInternalPlug() const;
+    virtual KObject* GetInternalObject() const;
+
+    // The connection protocol between the internal plugs of two public plugs:
+    // both asked, both told before, the plugs connected, both told after (only
+    // when the connection was made). False for a null end or a refusal.
+    static bool ConnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc);
+    static bool DisconnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc);
+    // Class-filtered access to the public objects connected to pPlug; a null
+    // class id means every KFbxObject.
+    static int GetSrcCount(KPlug* pPlug, const KFbxClassId& pClassId);
+    static KFbxObject* GetSrc(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex);
+    static int GetDstCount(KPlug* pPlug, const KFbxClassId& pClassId);
+    static KFbxObject* GetDst(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex);
+    static KFbxObject* FindSrc(KPlug* pPlug, const KFbxClassId& pClassId, const char* pName, int pStart);
+
+protected:
+    KFbxPlug() = default;
+    KFbxPlug(const KFbxPlug&) = default;
+    KFbxPlug& operator=(const KFbxPlug&) = default;
+};
+
+// The private plug of a property handle.
+class KFbxPlug_internal : public KPlug
+{
+public:
+    KFbxPlug_internal() = default;
+    ~KFbxPlug_internal() override;
+
+    KPlugClassInfo* GetClassInfo() const override;
+    const char* GetTypeName() const override;
+    // The public plug this plug serves; null in the base.
+    virtual KFbxPlug* GetPublicPlug() const;
+};
+
+// The public object of an internal plug: the object of a KFbxObject_internal,
+// the handle of a property's plug; null for any other plug.
+KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug);
+
+#endif

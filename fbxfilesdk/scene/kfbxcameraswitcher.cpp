@@ -1,0 +1,14 @@
+// The camera switcher node attribute.
+#include "fbxfilesdk/scene/kfbxcameraswitcher.h"
+
+#include <new>
+
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+
+KFBXOBJECT_IMPLEMENT(KFbxCameraSwitcher)
+
+KFbxCameraSwitcher::KFbxCameraSwitcher(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName)
+{
+}
+
+KFbxCameraSwitcher::~KFbxCameraSwitcher() = default;

@@ -1,0 +1,340 @@
+// Public objects: the connection protocol and its events, class-filtered
+// lookups, scene membership, destruction of dependents, and names with their
+// name-space prefixes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+
+namespace
+{
+// An object that logs the connection events it is told and can refuse one kind.
+class LoggingObject : public KFbxObject
+{
+public:
+    static LoggingObject* Make(KFbxSdkManager* pManager, const char* pName,
+                               std::vector<std::pair<const KFbxObject*, int>>* pLog, int pNameSpaceType = 0)
+    {
+        LoggingObject* lObject = new LoggingObject(pManager, pName);
+        lObject->mLog = pLog;
+        lObject->mNameSpaceType = pNameSpaceType;
+        lObject->Construct();
+        pManager->AddObject(lObject);
+        return lObject;
+    }
+
+    int GetNameSpaceType() const override
+    {
+        return mNameSpaceType;
+    }
+    bool ConnectNotify(const KFbxConnectEvent& pEvent) override
+    {
+        if (mLog)
+        {
+            mLog->emplace_back(this, pEvent.mType);
+        }
+        return pEvent.mType != mRefuseKind && KFbxObject::ConnectNotify(pEvent);
+    }
+
+    int mRefuseKind = -1;
+
+private:
+    LoggingObject(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
+    {
+    }
+
+    std::vector<std::pair<const KFbxObject*, int>>* mLog = nullptr;
+    int mNameSpaceType = 0;
+};
+
+class KFbxObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = KFbxSdkManager::Create();
+    }
+    void TearDown() override
+    {
+        mManager->Destroy();
+    }
+
+    int Count(const KFbxClassId& pClassId) const
+    {
+        return mManager->GetSrcObjectCount(pClassId);
+    }
+
+    KFbxSdkManager* mManager = nullptr;
+};
+
+TEST_F(KFbxObjectTest, ConnectingAsksAndTellsBothEndsInOrder)
+{
+    std::vector<std::pair<const KFbxObject*, int>> lLog;
+    LoggingObject* lDst = LoggingObject::Make(mManager, "dst", &lLog);
+    LoggingObject* lSrc = LoggingObject::Make(mManager, "src", &lLog);
+
+    ASSERT_TRUE(lDst->ConnectSrcObject(lSrc));
+    const std::vector<std::pair<const KFbxObject*, int>> kConnect = {{lDst, 0}, {lSrc, 3}, {lDst, 1},
+                                                                     {lSrc, 4}, {lDst, 2}, {lSrc, 5}};
+    EXPECT_EQ(lLog, kConnect);
+    EXPECT_TRUE(lDst->IsConnectedSrcObject(lSrc));
+    EXPECT_TRUE(lSrc->IsConnectedDstObject(lDst));
+    EXPECT_EQ(lSrc->GetDstObject(KFbxClassId(), 0), lDst);
+
+    lLog.clear();
+    ASSERT_TRUE(lSrc->DisconnectDstObject(lDst));
+    const std::vector<std::pair<const KFbxObject*, int>> kDisconnect = {{lDst, 6},  {lSrc, 9}, {lDst, 7},
+                                                                        {lSrc, 10}, {lDst, 8}, {lSrc, 11}};
+    EXPECT_EQ(lLog, kDisconnect);
+    EXPECT_FALSE(lDst->IsConnectedSrcObject(lSrc));
+}
+
+TEST_F(KFbxObjectTest, ARefusalOrAFailedConnectionSendsNoAfterEvents)
+{
+    std::vector<std::pair<const KFbxObject*, int>> lLog;
+    LoggingObject* lDst = LoggingObject::Make(mManager, "dst", &lLog);
+    LoggingObject* lSrc = LoggingObject::Make(mManager, "src", &lLog);
+
+    lSrc->mRefuseKind = 3;
+    EXPECT_FALSE(lDst->ConnectSrcObject(lSrc));
+    const std::vector<std::pair<const KFbxObject*, int>> kRefused = {{lDst, 0}, {lSrc, 3}};
+    EXPECT_EQ(lLog, kRefused);
+    EXPECT_FALSE(lDst->IsConnectedSrcObject(lSrc));
+
+    // The plug layer refuses a connection of an object to itself after both agreed.
+    lLog.clear();
+    EXPECT_FALSE(lDst->ConnectSrcObject(lDst));
+    for (const auto& lEntry : lLog)
+    {
+        EXPECT_NE(lEntry.second, 2);
+        EXPECT_NE(lEntry.second, 5);
+    }
+    EXPECT_FALSE(lDst->ConnectSrcObject(nullptr));
+    EXPECT_FALSE(lDst->DisconnectSrcObject(lSrc));
+}
+
+TEST_F(KFbxObjectTest, SourcesAreCountedAndFetchedByTheirRunTimeClass)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "camera");
+    KFbxLight* lLight = KFbxLight::Create(mManager, "light");
+    KFbxNode* lChild = KFbxNode::Create(mManager, "child");
+    for (KFbxObject* lSource : {static_cast<KFbxObject*>(lMesh), static_cast<KFbxObject*>(lChild),
+                                static_cast<KFbxObject*>(lCamera), static_cast<KFbxObject*>(lLight)})
+    {
+        ASSERT_TRUE(lNode->ConnectSrcObject(lSource));
+    }
+
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxNodeAttribute::ClassId), 3);
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxMesh::ClassId), 1);
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxLight::ClassId), 1);
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxNode::ClassId), 1);
+    EXPECT_EQ(lNode->GetSrcObjectCount(), 4);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 1), lCamera);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 3), nullptr);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, -1), nullptr);
+    EXPECT_EQ(lNode->FindSrcObject(KFbxObject::ClassId, "light"), lLight);
+    EXPECT_EQ(lNode->FindSrcObject(KFbxObject::ClassId, "mesh", 1), nullptr);
+    EXPECT_EQ(lNode->FindSrcObject(KFbxNodeAttribute::ClassId, "child"), nullptr);
+    EXPECT_EQ(lMesh->GetDstObject(KFbxNode::ClassId, 0), lNode);
+
+    EXPECT_TRUE(lNode->DisconnectAllSrcObjects(KFbxNodeAttribute::ClassId));
+    EXPECT_EQ(lNode->GetSrcObjectCount(), 1);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxClassId(), 0), lChild);
+    EXPECT_TRUE(lNode->DisconnectAllSrcObjectsOfAnyClass());
+    EXPECT_EQ(lNode->GetSrcObjectCount(), 0);
+}
+
+TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxSkin* lSkin = KFbxSkin::Create(mManager, "skin");
+    ASSERT_TRUE(lMesh->ConnectSrcObject(lSkin));
+
+    ASSERT_TRUE(lScene->ConnectSrcObject(lNode));
+    EXPECT_EQ(lNode->GetScene(), lScene);
+    ASSERT_TRUE(lNode->ConnectSrcObject(lMesh));
+    EXPECT_EQ(lMesh->GetScene(), lScene);
+    EXPECT_EQ(lSkin->GetScene(), lScene);
+    EXPECT_EQ(lScene->GetSrcObjectCount(), 3);
+
+    // Joining once: a second connection to the same scene is refused.
+    EXPECT_FALSE(lScene->ConnectSrcObject(lMesh));
+    lMesh->SetScene(lScene);
+    EXPECT_EQ(lScene->GetSrcObjectCount(KFbxMesh::ClassId), 1);
+
+    ASSERT_TRUE(lNode->DisconnectSrcObject(lMesh));
+    EXPECT_EQ(lMesh->GetScene(), lScene);
+}
+
+TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
+{
+    KFbxScene* lSceneA = KFbxScene::Create(mManager, "a");
+    KFbxScene* lSceneB = KFbxScene::Create(mManager, "b");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+
+    lNode->SetScene(lSceneA);
+    EXPECT_EQ(lNode->GetScene(), lSceneA);
+    lNode->SetScene(lSceneB);
+    EXPECT_EQ(lNode->GetScene(), lSceneA);
+    EXPECT_EQ(lSceneB->GetSrcObjectCount(), 0);
+    lNode->SetScene(nullptr);
+    EXPECT_EQ(lNode->GetScene(), nullptr);
+    EXPECT_EQ(lSceneA->GetSrcObjectCount(), 0);
+}
+
+TEST_F(KFbxObjectTest, DestroyingANodeTakesItsAttributesAndChildNodesOnlyWhenRecursive)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxSkin* lSkin = KFbxSkin::Create(mManager, "skin");
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "cluster");
+    KFbxNode* lChild = KFbxNode::Create(mManager, "child");
+    KFbxObject* lPlain = KFbxObject::Create(mManager, "plain");
+    lNode->ConnectSrcObject(lMesh);
+    lNode->ConnectSrcObject(lChild);
+    lNode->ConnectSrcObject(lPlain);
+    lMesh->ConnectSrcObject(lSkin);
+    lSkin->ConnectSrcObject(lCluster);
+    ASSERT_EQ(Count(KFbxObject::ClassId), 6);
+
+    lNode->Destroy(false, false);
+    EXPECT_EQ(mManager->FindNode("child"), lChild);
+    EXPECT_EQ(mManager->FindSrcObject(KFbxObject::ClassId, "plain"), lPlain);
+    EXPECT_EQ(Count(KFbxObject::ClassId), 2);
+
+    KFbxNode* lGrandChild = KFbxNode::Create(mManager, "grandchild");
+    lChild->ConnectSrcObject(lGrandChild);
+    lChild->Destroy(true, false);
+    EXPECT_EQ(Count(KFbxNode::ClassId), 0);
+}
+
+TEST_F(KFbxObjectTest, ARecursiveDestroyReachesEachObjectOfASourceCycleOnce)
+{
+    KFbxNode* lA = KFbxNode::Create(mManager, "a");
+    KFbxNode* lB = KFbxNode::Create(mManager, "b");
+    ASSERT_TRUE(lA->ConnectSrcObject(lB));
+    ASSERT_TRUE(lB->ConnectSrcObject(lA));
+
+    lA->Destroy(true, false);
+    EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+}
+
+TEST_F(KFbxObjectTest, ShuttingDownTheManagerDestroysEverything)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    lScene->ConnectSrcObject(lNode);
+    lNode->ConnectSrcObject(lMesh);
+    lMesh->ConnectSrcObject(KFbxSkin::Create(mManager, "skin"));
+    KFbxNode* lLoose = KFbxNode::Create(mManager, "loose");
+    lLoose->ConnectSrcObject(KFbxNode::Create(mManager, "looseChild"));
+    lLoose->ConnectSrcObject(KFbxLight::Create(mManager, "light"));
+    KFbxObject::Create(mManager, "plain");
+
+    mManager->DestroyAllObjects();
+    EXPECT_EQ(Count(KFbxClassId()), 0);
+}
+
+TEST(KFbxObjectNames, MakePrefixedNameDropsOnlyTheFirstPrefix)
+{
+    struct Row
+    {
+        const char* mPrefix;
+        const char* mName;
+        const char* mResult;
+    };
+    const Row kRows[] = {
+        {"Model::", "plain", "Model::plain"},  {"Model::", "Texture::wood", "Model::wood"},
+        {"Model::", "a::b::c", "Model::b::c"}, {"Model::", "", ""},
+        {"Model::", "Texture::", ""},          {"", "Texture::wood", "wood"},
+        {nullptr, "Texture::wood", "wood"},    {"Geometry::", "a:b", "Geometry::a:b"},
+    };
+    for (const Row& lRow : kRows)
+    {
+        EXPECT_STREQ(KFbxMakePrefixedName(lRow.mPrefix, KString(lRow.mName)).Buffer(), lRow.mResult)
+            << (lRow.mPrefix ? lRow.mPrefix : "(null)") << " + " << lRow.mName;
+    }
+    EXPECT_STREQ(KFbxObject::StripPrefixFromName("Scene::Model::x").Buffer(), "Model::x");
+    EXPECT_STREQ(KFbxObject::StripPrefixFromName(nullptr).Buffer(), "");
+}
+
+TEST_F(KFbxObjectTest, SetNameWithPrefixUsesTheObjectsOwnPrefix)
+{
+    LoggingObject* lModel = LoggingObject::Make(mManager, "m", nullptr, 1);
+    LoggingObject* lUnprefixed = LoggingObject::Make(mManager, "u", nullptr, 10);
+
+    lModel->SetName("Texture::wood", true);
+    EXPECT_STREQ(lModel->GetName(), "Model::wood");
+    EXPECT_STREQ(lModel->GetInitialName(), "m");
+    lModel->SetName("wood", true);
+    EXPECT_STREQ(lModel->GetName(), "Model::wood");
+    lModel->SetName("", true);
+    EXPECT_STREQ(lModel->GetName(), "");
+    lModel->SetName("Texture::wood", false);
+    EXPECT_STREQ(lModel->GetName(), "Texture::wood");
+    lModel->SetName(nullptr, false);
+    EXPECT_STREQ(lModel->GetName(), "");
+
+    lUnprefixed->SetName("Texture::wood", true);
+    EXPECT_STREQ(lUnprefixed->GetName(), "wood");
+    EXPECT_STREQ(lUnprefixed->GetNameWithPrefix().Buffer(), "wood");
+    lModel->SetInitialName("x");
+    EXPECT_STREQ(lModel->GetNameWithPrefix().Buffer(), "Model::x");
+
+    const int kCodes[] = {0, 4, 5, 6, 8, 13, 15, 17, 20, 21, 22, -1};
+    const char* const kPrefixes[] = {
+        "", "Video::", "Video::", "Constraint::", "Constraint::", "Constraint::", "", "Scene::", "", "Cache::", "", ""};
+    for (size_t i = 0; i < sizeof(kCodes) / sizeof(kCodes[0]); ++i)
+    {
+        EXPECT_STREQ(KFbxObject::GetNameSpacePrefix(kCodes[i]).Buffer(), kPrefixes[i]) << kCodes[i];
+    }
+}
+
+TEST_F(KFbxObjectTest, CopyNameOnlyBetweenObjectsOfOneNameSpaceType)
+{
+    LoggingObject* lSource = LoggingObject::Make(mManager, "source", nullptr, 1);
+    LoggingObject* lSame = LoggingObject::Make(mManager, "same", nullptr, 1);
+    LoggingObject* lOther = LoggingObject::Make(mManager, "other", nullptr, 2);
+    lSource->SetName("Model::renamed");
+    lSource->SetNameSpace(KString("ns"));
+
+    lSame->CopyName(lSource);
+    EXPECT_STREQ(lSame->GetName(), "Model::renamed");
+    EXPECT_STREQ(lSame->GetInitialName(), "source");
+    EXPECT_STREQ(lSame->GetNameSpace().Buffer(), "");
+    lOther->CopyName(lSource);
+    EXPECT_STREQ(lOther->GetName(), "other");
+}
+
+TEST_F(KFbxObjectTest, UserDataAndRunTimeClass)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "o");
+    int lData = 0;
+    lObject->SetUserDataPtr(&lData);
+    EXPECT_EQ(lObject->GetUserDataPtr(), &lData);
+    EXPECT_EQ(lObject->GetRuntimeClassId(), KFbxObject::ClassId);
+    EXPECT_TRUE(lObject->SetRuntimeClassId(KFbxNode::ClassId));
+    EXPECT_TRUE(lObject->IsRuntime(KFbxNode::ClassId));
+    EXPECT_FALSE(lObject->Is(KFbxNode::ClassId));
+    EXPECT_EQ(KFbxGetPublicPlug(lObject->GetInternalPlug()), lObject);
+    EXPECT_EQ(KFbxObjectInternalCast(lObject->GetInternalPlug()), lObject->GetInternal());
+    EXPECT_EQ(KFbxGetPublicPlug(nullptr), nullptr);
+}
+} // namespace

@@ -1,0 +1,238 @@
+// Tests of object names: the name text functions, name spaces, full names
+// through a name hierarchy and the events of renames.
+#include "fbxfilesdk/object/kobjectname.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fbxfilesdk/object/kobject.h"
+#include "tests/object/kplugtesting.h"
+
+using objtest::Recorder;
+
+namespace
+{
+// An object placed in a name hierarchy below its first object destination.
+class Model : public KObject
+{
+public:
+    int GetNameHierarchyClassId() const override { return gPlugClassIndex_KObject; }
+    const char* GetTypeName() const override { return "Model"; }
+};
+
+// Logs the container notifications that reach it as a destination.
+class Watcher : public KObject
+{
+public:
+    bool OnSourceNotify(int pKind, KObject*, KObject*, const void*) override
+    {
+        mKinds.push_back(pKind);
+        return true;
+    }
+    std::vector<int> mKinds;
+};
+
+template <class T>
+T* Make(const char* pNameSpace, const char* pName)
+{
+    T* lObject = new T;
+    lObject->SetNameSpace(pNameSpace);
+    lObject->SetName(pName);
+    return lObject;
+}
+
+void Release(KObject* pObject)
+{
+    pObject->Destruct();
+    pObject->Destroy(0);
+}
+} // namespace
+
+TEST(KObjectNameTest, SplitTakesEachSeparatorsLastHit)
+{
+    struct Case
+    {
+        const char* mText;
+        const char* mOuter;
+        const char* mClass;
+        const char* mNameSpace;
+        const char* mName;
+    };
+    const Case kCases[] = {
+        {"P:::Q::R:S", "P", "Q", "R", "S"},
+        {"Hips", "", "", "", "Hips"},
+        {"Model::Rig:Hips", "", "Model", "Rig", "Hips"},
+        {"Model::Scene:Rig:Hips", "", "Model", "Scene:Rig", "Hips"},
+        {"A::B::C", "", "A::B", "", "C"},
+        {":Hips", "", "", "", "Hips"},
+        // The search steps two characters past a hit, so a run of four colons
+        // is cut at its start.
+        {"a::::b", "a", "", "", "b"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& lCase : kCases)
+    {
+        KString lOuter, lClass, lNameSpace, lName;
+        KObjectSplitName(lCase.mText, lOuter, lClass, lNameSpace, lName);
+        EXPECT_STREQ(lOuter.Buffer(), lCase.mOuter) << lCase.mText;
+        EXPECT_STREQ(lClass.Buffer(), lCase.mClass) << lCase.mText;
+        EXPECT_STREQ(lNameSpace.Buffer(), lCase.mNameSpace) << lCase.mText;
+        EXPECT_STREQ(lName.Buffer(), lCase.mName) << lCase.mText;
+    }
+}
+
+TEST(KObjectNameTest, AppendPlacesAPartBelowAPrefixOnce)
+{
+    struct Case
+    {
+        const char* mPrefix;
+        const char* mPart;
+        const char* mResult;
+    };
+    const Case kCases[] = {
+        {"Rig", "Rig:Arm", "Rig:Arm"}, {"Rig", "Arm", "Rig:Arm"},   {"", ":Arm", "Arm"},
+        {"Rig", "", "Rig"},            {"Rig", ":Arm", "Rig:Arm"},  {"Rig", "Arm:", "Rig:Arm"},
+        {"", "", ""},                  {"Rig:", "Arm", "Rig::Arm"}, {"A", "X:A:B", "X:A:B"},
+    };
+    for (const Case& lCase : kCases)
+    {
+        EXPECT_STREQ(KObjectAppendNamePart(lCase.mPrefix, lCase.mPart).Buffer(), lCase.mResult)
+            << lCase.mPrefix << " + " << lCase.mPart;
+    }
+}
+
+TEST(KObjectNameTest, StripRemovesTheLongestSharedLeadingPiece)
+{
+    struct Case
+    {
+        const char* mReference;
+        const char* mName;
+        const char* mResult;
+    };
+    const Case kCases[] = {
+        {"Scene:Rig", "Rig:Arm", "Arm"},
+        {"Rig", "Rig", ""},
+        {"Rig", "Arm:Hand", "Arm:Hand"},
+        {"Scene:Rig:Arm", "Rig:Arm:Hand", "Hand"},
+        {"", "Rig:Arm", "Rig:Arm"},
+        {"Rig", "", ""},
+        // A leading ":" is never a cut.
+        {"X", ":X", ":X"},
+    };
+    for (const Case& lCase : kCases)
+    {
+        EXPECT_STREQ(KObjectStripNamePrefix(lCase.mReference, lCase.mName).Buffer(), lCase.mResult)
+            << lCase.mReference << " / " << lCase.mName;
+    }
+}
+
+TEST(KObjectNameTest, HierarchicalFullNameFollowsANameSpaceChangeAbove)
+{
+    Model* lRoot = Make<Model>("Rig", "Root");
+    Model* lHand = Make<Model>("Arm", "Hand");
+    EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Arm:Hand");
+    ASSERT_TRUE(lRoot->ConnectSrc(lHand));
+    EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Rig:Arm:Hand");
+    KString lName;
+    lHand->GetFullName(lName, false);
+    EXPECT_STREQ(lName.Buffer(), "Arm:Hand");
+    lHand->GetFullName(lName, true);
+    EXPECT_STREQ(lName.Buffer(), "Rig:Arm:Hand");
+
+    Recorder lLog;
+    lLog.Watch(lHand);
+    lRoot->SetNameSpace("Scene");
+    EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Scene:Arm:Hand");
+    // The child hears the change with the new name space of the object above.
+    ASSERT_EQ(lLog.Count(eKPlugNameSpaceChanged), 1);
+
+    lHand->SetName("Fist");
+    EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Scene:Arm:Fist");
+    ASSERT_TRUE(lRoot->DisconnectSrc(lHand));
+    EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Arm:Fist");
+    Release(lHand);
+    EXPECT_STREQ(lRoot->GetFullNameCached(), "Model::Scene:Root");
+    Release(lRoot);
+}
+
+TEST(KObjectNameTest, InitialNameSpaceDropsWhatTheHierarchyGives)
+{
+    Model* lRoot = Make<Model>("", "Root");
+    lRoot->SetInitialNameSpace("Rig");
+    Model* lArm = Make<Model>("", "Arm");
+    lArm->SetInitialNameSpace("Rig:Arm");
+    // Connecting the child strips the chain of initial name spaces above it.
+    ASSERT_TRUE(lRoot->ConnectSrc(lArm));
+    EXPECT_STREQ(lArm->GetInitialNameSpace(), "Arm");
+    EXPECT_STREQ(lArm->GetNameSpace(), "Arm");
+    EXPECT_STREQ(lArm->GetFullNameCached(), "Model::Rig:Arm:Arm");
+
+    struct Case
+    {
+        const char* mText;
+        const char* mNameSpace;
+    };
+    const Case kCases[] = {{"Rig:Hand", "Hand"}, {"Rig", ""}, {"Rig::Hand", "Hand"}, {"Rigid", "Rigid"},
+                           {"Other:Hand", "Other:Hand"}};
+    for (const Case& lCase : kCases)
+    {
+        lArm->SetInitialNameSpace(lCase.mText);
+        EXPECT_STREQ(lArm->GetNameSpace(), lCase.mNameSpace) << lCase.mText;
+        EXPECT_STREQ(lArm->GetInitialNameSpace(), lCase.mNameSpace) << lCase.mText;
+    }
+    Release(lArm);
+    Release(lRoot);
+}
+
+TEST(KObjectNameTest, InitialFullNameKeepsNameSpaceAndName)
+{
+    KObject* lObject = new KObject;
+    lObject->SetInitialFullName("Model::Rig:Hips");
+    EXPECT_STREQ(lObject->GetNameSpace(), "Rig");
+    EXPECT_STREQ(lObject->GetInitialNameSpace(), "Rig");
+    EXPECT_STREQ(lObject->GetName(), "Hips");
+    EXPECT_STREQ(lObject->GetFullNameCached(), "Rig:Hips");
+    Release(lObject);
+}
+
+TEST(KObjectNameTest, NameSpaceChangesAreAnnouncedOnce)
+{
+    KObject* lObject = new KObject;
+    Watcher* lWatcher = new Watcher;
+    ASSERT_TRUE(lWatcher->ConnectSrc(lObject));
+    lWatcher->mKinds.clear();
+    Recorder lLog;
+    lLog.Watch(lObject);
+
+    lObject->SetNameSpace("Rig");
+    EXPECT_EQ(lWatcher->mKinds, (std::vector<int>{eKObjectNotifyBeforeSetNameSpace, eKObjectNotifyAfterSetNameSpace}));
+    EXPECT_EQ(lLog.Kinds(), (std::vector<int>{eKPlugNameSpaceChanging, eKPlugNameSpaceChanged}));
+    lWatcher->mKinds.clear();
+    lLog.mEvents.clear();
+    lObject->SetNameSpace("Rig");
+    EXPECT_TRUE(lWatcher->mKinds.empty());
+    EXPECT_TRUE(lLog.mEvents.empty());
+
+    lObject->SetInitialNameSpace("Rig");
+    EXPECT_EQ(lWatcher->mKinds,
+              (std::vector<int>{eKObjectNotifyBeforeSetInitialNameSpace, eKObjectNotifyAfterSetInitialNameSpace}));
+    lWatcher->mKinds.clear();
+    lObject->SetInitialNameSpace("Rig");
+    EXPECT_TRUE(lWatcher->mKinds.empty());
+    Release(lObject);
+    Release(lWatcher);
+}
+
+TEST(KObjectNameTest, HierarchyCycleEndsTheNameWalks)
+{
+    Model* lFirst = Make<Model>("A", "First");
+    Model* lSecond = Make<Model>("B", "Second");
+    ASSERT_TRUE(lFirst->ConnectSrc(lSecond));
+    ASSERT_TRUE(lSecond->ConnectSrc(lFirst));
+    EXPECT_STREQ(lSecond->GetFullNameCached(), "Model::B:A:B:Second");
+    lFirst->SetNameSpace("C");
+    EXPECT_STREQ(lSecond->GetFullNameCached(), "Model::B:C:B:Second");
+    Release(lFirst);
+    Release(lSecond);
+}
