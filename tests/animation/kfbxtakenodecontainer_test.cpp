@@ -419,11 +419,18 @@ TEST_F(TakeNodeContainerTest, DefaultsFlowBetweenPropertyAndLinkedCurves)
     ASSERT_TRUE(lIntensity->Get(&lReadIntensity, eFbxDouble));
     EXPECT_DOUBLE_EQ(lReadIntensity, 10.0);
 
+    // A value changed beneath the public property reaches the curves when the
+    // object links its properties to a take's channels.
+    lIntensity->GetKProperty()->SetDouble(40.0);
+    EXPECT_FLOAT_EQ(lIntensityCurve->GetValue(), 10.0f);
+    lObject->LinkPropertiesToChannels(lDefault);
+    EXPECT_FLOAT_EQ(lIntensityCurve->GetValue(), 40.0f);
+
     // Curves of other takes drive nothing.
     KFbxTakeNode* lTake = lObject->AddTakeNode("Take 001");
     lTake->GetLightIntensity()->SetValue(99.0f);
     ASSERT_TRUE(lIntensity->Get(&lReadIntensity, eFbxDouble));
-    EXPECT_DOUBLE_EQ(lReadIntensity, 10.0);
+    EXPECT_DOUBLE_EQ(lReadIntensity, 40.0);
     lGreen->CallbackUnregister(&CountNotice, &lNotices);
     lObject->Destroy();
 }
