@@ -349,27 +349,52 @@ bool KFbxObject::IsConnectedDstObject(const KFbxObject* pObject) const
 
 int KFbxObject::GetSrcObjectCount(const KFbxClassId& pClassId) const
 {
-    return GetSrcCount(GetInternalPlug(), pClassId);
+    return GetSrcObjectCountFiltered(GetClassFilter(pClassId));
 }
 
 KFbxObject* KFbxObject::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const
 {
-    return GetSrc(GetInternalPlug(), pClassId, pIndex);
+    return GetSrcObjectFiltered(GetClassFilter(pClassId), pIndex);
 }
 
 KFbxObject* KFbxObject::FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart) const
 {
-    return FindSrc(GetInternalPlug(), pClassId, pName, pStart);
+    return FindSrcObjectFiltered(GetClassFilter(pClassId), pName, pStart);
 }
 
 int KFbxObject::GetDstObjectCount(const KFbxClassId& pClassId) const
 {
-    return GetDstCount(GetInternalPlug(), pClassId);
+    return GetDstObjectCountFiltered(GetClassFilter(pClassId));
 }
 
 KFbxObject* KFbxObject::GetDstObject(const KFbxClassId& pClassId, int pIndex) const
 {
-    return GetDst(GetInternalPlug(), pClassId, pIndex);
+    return GetDstObjectFiltered(GetClassFilter(pClassId), pIndex);
+}
+
+int KFbxObject::GetSrcObjectCountFiltered(KPlugFilter* pFilter) const
+{
+    return GetSrcCount(GetInternalPlug(), pFilter);
+}
+
+KFbxObject* KFbxObject::GetSrcObjectFiltered(KPlugFilter* pFilter, int pIndex) const
+{
+    return GetSrc(GetInternalPlug(), pFilter, pIndex);
+}
+
+KFbxObject* KFbxObject::FindSrcObjectFiltered(KPlugFilter* pFilter, const char* pName, int pStart) const
+{
+    return FindSrc(GetInternalPlug(), pFilter, pName, pStart);
+}
+
+int KFbxObject::GetDstObjectCountFiltered(KPlugFilter* pFilter) const
+{
+    return GetDstCount(GetInternalPlug(), pFilter);
+}
+
+KFbxObject* KFbxObject::GetDstObjectFiltered(KPlugFilter* pFilter, int pIndex) const
+{
+    return GetDst(GetInternalPlug(), pFilter, pIndex);
 }
 
 bool KFbxObject::DisconnectAllSrcObjects(const KFbxClassId& pClassId)

@@ -127,6 +127,12 @@ public:
     KFbxObject* FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart = 0) const;
     int GetDstObjectCount(const KFbxClassId& pClassId = KFbxClassId()) const;
     KFbxObject* GetDstObject(const KFbxClassId& pClassId, int pIndex) const;
+    // The same over the connections a filter passes (all for a null filter).
+    int GetSrcObjectCountFiltered(KPlugFilter* pFilter) const;
+    KFbxObject* GetSrcObjectFiltered(KPlugFilter* pFilter, int pIndex) const;
+    KFbxObject* FindSrcObjectFiltered(KPlugFilter* pFilter, const char* pName, int pStart = 0) const;
+    int GetDstObjectCountFiltered(KPlugFilter* pFilter) const;
+    KFbxObject* GetDstObjectFiltered(KPlugFilter* pFilter, int pIndex) const;
     bool DisconnectAllSrcObjects(const KFbxClassId& pClassId);
     bool DisconnectAllSrcObjectsOfAnyClass();
 

@@ -87,15 +87,9 @@ bool Tell(KFbxPlug* pTold, int pType, KFbxPlug* pSrc, KFbxPlug* pDst)
     return pTold->ConnectNotify(lEvent);
 }
 
-KPlug* ClassView(KPlug* pPlug, const KFbxClassId& pClassId)
+KPlug* FilteredView(KPlug* pPlug, KPlugFilter* pFilter)
 {
-    const KFbxClassId lClassId = pClassId.IsValid() ? pClassId : KFbxObject::ClassId;
-    KPlugFilter* lFilter = lClassId.GetFilter();
-    if (!pPlug || !lFilter)
-    {
-        return nullptr;
-    }
-    return pPlug->GetFilteredView(lFilter);
+    return pPlug ? pPlug->GetFilteredView(pFilter) : nullptr;
 }
 
 KFbxObject* AsObject(KPlug* pPlug)
@@ -147,15 +141,20 @@ bool KFbxPlug::DisconnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
     return lDisconnected;
 }
 
-int KFbxPlug::GetSrcCount(KPlug* pPlug, const KFbxClassId& pClassId)
+KPlugFilter* KFbxPlug::GetClassFilter(const KFbxClassId& pClassId)
 {
-    KPlug* lView = ClassView(pPlug, pClassId);
+    return (pClassId.IsValid() ? pClassId : KFbxObject::ClassId).GetFilter();
+}
+
+int KFbxPlug::GetSrcCount(KPlug* pPlug, KPlugFilter* pFilter)
+{
+    KPlug* lView = FilteredView(pPlug, pFilter);
     return lView ? lView->GetSrcCount() : 0;
 }
 
-KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex)
+KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
-    KPlug* lView = ClassView(pPlug, pClassId);
+    KPlug* lView = FilteredView(pPlug, pFilter);
     if (!lView || pIndex < 0 || pIndex >= lView->GetSrcCount())
     {
         return nullptr;
@@ -163,15 +162,15 @@ KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, const KFbxClassId& pClassId, int pInd
     return AsObject(lView->GetSrc(pIndex));
 }
 
-int KFbxPlug::GetDstCount(KPlug* pPlug, const KFbxClassId& pClassId)
+int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)
 {
-    KPlug* lView = ClassView(pPlug, pClassId);
+    KPlug* lView = FilteredView(pPlug, pFilter);
     return lView ? lView->GetDstCount() : 0;
 }
 
-KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex)
+KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
-    KPlug* lView = ClassView(pPlug, pClassId);
+    KPlug* lView = FilteredView(pPlug, pFilter);
     if (!lView || pIndex < 0 || pIndex >= lView->GetDstCount())
     {
         return nullptr;
@@ -179,9 +178,9 @@ KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, const KFbxClassId& pClassId, int pInd
     return AsObject(lView->GetDst(pIndex));
 }
 
-KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, const KFbxClassId& pClassId, const char* pName, int pStart)
+KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart)
 {
-    KPlug* lView = ClassView(pPlug, pClassId);
+    KPlug* lView = FilteredView(pPlug, pFilter);
     if (!lView || !pName)
     {
         return nullptr;

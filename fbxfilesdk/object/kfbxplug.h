@@ -68,13 +68,16 @@ public:
     // when the connection was made). False for a null end or a refusal.
     static bool ConnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc);
     static bool DisconnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc);
-    // Class-filtered access to the public objects connected to pPlug; a null
-    // class id means every KFbxObject.
-    static int GetSrcCount(KPlug* pPlug, const KFbxClassId& pClassId);
-    static KFbxObject* GetSrc(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex);
-    static int GetDstCount(KPlug* pPlug, const KFbxClassId& pClassId);
-    static KFbxObject* GetDst(KPlug* pPlug, const KFbxClassId& pClassId, int pIndex);
-    static KFbxObject* FindSrc(KPlug* pPlug, const KFbxClassId& pClassId, const char* pName, int pStart);
+    // The filter of a class id; a null class id means every KFbxObject.
+    static KPlugFilter* GetClassFilter(const KFbxClassId& pClassId);
+    // The public objects connected to pPlug that pass a filter (every
+    // connection for a null filter); objects only, null outside the range.
+    static int GetSrcCount(KPlug* pPlug, KPlugFilter* pFilter);
+    static KFbxObject* GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex);
+    static int GetDstCount(KPlug* pPlug, KPlugFilter* pFilter);
+    static KFbxObject* GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex);
+    // The first from pStart whose current name is pName, byte for byte.
+    static KFbxObject* FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart);
 
 protected:
     KFbxPlug() = default;

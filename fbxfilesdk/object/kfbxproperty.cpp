@@ -1003,17 +1003,17 @@ bool KFbxProperty::IsConnectedSrcObject(const KFbxObject* pObject) const
 
 int KFbxProperty::GetSrcObjectCount(const KFbxClassId& pClassId) const
 {
-    return GetSrcCount(mInternal, pClassId);
+    return GetSrcCount(mInternal, GetClassFilter(pClassId));
 }
 
 KFbxObject* KFbxProperty::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const
 {
-    return GetSrc(mInternal, pClassId, pIndex);
+    return GetSrc(mInternal, GetClassFilter(pClassId), pIndex);
 }
 
 KFbxObject* KFbxProperty::FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart) const
 {
-    return FindSrc(mInternal, pClassId, pName, pStart);
+    return FindSrc(mInternal, GetClassFilter(pClassId), pName, pStart);
 }
 
 bool KFbxProperty::DisconnectAllSrcObject(const KFbxClassId& pClassId)

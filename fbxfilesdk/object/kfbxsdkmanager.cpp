@@ -47,6 +47,7 @@
 #include "fbxfilesdk/object/kfbxdatatype.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kobjectlist.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxcameraswitcher.h"
@@ -225,7 +226,7 @@ KFbxSdkManager::KFbxSdkManager() : mObjectList(nullptr), mError(gSdkManagerMessa
     }
     ++gSdkManagerCount;
     mRegistry = new (std::nothrow) KFbxClassRegistry;
-    mObjectList = new (std::nothrow) KObject;
+    mObjectList = new (std::nothrow) KObjectList;
     if (mObjectList)
     {
         mObjectList->Construct(KWorldGetCurrent());
@@ -330,17 +331,17 @@ bool KFbxSdkManager::RemoveObject(KFbxPlug* pObject)
 
 int KFbxSdkManager::GetSrcObjectCount(const KFbxClassId& pClassId) const
 {
-    return KFbxPlug::GetSrcCount(mObjectList, pClassId);
+    return KFbxPlug::GetSrcCount(mObjectList, KFbxPlug::GetClassFilter(pClassId));
 }
 
 KFbxObject* KFbxSdkManager::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const
 {
-    return KFbxPlug::GetSrc(mObjectList, pClassId, pIndex);
+    return KFbxPlug::GetSrc(mObjectList, KFbxPlug::GetClassFilter(pClassId), pIndex);
 }
 
 KFbxObject* KFbxSdkManager::FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart) const
 {
-    return KFbxPlug::FindSrc(mObjectList, pClassId, pName, pStart);
+    return KFbxPlug::FindSrc(mObjectList, KFbxPlug::GetClassFilter(pClassId), pName, pStart);
 }
 
 KFbxNode* KFbxSdkManager::FindNode(const char* pName, int pStart) const

@@ -12,3 +12,8 @@ KFbxCameraSwitcher::KFbxCameraSwitcher(KFbxSdkManager* pManager, const char* pNa
 }
 
 KFbxCameraSwitcher::~KFbxCameraSwitcher() = default;
+
+KFbxCameraSwitcher* KFbxCameraSwitcher::CreateUnnamed(KFbxSdkManager* pManager)
+{
+    return Create(pManager, "");
+}

@@ -9,6 +9,10 @@
 class KFbxCameraSwitcher : public KFbxNodeAttribute
 {
     KFBXOBJECT_DECLARE(KFbxCameraSwitcher, KFbxNodeAttribute)
+
+public:
+    // A camera switcher with an empty name.
+    static KFbxCameraSwitcher* CreateUnnamed(KFbxSdkManager* pManager);
 };
 
 #endif

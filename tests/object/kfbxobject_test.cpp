@@ -150,6 +150,14 @@ TEST_F(KFbxObjectTest, SourcesAreCountedAndFetchedByTheirRunTimeClass)
     EXPECT_EQ(lNode->FindSrcObject(KFbxObject::ClassId, "mesh", 1), nullptr);
     EXPECT_EQ(lNode->FindSrcObject(KFbxNodeAttribute::ClassId, "child"), nullptr);
     EXPECT_EQ(lMesh->GetDstObject(KFbxNode::ClassId, 0), lNode);
+    EXPECT_EQ(lNode->GetSrcObjectCountFiltered(KFbxLight::ClassId.GetFilter()), 1);
+    EXPECT_EQ(lNode->GetSrcObjectFiltered(KFbxLight::ClassId.GetFilter(), 0), lLight);
+    EXPECT_EQ(lNode->FindSrcObjectFiltered(nullptr, "camera"), lCamera);
+    // Without a filter every connection counts: the manager's list comes
+    // first among the destinations, and is no public object.
+    EXPECT_EQ(lMesh->GetDstObjectCountFiltered(nullptr), 2);
+    EXPECT_EQ(lMesh->GetDstObjectFiltered(nullptr, 0), nullptr);
+    EXPECT_EQ(lMesh->GetDstObjectFiltered(nullptr, 1), lNode);
 
     EXPECT_TRUE(lNode->DisconnectAllSrcObjects(KFbxNodeAttribute::ClassId));
     EXPECT_EQ(lNode->GetSrcObjectCount(), 1);
