@@ -1,14 +1,707 @@
-// The base of every animatable object, holding its take nodes.
+// KFbxTakeNodeContainer: take nodes per take, the current take, property channels
+// and the property-curve links. Defaults flow both ways: a property's value is
+// written silently into its curves' defaults, and a linked default-take curve whose
+// default changes writes that component back into the property.
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 
+#include <cmath>
+#include <climits>
+#include <cstring>
 #include <new>
 
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/kplatform.h"
+#include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/object/kfbxdatatype.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kproperty.h"
+#include "fbxfilesdk/object/kworld.h"
 
-KFBXOBJECT_IMPLEMENT(KFbxTakeNodeContainer)
+namespace {
 
-KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
+const char* const kNoTakeNode = "Take node does not exist";
+const char* const kOutOfRange = "Index out of range";
+const char* const kUnknownName = "Unknown take node name";
+const char* const kAlreadyExists = "Take node already exists";
+const char* const kCannotRemoveDefault = "Cannot remove default take node";
+
+const char* const kComponentNames[] = {"X", "Y", "Z", "toto"};
+const char* const kMatrixNames[] = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                    "8", "9", "A", "B", "C", "D", "E", "F"};
+const int kMatrixSize = 16;
+
+enum ChannelShape { eScalar, eVector, eMatrix };
+
+ChannelShape ShapeOf(const KFbxProperty& pProperty)
+{
+    switch (KFbxGetPropertyTypeFromDataType(pProperty.GetPropertyDataType())) {
+    case 3:
+    case 5:
+        return eVector;
+    case 7:
+        return eMatrix;
+    default:
+        return eScalar;
+    }
+}
+
+// The local transform properties live in the short channels their objects build.
+const char* ChannelName(const char* pPropertyName)
+{
+    if (std::strcmp(pPropertyName, "Lcl Translation") == 0) {
+        return "T";
+    }
+    if (std::strcmp(pPropertyName, "Lcl Rotation") == 0) {
+        return "R";
+    }
+    if (std::strcmp(pPropertyName, "Lcl Scaling") == 0) {
+        return "S";
+    }
+    return pPropertyName;
+}
+
+bool IsLocalTransform(const char* pPropertyName)
+{
+    return ChannelName(pPropertyName) != pPropertyName;
+}
+
+// A default written this way is never announced, so it cannot come back into the
+// property through the link of the curve.
+void SetDefaultSilently(KFCurve* pCurve, double pValue)
+{
+    bool lWasEnabled = pCurve->IsCallbackEnabled();
+    pCurve->CallbackEnable(false);
+    pCurve->SetValue(static_cast<float>(pValue));
+    pCurve->ClearEvent();
+    pCurve->CallbackEnable(lWasEnabled);
+}
+
+KFCurve* CurveOf(KFCurveNode* pNode)
+{
+    if (!pNode->FCurveGet()) {
+        pNode->FCurveSet(KFCurve::Create(), false);
+    }
+    return pNode->FCurveGet();
+}
+
+// Child pIndex of the channel, or a new child of that name with a curve appended.
+KFCurveNode* ComponentOf(KFCurveNode* pChannel, int pIndex, const char* pName)
+{
+    if (pChannel->GetCount() > pIndex) {
+        return pChannel->Get(pIndex);
+    }
+    KFCurveNode* lChild = KFCurveNode::Create(pName, nullptr);
+    lChild->FCurveSet(KFCurve::Create());
+    pChannel->Add(lChild);
+    return lChild;
+}
+
+const char* ComponentName(int pIndex, int pCount)
+{
+    return pCount == kMatrixSize || pIndex >= 4 ? kMatrixNames[pIndex] : kComponentNames[pIndex];
+}
+
+// Components of a low-level property: from its data type when it has one, else from
+// its kind of value.
+int ComponentCount(KProperty* pProperty)
+{
+    if (const KDataType* lDataType = pProperty->GetInfo().mDataType) {
+        int lCount = lDataType->GetComponentCount();
+        return lCount < 1 ? 1 : (lCount > kMatrixSize ? kMatrixSize : lCount);
+    }
+    switch (pProperty->GetValueType()) {
+    case eKPropertyVector3D:
+    case eKPropertyColorRGB:
+        return 3;
+    case eKPropertyVector4D:
+    case eKPropertyColorRGBA:
+        return 4;
+    case eKPropertyMatrix4x4:
+        return kMatrixSize;
+    default:
+        return 1;
+    }
+}
+
+bool IsDefaultTakeName(const char* pName)
+{
+    return KStrCaseCmp(pName, "Default") == 0;
+}
+
+// The value kept in an int: truncated toward zero, held inside the range.
+int TruncateToInt(double pValue)
+{
+    if (std::isnan(pValue)) {
+        return 0;
+    }
+    if (pValue >= static_cast<double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    if (pValue <= static_cast<double>(INT_MIN)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(pValue);
+}
+
+// Replaces one component of a property made of doubles.
+void ReplaceComponent(KProperty* pProperty, int pComponent, double pValue)
+{
+    double lValues[kMatrixSize] = {};
+    if (pProperty->GetDoubles(lValues)) {
+        lValues[pComponent] = pValue;
+        pProperty->SetDoubles(lValues);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The private part
+
+KFbxTakeNodeContainer_internal::KFbxTakeNodeContainer_internal(KFbxTakeNodeContainer* pObject)
+    : KFbxObject_internal(pObject)
 {
 }
 
-KFbxTakeNodeContainer::~KFbxTakeNodeContainer() = default;
+KFbxTakeNodeContainer_internal::~KFbxTakeNodeContainer_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying)) {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxTakeNodeContainer_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxTakeNodeContainer_internal;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+KFBXOBJECT_IMPLEMENT(KFbxTakeNodeContainer)
+
+KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName)
+    : KFbxTakeNodeContainer(pManager, pName, nullptr)
+{
+}
+
+KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1),
+      mError(pError)
+{
+}
+
+// Destroy has emptied both arrays; an object deleted without it still frees what it owns.
+KFbxTakeNodeContainer::~KFbxTakeNodeContainer()
+{
+    DestroyTakeNodes();
+    RemoveAllPropertyCurveLinks();
+}
+
+KFbxPlug* KFbxTakeNodeContainerCreateCallback(KFbxSdkManager* pManager, const char* pName)
+{
+    return KFbxTakeNodeContainer::Allocate(pManager, pName);
+}
+
+void KFbxTakeNodeContainer::Construct()
+{
+    if (!GetInternal()) {
+        mInternal = new (std::nothrow) KFbxTakeNodeContainer_internal(this);
+        if (mInternal) {
+            mInternal->Construct(KWorldGetCurrent());
+        }
+    }
+    KFbxObject::Construct();
+}
+
+void KFbxTakeNodeContainer::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    // The curves announce their destruction, which ends their links.
+    DestroyTakeNodes();
+    mCurrentTakeNode = -1;
+    RemoveAllPropertyCurveLinks();
+    KFbxObject::DestroyDependents(pRecursive, pDependents);
+    // The base has destroyed the private part through GetInternal.
+    mInternal = nullptr;
+}
+
+void KFbxTakeNodeContainer::DestroyTakeNodes()
+{
+    for (int i = mTakeNodes.GetCount() - 1; i >= 0; --i) {
+        KFbxTakeNode* lTakeNode = static_cast<KFbxTakeNode*>(mTakeNodes[i]);
+        mTakeNodes.RemoveAt(i);
+        delete lTakeNode;
+    }
+    mTakeNodes.Clear();
+}
+
+KFbxObject_internal* KFbxTakeNodeContainer::GetInternal() const
+{
+    return mInternal;
+}
+
+KFbxObject* KFbxTakeNodeContainer::GetTakeNodeContainer()
+{
+    return this;
+}
+
+void KFbxTakeNodeContainer::SetError(const char* pMessage) const
+{
+    if (mError) {
+        mError->SetLastError(0, pMessage);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Take nodes
+
+KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode()
+{
+    KFbxTakeNode* lTakeNode = AddTakeNode("Default");
+    mCurrentTakeNode = 0;
+    return lTakeNode;
+}
+
+KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
+{
+    if (!pName) {
+        return nullptr;
+    }
+    for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
+        if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0) {
+            SetError(kAlreadyExists);
+            return nullptr;
+        }
+    }
+    KFbxTakeNode* lTakeNode;
+    if (KFbxTakeNode* lDefault = GetDefaultTakeNode()) {
+        lTakeNode = new KFbxTakeNode(*lDefault);
+        lTakeNode->SetName(pName);
+    } else {
+        lTakeNode = new KFbxTakeNode(pName);
+        AddChannels(lTakeNode);
+    }
+    if (mTakeNodes.Add(lTakeNode) < 0) {
+        delete lTakeNode;
+        return nullptr;
+    }
+    return lTakeNode;
+}
+
+bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
+{
+    if (pIndex == 0) {
+        SetError(kCannotRemoveDefault);
+        return false;
+    }
+    if (!HasTakeNode(pIndex)) {
+        SetError(kOutOfRange);
+        return false;
+    }
+    // The current take stays the same take node when one below it goes.
+    if (mCurrentTakeNode >= pIndex) {
+        mCurrentTakeNode--;
+    }
+    KFbxTakeNode* lTakeNode = GetTakeNode(pIndex);
+    mTakeNodes.RemoveAt(pIndex);
+    delete lTakeNode;
+    return true;
+}
+
+KFbxTakeNode* KFbxTakeNodeContainer::GetTakeNode(int pIndex) const
+{
+    if (!HasTakeNode(pIndex)) {
+        SetError(kNoTakeNode);
+        return nullptr;
+    }
+    return static_cast<KFbxTakeNode*>(mTakeNodes[pIndex]);
+}
+
+const char* KFbxTakeNodeContainer::GetTakeNodeName(int pIndex) const
+{
+    KFbxTakeNode* lTakeNode = GetTakeNode(pIndex);
+    return lTakeNode ? lTakeNode->GetName() : nullptr;
+}
+
+KFbxTakeNode* KFbxTakeNodeContainer::GetDefaultTakeNode() const
+{
+    return HasTakeNode(0) ? static_cast<KFbxTakeNode*>(mTakeNodes[0]) : nullptr;
+}
+
+KFbxTakeNode* KFbxTakeNodeContainer::GetCurrentTakeNode() const
+{
+    return GetTakeNode(mCurrentTakeNode);
+}
+
+bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
+{
+    if (pName) {
+        for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
+            if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0) {
+                mCurrentTakeNode = i;
+                return true;
+            }
+        }
+    }
+    mCurrentTakeNode = 0;
+    SetError(kUnknownName);
+    return false;
+}
+
+bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
+{
+    if (HasTakeNode(pIndex)) {
+        mCurrentTakeNode = pIndex;
+        return true;
+    }
+    mCurrentTakeNode = 0;
+    SetError(kOutOfRange);
+    return false;
+}
+
+bool KFbxTakeNodeContainer::GetAnimationInterval(KTime& pStart, KTime& pStop)
+{
+    if (!HasTakeNode(mCurrentTakeNode)) {
+        return false;
+    }
+    return GetTakeNode(mCurrentTakeNode)->GetAnimationInterval(pStart, pStop);
+}
+
+bool KFbxTakeNodeContainer::IsChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
+                                                       const char* pThird) const
+{
+    for (int i = 1; i < mTakeNodes.GetCount(); ++i) {
+        if (GetTakeNode(i)->IsChannelAnimated(pFirst, pSecond, pThird)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KFbxTakeNodeContainer::IsDataTypeChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
+                                                               const KDataType* pDataType) const
+{
+    for (int i = 1; i < mTakeNodes.GetCount(); ++i) {
+        if (GetTakeNode(i)->IsDataTypeChannelAnimated(pFirst, pSecond, pDataType)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+KFbxTakeNodeContainer* KFbxTakeNodeContainer::CopyFrom(const KFbxTakeNodeContainer* pOther)
+{
+    if (!pOther || pOther == this) {
+        return this;
+    }
+    CopyName(pOther);
+    DestroyTakeNodes();
+    for (int i = 0; i < pOther->GetTakeNodeCount(); ++i) {
+        KFbxTakeNode* lCopy = new KFbxTakeNode(*pOther->GetTakeNode(i));
+        if (mTakeNodes.Add(lCopy) < 0) {
+            delete lCopy;
+        }
+    }
+    mCurrentTakeNode = pOther->mCurrentTakeNode;
+    return this;
+}
+
+// ---------------------------------------------------------------------------
+// Property channels
+
+void KFbxTakeNodeContainer::PropertyAdded(KFbxProperty& pProperty)
+{
+    KFbxObject::PropertyAdded(pProperty);
+    CreatePropertyChannels(&pProperty, nullptr);
+}
+
+void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty)
+{
+    // The links go first: the mirror they write into is destroyed below.
+    RemoveLinksOfProperty(pProperty.GetKProperty());
+    KString lName = pProperty.GetName();
+    for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
+        KFCurveNode* lChannel = GetTakeNode(i)->GetKFCurveNode()->FindByPath(lName.Buffer());
+        KFCurveNode* lParent = lChannel ? lChannel->GetParent() : nullptr;
+        if (lParent) {
+            lParent->Remove(lParent->FindIndex(lChannel));
+            delete lChannel;
+        }
+    }
+    KFbxObject::PropertyRemoved(pProperty);
+}
+
+void KFbxTakeNodeContainer::RemoveLinksOfProperty(const KProperty* pProperty)
+{
+    if (!pProperty) {
+        return;
+    }
+    for (int i = mLinks.GetCount() - 1; i >= 0; --i) {
+        KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(mLinks[i]);
+        if (lLink && lLink->mProperty == pProperty) {
+            RemovePropertyCurveLink(&lLink);
+        }
+    }
+}
+
+void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KFbxProperty& pProperty)
+{
+    if (!pProperty.IsValid() || !pProperty.GetFlag(eKFbxPropertyAnimatable) || !HasTakeNode(mCurrentTakeNode)) {
+        return;
+    }
+    LinkPropertyToChannel(&pProperty, GetTakeNode(mCurrentTakeNode));
+    LinkPropertyToChannel(&pProperty, GetDefaultTakeNode());
+}
+
+void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, const char* pTakeName)
+{
+    if (!pProperty || !pProperty->IsValid() || !pProperty->GetFlag(eKFbxPropertyAnimatable)) {
+        return;
+    }
+    pProperty->ModifyFlag(eKFbxPropertyFlag8, true);
+    const ChannelShape lShape = ShapeOf(*pProperty);
+    const KString lName = pProperty->GetName();
+    for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
+        KFbxTakeNode* lTakeNode = GetTakeNode(i);
+        if (pTakeName && std::strcmp(pTakeName, lTakeNode->GetName()) != 0) {
+            continue;
+        }
+        KFCurveNode* lRoot = lTakeNode->GetKFCurveNode();
+        // The local transform channels are built by the object's own AddChannels.
+        if (IsLocalTransform(lName.Buffer())) {
+            if (KFCurveNode* lChannel = lRoot->FindByPath(ChannelName(lName.Buffer()))) {
+                SetChannelDefaultsFromProperty(pProperty, lChannel);
+            }
+            continue;
+        }
+        if (KFCurveNode* lChannel = lRoot->FindByPath(lName.Buffer())) {
+            SetChannelDefaultsFromProperty(pProperty, lChannel);
+            continue;
+        }
+        KFCurveNode* lChannel = lRoot->FindOrCreate(lName.Buffer(), lShape == eScalar);
+        KProperty* lMirror = pProperty->GetKProperty();
+        if (i == 0 && lMirror) {
+            if (lShape == eScalar) {
+                AddPropertyCurveLink(lMirror, 0, lChannel->FCurveGet());
+            } else {
+                const int lCount = lShape == eVector ? 3 : kMatrixSize;
+                for (int c = 0; c < lCount; ++c) {
+                    KFCurveNode* lChild =
+                        ComponentOf(lChannel, c, lShape == eVector ? kComponentNames[c] : kMatrixNames[c]);
+                    AddPropertyCurveLink(lMirror, c, CurveOf(lChild));
+                }
+            }
+        }
+        SetChannelDefaultsFromProperty(pProperty, lChannel);
+    }
+}
+
+void KFbxTakeNodeContainer::CreatePropertyChannel(KProperty* pProperty, KFbxTakeNode* pTakeNode)
+{
+    if (!pProperty || !pTakeNode) {
+        return;
+    }
+    KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
+    if (lRoot->FindByPath(pProperty->GetName())) {
+        return;
+    }
+    const int lCount = ComponentCount(pProperty);
+    const bool lDefaultTake = IsDefaultTakeName(pTakeNode->GetName());
+    KFCurveNode* lChannel;
+    if (lCount == 1) {
+        lChannel = lRoot->FindOrCreate(pProperty->GetName(), true);
+        if (lDefaultTake) {
+            AddPropertyCurveLink(pProperty, 0, lChannel->FCurveGet());
+        }
+    } else {
+        lChannel = lRoot->FindOrCreate(pProperty->GetName(), false);
+        for (int c = 0; c < lCount; ++c) {
+            KFCurveNode* lChild = ComponentOf(lChannel, c, ComponentName(c, lCount));
+            if (lDefaultTake) {
+                AddPropertyCurveLink(pProperty, c, lChild->FCurveGet());
+            }
+        }
+    }
+    SetPropertyDefaultToCurves(pProperty, lChannel);
+}
+
+void KFbxTakeNodeContainer::LinkPropertyToChannel(KFbxProperty* pProperty, KFbxTakeNode* pTakeNode)
+{
+    if (!pProperty || !pProperty->IsValid() || !pTakeNode) {
+        return;
+    }
+    const KString lName = pProperty->GetName();
+    if (KFCurveNode* lChannel = pTakeNode->GetKFCurveNode()->FindByPath(ChannelName(lName.Buffer()))) {
+        SetChannelDefaultsFromProperty(pProperty, lChannel);
+    }
+}
+
+void KFbxTakeNodeContainer::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
+{
+    for (int i = 0; i < GetPropertyCount(); ++i) {
+        KFbxProperty lProperty = GetProperty(i);
+        LinkPropertyToChannel(&lProperty, pTakeNode);
+    }
+}
+
+void KFbxTakeNodeContainer::SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel)
+{
+    if (!pProperty || !pProperty->IsValid() || !pChannel) {
+        return;
+    }
+    switch (ShapeOf(*pProperty)) {
+    case eScalar: {
+        double lValue = 0.0;
+        pProperty->Get(&lValue, eFbxDouble);
+        SetDefaultSilently(CurveOf(pChannel), lValue);
+        break;
+    }
+    case eMatrix: {
+        fbxDouble44 lMatrix = {};
+        pProperty->Get(&lMatrix, eFbxDouble44);
+        for (int k = 0; k < kMatrixSize; ++k) {
+            SetDefaultSilently(CurveOf(ComponentOf(pChannel, k, kMatrixNames[k])), lMatrix[k / 4][k % 4]);
+        }
+        break;
+    }
+    case eVector: {
+        const fbxDouble3 lVector = KFbxPropertyGetDouble3(*pProperty);
+        for (int c = 0; c < 3; ++c) {
+            SetDefaultSilently(CurveOf(ComponentOf(pChannel, c, kComponentNames[c])), lVector[c]);
+        }
+        break;
+    }
+    }
+}
+
+void KFbxTakeNodeContainer::SetPropertyDefaultToCurves(KProperty* pProperty, KFCurveNode* pChannel)
+{
+    if (!pProperty || !pChannel) {
+        return;
+    }
+    // Room for a matrix whatever the kind: the value is copied as the property holds it.
+    double lValues[kMatrixSize] = {};
+    if (!pProperty->GetDoubles(lValues)) {
+        return;
+    }
+    const int lCount = ComponentCount(pProperty);
+    if (lCount == 1) {
+        if (KFCurve* lCurve = pChannel->FCurveGet()) {
+            SetDefaultSilently(lCurve, lValues[0]);
+        }
+        return;
+    }
+    for (int c = 0; c < lCount && c < pChannel->GetCount(); ++c) {
+        if (KFCurve* lCurve = pChannel->Get(c)->FCurveGet()) {
+            SetDefaultSilently(lCurve, lValues[c]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Property-curve links
+
+void KFbxTakeNodeContainer::AddPropertyCurveLink(KProperty* pProperty, int pComponent, KFCurve* pCurve)
+{
+    if (!pProperty || !pCurve) {
+        return;
+    }
+    KFbxPropertyCurveLink* lLink = new KFbxPropertyCurveLink{pProperty, pComponent, pCurve, this};
+    if (mLinks.Add(lLink) < 0) {
+        delete lLink;
+        return;
+    }
+    pCurve->CallbackRegister(&KFbxTakeNodeContainer::OnLinkedCurveChanged, lLink);
+}
+
+void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLink)
+{
+    if (!pLink || !*pLink) {
+        return;
+    }
+    KFbxPropertyCurveLink* lLink = *pLink;
+    for (int i = 0; i < mLinks.GetCount(); ++i) {
+        if (mLinks[i] == lLink) {
+            if (lLink->mCurve) {
+                lLink->mCurve->CallbackUnregister(&KFbxTakeNodeContainer::OnLinkedCurveChanged, lLink);
+            }
+            mLinks.RemoveAt(i);
+            delete lLink;
+            *pLink = nullptr;
+            return;
+        }
+    }
+}
+
+void KFbxTakeNodeContainer::RemoveAllPropertyCurveLinks()
+{
+    while (mLinks.GetCount() > 0) {
+        KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(mLinks[0]);
+        if (lLink) {
+            RemovePropertyCurveLink(&lLink);
+        } else {
+            mLinks.RemoveAt(0);
+        }
+    }
+    mLinks.Clear();
+}
+
+KFbxPropertyCurveLink* KFbxTakeNodeContainer::GetPropertyCurveLink(int pIndex) const
+{
+    return static_cast<KFbxPropertyCurveLink*>(mLinks.GetAt(pIndex));
+}
+
+void KFbxTakeNodeContainer::OnLinkedCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pLink)
+{
+    KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(pLink);
+    if (!pCurve || !pEvent || !lLink) {
+        return;
+    }
+    KProperty* lProperty = lLink->mProperty;
+    const int lComponent = lLink->mComponent;
+    if ((pEvent->mType & KFCURVEEVENT_VALUE) && lProperty && lComponent >= 0) {
+        const double lValue = pCurve->GetValue();
+        if (const KDataType* lDataType = lProperty->GetInfo().mDataType) {
+            const bool lMatrix = lDataType->GetBaseType() == gDataTypeMatrix;
+            const int lLimit = lMatrix ? 128 : 32;
+            if (lDataType->GetSize() <= lLimit && lDataType->GetComponentCount() > lComponent) {
+                ReplaceComponent(lProperty, lComponent, lValue);
+            }
+        } else {
+            switch (lProperty->GetValueType()) {
+            case eKPropertyInt:
+            case eKPropertyBool:
+            case eKPropertyEnum:
+                lProperty->SetInt(TruncateToInt(lValue));
+                break;
+            case eKPropertyFloat:
+            case eKPropertyDouble:
+                lProperty->SetDouble(lValue);
+                break;
+            case eKPropertyVector3D:
+            case eKPropertyVector4D:
+            case eKPropertyColorRGB:
+            case eKPropertyColorRGBA:
+                if (lComponent < 4) {
+                    ReplaceComponent(lProperty, lComponent, lValue);
+                }
+                break;
+            case eKPropertyMatrix4x4:
+                if (lComponent < kMatrixSize) {
+                    ReplaceComponent(lProperty, lComponent, lValue);
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if ((pEvent->mType & KFCURVEEVENT_DESTROY) && lLink->mOwner) {
+        lLink->mOwner->RemovePropertyCurveLink(&lLink);
+    }
+}

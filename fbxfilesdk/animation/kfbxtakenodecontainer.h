@@ -1,14 +1,129 @@
-// The base of every animatable object, holding its take nodes.
-// The class is registered with its parent, class id and create function;
-// its own behaviour grows in its subsystem.
+// KFbxTakeNodeContainer: the base of every animatable object. It keeps one take node
+// per take ("Default" first), the current take, and the links through which the
+// default take's curves drive the object's property values. The game reads each
+// drawn object's current take node every frame; the readers fill the take nodes.
 #ifndef FBXFILESDK_ANIMATION_KFBXTAKENODECONTAINER_H
 #define FBXFILESDK_ANIMATION_KFBXTAKENODECONTAINER_H
 
+#include <cstdint>
+
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/ktime.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+
+class KDataType;
+class KErrorState;
+class KFbxProperty;
+class KFbxTakeNode;
+class KFbxTakeNodeContainer;
+class KFCurve;
+class KFCurveNode;
+class KProperty;
+struct KFCurveEvent;
+
+// One curve driving one component of a property: 0 for a scalar, 0-2 for vectors
+// and colours, 0-15 for a matrix in row-major order. The record is the object of
+// the curve's callback, and is freed when the link is removed.
+struct KFbxPropertyCurveLink
+{
+    KProperty* mProperty;
+    int32_t mComponent;
+    KFCurve* mCurve;
+    KFbxTakeNodeContainer* mOwner;
+};
+
+// The private part of a take-node container.
+class KFbxTakeNodeContainer_internal : public KFbxObject_internal
+{
+public:
+    explicit KFbxTakeNodeContainer_internal(KFbxTakeNodeContainer* pObject);
+    ~KFbxTakeNodeContainer_internal() override;
+
+    KPlugClassInfo* GetClassInfo() const override;
+};
 
 class KFbxTakeNodeContainer : public KFbxObject
 {
     KFBXOBJECT_DECLARE(KFbxTakeNodeContainer, KFbxObject)
+
+public:
+    // Take nodes. Failures are recorded in the error state given at construction,
+    // when there is one.
+    KFbxTakeNode* AddDefaultTakeNode();
+    // A copy of take 0 under the new name when there is a take 0, else a fresh take
+    // node filled by AddChannels. Null when the name is taken.
+    KFbxTakeNode* AddTakeNode(const char* pName);
+    // Take 0 cannot be removed.
+    bool RemoveTakeNode(int pIndex);
+    int GetTakeNodeCount() const { return mTakeNodes.GetCount(); }
+    KFbxTakeNode* GetTakeNode(int pIndex) const;
+    const char* GetTakeNodeName(int pIndex) const;
+    KFbxTakeNode* GetDefaultTakeNode() const;
+    KFbxTakeNode* GetCurrentTakeNode() const;
+    int GetCurrentTakeNodeIndex() const { return mCurrentTakeNode; }
+    // Without a match, take 0 becomes current and the answer is false.
+    virtual bool SetCurrentTakeNode(const char* pName);
+    virtual bool SetCurrentTakeNodeByIndex(int pIndex);
+    // Widens the caller's pair by the key times of the current take; false, with the
+    // pair unchanged, when it has no key.
+    virtual bool GetAnimationInterval(KTime& pStart, KTime& pStop);
+    // Keys in any take but the default one.
+    bool IsChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond = nullptr,
+                                    const char* pThird = nullptr) const;
+    bool IsDataTypeChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
+                                            const KDataType* pDataType) const;
+    // Names, then deep copies of the other's take nodes and its current index; links
+    // are neither copied nor created.
+    KFbxTakeNodeContainer* CopyFrom(const KFbxTakeNodeContainer* pOther);
+
+    // Property channels.
+    void CreatePropertyChannels(KFbxProperty* pProperty, const char* pTakeName = nullptr);
+    void CreatePropertyChannel(KProperty* pProperty, KFbxTakeNode* pTakeNode);
+    void LinkPropertyToChannel(KFbxProperty* pProperty, KFbxTakeNode* pTakeNode);
+    // Property value into the channel's curve defaults, creating missing curves and
+    // components; never announced to the curves' callbacks.
+    void SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel);
+    // The same for a low-level property, into the curves that exist.
+    void SetPropertyDefaultToCurves(KProperty* pProperty, KFCurveNode* pChannel);
+    void AddPropertyCurveLink(KProperty* pProperty, int pComponent, KFCurve* pCurve);
+    // Clears the caller's pointer once the link is gone; a link of another
+    // container is left alone.
+    void RemovePropertyCurveLink(KFbxPropertyCurveLink** pLink);
+    void RemoveAllPropertyCurveLinks();
+    int GetPropertyCurveLinkCount() const { return mLinks.GetCount(); }
+    KFbxPropertyCurveLink* GetPropertyCurveLink(int pIndex) const;
+    // The curve callback of every link: a new default value goes into the linked
+    // property component; a destroyed curve ends its link.
+    static void OnLinkedCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pLink);
+
+    // KFbxObject.
+    void Construct() override;
+    void DestroyDependents(bool pRecursive, bool pDependents) override;
+    void CreateCurveNodeForProperty(KFbxProperty& pProperty) override;
+    KFbxObject_internal* GetInternal() const override;
+    KFbxObject* GetTakeNodeContainer() override;
+    void PropertyAdded(KFbxProperty& pProperty) override;
+    void PropertyRemoved(KFbxProperty& pProperty) override;
+    // Every registered property, in order, into its channel's defaults in the take.
+    void LinkPropertiesToChannels(KFbxTakeNode* pTakeNode) override;
+
+protected:
+    // pError is the subclass's own error record, or null; it is not owned.
+    KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError);
+
+private:
+    void SetError(const char* pMessage) const;
+    bool HasTakeNode(int pIndex) const { return pIndex >= 0 && pIndex < mTakeNodes.GetCount(); }
+    void DestroyTakeNodes();
+    void RemoveLinksOfProperty(const KProperty* pProperty);
+
+    KFbxTakeNodeContainer_internal* mInternal;
+    KPointerArray mTakeNodes;
+    KPointerArray mLinks;
+    int32_t mCurrentTakeNode;
+    KErrorState* mError;
 };
+
+KFbxPlug* KFbxTakeNodeContainerCreateCallback(KFbxSdkManager* pManager, const char* pName);
 
 #endif
