@@ -576,18 +576,7 @@ KString GetSystemPath(const char* pPath)
 
 bool IsWideCharInSet(char16_t pChar, const char16_t* pSet)
 {
-    if (!pSet)
-    {
-        return false;
-    }
-    for (; *pSet; ++pSet)
-    {
-        if (*pSet == pChar)
-        {
-            return true;
-        }
-    }
-    return false;
+    return CharInSet(pChar, pSet);
 }
 
 int GetWideTokenCount(const char16_t* pText, const char16_t* pDelimiters)

@@ -491,18 +491,7 @@ int KString::CompareNoCase(const char* pText) const
 
 bool KString::IsCharInSet(char pChar, const char* pSet)
 {
-    if (!pSet)
-    {
-        return false;
-    }
-    for (; *pSet; ++pSet)
-    {
-        if (*pSet == pChar)
-        {
-            return true;
-        }
-    }
-    return false;
+    return CharInSet(pChar, pSet);
 }
 
 int KString::GetTokenCount(const char* pDelimiters) const
