@@ -70,6 +70,21 @@ double ZeroIfTiny(double pValue)
     return std::fabs(pValue) < kAutoEpsilon ? 0.0 : pValue;
 }
 
+// A function of one side's slope maths applied to the chord slopes around key
+// pIndex; an empty curve gives 0.
+typedef void (*SideFunction)(double& pResult, double pInput, double pLeftSlope, double pRightSlope);
+
+void ApplyAtKey(SideFunction pFunction, double& pResult, double pInput, const KFCurve& pCurve, int pIndex)
+{
+    if (pCurve.KeyGetCount() == 0) {
+        pResult = 0.0;
+        return;
+    }
+    double lLeft, lRight;
+    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
+    pFunction(pResult, pInput, lLeft, lRight);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -135,24 +150,12 @@ void AutoRightDerivative(double& pResult, double pAuto, double pLeftSlope, doubl
 
 void AutoLeftDerivativeAt(double& pResult, double pAuto, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pResult = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoLeftDerivative(pResult, pAuto, lLeft, lRight);
+    ApplyAtKey(AutoLeftDerivative, pResult, pAuto, pCurve, pIndex);
 }
 
 void AutoRightDerivativeAt(double& pResult, double pAuto, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pResult = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoRightDerivative(pResult, pAuto, lLeft, lRight);
+    ApplyAtKey(AutoRightDerivative, pResult, pAuto, pCurve, pIndex);
 }
 
 // Inverts a side's auto-slope function. pOwn is the chord slope that the side
@@ -215,24 +218,12 @@ void AutoValueFromRightDerivative(double& pAuto, double pDerivative, double pLef
 
 void AutoValueFromLeftDerivativeAt(double& pAuto, double pDerivative, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pAuto = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoValueFromLeftDerivative(pAuto, pDerivative, lLeft, lRight);
+    ApplyAtKey(AutoValueFromLeftDerivative, pAuto, pDerivative, pCurve, pIndex);
 }
 
 void AutoValueFromRightDerivativeAt(double& pAuto, double pDerivative, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pAuto = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoValueFromRightDerivative(pAuto, pDerivative, lLeft, lRight);
+    ApplyAtKey(AutoValueFromRightDerivative, pAuto, pDerivative, pCurve, pIndex);
 }
 
 void AutoValuesFromDerivatives(double& pLeftAuto, double& pRightAuto, double pLeftDerivative,
