@@ -85,6 +85,37 @@ void ApplyAtKey(SideFunction pFunction, double& pResult, double pInput, const KF
     pFunction(pResult, pInput, lLeft, lRight);
 }
 
+// The right side of key pIndex is a cubic segment: the key is cubic and has a
+// key after it.
+bool HasCubicRight(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex < pCurve.KeyGetCount() - 1 && IsCubic(*pCurve.KeyGetPtr(pIndex));
+}
+
+// The left side of key pIndex (stored on key pIndex - 1, which may be the last
+// key) is a cubic segment.
+bool HasCubicLeft(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex > 0 && pIndex <= pCurve.KeyGetCount() && IsCubic(*pCurve.KeyGetPtr(pIndex - 1));
+}
+
+// A weight or velocity flag of the right side counts only on a cubic auto or
+// user key with a key after it.
+bool IsRightSideFlagged(const KFCurve& pCurve, int pIndex, uint32_t pFlag)
+{
+    if (pIndex >= pCurve.KeyGetCount() - 1) {
+        return false;
+    }
+    const KFCurveKey* lKey = pCurve.KeyGetPtr(pIndex);
+    return IsCubic(*lKey) && (TangentOf(*lKey) & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_BREAK)) &&
+           (lKey->GetFlags() & pFlag);
+}
+
+bool IsLeftSideFlagged(const KFCurve& pCurve, int pIndex, uint32_t pFlag)
+{
+    return pIndex >= 1 && pIndex <= pCurve.KeyGetCount() && (pCurve.KeyGetPtr(pIndex - 1)->GetFlags() & pFlag);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -416,17 +447,12 @@ void KFCurve::KeyGetClampState(int pIndex, bool& pLeftClamped, bool& pRightClamp
 
 bool KFCurve::KeyIsRightTangentWeighted(int pIndex) const
 {
-    if (pIndex >= mKeyCount - 1) {
-        return false;
-    }
-    const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    return IsCubic(*lKey) && (TangentOf(*lKey) & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_BREAK)) &&
-           (lKey->GetFlags() & KFCURVE_WEIGHTED_RIGHT);
+    return IsRightSideFlagged(*this, pIndex, KFCURVE_WEIGHTED_RIGHT);
 }
 
 bool KFCurve::KeyIsLeftTangentWeighted(int pIndex) const
 {
-    return pIndex >= 1 && pIndex <= mKeyCount && (KeyGetPtr(pIndex - 1)->GetFlags() & KFCURVE_WEIGHTED_NEXT_LEFT);
+    return IsLeftSideFlagged(*this, pIndex, KFCURVE_WEIGHTED_NEXT_LEFT);
 }
 
 float KFCurve::KeyGetRightTangentWeight(int pIndex) const
@@ -443,17 +469,12 @@ float KFCurve::KeyGetLeftTangentWeight(int pIndex) const
 
 bool KFCurve::KeyIsRightTangentVelocity(int pIndex) const
 {
-    if (pIndex >= mKeyCount - 1) {
-        return false;
-    }
-    const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    return IsCubic(*lKey) && (TangentOf(*lKey) & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_BREAK)) &&
-           (lKey->GetFlags() & KFCURVE_VELOCITY_RIGHT);
+    return IsRightSideFlagged(*this, pIndex, KFCURVE_VELOCITY_RIGHT);
 }
 
 bool KFCurve::KeyIsLeftTangentVelocity(int pIndex) const
 {
-    return pIndex >= 1 && pIndex <= mKeyCount && (KeyGetPtr(pIndex - 1)->GetFlags() & KFCURVE_VELOCITY_NEXT_LEFT);
+    return IsLeftSideFlagged(*this, pIndex, KFCURVE_VELOCITY_NEXT_LEFT);
 }
 
 float KFCurve::KeyGetRightTangentVelocity(int pIndex) const
@@ -573,7 +594,7 @@ float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const
 
 void KFCurve::KeySetRightDerivative(int pIndex, float pValue)
 {
-    if (pIndex >= mKeyCount - 1 || !IsCubic(*KeyGetPtr(pIndex))) {
+    if (!HasCubicRight(*this, pIndex)) {
         return;
     }
     ResetCacheTime();
@@ -592,7 +613,7 @@ void KFCurve::KeySetRightAuto(int pIndex, float pValue)
     KeyModifyBegin();
     ResetCacheTime();
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    if (pIndex < mKeyCount - 1 && IsCubic(*lKey)) {
+    if (HasCubicRight(*this, pIndex)) {
         uint32_t lMode = TangentOf(*lKey);
         if (IsAutoMode(lMode)) {
             KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, pValue);
@@ -687,7 +708,7 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pValue)
 
 void KFCurve::KeySetRightTangentWeightedMode(int pIndex, bool pWeighted)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex)) {
         KeySetTangentWeightMode(pIndex, pWeighted ? KFCURVE_WEIGHTED_RIGHT : KFCURVE_WEIGHTED_NONE,
                                 KFCURVE_WEIGHTED_RIGHT);
     }
@@ -695,7 +716,7 @@ void KFCurve::KeySetRightTangentWeightedMode(int pIndex, bool pWeighted)
 
 void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex)) {
         KeySetTangentWeightMode(pIndex - 1, pWeighted ? KFCURVE_WEIGHTED_NEXT_LEFT : KFCURVE_WEIGHTED_NONE,
                                 KFCURVE_WEIGHTED_NEXT_LEFT);
     }
@@ -703,7 +724,7 @@ void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted)
 
 void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex)) && !IsCubicTcb(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex))) {
         KeyModifyBegin();
         KeySetTangentWeightMode(pIndex, KFCURVE_WEIGHTED_RIGHT, KFCURVE_WEIGHTED_RIGHT);
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_WEIGHT, pWeight);
@@ -713,8 +734,7 @@ void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight)
 
 void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1)) &&
-        !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
         KeyModifyBegin();
         KeySetTangentWeightMode(pIndex - 1, KFCURVE_WEIGHTED_NEXT_LEFT, KFCURVE_WEIGHTED_NEXT_LEFT);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_WEIGHT, pWeight);
@@ -724,7 +744,7 @@ void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight)
 
 void KFCurve::KeySetRightTangentVelocityMode(int pIndex, bool pVelocity)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex)) {
         KeySetTangentVelocityMode(pIndex, pVelocity ? KFCURVE_VELOCITY_RIGHT : KFCURVE_VELOCITY_NONE,
                                   KFCURVE_VELOCITY_RIGHT);
     }
@@ -732,7 +752,7 @@ void KFCurve::KeySetRightTangentVelocityMode(int pIndex, bool pVelocity)
 
 void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex)) {
         KeySetTangentVelocityMode(pIndex - 1, pVelocity ? KFCURVE_VELOCITY_NEXT_LEFT : KFCURVE_VELOCITY_NONE,
                                   KFCURVE_VELOCITY_NEXT_LEFT);
     }
@@ -740,7 +760,7 @@ void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity)
 
 void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex)) {
         KeyModifyBegin();
         KeySetTangentVelocityMode(pIndex, KFCURVE_VELOCITY_RIGHT, KFCURVE_VELOCITY_RIGHT);
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_VELOCITY, pVelocity);
@@ -750,8 +770,7 @@ void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity)
 
 void KFCurve::KeySetLeftTangentVelocity(int pIndex, float pVelocity)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1)) &&
-        !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
         KeyModifyBegin();
         KeySetTangentVelocityMode(pIndex - 1, KFCURVE_VELOCITY_NEXT_LEFT, KFCURVE_VELOCITY_NEXT_LEFT);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_VELOCITY, pVelocity);
