@@ -23,21 +23,14 @@ double ChordSlope(const KFCurve& pCurve, int pFrom, int pTo)
     return lRise / lRun;
 }
 
-float SegmentLinearSlope(const KFCurve& pCurve, int pFrom, int pTo)
-{
-    const KFCurveKey* lFrom = pCurve.KeyGetPtr(pFrom);
-    const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
-    return RoundToFloat((static_cast<double>(lTo->GetValue()) - lFrom->GetValue()) /
-                        SecondsBetween(lTo->GetTime(), lFrom->GetTime()));
-}
-
 double SignedTerm(double pQuotient, double pSigned)
 {
     return pQuotient * pQuotient * pSigned;
 }
 
-// Kochanek-Bartels pieces: the chord from key pFrom to key pTo scaled by a factor.
-float TcbPiece(const KFCurve& pCurve, int pFrom, int pTo, double pFactor)
+// The chord from key pFrom to key pTo scaled by a factor: the slope of a linear
+// segment at factor 1, the Kochanek-Bartels pieces of a TCB slope otherwise.
+float ScaledChordSlope(const KFCurve& pCurve, int pFrom, int pTo, double pFactor)
 {
     const KFCurveKey* lFrom = pCurve.KeyGetPtr(pFrom);
     const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
@@ -48,11 +41,11 @@ float TcbPiece(const KFCurve& pCurve, int pFrom, int pTo, double pFactor)
 // Left slope of key i as a TCB key with the given tension, continuity and bias.
 float TcbLeft(const KFCurve& pCurve, int pIndex, double pT, double pK, double pB)
 {
-    float lD0 = TcbPiece(pCurve, pIndex - 1, pIndex, (1.0 + pB) * (1.0 - pK));
+    float lD0 = ScaledChordSlope(pCurve, pIndex - 1, pIndex, (1.0 + pB) * (1.0 - pK));
     if (pIndex == pCurve.KeyGetCount() - 1) {
         return RoundToFloat(lD0 * (1.0 - pT));
     }
-    float lD1 = TcbPiece(pCurve, pIndex, pIndex + 1, (1.0 + pK) * (1.0 - pB));
+    float lD1 = ScaledChordSlope(pCurve, pIndex, pIndex + 1, (1.0 + pK) * (1.0 - pB));
     return RoundToFloat((static_cast<double>(lD0) + lD1) * ((1.0 - pT) * 0.5));
 }
 
@@ -291,7 +284,7 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
     case KFCURVE_INTERPOLATION_CONSTANT:
         return 0.0f;
     case KFCURVE_INTERPOLATION_LINEAR:
-        return SegmentLinearSlope(*this, pIndex, pIndex + 1);
+        return ScaledChordSlope(*this, pIndex, pIndex + 1, 1.0);
     case KFCURVE_INTERPOLATION_CUBIC:
         break;
     default:
@@ -315,11 +308,11 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
         double lT = lKey->GetRawDataFloat(KFCURVEKEY_TCB_TENSION);
         double lK = lKey->GetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY);
         double lB = lKey->GetRawDataFloat(KFCURVEKEY_TCB_BIAS);
-        float lD1 = TcbPiece(*this, pIndex, pIndex + 1, (1.0 - lK) * (1.0 - lB));
+        float lD1 = ScaledChordSlope(*this, pIndex, pIndex + 1, (1.0 - lK) * (1.0 - lB));
         if (pIndex == 0) {
             return RoundToFloat(lD1 * (1.0 - lT));
         }
-        float lD0 = TcbPiece(*this, pIndex - 1, pIndex, (1.0 + lK) * (1.0 + lB));
+        float lD0 = ScaledChordSlope(*this, pIndex - 1, pIndex, (1.0 + lK) * (1.0 + lB));
         return RoundToFloat((static_cast<double>(lD0) + lD1) * ((1.0 - lT) * 0.5));
     }
     return 0.0f;
@@ -337,7 +330,7 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
     case KFCURVE_INTERPOLATION_CONSTANT:
         return 0.0f;
     case KFCURVE_INTERPOLATION_LINEAR:
-        return SegmentLinearSlope(*this, pIndex - 1, pIndex);
+        return ScaledChordSlope(*this, pIndex - 1, pIndex, 1.0);
     case KFCURVE_INTERPOLATION_CUBIC:
         break;
     default:
