@@ -369,6 +369,7 @@ private:
     void MoveKeysDown(int pTo, int pFrom);
     void ReleaseBlocks();
     float SlopeInsideSegment(double pIndex, int pA, int pB) const;
+    float EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const);
     void ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                  bool pFillWhenEmpty, KTime pOffset, const SpanVariant& pVariant);
     int KeyIndexAt(KTime pTime);
