@@ -15,11 +15,6 @@ const KTime kOneTick(1);
 
 enum SpanForm { ePlain, eEuler, eQuaternion };
 
-bool IsExactUser(uint32_t pMode)
-{
-    return pMode == KFCURVE_TANGEANT_USER || pMode == KFCURVE_TANGEANT_BREAK;
-}
-
 int CeilIndex(double pFound)
 {
     return static_cast<int>(std::ceil(pFound));
@@ -162,7 +157,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
                 float lSourceValue = lRecord->GetValue();
                 if (pVariant.mMirrorValues) {
                     KeySetValue(lAdded, RoundToFloat(static_cast<double>(pVariant.mValueOffset) - lSourceValue));
-                    if (IsExactUser(KeyGetTangentMode(lAdded))) {
+                    if (IsUserMode(KeyGetTangentMode(lAdded))) {
                         KeySetDataFloat(lAdded, 0, -KeyGetDataFloat(lAdded, 0));
                         KeySetDataFloat(lAdded, 1, -KeyGetDataFloat(lAdded, 1));
                     }
@@ -182,7 +177,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
             }
         }
         if (lEulerValues && pVariant.mMirrorValues && lFirstCopied > 0 &&
-            IsExactUser(KeyGetTangentMode(lFirstCopied - 1))) {
+            IsUserMode(KeyGetTangentMode(lFirstCopied - 1))) {
             KeySetDataFloat(lFirstCopied - 1, 1, -KeyGetDataFloat(lFirstCopied - 1, 1));
         }
 
@@ -216,7 +211,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
             for (int lIndex = lRemembered + 1; lIndex < mKeyCount; ++lIndex) {
                 if (pVariant.mMirrorAfter) {
                     KeySetValue(lIndex, RoundToFloat(static_cast<double>(pVariant.mAfterOffset) - KeyGetValue(lIndex)));
-                    if (IsExactUser(KeyGetTangentMode(lIndex))) {
+                    if (IsUserMode(KeyGetTangentMode(lIndex))) {
                         KeySetDataFloat(lIndex, 0, -KeyGetDataFloat(lIndex, 0));
                         KeySetDataFloat(lIndex, 1, -KeyGetDataFloat(lIndex, 1));
                     }
@@ -224,7 +219,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
                     KeySetValue(lIndex, RoundToFloat(static_cast<double>(KeyGetValue(lIndex)) + pVariant.mAfterOffset));
                 }
             }
-            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsExactUser(KeyGetTangentMode(lRemembered))) {
+            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsUserMode(KeyGetTangentMode(lRemembered))) {
                 KeySetDataFloat(lRemembered, 1, -KeyGetDataFloat(lRemembered, 1));
             }
         }
