@@ -199,6 +199,23 @@ TEST(KFCurveSpanTest, EulerOffsetsAndMirrors)
     EXPECT_EQ(lMirrored.KeyGetDataFloat(1, 1), -4.0f);
     EXPECT_EQ(lMirrored.KeyGetDataFloat(0, 1), -1.0f) << "the key before the copy has its next-left slope negated";
     EXPECT_EQ(lMirrored.KeyGetValue(3), 50.0f) << "no after offset";
+
+    // Keys after the copy are mirrored about the after offset; only user keys
+    // turn their slopes, and the last copied key its next-left slope.
+    KFCurve lMirroredAfter;
+    AddUser(lMirroredAfter, Seconds(0), 0.0f);
+    AddUser(lMirroredAfter, Seconds(3), 50.0f, 3.0f, 5.0f);
+    AddUser(lMirroredAfter, Seconds(4), 60.0f, 0.5f, 0.0f, KFCURVE_TANGEANT_AUTO);
+    lMirroredAfter.ReplaceKeysOverSpanEuler(lSource, Seconds(1), Seconds(2), 0.0f, 360.0f, false, true, true,
+                                            false, KTime(0));
+    ASSERT_EQ(lMirroredAfter.KeyGetCount(), 5);
+    EXPECT_EQ(lMirroredAfter.KeyGetValue(2), 40.0f) << "no value offset";
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(2, 1), -1.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetValue(3), 310.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(3, 0), -3.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(3, 1), -5.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetValue(4), 300.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(4, KFCURVEKEY_RIGHT_AUTO), 0.5f) << "an auto key keeps its data";
 }
 
 TEST(KFCurveSpanTest, QuaternionScalesTheCopiedKeys)
