@@ -25,6 +25,26 @@ int FloorIndex(double pFound)
     return static_cast<int>(std::floor(pFound));
 }
 
+void NegateItem(KFCurve& pCurve, int pIndex, int pItem)
+{
+    pCurve.KeySetDataFloat(pIndex, pItem, -pCurve.KeyGetDataFloat(pIndex, pItem));
+}
+
+// Gives key pIndex the value pValue shifted by pOffset, or mirrored about it; a
+// mirrored user key's slopes turn with it.
+void OffsetOrMirrorKey(KFCurve& pCurve, int pIndex, float pValue, float pOffset, bool pMirror)
+{
+    if (pMirror) {
+        pCurve.KeySetValue(pIndex, RoundToFloat(static_cast<double>(pOffset) - pValue));
+        if (IsUserMode(pCurve.KeyGetTangentMode(pIndex))) {
+            NegateItem(pCurve, pIndex, 0);
+            NegateItem(pCurve, pIndex, 1);
+        }
+    } else {
+        pCurve.KeySetValue(pIndex, RoundToFloat(static_cast<double>(pValue) + pOffset));
+    }
+}
+
 }  // namespace
 
 struct KFCurve::SpanVariant {
@@ -154,16 +174,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
                 lFirstCopied = lAdded;
             }
             if (lEulerValues) {
-                float lSourceValue = lRecord->GetValue();
-                if (pVariant.mMirrorValues) {
-                    KeySetValue(lAdded, RoundToFloat(static_cast<double>(pVariant.mValueOffset) - lSourceValue));
-                    if (IsUserMode(KeyGetTangentMode(lAdded))) {
-                        KeySetDataFloat(lAdded, 0, -KeyGetDataFloat(lAdded, 0));
-                        KeySetDataFloat(lAdded, 1, -KeyGetDataFloat(lAdded, 1));
-                    }
-                } else {
-                    KeySetValue(lAdded, RoundToFloat(static_cast<double>(lSourceValue) + pVariant.mValueOffset));
-                }
+                OffsetOrMirrorKey(*this, lAdded, lRecord->GetValue(), pVariant.mValueOffset, pVariant.mMirrorValues);
             } else if (lQuaternion) {
                 double lSpan = static_cast<double>(Ticks(lStop)) - static_cast<double>(Ticks(lStart));
                 // Where the span has no length the start's scale applies.
@@ -178,7 +189,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
         }
         if (lEulerValues && pVariant.mMirrorValues && lFirstCopied > 0 &&
             IsUserMode(KeyGetTangentMode(lFirstCopied - 1))) {
-            KeySetDataFloat(lFirstCopied - 1, 1, -KeyGetDataFloat(lFirstCopied - 1, 1));
+            NegateItem(*this, lFirstCopied - 1, 1);
         }
 
         if (!IsMinusInfinite(lStart) && mKeyCount > 0) {
@@ -209,18 +220,10 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
 
         if (pVariant.mForm == eEuler && lFirstCopied >= 0 && std::fabs(pVariant.mAfterOffset) > kOffsetEpsilon) {
             for (int lIndex = lRemembered + 1; lIndex < mKeyCount; ++lIndex) {
-                if (pVariant.mMirrorAfter) {
-                    KeySetValue(lIndex, RoundToFloat(static_cast<double>(pVariant.mAfterOffset) - KeyGetValue(lIndex)));
-                    if (IsUserMode(KeyGetTangentMode(lIndex))) {
-                        KeySetDataFloat(lIndex, 0, -KeyGetDataFloat(lIndex, 0));
-                        KeySetDataFloat(lIndex, 1, -KeyGetDataFloat(lIndex, 1));
-                    }
-                } else {
-                    KeySetValue(lIndex, RoundToFloat(static_cast<double>(KeyGetValue(lIndex)) + pVariant.mAfterOffset));
-                }
+                OffsetOrMirrorKey(*this, lIndex, KeyGetValue(lIndex), pVariant.mAfterOffset, pVariant.mMirrorAfter);
             }
             if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsUserMode(KeyGetTangentMode(lRemembered))) {
-                KeySetDataFloat(lRemembered, 1, -KeyGetDataFloat(lRemembered, 1));
+                NegateItem(*this, lRemembered, 1);
             }
         }
     } else if (pFillWhenEmpty && !lQuaternion) {
