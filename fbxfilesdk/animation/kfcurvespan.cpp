@@ -232,31 +232,30 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
         const float lFlat = pSource.GetValue();
         const bool lOpenStart = IsMinusInfinite(pStart);
         const bool lOpenStop = IsInfinite(pStop);
+        // Inserts a user key with the time and value of the evaluation cache;
+        // pSlot is the search slot the insertion starts from.
+        auto lInsertCachedKey = [this](int* pSlot) {
+            KeyInsert(pSlot, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
+                      KTIME_INFINITE, 0.0);
+        };
         int lRemembered = 0;
         int lStartKey = lFirstDest;
-        int lStopKey = 0;
         if (!lOpenStart) {
             KTime lBefore = TimeSub(lDestStart, kOneTick);
             EvaluateCached(lBefore, &lRemembered);
-            KeyInsert(&lRemembered, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                      KTIME_INFINITE, 0.0);
+            lInsertCachedKey(&lRemembered);
             lStartKey = KeyIndexAt(lBefore);
         }
         if (!lOpenStop) {
-            KTime lAfter = TimeAdd(lDestStop, kOneTick);
-            EvaluateCached(lAfter, &lRemembered);
-            KeyInsert(&lRemembered, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                      KTIME_INFINITE, 0.0);
-            lStopKey = KeyIndexAt(lAfter);
+            EvaluateCached(TimeAdd(lDestStop, kOneTick), &lRemembered);
+            lInsertCachedKey(&lRemembered);
         }
         SetEvaluationCache(lDestStart, lFlat);
-        KeyInsert(&lStartKey, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                  KTIME_INFINITE, 0.0);
+        lInsertCachedKey(&lStartKey);
         lStartKey = KeyIndexAt(lDestStart);
         SetEvaluationCache(lDestStop, lFlat);
-        lStopKey = lStartKey;
-        KeyInsert(&lStopKey, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                  KTIME_INFINITE, 0.0);
+        int lStopKey = lStartKey;
+        lInsertCachedKey(&lStopKey);
         lStopKey = KeyIndexAt(lDestStop);
         if (!lOpenStart && lStartKey >= 0) {
             if (lStartKey - 1 >= 0) {
