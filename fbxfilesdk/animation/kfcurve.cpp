@@ -28,6 +28,12 @@ const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth 
 
 const double kItemScale = 9999.0;
 
+// Whether slot pIndex lies in an allocated block of the key table.
+bool IsAllocatedSlot(int pIndex, int pCapacity, int pLastBlockIndex)
+{
+    return pIndex >= 0 && pIndex < pCapacity && pIndex / kKeysPerBlock <= pLastBlockIndex;
+}
+
 int16_t ReadHalf(uint32_t pWord, int pHalf)
 {
     uint16_t lBits = static_cast<uint16_t>(pHalf == 0 ? (pWord & 0xffffu) : (pWord >> 16));
@@ -446,9 +452,25 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
     return lPosition;
 }
 
+// Announces a write to slot pIndex: an edit of a key, or, past the last key, the
+// addition of every key up to it.
+void KFCurve::NoteKeyWritten(int pIndex)
+{
+    if (pIndex < mKeyCount) {
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
+                             KFCURVEEVENT_EDITOTHER,
+                         pIndex);
+    } else {
+        int lOldCount = mKeyCount;
+        mKeyCount = pIndex + 1;
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
+    }
+}
+
 bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
 {
-    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return false;
     }
     if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime)) {
@@ -463,16 +485,7 @@ bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
     lKey->mTime = pKey.mTime;
     lKey->mFlags = pKey.mFlags;
     std::memcpy(lKey->mData, pKey.mData, sizeof lKey->mData);
-    if (pIndex < mKeyCount) {
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
-                             KFCURVEEVENT_EDITOTHER,
-                         pIndex);
-    } else {
-        int lOldCount = mKeyCount;
-        mKeyCount = pIndex + 1;
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
-    }
+    NoteKeyWritten(pIndex);
     return true;
 }
 
@@ -797,40 +810,22 @@ void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolat
                      float pWeight0, float pWeight1, float pVelocity0, float pVelocity1)
 {
     // A key past the count needs room made by ResizeKeyBuffer beforehand.
-    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
     KeyGetPtr(pIndex)->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1,
                            pTangentWeightMode, pWeight0, pWeight1, pVelocity0, pVelocity1);
-    if (pIndex < mKeyCount) {
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
-                             KFCURVEEVENT_EDITOTHER,
-                         pIndex);
-    } else {
-        int lOldCount = mKeyCount;
-        mKeyCount = pIndex + 1;
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
-    }
+    NoteKeyWritten(pIndex);
 }
 
 void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, float pContinuity,
                         float pBias)
 {
-    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
     KeyGetPtr(pIndex)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
-    if (pIndex < mKeyCount) {
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
-                             KFCURVEEVENT_EDITOTHER,
-                         pIndex);
-    } else {
-        int lOldCount = mKeyCount;
-        mKeyCount = pIndex + 1;
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
-    }
+    NoteKeyWritten(pIndex);
 }
 
 void KFCurve::KeyMultDerivative(int pIndex, float pMultValue)
