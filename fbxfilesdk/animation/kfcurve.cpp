@@ -429,7 +429,6 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
     if (!ResizeKeyBuffer(mKeyCount + 1)) {
         return -1;
     }
-    ResetCacheTime();
     int lPosition = 0;
     if (mKeyCount > 0) {
         double lFound = KeyFind(pTime, pLast);
@@ -503,7 +502,6 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue)
                               0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT,
                               KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     mKeyCount++;
-    ResetCacheTime();
     mPendingChanges++;
     return mKeyCount - 1;
 }
