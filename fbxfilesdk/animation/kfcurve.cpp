@@ -190,7 +190,7 @@ void KFCurveKey::SetSelected(bool pSelected)
 float KFCurveKey::GetDataFloat(int pIndex) const
 {
     if (pIndex < 2) {
-        return WordAsFloat(mData[pIndex]);
+        return GetRawDataFloat(pIndex);
     }
     int lItem = pIndex - 2;
     int16_t lHalf = ReadHalf(mData[2 + lItem / 2], lItem % 2);
@@ -200,7 +200,7 @@ float KFCurveKey::GetDataFloat(int pIndex) const
 void KFCurveKey::SetDataFloat(int pIndex, float pValue)
 {
     if (pIndex < 2) {
-        mData[pIndex] = FloatAsWord(pValue);
+        SetRawDataFloat(pIndex, pValue);
         return;
     }
     if (pIndex == KFCURVEKEY_RIGHT_WEIGHT || pIndex == KFCURVEKEY_NEXT_LEFT_WEIGHT) {
