@@ -6,30 +6,9 @@
 
 #include <vector>
 
+#include "tests/animation/kfcurvetesting.h"
+
 namespace {
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-KFCurveKey MakeKey(double pSeconds, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
-                   uint32_t pMode = KFCURVE_TANGEANT_AUTO)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(Seconds(pSeconds), pValue, pInterpolation, pMode);
-    return lKey;
-}
-
-struct Recorder {
-    std::vector<KFCurveEvent> mEvents;
-
-    static void Callback(KFCurve*, KFCurveEvent* pEvent, void* pObject)
-    {
-        static_cast<Recorder*>(pObject)->mEvents.push_back(*pEvent);
-    }
-};
 
 TEST(KFCurveKeyTest, DataItemsAreScaledClampedAndTruncated)
 {

@@ -8,15 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/animation/kfcurvetesting.h"
+
 namespace {
 
-const int64_t kSecond = 46186158000LL;
 const int64_t kFrame = 1539538600LL;
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * static_cast<double>(kSecond)));
-}
 
 KTime Frames(int64_t pFrames)
 {
@@ -26,10 +22,7 @@ KTime Frames(int64_t pFrames)
 void AddUser(KFCurve& pCurve, KTime pTime, float pValue, float pRight = 0.0f, float pNextLeft = 0.0f,
              uint32_t pMode = KFCURVE_TANGEANT_USER)
 {
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, pMode, pRight, pNextLeft);
-    pCurve.KeyAdd(pTime, lKey);
+    pCurve.KeyAdd(pTime, MakeKeyAt(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, pMode, pRight, pNextLeft));
 }
 
 std::vector<int64_t> FramesOf(const KFCurve& pCurve)

@@ -6,12 +6,9 @@
 
 #include <cmath>
 
-namespace {
+#include "tests/animation/kfcurvetesting.h"
 
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
+namespace {
 
 struct KeyRow {
     double mSeconds;
@@ -25,11 +22,7 @@ struct KeyRow {
 void Fill(KFCurve& pCurve, std::initializer_list<KeyRow> pKeys)
 {
     for (const KeyRow& lRow : pKeys) {
-        KFCurveKey lKey;
-        lKey.Init();
-        lKey.Set(Seconds(lRow.mSeconds), lRow.mValue, lRow.mInterpolation, lRow.mMode, lRow.mData0,
-                 lRow.mData1);
-        pCurve.KeyAdd(Seconds(lRow.mSeconds), lKey);
+        AddKey(pCurve, lRow.mSeconds, lRow.mValue, lRow.mInterpolation, lRow.mMode, lRow.mData0, lRow.mData1);
     }
 }
 
