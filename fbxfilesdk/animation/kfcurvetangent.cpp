@@ -58,6 +58,18 @@ double Discriminant(double pA, double pB, double pC)
     return lDisc < 0.0 ? 0.0 : lDisc;
 }
 
+// The larger or the smaller root of pA x^2 + pB x + pC.
+double QuadraticRoot(double pA, double pB, double pC, bool pLarger)
+{
+    double lRoot = std::sqrt(Discriminant(pA, pB, pC));
+    double lP1 = (-pB + lRoot) / (2.0 * pA);
+    double lP2 = (-pB - lRoot) / (2.0 * pA);
+    if (pLarger) {
+        return lP1 > lP2 ? lP1 : lP2;
+    }
+    return lP1 < lP2 ? lP1 : lP2;
+}
+
 double ZeroIfTiny(double pValue)
 {
     return std::fabs(pValue) < kAutoEpsilon ? 0.0 : pValue;
@@ -197,22 +209,12 @@ static void AutoValueFromSlope(double& pAuto, double pDerivative, double pOwn, d
     bool lBeyondMinus = pMinusSign < 0.0 ? lD < lBm : lD > lBm;
     if (lBeyondPlus) {
         double lQ = pPlusSign;
-        double lQa = lQ / 250000.0;
-        double lQb = (pOwn - pOther) / 200.0 - 2.0 * lQ / 500.0;
-        double lQc = (pOwn + pOther) / 2.0 + lQ - lD;
-        double lRoot = std::sqrt(Discriminant(lQa, lQb, lQc));
-        double lP1 = (-lQb + lRoot) / (2.0 * lQa);
-        double lP2 = (-lQb - lRoot) / (2.0 * lQa);
-        pAuto = lP1 > lP2 ? lP1 : lP2;
+        pAuto = QuadraticRoot(lQ / 250000.0, (pOwn - pOther) / 200.0 - 2.0 * lQ / 500.0,
+                              (pOwn + pOther) / 2.0 + lQ - lD, true);
     } else if (lBeyondMinus) {
         double lQ = pMinusSign;
-        double lQa = lQ / 250000.0;
-        double lQb = (pOwn - pOther) / 200.0 + 2.0 * lQ / 500.0;
-        double lQc = (pOwn + pOther) / 2.0 + lQ - lD;
-        double lRoot = std::sqrt(Discriminant(lQa, lQb, lQc));
-        double lP1 = (-lQb + lRoot) / (2.0 * lQa);
-        double lP2 = (-lQb - lRoot) / (2.0 * lQa);
-        pAuto = lP1 < lP2 ? lP1 : lP2;
+        pAuto = QuadraticRoot(lQ / 250000.0, (pOwn - pOther) / 200.0 + 2.0 * lQ / 500.0,
+                              (pOwn + pOther) / 2.0 + lQ - lD, false);
     } else if (std::fabs(pOwn - pOther) < kAutoEpsilon) {
         pAuto = 0.0;
     } else {
