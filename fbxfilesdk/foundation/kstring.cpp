@@ -570,20 +570,8 @@ bool KString::CopySubString(KString& pDest, int pCount, int pStart) const
     {
         pCount = mLength - pStart;
     }
-    // pDest may be this string: read through a pointer taken before it changes.
-    const char* lSource = mData + pStart;
-    char* lOld;
-    const bool lDone = pDest.PrepareBuffer(pCount, lOld);
-    if (lDone)
-    {
-        if (pCount > 0)
-        {
-            memmove(pDest.mData, lSource, size_t(pCount));
-        }
-        pDest.mData[pCount] = '\0';
-    }
-    KMemoryFree(lOld);
-    return lDone;
+    // pDest may be this string: the source pointer is taken before it changes.
+    return pDest.AssignBuffer(pCount, mData + pStart);
 }
 
 KString KString::Mid(int pStart, int pCount) const
