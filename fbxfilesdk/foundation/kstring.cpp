@@ -235,20 +235,7 @@ bool KString::Allocate(int pLength)
 
 bool KString::AssignBuffer(int pLength, const char* pSource)
 {
-    // The terminator goes in after the move: the source may be a later part of
-    // this string's own inline text, which the terminator would cut.
-    char* lOld;
-    const bool lDone = PrepareBuffer(pLength, lOld);
-    if (lDone)
-    {
-        if (pLength > 0)
-        {
-            memmove(mData, pSource, size_t(pLength));
-        }
-        mData[pLength] = '\0';
-    }
-    KMemoryFree(lOld);
-    return lDone;
+    return AssignConcat(pLength, pSource, 0, nullptr);
 }
 
 bool KString::AssignConcat(int pFirstLength, const char* pFirst, int pSecondLength, const char* pSecond)
@@ -259,7 +246,9 @@ bool KString::AssignConcat(int pFirstLength, const char* pFirst, int pSecondLeng
     if (lDone)
     {
         // Either text may be this string's own: the old heap block is still
-        // alive, and an inline first text is moved onto itself.
+        // alive, and an inline first text is moved onto itself. The terminator
+        // goes in last, as it could cut a source that is a later part of this
+        // string's inline text.
         if (pFirstLength > 0)
         {
             memmove(mData, pFirst, size_t(pFirstLength));

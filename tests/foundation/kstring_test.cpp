@@ -89,6 +89,7 @@ TEST(KString, BadInputGivesAnInvalidStringThatReadsAsEmpty)
     ExpectInvalid(Invalid(), "null text");
     ExpectInvalid(KString(nullptr, 3), "null text with a length");
     ExpectInvalid(KString("abc", -1), "negative length");
+    ExpectInvalid(KString("abc", INT_MAX), "a length with no room for the terminator");
     EXPECT_EQ(KString("abcdef", 3), "abc");
 
     KString lString("abc");
