@@ -457,17 +457,7 @@ KString GetRelativeFilePath(const char* pBaseFolder, const char* pFile)
 
 KString MakeFullPath(const char* pPath)
 {
-    if (!IsRelativePath(pPath))
-    {
-        return NormalizePath(pPath);
-    }
-    std::string lFull = GetCurrentDirectoryPath().Buffer();
-    if (!lFull.empty() && !IsSeparator(lFull.back()))
-    {
-        lFull += '\\';
-    }
-    lFull += pPath;
-    return NormalizePath(lFull.c_str());
+    return MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pPath);
 }
 
 bool FileExists(const char* pPath)
