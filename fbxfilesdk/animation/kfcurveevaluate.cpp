@@ -360,7 +360,7 @@ float KFCurve::SlopeInsideSegment(double pIndex, int pA, int pB) const
     double lVb = lKeyB->GetValue();
     switch (lKeyA->GetInterpolation()) {
     case KFCURVE_INTERPOLATION_LINEAR:
-        return RoundToFloat((lVb - lVa) / SecondsBetween(lKeyB->GetTime(), lKeyA->GetTime()));
+        return ScaledChordSlope(*this, pA, pB, 1.0);
     case KFCURVE_INTERPOLATION_CUBIC:
         break;
     default:

@@ -28,16 +28,6 @@ double SignedTerm(double pQuotient, double pSigned)
     return pQuotient * pQuotient * pSigned;
 }
 
-// The chord from key pFrom to key pTo scaled by a factor: the slope of a linear
-// segment at factor 1, the Kochanek-Bartels pieces of a TCB slope otherwise.
-float ScaledChordSlope(const KFCurve& pCurve, int pFrom, int pTo, double pFactor)
-{
-    const KFCurveKey* lFrom = pCurve.KeyGetPtr(pFrom);
-    const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
-    return RoundToFloat((static_cast<double>(lTo->GetValue()) - lFrom->GetValue()) * pFactor /
-                        SecondsBetween(lTo->GetTime(), lFrom->GetTime()));
-}
-
 // Left slope of key i as a TCB key with the given tension, continuity and bias.
 float TcbLeft(const KFCurve& pCurve, int pIndex, double pT, double pK, double pB)
 {
