@@ -16,22 +16,25 @@ if [ -n "${DISPLAY:-}" ]; then
   cd data && exec "$game" "$@"
 fi
 
-display=:$(( 90 + RANDOM % 400 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and writes it to the file.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$number_file")
 
 (cd data && exec "$game" "$@") &
 pid=$!
 sleep "${KORVALEN_SCREENSHOT_DELAY:-5}"
-import -window root "$root/build/screenshot.png"
-echo "Screenshot: build/screenshot.png"
-if window=$(xdotool search --name '^Korvalen$' | head -n 1) && [ -n "$window" ]; then
-  xdotool windowfocus --sync "$window" key --window "$window" Escape || kill "$pid"
+window=$(xdotool search --name '^Korvalen$' 2>/dev/null | head -n 1 || true)
+if [ -n "$window" ]; then
+  import -window "$window" "$root/build/screenshot.png"
+  echo "Screenshot: build/screenshot.png"
+  xdotool windowfocus --sync "$window" key Escape || kill "$pid"
 else
-  kill "$pid"
+  echo "The game window did not appear" >&2
+  kill "$pid" 2>/dev/null || true
 fi
 status=0
 wait "$pid" || status=$?

@@ -143,9 +143,9 @@ KPropertyValueType KPropertyValueTypeFromDataType(const KDataType* pDataType)
         const KDataType* mType;
         KPropertyValueType mKind;
     };
-    const Identity kIdentities[] = {{gDataTypeAction, eKPropertyAction},    {gDataTypeBool, eKPropertyBool},
-                                    {gDataTypeInteger, eKPropertyInt},       {gDataTypeColor, eKPropertyColorRGB},
-                                    {gDataTypeColorAndAlpha, eKPropertyColorRGBA}, {gDataTypeEnum, eKPropertyEnum},
+    const Identity kIdentities[] = {{KDataTypeAction, eKPropertyAction},    {KDataTypeBool, eKPropertyBool},
+                                    {KDataTypeInteger, eKPropertyInt},       {KDataTypeColor, eKPropertyColorRGB},
+                                    {KDataTypeColorAndAlpha, eKPropertyColorRGBA}, {KDataTypeEnum, eKPropertyEnum},
                                     {gDataTypeMatrix, eKPropertyMatrix4x4}};
     for (const Identity& lIdentity : kIdentities)
     {
@@ -510,9 +510,9 @@ const KDataType* KProperty::GetDataType() const
     case eKPropertyVector3D:
         return gDataTypeVector;
     case eKPropertyColorRGB:
-        return gDataTypeColor;
+        return KDataTypeColor;
     case eKPropertyColorRGBA:
-        return gDataTypeColorAndAlpha;
+        return KDataTypeColorAndAlpha;
     case eKPropertyMatrix4x4:
         return gDataTypeMatrix;
     default:

@@ -1,0 +1,548 @@
+// The curve-filter base with its span and status, the constant-key reducer, the
+// key synchroniser, the time shift and scale, and the import's filter switches.
+#include "fbxfilesdk/animation/kfcurvefilter.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvefilterunroll.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+
+namespace {
+
+const char* const kReducerStatus[] = {"No key", "Left unchanged"};
+const char* const kKeySyncStatus[] = {"No key", "Left unchanged", "Multiple key count", "Unsynched keys",
+                                      "Too many curves"};
+const char* const kTimeShiftStatus[] = {"No key", "Left unchanged"};
+
+// The key synchroniser handles fewer curves than this.
+const int kMaxCurves = 20;
+
+// The import switches: the defaults of the unroll filter and whether the
+// constant-key reducer follows the rotation filter.
+const double kUnrollTolerance = 0.25;
+const bool kUnrollAngularTest = false;
+const bool kConstantKeyReducerOnImport = true;
+
+int TruncatedKeyIndex(double pIndex)
+{
+    return static_cast<int>(std::trunc(pIndex));
+}
+
+bool NamedAs(const KFCurveNode* pNode, const char* pShort, const char* pLong)
+{
+    if (!pNode) {
+        return false;
+    }
+    const char* lName = pNode->GetName();
+    return std::strcmp(lName, pShort) == 0 || std::strcmp(lName, pLong) == 0;
+}
+
+bool ChannelNamed(const KFCurveNode* pNode, const char* pShort, const char* pLong)
+{
+    return NamedAs(pNode, pShort, pLong) || NamedAs(pNode->GetParent(), pShort, pLong);
+}
+
+}  // namespace
+
+KFCurveFilter::KFCurveFilter(const char* pName, const char* const* pStatusTexts, int pStatusCount)
+    : mFilterName(pName), mStart(0), mStop(0), mError(pStatusTexts, pStatusCount)
+{
+}
+
+KFCurveFilter::~KFCurveFilter()
+{
+    if (!HasStateFlag(eKPlugDestroying)) {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFCurveFilter::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFCurveFilter;
+}
+
+bool KFCurveFilter::NeedApplyToCurve(KFCurve*)
+{
+    return true;
+}
+
+bool KFCurveFilter::NeedApplyToCurves(KFCurve** pCurves, int pCount)
+{
+    for (int i = 0; i < pCount; i++) {
+        NeedApplyToCurve(pCurves[i]);
+    }
+    return true;
+}
+
+bool KFCurveFilter::NeedApplyToNode(KFCurveNode* pNode, bool pRecursive)
+{
+    if (!pNode) {
+        return false;
+    }
+    if (pRecursive) {
+        for (int i = 0; i < pNode->GetCount(); i++) {
+            NeedApplyToNode(pNode->Get(i), pRecursive);
+        }
+    }
+    KFCurve* lCurve = pNode->FCurveGet();
+    if (lCurve) {
+        NeedApplyToCurves(&lCurve, 1);
+    }
+    return true;
+}
+
+bool KFCurveFilter::ApplyToCurves(KFCurve** pCurves, int pCount)
+{
+    for (int i = 0; i < pCount; i++) {
+        if (pCurves[i]) {
+            ApplyToCurve(pCurves[i]);
+        }
+    }
+    return true;
+}
+
+bool KFCurveFilter::ApplyToNode(KFCurveNode* pNode, bool pRecursive)
+{
+    if (!pNode) {
+        return false;
+    }
+    if (pRecursive) {
+        for (int i = 0; i < pNode->GetCount(); i++) {
+            ApplyToNode(pNode->Get(i), pRecursive);
+        }
+    }
+    if (pNode->FCurveGet()) {
+        ApplyToCurve(pNode->FCurveGet());
+    }
+    return true;
+}
+
+void KFCurveFilter::Reset()
+{
+    mStart = KTIME_MINUS_INFINITE;
+    mStop = KTIME_INFINITE;
+}
+
+void KFCurveFilter::OnTimeSpan(KTime, KTime)
+{
+}
+
+int KFCurveFilter::GetFirstKeyIndexInSpan(KFCurve* pCurve) const
+{
+    if (!pCurve || pCurve->KeyGetCount() == 0) {
+        return -1;
+    }
+    KTime lFirst = pCurve->KeyGetTime(0);
+    int lIndex = TruncatedKeyIndex(pCurve->KeyFind(mStart > lFirst ? mStart : lFirst));
+    return lIndex < 0 ? 0 : lIndex;
+}
+
+int KFCurveFilter::GetLastKeyIndexInSpan(KFCurve* pCurve) const
+{
+    if (!pCurve || pCurve->KeyGetCount() == 0) {
+        return -1;
+    }
+    KTime lLast = pCurve->KeyGetTime(pCurve->KeyGetCount() - 1);
+    int lIndex = TruncatedKeyIndex(pCurve->KeyFind(mStop < lLast ? mStop : lLast));
+    return lIndex > pCurve->KeyGetCount() - 1 ? pCurve->KeyGetCount() - 1 : lIndex;
+}
+
+KFCurveFilterConstantKeyReducer::KFCurveFilterConstantKeyReducer()
+    : KFCurveFilter("Constant Key Reducer", kReducerStatus, 2), mValueTolerance(0.0), mTranslationTolerance(0.0),
+      mRotationTolerance(0.0), mScalingTolerance(0.0), mOtherTolerance(0.0), mKeepFirstAndLast(false),
+      mKeepOneKey(false)
+{
+    KFCurveFilterConstantKeyReducer::Reset();
+}
+
+KFCurveFilterConstantKeyReducer::~KFCurveFilterConstantKeyReducer() = default;
+
+KPlugClassInfo* KFCurveFilterConstantKeyReducer::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFCurveFilterConstantKeyReducer;
+}
+
+void KFCurveFilterConstantKeyReducer::Reset()
+{
+    mValueTolerance = 0.009;
+    mTranslationTolerance = 0.00009;
+    mRotationTolerance = 0.009;
+    mScalingTolerance = 0.004;
+    mOtherTolerance = 0.009;
+    mKeepFirstAndLast = false;
+    mKeepOneKey = false;
+    KFCurveFilter::Reset();
+}
+
+bool KFCurveFilterConstantKeyReducer::IsRemovable(const KFCurve* pCurve, int pIndex, int pFirst, int pLast,
+                                                  float pLow, float pHigh) const
+{
+    for (int j = pIndex + 2; j >= pIndex - 2; j--) {
+        if (j < pFirst || j > pLast) {
+            continue;
+        }
+        // A shaped cubic key carries more than its value.
+        if ((pCurve->KeyGetInterpolation(j) & KFCURVE_INTERPOLATION_CUBIC) && !pCurve->KeyHasDefaultAutoTangents(j)) {
+            return false;
+        }
+        float lValue = pCurve->KeyGetValue(j);
+        if (lValue < pLow || lValue > pHigh) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KFCurveFilterConstantKeyReducer::ApplyToCurve(KFCurve* pCurve)
+{
+    if (!pCurve || pCurve->KeyGetCount() == 0) {
+        SetStatus(0, "ConstantKeyReducer, No key to be filtered.");
+        return false;
+    }
+    const int lFirst = GetFirstKeyIndexInSpan(pCurve);
+    int lLast = GetLastKeyIndexInSpan(pCurve);
+    int lBottom = lFirst;
+    int lTop = lLast;
+    if (mKeepFirstAndLast) {
+        if (lLast - 1 < 0) {
+            return true;
+        }
+        lBottom = lFirst + 1;
+        lTop = lLast - 1;
+    }
+    int i = lTop;
+    while (i >= lBottom) {
+        const float lAnchor = pCurve->KeyGetValue(i);
+        const float lLow = static_cast<float>(double(lAnchor) - mValueTolerance);
+        const float lHigh = static_cast<float>(double(lAnchor) + mValueTolerance);
+        int lRunStart = i;
+        int lRunCount = 0;
+        while (i >= lBottom && IsRemovable(pCurve, i, lFirst, lLast, lLow, lHigh)) {
+            lRunStart = i;
+            lRunCount++;
+            i--;
+        }
+        // The key that ended the run stays, and the next anchor is below it.
+        i--;
+        if (lRunCount == 0) {
+            continue;
+        }
+        if (lRunCount < pCurve->KeyGetCount()) {
+            pCurve->KeyRemove(lRunStart, lRunStart + lRunCount - 1);
+        } else if (mKeepOneKey) {
+            pCurve->KeyRemove(lFirst + 1, lLast);
+        } else {
+            float lValue = pCurve->KeyGetValue(0);
+            pCurve->KeyClear();
+            pCurve->SetValue(lValue);
+        }
+        lLast -= lRunCount;
+    }
+    return true;
+}
+
+bool KFCurveFilterConstantKeyReducer::ApplyToCurves(KFCurve** pCurves, int pCount)
+{
+    return KFCurveFilter::ApplyToCurves(pCurves, pCount);
+}
+
+bool KFCurveFilterConstantKeyReducer::ApplyToNode(KFCurveNode* pNode, bool pRecursive)
+{
+    if (!pNode || pNode->GetQuaternionInterpolation() ||
+        KFCurveNode::AllKeysHaveInterpolation(pNode, KFCURVE_INTERPOLATION_CONSTANT, false)) {
+        return false;
+    }
+    double lTolerance = mOtherTolerance;
+    if (ChannelNamed(pNode, "R", "Lcl Rotation")) {
+        lTolerance = mRotationTolerance;
+    } else if (ChannelNamed(pNode, "S", "Lcl Scaling")) {
+        lTolerance = mScalingTolerance;
+    } else if (ChannelNamed(pNode, "T", "Lcl Translation")) {
+        lTolerance = mTranslationTolerance;
+    }
+    const double lSaved = mValueTolerance;
+    mValueTolerance = lTolerance;
+    bool lResult = KFCurveFilter::ApplyToNode(pNode, pRecursive);
+    mValueTolerance = lSaved;
+    return lResult;
+}
+
+KFCurveFilterKeySync::KFCurveFilterKeySync() : KFCurveFilter("FCurve Key Synchronizer", kKeySyncStatus, 5)
+{
+    SetStartTime(KTIME_MINUS_INFINITE);
+    SetStopTime(KTIME_INFINITE);
+}
+
+KFCurveFilterKeySync::~KFCurveFilterKeySync() = default;
+
+KPlugClassInfo* KFCurveFilterKeySync::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFCurveFilterKeySync;
+}
+
+bool KFCurveFilterKeySync::NeedApplyToCurve(KFCurve*)
+{
+    SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+    return false;
+}
+
+bool KFCurveFilterKeySync::ApplyToCurve(KFCurve*)
+{
+    SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+    return false;
+}
+
+bool KFCurveFilterKeySync::NeedApplyToCurves(KFCurve** pCurves, int pCount)
+{
+    if (pCount < 1) {
+        return false;
+    }
+    for (int i = 0; i < pCount; i++) {
+        if (!pCurves[i]) {
+            return false;
+        }
+    }
+    const int lKeyCount = pCurves[0]->KeyGetCount();
+    for (int i = 1; i < pCount; i++) {
+        if (pCurves[i]->KeyGetCount() != lKeyCount) {
+            SetStatus(2, "KeySyncFilter, Key count is different in the Curves to be filtered.");
+            return true;
+        }
+    }
+    for (int k = 0; k < lKeyCount; k++) {
+        for (int i = 1; i < pCount; i++) {
+            if (pCurves[i]->KeyGetTime(k) != pCurves[0]->KeyGetTime(k)) {
+                SetStatus(3, "KeySyncFilter, keys are not synchronized.");
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool KFCurveFilterKeySync::CollectChildCurves(KFCurveNode* pNode, KFCurve** pCurves, int& pCount)
+{
+    pCount = 0;
+    if (pNode->GetCount() >= kMaxCurves) {
+        SetStatus(4, "KeySyncFilter, Curve count is too mush. No support above 20 curves..");
+        return false;
+    }
+    for (int i = 0; i < pNode->GetCount(); i++) {
+        if (pNode->Get(i)->FCurveGet()) {
+            pCurves[pCount++] = pNode->Get(i)->FCurveGet();
+        }
+    }
+    return true;
+}
+
+bool KFCurveFilterKeySync::NeedApplyToNode(KFCurveNode* pNode, bool)
+{
+    KFCurve* lCurves[kMaxCurves];
+    int lCount = 0;
+    if (!pNode || !CollectChildCurves(pNode, lCurves, lCount)) {
+        return false;
+    }
+    return NeedApplyToCurves(lCurves, lCount);
+}
+
+bool KFCurveFilterKeySync::ApplyToNode(KFCurveNode* pNode, bool)
+{
+    KFCurve* lCurves[kMaxCurves];
+    int lCount = 0;
+    if (!pNode || !CollectChildCurves(pNode, lCurves, lCount)) {
+        return false;
+    }
+    return ApplyToCurves(lCurves, lCount);
+}
+
+bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
+{
+    if (pCount < 2) {
+        SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+        return false;
+    }
+    if (pCount >= kMaxCurves) {
+        SetStatus(4, "KeySyncFilter, Curve count is too mush. No support above 20 curves..");
+        return false;
+    }
+    for (int i = 0; i < pCount; i++) {
+        if (!pCurves[i]) {
+            SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+            return false;
+        }
+    }
+    int lMostKeys = 0;
+    for (int i = 0; i < pCount; i++) {
+        if (pCurves[i]->KeyGetCount() > lMostKeys) {
+            lMostKeys = pCurves[i]->KeyGetCount();
+        }
+    }
+    std::vector<KFCurve*> lReferences(size_t(pCount), nullptr);
+    std::vector<int> lKeyIndex(size_t(pCount), 0);
+    std::vector<int> lReferenceIndex(size_t(pCount), 0);
+    for (int i = 0; i < pCount; i++) {
+        pCurves[i]->ResizeKeyBuffer(lMostKeys);
+        pCurves[i]->KeyModifyBegin();
+        lReferences[size_t(i)] = pCurves[i]->Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
+    }
+
+    const KTime lStart = GetStartTime();
+    const KTime lStop = GetStopTime();
+    KTime lCursor = lStart == KTIME_MINUS_INFINITE ? KTIME_MINUS_INFINITE : lStart - KTime(1);
+    while (lCursor < lStop) {
+        bool lFound = false;
+        KTime lNext = KTIME_INFINITE;
+        for (int i = 0; i < pCount; i++) {
+            KFCurve* lCurve = pCurves[i];
+            const int lCount = lCurve->KeyGetCount();
+            if (lCount == 0) {
+                continue;
+            }
+            int lIndex = 0;
+            if (lCursor != KTIME_MINUS_INFINITE) {
+                lIndex = static_cast<int>(std::ceil(lCurve->KeyFind(lCursor, &lKeyIndex[size_t(i)])));
+                if (lIndex > lCount - 1) {
+                    lIndex = lCount - 1;
+                }
+            }
+            KTime lKeyTime = lCurve->KeyGetTime(lIndex);
+            if (lKeyTime > lCursor && (!lFound || lKeyTime < lNext)) {
+                lNext = lKeyTime;
+                lFound = true;
+            }
+        }
+        if (!lFound || lNext > lStop) {
+            break;
+        }
+        for (int i = 0; i < pCount; i++) {
+            KFCurve* lCurve = pCurves[i];
+            int* lLast = &lKeyIndex[size_t(i)];
+            float lValue = lReferences[size_t(i)]->Evaluate(lNext, &lReferenceIndex[size_t(i)]);
+            int lIndex = -1;
+            if (lCurve->KeyGetCount() > 0) {
+                double lFoundIndex = lCurve->KeyFind(lNext, lLast);
+                if (std::floor(lFoundIndex) == lFoundIndex && lFoundIndex >= 0.0) {
+                    lIndex = static_cast<int>(lFoundIndex);
+                }
+            }
+            if (lIndex < 0) {
+                lIndex = lCurve->KeyAddFromCurveEvaluation(lNext, lLast);
+            }
+            if (lIndex >= 0) {
+                lCurve->KeySetValue(lIndex, lValue);
+            }
+        }
+        lCursor = lNext + KTime(1);
+    }
+
+    for (int i = 0; i < pCount; i++) {
+        pCurves[i]->KeyModifyEnd();
+        KFCurve::Destroy(lReferences[size_t(i)]);
+    }
+    return true;
+}
+
+KFCurveFilterTimeShiftAndScale::KFCurveFilterTimeShiftAndScale()
+    : KFCurveFilter("TimeShiftAndScaleFilter", kTimeShiftStatus, 2), mShift(0), mScale(1.0)
+{
+}
+
+KFCurveFilterTimeShiftAndScale::~KFCurveFilterTimeShiftAndScale() = default;
+
+KPlugClassInfo* KFCurveFilterTimeShiftAndScale::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFCurveFilterTimeShiftAndScale;
+}
+
+KTime& KFCurveFilterTimeShiftAndScale::GetShift()
+{
+    return mShift;
+}
+
+void KFCurveFilterTimeShiftAndScale::SetShift(KTime pShift)
+{
+    mShift = pShift;
+}
+
+double KFCurveFilterTimeShiftAndScale::GetScale()
+{
+    return mScale;
+}
+
+void KFCurveFilterTimeShiftAndScale::SetScale(double pScale)
+{
+    mScale = pScale;
+}
+
+bool KFCurveFilterTimeShiftAndScale::ApplyToCurve(KFCurve* pCurve)
+{
+    const bool lScales = mScale > 0.0 && mScale != 1.0;
+    if (mShift == KTime(0) && !lScales) {
+        SetStatus(1, "TimeShiftAndScaleFilter, No key were changed by filter.");
+        return false;
+    }
+    if (!pCurve || pCurve->KeyGetCount() == 0) {
+        SetStatus(0, "TimeShiftAndScaleFilter, No key to be filtered.");
+        return false;
+    }
+    const int lCount = pCurve->KeyGetCount();
+    std::vector<KTime> lTimes(static_cast<size_t>(lCount));
+    for (int i = 0; i < lCount; i++) {
+        KTime lTime = pCurve->KeyGetTime(i) + mShift;
+        if (lScales) {
+            lTime.SetSecondDouble(lTime.GetSecondDouble() * mScale);
+        }
+        lTimes[size_t(i)] = lTime;
+        // Keys that would meet on one tick, or pass each other, would break the
+        // key order: leave the curve as it is.
+        if (i > 0 && !(lTimes[size_t(i - 1)] < lTime)) {
+            SetStatus(1, "TimeShiftAndScaleFilter, No key were changed by filter.");
+            return false;
+        }
+    }
+    pCurve->KeyModifyBegin();
+    for (int i = 0; i < lCount; i++) {
+        pCurve->KeySetTime(i, lTimes[size_t(i)]);
+    }
+    pCurve->KeyModifyEnd();
+    return true;
+}
+
+bool KFCurveFilterTimeShiftAndScale::ApplyToCurves(KFCurve** pCurves, int pCount)
+{
+    return KFCurveFilter::ApplyToCurves(pCurves, pCount);
+}
+
+bool KFCurveFilterTimeShiftAndScale::ApplyToNode(KFCurveNode* pNode, bool pRecursive)
+{
+    return KFCurveFilter::ApplyToNode(pNode, pRecursive);
+}
+
+void ApplyRotationFilter(KFCurveNode* pNode, KTime pStart, KTime pStop)
+{
+    // The import's rotation filter mode is the unroll filter; the gimbal-killer
+    // mode names a filter that exists only on other platforms.
+    KFCurveFilterUnroll lFilter;
+    lFilter.SetStartTime(pStart);
+    lFilter.SetStopTime(pStop);
+    lFilter.ApplyToNode(pNode, true);
+}
+
+double GetUnrollTolerance()
+{
+    return kUnrollTolerance;
+}
+
+bool GetUnrollAngularTest()
+{
+    return kUnrollAngularTest;
+}
+
+bool IsConstantKeyReducerOnImport()
+{
+    return kConstantKeyReducerOnImport;
+}

@@ -1,0 +1,349 @@
+// Public data types: their descriptors, the map from names to data types, the
+// library's registered data types and the tables that tie them to value codes,
+// file type names and property type codes.
+#include "fbxfilesdk/object/kfbxdatatype.h"
+
+#include <cstring>
+#include <forward_list>
+#include <map>
+
+#include "fbxfilesdk/foundation/kstring.h"
+
+struct KFbxDataTypeDescriptor
+{
+    KFbxDataTypeDescriptor(const char* pName, EFbxType pType) : mType(pType), mName(pName) {}
+
+    EFbxType mType;
+    KString mName;
+};
+
+namespace
+{
+struct NameLess
+{
+    bool operator()(const char* pA, const char* pB) const { return std::strcmp(pA, pB) < 0; }
+};
+
+// Descriptors are never freed and the map is never torn down: handles are
+// plain pointers that other objects keep and may still read while the
+// process exits.
+struct KFbxDataTypeStore
+{
+    std::forward_list<KFbxDataTypeDescriptor> mDescriptors;
+    std::map<const char*, KFbxDataType, NameLess> mMap;
+};
+
+KFbxDataTypeStore& GetStore()
+{
+    static KFbxDataTypeStore* sStore = new KFbxDataTypeStore;
+    return *sStore;
+}
+
+const int kTypeSizes[eFbxTypeCount] = {
+    0,                                  // undefined
+    1,                                  // bool
+    4,                                  // int
+    4,                                  // float
+    8,                                  // double
+    24,                                 // three doubles
+    32,                                 // four doubles
+    128,                                // 4x4 doubles
+    4,                                  // enum index
+    static_cast<int>(sizeof(KString)),  // the string is constructed in the value
+    8,                                  // time
+    1,                                  // reference
+    static_cast<int>(sizeof(void*)),    // a memory-block handle
+};
+
+struct FileTypeName
+{
+    const KFbxDataType* mDataType;
+    const char* mName;
+};
+
+const FileTypeName kFileTypeNames[] = {
+    {&DTAction, "Action"},       {&DTBool, "bool"},          {&DTInteger, "int"},
+    {&DTColor, "ColorRGB"},      {&DTColorAndAlpha, "ColorRGBA"}, {&DTTime, "KTime"},
+    {&DTEnum, "enum"},           {&DTNumber, "double"},      {&DTVector, "Vector3D"},
+    {&DTVector4, "Vector4D"},    {&DTReference, "Reference"}, {&DTKString, "KString"},
+    {&DTObject, "object"},       {&DTEvent, "event"},        {&DTStringList, "stringlist"},
+    {&DTFloat, "float"},         {&DTCharPtr, "charptr"},    {&DTMatrix, "matrix4x4"},
+};
+} // namespace
+
+int KFbxTypeSizeOf(EFbxType pType)
+{
+    return pType >= 0 && pType < eFbxTypeCount ? kTypeSizes[pType] : 0;
+}
+
+KFbxDataType::KFbxDataType(const char* pName, EFbxType pType)
+    : mDescriptor(&GetStore().mDescriptors.emplace_front(pName, pType))
+{
+}
+
+EFbxType KFbxDataType::GetType() const
+{
+    return mDescriptor ? mDescriptor->mType : eFbxUndefined;
+}
+
+const char* KFbxDataType::GetName() const
+{
+    return mDescriptor ? mDescriptor->mName.Buffer() : "";
+}
+
+KFbxDataType KFbxRegisterDataType(const char* pName, EFbxType pType)
+{
+    const KFbxDataType lDataType(pName, pType);
+    GetStore().mMap[lDataType.GetName()] = lDataType;
+    return lDataType;
+}
+
+bool KFbxRegisterDataTypes(KFbxSdkManager*)
+{
+    struct Entry
+    {
+        KFbxDataType* mGlobal;
+        const char* mName;
+        EFbxType mType;
+    };
+    const Entry kEntries[] = {
+        {&DTBool, "Bool", eFbxBool},
+        {&DTInteger, "Integer", eFbxInt},
+        {&DTFloat, "Float", eFbxFloat},
+        {&DTNumber, "Number", eFbxDouble},
+        {&DTVector, "Vector", eFbxDouble3},
+        {&DTVector4, "Vector4", eFbxDouble4},
+        {&DTMatrix, "Matrix", eFbxDouble44},
+        {&DTEnum, "Enum", eFbxEnum},
+        {&DTStringList, "stringlist", eFbxEnum},
+        {&DTTime, "Time", eFbxTime},
+        {&DTRef, "Ref", eFbxReference},
+        {&DTStream, "Stream", eFbxStream},
+        {&DTKString, "KString", eFbxString},
+        {&DTCharPtr, "charptr", eFbxString},
+        {&DTAction, "Action", eFbxUndefined},
+        {&DTEvent, "event", eFbxUndefined},
+        {&DTColor, "Color", eFbxDouble3},
+        {&DTColorAndAlpha, "ColorAndAlpha", eFbxDouble4},
+        {&DTObject, "object", eFbxReference},
+        {&DTReference, "Reference", eFbxReference},
+        {&DTReal, "Real", eFbxDouble},
+        {&DTVector3D, "Vector3D", eFbxDouble3},
+        {&DTVector4D, "Vector4D", eFbxDouble4},
+        {&DTTranslation, "Translation", eFbxDouble3},
+        {&DTRotation, "Rotation", eFbxDouble3},
+        {&DTScaling, "Scaling", eFbxDouble3},
+        {&DTQuaternion, "Quaternion", eFbxDouble4},
+        {&DTLclTranslation, "Lcl Translation", eFbxDouble3},
+        {&DTLclRotation, "Lcl Rotation", eFbxDouble3},
+        {&DTLclScaling, "Lcl Scaling", eFbxDouble3},
+        {&DTLclQuaternion, "Lcl Quaternion", eFbxDouble4},
+        {&DTMatrixTransformation, "Matrix Transformation", eFbxDouble44},
+        {&DTMatrixTranslation, "Matrix Translation", eFbxDouble44},
+        {&DTMatrixRotation, "Matrix Rotation", eFbxDouble44},
+        {&DTMatrixScaling, "Matrix Scaling", eFbxDouble44},
+        {&DTEmissive, "Emissive", eFbxDouble3},
+        {&DTEmissiveFactor, "EmissiveFactor", eFbxDouble},
+        {&DTAmbient, "Ambient", eFbxDouble3},
+        {&DTAmbientFactor, "AmbientFactor", eFbxDouble},
+        {&DTDiffuse, "Diffuse", eFbxDouble3},
+        {&DTDiffuseFactor, "DiffuseFactor", eFbxDouble},
+        {&DTNormalMap, "NormalMap", eFbxDouble3},
+        {&DTBump, "Bump", eFbxDouble},
+        {&DTTransparent, "Transparent", eFbxDouble3},
+        {&DTTransparencyFactor, "TransparencyFactor", eFbxDouble},
+        {&DTSpecular, "Specular", eFbxDouble3},
+        {&DTSpecularFactor, "SpecularFactor", eFbxDouble},
+        {&DTShininess, "Shininess", eFbxDouble},
+        {&DTReflection, "Reflection", eFbxDouble3},
+        {&DTReflectionFactor, "ReflectionFactor", eFbxDouble},
+        {&DTIntensity, "Intensity", eFbxDouble},
+        {&DTConeAngle, "Cone angle", eFbxDouble},
+        {&DTFog, "Fog", eFbxDouble},
+        {&DTShape, "Shape", eFbxDouble},
+        {&DTFieldOfView, "FieldOfView", eFbxDouble},
+        {&DTFieldOfViewX, "FieldOfViewX", eFbxDouble},
+        {&DTFieldOfViewY, "FieldOfViewY", eFbxDouble},
+        {&DTOpticalCenterX, "OpticalCenterX", eFbxDouble},
+        {&DTOpticalCenterY, "OpticalCenterY", eFbxDouble},
+        {&DTRoll, "Roll", eFbxDouble},
+        {&DTCameraIndex, "Camera Index", eFbxInt},
+        {&DTTimeWarp, "TimeWarp", eFbxDouble},
+        {&DTVisibility, "Visibility", eFbxDouble},
+        {&DTTranslationUV, "Translation UV", eFbxDouble3},
+        {&DTScalingUV, "Scaling UV", eFbxDouble3},
+        {&DTHSB, "HSB", eFbxDouble3},
+        {&DTOrientation, "Orientation", eFbxDouble3},
+        {&DTLookAt, "Look at", eFbxDouble3},
+        {&DTOcclusion, "Occlusion", eFbxDouble},
+        {&DTWeight, "Weight", eFbxDouble},
+        {&DTIKReachTranslation, "IK Reach Translation", eFbxDouble},
+        {&DTIKReachRotation, "IK Reach Rotation", eFbxDouble},
+    };
+    for (const Entry& lEntry : kEntries)
+    {
+        *lEntry.mGlobal = KFbxRegisterDataType(lEntry.mName, lEntry.mType);
+    }
+    return true;
+}
+
+KFbxDataType KFbxGetDataType(const char* pName)
+{
+    if (!pName)
+    {
+        return DTNone;
+    }
+    const KFbxDataTypeStore& lStore = GetStore();
+    const auto lFound = lStore.mMap.find(pName);
+    return lFound != lStore.mMap.end() ? lFound->second : DTNone;
+}
+
+KFbxDataType KFbxGetDataTypeFromEnum(EFbxType pType)
+{
+    const KFbxDataType* const kByType[eFbxTypeCount] = {&DTNone,     &DTBool,    &DTInteger, &DTFloat, &DTNumber,
+                                                        &DTVector,   &DTVector4, &DTMatrix,  &DTEnum,  &DTKString,
+                                                        &DTTime,     &DTRef,     &DTStream};
+    return pType >= 0 && pType < eFbxTypeCount ? *kByType[pType] : DTNone;
+}
+
+const char* KFbxGetDataTypeName(const KFbxDataType& pDataType)
+{
+    for (const FileTypeName& lEntry : kFileTypeNames)
+    {
+        if (*lEntry.mDataType == pDataType)
+        {
+            return lEntry.mName;
+        }
+    }
+    for (const FileTypeName& lEntry : kFileTypeNames)
+    {
+        if (lEntry.mDataType->GetType() == pDataType.GetType())
+        {
+            return lEntry.mName;
+        }
+    }
+    return "unknown";
+}
+
+KFbxDataType KFbxGetDataTypeFromName(const char* pTypeName)
+{
+    if (!pTypeName)
+    {
+        return DTNone;
+    }
+    for (const FileTypeName& lEntry : kFileTypeNames)
+    {
+        if (std::strcmp(lEntry.mName, pTypeName) == 0)
+        {
+            return *lEntry.mDataType;
+        }
+    }
+    return DTNone;
+}
+
+int KFbxGetPropertyTypeFromDataType(const KFbxDataType& pDataType)
+{
+    if (pDataType.IsValid() && (pDataType == DTColor || pDataType == DTColorAndAlpha))
+    {
+        return 3;
+    }
+    switch (pDataType.GetType())
+    {
+    case eFbxBool:
+        return 1;
+    case eFbxInt:
+        return 4;
+    case eFbxFloat:
+    case eFbxDouble:
+        return 2;
+    case eFbxDouble3:
+    case eFbxDouble4:
+        return 5;
+    case eFbxDouble44:
+        return 7;
+    case eFbxEnum:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+const char* KFbxGetPropertyTypeName(int pCode)
+{
+    const char* const kNames[] = {"Unidentified", "Bool", "Real", "Color", "Integer", "Vector", "Enum"};
+    return pCode >= 0 && pCode < static_cast<int>(sizeof(kNames) / sizeof(kNames[0])) ? kNames[pCode] : nullptr;
+}
+
+const KFbxDataType DTNone;
+KFbxDataType DTBool;
+KFbxDataType DTInteger;
+KFbxDataType DTFloat;
+KFbxDataType DTNumber;
+KFbxDataType DTVector;
+KFbxDataType DTVector4;
+KFbxDataType DTMatrix;
+KFbxDataType DTEnum;
+KFbxDataType DTStringList;
+KFbxDataType DTTime;
+KFbxDataType DTRef;
+KFbxDataType DTStream;
+KFbxDataType DTKString;
+KFbxDataType DTCharPtr;
+KFbxDataType DTAction;
+KFbxDataType DTEvent;
+KFbxDataType DTColor;
+KFbxDataType DTColorAndAlpha;
+KFbxDataType DTObject;
+KFbxDataType DTReference;
+KFbxDataType DTReal;
+KFbxDataType DTVector3D;
+KFbxDataType DTVector4D;
+KFbxDataType DTTranslation;
+KFbxDataType DTRotation;
+KFbxDataType DTScaling;
+KFbxDataType DTQuaternion;
+KFbxDataType DTLclTranslation;
+KFbxDataType DTLclRotation;
+KFbxDataType DTLclScaling;
+KFbxDataType DTLclQuaternion;
+KFbxDataType DTMatrixTransformation;
+KFbxDataType DTMatrixTranslation;
+KFbxDataType DTMatrixRotation;
+KFbxDataType DTMatrixScaling;
+KFbxDataType DTEmissive;
+KFbxDataType DTEmissiveFactor;
+KFbxDataType DTAmbient;
+KFbxDataType DTAmbientFactor;
+KFbxDataType DTDiffuse;
+KFbxDataType DTDiffuseFactor;
+KFbxDataType DTNormalMap;
+KFbxDataType DTBump;
+KFbxDataType DTTransparent;
+KFbxDataType DTTransparencyFactor;
+KFbxDataType DTSpecular;
+KFbxDataType DTSpecularFactor;
+KFbxDataType DTShininess;
+KFbxDataType DTReflection;
+KFbxDataType DTReflectionFactor;
+KFbxDataType DTIntensity;
+KFbxDataType DTConeAngle;
+KFbxDataType DTFog;
+KFbxDataType DTShape;
+KFbxDataType DTFieldOfView;
+KFbxDataType DTFieldOfViewX;
+KFbxDataType DTFieldOfViewY;
+KFbxDataType DTOpticalCenterX;
+KFbxDataType DTOpticalCenterY;
+KFbxDataType DTRoll;
+KFbxDataType DTCameraIndex;
+KFbxDataType DTTimeWarp;
+KFbxDataType DTVisibility;
+KFbxDataType DTTranslationUV;
+KFbxDataType DTScalingUV;
+KFbxDataType DTHSB;
+KFbxDataType DTOrientation;
+KFbxDataType DTLookAt;
+KFbxDataType DTOcclusion;
+KFbxDataType DTWeight;
+KFbxDataType DTIKReachTranslation;
+KFbxDataType DTIKReachRotation;

@@ -1,0 +1,93 @@
+// The object manager: one instance per process at most, created on first use
+// and kept to the end unless a caller destroys it; registered callbacks are
+// called for each posted event.
+#include "fbxfilesdk/object/kfbxobjectmanager.h"
+
+#include <new>
+
+namespace
+{
+// Constant-initialised, so ready before any static constructor runs.
+KFbxObjectManager* gInstance = nullptr;
+bool gMayCreate = true;
+
+const int kCallbackPriority = 0x7fffffff;
+}
+
+KFbxObjectManager* KFbxObjectManager::GetInstance()
+{
+    if (!gInstance && gMayCreate)
+    {
+        gInstance = new (std::nothrow) KFbxObjectManager;
+        gMayCreate = false;
+    }
+    return gInstance;
+}
+
+KFbxObjectManager::~KFbxObjectManager()
+{
+    // A destroyed instance must not be handed out again.
+    if (gInstance == this)
+    {
+        gInstance = nullptr;
+    }
+}
+
+void* KFbxObjectManager::GetInterface(uint32_t pInterfaceId, int)
+{
+    switch (pInterfaceId)
+    {
+    case kInterfaceIKObject:
+    case kInterfaceICallback:
+        return static_cast<ICallback*>(this);
+    case kInterfaceIRegister:
+        return static_cast<IRegister*>(this);
+    default:
+        return nullptr;
+    }
+}
+
+void KFbxObjectManager::Destroy(int)
+{
+    delete this;
+}
+
+bool KFbxObjectManager::Register(uint32_t pEventId, void* pUserData, KEventCallback pCallback, int)
+{
+    return pEventId == kFbxObjectManagerEventId && mCallbacks.Add(pUserData, pCallback, kCallbackPriority);
+}
+
+bool KFbxObjectManager::Unregister(uint32_t pEventId, void* pUserData, KEventCallback pCallback)
+{
+    return pEventId == kFbxObjectManagerEventId && mCallbacks.Remove(pUserData, pCallback);
+}
+
+void KFbxObjectManager::PostEvent(void* pObject, int pKind)
+{
+    KFbxObjectManagerEvent lEvent;
+    lEvent.mType = kFbxObjectManagerEventId;
+    lEvent.mConsumed = 0;
+    lEvent.mObject = pObject;
+    lEvent.mKind = pKind;
+    mCallbacks.Dispatch(static_cast<IRegister*>(this), &lEvent);
+}
+
+bool KFbxObjectManagerRegister(void* pUserData, KEventCallback pCallback)
+{
+    KFbxObjectManager* lManager = KFbxObjectManager::GetInstance();
+    return lManager && lManager->Register(kFbxObjectManagerEventId, pUserData, pCallback, 0);
+}
+
+bool KFbxObjectManagerUnregister(void* pUserData, KEventCallback pCallback)
+{
+    KFbxObjectManager* lManager = KFbxObjectManager::GetInstance();
+    return lManager && lManager->Unregister(kFbxObjectManagerEventId, pUserData, pCallback);
+}
+
+void KFbxObjectManagerNotify(void* pObject, int pKind)
+{
+    if (gInstance)
+    {
+        gInstance->PostEvent(pObject, pKind);
+    }
+}

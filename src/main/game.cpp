@@ -1,0 +1,225 @@
+// The program-wide state and the frame loop. The model globals and the image
+// loader are defined here together, in construction order, so no static
+// object depends on another file's statics.
+#include "main/game.h"
+
+#include "frustum.h"
+#include "ghost.h"
+#include "hud.h"
+#include "input.h"
+#include "lighting.h"
+#include "main/import_chain.h"
+#include "model.h"
+#include "player.h"
+#include "projectile.h"
+#include "skybox.h"
+#include "terrain.h"
+#include "texture_loader.h"
+
+#include <GL/glut.h>
+#include <cmath>
+#include <iostream>
+
+Player* gPlayer = nullptr;
+Frustum* gFrustum = nullptr;
+Terrain* gTerrain = nullptr;
+Ghost* gGhost1 = nullptr;
+Ghost* gGhost2 = nullptr;
+Ghost* gGhost3 = nullptr;
+SkyBox* gSkyBox = nullptr;
+KFbxSdkManager* gSdkManager = nullptr;
+int gModelState = ModelsNone;
+
+// Constructed in this order and destroyed at exit in the reverse one.
+Model gCharacterModel;
+Model gGhostModel;
+Model gVelmarckModel;
+Model gGunModel;
+TextureLoader gTextureLoader;
+
+bool gPlayerDead = false;
+int64_t gCounterNow = 0;
+int64_t gCounterLast = 0;
+WindowHandle gGameWindow = 0;
+float gWindowWidth = 0.0f;
+float gWindowHeight = 0.0f;
+const char* gTerrainFile = "terrains/level1.png";
+int gTerrainHeightScale = 8;
+float gTerrainScale = 1.0f;
+
+namespace {
+
+Ghost* const* ghosts()
+{
+    static Ghost* list[3];
+    list[0] = gGhost1;
+    list[1] = gGhost2;
+    list[2] = gGhost3;
+    return list;
+}
+
+} // namespace
+
+void initGl()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    int x = glutGet(GLUT_WINDOW_X), y = glutGet(GLUT_WINDOW_Y);
+    int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    initShading();
+    enableTexturing();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    platform().warpCursor(x + width / 2, y + height / 2);
+}
+
+void onReshape(int width, int height)
+{
+    gWindowWidth = static_cast<float>(width);
+    gWindowHeight = static_cast<float>(height);
+    if (height == 0)
+        height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    double aspect = static_cast<double>(width) / static_cast<double>(height);
+    gluPerspective(45.0, aspect, 1.0, 400.0);
+    gFrustum->setProjection(45.0f, static_cast<float>(aspect), 1.0f, 400.0f);
+}
+
+void updateWorld()
+{
+    if (gPlayer->hitPoints() <= 0)
+        gPlayerDead = true;
+    if (gPlayer->isPaused())
+        return;
+    updateMouseLook();
+
+    const Platform& p = platform();
+    gCounterNow = p.counter();
+    // Before the first frame there is no previous reading (0): the first frame
+    // time is 0, not the whole time since the counter's origin.
+    if (gCounterLast == 0)
+        gCounterLast = gCounterNow;
+    double dt = static_cast<double>(gCounterNow - gCounterLast) / static_cast<double>(p.counterFrequency());
+    gCounterLast = gCounterNow;
+
+    const float halfWidth = static_cast<float>(gTerrain->getWidth() / 2);
+    const float halfLength = static_cast<float>(gTerrain->getLength() / 2);
+    Ghost* const* list = ghosts();
+    for (int i = 0; i < 3; ++i)
+        if (list[i]->hitPoints() > 0) {
+            Vector3& g = list[i]->position();
+            g.setY(gTerrain->interpolatedHeight(g.x() + halfWidth, g.z() + halfLength));
+        }
+
+    gPlayer->update(dt);
+    for (int i = 0; i < 3; ++i)
+        if (list[i]->hitPoints() > 0)
+            list[i]->update(dt);
+    if (gPlayer->projectile()->isActive())
+        gPlayer->projectile()->update(dt);
+}
+
+void onIdle()
+{
+    updateWorld();
+    glutPostRedisplay();
+}
+
+void onDisplay()
+{
+    if (gGameWindow == 0)
+        gGameWindow = platform().foregroundWindow();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    CameraPlacement camera = placeCamera(*gPlayer, gCameraDistance);
+    gluLookAt(camera.eye.x(), camera.eye.y(), camera.eye.z(), camera.target.x(), camera.target.y(),
+              camera.target.z(), 0.0, 1.0, 0.0);
+    gFrustum->setView(camera.eye, camera.target, camera.up);
+    gFrustum->drawPlanes();
+
+    if (!gPlayerDead)
+        gPlayer->draw();
+
+    glDisable(GL_LIGHTING);
+    gSkyBox->draw(gSkyTextureFilter, gSkyMipmap);
+    drawHud();
+    glEnable(GL_LIGHTING);
+    setUpLights();
+    drawWorld();
+
+    glPushMatrix();
+    glScalef(gTerrainScale, gTerrainScale, gTerrainScale);
+    glTranslatef(-(static_cast<float>(gTerrain->getWidth()) - 1.0f) / 2.0f, 0.0f,
+                 -(static_cast<float>(gTerrain->getLength()) - 1.0f) / 2.0f);
+    gTerrain->draw(gTerrainVertexArrays, gTerrainDisplayLists);
+    glPopMatrix();
+
+    Projectile* shot = gPlayer->projectile();
+    if (shot->isActive()) {
+        shot->draw();
+        // Every ghost is tested against the same shot, so one shot can hit
+        // two ghosts it touches at once.
+        Ghost* const* list = ghosts();
+        for (int i = 0; i < 3; ++i)
+            if (list[i]->hitPoints() > 0 && list[i]->isHitBy()) {
+                list[i]->loseHitPoint();
+                shot->setActive(false);
+            }
+    }
+    glutSwapBuffers();
+}
+
+void drawWorld()
+{
+    if (gModelState == ModelsLoaded) {
+        Ghost* const* list = ghosts();
+        for (int i = 0; i < 3; ++i) {
+            Ghost* ghost = list[i];
+            if (ghost->hitPoints() <= 0)
+                continue;
+            if (gFrustumCulling == 0 ||
+                gFrustum->classifySphere(ghost->position(), ghost->getRadius()) != Frustum::Outside)
+                ghost->draw();
+        }
+
+        glPushMatrix();
+        glTranslatef(-68.0f, 7.0f, 40.0f);
+        glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
+        gVelmarckModel.draw();
+        glPopMatrix();
+
+        if (!gPlayerDead) {
+            const Vector3& p = gPlayer->position();
+            float yaw = gPlayer->angles().y();
+            float a = degreesToRadians(yaw);
+            glPushMatrix();
+            glTranslatef(-0.8f * std::sin(a), 0.0f, 0.8f * std::cos(a));
+            glTranslatef(p.x(), p.y() + 3.5f, p.z());
+            glRotatef(-yaw, 0.0f, 1.0f, 0.0f);
+            glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+            glScalef(0.1f, 0.1f, 0.1f);
+            gGunModel.draw();
+            glPopMatrix();
+        }
+    } else if (gModelState == ModelsPending) {
+        std::cout << "MUST BE LOADED!" << std::endl;
+        importAllModels();
+    }
+}
+
+void importAllModels()
+{
+    Model* const models[4] = {&gCharacterModel, &gVelmarckModel, &gGhostModel, &gGunModel};
+    runImportChain(gModelState, models);
+}
+
+void onVisibility(int state)
+{
+    std::cout << "vis:" << state << std::endl;
+}

@@ -1,0 +1,98 @@
+// The model wrapper as far as the game shell needs it, with the animation
+// clock that all models share. Without a library manager there is nothing to
+// import, and every model takes the documented no-model path.
+#include "model.h"
+
+#include "fbxfilesdk/foundation/ktime.h"
+
+#include <iostream>
+
+namespace {
+
+// The one animation clock of all models, and the clip it plays.
+KTime gAnimationStart(0u, 0);
+KTime gAnimationStop(0u, 0);
+KTime gAnimationCurrent(0u, 0);
+int gAnimationState = 0;
+
+constexpr int kStanding = 4;
+
+} // namespace
+
+Model::Model() : mCameras(16), mTakeNames(16), mPoses(16), mTextures(16) {}
+
+Model::Model(KString fileName, KFbxSdkManager* manager)
+    : mSdkManager(manager), mFileName(fileName), mCameras(16), mTakeNames(16), mPoses(16), mTextures(16)
+{
+    gAnimationStop = KTime(0u, 0);
+    gAnimationState = kStanding;
+    if (!mSdkManager) {
+        std::cout << "Unable to create the SDK manager" << std::endl;
+        return;
+    }
+    // No reader exists yet to initialise an importer with.
+    std::cout << "ERROR: Couldn't initialize Importer for " << mFileName.Buffer() << std::endl;
+}
+
+Model::~Model()
+{
+    std::cout << "DESTROYED!" << std::endl;
+    for (int i = 0; i < mTakeNames.GetCount(); ++i)
+        KString::Destroy(static_cast<KString*>(mTakeNames.GetAt(i)));
+}
+
+Model& Model::operator=(const Model& other)
+{
+    mSdkManager = other.mSdkManager;
+    mTakeIndex = other.mTakeIndex;
+    mFileName = other.mFileName;
+    mCameras = other.mCameras;
+    mTakeNames = other.mTakeNames;
+    mPoses = other.mPoses;
+    mTextures = other.mTextures;
+    mScene = other.mScene;
+    mImporter = other.mImporter;
+    return *this;
+}
+
+bool Model::load()
+{
+    return false;
+}
+
+void Model::draw()
+{
+}
+
+void Model::setAnimationState(int state)
+{
+    struct Clip {
+        int state;
+        int startMs, stopMs;
+    };
+    const Clip clips[] = {{0, 416, 1250}, {2, 1458, 2292}, {3, 2500, 3333}, {kStanding, 0, 0}};
+    // Only a change to one of the clips' states acts; state 1 has no clip.
+    for (const Clip& clip : clips)
+        if (clip.state == state && state != gAnimationState) {
+            gAnimationState = state;
+            gAnimationStart.SetMilliSeconds(clip.startMs);
+            gAnimationStop.SetMilliSeconds(clip.stopMs);
+            gAnimationCurrent.SetMilliSeconds(clip.startMs);
+        }
+}
+
+void Model::setTake(int take)
+{
+    mTakeIndex = take;
+    std::cout << "take set: " << take << std::endl;
+}
+
+void Model::releaseImporter()
+{
+    mImporter = nullptr;
+}
+
+int Model::currentAnimationState()
+{
+    return gAnimationState;
+}

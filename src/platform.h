@@ -1,0 +1,25 @@
+// The game's window-system services in one place: the high-resolution
+// counter, the foreground window, the cursor position and warp, and the game
+// window's placement. Tests install their own table to fake them.
+#pragma once
+
+#include <cstdint>
+
+// An X window id; 0 means none.
+using WindowHandle = unsigned long;
+
+struct Platform {
+    int64_t (*counter)();
+    int64_t (*counterFrequency)();
+    WindowHandle (*foregroundWindow)();
+    // Cursor position in screen pixels.
+    void (*cursorPosition)(int* x, int* y);
+    void (*warpCursor)(int x, int y);
+    // The current window's position and size in screen pixels.
+    void (*windowRect)(int* x, int* y, int* width, int* height);
+};
+
+// The services in use: the system's unless a test has installed others.
+const Platform& platform();
+// Installs a table (null restores the system's) and returns the previous one.
+const Platform* setPlatform(const Platform* replacement);

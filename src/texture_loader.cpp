@@ -1,0 +1,132 @@
+// DevIL-based image loading. Every image is converted to 8-bit RGB or RGBA
+// before its bytes are read, so grey, paletted or 16-bit files are never read
+// with the wrong stride, and every DevIL image is released on every path.
+#include "texture_loader.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+#include <cstdlib>
+
+namespace {
+
+// A bound DevIL image that is deleted when the scope ends.
+class ScopedImage {
+public:
+    ScopedImage()
+    {
+        ilGenImages(1, &mName);
+        ilBindImage(mName);
+    }
+    ~ScopedImage() { ilDeleteImages(1, &mName); }
+    ScopedImage(const ScopedImage&) = delete;
+    ScopedImage& operator=(const ScopedImage&) = delete;
+
+private:
+    ILuint mName = 0;
+};
+
+bool hasAlpha(ILint format)
+{
+    return format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA;
+}
+
+} // namespace
+
+TextureLoader::TextureLoader()
+{
+    initImageLibrary();
+}
+
+void TextureLoader::initImageLibrary()
+{
+    ilInit();
+    iluInit();
+    ilutRenderer(ILUT_OPENGL);
+}
+
+bool TextureLoader::loadHeightMap(const char* file, float*** heights, int* width, int* height,
+                                  const int* heightScale)
+{
+    ScopedImage image;
+    if (!ilLoadImage(file) || !ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE))
+        return false;
+    int w = ilGetInteger(IL_IMAGE_WIDTH);
+    int h = ilGetInteger(IL_IMAGE_HEIGHT);
+    const unsigned char* data = ilGetData();
+    if (w <= 0 || h <= 0 || !data)
+        return false;
+
+    float** grid = new float*[h];
+    for (int r = 0; r < h; ++r) {
+        grid[r] = new float[w];
+        for (int c = 0; c < w; ++c) {
+            size_t k = static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c);
+            int v = data[3 * k];
+            if (v > 140) {
+                // Walls get a little unevenness: 10 or 11.
+                grid[r][c] = static_cast<float>(10 + (std::rand() % 10) / 6);
+            } else {
+                float fraction = static_cast<float>(v / 255.0);
+                grid[r][c] = static_cast<float>(*heightScale) * (fraction - 0.5f);
+            }
+        }
+    }
+    *heights = grid;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+unsigned int TextureLoader::loadTexture(const char* file, int filter)
+{
+    ScopedImage image;
+    if (!ilLoadImage(file))
+        return kNoTexture;
+    // GL takes only plain RGB or RGBA bytes here; convert paletted, grey,
+    // BGR or wider images first.
+    ILenum format = hasAlpha(ilGetInteger(IL_IMAGE_FORMAT)) ? IL_RGBA : IL_RGB;
+    if (!ilConvertImage(format, IL_UNSIGNED_BYTE))
+        return kNoTexture;
+    int width = ilGetInteger(IL_IMAGE_WIDTH);
+    int height = ilGetInteger(IL_IMAGE_HEIGHT);
+    int bytesPerPixel = ilGetInteger(IL_IMAGE_BPP);
+    const unsigned char* data = ilGetData();
+    if (width <= 0 || height <= 0 || !data)
+        return kNoTexture;
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // DevIL rows are tightly packed; GL must not expect padded rows.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (filter == GL_NEAREST || filter == GL_LINEAR) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexImage2D(GL_TEXTURE_2D, 0, bytesPerPixel, width, height, 0, format, GL_UNSIGNED_BYTE, data);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == GL_LINEAR_MIPMAP_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, bytesPerPixel, width, height, format, GL_UNSIGNED_BYTE, data);
+    }
+    return texture;
+}
+
+void TextureLoader::deleteTexture(unsigned int texture)
+{
+    GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
+void freeHeightGrid(float** heights, int rows)
+{
+    if (!heights)
+        return;
+    for (int r = 0; r < rows; ++r)
+        delete[] heights[r];
+    delete[] heights;
+}

@@ -1,0 +1,30 @@
+// TextureLoader: the game's thin service over DevIL (with ILU and ILUT) that
+// reads the terrain's height map into a grid of floats and loads the sky
+// box's images into OpenGL textures. It holds no state of its own.
+#pragma once
+
+// The name loadTexture answers for an image it cannot load: all bits set.
+constexpr unsigned int kNoTexture = ~0u;
+
+class TextureLoader {
+public:
+    TextureLoader();
+
+    void initImageLibrary();
+
+    // Reads an image into rows[height][width] of heights from each pixel's
+    // red byte (walls above 140, else heightScale x (red/255 - 0.5)). The grid
+    // is allocated with new[] and owned by the caller. Answers false, leaving
+    // the outputs untouched, when the file cannot be read as an image.
+    bool loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale);
+
+    // Loads an image into a new 2D texture with the given GL filter
+    // (GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR or
+    // GL_NEAREST_MIPMAP_NEAREST); answers kNoTexture when it cannot.
+    unsigned int loadTexture(const char* file, int filter);
+
+    void deleteTexture(unsigned int texture);
+};
+
+// Frees a grid made by TextureLoader::loadHeightMap.
+void freeHeightGrid(float** heights, int rows);

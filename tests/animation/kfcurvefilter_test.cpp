@@ -1,0 +1,292 @@
+// Tests of the curve filters: the constant-key reducer on curves and channel
+// trees, the key synchroniser, the time shift and scale, and the filters' class
+// identity and status records.
+#include "fbxfilesdk/animation/kfcurvefilter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvefilterunroll.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+
+namespace {
+
+typedef std::unique_ptr<KFCurveNode> NodePtr;
+
+KTime Seconds(double pSeconds)
+{
+    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
+}
+
+void AddKey(KFCurve* pCurve, KTime pTime, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR,
+            uint32_t pMode = KFCURVE_TANGEANT_AUTO, float pSlope = 0.0f)
+{
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(pTime, pValue, pInterpolation, pMode, pSlope, pSlope);
+    pCurve->KeyAdd(pTime, lKey);
+}
+
+// One key a second, from 0 s.
+void AddKeys(KFCurve* pCurve, const std::vector<float>& pValues)
+{
+    for (size_t i = 0; i < pValues.size(); i++) {
+        AddKey(pCurve, Seconds(double(i)), pValues[i]);
+    }
+}
+
+std::vector<KTime> KeyTimes(const KFCurve* pCurve)
+{
+    std::vector<KTime> lTimes;
+    for (int i = 0; i < pCurve->KeyGetCount(); i++) {
+        lTimes.push_back(pCurve->KeyGetTime(i));
+    }
+    return lTimes;
+}
+
+KFCurveNode* Channel(const char* pName, int pChildren)
+{
+    KFCurveNode* lNode = KFCurveNode::Create(pName, nullptr);
+    for (int i = 0; i < pChildren; i++) {
+        std::string lName = i < 3 ? std::string(1, char('X' + i)) : "C" + std::to_string(i);
+        KFCurveNode* lChild = KFCurveNode::Create(lName.c_str(), nullptr);
+        lChild->FCurveSet(KFCurve::Create());
+        lNode->Add(lChild);
+    }
+    return lNode;
+}
+
+TEST(KFCurveFilterTest, ReducerRemovesKeysWhoseNeighbourhoodStaysInTheBand)
+{
+    struct Case {
+        const char* mName;
+        std::vector<float> mValues;
+        int mCubicKey;
+        bool mKeepFirstAndLast;
+        bool mKeepOneKey;
+        std::vector<double> mRemaining;
+    };
+    const Case lCases[] = {
+        {"flat", {1, 1, 1, 1, 1}, -1, false, false, {}},
+        {"flat, keep one key", {1, 1, 1, 1, 1}, -1, false, true, {0}},
+        {"flat, keep first and last", {1, 1, 1, 1, 1}, -1, true, false, {0, 4}},
+        {"a peak", {0, 0, 0, 5, 0, 0, 0}, -1, false, false, {1, 2, 3, 4, 5}},
+        {"a shaped cubic key", {1, 1, 1, 1, 1, 1, 1}, 3, false, false, {1, 2, 3, 4, 5}},
+        {"within the tolerance", {1.0f, 1.005f, 0.996f, 1.0f}, -1, false, false, {}},
+        {"beyond the tolerance", {1.0f, 1.02f}, -1, false, false, {0, 1}},
+    };
+    for (const Case& lCase : lCases) {
+        KFCurve lCurve;
+        AddKeys(&lCurve, lCase.mValues);
+        if (lCase.mCubicKey >= 0) {
+            lCurve.KeySet(lCase.mCubicKey, Seconds(lCase.mCubicKey), 1.0f, KFCURVE_INTERPOLATION_CUBIC,
+                          KFCURVE_TANGEANT_USER, 1.0f, 1.0f);
+        }
+        KFCurveFilterConstantKeyReducer lReducer;
+        lReducer.SetKeepFirstAndLast(lCase.mKeepFirstAndLast);
+        lReducer.SetKeepOneKey(lCase.mKeepOneKey);
+
+        EXPECT_TRUE(lReducer.ApplyToCurve(&lCurve)) << lCase.mName;
+
+        std::vector<KTime> lExpected;
+        for (double lSeconds : lCase.mRemaining) {
+            lExpected.push_back(Seconds(lSeconds));
+        }
+        EXPECT_EQ(KeyTimes(&lCurve), lExpected) << lCase.mName;
+        if (lCase.mRemaining.empty()) {
+            EXPECT_EQ(lCurve.GetValue(), lCase.mValues[0]) << lCase.mName;
+        }
+    }
+}
+
+TEST(KFCurveFilterTest, ReducerUsesTheToleranceOfEachChannelKind)
+{
+    struct Case {
+        const char* mName;
+        int mExpectedKeys;
+    };
+    // Neighbouring keys differ by 0.001: beyond the translation tolerance only.
+    const Case lCases[] = {{"T", 5}, {"Lcl Translation", 5}, {"R", 0}, {"Lcl Rotation", 0}, {"Other", 0}};
+    for (const Case& lCase : lCases) {
+        NodePtr lNode(Channel(lCase.mName, 3));
+        KFCurve* lX = lNode->Get(0)->FCurveGet();
+        AddKeys(lX, {0.0f, 0.001f, 0.002f, 0.003f, 0.004f});
+        KFCurveFilterConstantKeyReducer lReducer;
+        EXPECT_TRUE(lReducer.ApplyToNode(lNode.get(), true)) << lCase.mName;
+        EXPECT_EQ(lX->KeyGetCount(), lCase.mExpectedKeys) << lCase.mName;
+
+        // Afterwards the curve-level tolerance is the general one again.
+        lReducer.ApplyToCurve(lX);
+        EXPECT_EQ(lX->KeyGetCount(), 0) << lCase.mName;
+    }
+}
+
+TEST(KFCurveFilterTest, ReducerLeavesSteppedTreesAndKeylessCurvesAlone)
+{
+    NodePtr lNode(Channel("T", 3));
+    AddKey(lNode->Get(0)->FCurveGet(), Seconds(0.0), 1.0f, KFCURVE_INTERPOLATION_CONSTANT);
+    AddKey(lNode->Get(0)->FCurveGet(), Seconds(1.0), 1.0f, KFCURVE_INTERPOLATION_CONSTANT);
+    KFCurveFilterConstantKeyReducer lReducer;
+    EXPECT_FALSE(lReducer.ApplyToNode(lNode.get(), true));
+    EXPECT_EQ(lNode->Get(0)->FCurveGet()->KeyGetCount(), 2);
+
+    KFCurve lEmpty;
+    EXPECT_FALSE(lReducer.ApplyToCurve(&lEmpty));
+    EXPECT_EQ(lReducer.GetLastErrorID(), 0);
+    EXPECT_STREQ(lReducer.GetLastErrorString(), "ConstantKeyReducer, No key to be filtered.");
+}
+
+TEST(KFCurveFilterTest, KeySyncGivesEveryCurveTheUnionOfTheKeyTimes)
+{
+    KFCurve lRamp;
+    AddKey(&lRamp, Seconds(0.0), 0.0f);
+    AddKey(&lRamp, Seconds(1.0), 2.0f);
+    KFCurve lSingle;
+    AddKey(&lSingle, Seconds(0.5), 7.0f);
+    KFCurve lKeyless;
+    lKeyless.SetValue(3.0f);
+    KFCurve* lCurves[3] = {&lRamp, &lSingle, &lKeyless};
+
+    KFCurveFilterKeySync lSync;
+    EXPECT_TRUE(lSync.NeedApplyToCurves(lCurves, 3));
+    EXPECT_EQ(lSync.GetLastErrorID(), 2);
+    ASSERT_TRUE(lSync.ApplyToCurves(lCurves, 3));
+
+    const std::vector<KTime> lTimes = {Seconds(0.0), Seconds(0.5), Seconds(1.0)};
+    const float lValues[3][3] = {{0.0f, 1.0f, 2.0f}, {7.0f, 7.0f, 7.0f}, {3.0f, 3.0f, 3.0f}};
+    for (int c = 0; c < 3; c++) {
+        ASSERT_EQ(KeyTimes(lCurves[c]), lTimes) << c;
+        for (int k = 0; k < 3; k++) {
+            EXPECT_FLOAT_EQ(lCurves[c]->KeyGetValue(k), lValues[c][k]) << c << " " << k;
+        }
+    }
+    EXPECT_FALSE(lSync.NeedApplyToCurves(lCurves, 3));
+
+    // Same counts but other times still need synchronising.
+    KFCurve lLate;
+    AddKey(&lLate, Seconds(0.0), 0.0f);
+    AddKey(&lLate, Seconds(0.5), 0.0f);
+    AddKey(&lLate, Seconds(2.0), 0.0f);
+    KFCurve* lPair[2] = {&lRamp, &lLate};
+    EXPECT_TRUE(lSync.NeedApplyToCurves(lPair, 2));
+    EXPECT_EQ(lSync.GetLastErrorID(), 3);
+}
+
+TEST(KFCurveFilterTest, KeySyncRefusesSingleCurvesAndTooManyChildren)
+{
+    KFCurveFilterKeySync lSync;
+    KFCurve lCurve;
+    AddKey(&lCurve, Seconds(0.0), 1.0f);
+    KFCurve* lOne[1] = {&lCurve};
+    EXPECT_FALSE(lSync.ApplyToCurve(&lCurve));
+    EXPECT_EQ(lSync.GetLastErrorID(), 1);
+    EXPECT_FALSE(lSync.ApplyToCurves(lOne, 1));
+    EXPECT_STREQ(lSync.GetLastErrorString(), "KeySyncFilter, No key were changed by filter.");
+
+    NodePtr lWide(Channel("Wide", 25));
+    for (int i = 0; i < 25; i++) {
+        AddKey(lWide->Get(i)->FCurveGet(), Seconds(double(i)), 1.0f);
+    }
+    EXPECT_FALSE(lSync.NeedApplyToNode(lWide.get(), true));
+    EXPECT_FALSE(lSync.ApplyToNode(lWide.get(), true));
+    EXPECT_EQ(lSync.GetLastErrorID(), 4);
+    EXPECT_EQ(lWide->Get(0)->FCurveGet()->KeyGetCount(), 1);
+
+    NodePtr lTree(Channel("T", 3));
+    AddKey(lTree->Get(0)->FCurveGet(), Seconds(0.0), 1.0f);
+    AddKey(lTree->Get(2)->FCurveGet(), Seconds(1.0), 1.0f);
+    EXPECT_TRUE(lSync.ApplyToNode(lTree.get(), false));
+    EXPECT_EQ(lTree->Get(1)->FCurveGet()->KeyGetCount(), 2);
+}
+
+TEST(KFCurveFilterTest, TimeShiftAndScaleMovesEveryKeyOrRefusesToBreakTheirOrder)
+{
+    struct Case {
+        const char* mName;
+        std::vector<KTime> mKeys;
+        KTime mShift;
+        double mScale;
+        bool mApplied;
+        int mStatus;
+        std::vector<KTime> mExpected;
+    };
+    const Case lCases[] = {
+        {"shift", {Seconds(0.0), Seconds(2.0)}, Seconds(1.0), 1.0, true, -1, {Seconds(1.0), Seconds(3.0)}},
+        {"scale", {Seconds(0.0), Seconds(2.0)}, KTime(0), 2.0, true, -1, {Seconds(0.0), Seconds(4.0)}},
+        {"shift then scale", {Seconds(0.0), Seconds(2.0)}, Seconds(1.0), 0.5, true, -1, {Seconds(0.5), Seconds(1.5)}},
+        {"negative scale", {Seconds(0.0), Seconds(2.0)}, KTime(0), -1.0, false, 1, {Seconds(0.0), Seconds(2.0)}},
+        {"two keys on one tick", {KTime(0), KTime(1)}, KTime(0), 0.5, false, 1, {KTime(0), KTime(1)}},
+        {"past the largest time", {KTime(0), KTIME_INFINITE - KTime(5)}, KTime(10), 1.0, false, 1,
+         {KTime(0), KTIME_INFINITE - KTime(5)}},
+        {"no key", {}, Seconds(1.0), 1.0, false, 0, {}},
+    };
+    for (const Case& lCase : lCases) {
+        NodePtr lNode(Channel("T", 1));
+        KFCurve* lCurve = lNode->Get(0)->FCurveGet();
+        for (KTime lTime : lCase.mKeys) {
+            AddKey(lCurve, lTime, 1.0f);
+        }
+        KFCurveFilterTimeShiftAndScale lFilter;
+        lFilter.SetShift(lCase.mShift);
+        lFilter.SetScale(lCase.mScale);
+        EXPECT_EQ(lFilter.ApplyToCurve(lCurve), lCase.mApplied) << lCase.mName;
+        EXPECT_EQ(lFilter.GetLastErrorID(), lCase.mStatus) << lCase.mName;
+        EXPECT_EQ(KeyTimes(lCurve), lCase.mExpected) << lCase.mName;
+    }
+
+    NodePtr lTree(Channel("T", 3));
+    for (int c = 0; c < 3; c++) {
+        AddKey(lTree->Get(c)->FCurveGet(), Seconds(0.0), 1.0f);
+    }
+    KFCurveFilterTimeShiftAndScale lShift;
+    lShift.SetShift(Seconds(1.0));
+    EXPECT_TRUE(lShift.ApplyToNode(lTree.get(), true));
+    for (int c = 0; c < 3; c++) {
+        EXPECT_EQ(lTree->Get(c)->FCurveGet()->KeyGetTime(0), Seconds(1.0)) << c;
+    }
+}
+
+TEST(KFCurveFilterTest, FiltersAnswerForTheirClassAndItsBases)
+{
+    KFCurveFilterConstantKeyReducer lReducer;
+    KFCurveFilterKeySync lSync;
+    KFCurveFilterTimeShiftAndScale lShift;
+    KFCurveFilterUnroll lUnroll;
+    const KFCurveFilter* lFilters[4] = {&lReducer, &lSync, &lShift, &lUnroll};
+    const int lOwn[4] = {gPlugClassIndex_KFCurveFilterConstantKeyReducer, gPlugClassIndex_KFCurveFilterKeySync,
+                         gPlugClassIndex_KFCurveFilterTimeShiftAndScale, gPlugClassIndex_KFCurveFilterUnroll};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_TRUE(lFilters[i]->Is(lOwn[i])) << i;
+        EXPECT_TRUE(lFilters[i]->Is(gPlugClassIndex_KFCurveFilter)) << i;
+        EXPECT_TRUE(lFilters[i]->Is(gPlugClassIndex_KObject)) << i;
+        EXPECT_FALSE(lFilters[i]->Is(lOwn[(i + 1) % 4])) << i;
+    }
+    EXPECT_STREQ(lReducer.GetFilterName(), "Constant Key Reducer");
+    EXPECT_STREQ(lSync.GetFilterName(), "FCurve Key Synchronizer");
+    EXPECT_EQ(lShift.GetStartTime(), KTime(0));
+    EXPECT_EQ(lReducer.GetStartTime(), KTIME_MINUS_INFINITE);
+    EXPECT_EQ(lSync.GetStopTime(), KTIME_INFINITE);
+    EXPECT_EQ(lReducer.GetLastErrorID(), -1);
+}
+
+TEST(KFCurveFilterTest, SpanBoundsGiveTheKeyIndicesInside)
+{
+    KFCurve lCurve;
+    AddKeys(&lCurve, {0, 1, 2, 3, 4});
+    KFCurveFilterConstantKeyReducer lFilter;
+    lFilter.SetStartTime(Seconds(1.5));
+    lFilter.SetStopTime(Seconds(3.0));
+    EXPECT_EQ(lFilter.GetFirstKeyIndexInSpan(&lCurve), 1);
+    EXPECT_EQ(lFilter.GetLastKeyIndexInSpan(&lCurve), 3);
+    lFilter.Reset();
+    EXPECT_EQ(lFilter.GetFirstKeyIndexInSpan(&lCurve), 0);
+    EXPECT_EQ(lFilter.GetLastKeyIndexInSpan(&lCurve), 4);
+    KFCurve lEmpty;
+    EXPECT_EQ(lFilter.GetFirstKeyIndexInSpan(&lEmpty), -1);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The built game end to end, on an X server of its own: it starts in the data
+// folder, imports once on the first frame, walks while w is held, shows the
+// message of a render option, and ends with code 0 on Esc, destroying each of
+// its four models.
+#include "game_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int countOf(const std::string& text, const std::string& line)
+{
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Game, StartsDrawsAndEndsOnEscape)
+{
+    GameSession game;
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForOutput("importFunction END", 30)) << game.output();
+    ASSERT_FALSE(game.window().empty());
+    // A few more frames after the import.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(game.keys("key Escape"));
+    EXPECT_EQ(game.waitForExit(20), 0);
+
+    std::string out = game.output();
+    EXPECT_EQ(countOf(out, "MUST BE LOADED!\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "importFunction\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "importFunction END\n"), 1) << out;
+    // Four temporaries in main, then the four globals at exit.
+    EXPECT_EQ(countOf(out, "DESTROYED!\n"), 8) << out;
+    size_t end = out.find("importFunction END\n");
+    EXPECT_EQ(countOf(out.substr(end), "DESTROYED!\n"), 4) << out;
+}
+
+TEST(Game, WalksWithWAndShowsTheRenderOptionMessage)
+{
+    GameSession game;
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForOutput("importFunction END", 30)) << game.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // Nothing moves while no key is held.
+    GameSession::Picture first = game.screenshot();
+    ASSERT_EQ(first.width, 1024);
+    ASSERT_EQ(first.height, 768);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    GameSession::Picture still = game.screenshot();
+    EXPECT_TRUE(first == still);
+
+    ASSERT_TRUE(game.keys("keydown w"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(game.keys("keyup w"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    GameSession::Picture walked = game.screenshot();
+    EXPECT_FALSE(walked == still) << "holding w should move the view";
+
+    // The message line sits 20 pixels above the bottom, 40 from the left.
+    const int top = 768 - 20 - 14, bottom = 768 - 20 + 4;
+    EXPECT_EQ(walked.whiteIn(40, top, 300, bottom), 0);
+    ASSERT_TRUE(game.keys("key F3"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    GameSession::Picture message = game.screenshot();
+    EXPECT_GT(message.whiteIn(40, top, 300, bottom), 40);
+
+    ASSERT_TRUE(game.keys("key Escape"));
+    EXPECT_EQ(game.waitForExit(20), 0);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The one-time model import: the chain stops at the first failing model,
+// releases every importer whatever happened and prints its two lines once;
+// the model wrapper without a manager takes the no-model path.
+#include "main/game.h"
+#include "main/import_chain.h"
+#include "model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct FakeModel {
+    bool succeeds = true;
+    int loads = 0;
+    int releases = 0;
+    bool load()
+    {
+        ++loads;
+        return succeeds;
+    }
+    void releaseImporter() { ++releases; }
+};
+
+int countOf(const std::string& text, const std::string& line)
+{
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ImportChain, StopsAtTheFirstFailureAndReleasesEveryImporter)
+{
+    // failing: index of the model whose load fails, or -1 for none.
+    for (int failing = -1; failing < 4; ++failing) {
+        SCOPED_TRACE(failing);
+        FakeModel fakes[4];
+        if (failing >= 0)
+            fakes[failing].succeeds = false;
+        FakeModel* const models[4] = {&fakes[0], &fakes[1], &fakes[2], &fakes[3]};
+        int state = 1;
+
+        testing::internal::CaptureStdout();
+        runImportChain(state, models);
+        std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(state, failing < 0 ? 2 : 0);
+        int last = failing < 0 ? 3 : failing;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(fakes[i].loads, i <= last ? 1 : 0) << "model " << i;
+            EXPECT_EQ(fakes[i].releases, 1) << "model " << i;
+        }
+        EXPECT_EQ(out, "importFunction\nimportFunction END\n");
+    }
+}
+
+TEST(ImportChain, LoadsNothingUnlessTheImportIsPending)
+{
+    for (int state : {0, 2}) {
+        FakeModel fake;
+        FakeModel* const models[1] = {&fake};
+        int s = state;
+        testing::internal::CaptureStdout();
+        runImportChain(s, models);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s, state);
+        EXPECT_EQ(fake.loads, 0);
+        EXPECT_EQ(fake.releases, 1);
+    }
+}
+
+TEST(ImportChain, DrawWorldImportsOnceThenDrawsNothingWhenTheModelsFailed)
+{
+    gModelState = ModelsPending;
+    testing::internal::CaptureStdout();
+    drawWorld();
+    drawWorld();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(out, "MUST BE LOADED!\n"), 1);
+    EXPECT_EQ(countOf(out, "importFunction\n"), 1);
+    EXPECT_EQ(countOf(out, "importFunction END\n"), 1);
+    EXPECT_EQ(gModelState, ModelsNone);
+    EXPECT_EQ(gCharacterModel.importer(), nullptr);
+}
+
+TEST(Model, WithoutAManagerReportsItAndNeverLoads)
+{
+    testing::internal::CaptureStdout();
+    {
+        Model model(KString("ghost.fbx"), nullptr);
+        EXPECT_EQ(model.scene(), nullptr);
+        EXPECT_EQ(model.importer(), nullptr);
+        EXPECT_FALSE(model.load());
+        EXPECT_STREQ(model.fileName().Buffer(), "ghost.fbx");
+
+        Model copy;
+        copy = model;
+        EXPECT_STREQ(copy.fileName().Buffer(), "ghost.fbx");
+        copy.setTake(1);
+        EXPECT_EQ(copy.takeIndex(), 1);
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Unable to create the SDK manager\ntake set: 1\nDESTROYED!\nDESTROYED!\n");
+}
+
+TEST(Model, AnimationStateChangesOnlyForNewStatesBelowFive)
+{
+    Model model;
+    for (int state : {0, 2, 3, 4, 0}) {
+        model.setAnimationState(state);
+        EXPECT_EQ(Model::currentAnimationState(), state);
+    }
+    for (int ignored : {1, 5}) {
+        model.setAnimationState(ignored);
+        EXPECT_EQ(Model::currentAnimationState(), 0);
+    }
+}
+
+} // namespace

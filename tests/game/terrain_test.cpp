@@ -1,0 +1,128 @@
+// Terrain built from small fixture images: bilinear heights inside and
+// outside the grid, normals of a flat grid, the strip order, height edits, and
+// height maps the terrain cannot use.
+#include "image_files.h"
+#include "terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// Red 0 is height -4, red 140 is 8 x (140/255 - 0.5).
+float heightOf(int red)
+{
+    return 8.0f * (static_cast<float>(red / 255.0) - 0.5f);
+}
+
+std::unique_ptr<Terrain> makeTerrain(const std::string& name, int width, int length, const std::vector<int>& reds)
+{
+    // The terrain reads the file only while it is built.
+    std::string file = writeRedImage(name, width, length, reds);
+    TextureLoader loader;
+    auto terrain = std::make_unique<Terrain>(file.c_str(), 8, 1.0f, &loader, nullptr);
+    std::remove(file.c_str());
+    return terrain;
+}
+
+TEST(Terrain, InterpolatedHeightInsideAndOutsideTheGrid)
+{
+    // 3 by 3 grid, row by row (z), reds chosen so heights differ everywhere.
+    const std::vector<int> reds = {0, 20, 40, 60, 80, 100, 120, 130, 140};
+    auto terrain = makeTerrain("interp", 3, 3, reds);
+    auto h = [&](int x, int z) { return heightOf(reds[static_cast<size_t>(z) * 3 + x]); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float x, z, expected;
+    } cases[] = {
+        {0, 0, h(0, 0)},
+        {1, 2, h(1, 2)},
+        {2, 1, h(2, 1)},
+        {2, 2, h(2, 2)},
+        {0.5f, 0, (h(0, 0) + h(1, 0)) / 2},
+        {0, 0.5f, (h(0, 0) + h(0, 1)) / 2},
+        {0.5f, 0.5f, (h(0, 0) + h(1, 0) + h(0, 1) + h(1, 1)) / 4},
+        {1.5f, 1.5f, (h(1, 1) + h(2, 1) + h(1, 2) + h(2, 2)) / 4},
+        // Past the far edges: the far corner or the far edge.
+        {5, 7, h(2, 2)},
+        {1e9f, 1e9f, h(2, 2)},
+        {2.5f, 1, h(2, 1)},
+        // Negative coordinates move onto the near edge first.
+        {-3, 0.5f, (h(0, 0) + h(0, 1)) / 2},
+        {0.5f, -1e9f, (h(0, 0) + h(1, 0)) / 2},
+        {nan, nan, h(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        EXPECT_NEAR(terrain->interpolatedHeight(c.x, c.z), c.expected, 1e-5f);
+    }
+    EXPECT_EQ(terrain->getHeight(-1, 99), h(0, 2));
+}
+
+TEST(Terrain, FlatGridNormalsPointUpAndSumTheirNeighbours)
+{
+    auto terrain = makeTerrain("flat", 6, 5, std::vector<int>(30, 100));
+    for (int z = 0; z < 5; ++z)
+        for (int x = 0; x < 6; ++x) {
+            Vector3 n = terrain->getNormal(x, z);
+            EXPECT_EQ(n.x(), 0.0f);
+            EXPECT_EQ(n.z(), 0.0f);
+            EXPECT_GT(n.y(), 0.0f);
+        }
+    // Two steps from every edge: own sum (0, 4, 0) plus half of four sums of 4.
+    EXPECT_FLOAT_EQ(terrain->getNormal(2, 2).y(), 12.0f);
+    // A corner: one product of its own plus half of two edge points' two.
+    EXPECT_FLOAT_EQ(terrain->getNormal(0, 0).y(), 3.0f);
+}
+
+TEST(Terrain, StripRunsSerpentineOverTheRows)
+{
+    const std::vector<int> reds = {0, 10, 20, 30, 40, 50, 60, 70, 80};
+    auto terrain = makeTerrain("strip", 3, 3, reds);
+    const std::vector<float>& v = terrain->vertexArray();
+    ASSERT_EQ(v.size(), 6u * 3 * 2);
+    ASSERT_EQ(terrain->normalArray().size(), v.size());
+    // Grid points in drawing order: row 0 left to right, row 1 right to left.
+    const int order[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1},
+                            {2, 2}, {2, 1}, {1, 2}, {1, 1}, {0, 2}, {0, 1}};
+    for (int i = 0; i < 12; ++i) {
+        int x = order[i][0], z = order[i][1];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v[3 * i], static_cast<float>(x));
+        EXPECT_FLOAT_EQ(v[3 * i + 1], heightOf(reds[static_cast<size_t>(z) * 3 + x]));
+        EXPECT_EQ(v[3 * i + 2], static_cast<float>(z));
+    }
+}
+
+TEST(Terrain, SetHeightRefreshesNormalsButNotTheStoredStrip)
+{
+    auto terrain = makeTerrain("edit", 4, 4, std::vector<int>(16, 100));
+    const float before = terrain->vertexArray()[1];
+    Vector3 flat = terrain->getNormal(1, 1);
+    terrain->setHeight(2, 1, 5.0f);
+    EXPECT_EQ(terrain->getHeight(2, 1), 5.0f);
+    Vector3 tilted = terrain->getNormal(1, 1);
+    EXPECT_LT(tilted.x(), 0.0f);
+    EXPECT_NE(tilted.y(), flat.y());
+    EXPECT_EQ(terrain->vertexArray()[1], before);
+    // Points outside the grid are ignored.
+    terrain->setHeight(-1, 0, 9.0f);
+    terrain->setHeight(4, 4, 9.0f);
+    EXPECT_EQ(terrain->getHeight(3, 3), heightOf(100));
+}
+
+TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramNamingTheFile)
+{
+    TextureLoader loader;
+    EXPECT_EXIT(Terrain("/nonexistent/level1.png", 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1),
+                "/nonexistent/level1.png");
+    std::string tiny = writeRedImage("tiny", 1, 5, {0, 0, 0, 0, 0});
+    EXPECT_EXIT(Terrain(tiny.c_str(), 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1), "1 by 5");
+    std::remove(tiny.c_str());
+}
+
+} // namespace
