@@ -38,6 +38,17 @@ int ClampStart(int pStart, int pLength)
 {
     return pStart < 0 ? 0 : (pStart > pLength ? pLength : pStart);
 }
+
+// A copy of the text with pMap applied to every character, read as unsigned.
+KString WithEachCharacter(const KString& pText, int (*pMap)(int))
+{
+    KString lResult(pText);
+    for (int i = 0; i < lResult.GetLen(); ++i)
+    {
+        lResult[i] = char(pMap(static_cast<unsigned char>(lResult[i])));
+    }
+    return lResult;
+}
 }
 
 KString::KString()
@@ -593,22 +604,12 @@ KString KString::Right(int pCount) const
 
 KString KString::Upper() const
 {
-    KString lResult(*this);
-    for (int i = 0; i < lResult.mLength; ++i)
-    {
-        lResult.mData[i] = char(toupper(static_cast<unsigned char>(lResult.mData[i])));
-    }
-    return lResult;
+    return WithEachCharacter(*this, toupper);
 }
 
 KString KString::Lower() const
 {
-    KString lResult(*this);
-    for (int i = 0; i < lResult.mLength; ++i)
-    {
-        lResult.mData[i] = char(tolower(static_cast<unsigned char>(lResult.mData[i])));
-    }
-    return lResult;
+    return WithEachCharacter(*this, tolower);
 }
 
 KString KString::Trim(int pSide) const
