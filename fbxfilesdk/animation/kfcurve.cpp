@@ -28,6 +28,12 @@ const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth 
 
 const double kItemScale = 9999.0;
 
+// Whether slot pIndex lies in an allocated block of the key table.
+bool IsAllocatedSlot(int pIndex, int pCapacity, int pLastBlockIndex)
+{
+    return pIndex >= 0 && pIndex < pCapacity && pIndex / kKeysPerBlock <= pLastBlockIndex;
+}
+
 int16_t ReadHalf(uint32_t pWord, int pHalf)
 {
     uint16_t lBits = static_cast<uint16_t>(pHalf == 0 ? (pWord & 0xffffu) : (pWord >> 16));
@@ -184,7 +190,7 @@ void KFCurveKey::SetSelected(bool pSelected)
 float KFCurveKey::GetDataFloat(int pIndex) const
 {
     if (pIndex < 2) {
-        return WordAsFloat(mData[pIndex]);
+        return GetRawDataFloat(pIndex);
     }
     int lItem = pIndex - 2;
     int16_t lHalf = ReadHalf(mData[2 + lItem / 2], lItem % 2);
@@ -194,7 +200,7 @@ float KFCurveKey::GetDataFloat(int pIndex) const
 void KFCurveKey::SetDataFloat(int pIndex, float pValue)
 {
     if (pIndex < 2) {
-        mData[pIndex] = FloatAsWord(pValue);
+        SetRawDataFloat(pIndex, pValue);
         return;
     }
     if (pIndex == KFCURVEKEY_RIGHT_WEIGHT || pIndex == KFCURVEKEY_NEXT_LEFT_WEIGHT) {
@@ -423,7 +429,6 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
     if (!ResizeKeyBuffer(mKeyCount + 1)) {
         return -1;
     }
-    ResetCacheTime();
     int lPosition = 0;
     if (mKeyCount > 0) {
         double lFound = KeyFind(pTime, pLast);
@@ -446,9 +451,25 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
     return lPosition;
 }
 
+// Announces a write to slot pIndex: an edit of a key, or, past the last key, the
+// addition of every key up to it.
+void KFCurve::NoteKeyWritten(int pIndex)
+{
+    if (pIndex < mKeyCount) {
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
+                             KFCURVEEVENT_EDITOTHER,
+                         pIndex);
+    } else {
+        int lOldCount = mKeyCount;
+        mKeyCount = pIndex + 1;
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
+    }
+}
+
 bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
 {
-    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return false;
     }
     if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime)) {
@@ -463,16 +484,7 @@ bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
     lKey->mTime = pKey.mTime;
     lKey->mFlags = pKey.mFlags;
     std::memcpy(lKey->mData, pKey.mData, sizeof lKey->mData);
-    if (pIndex < mKeyCount) {
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
-                             KFCURVEEVENT_EDITOTHER,
-                         pIndex);
-    } else {
-        int lOldCount = mKeyCount;
-        mKeyCount = pIndex + 1;
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
-    }
+    NoteKeyWritten(pIndex);
     return true;
 }
 
@@ -490,7 +502,6 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue)
                               0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT,
                               KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     mKeyCount++;
-    ResetCacheTime();
     mPendingChanges++;
     return mKeyCount - 1;
 }
@@ -797,40 +808,22 @@ void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolat
                      float pWeight0, float pWeight1, float pVelocity0, float pVelocity1)
 {
     // A key past the count needs room made by ResizeKeyBuffer beforehand.
-    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
     KeyGetPtr(pIndex)->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1,
                            pTangentWeightMode, pWeight0, pWeight1, pVelocity0, pVelocity1);
-    if (pIndex < mKeyCount) {
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
-                             KFCURVEEVENT_EDITOTHER,
-                         pIndex);
-    } else {
-        int lOldCount = mKeyCount;
-        mKeyCount = pIndex + 1;
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
-    }
+    NoteKeyWritten(pIndex);
 }
 
 void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, float pContinuity,
                         float pBias)
 {
-    if (pIndex < 0 || pIndex >= mKeyCapacity || pIndex / kKeysPerBlock > mLastBlockIndex) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
     KeyGetPtr(pIndex)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
-    if (pIndex < mKeyCount) {
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
-                             KFCURVEEVENT_EDITOTHER,
-                         pIndex);
-    } else {
-        int lOldCount = mKeyCount;
-        mKeyCount = pIndex + 1;
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pIndex);
-    }
+    NoteKeyWritten(pIndex);
 }
 
 void KFCurve::KeyMultDerivative(int pIndex, float pMultValue)

@@ -368,7 +368,9 @@ private:
     void MoveKeysUp(int pFrom);
     void MoveKeysDown(int pTo, int pFrom);
     void ReleaseBlocks();
+    void NoteKeyWritten(int pIndex);
     float SlopeInsideSegment(double pIndex, int pA, int pB) const;
+    float EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const);
     void ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                  bool pFillWhenEmpty, KTime pOffset, const SpanVariant& pVariant);
     int KeyIndexAt(KTime pTime);

@@ -360,7 +360,7 @@ float KFCurve::SlopeInsideSegment(double pIndex, int pA, int pB) const
     double lVb = lKeyB->GetValue();
     switch (lKeyA->GetInterpolation()) {
     case KFCURVE_INTERPOLATION_LINEAR:
-        return RoundToFloat((lVb - lVa) / SecondsBetween(lKeyB->GetTime(), lKeyA->GetTime()));
+        return ScaledChordSlope(*this, pA, pB, 1.0);
     case KFCURVE_INTERPOLATION_CUBIC:
         break;
     default:
@@ -401,22 +401,17 @@ float KFCurve::SlopeInsideSegment(double pIndex, int pA, int pB) const
 
 float KFCurve::EvaluateLeftDerivative(KTime pTime, int* pLast)
 {
-    if (mKeyCount <= 1) {
-        return 0.0f;
-    }
-    double lFound = KeyFind(pTime, pLast);
-    double lA = std::floor(lFound);
-    double lB = std::ceil(lFound);
-    if (lA < 0.0 || lB > mKeyCount - 1) {
-        return 0.0f;
-    }
-    if (lA == lB) {
-        return KeyGetLeftDerivative(static_cast<int>(lA));
-    }
-    return SlopeInsideSegment(lFound, static_cast<int>(lA), static_cast<int>(lB));
+    return EvaluateDerivative(pTime, pLast, &KFCurve::KeyGetLeftDerivative);
 }
 
 float KFCurve::EvaluateRightDerivative(KTime pTime, int* pLast)
+{
+    return EvaluateDerivative(pTime, pLast, &KFCurve::KeyGetRightDerivative);
+}
+
+// Inside a segment both sides have the one slope of the curve there; only on a
+// key do the sides differ, and pKeySide picks the one asked for.
+float KFCurve::EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const)
 {
     if (mKeyCount <= 1) {
         return 0.0f;
@@ -428,7 +423,7 @@ float KFCurve::EvaluateRightDerivative(KTime pTime, int* pLast)
         return 0.0f;
     }
     if (lA == lB) {
-        return KeyGetRightDerivative(static_cast<int>(lA));
+        return (this->*pKeySide)(static_cast<int>(lA));
     }
     return SlopeInsideSegment(lFound, static_cast<int>(lA), static_cast<int>(lB));
 }

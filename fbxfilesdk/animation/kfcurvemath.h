@@ -1,5 +1,6 @@
 // Small helpers shared by the KFCurve sources: the one single-precision rounding
-// point of the curve maths, saturating tick arithmetic, and tests of a key's kind.
+// point of the curve maths, saturating tick arithmetic, chord slopes between keys
+// and tests of a key's kind.
 // Internal to the curve; nothing outside fbxfilesdk/animation/kfcurve*.cpp uses it.
 #ifndef FBXFILESDK_ANIMATION_KFCURVEMATH_H
 #define FBXFILESDK_ANIMATION_KFCURVEMATH_H
@@ -78,6 +79,16 @@ inline double SecondsBetween(KTime pLater, KTime pEarlier)
 {
     __int128 lDifference = static_cast<__int128>(Ticks(pLater)) - Ticks(pEarlier);
     return static_cast<double>(lDifference) / static_cast<double>(kTicksPerSecond);
+}
+
+// The chord from key pFrom to key pTo scaled by a factor: the slope of a linear
+// segment at factor 1, the Kochanek-Bartels pieces of a TCB slope otherwise.
+inline float ScaledChordSlope(const KFCurve& pCurve, int pFrom, int pTo, double pFactor)
+{
+    const KFCurveKey* lFrom = pCurve.KeyGetPtr(pFrom);
+    const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
+    return RoundToFloat((static_cast<double>(lTo->GetValue()) - lFrom->GetValue()) * pFactor /
+                        SecondsBetween(lTo->GetTime(), lFrom->GetTime()));
 }
 
 inline bool IsMinusInfinite(KTime pTime)

@@ -15,11 +15,6 @@ const KTime kOneTick(1);
 
 enum SpanForm { ePlain, eEuler, eQuaternion };
 
-bool IsExactUser(uint32_t pMode)
-{
-    return pMode == KFCURVE_TANGEANT_USER || pMode == KFCURVE_TANGEANT_BREAK;
-}
-
 int CeilIndex(double pFound)
 {
     return static_cast<int>(std::ceil(pFound));
@@ -28,6 +23,26 @@ int CeilIndex(double pFound)
 int FloorIndex(double pFound)
 {
     return static_cast<int>(std::floor(pFound));
+}
+
+void NegateItem(KFCurve& pCurve, int pIndex, int pItem)
+{
+    pCurve.KeySetDataFloat(pIndex, pItem, -pCurve.KeyGetDataFloat(pIndex, pItem));
+}
+
+// Gives key pIndex the value pValue shifted by pOffset, or mirrored about it; a
+// mirrored user key's slopes turn with it.
+void OffsetOrMirrorKey(KFCurve& pCurve, int pIndex, float pValue, float pOffset, bool pMirror)
+{
+    if (pMirror) {
+        pCurve.KeySetValue(pIndex, RoundToFloat(static_cast<double>(pOffset) - pValue));
+        if (IsUserMode(pCurve.KeyGetTangentMode(pIndex))) {
+            NegateItem(pCurve, pIndex, 0);
+            NegateItem(pCurve, pIndex, 1);
+        }
+    } else {
+        pCurve.KeySetValue(pIndex, RoundToFloat(static_cast<double>(pValue) + pOffset));
+    }
 }
 
 }  // namespace
@@ -159,16 +174,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
                 lFirstCopied = lAdded;
             }
             if (lEulerValues) {
-                float lSourceValue = lRecord->GetValue();
-                if (pVariant.mMirrorValues) {
-                    KeySetValue(lAdded, RoundToFloat(static_cast<double>(pVariant.mValueOffset) - lSourceValue));
-                    if (IsExactUser(KeyGetTangentMode(lAdded))) {
-                        KeySetDataFloat(lAdded, 0, -KeyGetDataFloat(lAdded, 0));
-                        KeySetDataFloat(lAdded, 1, -KeyGetDataFloat(lAdded, 1));
-                    }
-                } else {
-                    KeySetValue(lAdded, RoundToFloat(static_cast<double>(lSourceValue) + pVariant.mValueOffset));
-                }
+                OffsetOrMirrorKey(*this, lAdded, lRecord->GetValue(), pVariant.mValueOffset, pVariant.mMirrorValues);
             } else if (lQuaternion) {
                 double lSpan = static_cast<double>(Ticks(lStop)) - static_cast<double>(Ticks(lStart));
                 // Where the span has no length the start's scale applies.
@@ -182,8 +188,8 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
             }
         }
         if (lEulerValues && pVariant.mMirrorValues && lFirstCopied > 0 &&
-            IsExactUser(KeyGetTangentMode(lFirstCopied - 1))) {
-            KeySetDataFloat(lFirstCopied - 1, 1, -KeyGetDataFloat(lFirstCopied - 1, 1));
+            IsUserMode(KeyGetTangentMode(lFirstCopied - 1))) {
+            NegateItem(*this, lFirstCopied - 1, 1);
         }
 
         if (!IsMinusInfinite(lStart) && mKeyCount > 0) {
@@ -214,18 +220,10 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
 
         if (pVariant.mForm == eEuler && lFirstCopied >= 0 && std::fabs(pVariant.mAfterOffset) > kOffsetEpsilon) {
             for (int lIndex = lRemembered + 1; lIndex < mKeyCount; ++lIndex) {
-                if (pVariant.mMirrorAfter) {
-                    KeySetValue(lIndex, RoundToFloat(static_cast<double>(pVariant.mAfterOffset) - KeyGetValue(lIndex)));
-                    if (IsExactUser(KeyGetTangentMode(lIndex))) {
-                        KeySetDataFloat(lIndex, 0, -KeyGetDataFloat(lIndex, 0));
-                        KeySetDataFloat(lIndex, 1, -KeyGetDataFloat(lIndex, 1));
-                    }
-                } else {
-                    KeySetValue(lIndex, RoundToFloat(static_cast<double>(KeyGetValue(lIndex)) + pVariant.mAfterOffset));
-                }
+                OffsetOrMirrorKey(*this, lIndex, KeyGetValue(lIndex), pVariant.mAfterOffset, pVariant.mMirrorAfter);
             }
-            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsExactUser(KeyGetTangentMode(lRemembered))) {
-                KeySetDataFloat(lRemembered, 1, -KeyGetDataFloat(lRemembered, 1));
+            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsUserMode(KeyGetTangentMode(lRemembered))) {
+                NegateItem(*this, lRemembered, 1);
             }
         }
     } else if (pFillWhenEmpty && !lQuaternion) {
@@ -234,31 +232,30 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
         const float lFlat = pSource.GetValue();
         const bool lOpenStart = IsMinusInfinite(pStart);
         const bool lOpenStop = IsInfinite(pStop);
+        // Inserts a user key with the time and value of the evaluation cache;
+        // pSlot is the search slot the insertion starts from.
+        auto lInsertCachedKey = [this](int* pSlot) {
+            KeyInsert(pSlot, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
+                      KTIME_INFINITE, 0.0);
+        };
         int lRemembered = 0;
         int lStartKey = lFirstDest;
-        int lStopKey = 0;
         if (!lOpenStart) {
             KTime lBefore = TimeSub(lDestStart, kOneTick);
             EvaluateCached(lBefore, &lRemembered);
-            KeyInsert(&lRemembered, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                      KTIME_INFINITE, 0.0);
+            lInsertCachedKey(&lRemembered);
             lStartKey = KeyIndexAt(lBefore);
         }
         if (!lOpenStop) {
-            KTime lAfter = TimeAdd(lDestStop, kOneTick);
-            EvaluateCached(lAfter, &lRemembered);
-            KeyInsert(&lRemembered, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                      KTIME_INFINITE, 0.0);
-            lStopKey = KeyIndexAt(lAfter);
+            EvaluateCached(TimeAdd(lDestStop, kOneTick), &lRemembered);
+            lInsertCachedKey(&lRemembered);
         }
         SetEvaluationCache(lDestStart, lFlat);
-        KeyInsert(&lStartKey, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                  KTIME_INFINITE, 0.0);
+        lInsertCachedKey(&lStartKey);
         lStartKey = KeyIndexAt(lDestStart);
         SetEvaluationCache(lDestStop, lFlat);
-        lStopKey = lStartKey;
-        KeyInsert(&lStopKey, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                  KTIME_INFINITE, 0.0);
+        int lStopKey = lStartKey;
+        lInsertCachedKey(&lStopKey);
         lStopKey = KeyIndexAt(lDestStop);
         if (!lOpenStart && lStartKey >= 0) {
             if (lStartKey - 1 >= 0) {

@@ -23,36 +23,19 @@ double ChordSlope(const KFCurve& pCurve, int pFrom, int pTo)
     return lRise / lRun;
 }
 
-float SegmentLinearSlope(const KFCurve& pCurve, int pFrom, int pTo)
-{
-    const KFCurveKey* lFrom = pCurve.KeyGetPtr(pFrom);
-    const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
-    return RoundToFloat((static_cast<double>(lTo->GetValue()) - lFrom->GetValue()) /
-                        SecondsBetween(lTo->GetTime(), lFrom->GetTime()));
-}
-
 double SignedTerm(double pQuotient, double pSigned)
 {
     return pQuotient * pQuotient * pSigned;
 }
 
-// Kochanek-Bartels pieces: the chord from key pFrom to key pTo scaled by a factor.
-float TcbPiece(const KFCurve& pCurve, int pFrom, int pTo, double pFactor)
-{
-    const KFCurveKey* lFrom = pCurve.KeyGetPtr(pFrom);
-    const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
-    return RoundToFloat((static_cast<double>(lTo->GetValue()) - lFrom->GetValue()) * pFactor /
-                        SecondsBetween(lTo->GetTime(), lFrom->GetTime()));
-}
-
 // Left slope of key i as a TCB key with the given tension, continuity and bias.
 float TcbLeft(const KFCurve& pCurve, int pIndex, double pT, double pK, double pB)
 {
-    float lD0 = TcbPiece(pCurve, pIndex - 1, pIndex, (1.0 + pB) * (1.0 - pK));
+    float lD0 = ScaledChordSlope(pCurve, pIndex - 1, pIndex, (1.0 + pB) * (1.0 - pK));
     if (pIndex == pCurve.KeyGetCount() - 1) {
         return RoundToFloat(lD0 * (1.0 - pT));
     }
-    float lD1 = TcbPiece(pCurve, pIndex, pIndex + 1, (1.0 + pK) * (1.0 - pB));
+    float lD1 = ScaledChordSlope(pCurve, pIndex, pIndex + 1, (1.0 + pK) * (1.0 - pB));
     return RoundToFloat((static_cast<double>(lD0) + lD1) * ((1.0 - pT) * 0.5));
 }
 
@@ -65,9 +48,67 @@ double Discriminant(double pA, double pB, double pC)
     return lDisc < 0.0 ? 0.0 : lDisc;
 }
 
+// The larger or the smaller root of pA x^2 + pB x + pC.
+double QuadraticRoot(double pA, double pB, double pC, bool pLarger)
+{
+    double lRoot = std::sqrt(Discriminant(pA, pB, pC));
+    double lP1 = (-pB + lRoot) / (2.0 * pA);
+    double lP2 = (-pB - lRoot) / (2.0 * pA);
+    if (pLarger) {
+        return lP1 > lP2 ? lP1 : lP2;
+    }
+    return lP1 < lP2 ? lP1 : lP2;
+}
+
 double ZeroIfTiny(double pValue)
 {
     return std::fabs(pValue) < kAutoEpsilon ? 0.0 : pValue;
+}
+
+// A function of one side's slope maths applied to the chord slopes around key
+// pIndex; an empty curve gives 0.
+typedef void (*SideFunction)(double& pResult, double pInput, double pLeftSlope, double pRightSlope);
+
+void ApplyAtKey(SideFunction pFunction, double& pResult, double pInput, const KFCurve& pCurve, int pIndex)
+{
+    if (pCurve.KeyGetCount() == 0) {
+        pResult = 0.0;
+        return;
+    }
+    double lLeft, lRight;
+    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
+    pFunction(pResult, pInput, lLeft, lRight);
+}
+
+// The right side of key pIndex is a cubic segment: the key is cubic and has a
+// key after it.
+bool HasCubicRight(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex < pCurve.KeyGetCount() - 1 && IsCubic(*pCurve.KeyGetPtr(pIndex));
+}
+
+// The left side of key pIndex (stored on key pIndex - 1, which may be the last
+// key) is a cubic segment.
+bool HasCubicLeft(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex > 0 && pIndex <= pCurve.KeyGetCount() && IsCubic(*pCurve.KeyGetPtr(pIndex - 1));
+}
+
+// A weight or velocity flag of the right side counts only on a cubic auto or
+// user key with a key after it.
+bool IsRightSideFlagged(const KFCurve& pCurve, int pIndex, uint32_t pFlag)
+{
+    if (pIndex >= pCurve.KeyGetCount() - 1) {
+        return false;
+    }
+    const KFCurveKey* lKey = pCurve.KeyGetPtr(pIndex);
+    return IsCubic(*lKey) && (TangentOf(*lKey) & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_BREAK)) &&
+           (lKey->GetFlags() & pFlag);
+}
+
+bool IsLeftSideFlagged(const KFCurve& pCurve, int pIndex, uint32_t pFlag)
+{
+    return pIndex >= 1 && pIndex <= pCurve.KeyGetCount() && (pCurve.KeyGetPtr(pIndex - 1)->GetFlags() & pFlag);
 }
 
 }  // namespace
@@ -135,24 +176,12 @@ void AutoRightDerivative(double& pResult, double pAuto, double pLeftSlope, doubl
 
 void AutoLeftDerivativeAt(double& pResult, double pAuto, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pResult = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoLeftDerivative(pResult, pAuto, lLeft, lRight);
+    ApplyAtKey(AutoLeftDerivative, pResult, pAuto, pCurve, pIndex);
 }
 
 void AutoRightDerivativeAt(double& pResult, double pAuto, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pResult = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoRightDerivative(pResult, pAuto, lLeft, lRight);
+    ApplyAtKey(AutoRightDerivative, pResult, pAuto, pCurve, pIndex);
 }
 
 // Inverts a side's auto-slope function. pOwn is the chord slope that the side
@@ -170,22 +199,12 @@ static void AutoValueFromSlope(double& pAuto, double pDerivative, double pOwn, d
     bool lBeyondMinus = pMinusSign < 0.0 ? lD < lBm : lD > lBm;
     if (lBeyondPlus) {
         double lQ = pPlusSign;
-        double lQa = lQ / 250000.0;
-        double lQb = (pOwn - pOther) / 200.0 - 2.0 * lQ / 500.0;
-        double lQc = (pOwn + pOther) / 2.0 + lQ - lD;
-        double lRoot = std::sqrt(Discriminant(lQa, lQb, lQc));
-        double lP1 = (-lQb + lRoot) / (2.0 * lQa);
-        double lP2 = (-lQb - lRoot) / (2.0 * lQa);
-        pAuto = lP1 > lP2 ? lP1 : lP2;
+        pAuto = QuadraticRoot(lQ / 250000.0, (pOwn - pOther) / 200.0 - 2.0 * lQ / 500.0,
+                              (pOwn + pOther) / 2.0 + lQ - lD, true);
     } else if (lBeyondMinus) {
         double lQ = pMinusSign;
-        double lQa = lQ / 250000.0;
-        double lQb = (pOwn - pOther) / 200.0 + 2.0 * lQ / 500.0;
-        double lQc = (pOwn + pOther) / 2.0 + lQ - lD;
-        double lRoot = std::sqrt(Discriminant(lQa, lQb, lQc));
-        double lP1 = (-lQb + lRoot) / (2.0 * lQa);
-        double lP2 = (-lQb - lRoot) / (2.0 * lQa);
-        pAuto = lP1 < lP2 ? lP1 : lP2;
+        pAuto = QuadraticRoot(lQ / 250000.0, (pOwn - pOther) / 200.0 + 2.0 * lQ / 500.0,
+                              (pOwn + pOther) / 2.0 + lQ - lD, false);
     } else if (std::fabs(pOwn - pOther) < kAutoEpsilon) {
         pAuto = 0.0;
     } else {
@@ -215,24 +234,12 @@ void AutoValueFromRightDerivative(double& pAuto, double pDerivative, double pLef
 
 void AutoValueFromLeftDerivativeAt(double& pAuto, double pDerivative, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pAuto = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoValueFromLeftDerivative(pAuto, pDerivative, lLeft, lRight);
+    ApplyAtKey(AutoValueFromLeftDerivative, pAuto, pDerivative, pCurve, pIndex);
 }
 
 void AutoValueFromRightDerivativeAt(double& pAuto, double pDerivative, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
-        pAuto = 0.0;
-        return;
-    }
-    double lLeft, lRight;
-    ComputeNeighbourSlopes(lLeft, lRight, pCurve, pIndex);
-    AutoValueFromRightDerivative(pAuto, pDerivative, lLeft, lRight);
+    ApplyAtKey(AutoValueFromRightDerivative, pAuto, pDerivative, pCurve, pIndex);
 }
 
 void AutoValuesFromDerivatives(double& pLeftAuto, double& pRightAuto, double pLeftDerivative,
@@ -269,7 +276,7 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
     case KFCURVE_INTERPOLATION_CONSTANT:
         return 0.0f;
     case KFCURVE_INTERPOLATION_LINEAR:
-        return SegmentLinearSlope(*this, pIndex, pIndex + 1);
+        return ScaledChordSlope(*this, pIndex, pIndex + 1, 1.0);
     case KFCURVE_INTERPOLATION_CUBIC:
         break;
     default:
@@ -293,11 +300,11 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
         double lT = lKey->GetRawDataFloat(KFCURVEKEY_TCB_TENSION);
         double lK = lKey->GetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY);
         double lB = lKey->GetRawDataFloat(KFCURVEKEY_TCB_BIAS);
-        float lD1 = TcbPiece(*this, pIndex, pIndex + 1, (1.0 - lK) * (1.0 - lB));
+        float lD1 = ScaledChordSlope(*this, pIndex, pIndex + 1, (1.0 - lK) * (1.0 - lB));
         if (pIndex == 0) {
             return RoundToFloat(lD1 * (1.0 - lT));
         }
-        float lD0 = TcbPiece(*this, pIndex - 1, pIndex, (1.0 + lK) * (1.0 + lB));
+        float lD0 = ScaledChordSlope(*this, pIndex - 1, pIndex, (1.0 + lK) * (1.0 + lB));
         return RoundToFloat((static_cast<double>(lD0) + lD1) * ((1.0 - lT) * 0.5));
     }
     return 0.0f;
@@ -315,7 +322,7 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
     case KFCURVE_INTERPOLATION_CONSTANT:
         return 0.0f;
     case KFCURVE_INTERPOLATION_LINEAR:
-        return SegmentLinearSlope(*this, pIndex - 1, pIndex);
+        return ScaledChordSlope(*this, pIndex - 1, pIndex, 1.0);
     case KFCURVE_INTERPOLATION_CUBIC:
         break;
     default:
@@ -425,17 +432,12 @@ void KFCurve::KeyGetClampState(int pIndex, bool& pLeftClamped, bool& pRightClamp
 
 bool KFCurve::KeyIsRightTangentWeighted(int pIndex) const
 {
-    if (pIndex >= mKeyCount - 1) {
-        return false;
-    }
-    const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    return IsCubic(*lKey) && (TangentOf(*lKey) & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_BREAK)) &&
-           (lKey->GetFlags() & KFCURVE_WEIGHTED_RIGHT);
+    return IsRightSideFlagged(*this, pIndex, KFCURVE_WEIGHTED_RIGHT);
 }
 
 bool KFCurve::KeyIsLeftTangentWeighted(int pIndex) const
 {
-    return pIndex >= 1 && pIndex <= mKeyCount && (KeyGetPtr(pIndex - 1)->GetFlags() & KFCURVE_WEIGHTED_NEXT_LEFT);
+    return IsLeftSideFlagged(*this, pIndex, KFCURVE_WEIGHTED_NEXT_LEFT);
 }
 
 float KFCurve::KeyGetRightTangentWeight(int pIndex) const
@@ -452,17 +454,12 @@ float KFCurve::KeyGetLeftTangentWeight(int pIndex) const
 
 bool KFCurve::KeyIsRightTangentVelocity(int pIndex) const
 {
-    if (pIndex >= mKeyCount - 1) {
-        return false;
-    }
-    const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    return IsCubic(*lKey) && (TangentOf(*lKey) & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_BREAK)) &&
-           (lKey->GetFlags() & KFCURVE_VELOCITY_RIGHT);
+    return IsRightSideFlagged(*this, pIndex, KFCURVE_VELOCITY_RIGHT);
 }
 
 bool KFCurve::KeyIsLeftTangentVelocity(int pIndex) const
 {
-    return pIndex >= 1 && pIndex <= mKeyCount && (KeyGetPtr(pIndex - 1)->GetFlags() & KFCURVE_VELOCITY_NEXT_LEFT);
+    return IsLeftSideFlagged(*this, pIndex, KFCURVE_VELOCITY_NEXT_LEFT);
 }
 
 float KFCurve::KeyGetRightTangentVelocity(int pIndex) const
@@ -582,7 +579,7 @@ float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const
 
 void KFCurve::KeySetRightDerivative(int pIndex, float pValue)
 {
-    if (pIndex >= mKeyCount - 1 || !IsCubic(*KeyGetPtr(pIndex))) {
+    if (!HasCubicRight(*this, pIndex)) {
         return;
     }
     ResetCacheTime();
@@ -601,7 +598,7 @@ void KFCurve::KeySetRightAuto(int pIndex, float pValue)
     KeyModifyBegin();
     ResetCacheTime();
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    if (pIndex < mKeyCount - 1 && IsCubic(*lKey)) {
+    if (HasCubicRight(*this, pIndex)) {
         uint32_t lMode = TangentOf(*lKey);
         if (IsAutoMode(lMode)) {
             KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, pValue);
@@ -696,7 +693,7 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pValue)
 
 void KFCurve::KeySetRightTangentWeightedMode(int pIndex, bool pWeighted)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex)) {
         KeySetTangentWeightMode(pIndex, pWeighted ? KFCURVE_WEIGHTED_RIGHT : KFCURVE_WEIGHTED_NONE,
                                 KFCURVE_WEIGHTED_RIGHT);
     }
@@ -704,7 +701,7 @@ void KFCurve::KeySetRightTangentWeightedMode(int pIndex, bool pWeighted)
 
 void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex)) {
         KeySetTangentWeightMode(pIndex - 1, pWeighted ? KFCURVE_WEIGHTED_NEXT_LEFT : KFCURVE_WEIGHTED_NONE,
                                 KFCURVE_WEIGHTED_NEXT_LEFT);
     }
@@ -712,7 +709,7 @@ void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted)
 
 void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex)) && !IsCubicTcb(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex))) {
         KeyModifyBegin();
         KeySetTangentWeightMode(pIndex, KFCURVE_WEIGHTED_RIGHT, KFCURVE_WEIGHTED_RIGHT);
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_WEIGHT, pWeight);
@@ -722,8 +719,7 @@ void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight)
 
 void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1)) &&
-        !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
         KeyModifyBegin();
         KeySetTangentWeightMode(pIndex - 1, KFCURVE_WEIGHTED_NEXT_LEFT, KFCURVE_WEIGHTED_NEXT_LEFT);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_WEIGHT, pWeight);
@@ -733,7 +729,7 @@ void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight)
 
 void KFCurve::KeySetRightTangentVelocityMode(int pIndex, bool pVelocity)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex)) {
         KeySetTangentVelocityMode(pIndex, pVelocity ? KFCURVE_VELOCITY_RIGHT : KFCURVE_VELOCITY_NONE,
                                   KFCURVE_VELOCITY_RIGHT);
     }
@@ -741,7 +737,7 @@ void KFCurve::KeySetRightTangentVelocityMode(int pIndex, bool pVelocity)
 
 void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex)) {
         KeySetTangentVelocityMode(pIndex - 1, pVelocity ? KFCURVE_VELOCITY_NEXT_LEFT : KFCURVE_VELOCITY_NONE,
                                   KFCURVE_VELOCITY_NEXT_LEFT);
     }
@@ -749,7 +745,7 @@ void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity)
 
 void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity)
 {
-    if (pIndex < mKeyCount - 1 && IsCubic(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex)) {
         KeyModifyBegin();
         KeySetTangentVelocityMode(pIndex, KFCURVE_VELOCITY_RIGHT, KFCURVE_VELOCITY_RIGHT);
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_VELOCITY, pVelocity);
@@ -759,8 +755,7 @@ void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity)
 
 void KFCurve::KeySetLeftTangentVelocity(int pIndex, float pVelocity)
 {
-    if (pIndex > 0 && pIndex <= mKeyCount && IsCubic(*KeyGetPtr(pIndex - 1)) &&
-        !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
         KeyModifyBegin();
         KeySetTangentVelocityMode(pIndex - 1, KFCURVE_VELOCITY_NEXT_LEFT, KFCURVE_VELOCITY_NEXT_LEFT);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_VELOCITY, pVelocity);

@@ -206,6 +206,15 @@ bool NormalizeText(const C* pPath, std::basic_string<C>& pOut)
     return true;
 }
 
+// The folder part of a path with a separator after it; for a bare file name,
+// the current directory. The current directory gets its separator too, so that
+// its last component counts as a folder like every other.
+std::string FolderWithSeparator(const char* pPath)
+{
+    return HasSeparator(pPath) ? Text(GetDirectoryPart(pPath).Buffer()) + "/"
+                               : WithTrailingSeparator(GetCurrentDirectoryPath().Buffer());
+}
+
 bool IsDirectory(const char* pSystemPath)
 {
     struct stat lInfo;
@@ -352,10 +361,7 @@ KString GetCurrentDirectoryPath()
 
 KString GetDirectoryWithoutRoot(const char* pPath)
 {
-    // The current directory gets its separator too, so that its last
-    // component counts as a folder like every other.
-    std::string lFolder = HasSeparator(pPath) ? Text(GetDirectoryPart(pPath).Buffer()) + "/"
-                                              : WithTrailingSeparator(GetCurrentDirectoryPath().Buffer());
+    std::string lFolder = FolderWithSeparator(pPath);
     KString lRoot = GetPathRoot(lFolder.c_str());
     return ToKString(lFolder.substr(static_cast<size_t>(lRoot.GetLen())));
 }
@@ -445,25 +451,13 @@ KString MakeAbsolutePath(const char* pBaseFolder, const char* pPath)
 
 KString GetRelativeFilePath(const char* pBaseFolder, const char* pFile)
 {
-    std::string lFolder = HasSeparator(pFile) ? Text(GetDirectoryPart(pFile).Buffer()) + "/"
-                                              : WithTrailingSeparator(GetCurrentDirectoryPath().Buffer());
-    KString lRelative = MakeRelativePath(pBaseFolder, lFolder.c_str());
+    KString lRelative = MakeRelativePath(pBaseFolder, FolderWithSeparator(pFile).c_str());
     return MakeAbsolutePath(lRelative.Buffer(), GetFileName(pFile, true).Buffer());
 }
 
 KString MakeFullPath(const char* pPath)
 {
-    if (!IsRelativePath(pPath))
-    {
-        return NormalizePath(pPath);
-    }
-    std::string lFull = GetCurrentDirectoryPath().Buffer();
-    if (!lFull.empty() && !IsSeparator(lFull.back()))
-    {
-        lFull += '\\';
-    }
-    lFull += pPath;
-    return NormalizePath(lFull.c_str());
+    return MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pPath);
 }
 
 bool FileExists(const char* pPath)
@@ -576,18 +570,7 @@ KString GetSystemPath(const char* pPath)
 
 bool IsWideCharInSet(char16_t pChar, const char16_t* pSet)
 {
-    if (!pSet)
-    {
-        return false;
-    }
-    for (; *pSet; ++pSet)
-    {
-        if (*pSet == pChar)
-        {
-            return true;
-        }
-    }
-    return false;
+    return CharInSet(pChar, pSet);
 }
 
 int GetWideTokenCount(const char16_t* pText, const char16_t* pDelimiters)

@@ -75,13 +75,15 @@ void TrimRight(char* pText)
     }
 }
 
-// Skips the white space and "=" characters that may stand before a key or a value.
-char* SkipBlanksAndEquals(char* pText)
+// A key or a value: the text after the white space and "=" characters that may
+// stand before it, with its trailing white space cut off in place.
+char* Field(char* pText)
 {
     while (*pText && (IsBlank(*pText) || *pText == '='))
     {
         ++pText;
     }
+    TrimRight(pText);
     return pText;
 }
 
@@ -119,9 +121,7 @@ char* ValueAfterKey(char* pText, const char* pKey)
     {
         return nullptr;
     }
-    char* lValue = SkipBlanksAndEquals(pText + lKeyLength);
-    TrimRight(lValue);
-    return lValue;
+    return Field(pText + lKeyLength);
 }
 
 void CopyInto(char* pBuffer, size_t pSize, const char* pText)
@@ -269,10 +269,8 @@ void KSettingsFile::Load(KStringKeyTable* pSections)
             continue;
         }
         *lEquals = 0;
-        char* lKey = SkipBlanksAndEquals(lText);
-        TrimRight(lKey);
-        char* lValue = SkipBlanksAndEquals(lEquals + 1);
-        TrimRight(lValue);
+        char* lKey = Field(lText);
+        char* lValue = Field(lEquals + 1);
 
         size_t lSize = strlen(lValue) + 1;
         char* lCopy = static_cast<char*>(KMemoryAlloc(lSize));

@@ -38,6 +38,17 @@ int ClampStart(int pStart, int pLength)
 {
     return pStart < 0 ? 0 : (pStart > pLength ? pLength : pStart);
 }
+
+// A copy of the text with pMap applied to every character, read as unsigned.
+KString WithEachCharacter(const KString& pText, int (*pMap)(int))
+{
+    KString lResult(pText);
+    for (int i = 0; i < lResult.GetLen(); ++i)
+    {
+        lResult[i] = char(pMap(static_cast<unsigned char>(lResult[i])));
+    }
+    return lResult;
+}
 }
 
 KString::KString()
@@ -235,20 +246,7 @@ bool KString::Allocate(int pLength)
 
 bool KString::AssignBuffer(int pLength, const char* pSource)
 {
-    // The terminator goes in after the move: the source may be a later part of
-    // this string's own inline text, which the terminator would cut.
-    char* lOld;
-    const bool lDone = PrepareBuffer(pLength, lOld);
-    if (lDone)
-    {
-        if (pLength > 0)
-        {
-            memmove(mData, pSource, size_t(pLength));
-        }
-        mData[pLength] = '\0';
-    }
-    KMemoryFree(lOld);
-    return lDone;
+    return AssignConcat(pLength, pSource, 0, nullptr);
 }
 
 bool KString::AssignConcat(int pFirstLength, const char* pFirst, int pSecondLength, const char* pSecond)
@@ -259,7 +257,9 @@ bool KString::AssignConcat(int pFirstLength, const char* pFirst, int pSecondLeng
     if (lDone)
     {
         // Either text may be this string's own: the old heap block is still
-        // alive, and an inline first text is moved onto itself.
+        // alive, and an inline first text is moved onto itself. The terminator
+        // goes in last, as it could cut a source that is a later part of this
+        // string's inline text.
         if (pFirstLength > 0)
         {
             memmove(mData, pFirst, size_t(pFirstLength));
@@ -491,18 +491,7 @@ int KString::CompareNoCase(const char* pText) const
 
 bool KString::IsCharInSet(char pChar, const char* pSet)
 {
-    if (!pSet)
-    {
-        return false;
-    }
-    for (; *pSet; ++pSet)
-    {
-        if (*pSet == pChar)
-        {
-            return true;
-        }
-    }
-    return false;
+    return CharInSet(pChar, pSet);
 }
 
 int KString::GetTokenCount(const char* pDelimiters) const
@@ -581,20 +570,8 @@ bool KString::CopySubString(KString& pDest, int pCount, int pStart) const
     {
         pCount = mLength - pStart;
     }
-    // pDest may be this string: read through a pointer taken before it changes.
-    const char* lSource = mData + pStart;
-    char* lOld;
-    const bool lDone = pDest.PrepareBuffer(pCount, lOld);
-    if (lDone)
-    {
-        if (pCount > 0)
-        {
-            memmove(pDest.mData, lSource, size_t(pCount));
-        }
-        pDest.mData[pCount] = '\0';
-    }
-    KMemoryFree(lOld);
-    return lDone;
+    // pDest may be this string: the source pointer is taken before it changes.
+    return pDest.AssignBuffer(pCount, mData + pStart);
 }
 
 KString KString::Mid(int pStart, int pCount) const
@@ -627,22 +604,12 @@ KString KString::Right(int pCount) const
 
 KString KString::Upper() const
 {
-    KString lResult(*this);
-    for (int i = 0; i < lResult.mLength; ++i)
-    {
-        lResult.mData[i] = char(toupper(static_cast<unsigned char>(lResult.mData[i])));
-    }
-    return lResult;
+    return WithEachCharacter(*this, toupper);
 }
 
 KString KString::Lower() const
 {
-    KString lResult(*this);
-    for (int i = 0; i < lResult.mLength; ++i)
-    {
-        lResult.mData[i] = char(tolower(static_cast<unsigned char>(lResult.mData[i])));
-    }
-    return lResult;
+    return WithEachCharacter(*this, tolower);
 }
 
 KString KString::Trim(int pSide) const

@@ -131,6 +131,25 @@ KString operator+(const KString& pLeft, char pRight);
 KString operator+(const KString& pLeft, const char* pRight);
 KString operator+(const KString& pLeft, int pRight);
 
+// Whether pChar is one of the characters of the zero-terminated set pSet; never
+// for a null set. Narrow and wide texts share it.
+template <typename C>
+bool CharInSet(C pChar, const C* pSet)
+{
+    if (!pSet)
+    {
+        return false;
+    }
+    for (; *pSet; ++pSet)
+    {
+        if (*pSet == pChar)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A pointer array of heap strings owned by the array's holder.
 class KStringPointerArray : public KPointerArray
 {

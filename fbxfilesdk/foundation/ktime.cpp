@@ -18,6 +18,8 @@ constexpr int64_t kFrameTicks[14] = {
     1539538600, 1541078334, 1541078334, 1847446320, 1924423250, 46186158,   1926349600,
 };
 
+static_assert(kFrameTicks[KTime::eMODE_24] * 24 == kTicksPerSecond, "24 frames make one second");
+
 constexpr int kFirstMode = 1;
 constexpr int kLastMode = 13;
 
@@ -482,10 +484,11 @@ int64_t TimeFromHmsFieldsPal(int64_t hours, int64_t minutes, int64_t seconds, in
     return TimeFromFieldLayout(hours, minutes, seconds, frame, field, 25, kFrameTicks[KTime::eMODE_PAL] / 2);
 }
 
+// 24 frames are exactly one second, so counting whole seconds and frames apart
+// gives the same ticks as counting frames, wrap-around included.
 int64_t TimeFromHmsFrames24(int64_t hours, int64_t minutes, int64_t seconds, int64_t frame)
 {
-    const uint64_t frames = ((U(hours) * 60 + U(minutes)) * 60 + U(seconds)) * 24 + U(frame);
-    return S(frames * U(kFrameTicks[KTime::eMODE_24]));
+    return TimeFromHmsFrames(hours, minutes, seconds, frame, kFrameTicks[KTime::eMODE_24]);
 }
 
 int64_t TimeFromHmsFields23976(int64_t hours, int64_t minutes, int64_t seconds, int64_t frame, int64_t field)
@@ -537,8 +540,7 @@ int64_t SplitTimeHmsFieldsPal(int64_t ticks, int64_t& hours, int64_t& minutes, i
 int64_t SplitTimeHmsFrames24(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
                              int64_t& frame)
 {
-    return SplitNonDrop(ticks, kTicksPerHour, kTicksPerSecond, kFrameTicks[KTime::eMODE_24], hours, minutes,
-                        seconds, frame, nullptr);
+    return SplitTimeHmsFrames(ticks, kFrameTicks[KTime::eMODE_24], hours, minutes, seconds, frame);
 }
 
 int64_t SplitTimeHmsFields23976(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,

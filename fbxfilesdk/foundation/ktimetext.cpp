@@ -27,6 +27,27 @@ bool IsMinusInfinite(int64_t ticks)
     return ticks <= INT64_MIN + 1;
 }
 
+// The default mode and protocol stand for the global ones.
+void ResolveDefaults(int& mode, int& protocol)
+{
+    if (mode == KTime::eMODE_DEFAULT)
+    {
+        mode = KTime::GetGlobalTimeMode();
+    }
+    if (protocol == KTime::ePROTOCOL_DEFAULT)
+    {
+        protocol = KTime::GetGlobalTimeProtocol();
+    }
+}
+
+// One frame of the mode; 0 in a mode without frames.
+KTime OneFrame(int mode)
+{
+    KTime frame;
+    frame.SetTime(0, 0, 0, 1, 0, mode);
+    return frame;
+}
+
 int ClampToInt(int64_t value)
 {
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
@@ -111,9 +132,7 @@ void WriteTimeCodeText(char* buffer, size_t size, const KTime& time, int detail,
 {
     const int64_t ticks = time.Get();
     int64_t hours, minutes, seconds, frame, field, residual;
-    KTime oneFrame;
-    oneFrame.SetTime(0, 0, 0, 1, 0, mode);
-    if (oneFrame.Get() == 0)
+    if (OneFrame(mode).Get() == 0)
     {
         return;  // unsupported mode
     }
@@ -169,14 +188,7 @@ char* KTime::GetTimeString(char* buffer, size_t bufferSize, int detail, int mode
         return buffer;
     }
     buffer[0] = '\0';
-    if (protocol == ePROTOCOL_DEFAULT)
-    {
-        protocol = GetGlobalTimeProtocol();
-    }
-    if (mode == eMODE_DEFAULT)
-    {
-        mode = GetGlobalTimeMode();
-    }
+    ResolveDefaults(mode, protocol);
     if (protocol != ePROTOCOL_TIME_CODE)
     {
         WriteFrameText(buffer, bufferSize, *this, detail, mode);
@@ -197,21 +209,13 @@ char* KTime::GetTimeString(char* buffer, size_t bufferSize, int detail, int mode
 
 void KTime::SetTimeString(const char* text, int mode, int protocol)
 {
-    if (mode == eMODE_DEFAULT)
-    {
-        mode = GetGlobalTimeMode();
-    }
-    if (protocol == ePROTOCOL_DEFAULT)
-    {
-        protocol = GetGlobalTimeProtocol();
-    }
+    ResolveDefaults(mode, protocol);
     if (!text)
     {
         return;
     }
     const size_t length = std::strlen(text);
-    KTime oneFrame;
-    oneFrame.SetTime(0, 0, 0, 1, 0, mode);
+    const KTime oneFrame = OneFrame(mode);
     // A mode without frames gives no time to read into.
     if (length < 1 || length > kMaxTextLength || oneFrame.Get() == 0)
     {

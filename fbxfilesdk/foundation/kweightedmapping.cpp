@@ -9,6 +9,18 @@
 namespace
 {
 const int kGrowStep = 16;
+
+// Adds one element's relation list to a side: empty, or a copy of pSource.
+bool AddList(KPointerArray& pSide, const KDynamicArray* pSource)
+{
+    KDynamicArray* lList = new (std::nothrow) KDynamicArray(kGrowStep, sizeof(KWeightedMapping::KRelation));
+    if (!lList || (pSource && !lList->CopyFrom4ByteItems(*pSource)) || pSide.Add(lList) < 0)
+    {
+        delete lList;
+        return false;
+    }
+    return true;
+}
 }
 
 KWeightedMapping::KWeightedMapping(int pSourceCount, int pDestinationCount)
@@ -44,10 +56,8 @@ bool KWeightedMapping::CopySides(const KWeightedMapping& pOther)
     {
         for (int i = 0; i < pOther.GetElementCount(lSide); ++i)
         {
-            KDynamicArray* lList = new (std::nothrow) KDynamicArray(kGrowStep, sizeof(KRelation));
-            if (!lList || !lList->CopyFrom4ByteItems(*pOther.List(lSide, i)) || mSides[lSide].Add(lList) < 0)
+            if (!AddList(mSides[lSide], pOther.List(lSide, i)))
             {
-                delete lList;
                 return false;
             }
         }
@@ -71,10 +81,8 @@ bool KWeightedMapping::InitSide(ESide pSide, int pCount)
 {
     for (int i = 0; i < pCount; ++i)
     {
-        KDynamicArray* lList = new (std::nothrow) KDynamicArray(kGrowStep, sizeof(KRelation));
-        if (!lList || mSides[pSide].Add(lList) < 0)
+        if (!AddList(mSides[pSide], nullptr))
         {
-            delete lList;
             return false;
         }
     }

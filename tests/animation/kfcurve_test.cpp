@@ -6,30 +6,9 @@
 
 #include <vector>
 
+#include "tests/animation/kfcurvetesting.h"
+
 namespace {
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-KFCurveKey MakeKey(double pSeconds, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
-                   uint32_t pMode = KFCURVE_TANGEANT_AUTO)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(Seconds(pSeconds), pValue, pInterpolation, pMode);
-    return lKey;
-}
-
-struct Recorder {
-    std::vector<KFCurveEvent> mEvents;
-
-    static void Callback(KFCurve*, KFCurveEvent* pEvent, void* pObject)
-    {
-        static_cast<Recorder*>(pObject)->mEvents.push_back(*pEvent);
-    }
-};
 
 TEST(KFCurveKeyTest, DataItemsAreScaledClampedAndTruncated)
 {
@@ -198,6 +177,26 @@ TEST(KFCurveStorageTest, ReserveThenFillByIndex)
     EXPECT_EQ(lCurve.KeyGetValue(2), 4.0f);
     lCurve.KeySet(5000, Seconds(9), 1.0f);
     EXPECT_EQ(lCurve.KeyGetCount(), 3) << "no room was made for key 5000";
+
+    // Writing past the count adds every key up to the slot; an existing key is an edit.
+    lCurve.ResizeKeyBuffer(5);
+    Recorder lRecorder;
+    lCurve.CallbackRegister(&Recorder::Callback, &lRecorder);
+    lCurve.KeySetTCB(4, Seconds(4), 8.0f, 0.1f, 0.2f, 0.3f);
+    lCurve.KeySetTCB(1, Seconds(1), 5.0f);
+    lCurve.KeySetTCB(5000, Seconds(9), 1.0f);
+    EXPECT_EQ(lCurve.KeyGetCount(), 5);
+    EXPECT_EQ(lCurve.KeyGetValue(4), 8.0f);
+    ASSERT_EQ(lRecorder.mEvents.size(), 3u) << "the refused write reports nothing";
+    const uint32_t lAdded = KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD;
+    const uint32_t lEdited = KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME | KFCURVEEVENT_EDITOTHER;
+    EXPECT_EQ(lRecorder.mEvents[0].mType, lAdded);
+    EXPECT_EQ(lRecorder.mEvents[0].mKeyIndexStart, 3) << "from the old count";
+    EXPECT_EQ(lRecorder.mEvents[1].mType, lAdded);
+    EXPECT_EQ(lRecorder.mEvents[1].mKeyIndexStart, 4);
+    EXPECT_EQ(lRecorder.mEvents[2].mType, lEdited);
+    EXPECT_EQ(lRecorder.mEvents[2].mKeyIndexStart, 1);
+    lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
 }
 
 TEST(KFCurveStorageTest, RemovingKeys)

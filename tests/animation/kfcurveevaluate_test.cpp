@@ -9,23 +9,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/animation/kfcurvetesting.h"
+
 namespace {
-
-const int64_t kSecond = 46186158000LL;
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * static_cast<double>(kSecond)));
-}
-
-void AddKey(KFCurve& pCurve, double pSeconds, float pValue, uint32_t pInterpolation,
-            uint32_t pMode = KFCURVE_TANGEANT_AUTO, float pData0 = 0.0f, float pData1 = 0.0f)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(Seconds(pSeconds), pValue, pInterpolation, pMode, pData0, pData1);
-    pCurve.KeyAdd(Seconds(pSeconds), lKey);
-}
 
 // Two linear keys: (0 s, 0) and (1 s, 10).
 void MakeRamp(KFCurve& pCurve)

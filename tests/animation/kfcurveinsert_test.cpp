@@ -8,22 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/animation/kfcurvetesting.h"
+
 namespace {
-
-const int64_t kSecond = 46186158000LL;
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * static_cast<double>(kSecond)));
-}
-
-struct Recorder {
-    std::vector<KFCurveEvent> mEvents;
-    static void Callback(KFCurve*, KFCurveEvent* pEvent, void* pObject)
-    {
-        static_cast<Recorder*>(pObject)->mEvents.push_back(*pEvent);
-    }
-};
 
 std::vector<float> Sample(KFCurve& pCurve, double pFrom, double pTo)
 {
@@ -44,10 +31,7 @@ bool InsertKeepingShape(KFCurve& pCurve, double pSeconds, uint32_t pMode)
 void AddCubic(KFCurve& pCurve, double pSeconds, float pValue, uint32_t pMode, float pData0 = 0.0f,
               float pData1 = 0.0f)
 {
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(Seconds(pSeconds), pValue, KFCURVE_INTERPOLATION_CUBIC, pMode, pData0, pData1);
-    pCurve.KeyAdd(Seconds(pSeconds), lKey);
+    AddKey(pCurve, pSeconds, pValue, KFCURVE_INTERPOLATION_CUBIC, pMode, pData0, pData1);
 }
 
 TEST(KFCurveInsertTest, KeepShapeLeavesTheCurveUnchangedForEveryTangentKind)

@@ -11,6 +11,7 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "tests/animation/kfcurvenodetesting.h"
 
 namespace {
 
@@ -26,25 +27,6 @@ void AddKey(KFCurve* pCurve, double pSeconds, float pValue,
     lKey.Init();
     lKey.Set(Seconds(pSeconds), pValue, pInterpolation, KFCURVE_TANGEANT_AUTO);
     pCurve->KeyAdd(Seconds(pSeconds), lKey);
-}
-
-KFCurveNode* Leaf(const char* pName, float pDefault = 0.0f)
-{
-    KFCurveNode* lLeaf = KFCurveNode::Create(pName, nullptr);
-    lLeaf->FCurveSet(KFCurve::Create());
-    lLeaf->FCurveGet()->SetValue(pDefault);
-    return lLeaf;
-}
-
-// A "T"-, "R"- or "S"-shaped channel with constant leaves "X", "Y", "Z".
-KFCurveNode* Vector(const char* pName, int pLayerType, double pX = 0.0, double pY = 0.0, double pZ = 0.0)
-{
-    KFCurveNode* lNode = KFCurveNode::Create(pName, nullptr);
-    lNode->Add(Leaf("X", float(pX)));
-    lNode->Add(Leaf("Y", float(pY)));
-    lNode->Add(Leaf("Z", float(pZ)));
-    lNode->SetLayerType(pLayerType);
-    return lNode;
 }
 
 typedef std::unique_ptr<KFCurveNode> NodePtr;

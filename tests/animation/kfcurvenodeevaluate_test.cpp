@@ -10,6 +10,7 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/foundation/krotationorder.h"
+#include "tests/animation/kfcurvenodetesting.h"
 
 namespace {
 
@@ -30,24 +31,6 @@ void AddKey(KFCurve* pCurve, double pSeconds, float pValue,
                                                                         : KFCURVE_TANGEANT_AUTO;
     lKey.Set(Seconds(pSeconds), pValue, pInterpolation, lMode);
     pCurve->KeyAdd(Seconds(pSeconds), lKey);
-}
-
-KFCurveNode* Leaf(const char* pName, float pDefault = 0.0f)
-{
-    KFCurveNode* lLeaf = KFCurveNode::Create(pName, nullptr);
-    lLeaf->FCurveSet(KFCurve::Create());
-    lLeaf->FCurveGet()->SetValue(pDefault);
-    return lLeaf;
-}
-
-KFCurveNode* Vector(const char* pName, int pLayerType, double pX = 0.0, double pY = 0.0, double pZ = 0.0)
-{
-    KFCurveNode* lNode = KFCurveNode::Create(pName, nullptr);
-    lNode->Add(Leaf("X", float(pX)));
-    lNode->Add(Leaf("Y", float(pY)));
-    lNode->Add(Leaf("Z", float(pZ)));
-    lNode->SetLayerType(pLayerType);
-    return lNode;
 }
 
 void SetValues(KFCurveNode* pNode, const double* pValues)

@@ -8,15 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/animation/kfcurvetesting.h"
+
 namespace {
 
-const int64_t kSecond = 46186158000LL;
 const int64_t kFrame = 1539538600LL;
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * static_cast<double>(kSecond)));
-}
 
 KTime Frames(int64_t pFrames)
 {
@@ -26,10 +22,7 @@ KTime Frames(int64_t pFrames)
 void AddUser(KFCurve& pCurve, KTime pTime, float pValue, float pRight = 0.0f, float pNextLeft = 0.0f,
              uint32_t pMode = KFCURVE_TANGEANT_USER)
 {
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, pMode, pRight, pNextLeft);
-    pCurve.KeyAdd(pTime, lKey);
+    pCurve.KeyAdd(pTime, MakeKeyAt(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, pMode, pRight, pNextLeft));
 }
 
 std::vector<int64_t> FramesOf(const KFCurve& pCurve)
@@ -199,6 +192,23 @@ TEST(KFCurveSpanTest, EulerOffsetsAndMirrors)
     EXPECT_EQ(lMirrored.KeyGetDataFloat(1, 1), -4.0f);
     EXPECT_EQ(lMirrored.KeyGetDataFloat(0, 1), -1.0f) << "the key before the copy has its next-left slope negated";
     EXPECT_EQ(lMirrored.KeyGetValue(3), 50.0f) << "no after offset";
+
+    // Keys after the copy are mirrored about the after offset; only user keys
+    // turn their slopes, and the last copied key its next-left slope.
+    KFCurve lMirroredAfter;
+    AddUser(lMirroredAfter, Seconds(0), 0.0f);
+    AddUser(lMirroredAfter, Seconds(3), 50.0f, 3.0f, 5.0f);
+    AddUser(lMirroredAfter, Seconds(4), 60.0f, 0.5f, 0.0f, KFCURVE_TANGEANT_AUTO);
+    lMirroredAfter.ReplaceKeysOverSpanEuler(lSource, Seconds(1), Seconds(2), 0.0f, 360.0f, false, true, true,
+                                            false, KTime(0));
+    ASSERT_EQ(lMirroredAfter.KeyGetCount(), 5);
+    EXPECT_EQ(lMirroredAfter.KeyGetValue(2), 40.0f) << "no value offset";
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(2, 1), -1.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetValue(3), 310.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(3, 0), -3.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(3, 1), -5.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetValue(4), 300.0f);
+    EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(4, KFCURVEKEY_RIGHT_AUTO), 0.5f) << "an auto key keeps its data";
 }
 
 TEST(KFCurveSpanTest, QuaternionScalesTheCopiedKeys)

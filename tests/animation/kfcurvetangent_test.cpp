@@ -6,12 +6,9 @@
 
 #include <cmath>
 
-namespace {
+#include "tests/animation/kfcurvetesting.h"
 
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
+namespace {
 
 struct KeyRow {
     double mSeconds;
@@ -25,11 +22,7 @@ struct KeyRow {
 void Fill(KFCurve& pCurve, std::initializer_list<KeyRow> pKeys)
 {
     for (const KeyRow& lRow : pKeys) {
-        KFCurveKey lKey;
-        lKey.Init();
-        lKey.Set(Seconds(lRow.mSeconds), lRow.mValue, lRow.mInterpolation, lRow.mMode, lRow.mData0,
-                 lRow.mData1);
-        pCurve.KeyAdd(Seconds(lRow.mSeconds), lKey);
+        AddKey(pCurve, lRow.mSeconds, lRow.mValue, lRow.mInterpolation, lRow.mMode, lRow.mData0, lRow.mData1);
     }
 }
 
@@ -187,6 +180,73 @@ TEST(KFCurveTangentTest, WeightsAndVelocities)
     lCurve.KeySetRightTangentWeight(1, 0.5f);
     EXPECT_FALSE(lCurve.KeyIsRightTangentWeighted(1));
     EXPECT_EQ(lCurve.KeyGetRawDataFloat(1, KFCURVEKEY_TCB_BIAS), 0.3f) << "a TCB key keeps its bias";
+}
+
+TEST(KFCurveTangentTest, WeightAndVelocitySettersAcceptOnlyTheirSides)
+{
+    // Key 1 is TCB and key 3 linear; the left side of key i is stored on key i-1,
+    // and the last key's left side is reached through index 5.
+    typedef void (KFCurve::*ModeSetter)(int, bool);
+    typedef void (KFCurve::*ValueSetter)(int, float);
+    struct Case {
+        const char* mName;
+        ModeSetter mMode;
+        ValueSetter mValue;
+        int mIndex;
+        int mStoredOn;
+        uint32_t mFlag;
+        bool mAccepted;
+    };
+    const Case lCases[] = {
+        {"right weight", nullptr, &KFCurve::KeySetRightTangentWeight, 0, 0, KFCURVE_WEIGHTED_RIGHT, true},
+        {"right weight on TCB", nullptr, &KFCurve::KeySetRightTangentWeight, 1, 1, KFCURVE_WEIGHTED_RIGHT, false},
+        {"right weight on linear", nullptr, &KFCurve::KeySetRightTangentWeight, 3, 3, KFCURVE_WEIGHTED_RIGHT, false},
+        {"right weight on the last key", nullptr, &KFCurve::KeySetRightTangentWeight, 4, 4, KFCURVE_WEIGHTED_RIGHT,
+         false},
+        {"left weight", nullptr, &KFCurve::KeySetLeftTangentWeight, 1, 0, KFCURVE_WEIGHTED_NEXT_LEFT, true},
+        {"left weight after TCB", nullptr, &KFCurve::KeySetLeftTangentWeight, 2, 1, KFCURVE_WEIGHTED_NEXT_LEFT,
+         false},
+        {"left weight after linear", nullptr, &KFCurve::KeySetLeftTangentWeight, 4, 3, KFCURVE_WEIGHTED_NEXT_LEFT,
+         false},
+        {"left weight past the last key", nullptr, &KFCurve::KeySetLeftTangentWeight, 5, 4,
+         KFCURVE_WEIGHTED_NEXT_LEFT, true},
+        {"right velocity on TCB", nullptr, &KFCurve::KeySetRightTangentVelocity, 1, 1, KFCURVE_VELOCITY_RIGHT, true},
+        {"right velocity on linear", nullptr, &KFCurve::KeySetRightTangentVelocity, 3, 3, KFCURVE_VELOCITY_RIGHT,
+         false},
+        {"left velocity", nullptr, &KFCurve::KeySetLeftTangentVelocity, 1, 0, KFCURVE_VELOCITY_NEXT_LEFT, true},
+        {"left velocity after TCB", nullptr, &KFCurve::KeySetLeftTangentVelocity, 2, 1, KFCURVE_VELOCITY_NEXT_LEFT,
+         false},
+        {"right weighted mode on TCB", &KFCurve::KeySetRightTangentWeightedMode, nullptr, 1, 1,
+         KFCURVE_WEIGHTED_RIGHT, true},
+        {"right weighted mode on the last key", &KFCurve::KeySetRightTangentWeightedMode, nullptr, 4, 4,
+         KFCURVE_WEIGHTED_RIGHT, false},
+        {"left weighted mode after TCB", &KFCurve::KeySetLeftTangentWeightedMode, nullptr, 2, 1,
+         KFCURVE_WEIGHTED_NEXT_LEFT, true},
+        {"left weighted mode at key 0", &KFCurve::KeySetLeftTangentWeightedMode, nullptr, 0, 0,
+         KFCURVE_WEIGHTED_NEXT_LEFT, false},
+        {"right velocity mode on linear", &KFCurve::KeySetRightTangentVelocityMode, nullptr, 3, 3,
+         KFCURVE_VELOCITY_RIGHT, false},
+        {"left velocity mode after TCB", &KFCurve::KeySetLeftTangentVelocityMode, nullptr, 2, 1,
+         KFCURVE_VELOCITY_NEXT_LEFT, true},
+        {"left velocity mode after linear", &KFCurve::KeySetLeftTangentVelocityMode, nullptr, 4, 3,
+         KFCURVE_VELOCITY_NEXT_LEFT, false},
+    };
+    for (const Case& lCase : lCases) {
+        KFCurve lCurve;
+        Fill(lCurve, {{0, 0, kCubic, kAuto, 0, 0},
+                      {1, 1, kCubic, KFCURVE_TANGEANT_TCB, 0, 0},
+                      {2, 4, kCubic, kAuto, 0, 0},
+                      {3, 2, kLinear, kAuto, 0, 0},
+                      {4, 3, kCubic, kAuto, 0, 0}});
+        if (lCase.mMode) {
+            (lCurve.*lCase.mMode)(lCase.mIndex, true);
+        } else {
+            (lCurve.*lCase.mValue)(lCase.mIndex, 0.5f);
+        }
+        const uint32_t lFlags = lCurve.KeyGetTangentWeightMode(lCase.mStoredOn) |
+                                lCurve.KeyGetTangentVelocityMode(lCase.mStoredOn);
+        EXPECT_EQ((lFlags & lCase.mFlag) != 0, lCase.mAccepted) << lCase.mName;
+    }
 }
 
 TEST(KFCurveTangentTest, BezierHandles)

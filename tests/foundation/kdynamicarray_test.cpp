@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace
 {
@@ -28,20 +29,12 @@ class ArrayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSaved = KMemoryGetFunctions();
-        KMemoryFunctions lRecording = mSaved;
-        lRecording.mRealloc = &RecordingRealloc;
-        KMemorySetFunctions(lRecording);
         gReallocSizes.clear();
         gFailReallocs = false;
     }
-    void TearDown() override
-    {
-        gFailReallocs = false;
-        KMemorySetFunctions(mSaved);
-    }
+    void TearDown() override { gFailReallocs = false; }
 
-    KMemoryFunctions mSaved;
+    ScopedMemoryFunctions mRecording{nullptr, &RecordingRealloc};
 };
 
 int IntAt(const KDynamicArray& pArray, int pIndex)

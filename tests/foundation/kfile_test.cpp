@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
+#include "tests/foundation/tempfolder.h"
 
 namespace
 {
@@ -16,14 +15,12 @@ class KFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char lTemplate[] = "/tmp/kfile_testXXXXXX";
-        mFolder = mkdtemp(lTemplate);
         mFile = mFolder + "/data.bin";
         std::ofstream(mFile) << "abc";
     }
-    void TearDown() override { std::system(("rm -rf '" + mFolder + "'").c_str()); }
 
-    std::string mFolder;
+    TempFolder mTemp{"kfile_test"};
+    const std::string mFolder = mTemp.Path();
     std::string mFile;
 };
 }

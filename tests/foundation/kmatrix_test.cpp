@@ -9,36 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "fbxfilesdk/foundation/kquaternion.h"
+#include "tests/foundation/matrixtesting.h"
 
 namespace
 {
 const double kTolerance = 1e-9;
-
-// Rotation by an angle in degrees about one axis, as a full 4x4 matrix.
-KMatrix4x4 AxisRotation(int pAxis, double pDegrees)
-{
-    KMatrix4x4 lM;
-    const double lA = pDegrees * M_PI / 180.0;
-    const int lJ = (pAxis + 1) % 3, lK = (pAxis + 2) % 3;
-    lM.mData[lJ + 4 * lJ] = std::cos(lA);
-    lM.mData[lK + 4 * lJ] = std::sin(lA);
-    lM.mData[lJ + 4 * lK] = -std::sin(lA);
-    lM.mData[lK + 4 * lK] = std::cos(lA);
-    return lM;
-}
 
 KMatrix4x4 Product(const KMatrix4x4& pA, const KMatrix4x4& pB)
 {
     KMatrix4x4 lResult;
     MatrixMultiply4x4(lResult.mData, pA.mData, pB.mData);
     return lResult;
-}
-
-void ExpectNear3x3(const double* pExpected, const double* pActual, double pTolerance = kTolerance)
-{
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            EXPECT_NEAR(pExpected[r + 4 * c], pActual[r + 4 * c], pTolerance) << "element " << r + 4 * c;
 }
 
 void ExpectNear16(const double* pExpected, const double* pActual, double pTolerance = kTolerance)

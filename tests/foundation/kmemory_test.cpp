@@ -10,6 +10,8 @@
 #include <cstring>
 #include <set>
 
+#include "tests/foundation/memorytesting.h"
+
 namespace
 {
 // Counts what the pool asks of the allocator, fills fresh blocks with 0xAB and
@@ -64,10 +66,7 @@ void CountingFree(void* pBlock)
 
 TEST(KMemory, EntryPointsCallThroughTheTableAndIgnoreNullFrees)
 {
-    const KMemoryFunctions lSaved = KMemoryGetFunctions();
-    KMemoryFunctions lCounting = lSaved;
-    lCounting.mFree = &CountingFree;
-    KMemorySetFunctions(lCounting);
+    ScopedMemoryFunctions lCounting(nullptr, nullptr, &CountingFree);
     gFreedCount = 0;
 
     KMemoryFree(nullptr);
@@ -80,8 +79,6 @@ TEST(KMemory, EntryPointsCallThroughTheTableAndIgnoreNullFrees)
     KMemoryFree(lGrown);
     KMemoryFree(KMemoryAlloc(8));
     EXPECT_EQ(gFreedCount, 2);
-
-    KMemorySetFunctions(lSaved);
 }
 
 TEST(KMemory, LowBitMask)

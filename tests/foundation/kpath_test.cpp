@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "tests/foundation/tempfolder.h"
 
 namespace
 {
@@ -17,22 +18,6 @@ struct TextCase
 {
     const char* mInput;
     const char* mExpected;
-};
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        char lTemplate[] = "/tmp/kpath_testXXXXXX";
-        mPath = mkdtemp(lTemplate);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + mPath + "'").c_str()); }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
 };
 
 bool IsFolder(const std::string& pPath)
@@ -276,7 +261,7 @@ TEST(KPath, AbsoluteAndFullPaths)
 
 TEST(KPath, ExistenceAndSystemForm)
 {
-    TempFolder lTemp;
+    TempFolder lTemp("kpath_test");
     std::string lFile = lTemp.Path() + "/present.txt";
     std::ofstream(lFile) << "x";
 
@@ -294,7 +279,7 @@ TEST(KPath, ExistenceAndSystemForm)
 
 TEST(KPath, CreateDirectoryPath)
 {
-    TempFolder lTemp;
+    TempFolder lTemp("kpath_test");
     std::string lCwd = Cwd();
 
     std::string lDeep = lTemp.Path() + "/a/b\\c/file.txt";
@@ -322,7 +307,7 @@ TEST(KPath, CreateDirectoryPath)
 
 TEST(KPath, ReadTextLine)
 {
-    TempFolder lTemp;
+    TempFolder lTemp("kpath_test");
     std::string lPath = lTemp.Path() + "/lines.txt";
     std::ofstream(lPath, std::ios::binary) << "ab\r\nc\rd\nlonger line\r\n";
     FILE* lStream = fopen(lPath.c_str(), "rb");

@@ -8,21 +8,10 @@
 
 #include "fbxfilesdk/foundation/kmatrix.h"
 #include "fbxfilesdk/foundation/kquaternion.h"
+#include "tests/foundation/matrixtesting.h"
 
 namespace
 {
-KMatrix4x4 AxisRotation(int pAxis, double pDegrees)
-{
-    KMatrix4x4 lM;
-    const double lA = pDegrees * M_PI / 180.0;
-    const int lJ = (pAxis + 1) % 3, lK = (pAxis + 2) % 3;
-    lM.mData[lJ + 4 * lJ] = std::cos(lA);
-    lM.mData[lK + 4 * lJ] = std::sin(lA);
-    lM.mData[lJ + 4 * lK] = -std::sin(lA);
-    lM.mData[lK + 4 * lK] = std::cos(lA);
-    return lM;
-}
-
 // The rotations applied in sequence: the first one applied stands rightmost.
 KMatrix4x4 Sequence(const int (&pAxes)[3], const double (&pDegrees)[3])
 {
@@ -30,13 +19,6 @@ KMatrix4x4 Sequence(const int (&pAxes)[3], const double (&pDegrees)[3])
     for (int i = 0; i < 3; ++i)
         MatrixMultiply4x4(lResult.mData, AxisRotation(pAxes[i], pDegrees[i]).mData, lResult.mData);
     return lResult;
-}
-
-void ExpectNear3x3(const double* pExpected, const double* pActual, double pTolerance)
-{
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            EXPECT_NEAR(pExpected[r + 4 * c], pActual[r + 4 * c], pTolerance) << "element " << r + 4 * c;
 }
 
 struct OrderAxes

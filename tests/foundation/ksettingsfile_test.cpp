@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "fbxfilesdk/foundation/kstringkeytable.h"
+#include "tests/foundation/tempfolder.h"
 
 namespace
 {
@@ -21,8 +21,6 @@ class KSettingsFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char lTemplate[] = "/tmp/ksettings_testXXXXXX";
-        mFolder = mkdtemp(lTemplate);
         SetApplicationSettingsDirectory(mFolder.c_str());
         char lHost[256] = {0};
         gethostname(lHost, sizeof(lHost) - 1);
@@ -31,7 +29,6 @@ protected:
     void TearDown() override
     {
         SetApplicationSettingsDirectory(nullptr);
-        std::system(("rm -rf '" + mFolder + "'").c_str());
     }
 
     // Writes the computer's "Application.txt" settings file.
@@ -54,7 +51,8 @@ protected:
         return lValue ? lValue : "<null>";
     }
 
-    std::string mFolder;
+    TempFolder mTemp{"ksettings_test"};
+    const std::string mFolder = mTemp.Path();
     std::string mComputer;
 };
 }

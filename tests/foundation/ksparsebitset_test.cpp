@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace
 {
@@ -54,16 +55,6 @@ protected:
     void SetUp() override { KMemoryReusePool::Initialize(); }
     void TearDown() override { KMemoryReusePool::Shutdown(); }
 };
-
-void* FailingAlloc(size_t)
-{
-    return nullptr;
-}
-
-void* FailingRealloc(void*, size_t)
-{
-    return nullptr;
-}
 } // namespace
 
 TEST(BitRange, IntersectReportsEqualityAndOverlap)
@@ -274,17 +265,16 @@ TEST(SparseBitSetMemory, FailedAllocationLeavesTheSetAsItWas)
     Set(lSet, 1);
     KSparseBitSet lCopy(lSet);
 
-    const KMemoryFunctions lSaved = KMemoryGetFunctions();
-    KMemoryFunctions lFailing = lSaved;
-    lFailing.mAlloc = &FailingAlloc;
-    lFailing.mRealloc = &FailingRealloc;
-    KMemorySetFunctions(lFailing);
     KSparseBitSet lEmpty;
-    const int lEmptySlot = lEmpty.FindChunk(KBitRange{0, 1});
-    const int lCopySlot = lCopy.FindChunk(KBitRange{0, 1});
-    const int lSetResult = lCopySlot >= 0 ? lCopy.SetBit(lCopySlot, 2) : -1;
-    const bool lCleared = lCopy.ClearBit(1);
-    KMemorySetFunctions(lSaved);
+    int lEmptySlot, lSetResult;
+    bool lCleared;
+    {
+        ScopedMemoryFunctions lFailing(&FailingAlloc, &FailingRealloc);
+        lEmptySlot = lEmpty.FindChunk(KBitRange{0, 1});
+        const int lCopySlot = lCopy.FindChunk(KBitRange{0, 1});
+        lSetResult = lCopySlot >= 0 ? lCopy.SetBit(lCopySlot, 2) : -1;
+        lCleared = lCopy.ClearBit(1);
+    }
 
     EXPECT_EQ(lEmptySlot, -1);
     EXPECT_EQ(lEmpty.GetBlockCount(), 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace
 {
@@ -22,27 +23,6 @@ bool IsInline(const KString& pString)
     const char* lObject = reinterpret_cast<const char*>(&pString);
     return pString.Buffer() >= lObject && pString.Buffer() < lObject + sizeof(KString);
 }
-
-void* FailingAlloc(size_t)
-{
-    return nullptr;
-}
-
-// Makes the library's allocations fail for the life of the object.
-class FailingAllocations
-{
-public:
-    FailingAllocations() : mSaved(KMemoryGetFunctions())
-    {
-        KMemoryFunctions lFailing = mSaved;
-        lFailing.mAlloc = &FailingAlloc;
-        KMemorySetFunctions(lFailing);
-    }
-    ~FailingAllocations() { KMemorySetFunctions(mSaved); }
-
-private:
-    KMemoryFunctions mSaved;
-};
 
 KString Invalid()
 {
@@ -89,6 +69,7 @@ TEST(KString, BadInputGivesAnInvalidStringThatReadsAsEmpty)
     ExpectInvalid(Invalid(), "null text");
     ExpectInvalid(KString(nullptr, 3), "null text with a length");
     ExpectInvalid(KString("abc", -1), "negative length");
+    ExpectInvalid(KString("abc", INT_MAX), "a length with no room for the terminator");
     EXPECT_EQ(KString("abcdef", 3), "abc");
 
     KString lString("abc");
@@ -142,7 +123,7 @@ TEST(KString, FailedAllocationGivesAnInvalidString)
     KString lString("short");
     KString lHeap(lLong.c_str());
     {
-        FailingAllocations lFailing;
+        ScopedMemoryFunctions lFailing(&FailingAlloc);
         KString lShort("fits inline");
         EXPECT_TRUE(lShort.IsOK());
         ExpectInvalid(KString(lLong.c_str()), "long text");

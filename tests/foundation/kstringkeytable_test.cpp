@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace
 {
@@ -171,9 +172,6 @@ void* CountedAlloc(size_t pSize)
 TEST(KStringKeyTable, FailedAllocationAddsNothing)
 {
     gRealFunctions = KMemoryGetFunctions();
-    KMemoryFunctions lFailing = gRealFunctions;
-    lFailing.mAlloc = CountedAlloc;
-    lFailing.mRealloc = CountedRealloc;
 
     KStringKeyTable lTable(1);
     lTable.Add("kept", &gValues[0]);
@@ -186,9 +184,11 @@ TEST(KStringKeyTable, FailedAllocationAddsNothing)
     for (const Case& lCase : lCases)
     {
         gAllowedAllocations = lCase.mAllowed;
-        KMemorySetFunctions(lFailing);
-        bool lAdded = lTable.Add("new", &gValues[1]);
-        KMemorySetFunctions(gRealFunctions);
+        bool lAdded;
+        {
+            ScopedMemoryFunctions lCounted(&CountedAlloc, &CountedRealloc);
+            lAdded = lTable.Add("new", &gValues[1]);
+        }
         EXPECT_FALSE(lAdded) << lCase.mWhat;
         EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"kept"})) << lCase.mWhat;
     }
