@@ -100,7 +100,7 @@ void Ghost::update(double dt)
                 mState = Approaching;
             } else if (dist > 0.0f) {
                 headTowards(dx, dz);
-                mSwoopTarget = p + Vector3(dx, dy, dz) * (kSwoopDistance / dist);
+                mSwoopTarget = p + Vector3(dx, dy, dz) * kSwoopDistance / dist;
             }
         }
         break;

@@ -35,7 +35,9 @@ float Vector3::length() const
 
 float Vector3::distance(const Vector3& other) const
 {
-    return (*this - other).length();
+    double x = static_cast<double>(mX) - other.mX, y = static_cast<double>(mY) - other.mY,
+           z = static_cast<double>(mZ) - other.mZ;
+    return static_cast<float>(std::sqrt(x * x + y * y + z * z));
 }
 
 Vector3 Vector3::normalized() const

@@ -118,6 +118,38 @@ TEST_F(GhostTest, SwoopStepStopsAtTheTarget)
     EXPECT_NEAR(g.swoopTarget().z(), 13.0f, 1e-3f);
 }
 
+
+TEST_F(GhostTest, NextSwoopTargetIsTheOffsetScaledByThirteenOverTheDistance)
+{
+    // Player places (x, z) within 13 of a ghost standing on its reached
+    // target; the new target is P + (dx, dy, dz) x 13 / dist, computed in
+    // that order.
+    const struct {
+        float x, z;
+    } players[] = {{1.3f, -3.7f}, {-2.9f, 0.7f}, {3.1f, 1.9f}, {-0.3f, -7.1f}, {2.2f, -1.1f}};
+    for (const auto& p : players) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.z);
+        gPlayer->position().set(0.0f, -0.86f, 0.0f);
+        Ghost g(1, gPlayer, 0.0f, 0.37f, 10.0f, 0.2f, &mModel, 2, 1.0f);
+        g.update(0.01);
+        g.update(0.01);
+        ASSERT_EQ(g.state(), Ghost::Swooping);
+        g.position().set(g.swoopTarget().x(), 0.37f, g.swoopTarget().z());
+
+        gPlayer->position().set(p.x, -0.86f, p.z);
+        const Vector3 gp = g.position(), pp = gPlayer->position();
+        const Vector3 offset(pp.x() - gp.x(), pp.y() - (gp.y() - 1.0f), pp.z() - gp.z());
+        const float dist = std::sqrt(offset.x() * offset.x() + offset.z() * offset.z());
+        ASSERT_LE(dist, 13.0f);
+        ASSERT_GE(dist, 2.5f);
+        const Vector3 expected = pp + offset * 13.0f / dist;
+        g.update(0.01);
+        EXPECT_EQ(g.state(), Ghost::Swooping);
+        EXPECT_EQ(g.swoopTarget().x(), expected.x());
+        EXPECT_EQ(g.swoopTarget().y(), expected.y());
+        EXPECT_EQ(g.swoopTarget().z(), expected.z());
+    }
+}
 TEST_F(GhostTest, ReachingTheTargetFarFromThePlayerResumesTheApproach)
 {
     Ghost& g = placed(mGhosts[0], 0.0f, 10.0f);

@@ -88,6 +88,10 @@ TEST(Vector3, ProductsLengthsAndNormalisation)
     EXPECT_FLOAT_EQ(Vector3(1, 2, 3).dot(Vector3(4, -5, 6)), 12.0f);
     EXPECT_FLOAT_EQ(Vector3(3, 4, 0).length(), 5.0f);
     EXPECT_FLOAT_EQ(Vector3(1, 1, 1).distance(Vector3(4, 5, 1)), 5.0f);
+    // The differences are taken in double precision too: subtracting in
+    // floats first ends one step lower.
+    const Vector3 p(-70.6542816f, 91.3071289f, 17.8611069f), q(-47.8042068f, 39.9516754f, -53.796917f);
+    EXPECT_EQ(p.distance(q), 91.073494f);
     expectNear(Vector3(0, 0, 2).normalized(), 0, 0, 1);
     float a[3];
     Vector3(7, 8, 9).toArray(a);

@@ -1,12 +1,17 @@
-// The reshape callback under a real GL context: a zero height is drawn as
-// height 1 while the HUD still sees the size it was given.
+// The frame callbacks under a real GL context: a zero height is drawn as
+// height 1 while the HUD still sees the size it was given, and one display
+// pass lets a shot hit every ghost it touches.
 #include "frustum.h"
 #include "gl_window.h"
 #include "main/game.h"
+#include "projectile.h"
+#include "skybox.h"
+#include "world_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -37,6 +42,48 @@ TEST(Reshape, ZeroHeightUsesOneForViewportAndAspect)
     EXPECT_NEAR(m[5], 1.0 / std::tan(22.5 * 3.14159265358979 / 180.0), 1e-4);
     EXPECT_NEAR(m[0], m[5] / 800.0f, 1e-6);
     gFrustum = nullptr;
+}
+
+using DisplayTest = WorldTest;
+
+TEST_F(DisplayTest, OneShotHitsEveryLivingGhostItTouchesInThePass)
+{
+    ensureGlWindow();
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(KORVALEN_SOURCE_DIR "/data");
+    Frustum frustum;
+    gFrustum = &frustum;
+    onReshape(320, 240);
+    TextureLoader loader;
+    SkyBox sky(400.0f, gPlayer, &loader);
+    gSkyBox = &sky;
+    gModelState = ModelsNone;
+
+    // Ghosts 1 and 3 stand where the shot is, ghost 2 far away.
+    const Vector3 feet = gPlayer->position();
+    gGhost1->position() = feet;
+    gGhost2->position().set(feet.x() + 30.0f, feet.y(), feet.z());
+    gGhost3->position() = feet;
+    gPlayer->fire();
+    onDisplay();
+    EXPECT_EQ(gGhost1->hitPoints(), 1);
+    EXPECT_EQ(gGhost2->hitPoints(), 2);
+    EXPECT_EQ(gGhost3->hitPoints(), 1);
+    EXPECT_FALSE(gPlayer->projectile()->isActive());
+
+    // An inactive shot hits nothing; a ghost without hit points is not tested.
+    onDisplay();
+    EXPECT_EQ(gGhost1->hitPoints(), 1);
+    gGhost3->loseHitPoint();
+    gPlayer->fire();
+    onDisplay();
+    EXPECT_EQ(gGhost1->hitPoints(), 0);
+    EXPECT_EQ(gGhost3->hitPoints(), 0);
+    EXPECT_FALSE(gPlayer->projectile()->isActive());
+
+    gSkyBox = nullptr;
+    gFrustum = nullptr;
+    std::filesystem::current_path(start);
 }
 
 } // namespace
