@@ -9,6 +9,7 @@ KFBXOBJECT_IMPLEMENT(KFbxConstraint)
 
 KFbxConstraint::KFbxConstraint(KFbxSdkManager* pManager, const char* pName) : KFbxTakeNodeContainer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxConstraint::~KFbxConstraint() = default;

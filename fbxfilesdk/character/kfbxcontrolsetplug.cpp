@@ -10,6 +10,7 @@ KFBXOBJECT_IMPLEMENT(KFbxControlSetPlug)
 KFbxControlSetPlug::KFbxControlSetPlug(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxControlSetPlug::~KFbxControlSetPlug() = default;

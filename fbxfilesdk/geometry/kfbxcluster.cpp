@@ -9,6 +9,7 @@ KFBXOBJECT_IMPLEMENT(KFbxCluster)
 
 KFbxCluster::KFbxCluster(KFbxSdkManager* pManager, const char* pName) : KFbxSubDeformer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxCluster::~KFbxCluster() = default;

@@ -9,6 +9,7 @@ KFBXOBJECT_IMPLEMENT(KFbxSkin)
 
 KFbxSkin::KFbxSkin(KFbxSdkManager* pManager, const char* pName) : KFbxDeformer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxSkin::~KFbxSkin() = default;

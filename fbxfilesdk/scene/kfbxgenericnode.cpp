@@ -9,6 +9,7 @@ KFBXOBJECT_IMPLEMENT(KFbxGenericNode)
 
 KFbxGenericNode::KFbxGenericNode(KFbxSdkManager* pManager, const char* pName) : KFbxTakeNodeContainer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxGenericNode::~KFbxGenericNode() = default;

@@ -9,6 +9,7 @@ KFBXOBJECT_IMPLEMENT(KFbxNode)
 
 KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName) : KFbxTakeNodeContainer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxNode::~KFbxNode() = default;

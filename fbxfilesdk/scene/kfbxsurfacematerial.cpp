@@ -10,6 +10,7 @@ KFBXOBJECT_IMPLEMENT(KFbxSurfaceMaterial)
 KFbxSurfaceMaterial::KFbxSurfaceMaterial(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxSurfaceMaterial::~KFbxSurfaceMaterial() = default;

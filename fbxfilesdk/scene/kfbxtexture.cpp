@@ -9,6 +9,7 @@ KFBXOBJECT_IMPLEMENT(KFbxTexture)
 
 KFbxTexture::KFbxTexture(KFbxSdkManager* pManager, const char* pName) : KFbxTakeNodeContainer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxTexture::~KFbxTexture() = default;

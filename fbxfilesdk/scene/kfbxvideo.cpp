@@ -9,6 +9,7 @@ KFBXOBJECT_IMPLEMENT(KFbxVideo)
 
 KFbxVideo::KFbxVideo(KFbxSdkManager* pManager, const char* pName) : KFbxTakeNodeContainer(pManager, pName)
 {
+    AddDefaultTakeNode();
 }
 
 KFbxVideo::~KFbxVideo() = default;
