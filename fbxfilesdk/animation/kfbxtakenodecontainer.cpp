@@ -541,14 +541,6 @@ void KFbxTakeNodeContainer::LinkPropertyToChannel(KFbxProperty* pProperty, KFbxT
     }
 }
 
-void KFbxTakeNodeContainer::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
-{
-    for (int i = 0; i < GetPropertyCount(); ++i) {
-        KFbxProperty lProperty = GetProperty(i);
-        LinkPropertyToChannel(&lProperty, pTakeNode);
-    }
-}
-
 void KFbxTakeNodeContainer::SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel)
 {
     if (!pProperty || !pProperty->IsValid() || !pChannel) {

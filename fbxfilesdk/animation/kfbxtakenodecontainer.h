@@ -104,8 +104,6 @@ public:
     KFbxObject* GetTakeNodeContainer() override;
     void PropertyAdded(KFbxProperty& pProperty) override;
     void PropertyRemoved(KFbxProperty& pProperty) override;
-    // Every registered property, in order, into its channel's defaults in the take.
-    void LinkPropertiesToChannels(KFbxTakeNode* pTakeNode) override;
 
 protected:
     // pError is the subclass's own error record, or null; it is not owned.

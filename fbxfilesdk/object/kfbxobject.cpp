@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -282,8 +283,20 @@ void KFbxObject::AddChannels(KFbxTakeNode*)
 {
 }
 
-void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode*)
+void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
 {
+    // The animation may live in another object (an attribute's node); the
+    // control-set plug is a container whose class id is not under the
+    // container's, hence the cast rather than a class-id test.
+    KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(GetTakeNodeContainer());
+    if (!lContainer)
+    {
+        return;
+    }
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        lContainer->LinkPropertyToChannel(static_cast<KFbxProperty*>(mProperties[i]), pTakeNode);
+    }
 }
 
 void KFbxObject::SetScene(KFbxScene* pScene)

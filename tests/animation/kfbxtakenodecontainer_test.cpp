@@ -475,6 +475,36 @@ TEST_F(TakeNodeContainerTest, DefaultsFlowBetweenPropertyAndLinkedCurves)
     lObject->Destroy();
 }
 
+TEST_F(TakeNodeContainerTest, AnObjectLinksItsPropertiesThroughTheContainerHoldingItsAnimation)
+{
+    // An object whose animation lives in another object, as an attribute's in its node.
+    class Attribute : public KFbxObject
+    {
+    public:
+        Attribute(KFbxSdkManager* pManager, KFbxObject* pHolder) : KFbxObject(pManager, "attribute"), mHolder(pHolder)
+        {
+        }
+        KFbxObject* GetTakeNodeContainer() override { return mHolder; }
+
+    private:
+        KFbxObject* mHolder;
+    };
+    Animated* lHolder = Animated::New(mManager);
+    Attribute* lAttribute = new Attribute(mManager, lHolder);
+    lAttribute->Construct();
+    mManager->AddObject(lAttribute);
+    KFbxProperty* lIntensity = AddAnimatable(lAttribute, "Intensity", DTNumber);
+    KFbxTakeNode* lDefault = lHolder->GetDefaultTakeNode();
+    KFCurve* lCurve = lDefault->GetKFCurveNode()->FindOrCreate("Intensity", true)->FCurveGet();
+    ASSERT_NE(lCurve, nullptr);
+
+    lIntensity->GetKProperty()->SetDouble(40.0);
+    lAttribute->LinkPropertiesToChannels(lDefault);
+    EXPECT_FLOAT_EQ(lCurve->GetValue(), 40.0f);
+    lAttribute->Destroy();
+    lHolder->Destroy();
+}
+
 TEST_F(TakeNodeContainerTest, DestroyedCurveDropsItsLink)
 {
     Animated* lObject = Animated::New(mManager);
