@@ -314,10 +314,8 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     {
         return;
     }
-    if (!lCurrent)
-    {
-        ConnectDstObject(pScene);
-    }
+    // A member asks again; the scene refuses a second connection of one source.
+    ConnectDstObject(pScene);
     const int lCount = GetSrcObjectCount(KFbxObject::ClassId);
     for (int i = 0; i < lCount; ++i)
     {

@@ -190,6 +190,34 @@ TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
     EXPECT_EQ(lMesh->GetScene(), lScene);
 }
 
+TEST_F(KFbxObjectTest, SettingTheSceneOfAMemberAsksTheSceneAgain)
+{
+    // A scene that counts the connections it is asked to take as destination.
+    class AskedScene : public KFbxScene
+    {
+    public:
+        explicit AskedScene(KFbxSdkManager* pManager) : KFbxScene(pManager, "asked")
+        {
+        }
+        bool ConnectNotify(const KFbxConnectEvent& pEvent) override
+        {
+            mAsks += pEvent.mType == eKFbxConnectAskDst ? 1 : 0;
+            return KFbxScene::ConnectNotify(pEvent);
+        }
+        int mAsks = 0;
+    };
+    AskedScene* lScene = new AskedScene(mManager);
+    lScene->Construct();
+    mManager->AddObject(lScene);
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+
+    lNode->SetScene(lScene);
+    lNode->SetScene(lScene);
+    EXPECT_EQ(lScene->mAsks, 3);
+    EXPECT_EQ(lScene->GetSrcObjectCount(), 1);
+    lScene->Destroy();
+}
+
 TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
 {
     KFbxScene* lSceneA = KFbxScene::Create(mManager, "a");
