@@ -118,6 +118,9 @@ public:
     bool ClearCache(int pLayerID, bool pWithLayers);
     void ClearLayerCaches();
     bool IsCacheValid() const { return mCacheState == kCacheValid; }
+    // Drops the values cached by this node, its ancestors and the base nodes of its
+    // layers: for code that changes the keys of the node's curve in place.
+    void InvalidateCaches();
 
     // Copying and cloning.
     void CopyFromWithoutLayers(KFCurveNode* pSource, bool pMoveCurves = false);
@@ -188,7 +191,6 @@ private:
     enum { kCacheInvalid = 1, kCacheValid = 2, kCacheSize = 4 };
 
     void DetachFromParent();
-    void InvalidateCaches();
     int CachedValueCount() const;
     int PlainValueCount() const;
     bool HasEulerCurves() const;
