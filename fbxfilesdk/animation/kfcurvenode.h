@@ -14,6 +14,7 @@
 
 class KDataType;
 class KFCurve;
+class KPointerMap;
 class KRotationOrder;
 struct KMergeLayersOptions;
 
@@ -188,6 +189,10 @@ public:
                                     bool pUseTimeWarp, const KMergeLayersOptions* pOptions);
 
 private:
+    // The time-warp set counts as one more user of each warp it holds.
+    friend bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp);
+    friend void ClearTimeWarpSet(KPointerMap& pSet);
+
     enum { kCacheInvalid = 1, kCacheValid = 2, kCacheSize = 4 };
 
     void DetachFromParent();
