@@ -174,7 +174,10 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
             }
         }
 
-        const KTime lAfter = lTime + kSteppedEpsilon;
+        // Clamped at the largest time, where the search below then ends the loop
+        // instead of wrapping back to the first key.
+        const KTime lAfter =
+            lTime > KTIME_INFINITE - kSteppedEpsilon ? KTIME_INFINITE : lTime + kSteppedEpsilon;
         std::vector<double> lAfterValues(lCapacity, 0.0);
         if (lNext > 0 && (!lAllKeyed || lStandard > 0)) {
             pNode->GetNeutralValues(lAfterValues.data());
