@@ -442,6 +442,10 @@ bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
                 lCurve->KeySetValue(lIndex, lValue);
             }
         }
+        // Past a key at the largest time the cursor would wrap to the far past.
+        if (lNext == KTIME_INFINITE) {
+            break;
+        }
         lCursor = lNext + KTime(1);
     }
 

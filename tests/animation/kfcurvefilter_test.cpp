@@ -166,6 +166,16 @@ TEST(KFCurveFilterTest, KeySyncGivesEveryCurveTheUnionOfTheKeyTimes)
     }
     EXPECT_FALSE(lSync.NeedApplyToCurves(lCurves, 3));
 
+    // A key at the largest time is the last one: the search does not wrap past it.
+    KFCurve lLast;
+    AddKey(&lLast, Seconds(0.0), 1.0f);
+    AddKey(&lLast, KTIME_INFINITE, 1.0f);
+    KFCurve lFirst;
+    AddKey(&lFirst, Seconds(0.0), 5.0f);
+    KFCurve* lEnds[2] = {&lLast, &lFirst};
+    ASSERT_TRUE(lSync.ApplyToCurves(lEnds, 2));
+    EXPECT_EQ(KeyTimes(&lFirst), (std::vector<KTime>{Seconds(0.0), KTIME_INFINITE}));
+
     // Same counts but other times still need synchronising.
     KFCurve lLate;
     AddKey(&lLate, Seconds(0.0), 0.0f);
