@@ -117,6 +117,8 @@ bool KFCurveFilter::ApplyToNode(KFCurveNode* pNode, bool pRecursive)
     }
     if (pNode->FCurveGet()) {
         ApplyToCurve(pNode->FCurveGet());
+        // The keys changed behind the node's back.
+        pNode->InvalidateCaches();
     }
     return true;
 }
@@ -356,7 +358,11 @@ bool KFCurveFilterKeySync::ApplyToNode(KFCurveNode* pNode, bool)
     if (!pNode || !CollectChildCurves(pNode, lCurves, lCount)) {
         return false;
     }
-    return ApplyToCurves(lCurves, lCount);
+    bool lResult = ApplyToCurves(lCurves, lCount);
+    for (int i = 0; i < pNode->GetCount(); i++) {
+        pNode->Get(i)->InvalidateCaches();
+    }
+    return lResult;
 }
 
 bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
@@ -435,6 +441,10 @@ bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
             if (lIndex >= 0) {
                 lCurve->KeySetValue(lIndex, lValue);
             }
+        }
+        // Past a key at the largest time the cursor would wrap to the far past.
+        if (lNext == KTIME_INFINITE) {
+            break;
         }
         lCursor = lNext + KTime(1);
     }

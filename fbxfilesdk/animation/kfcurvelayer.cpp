@@ -174,7 +174,11 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
             }
         }
 
-        const KTime lAfter = lTime + kSteppedEpsilon;
+        // Next to the largest time there is no room for a second key: the time after
+        // is clamped there, where the search below then ends the loop instead of
+        // wrapping back to the first key.
+        const bool lRoomAfter = lTime <= KTIME_INFINITE - kSteppedEpsilon;
+        const KTime lAfter = lRoomAfter ? lTime + kSteppedEpsilon : KTIME_INFINITE;
         std::vector<double> lAfterValues(lCapacity, 0.0);
         if (lNext > 0 && (!lAllKeyed || lStandard > 0)) {
             pNode->GetNeutralValues(lAfterValues.data());
@@ -193,7 +197,9 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
                 AddConstantKey(lCurve, lTime, lValues[size_t(c)], KFCURVE_CONSTANT_NEXT);
             } else {
                 AddConstantKey(lCurve, lTime, lValues[size_t(c)], KFCURVE_CONSTANT_STANDARD);
-                AddConstantKey(lCurve, lAfter, lAfterValues[size_t(c)], KFCURVE_CONSTANT_STANDARD);
+                if (lRoomAfter) {
+                    AddConstantKey(lCurve, lAfter, lAfterValues[size_t(c)], KFCURVE_CONSTANT_STANDARD);
+                }
             }
         }
 

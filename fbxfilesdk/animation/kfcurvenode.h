@@ -14,6 +14,7 @@
 
 class KDataType;
 class KFCurve;
+class KPointerMap;
 class KRotationOrder;
 struct KMergeLayersOptions;
 
@@ -118,6 +119,9 @@ public:
     bool ClearCache(int pLayerID, bool pWithLayers);
     void ClearLayerCaches();
     bool IsCacheValid() const { return mCacheState == kCacheValid; }
+    // Drops the values cached by this node, its ancestors and the base nodes of its
+    // layers: for code that changes the keys of the node's curve in place.
+    void InvalidateCaches();
 
     // Copying and cloning.
     void CopyFromWithoutLayers(KFCurveNode* pSource, bool pMoveCurves = false);
@@ -185,10 +189,13 @@ public:
                                     bool pUseTimeWarp, const KMergeLayersOptions* pOptions);
 
 private:
+    // The time-warp set counts as one more user of each warp it holds.
+    friend bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp);
+    friend void ClearTimeWarpSet(KPointerMap& pSet);
+
     enum { kCacheInvalid = 1, kCacheValid = 2, kCacheSize = 4 };
 
     void DetachFromParent();
-    void InvalidateCaches();
     int CachedValueCount() const;
     int PlainValueCount() const;
     bool HasEulerCurves() const;

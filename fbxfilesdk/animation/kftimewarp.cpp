@@ -1,6 +1,6 @@
 // The current time-warp set and the lookup of warps by id. Each pair of a set maps
-// an id to a small holder node whose own time warp is the warp, which is how the
-// set keeps its reference on the warp.
+// an id to the warp node itself; a set filled through AddTimeWarpToSet also counts
+// as a user of each of its warps.
 #include "fbxfilesdk/animation/kftimewarp.h"
 
 #include <cstdint>
@@ -31,9 +31,9 @@ KFCurveNode* GetTimeWarpById(int pId)
     }
     for (int i = 0; i < gTimeWarpSet->GetCount(); i++) {
         void* lKey = nullptr;
-        KFCurveNode* lHolder = static_cast<KFCurveNode*>(gTimeWarpSet->GetAt(i, &lKey));
+        void* lWarp = gTimeWarpSet->GetAt(i, &lKey);
         if (lKey == KeyOf(pId)) {
-            return lHolder ? lHolder->GetTimeWarp() : nullptr;
+            return static_cast<KFCurveNode*>(lWarp);
         }
     }
     return nullptr;
@@ -44,19 +44,23 @@ bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp)
     if (!pWarp) {
         return false;
     }
-    KFCurveNode* lHolder = new KFCurveNode("TimeWarpReference", "", nullptr);
-    lHolder->SetTimeWarp(pWarp);
-    if (pSet.Add(KeyOf(pId), lHolder) < 0) {
-        delete lHolder;
+    if (pSet.Add(KeyOf(pId), pWarp) < 0) {
+        if (pWarp->mReferenceCount < 1) {
+            delete pWarp;
+        }
         return false;
     }
+    pWarp->mReferenceCount++;
     return true;
 }
 
 void ClearTimeWarpSet(KPointerMap& pSet)
 {
     for (int i = 0; i < pSet.GetCount(); i++) {
-        delete static_cast<KFCurveNode*>(pSet.GetAt(i));
+        KFCurveNode* lWarp = static_cast<KFCurveNode*>(pSet.GetAt(i));
+        if (lWarp && --lWarp->mReferenceCount < 1) {
+            delete lWarp;
+        }
     }
     pSet.Clear();
 }

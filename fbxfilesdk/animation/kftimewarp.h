@@ -14,11 +14,11 @@ void SetTimeWarpSet(KPointerMap* pSet);
 // The warp kept under pId in the current set, or null.
 KFCurveNode* GetTimeWarpById(int pId);
 
-// A set is filled and emptied only through these two. The set holds a reference
-// on each warp, so a warp stays alive while it is in the set even when every
-// channel lets go of it. Clearing releases those references: a warp that no
-// channel refers to is deleted then. A warp that cannot be added is released at
-// once; the answer is then false.
+// A set's values are the warp nodes themselves. A set filled and emptied through
+// these two holds a reference on each warp, so a warp stays alive while it is in
+// the set even when every channel lets go of it. Clearing releases those
+// references: a warp that no channel refers to is deleted then. A warp that
+// cannot be added is released at once; the answer is then false.
 bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp);
 void ClearTimeWarpSet(KPointerMap& pSet);
 

@@ -307,11 +307,12 @@ KString GetPathRoot(const char* pPath)
     std::string lPath = Text(pPath);
     std::string lRoot;
     size_t lColon = lPath.rfind(':');
+    const bool lNetwork = lPath.size() >= 2 && IsSeparator(lPath[0]) && lPath[1] == lPath[0];
     if (lColon != std::string::npos)
     {
         lRoot = lPath.substr(0, lColon + 1);
     }
-    else if (lPath.size() >= 3 && IsSeparator(lPath[0]) && lPath[1] == lPath[0])
+    else if (lNetwork && lPath.size() >= 3)
     {
         // A network share: the root ends before the fourth separator.
         int lSeparators = 0;
@@ -328,8 +329,9 @@ KString GetPathRoot(const char* pPath)
             lRoot = lPath;
         }
     }
-    // Anything else that starts with a separator is an absolute Linux path.
-    if (lRoot.empty() && !lPath.empty() && IsSeparator(lPath[0]))
+    // Anything else that starts with a separator is an absolute Linux path; a
+    // network path without its share has no root.
+    if (lColon == std::string::npos && !lNetwork && !lPath.empty() && IsSeparator(lPath[0]))
     {
         lRoot = lPath.substr(0, 1);
     }

@@ -213,6 +213,7 @@ const char* KSettingsFile::GetValue(const char* pSection, const char* pKey, cons
         CutComment(lLine);
         if (char* lName = SectionName(lLine))
         {
+            // The whole name, as for keys: "[NumericFieldOld]" is not "NumericField".
             lInSection = KStrCaseCmp(lName, pSection) == 0;
             continue;
         }

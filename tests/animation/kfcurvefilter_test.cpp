@@ -166,6 +166,16 @@ TEST(KFCurveFilterTest, KeySyncGivesEveryCurveTheUnionOfTheKeyTimes)
     }
     EXPECT_FALSE(lSync.NeedApplyToCurves(lCurves, 3));
 
+    // A key at the largest time is the last one: the search does not wrap past it.
+    KFCurve lLast;
+    AddKey(&lLast, Seconds(0.0), 1.0f);
+    AddKey(&lLast, KTIME_INFINITE, 1.0f);
+    KFCurve lFirst;
+    AddKey(&lFirst, Seconds(0.0), 5.0f);
+    KFCurve* lEnds[2] = {&lLast, &lFirst};
+    ASSERT_TRUE(lSync.ApplyToCurves(lEnds, 2));
+    EXPECT_EQ(KeyTimes(&lFirst), (std::vector<KTime>{Seconds(0.0), KTIME_INFINITE}));
+
     // Same counts but other times still need synchronising.
     KFCurve lLate;
     AddKey(&lLate, Seconds(0.0), 0.0f);
@@ -248,6 +258,42 @@ TEST(KFCurveFilterTest, TimeShiftAndScaleMovesEveryKeyOrRefusesToBreakTheirOrder
     for (int c = 0; c < 3; c++) {
         EXPECT_EQ(lTree->Get(c)->FCurveGet()->KeyGetTime(0), Seconds(1.0)) << c;
     }
+}
+
+TEST(KFCurveFilterTest, FilteredNodesDoNotServeTheirFormerCachedValues)
+{
+    // X runs from 0 at 0 s to 2 at 2 s; shifting it by 1 s gives 0 at 1 s.
+    struct Case {
+        const char* mName;
+        bool mWholeTree;
+    };
+    const Case lCases[] = {{"the node", true}, {"one channel below it", false}};
+    for (const Case& lCase : lCases) {
+        NodePtr lNode(Channel("T", 3));
+        KFCurve* lX = lNode->Get(0)->FCurveGet();
+        AddKey(lX, Seconds(0.0), 0.0f);
+        AddKey(lX, Seconds(2.0), 2.0f);
+        double lValues[3];
+        lNode->Evaluate(lValues, Seconds(1.0));
+        ASSERT_DOUBLE_EQ(lValues[0], 1.0) << lCase.mName;
+
+        KFCurveFilterTimeShiftAndScale lShift;
+        lShift.SetShift(Seconds(1.0));
+        ASSERT_TRUE(lShift.ApplyToNode(lCase.mWholeTree ? lNode.get() : lNode->Get(0), true)) << lCase.mName;
+        EXPECT_FALSE(lNode->IsCacheValid()) << lCase.mName;
+        lNode->Evaluate(lValues, Seconds(1.0));
+        EXPECT_DOUBLE_EQ(lValues[0], 0.0) << lCase.mName;
+    }
+
+    // The key synchroniser writes keys into the children's curves.
+    NodePtr lNode(Channel("T", 3));
+    AddKey(lNode->Get(0)->FCurveGet(), Seconds(0.0), 1.0f);
+    AddKey(lNode->Get(1)->FCurveGet(), Seconds(1.0), 1.0f);
+    double lValues[3];
+    lNode->Evaluate(lValues, Seconds(1.0));
+    KFCurveFilterKeySync lSync;
+    ASSERT_TRUE(lSync.ApplyToNode(lNode.get(), true));
+    EXPECT_FALSE(lNode->IsCacheValid());
 }
 
 TEST(KFCurveFilterTest, FiltersAnswerForTheirClassAndItsBases)

@@ -180,6 +180,26 @@ TEST(KFCurveLayerTest, SteppedMergeWithoutKeysInTheSpanWritesNothing)
     EXPECT_EQ(lClone->FCurveGet()->KeyGetCount(), 0);
 }
 
+TEST(KFCurveLayerTest, SteppedMergeEndsAtAKeyNextToTheLargestTime)
+{
+    // The second-key offset after the last key would pass the largest time; a
+    // next-value key there would want a second key that has no room.
+    const KTime lLate = KTIME_INFINITE - KTime(10);
+    for (uint32_t lMode : {KFCURVE_CONSTANT_STANDARD, KFCURVE_CONSTANT_NEXT}) {
+        NodePtr lBase(LayeredLeaf(KFCL_ADD, {{0, 0.0f}, {1, 0.0f}}));
+        AddKey(lBase->FCurveGet(), Seconds(0.0), 1.0f, KFCURVE_INTERPOLATION_CONSTANT);
+        AddKey(lBase->FCurveGet(), lLate, 2.0f, KFCURVE_INTERPOLATION_CONSTANT, lMode);
+        AddKey(lBase->GetNextLayer()->FCurveGet(), Seconds(0.0), 0.0f, KFCURVE_INTERPOLATION_CONSTANT);
+        NodePtr lClone(lBase->CloneTree(false, false, false, -1));
+        lClone->CreateMissingFCurves();
+        KFCurveNode::MergeConstantLayers(lClone.get(), lBase.get(), Seconds(0.0), KTIME_INFINITE);
+        KFCurve* lCurve = lClone->FCurveGet();
+        ASSERT_EQ(lCurve->KeyGetCount(), 2) << lMode;
+        EXPECT_EQ(lCurve->KeyGetTime(1), lLate) << lMode;
+        EXPECT_EQ(lCurve->KeyGetValue(1), 2.0f) << lMode;
+    }
+}
+
 TEST(KFCurveLayerTest, LayersAreCollectedBelowAndAboveTheTarget)
 {
     NodePtr lBase(LayeredLeaf(KFCL_ADD, {{0, 0.0f}, {1, 0.0f}, {2, 0.0f}}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -31,6 +32,18 @@ TEST(KFTimeWarpTest, WarpsAreFoundByIdOnlyWhileTheirSetIsCurrent)
 
     ClearTimeWarpSet(lSet);
     EXPECT_EQ(lSet.GetCount(), 0);
+}
+
+TEST(KFTimeWarpTest, ASetFilledWithWarpNodesDirectlyIsReadTheSameWay)
+{
+    // A reader that owns its warps may enter them itself: the values are the warps.
+    KPointerMap lSet(20);
+    std::unique_ptr<KFCurveNode> lWarp(KFCurveNode::Create("TW", nullptr));
+    ASSERT_GE(lSet.Add(reinterpret_cast<void*>(intptr_t(4)), lWarp.get()), 0);
+    SetTimeWarpSet(&lSet);
+    EXPECT_EQ(GetTimeWarpById(4), lWarp.get());
+    SetTimeWarpSet(nullptr);
+    lSet.Clear();
 }
 
 TEST(KFTimeWarpTest, TheSetKeepsItsWarpsAliveAndReleasesThemWhenCleared)

@@ -87,6 +87,8 @@ TEST(KPath, Roots)
         {"\\\\srv\\share\\dir\\f", "\\\\SRV\\SHARE"},
         {"\\\\srv\\share", "\\\\SRV\\SHARE"},
         {"//srv/share/dir", "//SRV/SHARE"},
+        {"\\\\srv", ""},
+        {"\\\\", ""},
         {"relative/x", ""},
         {"/x", "/"},
         {"/home/u/f", "/"},
