@@ -410,10 +410,12 @@ void KFCurve::KeyGetClampState(int pIndex, bool& pLeftClamped, bool& pRightClamp
         float lDiff = RoundToFloat(static_cast<double>(lKey->GetValue()) - KeyGetPtr(pIndex - 1)->GetValue());
         if (RoundToFloat(std::fabs(lDiff)) <= kClampEpsilon) {
             pLeftClamped = true;
+            // An unbroken key has one slope, so a flat left side settles both; a
+            // broken key's right side is judged on its own next neighbour.
             if (!lBreak) {
                 pRightClamped = true;
+                return;
             }
-            return;
         }
     }
     if (pIndex < mKeyCount - 1) {

@@ -47,6 +47,12 @@ TEST(KFCurveTangentTest, SlopesOfThreeKeyCurvesPerTangentMode)
         {"clamped middle",
          {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0}, {2, 10, kCubic, kAuto, 0, 0}},
          {10, 0, 0}, {10, 0, 0}},
+        // Beyond 500 the flat chords alone would give slopes of -40 and 40.
+        {"clamped break between equal values",
+         {{0, 10, kCubic, kAuto, 0, 600},
+          {1, 10, kCubic, kAuto | KFCURVE_GENERIC_BREAK | KFCURVE_GENERIC_CLAMP, 600, 0},
+          {2, 10, kCubic, kAuto, 0, 0}},
+         {0, 0, 0}, {0, 0, 0}},
         {"auto +-100",
          {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto, 100, 0}, {2, 10, kCubic, kAuto, 0, 0}},
          {10, 5, 0}, {10, 0, 0}},
