@@ -296,6 +296,27 @@ TEST(KFCurveTangentTest, SettingSlopesRespectsTheStorageOfEachSide)
     EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), -2.0f);
 }
 
+TEST(KFCurveTangentTest, RightSettersWithoutARightSideDoNothing)
+{
+    KFCurve lEmpty;
+    lEmpty.KeySetRightAuto(0, 50.0f);
+    lEmpty.KeySetRightDerivative(0, 1.0f);
+    lEmpty.KeySetRightTangentWeight(0, 0.5f);
+    EXPECT_EQ(lEmpty.KeyGetCount(), 0);
+
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 0, kCubic, kUser, 1, 2}, {1, 1, kCubic, kUser, 3, 4}});
+    for (int lIndex : {-1, 2}) {
+        lCurve.KeySetRightAuto(lIndex, 50.0f);
+        lCurve.KeySetRightDerivative(lIndex, 9.0f);
+        lCurve.KeySetRightTangentWeight(lIndex, 0.5f);
+        lCurve.KeySetRightTangentVelocity(lIndex, 0.5f);
+    }
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(0), 1.0f);
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 2.0f);
+    EXPECT_EQ(lCurve.KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 3.0f);
+}
+
 TEST(KFCurveTangentTest, TangentInfoCarriesOneSide)
 {
     KFCurve lCurve;
