@@ -344,6 +344,7 @@ public:
     float EvaluateRightDerivative(KTime pTime, int* pLast = nullptr);
     bool KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode,
                    bool pOverwrite, KTime pTime, double pIndexTolerance);
+    // The index of the key at pTime; -1 when no key could be added there.
     int KeyAddKeepingShape(KTime pTime, int* pLast = nullptr);
 
     // Span replacement between curves.

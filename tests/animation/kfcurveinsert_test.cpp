@@ -215,6 +215,9 @@ TEST(KFCurveInsertTest, KeyAddKeepingShape)
     EXPECT_EQ(lCurve.KeyGetInterpolation(3), KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_EQ(lCurve.KeyGetTangentMode(3), KFCURVE_TANGEANT_USER) << "copies the last key's kind";
     EXPECT_EQ(lCurve.KeyGetValue(3), 6.0f);
+
+    EXPECT_EQ(lCurve.KeyAddKeepingShape(KTIME_INFINITE), -1) << "no key can stand at the infinite time";
+    EXPECT_EQ(lCurve.KeyGetCount(), 4);
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
 }
 
