@@ -559,6 +559,7 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
         return false;
     }
     if (pStartIndex > pStopIndex) {
+        ResetCacheTime();
         return true;
     }
     if (pStartIndex < 0 || pStopIndex >= mKeyCount) {

@@ -236,8 +236,10 @@ TEST(KFCurveStorageTest, RemovingKeys)
         EXPECT_EQ(lCurve.GetLastBlockIndex(), 1) << "block 0 lay wholly inside the range";
         EXPECT_EQ(lCurve.KeyGetValue(0), 91.0f);
         EXPECT_EQ(lCurve.KeyGetValue(9), 100.0f);
+        lCurve.EvaluateCached(Seconds(95));
         EXPECT_TRUE(lCurve.KeyRemove(5, 4)) << "an empty range removes nothing";
         EXPECT_EQ(lCurve.KeyGetCount(), 10);
+        EXPECT_FALSE(lCurve.IsEvaluationCacheValid()) << "but still invalidates the cache";
         EXPECT_FALSE(lCurve.KeyRemove(0, 10));
         lCurve.ResizeKeyBuffer(200);
         EXPECT_EQ(lCurve.GetLastBlockIndex(), 7) << "freed blocks are allocated again on growth";
