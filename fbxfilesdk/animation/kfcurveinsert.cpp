@@ -333,7 +333,7 @@ int KFCurve::KeyAddKeepingShape(KTime pTime, int* pLast)
     }
     const KFCurveKey* lModel = KeyGetPtr(lIndex > 0 ? lIndex - 1 : 0);
     uint32_t lInterpolation = lModel->GetInterpolation();
-    uint32_t lMode = lModel->GetTangentMode(true);
+    uint32_t lMode = lModel->GetTangentMode();
     EvaluateCached(pTime, pLast);
     // The infinite time is the empty cache's mark, so no key can be inserted there.
     if (!KeyInsert(pLast, lInterpolation, lMode, KFCURVE_CONTINUITY, true, KTIME_INFINITE, 0.0)) {
