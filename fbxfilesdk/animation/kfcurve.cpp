@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -257,7 +258,11 @@ void KFCurveEvent::Clear()
 void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 {
     mType |= pWhat;
-    mEventCount++;
+    // A curve whose callbacks stay off accumulates without end; the count stops
+    // at its limit so that a pending notice is never taken for none.
+    if (mEventCount < std::numeric_limits<int>::max()) {
+        mEventCount++;
+    }
     if (mKeyIndexStart == -1 || pIndex < mKeyIndexStart) {
         mKeyIndexStart = pIndex;
     }
@@ -502,7 +507,7 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue)
                               0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT,
                               KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     mKeyCount++;
-    mPendingChanges++;
+    AddPendingChanges(1);
     return mKeyCount - 1;
 }
 
@@ -882,7 +887,7 @@ void KFCurve::DeliverEvent()
 void KFCurve::CallbackAddEvent(uint32_t pWhat, int pIndex)
 {
     mEvent.Add(pWhat, pIndex);
-    mPendingChanges++;
+    AddPendingChanges(1);
     if (mCallbackEnabled) {
         DeliverEvent();
     }
@@ -897,6 +902,11 @@ void KFCurve::CallbackEnable(bool pEnable)
         DeliverEvent();
     }
     mCallbackEnabled = pEnable;
+}
+
+void KFCurve::AddPendingChanges(int pCount)
+{
+    mPendingChanges = static_cast<int>(static_cast<uint32_t>(mPendingChanges) + static_cast<uint32_t>(pCount));
 }
 
 void KFCurve::KeyModifyBegin()

@@ -334,7 +334,8 @@ public:
     bool IsCallbackEnabled() const { return mCallbackEnabled; }
     void KeyModifyBegin();
     void KeyModifyEnd();
-    void AddPendingChanges(int pCount) { mPendingChanges += pCount; }
+    // The counter only tells that something changed; it wraps around at its limits.
+    void AddPendingChanges(int pCount);
     int GetPendingChanges() const { return mPendingChanges; }
     void ClearEvent() { mEvent.Clear(); }
     const KFCurveEvent& GetEvent() const { return mEvent; }

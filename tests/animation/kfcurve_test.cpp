@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "tests/animation/kfcurvetesting.h"
@@ -424,6 +425,22 @@ TEST(KFCurveEventTest, AppendFastOnlyCountsAPendingChange)
     EXPECT_TRUE(lRecorder.mEvents.empty());
     EXPECT_EQ(lCurve.GetPendingChanges(), 2);
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
+}
+
+TEST(KFCurveEventTest, CountersOfALongLivedCurveDoNotOverflow)
+{
+    KFCurve lCurve;
+    lCurve.AddPendingChanges(std::numeric_limits<int>::max());
+    lCurve.KeyAppendFast(Seconds(0), 1.0f);
+    EXPECT_EQ(lCurve.GetPendingChanges(), std::numeric_limits<int>::min()) << "the change counter wraps";
+    lCurve.SetValue(2.0f);
+    EXPECT_EQ(lCurve.GetPendingChanges(), std::numeric_limits<int>::min() + 1);
+
+    KFCurveEvent lEvent;
+    lEvent.Add(KFCURVEEVENT_VALUE, -1);
+    lEvent.mEventCount = std::numeric_limits<int>::max();
+    lEvent.Add(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE, 3);
+    EXPECT_EQ(lEvent.mEventCount, std::numeric_limits<int>::max()) << "the event count stays pending";
 }
 
 }  // namespace
