@@ -75,6 +75,17 @@ uint32_t FloatAsWord(float pValue)
     return lWord;
 }
 
+// A slot past the last key may still hold the record of a removed key: a key
+// written there starts from a clean flag word, so that no selection or velocity
+// flag of the old record comes back with it.
+KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
+{
+    if (pPastTheKeys) {
+        pKey->Init();
+    }
+    return pKey;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -503,9 +514,9 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue)
     if (!ResizeKeyBuffer(mKeyCount + 1)) {
         return -1;
     }
-    KeyGetPtr(mKeyCount)->Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f,
-                              0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT,
-                              KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    PrepareSlot(KeyGetPtr(mKeyCount), true)
+        ->Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
+              KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     mKeyCount++;
     AddPendingChanges(1);
     return mKeyCount - 1;
@@ -817,8 +828,9 @@ void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolat
     if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
-    KeyGetPtr(pIndex)->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1,
-                           pTangentWeightMode, pWeight0, pWeight1, pVelocity0, pVelocity1);
+    PrepareSlot(KeyGetPtr(pIndex), pIndex >= mKeyCount)
+        ->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1, pTangentWeightMode, pWeight0, pWeight1,
+              pVelocity0, pVelocity1);
     NoteKeyWritten(pIndex);
 }
 
@@ -828,7 +840,7 @@ void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, f
     if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
-    KeyGetPtr(pIndex)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
+    PrepareSlot(KeyGetPtr(pIndex), pIndex >= mKeyCount)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
     NoteKeyWritten(pIndex);
 }
 

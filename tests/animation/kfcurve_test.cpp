@@ -200,6 +200,29 @@ TEST(KFCurveStorageTest, ReserveThenFillByIndex)
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
 }
 
+TEST(KFCurveStorageTest, NewKeysDoNotInheritFlagsOfRemovedOnes)
+{
+    typedef void (*Writer)(KFCurve&);
+    const Writer lWriters[] = {
+        [](KFCurve& pCurve) { pCurve.KeyAppendFast(Seconds(5), 1.0f); },
+        [](KFCurve& pCurve) { pCurve.KeySet(2, Seconds(5), 1.0f); },
+        [](KFCurve& pCurve) { pCurve.KeySetTCB(2, Seconds(5), 1.0f); },
+    };
+    for (Writer lWrite : lWriters) {
+        KFCurve lCurve;
+        for (int lIndex = 0; lIndex < 3; ++lIndex) {
+            lCurve.KeyAppendFast(Seconds(lIndex), float(lIndex));
+        }
+        lCurve.KeyGetPtr(2)->SetSelected(true);
+        lCurve.KeySetTangentVelocityMode(2, KFCURVE_VELOCITY_ALL);
+        lCurve.KeyRemoveAt(2);
+        lWrite(lCurve);
+        ASSERT_EQ(lCurve.KeyGetCount(), 3);
+        EXPECT_FALSE(lCurve.KeyGetSelected(2));
+        EXPECT_EQ(lCurve.KeyGetTangentVelocityMode(2), KFCURVE_VELOCITY_NONE);
+    }
+}
+
 TEST(KFCurveStorageTest, RemovingKeys)
 {
     auto lBuild = [](KFCurve& pCurve, int pCount) {
