@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -72,6 +73,17 @@ uint32_t FloatAsWord(float pValue)
     uint32_t lWord;
     std::memcpy(&lWord, &pValue, sizeof lWord);
     return lWord;
+}
+
+// A slot past the last key may still hold the record of a removed key: a key
+// written there starts from a clean flag word, so that no selection or velocity
+// flag of the old record comes back with it.
+KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
+{
+    if (pPastTheKeys) {
+        pKey->Init();
+    }
+    return pKey;
 }
 
 }  // namespace
@@ -257,7 +269,11 @@ void KFCurveEvent::Clear()
 void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 {
     mType |= pWhat;
-    mEventCount++;
+    // A curve whose callbacks stay off accumulates without end; the count stops
+    // at its limit so that a pending notice is never taken for none.
+    if (mEventCount < std::numeric_limits<int>::max()) {
+        mEventCount++;
+    }
     if (mKeyIndexStart == -1 || pIndex < mKeyIndexStart) {
         mKeyIndexStart = pIndex;
     }
@@ -498,11 +514,11 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue)
     if (!ResizeKeyBuffer(mKeyCount + 1)) {
         return -1;
     }
-    KeyGetPtr(mKeyCount)->Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f,
-                              0.0f, KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT,
-                              KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    PrepareSlot(KeyGetPtr(mKeyCount), true)
+        ->Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
+              KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     mKeyCount++;
-    mPendingChanges++;
+    AddPendingChanges(1);
     return mKeyCount - 1;
 }
 
@@ -559,6 +575,7 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
         return false;
     }
     if (pStartIndex > pStopIndex) {
+        ResetCacheTime();
         return true;
     }
     if (pStartIndex < 0 || pStopIndex >= mKeyCount) {
@@ -811,8 +828,9 @@ void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolat
     if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
-    KeyGetPtr(pIndex)->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1,
-                           pTangentWeightMode, pWeight0, pWeight1, pVelocity0, pVelocity1);
+    PrepareSlot(KeyGetPtr(pIndex), pIndex >= mKeyCount)
+        ->Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1, pTangentWeightMode, pWeight0, pWeight1,
+              pVelocity0, pVelocity1);
     NoteKeyWritten(pIndex);
 }
 
@@ -822,7 +840,7 @@ void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, f
     if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
         return;
     }
-    KeyGetPtr(pIndex)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
+    PrepareSlot(KeyGetPtr(pIndex), pIndex >= mKeyCount)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
     NoteKeyWritten(pIndex);
 }
 
@@ -881,7 +899,7 @@ void KFCurve::DeliverEvent()
 void KFCurve::CallbackAddEvent(uint32_t pWhat, int pIndex)
 {
     mEvent.Add(pWhat, pIndex);
-    mPendingChanges++;
+    AddPendingChanges(1);
     if (mCallbackEnabled) {
         DeliverEvent();
     }
@@ -896,6 +914,11 @@ void KFCurve::CallbackEnable(bool pEnable)
         DeliverEvent();
     }
     mCallbackEnabled = pEnable;
+}
+
+void KFCurve::AddPendingChanges(int pCount)
+{
+    mPendingChanges = static_cast<int>(static_cast<uint32_t>(mPendingChanges) + static_cast<uint32_t>(pCount));
 }
 
 void KFCurve::KeyModifyBegin()

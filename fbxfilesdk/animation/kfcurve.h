@@ -334,7 +334,8 @@ public:
     bool IsCallbackEnabled() const { return mCallbackEnabled; }
     void KeyModifyBegin();
     void KeyModifyEnd();
-    void AddPendingChanges(int pCount) { mPendingChanges += pCount; }
+    // The counter only tells that something changed; it wraps around at its limits.
+    void AddPendingChanges(int pCount);
     int GetPendingChanges() const { return mPendingChanges; }
     void ClearEvent() { mEvent.Clear(); }
     const KFCurveEvent& GetEvent() const { return mEvent; }
@@ -344,6 +345,7 @@ public:
     float EvaluateRightDerivative(KTime pTime, int* pLast = nullptr);
     bool KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode,
                    bool pOverwrite, KTime pTime, double pIndexTolerance);
+    // The index of the key at pTime; -1 when no key could be added there.
     int KeyAddKeepingShape(KTime pTime, int* pLast = nullptr);
 
     // Span replacement between curves.

@@ -325,8 +325,7 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
 int KFCurve::KeyAddKeepingShape(KTime pTime, int* pLast)
 {
     if (mKeyCount == 0) {
-        KeyAddFromCurveEvaluation(pTime, pLast);
-        return 0;
+        return KeyAddFromCurveEvaluation(pTime, pLast);
     }
     int lIndex = static_cast<int>(std::ceil(KeyFind(pTime, pLast)));
     if (lIndex < mKeyCount && KeyGetPtr(lIndex)->GetTime() == pTime) {
@@ -334,8 +333,11 @@ int KFCurve::KeyAddKeepingShape(KTime pTime, int* pLast)
     }
     const KFCurveKey* lModel = KeyGetPtr(lIndex > 0 ? lIndex - 1 : 0);
     uint32_t lInterpolation = lModel->GetInterpolation();
-    uint32_t lMode = lModel->GetTangentMode(true);
+    uint32_t lMode = lModel->GetTangentMode();
     EvaluateCached(pTime, pLast);
-    KeyInsert(pLast, lInterpolation, lMode, KFCURVE_CONTINUITY, true, KTIME_INFINITE, 0.0);
+    // The infinite time is the empty cache's mark, so no key can be inserted there.
+    if (!KeyInsert(pLast, lInterpolation, lMode, KFCURVE_CONTINUITY, true, KTIME_INFINITE, 0.0)) {
+        return -1;
+    }
     return lIndex;
 }

@@ -84,7 +84,7 @@ void ApplyAtKey(SideFunction pFunction, double& pResult, double pInput, const KF
 // key after it.
 bool HasCubicRight(const KFCurve& pCurve, int pIndex)
 {
-    return pIndex < pCurve.KeyGetCount() - 1 && IsCubic(*pCurve.KeyGetPtr(pIndex));
+    return pIndex >= 0 && pIndex < pCurve.KeyGetCount() - 1 && IsCubic(*pCurve.KeyGetPtr(pIndex));
 }
 
 // The left side of key pIndex (stored on key pIndex - 1, which may be the last
@@ -410,10 +410,12 @@ void KFCurve::KeyGetClampState(int pIndex, bool& pLeftClamped, bool& pRightClamp
         float lDiff = RoundToFloat(static_cast<double>(lKey->GetValue()) - KeyGetPtr(pIndex - 1)->GetValue());
         if (RoundToFloat(std::fabs(lDiff)) <= kClampEpsilon) {
             pLeftClamped = true;
+            // An unbroken key has one slope, so a flat left side settles both; a
+            // broken key's right side is judged on its own next neighbour.
             if (!lBreak) {
                 pRightClamped = true;
+                return;
             }
-            return;
         }
     }
     if (pIndex < mKeyCount - 1) {
@@ -597,9 +599,8 @@ void KFCurve::KeySetRightAuto(int pIndex, float pValue)
 {
     KeyModifyBegin();
     ResetCacheTime();
-    const KFCurveKey* lKey = KeyGetPtr(pIndex);
     if (HasCubicRight(*this, pIndex)) {
-        uint32_t lMode = TangentOf(*lKey);
+        uint32_t lMode = TangentOf(*KeyGetPtr(pIndex));
         if (IsAutoMode(lMode)) {
             KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, pValue);
         } else if (IsUserMode(lMode)) {
@@ -607,7 +608,7 @@ void KFCurve::KeySetRightAuto(int pIndex, float pValue)
             AutoRightDerivativeAt(lSlope, pValue, *this, pIndex);
             KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_SLOPE, RoundToFloat(lSlope));
         }
-    } else if (pIndex == mKeyCount - 1 && IsCubicAuto(*lKey)) {
+    } else if (pIndex >= 0 && pIndex == mKeyCount - 1 && IsCubicAuto(*KeyGetPtr(pIndex))) {
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, pValue);
     }
     KeyModifyEnd();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "tests/animation/kfcurvetesting.h"
@@ -199,6 +200,29 @@ TEST(KFCurveStorageTest, ReserveThenFillByIndex)
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
 }
 
+TEST(KFCurveStorageTest, NewKeysDoNotInheritFlagsOfRemovedOnes)
+{
+    typedef void (*Writer)(KFCurve&);
+    const Writer lWriters[] = {
+        [](KFCurve& pCurve) { pCurve.KeyAppendFast(Seconds(5), 1.0f); },
+        [](KFCurve& pCurve) { pCurve.KeySet(2, Seconds(5), 1.0f); },
+        [](KFCurve& pCurve) { pCurve.KeySetTCB(2, Seconds(5), 1.0f); },
+    };
+    for (Writer lWrite : lWriters) {
+        KFCurve lCurve;
+        for (int lIndex = 0; lIndex < 3; ++lIndex) {
+            lCurve.KeyAppendFast(Seconds(lIndex), float(lIndex));
+        }
+        lCurve.KeyGetPtr(2)->SetSelected(true);
+        lCurve.KeySetTangentVelocityMode(2, KFCURVE_VELOCITY_ALL);
+        lCurve.KeyRemoveAt(2);
+        lWrite(lCurve);
+        ASSERT_EQ(lCurve.KeyGetCount(), 3);
+        EXPECT_FALSE(lCurve.KeyGetSelected(2));
+        EXPECT_EQ(lCurve.KeyGetTangentVelocityMode(2), KFCURVE_VELOCITY_NONE);
+    }
+}
+
 TEST(KFCurveStorageTest, RemovingKeys)
 {
     auto lBuild = [](KFCurve& pCurve, int pCount) {
@@ -236,8 +260,10 @@ TEST(KFCurveStorageTest, RemovingKeys)
         EXPECT_EQ(lCurve.GetLastBlockIndex(), 1) << "block 0 lay wholly inside the range";
         EXPECT_EQ(lCurve.KeyGetValue(0), 91.0f);
         EXPECT_EQ(lCurve.KeyGetValue(9), 100.0f);
+        lCurve.EvaluateCached(Seconds(95));
         EXPECT_TRUE(lCurve.KeyRemove(5, 4)) << "an empty range removes nothing";
         EXPECT_EQ(lCurve.KeyGetCount(), 10);
+        EXPECT_FALSE(lCurve.IsEvaluationCacheValid()) << "but still invalidates the cache";
         EXPECT_FALSE(lCurve.KeyRemove(0, 10));
         lCurve.ResizeKeyBuffer(200);
         EXPECT_EQ(lCurve.GetLastBlockIndex(), 7) << "freed blocks are allocated again on growth";
@@ -422,6 +448,22 @@ TEST(KFCurveEventTest, AppendFastOnlyCountsAPendingChange)
     EXPECT_TRUE(lRecorder.mEvents.empty());
     EXPECT_EQ(lCurve.GetPendingChanges(), 2);
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
+}
+
+TEST(KFCurveEventTest, CountersOfALongLivedCurveDoNotOverflow)
+{
+    KFCurve lCurve;
+    lCurve.AddPendingChanges(std::numeric_limits<int>::max());
+    lCurve.KeyAppendFast(Seconds(0), 1.0f);
+    EXPECT_EQ(lCurve.GetPendingChanges(), std::numeric_limits<int>::min()) << "the change counter wraps";
+    lCurve.SetValue(2.0f);
+    EXPECT_EQ(lCurve.GetPendingChanges(), std::numeric_limits<int>::min() + 1);
+
+    KFCurveEvent lEvent;
+    lEvent.Add(KFCURVEEVENT_VALUE, -1);
+    lEvent.mEventCount = std::numeric_limits<int>::max();
+    lEvent.Add(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE, 3);
+    EXPECT_EQ(lEvent.mEventCount, std::numeric_limits<int>::max()) << "the event count stays pending";
 }
 
 }  // namespace

@@ -215,7 +215,17 @@ TEST(KFCurveInsertTest, KeyAddKeepingShape)
     EXPECT_EQ(lCurve.KeyGetInterpolation(3), KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_EQ(lCurve.KeyGetTangentMode(3), KFCURVE_TANGEANT_USER) << "copies the last key's kind";
     EXPECT_EQ(lCurve.KeyGetValue(3), 6.0f);
+
+    EXPECT_EQ(lCurve.KeyAddKeepingShape(KTIME_INFINITE), -1) << "no key can stand at the infinite time";
+    EXPECT_EQ(lCurve.KeyGetCount(), 4);
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
+
+    // The kind copied is the tangent mode proper; the clamp is not part of it.
+    KFCurve lClamped;
+    AddCubic(lClamped, 0.0, 1.0f, KFCURVE_TANGEANT_AUTO_BREAK | KFCURVE_GENERIC_CLAMP);
+    AddCubic(lClamped, 1.0, 3.0f, KFCURVE_TANGEANT_AUTO_BREAK | KFCURVE_GENERIC_CLAMP);
+    ASSERT_EQ(lClamped.KeyAddKeepingShape(Seconds(0.5)), 1);
+    EXPECT_EQ(lClamped.KeyGetTangentMode(1, true), KFCURVE_TANGEANT_AUTO_BREAK);
 }
 
 TEST(KFCurveInsertTest, SlopeAtAnyTime)

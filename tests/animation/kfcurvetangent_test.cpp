@@ -47,6 +47,12 @@ TEST(KFCurveTangentTest, SlopesOfThreeKeyCurvesPerTangentMode)
         {"clamped middle",
          {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0}, {2, 10, kCubic, kAuto, 0, 0}},
          {10, 0, 0}, {10, 0, 0}},
+        // Beyond 500 the flat chords alone would give slopes of -40 and 40.
+        {"clamped break between equal values",
+         {{0, 10, kCubic, kAuto, 0, 600},
+          {1, 10, kCubic, kAuto | KFCURVE_GENERIC_BREAK | KFCURVE_GENERIC_CLAMP, 600, 0},
+          {2, 10, kCubic, kAuto, 0, 0}},
+         {0, 0, 0}, {0, 0, 0}},
         {"auto +-100",
          {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto, 100, 0}, {2, 10, kCubic, kAuto, 0, 0}},
          {10, 5, 0}, {10, 0, 0}},
@@ -288,6 +294,27 @@ TEST(KFCurveTangentTest, SettingSlopesRespectsTheStorageOfEachSide)
     lCurve.KeyMultDerivative(0, 2.0f);
     EXPECT_EQ(lCurve.KeyGetRightDerivative(0), 2.0f);
     EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), -2.0f);
+}
+
+TEST(KFCurveTangentTest, RightSettersWithoutARightSideDoNothing)
+{
+    KFCurve lEmpty;
+    lEmpty.KeySetRightAuto(0, 50.0f);
+    lEmpty.KeySetRightDerivative(0, 1.0f);
+    lEmpty.KeySetRightTangentWeight(0, 0.5f);
+    EXPECT_EQ(lEmpty.KeyGetCount(), 0);
+
+    KFCurve lCurve;
+    Fill(lCurve, {{0, 0, kCubic, kUser, 1, 2}, {1, 1, kCubic, kUser, 3, 4}});
+    for (int lIndex : {-1, 2}) {
+        lCurve.KeySetRightAuto(lIndex, 50.0f);
+        lCurve.KeySetRightDerivative(lIndex, 9.0f);
+        lCurve.KeySetRightTangentWeight(lIndex, 0.5f);
+        lCurve.KeySetRightTangentVelocity(lIndex, 0.5f);
+    }
+    EXPECT_EQ(lCurve.KeyGetRightDerivative(0), 1.0f);
+    EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 2.0f);
+    EXPECT_EQ(lCurve.KeyGetDataFloat(1, KFCURVEKEY_RIGHT_SLOPE), 3.0f);
 }
 
 TEST(KFCurveTangentTest, TangentInfoCarriesOneSide)
