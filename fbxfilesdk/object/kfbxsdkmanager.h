@@ -8,12 +8,11 @@
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kerror.h"
-#include "fbxfilesdk/foundation/kstring.h"
-#include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kfbxclassid.h"
-#include "fbxfilesdk/object/kfbxdatatype.h"
 
+template <typename T> class KTypedArray;
 class KFbxConstraint;
+class KFbxDataType;
 class KFbxGenericNode;
 class KFbxLayerElementMaterial;
 class KFbxLayerElementNormal;
@@ -33,6 +32,8 @@ class KFbxTexture;
 class KFbxUserNotification;
 class KFbxVideo;
 class KObject;
+class KString;
+class KStringPointerArray;
 
 // Codes of the manager's error state.
 enum
