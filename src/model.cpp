@@ -1,9 +1,14 @@
 // The model wrapper as far as the game shell needs it, with the animation
-// clock that all models share. Without a library manager there is nothing to
-// import, and every model takes the documented no-model path.
+// clock that all models share. The library has no FBX reader yet: a model
+// gets its importer and empty scene from the manager, but its importer
+// cannot be initialised with the file, so every model takes the no-model path.
 #include "model.h"
 
+#include "fbxfilesdk/character/kfbxconstraintsinglechainik.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/foundation/ktime.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
 
 #include <iostream>
 
@@ -30,8 +35,16 @@ Model::Model(KString fileName, KFbxSdkManager* manager)
         std::cout << "Unable to create the SDK manager" << std::endl;
         return;
     }
-    // No reader exists yet to initialise an importer with.
+    mImporter = KFbxImporter::Create(mSdkManager, "");
+    // The format registry lists no reader for ".fbx" yet, and the fallback
+    // description "FBX binary (*.fbx)" names a writer: with no reader the
+    // importer cannot be initialised with the file.
     std::cout << "ERROR: Couldn't initialize Importer for " << mFileName.Buffer() << std::endl;
+    std::cout << "COUNT: " << mSdkManager->GetSrcObjectCount() << std::endl;
+    std::cout << "COUNT: " << mSdkManager->GetSrcObjectCount(KFbxConstraintSingleChainIK::ClassId) << std::endl;
+    mScene = KFbxScene::Create(mSdkManager, "");
+    if (mScene)
+        std::cout << "SCENE CREATED" << std::endl;
 }
 
 Model::~Model()
@@ -57,6 +70,7 @@ Model& Model::operator=(const Model& other)
 
 bool Model::load()
 {
+    // Nothing can be imported without an initialised importer.
     return false;
 }
 
@@ -89,6 +103,9 @@ void Model::setTake(int take)
 
 void Model::releaseImporter()
 {
+    if (!mImporter)
+        return;
+    mImporter->Destroy(false, false);
     mImporter = nullptr;
 }
 

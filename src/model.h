@@ -1,6 +1,7 @@
 // Model: the game's wrapper around one FBX model file: its importer, its
-// scene and the lists drawing needs. This form cannot import yet: load()
-// answers false, so the game runs its path where no model is drawn.
+// scene and the lists drawing needs. This form cannot import yet (the library
+// has no FBX reader): load() answers false, so the game runs its path where
+// no model is drawn.
 #pragma once
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
@@ -13,8 +14,8 @@ class KFbxSdkManager;
 class Model {
 public:
     Model();
-    // Prepares an importer and an empty scene for the file; without a
-    // manager it reports that and leaves both null.
+    // Creates an importer and an empty scene for the file through the
+    // manager; without a manager it reports that and leaves both null.
     Model(KString fileName, KFbxSdkManager* manager);
     ~Model();
     // Copies the fields; the pointer lists share the objects they point to.
@@ -25,7 +26,8 @@ public:
     void draw();
     void setAnimationState(int state);
     void setTake(int take);
-    // Destroys the importer, once the import has run, and forgets it.
+    // Destroys the importer, once the import has run, and forgets it; a
+    // model without one is left alone.
     void releaseImporter();
 
     KFbxScene* scene() const { return mScene; }

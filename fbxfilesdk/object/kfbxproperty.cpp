@@ -10,6 +10,7 @@
 #include <new>
 #include <type_traits>
 
+#include "fbxfilesdk/fileio/kfbxmemoryblock.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kdatatype.h"
@@ -21,6 +22,7 @@ static_assert(sizeof(fbxDouble4) == 4 * sizeof(double), "four doubles are exchan
 static_assert(sizeof(fbxDouble44) == 16 * sizeof(double), "a 4x4 matrix is exchanged raw");
 static_assert(std::is_trivially_copyable<KTime>::value, "times are stored as their bytes");
 static_assert(sizeof(KPropertyMatrix) == 16 * sizeof(double), "the mirror's matrix is sixteen doubles");
+static_assert(sizeof(KFbxMemoryBlock) == sizeof(void*), "a stream value is one block handle");
 
 namespace
 {
@@ -223,6 +225,8 @@ bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource)
     case eFbxString:
         *static_cast<KString*>(pBuffer) = *static_cast<const KString*>(pSource);
         return true;
+    case eFbxStream:
+        return static_cast<KFbxMemoryBlock*>(pBuffer)->Assign(*static_cast<const KFbxMemoryBlock*>(pSource));
     default:
         return false;
     }
@@ -263,6 +267,10 @@ KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pHandle, KFbxSdkManag
         {
             new (mValue) KString;
         }
+        else if (mValue && pDataType.GetType() == eFbxStream)
+        {
+            new (mValue) KFbxMemoryBlock;
+        }
     }
 }
 
@@ -273,6 +281,10 @@ KFbxProperty_internal::~KFbxProperty_internal()
         if (mDataType.GetType() == eFbxString)
         {
             static_cast<KString*>(mValue)->~KString();
+        }
+        else if (mDataType.GetType() == eFbxStream)
+        {
+            static_cast<KFbxMemoryBlock*>(mValue)->~KFbxMemoryBlock();
         }
         KMemoryFree(mValue);
     }

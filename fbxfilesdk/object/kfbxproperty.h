@@ -65,7 +65,8 @@ class KFbxProperty_internal : public KFbxPlug_internal
 public:
     KFbxProperty_internal(KFbxProperty* pHandle, KFbxSdkManager* pManager, const char* pName,
                           const KFbxDataType& pDataType, const char* pLabel);
-    // Destroys the value (a string in place first) and the enum texts.
+    // Destroys the value (a string or a memory block in place first) and the
+    // enum texts.
     ~KFbxProperty_internal() override;
 
     KPlugClassInfo* GetClassInfo() const override;
@@ -208,7 +209,9 @@ private:
 };
 
 // Stores a value of pType into pBuffer, which holds one of that type (a
-// constructed KString for strings). False for the types it cannot store.
+// constructed KString for strings, a constructed KFbxMemoryBlock for streams,
+// whose bytes are copied). False for the types it cannot store, and for a
+// block that cannot be copied for want of memory.
 bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource);
 // The three doubles of a property, zeros when it cannot be read that way.
 fbxDouble3 KFbxPropertyGetDouble3(const KFbxProperty& pProperty);

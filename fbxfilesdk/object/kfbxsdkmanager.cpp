@@ -1,6 +1,7 @@
 // The SDK manager: library start and end, the registration of the public
-// classes, object creation by class id, the object list and its lookups, and
-// the destroy rule that decides which sources go with a destroyed object.
+// classes, object creation by class id, the object list and its lookups, the
+// layer-element pools, the user notification, and the destroy rule that
+// decides which sources go with a destroyed object.
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 #include <new>
@@ -34,6 +35,7 @@
 #include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
 #include "fbxfilesdk/geometry/kfbxgeometryweightedmap.h"
 #include "fbxfilesdk/geometry/kfbxlayercontainer.h"
+#include "fbxfilesdk/geometry/kfbxlayerelement.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
 #include "fbxfilesdk/geometry/kfbxnurbscurve.h"
@@ -47,6 +49,7 @@
 #include "fbxfilesdk/object/kfbxdatatype.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kfbxusernotification.h"
 #include "fbxfilesdk/object/kobjectlist.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -76,6 +79,25 @@ int gLibraryInitCount = 0;
 int gDataTypesRegistered = 0;
 
 const char* const gSdkManagerMessages[] = {"Object not found", ""};
+
+// The records of the classes registered after the public ones (the readers'
+// run-time classes). They are freed when the library stops, once no object
+// of theirs can be left; a manager that lives to the process's end keeps
+// them reachable to the end.
+KPointerArray& RuntimeClassRecords()
+{
+    static KPointerArray* sRecords = new KPointerArray;
+    return *sRecords;
+}
+
+void FreeRuntimeClassRecords()
+{
+    while (void* lRecord = RuntimeClassRecords().RemoveLast())
+    {
+        delete static_cast<KFbxClassIdInfo*>(lRecord);
+    }
+    RuntimeClassRecords().Clear();
+}
 
 struct KFbxClassEntry
 {
@@ -209,6 +231,16 @@ KFbxObject* FirstOf(const KFbxSdkManager* pManager, const KFbxClassId& pClassId)
 {
     return pManager->GetSrcObject(pClassId, 0);
 }
+
+template <class T> void DeletePoolAs(KPointerArray& pPool)
+{
+    for (int i = pPool.GetCount() - 1; i >= 0; --i)
+    {
+        delete static_cast<T*>(pPool[i]);
+        pPool[i] = nullptr;
+    }
+    pPool.Clear();
+}
 } // namespace
 
 void KFbxLibraryInit()
@@ -228,16 +260,24 @@ void KFbxLibraryRelease()
         KWorldDestroy(KWorldGetCurrent());
         KWorldSetCurrent(nullptr);
         KMemoryReusePool::Shutdown();
+        FreeRuntimeClassRecords();
         KPlugSystemRelease();
     }
 }
 
 KFbxSdkManager* KFbxSdkManager::Create()
 {
-    return new (std::nothrow) KFbxSdkManager;
+    KFbxSdkManager* lManager = new (std::nothrow) KFbxSdkManager;
+    if (lManager && (!lManager->mObjectList || !lManager->mRegistry))
+    {
+        lManager->Destroy();
+        return nullptr;
+    }
+    return lManager;
 }
 
-KFbxSdkManager::KFbxSdkManager() : mObjectList(nullptr), mError(gSdkManagerMessages, 2), mRegistry(nullptr)
+KFbxSdkManager::KFbxSdkManager()
+    : mUserNotification(nullptr), mObjectList(nullptr), mError(gSdkManagerMessages, 2), mRegistry(nullptr)
 {
     if (gSdkManagerCount == 0)
     {
@@ -261,7 +301,9 @@ KFbxSdkManager::KFbxSdkManager() : mObjectList(nullptr), mError(gSdkManagerMessa
 
 KFbxSdkManager::~KFbxSdkManager()
 {
+    // Objects first: a geometry's layers may still point at pooled elements.
     DestroyAllObjects();
+    DeleteLayerElements();
     if (mObjectList)
     {
         mObjectList->Destruct();
@@ -284,6 +326,151 @@ KFbxSdkManager::~KFbxSdkManager()
 void KFbxSdkManager::Destroy()
 {
     delete this;
+}
+
+void KFbxSdkManager::DeleteLayerElements()
+{
+    DeletePoolAs<KFbxLayerElement>(mLayerElementPools[eLayerElementBase]);
+    DeletePoolAs<KFbxLayerElementNormal>(mLayerElementPools[eLayerElementNormal]);
+    DeletePoolAs<KFbxLayerElementMaterial>(mLayerElementPools[eLayerElementMaterial]);
+    DeletePoolAs<KFbxLayerElementPolygonGroup>(mLayerElementPools[eLayerElementPolygonGroup]);
+    DeletePoolAs<KFbxLayerElementUV>(mLayerElementPools[eLayerElementUV]);
+    DeletePoolAs<KFbxLayerElementVertexColor>(mLayerElementPools[eLayerElementVertexColor]);
+    DeletePoolAs<KFbxLayerElementSmoothing>(mLayerElementPools[eLayerElementSmoothing]);
+    DeletePoolAs<KFbxLayerElementUserData>(mLayerElementPools[eLayerElementUserData]);
+    DeletePoolAs<KFbxLayerElementVisibility>(mLayerElementPools[eLayerElementVisibility]);
+    DeletePoolAs<KFbxLayerElementTexture>(mLayerElementPools[eLayerElementTexture]);
+}
+
+template <class T> T* KFbxSdkManager::KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool)
+{
+    if (!pElement)
+    {
+        return nullptr;
+    }
+    if (mLayerElementPools[pPool].Add(pElement) < 0)
+    {
+        delete pElement;
+        return nullptr;
+    }
+    pElement->SetName(pName ? pName : "");
+    return pElement;
+}
+
+KFbxLayerElementNormal* KFbxSdkManager::CreateLayerElementNormal(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementNormal, pName, eLayerElementNormal);
+}
+
+KFbxLayerElementMaterial* KFbxSdkManager::CreateLayerElementMaterial(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementMaterial, pName, eLayerElementMaterial);
+}
+
+KFbxLayerElementPolygonGroup* KFbxSdkManager::CreateLayerElementPolygonGroup(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementPolygonGroup, pName, eLayerElementPolygonGroup);
+}
+
+KFbxLayerElementUV* KFbxSdkManager::CreateLayerElementUV(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementUV, pName, eLayerElementUV);
+}
+
+KFbxLayerElementVertexColor* KFbxSdkManager::CreateLayerElementVertexColor(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementVertexColor, pName, eLayerElementVertexColor);
+}
+
+KFbxLayerElementSmoothing* KFbxSdkManager::CreateLayerElementSmoothing(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementSmoothing, pName, eLayerElementSmoothing);
+}
+
+KFbxLayerElementVisibility* KFbxSdkManager::CreateLayerElementVisibility(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementVisibility, pName, eLayerElementVisibility);
+}
+
+KFbxLayerElementTexture* KFbxSdkManager::CreateLayerElementTexture(const char* pName)
+{
+    return KeepLayerElement(new (std::nothrow) KFbxLayerElementTexture, pName, eLayerElementTexture);
+}
+
+KFbxLayerElementUserData* KFbxSdkManager::CreateLayerElementUserData(const char* pName, int pId,
+                                                                     const KTypedArray<KFbxDataType>& pDataTypes,
+                                                                     const KStringPointerArray& pNames)
+{
+    const int lCount = pDataTypes.GetCount();
+    const char** lNames = new (std::nothrow) const char*[size_t(lCount > 0 ? lCount : 1)];
+    if (!lNames)
+    {
+        return nullptr;
+    }
+    for (int i = 0; i < lCount; ++i)
+    {
+        const KString* lName = pNames.GetAt(i);
+        lNames[i] = lName ? lName->Buffer() : "";
+    }
+    KFbxLayerElementUserData* lElement = new (std::nothrow)
+        KFbxLayerElementUserData(pId, lCount, static_cast<const KFbxDataType*>(pDataTypes.GetData()), lNames);
+    delete[] lNames;
+    // The element drops every column when memory runs out on the way.
+    if (lElement && lElement->GetColumnCount() != lCount)
+    {
+        delete lElement;
+        return nullptr;
+    }
+    return KeepLayerElement(lElement, pName, eLayerElementUserData);
+}
+
+KFbxLayerElementUserData* KFbxSdkManager::CopyLayerElementUserData(const char* pName,
+                                                                   const KFbxLayerElementUserData* pOther)
+{
+    if (!pOther)
+    {
+        return nullptr;
+    }
+    KFbxLayerElementUserData* lElement = new (std::nothrow) KFbxLayerElementUserData;
+    if (!lElement)
+    {
+        return nullptr;
+    }
+    *lElement = *pOther;
+    // A copy that ran out of memory is left cleared.
+    if (lElement->GetColumnCount() != pOther->GetColumnCount())
+    {
+        delete lElement;
+        return nullptr;
+    }
+    return KeepLayerElement(lElement, pName, eLayerElementUserData);
+}
+
+int KFbxSdkManager::GetLayerElementCount(int pPool) const
+{
+    return pPool >= 0 && pPool < eLayerElementPoolCount ? mLayerElementPools[pPool].GetCount() : 0;
+}
+
+KFbxUserNotification* KFbxSdkManager::CreateUserNotification(const KString& pLogFileName,
+                                                             const KString& pSessionDescription)
+{
+    if (mUserNotification)
+    {
+        return nullptr;
+    }
+    mUserNotification = new (std::nothrow) KFbxUserNotification(pLogFileName, pSessionDescription);
+    return mUserNotification;
+}
+
+bool KFbxSdkManager::DestroyUserNotification()
+{
+    if (mUserNotification)
+    {
+        mUserNotification->Flush();
+        delete mUserNotification;
+        mUserNotification = nullptr;
+    }
+    return true;
 }
 
 KFbxPlug* KFbxSdkManager::CreateObject(const KFbxClassId& pClassId, const char* pName)
@@ -325,12 +512,13 @@ bool KFbxSdkManager::AddObject(KFbxPlug* pObject)
         return false;
     }
     KObject* lInternal = pObject->GetInternalObject();
-    if (!lInternal)
+    // Listed twice, an object would leave a dangling entry behind when it
+    // removes itself on destruction.
+    if (!lInternal || mObjectList->IsConnectedSrc(lInternal))
     {
         return false;
     }
-    mObjectList->ConnectSrc(lInternal);
-    return true;
+    return mObjectList->ConnectSrc(lInternal);
 }
 
 bool KFbxSdkManager::RemoveObject(KFbxPlug* pObject)
@@ -421,13 +609,23 @@ void KFbxSdkManager::DestroyAllObjects()
     {
         lObject->Destroy(false, false);
     }
+    DestroyUserNotification();
 }
 
 KFbxClassId KFbxSdkManager::RegisterClass(const char* pName, const KFbxClassId& pParent, kFbxPlugConstructor pCreate,
                                           const char* pTypeName, const char* pSubTypeName)
 {
     KFbxClassId lClassId(pName, pParent, pCreate);
-    if (!lClassId.IsValid() || !mRegistry)
+    if (!lClassId.IsValid())
+    {
+        return lClassId;
+    }
+    if (RuntimeClassRecords().Add(lClassId.GetClassIdInfo()) < 0)
+    {
+        delete lClassId.GetClassIdInfo();
+        return KFbxClassId();
+    }
+    if (!mRegistry)
     {
         return lClassId;
     }
@@ -453,21 +651,26 @@ bool KFbxSdkManager::AddRegisteredClass(const KFbxClassId& pClassId)
 
 bool KFbxSdkManager::RegisterClasses()
 {
-    if (KFbxPlug::ClassId.IsValid())
+    // The public classes are registered once per process and their records
+    // live as long as their class-id globals; a later manager registers
+    // nothing again but can name every class that is registered.
+    if (!KFbxPlug::ClassId.IsValid())
     {
-        return true;
+        KFbxPlug::ClassId = KFbxClassId("KFbxPlug", KFbxClassId(), nullptr);
     }
-    KFbxPlug::ClassId = RegisterClass("KFbxPlug", KFbxClassId(), nullptr, nullptr, nullptr);
+    AddRegisteredClass(KFbxPlug::ClassId);
     for (const KFbxClassEntry& lEntry : gPublicClasses)
     {
-        if (lEntry.mClassId->IsValid())
+        if (!lEntry.mClassId->IsValid())
         {
-            AddRegisteredClass(*lEntry.mClassId);
+            *lEntry.mClassId = KFbxClassId(lEntry.mName, *lEntry.mParent, lEntry.mCreate);
         }
-        else
-        {
-            *lEntry.mClassId = RegisterClass(lEntry.mName, *lEntry.mParent, lEntry.mCreate, nullptr, nullptr);
-        }
+        AddRegisteredClass(*lEntry.mClassId);
+    }
+    const KPointerArray& lRuntimeClasses = RuntimeClassRecords();
+    for (int i = 0; i < lRuntimeClasses.GetCount(); ++i)
+    {
+        AddRegisteredClass(KFbxClassId(static_cast<KFbxClassIdInfo*>(lRuntimeClasses[i])));
     }
     return true;
 }
@@ -475,6 +678,11 @@ bool KFbxSdkManager::RegisterClasses()
 KFbxClassId KFbxSdkManager::FindClassIdByTypeNames(const char* pTypeName, const char* pSubTypeName) const
 {
     return mRegistry ? mRegistry->FindByTypeNames(pTypeName, pSubTypeName) : KFbxClassId();
+}
+
+KFbxClassId KFbxSdkManager::FindClassIdByName(const char* pName) const
+{
+    return mRegistry ? mRegistry->FindByName(pName) : KFbxClassId();
 }
 
 bool KFbxShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursive, bool)

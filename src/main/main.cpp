@@ -11,6 +11,8 @@
 #include "terrain.h"
 #include "texture_loader.h"
 
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+
 #include <GL/glut.h>
 
 int main(int argc, char** argv)
@@ -35,9 +37,8 @@ int main(int argc, char** argv)
 
     gFrustum = new Frustum;
 
-    // The SDK manager joins here once the library can create one; until then
-    // every model reports the missing manager and nothing is imported.
-    gSdkManager = nullptr;
+    // The manager lives to the end of the process; it is never destroyed.
+    gSdkManager = KFbxSdkManager::Create();
     gModelState = ModelsNone;
 
     const struct {

@@ -1,10 +1,12 @@
 // The built game end to end, on an X server of its own: it starts in the data
-// folder, imports once on the first frame, walks while w is held, shows the
-// message of a render option, and ends with code 0 on Esc, destroying each of
-// its four models.
+// folder, prepares its four models through its SDK manager, imports once on
+// the first frame, walks while w is held, shows the message of a render
+// option, and ends with code 0 on Esc, destroying each of its four models.
 #include "game_session.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -28,6 +30,17 @@ TEST(Game, StartsDrawsAndEndsOnEscape)
     EXPECT_EQ(game.waitForExit(20), 0);
 
     std::string out = game.output();
+    // Each model gets an importer and a scene from the one manager, in order;
+    // no importer can be initialised while the library has no FBX reader.
+    size_t at = 0;
+    int objects = 1;
+    for (const char* file : {"velmarck.fbx", "ghost.fbx", "gun.fbx", "character.fbx"}) {
+        std::string lines = std::string("ERROR: Couldn't initialize Importer for ") + file + "\nCOUNT: " +
+                            std::to_string(objects) + "\nCOUNT: 0\nSCENE CREATED\n";
+        at = out.find(lines, at);
+        ASSERT_NE(at, std::string::npos) << lines << out;
+        objects += 2;
+    }
     EXPECT_EQ(countOf(out, "MUST BE LOADED!\n"), 1) << out;
     EXPECT_EQ(countOf(out, "importFunction\n"), 1) << out;
     EXPECT_EQ(countOf(out, "importFunction END\n"), 1) << out;

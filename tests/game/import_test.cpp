@@ -1,9 +1,13 @@
 // The one-time model import: the chain stops at the first failing model,
 // releases every importer whatever happened and prints its two lines once;
-// the model wrapper without a manager takes the no-model path.
+// the model wrapper makes its importer and scene through the manager, cannot
+// load yet, and without a manager takes the no-model path.
 #include "main/game.h"
 #include "main/import_chain.h"
 #include "model.h"
+
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,41 @@ TEST(Model, WithoutAManagerReportsItAndNeverLoads)
     }
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Unable to create the SDK manager\ntake set: 1\nDESTROYED!\nDESTROYED!\n");
+}
+
+TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
+{
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    ASSERT_NE(manager, nullptr);
+    testing::internal::CaptureStdout();
+    {
+        Model ghost(KString("ghost.fbx"), manager);
+        Model gun(KString("gun.fbx"), manager);
+        for (Model* model : {&ghost, &gun}) {
+            EXPECT_NE(model->importer(), nullptr);
+            ASSERT_NE(model->scene(), nullptr);
+            EXPECT_EQ(model->scene()->GetSrcObjectCount(), 0);
+            EXPECT_FALSE(model->load());
+        }
+        EXPECT_EQ(manager->GetSrcObjectCount(), 4);
+
+        // The chain destroys each importer once and forgets it; the scenes stay.
+        int state = ModelsPending;
+        Model* const models[2] = {&ghost, &gun};
+        runImportChain(state, models);
+        EXPECT_EQ(state, ModelsNone);
+        EXPECT_EQ(ghost.importer(), nullptr);
+        EXPECT_EQ(gun.importer(), nullptr);
+        EXPECT_EQ(manager->GetSrcObjectCount(), 2);
+        EXPECT_EQ(manager->GetSrcObjectCount(KFbxScene::ClassId), 2);
+        runImportChain(state, models);
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "ERROR: Couldn't initialize Importer for ghost.fbx\nCOUNT: 1\nCOUNT: 0\nSCENE CREATED\n"
+                   "ERROR: Couldn't initialize Importer for gun.fbx\nCOUNT: 3\nCOUNT: 0\nSCENE CREATED\n"
+                   "importFunction\nimportFunction END\nimportFunction\nimportFunction END\n"
+                   "DESTROYED!\nDESTROYED!\n");
+    manager->Destroy();
 }
 
 TEST(Model, AnimationStateChangesOnlyForNewStatesBelowFive)

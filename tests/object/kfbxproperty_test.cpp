@@ -5,10 +5,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "fbxfilesdk/fileio/kfbxmemoryblock.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxobject.h"
@@ -223,11 +226,46 @@ TEST_F(KFbxPropertyTest, OtherTypeCodesConvertOrAreRefused)
     EXPECT_FALSE(lDouble.Get(&lText, eFbxString));
     EXPECT_FALSE(lVector.Set(&kValue, eFbxDouble));
     EXPECT_FALSE(lDouble.Set(&kSeven, eFbxReference));
-    EXPECT_FALSE(lStream.Set(&kSeven, eFbxStream));
+    EXPECT_FALSE(lStream.Set(&kSeven, eFbxInt));
+    EXPECT_FALSE(lStream.Get(&lIntOut, eFbxInt));
     EXPECT_EQ(lStream.GetKProperty(), nullptr);
     EXPECT_EQ(KFbxPropertyGetDouble3(lString)[0], 0.0);
     EXPECT_STREQ(lDouble.GetString().Buffer(), "");
     EXPECT_FALSE(KFbxProperty().Set(&kSeven, eFbxInt));
+}
+
+TEST_F(KFbxPropertyTest, AStreamPropertyKeepsItsOwnCopyOfTheBlock)
+{
+    KFbxProperty lStream = Make("MBVersion60", DTStream);
+    ASSERT_TRUE(lStream.IsValid());
+    EXPECT_EQ(lStream.GetKProperty(), nullptr);
+
+    KFbxMemoryBlock lBlock;
+    void* lBytes = KMemoryAlloc(3);
+    ASSERT_NE(lBytes, nullptr);
+    std::memcpy(lBytes, "abc", 3);
+    ASSERT_TRUE(lBlock.SetData(lBytes, 3));
+    ASSERT_TRUE(lStream.Set(&lBlock, eFbxStream));
+    // The caller's block changes after the value was stored: the stored one does not.
+    ASSERT_TRUE(lBlock.SetData(nullptr, 0));
+
+    KFbxMemoryBlock lOut;
+    ASSERT_TRUE(lStream.Get(&lOut, eFbxStream));
+    ASSERT_EQ(lOut.GetSize(), 3u);
+    EXPECT_EQ(std::memcmp(lOut.GetData(), "abc", 3), 0);
+    KFbxMemoryBlock lAgain;
+    ASSERT_TRUE(lStream.Get(&lAgain, eFbxStream));
+    EXPECT_NE(lAgain.GetData(), lOut.GetData());
+
+    // Stream values are neither compared nor copied between properties, and
+    // the owner's destruction frees the stored bytes (the leak check sees it).
+    KFbxProperty lOther = Make("other", DTStream);
+    EXPECT_FALSE(lOther.CopyValue(lStream));
+    EXPECT_FALSE(lOther.CompareValue(lStream));
+    ASSERT_TRUE(lStream.Set(&lBlock, eFbxStream));
+    ASSERT_TRUE(lStream.Get(&lOut, eFbxStream));
+    EXPECT_EQ(lOut.GetSize(), 0u);
+    ASSERT_TRUE(lStream.Set(&lAgain, eFbxStream));
 }
 
 TEST_F(KFbxPropertyTest, CompareAndCopyWorkByTheOwnType)

@@ -1,7 +1,10 @@
 // The SDK manager: creation by class id, the object list and its lookups,
-// constraint creation by type code, the destroy rule and a second manager.
+// constraint creation by type code, the destroy rule, shut-down of a small
+// graph, the layer-element pools, the user notification and a second manager.
+// Run under the leak checker, the shut-downs show that nothing is left.
 #include <gtest/gtest.h>
 
+#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxconstraintaim.h"
 #include "fbxfilesdk/character/kfbxconstraintparent.h"
@@ -11,22 +14,26 @@
 #include "fbxfilesdk/character/kfbxconstraintsinglechainik.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxgeometryweightedmap.h"
+#include "fbxfilesdk/geometry/kfbxlayerelement.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/geometry/kfbxsubdeformer.h"
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kfbxusernotification.h"
 #include "fbxfilesdk/object/kplugclass.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
 namespace
 {
-// Registered classes stay alive, as every class record does.
+// Class ids registered by a test; their records live until the library stops.
 KFbxClassId gPretenderClasses[2];
 
 class KFbxSdkManagerTest : public ::testing::Test
@@ -86,6 +93,8 @@ TEST_F(KFbxSdkManagerTest, ListsCreatedObjectsAndFindsThemByClassAndName)
 TEST_F(KFbxSdkManagerTest, RemovingAnUnlistedObjectIsRecorded)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "o");
+    EXPECT_FALSE(mManager->AddObject(lObject));
+    EXPECT_EQ(mManager->GetSrcObjectCount(), 1);
     EXPECT_TRUE(mManager->RemoveObject(lObject));
     EXPECT_EQ(mManager->GetSrcObjectCount(), 0);
     EXPECT_FALSE(mManager->RemoveObject(lObject));
@@ -164,6 +173,140 @@ TEST_F(KFbxSdkManagerTest, TheDestroyRuleGoesByTheOwnersClass)
     }
 }
 
+TEST_F(KFbxSdkManagerTest, ShutDownLeavesNothingOfASmallGraph)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    KFbxNode* lRoot = KFbxNode::Create(mManager, "root");
+    KFbxNode* lArm = KFbxNode::Create(mManager, "arm");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxSkin* lSkin = KFbxSkin::Create(mManager, "skin");
+    ASSERT_TRUE(lScene->ConnectSrcObject(lRoot));
+    ASSERT_TRUE(lRoot->ConnectSrcObject(lArm));
+    ASSERT_TRUE(lArm->ConnectSrcObject(lMesh));
+    ASSERT_TRUE(lMesh->ConnectSrcObject(lSkin));
+    for (const char* lName : {"upper", "lower"})
+    {
+        ASSERT_TRUE(lSkin->ConnectSrcObject(KFbxCluster::Create(mManager, lName)));
+    }
+    KFbxNode* lOrphan = KFbxNode::Create(mManager, "orphan");
+    ASSERT_TRUE(lOrphan->ConnectSrcObject(KFbxLight::Create(mManager, "light")));
+    ASSERT_TRUE(lOrphan->ConnectSrcObject(KFbxNode::Create(mManager, "child")));
+    KFbxObject::Create(mManager, "plain");
+    // The geometry's elements and a notification go with the manager too.
+    ASSERT_NE(mManager->CreateLayerElementNormal(""), nullptr);
+    ASSERT_NE(mManager->CreateLayerElementUserData("user", 1, KTypedArray<KFbxDataType>(), KStringPointerArray()),
+              nullptr);
+    ASSERT_NE(mManager->CreateUserNotification(KString("log"), KString("session")), nullptr);
+    ASSERT_EQ(mManager->GetSrcObjectCount(), 11);
+
+    // A scene takes every source, and each goes with its own dependents: the
+    // whole hierarchy down to the clusters.
+    EXPECT_TRUE(mManager->DestroyObjectRecursive(lScene, false));
+    EXPECT_EQ(mManager->GetSrcObjectCount(), 4);
+    EXPECT_EQ(mManager->GetSrcObjectCount(KFbxSubDeformer::ClassId), 0);
+    EXPECT_EQ(mManager->FindNode("arm"), nullptr);
+    EXPECT_EQ(mManager->FindNode("orphan"), lOrphan);
+
+    // Left for the manager's shut-down in TearDown: the orphan node with its
+    // attribute and child, the plain object, the elements and the notification.
+    EXPECT_EQ(mManager->GetSrcObjectCount(KFbxNode::ClassId), 2);
+}
+
+TEST_F(KFbxSdkManagerTest, LayerElementsStartEmptyAndAreKeptByKind)
+{
+    struct Row
+    {
+        const char* mName;
+        KFbxLayerElementTemplate* mElement;
+        int mPool;
+        int mItemSize;
+    };
+    const Row kRows[] = {
+        {"normal", mManager->CreateLayerElementNormal("normal"), KFbxSdkManager::eLayerElementNormal, 32},
+        {"material", mManager->CreateLayerElementMaterial("material"), KFbxSdkManager::eLayerElementMaterial,
+         int(sizeof(void*))},
+        {"group", mManager->CreateLayerElementPolygonGroup("group"), KFbxSdkManager::eLayerElementPolygonGroup, 4},
+        {"uv", mManager->CreateLayerElementUV("uv"), KFbxSdkManager::eLayerElementUV, 16},
+        {"colour", mManager->CreateLayerElementVertexColor("colour"), KFbxSdkManager::eLayerElementVertexColor, 32},
+        {"smoothing", mManager->CreateLayerElementSmoothing("smoothing"), KFbxSdkManager::eLayerElementSmoothing, 1},
+        {"visibility", mManager->CreateLayerElementVisibility("visibility"), KFbxSdkManager::eLayerElementVisibility,
+         1},
+        {"texture", mManager->CreateLayerElementTexture("texture"), KFbxSdkManager::eLayerElementTexture,
+         int(sizeof(void*))},
+    };
+    for (const Row& lRow : kRows)
+    {
+        SCOPED_TRACE(lRow.mName);
+        ASSERT_NE(lRow.mElement, nullptr);
+        EXPECT_STREQ(lRow.mElement->GetName(), lRow.mName);
+        EXPECT_EQ(lRow.mElement->GetMappingMode(), KFbxLayerElement::eNONE);
+        EXPECT_EQ(lRow.mElement->GetDirectArray().GetItemSize(), lRow.mItemSize);
+        EXPECT_EQ(lRow.mElement->GetDirectArray().GetStep(), 16);
+        EXPECT_EQ(lRow.mElement->GetIndexArray().GetItemSize(), 4);
+        EXPECT_EQ(lRow.mElement->GetIndexArray().GetCount(), 0);
+        EXPECT_EQ(mManager->GetLayerElementCount(lRow.mPool), 1);
+    }
+    const KFbxLayerElementTexture* lTexture = static_cast<KFbxLayerElementTexture*>(kRows[7].mElement);
+    EXPECT_EQ(lTexture->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+    EXPECT_EQ(lTexture->GetBlendMode(), KFbxLayerElementTexture::eTRANSLUCENT);
+    EXPECT_EQ(lTexture->GetAlpha(), 1.0);
+    EXPECT_EQ(kRows[0].mElement->GetReferenceMode(), KFbxLayerElement::eDIRECT);
+    EXPECT_EQ(mManager->GetLayerElementCount(KFbxSdkManager::eLayerElementBase), 0);
+    EXPECT_EQ(mManager->GetLayerElementCount(KFbxSdkManager::eLayerElementPoolCount), 0);
+}
+
+TEST_F(KFbxSdkManagerTest, UserDataElementsGetTheirColumnsAndCopies)
+{
+    KTypedArray<KFbxDataType> lTypes;
+    lTypes.Add(DTBool);
+    lTypes.Add(DTNumber);
+    lTypes.Add(DTFloat);
+    // Fewer names than columns: the last column is named "".
+    KStringPointerArray lNames;
+    lNames.Add(new KString("hard"));
+    lNames.Add(new KString("weight"));
+    KFbxLayerElementUserData* lElement = mManager->CreateLayerElementUserData("user", 7, lTypes, lNames);
+    lNames.DeleteAndClear();
+    ASSERT_NE(lElement, nullptr);
+    EXPECT_STREQ(lElement->GetName(), "user");
+    EXPECT_EQ(lElement->GetId(), 7);
+    ASSERT_EQ(lElement->GetColumnCount(), 3);
+    EXPECT_STREQ(lElement->GetColumnName(1), "weight");
+    EXPECT_STREQ(lElement->GetColumnName(2), "");
+    ASSERT_NE(lElement->GetColumnData(1), nullptr);
+    EXPECT_EQ(lElement->GetColumnData(1)->GetItemSize(), 8);
+    const double kWeight = 0.25;
+    ASSERT_GE(lElement->GetColumnData(1)->AddPointer(&kWeight), 0);
+
+    KFbxLayerElementUserData* lCopy = mManager->CopyLayerElementUserData("copy", lElement);
+    ASSERT_NE(lCopy, nullptr);
+    EXPECT_STREQ(lCopy->GetName(), "copy");
+    EXPECT_EQ(lCopy->GetId(), 7);
+    ASSERT_EQ(lCopy->GetColumnCount(), 3);
+    ASSERT_EQ(lCopy->GetColumnData(1)->GetCount(), 1);
+    EXPECT_NE(lCopy->GetColumnData(1), lElement->GetColumnData(1));
+    EXPECT_EQ(*static_cast<const double*>(lCopy->GetColumnData(1)->ItemAt(0)), 0.25);
+    EXPECT_EQ(mManager->CopyLayerElementUserData("none", nullptr), nullptr);
+    EXPECT_EQ(mManager->GetLayerElementCount(KFbxSdkManager::eLayerElementUserData), 2);
+}
+
+TEST_F(KFbxSdkManagerTest, TheManagerKeepsAtMostOneUserNotification)
+{
+    EXPECT_EQ(mManager->GetUserNotification(), nullptr);
+    EXPECT_TRUE(mManager->DestroyUserNotification());
+    KFbxUserNotification* lFirst = mManager->CreateUserNotification(KString("a.log"), KString("import"));
+    ASSERT_NE(lFirst, nullptr);
+    EXPECT_STREQ(lFirst->GetLogFileName().Buffer(), "a.log");
+    EXPECT_EQ(mManager->CreateUserNotification(KString("b.log"), KString("again")), nullptr);
+    EXPECT_EQ(mManager->GetUserNotification(), lFirst);
+    EXPECT_TRUE(mManager->DestroyUserNotification());
+    EXPECT_EQ(mManager->GetUserNotification(), nullptr);
+    ASSERT_NE(mManager->CreateUserNotification(KString("b.log"), KString("again")), nullptr);
+    // Destroying every object ends with the notification.
+    mManager->DestroyAllObjects();
+    EXPECT_EQ(mManager->GetUserNotification(), nullptr);
+}
+
 TEST_F(KFbxSdkManagerTest, ASecondManagerSharesTheLibraryAndTheClasses)
 {
     KWorld* lWorld = KWorldGetCurrent();
@@ -179,5 +322,23 @@ TEST_F(KFbxSdkManagerTest, ASecondManagerSharesTheLibraryAndTheClasses)
     lSecond->Destroy();
     EXPECT_EQ(KWorldGetCurrent(), lWorld);
     EXPECT_TRUE(KPlugSystemIsRunning());
+}
+
+TEST_F(KFbxSdkManagerTest, EveryManagerFindsEveryRegisteredClassByName)
+{
+    gPretenderClasses[0] = mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
+    KFbxSdkManager* lSecond = KFbxSdkManager::Create();
+    for (KFbxSdkManager* lManager : {mManager, lSecond})
+    {
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxPlug"), KFbxPlug::ClassId);
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), KFbxMesh::ClassId);
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxSurfacePhong"), KFbxSurfacePhong::ClassId);
+        EXPECT_EQ(lManager->FindClassIdByName("ReaderKind"), gPretenderClasses[0]);
+        EXPECT_FALSE(lManager->FindClassIdByName("KFbxNothing").IsValid());
+    }
+    // Only the manager that registered a class knows it by its type names.
+    EXPECT_EQ(mManager->FindClassIdByTypeNames("Model", "Odd"), gPretenderClasses[0]);
+    EXPECT_FALSE(lSecond->FindClassIdByTypeNames("Model", "Odd").IsValid());
+    lSecond->Destroy();
 }
 } // namespace
