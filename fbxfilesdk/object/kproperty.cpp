@@ -83,6 +83,57 @@ int ParseDecimalInt(const char* pText)
     return int(lValue);
 }
 
+// Blanks, an optional sign, digits, an optional fraction and exponent; reading
+// stops at the first other character, and nothing readable gives 0.0. Only
+// that decimal span reaches strtod, which would also read hexadecimal, "inf"
+// and "nan".
+double ParseDecimalDouble(const char* pText)
+{
+    while (IsBlank(*pText))
+    {
+        ++pText;
+    }
+    const char* lEnd = pText;
+    if (*lEnd == '+' || *lEnd == '-')
+    {
+        ++lEnd;
+    }
+    bool lDigits = false;
+    for (; *lEnd >= '0' && *lEnd <= '9'; ++lEnd)
+    {
+        lDigits = true;
+    }
+    if (*lEnd == '.')
+    {
+        for (++lEnd; *lEnd >= '0' && *lEnd <= '9'; ++lEnd)
+        {
+            lDigits = true;
+        }
+    }
+    if (!lDigits)
+    {
+        return 0.0;
+    }
+    if (*lEnd == 'e' || *lEnd == 'E')
+    {
+        const char* lExponent = lEnd + 1;
+        if (*lExponent == '+' || *lExponent == '-')
+        {
+            ++lExponent;
+        }
+        if (*lExponent >= '0' && *lExponent <= '9')
+        {
+            lEnd = lExponent;
+            while (*lEnd >= '0' && *lEnd <= '9')
+            {
+                ++lEnd;
+            }
+        }
+    }
+    const KString lNumber(pText, int(lEnd - pText));
+    return std::strtod(lNumber.Buffer(), nullptr);
+}
+
 char* CopyText(const char* pText)
 {
     const size_t lLength = std::strlen(pText);
@@ -601,7 +652,7 @@ bool KProperty::FromString(const char* pText)
         return false;
     case eKPropertyFloat:
     case eKPropertyDouble:
-        return mStorage == eKPropertyDouble && SetDouble(std::strtod(pText, nullptr));
+        return mStorage == eKPropertyDouble && SetDouble(ParseDecimalDouble(pText));
     case eKPropertyCharPtr:
         return mStorage == eKPropertyCharPtr && SetValue(&pText);
     case eKPropertyTime:

@@ -131,8 +131,19 @@ TEST(KPropertyTest, FromStringReadsTextByKind)
 
     ObjectScope lObject;
     KProperty* lDouble = lObject->CreateProperty("D", eKPropertyDouble, nullptr, false, false, nullptr, false);
-    EXPECT_TRUE(lDouble->FromString(" 2.5e1x"));
-    EXPECT_DOUBLE_EQ(lDouble->GetDouble(), 25.0);
+    // Only decimal text is read: hexadecimal, "inf" and "nan" stop at their
+    // first character that is not part of a decimal number.
+    const struct
+    {
+        const char* mText;
+        double mValue;
+    } kNumbers[] = {{" 2.5e1x", 25.0}, {"-.5", -0.5}, {"3e", 3.0}, {"0x10", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"", 0.0}};
+    for (const auto& lNumber : kNumbers)
+    {
+        ASSERT_TRUE(lDouble->SetDouble(7.0));
+        EXPECT_TRUE(lDouble->FromString(lNumber.mText)) << lNumber.mText;
+        EXPECT_DOUBLE_EQ(lDouble->GetDouble(), lNumber.mValue) << lNumber.mText;
+    }
     EXPECT_FALSE(lDouble->FromString(nullptr));
 
     KProperty* lTime = lObject->CreateProperty("T", eKPropertyTime, nullptr, false, false, nullptr, false);
