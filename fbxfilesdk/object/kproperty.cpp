@@ -478,10 +478,12 @@ void KProperty::SetOwnedName(const char* pName)
     mInfo.SetFlag(eKPropertyInfoOwnedName, true);
 }
 
+// The copy is made before the old label goes: the text may be that label.
 void KProperty::SetLabel(const char* pLabel)
 {
+    char* lLabel = pLabel && *pLabel ? CopyText(pLabel) : nullptr;
     KMemoryFree(mInfo.mLabel);
-    mInfo.mLabel = pLabel && *pLabel ? CopyText(pLabel) : nullptr;
+    mInfo.mLabel = lLabel;
 }
 
 void KProperty::SetFlag(uint32_t pBits, bool pOn)

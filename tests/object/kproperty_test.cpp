@@ -257,6 +257,21 @@ TEST(KPropertyTest, LimitsAndFlagsSendEventOnlyOnChange)
     EXPECT_EQ(lLog.Count(eKPlugFlagsChanged), 2);
 }
 
+TEST(KPropertyTest, LabelIsACopyThatEmptyTextClears)
+{
+    ObjectScope lObject;
+    KProperty* lProperty = lObject->CreateProperty("P", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    char lText[] = "Nice Name";
+    lProperty->SetLabel(lText);
+    lText[0] = 'X';
+    EXPECT_STREQ(lProperty->GetLabel(), "Nice Name");
+    // Its own label as the new text: the copy is taken before the old one goes.
+    lProperty->SetLabel(lProperty->GetLabel());
+    EXPECT_STREQ(lProperty->GetLabel(), "Nice Name");
+    lProperty->SetLabel("");
+    EXPECT_EQ(lProperty->GetLabel(), nullptr);
+}
+
 namespace
 {
 double gSetterReceived = 0.0;
