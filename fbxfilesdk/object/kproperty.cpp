@@ -697,7 +697,9 @@ bool KProperty::ReadDoubles4(double* pOut, double pFourthDefault)
 
 KString KProperty::ToString()
 {
-    char lBuffer[160];
+    // "%f" of the largest double takes 317 characters: four of them, their
+    // commas and braces always fit.
+    char lBuffer[4 * 320 + 8];
     double lValues[4];
     switch (GetValueType())
     {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -168,6 +169,12 @@ TEST(KPropertyTest, ToStringShowsVectorsEnumsAndObjects)
 
     KProperty* lRgba = lObject->CreateProperty("A", eKPropertyColorRGBA, nullptr, false, false, nullptr, false);
     EXPECT_STREQ(lRgba->ToString().Buffer(), "{0.000000,0.000000,0.000000,0.000000}");
+    // The widest numbers are shown whole, not cut off.
+    const double kHuge[4] = {-DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+    lRgba->SetDoubles(kHuge);
+    const KString lHuge = lRgba->ToString();
+    EXPECT_EQ(lHuge.GetLen(), 4 * 317 + 5);
+    EXPECT_EQ(lHuge[lHuge.GetLen() - 1], '}');
 
     KProperty* lEnum = lObject->CreateProperty("E", eKPropertyEnum, nullptr, false, false, nullptr, false);
     lEnum->GetEnumList(true)->SetText("Off~On");
