@@ -353,6 +353,11 @@ void KPlug::SetStateFlag(uint32_t pBits, bool pOn)
 
 KPlugHandle* KPlug::GetHandle()
 {
+    if (mHandle && !KPlugHandleIsCurrent(this, mHandle))
+    {
+        // Its cell went with a stopped plug system.
+        mHandle = nullptr;
+    }
     if (!mHandle)
     {
         mHandle = KPlugHandleTake(this);
