@@ -453,13 +453,13 @@ void KProperty::SetNameAndValueType(const char* pName, KPropertyValueType pKind)
     mInfo.mValueType = pKind;
 }
 
-void KProperty::SetOwnedName(const char* pName)
+bool KProperty::SetOwnedName(const char* pName)
 {
     const char* lSource = pName ? pName : "";
     char* lCopy = static_cast<char*>(KMemoryAlloc(std::strlen(lSource) + 1));
     if (!lCopy)
     {
-        return;
+        return false;
     }
     char* lOut = lCopy;
     for (const char* lIn = lSource; *lIn; ++lIn)
@@ -476,6 +476,7 @@ void KProperty::SetOwnedName(const char* pName)
     }
     mInfo.mName = lCopy;
     mInfo.SetFlag(eKPropertyInfoOwnedName, true);
+    return true;
 }
 
 // The copy is made before the old label goes: the text may be that label.
@@ -818,7 +819,10 @@ bool KProperty::SetName(const char* pName, bool pMakeUnique)
     {
         return false;
     }
-    SetOwnedName(lName.Buffer());
+    if (!SetOwnedName(lName.Buffer()))
+    {
+        return false;
+    }
     NotifyPlugEvent(nullptr, eKPlugNameChanged, this, lName.Buffer(), mInfo.mName, nullptr);
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kobject.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kplugtesting.h"
 
 using objtest::Recorder;
@@ -245,6 +246,17 @@ TEST(KPropertyTest, RenameSendsEventsAndARefusedOneKeepsTheName)
     EXPECT_EQ(lRefusingLog.Count(eKPlugNameChanged), 0);
     lRefusing->Destruct();
     lRefusing->Destroy(0);
+
+    // A name that cannot be stored is no rename either.
+    lLog.mEvents.clear();
+    bool lRenamed = true;
+    {
+        const ScopedMemoryFunctions lFailing(&FailingAlloc);
+        lRenamed = lProperty->SetName("Third", false);
+    }
+    EXPECT_FALSE(lRenamed);
+    EXPECT_STREQ(lProperty->GetName(), "New");
+    EXPECT_EQ(lLog.Count(eKPlugNameChanged), 0);
 }
 
 TEST(KPropertyTest, LimitsAndFlagsSendEventOnlyOnChange)
