@@ -83,12 +83,13 @@ public:
 
     // Replaces the items by the pieces of pText between "~" separators; a
     // separator at the very end adds no empty piece. The index of the last
-    // item appended, 0 when none was.
+    // item appended, 0 when none was. The text is copied before the items
+    // go, since it may be one of theirs.
     virtual int SetText(const char* pText)
     {
+        const KString lText(pText);
         Clear();
         int lLast = 0;
-        const KString lText(pText);
         const char* lStart = lText.Buffer();
         const char* lEnd = lStart + lText.GetLen();
         const char* lPiece = lStart;

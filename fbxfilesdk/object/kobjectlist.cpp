@@ -91,7 +91,7 @@ void KPropertyObjectList::Clear()
 
 int KPropertyObjectList::GetChangeCount() const
 {
-    return mChangeCount;
+    return int32_t(mChangeCount);
 }
 
 void KPropertyObjectList::IncrementChangeCount()

@@ -53,7 +53,9 @@ private:
 
     int mClassIndex;
     int mClassValue;
-    int mChangeCount;
+    // Counted without sign so that a long-lived list wraps instead of
+    // overflowing; it reads as a signed 32-bit count.
+    uint32_t mChangeCount;
 };
 
 // Notification kinds of KObject::ObjectListNotify.

@@ -353,6 +353,11 @@ void KPlug::SetStateFlag(uint32_t pBits, bool pOn)
 
 KPlugHandle* KPlug::GetHandle()
 {
+    if (mHandle && !KPlugHandleIsCurrent(this, mHandle))
+    {
+        // Its cell went with a stopped plug system.
+        mHandle = nullptr;
+    }
     if (!mHandle)
     {
         mHandle = KPlugHandleTake(this);
@@ -1008,12 +1013,16 @@ int KPlug::GetSrcCountFiltered(int pClassIndex)
 
 KPlug* KPlug::GetSrcAtFiltered(int pIndex, int pClassIndex)
 {
-    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
+    KPlug* lList = pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
+                       ? this
+                       : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    // Callers pass indexes taken from files and public calls: one outside the
+    // list reads as no plug instead of past the array.
+    if (!lList || pIndex < 0 || pIndex >= lList->GetSrcCount())
     {
-        return GetSrc(pIndex);
+        return nullptr;
     }
-    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
-    return lView ? lView->GetSrc(pIndex) : nullptr;
+    return lList->GetSrc(pIndex);
 }
 
 int KPlug::GetDstCountFiltered(int pClassIndex)
@@ -1028,12 +1037,16 @@ int KPlug::GetDstCountFiltered(int pClassIndex)
 
 KPlug* KPlug::GetDstAtFiltered(int pIndex, int pClassIndex)
 {
-    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
+    KPlug* lList = pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
+                       ? this
+                       : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    // Callers pass indexes taken from files and public calls: one outside the
+    // list reads as no plug instead of past the array.
+    if (!lList || pIndex < 0 || pIndex >= lList->GetDstCount())
     {
-        return GetDst(pIndex);
+        return nullptr;
     }
-    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
-    return lView ? lView->GetDst(pIndex) : nullptr;
+    return lList->GetDst(pIndex);
 }
 
 KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)

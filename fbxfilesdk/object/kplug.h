@@ -233,7 +233,8 @@ public:
     uint8_t GetDstFlags(int pIndex) const { return mConnections.Dst(pIndex).mFlags; }
 
     // Class-filtered access: index -1 or KPlug's index read this plug's lists,
-    // any other the lists of the view for that class. Indexes are not checked.
+    // any other the lists of the view for that class. An index outside the
+    // list gives null.
     int GetSrcCountFiltered(int pClassIndex);
     KPlug* GetSrcAtFiltered(int pIndex, int pClassIndex);
     int GetDstCountFiltered(int pClassIndex);

@@ -176,6 +176,22 @@ struct KPlugHandlePool
         mFreeHead = lChunk;
         return true;
     }
+
+    // Whether the cell lies in one of this pool's chunks: a cell of a pool
+    // destroyed since is freed memory and must not be read.
+    bool Owns(const KPlugHandle* pCell) const
+    {
+        const uintptr_t lCell = reinterpret_cast<uintptr_t>(pCell);
+        for (int i = 0; i < mChunks.GetCount(); ++i)
+        {
+            const uintptr_t lFirst = reinterpret_cast<uintptr_t>(mChunks[i]);
+            if (lCell >= lFirst && lCell < lFirst + sizeof(KPlugHandle) * kPlugHandleChunkSize)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 KPlugHandlePool* gPlugHandlePool = nullptr;
@@ -247,6 +263,12 @@ KPlugHandle* KPlugHandleTake(KPlug* pPlug)
     return lCell;
 }
 
+bool KPlugHandleIsCurrent(const KPlug* pPlug, const KPlugHandle* pCell)
+{
+    return gPlugHandlePool && pCell && gPlugHandlePool->Owns(pCell) && pCell->mSerial != kPlugHandleFreeTag &&
+           pCell->mPlug == pPlug;
+}
+
 void KPlugHandleRelease(KPlug* pPlug, KPlugHandle*& pCell)
 {
     if (!gPlugHandlePool || !pCell)
@@ -254,7 +276,7 @@ void KPlugHandleRelease(KPlug* pPlug, KPlugHandle*& pCell)
         return;
     }
     KCriticalSectionLock lLock(gPlugHandlePool->mLock);
-    if (pCell->mSerial != kPlugHandleFreeTag && pCell->mPlug == pPlug)
+    if (KPlugHandleIsCurrent(pPlug, pCell))
     {
         pCell->mSerial = kPlugHandleFreeTag;
         pCell->mPlug = nullptr;
@@ -276,7 +298,7 @@ HdlKObject HdlKObject::Of(KPlug* pPlug)
 
 bool HdlKObject::IsAlive() const
 {
-    return gPlugHandlePool && mCell && mSerial != 0 && mCell->mSerial == mSerial;
+    return gPlugHandlePool && mCell && mSerial != 0 && gPlugHandlePool->Owns(mCell) && mCell->mSerial == mSerial;
 }
 
 KPlug* HdlKObject::Get() const

@@ -190,6 +190,9 @@ bool KPlugSystemIsRunning();
 // Pool operations used by KPlug; null and no-op while the pool does not exist.
 KPlugHandle* KPlugHandleTake(KPlug* pPlug);
 void KPlugHandleRelease(KPlug* pPlug, KPlugHandle*& pCell);
+// Whether pCell is pPlug's cell in the running pool; false for a cell kept from
+// a pool that has been destroyed since.
+bool KPlugHandleIsCurrent(const KPlug* pPlug, const KPlugHandle* pCell);
 
 // The number of plugs alive in the process.
 int KPlugGetLiveCount();

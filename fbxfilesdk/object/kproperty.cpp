@@ -83,6 +83,57 @@ int ParseDecimalInt(const char* pText)
     return int(lValue);
 }
 
+// Blanks, an optional sign, digits, an optional fraction and exponent; reading
+// stops at the first other character, and nothing readable gives 0.0. Only
+// that decimal span reaches strtod, which would also read hexadecimal, "inf"
+// and "nan".
+double ParseDecimalDouble(const char* pText)
+{
+    while (IsBlank(*pText))
+    {
+        ++pText;
+    }
+    const char* lEnd = pText;
+    if (*lEnd == '+' || *lEnd == '-')
+    {
+        ++lEnd;
+    }
+    bool lDigits = false;
+    for (; *lEnd >= '0' && *lEnd <= '9'; ++lEnd)
+    {
+        lDigits = true;
+    }
+    if (*lEnd == '.')
+    {
+        for (++lEnd; *lEnd >= '0' && *lEnd <= '9'; ++lEnd)
+        {
+            lDigits = true;
+        }
+    }
+    if (!lDigits)
+    {
+        return 0.0;
+    }
+    if (*lEnd == 'e' || *lEnd == 'E')
+    {
+        const char* lExponent = lEnd + 1;
+        if (*lExponent == '+' || *lExponent == '-')
+        {
+            ++lExponent;
+        }
+        if (*lExponent >= '0' && *lExponent <= '9')
+        {
+            lEnd = lExponent;
+            while (*lEnd >= '0' && *lEnd <= '9')
+            {
+                ++lEnd;
+            }
+        }
+    }
+    const KString lNumber(pText, int(lEnd - pText));
+    return std::strtod(lNumber.Buffer(), nullptr);
+}
+
 char* CopyText(const char* pText)
 {
     const size_t lLength = std::strlen(pText);
@@ -402,13 +453,13 @@ void KProperty::SetNameAndValueType(const char* pName, KPropertyValueType pKind)
     mInfo.mValueType = pKind;
 }
 
-void KProperty::SetOwnedName(const char* pName)
+bool KProperty::SetOwnedName(const char* pName)
 {
     const char* lSource = pName ? pName : "";
     char* lCopy = static_cast<char*>(KMemoryAlloc(std::strlen(lSource) + 1));
     if (!lCopy)
     {
-        return;
+        return false;
     }
     char* lOut = lCopy;
     for (const char* lIn = lSource; *lIn; ++lIn)
@@ -425,12 +476,15 @@ void KProperty::SetOwnedName(const char* pName)
     }
     mInfo.mName = lCopy;
     mInfo.SetFlag(eKPropertyInfoOwnedName, true);
+    return true;
 }
 
+// The copy is made before the old label goes: the text may be that label.
 void KProperty::SetLabel(const char* pLabel)
 {
+    char* lLabel = pLabel && *pLabel ? CopyText(pLabel) : nullptr;
     KMemoryFree(mInfo.mLabel);
-    mInfo.mLabel = pLabel && *pLabel ? CopyText(pLabel) : nullptr;
+    mInfo.mLabel = lLabel;
 }
 
 void KProperty::SetFlag(uint32_t pBits, bool pOn)
@@ -601,7 +655,7 @@ bool KProperty::FromString(const char* pText)
         return false;
     case eKPropertyFloat:
     case eKPropertyDouble:
-        return mStorage == eKPropertyDouble && SetDouble(std::strtod(pText, nullptr));
+        return mStorage == eKPropertyDouble && SetDouble(ParseDecimalDouble(pText));
     case eKPropertyCharPtr:
         return mStorage == eKPropertyCharPtr && SetValue(&pText);
     case eKPropertyTime:
@@ -644,7 +698,9 @@ bool KProperty::ReadDoubles4(double* pOut, double pFourthDefault)
 
 KString KProperty::ToString()
 {
-    char lBuffer[160];
+    // "%f" of the largest double takes 317 characters: four of them, their
+    // commas and braces always fit.
+    char lBuffer[4 * 320 + 8];
     double lValues[4];
     switch (GetValueType())
     {
@@ -763,7 +819,10 @@ bool KProperty::SetName(const char* pName, bool pMakeUnique)
     {
         return false;
     }
-    SetOwnedName(lName.Buffer());
+    if (!SetOwnedName(lName.Buffer()))
+    {
+        return false;
+    }
     NotifyPlugEvent(nullptr, eKPlugNameChanged, this, lName.Buffer(), mInfo.mName, nullptr);
     return true;
 }

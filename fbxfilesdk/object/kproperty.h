@@ -117,7 +117,8 @@ public:
     virtual bool SetDouble(double pValue);
     virtual bool GetDoubles(double* pOut);
     virtual bool SetDoubles(const double* pIn);
-    // Answers false when the rename is refused (event 27 answered false).
+    // Answers false when the rename is refused (event 27 answered false) or
+    // memory runs out; the name is then kept.
     virtual bool SetName(const char* pName, bool pMakeUnique);
     // Copies the value (read through the getter when bound) to pOut, which
     // must hold the property's value type. Returns pOut.
@@ -150,8 +151,9 @@ public:
     bool IsInfoFlag8() const { return HasInfoFlag(eKPropertyInfoObjectList); }
     bool IsInfoFlag64() const { return HasInfoFlag(eKPropertyInfoUser); }
     void SetInfoFlagsListOrUser() { mInfo.SetFlag(eKPropertyInfoList | eKPropertyInfoObjectList, true); }
-    // Stores an owned copy of pName without its double quotes.
-    void SetOwnedName(const char* pName);
+    // Stores an owned copy of pName without its double quotes; false (and the
+    // name kept) when memory runs out.
+    bool SetOwnedName(const char* pName);
 
     // Property flags belong to the owning classes; a change sends event 31.
     void SetFlag(uint32_t pBits, bool pOn);

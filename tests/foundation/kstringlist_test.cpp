@@ -43,6 +43,12 @@ TEST(KStringListTest, SetTextSplitsAtEverySeparatorButATrailingOne)
             EXPECT_EQ(lList.GetReferenceAt(i), 0);
         }
     }
+
+    // The text may be one of the items being replaced.
+    KStringList lOwn;
+    lOwn.Add("p~q", 1);
+    EXPECT_EQ(lOwn.SetText(lOwn.GetStringAt(0)), 1);
+    EXPECT_EQ(Items(lOwn), (std::vector<std::string>{"p", "q"}));
 }
 
 TEST(KStringListTest, GetTextAppendsItemsJoinedBySeparators)

@@ -292,6 +292,11 @@ TEST(KObjectTest, FilteredAccessSeesOnlyObjectsOfTheClass)
     EXPECT_EQ(lObject->GetSrcObjectFiltered(1, gPlugClassIndex_KObject), lSecond);
     EXPECT_EQ(lObject->GetSrcObjectFiltered(1, -1), nullptr);
     EXPECT_EQ(lFirst->GetDstObjectFiltered(0, gPlugClassIndex_KObject), lObject);
+    // Indexes outside the lists read as no object.
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(2, gPlugClassIndex_KObject), nullptr);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(-1, -1), nullptr);
+    EXPECT_EQ(lObject->GetSrcObjectFiltered(3, -1), nullptr);
+    EXPECT_EQ(lFirst->GetDstObjectFiltered(1, gPlugClassIndex_KObject), nullptr);
 
     // The view follows later changes and goes with its object.
     lObject->DisconnectSrc(lFirst);

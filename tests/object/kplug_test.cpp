@@ -238,6 +238,38 @@ TEST(KPlugTest, ReplaceSourceSendsBeforeAndAfterPairsAroundTheExchange)
     EXPECT_TRUE(lLog.mEvents.empty());
 }
 
+TEST(KPlugTest, ReplaceDestinationMirrorsTheSourceSideAndPlacesInTheNewPlug)
+{
+    Recorder lLog;
+    TestPlug S;
+    TestPlug lFirst;
+    TestPlug A;
+    TestPlug lLast;
+    TestPlug B;
+    TestPlug lOwnOfB;
+    ASSERT_TRUE(S.ConnectDst(&lFirst));
+    ASSERT_TRUE(S.ConnectDst(&A));
+    ASSERT_TRUE(S.ConnectDst(&lLast));
+    ASSERT_TRUE(B.ConnectSrc(&lOwnOfB));
+    lLog.Watch(&S);
+    lLog.Watch(&A);
+    lLog.Watch(&B);
+
+    // The old plug is the destination end (12, 13), this plug the source end
+    // (10, 11); S goes before B's source at index 0.
+    ASSERT_TRUE(S.ReplaceDst(&A, &B, 0));
+    const std::vector<Event> kExpected = {
+        {12, &A, -1, &S}, {10, &S, -1, &A},                                    // before pair
+        {6, &A, 0, &S},   {7, &S, 1, &A},   {8, &A, 0, &S}, {9, &S, 1, &A},    // disconnection
+        {0, &B, -1, &S},  {1, &S, -1, &B},  {2, &B, -1, &S}, {3, &S, -1, &B},  // connection
+        {4, &B, 0, &S},   {5, &S, 1, &B},   {13, &A, -1, &S}, {11, &S, -1, &A} // after pair
+    };
+    EXPECT_EQ(lLog.mEvents, kExpected);
+    EXPECT_EQ(Destinations(S), (std::vector<KPlug*>{&lFirst, &B, &lLast}));
+    EXPECT_EQ(Sources(B), (std::vector<KPlug*>{&S, &lOwnOfB}));
+    EXPECT_EQ(A.GetSrcCount(), 0);
+}
+
 TEST(KPlugTest, ReplacementWhoseDisconnectionFailsStillSendsBothPairs)
 {
     Recorder lLog;

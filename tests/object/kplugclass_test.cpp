@@ -126,6 +126,24 @@ TEST(KPlugHandleTest, HandleIsStableAndDiesWithItsPlugEvenAfterCellReuse)
     EXPECT_NE(lSecondHandle.mSerial, kPlugHandleFreeTag);
 }
 
+TEST(KPlugHandleTest, HandlesOfAStoppedPlugSystemStayDeadAfterARestart)
+{
+    TestPlug lPlug;
+    HdlKObject lOld;
+    {
+        PlugSystemScope lSystem;
+        lOld = HdlKObject::Of(&lPlug);
+        ASSERT_TRUE(lOld.IsAlive());
+    }
+    // The old cell's memory went with the first pool: it is neither read nor
+    // given back, and the plug takes a cell of the new pool.
+    PlugSystemScope lSystem;
+    EXPECT_FALSE(lOld.IsAlive());
+    const HdlKObject lNew = HdlKObject::Of(&lPlug);
+    EXPECT_TRUE(lNew.IsAlive());
+    EXPECT_EQ(lNew.Get(), &lPlug);
+}
+
 TEST(KPlugHandleTest, NothingIsAliveWhileThePlugSystemIsStopped)
 {
     TestPlug lPlug;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kobject.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kplugtesting.h"
 
 using objtest::Recorder;
@@ -131,8 +133,19 @@ TEST(KPropertyTest, FromStringReadsTextByKind)
 
     ObjectScope lObject;
     KProperty* lDouble = lObject->CreateProperty("D", eKPropertyDouble, nullptr, false, false, nullptr, false);
-    EXPECT_TRUE(lDouble->FromString(" 2.5e1x"));
-    EXPECT_DOUBLE_EQ(lDouble->GetDouble(), 25.0);
+    // Only decimal text is read: hexadecimal, "inf" and "nan" stop at their
+    // first character that is not part of a decimal number.
+    const struct
+    {
+        const char* mText;
+        double mValue;
+    } kNumbers[] = {{" 2.5e1x", 25.0}, {"-.5", -0.5}, {"3e", 3.0}, {"0x10", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"", 0.0}};
+    for (const auto& lNumber : kNumbers)
+    {
+        ASSERT_TRUE(lDouble->SetDouble(7.0));
+        EXPECT_TRUE(lDouble->FromString(lNumber.mText)) << lNumber.mText;
+        EXPECT_DOUBLE_EQ(lDouble->GetDouble(), lNumber.mValue) << lNumber.mText;
+    }
     EXPECT_FALSE(lDouble->FromString(nullptr));
 
     KProperty* lTime = lObject->CreateProperty("T", eKPropertyTime, nullptr, false, false, nullptr, false);
@@ -157,6 +170,12 @@ TEST(KPropertyTest, ToStringShowsVectorsEnumsAndObjects)
 
     KProperty* lRgba = lObject->CreateProperty("A", eKPropertyColorRGBA, nullptr, false, false, nullptr, false);
     EXPECT_STREQ(lRgba->ToString().Buffer(), "{0.000000,0.000000,0.000000,0.000000}");
+    // The widest numbers are shown whole, not cut off.
+    const double kHuge[4] = {-DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+    lRgba->SetDoubles(kHuge);
+    const KString lHuge = lRgba->ToString();
+    EXPECT_EQ(lHuge.GetLen(), 4 * 317 + 5);
+    EXPECT_EQ(lHuge[lHuge.GetLen() - 1], '}');
 
     KProperty* lEnum = lObject->CreateProperty("E", eKPropertyEnum, nullptr, false, false, nullptr, false);
     lEnum->GetEnumList(true)->SetText("Off~On");
@@ -227,6 +246,17 @@ TEST(KPropertyTest, RenameSendsEventsAndARefusedOneKeepsTheName)
     EXPECT_EQ(lRefusingLog.Count(eKPlugNameChanged), 0);
     lRefusing->Destruct();
     lRefusing->Destroy(0);
+
+    // A name that cannot be stored is no rename either.
+    lLog.mEvents.clear();
+    bool lRenamed = true;
+    {
+        const ScopedMemoryFunctions lFailing(&FailingAlloc);
+        lRenamed = lProperty->SetName("Third", false);
+    }
+    EXPECT_FALSE(lRenamed);
+    EXPECT_STREQ(lProperty->GetName(), "New");
+    EXPECT_EQ(lLog.Count(eKPlugNameChanged), 0);
 }
 
 TEST(KPropertyTest, LimitsAndFlagsSendEventOnlyOnChange)
@@ -244,6 +274,21 @@ TEST(KPropertyTest, LimitsAndFlagsSendEventOnlyOnChange)
     lProperty->SetFlag(4, true);
     EXPECT_TRUE(lProperty->GetFlag(4));
     EXPECT_EQ(lLog.Count(eKPlugFlagsChanged), 2);
+}
+
+TEST(KPropertyTest, LabelIsACopyThatEmptyTextClears)
+{
+    ObjectScope lObject;
+    KProperty* lProperty = lObject->CreateProperty("P", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    char lText[] = "Nice Name";
+    lProperty->SetLabel(lText);
+    lText[0] = 'X';
+    EXPECT_STREQ(lProperty->GetLabel(), "Nice Name");
+    // Its own label as the new text: the copy is taken before the old one goes.
+    lProperty->SetLabel(lProperty->GetLabel());
+    EXPECT_STREQ(lProperty->GetLabel(), "Nice Name");
+    lProperty->SetLabel("");
+    EXPECT_EQ(lProperty->GetLabel(), nullptr);
 }
 
 namespace
