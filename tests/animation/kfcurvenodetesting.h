@@ -1,15 +1,35 @@
-// Helpers shared by the KFCurveNode tests: leaf channels that own a curve with a
-// default value, and three-leaf vector channels of a given layer type.
+// Helpers shared by the KFCurveNode tests: keys added through a curve pointer,
+// leaf channels that own a curve with a default value, and three-leaf vector
+// channels of a given layer type.
 #ifndef TESTS_ANIMATION_KFCURVENODETESTING_H
 #define TESTS_ANIMATION_KFCURVENODETESTING_H
 
+#include <cstdint>
+
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvetesting.h"
+
+// A key at pTime with auto tangents; a constant key instead takes pConstantMode,
+// since the auto-tangent bit would read as "take the next key's value".
+inline void AddKey(KFCurve* pCurve, KTime pTime, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR,
+                   uint32_t pConstantMode = KFCURVE_CONSTANT_STANDARD)
+{
+    uint32_t lMode = pInterpolation == KFCURVE_INTERPOLATION_CONSTANT ? pConstantMode : KFCURVE_TANGEANT_AUTO;
+    pCurve->KeyAdd(pTime, MakeKeyAt(pTime, pValue, pInterpolation, lMode));
+}
+
+// A leaf of the given layer type whose curve holds the default value 0.
+inline KFCurveNode* LayerLeaf(const char* pName, int pLayerType)
+{
+    KFCurveNode* lLeaf = KFCurveNode::Create(pName, nullptr, pLayerType);
+    lLeaf->FCurveSet(KFCurve::Create());
+    return lLeaf;
+}
 
 inline KFCurveNode* Leaf(const char* pName, float pDefault = 0.0f)
 {
-    KFCurveNode* lLeaf = KFCurveNode::Create(pName, nullptr);
-    lLeaf->FCurveSet(KFCurve::Create());
+    KFCurveNode* lLeaf = LayerLeaf(pName, KFCL_NOLAYER);
     lLeaf->FCurveGet()->SetValue(pDefault);
     return lLeaf;
 }
