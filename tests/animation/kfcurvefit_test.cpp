@@ -8,23 +8,14 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvetesting.h"
 
 namespace {
-
-const int64_t kTicksPerSecond = 46186158000LL;
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * double(kTicksPerSecond)));
-}
 
 void AddKey(KFCurve& pCurve, KTime pTime, float pValue, uint32_t pInterpolation,
             uint32_t pMode = KFCURVE_TANGEANT_AUTO, float pRightSlope = 0.0f, float pNextLeftSlope = 0.0f)
 {
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, pInterpolation, pMode, pRightSlope, pNextLeftSlope);
-    pCurve.KeyAdd(pTime, lKey);
+    pCurve.KeyAdd(pTime, MakeKeyAt(pTime, pValue, pInterpolation, pMode, pRightSlope, pNextLeftSlope));
 }
 
 TEST(KFCurveFitTest, RefinementInsertsKeysWhereTheCurveStraysAndStopsAtTheMinimumStep)
