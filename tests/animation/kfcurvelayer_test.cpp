@@ -30,15 +30,6 @@ KFCurveNode* LayeredLeaf(int pLayerType, const std::vector<std::pair<int, float>
     return lBase;
 }
 
-KDynamicArray IdList(const std::vector<int32_t>& pIds)
-{
-    KDynamicArray lList(16, int(sizeof(int32_t)));
-    for (int32_t lId : pIds) {
-        lList.AddPointer(&lId);
-    }
-    return lList;
-}
-
 TEST(KFCurveLayerTest, AccumulationCombinesTheListedLayersOnly)
 {
     NodePtr lBase(LayeredLeaf(KFCL_ADD, {{0, 1.0f}, {1, 10.0f}, {2, 100.0f}}));

@@ -168,10 +168,7 @@ TEST(KFCurveNodeMergeTest, ListedLayersAreRemovedFromTheChain)
 {
     NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
     lNode->AddLayer(2);
-    KDynamicArray lIds(16, int(sizeof(int32_t)));
-    for (int32_t lId : {0, 1}) {
-        lIds.AddPointer(&lId);
-    }
+    KDynamicArray lIds = IdList({0, 1});
     KFCurveNode::MergeLayersOverSpan(lNode.get(), &lIds, 2, 2 | 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
                                      nullptr, true, nullptr);
     // The base keeps its node with keyless curves; layer 1 is gone; layer 2 holds the merge.

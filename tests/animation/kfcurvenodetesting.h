@@ -1,13 +1,15 @@
 // Helpers shared by the KFCurveNode tests: keys added through a curve pointer,
-// leaf channels that own a curve with a default value, and three-leaf vector
-// channels of a given layer type.
+// leaf channels that own a curve with a default value, three-leaf vector
+// channels of a given layer type, and lists of layer ids.
 #ifndef TESTS_ANIMATION_KFCURVENODETESTING_H
 #define TESTS_ANIMATION_KFCURVENODETESTING_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "tests/animation/kfcurvetesting.h"
 
 // A key at pTime with auto tangents; a constant key instead takes pConstantMode,
@@ -43,6 +45,16 @@ inline KFCurveNode* Vector(const char* pName, int pLayerType, double pX = 0.0, d
     lNode->Add(Leaf("Z", float(pZ)));
     lNode->SetLayerType(pLayerType);
     return lNode;
+}
+
+// A list of layer ids as the layer routines take it: int32_t items.
+inline KDynamicArray IdList(const std::vector<int32_t>& pIds)
+{
+    KDynamicArray lList(16, int(sizeof(int32_t)));
+    for (int32_t lId : pIds) {
+        lList.AddPointer(&lId);
+    }
+    return lList;
 }
 
 #endif
