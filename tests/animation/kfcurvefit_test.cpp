@@ -8,6 +8,7 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvenodetesting.h"
 #include "tests/animation/kfcurvetesting.h"
 
 namespace {
@@ -146,8 +147,7 @@ KFCurveNode* Translation(const float (&pValues)[3][3])
     KFCurveNode* lNode = KFCurveNode::Create("T", nullptr);
     const char* lNames[3] = {"X", "Y", "Z"};
     for (int c = 0; c < 3; c++) {
-        KFCurveNode* lLeaf = KFCurveNode::Create(lNames[c], nullptr);
-        lLeaf->FCurveSet(KFCurve::Create());
+        KFCurveNode* lLeaf = Leaf(lNames[c]);
         for (int k = 0; k < 3; k++) {
             AddKey(*lLeaf->FCurveGet(), Seconds(0.5 * k), pValues[c][k], KFCURVE_INTERPOLATION_LINEAR);
         }
