@@ -365,7 +365,6 @@ TEST(KFCurveNodeEvaluateTest, CombinationRoutinesWorkInPlace)
     EXPECT_NEAR(lAngles[2], 90.0, 1e-9);
 
     NodePtr lQ(Vector("Q", KFCL_QUAT));
-    lQ->SetLayerType(KFCL_QUAT);
     double lI[] = {1.0, 0.0, 0.0, 0.0};
     const double lJ[] = {0.0, 1.0, 0.0, 0.0};
     KFCurveNode::CombineLayer(lQ.get(), lI, lI, lJ);
