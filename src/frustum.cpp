@@ -7,8 +7,8 @@
 #include <cmath>
 
 Frustum::Frustum()
-    : mNear(0.0f), mFar(0.0f), mRatio(0.0f), mAngle(0.0f), mTangent(0.0f), mNearHalfHeight(0.0f),
-      mNearHalfWidth(0.0f), mFarHalfWidth(0.0f), mFarHalfHeight(0.0f)
+    : mNear(0.0f), mFar(0.0f), mRatio(0.0f), mAngle(0.0f), mNearHalfHeight(0.0f), mNearHalfWidth(0.0f),
+      mFarHalfWidth(0.0f), mFarHalfHeight(0.0f)
 {
 }
 
@@ -18,10 +18,10 @@ void Frustum::setProjection(float angle, float ratio, float nearDistance, float 
     mRatio = ratio;
     mNear = nearDistance;
     mFar = farDistance;
-    mTangent = static_cast<float>(std::tan(angle * (static_cast<double>(kPi) / 180.0) * 0.5));
-    mNearHalfHeight = mNear * mTangent;
+    const float tangent = static_cast<float>(std::tan(angle * (static_cast<double>(kPi) / 180.0) * 0.5));
+    mNearHalfHeight = mNear * tangent;
     mNearHalfWidth = mNearHalfHeight * mRatio;
-    mFarHalfHeight = mFar * mTangent;
+    mFarHalfHeight = mFar * tangent;
     mFarHalfWidth = mFarHalfHeight * mRatio;
 }
 
