@@ -25,14 +25,19 @@ float groundHeight(const Terrain& terrain, const Vector3& p)
                                       p.z() + static_cast<float>(terrain.getLength() / 2));
 }
 
+// The player's shot, leaving from its position along its pitch and yaw.
+Projectile* shotFrom(const Vector3& position, const Vector3& angles)
+{
+    return new Projectile(position.x(), position.y(), position.z(), angles.x(), angles.y(), 0.0f, 0.1f, 1.0f);
+}
+
 } // namespace
 
 Player::Player(Model* model, Terrain* terrain)
     : mModel(model), mTerrain(terrain), mAmbient(0.5f, 0.5f, 0.5f), mDiffuse(0.5f, 0.5f, 0.5f),
       mSpecular(0.5f, 0.5f, 0.5f)
 {
-    mProjectile = new Projectile(mPosition.x(), mPosition.y(), mPosition.z(), mAngles.x(), mAngles.y(), 0.0f,
-                                 0.1f, 1.0f);
+    mProjectile = shotFrom(mPosition, mAngles);
     mPosition.setY(groundHeight(*mTerrain, mPosition));
 }
 
@@ -107,8 +112,7 @@ void Player::draw() const
 void Player::fire()
 {
     delete mProjectile;
-    mProjectile = new Projectile(mPosition.x(), mPosition.y(), mPosition.z(), mAngles.x(), mAngles.y(), 0.0f,
-                                 0.1f, 1.0f);
+    mProjectile = shotFrom(mPosition, mAngles);
     mProjectile->setActive(true);
 }
 
