@@ -121,29 +121,30 @@ void Player::applyMaterial() const
     ::applyMaterial(mAmbient, mDiffuse, mSpecular, mShininess);
 }
 
-void Player::keyDown(unsigned char key, int, int)
+bool* Player::heldKeyFlag(unsigned char key)
 {
     switch (key) {
-    case 'w': mForward = true; break;
-    case 'a': mLeft = true; break;
-    case 'd': mRight = true; break;
-    case 's': mBack = true; break;
-    case 'p': mPaused = true; break;
-    case 'r': mSpeed = (mSpeed == 10.0f) ? 30.0f : 10.0f; break;
-    default: break;
+    case 'w': return &mForward;
+    case 'a': return &mLeft;
+    case 'd': return &mRight;
+    case 's': return &mBack;
+    case 'p': return &mPaused;
+    default: return nullptr;
     }
+}
+
+void Player::keyDown(unsigned char key, int, int)
+{
+    if (key == 'r')
+        mSpeed = (mSpeed == 10.0f) ? 30.0f : 10.0f;
+    else if (bool* held = heldKeyFlag(key))
+        *held = true;
 }
 
 void Player::keyUp(unsigned char key, int, int)
 {
-    switch (key) {
-    case 'w': mForward = false; break;
-    case 'a': mLeft = false; break;
-    case 'd': mRight = false; break;
-    case 's': mBack = false; break;
-    case 'p': mPaused = false; break;
-    default: break;
-    }
+    if (bool* held = heldKeyFlag(key))
+        *held = false;
 }
 
 CameraPlacement placeCamera(const Player& player, float distance)
