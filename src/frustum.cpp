@@ -7,8 +7,8 @@
 #include <cmath>
 
 Frustum::Frustum()
-    : mNear(0.0f), mFar(0.0f), mRatio(0.0f), mAngle(0.0f), mTangent(0.0f), mNearHalfHeight(0.0f),
-      mNearHalfWidth(0.0f), mFarHalfWidth(0.0f), mFarHalfHeight(0.0f)
+    : mNear(0.0f), mFar(0.0f), mRatio(0.0f), mAngle(0.0f), mNearHalfHeight(0.0f), mNearHalfWidth(0.0f),
+      mFarHalfWidth(0.0f), mFarHalfHeight(0.0f)
 {
 }
 
@@ -18,10 +18,10 @@ void Frustum::setProjection(float angle, float ratio, float nearDistance, float 
     mRatio = ratio;
     mNear = nearDistance;
     mFar = farDistance;
-    mTangent = static_cast<float>(std::tan(angle * (static_cast<double>(kPi) / 180.0) * 0.5));
-    mNearHalfHeight = mNear * mTangent;
+    const float tangent = static_cast<float>(std::tan(angle * (static_cast<double>(kPi) / 180.0) * 0.5));
+    mNearHalfHeight = mNear * tangent;
     mNearHalfWidth = mNearHalfHeight * mRatio;
-    mFarHalfHeight = mFar * mTangent;
+    mFarHalfHeight = mFar * tangent;
     mFarHalfWidth = mFarHalfHeight * mRatio;
 }
 
@@ -85,6 +85,20 @@ void quad(const Vector3* c, int a, int b, int d, int e)
     vertex(c[e]);
 }
 
+void quad(const Vector3* c, const int (&corners)[4])
+{
+    quad(c, corners[0], corners[1], corners[2], corners[3]);
+}
+
+// The six faces, near and far first; the first four outline every edge.
+const int kFaces[6][4] = {
+    {Frustum::NearTopLeft, Frustum::NearTopRight, Frustum::NearBottomRight, Frustum::NearBottomLeft},
+    {Frustum::FarTopRight, Frustum::FarTopLeft, Frustum::FarBottomLeft, Frustum::FarBottomRight},
+    {Frustum::NearBottomLeft, Frustum::NearBottomRight, Frustum::FarBottomRight, Frustum::FarBottomLeft},
+    {Frustum::NearTopRight, Frustum::NearTopLeft, Frustum::FarTopLeft, Frustum::FarTopRight},
+    {Frustum::NearTopLeft, Frustum::NearBottomLeft, Frustum::FarBottomLeft, Frustum::FarTopLeft},
+    {Frustum::NearBottomRight, Frustum::NearTopRight, Frustum::FarTopRight, Frustum::FarBottomRight}};
+
 } // namespace
 
 void Frustum::drawPlanes() const
@@ -92,12 +106,8 @@ void Frustum::drawPlanes() const
     const Vector3* c = mCorners;
     glColor3f(1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
-    quad(c, NearTopLeft, NearTopRight, NearBottomRight, NearBottomLeft);
-    quad(c, FarTopRight, FarTopLeft, FarBottomLeft, FarBottomRight);
-    quad(c, NearBottomLeft, NearBottomRight, FarBottomRight, FarBottomLeft);
-    quad(c, NearTopRight, NearTopLeft, FarTopLeft, FarTopRight);
-    quad(c, NearTopLeft, NearBottomLeft, FarBottomLeft, FarTopLeft);
-    quad(c, NearBottomRight, NearTopRight, FarTopRight, FarBottomRight);
+    for (const auto& face : kFaces)
+        quad(c, face);
     glEnd();
 }
 
@@ -114,13 +124,9 @@ void Frustum::drawEdges() const
 {
     const Vector3* c = mCorners;
     glColor3f(1.0f, 0.0f, 0.0f);
-    const int loops[4][4] = {{NearTopLeft, NearTopRight, NearBottomRight, NearBottomLeft},
-                             {FarTopRight, FarTopLeft, FarBottomLeft, FarBottomRight},
-                             {NearBottomLeft, NearBottomRight, FarBottomRight, FarBottomLeft},
-                             {NearTopRight, NearTopLeft, FarTopLeft, FarTopRight}};
-    for (const auto& loop : loops) {
+    for (int i = 0; i < 4; ++i) {
         glBegin(GL_LINE_LOOP);
-        quad(c, loop[0], loop[1], loop[2], loop[3]);
+        quad(c, kFaces[i]);
         glEnd();
     }
 }

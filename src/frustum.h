@@ -37,7 +37,6 @@ private:
     float mNear, mFar;
     float mRatio;
     float mAngle;
-    float mTangent;
     float mNearHalfHeight, mNearHalfWidth;
     float mFarHalfWidth, mFarHalfHeight;
     Plane mPlanes[6];

@@ -21,6 +21,24 @@ namespace {
 
 constexpr double kMessageSeconds = 1.5;
 
+// Puts a window-sized orthographic projection over the current one, leaving
+// the model-view matrix current; popWindowOrtho restores the projection.
+void pushWindowOrtho()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, glutGet(GLUT_WINDOW_WIDTH), 0, glutGet(GLUT_WINDOW_HEIGHT), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void popWindowOrtho()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 } // namespace
 
 void countFrame(int nowMs)
@@ -63,11 +81,7 @@ void crosshairLines(float width, float height, int lines[8])
 
 void drawText(int x, int y, const char* text, float red, float green, float blue)
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, glutGet(GLUT_WINDOW_WIDTH), 0, glutGet(GLUT_WINDOW_HEIGHT), -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    pushWindowOrtho();
     glPushMatrix();
     glLoadIdentity();
     glColor3f(red, green, blue);
@@ -81,9 +95,7 @@ void drawText(int x, int y, const char* text, float red, float green, float blue
         glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, *c);
     }
     glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popWindowOrtho();
 }
 
 void drawCrosshair(float width, float height)
@@ -117,13 +129,7 @@ void drawHud()
         drawText(40, 40, gFpsText, 1.0f, 1.0f, 1.0f);
 
     int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    pushWindowOrtho();
     drawCrosshair(static_cast<float>(width), static_cast<float>(height));
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popWindowOrtho();
 }

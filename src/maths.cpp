@@ -132,43 +132,20 @@ Matrix4 Matrix4::translation(float x, float y, float z)
     return r;
 }
 
-Matrix4 Matrix4::rotationX(float degrees)
-{
-    float a = degreesToRadians(degrees);
-    float c = std::cos(a), s = std::sin(a);
-    Matrix4 r;
-    r.m[5] = c;
-    r.m[10] = c;
-    r.m[6] = s;
-    r.m[9] = -s;
-    return r;
-}
-
-Matrix4 Matrix4::rotationY(float degrees)
-{
-    float a = degreesToRadians(degrees);
-    float c = std::cos(a), s = std::sin(a);
-    Matrix4 r;
-    r.m[0] = c;
-    r.m[10] = c;
-    r.m[2] = -s;
-    r.m[8] = s;
-    return r;
-}
-
-Matrix4 Matrix4::rotationZ(float degrees)
-{
-    float a = degreesToRadians(degrees);
-    float c = std::cos(a), s = std::sin(a);
-    Matrix4 r;
-    r.m[0] = c;
-    r.m[5] = c;
-    r.m[1] = s;
-    r.m[4] = -s;
-    return r;
-}
-
 namespace {
+
+// A rotation by degrees that turns axis a toward axis b (x = 0, y = 1, z = 2).
+Matrix4 planeRotation(int a, int b, float degrees)
+{
+    float angle = degreesToRadians(degrees);
+    float c = std::cos(angle), s = std::sin(angle);
+    Matrix4 r;
+    r[a * 5] = c;
+    r[b * 5] = c;
+    r[b + 4 * a] = s;
+    r[a + 4 * b] = -s;
+    return r;
+}
 
 // a x b for column-major matrices.
 Matrix4 product(const Matrix4& a, const Matrix4& b)
@@ -185,6 +162,10 @@ Matrix4 product(const Matrix4& a, const Matrix4& b)
 }
 
 } // namespace
+
+Matrix4 Matrix4::rotationX(float degrees) { return planeRotation(1, 2, degrees); }
+Matrix4 Matrix4::rotationY(float degrees) { return planeRotation(2, 0, degrees); }
+Matrix4 Matrix4::rotationZ(float degrees) { return planeRotation(0, 1, degrees); }
 
 Matrix4 Matrix4::preMultiply(Matrix4 other) const { return product(other, *this); }
 Matrix4 Matrix4::multiplyRight(const Matrix4& other) const { return product(other, *this); }

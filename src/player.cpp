@@ -25,14 +25,19 @@ float groundHeight(const Terrain& terrain, const Vector3& p)
                                       p.z() + static_cast<float>(terrain.getLength() / 2));
 }
 
+// The player's shot, leaving from its position along its pitch and yaw.
+Projectile* shotFrom(const Vector3& position, const Vector3& angles)
+{
+    return new Projectile(position.x(), position.y(), position.z(), angles.x(), angles.y(), 0.0f, 0.1f, 1.0f);
+}
+
 } // namespace
 
 Player::Player(Model* model, Terrain* terrain)
     : mModel(model), mTerrain(terrain), mAmbient(0.5f, 0.5f, 0.5f), mDiffuse(0.5f, 0.5f, 0.5f),
       mSpecular(0.5f, 0.5f, 0.5f)
 {
-    mProjectile = new Projectile(mPosition.x(), mPosition.y(), mPosition.z(), mAngles.x(), mAngles.y(), 0.0f,
-                                 0.1f, 1.0f);
+    mProjectile = shotFrom(mPosition, mAngles);
     mPosition.setY(groundHeight(*mTerrain, mPosition));
 }
 
@@ -107,8 +112,7 @@ void Player::draw() const
 void Player::fire()
 {
     delete mProjectile;
-    mProjectile = new Projectile(mPosition.x(), mPosition.y(), mPosition.z(), mAngles.x(), mAngles.y(), 0.0f,
-                                 0.1f, 1.0f);
+    mProjectile = shotFrom(mPosition, mAngles);
     mProjectile->setActive(true);
 }
 
@@ -117,29 +121,30 @@ void Player::applyMaterial() const
     ::applyMaterial(mAmbient, mDiffuse, mSpecular, mShininess);
 }
 
-void Player::keyDown(unsigned char key, int, int)
+bool* Player::heldKeyFlag(unsigned char key)
 {
     switch (key) {
-    case 'w': mForward = true; break;
-    case 'a': mLeft = true; break;
-    case 'd': mRight = true; break;
-    case 's': mBack = true; break;
-    case 'p': mPaused = true; break;
-    case 'r': mSpeed = (mSpeed == 10.0f) ? 30.0f : 10.0f; break;
-    default: break;
+    case 'w': return &mForward;
+    case 'a': return &mLeft;
+    case 'd': return &mRight;
+    case 's': return &mBack;
+    case 'p': return &mPaused;
+    default: return nullptr;
     }
+}
+
+void Player::keyDown(unsigned char key, int, int)
+{
+    if (key == 'r')
+        mSpeed = (mSpeed == 10.0f) ? 30.0f : 10.0f;
+    else if (bool* held = heldKeyFlag(key))
+        *held = true;
 }
 
 void Player::keyUp(unsigned char key, int, int)
 {
-    switch (key) {
-    case 'w': mForward = false; break;
-    case 'a': mLeft = false; break;
-    case 'd': mRight = false; break;
-    case 's': mBack = false; break;
-    case 'p': mPaused = false; break;
-    default: break;
-    }
+    if (bool* held = heldKeyFlag(key))
+        *held = false;
 }
 
 CameraPlacement placeCamera(const Player& player, float distance)

@@ -44,6 +44,9 @@ public:
     bool back() const { return mBack; }
 
 private:
+    // The flag a key holds while it is down, or null for a key that holds none.
+    bool* heldKeyFlag(unsigned char key);
+
     bool mForward = false, mLeft = false, mRight = false, mBack = false;
     Model* mModel;
     Terrain* mTerrain;

@@ -16,6 +16,9 @@ const char* const kReducerStatus[] = {"No key", "Left unchanged"};
 const char* const kKeySyncStatus[] = {"No key", "Left unchanged", "Multiple key count", "Unsynched keys",
                                       "Too many curves"};
 const char* const kTimeShiftStatus[] = {"No key", "Left unchanged"};
+const char* const kKeySyncUnchangedText = "KeySyncFilter, No key were changed by filter.";
+const char* const kTooManyCurvesText = "KeySyncFilter, Curve count is too mush. No support above 20 curves..";
+const char* const kTimeShiftUnchangedText = "TimeShiftAndScaleFilter, No key were changed by filter.";
 
 // The key synchroniser handles fewer curves than this.
 const int kMaxCurves = 20;
@@ -288,13 +291,13 @@ KPlugClassInfo* KFCurveFilterKeySync::GetClassInfo() const
 
 bool KFCurveFilterKeySync::NeedApplyToCurve(KFCurve*)
 {
-    SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+    SetStatus(1, kKeySyncUnchangedText);
     return false;
 }
 
 bool KFCurveFilterKeySync::ApplyToCurve(KFCurve*)
 {
-    SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+    SetStatus(1, kKeySyncUnchangedText);
     return false;
 }
 
@@ -330,7 +333,7 @@ bool KFCurveFilterKeySync::CollectChildCurves(KFCurveNode* pNode, KFCurve** pCur
 {
     pCount = 0;
     if (pNode->GetCount() >= kMaxCurves) {
-        SetStatus(4, "KeySyncFilter, Curve count is too mush. No support above 20 curves..");
+        SetStatus(4, kTooManyCurvesText);
         return false;
     }
     for (int i = 0; i < pNode->GetCount(); i++) {
@@ -368,16 +371,16 @@ bool KFCurveFilterKeySync::ApplyToNode(KFCurveNode* pNode, bool)
 bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
 {
     if (pCount < 2) {
-        SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+        SetStatus(1, kKeySyncUnchangedText);
         return false;
     }
     if (pCount >= kMaxCurves) {
-        SetStatus(4, "KeySyncFilter, Curve count is too mush. No support above 20 curves..");
+        SetStatus(4, kTooManyCurvesText);
         return false;
     }
     for (int i = 0; i < pCount; i++) {
         if (!pCurves[i]) {
-            SetStatus(1, "KeySyncFilter, No key were changed by filter.");
+            SetStatus(1, kKeySyncUnchangedText);
             return false;
         }
     }
@@ -492,7 +495,7 @@ bool KFCurveFilterTimeShiftAndScale::ApplyToCurve(KFCurve* pCurve)
 {
     const bool lScales = mScale > 0.0 && mScale != 1.0;
     if (mShift == KTime(0) && !lScales) {
-        SetStatus(1, "TimeShiftAndScaleFilter, No key were changed by filter.");
+        SetStatus(1, kTimeShiftUnchangedText);
         return false;
     }
     if (!pCurve || pCurve->KeyGetCount() == 0) {
@@ -510,7 +513,7 @@ bool KFCurveFilterTimeShiftAndScale::ApplyToCurve(KFCurve* pCurve)
         // Keys that would meet on one tick, or pass each other, would break the
         // key order: leave the curve as it is.
         if (i > 0 && !(lTimes[size_t(i - 1)] < lTime)) {
-            SetStatus(1, "TimeShiftAndScaleFilter, No key were changed by filter.");
+            SetStatus(1, kTimeShiftUnchangedText);
             return false;
         }
     }

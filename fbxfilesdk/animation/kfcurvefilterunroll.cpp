@@ -22,20 +22,6 @@ const int kSphericOrder = 12;
 // The axis sequence of each Euler rotation order, two orders per sequence.
 const int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
 
-// a plus the whole turns that bring it nearest r, halves rounding toward zero.
-double Wrap(double pAngle, double pReference)
-{
-    double lTurns = (pReference - pAngle) / 360.0;
-    double lWhole = std::trunc(lTurns);
-    double lFraction = lTurns - lWhole;
-    if (lFraction > 0.5) {
-        lWhole += 1.0;
-    } else if (lFraction < -0.5) {
-        lWhole -= 1.0;
-    }
-    return pAngle + 360.0 * lWhole;
-}
-
 double SquaredDistance(const double* pA, const double* pB)
 {
     double lSum = 0.0;
@@ -50,34 +36,7 @@ double SquaredDistance(const double* pA, const double* pB)
 void UnrollNearestEquivalent(double* pOut, const double* pAngles, const double* pReference, int pAxis0,
                              int pAxis1, int pAxis2)
 {
-    double lDirect[3];
-    double lAlternate[3];
-    lDirect[pAxis0] = Wrap(pAngles[pAxis0], pReference[pAxis0]);
-    lDirect[pAxis1] = Wrap(pAngles[pAxis1], pReference[pAxis1]);
-    lDirect[pAxis2] = Wrap(pAngles[pAxis2], pReference[pAxis2]);
-    lAlternate[pAxis0] = Wrap(pAngles[pAxis0] + 180.0, pReference[pAxis0]);
-    lAlternate[pAxis1] = Wrap(180.0 - pAngles[pAxis1], pReference[pAxis1]);
-    lAlternate[pAxis2] = Wrap(pAngles[pAxis2] + 180.0, pReference[pAxis2]);
-    const double* lChosen =
-        SquaredDistance(lDirect, pReference) < SquaredDistance(lAlternate, pReference) ? lDirect : lAlternate;
-    for (int i = 0; i < 3; i++) {
-        pOut[i] = lChosen[i];
-    }
-
-    // In gimbal lock only the difference (at 90 degrees) or the sum (at 270) of
-    // the outer angles matters: move the pair as near the reference as that allows.
-    double lMiddle = std::fmod(std::fmod(pOut[pAxis1], 360.0) + 360.0, 360.0);
-    double lFirstGap = pReference[pAxis0] - pOut[pAxis0];
-    double lLastGap = pReference[pAxis2] - pOut[pAxis2];
-    if (std::fabs(lMiddle - 90.0) <= 0.000001) {
-        double lShift = (lLastGap + lFirstGap) / 2.0;
-        pOut[pAxis0] += lShift;
-        pOut[pAxis2] += lShift;
-    } else if (std::fabs(lMiddle - 270.0) <= 0.000001) {
-        double lShift = (lFirstGap - lLastGap) / 2.0;
-        pOut[pAxis0] += lShift;
-        pOut[pAxis2] -= lShift;
-    }
+    ClosestEulerByAxes(pOut, pAngles, pReference, pAxis0, pAxis1, pAxis2);
 }
 
 KFCurveFilterUnroll::KFCurveFilterUnroll()

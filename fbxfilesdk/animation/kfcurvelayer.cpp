@@ -16,25 +16,9 @@ namespace {
 // Stepped keys that take the next key's value get a second key this much later.
 const KTime kSteppedEpsilon(384884650);
 
-int LayerIdAt(const KDynamicArray* pLayerIds, int pPosition)
-{
-    return *static_cast<const int32_t*>(pLayerIds->ItemAt(pPosition));
-}
-
-// Room for every value a layer of this tree can write, and never less than the
-// four that rotation and quaternion maths read.
-size_t ValueCapacity(const KFCurveNode* pNode)
-{
-    size_t lCount = pNode->FCurveGet() ? 1 : 0;
-    for (int i = 0; i < pNode->GetCount(); i++) {
-        lCount += ValueCapacity(pNode->Get(i));
-    }
-    return lCount + 4;
-}
-
 void CombineNodeValues(KFCurveNode* pLayer, double* pValues, KTime pTime, int* pKeyIndex)
 {
-    std::vector<double> lOwn(ValueCapacity(pLayer), 0.0);
+    std::vector<double> lOwn(LayerValueCapacity(pLayer), 0.0);
     pLayer->EvaluateLayer(lOwn.data(), pTime, pLayer->GetLayerID(), pKeyIndex);
     KFCurveNode::CombineLayer(pLayer, pValues, pValues, lOwn.data());
 }
@@ -72,6 +56,20 @@ void CombineList(KFCurveNode* pNode, double* pValues, KTime pTime, const KPointe
 }
 
 }  // namespace
+
+size_t LayerValueCapacity(const KFCurveNode* pNode)
+{
+    size_t lCount = pNode->FCurveGet() ? 1 : 0;
+    for (int i = 0; i < pNode->GetCount(); i++) {
+        lCount += LayerValueCapacity(pNode->Get(i));
+    }
+    return lCount + 4;
+}
+
+int LayerIdAt(const KDynamicArray* pLayerIds, int pPosition)
+{
+    return *static_cast<const int32_t*>(pLayerIds->ItemAt(pPosition));
+}
 
 void KFCurveNode::AccumulateLayers(KFCurveNode* pLayer, double* pValues, KTime pTime,
                                    const KDynamicArray* pLayerIds, int pPosition, int* pKeyIndex)
@@ -144,7 +142,7 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
     }
     const bool lHasChildren = pNode->GetCount() > 0;
     const int lChannels = lHasChildren ? pNode->GetCount() : 1;
-    const size_t lCapacity = ValueCapacity(pNode);
+    const size_t lCapacity = LayerValueCapacity(pNode);
     int lKeyIndex = 0;
     while (lTime <= pStop) {
         std::vector<double> lValues(lCapacity, 0.0);
@@ -249,7 +247,7 @@ void KFCurveNode::ExtractLayerValues(KFCurveNode* pNode, double* pValues, const 
     if (!pNode) {
         return;
     }
-    const size_t lCapacity = ValueCapacity(pNode);
+    const size_t lCapacity = LayerValueCapacity(pNode);
     std::vector<double> lBelow(lCapacity, 0.0);
     std::vector<double> lAbove(lCapacity, 0.0);
     CombineList(pNode, lBelow.data(), pTime, pBelow, pKeyIndex);

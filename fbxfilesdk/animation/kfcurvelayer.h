@@ -5,12 +5,21 @@
 #ifndef FBXFILESDK_ANIMATION_KFCURVELAYER_H
 #define FBXFILESDK_ANIMATION_KFCURVELAYER_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KFCurve;
+class KFCurveNode;
+
+// Room for every value a layer of pNode's tree can write, and never less than the
+// four that rotation and quaternion maths read.
+size_t LayerValueCapacity(const KFCurveNode* pNode);
+
+// The layer id at pPosition of a list of int32_t layer ids.
+int LayerIdAt(const KDynamicArray* pLayerIds, int pPosition);
 
 // One channel curve of one layer and the index of the key reached in it.
 class KFCurveCursor {

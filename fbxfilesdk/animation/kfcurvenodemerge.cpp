@@ -16,20 +16,6 @@ const int kNeutraliseLayers = 4;
 const int kWriteOverSpan = 8;
 const int kReplaceTargetCurves = 16;
 
-size_t ValueCapacity(const KFCurveNode* pNode)
-{
-    size_t lCount = pNode->FCurveGet() ? 1 : 0;
-    for (int i = 0; i < pNode->GetCount(); i++) {
-        lCount += ValueCapacity(pNode->Get(i));
-    }
-    return lCount + 4;
-}
-
-int LayerIdAt(const KDynamicArray* pLayerIds, int pPosition)
-{
-    return *static_cast<const int32_t*>(pLayerIds->ItemAt(pPosition));
-}
-
 // A curveless copy of the node's layout, one empty curve on every leaf.
 KFCurveNode* MakeWorkingTree(KFCurveNode* pNode)
 {
@@ -95,7 +81,7 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     const bool lNoTarget = pEvaluationTarget == nullptr;
     const bool lHasChildren = pNode->GetCount() > 0;
     const int lChannels = lHasChildren ? pNode->GetCount() : (pNode->FCurveGet() ? 1 : 0);
-    const size_t lCapacity = ValueCapacity(pNode);
+    const size_t lCapacity = LayerValueCapacity(pNode);
     const bool lKeyless = pNode->KeyGetCount(true) == 0;
 
     std::vector<KFCurve*> lResults;
@@ -159,7 +145,7 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
         bool lGridEnded = false;
         std::vector<double> lValues(lCapacity);
         std::vector<double> lTargetValues(lCapacity);
-        std::vector<double> lWarpValues(lWarp ? ValueCapacity(lWarp) : 0);
+        std::vector<double> lWarpValues(lWarp ? LayerValueCapacity(lWarp) : 0);
 
         while (!(lLast > pStop) && !lGridEnded) {
             KTime lSample = lGrid;

@@ -12,23 +12,16 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvefilterunroll.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvetesting.h"
 
 namespace {
 
 typedef std::unique_ptr<KFCurveNode> NodePtr;
 
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
 void AddKey(KFCurve* pCurve, KTime pTime, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR,
             uint32_t pMode = KFCURVE_TANGEANT_AUTO, float pSlope = 0.0f)
 {
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, pInterpolation, pMode, pSlope, pSlope);
-    pCurve->KeyAdd(pTime, lKey);
+    pCurve->KeyAdd(pTime, MakeKeyAt(pTime, pValue, pInterpolation, pMode, pSlope, pSlope));
 }
 
 // One key a second, from 0 s.

@@ -11,24 +11,12 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvenodetesting.h"
 
 namespace {
 
 typedef std::unique_ptr<KFCurveNode> NodePtr;
 typedef std::array<float, 3> Triple;
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-void AddKey(KFCurve* pCurve, KTime pTime, float pValue)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, KFCURVE_INTERPOLATION_LINEAR, KFCURVE_TANGEANT_AUTO);
-    pCurve->KeyAdd(pTime, lKey);
-}
 
 // A channel of layer type pLayerType with "X", "Y", "Z" keyed once a second.
 KFCurveNode* Rotation(const std::vector<Triple>& pKeys, int pLayerType = KFCL_EULER_XYZ, int pOrder = 0)
@@ -36,8 +24,7 @@ KFCurveNode* Rotation(const std::vector<Triple>& pKeys, int pLayerType = KFCL_EU
     KFCurveNode* lNode = KFCurveNode::Create("R", nullptr);
     const char* lNames[3] = {"X", "Y", "Z"};
     for (int c = 0; c < 3; c++) {
-        KFCurveNode* lChild = KFCurveNode::Create(lNames[c], nullptr);
-        lChild->FCurveSet(KFCurve::Create());
+        KFCurveNode* lChild = Leaf(lNames[c]);
         for (size_t k = 0; k < pKeys.size(); k++) {
             AddKey(lChild->FCurveGet(), Seconds(double(k)), pKeys[k][size_t(c)]);
         }
@@ -156,8 +143,7 @@ TEST(KFCurveFilterUnrollTest, CurvesKeyedAtDifferentTimesEndWithTheUnionOfTheirT
     const char* lNames[3] = {"X", "Y", "Z"};
     const double lTimes[3] = {0.0, 1.0, 2.0};
     for (int c = 0; c < 3; c++) {
-        KFCurveNode* lChild = KFCurveNode::Create(lNames[c], nullptr);
-        lChild->FCurveSet(KFCurve::Create());
+        KFCurveNode* lChild = Leaf(lNames[c]);
         AddKey(lChild->FCurveGet(), Seconds(lTimes[c]), 10.0f);
         lNode->Add(lChild);
     }

@@ -8,23 +8,15 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvenodetesting.h"
+#include "tests/animation/kfcurvetesting.h"
 
 namespace {
-
-const int64_t kTicksPerSecond = 46186158000LL;
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * double(kTicksPerSecond)));
-}
 
 void AddKey(KFCurve& pCurve, KTime pTime, float pValue, uint32_t pInterpolation,
             uint32_t pMode = KFCURVE_TANGEANT_AUTO, float pRightSlope = 0.0f, float pNextLeftSlope = 0.0f)
 {
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, pInterpolation, pMode, pRightSlope, pNextLeftSlope);
-    pCurve.KeyAdd(pTime, lKey);
+    pCurve.KeyAdd(pTime, MakeKeyAt(pTime, pValue, pInterpolation, pMode, pRightSlope, pNextLeftSlope));
 }
 
 TEST(KFCurveFitTest, RefinementInsertsKeysWhereTheCurveStraysAndStopsAtTheMinimumStep)
@@ -155,8 +147,7 @@ KFCurveNode* Translation(const float (&pValues)[3][3])
     KFCurveNode* lNode = KFCurveNode::Create("T", nullptr);
     const char* lNames[3] = {"X", "Y", "Z"};
     for (int c = 0; c < 3; c++) {
-        KFCurveNode* lLeaf = KFCurveNode::Create(lNames[c], nullptr);
-        lLeaf->FCurveSet(KFCurve::Create());
+        KFCurveNode* lLeaf = Leaf(lNames[c]);
         for (int k = 0; k < 3; k++) {
             AddKey(*lLeaf->FCurveGet(), Seconds(0.5 * k), pValues[c][k], KFCURVE_INTERPOLATION_LINEAR);
         }

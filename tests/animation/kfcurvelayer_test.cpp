@@ -9,6 +9,7 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvenodetesting.h"
 
 namespace {
 
@@ -16,61 +17,17 @@ typedef std::unique_ptr<KFCurveNode> NodePtr;
 
 const int64_t kEpsilon = 384884650;  // 1/120 s
 
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-void AddKey(KFCurve* pCurve, KTime pTime, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR,
-            uint32_t pConstantMode = KFCURVE_CONSTANT_STANDARD)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, pInterpolation, KFCURVE_TANGEANT_AUTO);
-    int lIndex = pCurve->KeyAdd(pTime, lKey);
-    if (pInterpolation == KFCURVE_INTERPOLATION_CONSTANT) {
-        pCurve->KeySetConstantMode(lIndex, pConstantMode);
-    }
-}
-
-KFCurveNode* Leaf(const char* pName, int pLayerType = KFCL_NOLAYER, float pDefault = 0.0f)
-{
-    KFCurveNode* lLeaf = KFCurveNode::Create(pName, nullptr, pLayerType);
-    lLeaf->FCurveSet(KFCurve::Create());
-    lLeaf->FCurveGet()->SetValue(pDefault);
-    return lLeaf;
-}
-
-KFCurveNode* Vector(const char* pName, int pLayerType)
-{
-    KFCurveNode* lNode = KFCurveNode::Create(pName, nullptr);
-    lNode->Add(Leaf("X"));
-    lNode->Add(Leaf("Y"));
-    lNode->Add(Leaf("Z"));
-    lNode->SetLayerType(pLayerType);
-    return lNode;
-}
-
 // A leaf channel with layers of the given ids after its base, each holding a
 // constant default value.
 KFCurveNode* LayeredLeaf(int pLayerType, const std::vector<std::pair<int, float>>& pLayers)
 {
-    KFCurveNode* lBase = Leaf("X", pLayerType);
+    KFCurveNode* lBase = LayerLeaf("X", pLayerType);
     lBase->FCurveGet()->SetValue(pLayers[0].second);
     for (size_t i = 1; i < pLayers.size(); i++) {
         lBase->AddLayer(pLayers[i].first);
         lBase->GetLayerNode(pLayers[i].first)->FCurveGet()->SetValue(pLayers[i].second);
     }
     return lBase;
-}
-
-KDynamicArray IdList(const std::vector<int32_t>& pIds)
-{
-    KDynamicArray lList(16, int(sizeof(int32_t)));
-    for (int32_t lId : pIds) {
-        lList.AddPointer(&lId);
-    }
-    return lList;
 }
 
 TEST(KFCurveLayerTest, AccumulationCombinesTheListedLayersOnly)

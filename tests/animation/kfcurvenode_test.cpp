@@ -15,20 +15,6 @@
 
 namespace {
 
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-void AddKey(KFCurve* pCurve, double pSeconds, float pValue,
-            uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(Seconds(pSeconds), pValue, pInterpolation, KFCURVE_TANGEANT_AUTO);
-    pCurve->KeyAdd(Seconds(pSeconds), lKey);
-}
-
 typedef std::unique_ptr<KFCurveNode> NodePtr;
 
 // Defaults / Transform / {T, R, S} / {X, Y, Z}, and Defaults / Visibility.
@@ -277,7 +263,7 @@ TEST(KFCurveNodeTest, ClonesShareOrDuplicateTheRecord)
     NodePtr lNode(Vector("R", KFCL_EULER_XYZ, 1.0, 2.0, 3.0));
     lNode->SetRotationOrder(4);
     lNode->SetFlagOnAllLayers(1);
-    AddKey(lNode->Get(0)->FCurveGet(), 1.0, 5.0f);
+    AddKey(lNode->Get(0)->FCurveGet(), Seconds(1.0), 5.0f);
 
     NodePtr lShared(lNode->Clone(true));
     EXPECT_EQ(lShared->GetInfo(), lNode->GetInfo());
@@ -323,13 +309,13 @@ TEST(KFCurveNodeTest, KeyCountsIntervalsAndNeighbourKeyTimes)
     EXPECT_EQ(lStart, Seconds(3.0));
     EXPECT_EQ(lStop, Seconds(3.0));
 
-    AddKey(lNode->Get(0)->FCurveGet(), 1.0, 0.0f);
-    AddKey(lNode->Get(0)->FCurveGet(), 4.0, 0.0f);
-    AddKey(lNode->Get(2)->FCurveGet(), 2.5, 0.0f);
+    AddKey(lNode->Get(0)->FCurveGet(), Seconds(1.0), 0.0f);
+    AddKey(lNode->Get(0)->FCurveGet(), Seconds(4.0), 0.0f);
+    AddKey(lNode->Get(2)->FCurveGet(), Seconds(2.5), 0.0f);
     lNode->AddLayer(1);
     KFCurve* lLayerCurve = lNode->GetLayerNode(1)->Get(1)->FCurveGet();
-    AddKey(lLayerCurve, 2.0, 0.0f);
-    AddKey(lLayerCurve, 6.0, 0.0f);
+    AddKey(lLayerCurve, Seconds(2.0), 0.0f);
+    AddKey(lLayerCurve, Seconds(6.0), 0.0f);
 
     EXPECT_TRUE(lNode->GetAnimationInterval(lStart, lStop));
     EXPECT_EQ(lStart, Seconds(1.0));
@@ -388,10 +374,10 @@ TEST(KFCurveNodeTest, SpanReplacementNeedsTheCurvesItReads)
     NodePtr lTarget(Vector("R", KFCL_EULER_XYZ));
     NodePtr lSource(Vector("R", KFCL_EULER_XYZ));
     for (int i = 0; i < 3; ++i) {
-        AddKey(lTarget->Get(i)->FCurveGet(), 0.0, 0.0f);
-        AddKey(lTarget->Get(i)->FCurveGet(), 10.0, 0.0f);
-        AddKey(lSource->Get(i)->FCurveGet(), 4.0, 30.0f);
-        AddKey(lSource->Get(i)->FCurveGet(), 6.0, 40.0f);
+        AddKey(lTarget->Get(i)->FCurveGet(), Seconds(0.0), 0.0f);
+        AddKey(lTarget->Get(i)->FCurveGet(), Seconds(10.0), 0.0f);
+        AddKey(lSource->Get(i)->FCurveGet(), Seconds(4.0), 30.0f);
+        AddKey(lSource->Get(i)->FCurveGet(), Seconds(6.0), 40.0f);
     }
     NodePtr lBroken(Vector("R", KFCL_EULER_XYZ));
     lBroken->Get(2)->FCurveSet(nullptr, true);

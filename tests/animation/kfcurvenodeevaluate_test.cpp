@@ -16,23 +16,6 @@ namespace {
 
 typedef std::unique_ptr<KFCurveNode> NodePtr;
 
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-void AddKey(KFCurve* pCurve, double pSeconds, float pValue,
-            uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    // Constant keys hold their own value (the auto-tangent bit would mean "next").
-    uint32_t lMode = pInterpolation == KFCURVE_INTERPOLATION_CONSTANT ? KFCURVE_CONSTANT_STANDARD
-                                                                        : KFCURVE_TANGEANT_AUTO;
-    lKey.Set(Seconds(pSeconds), pValue, pInterpolation, lMode);
-    pCurve->KeyAdd(Seconds(pSeconds), lKey);
-}
-
 void SetValues(KFCurveNode* pNode, const double* pValues)
 {
     for (int i = 0; i < pNode->GetCount(); ++i) {
@@ -45,8 +28,8 @@ KFCurveNode* QuarterTurnAboutZ(uint32_t pInterpolation)
 {
     KFCurveNode* lR = Vector("R", KFCL_EULER_XYZ);
     for (int i = 0; i < 3; ++i) {
-        AddKey(lR->Get(i)->FCurveGet(), 0.0, 0.0f, pInterpolation);
-        AddKey(lR->Get(i)->FCurveGet(), 1.0, i == 2 ? 90.0f : 0.0f, pInterpolation);
+        AddKey(lR->Get(i)->FCurveGet(), Seconds(0.0), 0.0f, pInterpolation);
+        AddKey(lR->Get(i)->FCurveGet(), Seconds(1.0), i == 2 ? 90.0f : 0.0f, pInterpolation);
     }
     return lR;
 }
@@ -55,8 +38,8 @@ TEST(KFCurveNodeEvaluateTest, TranslationIsCachedPerTime)
 {
     NodePtr lT(Vector("T", KFCL_ADD));
     for (int i = 0; i < 3; ++i) {
-        AddKey(lT->Get(i)->FCurveGet(), 0.0, 0.0f);
-        AddKey(lT->Get(i)->FCurveGet(), 2.0, float(2 * (i + 1)));
+        AddKey(lT->Get(i)->FCurveGet(), Seconds(0.0), 0.0f);
+        AddKey(lT->Get(i)->FCurveGet(), Seconds(2.0), float(2 * (i + 1)));
     }
     double lValues[4] = {0.0, 0.0, 0.0, -1.0};
     EXPECT_EQ(lT->EvaluateTree(lValues, Seconds(1.0), nullptr, true), lValues + 3);
@@ -195,8 +178,8 @@ TEST(KFCurveNodeEvaluateTest, RotationWithMissingOrExtraChannelsWritesThreeValue
 TEST(KFCurveNodeEvaluateTest, AConstantTimeWarpFreezesTime)
 {
     NodePtr lT(Vector("T", KFCL_ADD));
-    AddKey(lT->Get(0)->FCurveGet(), 0.0, 0.0f);
-    AddKey(lT->Get(0)->FCurveGet(), 4.0, 8.0f);
+    AddKey(lT->Get(0)->FCurveGet(), Seconds(0.0), 0.0f);
+    AddKey(lT->Get(0)->FCurveGet(), Seconds(4.0), 8.0f);
     KFCurveNode* lWarp = Leaf("Warp", 2.0f);
     lT->SetTimeWarp(lWarp);
     for (double lTime : {0.0, 1.0, 3.5}) {
@@ -382,7 +365,6 @@ TEST(KFCurveNodeEvaluateTest, CombinationRoutinesWorkInPlace)
     EXPECT_NEAR(lAngles[2], 90.0, 1e-9);
 
     NodePtr lQ(Vector("Q", KFCL_QUAT));
-    lQ->SetLayerType(KFCL_QUAT);
     double lI[] = {1.0, 0.0, 0.0, 0.0};
     const double lJ[] = {0.0, 1.0, 0.0, 0.0};
     KFCurveNode::CombineLayer(lQ.get(), lI, lI, lJ);

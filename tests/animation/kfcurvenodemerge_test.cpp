@@ -9,45 +9,13 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvelayer.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "tests/animation/kfcurvenodetesting.h"
 
 namespace {
 
 typedef std::unique_ptr<KFCurveNode> NodePtr;
 
 const KTime kStep(1539538600);  // 1/30 s
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-void AddKey(KFCurve* pCurve, KTime pTime, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(pTime, pValue, pInterpolation, KFCURVE_TANGEANT_AUTO);
-    int lIndex = pCurve->KeyAdd(pTime, lKey);
-    if (pInterpolation == KFCURVE_INTERPOLATION_CONSTANT) {
-        pCurve->KeySetConstantMode(lIndex, KFCURVE_CONSTANT_STANDARD);
-    }
-}
-
-KFCurveNode* Leaf(const char* pName, int pLayerType = KFCL_NOLAYER)
-{
-    KFCurveNode* lLeaf = KFCurveNode::Create(pName, nullptr, pLayerType);
-    lLeaf->FCurveSet(KFCurve::Create());
-    return lLeaf;
-}
-
-KFCurveNode* Vector(const char* pName, int pLayerType)
-{
-    KFCurveNode* lNode = KFCurveNode::Create(pName, nullptr);
-    lNode->Add(Leaf("X"));
-    lNode->Add(Leaf("Y"));
-    lNode->Add(Leaf("Z"));
-    lNode->SetLayerType(pLayerType);
-    return lNode;
-}
 
 // Keys of the same three values at every listed time, on the channels of a layer.
 void KeyLayer(KFCurveNode* pLayer, const std::vector<double>& pSeconds, const float (&pValues)[3],
@@ -200,10 +168,7 @@ TEST(KFCurveNodeMergeTest, ListedLayersAreRemovedFromTheChain)
 {
     NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
     lNode->AddLayer(2);
-    KDynamicArray lIds(16, int(sizeof(int32_t)));
-    for (int32_t lId : {0, 1}) {
-        lIds.AddPointer(&lId);
-    }
+    KDynamicArray lIds = IdList({0, 1});
     KFCurveNode::MergeLayersOverSpan(lNode.get(), &lIds, 2, 2 | 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
                                      nullptr, true, nullptr);
     // The base keeps its node with keyless curves; layer 1 is gone; layer 2 holds the merge.
@@ -244,7 +209,7 @@ TEST(KFCurveNodeMergeTest, DestinationReceivesTheResultAndIsRefusedWithATargetWr
 
 TEST(KFCurveNodeMergeTest, ReplacingTheCurvesOfAKeylessTreeKeepsDefaultAndExtrapolation)
 {
-    NodePtr lNode(Leaf("X", KFCL_ADD));
+    NodePtr lNode(LayerLeaf("X", KFCL_ADD));
     lNode->AddLayer(1);
     KFCurve* lOld = lNode->FCurveGet();
     lOld->SetValue(4.0f);
@@ -296,7 +261,7 @@ TEST(KFCurveNodeMergeTest, KeyAwareMergeKeepsKeysAtTheLayersKeyTimes)
 TEST(KFCurveNodeMergeTest, KeyAwareRefinementAddsKeysWhereTheSparseResultStrays)
 {
     // A hump between the only key times: the sparse result needs more keys.
-    NodePtr lNode(Leaf("X", KFCL_ADD));
+    NodePtr lNode(LayerLeaf("X", KFCL_ADD));
     KFCurve* lBase = lNode->FCurveGet();
     KFCurveKey lKey;
     lKey.Init();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -42,25 +43,15 @@ protected:
     // the mean colour of a small patch at (x, y), y from the bottom.
     Colour drawAndSample(const SkyBox& sky, int x, int y)
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glViewport(0, 0, 320, 240);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 320.0 / 240.0, 1.0, 400.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        beginGlFrame();
         CameraPlacement c = placeCamera(*gPlayer, 8.0f);
         gluLookAt(c.eye.x(), c.eye.y(), c.eye.z(), c.target.x(), c.target.y(), c.target.z(), 0, 1, 0);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
         sky.draw(0, 0);
-        glFinish();
-        unsigned char pixels[5 * 5 * 3];
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(x - 2, y - 2, 5, 5, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        std::vector<unsigned char> pixels = readBackPixels(x - 2, y - 2, 5, 5);
         Colour mean = {0, 0, 0};
         for (int i = 0; i < 25; ++i) {
             mean.r += pixels[3 * i];

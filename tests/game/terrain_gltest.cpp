@@ -15,22 +15,11 @@ namespace {
 
 std::vector<unsigned char> drawTerrain(Terrain& terrain, int vertexArrays, int displayList)
 {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 320.0 / 240.0, 1.0, 400.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    beginGlFrame();
     gluLookAt(8, 9, 24, 8, -2, 6, 0, 1, 0);
     setUpLights();
     terrain.draw(vertexArrays, displayList);
-    glFinish();
-    std::vector<unsigned char> pixels(320 * 240 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return readBackPixels(0, 0, 320, 240);
 }
 
 TEST(TerrainDrawing, AllThreeModesGiveTheSamePicture)
