@@ -277,10 +277,13 @@ TEST_F(KFbxSdkManagerTest, UserDataElementsGetTheirColumnsAndCopies)
     EXPECT_EQ(lElement->GetColumnData(1)->GetItemSize(), 8);
     const double kWeight = 0.25;
     ASSERT_GE(lElement->GetColumnData(1)->AddPointer(&kWeight), 0);
+    lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
 
+    // A copy starts like every new element: only its columns come from the other.
     KFbxLayerElementUserData* lCopy = mManager->CopyLayerElementUserData("copy", lElement);
     ASSERT_NE(lCopy, nullptr);
     EXPECT_STREQ(lCopy->GetName(), "copy");
+    EXPECT_EQ(lCopy->GetMappingMode(), KFbxLayerElement::eNONE);
     EXPECT_EQ(lCopy->GetId(), 7);
     ASSERT_EQ(lCopy->GetColumnCount(), 3);
     ASSERT_EQ(lCopy->GetColumnData(1)->GetCount(), 1);
