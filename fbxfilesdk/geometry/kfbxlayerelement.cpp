@@ -124,10 +124,9 @@ KFbxLayerElementUserData& KFbxLayerElementUserData::operator=(const KFbxLayerEle
 
 bool KFbxLayerElementUserData::CopyFrom(const KFbxLayerElementUserData& pOther)
 {
+    // The head (modes and name) stays this element's: a layer copy sets it
+    // itself, and a manager's copy carries its own name.
     Clear();
-    mMappingMode = pOther.mMappingMode;
-    mReferenceMode = pOther.mReferenceMode;
-    mName = pOther.mName;
     mId = pOther.mId;
     for (int i = 0; i < pOther.mNames.GetCount(); ++i)
     {

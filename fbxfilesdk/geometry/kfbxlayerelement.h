@@ -156,8 +156,9 @@ public:
     KFbxLayerElementUserData(int pId, int pColumnCount, const KFbxDataType* pDataTypes, const char* const* pNames);
     ~KFbxLayerElementUserData();
     KFbxLayerElementUserData(const KFbxLayerElementUserData&) = delete;
-    // A full copy: head, id, column types, names and data, and the index array.
-    // When memory runs out this element is left cleared.
+    // A copy of the id, the column types, names and data, and the index array;
+    // the modes and the name are left alone. When memory runs out this
+    // element is left cleared.
     KFbxLayerElementUserData& operator=(const KFbxLayerElementUserData& pOther);
 
     // Gives every column a new, empty data array by its data type (replacing

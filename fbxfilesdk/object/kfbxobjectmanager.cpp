@@ -59,7 +59,13 @@ bool KFbxObjectManager::Register(uint32_t pEventId, void* pUserData, KEventCallb
 
 bool KFbxObjectManager::Unregister(uint32_t pEventId, void* pUserData, KEventCallback pCallback)
 {
-    return pEventId == kFbxObjectManagerEventId && mCallbacks.Remove(pUserData, pCallback);
+    if (pEventId != kFbxObjectManagerEventId)
+    {
+        return false;
+    }
+    // Afterwards the pair is not registered, whether it was before or not.
+    mCallbacks.Remove(pUserData, pCallback);
+    return true;
 }
 
 void KFbxObjectManager::PostEvent(void* pObject, int pKind)

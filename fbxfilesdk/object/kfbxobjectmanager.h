@@ -42,7 +42,7 @@ public:
     // Only the object manager's event id is accepted; every callback gets the
     // same priority, whatever is asked.
     bool Register(uint32_t pEventId, void* pUserData, KEventCallback pCallback, int pPriority) override;
-    // False for another event id and for a pair that is not registered.
+    // Removes the pair when it is registered; false only for another event id.
     bool Unregister(uint32_t pEventId, void* pUserData, KEventCallback pCallback) override;
 
     // Dispatches one event with the two values to every registered callback,

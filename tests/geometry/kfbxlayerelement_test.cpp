@@ -131,9 +131,10 @@ TEST(KFbxLayerElementUserData, CopyHoldsItsOwnColumnsAndSkipsThoseWithoutData)
     lCopy = lSource;
 
     EXPECT_EQ(lCopy.GetId(), 7);
-    EXPECT_STREQ(lCopy.GetName(), "extra");
-    EXPECT_EQ(lCopy.GetMappingMode(), KFbxLayerElement::eBY_POLYGON);
-    EXPECT_EQ(lCopy.GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
+    // The head is not part of the copy.
+    EXPECT_STREQ(lCopy.GetName(), "");
+    EXPECT_EQ(lCopy.GetMappingMode(), KFbxLayerElement::eNONE);
+    EXPECT_EQ(lCopy.GetReferenceMode(), KFbxLayerElement::eDIRECT);
     ASSERT_EQ(lCopy.GetColumnCount(), 3);
     EXPECT_EQ(lCopy.GetDataType(1), kBoolDoubleString[1]);
     EXPECT_STREQ(lCopy.GetColumnName(2), "label");

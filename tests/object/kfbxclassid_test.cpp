@@ -82,9 +82,6 @@ protected:
     KFbxSdkManager* mManager = nullptr;
 };
 
-// Classes registered by the tests stay alive, as every class record does.
-KFbxClassId gTestClasses[5];
-
 TEST_F(KFbxClassIdTest, IsFollowsTheClassTree)
 {
     struct Row
@@ -219,19 +216,21 @@ TEST_F(KFbxClassIdTest, TheFirstManagerRegistersEveryPublicClassOnce)
 
 TEST_F(KFbxClassIdTest, AClassWithoutCreateFunctionUsesTheNearestAncestors)
 {
-    gTestClasses[0] = mManager->RegisterClass("TestNodeKind", KFbxNode::ClassId, nullptr, nullptr, nullptr);
-    KFbxPlug* lObject = mManager->CreateObject(gTestClasses[0], "n");
+    const KFbxClassId lNodeKind = mManager->RegisterClass("TestNodeKind", KFbxNode::ClassId, nullptr, nullptr, nullptr);
+    KFbxPlug* lObject = mManager->CreateObject(lNodeKind, "n");
     ASSERT_NE(lObject, nullptr);
     EXPECT_TRUE(lObject->Is(KFbxNode::ClassId));
-    EXPECT_EQ(lObject->GetRuntimeClassId(), gTestClasses[0]);
+    EXPECT_EQ(lObject->GetRuntimeClassId(), lNodeKind);
     EXPECT_TRUE(lObject->IsRuntime(KFbxNode::ClassId));
-    EXPECT_EQ(mManager->GetSrcObjectCount(gTestClasses[0]), 1);
+    EXPECT_EQ(mManager->GetSrcObjectCount(lNodeKind), 1);
     EXPECT_EQ(mManager->FindNode("n"), lObject);
     lObject->Destroy();
 
     // No create function on the chain, and a class from another file format.
-    gTestClasses[4] = KFbxClassId("Rootless", KFbxClassId(), nullptr);
-    EXPECT_EQ(gTestClasses[4].Create(mManager, "x"), nullptr);
+    // A record made outside the manager is the caller's to free.
+    const KFbxClassId lRootless("Rootless", KFbxClassId(), nullptr);
+    EXPECT_EQ(lRootless.Create(mManager, "x"), nullptr);
+    delete lRootless.GetClassIdInfo();
     EXPECT_EQ(mManager->CreateObject(KFbxPlug::ClassId, "x"), nullptr);
     EXPECT_EQ(mManager->CreateObject(KFbxStreamOptionsObjReader::ClassId, "x"), nullptr);
     EXPECT_EQ(mManager->CreateObject(KFbxClassId(), "x"), nullptr);
@@ -240,15 +239,17 @@ TEST_F(KFbxClassIdTest, AClassWithoutCreateFunctionUsesTheNearestAncestors)
 
 TEST_F(KFbxClassIdTest, TheTypeNameMapNeedsBothNamesAndKeepsTheLaterClass)
 {
-    gTestClasses[1] = mManager->RegisterClass("TypeOnly", KFbxObject::ClassId, nullptr, "Only", nullptr);
+    const KFbxClassId lTypeOnly = mManager->RegisterClass("TypeOnly", KFbxObject::ClassId, nullptr, "Only", nullptr);
+    EXPECT_EQ(mManager->FindClassIdByName("TypeOnly"), lTypeOnly);
     EXPECT_FALSE(mManager->FindClassIdByTypeNames("Only", "").IsValid());
     EXPECT_FALSE(mManager->FindClassIdByTypeNames("Only", nullptr).IsValid());
 
-    gTestClasses[2] = mManager->RegisterClass("First", KFbxObject::ClassId, nullptr, "Kind", "Sub");
-    gTestClasses[3] = mManager->RegisterClass("Second", KFbxObject::ClassId, nullptr, "Kind", "Sub");
-    EXPECT_EQ(mManager->FindClassIdByTypeNames("Kind", "Sub"), gTestClasses[3]);
+    const KFbxClassId lFirst = mManager->RegisterClass("First", KFbxObject::ClassId, nullptr, "Kind", "Sub");
+    EXPECT_EQ(mManager->FindClassIdByTypeNames("Kind", "Sub"), lFirst);
+    const KFbxClassId lSecondKind = mManager->RegisterClass("Second", KFbxObject::ClassId, nullptr, "Kind", "Sub");
+    EXPECT_EQ(mManager->FindClassIdByTypeNames("Kind", "Sub"), lSecondKind);
     EXPECT_FALSE(mManager->FindClassIdByTypeNames("Kind", "Other").IsValid());
-    EXPECT_STREQ(gTestClasses[3].GetObjectSubTypeName(), "Sub");
+    EXPECT_STREQ(lSecondKind.GetObjectSubTypeName(), "Sub");
 
     // A later manager registers nothing in its own maps.
     KFbxSdkManager* lSecond = KFbxSdkManager::Create();

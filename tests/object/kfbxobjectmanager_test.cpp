@@ -54,7 +54,8 @@ TEST(KFbxObjectManager, RegisteredCallbacksReceiveEachPostedEvent)
     EXPECT_EQ(lReceived.mSender, static_cast<void*>(static_cast<IRegister*>(lManager)));
 
     EXPECT_TRUE(KFbxObjectManagerUnregister(&lReceived, &Record));
-    EXPECT_FALSE(KFbxObjectManagerUnregister(&lReceived, &Record));
+    // A pair that is no longer registered is unregistered all the same.
+    EXPECT_TRUE(KFbxObjectManagerUnregister(&lReceived, &Record));
     lReceived.mTrace.clear();
     KFbxObjectManagerNotify(Obj(8), 15);
     EXPECT_EQ(lReceived.mTrace, "second 8:15 ");

@@ -33,9 +33,6 @@
 
 namespace
 {
-// Class ids registered by a test; their records live until the library stops.
-KFbxClassId gPretenderClasses[2];
-
 class KFbxSdkManagerTest : public ::testing::Test
 {
 protected:
@@ -76,14 +73,14 @@ TEST_F(KFbxSdkManagerTest, ListsCreatedObjectsAndFindsThemByClassAndName)
     // A class registered under the node with a plain object's create
     // function: its objects are found by class id but never handed out as
     // nodes, and one registered under the scene is no scene to its sources.
-    gPretenderClasses[0] =
+    const KFbxClassId lNodePretender =
         mManager->RegisterClass("NodePretender", KFbxNode::ClassId, &KFbxObject::Allocate, nullptr, nullptr);
-    gPretenderClasses[1] =
+    const KFbxClassId lScenePretender =
         mManager->RegisterClass("ScenePretender", KFbxScene::ClassId, &KFbxObject::Allocate, nullptr, nullptr);
-    KFbxObject* lPretender = static_cast<KFbxObject*>(mManager->CreateObject(gPretenderClasses[0], "pretender"));
+    KFbxObject* lPretender = static_cast<KFbxObject*>(mManager->CreateObject(lNodePretender, "pretender"));
     EXPECT_EQ(mManager->FindSrcObject(KFbxNode::ClassId, "pretender"), lPretender);
     EXPECT_EQ(mManager->FindNode("pretender"), nullptr);
-    KFbxObject* lFakeScene = static_cast<KFbxObject*>(mManager->CreateObject(gPretenderClasses[1], "fake"));
+    KFbxObject* lFakeScene = static_cast<KFbxObject*>(mManager->CreateObject(lScenePretender, "fake"));
     KFbxNode* lMember = KFbxNode::Create(mManager, "member");
     lFakeScene->ConnectSrcObject(lMember);
     EXPECT_EQ(lMember->GetDstObject(KFbxScene::ClassId, 0), lFakeScene);
@@ -277,10 +274,13 @@ TEST_F(KFbxSdkManagerTest, UserDataElementsGetTheirColumnsAndCopies)
     EXPECT_EQ(lElement->GetColumnData(1)->GetItemSize(), 8);
     const double kWeight = 0.25;
     ASSERT_GE(lElement->GetColumnData(1)->AddPointer(&kWeight), 0);
+    lElement->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
 
+    // A copy starts like every new element: only its columns come from the other.
     KFbxLayerElementUserData* lCopy = mManager->CopyLayerElementUserData("copy", lElement);
     ASSERT_NE(lCopy, nullptr);
     EXPECT_STREQ(lCopy->GetName(), "copy");
+    EXPECT_EQ(lCopy->GetMappingMode(), KFbxLayerElement::eNONE);
     EXPECT_EQ(lCopy->GetId(), 7);
     ASSERT_EQ(lCopy->GetColumnCount(), 3);
     ASSERT_EQ(lCopy->GetColumnData(1)->GetCount(), 1);
@@ -326,18 +326,18 @@ TEST_F(KFbxSdkManagerTest, ASecondManagerSharesTheLibraryAndTheClasses)
 
 TEST_F(KFbxSdkManagerTest, EveryManagerFindsEveryRegisteredClassByName)
 {
-    gPretenderClasses[0] = mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
+    const KFbxClassId lReaderKind = mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
     KFbxSdkManager* lSecond = KFbxSdkManager::Create();
     for (KFbxSdkManager* lManager : {mManager, lSecond})
     {
         EXPECT_EQ(lManager->FindClassIdByName("KFbxPlug"), KFbxPlug::ClassId);
         EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), KFbxMesh::ClassId);
         EXPECT_EQ(lManager->FindClassIdByName("KFbxSurfacePhong"), KFbxSurfacePhong::ClassId);
-        EXPECT_EQ(lManager->FindClassIdByName("ReaderKind"), gPretenderClasses[0]);
+        EXPECT_EQ(lManager->FindClassIdByName("ReaderKind"), lReaderKind);
         EXPECT_FALSE(lManager->FindClassIdByName("KFbxNothing").IsValid());
     }
     // Only the manager that registered a class knows it by its type names.
-    EXPECT_EQ(mManager->FindClassIdByTypeNames("Model", "Odd"), gPretenderClasses[0]);
+    EXPECT_EQ(mManager->FindClassIdByTypeNames("Model", "Odd"), lReaderKind);
     EXPECT_FALSE(lSecond->FindClassIdByTypeNames("Model", "Odd").IsValid());
     lSecond->Destroy();
 }
