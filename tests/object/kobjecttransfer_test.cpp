@@ -8,46 +8,17 @@
 #include <vector>
 
 #include "fbxfilesdk/object/kobjectlist.h"
+#include "tests/object/kobjecttesting.h"
 #include "tests/object/kplugtesting.h"
 
+using objtest::NewObject;
+using objtest::Objects;
 using objtest::PlugSystemScope;
 using objtest::Recorder;
+using objtest::Release;
 
 namespace
 {
-KObject* NewObject(const char* pName)
-{
-    KObject* lObject = new KObject;
-    lObject->SetName(pName);
-    return lObject;
-}
-
-void Release(KObject* pObject)
-{
-    pObject->Destruct();
-    pObject->Destroy(0);
-}
-
-// Objects released at the end of a test, in reverse order.
-struct Objects
-{
-    std::vector<KObject*> mItems;
-    template <class T>
-    T* Add(T* pObject)
-    {
-        mItems.push_back(pObject);
-        return pObject;
-    }
-    KObject* Make(const char* pName) { return Add(NewObject(pName)); }
-    ~Objects()
-    {
-        for (auto lIt = mItems.rbegin(); lIt != mItems.rend(); ++lIt)
-        {
-            Release(*lIt);
-        }
-    }
-};
-
 KProperty* AddDouble(KObject* pObject, const char* pName, double pValue, bool pAnimatable = false,
                      bool pUser = false)
 {
