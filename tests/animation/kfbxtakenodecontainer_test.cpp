@@ -31,6 +31,7 @@
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/animation/kfcurvetesting.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
 
@@ -69,12 +70,9 @@ protected:
     ~Animated() override = default;
 };
 
-class TakeNodeContainerTest : public ::testing::Test
+class TakeNodeContainerTest : public objtest::ManagerTest
 {
 protected:
-    void SetUp() override { mManager = KFbxSdkManager::Create(); }
-    void TearDown() override { mManager->Destroy(); }
-
     // A property that is animatable before its object sees it, as the scene
     // classes declare theirs. The handle outlives the object.
     KFbxProperty* AddAnimatable(KFbxObject* pObject, const char* pName, const KFbxDataType& pDataType)
@@ -86,7 +84,6 @@ protected:
         return lProperty;
     }
 
-    KFbxSdkManager* mManager = nullptr;
     std::vector<std::unique_ptr<KFbxProperty>> mHandles;
 };
 
