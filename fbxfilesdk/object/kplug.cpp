@@ -1001,21 +1001,22 @@ int KPlug::FindDst(const KPlug* pPlug) const
     return -1;
 }
 
+KPlug* KPlug::ListsForClass(int pClassIndex)
+{
+    return pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
+               ? this
+               : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+}
+
 int KPlug::GetSrcCountFiltered(int pClassIndex)
 {
-    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
-    {
-        return GetSrcCount();
-    }
-    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
-    return lView ? lView->GetSrcCount() : 0;
+    KPlug* lList = ListsForClass(pClassIndex);
+    return lList ? lList->GetSrcCount() : 0;
 }
 
 KPlug* KPlug::GetSrcAtFiltered(int pIndex, int pClassIndex)
 {
-    KPlug* lList = pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
-                       ? this
-                       : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    KPlug* lList = ListsForClass(pClassIndex);
     // Callers pass indexes taken from files and public calls: one outside the
     // list reads as no plug instead of past the array.
     if (!lList || pIndex < 0 || pIndex >= lList->GetSrcCount())
@@ -1027,19 +1028,13 @@ KPlug* KPlug::GetSrcAtFiltered(int pIndex, int pClassIndex)
 
 int KPlug::GetDstCountFiltered(int pClassIndex)
 {
-    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
-    {
-        return GetDstCount();
-    }
-    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
-    return lView ? lView->GetDstCount() : 0;
+    KPlug* lList = ListsForClass(pClassIndex);
+    return lList ? lList->GetDstCount() : 0;
 }
 
 KPlug* KPlug::GetDstAtFiltered(int pIndex, int pClassIndex)
 {
-    KPlug* lList = pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
-                       ? this
-                       : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    KPlug* lList = ListsForClass(pClassIndex);
     // Callers pass indexes taken from files and public calls: one outside the
     // list reads as no plug instead of past the array.
     if (!lList || pIndex < 0 || pIndex >= lList->GetDstCount())
