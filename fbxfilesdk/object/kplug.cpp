@@ -821,32 +821,36 @@ bool KPlug::DisconnectDstAt(int pIndex)
 
 // Handlers may remove several entries at a time: the walk re-reads the count
 // after every step.
-void KPlug::DisconnectAllSrc()
+void KPlug::DisconnectAllOnSide(bool pSources)
 {
     const DisconnectScope lScope(this);
-    int lIndex = GetSrcCount() - 1;
-    while (lIndex >= 0 && lIndex < GetSrcCount())
+    const auto lCount = [this, pSources] { return pSources ? GetSrcCount() : GetDstCount(); };
+    int lIndex = lCount() - 1;
+    while (lIndex >= 0 && lIndex < lCount())
     {
-        if (GetSrc(lIndex))
+        if (pSources ? GetSrc(lIndex) : GetDst(lIndex))
         {
-            DisconnectSrcAt(lIndex);
+            if (pSources)
+            {
+                DisconnectSrcAt(lIndex);
+            }
+            else
+            {
+                DisconnectDstAt(lIndex);
+            }
         }
-        lIndex = lIndex >= GetSrcCount() ? GetSrcCount() - 1 : lIndex - 1;
+        lIndex = lIndex >= lCount() ? lCount() - 1 : lIndex - 1;
     }
+}
+
+void KPlug::DisconnectAllSrc()
+{
+    DisconnectAllOnSide(true);
 }
 
 void KPlug::DisconnectAllDst()
 {
-    const DisconnectScope lScope(this);
-    int lIndex = GetDstCount() - 1;
-    while (lIndex >= 0 && lIndex < GetDstCount())
-    {
-        if (GetDst(lIndex))
-        {
-            DisconnectDstAt(lIndex);
-        }
-        lIndex = lIndex >= GetDstCount() ? GetDstCount() - 1 : lIndex - 1;
-    }
+    DisconnectAllOnSide(false);
 }
 
 void KPlug::DisconnectAllAndChildren()
