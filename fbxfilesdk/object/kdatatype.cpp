@@ -441,44 +441,24 @@ const char* KDataTypeTime::GetMemberName(int) const
     return "?";
 }
 
-bool KDataTypeVector::SetDefaultValue(void* pValue) const
+bool KDataTypeVectorBase::SetDefaultValue(void* pValue) const
 {
-    return SetZeros(pValue, 3);
+    return SetZeros(pValue, GetComponentCount());
 }
 
-bool KDataTypeVector::ValueFromString(const char* pText, void* pValue) const
+bool KDataTypeVectorBase::ValueFromString(const char* pText, void* pValue) const
 {
-    return NumbersFromString(pText, pValue, 3);
+    return NumbersFromString(pText, pValue, GetComponentCount());
 }
 
-bool KDataTypeVector::ValueToString(char* pBuffer, int pBufferSize, const void* pValue) const
+bool KDataTypeVectorBase::ValueToString(char* pBuffer, int pBufferSize, const void* pValue) const
 {
-    return NumbersToString(pValue, 3, pBuffer, pBufferSize);
+    return NumbersToString(pValue, GetComponentCount(), pBuffer, pBufferSize);
 }
 
-const char* KDataTypeVector::GetMemberName(int pIndex) const
+const char* KDataTypeVectorBase::GetMemberName(int pIndex) const
 {
-    return MemberName(mMemberNames, mMemberCount, kXYZW, 3, pIndex);
-}
-
-bool KDataTypeVector4::SetDefaultValue(void* pValue) const
-{
-    return SetZeros(pValue, 4);
-}
-
-bool KDataTypeVector4::ValueFromString(const char* pText, void* pValue) const
-{
-    return NumbersFromString(pText, pValue, 4);
-}
-
-bool KDataTypeVector4::ValueToString(char* pBuffer, int pBufferSize, const void* pValue) const
-{
-    return NumbersToString(pValue, 4, pBuffer, pBufferSize);
-}
-
-const char* KDataTypeVector4::GetMemberName(int pIndex) const
-{
-    return MemberName(mMemberNames, mMemberCount, kXYZW, 4, pIndex);
+    return MemberName(mMemberNames, mMemberCount, kXYZW, GetComponentCount(), pIndex);
 }
 
 bool KDataTypeMatrix::SetDefaultValue(void* pValue) const

@@ -69,45 +69,51 @@ public:
     const char* GetMemberName(int pIndex) const override;
 };
 
-// Three doubles, written "{x,y,z}". pMemberNames (pMemberCount of them)
-// replaces "x", "y", "z" for a leaf with names of its own.
-class KDataTypeVector : public KDataType
+// A run of doubles as many as the components, written "{x,y,z}" and so on,
+// the members named "x", "y", "z", "w" in turn. pMemberNames (pMemberCount of
+// them) replaces those names for a leaf with names of its own. The vector
+// families differ only in their count.
+class KDataTypeVectorBase : public KDataType
 {
 public:
-    constexpr KDataTypeVector(const char* pName, const KDataType* pBaseType, const char* const* pMemberNames = nullptr,
-                              int pMemberCount = 0)
-        : KDataType(pName, 24, 3, pBaseType), mMemberNames(pMemberNames), mMemberCount(pMemberCount)
-    {
-    }
-
     bool SetDefaultValue(void* pValue) const override;
     bool ValueFromString(const char* pText, void* pValue) const override;
     bool ValueToString(char* pBuffer, int pBufferSize, const void* pValue) const override;
     const char* GetMemberName(int pIndex) const override;
+
+protected:
+    constexpr KDataTypeVectorBase(const char* pName, int pComponentCount, const KDataType* pBaseType,
+                                  const char* const* pMemberNames, int pMemberCount)
+        : KDataType(pName, 8 * pComponentCount, pComponentCount, pBaseType), mMemberNames(pMemberNames),
+          mMemberCount(pMemberCount)
+    {
+    }
 
 private:
     const char* const* mMemberNames;
     int mMemberCount;
 };
 
-// Four doubles, written "{x,y,z,w}", with member names as for the vector.
-class KDataTypeVector4 : public KDataType
+// Three doubles, written "{x,y,z}".
+class KDataTypeVector : public KDataTypeVectorBase
+{
+public:
+    constexpr KDataTypeVector(const char* pName, const KDataType* pBaseType, const char* const* pMemberNames = nullptr,
+                              int pMemberCount = 0)
+        : KDataTypeVectorBase(pName, 3, pBaseType, pMemberNames, pMemberCount)
+    {
+    }
+};
+
+// Four doubles, written "{x,y,z,w}".
+class KDataTypeVector4 : public KDataTypeVectorBase
 {
 public:
     constexpr KDataTypeVector4(const char* pName, const KDataType* pBaseType, const char* const* pMemberNames = nullptr,
                                int pMemberCount = 0)
-        : KDataType(pName, 32, 4, pBaseType), mMemberNames(pMemberNames), mMemberCount(pMemberCount)
+        : KDataTypeVectorBase(pName, 4, pBaseType, pMemberNames, pMemberCount)
     {
     }
-
-    bool SetDefaultValue(void* pValue) const override;
-    bool ValueFromString(const char* pText, void* pValue) const override;
-    bool ValueToString(char* pBuffer, int pBufferSize, const void* pValue) const override;
-    const char* GetMemberName(int pIndex) const override;
-
-private:
-    const char* const* mMemberNames;
-    int mMemberCount;
 };
 
 // Sixteen doubles, written as sixteen numbers between braces.

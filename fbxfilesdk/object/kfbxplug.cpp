@@ -87,6 +87,40 @@ bool Tell(KFbxPlug* pTold, int pType, KFbxPlug* pSrc, KFbxPlug* pDst)
     return pTold->ConnectNotify(lEvent);
 }
 
+// The event kinds of one change, connection or disconnection.
+struct ProtocolKinds
+{
+    int mAskDst;
+    int mAskSrc;
+    int mBeforeDst;
+    int mBeforeSrc;
+    int mAfterDst;
+    int mAfterSrc;
+};
+
+// Both ends are asked, the destination first, and either may refuse; both are
+// told before the change and, only when the plugs really changed, after it.
+bool RunProtocol(KFbxPlug* pDst, KFbxPlug* pSrc, const ProtocolKinds& pKinds, bool (*pChange)(KPlug*, KPlug*))
+{
+    if (!pDst || !pSrc || !pDst->GetInternalPlug() || !pSrc->GetInternalPlug())
+    {
+        return false;
+    }
+    if (!Tell(pDst, pKinds.mAskDst, pSrc, pDst) || !Tell(pSrc, pKinds.mAskSrc, pSrc, pDst))
+    {
+        return false;
+    }
+    Tell(pDst, pKinds.mBeforeDst, pSrc, pDst);
+    Tell(pSrc, pKinds.mBeforeSrc, pSrc, pDst);
+    const bool lChanged = pChange(pDst->GetInternalPlug(), pSrc->GetInternalPlug());
+    if (lChanged)
+    {
+        Tell(pDst, pKinds.mAfterDst, pSrc, pDst);
+        Tell(pSrc, pKinds.mAfterSrc, pSrc, pDst);
+    }
+    return lChanged;
+}
+
 KPlug* FilteredView(KPlug* pPlug, KPlugFilter* pFilter)
 {
     return pPlug ? pPlug->GetFilteredView(pFilter) : nullptr;
@@ -101,44 +135,19 @@ KFbxObject* AsObject(KPlug* pPlug)
 
 bool KFbxPlug::ConnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
 {
-    if (!pDst || !pSrc || !pDst->GetInternalPlug() || !pSrc->GetInternalPlug())
-    {
-        return false;
-    }
-    if (!Tell(pDst, eKFbxConnectAskDst, pSrc, pDst) || !Tell(pSrc, eKFbxConnectAskSrc, pSrc, pDst))
-    {
-        return false;
-    }
-    Tell(pDst, eKFbxConnectBeforeDst, pSrc, pDst);
-    Tell(pSrc, eKFbxConnectBeforeSrc, pSrc, pDst);
-    const bool lConnected = pDst->GetInternalPlug()->ConnectSrc(pSrc->GetInternalPlug());
-    if (lConnected)
-    {
-        Tell(pDst, eKFbxConnectAfterDst, pSrc, pDst);
-        Tell(pSrc, eKFbxConnectAfterSrc, pSrc, pDst);
-    }
-    return lConnected;
+    static const ProtocolKinds kKinds = {eKFbxConnectAskDst,    eKFbxConnectAskSrc,   eKFbxConnectBeforeDst,
+                                         eKFbxConnectBeforeSrc, eKFbxConnectAfterDst, eKFbxConnectAfterSrc};
+    return RunProtocol(pDst, pSrc, kKinds,
+                       [](KPlug* pDstPlug, KPlug* pSrcPlug) { return pDstPlug->ConnectSrc(pSrcPlug); });
 }
 
 bool KFbxPlug::DisconnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
 {
-    if (!pDst || !pSrc || !pDst->GetInternalPlug() || !pSrc->GetInternalPlug())
-    {
-        return false;
-    }
-    if (!Tell(pDst, eKFbxDisconnectAskDst, pSrc, pDst) || !Tell(pSrc, eKFbxDisconnectAskSrc, pSrc, pDst))
-    {
-        return false;
-    }
-    Tell(pDst, eKFbxDisconnectBeforeDst, pSrc, pDst);
-    Tell(pSrc, eKFbxDisconnectBeforeSrc, pSrc, pDst);
-    const bool lDisconnected = pDst->GetInternalPlug()->DisconnectSrc(pSrc->GetInternalPlug());
-    if (lDisconnected)
-    {
-        Tell(pDst, eKFbxDisconnectAfterDst, pSrc, pDst);
-        Tell(pSrc, eKFbxDisconnectAfterSrc, pSrc, pDst);
-    }
-    return lDisconnected;
+    static const ProtocolKinds kKinds = {eKFbxDisconnectAskDst,    eKFbxDisconnectAskSrc,
+                                         eKFbxDisconnectBeforeDst, eKFbxDisconnectBeforeSrc,
+                                         eKFbxDisconnectAfterDst,  eKFbxDisconnectAfterSrc};
+    return RunProtocol(pDst, pSrc, kKinds,
+                       [](KPlug* pDstPlug, KPlug* pSrcPlug) { return pDstPlug->DisconnectSrc(pSrcPlug); });
 }
 
 KPlugFilter* KFbxPlug::GetClassFilter(const KFbxClassId& pClassId)

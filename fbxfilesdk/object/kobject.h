@@ -318,6 +318,8 @@ private:
     void StripAdoptedNameSpace(KObject* pChild);
     bool CanCopyFrom(KObject* pObject) const;
     KProperty* MatchProperty(KObject* pOther, int pIndex, KProperty*& pOtherProperty) const;
+    // Calls pAction on each of this object's properties with its match in pObject.
+    void ApplyToMatchedProperties(KObject* pObject, void (KProperty::*pAction)(KProperty*));
     void RemovePendingReplace(KPlug* pA, KPlug* pB, uint8_t pSide);
     bool RunConnectionRecords(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther);
 

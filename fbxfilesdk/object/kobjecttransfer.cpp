@@ -150,7 +150,7 @@ bool KObject::CanCopyFrom(KObject* pObject) const
     return pObject && pObject != this && Is(pObject->GetClassId());
 }
 
-void KObject::CopyPropertyValuesFrom(KObject* pObject)
+void KObject::ApplyToMatchedProperties(KObject* pObject, void (KProperty::*pAction)(KProperty*))
 {
     if (!CanCopyFrom(pObject))
     {
@@ -161,25 +161,19 @@ void KObject::CopyPropertyValuesFrom(KObject* pObject)
         KProperty* lOther = nullptr;
         if (KProperty* lOwn = MatchProperty(pObject, i, lOther))
         {
-            lOwn->Assign(lOther);
+            (lOwn->*pAction)(lOther);
         }
     }
 }
 
+void KObject::CopyPropertyValuesFrom(KObject* pObject)
+{
+    ApplyToMatchedProperties(pObject, &KProperty::Assign);
+}
+
 void KObject::ApplyPropertyHookFrom(KObject* pObject)
 {
-    if (!CanCopyFrom(pObject))
-    {
-        return;
-    }
-    for (int i = 0; i < GetPropertyCount() && i < pObject->GetPropertyCount(); ++i)
-    {
-        KProperty* lOther = nullptr;
-        if (KProperty* lOwn = MatchProperty(pObject, i, lOther))
-        {
-            lOwn->ReservedHook(lOther);
-        }
-    }
+    ApplyToMatchedProperties(pObject, &KProperty::ReservedHook);
 }
 
 void KObject::CopyFlaggedPropertiesFrom(KObject* pObject)

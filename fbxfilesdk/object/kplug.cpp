@@ -821,32 +821,36 @@ bool KPlug::DisconnectDstAt(int pIndex)
 
 // Handlers may remove several entries at a time: the walk re-reads the count
 // after every step.
-void KPlug::DisconnectAllSrc()
+void KPlug::DisconnectAllOnSide(bool pSources)
 {
     const DisconnectScope lScope(this);
-    int lIndex = GetSrcCount() - 1;
-    while (lIndex >= 0 && lIndex < GetSrcCount())
+    const auto lCount = [this, pSources] { return pSources ? GetSrcCount() : GetDstCount(); };
+    int lIndex = lCount() - 1;
+    while (lIndex >= 0 && lIndex < lCount())
     {
-        if (GetSrc(lIndex))
+        if (pSources ? GetSrc(lIndex) : GetDst(lIndex))
         {
-            DisconnectSrcAt(lIndex);
+            if (pSources)
+            {
+                DisconnectSrcAt(lIndex);
+            }
+            else
+            {
+                DisconnectDstAt(lIndex);
+            }
         }
-        lIndex = lIndex >= GetSrcCount() ? GetSrcCount() - 1 : lIndex - 1;
+        lIndex = lIndex >= lCount() ? lCount() - 1 : lIndex - 1;
     }
+}
+
+void KPlug::DisconnectAllSrc()
+{
+    DisconnectAllOnSide(true);
 }
 
 void KPlug::DisconnectAllDst()
 {
-    const DisconnectScope lScope(this);
-    int lIndex = GetDstCount() - 1;
-    while (lIndex >= 0 && lIndex < GetDstCount())
-    {
-        if (GetDst(lIndex))
-        {
-            DisconnectDstAt(lIndex);
-        }
-        lIndex = lIndex >= GetDstCount() ? GetDstCount() - 1 : lIndex - 1;
-    }
+    DisconnectAllOnSide(false);
 }
 
 void KPlug::DisconnectAllAndChildren()
@@ -1001,21 +1005,22 @@ int KPlug::FindDst(const KPlug* pPlug) const
     return -1;
 }
 
+KPlug* KPlug::ListsForClass(int pClassIndex)
+{
+    return pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
+               ? this
+               : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+}
+
 int KPlug::GetSrcCountFiltered(int pClassIndex)
 {
-    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
-    {
-        return GetSrcCount();
-    }
-    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
-    return lView ? lView->GetSrcCount() : 0;
+    KPlug* lList = ListsForClass(pClassIndex);
+    return lList ? lList->GetSrcCount() : 0;
 }
 
 KPlug* KPlug::GetSrcAtFiltered(int pIndex, int pClassIndex)
 {
-    KPlug* lList = pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
-                       ? this
-                       : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    KPlug* lList = ListsForClass(pClassIndex);
     // Callers pass indexes taken from files and public calls: one outside the
     // list reads as no plug instead of past the array.
     if (!lList || pIndex < 0 || pIndex >= lList->GetSrcCount())
@@ -1027,19 +1032,13 @@ KPlug* KPlug::GetSrcAtFiltered(int pIndex, int pClassIndex)
 
 int KPlug::GetDstCountFiltered(int pClassIndex)
 {
-    if (pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug)
-    {
-        return GetDstCount();
-    }
-    KPlug* lView = GetFilteredView(KPlugClassGetFilter(pClassIndex));
-    return lView ? lView->GetDstCount() : 0;
+    KPlug* lList = ListsForClass(pClassIndex);
+    return lList ? lList->GetDstCount() : 0;
 }
 
 KPlug* KPlug::GetDstAtFiltered(int pIndex, int pClassIndex)
 {
-    KPlug* lList = pClassIndex == -1 || pClassIndex == gPlugClassIndex_KPlug
-                       ? this
-                       : GetFilteredView(KPlugClassGetFilter(pClassIndex));
+    KPlug* lList = ListsForClass(pClassIndex);
     // Callers pass indexes taken from files and public calls: one outside the
     // list reads as no plug instead of past the array.
     if (!lList || pIndex < 0 || pIndex >= lList->GetDstCount())

@@ -299,6 +299,9 @@ private:
     bool Ask(bool pAsSource, KPlug* pOther);
     int ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) const;
     void SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* pNew, bool pAfter);
+    void DisconnectAllOnSide(bool pSources);
+    // The plug whose lists the class-filtered access reads; null when no view can be made.
+    KPlug* ListsForClass(int pClassIndex);
     void JoinParentViews();
     void LeaveParentViews();
     void PurgeListeners();

@@ -349,21 +349,23 @@ bool KProperty::SetDouble(double pValue)
     }
 }
 
-bool KProperty::StoresDoubles() const
-{
-    return mStorage == eKPropertyDouble || KPropertyValueTypeIsVector(mStorage) || mStorage == eKPropertyMatrix4x4;
-}
-
 // Animatable values are exchanged raw when they are made of doubles; an
 // animatable int, bool or time follows its kind, since its raw bytes are no
 // double.
+bool KProperty::ExchangesRawDoubles() const
+{
+    const bool lStoresDoubles =
+        mStorage == eKPropertyDouble || KPropertyValueTypeIsVector(mStorage) || mStorage == eKPropertyMatrix4x4;
+    return (IsAnimatable() || KPropertyValueTypeIsVector(GetValueType())) && lStoresDoubles;
+}
+
 bool KProperty::GetDoubles(double* pOut)
 {
     if (!pOut)
     {
         return false;
     }
-    if ((IsAnimatable() || KPropertyValueTypeIsVector(GetValueType())) && StoresDoubles())
+    if (ExchangesRawDoubles())
     {
         GetValue(pOut);
         return true;
@@ -382,7 +384,7 @@ bool KProperty::SetDoubles(const double* pIn)
     {
         return false;
     }
-    if ((IsAnimatable() || KPropertyValueTypeIsVector(GetValueType())) && StoresDoubles())
+    if (ExchangesRawDoubles())
     {
         return SetValue(pIn);
     }

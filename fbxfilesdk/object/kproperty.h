@@ -197,7 +197,7 @@ protected:
     KPropertyValueType mStorage;
 
 private:
-    bool StoresDoubles() const;
+    bool ExchangesRawDoubles() const;
     bool ReadDoubles4(double* pOut, double pFourthDefault);
 
     KPropertyInfo mInfo;

@@ -10,21 +10,9 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "tests/animation/kfcurvetesting.h"
 
 namespace {
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-void AddKey(KFCurve* pCurve, double pSeconds, float pValue)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(Seconds(pSeconds), pValue, KFCURVE_INTERPOLATION_LINEAR);
-    pCurve->KeyAdd(Seconds(pSeconds), lKey);
-}
 
 // Adds a child channel, with a curve when asked, and returns it.
 KFCurveNode* Channel(KFCurveNode* pParent, const char* pName, bool pWithCurve = true,
@@ -161,7 +149,7 @@ TEST(KFbxTakeNode, DataTypeLevelFindsTheFirstChannelOfThatType)
     EXPECT_EQ(lTake.GetCurveByPathAndDataType(nullptr, nullptr, KDataTypeLclTranslation), nullptr);
 
     EXPECT_FALSE(lTake.IsDataTypeChannelAnimated("Second", nullptr, KDataTypeVisibility));
-    AddKey(lOther->FCurveGet(), 1.0, 1.0f);
+    AddKey(*lOther->FCurveGet(), 1.0, 1.0f, KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_TRUE(lTake.IsDataTypeChannelAnimated("Second", nullptr, KDataTypeVisibility));
     EXPECT_FALSE(lTake.IsDataTypeChannelAnimated("First", nullptr, KDataTypeVisibility));
 }
@@ -174,7 +162,7 @@ TEST(KFbxTakeNode, ChannelIsAnimatedOnlyOnceItHasAKey)
     EXPECT_FALSE(lTake.IsChannelAnimated("Roll"));
     EXPECT_FALSE(lTake.IsChannelAnimated("Missing"));
     EXPECT_EQ(lTake.GetError().GetLastErrorID(), KFbxTakeNode::eCURVE_NOT_FOUND);
-    AddKey(lRoll->FCurveGet(), 0.0, 3.0f);
+    AddKey(*lRoll->FCurveGet(), 0.0, 3.0f, KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_TRUE(lTake.IsChannelAnimated("Roll"));
 }
 
@@ -188,9 +176,9 @@ TEST(KFbxTakeNode, AnimationIntervalWidensThePairByTheKeys)
     EXPECT_EQ(lStop, Seconds(20.0));
 
     KFCurveNode* lColor = Vector(lTake.GetKFCurveNode(), "Color");
-    AddKey(CurveAt(lColor, 0), 2.0, 0.0f);
-    AddKey(CurveAt(lColor, 2), 0.0, 0.0f);
-    AddKey(CurveAt(lColor, 2), 5.0, 1.0f);
+    AddKey(*CurveAt(lColor, 0), 2.0, 0.0f, KFCURVE_INTERPOLATION_LINEAR);
+    AddKey(*CurveAt(lColor, 2), 0.0, 0.0f, KFCURVE_INTERPOLATION_LINEAR);
+    AddKey(*CurveAt(lColor, 2), 5.0, 1.0f, KFCURVE_INTERPOLATION_LINEAR);
     ASSERT_TRUE(lTake.GetAnimationInterval(lStart, lStop));
     EXPECT_EQ(lStart, Seconds(0.0));
     EXPECT_EQ(lStop, Seconds(20.0));
@@ -201,7 +189,7 @@ TEST(KFbxTakeNode, CopyOwnsItsOwnChannelsAndCurves)
     KFbxTakeNode lTake("Default");
     KFCurveNode* lIntensity = Channel(lTake.GetKFCurveNode(), "Intensity");
     lIntensity->FCurveGet()->SetValue(50.0f);
-    AddKey(lIntensity->FCurveGet(), 1.0, 20.0f);
+    AddKey(*lIntensity->FCurveGet(), 1.0, 20.0f, KFCURVE_INTERPOLATION_LINEAR);
 
     KFbxTakeNode* lCopy = new KFbxTakeNode(lTake);
     EXPECT_STREQ(lCopy->GetName(), "Default");
@@ -214,7 +202,7 @@ TEST(KFbxTakeNode, CopyOwnsItsOwnChannelsAndCurves)
     EXPECT_NE(lCopied, lIntensity->FCurveGet());
     EXPECT_FLOAT_EQ(lCopied->GetValue(), 50.0f);
     ASSERT_EQ(lCopied->KeyGetCount(), 1);
-    AddKey(lCopied, 2.0, 30.0f);
+    AddKey(*lCopied, 2.0, 30.0f, KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_EQ(lIntensity->FCurveGet()->KeyGetCount(), 1);
 
     // The original's tree outlives the copy.

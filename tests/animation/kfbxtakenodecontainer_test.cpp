@@ -30,21 +30,10 @@
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
+#include "tests/animation/kfcurvetesting.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
-
-KTime Seconds(double pSeconds)
-{
-    return KTime(static_cast<int64_t>(pSeconds * 46186158000.0));
-}
-
-void AddKey(KFCurve* pCurve, double pSeconds, float pValue)
-{
-    KFCurveKey lKey;
-    lKey.Init();
-    lKey.Set(Seconds(pSeconds), pValue, KFCURVE_INTERPOLATION_LINEAR);
-    pCurve->KeyAdd(Seconds(pSeconds), lKey);
-}
 
 const char* const kMessages[] = {"Take node error"};
 
@@ -81,12 +70,9 @@ protected:
     ~Animated() override = default;
 };
 
-class TakeNodeContainerTest : public ::testing::Test
+class TakeNodeContainerTest : public objtest::ManagerTest
 {
 protected:
-    void SetUp() override { mManager = KFbxSdkManager::Create(); }
-    void TearDown() override { mManager->Destroy(); }
-
     // A property that is animatable before its object sees it, as the scene
     // classes declare theirs. The handle outlives the object.
     KFbxProperty* AddAnimatable(KFbxObject* pObject, const char* pName, const KFbxDataType& pDataType)
@@ -98,7 +84,6 @@ protected:
         return lProperty;
     }
 
-    KFbxSdkManager* mManager = nullptr;
     std::vector<std::unique_ptr<KFbxProperty>> mHandles;
 };
 
@@ -258,7 +243,7 @@ TEST_F(TakeNodeContainerTest, NewTakeCopiesTheDefaultTakesChannels)
     KFCurve* lDefaultX = lDefault->GetTranslationX();
     ASSERT_NE(lDefaultX, nullptr);
     lDefaultX->SetValue(4.0f);
-    AddKey(lDefaultX, 1.0, 2.0f);
+    AddKey(*lDefaultX, 1.0, 2.0f, KFCURVE_INTERPOLATION_LINEAR);
 
     KFbxTakeNode* lTake = lObject->AddTakeNode("Take 001");
     ASSERT_NE(lTake, nullptr);
@@ -268,7 +253,7 @@ TEST_F(TakeNodeContainerTest, NewTakeCopiesTheDefaultTakesChannels)
     EXPECT_NE(lCopyX, lDefaultX);
     EXPECT_FLOAT_EQ(lCopyX->GetValue(), 4.0f);
     EXPECT_EQ(lCopyX->KeyGetCount(), 1);
-    AddKey(lCopyX, 2.0, 3.0f);
+    AddKey(*lCopyX, 2.0, 3.0f, KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_EQ(lDefaultX->KeyGetCount(), 1);
 
     // Without a default take, the object's own channels fill the new take.
@@ -283,7 +268,7 @@ TEST_F(TakeNodeContainerTest, NewTakeCopiesTheDefaultTakesChannels)
 TEST_F(TakeNodeContainerTest, AnimatedInAnyTakeIgnoresTheDefaultTake)
 {
     Animated* lObject = Animated::New(mManager);
-    AddKey(lObject->GetDefaultTakeNode()->GetTranslationX(), 0.0, 1.0f);
+    AddKey(*lObject->GetDefaultTakeNode()->GetTranslationX(), 0.0, 1.0f, KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_FALSE(lObject->IsChannelAnimatedInAnyTake("Transform", "T", "X"));
 
     KFbxTakeNode* lTake = lObject->AddTakeNode("Take 001");
@@ -294,7 +279,7 @@ TEST_F(TakeNodeContainerTest, AnimatedInAnyTakeIgnoresTheDefaultTake)
     EXPECT_TRUE(lObject->IsChannelAnimatedInAnyTake("Transform", "T", "X"));
     lObject->GetTakeNode(2)->GetTranslationX()->KeyClear();
     EXPECT_FALSE(lObject->IsChannelAnimatedInAnyTake("T", nullptr, "X"));
-    AddKey(lTake->GetTranslationZ(), 1.0, 1.0f);
+    AddKey(*lTake->GetTranslationZ(), 1.0, 1.0f, KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_TRUE(lObject->IsChannelAnimatedInAnyTake("T", nullptr, "Z"));
     EXPECT_FALSE(lObject->IsDataTypeChannelAnimatedInAnyTake("Transform", nullptr, KDataTypeVisibility));
     lObject->Destroy();
@@ -310,8 +295,8 @@ TEST_F(TakeNodeContainerTest, AnimationIntervalOfTheCurrentTake)
     EXPECT_EQ(lStop, Seconds(20.0));
 
     KFbxTakeNode* lTake = lObject->AddTakeNode("Take 001");
-    AddKey(lTake->GetTranslationY(), 0.0, 0.0f);
-    AddKey(lTake->GetTranslationY(), 5.0, 1.0f);
+    AddKey(*lTake->GetTranslationY(), 0.0, 0.0f, KFCURVE_INTERPOLATION_LINEAR);
+    AddKey(*lTake->GetTranslationY(), 5.0, 1.0f, KFCURVE_INTERPOLATION_LINEAR);
     EXPECT_FALSE(lObject->GetAnimationInterval(lStart, lStop));
     lObject->SetCurrentTakeNode("Take 001");
     EXPECT_TRUE(lObject->GetAnimationInterval(lStart, lStop));
@@ -347,7 +332,7 @@ TEST_F(TakeNodeContainerTest, CopyFromReplacesTheTakesByDeepCopies)
 {
     Animated* lSource = Animated::New(mManager, "source");
     KFbxTakeNode* lTake = lSource->AddTakeNode("Take 001");
-    AddKey(lTake->GetTranslationX(), 1.0, 7.0f);
+    AddKey(*lTake->GetTranslationX(), 1.0, 7.0f, KFCURVE_INTERPOLATION_LINEAR);
     lSource->SetCurrentTakeNodeByIndex(1);
 
     Animated* lTarget = Animated::New(mManager, "target");

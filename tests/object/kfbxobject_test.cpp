@@ -17,6 +17,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace
 {
@@ -59,24 +60,13 @@ private:
     int mNameSpaceType = 0;
 };
 
-class KFbxObjectTest : public ::testing::Test
+class KFbxObjectTest : public objtest::ManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = KFbxSdkManager::Create();
-    }
-    void TearDown() override
-    {
-        mManager->Destroy();
-    }
-
     int Count(const KFbxClassId& pClassId) const
     {
         return mManager->GetSrcObjectCount(pClassId);
     }
-
-    KFbxSdkManager* mManager = nullptr;
 };
 
 TEST_F(KFbxObjectTest, ConnectingAsksAndTellsBothEndsInOrder)

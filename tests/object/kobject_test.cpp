@@ -10,11 +10,13 @@
 
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/keventcallbacklist.h"
+#include "tests/object/kobjecttesting.h"
 #include "tests/object/kplugtesting.h"
 
 using objtest::Event;
 using objtest::PlugSystemScope;
 using objtest::Recorder;
+using objtest::Release;
 using objtest::TestPlug;
 
 namespace
@@ -25,12 +27,6 @@ KObject* NewObject(const char* pName)
     lObject->Construct(nullptr);
     lObject->SetName(pName);
     return lObject;
-}
-
-void Release(KObject* pObject)
-{
-    pObject->Destruct();
-    pObject->Destroy(0);
 }
 
 // A container that logs the notifications and plug events of its members.

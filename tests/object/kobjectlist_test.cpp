@@ -7,25 +7,16 @@
 
 #include <vector>
 
+#include "tests/object/kobjecttesting.h"
 #include "tests/object/kplugtesting.h"
 
+using objtest::NewObject;
+using objtest::Objects;
 using objtest::PlugSystemScope;
+using objtest::Release;
 
 namespace
 {
-KObject* NewObject(const char* pName)
-{
-    KObject* lObject = new KObject;
-    lObject->SetName(pName);
-    return lObject;
-}
-
-void Release(KObject* pObject)
-{
-    pObject->Destruct();
-    pObject->Destroy(0);
-}
-
 // Logs what the lists ask and tell it, and refuses the asks it is told to.
 class Notifier : public KObject
 {
@@ -49,24 +40,6 @@ public:
 
     std::vector<Call> mCalls;
     KObject* mRefused = nullptr;
-};
-
-// Objects released at the end of a test, in reverse order.
-struct Objects
-{
-    std::vector<KObject*> mItems;
-    KObject* Add(KObject* pObject)
-    {
-        mItems.push_back(pObject);
-        return pObject;
-    }
-    ~Objects()
-    {
-        for (auto lIt = mItems.rbegin(); lIt != mItems.rend(); ++lIt)
-        {
-            Release(*lIt);
-        }
-    }
 };
 } // namespace
 

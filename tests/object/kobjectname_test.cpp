@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "fbxfilesdk/object/kobject.h"
+#include "tests/object/kobjecttesting.h"
 #include "tests/object/kplugtesting.h"
 
 using objtest::Recorder;
+using objtest::Release;
 
 namespace
 {
@@ -40,12 +42,6 @@ T* Make(const char* pNameSpace, const char* pName)
     lObject->SetNameSpace(pNameSpace);
     lObject->SetName(pName);
     return lObject;
-}
-
-void Release(KObject* pObject)
-{
-    pObject->Destruct();
-    pObject->Destroy(0);
 }
 } // namespace
 

@@ -8,46 +8,19 @@
 #include <vector>
 
 #include "fbxfilesdk/object/kobjectlist.h"
+#include "tests/object/kobjecttesting.h"
 #include "tests/object/kplugtesting.h"
 
+using objtest::Destinations;
+using objtest::NewObject;
+using objtest::Objects;
 using objtest::PlugSystemScope;
 using objtest::Recorder;
+using objtest::Release;
+using objtest::Sources;
 
 namespace
 {
-KObject* NewObject(const char* pName)
-{
-    KObject* lObject = new KObject;
-    lObject->SetName(pName);
-    return lObject;
-}
-
-void Release(KObject* pObject)
-{
-    pObject->Destruct();
-    pObject->Destroy(0);
-}
-
-// Objects released at the end of a test, in reverse order.
-struct Objects
-{
-    std::vector<KObject*> mItems;
-    template <class T>
-    T* Add(T* pObject)
-    {
-        mItems.push_back(pObject);
-        return pObject;
-    }
-    KObject* Make(const char* pName) { return Add(NewObject(pName)); }
-    ~Objects()
-    {
-        for (auto lIt = mItems.rbegin(); lIt != mItems.rend(); ++lIt)
-        {
-            Release(*lIt);
-        }
-    }
-};
-
 KProperty* AddDouble(KObject* pObject, const char* pName, double pValue, bool pAnimatable = false,
                      bool pUser = false)
 {
@@ -55,26 +28,6 @@ KProperty* AddDouble(KObject* pObject, const char* pName, double pValue, bool pA
         pObject->CreateProperty(pName, eKPropertyDouble, nullptr, pAnimatable, pUser, nullptr, false);
     lProperty->SetDouble(pValue);
     return lProperty;
-}
-
-std::vector<KPlug*> Sources(const KPlug* pPlug)
-{
-    std::vector<KPlug*> lSources;
-    for (int i = 0; i < pPlug->GetSrcCount(); ++i)
-    {
-        lSources.push_back(pPlug->GetSrc(i));
-    }
-    return lSources;
-}
-
-std::vector<KPlug*> Destinations(const KPlug* pPlug)
-{
-    std::vector<KPlug*> lDestinations;
-    for (int i = 0; i < pPlug->GetDstCount(); ++i)
-    {
-        lDestinations.push_back(pPlug->GetDst(i));
-    }
-    return lDestinations;
 }
 
 // An object that keeps its sources or refuses to take new ones.
@@ -189,12 +142,12 @@ TEST(KObjectTransferTest, MovedSourcesFollowTheTargetsOwnInTheirFormerOrder)
     AddDouble(lFrom, "After", 0.0);
 
     EXPECT_TRUE(lFrom->TransferConnectionsTo(eKObjectTransferSources, 0, lTarget, nullptr));
-    EXPECT_EQ(Sources(lTarget),
+    EXPECT_EQ(Sources(*lTarget),
               (std::vector<KPlug*>{lOwn[0], lOwn[1], lShared, lMoved[0], lMoved[1], lMoved[2]}));
     EXPECT_EQ(lFrom->GetSrcCount(), 0);
-    EXPECT_EQ(Destinations(lMoved[1]), (std::vector<KPlug*>{lOther, lTarget}));
-    EXPECT_EQ(Destinations(lShared), (std::vector<KPlug*>{lTarget}));
-    EXPECT_EQ(Sources(lTargetProperty), (std::vector<KPlug*>{lFeed}));
+    EXPECT_EQ(Destinations(*lMoved[1]), (std::vector<KPlug*>{lOther, lTarget}));
+    EXPECT_EQ(Destinations(*lShared), (std::vector<KPlug*>{lTarget}));
+    EXPECT_EQ(Sources(*lTargetProperty), (std::vector<KPlug*>{lFeed}));
     EXPECT_EQ(lFromProperty->GetSrcCount(), 0);
     EXPECT_EQ(lTargetLink->GetReferencedProperty(), lReferent);
     EXPECT_EQ(lFrom->FindProperty("Link"), nullptr);
@@ -222,7 +175,7 @@ TEST(KObjectTransferTest, ExcludedAndRefusedConnectionsAreDroppedOrKept)
 
     // Listed by full name, or through the object a property belongs to.
     EXPECT_TRUE(lFrom->TransferConnectionsTo(eKObjectTransferDestinations, 0, lTarget, &lExclusions));
-    EXPECT_EQ(Destinations(lTarget), (std::vector<KPlug*>{lKeep}));
+    EXPECT_EQ(Destinations(*lTarget), (std::vector<KPlug*>{lKeep}));
     EXPECT_EQ(lFrom->GetDstCount(), 0);
     EXPECT_EQ(lDrop->GetSrcCount(), 0);
     EXPECT_EQ(lDropProperty->GetSrcCount(), 0);
@@ -237,7 +190,7 @@ TEST(KObjectTransferTest, ExcludedAndRefusedConnectionsAreDroppedOrKept)
     Picky* lRefusingTarget = lObjects.Add(new Picky);
     lRefusingTarget->mTakesSources = false;
     lFrom->TransferConnectionsTo(eKObjectTransferSources, 0, lRefusingTarget, nullptr);
-    EXPECT_EQ(Sources(lFrom), (std::vector<KPlug*>{lKept}));
+    EXPECT_EQ(Sources(*lFrom), (std::vector<KPlug*>{lKept}));
     EXPECT_EQ(lRefusingTarget->GetSrcCount(), 0);
     EXPECT_EQ(lLost->GetDstCount(), 0);
 

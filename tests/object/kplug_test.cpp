@@ -10,9 +10,11 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "tests/object/kplugtesting.h"
 
+using objtest::Destinations;
 using objtest::Event;
 using objtest::PlugSystemScope;
 using objtest::Recorder;
+using objtest::Sources;
 using objtest::TestPlug;
 
 namespace
@@ -25,26 +27,6 @@ KPlugFilter* DataPlugFilter()
 KPlugFilter* PlugListFilter()
 {
     return KPlugClassGetFilter(gPlugClassIndex_KPlugList);
-}
-
-std::vector<KPlug*> Sources(const KPlug& pPlug)
-{
-    std::vector<KPlug*> lPlugs;
-    for (int i = 0; i < pPlug.GetSrcCount(); ++i)
-    {
-        lPlugs.push_back(pPlug.GetSrc(i));
-    }
-    return lPlugs;
-}
-
-std::vector<KPlug*> Destinations(const KPlug& pPlug)
-{
-    std::vector<KPlug*> lPlugs;
-    for (int i = 0; i < pPlug.GetDstCount(); ++i)
-    {
-        lPlugs.push_back(pPlug.GetDst(i));
-    }
-    return lPlugs;
 }
 
 // A source and a destination, each with a view that accepts the other end and

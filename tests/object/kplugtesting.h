@@ -1,5 +1,6 @@
 // Shared helpers of the object tests: a plug whose class and answers a test
-// chooses, and a recorder that logs connection events through plug listeners.
+// chooses, a recorder that logs connection events through plug listeners, and
+// the lists of a plug's connections.
 #ifndef TESTS_OBJECT_KPLUGTESTING_H
 #define TESTS_OBJECT_KPLUGTESTING_H
 
@@ -92,6 +93,27 @@ struct Recorder
         return lCount;
     }
 };
+
+// The plugs of a plug's source or destination list, in order.
+inline std::vector<KPlug*> Sources(const KPlug& pPlug)
+{
+    std::vector<KPlug*> lPlugs;
+    for (int i = 0; i < pPlug.GetSrcCount(); ++i)
+    {
+        lPlugs.push_back(pPlug.GetSrc(i));
+    }
+    return lPlugs;
+}
+
+inline std::vector<KPlug*> Destinations(const KPlug& pPlug)
+{
+    std::vector<KPlug*> lPlugs;
+    for (int i = 0; i < pPlug.GetDstCount(); ++i)
+    {
+        lPlugs.push_back(pPlug.GetDst(i));
+    }
+    return lPlugs;
+}
 
 // Keeps the plug system running for a test.
 struct PlugSystemScope

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "fbxfilesdk/object/kobject.h"
+#include "tests/object/kobjecttesting.h"
+
+using objtest::Release;
 
 namespace
 {
@@ -13,12 +16,6 @@ KObject* NewObject(KWorld* pWorld)
     KObject* lObject = new KObject;
     lObject->Construct(pWorld);
     return lObject;
-}
-
-void Release(KObject* pObject)
-{
-    pObject->Destruct();
-    pObject->Destroy(0);
 }
 
 KProperty* RegisteredProperty(KObject* pObject, const char* pName)
