@@ -3,6 +3,8 @@
 // type-name map.
 #include <gtest/gtest.h>
 
+#include "tests/object/kfbxsdkmanagertesting.h"
+
 #include <set>
 #include <string>
 
@@ -67,20 +69,7 @@
 
 namespace
 {
-class KFbxClassIdTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        mManager = KFbxSdkManager::Create();
-    }
-    void TearDown() override
-    {
-        mManager->Destroy();
-    }
-
-    KFbxSdkManager* mManager = nullptr;
-};
+using KFbxClassIdTest = objtest::ManagerTest;
 
 TEST_F(KFbxClassIdTest, IsFollowsTheClassTree)
 {

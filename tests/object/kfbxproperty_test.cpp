@@ -3,6 +3,8 @@
 // copy, enums, flags and limits, connections, and destruction.
 #include <gtest/gtest.h>
 
+#include "tests/object/kfbxsdkmanagertesting.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -63,17 +65,13 @@ private:
     }
 };
 
-class KFbxPropertyTest : public ::testing::Test
+class KFbxPropertyTest : public objtest::ManagerTest
 {
 protected:
     void SetUp() override
     {
-        mManager = KFbxSdkManager::Create();
+        ManagerTest::SetUp();
         mOwner = KFbxObject::Create(mManager, "owner");
-    }
-    void TearDown() override
-    {
-        mManager->Destroy();
     }
 
     KFbxProperty Make(const char* pName, const KFbxDataType& pDataType)
@@ -81,7 +79,6 @@ protected:
         return KFbxProperty::Create(mOwner, pName, pDataType);
     }
 
-    KFbxSdkManager* mManager = nullptr;
     KFbxObject* mOwner = nullptr;
 };
 

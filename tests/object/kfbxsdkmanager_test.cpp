@@ -4,6 +4,8 @@
 // Run under the leak checker, the shut-downs show that nothing is left.
 #include <gtest/gtest.h>
 
+#include "tests/object/kfbxsdkmanagertesting.h"
+
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxconstraintaim.h"
@@ -33,20 +35,7 @@
 
 namespace
 {
-class KFbxSdkManagerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        mManager = KFbxSdkManager::Create();
-    }
-    void TearDown() override
-    {
-        mManager->Destroy();
-    }
-
-    KFbxSdkManager* mManager = nullptr;
-};
+using KFbxSdkManagerTest = objtest::ManagerTest;
 
 TEST_F(KFbxSdkManagerTest, ListsCreatedObjectsAndFindsThemByClassAndName)
 {
