@@ -4,7 +4,7 @@
 KORVALEN_PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
   libgl-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri libx11-dev
-  libdevil-dev libxml2-dev libtiff-dev zlib1g-dev
+  libdevil-dev libxml2-dev libtiff-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-apps imagemagick
 )
