@@ -1,5 +1,5 @@
 // Small image files written by the tests themselves: binary PPM (RGB) and
-// PGM (grey) with rows top to bottom, a grey PNG and an 8-bit paletted BMP.
+// PGM (grey) with rows top to bottom, a grey PNG, 24-bit and 8-bit paletted BMPs.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +81,46 @@ inline std::string writeGreyPng(const std::string& name, int width, int height, 
     chunk("IDAT", packed);
     chunk("IEND", {});
     return path;
+}
+
+// A 24-bit BMP at the given path whose pixel (x, row) comes from colour(x,
+// row, rgb); rows are counted in the order the file stores them.
+template <class Colour>
+inline void writeRgbBmp(const std::string& path, int width, int height, Colour colour)
+{
+    const int stride = (width * 3 + 3) & ~3;
+    const uint32_t dataSize = static_cast<uint32_t>(stride * height), offset = 14 + 40;
+    std::vector<uint8_t> file;
+    auto u16 = [&](uint32_t v) {
+        file.push_back(v & 0xFF);
+        file.push_back((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    file.push_back('B');
+    file.push_back('M');
+    for (uint32_t v : {offset + dataSize, 0u, offset, 40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+        u32(v);
+    u16(1);
+    u16(24);
+    for (uint32_t v : {0u, dataSize, 2835u, 2835u, 0u, 0u})
+        u32(v);
+    for (int row = 0; row < height; ++row)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            uint8_t rgb[3];
+            colour(x, row, rgb);
+            file.push_back(rgb[2]);
+            file.push_back(rgb[1]);
+            file.push_back(rgb[0]);
+        }
+        file.insert(file.end(), static_cast<size_t>(stride - width * 3), 0);
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 // A paletted BMP of one colour.
