@@ -1,6 +1,6 @@
-// Height-map terrain. Callers convert world positions to grid units by adding
-// W/2 and L/2 (integer halves) while the display callback centres the drawn
-// grid with (W-1)/2 and (L-1)/2, so even sizes look up half a cell aside.
+// Height-map terrain. Heights under world positions are looked up with the
+// grid moved by W/2 and L/2 (integer halves) while the drawn grid is centred
+// with (W-1)/2 and (L-1)/2, so even sizes look up half a cell aside.
 #include "terrain.h"
 
 #include "lighting.h"
@@ -153,6 +153,16 @@ float Terrain::interpolatedHeight(float x, float z) const
     float fx = x - static_cast<float>(ix), fz = z - static_cast<float>(iz);
     return (1.0f - fx) * ((1.0f - fz) * mHeights[iz][ix] + fz * mHeights[iz + 1][ix]) +
            fx * ((1.0f - fz) * mHeights[iz][ix + 1] + fz * mHeights[iz + 1][ix + 1]);
+}
+
+float Terrain::worldHeight(float x, float z) const
+{
+    return interpolatedHeight(x + static_cast<float>(mWidth / 2), z + static_cast<float>(mLength / 2));
+}
+
+Vector3 Terrain::drawnGridOffset() const
+{
+    return Vector3(-(static_cast<float>(mWidth) - 1.0f) / 2.0f, 0.0f, -(static_cast<float>(mLength) - 1.0f) / 2.0f);
 }
 
 template <class Visit>

@@ -39,6 +39,12 @@ public:
     void computeNormals();
     // Bilinear height at grid coordinates, clamped into the grid.
     float interpolatedHeight(float x, float z) const;
+    // The height under a world position: world (x, z) is grid
+    // (x + W/2, z + L/2), with integer halves.
+    float worldHeight(float x, float z) const;
+    // The translation that centres the drawn grid on the world origin:
+    // (-(W-1)/2, 0, -(L-1)/2).
+    Vector3 drawnGridOffset() const;
 
     void draw(int useVertexArrays, int useDisplayList);
     void drawImmediate();

@@ -119,6 +119,31 @@ TEST(Terrain, SetHeightRefreshesNormalsButNotTheStoredStrip)
     EXPECT_EQ(terrain->getHeight(3, 3), heightOf(100));
 }
 
+TEST(Terrain, WorldPositionsUseIntegerHalvesWhileTheDrawnGridIsCentred)
+{
+    // Odd sizes agree; an even size looks up half a cell beside the drawn point.
+    const struct
+    {
+        int size;
+        float lookupShift, drawnOffset;
+    } cases[] = {{3, 1.0f, -1.0f}, {4, 2.0f, -1.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        std::vector<int> reds;
+        for (int i = 0; i < c.size * c.size; ++i)
+            reds.push_back(10 * i % 140);
+        auto terrain = makeTerrain("centre", c.size, c.size, reds);
+        EXPECT_EQ(terrain->worldHeight(0.0f, 0.0f), terrain->interpolatedHeight(c.lookupShift, c.lookupShift));
+        EXPECT_EQ(terrain->worldHeight(-0.5f, 0.25f),
+                  terrain->interpolatedHeight(c.lookupShift - 0.5f, c.lookupShift + 0.25f));
+        Vector3 offset = terrain->drawnGridOffset();
+        EXPECT_EQ(offset.x(), c.drawnOffset);
+        EXPECT_EQ(offset.y(), 0.0f);
+        EXPECT_EQ(offset.z(), c.drawnOffset);
+    }
+}
+
 TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramNamingTheFile)
 {
     TextureLoader loader;
