@@ -134,6 +134,11 @@ TEST(KString, FailedAllocationGivesAnInvalidString)
         EXPECT_EQ(lHeap.Mid(0, 3), "zzz");
     }
     EXPECT_EQ(lHeap.GetLen(), 100);
+    {
+        ScopedMemoryFunctions lFailing(&FailingAlloc, &FailingRealloc);
+        lHeap += "x";
+        ExpectInvalid(lHeap, "append past a heap buffer");
+    }
 }
 
 TEST(KString, SearchOperations)
