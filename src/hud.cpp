@@ -45,7 +45,8 @@ void countFrame(int nowMs)
 {
     ++gFpsFrames;
     gFpsNowMs = nowMs;
-    if (gFpsNowMs - gFpsBaseMs > 1000) {
+    if (gFpsNowMs - gFpsBaseMs > 1000)
+    {
         double rate = gFpsFrames * 1000.0 / (gFpsNowMs - gFpsBaseMs);
         std::snprintf(gFpsText, sizeof gFpsText, "FPS:%4.2f", rate);
         gFpsBaseMs = gFpsNowMs;
@@ -65,15 +66,14 @@ bool messageShowing()
 {
     if (!gMessageVisible)
         return false;
-    double age = static_cast<double>(gCounterNow - gMessageTime) / static_cast<double>(platform().counterFrequency());
-    return age < kMessageSeconds;
+    return counterSeconds(gMessageTime, gCounterNow) < kMessageSeconds;
 }
 
 void crosshairLines(float width, float height, int lines[8])
 {
     float cx = width / 2.0f, cy = height / 2.0f;
-    const int values[8] = {static_cast<int>(cx - 4.0f), static_cast<int>(cy), static_cast<int>(cx + 4.0f),
-                           static_cast<int>(cy),        static_cast<int>(cx), static_cast<int>(cy - 4.0f),
+    const int values[8] = {static_cast<int>(cx - 4.0f), static_cast<int>(cy),       static_cast<int>(cx + 4.0f),
+                           static_cast<int>(cy),        static_cast<int>(cx),       static_cast<int>(cy - 4.0f),
                            static_cast<int>(cx),        static_cast<int>(cy + 4.0f)};
     for (int i = 0; i < 8; ++i)
         lines[i] = values[i];
@@ -87,8 +87,10 @@ void drawText(int x, int y, const char* text, float red, float green, float blue
     glColor3f(red, green, blue);
     glRasterPos2i(x, y);
     int line = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c == '\n') {
+    for (const char* c = text; *c; ++c)
+    {
+        if (*c == '\n')
+        {
             ++line;
             glRasterPos2i(x, y - 18 * line);
         }
@@ -118,8 +120,8 @@ void drawCrosshair(float width, float height)
 void drawHud()
 {
     if (gPlayerDead)
-        drawText(static_cast<int>(gWindowWidth / 2.0f - 20.0f), static_cast<int>(gWindowHeight / 2.0f),
-                 "You are dead!", 1.0f, 1.0f, 1.0f);
+        drawText(static_cast<int>(gWindowWidth / 2.0f - 20.0f), static_cast<int>(gWindowHeight / 2.0f), "You are dead!",
+                 1.0f, 1.0f, 1.0f);
     countFrame(glutGet(GLUT_ELAPSED_TIME));
     updateHitPointBar(gPlayer->hitPoints());
     drawText(40, 60, gHitPointBar, 1.0f, 1.0f, 1.0f);

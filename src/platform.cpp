@@ -43,7 +43,8 @@ void systemCursorPosition(int* x, int* y)
     Window root, child;
     int rootX, rootY, winX, winY;
     unsigned int mask;
-    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask)) {
+    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+    {
         *x = rootX;
         *y = rootY;
     }
@@ -66,8 +67,8 @@ void systemWindowRect(int* x, int* y, int* width, int* height)
     *height = glutGet(GLUT_WINDOW_HEIGHT);
 }
 
-constexpr Platform kSystemPlatform = {systemCounter,          systemFrequency,  systemForegroundWindow,
-                                      systemCursorPosition,   systemWarpCursor, systemWindowRect};
+constexpr Platform kSystemPlatform = {systemCounter,        systemFrequency,  systemForegroundWindow,
+                                      systemCursorPosition, systemWarpCursor, systemWindowRect};
 
 const Platform* gCurrentPlatform = &kSystemPlatform;
 
@@ -83,4 +84,9 @@ const Platform* setPlatform(const Platform* replacement)
     const Platform* previous = gCurrentPlatform;
     gCurrentPlatform = replacement ? replacement : &kSystemPlatform;
     return previous;
+}
+
+double counterSeconds(int64_t earlier, int64_t later)
+{
+    return static_cast<double>(later - earlier) / static_cast<double>(platform().counterFrequency());
 }

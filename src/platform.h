@@ -8,7 +8,8 @@
 // An X window id; 0 means none.
 using WindowHandle = unsigned long;
 
-struct Platform {
+struct Platform
+{
     int64_t (*counter)();
     int64_t (*counterFrequency)();
     WindowHandle (*foregroundWindow)();
@@ -23,3 +24,5 @@ struct Platform {
 const Platform& platform();
 // Installs a table (null restores the system's) and returns the previous one.
 const Platform* setPlatform(const Platform* replacement);
+// The seconds between two readings of the counter in use.
+double counterSeconds(int64_t earlier, int64_t later);

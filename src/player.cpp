@@ -17,14 +17,6 @@ namespace {
 
 constexpr float kWallHeight = 6.0f;
 
-// The terrain height under a world position; the grid is centred on the
-// origin with integer halves.
-float groundHeight(const Terrain& terrain, const Vector3& p)
-{
-    return terrain.interpolatedHeight(p.x() + static_cast<float>(terrain.getWidth() / 2),
-                                      p.z() + static_cast<float>(terrain.getLength() / 2));
-}
-
 // The player's shot, leaving from its position along its pitch and yaw.
 Projectile* shotFrom(const Vector3& position, const Vector3& angles)
 {
@@ -38,7 +30,7 @@ Player::Player(Model* model, Terrain* terrain)
       mSpecular(0.5f, 0.5f, 0.5f)
 {
     mProjectile = shotFrom(mPosition, mAngles);
-    mPosition.setY(groundHeight(*mTerrain, mPosition));
+    mPosition.setY(mTerrain->worldHeight(mPosition.x(), mPosition.z()));
 }
 
 Player::~Player()
@@ -58,24 +50,28 @@ void Player::update(double dt)
     float a = degreesToRadians(mAngles.y());
     float step = static_cast<float>(dt) * s;
     float sinA = std::sin(a), cosA = std::cos(a);
-    if (mForward) {
+    if (mForward)
+    {
         mPosition.addX(step * -sinA);
         mPosition.addZ(step * cosA);
     }
-    if (mLeft) {
+    if (mLeft)
+    {
         mPosition.addX(step * cosA);
         mPosition.addZ(step * sinA);
     }
-    if (mRight) {
+    if (mRight)
+    {
         mPosition.addX(step * -cosA);
         mPosition.addZ(step * -sinA);
     }
-    if (mBack) {
+    if (mBack)
+    {
         mPosition.addX(step * sinA);
         mPosition.addZ(step * -cosA);
     }
 
-    float h = groundHeight(*mTerrain, mPosition);
+    float h = mTerrain->worldHeight(mPosition.x(), mPosition.z());
     if (h > kWallHeight)
         mPosition = remembered;
     else
@@ -123,7 +119,8 @@ void Player::applyMaterial() const
 
 bool* Player::heldKeyFlag(unsigned char key)
 {
-    switch (key) {
+    switch (key)
+    {
     case 'w': return &mForward;
     case 'a': return &mLeft;
     case 'd': return &mRight;

@@ -1,6 +1,6 @@
-// Height-map terrain. Callers convert world positions to grid units by adding
-// W/2 and L/2 (integer halves) while the display callback centres the drawn
-// grid with (W-1)/2 and (L-1)/2, so even sizes look up half a cell aside.
+// Height-map terrain. Heights under world positions are looked up with the
+// grid moved by W/2 and L/2 (integer halves) while the drawn grid is centred
+// with (W-1)/2 and (L-1)/2, so even sizes look up half a cell aside.
 #include "terrain.h"
 
 #include "lighting.h"
@@ -12,11 +12,14 @@
 Terrain::Terrain(const char* heightMapFile, int heightScale, float scale, TextureLoader* loader, Frustum* frustum)
     : mScale(scale), mHeightScale(heightScale), mFileName(heightMapFile), mImageLoader(*loader), mFrustum(frustum)
 {
-    if (!mImageLoader.loadHeightMap(mFileName, &mHeights, &mWidth, &mLength, &mHeightScale)) {
-        std::cerr << "Cannot read the height map \"" << mFileName << "\"" << std::endl;
+    if (!mImageLoader.loadHeightMap(mFileName, &mHeights, &mWidth, &mLength, &mHeightScale))
+    {
+        std::cerr << "Cannot read the height map \"" << mFileName << "\" (an image of at most " << kMaxHeightMapSide
+                  << " by " << kMaxHeightMapSide << " pixels)" << std::endl;
         std::exit(1);
     }
-    if (mWidth < 2 || mLength < 2) {
+    if (mWidth < 2 || mLength < 2)
+    {
         std::cerr << "The height map \"" << mFileName << "\" is " << mWidth << " by " << mLength
                   << " pixels; the terrain needs at least 2 by 2" << std::endl;
         freeHeightGrid(mHeights, mLength);
@@ -32,8 +35,7 @@ Terrain::Terrain(const char* heightMapFile, int heightScale, float scale, Textur
     mVertexArray.reserve(6 * static_cast<size_t>(mWidth) * static_cast<size_t>(mLength - 1));
     mNormalArray.reserve(mVertexArray.capacity());
     forEachStripVertex([this](int x, int z) {
-        mVertexArray.insert(mVertexArray.end(),
-                            {static_cast<float>(x), getHeight(x, z), static_cast<float>(z)});
+        mVertexArray.insert(mVertexArray.end(), {static_cast<float>(x), getHeight(x, z), static_cast<float>(z)});
         Vector3 n = getNormal(x, z);
         mNormalArray.insert(mNormalArray.end(), {n.x(), n.y(), n.z()});
     });
@@ -85,9 +87,10 @@ void Terrain::computeNormals()
     const int w = mWidth, l = mLength;
     std::vector<Vector3> sums(static_cast<size_t>(w) * l);
     for (int z = 0; z < l; ++z)
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w; ++x)
+        {
             float h0 = mHeights[z][x];
-            bool hasPrevRow = z > 0, hasNextRow = z < l - 1, hasPrevCol = x > 0, hasNextCol = x < w - 1;
+            bool hasPrevRow = z > 0, hasNextRow = z<l - 1, hasPrevCol = x> 0, hasNextCol = x < w - 1;
             Vector3 prevRow, nextRow, prevCol, nextCol;
             if (hasPrevRow)
                 prevRow.set(0.0f, mHeights[z - 1][x] - h0, -1.0f);
@@ -111,7 +114,8 @@ void Terrain::computeNormals()
         }
     // Smooth with half of each neighbour's sum; GL_NORMALIZE rescales later.
     for (int z = 0; z < l; ++z)
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w; ++x)
+        {
             size_t i = static_cast<size_t>(z) * w + x;
             Vector3 n = sums[i];
             if (x > 0)
@@ -151,18 +155,35 @@ float Terrain::interpolatedHeight(float x, float z) const
            fx * ((1.0f - fz) * mHeights[iz][ix + 1] + fz * mHeights[iz + 1][ix + 1]);
 }
 
-template <class Visit> void Terrain::forEachStripVertex(Visit visit) const
+float Terrain::worldHeight(float x, float z) const
+{
+    return interpolatedHeight(x + static_cast<float>(mWidth / 2), z + static_cast<float>(mLength / 2));
+}
+
+Vector3 Terrain::drawnGridOffset() const
+{
+    return Vector3(-(static_cast<float>(mWidth) - 1.0f) / 2.0f, 0.0f, -(static_cast<float>(mLength) - 1.0f) / 2.0f);
+}
+
+template <class Visit>
+void Terrain::forEachStripVertex(Visit visit) const
 {
     // Even rows run left to right, odd rows right to left, so the whole grid
     // is one strip whose row changes add only zero-area triangles.
-    for (int z = 0; z < mLength - 1; ++z) {
-        if (z % 2 == 0) {
-            for (int x = 0; x < mWidth; ++x) {
+    for (int z = 0; z < mLength - 1; ++z)
+    {
+        if (z % 2 == 0)
+        {
+            for (int x = 0; x < mWidth; ++x)
+            {
                 visit(x, z);
                 visit(x, z + 1);
             }
-        } else {
-            for (int x = mWidth - 1; x >= 0; --x) {
+        }
+        else
+        {
+            for (int x = mWidth - 1; x >= 0; --x)
+            {
                 visit(x, z + 1);
                 visit(x, z);
             }
@@ -173,7 +194,8 @@ template <class Visit> void Terrain::forEachStripVertex(Visit visit) const
 void Terrain::draw(int useVertexArrays, int useDisplayList)
 {
     applyMaterial();
-    if (useVertexArrays == 1) {
+    if (useVertexArrays == 1)
+    {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, mVertexArray.data());
@@ -181,9 +203,13 @@ void Terrain::draw(int useVertexArrays, int useDisplayList)
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * mWidth * (mLength - 1));
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
-    } else if (useDisplayList == 1) {
+    }
+    else if (useDisplayList == 1)
+    {
         glCallList(mDisplayList);
-    } else {
+    }
+    else
+    {
         drawImmediate();
     }
 }

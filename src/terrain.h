@@ -11,10 +11,12 @@
 
 class Frustum;
 
-class Terrain {
+class Terrain
+{
 public:
     // Exits the program with code 1, naming the file, when the height map
-    // cannot be read or is smaller than 2 by 2 points.
+    // cannot be read, is larger than kMaxHeightMapSide on a side, or is
+    // smaller than 2 by 2 points.
     Terrain(const char* heightMapFile, int heightScale, float scale, TextureLoader* loader, Frustum* frustum);
     ~Terrain();
     Terrain(const Terrain&) = delete;
@@ -37,6 +39,12 @@ public:
     void computeNormals();
     // Bilinear height at grid coordinates, clamped into the grid.
     float interpolatedHeight(float x, float z) const;
+    // The height under a world position: world (x, z) is grid
+    // (x + W/2, z + L/2), with integer halves.
+    float worldHeight(float x, float z) const;
+    // The translation that centres the drawn grid on the world origin:
+    // (-(W-1)/2, 0, -(L-1)/2).
+    Vector3 drawnGridOffset() const;
 
     void draw(int useVertexArrays, int useDisplayList);
     void drawImmediate();
@@ -52,7 +60,8 @@ private:
     int clampX(int x) const;
     int clampZ(int z) const;
     // Calls visit(x, z) for every vertex of the strip, in drawing order.
-    template <class Visit> void forEachStripVertex(Visit visit) const;
+    template <class Visit>
+    void forEachStripVertex(Visit visit) const;
 
     int mWidth = 0;
     int mLength = 0;

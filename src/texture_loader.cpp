@@ -8,12 +8,15 @@
 #include <IL/il.h>
 #include <IL/ilu.h>
 #include <IL/ilut.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 // A bound DevIL image that is deleted when the scope ends.
-class ScopedImage {
+class ScopedImage
+{
 public:
     ScopedImage()
     {
@@ -27,6 +30,34 @@ public:
 private:
     ILuint mName = 0;
 };
+
+bool withinHeightMapLimit(long width, long height)
+{
+    return width <= kMaxHeightMapSide && height <= kMaxHeightMapSide;
+}
+
+// The size a PNG file states in its header, read without decoding anything;
+// false when the file is not a PNG.
+bool pngSize(const char* file, long* width, long* height)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char header[24];
+    std::FILE* stream = std::fopen(file, "rb");
+    if (!stream)
+        return false;
+    const size_t got = std::fread(header, 1, sizeof header, stream);
+    std::fclose(stream);
+    if (got != sizeof header || std::memcmp(header, signature, sizeof signature) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [&header](int at) {
+        return static_cast<long>(header[at]) << 24 | static_cast<long>(header[at + 1]) << 16 |
+               static_cast<long>(header[at + 2]) << 8 | static_cast<long>(header[at + 3]);
+    };
+    *width = bigEndian(16);
+    *height = bigEndian(20);
+    return true;
+}
 
 bool hasAlpha(ILint format)
 {
@@ -47,28 +78,42 @@ void TextureLoader::initImageLibrary()
     ilutRenderer(ILUT_OPENGL);
 }
 
-bool TextureLoader::loadHeightMap(const char* file, float*** heights, int* width, int* height,
-                                  const int* heightScale)
+bool TextureLoader::loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale)
 {
+    // An oversized PNG (the game's format) is refused before the image
+    // library decodes it: a small file can state a huge image. Any other
+    // format is checked once decoded, before the conversion and the grid.
+    long statedWidth = 0, statedHeight = 0;
+    if (file && pngSize(file, &statedWidth, &statedHeight) && !withinHeightMapLimit(statedWidth, statedHeight))
+        return false;
     ScopedImage image;
-    if (!ilLoadImage(file) || !ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE))
+    if (!ilLoadImage(file))
         return false;
     int w = ilGetInteger(IL_IMAGE_WIDTH);
     int h = ilGetInteger(IL_IMAGE_HEIGHT);
+    if (w <= 0 || h <= 0 || !withinHeightMapLimit(w, h))
+        return false;
+    if (!ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE))
+        return false;
     const unsigned char* data = ilGetData();
-    if (w <= 0 || h <= 0 || !data)
+    if (!data)
         return false;
 
     float** grid = new float*[h];
-    for (int r = 0; r < h; ++r) {
+    for (int r = 0; r < h; ++r)
+    {
         grid[r] = new float[w];
-        for (int c = 0; c < w; ++c) {
+        for (int c = 0; c < w; ++c)
+        {
             size_t k = static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c);
             int v = data[3 * k];
-            if (v > 140) {
+            if (v > 140)
+            {
                 // Walls get a little unevenness: 10 or 11.
                 grid[r][c] = static_cast<float>(10 + (std::rand() % 10) / 6);
-            } else {
+            }
+            else
+            {
                 float fraction = static_cast<float>(v / 255.0);
                 grid[r][c] = static_cast<float>(*heightScale) * (fraction - 0.5f);
             }
@@ -104,12 +149,16 @@ unsigned int TextureLoader::loadTexture(const char* file, int filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // DevIL rows are tightly packed; GL must not expect padded rows.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (filter == GL_NEAREST || filter == GL_LINEAR) {
+    if (filter == GL_NEAREST || filter == GL_LINEAR)
+    {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexImage2D(GL_TEXTURE_2D, 0, bytesPerPixel, width, height, 0, format, GL_UNSIGNED_BYTE, data);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == GL_LINEAR_MIPMAP_LINEAR ? GL_LINEAR : GL_NEAREST);
+    }
+    else
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                        filter == GL_LINEAR_MIPMAP_LINEAR ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         gluBuild2DMipmaps(GL_TEXTURE_2D, bytesPerPixel, width, height, format, GL_UNSIGNED_BYTE, data);
     }

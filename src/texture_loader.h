@@ -6,7 +6,13 @@
 // The name loadTexture answers for an image it cannot load: all bits set.
 constexpr unsigned int kNoTexture = ~0u;
 
-class TextureLoader {
+// The widest and longest height map taken, in pixels. The terrain's grid,
+// normals and strip arrays grow with the product of the sides: a larger map
+// would take gigabytes and seconds before the first frame.
+constexpr int kMaxHeightMapSide = 2049;
+
+class TextureLoader
+{
 public:
     TextureLoader();
 
@@ -15,7 +21,8 @@ public:
     // Reads an image into rows[height][width] of heights from each pixel's
     // red byte (walls above 140, else heightScale x (red/255 - 0.5)). The grid
     // is allocated with new[] and owned by the caller. Answers false, leaving
-    // the outputs untouched, when the file cannot be read as an image.
+    // the outputs untouched, when the file cannot be read as an image or is
+    // wider or longer than kMaxHeightMapSide.
     bool loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale);
 
     // Loads an image into a new 2D texture with the given GL filter

@@ -14,8 +14,7 @@
 #include "fbxfilesdk/foundation/kfile.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 
-namespace
-{
+namespace {
 template <typename C>
 bool IsSeparator(C pChar)
 {
@@ -27,6 +26,17 @@ size_t LastSeparator(const std::string& pText)
 {
     return pText.find_last_of("\\/");
 }
+
+// A drive is one letter and ':' at the very start ("D:"); a ':' anywhere else is
+// an ordinary character of a name (Linux names may hold one).
+template <typename C>
+bool HasDrive(const C* pPath)
+{
+    return pPath && ((pPath[0] >= C('a') && pPath[0] <= C('z')) || (pPath[0] >= C('A') && pPath[0] <= C('Z'))) &&
+           pPath[1] == C(':');
+}
+
+const size_t kDriveLength = 2;
 
 bool HasSeparator(const char* pPath)
 {
@@ -131,18 +141,18 @@ bool NormalizeText(const C* pPath, std::basic_string<C>& pOut)
         return false;
     }
     String lPath(pPath);
-    std::vector<String> lTokens = Components(pPath);
+    const bool lDrive = HasDrive(pPath);
+    std::vector<String> lTokens = Components(lDrive ? pPath + kDriveLength : pPath);
 
     // The root: a drive prefix, a network share ("\\" or "//"), or a single
     // leading separator (an absolute Linux path). Each is written before the
     // first backslash of the result.
     bool lRooted = false;
     String lPrefix;
-    if (lPath.find(C(':')) != String::npos)
+    if (lDrive)
     {
         lRooted = true;
-        lPrefix = lTokens.front();
-        lTokens.erase(lTokens.begin());
+        lPrefix = lPath.substr(0, kDriveLength);
     }
     else if (lPath.size() >= 2 && IsSeparator(lPath[0]) && lPath[1] == lPath[0])
     {
@@ -240,7 +250,7 @@ bool CopyWide(const std::u16string& pText, char16_t* pOut, size_t pOutSize)
     pOut[lCount] = 0;
     return lCount == pText.size();
 }
-}
+} // namespace
 
 KString GetFileName(const char* pPath, bool pKeepExtension)
 {
@@ -306,11 +316,11 @@ KString GetPathRoot(const char* pPath)
 {
     std::string lPath = Text(pPath);
     std::string lRoot;
-    size_t lColon = lPath.rfind(':');
+    const bool lDrive = HasDrive(pPath);
     const bool lNetwork = lPath.size() >= 2 && IsSeparator(lPath[0]) && lPath[1] == lPath[0];
-    if (lColon != std::string::npos)
+    if (lDrive)
     {
-        lRoot = lPath.substr(0, lColon + 1);
+        lRoot = lPath.substr(0, kDriveLength);
     }
     else if (lNetwork && lPath.size() >= 3)
     {
@@ -331,7 +341,7 @@ KString GetPathRoot(const char* pPath)
     }
     // Anything else that starts with a separator is an absolute Linux path; a
     // network path without its share has no root.
-    if (lColon == std::string::npos && !lNetwork && !lPath.empty() && IsSeparator(lPath[0]))
+    if (!lDrive && !lNetwork && !lPath.empty() && IsSeparator(lPath[0]))
     {
         lRoot = lPath.substr(0, 1);
     }
@@ -344,7 +354,7 @@ KString GetPathRoot(const char* pPath)
 
 bool IsRelativePath(const char* pPath)
 {
-    return pPath && !strchr(pPath, ':') && !IsSeparator(pPath[0]);
+    return pPath && !HasDrive(pPath) && !IsSeparator(pPath[0]);
 }
 
 KString GetCurrentDirectoryPath()
@@ -481,7 +491,7 @@ bool CreateDirectoryPath(const char* pPath)
         return false;
     }
     // A drive letter names a drive this system does not have.
-    if (isalpha(static_cast<unsigned char>(pPath[0])) && pPath[1] == ':')
+    if (HasDrive(pPath))
     {
         return false;
     }
@@ -580,8 +590,7 @@ int GetWideTokenCount(const char16_t* pText, const char16_t* pDelimiters)
     return static_cast<int>(WideTokens(pText, pDelimiters).size());
 }
 
-bool GetWideToken(char16_t* pOut, size_t pOutSize, int pIndex, const char16_t* pText,
-                  const char16_t* pDelimiters)
+bool GetWideToken(char16_t* pOut, size_t pOutSize, int pIndex, const char16_t* pText, const char16_t* pDelimiters)
 {
     std::vector<std::u16string> lTokens = WideTokens(pText, pDelimiters);
     if (pIndex < 0 || static_cast<size_t>(pIndex) >= lTokens.size())

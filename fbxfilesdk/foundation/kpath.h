@@ -29,8 +29,8 @@ KString GetDirectoryPart(const char* pPath);
 // The upper-cased drive ("D:"), network root ("\\SRV\SHARE"), the leading
 // separator of an absolute path, or "" for a relative path.
 KString GetPathRoot(const char* pPath);
-// False for null, for paths holding ":" and for paths that start with a
-// separator; true otherwise.
+// False for null, for paths that start with a drive ("D:", one letter and ":")
+// and for paths that start with a separator; true otherwise.
 bool IsRelativePath(const char* pPath);
 // The process's current directory; "" when it cannot be had.
 KString GetCurrentDirectoryPath();
@@ -75,7 +75,6 @@ int GetWideTokenCount(const char16_t* pText, const char16_t* pDelimiters);
 // Copies token pIndex into pOut (room for pOutSize units with the terminator);
 // "" and false when there is no such token, a cut copy and false when it does
 // not fit.
-bool GetWideToken(char16_t* pOut, size_t pOutSize, int pIndex, const char16_t* pText,
-                  const char16_t* pDelimiters);
+bool GetWideToken(char16_t* pOut, size_t pOutSize, int pIndex, const char16_t* pText, const char16_t* pDelimiters);
 
 #endif

@@ -29,8 +29,7 @@ struct KSparseBitSet::BlockList
     // mSlotCount block pointers follow; occupied slots first, sorted by first word.
 };
 
-namespace
-{
+namespace {
 // Word index = bit >> kWordShift, as a word holds 32 bits.
 constexpr int kWordShift = 5;
 constexpr int kWordBits = 32;
@@ -151,9 +150,7 @@ bool KBitRange::Intersect(const KBitRange& pA, const KBitRange& pB, KBitRange& p
     return false;
 }
 
-KSparseBitSet::KSparseBitSet() : mList(nullptr), mCachedNumber(-1)
-{
-}
+KSparseBitSet::KSparseBitSet() : mList(nullptr), mCachedNumber(-1) {}
 
 KSparseBitSet::KSparseBitSet(const KSparseBitSet& pOther) : mList(pOther.mList), mCachedNumber(pOther.mCachedNumber)
 {
@@ -261,10 +258,36 @@ int KSparseBitSet::SlotCount() const
 
 int KSparseBitSet::GetBlockCount() const
 {
-    int lCount = 0;
-    while (lCount < SlotCount() && Slots()[lCount])
-        ++lCount;
-    return lCount;
+    // Occupied slots come first and free ones gather at the end: the count is
+    // the first free slot, found by halving.
+    int lLow = 0;
+    int lHigh = SlotCount();
+    while (lLow < lHigh)
+    {
+        const int lMiddle = lLow + (lHigh - lLow) / 2;
+        if (Slots()[lMiddle])
+            lLow = lMiddle + 1;
+        else
+            lHigh = lMiddle;
+    }
+    return lLow;
+}
+
+int KSparseBitSet::FirstSlotReaching(int64_t pWord) const
+{
+    // Blocks are sorted and never overlap, so their last words ascend too.
+    int lLow = 0;
+    int lHigh = GetBlockCount();
+    while (lLow < lHigh)
+    {
+        const int lMiddle = lLow + (lHigh - lLow) / 2;
+        const Block* lBlock = Slots()[lMiddle];
+        if (int64_t(lBlock->mFirst) + lBlock->mCount - 1 < pWord)
+            lLow = lMiddle + 1;
+        else
+            lHigh = lMiddle;
+    }
+    return lLow;
 }
 
 KBitRange KSparseBitSet::GetBlockRange(int pSlot) const
@@ -348,9 +371,10 @@ int KSparseBitSet::InsertBlock(const KBitRange& pRange, uint8_t pFill)
     }
 
     int lCount = SlotCount();
-    int lPosition = 0;
-    while (lPosition < lCount && Slots()[lPosition] && Slots()[lPosition]->mFirst < pRange.mStart)
-        ++lPosition;
+    const int lUsed = GetBlockCount();
+    // The new range touches no block, so the first block reaching its start is
+    // the first one starting after it.
+    const int lPosition = FirstSlotReaching(pRange.mStart);
 
     if (Slots()[lCount - 1])
     {
@@ -369,8 +393,8 @@ int KSparseBitSet::InsertBlock(const KBitRange& pRange, uint8_t pFill)
     Block* lBlock = NewBlock(pRange, pFill);
     if (!lBlock)
         return -1;
-    // The last slot is free: moving the later slots up drops a null.
-    std::memmove(Slots() + lPosition + 1, Slots() + lPosition, size_t(lCount - 1 - lPosition) * sizeof(Block*));
+    // The slot after the used ones is free: the later blocks move up into it.
+    std::memmove(Slots() + lPosition + 1, Slots() + lPosition, size_t(lUsed - lPosition) * sizeof(Block*));
     Slots()[lPosition] = lBlock;
     return lPosition;
 }
@@ -462,7 +486,8 @@ int KSparseBitSet::FindChunk(const KBitRange& pWanted)
 
     int lTarget = -1;
     KBitRange lNeighbourhood = Neighbourhood(pWanted);
-    for (int lSlot = 0; lSlot < SlotCount() && Slots()[lSlot]; ++lSlot)
+    // Blocks that end before the neighbourhood neither cover nor touch it.
+    for (int lSlot = FirstSlotReaching(lNeighbourhood.mStart); lSlot < SlotCount() && Slots()[lSlot]; ++lSlot)
     {
         const Block* lBlock = Slots()[lSlot];
         const KBitRange lRange = {lBlock->mFirst, lBlock->mCount};
@@ -503,26 +528,27 @@ bool KSparseBitSet::ClearBit(int pBit)
     if (pBit < 0)
         return true;
     const int32_t lWordIndex = pBit >> kWordShift;
-    for (int lSlot = GetBlockCount() - 1; lSlot >= 0; --lSlot)
-    {
-        const Block* lBlock = Slots()[lSlot];
-        const int32_t lOffset = lWordIndex - lBlock->mFirst;
-        if (lOffset < 0 || lOffset >= lBlock->mCount)
-            continue;
-        const uint32_t lWord = BlockWords(lBlock)[lOffset];
-        const uint32_t lMask = 1u << (pBit & (kWordBits - 1));
-        if (!(lWord & lMask))
-            return true;
-        return WriteWord(lSlot, lOffset, lWord & ~lMask) >= 0;
-    }
-    return true;
+    const int lSlot = FirstSlotReaching(lWordIndex);
+    if (lSlot >= GetBlockCount())
+        return true;
+    const Block* lBlock = Slots()[lSlot];
+    const int32_t lOffset = lWordIndex - lBlock->mFirst;
+    if (lOffset < 0)
+        return true;
+    const uint32_t lWord = BlockWords(lBlock)[lOffset];
+    const uint32_t lMask = 1u << (pBit & (kWordBits - 1));
+    if (!(lWord & lMask))
+        return true;
+    return WriteWord(lSlot, lOffset, lWord & ~lMask) >= 0;
 }
 
 int KSparseBitSet::FindBit(int& pIndex, int pStartBit, int pEndBit, int pWantedValue) const
 {
     const bool lGapsCount = pWantedValue != eSet;
     int64_t lPosition = pStartBit < 0 ? 0 : pStartBit;
-    for (int lSlot = 0; lSlot < GetBlockCount(); ++lSlot)
+    const int lBlockCount = GetBlockCount();
+    // Blocks that end before the start bit hold nothing to find.
+    for (int lSlot = FirstSlotReaching(lPosition >> kWordShift); lSlot < lBlockCount; ++lSlot)
     {
         if (pEndBit >= 0 && lPosition > pEndBit)
             break;

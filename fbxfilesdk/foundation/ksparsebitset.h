@@ -78,6 +78,9 @@ private:
 
     Block** Slots() const;
     int SlotCount() const;
+    // The first slot whose block ends at or after the word; the block count
+    // when every block ends before it.
+    int FirstSlotReaching(int64_t pWord) const;
     int WriteWord(int pSlot, int pWordOffset, uint32_t pValue);
     int InsertBlock(const KBitRange& pRange, uint8_t pFill);
     bool RemoveBlock(int pSlot);

@@ -4,8 +4,10 @@
 // library's allocation entry points.
 #include "fbxfilesdk/foundation/kstring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,8 +15,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 
-namespace
-{
+namespace {
 // Shared by all strings; constant-initialised so that strings built by other
 // files' static constructors find them ready.
 char gEmptyBuffer[1] = {0};
@@ -49,7 +50,7 @@ KString WithEachCharacter(const KString& pText, int (*pMap)(int))
     }
     return lResult;
 }
-}
+} // namespace
 
 KString::KString()
 {
@@ -285,14 +286,59 @@ bool KString::AppendBuffer(int pLength, const char* pSource)
         Invalidate();
         return false;
     }
-    if (mLength + static_cast<long long>(pLength) <= mCapacity)
+    const long long lTotal = mLength + static_cast<long long>(pLength);
+    // The inline buffer has room for its longest text whatever length it was
+    // prepared for.
+    const int lRoom = mData == mInline ? kInlineSize - 2 : mCapacity;
+    if (lTotal <= lRoom)
     {
         memmove(mData + mLength, pSource, size_t(pLength));
-        mLength += pLength;
+        mLength = int(lTotal);
         mData[mLength] = '\0';
         return true;
     }
-    return AssignConcat(mLength, mData, pLength, pSource);
+    if (lTotal + 1 < kInlineSize || lTotal >= INT_MAX)
+    {
+        return AssignConcat(mLength, mData, pLength, pSource);
+    }
+    // A text built by many appends would otherwise be copied whole at every
+    // one: a buffer grows to at least twice its capacity, a heap block in place
+    // where the allocator can.
+    const long long lCapacity = std::min(std::max(lTotal, 2LL * mCapacity), static_cast<long long>(INT_MAX) - 1);
+    char* lBlock;
+    if (mData != mInline && mData != gEmptyBuffer)
+    {
+        // The source may be this string's own text, which a moved block leaves.
+        const uintptr_t lStart = reinterpret_cast<uintptr_t>(mData);
+        const uintptr_t lSource = reinterpret_cast<uintptr_t>(pSource);
+        const bool lOwnSource = lSource >= lStart && lSource < lStart + uintptr_t(mLength);
+        lBlock = static_cast<char*>(KMemoryRealloc(mData, size_t(lCapacity) + 1));
+        if (!lBlock)
+        {
+            Invalidate();
+            return false;
+        }
+        if (lOwnSource)
+        {
+            pSource = lBlock + (lSource - lStart);
+        }
+    }
+    else
+    {
+        lBlock = static_cast<char*>(KMemoryAlloc(size_t(lCapacity) + 1));
+        if (!lBlock)
+        {
+            Invalidate();
+            return false;
+        }
+        memcpy(lBlock, mData, size_t(mLength));
+    }
+    memmove(lBlock + mLength, pSource, size_t(pLength));
+    lBlock[lTotal] = '\0';
+    mData = lBlock;
+    mLength = int(lTotal);
+    mCapacity = int(lCapacity);
+    return true;
 }
 
 bool KString::AssignFormattedDouble(double pValue)

@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 // Longer texts are refused whole; the work buffers below have room for this plus an
 // appended separator.
 const size_t kMaxTextLength = 18;
@@ -71,6 +70,8 @@ int64_t DotFractionToHundredths(int64_t value, size_t digits)
     return digits < 2 ? value * 10 : value;
 }
 
+// A negative time is written as its absolute value after a sign: the frame count and
+// the hundredths both come from the absolute time.
 void WriteFrameText(char* buffer, size_t size, const KTime& time, int detail, int mode)
 {
     const int64_t ticks = time.Get();
@@ -101,7 +102,7 @@ void WriteFrameText(char* buffer, size_t size, const KTime& time, int detail, in
         }
         const int64_t frames = time.GetFrame(true, mode);
         const int64_t shown = negative ? -frames : frames;
-        if (time.GetResidual(mode) == 0)
+        if (KTimeAbs(time).GetResidual(mode) == 0)
         {
             std::snprintf(buffer, size, negative ? "-%" PRId64 : "%" PRId64, shown);
         }
@@ -120,11 +121,10 @@ void WriteFrameText(char* buffer, size_t size, const KTime& time, int detail, in
         }
         const int64_t frames = time.GetFrame(true, mode);
         std::snprintf(buffer, size, negative ? "- %" PRId64 " (%02" PRId64 ")" : "%" PRId64 " (%02" PRId64 ")",
-                      negative ? -frames : frames, time.GetResidual(mode));
+                      negative ? -frames : frames, KTimeAbs(time).GetResidual(mode));
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -134,7 +134,7 @@ void WriteTimeCodeText(char* buffer, size_t size, const KTime& time, int detail,
     int64_t hours, minutes, seconds, frame, field, residual;
     if (OneFrame(mode).Get() == 0)
     {
-        return;  // unsupported mode
+        return; // unsupported mode
     }
     if ((detail == 5 || detail == 6) && (IsPlusInfinite(ticks) || IsMinusInfinite(ticks)))
     {
@@ -152,18 +152,12 @@ void WriteTimeCodeText(char* buffer, size_t size, const KTime& time, int detail,
     time.GetTime(hours, minutes, seconds, frame, field, residual, mode);
     switch (detail)
     {
-    case 1:
-        std::snprintf(buffer, size, "%03" PRId64, hours);
-        break;
-    case 2:
-        std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64, hours, minutes);
-        break;
-    case 3:
-        std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64 ":%02" PRId64, hours, minutes, seconds);
-        break;
+    case 1: std::snprintf(buffer, size, "%03" PRId64, hours); break;
+    case 2: std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64, hours, minutes); break;
+    case 3: std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64 ":%02" PRId64, hours, minutes, seconds); break;
     case 4:
-        std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, hours, minutes,
-                      seconds, frame);
+        std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, hours, minutes, seconds,
+                      frame);
         break;
     case 5:
         std::snprintf(buffer, size,
@@ -172,11 +166,10 @@ void WriteTimeCodeText(char* buffer, size_t size, const KTime& time, int detail,
                       hours, minutes, seconds, frame);
         break;
     case 6:
-        std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64 " (%02" PRId64 ")",
-                      hours, minutes, seconds, frame, residual);
+        std::snprintf(buffer, size, "%03" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64 " (%02" PRId64 ")", hours,
+                      minutes, seconds, frame, residual);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 } // namespace

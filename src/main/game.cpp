@@ -97,22 +97,20 @@ void updateWorld()
         return;
     updateMouseLook();
 
-    const Platform& p = platform();
-    gCounterNow = p.counter();
+    gCounterNow = platform().counter();
     // Before the first frame there is no previous reading (0): the first frame
     // time is 0, not the whole time since the counter's origin.
     if (gCounterLast == 0)
         gCounterLast = gCounterNow;
-    double dt = static_cast<double>(gCounterNow - gCounterLast) / static_cast<double>(p.counterFrequency());
+    double dt = counterSeconds(gCounterLast, gCounterNow);
     gCounterLast = gCounterNow;
 
-    const float halfWidth = static_cast<float>(gTerrain->getWidth() / 2);
-    const float halfLength = static_cast<float>(gTerrain->getLength() / 2);
     Ghost* const* list = ghosts();
     for (int i = 0; i < 3; ++i)
-        if (list[i]->hitPoints() > 0) {
+        if (list[i]->hitPoints() > 0)
+        {
             Vector3& g = list[i]->position();
-            g.setY(gTerrain->interpolatedHeight(g.x() + halfWidth, g.z() + halfLength));
+            g.setY(gTerrain->worldHeight(g.x(), g.z()));
         }
 
     gPlayer->update(dt);
@@ -138,8 +136,8 @@ void onDisplay()
     glLoadIdentity();
 
     CameraPlacement camera = placeCamera(*gPlayer, gCameraDistance);
-    gluLookAt(camera.eye.x(), camera.eye.y(), camera.eye.z(), camera.target.x(), camera.target.y(),
-              camera.target.z(), 0.0, 1.0, 0.0);
+    gluLookAt(camera.eye.x(), camera.eye.y(), camera.eye.z(), camera.target.x(), camera.target.y(), camera.target.z(),
+              0.0, 1.0, 0.0);
     gFrustum->setView(camera.eye, camera.target, camera.up);
     gFrustum->drawPlanes();
 
@@ -155,19 +153,21 @@ void onDisplay()
 
     glPushMatrix();
     glScalef(gTerrainScale, gTerrainScale, gTerrainScale);
-    glTranslatef(-(static_cast<float>(gTerrain->getWidth()) - 1.0f) / 2.0f, 0.0f,
-                 -(static_cast<float>(gTerrain->getLength()) - 1.0f) / 2.0f);
+    const Vector3 offset = gTerrain->drawnGridOffset();
+    glTranslatef(offset.x(), offset.y(), offset.z());
     gTerrain->draw(gTerrainVertexArrays, gTerrainDisplayLists);
     glPopMatrix();
 
     Projectile* shot = gPlayer->projectile();
-    if (shot->isActive()) {
+    if (shot->isActive())
+    {
         shot->draw();
         // Every ghost is tested against the same shot, so one shot can hit
         // two ghosts it touches at once.
         Ghost* const* list = ghosts();
         for (int i = 0; i < 3; ++i)
-            if (list[i]->hitPoints() > 0 && list[i]->isHitBy()) {
+            if (list[i]->hitPoints() > 0 && list[i]->isHitBy())
+            {
                 list[i]->loseHitPoint();
                 shot->setActive(false);
             }
@@ -177,9 +177,11 @@ void onDisplay()
 
 void drawWorld()
 {
-    if (gModelState == ModelsLoaded) {
+    if (gModelState == ModelsLoaded)
+    {
         Ghost* const* list = ghosts();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             Ghost* ghost = list[i];
             if (ghost->hitPoints() <= 0)
                 continue;
@@ -194,7 +196,8 @@ void drawWorld()
         gVelmarckModel.draw();
         glPopMatrix();
 
-        if (!gPlayerDead) {
+        if (!gPlayerDead)
+        {
             const Vector3& p = gPlayer->position();
             float yaw = gPlayer->angles().y();
             float a = degreesToRadians(yaw);
@@ -207,7 +210,9 @@ void drawWorld()
             gGunModel.draw();
             glPopMatrix();
         }
-    } else if (gModelState == ModelsPending) {
+    }
+    else if (gModelState == ModelsPending)
+    {
         std::cout << "MUST BE LOADED!" << std::endl;
         importAllModels();
     }

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 const char* const kMessages[] = {"Take node error", nullptr, "Disk error"};
 }
 
@@ -29,8 +28,8 @@ TEST(KErrorState, CodeTakesItsMessageFromTheTable)
     } lCases[] = {
         {0, "Take node error"},
         {2, "Disk error"},
-        {1, ""},  // null entry
-        {3, ""},  // past the table
+        {1, ""}, // null entry
+        {3, ""}, // past the table
         {-5, ""},
     };
     KErrorState lState(kMessages, 3);
@@ -65,11 +64,13 @@ TEST(KErrorState, GivenTextWinsOverTheTable)
 
 TEST(KErrorState, SharedRecordsCarryTheirSingleMessage)
 {
-    KErrorState& lTakeNode = KGetTakeNodeErrorState();
-    EXPECT_EQ(&lTakeNode, &KGetTakeNodeErrorState());
-    lTakeNode.SetLastErrorId(0);
-    EXPECT_STREQ(lTakeNode.GetLastErrorString(), "Take node error");
-    lTakeNode.Clear();
+    // What one caller records, the next one reads: the record is shared.
+    KGetTakeNodeErrorState().SetLastErrorId(0);
+    EXPECT_EQ(KGetTakeNodeErrorState().GetLastErrorID(), 0);
+    EXPECT_STREQ(KGetTakeNodeErrorState().GetLastErrorString(), "Take node error");
+    // The two records are separate: the video record has not seen that error.
+    EXPECT_EQ(KGetVideoErrorState().GetLastErrorID(), -1);
+    KGetTakeNodeErrorState().Clear();
 
     KErrorState& lVideo = KGetVideoErrorState();
     EXPECT_EQ(lVideo.GetMessageCount(), 1);

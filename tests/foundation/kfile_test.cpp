@@ -3,13 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/foundation/tempfolder.h"
 
-namespace
+namespace {
+// The number of file descriptors the process holds: a stream left open keeps one.
+size_t OpenDescriptorCount()
 {
+    size_t lCount = 0;
+    for (auto lEntry = std::filesystem::directory_iterator("/proc/self/fd");
+         lEntry != std::filesystem::directory_iterator(); ++lEntry)
+    {
+        ++lCount;
+    }
+    return lCount;
+}
+
 class KFileTest : public ::testing::Test
 {
 protected:
@@ -23,7 +35,7 @@ protected:
     const std::string mFolder = mTemp.Path();
     std::string mFile;
 };
-}
+} // namespace
 
 TEST_F(KFileTest, OpensFilesAndRemembersTheName)
 {
@@ -43,7 +55,11 @@ TEST_F(KFileTest, OpensFilesAndRemembersTheName)
     EXPECT_TRUE(lFile.OpenWithMode(lBackslashed.c_str(), "rb"));
     EXPECT_STREQ(lFile.GetFileName().Buffer(), lBackslashed.c_str());
     // Opening again closes the earlier stream instead of losing it.
+    const size_t lWithOneOpen = OpenDescriptorCount();
     EXPECT_TRUE(lFile.OpenWithMode(mFile.c_str(), "rb"));
+    EXPECT_EQ(OpenDescriptorCount(), lWithOneOpen);
+    lFile.Close();
+    EXPECT_EQ(OpenDescriptorCount(), lWithOneOpen - 1);
 }
 
 TEST_F(KFileTest, FailuresKeepTheNameAndLeaveTheFileClosed)
@@ -72,10 +88,10 @@ TEST_F(KFileTest, FailuresKeepTheNameAndLeaveTheFileClosed)
 
 TEST_F(KFileTest, DestructorClosesAnOpenFile)
 {
+    const size_t lBefore = OpenDescriptorCount();
     KFile* lFile = new KFile;
     ASSERT_TRUE(lFile->OpenWithMode((mFolder + "/written.bin").c_str(), "wb"));
+    EXPECT_EQ(OpenDescriptorCount(), lBefore + 1);
     delete lFile;
-    FILE* lHolder = nullptr;
-    EXPECT_TRUE(UTF8FileOpen(&lHolder, (mFolder + "/written.bin").c_str(), "rb"));
-    fclose(lHolder);
+    EXPECT_EQ(OpenDescriptorCount(), lBefore);
 }

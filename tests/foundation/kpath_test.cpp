@@ -12,8 +12,7 @@
 
 #include "tests/foundation/tempfolder.h"
 
-namespace
-{
+namespace {
 struct TextCase
 {
     const char* mInput;
@@ -43,7 +42,7 @@ std::string Backslashed(std::string pPath)
     }
     return pPath;
 }
-}
+} // namespace
 
 TEST(KPath, FileNamesAndExtensions)
 {
@@ -52,8 +51,8 @@ TEST(KPath, FileNamesAndExtensions)
     EXPECT_STREQ(GetFileName("/home/u/model.fbx", false).Buffer(), "model");
     EXPECT_STREQ(GetFileName("plain", true).Buffer(), "plain");
 
-    const TextCase lExtensions[] = {
-        {"a.b/c", ""}, {"c.TXT", "TXT"}, {"/home/u.v/w", ""}, {"x\\y.z", "z"}, {"noext", ""}, {"dot.", ""}};
+    const TextCase lExtensions[] = {{"a.b/c", ""},   {"c.TXT", "TXT"}, {"/home/u.v/w", ""},
+                                    {"x\\y.z", "z"}, {"noext", ""},    {"dot.", ""}};
     for (const TextCase& lCase : lExtensions)
     {
         EXPECT_STREQ(GetExtension(lCase.mInput).Buffer(), lCase.mExpected) << lCase.mInput;
@@ -103,7 +102,7 @@ TEST(KPath, Roots)
         const char* mPath;
         bool mRelative;
     } lRelative[] = {
-        {"a/b", true}, {"..\\a", true}, {"", true}, {"\\\\srv\\x", false},
+        {"a/b", true},  {"..\\a", true}, {"", true},         {"\\\\srv\\x", false},
         {"C:x", false}, {"/abs", false}, {"//srv/x", false},
     };
     for (const RelativeCase& lCase : lRelative)
@@ -143,6 +142,40 @@ TEST(KPath, Normalize)
     EXPECT_FALSE(IsRelativePath(lOnce.Buffer()));
     EXPECT_STREQ(NormalizePath(lOnce.Buffer()).Buffer(), lOnce.Buffer());
     EXPECT_STREQ(MakeFullPath(lOnce.Buffer()).Buffer(), lOnce.Buffer());
+}
+
+TEST(KPath, OnlyALetterAndColonAtTheStartIsADrive)
+{
+    struct Case
+    {
+        const char* mPath;
+        const char* mRoot;
+        bool mRelative;
+        const char* mNormal;
+    } lCases[] = {
+        {"/tmp/x/v1:2/m.fbx", "/", false, "\\tmp\\x\\v1:2\\m.fbx"},
+        {"/a:b", "/", false, "\\a:b"},
+        {"v1:2/m.fbx", "", true, "v1:2\\m.fbx"},
+        {"ab:c", "", true, "ab:c"},
+        {"1:/x", "", true, "1:\\x"},
+        {"D:\\a:b\\..\\c", "D:", false, "D:\\c"},
+        {"d:x/y", "D:", false, "d:\\x\\y"},
+        {"\\\\srv\\s:1\\f", "\\\\SRV\\S:1", false, "\\\\srv\\s:1\\f"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        EXPECT_STREQ(GetPathRoot(lCase.mPath).Buffer(), lCase.mRoot) << lCase.mPath;
+        EXPECT_EQ(IsRelativePath(lCase.mPath), lCase.mRelative) << lCase.mPath;
+        EXPECT_STREQ(NormalizePath(lCase.mPath).Buffer(), lCase.mNormal) << lCase.mPath;
+    }
+
+    char16_t lOut[32];
+    EXPECT_TRUE(NormalizePathWide(u"/v1:2/./m", lOut, 32));
+    EXPECT_EQ(std::u16string(lOut), u"\\v1:2\\m");
+
+    EXPECT_STREQ(MakeFullPath("/tmp/x/v1:2/m.fbx").Buffer(), "\\tmp\\x\\v1:2\\m.fbx");
+    EXPECT_EQ(std::string(MakeFullPath("v1:2/m.fbx").Buffer()), Backslashed(Cwd()) + "\\v1:2\\m.fbx");
+    EXPECT_STREQ(MakeRelativePath("/a/v1:2/", "/a/v1:2/b/f.fbx").Buffer(), "b/f.fbx");
 }
 
 TEST(KPath, NormalizeWide)
@@ -273,6 +306,11 @@ TEST(KPath, ExistenceAndSystemForm)
     EXPECT_TRUE(FileExists(MakeFullPath(lFile.c_str()).Buffer()));
     EXPECT_FALSE(FileExists((lTemp.Path() + "/absent.txt").c_str()));
     EXPECT_FALSE(FileExists(lTemp.Path().c_str()));
+    // A ':' in a folder name leaves an absolute path absolute.
+    ASSERT_EQ(mkdir((lTemp.Path() + "/v1:2").c_str(), 0777), 0);
+    std::string lColonFile = lTemp.Path() + "/v1:2/m.fbx";
+    std::ofstream(lColonFile) << "x";
+    EXPECT_TRUE(FileExists(MakeFullPath(lColonFile.c_str()).Buffer()));
     EXPECT_FALSE(FileExists(""));
     EXPECT_FALSE(FileExists(nullptr));
 

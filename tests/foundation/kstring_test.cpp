@@ -16,8 +16,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "tests/foundation/memorytesting.h"
 
-namespace
-{
+namespace {
 bool IsInline(const KString& pString)
 {
     const char* lObject = reinterpret_cast<const char*>(&pString);
@@ -36,7 +35,7 @@ void ExpectInvalid(const KString& pString, const std::string& pWhat)
     EXPECT_EQ(pString.GetLen(), 0) << pWhat;
     EXPECT_TRUE(pString.IsEmpty()) << pWhat;
 }
-}
+} // namespace
 
 TEST(KString, TextsUpTo62CharactersStayInline)
 {
@@ -135,6 +134,11 @@ TEST(KString, FailedAllocationGivesAnInvalidString)
         EXPECT_EQ(lHeap.Mid(0, 3), "zzz");
     }
     EXPECT_EQ(lHeap.GetLen(), 100);
+    {
+        ScopedMemoryFunctions lFailing(&FailingAlloc, &FailingRealloc);
+        lHeap += "x";
+        ExpectInvalid(lHeap, "append past a heap buffer");
+    }
 }
 
 TEST(KString, SearchOperations)
@@ -185,8 +189,8 @@ TEST(KString, CompareGivesMinusOneZeroOrOne)
         const char* mRight;
         int mOrder;
     } lCases[] = {
-        {"a", nullptr, 1}, {"", nullptr, 0},   {"", "", 0},        {"abc", "abc", 0},  {"abc", "abd", -1},
-        {"abd", "abc", 1}, {"ab", "abc", -1},  {"zzzz", "a", 1},   {"\xff", "a", 1},   {"A", "a", -1},
+        {"a", nullptr, 1}, {"", nullptr, 0},  {"", "", 0},      {"abc", "abc", 0}, {"abc", "abd", -1},
+        {"abd", "abc", 1}, {"ab", "abc", -1}, {"zzzz", "a", 1}, {"\xff", "a", 1},  {"A", "a", -1},
     };
     for (const auto& c : lCases)
     {
@@ -336,9 +340,8 @@ TEST(KString, NumberTexts)
         KString mString;
         const char* mText;
     } lCases[] = {
-        {KString(3.5), "3.500000"},      {KString(-7), "-7"},     {KString(INT_MIN), "-2147483648"},
-        {KString(-0.0000004), "-0.000000"}, {KString(0), "0"},
-        {KString("x") + 12, "x12"},
+        {KString(3.5), "3.500000"},         {KString(-7), "-7"}, {KString(INT_MIN), "-2147483648"},
+        {KString(-0.0000004), "-0.000000"}, {KString(0), "0"},   {KString("x") + 12, "x12"},
     };
     for (const auto& c : lCases)
     {
@@ -396,6 +399,35 @@ TEST(KString, AssignmentAndAppendFromOwnText)
         lString = lString + lString;
         EXPECT_EQ(lText + lText, lString.Buffer()) << "concatenation " << lLength;
     }
+}
+
+TEST(KString, AppendsIntoSpareRoomKeepTheWholeText)
+{
+    // One character at a time through the inline limit and far past it, so
+    // later appends land in room left by earlier growth.
+    KString lString;
+    std::string lExpected;
+    for (int i = 0; i < 1000; ++i)
+    {
+        lString += char('a' + i % 26);
+        lExpected += char('a' + i % 26);
+        ASSERT_EQ(lString.GetLen(), int(lExpected.size()));
+        ASSERT_EQ(lExpected, lString.Buffer()) << i;
+    }
+    EXPECT_FALSE(IsInline(lString));
+
+    lString += lString.Buffer() + 990;
+    lExpected += lExpected.substr(990);
+    EXPECT_EQ(lExpected, lString.Buffer()) << "own tail into spare room";
+    lString += lString;
+    lExpected += lExpected;
+    EXPECT_EQ(lExpected, lString.Buffer()) << "self-append";
+
+    // An assignment takes a fresh buffer; appends grow it again.
+    lString = "xy";
+    lString += "z";
+    EXPECT_EQ(lString, "xyz");
+    EXPECT_TRUE(IsInline(lString));
 }
 
 TEST(KString, ConcatenationOperators)

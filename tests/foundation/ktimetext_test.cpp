@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 const int64_t kFrame30 = 1539538600;
 const int64_t kHour = 46186158000LL * 3600;
 
@@ -49,6 +48,11 @@ TEST(KTimeText, FrameNumbers)
         {INT64_MIN + 1, 2, "---"},
         {10 * kFrame30 + kFrame30 / 4, 6, "10 (25)"},
         {-10 * kFrame30, 6, "- 10 (00)"},
+        // A negative time shows the hundredths of its absolute value.
+        {-10 * kFrame30 - kFrame30 / 4, 6, "- 10 (25)"},
+        {-kFrame30 * 3 / 4, 6, "- 0 (75)"},
+        {-1, 6, "- 0 (00)"},
+        {-1, 5, "-0"},
         {INT64_MAX, 6, "  --- (--)"},
         {INT64_MIN, 6, "- --- (--)"},
         {10 * kFrame30, 7, ""},
@@ -76,13 +80,13 @@ TEST(KTimeText, TimeCodes)
         {kHour + 2 * kFrame30, 6, 6, "001:00:00.02 (00)"},
         {kHour + 2 * kFrame30, 5, 6, "001:00:00.02"},
         {kHour + 2 * kFrame30 + kFrame30 / 10, 5, 6, "001:00:00.02*"},
-        {kHour + 2 * kFrame30 + 1, 5, 6, "001:00:00.02"},  // less than a hundredth
+        {kHour + 2 * kFrame30 + 1, 5, 6, "001:00:00.02"}, // less than a hundredth
         {kHour + 62 * 46186158000LL + 3 * kFrame30, 1, 6, "001"},
         {kHour + 62 * 46186158000LL + 3 * kFrame30, 2, 6, "001:01"},
         {kHour + 62 * 46186158000LL + 3 * kFrame30, 3, 6, "001:01:02"},
         {kHour + 62 * 46186158000LL + 3 * kFrame30, 4, 6, "001:01:02.03"},
         {kFrame30 + kFrame30 / 2, 6, 6, "000:00:00.01 (50)"},
-        {1800 * kFrame30, 4, 7, "000:01:00.02"},  // drop frame skips 00 and 01
+        {1800 * kFrame30, 4, 7, "000:01:00.02"}, // drop frame skips 00 and 01
         {-kFrame30, 4, 6, "-01:59:59.29"},
         {-kFrame30, 6, 6, "-01:59:59.29 (00)"},
         {INT64_MAX, 5, 6, "---:--:--.--"},
@@ -92,7 +96,7 @@ TEST(KTimeText, TimeCodes)
         {INT64_MIN, 1, 6, "-55473"},
         {kFrame30, 9, 6, ""},
         {-kFrame30, 9, 6, "-"},
-        {kFrame30, 5, 14, ""},  // unsupported mode
+        {kFrame30, 5, 14, ""}, // unsupported mode
         {-kFrame30, 5, 14, "-"},
     };
     for (const Case& c : cases)
@@ -134,7 +138,7 @@ TEST(KTimeText, ParsesFrameNumbers)
         {"(25)", kFrame30 / 4},
         {".5", kFrame30 / 2},
         {"-0.5", -769769299},
-        {"-12.5", -12 * kFrame30 - 769769299},  // the fraction takes the sign of the value
+        {"-12.5", -12 * kFrame30 - 769769299}, // the fraction takes the sign of the value
         {"-3 (25)", -3 * kFrame30 - 384884649},
         {"-0", 0},
         {"-12", -12 * kFrame30},
@@ -177,7 +181,7 @@ TEST(KTimeText, ParsesTimeCodes)
         {"(50)", 6, kFrame30 / 2},
         {"0:01:00.00", 7, 1800 * kFrame30},
         {"0:10:00.00", 7, 17982 * kFrame30},
-        {"x", 6, 0},  // a time code reads what is not a number as 0
+        {"x", 6, 0}, // a time code reads what is not a number as 0
         {"", 6, 777},
         {"1:02:03.04", 14, 777},
         {"0000000000000001:1", 6, 61 * second},

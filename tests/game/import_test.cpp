@@ -15,7 +15,8 @@
 
 namespace {
 
-struct FakeModel {
+struct FakeModel
+{
     bool succeeds = true;
     int loads = 0;
     int releases = 0;
@@ -38,7 +39,8 @@ int countOf(const std::string& text, const std::string& line)
 TEST(ImportChain, StopsAtTheFirstFailureAndReleasesEveryImporter)
 {
     // failing: index of the model whose load fails, or -1 for none.
-    for (int failing = -1; failing < 4; ++failing) {
+    for (int failing = -1; failing < 4; ++failing)
+    {
         SCOPED_TRACE(failing);
         FakeModel fakes[4];
         if (failing >= 0)
@@ -52,7 +54,8 @@ TEST(ImportChain, StopsAtTheFirstFailureAndReleasesEveryImporter)
 
         EXPECT_EQ(state, failing < 0 ? 2 : 0);
         int last = failing < 0 ? 3 : failing;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             EXPECT_EQ(fakes[i].loads, i <= last ? 1 : 0) << "model " << i;
             EXPECT_EQ(fakes[i].releases, 1) << "model " << i;
         }
@@ -62,7 +65,8 @@ TEST(ImportChain, StopsAtTheFirstFailureAndReleasesEveryImporter)
 
 TEST(ImportChain, LoadsNothingUnlessTheImportIsPending)
 {
-    for (int state : {0, 2}) {
+    for (int state : {0, 2})
+    {
         FakeModel fake;
         FakeModel* const models[1] = {&fake};
         int s = state;
@@ -77,8 +81,16 @@ TEST(ImportChain, LoadsNothingUnlessTheImportIsPending)
 
 TEST(ImportChain, DrawWorldImportsOnceThenDrawsNothingWhenTheModelsFailed)
 {
-    gModelState = ModelsPending;
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    ASSERT_NE(manager, nullptr);
+    Model* const globals[4] = {&gVelmarckModel, &gGhostModel, &gGunModel, &gCharacterModel};
     testing::internal::CaptureStdout();
+    for (Model* global : globals)
+        *global = Model(KString("model.fbx"), manager);
+    for (Model* global : globals)
+        EXPECT_NE(global->importer(), nullptr);
+
+    gModelState = ModelsPending;
     drawWorld();
     drawWorld();
     std::string out = testing::internal::GetCapturedStdout();
@@ -86,7 +98,16 @@ TEST(ImportChain, DrawWorldImportsOnceThenDrawsNothingWhenTheModelsFailed)
     EXPECT_EQ(countOf(out, "importFunction\n"), 1);
     EXPECT_EQ(countOf(out, "importFunction END\n"), 1);
     EXPECT_EQ(gModelState, ModelsNone);
-    EXPECT_EQ(gCharacterModel.importer(), nullptr);
+    // Every importer was destroyed and forgotten; the four scenes stay.
+    for (Model* global : globals)
+        EXPECT_EQ(global->importer(), nullptr);
+    EXPECT_EQ(manager->GetSrcObjectCount(), 4);
+
+    testing::internal::CaptureStdout();
+    for (Model* global : globals)
+        *global = Model();
+    testing::internal::GetCapturedStdout();
+    manager->Destroy();
 }
 
 TEST(Model, WithoutAManagerReportsItAndNeverLoads)
@@ -117,7 +138,8 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
     {
         Model ghost(KString("ghost.fbx"), manager);
         Model gun(KString("gun.fbx"), manager);
-        for (Model* model : {&ghost, &gun}) {
+        for (Model* model : {&ghost, &gun})
+        {
             EXPECT_NE(model->importer(), nullptr);
             ASSERT_NE(model->scene(), nullptr);
             EXPECT_EQ(model->scene()->GetSrcObjectCount(), 0);
@@ -147,11 +169,13 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
 TEST(Model, AnimationStateChangesOnlyForNewStatesBelowFive)
 {
     Model model;
-    for (int state : {0, 2, 3, 4, 0}) {
+    for (int state : {0, 2, 3, 4, 0})
+    {
         model.setAnimationState(state);
         EXPECT_EQ(Model::currentAnimationState(), state);
     }
-    for (int ignored : {1, 5}) {
+    for (int ignored : {1, 5})
+    {
         model.setAnimationState(ignored);
         EXPECT_EQ(Model::currentAnimationState(), 0);
     }

@@ -1,7 +1,9 @@
 // The sky box drawn with the generated faces: the face ahead fills the upper
 // middle of the picture, texturing is off afterwards, the options pick their
-// lists, and a missing face is drawn white.
+// lists, every face shows its own image the right way round with its set's
+// filters, and a missing face is drawn white.
 #include "gl_window.h"
+#include "image_files.h"
 #include "skybox.h"
 #include "world_fixture.h"
 
@@ -16,7 +18,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Colour {
+// Face indices in the sky box's order.
+enum
+{
+    PosX,
+    PosY,
+    PosZ,
+    NegX,
+    NegY,
+    NegZ
+};
+
+struct Colour
+{
     int r, g, b;
 };
 
@@ -25,7 +39,8 @@ struct Colour {
 const Colour kFaceColours[6] = {{240, 180, 125}, {55, 100, 185}, {115, 170, 225},
                                 {160, 115, 195}, {80, 70, 50},   {100, 185, 165}};
 
-class SkyBoxTest : public WorldTest {
+class SkyBoxTest : public WorldTest
+{
 protected:
     void SetUp() override
     {
@@ -53,7 +68,8 @@ protected:
         sky.draw(0, 0);
         std::vector<unsigned char> pixels = readBackPixels(x - 2, y - 2, 5, 5);
         Colour mean = {0, 0, 0};
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < 25; ++i)
+        {
             mean.r += pixels[3 * i];
             mean.g += pixels[3 * i + 1];
             mean.b += pixels[3 * i + 2];
@@ -64,10 +80,12 @@ protected:
     static int nearestFace(const Colour& c)
     {
         int best = -1, bestDistance = 1 << 30;
-        for (int f = 0; f < 6; ++f) {
+        for (int f = 0; f < 6; ++f)
+        {
             const Colour& k = kFaceColours[f];
             int d = (c.r - k.r) * (c.r - k.r) + (c.g - k.g) * (c.g - k.g) + (c.b - k.b) * (c.b - k.b);
-            if (d < bestDistance) {
+            if (d < bestDistance)
+            {
                 bestDistance = d;
                 best = f;
             }
@@ -83,12 +101,13 @@ TEST_F(SkyBoxTest, FaceAheadFillsTheUpperMiddleAndTexturingEndsOff)
     fs::current_path(KORVALEN_SOURCE_DIR "/data");
     TextureLoader loader;
     SkyBox sky(400.0f, gPlayer, &loader);
-    enum { PosX, PosY, PosZ, NegX, NegY, NegZ };
-    const struct {
+    const struct
+    {
         float yaw;
         int face;
     } cases[] = {{0, PosZ}, {90, NegX}, {180, NegZ}, {270, PosX}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.yaw);
         gPlayer->angles().set(0, c.yaw, 0);
         Colour colour = drawAndSample(sky, 160, 204);
@@ -111,26 +130,205 @@ TEST_F(SkyBoxTest, OptionsPickOneOfFourTextureSets)
     SkyBox sky(400.0f, gPlayer, &loader);
     std::set<unsigned int> names;
     for (int set = 0; set < SkyBox::SetCount; ++set)
-        for (int face = 0; face < SkyBox::FaceCount; ++face) {
+        for (int face = 0; face < SkyBox::FaceCount; ++face)
+        {
             unsigned int name = sky.textures(static_cast<SkyBox::TextureSet>(set))[face];
             EXPECT_NE(name, kNoTexture);
             names.insert(name);
         }
     EXPECT_EQ(names.size(), 24u);
 
-    std::set<unsigned int> lists = {sky.cubeList(0, 0), sky.cubeList(1, 0), sky.cubeList(0, 1),
-                                    sky.cubeList(1, 1)};
+    std::set<unsigned int> lists = {sky.cubeList(0, 0), sky.cubeList(1, 0), sky.cubeList(0, 1), sky.cubeList(1, 1)};
     EXPECT_EQ(lists.size(), 4u);
     EXPECT_EQ(sky.cubeList(2, 0), sky.cubeList(0, 0));
     EXPECT_EQ(sky.cubeList(2, 1), sky.cubeList(0, 1));
     EXPECT_EQ(sky.cubeList(1, 7), sky.cubeList(1, 1));
 }
 
+// Face images of four quadrants, 24 colours in all: red tells the face and
+// green the quadrant, so a face shown in the wrong place, mirrored or turned
+// shows the wrong colour.
+const int kQuadrantImageSize = 64;
+
+void quadrantColour(int face, int quadrant, uint8_t rgb[3])
+{
+    rgb[0] = static_cast<uint8_t>(30 + 40 * face);
+    rgb[1] = static_cast<uint8_t>(30 + 60 * quadrant);
+    rgb[2] = static_cast<uint8_t>(200 - 30 * face);
+}
+
+const char* const kFaceNames[SkyBox::FaceCount] = {"PosX", "PosY", "PosZ", "NegX", "NegY", "NegZ"};
+
+struct CornerVertex
+{
+    float s, t, x, y, z;
+};
+
+// Where each face's texture corners sit on the cube, in half edges, face
+// order +X, +Y, +Z, -X, -Y, -Z: the layout the game's images are drawn for.
+const CornerVertex kFaceCorners[SkyBox::FaceCount][4] = {
+    {{0, 0, 1, -1, 1}, {0, 1, 1, 1, 1}, {1, 1, 1, 1, -1}, {1, 0, 1, -1, -1}},
+    {{0, 1, 1, 1, -1}, {1, 1, 1, 1, 1}, {1, 0, -1, 1, 1}, {0, 0, -1, 1, -1}},
+    {{0, 1, -1, 1, 1}, {1, 1, 1, 1, 1}, {1, 0, 1, -1, 1}, {0, 0, -1, -1, 1}},
+    {{0, 1, -1, 1, -1}, {1, 1, -1, 1, 1}, {1, 0, -1, -1, 1}, {0, 0, -1, -1, -1}},
+    {{1, 0, 1, -1, -1}, {0, 0, -1, -1, -1}, {0, 1, -1, -1, 1}, {1, 1, 1, -1, 1}},
+    {{0, 0, 1, -1, -1}, {0, 1, 1, 1, -1}, {1, 1, -1, 1, -1}, {1, 0, -1, -1, -1}},
+};
+
+// The point of a face at texture coordinates (s, t), in half edges.
+Vector3 facePoint(int face, float s, float t)
+{
+    Vector3 point;
+    for (const CornerVertex& c : kFaceCorners[face])
+    {
+        float weight = (c.s == 1 ? s : 1 - s) * (c.t == 1 ? t : 1 - t);
+        point += Vector3(c.x, c.y, c.z) * weight;
+    }
+    return point;
+}
+
+// The level-0 image of a texture as RGB rows, t = 0 first.
+std::vector<unsigned char> textureImage(unsigned int texture)
+{
+    std::vector<unsigned char> image(kQuadrantImageSize * kQuadrantImageSize * 3);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return image;
+}
+
+const unsigned char* texelAt(const std::vector<unsigned char>& image, float s, float t)
+{
+    int column = static_cast<int>(s * kQuadrantImageSize), row = static_cast<int>(t * kQuadrantImageSize);
+    return &image[3 * (static_cast<size_t>(row) * kQuadrantImageSize + column)];
+}
+
+TEST_F(SkyBoxTest, EveryFaceShowsItsOwnImageTheRightWayRoundInEverySet)
+{
+    fs::path folder = fs::temp_directory_path() / ("korvalen-quadrants-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "textures");
+    for (int face = 0; face < SkyBox::FaceCount; ++face)
+    {
+        const int half = kQuadrantImageSize / 2;
+        writeRgbBmp((folder / "textures" / (std::string("skybox") + kFaceNames[face] + ".bmp")).string(),
+                    kQuadrantImageSize, kQuadrantImageSize, [face, half](int x, int row, uint8_t rgb[3]) {
+                        quadrantColour(face, (x >= half ? 1 : 0) + (row >= half ? 2 : 0), rgb);
+                    });
+    }
+    fs::current_path(folder);
+    TextureLoader loader;
+    SkyBox sky(400.0f, gPlayer, &loader);
+    fs::current_path(mStartFolder);
+    fs::remove_all(folder);
+
+    // Each texture holds its own face's image, with its set's filters.
+    const struct
+    {
+        SkyBox::TextureSet set;
+        GLint minFilter, magFilter;
+    } sets[] = {{SkyBox::LinearSet, GL_LINEAR, GL_LINEAR},
+                {SkyBox::NearestSet, GL_NEAREST, GL_NEAREST},
+                {SkyBox::LinearMipmapLinearSet, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+                {SkyBox::NearestMipmapNearestSet, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}};
+    std::vector<unsigned char> images[SkyBox::SetCount][SkyBox::FaceCount];
+    for (const auto& set : sets)
+        for (int face = 0; face < SkyBox::FaceCount; ++face)
+        {
+            SCOPED_TRACE(testing::Message() << "set " << set.set << " face " << kFaceNames[face]);
+            const unsigned int texture = sky.textures(set.set)[face];
+            glBindTexture(GL_TEXTURE_2D, texture);
+            GLint minFilter = 0, magFilter = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+            EXPECT_EQ(minFilter, set.minFilter);
+            EXPECT_EQ(magFilter, set.magFilter);
+            images[set.set][face] = textureImage(texture);
+            std::set<int> found, expected;
+            for (int quadrant = 0; quadrant < 4; ++quadrant)
+            {
+                const unsigned char* texel =
+                    texelAt(images[set.set][face], 0.25f + 0.5f * (quadrant % 2), 0.25f + 0.5f * (quadrant / 2));
+                found.insert(texel[0] << 16 | texel[1] << 8 | texel[2]);
+                uint8_t rgb[3];
+                quadrantColour(face, quadrant, rgb);
+                expected.insert(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+            }
+            EXPECT_EQ(found, expected);
+        }
+
+    // Looking from the cube's centre straight at each face, every quadrant
+    // shows the texel its texture coordinates name, for every option.
+    const struct
+    {
+        float x, y, z, upX, upY, upZ;
+    } views[SkyBox::FaceCount] = {{1, 0, 0, 0, 1, 0},  {0, 1, 0, 0, 0, -1}, {0, 0, 1, 0, 1, 0},
+                                  {-1, 0, 0, 0, 1, 0}, {0, -1, 0, 0, 0, 1}, {0, 0, -1, 0, 1, 0}};
+    const struct
+    {
+        int filter, mipmap;
+        SkyBox::TextureSet set;
+    } options[] = {{0, 0, SkyBox::LinearSet},
+                   {1, 0, SkyBox::NearestSet},
+                   {0, 1, SkyBox::LinearMipmapLinearSet},
+                   {1, 1, SkyBox::NearestMipmapNearestSet}};
+    const Vector3 eye = gPlayer->position();
+    for (const auto& option : options)
+    {
+        // The option's cube list draws its own set: the last face it binds is
+        // that set's -Y.
+        glCallList(sky.cubeList(option.filter, option.mipmap));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<unsigned int>(bound), sky.textures(option.set)[NegY]) << "set " << option.set;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        for (int face = 0; face < SkyBox::FaceCount; ++face)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "filter " << option.filter << " mipmap " << option.mipmap << " face " << kFaceNames[face]);
+            const auto& view = views[face];
+            glViewport(0, 0, 240, 240);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(90.0, 1.0, 1.0, 400.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(eye.x(), eye.y(), eye.z(), eye.x() + view.x, eye.y() + view.y, eye.z() + view.z, view.upX,
+                      view.upY, view.upZ);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            glDisable(GL_LIGHTING);
+            sky.draw(option.filter, option.mipmap);
+
+            GLdouble modelView[16], projection[16];
+            GLint viewport[4];
+            glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+            glGetDoublev(GL_PROJECTION_MATRIX, projection);
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            for (float s : {0.25f, 0.75f})
+                for (float t : {0.25f, 0.75f})
+                {
+                    Vector3 p = eye + facePoint(face, s, t) * 200.0f;
+                    GLdouble wx, wy, wz;
+                    gluProject(p.x(), p.y(), p.z(), modelView, projection, viewport, &wx, &wy, &wz);
+                    std::vector<unsigned char> pixel = readBackPixels(static_cast<int>(wx), static_cast<int>(wy), 1, 1);
+                    const unsigned char* texel = texelAt(images[option.set][face], s, t);
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(pixel[c], texel[c], 3) << "s " << s << " t " << t << " channel " << c;
+                }
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
 {
     fs::path folder = fs::temp_directory_path() / ("korvalen-sky-" + std::to_string(::getpid()));
     fs::create_directories(folder / "textures");
-    for (const char* face : {"PosX", "PosY", "NegX", "NegY", "NegZ"}) {
+    for (const char* face : {"PosX", "PosY", "NegX", "NegY", "NegZ"})
+    {
         std::string name = std::string("skybox") + face + ".bmp";
         fs::copy_file(fs::path(KORVALEN_SOURCE_DIR "/data/textures") / name, folder / "textures" / name,
                       fs::copy_options::overwrite_existing);
@@ -138,7 +336,7 @@ TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
     fs::current_path(folder);
     TextureLoader loader;
     SkyBox sky(400.0f, gPlayer, &loader);
-    EXPECT_EQ(sky.textures(SkyBox::LinearSet)[2], kNoTexture);
+    EXPECT_EQ(sky.textures(SkyBox::LinearSet)[PosZ], kNoTexture);
 
     gPlayer->angles().set(0, 0, 0);
     Colour ahead = drawAndSample(sky, 160, 204);
@@ -146,7 +344,7 @@ TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
     EXPECT_EQ(ahead.g, 255);
     EXPECT_EQ(ahead.b, 255);
     gPlayer->angles().set(0, 90, 0);
-    EXPECT_EQ(nearestFace(drawAndSample(sky, 160, 204)), 3);
+    EXPECT_EQ(nearestFace(drawAndSample(sky, 160, 204)), NegX);
     fs::current_path(mStartFolder);
     fs::remove_all(folder);
 }

@@ -36,7 +36,8 @@ TEST(Terrain, InterpolatedHeightInsideAndOutsideTheGrid)
     auto terrain = makeTerrain("interp", 3, 3, reds);
     auto h = [&](int x, int z) { return heightOf(reds[static_cast<size_t>(z) * 3 + x]); };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct {
+    const struct
+    {
         float x, z, expected;
     } cases[] = {
         {0, 0, h(0, 0)},
@@ -56,7 +57,8 @@ TEST(Terrain, InterpolatedHeightInsideAndOutsideTheGrid)
         {0.5f, -1e9f, (h(0, 0) + h(1, 0)) / 2},
         {nan, nan, h(0, 0)},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
         EXPECT_NEAR(terrain->interpolatedHeight(c.x, c.z), c.expected, 1e-5f);
     }
@@ -67,7 +69,8 @@ TEST(Terrain, FlatGridNormalsPointUpAndSumTheirNeighbours)
 {
     auto terrain = makeTerrain("flat", 6, 5, std::vector<int>(30, 100));
     for (int z = 0; z < 5; ++z)
-        for (int x = 0; x < 6; ++x) {
+        for (int x = 0; x < 6; ++x)
+        {
             Vector3 n = terrain->getNormal(x, z);
             EXPECT_EQ(n.x(), 0.0f);
             EXPECT_EQ(n.z(), 0.0f);
@@ -89,7 +92,8 @@ TEST(Terrain, StripRunsSerpentineOverTheRows)
     // Grid points in drawing order: row 0 left to right, row 1 right to left.
     const int order[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1},
                             {2, 2}, {2, 1}, {1, 2}, {1, 1}, {0, 2}, {0, 1}};
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
+    {
         int x = order[i][0], z = order[i][1];
         SCOPED_TRACE(i);
         EXPECT_EQ(v[3 * i], static_cast<float>(x));
@@ -115,6 +119,31 @@ TEST(Terrain, SetHeightRefreshesNormalsButNotTheStoredStrip)
     EXPECT_EQ(terrain->getHeight(3, 3), heightOf(100));
 }
 
+TEST(Terrain, WorldPositionsUseIntegerHalvesWhileTheDrawnGridIsCentred)
+{
+    // Odd sizes agree; an even size looks up half a cell beside the drawn point.
+    const struct
+    {
+        int size;
+        float lookupShift, drawnOffset;
+    } cases[] = {{3, 1.0f, -1.0f}, {4, 2.0f, -1.5f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        std::vector<int> reds;
+        for (int i = 0; i < c.size * c.size; ++i)
+            reds.push_back(10 * i % 140);
+        auto terrain = makeTerrain("centre", c.size, c.size, reds);
+        EXPECT_EQ(terrain->worldHeight(0.0f, 0.0f), terrain->interpolatedHeight(c.lookupShift, c.lookupShift));
+        EXPECT_EQ(terrain->worldHeight(-0.5f, 0.25f),
+                  terrain->interpolatedHeight(c.lookupShift - 0.5f, c.lookupShift + 0.25f));
+        Vector3 offset = terrain->drawnGridOffset();
+        EXPECT_EQ(offset.x(), c.drawnOffset);
+        EXPECT_EQ(offset.y(), 0.0f);
+        EXPECT_EQ(offset.z(), c.drawnOffset);
+    }
+}
+
 TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramNamingTheFile)
 {
     TextureLoader loader;
@@ -123,6 +152,10 @@ TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramNamingTheFile)
     std::string tiny = writeRedImage("tiny", 1, 5, {0, 0, 0, 0, 0});
     EXPECT_EXIT(Terrain(tiny.c_str(), 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1), "1 by 5");
     std::remove(tiny.c_str());
+    std::string wide = writeGreyImage("wide", kMaxHeightMapSide + 1, 2, std::vector<int>(2 * kMaxHeightMapSide + 2, 0));
+    EXPECT_EXIT(Terrain(wide.c_str(), 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1),
+                "Cannot read the height map \"" + wide + "\" \\(an image of at most 2049 by 2049 pixels\\)");
+    std::remove(wide.c_str());
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Grid {
+struct Grid
+{
     float** rows = nullptr;
     int width = 0, height = 0;
     ~Grid() { freeHeightGrid(rows, height); }
@@ -23,14 +24,13 @@ bool load(const std::string& file, Grid& grid, int scale = 8)
 
 TEST(HeightMap, RedValuesBecomeHeightsAndWalls)
 {
-    const struct {
+    const struct
+    {
         int red;
         float low, high;
     } cases[] = {
-        {0, -4.0f, -4.0f},
-        {127, 8.0f * (127.0f / 255.0f - 0.5f), 8.0f * (127.0f / 255.0f - 0.5f)},
-        {140, 0.392157f, 0.392157f},
-        {141, 10.0f, 11.0f},
+        {0, -4.0f, -4.0f},           {127, 8.0f * (127.0f / 255.0f - 0.5f), 8.0f * (127.0f / 255.0f - 0.5f)},
+        {140, 0.392157f, 0.392157f}, {141, 10.0f, 11.0f},
         {255, 10.0f, 11.0f},
     };
     std::vector<int> reds;
@@ -41,11 +41,13 @@ TEST(HeightMap, RedValuesBecomeHeightsAndWalls)
     ASSERT_TRUE(load(file, grid));
     ASSERT_EQ(grid.width, 5);
     ASSERT_EQ(grid.height, 1);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         SCOPED_TRACE(cases[i].red);
         EXPECT_GE(grid.rows[0][i], cases[i].low - 1e-5f);
         EXPECT_LE(grid.rows[0][i], cases[i].high + 1e-5f);
-        if (cases[i].red > 140) {
+        if (cases[i].red > 140)
+        {
             EXPECT_EQ(grid.rows[0][i], static_cast<float>(static_cast<int>(grid.rows[0][i])));
         }
     }
@@ -96,7 +98,8 @@ TEST(HeightMap, UnreadableFilesAnswerFalseAndLeaveTheOutputs)
     FILE* f = std::fopen(garbage.c_str(), "wb");
     std::fputs("not an image", f);
     std::fclose(f);
-    for (const std::string& file : {std::string("/nonexistent/level.png"), garbage}) {
+    for (const std::string& file : {std::string("/nonexistent/level.png"), garbage})
+    {
         Grid grid;
         grid.width = -7;
         EXPECT_FALSE(load(file, grid)) << file;
@@ -105,6 +108,37 @@ TEST(HeightMap, UnreadableFilesAnswerFalseAndLeaveTheOutputs)
         grid.width = 0;
     }
     std::remove(garbage.c_str());
+}
+
+TEST(HeightMap, SidesAboveTheLimitAreRefusedBeforeAnyGridIsMade)
+{
+    const struct
+    {
+        int width, height;
+        bool taken;
+    } cases[] = {
+        {kMaxHeightMapSide, 2, true},
+        {2, kMaxHeightMapSide, true},
+        {kMaxHeightMapSide + 1, 2, false},
+        {2, kMaxHeightMapSide + 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        // A PNG's size is checked in its header, any other format's once decoded.
+        const std::string files[] = {
+            writeGreyImage("limit", c.width, c.height, std::vector<int>(c.width * c.height, 0)),
+            writeGreyPng("limit", c.width, c.height, 0)};
+        for (const std::string& file : files)
+        {
+            SCOPED_TRACE(testing::Message() << file << " " << c.width << " by " << c.height);
+            Grid grid;
+            grid.width = -7;
+            EXPECT_EQ(load(file, grid), c.taken);
+            EXPECT_EQ(grid.rows != nullptr, c.taken);
+            EXPECT_EQ(grid.width, c.taken ? c.width : -7);
+            std::remove(file.c_str());
+        }
+    }
 }
 
 } // namespace
