@@ -33,7 +33,8 @@ inline int64_t Ticks(KTime pTime)
 inline int64_t SaturatingAdd(int64_t pA, int64_t pB)
 {
     int64_t lResult;
-    if (__builtin_add_overflow(pA, pB, &lResult)) {
+    if (__builtin_add_overflow(pA, pB, &lResult))
+    {
         return pB > 0 ? kMaxTicks : kMinTicks;
     }
     return lResult;
@@ -42,7 +43,8 @@ inline int64_t SaturatingAdd(int64_t pA, int64_t pB)
 inline int64_t SaturatingSub(int64_t pA, int64_t pB)
 {
     int64_t lResult;
-    if (__builtin_sub_overflow(pA, pB, &lResult)) {
+    if (__builtin_sub_overflow(pA, pB, &lResult))
+    {
         return pB < 0 ? kMaxTicks : kMinTicks;
     }
     return lResult;
@@ -51,7 +53,8 @@ inline int64_t SaturatingSub(int64_t pA, int64_t pB)
 inline int64_t SaturatingMul(int64_t pA, int64_t pB)
 {
     int64_t lResult;
-    if (__builtin_mul_overflow(pA, pB, &lResult)) {
+    if (__builtin_mul_overflow(pA, pB, &lResult))
+    {
         return ((pA < 0) != (pB < 0)) ? kMinTicks : kMaxTicks;
     }
     return lResult;
@@ -89,6 +92,20 @@ inline float ScaledChordSlope(const KFCurve& pCurve, int pFrom, int pTo, double 
     const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
     return RoundToFloat((static_cast<double>(lTo->GetValue()) - lFrom->GetValue()) * pFactor /
                         SecondsBetween(lTo->GetTime(), lFrom->GetTime()));
+}
+
+// Keys at one time (a jump, which files and KeyAppendFast allow) have no chord
+// between them: each key of such a pair is an end key on the side of the jump,
+// so that the curve on either side keeps its own values and finite slopes.
+inline bool HasKeyBefore(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex > 0 && pCurve.KeyGetPtr(pIndex - 1)->GetTime() != pCurve.KeyGetPtr(pIndex)->GetTime();
+}
+
+inline bool HasKeyAfter(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex >= 0 && pIndex < pCurve.KeyGetCount() - 1 &&
+           pCurve.KeyGetPtr(pIndex + 1)->GetTime() != pCurve.KeyGetPtr(pIndex)->GetTime();
 }
 
 inline bool IsMinusInfinite(KTime pTime)
@@ -141,6 +158,6 @@ inline bool IsCubicTcb(const KFCurveKey& pKey)
     return IsCubic(pKey) && IsTcbMode(TangentOf(pKey));
 }
 
-}  // namespace kfcurve
+} // namespace kfcurve
 
 #endif
