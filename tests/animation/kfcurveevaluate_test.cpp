@@ -297,6 +297,28 @@ TEST(KFCurveEvaluateTest, CacheServesRepeatsUntilABracketEnds)
     EXPECT_EQ(lCurve.EvaluateCached(KTIME_INFINITE), 20.0f) << "the empty cache's own time is evaluated too";
 }
 
+// A weighted segment with flat tangents from (0 s, 0) to (1 s, 10): the value
+// curve has the control values 0, 0, 10, 10 and reaches 5 at parameter 1/2, where
+// the time curve (control values 0, wR, 1 - wL, 1) stands at (3 wR + 3 (1 - wL) + 1) / 8.
+// Unequal weights tell the right weight of key 0 from the left weight of key 1.
+TEST(KFCurveEvaluateTest, UnequalWeightsStretchTheirOwnSide)
+{
+    for (float lRight : {0.6f, 0.2f})
+    {
+        float lLeft = lRight == 0.6f ? 0.2f : 0.6f;
+        KFCurve lCurve;
+        AddKey(lCurve, 0.0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER);
+        AddKey(lCurve, 1.0, 10.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER);
+        lCurve.KeySetRightTangentWeight(0, lRight);
+        lCurve.KeySetLeftTangentWeight(1, lLeft);
+        // The weights are stored in steps of 1/9999.
+        double lStoredRight = lCurve.KeyGetRightTangentWeight(0);
+        double lStoredLeft = lCurve.KeyGetLeftTangentWeight(1);
+        double lHalfway = (3.0 * lStoredRight + 3.0 * (1.0 - lStoredLeft) + 1.0) / 8.0;
+        EXPECT_NEAR(lCurve.Evaluate(Seconds(lHalfway)), 5.0f, 1e-4) << lRight << " " << lLeft;
+    }
+}
+
 // Keys at equal times make a jump. Each side of it evaluates as a curve that ends
 // at the jump would: finite, and with the key on that side holding its value.
 struct JumpCase
