@@ -45,27 +45,34 @@ void CurveAppendKeys(benchmark::State& state)
 }
 BENCHMARK(CurveAppendKeys)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
+float AddKeysInOrder(const std::vector<int64_t>& frames)
+{
+    KFCurve curve;
+    KFCurveKey key;
+    key.Init();
+    key.Set(KTime(0), 1.0f);
+    for (int64_t frame : frames)
+    {
+        curve.KeyAdd(KTime(frame * kFrame), key);
+    }
+    return curve.Evaluate(KTime(kFrame / 2));
+}
+
 // Adding keys at times in random order, then reading the curve once: an insert
-// must not move every later key.
+// must not move every later key. Warmed up like the appends.
 void CurveAddKeysInRandomOrder(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    std::vector<int64_t> frames(static_cast<size_t>(count));
+    std::vector<int64_t> frames(static_cast<size_t>(state.range(0)));
     std::iota(frames.begin(), frames.end(), 0);
     std::shuffle(frames.begin(), frames.end(), std::mt19937(17));
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    AddKeysInOrder(frames);
     for (auto _ : state)
     {
-        KFCurve curve;
-        KFCurveKey key;
-        key.Init();
-        key.Set(KTime(0), 1.0f);
-        for (int64_t frame : frames)
-        {
-            curve.KeyAdd(KTime(frame * kFrame), key);
-        }
-        benchmark::DoNotOptimize(curve.Evaluate(KTime(kFrame / 2)));
+        benchmark::DoNotOptimize(AddKeysInOrder(frames));
     }
 }
+
 BENCHMARK(CurveAddKeysInRandomOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Three curves whose keys interleave: each ends with the keys of all three.

@@ -94,6 +94,137 @@ KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Keys added inside the key range
+//
+// Moving every later key at each such addition made filling a curve in random
+// order quadratic. These keys wait, sorted, in leaves of at most kMaxLeaf records
+// with a Fenwick tree of the leaf sizes for their ranks, and join the blocks in
+// one merge before any key is read. Indices, results and events stay those of an
+// immediate insertion.
+
+struct KFCurve::PendingKeys
+{
+    static const size_t kMaxLeaf = 512;
+
+    // Where a time belongs: a leaf, a slot in it, and the number of pending keys
+    // before that slot.
+    struct Place
+    {
+        size_t mLeaf;
+        size_t mSlot;
+        int mRank;
+    };
+
+    std::vector<std::vector<KFCurveKey>> mLeaves;
+    // The times of each leaf's keys and of each leaf's last key, kept apart so
+    // that a search reads small arrays of times instead of whole records.
+    std::vector<std::vector<KTime>> mTimes;
+    std::vector<KTime> mLastTimes;
+    std::vector<int> mFenwick;
+    int mCount = 0;
+
+    int CountBefore(size_t pLeaf) const
+    {
+        int lSum = 0;
+        for (size_t lIndex = pLeaf; lIndex > 0; lIndex &= lIndex - 1)
+        {
+            lSum += mFenwick[lIndex - 1];
+        }
+        return lSum;
+    }
+
+    void AddToLeaf(size_t pLeaf, int pCount)
+    {
+        for (size_t lIndex = pLeaf + 1; lIndex <= mFenwick.size(); lIndex += lIndex & (~lIndex + 1))
+        {
+            mFenwick[lIndex - 1] += pCount;
+        }
+    }
+
+    void RebuildFenwick()
+    {
+        mFenwick.assign(mLeaves.size(), 0);
+        for (size_t lLeaf = 0; lLeaf < mLeaves.size(); ++lLeaf)
+        {
+            AddToLeaf(lLeaf, static_cast<int>(mLeaves[lLeaf].size()));
+        }
+    }
+
+    // The first leaf whose last key is not before pTime (the last leaf when every
+    // key is), and the first slot there whose key is not before pTime.
+    Place Locate(KTime pTime) const
+    {
+        if (mLeaves.empty())
+        {
+            return Place{0, 0, 0};
+        }
+        size_t lLeafIndex =
+            size_t(std::lower_bound(mLastTimes.begin(), mLastTimes.end() - 1, pTime) - mLastTimes.begin());
+        const std::vector<KTime>& lTimes = mTimes[lLeafIndex];
+        size_t lSlotIndex = size_t(std::lower_bound(lTimes.begin(), lTimes.end(), pTime) - lTimes.begin());
+        return Place{lLeafIndex, lSlotIndex, CountBefore(lLeafIndex) + static_cast<int>(lSlotIndex)};
+    }
+
+    KFCurveKey* At(const Place& pPlace)
+    {
+        if (pPlace.mLeaf < mLeaves.size() && pPlace.mSlot < mLeaves[pPlace.mLeaf].size())
+        {
+            return &mLeaves[pPlace.mLeaf][pPlace.mSlot];
+        }
+        return nullptr;
+    }
+
+    const KFCurveKey* Before(const Place& pPlace) const
+    {
+        if (pPlace.mSlot > 0)
+        {
+            return &mLeaves[pPlace.mLeaf][pPlace.mSlot - 1];
+        }
+        return pPlace.mLeaf > 0 ? &mLeaves[pPlace.mLeaf - 1].back() : nullptr;
+    }
+
+    void Insert(const Place& pPlace, const KFCurveKey& pKey)
+    {
+        if (mLeaves.empty())
+        {
+            mLeaves.emplace_back();
+            mTimes.emplace_back();
+            mLastTimes.push_back(pKey.GetTime());
+            mFenwick.assign(1, 0);
+        }
+        std::vector<KFCurveKey>& lLeaf = mLeaves[pPlace.mLeaf];
+        lLeaf.insert(lLeaf.begin() + std::ptrdiff_t(pPlace.mSlot), pKey);
+        std::vector<KTime>& lTimes = mTimes[pPlace.mLeaf];
+        lTimes.insert(lTimes.begin() + std::ptrdiff_t(pPlace.mSlot), pKey.GetTime());
+        mLastTimes[pPlace.mLeaf] = lLeaf.back().GetTime();
+        mCount++;
+        if (lLeaf.size() <= kMaxLeaf)
+        {
+            AddToLeaf(pPlace.mLeaf, 1);
+            return;
+        }
+        std::vector<KFCurveKey> lUpper(lLeaf.begin() + std::ptrdiff_t(kMaxLeaf / 2), lLeaf.end());
+        lLeaf.resize(kMaxLeaf / 2);
+        std::vector<KTime> lUpperTimes(lTimes.begin() + std::ptrdiff_t(kMaxLeaf / 2), lTimes.end());
+        lTimes.resize(kMaxLeaf / 2);
+        mTimes.insert(mTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), std::move(lUpperTimes));
+        mLastTimes[pPlace.mLeaf] = lLeaf.back().GetTime();
+        mLastTimes.insert(mLastTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), lUpper.back().GetTime());
+        mLeaves.insert(mLeaves.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), std::move(lUpper));
+        RebuildFenwick();
+    }
+
+    void Clear()
+    {
+        mLeaves.clear();
+        mTimes.clear();
+        mLastTimes.clear();
+        mFenwick.clear();
+        mCount = 0;
+    }
+};
+
+// ---------------------------------------------------------------------------
 // KFCurveKey
 
 void KFCurveKey::Init()
@@ -309,10 +440,10 @@ void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 
 KFCurve::KFCurve()
     : mValue(0.0f), mPendingChanges(0), mCallbackEnabled(true), mModificationNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mTableLength(0), mLastBlockIndex(-1), mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST),
-      mPreExtrapolationCount(0), mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0),
-      mUserWord(0), mLastKeyIndex(0), mCacheTime(KTIME_INFINITE), mCacheValue(0.0f),
-      mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
+      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1),
+      mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
+      mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mUserWord(0), mLastKeyIndex(0),
+      mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
       mCallbackObjects(16, static_cast<int>(sizeof(void*)))
 {
     mColor[0] = mColor[1] = mColor[2] = 1.0f;
@@ -327,6 +458,7 @@ KFCurve::~KFCurve()
     CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
     mCallbackFunctions.Clear();
     mCallbackObjects.Clear();
+    delete mPending;
 }
 
 KFCurve* KFCurve::Create()
@@ -423,22 +555,119 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     return lComplete;
 }
 
-KFCurveKey* KFCurve::KeyGetPtr(int pIndex)
+KFCurveKey* KFCurve::StoredKey(int pIndex) const
 {
     return &mBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
+}
+
+bool KFCurve::HasPendingKeys() const
+{
+    return mPending && mPending->mCount > 0;
+}
+
+// Merges the pending keys into the blocks from the back: only the stored keys
+// behind the first pending one move, each once.
+void KFCurve::FlushPendingKeys() const
+{
+    if (!HasPendingKeys())
+    {
+        return;
+    }
+    int lOut = mKeyCount - 1;
+    int lFrom = mKeyCount - mPending->mCount - 1;
+    for (auto lLeaf = mPending->mLeaves.rbegin(); lLeaf != mPending->mLeaves.rend(); ++lLeaf)
+    {
+        for (auto lKey = lLeaf->rbegin(); lKey != lLeaf->rend(); ++lKey)
+        {
+            while (lFrom >= 0 && StoredKey(lFrom)->mTime > lKey->mTime)
+            {
+                *StoredKey(lOut--) = *StoredKey(lFrom--);
+            }
+            *StoredKey(lOut--) = *lKey;
+        }
+    }
+    mPending->Clear();
+}
+
+// Adds a key (its time already set) inside the key range at pPosition, its index
+// as KeyFind found it. Without a position (-1) the index is found here, and when
+// the fractional index of the time is a whole number (an existing key's time, or
+// one that rounding merges with a key) the key is added the immediate way instead.
+// Room for one more key exists.
+int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
+{
+    if (!mPending)
+    {
+        mPending = new PendingKeys();
+    }
+    const KTime lTime = pKey.mTime;
+    PendingKeys::Place lPlace = mPending->Locate(lTime);
+    if (pPosition < 0)
+    {
+        const int lStored = mKeyCount - mPending->mCount;
+        int lStoredRank = 0;
+        int lHigh = lStored;
+        while (lStoredRank < lHigh)
+        {
+            int lMiddle = lStoredRank + (lHigh - lStoredRank) / 2;
+            if (StoredKey(lMiddle)->mTime < lTime)
+            {
+                lStoredRank = lMiddle + 1;
+            }
+            else
+            {
+                lHigh = lMiddle;
+            }
+        }
+        pPosition = lStoredRank + lPlace.mRank;
+
+        KFCurveKey* lNext = mPending->At(lPlace);
+        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNext->mTime))
+        {
+            lNext = StoredKey(lStoredRank);
+        }
+        const KFCurveKey* lPrevious = mPending->Before(lPlace);
+        if (lStoredRank > 0 && (!lPrevious || StoredKey(lStoredRank - 1)->mTime > lPrevious->mTime))
+        {
+            lPrevious = StoredKey(lStoredRank - 1);
+        }
+        if (lNext && lNext->mTime == lTime)
+        {
+            // The key at that time takes the new record where it is.
+            ResetCacheTime();
+            *lNext = pKey;
+            *(pLast ? pLast : &mLastKeyIndex) = pPosition;
+            NoteKeyWritten(pPosition);
+            return pPosition;
+        }
+        if (lPrevious && lNext)
+        {
+            double lFound = (pPosition - 1) +
+                            SecondsBetween(lTime, lPrevious->mTime) / SecondsBetween(lNext->mTime, lPrevious->mTime);
+            if (std::ceil(lFound) == lFound)
+            {
+                FlushPendingKeys();
+                return KeyAdd(lTime, pKey, pLast);
+            }
+        }
+    }
+    mPending->Insert(lPlace, pKey);
+    mKeyCount++;
+    *(pLast ? pLast : &mLastKeyIndex) = pPosition;
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pPosition);
+    return pPosition;
+}
+
+KFCurveKey* KFCurve::KeyGetPtr(int pIndex)
+{
+    FlushPendingKeys();
+    return StoredKey(pIndex);
 }
 
 const KFCurveKey* KFCurve::KeyGetPtr(int pIndex) const
 {
-    return &mBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
-}
-
-void KFCurve::MoveKeysUp(int pFrom)
-{
-    for (int lIndex = mKeyCount; lIndex > pFrom; --lIndex)
-    {
-        *KeyGetPtr(lIndex) = *KeyGetPtr(lIndex - 1);
-    }
+    FlushPendingKeys();
+    return StoredKey(pIndex);
 }
 
 void KFCurve::MoveKeysDown(int pTo, int pFrom)
@@ -463,6 +692,10 @@ void KFCurve::ReleaseBlocks()
         KMemoryFree(mBlocks);
     }
     mBlocks = nullptr;
+    if (mPending)
+    {
+        mPending->Clear();
+    }
     mKeyCount = 0;
     mKeyCapacity = 0;
     mTableLength = 0;
@@ -479,6 +712,11 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
     {
         return -1;
     }
+    lKey.mTime = pTime;
+    if (HasPendingKeys())
+    {
+        return AddPendingKey(lKey, pLast, -1);
+    }
     int lPosition = 0;
     if (mKeyCount > 0)
     {
@@ -487,14 +725,15 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
         lPosition = static_cast<int>(lCeil);
         if (lCeil == lFound)
         {
-            lKey.mTime = pTime;
             KeyReplace(lPosition, lKey);
             return lPosition;
         }
+        if (lPosition < mKeyCount)
+        {
+            return AddPendingKey(lKey, pLast, lPosition);
+        }
     }
-    MoveKeysUp(lPosition);
     mKeyCount++;
-    lKey.mTime = pTime;
     *KeyGetPtr(lPosition) = lKey;
     if (pLast)
     {
@@ -593,6 +832,7 @@ bool KFCurve::KeyRemoveAt(int pIndex)
     {
         return false;
     }
+    FlushPendingKeys();
     KeyModifyBegin();
     if (mKeyCount == 1)
     {
@@ -622,6 +862,7 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
     {
         return false;
     }
+    FlushPendingKeys();
     if (pStartIndex > pStopIndex)
     {
         ResetCacheTime();
@@ -706,6 +947,8 @@ void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys)
     {
         return;
     }
+    pSource.FlushPendingKeys();
+    FlushPendingKeys();
     KeyModifyBegin();
     if (!pWithKeys)
     {

@@ -360,9 +360,13 @@ public:
 
 private:
     struct SpanVariant;
+    struct PendingKeys;
 
     void ResetCacheTime();
-    void MoveKeysUp(int pFrom);
+    KFCurveKey* StoredKey(int pIndex) const;
+    bool HasPendingKeys() const;
+    void FlushPendingKeys() const;
+    int AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition);
     void MoveKeysDown(int pTo, int pFrom);
     void ReleaseBlocks();
     void NoteKeyWritten(int pIndex);
@@ -385,6 +389,10 @@ private:
     int mKeyCapacity;
     // Block pointers the table holds; at least capacity / 25.
     int mTableLength;
+    // Keys added inside the key range that are not yet in the blocks: they count
+    // in the key count and join the blocks before any key is read. Mutable since
+    // reading a key through a const curve joins them too.
+    mutable PendingKeys* mPending;
     int mLastBlockIndex;
     int mPreExtrapolation;
     int mPreExtrapolationCount;

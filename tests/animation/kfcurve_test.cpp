@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "tests/animation/kfcurvetesting.h"
@@ -140,6 +143,83 @@ TEST(KFCurveStorageTest, AppendingKeysGrowsTheCapacityBy1600)
     {
         ASSERT_EQ(lCurve.KeyGetValue(lIndex), float(lIndex)) << lIndex;
     }
+}
+
+// Keys added in any order land where a sorted list puts them: the index returned,
+// remembered and announced is the list's, whatever reads, removals, appends and
+// copies come between the additions.
+TEST(KFCurveStorageTest, KeysAddedInAnyOrderKeepTheirIndices)
+{
+    std::mt19937 lRandom(5);
+    KFCurve lCurve;
+    Recorder lRecorder;
+    lCurve.CallbackRegister(Recorder::Callback, &lRecorder);
+    std::vector<std::pair<int64_t, float>> lModel;
+    auto lExpectSame = [&](const KFCurve& pCurve) {
+        ASSERT_EQ(pCurve.KeyGetCount(), int(lModel.size()));
+        for (size_t lIndex = 0; lIndex < lModel.size(); ++lIndex)
+        {
+            ASSERT_EQ(pCurve.KeyGetTime(int(lIndex)).Get(), lModel[lIndex].first) << lIndex;
+            ASSERT_EQ(pCurve.KeyGetValue(int(lIndex)), lModel[lIndex].second) << lIndex;
+        }
+    };
+    for (int lStep = 0; lStep < 8000; ++lStep)
+    {
+        const unsigned lAction = lRandom() % 20;
+        // A first run of additions alone keeps many keys waiting at once.
+        if (lAction < 15 || lStep < 3000)
+        {
+            const int64_t lTime = int64_t(lRandom() % 20000) * 1000;
+            const float lValue = float(lStep);
+            int lSlot = -1;
+            const int lIndex =
+                lCurve.KeyAdd(KTime(lTime), MakeKeyAt(KTime(lTime), lValue), lStep % 2 ? &lSlot : nullptr);
+            auto lAt = std::lower_bound(lModel.begin(), lModel.end(), std::make_pair(lTime, -1e30f));
+            const int lExpected = int(lAt - lModel.begin());
+            const bool lReplaced = lAt != lModel.end() && lAt->first == lTime;
+            if (lReplaced)
+            {
+                lAt->second = lValue;
+            }
+            else
+            {
+                lModel.insert(lAt, std::make_pair(lTime, lValue));
+            }
+            ASSERT_EQ(lIndex, lExpected) << lStep;
+            if (lStep % 2)
+            {
+                ASSERT_EQ(lSlot, lExpected) << lStep;
+            }
+            ASSERT_EQ(lRecorder.mEvents.back().mKeyIndexStart, lExpected) << lStep;
+            ASSERT_EQ(lRecorder.mEvents.back().mType, lReplaced ? 0xe010u : 0x810u) << lStep;
+            ASSERT_EQ(lCurve.KeyGetCount(), int(lModel.size()));
+        }
+        else if (lAction < 17)
+        {
+            const int lIndex = int(lRandom() % lModel.size());
+            ASSERT_EQ(lCurve.KeyGetTime(lIndex).Get(), lModel[size_t(lIndex)].first) << lStep;
+        }
+        else if (lAction < 18)
+        {
+            const int lIndex = int(lRandom() % lModel.size());
+            ASSERT_TRUE(lCurve.KeyRemoveAt(lIndex));
+            lModel.erase(lModel.begin() + lIndex);
+        }
+        else if (lAction < 19)
+        {
+            const int64_t lTime = lModel.back().first + 1000;
+            ASSERT_EQ(lCurve.KeyAppendFast(KTime(lTime), -1.0f), int(lModel.size()));
+            lModel.push_back(std::make_pair(lTime, -1.0f));
+        }
+        else
+        {
+            KFCurve lCopy;
+            lCopy.CopyFrom(lCurve, true);
+            lExpectSame(lCopy);
+        }
+    }
+    lExpectSame(lCurve);
+    lCurve.CallbackUnregister(Recorder::Callback, &lRecorder);
 }
 
 TEST(KFCurveStorageTest, KeysCrossBlockBoundariesInOrder)
