@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <new>
 #include <vector>
@@ -97,14 +98,22 @@ KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
 // Keys added inside the key range
 //
 // Moving every later key at each such addition made filling a curve in random
-// order quadratic. These keys wait, sorted, in leaves of at most kMaxLeaf records
-// with a Fenwick tree of the leaf sizes for their ranks, and join the blocks in
-// one merge before any key is read. Indices, results and events stay those of an
-// immediate insertion.
+// order quadratic. These keys wait instead: their records in the order they came,
+// and their times, sorted, in leaves of at most kMaxLeaf entries with a Fenwick
+// tree of the leaf sizes for their ranks. The leaves hold times and record
+// numbers only, so that they stay small. The keys join the blocks in one merge
+// before any key is read. Indices, results and events stay those of an immediate
+// insertion.
 
 struct KFCurve::PendingKeys
 {
     static const size_t kMaxLeaf = 512;
+
+    struct Entry
+    {
+        KTime mTime;
+        size_t mRecord;
+    };
 
     // Where a time belongs: a leaf, a slot in it, and the number of pending keys
     // before that slot.
@@ -115,10 +124,9 @@ struct KFCurve::PendingKeys
         int mRank;
     };
 
-    std::vector<std::vector<KFCurveKey>> mLeaves;
-    // The times of each leaf's keys and of each leaf's last key, kept apart so
-    // that a search reads small arrays of times instead of whole records.
-    std::vector<std::vector<KTime>> mTimes;
+    std::deque<KFCurveKey> mRecords;
+    std::vector<std::vector<Entry>> mLeaves;
+    // The time of each leaf's last entry, so that finding a leaf reads one array.
     std::vector<KTime> mLastTimes;
     std::vector<int> mFenwick;
     int mCount = 0;
@@ -160,12 +168,16 @@ struct KFCurve::PendingKeys
         }
         size_t lLeafIndex =
             size_t(std::lower_bound(mLastTimes.begin(), mLastTimes.end() - 1, pTime) - mLastTimes.begin());
-        const std::vector<KTime>& lTimes = mTimes[lLeafIndex];
-        size_t lSlotIndex = size_t(std::lower_bound(lTimes.begin(), lTimes.end(), pTime) - lTimes.begin());
+        const std::vector<Entry>& lLeaf = mLeaves[lLeafIndex];
+        size_t lSlotIndex =
+            size_t(std::lower_bound(lLeaf.begin(), lLeaf.end(), pTime,
+                                    [](const Entry& pEntry, KTime pValue) { return pEntry.mTime < pValue; }) -
+                   lLeaf.begin());
         return Place{lLeafIndex, lSlotIndex, CountBefore(lLeafIndex) + static_cast<int>(lSlotIndex)};
     }
 
-    KFCurveKey* At(const Place& pPlace)
+    // The entry at a place and the one before it, or null.
+    const Entry* At(const Place& pPlace) const
     {
         if (pPlace.mLeaf < mLeaves.size() && pPlace.mSlot < mLeaves[pPlace.mLeaf].size())
         {
@@ -174,7 +186,7 @@ struct KFCurve::PendingKeys
         return nullptr;
     }
 
-    const KFCurveKey* Before(const Place& pPlace) const
+    const Entry* Before(const Place& pPlace) const
     {
         if (pPlace.mSlot > 0)
         {
@@ -188,36 +200,31 @@ struct KFCurve::PendingKeys
         if (mLeaves.empty())
         {
             mLeaves.emplace_back();
-            mTimes.emplace_back();
             mLastTimes.push_back(pKey.GetTime());
             mFenwick.assign(1, 0);
         }
-        std::vector<KFCurveKey>& lLeaf = mLeaves[pPlace.mLeaf];
-        lLeaf.insert(lLeaf.begin() + std::ptrdiff_t(pPlace.mSlot), pKey);
-        std::vector<KTime>& lTimes = mTimes[pPlace.mLeaf];
-        lTimes.insert(lTimes.begin() + std::ptrdiff_t(pPlace.mSlot), pKey.GetTime());
-        mLastTimes[pPlace.mLeaf] = lLeaf.back().GetTime();
+        std::vector<Entry>& lLeaf = mLeaves[pPlace.mLeaf];
+        lLeaf.insert(lLeaf.begin() + std::ptrdiff_t(pPlace.mSlot), Entry{pKey.GetTime(), mRecords.size()});
+        mRecords.push_back(pKey);
+        mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
         mCount++;
         if (lLeaf.size() <= kMaxLeaf)
         {
             AddToLeaf(pPlace.mLeaf, 1);
             return;
         }
-        std::vector<KFCurveKey> lUpper(lLeaf.begin() + std::ptrdiff_t(kMaxLeaf / 2), lLeaf.end());
+        std::vector<Entry> lUpper(lLeaf.begin() + std::ptrdiff_t(kMaxLeaf / 2), lLeaf.end());
         lLeaf.resize(kMaxLeaf / 2);
-        std::vector<KTime> lUpperTimes(lTimes.begin() + std::ptrdiff_t(kMaxLeaf / 2), lTimes.end());
-        lTimes.resize(kMaxLeaf / 2);
-        mTimes.insert(mTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), std::move(lUpperTimes));
-        mLastTimes[pPlace.mLeaf] = lLeaf.back().GetTime();
-        mLastTimes.insert(mLastTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), lUpper.back().GetTime());
+        mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
+        mLastTimes.insert(mLastTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), lUpper.back().mTime);
         mLeaves.insert(mLeaves.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), std::move(lUpper));
         RebuildFenwick();
     }
 
     void Clear()
     {
+        mRecords.clear();
         mLeaves.clear();
-        mTimes.clear();
         mLastTimes.clear();
         mFenwick.clear();
         mCount = 0;
@@ -577,13 +584,13 @@ void KFCurve::FlushPendingKeys() const
     int lFrom = mKeyCount - mPending->mCount - 1;
     for (auto lLeaf = mPending->mLeaves.rbegin(); lLeaf != mPending->mLeaves.rend(); ++lLeaf)
     {
-        for (auto lKey = lLeaf->rbegin(); lKey != lLeaf->rend(); ++lKey)
+        for (auto lEntry = lLeaf->rbegin(); lEntry != lLeaf->rend(); ++lEntry)
         {
-            while (lFrom >= 0 && StoredKey(lFrom)->mTime > lKey->mTime)
+            while (lFrom >= 0 && StoredKey(lFrom)->mTime > lEntry->mTime)
             {
                 *StoredKey(lOut--) = *StoredKey(lFrom--);
             }
-            *StoredKey(lOut--) = *lKey;
+            *StoredKey(lOut--) = mPending->mRecords[lEntry->mRecord];
         }
     }
     mPending->Clear();
@@ -621,17 +628,24 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         }
         pPosition = lStoredRank + lPlace.mRank;
 
-        KFCurveKey* lNext = mPending->At(lPlace);
-        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNext->mTime))
+        // The keys around the time, stored or waiting; only their times are read.
+        const PendingKeys::Entry* lNextEntry = mPending->At(lPlace);
+        KFCurveKey* lNext = lNextEntry ? &mPending->mRecords[lNextEntry->mRecord] : nullptr;
+        KTime lNextTime = lNextEntry ? lNextEntry->mTime : KTIME_INFINITE;
+        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNextTime))
         {
             lNext = StoredKey(lStoredRank);
+            lNextTime = lNext->mTime;
         }
-        const KFCurveKey* lPrevious = mPending->Before(lPlace);
-        if (lStoredRank > 0 && (!lPrevious || StoredKey(lStoredRank - 1)->mTime > lPrevious->mTime))
+        const PendingKeys::Entry* lPreviousEntry = mPending->Before(lPlace);
+        bool lHasPrevious = lPreviousEntry != nullptr;
+        KTime lPreviousTime = lPreviousEntry ? lPreviousEntry->mTime : KTIME_MINUS_INFINITE;
+        if (lStoredRank > 0 && (!lHasPrevious || StoredKey(lStoredRank - 1)->mTime > lPreviousTime))
         {
-            lPrevious = StoredKey(lStoredRank - 1);
+            lHasPrevious = true;
+            lPreviousTime = StoredKey(lStoredRank - 1)->mTime;
         }
-        if (lNext && lNext->mTime == lTime)
+        if (lNext && lNextTime == lTime)
         {
             // The key at that time takes the new record where it is.
             ResetCacheTime();
@@ -640,10 +654,10 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
             NoteKeyWritten(pPosition);
             return pPosition;
         }
-        if (lPrevious && lNext)
+        if (lHasPrevious && lNext)
         {
-            double lFound = (pPosition - 1) +
-                            SecondsBetween(lTime, lPrevious->mTime) / SecondsBetween(lNext->mTime, lPrevious->mTime);
+            double lFound =
+                (pPosition - 1) + SecondsBetween(lTime, lPreviousTime) / SecondsBetween(lNextTime, lPreviousTime);
             if (std::ceil(lFound) == lFound)
             {
                 FlushPendingKeys();
