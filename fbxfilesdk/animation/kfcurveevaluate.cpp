@@ -164,7 +164,7 @@ float KFCurve::Evaluate(KTime pTime, int* pLast)
             // Every negative count means an unlimited line.
             if (mPreExtrapolationCount >= 0 && Ticks(pTime) < lLimit)
             {
-                lSeconds = -Seconds(lReach);
+                lSeconds = -KTime(lReach).GetSecondDouble();
             }
             else
             {
@@ -180,7 +180,7 @@ float KFCurve::Evaluate(KTime pTime, int* pLast)
             int64_t lLimit = SaturatingAdd(Ticks(lLastKey->GetTime()), lReach);
             if (mPostExtrapolationCount >= 0 && Ticks(pTime) > lLimit)
             {
-                lSeconds = Seconds(lReach);
+                lSeconds = KTime(lReach).GetSecondDouble();
             }
             else
             {
