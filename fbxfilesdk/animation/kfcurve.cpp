@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <limits>
 #include <new>
 #include <vector>
@@ -124,7 +124,23 @@ struct KFCurve::PendingKeys
         int mRank;
     };
 
-    std::deque<KFCurveKey> mRecords;
+    // The records, in chunks of kChunk so that a record never moves.
+    static const size_t kChunk = 1024;
+    std::vector<std::unique_ptr<KFCurveKey[]>> mChunks;
+    size_t mRecordCount = 0;
+
+    KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk][pRecord % kChunk]; }
+
+    size_t AddRecord(const KFCurveKey& pKey)
+    {
+        if (mRecordCount == mChunks.size() * kChunk)
+        {
+            mChunks.emplace_back(new KFCurveKey[kChunk]);
+        }
+        Record(mRecordCount) = pKey;
+        return mRecordCount++;
+    }
+
     std::vector<std::vector<Entry>> mLeaves;
     // The time of each leaf's last entry, so that finding a leaf reads one array.
     std::vector<KTime> mLastTimes;
@@ -151,7 +167,8 @@ struct KFCurve::PendingKeys
 
     void RebuildFenwick()
     {
-        mFenwick.assign(mLeaves.size(), 0);
+        mFenwick.resize(mLeaves.size());
+        std::fill(mFenwick.begin(), mFenwick.end(), 0);
         for (size_t lLeaf = 0; lLeaf < mLeaves.size(); ++lLeaf)
         {
             AddToLeaf(lLeaf, static_cast<int>(mLeaves[lLeaf].size()));
@@ -200,12 +217,12 @@ struct KFCurve::PendingKeys
         if (mLeaves.empty())
         {
             mLeaves.emplace_back();
+            mLeaves.back().reserve(kMaxLeaf + 1);
             mLastTimes.push_back(pKey.GetTime());
             mFenwick.assign(1, 0);
         }
         std::vector<Entry>& lLeaf = mLeaves[pPlace.mLeaf];
-        lLeaf.insert(lLeaf.begin() + std::ptrdiff_t(pPlace.mSlot), Entry{pKey.GetTime(), mRecords.size()});
-        mRecords.push_back(pKey);
+        lLeaf.insert(lLeaf.begin() + std::ptrdiff_t(pPlace.mSlot), Entry{pKey.GetTime(), AddRecord(pKey)});
         mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
         mCount++;
         if (lLeaf.size() <= kMaxLeaf)
@@ -213,7 +230,10 @@ struct KFCurve::PendingKeys
             AddToLeaf(pPlace.mLeaf, 1);
             return;
         }
-        std::vector<Entry> lUpper(lLeaf.begin() + std::ptrdiff_t(kMaxLeaf / 2), lLeaf.end());
+        // Each leaf holds room for its largest size from the start.
+        std::vector<Entry> lUpper;
+        lUpper.reserve(kMaxLeaf + 1);
+        lUpper.assign(lLeaf.begin() + std::ptrdiff_t(kMaxLeaf / 2), lLeaf.end());
         lLeaf.resize(kMaxLeaf / 2);
         mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
         mLastTimes.insert(mLastTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), lUpper.back().mTime);
@@ -223,7 +243,8 @@ struct KFCurve::PendingKeys
 
     void Clear()
     {
-        mRecords.clear();
+        mChunks.clear();
+        mRecordCount = 0;
         mLeaves.clear();
         mLastTimes.clear();
         mFenwick.clear();
@@ -590,7 +611,7 @@ void KFCurve::FlushPendingKeys() const
             {
                 *StoredKey(lOut--) = *StoredKey(lFrom--);
             }
-            *StoredKey(lOut--) = mPending->mRecords[lEntry->mRecord];
+            *StoredKey(lOut--) = mPending->Record(lEntry->mRecord);
         }
     }
     mPending->Clear();
@@ -630,7 +651,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
 
         // The keys around the time, stored or waiting; only their times are read.
         const PendingKeys::Entry* lNextEntry = mPending->At(lPlace);
-        KFCurveKey* lNext = lNextEntry ? &mPending->mRecords[lNextEntry->mRecord] : nullptr;
+        KFCurveKey* lNext = lNextEntry ? &mPending->Record(lNextEntry->mRecord) : nullptr;
         KTime lNextTime = lNextEntry ? lNextEntry->mTime : KTIME_INFINITE;
         if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNextTime))
         {
