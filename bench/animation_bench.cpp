@@ -29,10 +29,11 @@ int AppendKeys(int count)
 }
 
 // Appending keys in time order without reserving room first: the block table
-// must grow geometrically, not by a fixed step. The heap keeps the memory of a
-// first, untimed run, so that both sizes are timed on memory the process already
-// has rather than on the page faults of fresh memory, which dominate large sizes
-// on some machines.
+// must grow geometrically, not by a fixed step. A first, untimed run brings the
+// memory into the process, and the raised trim threshold (for the rest of the
+// program) keeps it there, so that both sizes are timed on memory the process
+// already has rather than on the page faults of fresh memory, which dominate
+// large sizes on some machines.
 void CurveAppendKeys(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
