@@ -3,8 +3,10 @@
 // the callbacks registered on a curve.
 #include "fbxfilesdk/animation/kfcurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <limits>
 #include <new>
 #include <vector>
@@ -26,6 +28,7 @@ static_assert(sizeof(KFCurveKey) * kKeysPerBlock <= kBlockBytes, "a block holds 
 
 // The largest key count whose block table length still fits the capacity field.
 const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth - 1) * kKeysPerTableGrowth;
+const int kMaxTableLength = kMaxKeyCount / kKeysPerBlock;
 
 const double kItemScale = 9999.0;
 
@@ -43,7 +46,8 @@ int16_t ReadHalf(uint32_t pWord, int pHalf)
 
 uint32_t WriteHalf(uint32_t pWord, int pHalf, uint16_t pBits)
 {
-    if (pHalf == 0) {
+    if (pHalf == 0)
+    {
         return (pWord & 0xffff0000u) | pBits;
     }
     return (pWord & 0x0000ffffu) | (static_cast<uint32_t>(pBits) << 16);
@@ -54,7 +58,8 @@ uint32_t WriteHalf(uint32_t pWord, int pHalf, uint16_t pBits)
 uint16_t ScaledBits(float pValue)
 {
     double lScaled = std::trunc(static_cast<double>(pValue) * kItemScale);
-    if (!std::isfinite(lScaled)) {
+    if (!std::isfinite(lScaled))
+    {
         return 0;
     }
     double lLow = std::fmod(lScaled, 65536.0);
@@ -80,13 +85,172 @@ uint32_t FloatAsWord(float pValue)
 // flag of the old record comes back with it.
 KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
 {
-    if (pPastTheKeys) {
+    if (pPastTheKeys)
+    {
         pKey->Init();
     }
     return pKey;
 }
 
-}  // namespace
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Keys added inside the key range
+//
+// Moving every later key at each such addition made filling a curve in random
+// order quadratic. These keys wait instead: their records in the order they came,
+// and their times, sorted, in leaves of at most kMaxLeaf entries with a Fenwick
+// tree of the leaf sizes for their ranks. The leaves hold times and record
+// numbers only, so that they stay small. The keys join the blocks in one merge
+// before any key is read. Indices, results and events stay those of an immediate
+// insertion.
+
+struct KFCurve::PendingKeys
+{
+    static const size_t kMaxLeaf = 512;
+
+    struct Entry
+    {
+        KTime mTime;
+        size_t mRecord;
+    };
+
+    // Where a time belongs: a leaf, a slot in it, and the number of pending keys
+    // before that slot.
+    struct Place
+    {
+        size_t mLeaf;
+        size_t mSlot;
+        int mRank;
+    };
+
+    // The records, in chunks of kChunk so that a record never moves.
+    static const size_t kChunk = 1024;
+    std::vector<std::unique_ptr<KFCurveKey[]>> mChunks;
+    size_t mRecordCount = 0;
+
+    KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk][pRecord % kChunk]; }
+
+    size_t AddRecord(const KFCurveKey& pKey)
+    {
+        if (mRecordCount == mChunks.size() * kChunk)
+        {
+            mChunks.emplace_back(new KFCurveKey[kChunk]);
+        }
+        Record(mRecordCount) = pKey;
+        return mRecordCount++;
+    }
+
+    std::vector<std::vector<Entry>> mLeaves;
+    // The time of each leaf's last entry, so that finding a leaf reads one array.
+    std::vector<KTime> mLastTimes;
+    std::vector<int> mFenwick;
+    int mCount = 0;
+
+    int CountBefore(size_t pLeaf) const
+    {
+        int lSum = 0;
+        for (size_t lIndex = pLeaf; lIndex > 0; lIndex &= lIndex - 1)
+        {
+            lSum += mFenwick[lIndex - 1];
+        }
+        return lSum;
+    }
+
+    void AddToLeaf(size_t pLeaf, int pCount)
+    {
+        for (size_t lIndex = pLeaf + 1; lIndex <= mFenwick.size(); lIndex += lIndex & (~lIndex + 1))
+        {
+            mFenwick[lIndex - 1] += pCount;
+        }
+    }
+
+    void RebuildFenwick()
+    {
+        mFenwick.resize(mLeaves.size());
+        std::fill(mFenwick.begin(), mFenwick.end(), 0);
+        for (size_t lLeaf = 0; lLeaf < mLeaves.size(); ++lLeaf)
+        {
+            AddToLeaf(lLeaf, static_cast<int>(mLeaves[lLeaf].size()));
+        }
+    }
+
+    // The first leaf whose last key is not before pTime (the last leaf when every
+    // key is), and the first slot there whose key is not before pTime.
+    Place Locate(KTime pTime) const
+    {
+        if (mLeaves.empty())
+        {
+            return Place{0, 0, 0};
+        }
+        size_t lLeafIndex =
+            size_t(std::lower_bound(mLastTimes.begin(), mLastTimes.end() - 1, pTime) - mLastTimes.begin());
+        const std::vector<Entry>& lLeaf = mLeaves[lLeafIndex];
+        size_t lSlotIndex =
+            size_t(std::lower_bound(lLeaf.begin(), lLeaf.end(), pTime,
+                                    [](const Entry& pEntry, KTime pValue) { return pEntry.mTime < pValue; }) -
+                   lLeaf.begin());
+        return Place{lLeafIndex, lSlotIndex, CountBefore(lLeafIndex) + static_cast<int>(lSlotIndex)};
+    }
+
+    // The entry at a place and the one before it, or null.
+    const Entry* At(const Place& pPlace) const
+    {
+        if (pPlace.mLeaf < mLeaves.size() && pPlace.mSlot < mLeaves[pPlace.mLeaf].size())
+        {
+            return &mLeaves[pPlace.mLeaf][pPlace.mSlot];
+        }
+        return nullptr;
+    }
+
+    const Entry* Before(const Place& pPlace) const
+    {
+        if (pPlace.mSlot > 0)
+        {
+            return &mLeaves[pPlace.mLeaf][pPlace.mSlot - 1];
+        }
+        return pPlace.mLeaf > 0 ? &mLeaves[pPlace.mLeaf - 1].back() : nullptr;
+    }
+
+    void Insert(const Place& pPlace, const KFCurveKey& pKey)
+    {
+        if (mLeaves.empty())
+        {
+            mLeaves.emplace_back();
+            mLeaves.back().reserve(kMaxLeaf + 1);
+            mLastTimes.push_back(pKey.GetTime());
+            mFenwick.assign(1, 0);
+        }
+        std::vector<Entry>& lLeaf = mLeaves[pPlace.mLeaf];
+        lLeaf.insert(lLeaf.begin() + std::ptrdiff_t(pPlace.mSlot), Entry{pKey.GetTime(), AddRecord(pKey)});
+        mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
+        mCount++;
+        if (lLeaf.size() <= kMaxLeaf)
+        {
+            AddToLeaf(pPlace.mLeaf, 1);
+            return;
+        }
+        // Each leaf holds room for its largest size from the start.
+        std::vector<Entry> lUpper;
+        lUpper.reserve(kMaxLeaf + 1);
+        lUpper.assign(lLeaf.begin() + std::ptrdiff_t(kMaxLeaf / 2), lLeaf.end());
+        lLeaf.resize(kMaxLeaf / 2);
+        mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
+        mLastTimes.insert(mLastTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), lUpper.back().mTime);
+        mLeaves.insert(mLeaves.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), std::move(lUpper));
+        RebuildFenwick();
+    }
+
+    void Clear()
+    {
+        mChunks.clear();
+        mRecordCount = 0;
+        mLeaves.clear();
+        mLastTimes.clear();
+        mFenwick.clear();
+        mCount = 0;
+    }
+};
 
 // ---------------------------------------------------------------------------
 // KFCurveKey
@@ -98,9 +262,9 @@ void KFCurveKey::Init()
     mFlags = 0;
 }
 
-void KFCurveKey::Set(KTime pTime, float pValue, uint32_t pInterpolation, uint32_t pTangentMode,
-                     float pData0, float pData1, uint32_t pTangentWeightMode, float pWeight0,
-                     float pWeight1, float pVelocity0, float pVelocity1)
+void KFCurveKey::Set(KTime pTime, float pValue, uint32_t pInterpolation, uint32_t pTangentMode, float pData0,
+                     float pData1, uint32_t pTangentWeightMode, float pWeight0, float pWeight1, float pVelocity0,
+                     float pVelocity1)
 {
     SetTime(pTime);
     SetValue(pValue);
@@ -143,7 +307,8 @@ void KFCurveKey::SetInterpolation(uint32_t pInterpolation)
     uint32_t lNew = pInterpolation & KFCURVE_INTERPOLATION_ALL;
     // A key that becomes cubic starts with plain tangents: whatever the data words
     // held for its old kind means nothing as weights or velocities.
-    if (GetInterpolation() != KFCURVE_INTERPOLATION_CUBIC && lNew == KFCURVE_INTERPOLATION_CUBIC) {
+    if (GetInterpolation() != KFCURVE_INTERPOLATION_CUBIC && lNew == KFCURVE_INTERPOLATION_CUBIC)
+    {
         mFlags &= ~KFCURVE_WEIGHTED_ALL;
         SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
         SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
@@ -171,9 +336,12 @@ void KFCurveKey::SetTangentMode(uint32_t pTangentMode)
 
 void KFCurveKey::SetBreak(bool pVal)
 {
-    if (pVal) {
+    if (pVal)
+    {
         mFlags |= KFCURVE_GENERIC_BREAK;
-    } else {
+    }
+    else
+    {
         mFlags &= ~KFCURVE_GENERIC_BREAK;
     }
 }
@@ -192,16 +360,20 @@ void KFCurveKey::SetTangentVelocityMode(uint32_t pTangentVelocityMode, uint32_t 
 
 void KFCurveKey::SetSelected(bool pSelected)
 {
-    if (pSelected) {
+    if (pSelected)
+    {
         mFlags = (mFlags & ~KFCURVE_SELECT_ALL) | KFCURVE_SELECT_POINT;
-    } else {
+    }
+    else
+    {
         mFlags &= ~KFCURVE_SELECT_ALL;
     }
 }
 
 float KFCurveKey::GetDataFloat(int pIndex) const
 {
-    if (pIndex < 2) {
+    if (pIndex < 2)
+    {
         return GetRawDataFloat(pIndex);
     }
     int lItem = pIndex - 2;
@@ -211,14 +383,19 @@ float KFCurveKey::GetDataFloat(int pIndex) const
 
 void KFCurveKey::SetDataFloat(int pIndex, float pValue)
 {
-    if (pIndex < 2) {
+    if (pIndex < 2)
+    {
         SetRawDataFloat(pIndex, pValue);
         return;
     }
-    if (pIndex == KFCURVEKEY_RIGHT_WEIGHT || pIndex == KFCURVEKEY_NEXT_LEFT_WEIGHT) {
-        if (static_cast<double>(pValue) > static_cast<double>(KFCURVE_MAX_WEIGHT)) {
+    if (pIndex == KFCURVEKEY_RIGHT_WEIGHT || pIndex == KFCURVEKEY_NEXT_LEFT_WEIGHT)
+    {
+        if (static_cast<double>(pValue) > static_cast<double>(KFCURVE_MAX_WEIGHT))
+        {
             pValue = KFCURVE_MAX_WEIGHT;
-        } else if (static_cast<double>(pValue) < static_cast<double>(KFCURVE_MIN_WEIGHT)) {
+        }
+        else if (static_cast<double>(pValue) < static_cast<double>(KFCURVE_MIN_WEIGHT))
+        {
             pValue = KFCURVE_MIN_WEIGHT;
         }
     }
@@ -239,7 +416,8 @@ void KFCurveKey::SetRawDataFloat(int pIndex, float pValue)
 
 void KFCurveKey::MultDerivative(float pMultValue)
 {
-    if (IsCubicUser(*this)) {
+    if (IsCubicUser(*this))
+    {
         SetDataFloat(0, RoundToFloat(static_cast<double>(GetDataFloat(0)) * pMultValue));
         SetDataFloat(1, RoundToFloat(static_cast<double>(GetDataFloat(1)) * pMultValue));
     }
@@ -271,13 +449,16 @@ void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
     mType |= pWhat;
     // A curve whose callbacks stay off accumulates without end; the count stops
     // at its limit so that a pending notice is never taken for none.
-    if (mEventCount < std::numeric_limits<int>::max()) {
+    if (mEventCount < std::numeric_limits<int>::max())
+    {
         mEventCount++;
     }
-    if (mKeyIndexStart == -1 || pIndex < mKeyIndexStart) {
+    if (mKeyIndexStart == -1 || pIndex < mKeyIndexStart)
+    {
         mKeyIndexStart = pIndex;
     }
-    if (pIndex > mKeyIndexStop) {
+    if (pIndex > mKeyIndexStop)
+    {
         mKeyIndexStop = pIndex;
     }
 }
@@ -286,23 +467,11 @@ void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 // KFCurve: lifetime and attributes
 
 KFCurve::KFCurve()
-    : mValue(0.0f),
-      mPendingChanges(0),
-      mCallbackEnabled(true),
-      mModificationNesting(0),
-      mBlocks(nullptr),
-      mKeyCount(0),
-      mKeyCapacity(0),
-      mLastBlockIndex(-1),
-      mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST),
-      mPreExtrapolationCount(0),
-      mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST),
-      mPostExtrapolationCount(0),
-      mUserWord(0),
-      mLastKeyIndex(0),
-      mCacheTime(KTIME_INFINITE),
-      mCacheValue(0.0f),
-      mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
+    : mValue(0.0f), mPendingChanges(0), mCallbackEnabled(true), mModificationNesting(0), mBlocks(nullptr), mKeyCount(0),
+      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1),
+      mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
+      mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mUserWord(0), mLastKeyIndex(0),
+      mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
       mCallbackObjects(16, static_cast<int>(sizeof(void*)))
 {
     mColor[0] = mColor[1] = mColor[2] = 1.0f;
@@ -317,6 +486,7 @@ KFCurve::~KFCurve()
     CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
     mCallbackFunctions.Clear();
     mCallbackObjects.Clear();
+    delete mPending;
 }
 
 KFCurve* KFCurve::Create()
@@ -337,7 +507,8 @@ void KFCurve::SetValue(float pValue)
 
 void KFCurve::SetColor(const float* pColor)
 {
-    if (pColor) {
+    if (pColor)
+    {
         mColor[0] = pColor[0];
         mColor[1] = pColor[1];
         mColor[2] = pColor[2];
@@ -360,32 +531,48 @@ void KFCurve::ResetCacheTime()
 
 bool KFCurve::ResizeKeyBuffer(int pKeyCount)
 {
-    if (pKeyCount <= 0) {
+    if (pKeyCount <= 0)
+    {
         ResetCacheTime();
         return true;
     }
-    if (pKeyCount > kMaxKeyCount) {
+    if (pKeyCount > kMaxKeyCount)
+    {
         return false;
     }
-    if (pKeyCount > mKeyCapacity) {
+    if (pKeyCount > mKeyCapacity)
+    {
         int lLength = ((pKeyCount + kKeysPerTableGrowth - 1) / kKeysPerTableGrowth) * kTableGrowth;
-        KFCurveKey** lTable = static_cast<KFCurveKey**>(KMemoryCalloc(size_t(lLength), sizeof(KFCurveKey*)));
-        if (!lTable) {
-            return false;
+        if (lLength > mTableLength)
+        {
+            // The capacity grows 1,600 keys at a time, but the table behind it by
+            // half its length at least: appending keys one by one then copies each
+            // block pointer a bounded number of times instead of once per 1,600 keys.
+            int lAllocated = std::max(lLength, std::min(mTableLength + mTableLength / 2, kMaxTableLength));
+            KFCurveKey** lTable = static_cast<KFCurveKey**>(KMemoryCalloc(size_t(lAllocated), sizeof(KFCurveKey*)));
+            if (!lTable)
+            {
+                return false;
+            }
+            if (mBlocks)
+            {
+                std::memcpy(lTable, mBlocks, size_t(mKeyCapacity / kKeysPerBlock) * sizeof(KFCurveKey*));
+                KMemoryFree(mBlocks);
+            }
+            mBlocks = lTable;
+            mTableLength = lAllocated;
         }
-        if (mBlocks) {
-            std::memcpy(lTable, mBlocks, size_t(mKeyCapacity / kKeysPerBlock) * sizeof(KFCurveKey*));
-            KMemoryFree(mBlocks);
-        }
-        mBlocks = lTable;
         mKeyCapacity = lLength * kKeysPerBlock;
     }
     bool lComplete = true;
-    if (mBlocks) {
+    if (mBlocks)
+    {
         int lLastNeeded = (pKeyCount - 1) / kKeysPerBlock;
-        while (mLastBlockIndex < lLastNeeded) {
+        while (mLastBlockIndex < lLastNeeded)
+        {
             void* lBlock = KMemoryCalloc(1, kBlockBytes);
-            if (!lBlock) {
+            if (!lBlock)
+            {
                 lComplete = false;
                 break;
             }
@@ -396,43 +583,157 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     return lComplete;
 }
 
-KFCurveKey* KFCurve::KeyGetPtr(int pIndex)
+KFCurveKey* KFCurve::StoredKey(int pIndex) const
 {
     return &mBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
+}
+
+bool KFCurve::HasPendingKeys() const
+{
+    return mPending && mPending->mCount > 0;
+}
+
+// Merges the pending keys into the blocks from the back: only the stored keys
+// behind the first pending one move, each once.
+void KFCurve::FlushPendingKeys() const
+{
+    if (!HasPendingKeys())
+    {
+        return;
+    }
+    int lOut = mKeyCount - 1;
+    int lFrom = mKeyCount - mPending->mCount - 1;
+    for (auto lLeaf = mPending->mLeaves.rbegin(); lLeaf != mPending->mLeaves.rend(); ++lLeaf)
+    {
+        for (auto lEntry = lLeaf->rbegin(); lEntry != lLeaf->rend(); ++lEntry)
+        {
+            while (lFrom >= 0 && StoredKey(lFrom)->mTime > lEntry->mTime)
+            {
+                *StoredKey(lOut--) = *StoredKey(lFrom--);
+            }
+            *StoredKey(lOut--) = mPending->Record(lEntry->mRecord);
+        }
+    }
+    mPending->Clear();
+}
+
+// Adds a key (its time already set) inside the key range at pPosition, its index
+// as KeyFind found it. Without a position (-1) the index is found here, and when
+// the fractional index of the time is a whole number (an existing key's time, or
+// one that rounding merges with a key) the key is added the immediate way instead.
+// Room for one more key exists.
+int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
+{
+    if (!mPending)
+    {
+        mPending = new PendingKeys();
+    }
+    const KTime lTime = pKey.mTime;
+    PendingKeys::Place lPlace = mPending->Locate(lTime);
+    if (pPosition < 0)
+    {
+        const int lStored = mKeyCount - mPending->mCount;
+        int lStoredRank = 0;
+        int lHigh = lStored;
+        while (lStoredRank < lHigh)
+        {
+            int lMiddle = lStoredRank + (lHigh - lStoredRank) / 2;
+            if (StoredKey(lMiddle)->mTime < lTime)
+            {
+                lStoredRank = lMiddle + 1;
+            }
+            else
+            {
+                lHigh = lMiddle;
+            }
+        }
+        pPosition = lStoredRank + lPlace.mRank;
+
+        // The keys around the time, stored or waiting; only their times are read.
+        const PendingKeys::Entry* lNextEntry = mPending->At(lPlace);
+        KFCurveKey* lNext = lNextEntry ? &mPending->Record(lNextEntry->mRecord) : nullptr;
+        KTime lNextTime = lNextEntry ? lNextEntry->mTime : KTIME_INFINITE;
+        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNextTime))
+        {
+            lNext = StoredKey(lStoredRank);
+            lNextTime = lNext->mTime;
+        }
+        const PendingKeys::Entry* lPreviousEntry = mPending->Before(lPlace);
+        bool lHasPrevious = lPreviousEntry != nullptr;
+        KTime lPreviousTime = lPreviousEntry ? lPreviousEntry->mTime : KTIME_MINUS_INFINITE;
+        if (lStoredRank > 0 && (!lHasPrevious || StoredKey(lStoredRank - 1)->mTime > lPreviousTime))
+        {
+            lHasPrevious = true;
+            lPreviousTime = StoredKey(lStoredRank - 1)->mTime;
+        }
+        if (lNext && lNextTime == lTime)
+        {
+            // The key at that time takes the new record where it is.
+            ResetCacheTime();
+            *lNext = pKey;
+            *(pLast ? pLast : &mLastKeyIndex) = pPosition;
+            NoteKeyWritten(pPosition);
+            return pPosition;
+        }
+        if (lHasPrevious && lNext)
+        {
+            double lFound =
+                (pPosition - 1) + SecondsBetween(lTime, lPreviousTime) / SecondsBetween(lNextTime, lPreviousTime);
+            if (std::ceil(lFound) == lFound)
+            {
+                FlushPendingKeys();
+                return KeyAdd(lTime, pKey, pLast);
+            }
+        }
+    }
+    mPending->Insert(lPlace, pKey);
+    mKeyCount++;
+    *(pLast ? pLast : &mLastKeyIndex) = pPosition;
+    CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pPosition);
+    return pPosition;
+}
+
+KFCurveKey* KFCurve::KeyGetPtr(int pIndex)
+{
+    FlushPendingKeys();
+    return StoredKey(pIndex);
 }
 
 const KFCurveKey* KFCurve::KeyGetPtr(int pIndex) const
 {
-    return &mBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
-}
-
-void KFCurve::MoveKeysUp(int pFrom)
-{
-    for (int lIndex = mKeyCount; lIndex > pFrom; --lIndex) {
-        *KeyGetPtr(lIndex) = *KeyGetPtr(lIndex - 1);
-    }
+    FlushPendingKeys();
+    return StoredKey(pIndex);
 }
 
 void KFCurve::MoveKeysDown(int pTo, int pFrom)
 {
-    for (int lFrom = pFrom, lTo = pTo; lFrom < mKeyCount; ++lFrom, ++lTo) {
+    for (int lFrom = pFrom, lTo = pTo; lFrom < mKeyCount; ++lFrom, ++lTo)
+    {
         *KeyGetPtr(lTo) = *KeyGetPtr(lFrom);
     }
 }
 
 void KFCurve::ReleaseBlocks()
 {
-    if (mBlocks) {
-        for (int lBlock = mKeyCapacity / kKeysPerBlock - 1; lBlock >= 0; --lBlock) {
-            if (mBlocks[lBlock]) {
+    if (mBlocks)
+    {
+        for (int lBlock = mKeyCapacity / kKeysPerBlock - 1; lBlock >= 0; --lBlock)
+        {
+            if (mBlocks[lBlock])
+            {
                 KMemoryFree(mBlocks[lBlock]);
             }
         }
         KMemoryFree(mBlocks);
     }
     mBlocks = nullptr;
+    if (mPending)
+    {
+        mPending->Clear();
+    }
     mKeyCount = 0;
     mKeyCapacity = 0;
+    mTableLength = 0;
     mLastBlockIndex = -1;
 }
 
@@ -442,25 +743,35 @@ void KFCurve::ReleaseBlocks()
 int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
 {
     KFCurveKey lKey = pKey;
-    if (!ResizeKeyBuffer(mKeyCount + 1)) {
+    if (!ResizeKeyBuffer(mKeyCount + 1))
+    {
         return -1;
     }
+    lKey.mTime = pTime;
+    if (HasPendingKeys())
+    {
+        return AddPendingKey(lKey, pLast, -1);
+    }
     int lPosition = 0;
-    if (mKeyCount > 0) {
+    if (mKeyCount > 0)
+    {
         double lFound = KeyFind(pTime, pLast);
         double lCeil = std::ceil(lFound);
         lPosition = static_cast<int>(lCeil);
-        if (lCeil == lFound) {
-            lKey.mTime = pTime;
+        if (lCeil == lFound)
+        {
             KeyReplace(lPosition, lKey);
             return lPosition;
         }
+        if (lPosition < mKeyCount)
+        {
+            return AddPendingKey(lKey, pLast, lPosition);
+        }
     }
-    MoveKeysUp(lPosition);
     mKeyCount++;
-    lKey.mTime = pTime;
     *KeyGetPtr(lPosition) = lKey;
-    if (pLast) {
+    if (pLast)
+    {
         *pLast = lPosition;
     }
     CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lPosition);
@@ -471,11 +782,13 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
 // addition of every key up to it.
 void KFCurve::NoteKeyWritten(int pIndex)
 {
-    if (pIndex < mKeyCount) {
-        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME |
-                             KFCURVEEVENT_EDITOTHER,
+    if (pIndex < mKeyCount)
+    {
+        CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME | KFCURVEEVENT_EDITOTHER,
                          pIndex);
-    } else {
+    }
+    else
+    {
         int lOldCount = mKeyCount;
         mKeyCount = pIndex + 1;
         CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, lOldCount);
@@ -485,13 +798,16 @@ void KFCurve::NoteKeyWritten(int pIndex)
 
 bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
 {
-    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex))
+    {
         return false;
     }
-    if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime)) {
+    if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime))
+    {
         return false;
     }
-    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyGetPtr(pIndex + 1)->mTime)) {
+    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyGetPtr(pIndex + 1)->mTime))
+    {
         return false;
     }
     ResetCacheTime();
@@ -511,7 +827,8 @@ bool KFCurve::KeyReplaceFromCurve(int pIndex, const KFCurve& pSourceCurve, int p
 
 int KFCurve::KeyAppendFast(KTime pTime, float pValue)
 {
-    if (!ResizeKeyBuffer(mKeyCount + 1)) {
+    if (!ResizeKeyBuffer(mKeyCount + 1))
+    {
         return -1;
     }
     PrepareSlot(KeyGetPtr(mKeyCount), true)
@@ -528,8 +845,8 @@ int KFCurve::KeyAddFromCurveEvaluation(KTime pTime, int* pLast)
     float lValue = Evaluate(pTime, pLast);
     KFCurveKey lKey;
     lKey.Init();
-    lKey.Set(pTime, lValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
-             KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    lKey.Set(pTime, lValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
+             KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     return KeyAdd(pTime, lKey, pLast);
 }
 
@@ -546,22 +863,27 @@ void KFCurve::KeyClear()
 
 bool KFCurve::KeyRemoveAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mKeyCount) {
+    if (pIndex < 0 || pIndex >= mKeyCount)
+    {
         return false;
     }
+    FlushPendingKeys();
     KeyModifyBegin();
-    if (mKeyCount == 1) {
+    if (mKeyCount == 1)
+    {
         SetValue(KeyGetPtr(0)->mValue);
     }
     bool lHasNext = pIndex < mKeyCount - 1;
     KFCurveTangent lNextLeft;
-    if (lHasNext) {
+    if (lHasNext)
+    {
         lNextLeft = KeyGetLeftTangentInfo(pIndex + 1);
     }
     MoveKeysDown(pIndex, pIndex + 1);
     mKeyCount--;
     // The left side of the key that moves into pIndex was stored on the removed key.
-    if (lHasNext) {
+    if (lHasNext)
+    {
         ApplyLeftTangent(pIndex, lNextLeft, false);
     }
     CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, pIndex);
@@ -571,27 +893,37 @@ bool KFCurve::KeyRemoveAt(int pIndex)
 
 bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
 {
-    if (mKeyCount == 0) {
+    if (mKeyCount == 0)
+    {
         return false;
     }
-    if (pStartIndex > pStopIndex) {
+    FlushPendingKeys();
+    if (pStartIndex > pStopIndex)
+    {
         ResetCacheTime();
         return true;
     }
-    if (pStartIndex < 0 || pStopIndex >= mKeyCount) {
+    if (pStartIndex < 0 || pStopIndex >= mKeyCount)
+    {
         return false;
     }
     ResetCacheTime();
     float lFirstValue = KeyGetPtr(0)->mValue;
     KeyModifyBegin();
-    if (pStartIndex == pStopIndex) {
+    if (pStartIndex == pStopIndex)
+    {
         KeyRemoveAt(pStartIndex);
-    } else if (pStartIndex == 0 && pStopIndex == mKeyCount - 1) {
+    }
+    else if (pStartIndex == 0 && pStopIndex == mKeyCount - 1)
+    {
         KeyClear();
-    } else {
+    }
+    else
+    {
         KFCurveTangent lNextLeft;
         bool lHasNext = pStopIndex + 1 < mKeyCount;
-        if (lHasNext) {
+        if (lHasNext)
+        {
             lNextLeft = KeyGetLeftTangentInfo(pStopIndex + 1);
         }
         // Blocks lying wholly inside the range are given back; the records behind
@@ -601,18 +933,21 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
         int lFreed = lLastWhole >= lFirstWhole ? lLastWhole - lFirstWhole + 1 : 0;
         MoveKeysDown(pStartIndex, pStopIndex + 1);
         mKeyCount -= pStopIndex - pStartIndex + 1;
-        for (int lBlock = 0; lBlock < lFreed; ++lBlock) {
+        for (int lBlock = 0; lBlock < lFreed; ++lBlock)
+        {
             KMemoryFree(mBlocks[mLastBlockIndex]);
             mBlocks[mLastBlockIndex] = nullptr;
             mLastBlockIndex--;
         }
-        if (lHasNext) {
+        if (lHasNext)
+        {
             ApplyLeftTangent(pStartIndex, lNextLeft, false);
         }
         CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, pStartIndex);
         CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, pStopIndex);
     }
-    if (mKeyCount == 0) {
+    if (mKeyCount == 0)
+    {
         SetValue(lFirstValue);
     }
     KeyModifyEnd();
@@ -621,18 +956,21 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
 
 bool KFCurve::KeyRemoveInsideSpan(KTime pStart, KTime pStop)
 {
-    if (mKeyCount == 0) {
+    if (mKeyCount == 0)
+    {
         return false;
     }
     double lStartFound = KeyFind(pStart, nullptr);
     int lFirst = static_cast<int>(std::ceil(lStartFound));
-    if (lStartFound == std::floor(lStartFound) && lStartFound >= 0.0) {
+    if (lStartFound == std::floor(lStartFound) && lStartFound >= 0.0)
+    {
         lFirst++;
     }
     int lSlot = mKeyCount - 1;
     double lStopFound = KeyFind(pStop, &lSlot);
     int lLast = static_cast<int>(std::floor(lStopFound));
-    if (lStopFound == std::floor(lStopFound) && lStopFound >= 0.0) {
+    if (lStopFound == std::floor(lStopFound) && lStopFound >= 0.0)
+    {
         lLast--;
     }
     return KeyRemove(lFirst, lLast);
@@ -640,25 +978,36 @@ bool KFCurve::KeyRemoveInsideSpan(KTime pStart, KTime pStop)
 
 void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys)
 {
-    if (&pSource == this) {
+    if (&pSource == this)
+    {
         return;
     }
+    pSource.FlushPendingKeys();
+    FlushPendingKeys();
     KeyModifyBegin();
-    if (!pWithKeys) {
+    if (!pWithKeys)
+    {
         KeyClear();
     }
-    if (pWithKeys && pSource.mKeyCount > 0) {
+    if (pWithKeys && pSource.mKeyCount > 0)
+    {
         mValue = pSource.mValue;
-    } else {
+    }
+    else
+    {
         SetValue(pSource.mValue);
     }
-    if (pWithKeys && ResizeKeyBuffer(pSource.mKeyCount)) {
+    if (pWithKeys && ResizeKeyBuffer(pSource.mKeyCount))
+    {
         CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, 0);
         CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYREMOVE, mKeyCount - 1);
         mKeyCount = pSource.mKeyCount;
-        if (mKeyCount != 0) {
-            for (int lBlock = 0; lBlock <= (mKeyCount - 1) / kKeysPerBlock; ++lBlock) {
-                for (int lSlot = 0; lSlot < kKeysPerBlock; ++lSlot) {
+        if (mKeyCount != 0)
+        {
+            for (int lBlock = 0; lBlock <= (mKeyCount - 1) / kKeysPerBlock; ++lBlock)
+            {
+                for (int lSlot = 0; lSlot < kKeysPerBlock; ++lSlot)
+                {
                     mBlocks[lBlock][lSlot] = pSource.mBlocks[lBlock][lSlot];
                 }
             }
@@ -683,10 +1032,12 @@ void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys)
 KFCurve* KFCurve::Clone(KTime pStart, KTime pStop) const
 {
     KFCurve* lClone = Create();
-    if (!lClone) {
+    if (!lClone)
+    {
         return nullptr;
     }
-    if (IsMinusInfinite(pStart) && IsInfinite(pStop)) {
+    if (IsMinusInfinite(pStart) && IsInfinite(pStop))
+    {
         lClone->CopyFrom(*this, true);
         return lClone;
     }
@@ -697,16 +1048,21 @@ KFCurve* KFCurve::Clone(KTime pStart, KTime pStop) const
     lClone->mPendingChanges = mPendingChanges;
     // Over a finite span the clone holds the keys inside it, in order.
     int lInside = 0;
-    for (int lIndex = 0; lIndex < mKeyCount; ++lIndex) {
+    for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
+    {
         KTime lTime = KeyGetPtr(lIndex)->mTime;
-        if (!(lTime < pStart) && !(lTime > pStop)) {
+        if (!(lTime < pStart) && !(lTime > pStop))
+        {
             lInside++;
         }
     }
-    if (lInside > 0 && lClone->ResizeKeyBuffer(lInside)) {
-        for (int lIndex = 0; lIndex < mKeyCount; ++lIndex) {
+    if (lInside > 0 && lClone->ResizeKeyBuffer(lInside))
+    {
+        for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
+        {
             const KFCurveKey* lKey = KeyGetPtr(lIndex);
-            if (!(lKey->mTime < pStart) && !(lKey->mTime > pStop)) {
+            if (!(lKey->mTime < pStart) && !(lKey->mTime > pStop))
+            {
                 *lClone->KeyGetPtr(lClone->mKeyCount++) = *lKey;
             }
         }
@@ -719,7 +1075,8 @@ int KFCurve::KeyIndexAt(KTime pTime)
 {
     int lSlot = 0;
     double lFound = KeyFind(pTime, &lSlot);
-    if (lFound < 0.0 || lFound != std::floor(lFound)) {
+    if (lFound < 0.0 || lFound != std::floor(lFound))
+    {
         return -1;
     }
     return static_cast<int>(lFound);
@@ -820,12 +1177,13 @@ void KFCurve::KeySetBreak(int pIndex, bool pVal)
     CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITOTHER, pIndex);
 }
 
-void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolation,
-                     uint32_t pTangentMode, float pData0, float pData1, uint32_t pTangentWeightMode,
-                     float pWeight0, float pWeight1, float pVelocity0, float pVelocity1)
+void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolation, uint32_t pTangentMode,
+                     float pData0, float pData1, uint32_t pTangentWeightMode, float pWeight0, float pWeight1,
+                     float pVelocity0, float pVelocity1)
 {
     // A key past the count needs room made by ResizeKeyBuffer beforehand.
-    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex))
+    {
         return;
     }
     PrepareSlot(KeyGetPtr(pIndex), pIndex >= mKeyCount)
@@ -834,10 +1192,10 @@ void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolat
     NoteKeyWritten(pIndex);
 }
 
-void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, float pContinuity,
-                        float pBias)
+void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, float pContinuity, float pBias)
 {
-    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex)) {
+    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex))
+    {
         return;
     }
     PrepareSlot(KeyGetPtr(pIndex), pIndex >= mKeyCount)->SetTCB(pTime, pValue, pTension, pContinuity, pBias);
@@ -855,22 +1213,26 @@ void KFCurve::KeyMultDerivative(int pIndex, float pMultValue)
 
 void KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject)
 {
-    if (mCallbackFunctions.AddPointer(&pCallback) < 0) {
+    if (mCallbackFunctions.AddPointer(&pCallback) < 0)
+    {
         return;
     }
-    if (mCallbackObjects.AddPointer(&pObject) < 0) {
+    if (mCallbackObjects.AddPointer(&pObject) < 0)
+    {
         mCallbackFunctions.RemoveAt(mCallbackFunctions.GetCount() - 1);
     }
 }
 
 void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)
 {
-    for (int lIndex = mCallbackFunctions.GetCount() - 1; lIndex >= 0; --lIndex) {
+    for (int lIndex = mCallbackFunctions.GetCount() - 1; lIndex >= 0; --lIndex)
+    {
         KFCurveCallback lFunction;
         void* lObject;
         std::memcpy(&lFunction, mCallbackFunctions.ItemAt(lIndex), sizeof lFunction);
         std::memcpy(&lObject, mCallbackObjects.ItemAt(lIndex), sizeof lObject);
-        if (lFunction == pCallback && lObject == pObject) {
+        if (lFunction == pCallback && lObject == pObject)
+        {
             mCallbackFunctions.RemoveAt(lIndex);
             mCallbackObjects.RemoveAt(lIndex);
             return;
@@ -884,12 +1246,14 @@ void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)
 void KFCurve::DeliverEvent()
 {
     int lCount = mCallbackFunctions.GetCount();
-    if (lCount > 0) {
+    if (lCount > 0)
+    {
         std::vector<KFCurveCallback> lFunctions(static_cast<size_t>(lCount));
         std::vector<void*> lObjects(static_cast<size_t>(lCount));
         std::memcpy(lFunctions.data(), mCallbackFunctions.GetData(), size_t(lCount) * sizeof(KFCurveCallback));
         std::memcpy(lObjects.data(), mCallbackObjects.GetData(), size_t(lCount) * sizeof(void*));
-        for (int lIndex = 0; lIndex < lCount; ++lIndex) {
+        for (int lIndex = 0; lIndex < lCount; ++lIndex)
+        {
             lFunctions[size_t(lIndex)](this, &mEvent, lObjects[size_t(lIndex)]);
         }
     }
@@ -900,17 +1264,20 @@ void KFCurve::CallbackAddEvent(uint32_t pWhat, int pIndex)
 {
     mEvent.Add(pWhat, pIndex);
     AddPendingChanges(1);
-    if (mCallbackEnabled) {
+    if (mCallbackEnabled)
+    {
         DeliverEvent();
     }
 }
 
 void KFCurve::CallbackEnable(bool pEnable)
 {
-    if (pEnable == mCallbackEnabled) {
+    if (pEnable == mCallbackEnabled)
+    {
         return;
     }
-    if (pEnable && mEvent.mEventCount > 0) {
+    if (pEnable && mEvent.mEventCount > 0)
+    {
         DeliverEvent();
     }
     mCallbackEnabled = pEnable;
@@ -929,10 +1296,12 @@ void KFCurve::KeyModifyBegin()
 
 void KFCurve::KeyModifyEnd()
 {
-    if (mModificationNesting > 0) {
+    if (mModificationNesting > 0)
+    {
         mModificationNesting--;
     }
-    if (mModificationNesting == 0) {
+    if (mModificationNesting == 0)
+    {
         ResetCacheTime();
         CallbackEnable(true);
     }

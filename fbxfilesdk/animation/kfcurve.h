@@ -47,7 +47,8 @@ const uint32_t KFCURVE_VELOCITY_NEXT_LEFT = 0x20000000;
 const uint32_t KFCURVE_VELOCITY_ALL = 0x30000000;
 
 // Data items of a key (KFCurveKey::GetDataFloat).
-enum {
+enum
+{
     KFCURVEKEY_RIGHT_SLOPE = 0,
     KFCURVEKEY_NEXT_LEFT_SLOPE = 1,
     KFCURVEKEY_RIGHT_WEIGHT = 2,
@@ -59,7 +60,8 @@ enum {
 };
 
 // Raw data words of a TCB key.
-enum {
+enum
+{
     KFCURVEKEY_TCB_TENSION = 0,
     KFCURVEKEY_TCB_CONTINUITY = 1,
     KFCURVEKEY_TCB_BIAS = 2
@@ -98,7 +100,8 @@ const float KFCURVE_MAX_WEIGHT = 0.99f;
 class KFCurve;
 
 // The changes accumulated since the last delivery to the callbacks.
-struct KFCurveEvent {
+struct KFCurveEvent
+{
     KFCurveEvent() { Clear(); }
     void Clear();
     void Add(uint32_t pWhat, int pIndex);
@@ -111,19 +114,16 @@ struct KFCurveEvent {
 
 typedef void (*KFCurveCallback)(KFCurve* pCurve, KFCurveEvent* pEvent, void* pObject);
 
-class KFCurveKey {
+class KFCurveKey
+{
 public:
     void Init();
 
-    void Set(KTime pTime, float pValue,
-             uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
-             uint32_t pTangentMode = KFCURVE_TANGEANT_AUTO,
-             float pData0 = 0.0f, float pData1 = 0.0f,
-             uint32_t pTangentWeightMode = KFCURVE_WEIGHTED_NONE,
-             float pWeight0 = KFCURVE_DEFAULT_WEIGHT, float pWeight1 = KFCURVE_DEFAULT_WEIGHT,
-             float pVelocity0 = 0.0f, float pVelocity1 = 0.0f);
-    void SetTCB(KTime pTime, float pValue, float pTension = 0.0f, float pContinuity = 0.0f,
-                float pBias = 0.0f);
+    void Set(KTime pTime, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
+             uint32_t pTangentMode = KFCURVE_TANGEANT_AUTO, float pData0 = 0.0f, float pData1 = 0.0f,
+             uint32_t pTangentWeightMode = KFCURVE_WEIGHTED_NONE, float pWeight0 = KFCURVE_DEFAULT_WEIGHT,
+             float pWeight1 = KFCURVE_DEFAULT_WEIGHT, float pVelocity0 = 0.0f, float pVelocity1 = 0.0f);
+    void SetTCB(KTime pTime, float pValue, float pTension = 0.0f, float pContinuity = 0.0f, float pBias = 0.0f);
 
     float GetValue() const { return mValue; }
     void SetValue(float pValue) { mValue = pValue; }
@@ -173,7 +173,8 @@ private:
 };
 
 // One side of one key as the tangent operations read and write it.
-struct KFCurveTangent {
+struct KFCurveTangent
+{
     KFCurveTangent() { Init(); }
     void Init();
 
@@ -185,7 +186,8 @@ struct KFCurveTangent {
     float mAuto;
 };
 
-class KFCurve {
+class KFCurve
+{
 public:
     KFCurve();
     virtual ~KFCurve();
@@ -251,15 +253,12 @@ public:
     void KeySetDataFloat(int pIndex, int pItem, float pValue);
     void KeySetRawDataFloat(int pIndex, int pItem, float pValue);
     void KeySetBreak(int pIndex, bool pVal);
-    void KeySet(int pIndex, KTime pTime, float pValue,
-                uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
-                uint32_t pTangentMode = KFCURVE_TANGEANT_AUTO,
-                float pData0 = 0.0f, float pData1 = 0.0f,
-                uint32_t pTangentWeightMode = KFCURVE_WEIGHTED_NONE,
-                float pWeight0 = KFCURVE_DEFAULT_WEIGHT, float pWeight1 = KFCURVE_DEFAULT_WEIGHT,
-                float pVelocity0 = 0.0f, float pVelocity1 = 0.0f);
-    void KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension = 0.0f,
-                   float pContinuity = 0.0f, float pBias = 0.0f);
+    void KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
+                uint32_t pTangentMode = KFCURVE_TANGEANT_AUTO, float pData0 = 0.0f, float pData1 = 0.0f,
+                uint32_t pTangentWeightMode = KFCURVE_WEIGHTED_NONE, float pWeight0 = KFCURVE_DEFAULT_WEIGHT,
+                float pWeight1 = KFCURVE_DEFAULT_WEIGHT, float pVelocity0 = 0.0f, float pVelocity1 = 0.0f);
+    void KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension = 0.0f, float pContinuity = 0.0f,
+                   float pBias = 0.0f);
 
     // Slopes (value units per second), weights, velocities and Bezier handles.
     float KeyGetRightDerivative(int pIndex) const;
@@ -293,12 +292,10 @@ public:
     void KeySetLeftTangentVelocity(int pIndex, float pVelocity);
     KFCurveTangent KeyGetRightTangentInfo(int pIndex) const;
     KFCurveTangent KeyGetLeftTangentInfo(int pIndex) const;
-    void KeySetRightTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted,
-                                float pVelocity, bool pHasVelocity, float pAuto,
-                                bool pForceDerivative = false);
-    void KeySetLeftTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted,
-                               float pVelocity, bool pHasVelocity, float pAuto,
-                               bool pForceDerivative = false);
+    void KeySetRightTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted, float pVelocity,
+                                bool pHasVelocity, float pAuto, bool pForceDerivative = false);
+    void KeySetLeftTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted, float pVelocity,
+                               bool pHasVelocity, float pAuto, bool pForceDerivative = false);
     bool KeyHasDefaultAutoTangents(int pIndex) const;
     void KeyMultDerivative(int pIndex, float pMultValue);
 
@@ -309,8 +306,8 @@ public:
     double KeyFind(KTime pTime, int* pLast = nullptr);
     double KeyFindExtrapolated(KTime pTime, int* pLast = nullptr);
     typedef float (*WeightedTimeFunction)(float pX, float pTarget, float pP1, float pP2);
-    static float SolveWeightedTimeBezier(WeightedTimeFunction pFunction, float pLow, float pHigh,
-                                         float pTarget, float pP1, float pP2);
+    static float SolveWeightedTimeBezier(WeightedTimeFunction pFunction, float pLow, float pHigh, float pTarget,
+                                         float pP1, float pP2);
     static float EvaluateWeightedTimeBezier(float pX, float pTarget, float pP1, float pP2);
     bool ResetEvaluationCache();
     bool SetEvaluationCache(KTime pTime, double pValue);
@@ -343,21 +340,19 @@ public:
     // Shape-keeping insertion.
     float EvaluateLeftDerivative(KTime pTime, int* pLast = nullptr);
     float EvaluateRightDerivative(KTime pTime, int* pLast = nullptr);
-    bool KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode,
-                   bool pOverwrite, KTime pTime, double pIndexTolerance);
+    bool KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode, bool pOverwrite,
+                   KTime pTime, double pIndexTolerance);
     // The index of the key at pTime; -1 when no key could be added there.
     int KeyAddKeepingShape(KTime pTime, int* pLast = nullptr);
 
     // Span replacement between curves.
-    void ReplaceKeysOverSpan(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
-                             bool pFillWhenEmpty, KTime pOffset);
-    void ReplaceKeysOverSpanEuler(const KFCurve& pSource, KTime pStart, KTime pStop,
-                                  float pValueOffset, float pAfterOffset, bool pMirrorValues,
-                                  bool pMirrorAfter, bool pExactSpan, bool pFillWhenEmpty,
-                                  KTime pOffset);
-    void ReplaceKeysOverSpanQuaternion(const KFCurve& pSource, KTime pStart, KTime pStop,
-                                       float pScaleAtStart, float pScaleAtStop, bool pExactSpan,
-                                       bool pFillWhenEmpty, KTime pOffset);
+    void ReplaceKeysOverSpan(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan, bool pFillWhenEmpty,
+                             KTime pOffset);
+    void ReplaceKeysOverSpanEuler(const KFCurve& pSource, KTime pStart, KTime pStop, float pValueOffset,
+                                  float pAfterOffset, bool pMirrorValues, bool pMirrorAfter, bool pExactSpan,
+                                  bool pFillWhenEmpty, KTime pOffset);
+    void ReplaceKeysOverSpanQuaternion(const KFCurve& pSource, KTime pStart, KTime pStop, float pScaleAtStart,
+                                       float pScaleAtStop, bool pExactSpan, bool pFillWhenEmpty, KTime pOffset);
 
     // Storage figures, for callers that reserve and for tests of the block layout.
     int GetKeyCapacity() const { return mKeyCapacity; }
@@ -365,9 +360,13 @@ public:
 
 private:
     struct SpanVariant;
+    struct PendingKeys;
 
     void ResetCacheTime();
-    void MoveKeysUp(int pFrom);
+    KFCurveKey* StoredKey(int pIndex) const;
+    bool HasPendingKeys() const;
+    void FlushPendingKeys() const;
+    int AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition);
     void MoveKeysDown(int pTo, int pFrom);
     void ReleaseBlocks();
     void NoteKeyWritten(int pIndex);
@@ -388,6 +387,12 @@ private:
     KFCurveKey** mBlocks;
     int mKeyCount;
     int mKeyCapacity;
+    // Block pointers the table holds; at least capacity / 25.
+    int mTableLength;
+    // Keys added inside the key range that are not yet in the blocks: they count
+    // in the key count and join the blocks before any key is read. Mutable since
+    // reading a key through a const curve joins them too.
+    mutable PendingKeys* mPending;
     int mLastBlockIndex;
     int mPreExtrapolation;
     int mPreExtrapolationCount;
@@ -415,15 +420,14 @@ void AutoValueFromLeftDerivative(double& pAuto, double pDerivative, double pLeft
 void AutoValueFromRightDerivative(double& pAuto, double pDerivative, double pLeftSlope, double pRightSlope);
 void AutoValueFromLeftDerivativeAt(double& pAuto, double pDerivative, const KFCurve& pCurve, int pIndex);
 void AutoValueFromRightDerivativeAt(double& pAuto, double pDerivative, const KFCurve& pCurve, int pIndex);
-void AutoValuesFromDerivatives(double& pLeftAuto, double& pRightAuto, double pLeftDerivative,
-                               double pRightDerivative, double pLeftSlope, double pRightSlope);
-void AutoValuesFromDerivativesAt(double& pLeftAuto, double& pRightAuto, double pLeftDerivative,
-                                 double pRightDerivative, const KFCurve& pCurve, int pIndex);
+void AutoValuesFromDerivatives(double& pLeftAuto, double& pRightAuto, double pLeftDerivative, double pRightDerivative,
+                               double pLeftSlope, double pRightSlope);
+void AutoValuesFromDerivativesAt(double& pLeftAuto, double& pRightAuto, double pLeftDerivative, double pRightDerivative,
+                                 const KFCurve& pCurve, int pIndex);
 
 // Tension, continuity and bias that give wanted slopes at a key; the tension is kept
 // unless it is (almost) 1.
-void ComputeTcbFromDerivatives(double& pTension, double& pContinuity, double& pBias,
-                               double pLeftDerivative, double pRightDerivative,
-                               const KFCurve& pCurve, int pIndex);
+void ComputeTcbFromDerivatives(double& pTension, double& pContinuity, double& pBias, double pLeftDerivative,
+                               double pRightDerivative, const KFCurve& pCurve, int pIndex);
 
 #endif

@@ -18,7 +18,85 @@ const double kSolverTolerance = 0.000001;
 // offset are exact for every time.
 typedef __int128 Wide;
 
-}  // namespace
+// The search walks from the remembered key towards the time. It gallops (steps
+// of 1, 2, 4, ... then halving) so that a jump across many keys costs their
+// logarithm; while key times never decrease it stops on the very key a walk of
+// one key at a time would.
+
+// The first key at or after pFrom that is the last key or whose next key is not
+// before pTime.
+int WalkForward(const KFCurve& pCurve, int pFrom, KTime pTime)
+{
+    const int lLast = pCurve.KeyGetCount() - 1;
+    auto lPasses = [&](int pIndex) { return pIndex < lLast && pTime > pCurve.KeyGetPtr(pIndex + 1)->GetTime(); };
+    if (!lPasses(pFrom))
+    {
+        return pFrom;
+    }
+    int lLow = pFrom;
+    int lHigh = lLast;
+    for (int64_t lStep = 1; lLow + lStep < lLast; lStep *= 2)
+    {
+        int lProbe = static_cast<int>(lLow + lStep);
+        if (!lPasses(lProbe))
+        {
+            lHigh = lProbe;
+            break;
+        }
+        lLow = lProbe;
+    }
+    while (lHigh - lLow > 1)
+    {
+        int lMiddle = lLow + (lHigh - lLow) / 2;
+        if (lPasses(lMiddle))
+        {
+            lLow = lMiddle;
+        }
+        else
+        {
+            lHigh = lMiddle;
+        }
+    }
+    return lHigh;
+}
+
+// The first key at or before pFrom that is key 0 or whose previous key is not
+// after pTime.
+int WalkBackward(const KFCurve& pCurve, int pFrom, KTime pTime)
+{
+    auto lMoves = [&](int pIndex) { return pIndex > 0 && pTime < pCurve.KeyGetPtr(pIndex - 1)->GetTime(); };
+    if (!lMoves(pFrom))
+    {
+        return pFrom;
+    }
+    int lHigh = pFrom;
+    int lLow = 0;
+    for (int64_t lStep = 1; lHigh - lStep > 0; lStep *= 2)
+    {
+        int lProbe = static_cast<int>(lHigh - lStep);
+        if (!lMoves(lProbe))
+        {
+            lLow = lProbe;
+            break;
+        }
+        lHigh = lProbe;
+    }
+    while (lHigh - lLow > 1)
+    {
+        int lMiddle = lLow + (lHigh - lLow) / 2;
+        if (lMoves(lMiddle))
+        {
+            lHigh = lMiddle;
+        }
+        else
+        {
+            lLow = lMiddle;
+        }
+    }
+    return lLow;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Cache and extrapolation settings
@@ -72,31 +150,40 @@ void KFCurve::SetPostExtrapolationCount(int pCount)
 float KFCurve::Evaluate(KTime pTime, int* pLast)
 {
     int lCount = mKeyCount;
-    if (lCount > 1) {
+    if (lCount > 1)
+    {
         const KFCurveKey* lFirst = KeyGetPtr(0);
         const KFCurveKey* lLastKey = KeyGetPtr(lCount - 1);
         int64_t lPeriod = SaturatingSub(Ticks(lLastKey->GetTime()), Ticks(lFirst->GetTime()));
-        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime < lFirst->GetTime()) {
+        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime < lFirst->GetTime())
+        {
             double lSlope = KeyGetRightDerivative(0);
             double lSeconds;
             int64_t lReach = SaturatingMul(lPeriod, mPreExtrapolationCount);
             int64_t lLimit = SaturatingSub(Ticks(lFirst->GetTime()), lReach);
             // Every negative count means an unlimited line.
-            if (mPreExtrapolationCount >= 0 && Ticks(pTime) < lLimit) {
-                lSeconds = -Seconds(lReach);
-            } else {
+            if (mPreExtrapolationCount >= 0 && Ticks(pTime) < lLimit)
+            {
+                lSeconds = -KTime(lReach).GetSecondDouble();
+            }
+            else
+            {
                 lSeconds = SecondsBetween(pTime, lFirst->GetTime());
             }
             return RoundToFloat(static_cast<double>(lFirst->GetValue()) + RoundToFloat(lSlope * lSeconds));
         }
-        if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime > lLastKey->GetTime()) {
+        if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE && pTime > lLastKey->GetTime())
+        {
             double lSlope = KeyGetLeftDerivative(lCount - 1);
             double lSeconds;
             int64_t lReach = SaturatingMul(lPeriod, mPostExtrapolationCount);
             int64_t lLimit = SaturatingAdd(Ticks(lLastKey->GetTime()), lReach);
-            if (mPostExtrapolationCount >= 0 && Ticks(pTime) > lLimit) {
-                lSeconds = Seconds(lReach);
-            } else {
+            if (mPostExtrapolationCount >= 0 && Ticks(pTime) > lLimit)
+            {
+                lSeconds = KTime(lReach).GetSecondDouble();
+            }
+            else
+            {
                 lSeconds = SecondsBetween(pTime, lLastKey->GetTime());
             }
             return RoundToFloat(static_cast<double>(RoundToFloat(lSlope * lSeconds)) + lLastKey->GetValue());
@@ -108,7 +195,8 @@ float KFCurve::Evaluate(KTime pTime, int* pLast)
 float KFCurve::EvaluateCached(KTime pTime, int* pLast)
 {
     // The infinite time marks an empty cache, so a request for that time is evaluated.
-    if (pTime == mCacheTime && IsEvaluationCacheValid()) {
+    if (pTime == mCacheTime && IsEvaluationCacheValid())
+    {
         return mCacheValue;
     }
     float lValue = Evaluate(pTime, pLast);
@@ -120,26 +208,31 @@ float KFCurve::EvaluateCached(KTime pTime, int* pLast)
 double KFCurve::KeyFind(KTime pTime, int* pLast)
 {
     int lCount = mKeyCount;
-    if (lCount == 0) {
+    if (lCount == 0)
+    {
         return -1.0;
     }
     int* lSlot = pLast ? pLast : &mLastKeyIndex;
     int lIndex = *lSlot;
-    if (lIndex < 0) {
+    if (lIndex < 0)
+    {
         lIndex = 0;
-    } else if (lIndex >= lCount) {
+    }
+    else if (lIndex >= lCount)
+    {
         lIndex = lCount - 1;
     }
     KTime lKeyTime = KeyGetPtr(lIndex)->GetTime();
-    if (pTime >= lKeyTime) {
-        if (pTime == lKeyTime) {
+    if (pTime >= lKeyTime)
+    {
+        if (pTime == lKeyTime)
+        {
             *lSlot = lIndex;
             return lIndex;
         }
-        while (lIndex < lCount - 1 && pTime > KeyGetPtr(lIndex + 1)->GetTime()) {
-            lIndex++;
-        }
-        if (lIndex == lCount - 1) {
+        lIndex = WalkForward(*this, lIndex, pTime);
+        if (lIndex == lCount - 1)
+        {
             *lSlot = lCount;
             return lCount - 0.5;
         }
@@ -148,10 +241,9 @@ double KFCurve::KeyFind(KTime pTime, int* pLast)
         *lSlot = lIndex + 1;
         return lIndex + SecondsBetween(pTime, lFrom) / SecondsBetween(lTo, lFrom);
     }
-    while (lIndex > 0 && pTime < KeyGetPtr(lIndex - 1)->GetTime()) {
-        lIndex--;
-    }
-    if (lIndex == 0) {
+    lIndex = WalkBackward(*this, lIndex, pTime);
+    if (lIndex == 0)
+    {
         *lSlot = 0;
         return -0.5;
     }
@@ -165,7 +257,8 @@ double KFCurve::KeyFind(KTime pTime, int* pLast)
 double KFCurve::KeyFindExtrapolated(KTime pTime, int* pLast)
 {
     int lCount = mKeyCount;
-    if (lCount == 0) {
+    if (lCount == 0)
+    {
         return -1.0;
     }
     int64_t lTime = Ticks(pTime);
@@ -173,13 +266,16 @@ double KFCurve::KeyFindExtrapolated(KTime pTime, int* pLast)
     int64_t lLast = Ticks(KeyGetPtr(lCount - 1)->GetTime());
     Wide lPeriod = static_cast<Wide>(lLast) - lFirst;
 
-    if (lTime < lFirst) {
+    if (lTime < lFirst)
+    {
         int lMode = mPreExtrapolation;
         int lRepeats = mPreExtrapolationCount;
         bool lHolds = lMode == KFCURVE_EXTRAPOLATION_CONST || lPeriod <= 0 ||
                       (lRepeats >= 0 && static_cast<Wide>(lTime) <= static_cast<Wide>(lFirst) - lPeriod * lRepeats);
-        if (lHolds) {
-            if (pLast) {
+        if (lHolds)
+        {
+            if (pLast)
+            {
                 *pLast = 0;
             }
             return 0.0;
@@ -187,11 +283,14 @@ double KFCurve::KeyFindExtrapolated(KTime pTime, int* pLast)
         Wide lDistance = static_cast<Wide>(lTime) - lFirst;
         Wide lPeriods = lDistance / lPeriod;
         int64_t lOffset = static_cast<int64_t>(lDistance - lPeriods * lPeriod);
-        if (lMode == KFCURVE_EXTRAPOLATION_REPETITION) {
+        if (lMode == KFCURVE_EXTRAPOLATION_REPETITION)
+        {
             return KeyFind(KTime(lLast + lOffset), pLast);
         }
-        if (lMode == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION) {
-            if ((-lPeriods) % 2 != 0) {
+        if (lMode == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION)
+        {
+            if ((-lPeriods) % 2 != 0)
+            {
                 return KeyFind(KTime(lLast + lOffset), pLast);
             }
             return KeyFind(KTime(lFirst - lOffset), pLast);
@@ -199,13 +298,16 @@ double KFCurve::KeyFindExtrapolated(KTime pTime, int* pLast)
         return KeyFind(pTime, pLast);
     }
 
-    if (lTime > lLast) {
+    if (lTime > lLast)
+    {
         int lMode = mPostExtrapolation;
         int lRepeats = mPostExtrapolationCount;
         bool lHolds = lMode == KFCURVE_EXTRAPOLATION_CONST || lPeriod <= 0 ||
                       (lRepeats >= 0 && static_cast<Wide>(lTime) >= static_cast<Wide>(lLast) + lPeriod * lRepeats);
-        if (lHolds) {
-            if (pLast) {
+        if (lHolds)
+        {
+            if (pLast)
+            {
                 *pLast = lCount - 1;
             }
             return lCount - 1;
@@ -213,11 +315,14 @@ double KFCurve::KeyFindExtrapolated(KTime pTime, int* pLast)
         Wide lDistance = static_cast<Wide>(lTime) - lLast;
         Wide lPeriods = lDistance / lPeriod;
         int64_t lOffset = static_cast<int64_t>(lDistance - lPeriods * lPeriod);
-        if (lMode == KFCURVE_EXTRAPOLATION_REPETITION) {
+        if (lMode == KFCURVE_EXTRAPOLATION_REPETITION)
+        {
             return KeyFind(KTime(lFirst + lOffset), pLast);
         }
-        if (lMode == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION) {
-            if (lPeriods % 2 == 0) {
+        if (lMode == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION)
+        {
+            if (lPeriods % 2 == 0)
+            {
                 return KeyFind(KTime(lLast - lOffset), pLast);
             }
             return KeyFind(KTime(lFirst + lOffset), pLast);
@@ -231,18 +336,22 @@ double KFCurve::KeyFindExtrapolated(KTime pTime, int* pLast)
 float KFCurve::EvaluateIndex(double pIndex) const
 {
     int lCount = mKeyCount;
-    if (lCount == 0) {
+    if (lCount == 0)
+    {
         return mValue;
     }
-    if (lCount == 1) {
+    if (lCount == 1)
+    {
         return KeyGetPtr(0)->GetValue();
     }
     // A time left unfolded outside the keys (an unknown extrapolation mode) takes
     // the nearest end key's value.
-    if (!(pIndex > 0.0)) {
+    if (!(pIndex > 0.0))
+    {
         return KeyGetPtr(0)->GetValue();
     }
-    if (!(pIndex < lCount - 1)) {
+    if (!(pIndex < lCount - 1))
+    {
         return KeyGetPtr(lCount - 1)->GetValue();
     }
     double lA = std::floor(pIndex);
@@ -250,25 +359,25 @@ float KFCurve::EvaluateIndex(double pIndex) const
     int lI0 = static_cast<int>(lA);
     int lI1 = static_cast<int>(lB);
     const KFCurveKey* lKey0 = KeyGetPtr(lI0);
-    if (lA == lB) {
+    if (lA == lB)
+    {
         return lKey0->GetValue();
     }
     const KFCurveKey* lKey1 = KeyGetPtr(lI1);
     double lV0 = lKey0->GetValue();
     double lV1 = lKey1->GetValue();
-    switch (lKey0->GetInterpolation()) {
+    switch (lKey0->GetInterpolation())
+    {
     case KFCURVE_INTERPOLATION_CONSTANT:
         return (lKey0->GetConstantMode() == KFCURVE_CONSTANT_NEXT) ? lKey1->GetValue() : lKey0->GetValue();
-    case KFCURVE_INTERPOLATION_LINEAR:
-        return RoundToFloat(lV0 + (lV1 - lV0) * (pIndex - lA));
-    case KFCURVE_INTERPOLATION_CUBIC:
-        break;
-    default:
-        return 0.0f;
+    case KFCURVE_INTERPOLATION_LINEAR: return RoundToFloat(lV0 + (lV1 - lV0) * (pIndex - lA));
+    case KFCURVE_INTERPOLATION_CUBIC: break;
+    default: return 0.0f;
     }
 
     float lDt = RoundToFloat(SecondsBetween(lKey1->GetTime(), lKey0->GetTime()));
-    if (lKey0->GetFlags() & KFCURVE_WEIGHTED_ALL) {
+    if (lKey0->GetFlags() & KFCURVE_WEIGHTED_ALL)
+    {
         float lWeightRight = KeyGetRightTangentWeight(lI0);
         float lWeightLeft = KeyGetLeftTangentWeight(lI1);
         float lS = RoundToFloat(SolveWeightedTimeBezier(EvaluateWeightedTimeBezier, 0.0f, 1.0f,
@@ -321,20 +430,25 @@ float KFCurve::SolveWeightedTimeBezier(WeightedTimeFunction pFunction, float pLo
     float lLowValue = pFunction(pLow, pTarget, pP1, pP2);
     float lHighValue = pFunction(pHigh, pTarget, pP1, pP2);
     float lA, lFA, lB, lFB;
-    if (std::fabs(lHighValue) > std::fabs(lLowValue)) {
+    if (std::fabs(lHighValue) > std::fabs(lLowValue))
+    {
         lA = pLow;
         lFA = lLowValue;
         lB = pHigh;
         lFB = lHighValue;
-    } else {
+    }
+    else
+    {
         lA = pHigh;
         lFA = lHighValue;
         lB = pLow;
         lFB = lLowValue;
     }
-    for (int lStep = 0; lStep < kSolverIterations; ++lStep) {
+    for (int lStep = 0; lStep < kSolverIterations; ++lStep)
+    {
         // Equal values give no secant; the current end is as good as it gets.
-        if (lFA == lFB) {
+        if (lFA == lFB)
+        {
             break;
         }
         float lDelta = RoundToFloat((static_cast<double>(lB) - lA) * lFA / (static_cast<double>(lFA) - lFB));
@@ -342,7 +456,8 @@ float KFCurve::SolveWeightedTimeBezier(WeightedTimeFunction pFunction, float pLo
         lFB = lFA;
         lA = RoundToFloat(static_cast<double>(lA) + lDelta);
         lFA = pFunction(lA, pTarget, pP1, pP2);
-        if (std::fabs(static_cast<double>(lDelta)) < kSolverTolerance || lFA == 0.0f) {
+        if (std::fabs(static_cast<double>(lDelta)) < kSolverTolerance || lFA == 0.0f)
+        {
             break;
         }
     }
@@ -358,17 +473,16 @@ float KFCurve::SlopeInsideSegment(double pIndex, int pA, int pB) const
     const KFCurveKey* lKeyB = KeyGetPtr(pB);
     double lVa = lKeyA->GetValue();
     double lVb = lKeyB->GetValue();
-    switch (lKeyA->GetInterpolation()) {
-    case KFCURVE_INTERPOLATION_LINEAR:
-        return ScaledChordSlope(*this, pA, pB, 1.0);
-    case KFCURVE_INTERPOLATION_CUBIC:
-        break;
-    default:
-        return 0.0f;
+    switch (lKeyA->GetInterpolation())
+    {
+    case KFCURVE_INTERPOLATION_LINEAR: return ScaledChordSlope(*this, pA, pB, 1.0);
+    case KFCURVE_INTERPOLATION_CUBIC: break;
+    default: return 0.0f;
     }
     float lDt = RoundToFloat(SecondsBetween(lKeyB->GetTime(), lKeyA->GetTime()));
     float lU = RoundToFloat(pIndex - pA);
-    if (!(lKeyA->GetFlags() & KFCURVE_WEIGHTED_ALL)) {
+    if (!(lKeyA->GetFlags() & KFCURVE_WEIGHTED_ALL))
+    {
         double lP0 = lVa;
         double lP1 = RoundToFloat(lVa + static_cast<double>(KeyGetRightDerivative(pA)) * lDt / 3.0);
         double lP2 = RoundToFloat(lVb - static_cast<double>(KeyGetLeftDerivative(pB)) * lDt / 3.0);
@@ -390,8 +504,10 @@ float KFCurve::SlopeInsideSegment(double pIndex, int pA, int pB) const
                          RoundToFloat(lVb - lWl * lLeft.mDerivative * lDt), lVb};
     float lS = SolveWeightedTimeBezier(EvaluateWeightedTimeBezier, 0.0f, 1.0f, lU, lRight.mWeight, lLeft.mWeight);
     double lW = 1.0 - lS;
-    for (int lLevel = 3; lLevel > 1; --lLevel) {
-        for (int lPoint = 0; lPoint < lLevel; ++lPoint) {
+    for (int lLevel = 3; lLevel > 1; --lLevel)
+    {
+        for (int lPoint = 0; lPoint < lLevel; ++lPoint)
+        {
             lTimes[lPoint] = RoundToFloat(lTimes[lPoint] + (lTimes[lPoint + 1] - lTimes[lPoint]) * lW);
             lValues[lPoint] = RoundToFloat(lValues[lPoint] + (lValues[lPoint + 1] - lValues[lPoint]) * lW);
         }
@@ -413,16 +529,19 @@ float KFCurve::EvaluateRightDerivative(KTime pTime, int* pLast)
 // key do the sides differ, and pKeySide picks the one asked for.
 float KFCurve::EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const)
 {
-    if (mKeyCount <= 1) {
+    if (mKeyCount <= 1)
+    {
         return 0.0f;
     }
     double lFound = KeyFind(pTime, pLast);
     double lA = std::floor(lFound);
     double lB = std::ceil(lFound);
-    if (lA < 0.0 || lB > mKeyCount - 1) {
+    if (lA < 0.0 || lB > mKeyCount - 1)
+    {
         return 0.0f;
     }
-    if (lA == lB) {
+    if (lA == lB)
+    {
         return (this->*pKeySide)(static_cast<int>(lA));
     }
     return SlopeInsideSegment(lFound, static_cast<int>(lA), static_cast<int>(lB));

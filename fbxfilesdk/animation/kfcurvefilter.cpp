@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -36,7 +37,8 @@ int TruncatedKeyIndex(double pIndex)
 
 bool NamedAs(const KFCurveNode* pNode, const char* pShort, const char* pLong)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return false;
     }
     const char* lName = pNode->GetName();
@@ -48,7 +50,7 @@ bool ChannelNamed(const KFCurveNode* pNode, const char* pShort, const char* pLon
     return NamedAs(pNode, pShort, pLong) || NamedAs(pNode->GetParent(), pShort, pLong);
 }
 
-}  // namespace
+} // namespace
 
 KFCurveFilter::KFCurveFilter(const char* pName, const char* const* pStatusTexts, int pStatusCount)
     : mFilterName(pName), mStart(0), mStop(0), mError(pStatusTexts, pStatusCount)
@@ -57,7 +59,8 @@ KFCurveFilter::KFCurveFilter(const char* pName, const char* const* pStatusTexts,
 
 KFCurveFilter::~KFCurveFilter()
 {
-    if (!HasStateFlag(eKPlugDestroying)) {
+    if (!HasStateFlag(eKPlugDestroying))
+    {
         ResetStateFlag();
         Destruct();
     }
@@ -75,7 +78,8 @@ bool KFCurveFilter::NeedApplyToCurve(KFCurve*)
 
 bool KFCurveFilter::NeedApplyToCurves(KFCurve** pCurves, int pCount)
 {
-    for (int i = 0; i < pCount; i++) {
+    for (int i = 0; i < pCount; i++)
+    {
         NeedApplyToCurve(pCurves[i]);
     }
     return true;
@@ -83,16 +87,20 @@ bool KFCurveFilter::NeedApplyToCurves(KFCurve** pCurves, int pCount)
 
 bool KFCurveFilter::NeedApplyToNode(KFCurveNode* pNode, bool pRecursive)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return false;
     }
-    if (pRecursive) {
-        for (int i = 0; i < pNode->GetCount(); i++) {
+    if (pRecursive)
+    {
+        for (int i = 0; i < pNode->GetCount(); i++)
+        {
             NeedApplyToNode(pNode->Get(i), pRecursive);
         }
     }
     KFCurve* lCurve = pNode->FCurveGet();
-    if (lCurve) {
+    if (lCurve)
+    {
         NeedApplyToCurves(&lCurve, 1);
     }
     return true;
@@ -100,8 +108,10 @@ bool KFCurveFilter::NeedApplyToNode(KFCurveNode* pNode, bool pRecursive)
 
 bool KFCurveFilter::ApplyToCurves(KFCurve** pCurves, int pCount)
 {
-    for (int i = 0; i < pCount; i++) {
-        if (pCurves[i]) {
+    for (int i = 0; i < pCount; i++)
+    {
+        if (pCurves[i])
+        {
             ApplyToCurve(pCurves[i]);
         }
     }
@@ -110,15 +120,19 @@ bool KFCurveFilter::ApplyToCurves(KFCurve** pCurves, int pCount)
 
 bool KFCurveFilter::ApplyToNode(KFCurveNode* pNode, bool pRecursive)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return false;
     }
-    if (pRecursive) {
-        for (int i = 0; i < pNode->GetCount(); i++) {
+    if (pRecursive)
+    {
+        for (int i = 0; i < pNode->GetCount(); i++)
+        {
             ApplyToNode(pNode->Get(i), pRecursive);
         }
     }
-    if (pNode->FCurveGet()) {
+    if (pNode->FCurveGet())
+    {
         ApplyToCurve(pNode->FCurveGet());
         // The keys changed behind the node's back.
         pNode->InvalidateCaches();
@@ -132,13 +146,12 @@ void KFCurveFilter::Reset()
     mStop = KTIME_INFINITE;
 }
 
-void KFCurveFilter::OnTimeSpan(KTime, KTime)
-{
-}
+void KFCurveFilter::OnTimeSpan(KTime, KTime) {}
 
 int KFCurveFilter::GetFirstKeyIndexInSpan(KFCurve* pCurve) const
 {
-    if (!pCurve || pCurve->KeyGetCount() == 0) {
+    if (!pCurve || pCurve->KeyGetCount() == 0)
+    {
         return -1;
     }
     KTime lFirst = pCurve->KeyGetTime(0);
@@ -148,7 +161,8 @@ int KFCurveFilter::GetFirstKeyIndexInSpan(KFCurve* pCurve) const
 
 int KFCurveFilter::GetLastKeyIndexInSpan(KFCurve* pCurve) const
 {
-    if (!pCurve || pCurve->KeyGetCount() == 0) {
+    if (!pCurve || pCurve->KeyGetCount() == 0)
+    {
         return -1;
     }
     KTime lLast = pCurve->KeyGetTime(pCurve->KeyGetCount() - 1);
@@ -183,19 +197,23 @@ void KFCurveFilterConstantKeyReducer::Reset()
     KFCurveFilter::Reset();
 }
 
-bool KFCurveFilterConstantKeyReducer::IsRemovable(const KFCurve* pCurve, int pIndex, int pFirst, int pLast,
-                                                  float pLow, float pHigh) const
+bool KFCurveFilterConstantKeyReducer::IsRemovable(const KFCurve* pCurve, int pIndex, int pFirst, int pLast, float pLow,
+                                                  float pHigh) const
 {
-    for (int j = pIndex + 2; j >= pIndex - 2; j--) {
-        if (j < pFirst || j > pLast) {
+    for (int j = pIndex + 2; j >= pIndex - 2; j--)
+    {
+        if (j < pFirst || j > pLast)
+        {
             continue;
         }
         // A shaped cubic key carries more than its value.
-        if ((pCurve->KeyGetInterpolation(j) & KFCURVE_INTERPOLATION_CUBIC) && !pCurve->KeyHasDefaultAutoTangents(j)) {
+        if ((pCurve->KeyGetInterpolation(j) & KFCURVE_INTERPOLATION_CUBIC) && !pCurve->KeyHasDefaultAutoTangents(j))
+        {
             return false;
         }
         float lValue = pCurve->KeyGetValue(j);
-        if (lValue < pLow || lValue > pHigh) {
+        if (lValue < pLow || lValue > pHigh)
+        {
             return false;
         }
     }
@@ -204,7 +222,8 @@ bool KFCurveFilterConstantKeyReducer::IsRemovable(const KFCurve* pCurve, int pIn
 
 bool KFCurveFilterConstantKeyReducer::ApplyToCurve(KFCurve* pCurve)
 {
-    if (!pCurve || pCurve->KeyGetCount() == 0) {
+    if (!pCurve || pCurve->KeyGetCount() == 0)
+    {
         SetStatus(0, "ConstantKeyReducer, No key to be filtered.");
         return false;
     }
@@ -212,35 +231,45 @@ bool KFCurveFilterConstantKeyReducer::ApplyToCurve(KFCurve* pCurve)
     int lLast = GetLastKeyIndexInSpan(pCurve);
     int lBottom = lFirst;
     int lTop = lLast;
-    if (mKeepFirstAndLast) {
-        if (lLast - 1 < 0) {
+    if (mKeepFirstAndLast)
+    {
+        if (lLast - 1 < 0)
+        {
             return true;
         }
         lBottom = lFirst + 1;
         lTop = lLast - 1;
     }
     int i = lTop;
-    while (i >= lBottom) {
+    while (i >= lBottom)
+    {
         const float lAnchor = pCurve->KeyGetValue(i);
         const float lLow = static_cast<float>(double(lAnchor) - mValueTolerance);
         const float lHigh = static_cast<float>(double(lAnchor) + mValueTolerance);
         int lRunStart = i;
         int lRunCount = 0;
-        while (i >= lBottom && IsRemovable(pCurve, i, lFirst, lLast, lLow, lHigh)) {
+        while (i >= lBottom && IsRemovable(pCurve, i, lFirst, lLast, lLow, lHigh))
+        {
             lRunStart = i;
             lRunCount++;
             i--;
         }
         // The key that ended the run stays, and the next anchor is below it.
         i--;
-        if (lRunCount == 0) {
+        if (lRunCount == 0)
+        {
             continue;
         }
-        if (lRunCount < pCurve->KeyGetCount()) {
+        if (lRunCount < pCurve->KeyGetCount())
+        {
             pCurve->KeyRemove(lRunStart, lRunStart + lRunCount - 1);
-        } else if (mKeepOneKey) {
+        }
+        else if (mKeepOneKey)
+        {
             pCurve->KeyRemove(lFirst + 1, lLast);
-        } else {
+        }
+        else
+        {
             float lValue = pCurve->KeyGetValue(0);
             pCurve->KeyClear();
             pCurve->SetValue(lValue);
@@ -258,15 +287,21 @@ bool KFCurveFilterConstantKeyReducer::ApplyToCurves(KFCurve** pCurves, int pCoun
 bool KFCurveFilterConstantKeyReducer::ApplyToNode(KFCurveNode* pNode, bool pRecursive)
 {
     if (!pNode || pNode->GetQuaternionInterpolation() ||
-        KFCurveNode::AllKeysHaveInterpolation(pNode, KFCURVE_INTERPOLATION_CONSTANT, false)) {
+        KFCurveNode::AllKeysHaveInterpolation(pNode, KFCURVE_INTERPOLATION_CONSTANT, false))
+    {
         return false;
     }
     double lTolerance = mOtherTolerance;
-    if (ChannelNamed(pNode, "R", "Lcl Rotation")) {
+    if (ChannelNamed(pNode, "R", "Lcl Rotation"))
+    {
         lTolerance = mRotationTolerance;
-    } else if (ChannelNamed(pNode, "S", "Lcl Scaling")) {
+    }
+    else if (ChannelNamed(pNode, "S", "Lcl Scaling"))
+    {
         lTolerance = mScalingTolerance;
-    } else if (ChannelNamed(pNode, "T", "Lcl Translation")) {
+    }
+    else if (ChannelNamed(pNode, "T", "Lcl Translation"))
+    {
         lTolerance = mTranslationTolerance;
     }
     const double lSaved = mValueTolerance;
@@ -303,24 +338,32 @@ bool KFCurveFilterKeySync::ApplyToCurve(KFCurve*)
 
 bool KFCurveFilterKeySync::NeedApplyToCurves(KFCurve** pCurves, int pCount)
 {
-    if (pCount < 1) {
+    if (pCount < 1)
+    {
         return false;
     }
-    for (int i = 0; i < pCount; i++) {
-        if (!pCurves[i]) {
+    for (int i = 0; i < pCount; i++)
+    {
+        if (!pCurves[i])
+        {
             return false;
         }
     }
     const int lKeyCount = pCurves[0]->KeyGetCount();
-    for (int i = 1; i < pCount; i++) {
-        if (pCurves[i]->KeyGetCount() != lKeyCount) {
+    for (int i = 1; i < pCount; i++)
+    {
+        if (pCurves[i]->KeyGetCount() != lKeyCount)
+        {
             SetStatus(2, "KeySyncFilter, Key count is different in the Curves to be filtered.");
             return true;
         }
     }
-    for (int k = 0; k < lKeyCount; k++) {
-        for (int i = 1; i < pCount; i++) {
-            if (pCurves[i]->KeyGetTime(k) != pCurves[0]->KeyGetTime(k)) {
+    for (int k = 0; k < lKeyCount; k++)
+    {
+        for (int i = 1; i < pCount; i++)
+        {
+            if (pCurves[i]->KeyGetTime(k) != pCurves[0]->KeyGetTime(k))
+            {
                 SetStatus(3, "KeySyncFilter, keys are not synchronized.");
                 return true;
             }
@@ -332,12 +375,15 @@ bool KFCurveFilterKeySync::NeedApplyToCurves(KFCurve** pCurves, int pCount)
 bool KFCurveFilterKeySync::CollectChildCurves(KFCurveNode* pNode, KFCurve** pCurves, int& pCount)
 {
     pCount = 0;
-    if (pNode->GetCount() >= kMaxCurves) {
+    if (pNode->GetCount() >= kMaxCurves)
+    {
         SetStatus(4, kTooManyCurvesText);
         return false;
     }
-    for (int i = 0; i < pNode->GetCount(); i++) {
-        if (pNode->Get(i)->FCurveGet()) {
+    for (int i = 0; i < pNode->GetCount(); i++)
+    {
+        if (pNode->Get(i)->FCurveGet())
+        {
             pCurves[pCount++] = pNode->Get(i)->FCurveGet();
         }
     }
@@ -348,7 +394,8 @@ bool KFCurveFilterKeySync::NeedApplyToNode(KFCurveNode* pNode, bool)
 {
     KFCurve* lCurves[kMaxCurves];
     int lCount = 0;
-    if (!pNode || !CollectChildCurves(pNode, lCurves, lCount)) {
+    if (!pNode || !CollectChildCurves(pNode, lCurves, lCount))
+    {
         return false;
     }
     return NeedApplyToCurves(lCurves, lCount);
@@ -358,101 +405,161 @@ bool KFCurveFilterKeySync::ApplyToNode(KFCurveNode* pNode, bool)
 {
     KFCurve* lCurves[kMaxCurves];
     int lCount = 0;
-    if (!pNode || !CollectChildCurves(pNode, lCurves, lCount)) {
+    if (!pNode || !CollectChildCurves(pNode, lCurves, lCount))
+    {
         return false;
     }
     bool lResult = ApplyToCurves(lCurves, lCount);
-    for (int i = 0; i < pNode->GetCount(); i++) {
+    for (int i = 0; i < pNode->GetCount(); i++)
+    {
         pNode->Get(i)->InvalidateCaches();
     }
     return lResult;
 }
 
+namespace {
+
+// The times every curve gets a key at, in order: from the span start on, the
+// earliest key time of any curve after the previous one, while it lies in the span.
+std::vector<KTime> SyncTimes(KFCurve** pCurves, int pCount, KTime pStart, KTime pStop)
+{
+    std::vector<KTime> lTimes;
+    std::vector<int> lKeyIndex(size_t(pCount), 0);
+    KTime lCursor = pStart == KTIME_MINUS_INFINITE ? KTIME_MINUS_INFINITE : pStart - KTime(1);
+    while (lCursor < pStop)
+    {
+        bool lFound = false;
+        KTime lNext = KTIME_INFINITE;
+        for (int i = 0; i < pCount; i++)
+        {
+            KFCurve* lCurve = pCurves[i];
+            const int lCount = lCurve->KeyGetCount();
+            if (lCount == 0)
+            {
+                continue;
+            }
+            int lIndex = 0;
+            if (lCursor != KTIME_MINUS_INFINITE)
+            {
+                lIndex = static_cast<int>(std::ceil(lCurve->KeyFind(lCursor, &lKeyIndex[size_t(i)])));
+                if (lIndex > lCount - 1)
+                {
+                    lIndex = lCount - 1;
+                }
+            }
+            KTime lKeyTime = lCurve->KeyGetTime(lIndex);
+            if (lKeyTime > lCursor && (!lFound || lKeyTime < lNext))
+            {
+                lNext = lKeyTime;
+                lFound = true;
+            }
+        }
+        if (!lFound || lNext > pStop)
+        {
+            break;
+        }
+        lTimes.push_back(lNext);
+        // Past a key at the largest time the cursor would wrap to the far past.
+        if (lNext == KTIME_INFINITE)
+        {
+            break;
+        }
+        lCursor = lNext + KTime(1);
+    }
+    return lTimes;
+}
+
+// Gives pCurve a key at each of pTimes holding pReference's value there: a key
+// already at the time keeps its record and takes the value, any other time gets a
+// cubic auto key. The keys are added in time order before any key is read again,
+// so that they join the curve in one merge; the change events are those of adding
+// each key and then setting its value.
+void SyncCurve(KFCurve* pCurve, KFCurve* pReference, const std::vector<KTime>& pTimes)
+{
+    std::vector<int> lExisting(pTimes.size(), -1);
+    int lSlot = 0;
+    for (size_t k = 0; k < pTimes.size(); k++)
+    {
+        double lFound = pCurve->KeyFind(pTimes[k], &lSlot);
+        if (lFound >= 0.0 && std::floor(lFound) == lFound)
+        {
+            lExisting[k] = static_cast<int>(lFound);
+        }
+    }
+    std::vector<std::pair<int, float>> lValues;
+    int lReferenceIndex = 0;
+    int lAdded = 0;
+    for (size_t k = 0; k < pTimes.size(); k++)
+    {
+        float lValue = pReference->Evaluate(pTimes[k], &lReferenceIndex);
+        if (lExisting[k] >= 0)
+        {
+            lValues.push_back(std::make_pair(lExisting[k] + lAdded, lValue));
+            continue;
+        }
+        KFCurveKey lKey;
+        lKey.Init();
+        lKey.Set(pTimes[k], lValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                 KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+        int lIndex = pCurve->KeyAdd(pTimes[k], lKey, &lSlot);
+        if (lIndex >= 0)
+        {
+            pCurve->CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE, lIndex);
+            lAdded++;
+        }
+    }
+    for (const std::pair<int, float>& lValue : lValues)
+    {
+        pCurve->KeySetValue(lValue.first, lValue.second);
+    }
+}
+
+} // namespace
+
 bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
 {
-    if (pCount < 2) {
+    if (pCount < 2)
+    {
         SetStatus(1, kKeySyncUnchangedText);
         return false;
     }
-    if (pCount >= kMaxCurves) {
+    if (pCount >= kMaxCurves)
+    {
         SetStatus(4, kTooManyCurvesText);
         return false;
     }
-    for (int i = 0; i < pCount; i++) {
-        if (!pCurves[i]) {
+    for (int i = 0; i < pCount; i++)
+    {
+        if (!pCurves[i])
+        {
             SetStatus(1, kKeySyncUnchangedText);
             return false;
         }
     }
     int lMostKeys = 0;
-    for (int i = 0; i < pCount; i++) {
-        if (pCurves[i]->KeyGetCount() > lMostKeys) {
+    for (int i = 0; i < pCount; i++)
+    {
+        if (pCurves[i]->KeyGetCount() > lMostKeys)
+        {
             lMostKeys = pCurves[i]->KeyGetCount();
         }
     }
     std::vector<KFCurve*> lReferences(size_t(pCount), nullptr);
-    std::vector<int> lKeyIndex(size_t(pCount), 0);
-    std::vector<int> lReferenceIndex(size_t(pCount), 0);
-    for (int i = 0; i < pCount; i++) {
+    for (int i = 0; i < pCount; i++)
+    {
         pCurves[i]->ResizeKeyBuffer(lMostKeys);
         pCurves[i]->KeyModifyBegin();
         lReferences[size_t(i)] = pCurves[i]->Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
     }
 
-    const KTime lStart = GetStartTime();
-    const KTime lStop = GetStopTime();
-    KTime lCursor = lStart == KTIME_MINUS_INFINITE ? KTIME_MINUS_INFINITE : lStart - KTime(1);
-    while (lCursor < lStop) {
-        bool lFound = false;
-        KTime lNext = KTIME_INFINITE;
-        for (int i = 0; i < pCount; i++) {
-            KFCurve* lCurve = pCurves[i];
-            const int lCount = lCurve->KeyGetCount();
-            if (lCount == 0) {
-                continue;
-            }
-            int lIndex = 0;
-            if (lCursor != KTIME_MINUS_INFINITE) {
-                lIndex = static_cast<int>(std::ceil(lCurve->KeyFind(lCursor, &lKeyIndex[size_t(i)])));
-                if (lIndex > lCount - 1) {
-                    lIndex = lCount - 1;
-                }
-            }
-            KTime lKeyTime = lCurve->KeyGetTime(lIndex);
-            if (lKeyTime > lCursor && (!lFound || lKeyTime < lNext)) {
-                lNext = lKeyTime;
-                lFound = true;
-            }
-        }
-        if (!lFound || lNext > lStop) {
-            break;
-        }
-        for (int i = 0; i < pCount; i++) {
-            KFCurve* lCurve = pCurves[i];
-            int* lLast = &lKeyIndex[size_t(i)];
-            float lValue = lReferences[size_t(i)]->Evaluate(lNext, &lReferenceIndex[size_t(i)]);
-            int lIndex = -1;
-            if (lCurve->KeyGetCount() > 0) {
-                double lFoundIndex = lCurve->KeyFind(lNext, lLast);
-                if (std::floor(lFoundIndex) == lFoundIndex && lFoundIndex >= 0.0) {
-                    lIndex = static_cast<int>(lFoundIndex);
-                }
-            }
-            if (lIndex < 0) {
-                lIndex = lCurve->KeyAddFromCurveEvaluation(lNext, lLast);
-            }
-            if (lIndex >= 0) {
-                lCurve->KeySetValue(lIndex, lValue);
-            }
-        }
-        // Past a key at the largest time the cursor would wrap to the far past.
-        if (lNext == KTIME_INFINITE) {
-            break;
-        }
-        lCursor = lNext + KTime(1);
+    const std::vector<KTime> lTimes = SyncTimes(pCurves, pCount, GetStartTime(), GetStopTime());
+    for (int i = 0; i < pCount; i++)
+    {
+        SyncCurve(pCurves[i], lReferences[size_t(i)], lTimes);
     }
 
-    for (int i = 0; i < pCount; i++) {
+    for (int i = 0; i < pCount; i++)
+    {
         pCurves[i]->KeyModifyEnd();
         KFCurve::Destroy(lReferences[size_t(i)]);
     }
@@ -494,31 +601,37 @@ void KFCurveFilterTimeShiftAndScale::SetScale(double pScale)
 bool KFCurveFilterTimeShiftAndScale::ApplyToCurve(KFCurve* pCurve)
 {
     const bool lScales = mScale > 0.0 && mScale != 1.0;
-    if (mShift == KTime(0) && !lScales) {
+    if (mShift == KTime(0) && !lScales)
+    {
         SetStatus(1, kTimeShiftUnchangedText);
         return false;
     }
-    if (!pCurve || pCurve->KeyGetCount() == 0) {
+    if (!pCurve || pCurve->KeyGetCount() == 0)
+    {
         SetStatus(0, "TimeShiftAndScaleFilter, No key to be filtered.");
         return false;
     }
     const int lCount = pCurve->KeyGetCount();
     std::vector<KTime> lTimes(static_cast<size_t>(lCount));
-    for (int i = 0; i < lCount; i++) {
+    for (int i = 0; i < lCount; i++)
+    {
         KTime lTime = pCurve->KeyGetTime(i) + mShift;
-        if (lScales) {
+        if (lScales)
+        {
             lTime.SetSecondDouble(lTime.GetSecondDouble() * mScale);
         }
         lTimes[size_t(i)] = lTime;
         // Keys that would meet on one tick, or pass each other, would break the
         // key order: leave the curve as it is.
-        if (i > 0 && !(lTimes[size_t(i - 1)] < lTime)) {
+        if (i > 0 && !(lTimes[size_t(i - 1)] < lTime))
+        {
             SetStatus(1, kTimeShiftUnchangedText);
             return false;
         }
     }
     pCurve->KeyModifyBegin();
-    for (int i = 0; i < lCount; i++) {
+    for (int i = 0; i < lCount; i++)
+    {
         pCurve->KeySetTime(i, lTimes[size_t(i)]);
     }
     pCurve->KeyModifyEnd();

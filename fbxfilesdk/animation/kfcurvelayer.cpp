@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvemath.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kmatrix.h"
 #include "fbxfilesdk/foundation/krotationorder.h"
 
 namespace {
-
-// Stepped keys that take the next key's value get a second key this much later.
-const KTime kSteppedEpsilon(384884650);
 
 void CombineNodeValues(KFCurveNode* pLayer, double* pValues, KTime pTime, int* pKeyIndex)
 {
@@ -27,7 +25,8 @@ void CombineNodeValues(KFCurveNode* pLayer, double* pValues, KTime pTime, int* p
 // without children.
 KFCurve* ChannelCurve(const KFCurveNode* pLayer, bool pHasChildren, int pChannel)
 {
-    if (!pHasChildren) {
+    if (!pHasChildren)
+    {
         return pLayer->FCurveGet();
     }
     return pChannel < pLayer->GetCount() ? pLayer->Get(pChannel)->FCurveGet() : nullptr;
@@ -40,7 +39,8 @@ void AddConstantKey(KFCurve* pCurve, KTime pTime, double pValue, uint32_t pConst
     lKey.Set(pTime, static_cast<float>(pValue), KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
              KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     int lIndex = pCurve->KeyAdd(pTime, lKey);
-    if (lIndex < 0) {
+    if (lIndex < 0)
+    {
         return;
     }
     pCurve->KeySetInterpolation(lIndex, KFCURVE_INTERPOLATION_CONSTANT);
@@ -50,17 +50,19 @@ void AddConstantKey(KFCurve* pCurve, KTime pTime, double pValue, uint32_t pConst
 void CombineList(KFCurveNode* pNode, double* pValues, KTime pTime, const KPointerArray& pLayers, int* pKeyIndex)
 {
     pNode->GetNeutralValues(pValues);
-    for (int i = 0; i < pLayers.GetCount(); i++) {
+    for (int i = 0; i < pLayers.GetCount(); i++)
+    {
         CombineNodeValues(static_cast<KFCurveNode*>(pLayers.GetAt(i)), pValues, pTime, pKeyIndex);
     }
 }
 
-}  // namespace
+} // namespace
 
 size_t LayerValueCapacity(const KFCurveNode* pNode)
 {
     size_t lCount = pNode->FCurveGet() ? 1 : 0;
-    for (int i = 0; i < pNode->GetCount(); i++) {
+    for (int i = 0; i < pNode->GetCount(); i++)
+    {
         lCount += LayerValueCapacity(pNode->Get(i));
     }
     return lCount + 4;
@@ -71,50 +73,64 @@ int LayerIdAt(const KDynamicArray* pLayerIds, int pPosition)
     return *static_cast<const int32_t*>(pLayerIds->ItemAt(pPosition));
 }
 
-void KFCurveNode::AccumulateLayers(KFCurveNode* pLayer, double* pValues, KTime pTime,
-                                   const KDynamicArray* pLayerIds, int pPosition, int* pKeyIndex)
+void KFCurveNode::AccumulateLayers(KFCurveNode* pLayer, double* pValues, KTime pTime, const KDynamicArray* pLayerIds,
+                                   int pPosition, int* pKeyIndex)
 {
-    if (!pLayerIds) {
-        for (KFCurveNode* lLayer = pLayer; lLayer; lLayer = lLayer->GetNextLayer()) {
+    if (!pLayerIds)
+    {
+        for (KFCurveNode* lLayer = pLayer; lLayer; lLayer = lLayer->GetNextLayer())
+        {
             CombineNodeValues(lLayer, pValues, pTime, pKeyIndex);
         }
         return;
     }
     KFCurveNode* lLayer = pLayer;
     int lPosition = pPosition < 0 ? 0 : pPosition;
-    while (lLayer && lPosition < pLayerIds->GetCount()) {
+    while (lLayer && lPosition < pLayerIds->GetCount())
+    {
         int lListed = LayerIdAt(pLayerIds, lPosition);
-        if (lListed == lLayer->GetLayerID()) {
+        if (lListed == lLayer->GetLayerID())
+        {
             CombineNodeValues(lLayer, pValues, pTime, pKeyIndex);
             lLayer = lLayer->GetNextLayer();
             lPosition++;
-        } else if (lLayer->GetLayerID() > lListed) {
+        }
+        else if (lLayer->GetLayerID() > lListed)
+        {
             lPosition++;
-        } else {
+        }
+        else
+        {
             lLayer = lLayer->GetNextLayer();
         }
     }
 }
 
-void KFCurveNode::ScanKeyInterpolation(const KFCurveNode* pNode, uint32_t pMask, bool pWithLayers,
-                                       bool& pAllMatch, bool& pAnyKey)
+void KFCurveNode::ScanKeyInterpolation(const KFCurveNode* pNode, uint32_t pMask, bool pWithLayers, bool& pAllMatch,
+                                       bool& pAnyKey)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return;
     }
-    if (pWithLayers && pNode->GetNextLayer()) {
+    if (pWithLayers && pNode->GetNextLayer())
+    {
         ScanKeyInterpolation(pNode->GetNextLayer(), pMask, pWithLayers, pAllMatch, pAnyKey);
     }
-    for (int i = 0; i < pNode->GetCount(); i++) {
+    for (int i = 0; i < pNode->GetCount(); i++)
+    {
         ScanKeyInterpolation(pNode->Get(i), pMask, pWithLayers, pAllMatch, pAnyKey);
     }
     const KFCurve* lCurve = pNode->FCurveGet();
-    if (!lCurve) {
+    if (!lCurve)
+    {
         return;
     }
-    for (int k = 0; k < lCurve->KeyGetCount(); k++) {
+    for (int k = 0; k < lCurve->KeyGetCount(); k++)
+    {
         pAnyKey = true;
-        if ((lCurve->KeyGetInterpolation(k) & pMask) == 0) {
+        if ((lCurve->KeyGetInterpolation(k) & pMask) == 0)
+        {
             pAllMatch = false;
         }
     }
@@ -130,21 +146,24 @@ bool KFCurveNode::AllKeysHaveInterpolation(const KFCurveNode* pNode, uint32_t pM
 
 void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, KTime pStart, KTime pStop)
 {
-    if (!pClone || !pNode) {
+    if (!pClone || !pNode)
+    {
         return;
     }
     const KTime lBeforeStart = pStart - KTime(1);
     KTime lTime = pNode->GetNextKeyTime(lBeforeStart, nullptr, true);
     // The search answers its own argument when no key lies after it: then there is
     // no key in the span and nothing to write.
-    if (lTime == lBeforeStart) {
+    if (lTime == lBeforeStart)
+    {
         return;
     }
     const bool lHasChildren = pNode->GetCount() > 0;
     const int lChannels = lHasChildren ? pNode->GetCount() : 1;
     const size_t lCapacity = LayerValueCapacity(pNode);
     int lKeyIndex = 0;
-    while (lTime <= pStop) {
+    while (lTime <= pStop)
+    {
         std::vector<double> lValues(lCapacity, 0.0);
         pNode->GetNeutralValues(lValues.data());
         AccumulateLayers(pNode, lValues.data(), lTime, nullptr, 0, &lKeyIndex);
@@ -152,21 +171,28 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
         bool lAllKeyed = true;
         int lStandard = 0;
         int lNext = 0;
-        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer()) {
-            for (int c = 0; c < lChannels; c++) {
+        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
+        {
+            for (int c = 0; c < lChannels; c++)
+            {
                 KFCurve* lCurve = ChannelCurve(lLayer, lHasChildren, c);
-                if (!lCurve) {
+                if (!lCurve)
+                {
                     continue;
                 }
                 double lFound = lCurve->KeyFind(lTime);
-                if (std::floor(lFound) == -1.0 || std::floor(lFound) != lFound) {
+                if (std::floor(lFound) == -1.0 || std::floor(lFound) != lFound)
+                {
                     lAllKeyed = false;
                     continue;
                 }
                 uint32_t lMode = lCurve->KeyGetConstantMode(static_cast<int>(lFound));
-                if (lMode == KFCURVE_CONSTANT_STANDARD) {
+                if (lMode == KFCURVE_CONSTANT_STANDARD)
+                {
                     lStandard++;
-                } else if (lMode == KFCURVE_CONSTANT_NEXT) {
+                }
+                else if (lMode == KFCURVE_CONSTANT_NEXT)
+                {
                     lNext++;
                 }
             }
@@ -175,76 +201,98 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
         // Next to the largest time there is no room for a second key: the time after
         // is clamped there, where the search below then ends the loop instead of
         // wrapping back to the first key.
-        const bool lRoomAfter = lTime <= KTIME_INFINITE - kSteppedEpsilon;
-        const KTime lAfter = lRoomAfter ? lTime + kSteppedEpsilon : KTIME_INFINITE;
+        // Stepped keys that take the next key's value get a second key one step later.
+        const bool lRoomAfter = lTime <= KTIME_INFINITE - kfcurve::kStep120;
+        const KTime lAfter = lRoomAfter ? lTime + kfcurve::kStep120 : KTIME_INFINITE;
         std::vector<double> lAfterValues(lCapacity, 0.0);
-        if (lNext > 0 && (!lAllKeyed || lStandard > 0)) {
+        if (lNext > 0 && (!lAllKeyed || lStandard > 0))
+        {
             pNode->GetNeutralValues(lAfterValues.data());
             AccumulateLayers(pNode, lAfterValues.data(), lAfter, nullptr, 0, &lKeyIndex);
         }
         const bool lStandardOnly = lStandard > 0 && lNext == 0;
         const bool lNextOnly = lNext > 0 && lStandard == 0 && lAllKeyed;
-        for (int c = 0; c < lChannels; c++) {
+        for (int c = 0; c < lChannels; c++)
+        {
             KFCurve* lCurve = ChannelCurve(pClone, lHasChildren, c);
-            if (!lCurve) {
+            if (!lCurve)
+            {
                 continue;
             }
-            if (lStandardOnly) {
+            if (lStandardOnly)
+            {
                 AddConstantKey(lCurve, lTime, lValues[size_t(c)], KFCURVE_CONSTANT_STANDARD);
-            } else if (lNextOnly) {
+            }
+            else if (lNextOnly)
+            {
                 AddConstantKey(lCurve, lTime, lValues[size_t(c)], KFCURVE_CONSTANT_NEXT);
-            } else {
+            }
+            else
+            {
                 AddConstantKey(lCurve, lTime, lValues[size_t(c)], KFCURVE_CONSTANT_STANDARD);
-                if (lRoomAfter) {
+                if (lRoomAfter)
+                {
                     AddConstantKey(lCurve, lAfter, lAfterValues[size_t(c)], KFCURVE_CONSTANT_STANDARD);
                 }
             }
         }
 
         KTime lNextTime = pNode->GetNextKeyTime(lAfter, nullptr, true);
-        if (lNextTime == lAfter) {
+        if (lNextTime == lAfter)
+        {
             break;
         }
         lTime = lNextTime;
     }
 }
 
-void KFCurveNode::CollectLayersAroundTarget(KFCurveNode* pNode, const KDynamicArray* pLayerIds,
-                                            int pTargetLayerId, KPointerArray& pBelow, KPointerArray& pAbove)
+void KFCurveNode::CollectLayersAroundTarget(KFCurveNode* pNode, const KDynamicArray* pLayerIds, int pTargetLayerId,
+                                            KPointerArray& pBelow, KPointerArray& pAbove)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return;
     }
     std::vector<KFCurveNode*> lSequence;
-    if (pLayerIds) {
-        for (int i = 0; i < pLayerIds->GetCount(); i++) {
+    if (pLayerIds)
+    {
+        for (int i = 0; i < pLayerIds->GetCount(); i++)
+        {
             KFCurveNode* lLayer = pNode->GetLayerNode(LayerIdAt(pLayerIds, i));
-            if (lLayer) {
+            if (lLayer)
+            {
                 lSequence.push_back(lLayer);
             }
         }
-    } else {
-        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer()) {
+    }
+    else
+    {
+        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
+        {
             lSequence.push_back(lLayer);
         }
     }
     size_t i = 0;
-    while (i < lSequence.size() && lSequence[i]->GetLayerID() < pTargetLayerId) {
+    while (i < lSequence.size() && lSequence[i]->GetLayerID() < pTargetLayerId)
+    {
         pBelow.Add(lSequence[i++]);
     }
-    while (i < lSequence.size() && lSequence[i]->GetLayerID() <= pTargetLayerId) {
+    while (i < lSequence.size() && lSequence[i]->GetLayerID() <= pTargetLayerId)
+    {
         i++;
     }
-    while (i < lSequence.size() && lSequence[i]->GetLayerID() != 0) {
+    while (i < lSequence.size() && lSequence[i]->GetLayerID() != 0)
+    {
         pAbove.Add(lSequence[i++]);
     }
 }
 
-void KFCurveNode::ExtractLayerValues(KFCurveNode* pNode, double* pValues, const double* pTargetValues,
-                                     KTime pTime, const KPointerArray& pBelow, const KPointerArray& pAbove,
-                                     int* pKeyIndex, const double* pPrevious)
+void KFCurveNode::ExtractLayerValues(KFCurveNode* pNode, double* pValues, const double* pTargetValues, KTime pTime,
+                                     const KPointerArray& pBelow, const KPointerArray& pAbove, int* pKeyIndex,
+                                     const double* pPrevious)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return;
     }
     const size_t lCapacity = LayerValueCapacity(pNode);
@@ -254,19 +302,23 @@ void KFCurveNode::ExtractLayerValues(KFCurveNode* pNode, double* pValues, const 
     CombineList(pNode, lAbove.data(), pTime, pAbove, pKeyIndex);
 
     const int lCount = pNode->FCurveGet() ? 1 : pNode->GetCount();
-    for (int i = 0; i < lCount; i++) {
+    for (int i = 0; i < lCount; i++)
+    {
         pValues[i] = pTargetValues[i];
     }
     std::vector<double> lInverse(lCapacity, 0.0);
-    if (pBelow.GetCount() > 0) {
+    if (pBelow.GetCount() > 0)
+    {
         InvertLayerValues(pNode, lInverse.data(), lBelow.data());
         CombineLayer(pNode, pValues, lInverse.data(), pValues);
     }
-    if (pAbove.GetCount() > 0) {
+    if (pAbove.GetCount() > 0)
+    {
         InvertLayerValues(pNode, lInverse.data(), lAbove.data());
         CombineLayer(pNode, pValues, pValues, lInverse.data());
     }
-    if (pNode->GetLayerType() == KFCL_EULER_XYZ) {
+    if (pNode->GetLayerType() == KFCL_EULER_XYZ)
+    {
         double lAngles[3] = {pValues[0], pValues[1], pValues[2]};
         ClosestEuler(KRotationOrder(pNode->GetRotationOrder()), pValues, lAngles, pPrevious);
     }
@@ -274,18 +326,22 @@ void KFCurveNode::ExtractLayerValues(KFCurveNode* pNode, double* pValues, const 
 
 void KFCurveNode::InvertLayerValues(const KFCurveNode* pNode, double* pOut, const double* pIn)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return;
     }
     const int lCount = pNode->GetCount() > 0 ? pNode->GetCount() : (pNode->FCurveGet() ? 1 : 0);
-    switch (pNode->GetLayerType()) {
+    switch (pNode->GetLayerType())
+    {
     case KFCL_NOLAYER:
     case KFCL_ADD:
-        for (int i = 0; i < lCount; i++) {
+        for (int i = 0; i < lCount; i++)
+        {
             pOut[i] = -pIn[i];
         }
         break;
-    case KFCL_EULER_XYZ: {
+    case KFCL_EULER_XYZ:
+    {
         double lMatrix[16];
         EulerToMatrix(lMatrix, pIn[0], pIn[1], pIn[2]);
         Matrix3Transpose(lMatrix, lMatrix);
@@ -293,7 +349,8 @@ void KFCurveNode::InvertLayerValues(const KFCurveNode* pNode, double* pOut, cons
         break;
     }
     case KFCL_MULT:
-        for (int i = 0; i < lCount; i++) {
+        for (int i = 0; i < lCount; i++)
+        {
             pOut[i] = 1.0 / pIn[i];
         }
         break;
@@ -303,8 +360,7 @@ void KFCurveNode::InvertLayerValues(const KFCurveNode* pNode, double* pOut, cons
         pOut[2] = -pIn[2];
         pOut[3] = pIn[3];
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -313,28 +369,36 @@ KTime& NextKeyTimeOfCursors(KTime& pOut, KTime pTime, KFCurveCursor** pCursors, 
 {
     pOut = KTIME_INFINITE;
     bool lMarked[4] = {false, false, false, false};
-    for (int l = 0; l < pLayerCount; l++) {
-        for (int c = 0; c < 4; c++) {
+    for (int l = 0; l < pLayerCount; l++)
+    {
+        for (int c = 0; c < 4; c++)
+        {
             KFCurveCursor& lCursor = pCursors[l][c];
-            if (!lCursor.mCurve || lCursor.mKeyIndex >= lCursor.mCurve->KeyGetCount()) {
+            if (!lCursor.mCurve || lCursor.mKeyIndex >= lCursor.mCurve->KeyGetCount())
+            {
                 continue;
             }
             KTime lKeyTime = lCursor.mCurve->KeyGetTime(lCursor.mKeyIndex);
-            if (lKeyTime <= pTime) {
+            if (lKeyTime <= pTime)
+            {
                 lCursor.mKeyIndex++;
-                if (lCursor.mKeyIndex >= lCursor.mCurve->KeyGetCount()) {
+                if (lCursor.mKeyIndex >= lCursor.mCurve->KeyGetCount())
+                {
                     continue;
                 }
                 lKeyTime = lCursor.mCurve->KeyGetTime(lCursor.mKeyIndex);
             }
-            if (lKeyTime < pOut) {
+            if (lKeyTime < pOut)
+            {
                 pOut = lKeyTime;
                 pChannels.ResetCount();
-                for (bool& lMark : lMarked) {
+                for (bool& lMark : lMarked)
+                {
                     lMark = false;
                 }
             }
-            if (lKeyTime == pOut && !lMarked[c]) {
+            if (lKeyTime == pOut && !lMarked[c])
+            {
                 int32_t lChannel = c;
                 pChannels.AddPointer(&lChannel);
                 lMarked[c] = true;

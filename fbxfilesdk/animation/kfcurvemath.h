@@ -1,6 +1,6 @@
 // Small helpers shared by the KFCurve sources: the one single-precision rounding
 // point of the curve maths, saturating tick arithmetic, chord slopes between keys
-// and tests of a key's kind.
+// and tests of a key's kind, and the 120 fps step of merging and refinement.
 // Internal to the curve; nothing outside fbxfilesdk/animation/kfcurve*.cpp uses it.
 #ifndef FBXFILESDK_ANIMATION_KFCURVEMATH_H
 #define FBXFILESDK_ANIMATION_KFCURVEMATH_H
@@ -19,7 +19,9 @@ inline float RoundToFloat(double pValue)
     return static_cast<float>(pValue);
 }
 
-const int64_t kTicksPerSecond = 46186158000LL;
+// One frame at 120 frames per second: the finest step of the layer merge and of
+// refining a curve against a reference.
+const KTime kStep120(KTIME_ONE_SECOND.Get() / 120);
 const int64_t kMaxTicks = std::numeric_limits<int64_t>::max();
 const int64_t kMinTicks = std::numeric_limits<int64_t>::min();
 
@@ -33,7 +35,8 @@ inline int64_t Ticks(KTime pTime)
 inline int64_t SaturatingAdd(int64_t pA, int64_t pB)
 {
     int64_t lResult;
-    if (__builtin_add_overflow(pA, pB, &lResult)) {
+    if (__builtin_add_overflow(pA, pB, &lResult))
+    {
         return pB > 0 ? kMaxTicks : kMinTicks;
     }
     return lResult;
@@ -42,7 +45,8 @@ inline int64_t SaturatingAdd(int64_t pA, int64_t pB)
 inline int64_t SaturatingSub(int64_t pA, int64_t pB)
 {
     int64_t lResult;
-    if (__builtin_sub_overflow(pA, pB, &lResult)) {
+    if (__builtin_sub_overflow(pA, pB, &lResult))
+    {
         return pB < 0 ? kMaxTicks : kMinTicks;
     }
     return lResult;
@@ -51,7 +55,8 @@ inline int64_t SaturatingSub(int64_t pA, int64_t pB)
 inline int64_t SaturatingMul(int64_t pA, int64_t pB)
 {
     int64_t lResult;
-    if (__builtin_mul_overflow(pA, pB, &lResult)) {
+    if (__builtin_mul_overflow(pA, pB, &lResult))
+    {
         return ((pA < 0) != (pB < 0)) ? kMinTicks : kMaxTicks;
     }
     return lResult;
@@ -67,18 +72,13 @@ inline KTime TimeSub(KTime pA, KTime pB)
     return KTime(SaturatingSub(Ticks(pA), Ticks(pB)));
 }
 
-inline double Seconds(int64_t pTicks)
-{
-    return static_cast<double>(pTicks) / static_cast<double>(kTicksPerSecond);
-}
-
 // Seconds between two times (pLater - pEarlier). The difference of two tick counts
 // can need 65 bits; it is taken wide so that keys spread over the whole range keep
 // their true distance.
 inline double SecondsBetween(KTime pLater, KTime pEarlier)
 {
     __int128 lDifference = static_cast<__int128>(Ticks(pLater)) - Ticks(pEarlier);
-    return static_cast<double>(lDifference) / static_cast<double>(kTicksPerSecond);
+    return static_cast<double>(lDifference) / static_cast<double>(KTIME_ONE_SECOND.Get());
 }
 
 // The chord from key pFrom to key pTo scaled by a factor: the slope of a linear
@@ -89,6 +89,20 @@ inline float ScaledChordSlope(const KFCurve& pCurve, int pFrom, int pTo, double 
     const KFCurveKey* lTo = pCurve.KeyGetPtr(pTo);
     return RoundToFloat((static_cast<double>(lTo->GetValue()) - lFrom->GetValue()) * pFactor /
                         SecondsBetween(lTo->GetTime(), lFrom->GetTime()));
+}
+
+// Keys at one time (a jump, which files and KeyAppendFast allow) have no chord
+// between them: each key of such a pair is an end key on the side of the jump,
+// so that the curve on either side keeps its own values and finite slopes.
+inline bool HasKeyBefore(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex > 0 && pCurve.KeyGetPtr(pIndex - 1)->GetTime() != pCurve.KeyGetPtr(pIndex)->GetTime();
+}
+
+inline bool HasKeyAfter(const KFCurve& pCurve, int pIndex)
+{
+    return pIndex >= 0 && pIndex < pCurve.KeyGetCount() - 1 &&
+           pCurve.KeyGetPtr(pIndex + 1)->GetTime() != pCurve.KeyGetPtr(pIndex)->GetTime();
 }
 
 inline bool IsMinusInfinite(KTime pTime)
@@ -141,6 +155,6 @@ inline bool IsCubicTcb(const KFCurveKey& pKey)
     return IsCubic(pKey) && IsTcbMode(TangentOf(pKey));
 }
 
-}  // namespace kfcurve
+} // namespace kfcurve
 
 #endif

@@ -15,14 +15,18 @@ namespace {
 
 // Scratch space for the values of one subtree: on the stack for the usual channel
 // sizes, on the heap for larger ones, so that no tree can overrun it.
-class ValueBuffer {
+class ValueBuffer
+{
 public:
     explicit ValueBuffer(int pCount)
     {
-        if (pCount > kInline) {
+        if (pCount > kInline)
+        {
             mHeap.resize(size_t(pCount));
             mData = mHeap.data();
-        } else {
+        }
+        else
+        {
             mData = mInline;
         }
     }
@@ -33,7 +37,10 @@ public:
     double& operator[](int pIndex) { return mData[pIndex]; }
 
 private:
-    enum { kInline = 16 };
+    enum
+    {
+        kInline = 16
+    };
     double mInline[kInline];
     std::vector<double> mHeap;
     double* mData;
@@ -41,14 +48,10 @@ private:
 
 void SetIdentity(double* pMatrix)
 {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 16; ++i)
+    {
         pMatrix[i] = (i % 5 == 0) ? 1.0 : 0.0;
     }
-}
-
-double Seconds(KTime pTime)
-{
-    return pTime.GetSecondDouble();
 }
 
 KTime FromSeconds(double pSeconds)
@@ -62,7 +65,8 @@ KTime FromSeconds(double pSeconds)
 double FirstValue(KFCurveNode* pChild, KTime pTime, int* pKeyIndex, bool pCache, double pDefault)
 {
     int lCount = pChild->GetValueCount();
-    if (lCount <= 0) {
+    if (lCount <= 0)
+    {
         return pDefault;
     }
     ValueBuffer lValues(lCount);
@@ -73,8 +77,7 @@ double FirstValue(KFCurveNode* pChild, KTime pTime, int* pKeyIndex, bool pCache,
 // A key of a Y or Z curve takes part only when it lies at the time of X's key.
 bool KeyAt(const KFCurve* pCurve, double pIndex, KTime pTime)
 {
-    return pIndex >= 0.0 && pIndex < pCurve->KeyGetCount() &&
-           pCurve->KeyGetTime(static_cast<int>(pIndex)) == pTime;
+    return pIndex >= 0.0 && pIndex < pCurve->KeyGetCount() && pCurve->KeyGetTime(static_cast<int>(pIndex)) == pTime;
 }
 
 void Negate4d(double* pQ)
@@ -82,7 +85,7 @@ void Negate4d(double* pQ)
     Scale4d(pQ, pQ, -1.0);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Value counts
@@ -90,10 +93,12 @@ void Negate4d(double* pQ)
 int KFCurveNode::GetValueCount() const
 {
     int lCount = mCurve ? 1 : 0;
-    if ((mLayerType == KFCL_QUAT && mLayerID == 0) || mLayerType == KFCL_EULER_XYZ) {
+    if ((mLayerType == KFCL_QUAT && mLayerID == 0) || mLayerType == KFCL_EULER_XYZ)
+    {
         return lCount + 3;
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         lCount += Get(i)->GetValueCount();
     }
     return lCount;
@@ -102,7 +107,8 @@ int KFCurveNode::GetValueCount() const
 int KFCurveNode::PlainValueCount() const
 {
     int lCount = mCurve ? 1 : 0;
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         lCount += Get(i)->PlainValueCount();
     }
     return lCount;
@@ -112,21 +118,27 @@ int KFCurveNode::PlainValueCount() const
 // of a node over at most four leaf curves; any other node is evaluated every time.
 int KFCurveNode::CachedValueCount() const
 {
-    if (mLayerID != 0) {
+    if (mLayerID != 0)
+    {
         return 0;
     }
     int lCount = GetCount();
-    if (mCurve) {
+    if (mCurve)
+    {
         return lCount == 0 ? 1 : 0;
     }
-    if (mLayerType == KFCL_QUAT) {
+    if (mLayerType == KFCL_QUAT)
+    {
         return 3;
     }
-    if (lCount == 0 || lCount > kCacheSize || (mLayerType == KFCL_EULER_XYZ && lCount != 3)) {
+    if (lCount == 0 || lCount > kCacheSize || (mLayerType == KFCL_EULER_XYZ && lCount != 3))
+    {
         return 0;
     }
-    for (int i = 0; i < lCount; ++i) {
-        if (!Get(i)->mCurve || Get(i)->GetCount() != 0) {
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!Get(i)->mCurve || Get(i)->GetCount() != 0)
+        {
             return 0;
         }
     }
@@ -135,11 +147,14 @@ int KFCurveNode::CachedValueCount() const
 
 bool KFCurveNode::HasEulerCurves() const
 {
-    if (GetCount() < 3) {
+    if (GetCount() < 3)
+    {
         return false;
     }
-    for (int i = 0; i < 3; ++i) {
-        if (!Get(i)->mCurve) {
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!Get(i)->mCurve)
+        {
             return false;
         }
     }
@@ -148,7 +163,8 @@ bool KFCurveNode::HasEulerCurves() const
 
 void KFCurveNode::EvaluateEulerCurves(double* pValues, KTime pTime, int* pKeyIndex)
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         pValues[i] = Get(i)->mCurve->Evaluate(pTime, pKeyIndex);
     }
 }
@@ -164,13 +180,16 @@ void KFCurveNode::Evaluate(double* pValues, KTime pTime, int* pKeyIndex)
 double* KFCurveNode::EvaluateTree(double* pValues, KTime pTime, int* pKeyIndex, bool pCache)
 {
     int lLocalIndex = 0;
-    if (!pKeyIndex) {
+    if (!pKeyIndex)
+    {
         pKeyIndex = &lLocalIndex;
     }
-    if (mTimeWarp) {
+    if (mTimeWarp)
+    {
         // A warp without a value leaves the time as it is.
         int lWarpCount = mTimeWarp->GetValueCount();
-        if (lWarpCount > 0) {
+        if (lWarpCount > 0)
+        {
             ValueBuffer lWarp(lWarpCount);
             int lWarpIndex = 0;
             mTimeWarp->EvaluateTree(lWarp.Data(), pTime, &lWarpIndex, pCache);
@@ -179,9 +198,10 @@ double* KFCurveNode::EvaluateTree(double* pValues, KTime pTime, int* pKeyIndex, 
     }
 
     int lCached = pCache ? CachedValueCount() : 0;
-    if (lCached > 0 && mCacheState == kCacheValid &&
-        (mCacheTime == pTime || (mFlags & KFCN_CACHE_ALWAYS) != 0)) {
-        for (int i = 0; i < lCached; ++i) {
+    if (lCached > 0 && mCacheState == kCacheValid && (mCacheTime == pTime || (mFlags & KFCN_CACHE_ALWAYS) != 0))
+    {
+        for (int i = 0; i < lCached; ++i)
+        {
             pValues[i] = mCacheValues[i];
         }
         return pValues + lCached;
@@ -189,46 +209,58 @@ double* KFCurveNode::EvaluateTree(double* pValues, KTime pTime, int* pKeyIndex, 
 
     double* lOut = pValues;
     double* lStart = pValues;
-    if (mCurve) {
+    if (mCurve)
+    {
         *lOut++ = pCache ? mCurve->EvaluateCached(pTime, pKeyIndex) : mCurve->Evaluate(pTime, pKeyIndex);
     }
 
     const bool lBaseQuaternion = mLayerType == KFCL_QUAT && mLayerID == 0;
     double lQuaternion[4] = {0.0, 0.0, 0.0, 1.0};
     int lStartCount;
-    if (lBaseQuaternion) {
+    if (lBaseQuaternion)
+    {
         // Each of "X", "Y", "Z", "W" gives one component, whatever its subtree holds.
-        for (int i = 0; i < GetCount() && i < 4; ++i) {
+        for (int i = 0; i < GetCount() && i < 4; ++i)
+        {
             lQuaternion[i] = FirstValue(Get(i), pTime, pKeyIndex, pCache, lQuaternion[i]);
         }
         lStart = lQuaternion;
         lStartCount = 4;
-    } else if (mLayerType == KFCL_EULER_XYZ) {
+    }
+    else if (mLayerType == KFCL_EULER_XYZ)
+    {
         EvaluateRotation(lOut, pTime, pKeyIndex, pCache);
         lOut += 3;
         lStartCount = int(lOut - lStart);
-    } else {
-        for (int i = 0; i < GetCount(); ++i) {
+    }
+    else
+    {
+        for (int i = 0; i < GetCount(); ++i)
+        {
             lOut = Get(i)->EvaluateTree(lOut, pTime, pKeyIndex, pCache);
         }
         lStartCount = int(lOut - lStart);
     }
 
-    if (mNextLayer) {
+    if (mNextLayer)
+    {
         CombineNextLayer(lStart, lStartCount, pTime, pCache);
     }
 
-    if (lBaseQuaternion) {
+    if (lBaseQuaternion)
+    {
         double lMatrix[16];
         RotationMatrixFromQuaternion(lMatrix, lQuaternion);
         AffineMatrixToEuler(lOut, lMatrix);
         lOut += 3;
     }
 
-    if (pCache && lCached > 0) {
+    if (pCache && lCached > 0)
+    {
         mCacheState = kCacheValid;
         mCacheTime = pTime;
-        for (int i = 0; i < lCached; ++i) {
+        for (int i = 0; i < lCached; ++i)
+        {
             mCacheValues[i] = pValues[i];
         }
     }
@@ -239,42 +271,53 @@ double* KFCurveNode::EvaluateTree(double* pValues, KTime pTime, int* pKeyIndex, 
 void KFCurveNode::CombineNextLayer(double* pStart, int pStartCount, KTime pTime, bool pCache)
 {
     int lLayerCount = mNextLayer->GetValueCount();
-    if (lLayerCount <= 0 || pStartCount <= 0) {
+    if (lLayerCount <= 0 || pStartCount <= 0)
+    {
         return;
     }
     ValueBuffer lLayer(lLayerCount);
     mNextLayer->EvaluateTree(lLayer.Data(), pTime, nullptr, pCache);
 
-    if (mCurve) {
-        if (mLayerType == KFCL_NOLAYER || mLayerType == KFCL_ADD) {
+    if (mCurve)
+    {
+        if (mLayerType == KFCL_NOLAYER || mLayerType == KFCL_ADD)
+        {
             pStart[0] += lLayer[0];
-        } else if (mLayerType == KFCL_MULT) {
+        }
+        else if (mLayerType == KFCL_MULT)
+        {
             pStart[0] *= lLayer[0];
         }
         return;
     }
     // Only the values that both the base and the layer wrote are combined.
     int lCount = mNextLayer->GetCount();
-    if (lCount > lLayerCount) {
+    if (lCount > lLayerCount)
+    {
         lCount = lLayerCount;
     }
-    if (lCount > pStartCount) {
+    if (lCount > pStartCount)
+    {
         lCount = pStartCount;
     }
-    switch (mLayerType) {
+    switch (mLayerType)
+    {
     case KFCL_NOLAYER:
     case KFCL_ADD:
-        for (int k = lCount - 1; k >= 0; --k) {
+        for (int k = lCount - 1; k >= 0; --k)
+        {
             pStart[k] += lLayer[k];
         }
         break;
     case KFCL_MULT:
-        for (int k = lCount - 1; k >= 0; --k) {
+        for (int k = lCount - 1; k >= 0; --k)
+        {
             pStart[k] *= lLayer[k];
         }
         break;
     case KFCL_EULER_XYZ:
-        if (pStartCount >= 3 && lLayerCount >= 3) {
+        if (pStartCount >= 3 && lLayerCount >= 3)
+        {
             KRotationOrder lOrder(mRotationOrder);
             double lBase[16];
             double lLayerMatrix[16];
@@ -287,12 +330,12 @@ void KFCurveNode::CombineNextLayer(double* pStart, int pStartCount, KTime pTime,
         }
         break;
     case KFCL_QUAT:
-        if (pStartCount >= 4 && lLayerCount >= 4) {
+        if (pStartCount >= 4 && lLayerCount >= 4)
+        {
             QuaternionMultiply(pStart, pStart, lLayer.Data());
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -302,7 +345,8 @@ void KFCurveNode::CombineNextLayer(double* pStart, int pStartCount, KTime pTime,
 void KFCurveNode::EvaluateEulerPlainPath(double* pValues, KTime pTime, int* pKeyIndex, bool pCache)
 {
     // Exactly three values, one per axis; a missing axis reads 0.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         KFCurveNode* lChild = Get(i);
         pValues[i] = lChild ? FirstValue(lChild, pTime, pKeyIndex, pCache, 0.0) : 0.0;
     }
@@ -310,7 +354,8 @@ void KFCurveNode::EvaluateEulerPlainPath(double* pValues, KTime pTime, int* pKey
 
 void KFCurveNode::EvaluateRotation(double* pValues, KTime pTime, int* pKeyIndex, bool pCache)
 {
-    if (!HasEulerCurves() || Get(0)->mCurve->KeyGetCount() < 2) {
+    if (!HasEulerCurves() || Get(0)->mCurve->KeyGetCount() < 2)
+    {
         EvaluateEulerPlainPath(pValues, pTime, pKeyIndex, pCache);
         return;
     }
@@ -318,27 +363,34 @@ void KFCurveNode::EvaluateRotation(double* pValues, KTime pTime, int* pKeyIndex,
     double lFx = lX->KeyFindExtrapolated(pTime, pKeyIndex);
     double lFloor = std::floor(lFx);
     double lCeil = std::ceil(lFx);
-    if (lFloor == lCeil) {
+    if (lFloor == lCeil)
+    {
         EvaluateEulerPlainPath(pValues, pTime, pKeyIndex, pCache);
         return;
     }
     // Key indices must name keys of X's own curve.
     int lCount = Get(0)->KeyGetCount(false);
-    if (lCount > lX->KeyGetCount()) {
+    if (lCount > lX->KeyGetCount())
+    {
         lCount = lX->KeyGetCount();
     }
-    if (!(lFloor >= 0.0 && lFloor < lCount && lCeil >= 0.0 && lCeil < lCount) || !mQuaternionInterpolation) {
+    if (!(lFloor >= 0.0 && lFloor < lCount && lCeil >= 0.0 && lCeil < lCount) || !mQuaternionInterpolation)
+    {
         EvaluateEulerPlainPath(pValues, pTime, pKeyIndex, pCache);
         return;
     }
-    if (!EvaluateQuaternionPath(pValues, pTime, pKeyIndex, lFx)) {
+    if (!EvaluateQuaternionPath(pValues, pTime, pKeyIndex, lFx))
+    {
         EvaluateEulerPlainPath(pValues, pTime, pKeyIndex, pCache);
     }
-    if (pCache) {
-        for (int i = 0; i < 3; ++i) {
+    if (pCache)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
             KFCurveNode* lChild = Get(i);
             lChild->mCurve->ResetEvaluationCache();
-            if (mLayerID == 0) {
+            if (mLayerID == 0)
+            {
                 lChild->mCacheState = kCacheValid;
                 lChild->mCacheTime = pTime;
                 lChild->mCacheValues[0] = pValues[i];
@@ -358,7 +410,8 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
     double lFy = lY->KeyFindExtrapolated(pTime, pKeyIndex);
     double lFz = lZ->KeyFindExtrapolated(pTime, pKeyIndex);
     int lCount = Get(0)->KeyGetCount(false);
-    if (lCount > lX->KeyGetCount()) {
+    if (lCount > lX->KeyGetCount())
+    {
         lCount = lX->KeyGetCount();
     }
     const int lI1 = static_cast<int>(std::floor(lFx));
@@ -370,16 +423,17 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
     const KTime lT2 = lX->KeyGetTime(lI2);
     const KTime lT0 = lHasPrevious ? lX->KeyGetTime(lI1 - 1) : lT1 - (lT2 - lT1);
     const KTime lT3 = lHasNext ? lX->KeyGetTime(lI2 + 1) : lT2 + (lT2 - lT1);
-    const double lS01 = Seconds(lT1 - lT0);
-    const double lS12 = Seconds(lT2 - lT1);
-    const double lS23 = Seconds(lT3 - lT2);
+    const double lS01 = (lT1 - lT0).GetSecondDouble();
+    const double lS12 = (lT2 - lT1).GetSecondDouble();
+    const double lS23 = (lT3 - lT2).GetSecondDouble();
 
     // Key rotations relative to key floor(fx).
     KRotationOrder lOrder(mRotationOrder);
     const KTime lTimes[4] = {lT0, lT1, lT2, lT3};
     const int lSeeds[4] = {lI1 - 1, lI1, lI2, lI2 + 1};
     double lM[4][16];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
+    {
         double lEuler[3];
         int lIndex = lSeeds[k];
         EvaluateEulerCurves(lEuler, lTimes[k], &lIndex);
@@ -388,21 +442,27 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
     }
     double lR[16];
     MatrixCopy(lR, lM[1]);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
+    {
         Matrix3MultiplyTransposed(lM[k], lR, lM[k]);
     }
-    if (!lHasPrevious) {
+    if (!lHasPrevious)
+    {
         Matrix3Transpose(lM[0], lM[2]);
     }
-    if (!lHasNext) {
+    if (!lHasNext)
+    {
         Matrix3Multiply(lM[3], lM[2], lM[2]);
     }
     double lQ[4][4];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
+    {
         MatrixToQuaternion(lQ[k], lM[k]);
     }
-    for (int k = 1; k < 4; ++k) {
-        if (Dot4d(lQ[k - 1], lQ[k]) < 0.0) {
+    for (int k = 1; k < 4; ++k)
+    {
+        if (Dot4d(lQ[k - 1], lQ[k]) < 0.0)
+        {
             Negate4d(lQ[k]);
         }
     }
@@ -410,24 +470,31 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
     const double lU = lFx - std::floor(lFx);
     double lResult[4];
     const uint32_t lInterpolation = lX->KeyGetInterpolation(lI1);
-    if (lInterpolation == KFCURVE_INTERPOLATION_LINEAR) {
+    if (lInterpolation == KFCURVE_INTERPOLATION_LINEAR)
+    {
         LerpArrayd(lResult, lQ[1], lQ[2], lU, 4);
-    } else if (lInterpolation == KFCURVE_INTERPOLATION_CUBIC) {
+    }
+    else if (lInterpolation == KFCURVE_INTERPOLATION_CUBIC)
+    {
         double lA[4];
         double lB[4];
         double lC[4];
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             lA[k] = lQ[1][k] - lQ[0][k];
             lB[k] = lQ[2][k] - lQ[1][k];
             lC[k] = lQ[3][k] - lQ[2][k];
         }
-        if (lS01 > 0.0) {
+        if (lS01 > 0.0)
+        {
             Scale4d(lA, lA, 1.0 / lS01);
         }
-        if (lS12 > 0.0) {
+        if (lS12 > 0.0)
+        {
             Scale4d(lB, lB, 1.0 / lS12);
         }
-        if (lS23 > 0.0) {
+        if (lS23 > 0.0)
+        {
             Scale4d(lC, lC, 1.0 / lS23);
         }
 
@@ -435,16 +502,20 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
         double lC1[4];
         bool lC1Given = false;
         const uint32_t lMode1 = lX->KeyGetTangentMode(lI1);
-        if (lMode1 & KFCURVE_TANGEANT_TCB) {
+        if (lMode1 & KFCURVE_TANGEANT_TCB)
+        {
             double lTension = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_TENSION);
             double lContinuity = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_CONTINUITY);
             double lBias = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_BIAS);
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < 4; ++k)
+            {
                 double lP = lB[k] * (1.0 - lBias) * (1.0 - lContinuity);
                 double lQv = lS01 > 0.0 ? lA[k] * (1.0 + lBias) * (1.0 + lContinuity) : lP;
                 lT1Tangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
             }
-        } else if (lMode1 & KFCURVE_TANGEANT_AUTO) {
+        }
+        else if (lMode1 & KFCURVE_TANGEANT_AUTO)
+        {
             double lAuto[4];
             lAuto[0] = lX->KeyGetRightAuto(lI1, true);
             const double lJy = std::floor(lFy);
@@ -452,10 +523,13 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
             lAuto[1] = (lJy > 0.0 && KeyAt(lY, lJy, lT1)) ? lY->KeyGetRightAuto(int(lJy), true) : 0.0;
             lAuto[2] = (lJz > 0.0 && KeyAt(lZ, lJz, lT1)) ? lZ->KeyGetRightAuto(int(lJz), true) : 0.0;
             lAuto[3] = (lAuto[0] + lAuto[1] + lAuto[2]) / 3.0;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < 4; ++k)
+            {
                 AutoRightDerivative(lT1Tangent[k], lAuto[k], lA[k], lB[k]);
             }
-        } else {
+        }
+        else
+        {
             const double lJy = std::floor(lFy);
             const double lJz = std::floor(lFz);
             const KTime lThird = lT1 + FromSeconds(lS12 / 3.0);
@@ -474,29 +548,36 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
         double lC2[4];
         bool lC2Given = false;
         const uint32_t lMode2 = lX->KeyGetTangentMode(lI2);
-        if (lMode2 & KFCURVE_TANGEANT_TCB) {
+        if (lMode2 & KFCURVE_TANGEANT_TCB)
+        {
             double lTension = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_TENSION);
             double lContinuity = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_CONTINUITY);
             double lBias = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_BIAS);
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < 4; ++k)
+            {
                 double lP = lB[k] * (1.0 - lContinuity) * (1.0 + lBias);
                 double lQv = lS23 > 0.0 ? lC[k] * (1.0 - lBias) * (1.0 + lContinuity) : lP;
                 lT2Tangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
             }
-        } else if (lMode2 & KFCURVE_TANGEANT_AUTO) {
+        }
+        else if (lMode2 & KFCURVE_TANGEANT_AUTO)
+        {
             double lAuto[4];
             lAuto[0] = lX->KeyGetLeftAuto(lI2, true);
             const double lJy = std::ceil(lFy);
             const double lJz = std::ceil(lFz);
-            lAuto[1] = (lJy < lY->KeyGetCount() - 1 && KeyAt(lY, lJy, lT2)) ? lY->KeyGetLeftAuto(int(lJy), true)
-                                                                            : lAuto[0];
-            lAuto[2] = (lJz < lZ->KeyGetCount() - 1 && KeyAt(lZ, lJz, lT2)) ? lZ->KeyGetLeftAuto(int(lJz), true)
-                                                                            : lAuto[0];
+            lAuto[1] =
+                (lJy < lY->KeyGetCount() - 1 && KeyAt(lY, lJy, lT2)) ? lY->KeyGetLeftAuto(int(lJy), true) : lAuto[0];
+            lAuto[2] =
+                (lJz < lZ->KeyGetCount() - 1 && KeyAt(lZ, lJz, lT2)) ? lZ->KeyGetLeftAuto(int(lJz), true) : lAuto[0];
             lAuto[3] = (lAuto[0] + lAuto[1] + lAuto[2]) / 3.0;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < 4; ++k)
+            {
                 AutoLeftDerivative(lT2Tangent[k], lAuto[k], lB[k], lC[k]);
             }
-        } else {
+        }
+        else
+        {
             const double lJy = std::ceil(lFy);
             const double lJz = std::ceil(lFz);
             const KTime lThird = lT2 - FromSeconds(lS12 / 3.0);
@@ -513,31 +594,41 @@ bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKey
 
         double lP0[4];
         double lP3[4];
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             lP0[k] = lQ[1][k];
             lP3[k] = lQ[2][k];
         }
-        if (!lC1Given) {
-            for (int k = 0; k < 4; ++k) {
+        if (!lC1Given)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
                 lC1[k] = lP0[k] + lT1Tangent[k] * (lS12 / 3.0);
             }
         }
-        if (!lC2Given) {
-            for (int k = 0; k < 4; ++k) {
+        if (!lC2Given)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
                 lC2[k] = lP3[k] - lT2Tangent[k] * (lS12 / 3.0);
             }
         }
-        if (Dot4d(lP0, lC1) < 0.0) {
+        if (Dot4d(lP0, lC1) < 0.0)
+        {
             Negate4d(lC1);
         }
-        if (Dot4d(lC1, lC2) < 0.0) {
+        if (Dot4d(lC1, lC2) < 0.0)
+        {
             Negate4d(lC2);
         }
-        if (Dot4d(lC2, lP3) < 0.0) {
+        if (Dot4d(lC2, lP3) < 0.0)
+        {
             Negate4d(lP3);
         }
         BezierArrayd(lResult, lP0, lC1, lC2, lP3, lU, 4);
-    } else {
+    }
+    else
+    {
         return false;
     }
 
@@ -555,24 +646,30 @@ double* KFCurveNode::EvaluateLayer(double* pValues, KTime pTime, int pLayerID, i
 {
     int lID = GetEffectiveLayerId(pLayerID);
     KFCurveNode* lNode = this;
-    while (lNode && lNode->mLayerID != lID) {
-        if (lNode->mLayerID > lID) {
+    while (lNode && lNode->mLayerID != lID)
+    {
+        if (lNode->mLayerID > lID)
+        {
             return pValues;
         }
         lNode = lNode->mNextLayer;
     }
-    if (!lNode) {
+    if (!lNode)
+    {
         return pValues;
     }
     double* lOut = pValues;
-    if (lNode->mCurve) {
+    if (lNode->mCurve)
+    {
         *lOut++ = lNode->mCurve->Evaluate(pTime, pKeyIndex);
     }
-    if (lNode->mLayerType == KFCL_EULER_XYZ) {
+    if (lNode->mLayerType == KFCL_EULER_XYZ)
+    {
         lNode->EvaluateRotation(lOut, pTime, pKeyIndex, false);
         return lOut + 3;
     }
-    for (int i = 0; i < lNode->GetCount(); ++i) {
+    for (int i = 0; i < lNode->GetCount(); ++i)
+    {
         lOut = lNode->Get(i)->EvaluateLayer(lOut, pTime, pLayerID, pKeyIndex);
     }
     return lOut;
@@ -581,10 +678,12 @@ double* KFCurveNode::EvaluateLayer(double* pValues, KTime pTime, int pLayerID, i
 double* KFCurveNode::EvaluatePlain(double* pValues, KTime pTime, int* pKeyIndex)
 {
     double* lOut = pValues;
-    if (mCurve) {
+    if (mCurve)
+    {
         *lOut++ = mCurve->Evaluate(pTime, pKeyIndex);
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         lOut = Get(i)->EvaluatePlain(lOut, pTime, pKeyIndex);
     }
     return lOut;
@@ -592,7 +691,8 @@ double* KFCurveNode::EvaluatePlain(double* pValues, KTime pTime, int* pKeyIndex)
 
 void KFCurveNode::GetNeutralValues(double* pValues) const
 {
-    if (mLayerType == KFCL_QUAT) {
+    if (mLayerType == KFCL_QUAT)
+    {
         pValues[0] = 0.0;
         pValues[1] = 0.0;
         pValues[2] = 0.0;
@@ -601,7 +701,8 @@ void KFCurveNode::GetNeutralValues(double* pValues) const
     }
     int lCount = GetCount() > 0 ? GetCount() : (mCurve ? 1 : 0);
     double lNeutral = mLayerType == KFCL_MULT ? 1.0 : 0.0;
-    for (int i = 0; i < lCount; ++i) {
+    for (int i = 0; i < lCount; ++i)
+    {
         pValues[i] = lNeutral;
     }
 }
@@ -609,10 +710,12 @@ void KFCurveNode::GetNeutralValues(double* pValues) const
 double* KFCurveNode::GetDefaultValues(double* pValues) const
 {
     double* lOut = pValues;
-    if (mCurve) {
+    if (mCurve)
+    {
         *lOut++ = mCurve->GetValue();
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         lOut = Get(i)->GetDefaultValues(lOut);
     }
     return lOut;
@@ -631,36 +734,29 @@ int CombinedCount(const KFCurveNode* pNode)
     return lCount > 0 ? lCount : (pNode->FCurveGet() ? 1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 void KFCurveNode::CombineLayer(const KFCurveNode* pNode, double* pOut, const double* pBase, const double* pLayer)
 {
-    if (!pNode) {
+    if (!pNode)
+    {
         return;
     }
-    switch (pNode->mLayerType) {
+    switch (pNode->mLayerType)
+    {
     case KFCL_NOLAYER:
-    case KFCL_ADD:
-        CombineLayerAdd(pNode, pOut, pBase, pLayer);
-        break;
-    case KFCL_EULER_XYZ:
-        CombineLayerRotation(pNode, pOut, pBase, pLayer);
-        break;
-    case KFCL_MULT:
-        CombineLayerMultiply(pNode, pOut, pBase, pLayer);
-        break;
-    case KFCL_QUAT:
-        CombineLayerQuaternion(pNode, pOut, pBase, pLayer);
-        break;
-    default:
-        break;
+    case KFCL_ADD: CombineLayerAdd(pNode, pOut, pBase, pLayer); break;
+    case KFCL_EULER_XYZ: CombineLayerRotation(pNode, pOut, pBase, pLayer); break;
+    case KFCL_MULT: CombineLayerMultiply(pNode, pOut, pBase, pLayer); break;
+    case KFCL_QUAT: CombineLayerQuaternion(pNode, pOut, pBase, pLayer); break;
+    default: break;
     }
 }
 
-void KFCurveNode::CombineLayerAdd(const KFCurveNode* pNode, double* pOut, const double* pBase,
-                                  const double* pLayer)
+void KFCurveNode::CombineLayerAdd(const KFCurveNode* pNode, double* pOut, const double* pBase, const double* pLayer)
 {
-    for (int k = 0; k < CombinedCount(pNode); ++k) {
+    for (int k = 0; k < CombinedCount(pNode); ++k)
+    {
         pOut[k] = pBase[k] + pLayer[k];
     }
 }
@@ -668,7 +764,8 @@ void KFCurveNode::CombineLayerAdd(const KFCurveNode* pNode, double* pOut, const 
 void KFCurveNode::CombineLayerMultiply(const KFCurveNode* pNode, double* pOut, const double* pBase,
                                        const double* pLayer)
 {
-    for (int k = 0; k < CombinedCount(pNode); ++k) {
+    for (int k = 0; k < CombinedCount(pNode); ++k)
+    {
         pOut[k] = pBase[k] * pLayer[k];
     }
 }
@@ -685,8 +782,7 @@ void KFCurveNode::CombineLayerRotation(const KFCurveNode*, double* pOut, const d
     AffineMatrixToEuler(pOut, lBase);
 }
 
-void KFCurveNode::CombineLayerQuaternion(const KFCurveNode*, double* pOut, const double* pBase,
-                                         const double* pLayer)
+void KFCurveNode::CombineLayerQuaternion(const KFCurveNode*, double* pOut, const double* pBase, const double* pLayer)
 {
     double lBase[4] = {pBase[0], pBase[1], pBase[2], pBase[3]};
     double lLayer[4] = {pLayer[0], pLayer[1], pLayer[2], pLayer[3]};
@@ -718,32 +814,36 @@ void Add4d(double* pOut, const double* pA, const double* pB)
 
 void AddArrayd(double* pOut, const double* pA, const double* pB, int pCount)
 {
-    for (int i = 0; i < pCount; ++i) {
+    for (int i = 0; i < pCount; ++i)
+    {
         pOut[i] = pA[i] + pB[i];
     }
 }
 
 void ScaleArrayd(double* pOut, const double* pA, double pScale, int pCount)
 {
-    for (int i = 0; i < pCount; ++i) {
+    for (int i = 0; i < pCount; ++i)
+    {
         pOut[i] = pA[i] * pScale;
     }
 }
 
 void LerpArrayd(double* pOut, const double* pA, const double* pB, double pT, int pCount)
 {
-    for (int i = 0; i < pCount; ++i) {
+    for (int i = 0; i < pCount; ++i)
+    {
         pOut[i] = (1.0 - pT) * pA[i] + pT * pB[i];
     }
 }
 
 // Component by component, so that no scratch array limits the count and the output
 // may be any of the control points.
-void BezierArrayd(double* pOut, const double* pP0, const double* pP1, const double* pP2,
-                  const double* pP3, double pT, int pCount)
+void BezierArrayd(double* pOut, const double* pP0, const double* pP1, const double* pP2, const double* pP3, double pT,
+                  int pCount)
 {
     const double lS = 1.0 - pT;
-    for (int i = 0; i < pCount; ++i) {
+    for (int i = 0; i < pCount; ++i)
+    {
         double l01 = lS * pP0[i] + pT * pP1[i];
         double l12 = lS * pP1[i] + pT * pP2[i];
         double l23 = lS * pP2[i] + pT * pP3[i];
@@ -777,9 +877,12 @@ double NearestEquivalentAngle(double pA, double pB)
     double lTurns = (pB - pA) / 360.0;
     double lWhole = std::trunc(lTurns);
     double lFraction = lTurns - lWhole;
-    if (lFraction > 0.5) {
+    if (lFraction > 0.5)
+    {
         lWhole += 1.0;
-    } else if (lFraction < -0.5) {
+    }
+    else if (lFraction < -0.5)
+    {
         lWhole -= 1.0;
     }
     return pA + 360.0 * lWhole;
@@ -798,29 +901,35 @@ bool ClosestEulerByAxes(double* pOut, const double* pAngles, const double* pRefe
     lAlternate[pAxis2] = NearestEquivalentAngle(pAngles[pAxis2] + 180.0, pReference[pAxis2]);
     double lDirectDistance = 0.0;
     double lAlternateDistance = 0.0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         lDirectDistance += (lDirect[i] - pReference[i]) * (lDirect[i] - pReference[i]);
         lAlternateDistance += (lAlternate[i] - pReference[i]) * (lAlternate[i] - pReference[i]);
     }
     const bool lTookAlternate = lAlternateDistance <= lDirectDistance;
     const double* lChosen = lTookAlternate ? lAlternate : lDirect;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         pOut[i] = lChosen[i];
     }
 
     // In gimbal lock only the sum (or difference) of the outer angles is defined:
     // share the distance to the reference between them.
     double lMiddle = std::fmod(pOut[pAxis1], 360.0);
-    if (lMiddle < 0.0) {
+    if (lMiddle < 0.0)
+    {
         lMiddle += 360.0;
     }
     const double lD0 = pReference[pAxis0] - pOut[pAxis0];
     const double lD2 = pReference[pAxis2] - pOut[pAxis2];
-    if (std::fabs(lMiddle - 90.0) <= 0.000001) {
+    if (std::fabs(lMiddle - 90.0) <= 0.000001)
+    {
         double lHalf = (lD0 + lD2) * 0.5;
         pOut[pAxis0] += lHalf;
         pOut[pAxis2] += lHalf;
-    } else if (std::fabs(lMiddle - 270.0) <= 0.000001) {
+    }
+    else if (std::fabs(lMiddle - 270.0) <= 0.000001)
+    {
         double lHalf = (lD0 - lD2) * 0.5;
         pOut[pAxis0] += lHalf;
         pOut[pAxis2] -= lHalf;
@@ -832,14 +941,17 @@ bool ClosestEuler(const KRotationOrder& pOrder, double* pOut, const double* pAng
 {
     static const int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
     int lOrder = pOrder.GetOrder();
-    if (lOrder == KRotationOrder::eSpheric) {
-        for (int i = 0; i < 3; ++i) {
+    if (lOrder == KRotationOrder::eSpheric)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
             pOut[i] = pAngles[i];
         }
         return false;
     }
     // Orders outside the table convert as the default order.
-    if (lOrder < 0 || lOrder > 11) {
+    if (lOrder < 0 || lOrder > 11)
+    {
         lOrder = 0;
     }
     const int* lAxes = kAxes[lOrder / 2];

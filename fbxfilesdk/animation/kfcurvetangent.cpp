@@ -32,7 +32,8 @@ double SignedTerm(double pQuotient, double pSigned)
 float TcbLeft(const KFCurve& pCurve, int pIndex, double pT, double pK, double pB)
 {
     float lD0 = ScaledChordSlope(pCurve, pIndex - 1, pIndex, (1.0 + pB) * (1.0 - pK));
-    if (pIndex == pCurve.KeyGetCount() - 1) {
+    if (!HasKeyAfter(pCurve, pIndex))
+    {
         return RoundToFloat(lD0 * (1.0 - pT));
     }
     float lD1 = ScaledChordSlope(pCurve, pIndex, pIndex + 1, (1.0 + pK) * (1.0 - pB));
@@ -54,7 +55,8 @@ double QuadraticRoot(double pA, double pB, double pC, bool pLarger)
     double lRoot = std::sqrt(Discriminant(pA, pB, pC));
     double lP1 = (-pB + lRoot) / (2.0 * pA);
     double lP2 = (-pB - lRoot) / (2.0 * pA);
-    if (pLarger) {
+    if (pLarger)
+    {
         return lP1 > lP2 ? lP1 : lP2;
     }
     return lP1 < lP2 ? lP1 : lP2;
@@ -71,7 +73,8 @@ typedef void (*SideFunction)(double& pResult, double pInput, double pLeftSlope, 
 
 void ApplyAtKey(SideFunction pFunction, double& pResult, double pInput, const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
+    if (pCurve.KeyGetCount() == 0)
+    {
         pResult = 0.0;
         return;
     }
@@ -98,7 +101,8 @@ bool HasCubicLeft(const KFCurve& pCurve, int pIndex)
 // user key with a key after it.
 bool IsRightSideFlagged(const KFCurve& pCurve, int pIndex, uint32_t pFlag)
 {
-    if (pIndex >= pCurve.KeyGetCount() - 1) {
+    if (pIndex >= pCurve.KeyGetCount() - 1)
+    {
         return false;
     }
     const KFCurveKey* lKey = pCurve.KeyGetPtr(pIndex);
@@ -111,26 +115,31 @@ bool IsLeftSideFlagged(const KFCurve& pCurve, int pIndex, uint32_t pFlag)
     return pIndex >= 1 && pIndex <= pCurve.KeyGetCount() && (pCurve.KeyGetPtr(pIndex - 1)->GetFlags() & pFlag);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Free functions of the tangent maths
 
 void ComputeNeighbourSlopes(double& pLeftSlope, double& pRightSlope, const KFCurve& pCurve, int pIndex)
 {
-    int lCount = pCurve.KeyGetCount();
+    bool lBefore = HasKeyBefore(pCurve, pIndex);
+    bool lAfter = HasKeyAfter(pCurve, pIndex);
     pLeftSlope = 0.0;
     pRightSlope = 0.0;
-    if (pIndex < lCount - 1) {
+    if (lAfter)
+    {
         pRightSlope = ChordSlope(pCurve, pIndex, pIndex + 1);
     }
-    if (pIndex > 0) {
+    if (lBefore)
+    {
         pLeftSlope = ChordSlope(pCurve, pIndex - 1, pIndex);
     }
-    if (pIndex == 0) {
+    if (!lBefore)
+    {
         pLeftSlope = pRightSlope;
     }
-    if (pIndex == lCount - 1) {
+    if (!lAfter)
+    {
         pRightSlope = pLeftSlope;
     }
 }
@@ -142,34 +151,52 @@ double AutoBlendSlopes(double pAuto, double pFirst, double pSecond)
 
 void AutoLeftDerivative(double& pResult, double pAuto, double pLeftSlope, double pRightSlope)
 {
-    if (std::fabs(pAuto - 100.0) < kAutoEpsilon) {
+    if (std::fabs(pAuto - 100.0) < kAutoEpsilon)
+    {
         pResult = pLeftSlope;
-    } else if (std::fabs(pAuto + 100.0) < kAutoEpsilon) {
+    }
+    else if (std::fabs(pAuto + 100.0) < kAutoEpsilon)
+    {
         pResult = pRightSlope;
-    } else if (pAuto > 500.0) {
+    }
+    else if (pAuto > 500.0)
+    {
         pResult = AutoBlendSlopes(pAuto, pLeftSlope, pRightSlope) +
                   SignedTerm((pAuto - 500.0) / 500.0, pLeftSlope > pRightSlope ? 1000.0 : -1000.0);
-    } else if (pAuto < -500.0) {
+    }
+    else if (pAuto < -500.0)
+    {
         pResult = AutoBlendSlopes(pAuto, pLeftSlope, pRightSlope) +
                   SignedTerm((pAuto + 500.0) / -500.0, pLeftSlope > pRightSlope ? -1000.0 : 1000.0);
-    } else {
+    }
+    else
+    {
         pResult = AutoBlendSlopes(pAuto, pLeftSlope, pRightSlope);
     }
 }
 
 void AutoRightDerivative(double& pResult, double pAuto, double pLeftSlope, double pRightSlope)
 {
-    if (std::fabs(pAuto - 100.0) < kAutoEpsilon) {
+    if (std::fabs(pAuto - 100.0) < kAutoEpsilon)
+    {
         pResult = pRightSlope;
-    } else if (std::fabs(pAuto + 100.0) < kAutoEpsilon) {
+    }
+    else if (std::fabs(pAuto + 100.0) < kAutoEpsilon)
+    {
         pResult = pLeftSlope;
-    } else if (pAuto > 500.0) {
+    }
+    else if (pAuto > 500.0)
+    {
         pResult = AutoBlendSlopes(pAuto, pRightSlope, pLeftSlope) +
                   SignedTerm((pAuto - 500.0) / 500.0, pRightSlope >= pLeftSlope ? 1000.0 : -1000.0);
-    } else if (pAuto < -500.0) {
+    }
+    else if (pAuto < -500.0)
+    {
         pResult = AutoBlendSlopes(pAuto, pRightSlope, pLeftSlope) +
                   SignedTerm((pAuto + 500.0) / -500.0, pRightSlope >= pLeftSlope ? -1000.0 : 1000.0);
-    } else {
+    }
+    else
+    {
         pResult = AutoBlendSlopes(pAuto, pRightSlope, pLeftSlope);
     }
 }
@@ -189,25 +216,32 @@ void AutoRightDerivativeAt(double& pResult, double pAuto, const KFCurve& pCurve,
 // at +500 and -500, and the signs those of its quadratic terms beyond them. Which
 // side of the band a slope lies on follows the direction the function takes there:
 // with equal chords the right side's terms point the other way than the left's.
-static void AutoValueFromSlope(double& pAuto, double pDerivative, double pOwn, double pOther,
-                               double pA, double pBm, double pPlusSign, double pMinusSign)
+static void AutoValueFromSlope(double& pAuto, double pDerivative, double pOwn, double pOther, double pA, double pBm,
+                               double pPlusSign, double pMinusSign)
 {
     double lA = ZeroIfTiny(pA);
     double lBm = ZeroIfTiny(pBm);
     double lD = ZeroIfTiny(pDerivative);
     bool lBeyondPlus = pPlusSign > 0.0 ? lD > lA : lD < lA;
     bool lBeyondMinus = pMinusSign < 0.0 ? lD < lBm : lD > lBm;
-    if (lBeyondPlus) {
+    if (lBeyondPlus)
+    {
         double lQ = pPlusSign;
         pAuto = QuadraticRoot(lQ / 250000.0, (pOwn - pOther) / 200.0 - 2.0 * lQ / 500.0,
                               (pOwn + pOther) / 2.0 + lQ - lD, true);
-    } else if (lBeyondMinus) {
+    }
+    else if (lBeyondMinus)
+    {
         double lQ = pMinusSign;
         pAuto = QuadraticRoot(lQ / 250000.0, (pOwn - pOther) / 200.0 + 2.0 * lQ / 500.0,
                               (pOwn + pOther) / 2.0 + lQ - lD, false);
-    } else if (std::fabs(pOwn - pOther) < kAutoEpsilon) {
+    }
+    else if (std::fabs(pOwn - pOther) < kAutoEpsilon)
+    {
         pAuto = 0.0;
-    } else {
+    }
+    else
+    {
         pAuto = (200.0 * lD - 100.0 * (pOwn + pOther)) / (pOwn - pOther);
     }
 }
@@ -242,17 +276,18 @@ void AutoValueFromRightDerivativeAt(double& pAuto, double pDerivative, const KFC
     ApplyAtKey(AutoValueFromRightDerivative, pAuto, pDerivative, pCurve, pIndex);
 }
 
-void AutoValuesFromDerivatives(double& pLeftAuto, double& pRightAuto, double pLeftDerivative,
-                               double pRightDerivative, double pLeftSlope, double pRightSlope)
+void AutoValuesFromDerivatives(double& pLeftAuto, double& pRightAuto, double pLeftDerivative, double pRightDerivative,
+                               double pLeftSlope, double pRightSlope)
 {
     AutoValueFromLeftDerivative(pLeftAuto, pLeftDerivative, pLeftSlope, pRightSlope);
     AutoValueFromRightDerivative(pRightAuto, pRightDerivative, pLeftSlope, pRightSlope);
 }
 
-void AutoValuesFromDerivativesAt(double& pLeftAuto, double& pRightAuto, double pLeftDerivative,
-                                 double pRightDerivative, const KFCurve& pCurve, int pIndex)
+void AutoValuesFromDerivativesAt(double& pLeftAuto, double& pRightAuto, double pLeftDerivative, double pRightDerivative,
+                                 const KFCurve& pCurve, int pIndex)
 {
-    if (pCurve.KeyGetCount() == 0) {
+    if (pCurve.KeyGetCount() == 0)
+    {
         pLeftAuto = 0.0;
         pRightAuto = 0.0;
         return;
@@ -268,40 +303,43 @@ void AutoValuesFromDerivativesAt(double& pLeftAuto, double& pRightAuto, double p
 float KFCurve::KeyGetRightDerivative(int pIndex) const
 {
     int lCount = mKeyCount;
-    if (pIndex >= lCount - 1) {
-        return lCount <= 1 ? 0.0f : KeyGetLeftDerivative(pIndex);
+    if (!HasKeyAfter(*this, pIndex))
+    {
+        return HasKeyBefore(*this, pIndex) ? KeyGetLeftDerivative(pIndex) : 0.0f;
     }
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    switch (lKey->GetInterpolation()) {
-    case KFCURVE_INTERPOLATION_CONSTANT:
-        return 0.0f;
-    case KFCURVE_INTERPOLATION_LINEAR:
-        return ScaledChordSlope(*this, pIndex, pIndex + 1, 1.0);
-    case KFCURVE_INTERPOLATION_CUBIC:
-        break;
-    default:
-        return 0.0f;
+    switch (lKey->GetInterpolation())
+    {
+    case KFCURVE_INTERPOLATION_CONSTANT: return 0.0f;
+    case KFCURVE_INTERPOLATION_LINEAR: return ScaledChordSlope(*this, pIndex, pIndex + 1, 1.0);
+    case KFCURVE_INTERPOLATION_CUBIC: break;
+    default: return 0.0f;
     }
     uint32_t lMode = TangentOf(*lKey);
-    if (IsUserMode(lMode)) {
+    if (IsUserMode(lMode))
+    {
         return lKey->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
     }
-    if (IsAutoMode(lMode)) {
+    if (IsAutoMode(lMode))
+    {
         bool lLeftClamped, lRightClamped;
         KeyGetClampState(pIndex, lLeftClamped, lRightClamped);
-        if (lCount <= 1 || lRightClamped) {
+        if (lCount <= 1 || lRightClamped)
+        {
             return 0.0f;
         }
         double lSlope;
         AutoRightDerivativeAt(lSlope, lKey->GetDataFloat(KFCURVEKEY_RIGHT_AUTO), *this, pIndex);
         return RoundToFloat(lSlope);
     }
-    if (IsTcbMode(lMode)) {
+    if (IsTcbMode(lMode))
+    {
         double lT = lKey->GetRawDataFloat(KFCURVEKEY_TCB_TENSION);
         double lK = lKey->GetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY);
         double lB = lKey->GetRawDataFloat(KFCURVEKEY_TCB_BIAS);
         float lD1 = ScaledChordSlope(*this, pIndex, pIndex + 1, (1.0 - lK) * (1.0 - lB));
-        if (pIndex == 0) {
+        if (!HasKeyBefore(*this, pIndex))
+        {
             return RoundToFloat(lD1 * (1.0 - lT));
         }
         float lD0 = ScaledChordSlope(*this, pIndex - 1, pIndex, (1.0 + lK) * (1.0 + lB));
@@ -313,59 +351,72 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
 float KFCurve::KeyGetLeftDerivative(int pIndex) const
 {
     int lCount = mKeyCount;
-    if (pIndex <= 0) {
-        return lCount <= 1 ? 0.0f : KeyGetRightDerivative(pIndex);
+    if (!HasKeyBefore(*this, pIndex))
+    {
+        return HasKeyAfter(*this, pIndex) ? KeyGetRightDerivative(pIndex) : 0.0f;
     }
     const KFCurveKey* lPrevious = KeyGetPtr(pIndex - 1);
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    switch (lPrevious->GetInterpolation()) {
-    case KFCURVE_INTERPOLATION_CONSTANT:
-        return 0.0f;
-    case KFCURVE_INTERPOLATION_LINEAR:
-        return ScaledChordSlope(*this, pIndex - 1, pIndex, 1.0);
-    case KFCURVE_INTERPOLATION_CUBIC:
-        break;
-    default:
-        return 0.0f;
+    switch (lPrevious->GetInterpolation())
+    {
+    case KFCURVE_INTERPOLATION_CONSTANT: return 0.0f;
+    case KFCURVE_INTERPOLATION_LINEAR: return ScaledChordSlope(*this, pIndex - 1, pIndex, 1.0);
+    case KFCURVE_INTERPOLATION_CUBIC: break;
+    default: return 0.0f;
     }
     uint32_t lPreviousMode = TangentOf(*lPrevious);
     bool lLast = pIndex == lCount - 1;
-    switch (lKey->GetInterpolation()) {
-    case KFCURVE_INTERPOLATION_CUBIC: {
+    switch (lKey->GetInterpolation())
+    {
+    case KFCURVE_INTERPOLATION_CUBIC:
+    {
         uint32_t lMode = TangentOf(*lKey);
-        if (IsTcbMode(lMode)) {
+        if (IsTcbMode(lMode))
+        {
             return TcbLeft(*this, pIndex, lKey->GetRawDataFloat(KFCURVEKEY_TCB_TENSION),
                            lKey->GetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY),
                            lKey->GetRawDataFloat(KFCURVEKEY_TCB_BIAS));
         }
-        if (lMode == KFCURVE_TANGEANT_USER) {
-            if (IsTcbMode(lPreviousMode)) {
+        if (lMode == KFCURVE_TANGEANT_USER)
+        {
+            if (IsTcbMode(lPreviousMode))
+            {
                 return lLast ? 0.0f : lKey->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE);
             }
             return lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
         }
-        if (lMode == KFCURVE_TANGEANT_BREAK) {
-            if (IsTcbMode(lPreviousMode)) {
+        if (lMode == KFCURVE_TANGEANT_BREAK)
+        {
+            if (IsTcbMode(lPreviousMode))
+            {
                 return TcbLeft(*this, pIndex, lPrevious->GetRawDataFloat(KFCURVEKEY_TCB_TENSION),
                                lPrevious->GetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY),
                                lPrevious->GetRawDataFloat(KFCURVEKEY_TCB_BIAS));
             }
             return lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
         }
-        if (IsAutoMode(lMode)) {
+        if (IsAutoMode(lMode))
+        {
             bool lLeftClamped, lRightClamped;
             KeyGetClampState(pIndex, lLeftClamped, lRightClamped);
-            if (lCount <= 1 || lLeftClamped) {
+            if (lCount <= 1 || lLeftClamped)
+            {
                 return 0.0f;
             }
             double lAuto;
-            if (IsTcbMode(lPreviousMode)) {
-                if (lMode == KFCURVE_TANGEANT_AUTO_BREAK) {
+            if (IsTcbMode(lPreviousMode))
+            {
+                if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
+                {
                     lAuto = 100.0;
-                } else {
+                }
+                else
+                {
                     lAuto = lLast ? 0.0 : -static_cast<double>(lKey->GetDataFloat(KFCURVEKEY_RIGHT_AUTO));
                 }
-            } else {
+            }
+            else
+            {
                 lAuto = lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_AUTO);
             }
             double lSlope;
@@ -375,23 +426,26 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
         return 0.0f;
     }
     case KFCURVE_INTERPOLATION_LINEAR:
-    case KFCURVE_INTERPOLATION_CONSTANT: {
+    case KFCURVE_INTERPOLATION_CONSTANT:
+    {
         bool lLinear = lKey->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR;
-        if (IsUserMode(lPreviousMode)) {
+        if (IsUserMode(lPreviousMode))
+        {
             return lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
         }
-        if (IsAutoMode(lPreviousMode)) {
+        if (IsAutoMode(lPreviousMode))
+        {
             double lSlope;
             AutoLeftDerivativeAt(lSlope, lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_AUTO), *this, pIndex);
             return RoundToFloat(lSlope);
         }
-        if (lLinear && IsTcbMode(lPreviousMode)) {
+        if (lLinear && IsTcbMode(lPreviousMode))
+        {
             return lLast ? 0.0f : KeyGetRightDerivative(pIndex);
         }
         return 0.0f;
     }
-    default:
-        return 0.0f;
+    default: return 0.0f;
     }
 }
 
@@ -401,28 +455,35 @@ void KFCurve::KeyGetClampState(int pIndex, bool& pLeftClamped, bool& pRightClamp
     pRightClamped = false;
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
     uint32_t lMode = lKey->GetTangentMode(true);
-    if (!(lMode & KFCURVE_TANGEANT_AUTO) || !(lMode & KFCURVE_GENERIC_CLAMP)) {
+    if (!(lMode & KFCURVE_TANGEANT_AUTO) || !(lMode & KFCURVE_GENERIC_CLAMP))
+    {
         return;
     }
     bool lBreak = (lMode & KFCURVE_GENERIC_BREAK) != 0;
     bool lPreviousCubic = pIndex > 0 && IsCubic(*KeyGetPtr(pIndex - 1));
-    if (lPreviousCubic) {
+    if (lPreviousCubic)
+    {
         float lDiff = RoundToFloat(static_cast<double>(lKey->GetValue()) - KeyGetPtr(pIndex - 1)->GetValue());
-        if (RoundToFloat(std::fabs(lDiff)) <= kClampEpsilon) {
+        if (RoundToFloat(std::fabs(lDiff)) <= kClampEpsilon)
+        {
             pLeftClamped = true;
             // An unbroken key has one slope, so a flat left side settles both; a
             // broken key's right side is judged on its own next neighbour.
-            if (!lBreak) {
+            if (!lBreak)
+            {
                 pRightClamped = true;
                 return;
             }
         }
     }
-    if (pIndex < mKeyCount - 1) {
+    if (pIndex < mKeyCount - 1)
+    {
         float lDiff = RoundToFloat(static_cast<double>(lKey->GetValue()) - KeyGetPtr(pIndex + 1)->GetValue());
-        if (RoundToFloat(std::fabs(lDiff)) <= kClampEpsilon) {
+        if (RoundToFloat(std::fabs(lDiff)) <= kClampEpsilon)
+        {
             pRightClamped = true;
-            if (!lBreak && lPreviousCubic) {
+            if (!lBreak && lPreviousCubic)
+            {
                 pLeftClamped = true;
             }
         }
@@ -471,57 +532,61 @@ float KFCurve::KeyGetRightTangentVelocity(int pIndex) const
 
 float KFCurve::KeyGetLeftTangentVelocity(int pIndex) const
 {
-    return KeyIsLeftTangentVelocity(pIndex) ? KeyGetPtr(pIndex - 1)->GetDataFloat(KFCURVEKEY_NEXT_LEFT_VELOCITY)
-                                            : 0.0f;
+    return KeyIsLeftTangentVelocity(pIndex) ? KeyGetPtr(pIndex - 1)->GetDataFloat(KFCURVEKEY_NEXT_LEFT_VELOCITY) : 0.0f;
 }
 
 float KFCurve::KeyGetRightBezierValue(int pIndex) const
 {
-    if (mKeyCount == 0) {
+    if (mKeyCount == 0)
+    {
         return 0.0f;
     }
-    if (mKeyCount == 1) {
+    if (mKeyCount == 1)
+    {
         return KeyGetPtr(0)->GetValue();
     }
-    if (pIndex >= mKeyCount - 1) {
+    if (pIndex >= mKeyCount - 1)
+    {
         return KeyGetPtr(mKeyCount - 1)->GetValue();
     }
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    switch (lKey->GetInterpolation()) {
-    case KFCURVE_INTERPOLATION_CONSTANT:
-        return lKey->GetValue();
+    switch (lKey->GetInterpolation())
+    {
+    case KFCURVE_INTERPOLATION_CONSTANT: return lKey->GetValue();
     case KFCURVE_INTERPOLATION_LINEAR:
-    case KFCURVE_INTERPOLATION_CUBIC: {
+    case KFCURVE_INTERPOLATION_CUBIC:
+    {
         float lDt = RoundToFloat(SecondsBetween(KeyGetPtr(pIndex + 1)->GetTime(), lKey->GetTime()));
         float lHandle = RoundToFloat(static_cast<double>(KeyGetRightDerivative(pIndex)) * lDt / 3.0);
         return RoundToFloat(static_cast<double>(lKey->GetValue()) + lHandle);
     }
-    default:
-        return 0.0f;
+    default: return 0.0f;
     }
 }
 
 float KFCurve::KeyGetLeftBezierValue(int pIndex) const
 {
-    if (mKeyCount == 0) {
+    if (mKeyCount == 0)
+    {
         return 0.0f;
     }
-    if (mKeyCount == 1 || pIndex <= 0) {
+    if (mKeyCount == 1 || pIndex <= 0)
+    {
         return KeyGetPtr(0)->GetValue();
     }
     const KFCurveKey* lPrevious = KeyGetPtr(pIndex - 1);
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    switch (lPrevious->GetInterpolation()) {
-    case KFCURVE_INTERPOLATION_CONSTANT:
-        return lKey->GetValue();
+    switch (lPrevious->GetInterpolation())
+    {
+    case KFCURVE_INTERPOLATION_CONSTANT: return lKey->GetValue();
     case KFCURVE_INTERPOLATION_LINEAR:
-    case KFCURVE_INTERPOLATION_CUBIC: {
+    case KFCURVE_INTERPOLATION_CUBIC:
+    {
         float lDt = RoundToFloat(SecondsBetween(lKey->GetTime(), lPrevious->GetTime()));
         float lHandle = RoundToFloat(static_cast<double>(KeyGetLeftDerivative(pIndex)) * lDt / 3.0);
         return RoundToFloat(static_cast<double>(lKey->GetValue()) - lHandle);
     }
-    default:
-        return 0.0f;
+    default: return 0.0f;
     }
 }
 
@@ -531,13 +596,17 @@ float KFCurve::KeyGetLeftBezierValue(int pIndex) const
 float KFCurve::KeyGetRightAuto(int pIndex, bool pApplyClamp) const
 {
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    if (IsCubicAuto(*lKey)) {
+    if (IsCubicAuto(*lKey))
+    {
         bool lLeftClamped, lRightClamped;
         KeyGetClampState(pIndex, lLeftClamped, lRightClamped);
-        if (!(pApplyClamp && lRightClamped)) {
+        if (!(pApplyClamp && lRightClamped))
+        {
             return lKey->GetDataFloat(KFCURVEKEY_RIGHT_AUTO);
         }
-    } else if (pIndex >= mKeyCount - 1) {
+    }
+    else if (pIndex >= mKeyCount - 1)
+    {
         return 0.0f;
     }
     double lAuto;
@@ -548,22 +617,29 @@ float KFCurve::KeyGetRightAuto(int pIndex, bool pApplyClamp) const
 float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const
 {
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
-    if (pIndex == 0) {
+    if (pIndex == 0)
+    {
         return IsCubicAuto(*lKey) ? lKey->GetDataFloat(KFCURVEKEY_RIGHT_AUTO) : 0.0f;
     }
     const KFCurveKey* lPrevious = KeyGetPtr(pIndex - 1);
-    if (lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT) {
+    if (lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT)
+    {
         return 0.0f;
     }
-    if (lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR) {
+    if (lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR)
+    {
         return 100.0f;
     }
-    if (IsCubicAuto(*lKey)) {
+    if (IsCubicAuto(*lKey))
+    {
         bool lLeftClamped, lRightClamped;
         KeyGetClampState(pIndex, lLeftClamped, lRightClamped);
-        if (!(pApplyClamp && lLeftClamped)) {
-            if (IsCubicTcb(*lPrevious)) {
-                if (TangentOf(*lKey) & KFCURVE_GENERIC_BREAK) {
+        if (!(pApplyClamp && lLeftClamped))
+        {
+            if (IsCubicTcb(*lPrevious))
+            {
+                if (TangentOf(*lKey) & KFCURVE_GENERIC_BREAK)
+                {
                     return 100.0f;
                 }
                 return -lKey->GetDataFloat(KFCURVEKEY_RIGHT_AUTO);
@@ -581,16 +657,20 @@ float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const
 
 void KFCurve::KeySetRightDerivative(int pIndex, float pValue)
 {
-    if (!HasCubicRight(*this, pIndex)) {
+    if (!HasCubicRight(*this, pIndex))
+    {
         return;
     }
     ResetCacheTime();
     uint32_t lMode = TangentOf(*KeyGetPtr(pIndex));
-    if (IsAutoMode(lMode)) {
+    if (IsAutoMode(lMode))
+    {
         double lAuto;
         AutoValueFromRightDerivativeAt(lAuto, pValue, *this, pIndex);
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, RoundToFloat(lAuto));
-    } else if (IsUserMode(lMode)) {
+    }
+    else if (IsUserMode(lMode))
+    {
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_SLOPE, pValue);
     }
 }
@@ -599,16 +679,22 @@ void KFCurve::KeySetRightAuto(int pIndex, float pValue)
 {
     KeyModifyBegin();
     ResetCacheTime();
-    if (HasCubicRight(*this, pIndex)) {
+    if (HasCubicRight(*this, pIndex))
+    {
         uint32_t lMode = TangentOf(*KeyGetPtr(pIndex));
-        if (IsAutoMode(lMode)) {
+        if (IsAutoMode(lMode))
+        {
             KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, pValue);
-        } else if (IsUserMode(lMode)) {
+        }
+        else if (IsUserMode(lMode))
+        {
             double lSlope;
             AutoRightDerivativeAt(lSlope, pValue, *this, pIndex);
             KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_SLOPE, RoundToFloat(lSlope));
         }
-    } else if (pIndex >= 0 && pIndex == mKeyCount - 1 && IsCubicAuto(*KeyGetPtr(pIndex))) {
+    }
+    else if (pIndex >= 0 && pIndex == mKeyCount - 1 && IsCubicAuto(*KeyGetPtr(pIndex)))
+    {
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, pValue);
     }
     KeyModifyEnd();
@@ -616,7 +702,8 @@ void KFCurve::KeySetRightAuto(int pIndex, float pValue)
 
 void KFCurve::KeySetLeftDerivative(int pIndex, float pValue)
 {
-    if (pIndex <= 0 || pIndex > mKeyCount) {
+    if (pIndex <= 0 || pIndex > mKeyCount)
+    {
         return;
     }
     KeyModifyBegin();
@@ -629,24 +716,33 @@ void KFCurve::KeySetLeftDerivative(int pIndex, float pValue)
     uint32_t lPreviousMode = TangentOf(*lPrevious);
     bool lStoreSlope = false;
     bool lStoreAuto = false;
-    if (!IsCubic(*lPrevious)) {
+    if (!IsCubic(*lPrevious))
+    {
         lStoreSlope = true;
-    } else if (IsAutoMode(lPreviousMode)) {
+    }
+    else if (IsAutoMode(lPreviousMode))
+    {
         lStoreSlope = lKeyCubicUser || lBeyond;
         lStoreAuto = !lStoreSlope;
-    } else if (IsUserMode(lPreviousMode)) {
+    }
+    else if (IsUserMode(lPreviousMode))
+    {
         lStoreSlope = lBeyond || lKeyCubicUser || !lKeyCubic;
         lStoreAuto = !lStoreSlope;
     }
-    if (lStoreSlope) {
+    if (lStoreSlope)
+    {
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, pValue);
-    } else if (lStoreAuto) {
+    }
+    else if (lStoreAuto)
+    {
         double lAuto;
         AutoValueFromLeftDerivativeAt(lAuto, pValue, *this, pIndex);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_AUTO, RoundToFloat(lAuto));
     }
     // An unbroken user key has one slope on both sides.
-    if (lKeyCubic && TangentOf(*lKey) == KFCURVE_TANGEANT_USER) {
+    if (lKeyCubic && TangentOf(*lKey) == KFCURVE_TANGEANT_USER)
+    {
         KeySetRightDerivative(pIndex, pValue);
     }
     KeyModifyEnd();
@@ -654,7 +750,8 @@ void KFCurve::KeySetLeftDerivative(int pIndex, float pValue)
 
 void KFCurve::KeySetLeftAuto(int pIndex, float pValue)
 {
-    if (pIndex <= 0 || pIndex > mKeyCount) {
+    if (pIndex <= 0 || pIndex > mKeyCount)
+    {
         return;
     }
     KeyModifyBegin();
@@ -667,23 +764,32 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pValue)
     uint32_t lPreviousMode = TangentOf(*lPrevious);
     bool lStoreAuto = false;
     bool lStoreSlope = false;
-    if (!IsCubic(*lPrevious)) {
+    if (!IsCubic(*lPrevious))
+    {
         lStoreAuto = true;
-    } else if (IsAutoMode(lPreviousMode)) {
+    }
+    else if (IsAutoMode(lPreviousMode))
+    {
         lStoreAuto = lBeyond || lKeyCubicAuto || !lKeyCubic;
         lStoreSlope = !lStoreAuto;
-    } else if (IsUserMode(lPreviousMode)) {
+    }
+    else if (IsUserMode(lPreviousMode))
+    {
         lStoreAuto = lBeyond || lKeyCubicAuto;
         lStoreSlope = !lStoreAuto;
     }
-    if (lStoreAuto) {
+    if (lStoreAuto)
+    {
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_AUTO, pValue);
-    } else if (lStoreSlope) {
+    }
+    else if (lStoreSlope)
+    {
         double lSlope;
         AutoLeftDerivativeAt(lSlope, pValue, *this, pIndex);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, RoundToFloat(lSlope));
     }
-    if (lKeyCubic && TangentOf(*lKey) == KFCURVE_TANGEANT_USER) {
+    if (lKeyCubic && TangentOf(*lKey) == KFCURVE_TANGEANT_USER)
+    {
         KeySetRightAuto(pIndex, pValue);
     }
     KeyModifyEnd();
@@ -694,7 +800,8 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pValue)
 
 void KFCurve::KeySetRightTangentWeightedMode(int pIndex, bool pWeighted)
 {
-    if (HasCubicRight(*this, pIndex)) {
+    if (HasCubicRight(*this, pIndex))
+    {
         KeySetTangentWeightMode(pIndex, pWeighted ? KFCURVE_WEIGHTED_RIGHT : KFCURVE_WEIGHTED_NONE,
                                 KFCURVE_WEIGHTED_RIGHT);
     }
@@ -702,7 +809,8 @@ void KFCurve::KeySetRightTangentWeightedMode(int pIndex, bool pWeighted)
 
 void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted)
 {
-    if (HasCubicLeft(*this, pIndex)) {
+    if (HasCubicLeft(*this, pIndex))
+    {
         KeySetTangentWeightMode(pIndex - 1, pWeighted ? KFCURVE_WEIGHTED_NEXT_LEFT : KFCURVE_WEIGHTED_NONE,
                                 KFCURVE_WEIGHTED_NEXT_LEFT);
     }
@@ -710,7 +818,8 @@ void KFCurve::KeySetLeftTangentWeightedMode(int pIndex, bool pWeighted)
 
 void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight)
 {
-    if (HasCubicRight(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex))) {
+    if (HasCubicRight(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex)))
+    {
         KeyModifyBegin();
         KeySetTangentWeightMode(pIndex, KFCURVE_WEIGHTED_RIGHT, KFCURVE_WEIGHTED_RIGHT);
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_WEIGHT, pWeight);
@@ -720,7 +829,8 @@ void KFCurve::KeySetRightTangentWeight(int pIndex, float pWeight)
 
 void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight)
 {
-    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1)))
+    {
         KeyModifyBegin();
         KeySetTangentWeightMode(pIndex - 1, KFCURVE_WEIGHTED_NEXT_LEFT, KFCURVE_WEIGHTED_NEXT_LEFT);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_WEIGHT, pWeight);
@@ -730,7 +840,8 @@ void KFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight)
 
 void KFCurve::KeySetRightTangentVelocityMode(int pIndex, bool pVelocity)
 {
-    if (HasCubicRight(*this, pIndex)) {
+    if (HasCubicRight(*this, pIndex))
+    {
         KeySetTangentVelocityMode(pIndex, pVelocity ? KFCURVE_VELOCITY_RIGHT : KFCURVE_VELOCITY_NONE,
                                   KFCURVE_VELOCITY_RIGHT);
     }
@@ -738,7 +849,8 @@ void KFCurve::KeySetRightTangentVelocityMode(int pIndex, bool pVelocity)
 
 void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity)
 {
-    if (HasCubicLeft(*this, pIndex)) {
+    if (HasCubicLeft(*this, pIndex))
+    {
         KeySetTangentVelocityMode(pIndex - 1, pVelocity ? KFCURVE_VELOCITY_NEXT_LEFT : KFCURVE_VELOCITY_NONE,
                                   KFCURVE_VELOCITY_NEXT_LEFT);
     }
@@ -746,7 +858,8 @@ void KFCurve::KeySetLeftTangentVelocityMode(int pIndex, bool pVelocity)
 
 void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity)
 {
-    if (HasCubicRight(*this, pIndex)) {
+    if (HasCubicRight(*this, pIndex))
+    {
         KeyModifyBegin();
         KeySetTangentVelocityMode(pIndex, KFCURVE_VELOCITY_RIGHT, KFCURVE_VELOCITY_RIGHT);
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_VELOCITY, pVelocity);
@@ -756,7 +869,8 @@ void KFCurve::KeySetRightTangentVelocity(int pIndex, float pVelocity)
 
 void KFCurve::KeySetLeftTangentVelocity(int pIndex, float pVelocity)
 {
-    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1))) {
+    if (HasCubicLeft(*this, pIndex) && !IsCubicTcb(*KeyGetPtr(pIndex - 1)))
+    {
         KeyModifyBegin();
         KeySetTangentVelocityMode(pIndex - 1, KFCURVE_VELOCITY_NEXT_LEFT, KFCURVE_VELOCITY_NEXT_LEFT);
         KeySetDataFloat(pIndex - 1, KFCURVEKEY_NEXT_LEFT_VELOCITY, pVelocity);
@@ -791,34 +905,42 @@ KFCurveTangent KFCurve::KeyGetLeftTangentInfo(int pIndex) const
     return lTangent;
 }
 
-void KFCurve::KeySetRightTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted,
-                                     float pVelocity, bool pHasVelocity, float pAuto, bool pForceDerivative)
+void KFCurve::KeySetRightTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted, float pVelocity,
+                                     bool pHasVelocity, float pAuto, bool pForceDerivative)
 {
-    if (pIndex < 0 || pIndex >= mKeyCount || IsCubicTcb(*KeyGetPtr(pIndex))) {
+    if (pIndex < 0 || pIndex >= mKeyCount || IsCubicTcb(*KeyGetPtr(pIndex)))
+    {
         return;
     }
     ResetCacheTime();
     KeyModifyBegin();
-    if (pIndex < mKeyCount - 1) {
+    if (pIndex < mKeyCount - 1)
+    {
         KeySetRightTangentWeight(pIndex, pWeight);
         KeySetRightTangentWeightedMode(pIndex, pWeighted);
         KeySetRightTangentVelocity(pIndex, pVelocity);
         KeySetRightTangentVelocityMode(pIndex, pHasVelocity);
-        if (!pForceDerivative && IsCubicAuto(*KeyGetPtr(pIndex))) {
+        if (!pForceDerivative && IsCubicAuto(*KeyGetPtr(pIndex)))
+        {
             KeySetRightAuto(pIndex, pAuto);
-        } else {
+        }
+        else
+        {
             KeySetRightDerivative(pIndex, pDerivative);
         }
-    } else if (IsCubicAuto(*KeyGetPtr(pIndex))) {
+    }
+    else if (IsCubicAuto(*KeyGetPtr(pIndex)))
+    {
         KeySetDataFloat(pIndex, KFCURVEKEY_RIGHT_AUTO, pAuto);
     }
     KeyModifyEnd();
 }
 
-void KFCurve::KeySetLeftTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted,
-                                    float pVelocity, bool pHasVelocity, float pAuto, bool pForceDerivative)
+void KFCurve::KeySetLeftTangentInfo(int pIndex, float pDerivative, float pWeight, bool pWeighted, float pVelocity,
+                                    bool pHasVelocity, float pAuto, bool pForceDerivative)
 {
-    if (pIndex < 1 || pIndex >= mKeyCount || IsCubicTcb(*KeyGetPtr(pIndex))) {
+    if (pIndex < 1 || pIndex >= mKeyCount || IsCubicTcb(*KeyGetPtr(pIndex)))
+    {
         return;
     }
     KeyModifyBegin();
@@ -828,9 +950,12 @@ void KFCurve::KeySetLeftTangentInfo(int pIndex, float pDerivative, float pWeight
     KeySetLeftTangentVelocityMode(pIndex, pHasVelocity);
     const KFCurveKey* lKey = KeyGetPtr(pIndex);
     bool lAutoStorage = IsCubicAuto(*lKey) || (!IsCubic(*lKey) && IsCubicAuto(*KeyGetPtr(pIndex - 1)));
-    if (!pForceDerivative && lAutoStorage) {
+    if (!pForceDerivative && lAutoStorage)
+    {
         KeySetLeftAuto(pIndex, pAuto);
-    } else {
+    }
+    else
+    {
         KeySetLeftDerivative(pIndex, pDerivative);
     }
     KeyModifyEnd();
@@ -838,14 +963,14 @@ void KFCurve::KeySetLeftTangentInfo(int pIndex, float pDerivative, float pWeight
 
 void KFCurve::ApplyRightTangent(int pIndex, const KFCurveTangent& pTangent, bool pForceDerivative)
 {
-    KeySetRightTangentInfo(pIndex, pTangent.mDerivative, pTangent.mWeight, pTangent.mWeighted,
-                           pTangent.mVelocity, pTangent.mHasVelocity, pTangent.mAuto, pForceDerivative);
+    KeySetRightTangentInfo(pIndex, pTangent.mDerivative, pTangent.mWeight, pTangent.mWeighted, pTangent.mVelocity,
+                           pTangent.mHasVelocity, pTangent.mAuto, pForceDerivative);
 }
 
 void KFCurve::ApplyLeftTangent(int pIndex, const KFCurveTangent& pTangent, bool pForceDerivative)
 {
-    KeySetLeftTangentInfo(pIndex, pTangent.mDerivative, pTangent.mWeight, pTangent.mWeighted,
-                          pTangent.mVelocity, pTangent.mHasVelocity, pTangent.mAuto, pForceDerivative);
+    KeySetLeftTangentInfo(pIndex, pTangent.mDerivative, pTangent.mWeight, pTangent.mWeighted, pTangent.mVelocity,
+                          pTangent.mHasVelocity, pTangent.mAuto, pForceDerivative);
 }
 
 bool KFCurve::KeyHasDefaultAutoTangents(int pIndex) const

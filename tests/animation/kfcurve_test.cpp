@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "tests/animation/kfcurvetesting.h"
@@ -13,18 +16,21 @@ namespace {
 
 TEST(KFCurveKeyTest, DataItemsAreScaledClampedAndTruncated)
 {
-    struct Case {
+    struct Case
+    {
         int mItem;
         float mIn;
         int mStoredInteger;
     };
     const Case lCases[] = {
-        {KFCURVEKEY_RIGHT_WEIGHT, 0.5f, 4999},      {KFCURVEKEY_NEXT_LEFT_WEIGHT, 1.0f, 9899},
-        {KFCURVEKEY_RIGHT_WEIGHT, 0.0f, 1},         {KFCURVEKEY_RIGHT_WEIGHT, -3.0f, 1},
+        {KFCURVEKEY_RIGHT_WEIGHT, 0.5f, 4999},        {KFCURVEKEY_NEXT_LEFT_WEIGHT, 1.0f, 9899},
+        {KFCURVEKEY_RIGHT_WEIGHT, 0.0f, 1},           {KFCURVEKEY_RIGHT_WEIGHT, -3.0f, 1},
         {KFCURVEKEY_RIGHT_WEIGHT, 1.0f / 3.0f, 3333}, {KFCURVEKEY_RIGHT_VELOCITY, -0.5f, -4999},
-        {KFCURVEKEY_NEXT_LEFT_VELOCITY, 2.0f, 19998}, {KFCURVEKEY_NEXT_LEFT_VELOCITY, 4.0f, 39996 - 65536}, {KFCURVEKEY_RIGHT_VELOCITY, 1e30f, 0},
+        {KFCURVEKEY_NEXT_LEFT_VELOCITY, 2.0f, 19998}, {KFCURVEKEY_NEXT_LEFT_VELOCITY, 4.0f, 39996 - 65536},
+        {KFCURVEKEY_RIGHT_VELOCITY, 1e30f, 0},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KFCurveKey lKey;
         lKey.Init();
         lKey.Set(KTime(0), 0.0f);
@@ -38,8 +44,8 @@ TEST(KFCurveKeyTest, ItemsShareWordsByHalvesAndLeaveNeighboursAlone)
 {
     KFCurveKey lKey;
     lKey.Init();
-    lKey.Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 1.5f, -2.5f,
-             KFCURVE_WEIGHTED_NONE, 0.25f, 0.75f, -0.125f, 0.5f);
+    lKey.Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 1.5f, -2.5f, KFCURVE_WEIGHTED_NONE,
+             0.25f, 0.75f, -0.125f, 0.5f);
     EXPECT_EQ(lKey.GetDataFloat(0), 1.5f);
     EXPECT_EQ(lKey.GetDataFloat(1), -2.5f);
     EXPECT_EQ(lKey.GetDataFloat(2), static_cast<float>(2499 / 9999.0));
@@ -59,8 +65,8 @@ TEST(KFCurveKeyTest, BecomingCubicResetsWeightsAndVelocitiesOnce)
 {
     KFCurveKey lKey;
     lKey.Init();
-    lKey.Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 0.0f, 0.0f,
-             KFCURVE_WEIGHTED_ALL, 0.5f, 0.5f, 0.5f, 0.5f);
+    lKey.Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 0.0f, 0.0f, KFCURVE_WEIGHTED_ALL, 0.5f,
+             0.5f, 0.5f, 0.5f);
     lKey.SetTangentVelocityMode(KFCURVE_VELOCITY_ALL);
 
     lKey.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
@@ -98,13 +104,16 @@ TEST(KFCurveKeyTest, FlagWordFields)
 
 TEST(KFCurveStorageTest, CapacityAndBlocksFollowTheKeyCount)
 {
-    struct Case {
+    struct Case
+    {
         int mKeys;
         int mCapacity;
         int mLastBlock;
     };
-    const Case lCases[] = {{1, 1600, 0}, {25, 1600, 0}, {26, 1600, 1}, {1600, 1600, 63}, {1601, 3200, 64}, {4000, 4800, 159}};
-    for (const Case& lCase : lCases) {
+    const Case lCases[] = {{1, 1600, 0},     {25, 1600, 0},    {26, 1600, 1},
+                           {1600, 1600, 63}, {1601, 3200, 64}, {4000, 4800, 159}};
+    for (const Case& lCase : lCases)
+    {
         KFCurve lCurve;
         EXPECT_TRUE(lCurve.ResizeKeyBuffer(lCase.mKeys));
         EXPECT_EQ(lCurve.GetKeyCapacity(), lCase.mCapacity) << lCase.mKeys;
@@ -118,10 +127,106 @@ TEST(KFCurveStorageTest, CapacityAndBlocksFollowTheKeyCount)
     EXPECT_EQ(lCurve.GetKeyCapacity(), 1600);
 }
 
+// The block table behind the capacity grows in larger steps than the capacity;
+// neither the capacity a caller sees nor any key may show it.
+TEST(KFCurveStorageTest, AppendingKeysGrowsTheCapacityBy1600)
+{
+    KFCurve lCurve;
+    const int lCount = 20000;
+    for (int lIndex = 0; lIndex < lCount; ++lIndex)
+    {
+        lCurve.KeyAppendFast(KTime(int64_t(lIndex) * 10), float(lIndex));
+        ASSERT_EQ(lCurve.GetKeyCapacity(), (lIndex / 1600 + 1) * 1600) << lIndex;
+        ASSERT_EQ(lCurve.GetLastBlockIndex(), lIndex / 25) << lIndex;
+    }
+    for (int lIndex = 0; lIndex < lCount; ++lIndex)
+    {
+        ASSERT_EQ(lCurve.KeyGetValue(lIndex), float(lIndex)) << lIndex;
+    }
+}
+
+// Keys added in any order land where a sorted list puts them: the index returned,
+// remembered and announced is the list's, whatever reads, removals, appends and
+// copies come between the additions.
+TEST(KFCurveStorageTest, KeysAddedInAnyOrderKeepTheirIndices)
+{
+    std::mt19937 lRandom(5);
+    KFCurve lCurve;
+    Recorder lRecorder;
+    lCurve.CallbackRegister(Recorder::Callback, &lRecorder);
+    std::vector<std::pair<int64_t, float>> lModel;
+    auto lExpectSame = [&](const KFCurve& pCurve) {
+        ASSERT_EQ(pCurve.KeyGetCount(), int(lModel.size()));
+        for (size_t lIndex = 0; lIndex < lModel.size(); ++lIndex)
+        {
+            ASSERT_EQ(pCurve.KeyGetTime(int(lIndex)).Get(), lModel[lIndex].first) << lIndex;
+            ASSERT_EQ(pCurve.KeyGetValue(int(lIndex)), lModel[lIndex].second) << lIndex;
+        }
+    };
+    for (int lStep = 0; lStep < 8000; ++lStep)
+    {
+        const unsigned lAction = lRandom() % 20;
+        // A first run of additions alone keeps many keys waiting at once.
+        if (lAction < 15 || lStep < 3000)
+        {
+            const int64_t lTime = int64_t(lRandom() % 20000) * 1000;
+            const float lValue = float(lStep);
+            int lSlot = -1;
+            const int lIndex =
+                lCurve.KeyAdd(KTime(lTime), MakeKeyAt(KTime(lTime), lValue), lStep % 2 ? &lSlot : nullptr);
+            auto lAt = std::lower_bound(lModel.begin(), lModel.end(), std::make_pair(lTime, -1e30f));
+            const int lExpected = int(lAt - lModel.begin());
+            const bool lReplaced = lAt != lModel.end() && lAt->first == lTime;
+            if (lReplaced)
+            {
+                lAt->second = lValue;
+            }
+            else
+            {
+                lModel.insert(lAt, std::make_pair(lTime, lValue));
+            }
+            ASSERT_EQ(lIndex, lExpected) << lStep;
+            if (lStep % 2)
+            {
+                ASSERT_EQ(lSlot, lExpected) << lStep;
+            }
+            ASSERT_EQ(lRecorder.mEvents.back().mKeyIndexStart, lExpected) << lStep;
+            ASSERT_EQ(lRecorder.mEvents.back().mType, lReplaced ? 0xe010u : 0x810u) << lStep;
+            ASSERT_EQ(lCurve.KeyGetCount(), int(lModel.size()));
+        }
+        else if (lAction < 17)
+        {
+            const int lIndex = int(lRandom() % lModel.size());
+            ASSERT_EQ(lCurve.KeyGetTime(lIndex).Get(), lModel[size_t(lIndex)].first) << lStep;
+        }
+        else if (lAction < 18)
+        {
+            const int lIndex = int(lRandom() % lModel.size());
+            ASSERT_TRUE(lCurve.KeyRemoveAt(lIndex));
+            lModel.erase(lModel.begin() + lIndex);
+        }
+        else if (lAction < 19)
+        {
+            const int64_t lTime = lModel.back().first + 1000;
+            ASSERT_EQ(lCurve.KeyAppendFast(KTime(lTime), -1.0f), int(lModel.size()));
+            lModel.push_back(std::make_pair(lTime, -1.0f));
+        }
+        else
+        {
+            KFCurve lCopy;
+            lCopy.CopyFrom(lCurve, true);
+            lExpectSame(lCopy);
+        }
+    }
+    lExpectSame(lCurve);
+    lCurve.CallbackUnregister(Recorder::Callback, &lRecorder);
+}
+
 TEST(KFCurveStorageTest, KeysCrossBlockBoundariesInOrder)
 {
     KFCurve lCurve;
-    for (int lIndex = 0; lIndex < 60; ++lIndex) {
+    for (int lIndex = 0; lIndex < 60; ++lIndex)
+    {
         lCurve.KeyAppendFast(KTime(int64_t(lIndex) * 10), float(lIndex));
     }
     KFCurveKey lKey = MakeKey(0.0, -1.0f);
@@ -131,7 +236,8 @@ TEST(KFCurveStorageTest, KeysCrossBlockBoundariesInOrder)
     EXPECT_EQ(lCurve.KeyGetValue(25), 24.0f) << "key 24 moved into block 1";
     EXPECT_EQ(lCurve.KeyGetValue(50), 49.0f);
     EXPECT_EQ(lCurve.KeyGetValue(60), 59.0f);
-    for (int lIndex = 1; lIndex < lCurve.KeyGetCount(); ++lIndex) {
+    for (int lIndex = 1; lIndex < lCurve.KeyGetCount(); ++lIndex)
+    {
         EXPECT_LT(lCurve.KeyGetTime(lIndex - 1).Get(), lCurve.KeyGetTime(lIndex).Get());
     }
 }
@@ -171,7 +277,8 @@ TEST(KFCurveStorageTest, ReserveThenFillByIndex)
 {
     KFCurve lCurve;
     lCurve.ResizeKeyBuffer(3);
-    for (int lIndex = 0; lIndex < 3; ++lIndex) {
+    for (int lIndex = 0; lIndex < 3; ++lIndex)
+    {
         lCurve.KeySet(lIndex, Seconds(lIndex), float(lIndex) * 2.0f, KFCURVE_INTERPOLATION_LINEAR);
     }
     EXPECT_EQ(lCurve.KeyGetCount(), 3);
@@ -208,9 +315,11 @@ TEST(KFCurveStorageTest, NewKeysDoNotInheritFlagsOfRemovedOnes)
         [](KFCurve& pCurve) { pCurve.KeySet(2, Seconds(5), 1.0f); },
         [](KFCurve& pCurve) { pCurve.KeySetTCB(2, Seconds(5), 1.0f); },
     };
-    for (Writer lWrite : lWriters) {
+    for (Writer lWrite : lWriters)
+    {
         KFCurve lCurve;
-        for (int lIndex = 0; lIndex < 3; ++lIndex) {
+        for (int lIndex = 0; lIndex < 3; ++lIndex)
+        {
             lCurve.KeyAppendFast(Seconds(lIndex), float(lIndex));
         }
         lCurve.KeyGetPtr(2)->SetSelected(true);
@@ -226,7 +335,8 @@ TEST(KFCurveStorageTest, NewKeysDoNotInheritFlagsOfRemovedOnes)
 TEST(KFCurveStorageTest, RemovingKeys)
 {
     auto lBuild = [](KFCurve& pCurve, int pCount) {
-        for (int lIndex = 0; lIndex < pCount; ++lIndex) {
+        for (int lIndex = 0; lIndex < pCount; ++lIndex)
+        {
             pCurve.KeyAdd(Seconds(lIndex), MakeKey(0, float(lIndex) + 1.0f));
         }
     };
@@ -276,7 +386,8 @@ TEST(KFCurveStorageTest, RemovingKeys)
 TEST(KFCurveStorageTest, RemovingAKeyKeepsTheNextKeysLeftSlope)
 {
     KFCurve lCurve;
-    for (int lIndex = 0; lIndex < 4; ++lIndex) {
+    for (int lIndex = 0; lIndex < 4; ++lIndex)
+    {
         KFCurveKey lKey;
         lKey.Init();
         lKey.Set(Seconds(lIndex), float(lIndex * lIndex), KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_BREAK,
@@ -292,7 +403,8 @@ TEST(KFCurveStorageTest, RemovingAKeyKeepsTheNextKeysLeftSlope)
 TEST(KFCurveStorageTest, CopyAndClone)
 {
     KFCurve lSource;
-    for (int lIndex = 0; lIndex < 30; ++lIndex) {
+    for (int lIndex = 0; lIndex < 30; ++lIndex)
+    {
         lSource.KeyAdd(Seconds(lIndex), MakeKey(0, float(lIndex)));
     }
     const float lColor[3] = {0.1f, 0.2f, 0.3f};
@@ -338,7 +450,8 @@ TEST(KFCurveStorageTest, CopyAndClone)
 TEST(KFCurveEventTest, BracketedEditsDeliverOneCombinedNotice)
 {
     KFCurve lCurve;
-    for (int lIndex = 0; lIndex < 10; ++lIndex) {
+    for (int lIndex = 0; lIndex < 10; ++lIndex)
+    {
         lCurve.KeyAppendFast(Seconds(lIndex), 0.0f);
     }
     Recorder lRecorder;
@@ -402,7 +515,8 @@ TEST(KFCurveEventTest, RegistrationsAreCountedAndRemovedFromTheEnd)
 }
 
 // On the destroy notice it unregisters itself and its partner.
-struct Unregisterer {
+struct Unregisterer
+{
     Unregisterer* mPartner = nullptr;
     std::vector<uint32_t> mTypes;
 
@@ -410,7 +524,8 @@ struct Unregisterer {
     {
         Unregisterer* lSelf = static_cast<Unregisterer*>(pObject);
         lSelf->mTypes.push_back(pEvent->mType);
-        if (pEvent->mType & KFCURVEEVENT_DESTROY) {
+        if (pEvent->mType & KFCURVEEVENT_DESTROY)
+        {
             pCurve->CallbackUnregister(&Unregisterer::Callback, lSelf);
             pCurve->CallbackUnregister(&Unregisterer::Callback, lSelf->mPartner);
         }
@@ -431,7 +546,8 @@ TEST(KFCurveEventTest, DestroyNoticeReachesEveryCallbackWhileTheyUnregister)
     lCurve->CallbackRegister(&Unregisterer::Callback, &lSecond);
     lCurve->CallbackRegister(&Unregisterer::Callback, &lThird);
     KFCurve::Destroy(lCurve);
-    for (const Unregisterer* lOne : {&lFirst, &lSecond, &lThird}) {
+    for (const Unregisterer* lOne : {&lFirst, &lSecond, &lThird})
+    {
         ASSERT_EQ(lOne->mTypes.size(), 2u);
         EXPECT_EQ(lOne->mTypes[0], 0x1010u) << "the removal notice comes first, from its own bracket";
         EXPECT_EQ(lOne->mTypes[1], 0x200u);
@@ -466,4 +582,4 @@ TEST(KFCurveEventTest, CountersOfALongLivedCurveDoNotOverflow)
     EXPECT_EQ(lEvent.mEventCount, std::numeric_limits<int>::max()) << "the event count stays pending";
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@ void AddKey(KFCurve* pCurve, KTime pTime, float pValue, uint32_t pInterpolation 
 // One key a second, from 0 s.
 void AddKeys(KFCurve* pCurve, const std::vector<float>& pValues)
 {
-    for (size_t i = 0; i < pValues.size(); i++) {
+    for (size_t i = 0; i < pValues.size(); i++)
+    {
         AddKey(pCurve, Seconds(double(i)), pValues[i]);
     }
 }
@@ -35,7 +36,8 @@ void AddKeys(KFCurve* pCurve, const std::vector<float>& pValues)
 std::vector<KTime> KeyTimes(const KFCurve* pCurve)
 {
     std::vector<KTime> lTimes;
-    for (int i = 0; i < pCurve->KeyGetCount(); i++) {
+    for (int i = 0; i < pCurve->KeyGetCount(); i++)
+    {
         lTimes.push_back(pCurve->KeyGetTime(i));
     }
     return lTimes;
@@ -44,7 +46,8 @@ std::vector<KTime> KeyTimes(const KFCurve* pCurve)
 KFCurveNode* Channel(const char* pName, int pChildren)
 {
     KFCurveNode* lNode = KFCurveNode::Create(pName, nullptr);
-    for (int i = 0; i < pChildren; i++) {
+    for (int i = 0; i < pChildren; i++)
+    {
         std::string lName = i < 3 ? std::string(1, char('X' + i)) : "C" + std::to_string(i);
         KFCurveNode* lChild = KFCurveNode::Create(lName.c_str(), nullptr);
         lChild->FCurveSet(KFCurve::Create());
@@ -55,7 +58,8 @@ KFCurveNode* Channel(const char* pName, int pChildren)
 
 TEST(KFCurveFilterTest, ReducerRemovesKeysWhoseNeighbourhoodStaysInTheBand)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         std::vector<float> mValues;
         int mCubicKey;
@@ -72,10 +76,12 @@ TEST(KFCurveFilterTest, ReducerRemovesKeysWhoseNeighbourhoodStaysInTheBand)
         {"within the tolerance", {1.0f, 1.005f, 0.996f, 1.0f}, -1, false, false, {}},
         {"beyond the tolerance", {1.0f, 1.02f}, -1, false, false, {0, 1}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KFCurve lCurve;
         AddKeys(&lCurve, lCase.mValues);
-        if (lCase.mCubicKey >= 0) {
+        if (lCase.mCubicKey >= 0)
+        {
             lCurve.KeySet(lCase.mCubicKey, Seconds(lCase.mCubicKey), 1.0f, KFCURVE_INTERPOLATION_CUBIC,
                           KFCURVE_TANGEANT_USER, 1.0f, 1.0f);
         }
@@ -86,11 +92,13 @@ TEST(KFCurveFilterTest, ReducerRemovesKeysWhoseNeighbourhoodStaysInTheBand)
         EXPECT_TRUE(lReducer.ApplyToCurve(&lCurve)) << lCase.mName;
 
         std::vector<KTime> lExpected;
-        for (double lSeconds : lCase.mRemaining) {
+        for (double lSeconds : lCase.mRemaining)
+        {
             lExpected.push_back(Seconds(lSeconds));
         }
         EXPECT_EQ(KeyTimes(&lCurve), lExpected) << lCase.mName;
-        if (lCase.mRemaining.empty()) {
+        if (lCase.mRemaining.empty())
+        {
             EXPECT_EQ(lCurve.GetValue(), lCase.mValues[0]) << lCase.mName;
         }
     }
@@ -98,13 +106,15 @@ TEST(KFCurveFilterTest, ReducerRemovesKeysWhoseNeighbourhoodStaysInTheBand)
 
 TEST(KFCurveFilterTest, ReducerUsesTheToleranceOfEachChannelKind)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         int mExpectedKeys;
     };
     // Neighbouring keys differ by 0.001: beyond the translation tolerance only.
     const Case lCases[] = {{"T", 5}, {"Lcl Translation", 5}, {"R", 0}, {"Lcl Rotation", 0}, {"Other", 0}};
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Channel(lCase.mName, 3));
         KFCurve* lX = lNode->Get(0)->FCurveGet();
         AddKeys(lX, {0.0f, 0.001f, 0.002f, 0.003f, 0.004f});
@@ -151,9 +161,11 @@ TEST(KFCurveFilterTest, KeySyncGivesEveryCurveTheUnionOfTheKeyTimes)
 
     const std::vector<KTime> lTimes = {Seconds(0.0), Seconds(0.5), Seconds(1.0)};
     const float lValues[3][3] = {{0.0f, 1.0f, 2.0f}, {7.0f, 7.0f, 7.0f}, {3.0f, 3.0f, 3.0f}};
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         ASSERT_EQ(KeyTimes(lCurves[c]), lTimes) << c;
-        for (int k = 0; k < 3; k++) {
+        for (int k = 0; k < 3; k++)
+        {
             EXPECT_FLOAT_EQ(lCurves[c]->KeyGetValue(k), lValues[c][k]) << c << " " << k;
         }
     }
@@ -179,6 +191,51 @@ TEST(KFCurveFilterTest, KeySyncGivesEveryCurveTheUnionOfTheKeyTimes)
     EXPECT_EQ(lSync.GetLastErrorID(), 3);
 }
 
+// Keys already at a time keep their records and take the value; new keys are
+// cubic auto keys. Each curve's listeners get one notice at the end that counts
+// an addition and a value change for every new key and a value change for every
+// old one.
+TEST(KFCurveFilterTest, KeySyncKeepsOldKeysAndAnnouncesEveryChangeOnce)
+{
+    KFCurve lA;
+    AddKey(&lA, Seconds(0.0), 0.0f);
+    AddKey(&lA, Seconds(2.0), 2.0f);
+    KFCurve lB;
+    AddKey(&lB, Seconds(1.0), 5.0f, KFCURVE_INTERPOLATION_CUBIC);
+    AddKey(&lB, Seconds(3.0), 5.0f, KFCURVE_INTERPOLATION_CUBIC);
+    Recorder lRecorders[2];
+    KFCurve* lCurves[2] = {&lA, &lB};
+    for (int c = 0; c < 2; c++)
+    {
+        lCurves[c]->CallbackRegister(Recorder::Callback, &lRecorders[c]);
+    }
+    KFCurveFilterKeySync lSync;
+    ASSERT_TRUE(lSync.ApplyToCurves(lCurves, 2));
+
+    const std::vector<KTime> lTimes = {Seconds(0.0), Seconds(1.0), Seconds(2.0), Seconds(3.0)};
+    const float lValues[2][4] = {{0.0f, 1.0f, 2.0f, 2.0f}, {5.0f, 5.0f, 5.0f, 5.0f}};
+    const uint32_t lInterpolations[2][4] = {{KFCURVE_INTERPOLATION_LINEAR, KFCURVE_INTERPOLATION_CUBIC,
+                                             KFCURVE_INTERPOLATION_LINEAR, KFCURVE_INTERPOLATION_CUBIC},
+                                            {KFCURVE_INTERPOLATION_CUBIC, KFCURVE_INTERPOLATION_CUBIC,
+                                             KFCURVE_INTERPOLATION_CUBIC, KFCURVE_INTERPOLATION_CUBIC}};
+    for (int c = 0; c < 2; c++)
+    {
+        ASSERT_EQ(KeyTimes(lCurves[c]), lTimes) << c;
+        for (int k = 0; k < 4; k++)
+        {
+            EXPECT_FLOAT_EQ(lCurves[c]->KeyGetValue(k), lValues[c][k]) << c << " " << k;
+            EXPECT_EQ(lCurves[c]->KeyGetInterpolation(k), lInterpolations[c][k]) << c << " " << k;
+        }
+        ASSERT_EQ(lRecorders[c].mEvents.size(), 1u) << c;
+        const KFCurveEvent& lEvent = lRecorders[c].mEvents[0];
+        EXPECT_EQ(lEvent.mType, 0x2810u) << c;
+        EXPECT_EQ(lEvent.mKeyIndexStart, 0) << c;
+        EXPECT_EQ(lEvent.mKeyIndexStop, 3) << c;
+        EXPECT_EQ(lEvent.mEventCount, 6) << c;
+        lCurves[c]->CallbackUnregister(Recorder::Callback, &lRecorders[c]);
+    }
+}
+
 TEST(KFCurveFilterTest, KeySyncRefusesSingleCurvesAndTooManyChildren)
 {
     KFCurveFilterKeySync lSync;
@@ -191,7 +248,8 @@ TEST(KFCurveFilterTest, KeySyncRefusesSingleCurvesAndTooManyChildren)
     EXPECT_STREQ(lSync.GetLastErrorString(), "KeySyncFilter, No key were changed by filter.");
 
     NodePtr lWide(Channel("Wide", 25));
-    for (int i = 0; i < 25; i++) {
+    for (int i = 0; i < 25; i++)
+    {
         AddKey(lWide->Get(i)->FCurveGet(), Seconds(double(i)), 1.0f);
     }
     EXPECT_FALSE(lSync.NeedApplyToNode(lWide.get(), true));
@@ -208,7 +266,8 @@ TEST(KFCurveFilterTest, KeySyncRefusesSingleCurvesAndTooManyChildren)
 
 TEST(KFCurveFilterTest, TimeShiftAndScaleMovesEveryKeyOrRefusesToBreakTheirOrder)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         std::vector<KTime> mKeys;
         KTime mShift;
@@ -223,14 +282,21 @@ TEST(KFCurveFilterTest, TimeShiftAndScaleMovesEveryKeyOrRefusesToBreakTheirOrder
         {"shift then scale", {Seconds(0.0), Seconds(2.0)}, Seconds(1.0), 0.5, true, -1, {Seconds(0.5), Seconds(1.5)}},
         {"negative scale", {Seconds(0.0), Seconds(2.0)}, KTime(0), -1.0, false, 1, {Seconds(0.0), Seconds(2.0)}},
         {"two keys on one tick", {KTime(0), KTime(1)}, KTime(0), 0.5, false, 1, {KTime(0), KTime(1)}},
-        {"past the largest time", {KTime(0), KTIME_INFINITE - KTime(5)}, KTime(10), 1.0, false, 1,
+        {"past the largest time",
+         {KTime(0), KTIME_INFINITE - KTime(5)},
+         KTime(10),
+         1.0,
+         false,
+         1,
          {KTime(0), KTIME_INFINITE - KTime(5)}},
         {"no key", {}, Seconds(1.0), 1.0, false, 0, {}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Channel("T", 1));
         KFCurve* lCurve = lNode->Get(0)->FCurveGet();
-        for (KTime lTime : lCase.mKeys) {
+        for (KTime lTime : lCase.mKeys)
+        {
             AddKey(lCurve, lTime, 1.0f);
         }
         KFCurveFilterTimeShiftAndScale lFilter;
@@ -242,13 +308,15 @@ TEST(KFCurveFilterTest, TimeShiftAndScaleMovesEveryKeyOrRefusesToBreakTheirOrder
     }
 
     NodePtr lTree(Channel("T", 3));
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         AddKey(lTree->Get(c)->FCurveGet(), Seconds(0.0), 1.0f);
     }
     KFCurveFilterTimeShiftAndScale lShift;
     lShift.SetShift(Seconds(1.0));
     EXPECT_TRUE(lShift.ApplyToNode(lTree.get(), true));
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         EXPECT_EQ(lTree->Get(c)->FCurveGet()->KeyGetTime(0), Seconds(1.0)) << c;
     }
 }
@@ -256,12 +324,14 @@ TEST(KFCurveFilterTest, TimeShiftAndScaleMovesEveryKeyOrRefusesToBreakTheirOrder
 TEST(KFCurveFilterTest, FilteredNodesDoNotServeTheirFormerCachedValues)
 {
     // X runs from 0 at 0 s to 2 at 2 s; shifting it by 1 s gives 0 at 1 s.
-    struct Case {
+    struct Case
+    {
         const char* mName;
         bool mWholeTree;
     };
     const Case lCases[] = {{"the node", true}, {"one channel below it", false}};
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Channel("T", 3));
         KFCurve* lX = lNode->Get(0)->FCurveGet();
         AddKey(lX, Seconds(0.0), 0.0f);
@@ -298,7 +368,8 @@ TEST(KFCurveFilterTest, FiltersAnswerForTheirClassAndItsBases)
     const KFCurveFilter* lFilters[4] = {&lReducer, &lSync, &lShift, &lUnroll};
     const int lOwn[4] = {gPlugClassIndex_KFCurveFilterConstantKeyReducer, gPlugClassIndex_KFCurveFilterKeySync,
                          gPlugClassIndex_KFCurveFilterTimeShiftAndScale, gPlugClassIndex_KFCurveFilterUnroll};
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < 4; i++)
+    {
         EXPECT_TRUE(lFilters[i]->Is(lOwn[i])) << i;
         EXPECT_TRUE(lFilters[i]->Is(gPlugClassIndex_KFCurveFilter)) << i;
         EXPECT_TRUE(lFilters[i]->Is(gPlugClassIndex_KObject)) << i;
@@ -328,4 +399,4 @@ TEST(KFCurveFilterTest, SpanBoundsGiveTheKeyIndicesInside)
     EXPECT_EQ(lFilter.GetFirstKeyIndexInSpan(&lEmpty), -1);
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@ typedef std::unique_ptr<KFCurveNode> NodePtr;
 
 void SetValues(KFCurveNode* pNode, const double* pValues)
 {
-    for (int i = 0; i < pNode->GetCount(); ++i) {
+    for (int i = 0; i < pNode->GetCount(); ++i)
+    {
         pNode->Get(i)->FCurveGet()->SetValue(float(pValues[i]));
     }
 }
@@ -27,7 +28,8 @@ void SetValues(KFCurveNode* pNode, const double* pValues)
 KFCurveNode* QuarterTurnAboutZ(uint32_t pInterpolation)
 {
     KFCurveNode* lR = Vector("R", KFCL_EULER_XYZ);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         AddKey(lR->Get(i)->FCurveGet(), Seconds(0.0), 0.0f, pInterpolation);
         AddKey(lR->Get(i)->FCurveGet(), Seconds(1.0), i == 2 ? 90.0f : 0.0f, pInterpolation);
     }
@@ -37,7 +39,8 @@ KFCurveNode* QuarterTurnAboutZ(uint32_t pInterpolation)
 TEST(KFCurveNodeEvaluateTest, TranslationIsCachedPerTime)
 {
     NodePtr lT(Vector("T", KFCL_ADD));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         AddKey(lT->Get(i)->FCurveGet(), Seconds(0.0), 0.0f);
         AddKey(lT->Get(i)->FCurveGet(), Seconds(2.0), float(2 * (i + 1)));
     }
@@ -61,7 +64,8 @@ TEST(KFCurveNodeEvaluateTest, TranslationIsCachedPerTime)
 
 TEST(KFCurveNodeEvaluateTest, RotationOnTheEulerAndQuaternionPaths)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t mInterpolation;
         bool mQuaternion;
         double mTime;
@@ -69,15 +73,14 @@ TEST(KFCurveNodeEvaluateTest, RotationOnTheEulerAndQuaternionPaths)
         double mTolerance;
     };
     const Case lCases[] = {
-        {KFCURVE_INTERPOLATION_LINEAR, false, 0.5, 45.0, 1e-9},
-        {KFCURVE_INTERPOLATION_LINEAR, true, 0.5, 45.0, 1e-9},
-        {KFCURVE_INTERPOLATION_LINEAR, true, 0.25, 22.5, 1.5},  // not linear in the angle
-        {KFCURVE_INTERPOLATION_LINEAR, true, 1.0, 90.0, 1e-9},  // on a key
-        {KFCURVE_INTERPOLATION_CUBIC, true, 0.5, 45.0, 2.0},
-        {KFCURVE_INTERPOLATION_CUBIC, true, 1.0, 90.0, 1e-9},
+        {KFCURVE_INTERPOLATION_LINEAR, false, 0.5, 45.0, 1e-9}, {KFCURVE_INTERPOLATION_LINEAR, true, 0.5, 45.0, 1e-9},
+        {KFCURVE_INTERPOLATION_LINEAR, true, 0.25, 22.5, 1.5}, // not linear in the angle
+        {KFCURVE_INTERPOLATION_LINEAR, true, 1.0, 90.0, 1e-9}, // on a key
+        {KFCURVE_INTERPOLATION_CUBIC, true, 0.5, 45.0, 2.0},    {KFCURVE_INTERPOLATION_CUBIC, true, 1.0, 90.0, 1e-9},
         {KFCURVE_INTERPOLATION_CONSTANT, true, 0.5, 0.0, 1e-9},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lR(QuarterTurnAboutZ(lCase.mInterpolation));
         lR->SetFlagOnAllLayers(lCase.mQuaternion ? 1 : 0);
         double lValues[4] = {0.0, 0.0, 0.0, -1.0};
@@ -112,16 +115,22 @@ TEST(KFCurveNodeEvaluateTest, CubicQuaternionTangentsKeepARotationOnItsAxis)
     // tangent: the interpolated rotation stays about Z and between its keys.
     const uint32_t lModes[] = {KFCURVE_TANGEANT_AUTO, KFCURVE_TANGEANT_TCB, KFCURVE_TANGEANT_USER,
                                KFCURVE_TANGEANT_BREAK};
-    for (uint32_t lMode : lModes) {
+    for (uint32_t lMode : lModes)
+    {
         NodePtr lR(Vector("R", KFCL_EULER_XYZ));
-        for (int i = 0; i < 3; ++i) {
-            for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 3; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
                 KFCurveKey lKey;
                 lKey.Init();
                 float lValue = i == 2 ? 60.0f * k : 0.0f;
-                if (lMode == KFCURVE_TANGEANT_TCB) {
+                if (lMode == KFCURVE_TANGEANT_TCB)
+                {
                     lKey.SetTCB(Seconds(k), lValue, 0.2f, 0.1f, -0.3f);
-                } else {
+                }
+                else
+                {
                     lKey.Set(Seconds(k), lValue, KFCURVE_INTERPOLATION_CUBIC, lMode, i == 2 ? 50.0f : 0.0f,
                              i == 2 ? 50.0f : 0.0f);
                 }
@@ -130,18 +139,60 @@ TEST(KFCurveNodeEvaluateTest, CubicQuaternionTangentsKeepARotationOnItsAxis)
         }
         lR->SetFlagOnAllLayers(1);
         double lPrevious = -1.0;
-        for (double lTime : {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}) {
+        for (double lTime : {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0})
+        {
             double lValues[3];
             lR->Evaluate(lValues, Seconds(lTime));
             EXPECT_NEAR(lValues[0], 0.0, 1e-9) << lMode << " " << lTime;
             EXPECT_NEAR(lValues[1], 0.0, 1e-9) << lMode << " " << lTime;
             EXPECT_GT(lValues[2], lPrevious) << lMode << " " << lTime;
             lPrevious = lValues[2];
-            if (lTime == 1.0) {
+            if (lTime == 1.0)
+            {
                 EXPECT_NEAR(lValues[2], 60.0, 1e-4);
             }
         }
         EXPECT_NEAR(lPrevious, 120.0, 1e-4);
+    }
+}
+
+// TCB keys about Z at 0, 0, 90 and 90 degrees, one second apart. Relative to key 1
+// the key quaternions are q0 = q1 = 1 and q2 = q3 = (0, 0, s, s) with s = sin 45,
+// so only the chord b = q2 - q1 feeds the tangents of the middle segment, scaled
+// by (1 - C)(1 - B)(1 - T) / 2 on both sides (bias 0). The Bezier then runs along
+// q1 + lambda b with lambda = 3k u(1-u)^2 + 3(1-k) u^2 (1-u) + u^3, k = (1 - C)(1 - T) / 6.
+TEST(KFCurveNodeEvaluateTest, QuaternionTcbTangentsFollowContinuityAndTension)
+{
+    struct Case
+    {
+        float mTension, mContinuity;
+        double mU;
+    };
+    const Case lCases[] = {{0.0f, 0.5f, 0.25}, {0.0f, -0.5f, 0.25}, {0.3f, 0.5f, 0.6}, {0.3f, -0.5f, 0.6}};
+    for (const Case& lCase : lCases)
+    {
+        NodePtr lR(Vector("R", KFCL_EULER_XYZ));
+        const float lZ[] = {0.0f, 0.0f, 90.0f, 90.0f};
+        for (int i = 0; i < 3; ++i)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                KFCurveKey lKey;
+                lKey.Init();
+                lKey.SetTCB(Seconds(k), i == 2 ? lZ[k] : 0.0f, lCase.mTension, lCase.mContinuity, 0.0f);
+                lR->Get(i)->FCurveGet()->KeyAdd(Seconds(k), lKey);
+            }
+        }
+        lR->SetFlagOnAllLayers(1);
+        double lValues[3];
+        lR->Evaluate(lValues, Seconds(1.0 + lCase.mU));
+
+        const double lK = (1.0 - lCase.mContinuity) * (1.0 - lCase.mTension) / 6.0;
+        const double lU = lCase.mU;
+        const double lLambda = 3.0 * lK * lU * (1 - lU) * (1 - lU) + 3.0 * (1 - lK) * lU * lU * (1 - lU) + lU * lU * lU;
+        const double lS = std::sqrt(0.5);
+        const double lExpected = 2.0 * std::atan2(lLambda * lS, 1.0 + lLambda * (lS - 1.0)) * 180.0 / M_PI;
+        EXPECT_NEAR(lValues[2], lExpected, 1e-6) << lCase.mTension << " " << lCase.mContinuity;
     }
 }
 
@@ -182,7 +233,8 @@ TEST(KFCurveNodeEvaluateTest, AConstantTimeWarpFreezesTime)
     AddKey(lT->Get(0)->FCurveGet(), Seconds(4.0), 8.0f);
     KFCurveNode* lWarp = Leaf("Warp", 2.0f);
     lT->SetTimeWarp(lWarp);
-    for (double lTime : {0.0, 1.0, 3.5}) {
+    for (double lTime : {0.0, 1.0, 3.5})
+    {
         double lValues[3];
         lT->Evaluate(lValues, Seconds(lTime));
         EXPECT_DOUBLE_EQ(lValues[0], 4.0) << lTime;
@@ -198,27 +250,28 @@ TEST(KFCurveNodeEvaluateTest, AConstantTimeWarpFreezesTime)
 
 TEST(KFCurveNodeEvaluateTest, LayersCombineByLayerType)
 {
-    struct Case {
+    struct Case
+    {
         int mLayerType;
         double mBase[3];
         double mLayer[3];
         double mExpected[3];
     };
     const Case lCases[] = {
-        {KFCL_ADD, {1, 2, 3}, {10, 20, 30}, {11, 22, 33}},
-        {KFCL_NOLAYER, {1, 2, 3}, {10, 20, 30}, {11, 22, 33}},
-        {KFCL_MULT, {1, 2, 3}, {2, 2, 2}, {2, 4, 6}},
-        {KFCL_EULER_XYZ, {0, 0, 30}, {0, 0, 60}, {0, 0, 90}},
+        {KFCL_ADD, {1, 2, 3}, {10, 20, 30}, {11, 22, 33}},    {KFCL_NOLAYER, {1, 2, 3}, {10, 20, 30}, {11, 22, 33}},
+        {KFCL_MULT, {1, 2, 3}, {2, 2, 2}, {2, 4, 6}},         {KFCL_EULER_XYZ, {0, 0, 30}, {0, 0, 60}, {0, 0, 90}},
         {KFCL_EULER_XYZ, {30, 0, 0}, {15, 0, 0}, {45, 0, 0}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Vector("V", lCase.mLayerType));
         SetValues(lNode.get(), lCase.mBase);
         lNode->AddLayer(1);
         SetValues(lNode->GetLayerNode(1), lCase.mLayer);
         double lValues[3];
         lNode->Evaluate(lValues, Seconds(0.0));
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             EXPECT_NEAR(lValues[i], lCase.mExpected[i], 1e-9) << lCase.mLayerType << " " << i;
         }
     }
@@ -255,7 +308,7 @@ TEST(KFCurveNodeEvaluateTest, FourComponentRotationYieldsEulerAnglesAndComposesQ
     SetValues(lQ.get(), lThirty);
     double lValues[4] = {0.0, 0.0, 0.0, -1.0};
     EXPECT_EQ(lQ->EvaluateTree(lValues, Seconds(0.0), nullptr, true), lValues + 3);
-    EXPECT_NEAR(lValues[2], 30.0, 1e-5);  // components are stored as floats
+    EXPECT_NEAR(lValues[2], 30.0, 1e-5); // components are stored as floats
     EXPECT_EQ(lValues[3], -1.0);
 
     lQ->AddLayer(1);
@@ -271,17 +324,20 @@ TEST(KFCurveNodeEvaluateTest, FourComponentRotationYieldsEulerAnglesAndComposesQ
 TEST(KFCurveNodeEvaluateTest, WideNodesAreCombinedInFullAndNotCached)
 {
     NodePtr lWide(KFCurveNode::Create("Wide", nullptr, KFCL_ADD));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         lWide->Add(Leaf("C", float(i)));
     }
     lWide->AddLayer(1);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         lWide->GetLayerNode(1)->Get(i)->FCurveGet()->SetValue(10.0f);
     }
     double lValues[7];
     lValues[6] = -1.0;
     EXPECT_EQ(lWide->EvaluateTree(lValues, Seconds(0.0), nullptr, true), lValues + 6);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         EXPECT_DOUBLE_EQ(lValues[i], 10.0 + i);
     }
     EXPECT_EQ(lValues[6], -1.0);
@@ -312,27 +368,52 @@ TEST(KFCurveNodeEvaluateTest, EvaluateLayerAndPlainValues)
 
 TEST(KFCurveNodeEvaluateTest, NeutralValues)
 {
-    struct Case {
+    struct Case
+    {
         int mLayerType;
         int mChildren;
         int mCount;
         double mExpected[4];
     };
     const Case lCases[] = {
-        {KFCL_MULT, 3, 3, {1, 1, 1, -1}},
-        {KFCL_ADD, 3, 3, {0, 0, 0, -1}},
-        {KFCL_EULER_XYZ, 3, 3, {0, 0, 0, -1}},
-        {KFCL_QUAT, 3, 4, {0, 0, 0, 1}},
-        {KFCL_MULT, 0, 1, {1, -1, -1, -1}},
+        {KFCL_MULT, 3, 3, {1, 1, 1, -1}}, {KFCL_ADD, 3, 3, {0, 0, 0, -1}},    {KFCL_EULER_XYZ, 3, 3, {0, 0, 0, -1}},
+        {KFCL_QUAT, 3, 4, {0, 0, 0, 1}},  {KFCL_MULT, 0, 1, {1, -1, -1, -1}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(lCase.mChildren ? Vector("V", KFCL_NOLAYER) : Leaf("L"));
         lNode->SetLayerType(lCase.mLayerType);
         double lValues[4] = {-1, -1, -1, -1};
         lNode->GetNeutralValues(lValues);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             EXPECT_EQ(lValues[i], lCase.mExpected[i]) << lCase.mLayerType << " " << i;
         }
+    }
+}
+
+// Rotations about two axes do not commute, so these catch a layer composed on the
+// wrong side. The base turns 90 degrees about X and the layer 90 degrees about Y;
+// the layer applies first: (x, y, z) goes to (z, x, y), which is X 90 then Z 90.
+TEST(KFCurveNodeEvaluateTest, RotationLayersApplyBeforeTheBase)
+{
+    const double lBase[] = {90.0, 0.0, 0.0};
+    const double lLayer[] = {0.0, 90.0, 0.0};
+    const double lExpected[] = {90.0, 0.0, 90.0};
+
+    NodePtr lR(Vector("R", KFCL_EULER_XYZ));
+    SetValues(lR.get(), lBase);
+    lR->AddLayer(1);
+    SetValues(lR->GetLayerNode(1), lLayer);
+    double lEvaluated[3];
+    lR->Evaluate(lEvaluated, Seconds(0.0));
+
+    double lCombined[3];
+    KFCurveNode::CombineLayer(lR.get(), lCombined, lBase, lLayer);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(lEvaluated[i], lExpected[i], 1e-9) << i;
+        EXPECT_NEAR(lCombined[i], lExpected[i], 1e-9) << i;
     }
 }
 
@@ -356,7 +437,7 @@ TEST(KFCurveNodeEvaluateTest, CombinationRoutinesWorkInPlace)
     EXPECT_EQ(lBase[2], 4.0);
 
     NodePtr lR(Vector("R", KFCL_EULER_XYZ));
-    lR->SetRotationOrder(10);  // the combination is in XYZ whatever the node's order
+    lR->SetRotationOrder(10); // the combination is in XYZ whatever the node's order
     double lAngles[] = {0.0, 0.0, 45.0};
     const double lTurn[] = {0.0, 0.0, 45.0};
     KFCurveNode::CombineLayer(lR.get(), lAngles, lAngles, lTurn);
@@ -392,20 +473,23 @@ TEST(KFCurveNodeEvaluateTest, ArrayMathAllowsAliasing)
 
 TEST(KFCurveNodeEvaluateTest, EulerContinuity)
 {
-    struct AngleCase {
+    struct AngleCase
+    {
         double mA;
         double mB;
         double mExpected;
     };
     const AngleCase lAngles[] = {
-        {10.0, 370.0, 370.0}, {-170.0, 170.0, 190.0}, {10.0, 190.0, 10.0},  // exactly half a turn stays
+        {10.0, 370.0, 370.0},   {-170.0, 170.0, 190.0}, {10.0, 190.0, 10.0}, // exactly half a turn stays
         {10.0, -171.0, -350.0}, {720.0, 0.0, 0.0},
     };
-    for (const AngleCase& lCase : lAngles) {
+    for (const AngleCase& lCase : lAngles)
+    {
         EXPECT_DOUBLE_EQ(NearestEquivalentAngle(lCase.mA, lCase.mB), lCase.mExpected) << lCase.mA;
     }
 
-    struct EulerCase {
+    struct EulerCase
+    {
         int mOrder;
         double mAngles[3];
         double mReference[3];
@@ -420,14 +504,15 @@ TEST(KFCurveNodeEvaluateTest, EulerContinuity)
         // Gimbal lock: the outer angles share the way to the reference.
         {0, {0, 90, 0}, {10, 80, 30}, {20, 90, 20}, false},
     };
-    for (const EulerCase& lCase : lCases) {
+    for (const EulerCase& lCase : lCases)
+    {
         double lOut[3];
-        EXPECT_EQ(ClosestEuler(KRotationOrder(lCase.mOrder), lOut, lCase.mAngles, lCase.mReference),
-                  lCase.mAlternate);
-        for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ClosestEuler(KRotationOrder(lCase.mOrder), lOut, lCase.mAngles, lCase.mReference), lCase.mAlternate);
+        for (int i = 0; i < 3; ++i)
+        {
             EXPECT_NEAR(lOut[i], lCase.mExpected[i], 1e-9) << lCase.mAngles[0] << " " << i;
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct KeyRow {
+struct KeyRow
+{
     double mSeconds;
     float mValue;
     uint32_t mInterpolation;
@@ -21,7 +22,8 @@ struct KeyRow {
 
 void Fill(KFCurve& pCurve, std::initializer_list<KeyRow> pKeys)
 {
-    for (const KeyRow& lRow : pKeys) {
+    for (const KeyRow& lRow : pKeys)
+    {
         AddKey(pCurve, lRow.mSeconds, lRow.mValue, lRow.mInterpolation, lRow.mMode, lRow.mData0, lRow.mData1);
     }
 }
@@ -35,44 +37,77 @@ const uint32_t kBreak = KFCURVE_TANGEANT_BREAK;
 
 TEST(KFCurveTangentTest, SlopesOfThreeKeyCurvesPerTangentMode)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         KeyRow mKeys[3];
         float mLeft[3];
         float mRight[3];
     };
     const Case lCases[] = {
-        {"auto 0", {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto, 0, 0}, {2, 10, kCubic, kAuto, 0, 0}},
-         {10, 5, 0}, {10, 5, 0}},
+        {"auto 0",
+         {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto, 0, 0}, {2, 10, kCubic, kAuto, 0, 0}},
+         {10, 5, 0},
+         {10, 5, 0}},
         {"clamped middle",
-         {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0}, {2, 10, kCubic, kAuto, 0, 0}},
-         {10, 0, 0}, {10, 0, 0}},
+         {{0, 0, kCubic, kAuto, 0, 0},
+          {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0},
+          {2, 10, kCubic, kAuto, 0, 0}},
+         {10, 0, 0},
+         {10, 0, 0}},
+        // The clamp takes values within 0.0001 of each other as equal, and no more.
+        {"clamped middle, values 0.00005 apart",
+         {{0, 0, kCubic, kAuto, 0, 0},
+          {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0},
+          {2, 10.00005f, kCubic, kAuto, 0, 0}},
+         {10, 0, 10.00005f - 10.0f},
+         {10, 0, 10.00005f - 10.0f}},
+        {"unclamped middle, values 0.0002 apart",
+         {{0, 0, kCubic, kAuto, 0, 0},
+          {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0},
+          {2, 10.0002f, kCubic, kAuto, 0, 0}},
+         {10, (10.0f + (10.0002f - 10.0f)) / 2, 10.0002f - 10.0f},
+         {10, (10.0f + (10.0002f - 10.0f)) / 2, 10.0002f - 10.0f}},
         // Beyond 500 the flat chords alone would give slopes of -40 and 40.
         {"clamped break between equal values",
          {{0, 10, kCubic, kAuto, 0, 600},
           {1, 10, kCubic, kAuto | KFCURVE_GENERIC_BREAK | KFCURVE_GENERIC_CLAMP, 600, 0},
           {2, 10, kCubic, kAuto, 0, 0}},
-         {0, 0, 0}, {0, 0, 0}},
+         {0, 0, 0},
+         {0, 0, 0}},
         {"auto +-100",
          {{0, 0, kCubic, kAuto, 0, 0}, {1, 10, kCubic, kAuto, 100, 0}, {2, 10, kCubic, kAuto, 0, 0}},
-         {10, 5, 0}, {10, 0, 0}},
+         {10, 5, 0},
+         {10, 0, 0}},
         {"auto -100 right",
          {{0, 0, kCubic, kAuto, 0, -100}, {1, 10, kCubic, kAuto, -100, 0}, {2, 10, kCubic, kAuto, 0, 0}},
-         {10, 0, 0}, {10, 10, 0}},
-        {"user", {{0, 0, kCubic, kUser, 1, 2}, {1, 1, kCubic, kUser, 3, 4}, {2, 4, kCubic, kUser, 5, 6}},
-         {1, 2, 4}, {1, 3, 4}},
-        {"break", {{0, 0, kCubic, kBreak, 1, 2}, {1, 1, kCubic, kBreak, 3, 4}, {2, 4, kCubic, kBreak, 5, 6}},
-         {1, 2, 4}, {1, 3, 4}},
-        {"linear", {{0, 0, kLinear, kAuto, 0, 0}, {1, 1, kLinear, kAuto, 0, 0}, {3, 5, kLinear, kAuto, 0, 0}},
-         {1, 1, 2}, {1, 2, 2}},
-        {"constant", {{0, 0, kConstant, kAuto, 0, 0}, {1, 1, kConstant, kAuto, 0, 0}, {3, 5, kConstant, kAuto, 0, 0}},
-         {0, 0, 0}, {0, 0, 0}},
+         {10, 0, 0},
+         {10, 10, 0}},
+        {"user",
+         {{0, 0, kCubic, kUser, 1, 2}, {1, 1, kCubic, kUser, 3, 4}, {2, 4, kCubic, kUser, 5, 6}},
+         {1, 2, 4},
+         {1, 3, 4}},
+        {"break",
+         {{0, 0, kCubic, kBreak, 1, 2}, {1, 1, kCubic, kBreak, 3, 4}, {2, 4, kCubic, kBreak, 5, 6}},
+         {1, 2, 4},
+         {1, 3, 4}},
+        {"linear",
+         {{0, 0, kLinear, kAuto, 0, 0}, {1, 1, kLinear, kAuto, 0, 0}, {3, 5, kLinear, kAuto, 0, 0}},
+         {1, 1, 2},
+         {1, 2, 2}},
+        {"constant",
+         {{0, 0, kConstant, kAuto, 0, 0}, {1, 1, kConstant, kAuto, 0, 0}, {3, 5, kConstant, kAuto, 0, 0}},
+         {0, 0, 0},
+         {0, 0, 0}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KFCurve lCurve;
         Fill(lCurve, {lCase.mKeys[0], lCase.mKeys[1], lCase.mKeys[2]});
-        for (int lIndex = 0; lIndex < 3; ++lIndex) {
-            EXPECT_FLOAT_EQ(lCurve.KeyGetLeftDerivative(lIndex), lCase.mLeft[lIndex]) << lCase.mName << " key " << lIndex;
+        for (int lIndex = 0; lIndex < 3; ++lIndex)
+        {
+            EXPECT_FLOAT_EQ(lCurve.KeyGetLeftDerivative(lIndex), lCase.mLeft[lIndex])
+                << lCase.mName << " key " << lIndex;
             EXPECT_FLOAT_EQ(lCurve.KeyGetRightDerivative(lIndex), lCase.mRight[lIndex])
                 << lCase.mName << " key " << lIndex;
         }
@@ -92,6 +127,42 @@ TEST(KFCurveTangentTest, TcbSlopes)
     lCurve.KeySetTCB(1, Seconds(1), 1.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 1.0f) << "bias 1 takes the incoming chord twice, halved";
     EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 1.0f);
+}
+
+// Keys (0 s, 0), (1 s, 1), (2 s, 4) around a TCB key: incoming chord 1, outgoing
+// chord 3. Continuity and bias weigh the chords differently on the two sides:
+// right = (1 (1+C)(1+B) + 3 (1-C)(1-B)) (1-T)/2, left = (1 (1+B)(1-C) + 3 (1+C)(1-B)) (1-T)/2.
+// The end keys take their one chord: right of key 0 and left of key 2.
+TEST(KFCurveTangentTest, TcbSlopesWithContinuityAndBias)
+{
+    struct Case
+    {
+        float mTension, mContinuity, mBias;
+        float mLeft, mRight;
+    };
+    const Case lCases[] = {
+        {0.0f, 0.5f, 0.0f, 2.5f, 1.5f},   {0.0f, -0.5f, 0.0f, 1.5f, 2.5f},  {0.5f, 0.5f, 0.0f, 1.25f, 0.75f},
+        {0.0f, 0.25f, -0.5f, 3.0f, 2.0f}, {0.2f, 0.25f, -0.5f, 2.4f, 1.6f},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(testing::Message() << "T " << lCase.mTension << " C " << lCase.mContinuity << " B "
+                                        << lCase.mBias);
+        KFCurve lCurve;
+        lCurve.ResizeKeyBuffer(3);
+        for (int lIndex = 0; lIndex < 3; ++lIndex)
+        {
+            lCurve.KeySetTCB(lIndex, Seconds(lIndex), float(lIndex * lIndex), lCase.mTension, lCase.mContinuity,
+                             lCase.mBias);
+        }
+        EXPECT_FLOAT_EQ(lCurve.KeyGetLeftDerivative(1), lCase.mLeft);
+        EXPECT_FLOAT_EQ(lCurve.KeyGetRightDerivative(1), lCase.mRight);
+        const double lOneMinusT = 1.0 - lCase.mTension;
+        EXPECT_FLOAT_EQ(lCurve.KeyGetRightDerivative(0),
+                        float(1 * (1 - lCase.mContinuity) * (1 - lCase.mBias) * lOneMinusT));
+        EXPECT_FLOAT_EQ(lCurve.KeyGetLeftDerivative(2),
+                        float(3 * (1 + lCase.mBias) * (1 - lCase.mContinuity) * lOneMinusT));
+    }
 }
 
 TEST(KFCurveTangentTest, OneKeyAndEmptyNeighbourhoods)
@@ -118,8 +189,10 @@ TEST(KFCurveTangentTest, AutoValuesRoundTripThroughTheSlopeFormulas)
 {
     const double lAutos[] = {-600.0, -300.0, 0.0, 250.0, 600.0, 900.0};
     const double lChords[][2] = {{1.0, 3.0}, {3.0, 1.0}, {-2.0, 5.0}, {0.0, -4.0}};
-    for (const auto& lChord : lChords) {
-        for (double lAuto : lAutos) {
+    for (const auto& lChord : lChords)
+    {
+        for (double lAuto : lAutos)
+        {
             double lSlope, lBack;
             AutoLeftDerivative(lSlope, lAuto, lChord[0], lChord[1]);
             AutoValueFromLeftDerivative(lBack, lSlope, lChord[0], lChord[1]);
@@ -130,7 +203,8 @@ TEST(KFCurveTangentTest, AutoValuesRoundTripThroughTheSlopeFormulas)
         }
     }
     // Equal chords: only the quadratic terms beyond +-500 move the slope.
-    for (double lAuto : {-900.0, -600.0, 600.0, 900.0}) {
+    for (double lAuto : {-900.0, -600.0, 600.0, 900.0})
+    {
         double lSlope, lBack;
         AutoLeftDerivative(lSlope, lAuto, 2.0, 2.0);
         AutoValueFromLeftDerivative(lBack, lSlope, 2.0, 2.0);
@@ -148,9 +222,12 @@ TEST(KFCurveTangentTest, AutoValuesRoundTripThroughTheSlopeFormulas)
 
 TEST(KFCurveTangentTest, AutoValuesAreFiniteForAnyWantedSlope)
 {
-    for (double lLeft = -3.0; lLeft <= 3.0; lLeft += 0.75) {
-        for (double lRight = -3.0; lRight <= 3.0; lRight += 0.75) {
-            for (double lWanted = -2000.0; lWanted <= 2000.0; lWanted += 7.3) {
+    for (double lLeft = -3.0; lLeft <= 3.0; lLeft += 0.75)
+    {
+        for (double lRight = -3.0; lRight <= 3.0; lRight += 0.75)
+        {
+            for (double lWanted = -2000.0; lWanted <= 2000.0; lWanted += 7.3)
+            {
                 double lLeftAuto, lRightAuto;
                 AutoValuesFromDerivatives(lLeftAuto, lRightAuto, lWanted, lWanted, lLeft, lRight);
                 ASSERT_TRUE(std::isfinite(lLeftAuto)) << lLeft << " " << lRight << " " << lWanted;
@@ -194,7 +271,8 @@ TEST(KFCurveTangentTest, WeightAndVelocitySettersAcceptOnlyTheirSides)
     // and the last key's left side is reached through index 5.
     typedef void (KFCurve::*ModeSetter)(int, bool);
     typedef void (KFCurve::*ValueSetter)(int, float);
-    struct Case {
+    struct Case
+    {
         const char* mName;
         ModeSetter mMode;
         ValueSetter mValue;
@@ -210,20 +288,19 @@ TEST(KFCurveTangentTest, WeightAndVelocitySettersAcceptOnlyTheirSides)
         {"right weight on the last key", nullptr, &KFCurve::KeySetRightTangentWeight, 4, 4, KFCURVE_WEIGHTED_RIGHT,
          false},
         {"left weight", nullptr, &KFCurve::KeySetLeftTangentWeight, 1, 0, KFCURVE_WEIGHTED_NEXT_LEFT, true},
-        {"left weight after TCB", nullptr, &KFCurve::KeySetLeftTangentWeight, 2, 1, KFCURVE_WEIGHTED_NEXT_LEFT,
-         false},
+        {"left weight after TCB", nullptr, &KFCurve::KeySetLeftTangentWeight, 2, 1, KFCURVE_WEIGHTED_NEXT_LEFT, false},
         {"left weight after linear", nullptr, &KFCurve::KeySetLeftTangentWeight, 4, 3, KFCURVE_WEIGHTED_NEXT_LEFT,
          false},
-        {"left weight past the last key", nullptr, &KFCurve::KeySetLeftTangentWeight, 5, 4,
-         KFCURVE_WEIGHTED_NEXT_LEFT, true},
+        {"left weight past the last key", nullptr, &KFCurve::KeySetLeftTangentWeight, 5, 4, KFCURVE_WEIGHTED_NEXT_LEFT,
+         true},
         {"right velocity on TCB", nullptr, &KFCurve::KeySetRightTangentVelocity, 1, 1, KFCURVE_VELOCITY_RIGHT, true},
         {"right velocity on linear", nullptr, &KFCurve::KeySetRightTangentVelocity, 3, 3, KFCURVE_VELOCITY_RIGHT,
          false},
         {"left velocity", nullptr, &KFCurve::KeySetLeftTangentVelocity, 1, 0, KFCURVE_VELOCITY_NEXT_LEFT, true},
         {"left velocity after TCB", nullptr, &KFCurve::KeySetLeftTangentVelocity, 2, 1, KFCURVE_VELOCITY_NEXT_LEFT,
          false},
-        {"right weighted mode on TCB", &KFCurve::KeySetRightTangentWeightedMode, nullptr, 1, 1,
-         KFCURVE_WEIGHTED_RIGHT, true},
+        {"right weighted mode on TCB", &KFCurve::KeySetRightTangentWeightedMode, nullptr, 1, 1, KFCURVE_WEIGHTED_RIGHT,
+         true},
         {"right weighted mode on the last key", &KFCurve::KeySetRightTangentWeightedMode, nullptr, 4, 4,
          KFCURVE_WEIGHTED_RIGHT, false},
         {"left weighted mode after TCB", &KFCurve::KeySetLeftTangentWeightedMode, nullptr, 2, 1,
@@ -237,20 +314,24 @@ TEST(KFCurveTangentTest, WeightAndVelocitySettersAcceptOnlyTheirSides)
         {"left velocity mode after linear", &KFCurve::KeySetLeftTangentVelocityMode, nullptr, 4, 3,
          KFCURVE_VELOCITY_NEXT_LEFT, false},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KFCurve lCurve;
         Fill(lCurve, {{0, 0, kCubic, kAuto, 0, 0},
                       {1, 1, kCubic, KFCURVE_TANGEANT_TCB, 0, 0},
                       {2, 4, kCubic, kAuto, 0, 0},
                       {3, 2, kLinear, kAuto, 0, 0},
                       {4, 3, kCubic, kAuto, 0, 0}});
-        if (lCase.mMode) {
+        if (lCase.mMode)
+        {
             (lCurve.*lCase.mMode)(lCase.mIndex, true);
-        } else {
+        }
+        else
+        {
             (lCurve.*lCase.mValue)(lCase.mIndex, 0.5f);
         }
-        const uint32_t lFlags = lCurve.KeyGetTangentWeightMode(lCase.mStoredOn) |
-                                lCurve.KeyGetTangentVelocityMode(lCase.mStoredOn);
+        const uint32_t lFlags =
+            lCurve.KeyGetTangentWeightMode(lCase.mStoredOn) | lCurve.KeyGetTangentVelocityMode(lCase.mStoredOn);
         EXPECT_EQ((lFlags & lCase.mFlag) != 0, lCase.mAccepted) << lCase.mName;
     }
 }
@@ -306,7 +387,8 @@ TEST(KFCurveTangentTest, RightSettersWithoutARightSideDoNothing)
 
     KFCurve lCurve;
     Fill(lCurve, {{0, 0, kCubic, kUser, 1, 2}, {1, 1, kCubic, kUser, 3, 4}});
-    for (int lIndex : {-1, 2}) {
+    for (int lIndex : {-1, 2})
+    {
         lCurve.KeySetRightAuto(lIndex, 50.0f);
         lCurve.KeySetRightDerivative(lIndex, 9.0f);
         lCurve.KeySetRightTangentWeight(lIndex, 0.5f);
@@ -341,4 +423,4 @@ TEST(KFCurveTangentTest, TangentInfoCarriesOneSide)
     EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 3.0f);
 }
 
-}  // namespace
+} // namespace
