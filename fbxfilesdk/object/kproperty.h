@@ -217,12 +217,12 @@ public:
 template <class T, class Enable = void>
 struct KPropertyValueTraits;
 
-#define KPROPERTY_VALUE_TRAITS(pType, pKind, pDefault)                                                                 \
-    template <>                                                                                                        \
-    struct KPropertyValueTraits<pType>                                                                                 \
-    {                                                                                                                  \
-        static const KPropertyValueType kKind = pKind;                                                                 \
-        static pType Default() { return pDefault; }                                                                    \
+#define KPROPERTY_VALUE_TRAITS(pType, pKind, pDefault) \
+    template <>                                         \
+    struct KPropertyValueTraits<pType>                  \
+    {                                                   \
+        static const KPropertyValueType kKind = pKind;  \
+        static pType Default() { return pDefault; }     \
     };
 KPROPERTY_VALUE_TRAITS(bool, eKPropertyBool, false)
 KPROPERTY_VALUE_TRAITS(int, eKPropertyInt, 0)
