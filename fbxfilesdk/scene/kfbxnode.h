@@ -15,7 +15,7 @@
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kobjectlist.h"
 #include "fbxfilesdk/object/kproperty.h"
-#include "fbxfilesdk/scene/kfbxnodepivots.h"
+#include "fbxfilesdk/scene/kfbxnodeactivepivots.h"
 
 class KFbxCamera;
 class KFbxCameraSwitcher;
@@ -31,24 +31,6 @@ class KFbxNurbsCurve;
 class KFbxNurbsSurface;
 class KFbxPatch;
 class KFbxSkeleton;
-
-enum ERotationOrder
-{
-    eEULER_XYZ = 0,
-    eEULER_XZY,
-    eEULER_YZX,
-    eEULER_YXZ,
-    eEULER_ZXY,
-    eEULER_ZYX,
-    eSPHERIC_XYZ
-};
-
-enum ETransformInheritType
-{
-    eINHERIT_RrSs = 0,
-    eINHERIT_RSrs,
-    eINHERIT_Rrs
-};
 
 // One pivot set: what a file says of the node's offsets, pivots and geometric
 // transform. Set 0 drives the evaluation; set 1 is the second set older files carry.
@@ -143,7 +125,7 @@ struct KFbxNodeCharacterLink
     X(Bool, TranslationMaxX)                                                                                           \
     X(Bool, TranslationMaxY)                                                                                           \
     X(Bool, TranslationMaxZ)                                                                                           \
-    X(Enum, RotationOrder)                                                                                             \
+    X(Order, RotationOrder)                                                                                            \
     X(Bool, RotationSpaceForLimitOnly)                                                                                 \
     X(Double, AxisLen)                                                                                                 \
     X(Vector, PreRotation)                                                                                             \
@@ -175,7 +157,7 @@ struct KFbxNodeCharacterLink
     X(Double, PreferedAngleX)                                                                                          \
     X(Double, PreferedAngleY)                                                                                          \
     X(Double, PreferedAngleZ)                                                                                          \
-    X(Enum, InheritType)                                                                                               \
+    X(Inherit, InheritType)                                                                                            \
     X(Bool, ScalingActive)                                                                                             \
     X(Vector, ScalingMin)                                                                                              \
     X(Vector, ScalingMax)                                                                                              \
@@ -196,8 +178,17 @@ struct KFbxNodeCharacterLink
 typedef bool KFbxNodeBoolValue;
 typedef double KFbxNodeDoubleValue;
 typedef int KFbxNodeIntValue;
-typedef int KFbxNodeEnumValue;
-typedef KPropertyVector KFbxNodeVectorValue;
+typedef ERotationOrder KFbxNodeOrderValue;
+typedef ETransformInheritType KFbxNodeInheritValue;
+typedef KgeTVector KFbxNodeVectorValue;
+
+// The setters of three-double values also receive the fourth component.
+#define KFBXNODE_SETTER_ARGS_Bool bool pValue
+#define KFBXNODE_SETTER_ARGS_Double double pValue
+#define KFBXNODE_SETTER_ARGS_Int int pValue
+#define KFBXNODE_SETTER_ARGS_Order ERotationOrder pValue
+#define KFBXNODE_SETTER_ARGS_Inherit ETransformInheritType pValue
+#define KFBXNODE_SETTER_ARGS_Vector KgeTVector pValue, double
 
 class KFbxNode_internal : public KFbxTakeNodeContainer_internal
 {
@@ -209,7 +200,7 @@ public:
 
     // Each property is bound to its pair: the setter stores, the getter answers.
 #define KFBXNODE_DECLARE_PAIR(pKind, pName)                                                                            \
-    virtual void Set##pName(KFbxNode##pKind##Value pValue);                                                            \
+    virtual void Set##pName(KFBXNODE_SETTER_ARGS_##pKind);                                                             \
     virtual KFbxNode##pKind##Value Get##pName();
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_PAIR)
     KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_PAIR)
@@ -430,6 +421,10 @@ private:
     KVector4& GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool pApplyLimits);
     KVector4& GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits);
     void ApplyLimits(EChannel pChannel, KVector4& pValue) const;
+    // The rotation matrix of Euler angles: order, pre- and post-rotation only
+    // while rotation is active and not reserved for limits.
+    void GetLocalRotation(KTransformMatrix& pOut, const KVector4& pAngles) const;
+    void ApplyRotationLimits(KVector4& pAngles) const;
     // Evaluates from the highest ancestor whose cache is stale down to this node.
     void EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet);
     void ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake, KTime pTime);

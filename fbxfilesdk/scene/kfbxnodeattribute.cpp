@@ -11,17 +11,7 @@
 
 namespace {
 
-const KPropertyColor kDefaultColor = {{0.8, 0.8, 0.8, 1.0}};
-
-KPropertyColor GetColorOf(KPlug* pOwner)
-{
-    return static_cast<KFbxNodeAttribute_internal*>(pOwner)->GetColor();
-}
-
-void SetColorOf(KPlug* pOwner, KPropertyColor pValue)
-{
-    static_cast<KFbxNodeAttribute_internal*>(pOwner)->SetColor(pValue);
-}
+const double kDefaultColor = 0.8;
 
 } // namespace
 
@@ -71,9 +61,10 @@ void KFbxColor::Set(double pRed, double pGreen, double pBlue, double pAlpha)
 // The private part
 
 KFbxNodeAttribute_internal::KFbxNodeAttribute_internal(KFbxNodeAttribute* pOwner)
-    : KFbxObject_internal(pOwner), mColorValue(kDefaultColor)
+    : KFbxObject_internal(pOwner), mColorValue(kDefaultColor, kDefaultColor, kDefaultColor)
 {
-    Color.InitCallbackProperty("Color", this, &GetColorOf, &SetColorOf);
+    Color.InitCallbackProperty<&KFbxNodeAttribute_internal::SetColor, &KFbxNodeAttribute_internal::GetColor>("Color",
+                                                                                                             this);
     AddProperty(&Color);
     Color.GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
 }
@@ -92,12 +83,12 @@ KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const
     return &gPlugClassInfo_KFbxNodeAttribute_internal;
 }
 
-void KFbxNodeAttribute_internal::SetColor(KPropertyColor pValue)
+void KFbxNodeAttribute_internal::SetColor(KgeRGBVector pValue, double)
 {
     mColorValue = pValue;
 }
 
-KPropertyColor KFbxNodeAttribute_internal::GetColor()
+KgeRGBVector KFbxNodeAttribute_internal::GetColor()
 {
     return mColorValue;
 }

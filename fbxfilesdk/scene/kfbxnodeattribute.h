@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_SCENE_KFBXNODEATTRIBUTE_H
 #define FBXFILESDK_SCENE_KFBXNODEATTRIBUTE_H
 
+#include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kproperty.h"
 
@@ -39,13 +40,14 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
-    virtual void SetColor(KPropertyColor pValue);
-    virtual KPropertyColor GetColor();
+    // The fourth component the property passes beside the three is not kept.
+    virtual void SetColor(KgeRGBVector pValue, double pFourth);
+    virtual KgeRGBVector GetColor();
 
-    KPropertyTemplate<KPropertyColor> Color;
+    KPropertyTemplate<KgeRGBVector> Color;
 
 private:
-    KPropertyColor mColorValue;
+    KgeRGBVector mColorValue;
 };
 
 class KFbxNodeAttribute : public KFbxObject

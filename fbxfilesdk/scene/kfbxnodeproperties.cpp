@@ -27,29 +27,24 @@ const char* InheritTypeText(KPlug*, int pIndex)
     return KFbxNode::GetTransformInheritTypeName(pIndex);
 }
 
-KFbxNode_internal* Owner(KPlug* pPlug)
+KgeTVector ToProperty(const KVector4& pVector)
 {
-    return static_cast<KFbxNode_internal*>(pPlug);
+    return KgeTVector(pVector[0], pVector[1], pVector[2]);
 }
 
-KPropertyVector ToProperty(const KVector4& pVector)
-{
-    return KPropertyVector{{pVector[0], pVector[1], pVector[2], 1.0}};
-}
-
-KVector4 FromProperty(const KPropertyVector& pVector)
+KVector4 FromProperty(const KgeTVector& pVector)
 {
     return KVector4(pVector.mData[0], pVector.mData[1], pVector.mData[2], 1.0);
 }
 
 // 1 when a component differs by more than the tolerance.
-bool Differs(const KPropertyVector& pValue, double pX, double pY, double pZ)
+bool Differs(const KgeTVector& pValue, double pX, double pY, double pZ)
 {
     return std::fabs(pValue.mData[0] - pX) > kPropertyTolerance ||
            std::fabs(pValue.mData[1] - pY) > kPropertyTolerance || std::fabs(pValue.mData[2] - pZ) > kPropertyTolerance;
 }
 
-bool Differs(const KPropertyVector& pValue, const KVector4& pVector)
+bool Differs(const KgeTVector& pValue, const KVector4& pVector)
 {
     return Differs(pValue, pVector[0], pVector[1], pVector[2]);
 }
@@ -58,21 +53,6 @@ int SetIndex(int pSet)
 {
     return pSet == 1 ? 1 : 0;
 }
-
-// The getter and setter each property member is bound to.
-#define KFBXNODE_TRAMPOLINES(pKind, pName)                                                                             \
-    KFbxNode##pKind##Value Get_##pName(KPlug* pOwner)                                                                  \
-    {                                                                                                                  \
-        return Owner(pOwner)->Get##pName();                                                                            \
-    }                                                                                                                  \
-    void Set_##pName(KPlug* pOwner, KFbxNode##pKind##Value pValue)                                                     \
-    {                                                                                                                  \
-        Owner(pOwner)->Set##pName(pValue);                                                                             \
-    }
-KFBXNODE_PROPERTIES_FIRST(KFBXNODE_TRAMPOLINES)
-KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_TRAMPOLINES)
-KFBXNODE_PROPERTIES_LAST(KFBXNODE_TRAMPOLINES)
-#undef KFBXNODE_TRAMPOLINES
 
 } // namespace
 
@@ -106,7 +86,7 @@ void KFbxNodePivotSet::Reset()
 // The private part
 
 #define KFBXNODE_DEFINE_PAIR(pKind, pName)                                                                             \
-    void KFbxNode_internal::Set##pName(KFbxNode##pKind##Value pValue)                                                  \
+    void KFbxNode_internal::Set##pName(KFBXNODE_SETTER_ARGS_##pKind)                                                   \
     {                                                                                                                  \
         m##pName##Value = pValue;                                                                                      \
     }                                                                                                                  \
@@ -122,13 +102,13 @@ KFBXNODE_PROPERTIES_LAST(KFBXNODE_DEFINE_PAIR)
 KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     : KFbxTakeNodeContainer_internal(pOwner),
       mOwner(pOwner)
-#define KFBXNODE_INIT_VALUE(pKind, pName) , m##pName##Value(KPropertyValueTraits<KFbxNode##pKind##Value>::Default())
+#define KFBXNODE_INIT_VALUE(pKind, pName) , m##pName##Value()
           KFBXNODE_PROPERTIES_FIRST(KFBXNODE_INIT_VALUE) KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_INIT_VALUE)
               KFBXNODE_PROPERTIES_LAST(KFBXNODE_INIT_VALUE)
 #undef KFBXNODE_INIT_VALUE
 {
 #define KFBXNODE_REGISTER(pKind, pName)                                                                                \
-    pName.InitCallbackProperty(#pName, this, &Get_##pName, &Set_##pName);                                              \
+    pName.InitCallbackProperty<&KFbxNode_internal::Set##pName, &KFbxNode_internal::Get##pName>(#pName, this);          \
     AddProperty(&pName);
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_REGISTER)
 
@@ -155,9 +135,7 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     }
 
     KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_REGISTER)
-    RotationOrder.SetValueType(eKPropertyEnum);
     RotationOrder.GetInfo().SetUserTag(&RotationOrderText);
-    InheritType.SetValueType(eKPropertyEnum);
     InheritType.GetInfo().SetUserTag(&InheritTypeText);
 
     KPropertyObjectList* const lTargets[] = {&LookAtProperty, &UpVectorProperty};
@@ -196,7 +174,7 @@ KPlugClassInfo* KFbxNode_internal::GetClassInfo() const
 
 void KFbxNode_internal::InitPropertyValues()
 {
-    const KPropertyVector lZero = {{0.0, 0.0, 0.0, 1.0}};
+    const KgeTVector lZero(0.0, 0.0, 0.0);
     mQuaternionInterpolateValue = false;
     mRotationOffsetValue = mRotationPivotValue = mScalingOffsetValue = mScalingPivotValue = lZero;
     mTranslationActiveValue = mRotationActiveValue = mScalingActiveValue = false;
@@ -209,14 +187,14 @@ void KFbxNode_internal::InitPropertyValues()
     mRotationMaxXValue = mRotationMaxYValue = mRotationMaxZValue = false;
     mScalingMinXValue = mScalingMinYValue = mScalingMinZValue = false;
     mScalingMaxXValue = mScalingMaxYValue = mScalingMaxZValue = false;
-    mRotationOrderValue = 0;
+    mRotationOrderValue = eEULER_XYZ;
     mRotationSpaceForLimitOnlyValue = false;
     mAxisLenValue = 10.0;
     mPreRotationValue = mPostRotationValue = lZero;
     mRotationStiffnessXValue = mRotationStiffnessYValue = mRotationStiffnessZValue = 0.0;
-    mInheritTypeValue = 0;
+    mInheritTypeValue = eINHERIT_RrSs;
     mGeometricTranslationValue = mGeometricRotationValue = lZero;
-    mGeometricScalingValue = KPropertyVector{{1.0, 1.0, 1.0, 1.0}};
+    mGeometricScalingValue = KgeTVector(1.0, 1.0, 1.0);
     mPivotSets[0].Reset();
     mPivotSets[1].Reset();
 }
@@ -408,7 +386,7 @@ void KFbxNode::GetTransformationInheritType(ETransformInheritType& pType) const
 
 void KFbxNode::SetRotationActive(bool pOn)
 {
-    KFbxLimitRecord& lLimits = mInternal->mActivePivots.mRotation.mRotationLimits;
+    KFbxLimitRecord& lLimits = mInternal->mActivePivots.mRotation.mLimits;
     lLimits.mFlags =
         pOn ? (lLimits.mFlags | KFbxLimitRecord::eActive) : (lLimits.mFlags & ~uint32_t(KFbxLimitRecord::eActive));
     mInternal->SetRotationActive(pOn);
@@ -478,12 +456,12 @@ struct LimitView
 {
     bool (KFbxNode_internal::*mActive)();
     bool (KFbxNode_internal::*mAxes[6])();
-    KPropertyVector (KFbxNode_internal::*mMin)();
-    KPropertyVector (KFbxNode_internal::*mMax)();
+    KgeTVector (KFbxNode_internal::*mMin)();
+    KgeTVector (KFbxNode_internal::*mMax)();
     void (KFbxNode_internal::*mSetActive)(bool);
     void (KFbxNode_internal::*mSetAxes[6])(bool);
-    void (KFbxNode_internal::*mSetMin)(KPropertyVector);
-    void (KFbxNode_internal::*mSetMax)(KPropertyVector);
+    void (KFbxNode_internal::*mSetMin)(KgeTVector, double);
+    void (KFbxNode_internal::*mSetMax)(KgeTVector, double);
 };
 
 typedef KFbxNode_internal I;
@@ -524,7 +502,7 @@ KFbxLimitRecord* LimitRecords(KFbxNodeActivePivots& pActive, int pIndex)
     switch (pIndex)
     {
     case 0: return &pActive.mTranslationLimits;
-    case 1: return &pActive.mRotation.mRotationLimits;
+    case 1: return &pActive.mRotation.mLimits;
     default: return &pActive.mScalingLimits;
     }
 }
@@ -618,16 +596,16 @@ void KFbxNode::UpdatePropertiesFromPivotsAndLimits()
 {
     KFbxNode_internal& lIn = *mInternal;
     const KFbxNodePivotSet& lSet = lIn.mPivotSets[0];
-    lIn.SetRotationOffset(ToProperty(lSet.mRotationOffset));
-    lIn.SetRotationPivot(ToProperty(lSet.mRotationPivot));
-    lIn.SetScalingOffset(ToProperty(lSet.mScalingOffset));
-    lIn.SetScalingPivot(ToProperty(lSet.mScalingPivot));
-    lIn.SetPreRotation(ToProperty(lSet.mPreRotation));
-    lIn.SetPostRotation(ToProperty(lSet.mPostRotation));
-    lIn.SetGeometricTranslation(ToProperty(lSet.mGeometricTranslation));
-    lIn.SetGeometricRotation(ToProperty(lSet.mGeometricRotation));
-    lIn.SetGeometricScaling(ToProperty(lSet.mGeometricScaling));
-    lIn.SetRotationOrder(lSet.mRotationOrder);
+    lIn.SetRotationOffset(ToProperty(lSet.mRotationOffset), 1.0);
+    lIn.SetRotationPivot(ToProperty(lSet.mRotationPivot), 1.0);
+    lIn.SetScalingOffset(ToProperty(lSet.mScalingOffset), 1.0);
+    lIn.SetScalingPivot(ToProperty(lSet.mScalingPivot), 1.0);
+    lIn.SetPreRotation(ToProperty(lSet.mPreRotation), 1.0);
+    lIn.SetPostRotation(ToProperty(lSet.mPostRotation), 1.0);
+    lIn.SetGeometricTranslation(ToProperty(lSet.mGeometricTranslation), 1.0);
+    lIn.SetGeometricRotation(ToProperty(lSet.mGeometricRotation), 1.0);
+    lIn.SetGeometricScaling(ToProperty(lSet.mGeometricScaling), 1.0);
+    lIn.SetRotationOrder(ERotationOrder(lSet.mRotationOrder));
     lIn.SetRotationSpaceForLimitOnly(lSet.mRotationSpaceForLimitOnly);
     lIn.SetQuaternionInterpolate(lSet.mQuaternionInterpolate);
     for (int i = 0; i < 3; ++i)
@@ -639,8 +617,8 @@ void KFbxNode::UpdatePropertiesFromPivotsAndLimits()
         {
             (lIn.*lView.mSetAxes[a])((lRecord.mFlags & (uint32_t(KFbxLimitRecord::eMinX) << a)) != 0);
         }
-        (lIn.*lView.mSetMin)(ToProperty(lRecord.mMin));
-        (lIn.*lView.mSetMax)(ToProperty(lRecord.mMax));
+        (lIn.*lView.mSetMin)(ToProperty(lRecord.mMin), 1.0);
+        (lIn.*lView.mSetMax)(ToProperty(lRecord.mMax), 1.0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/foundation/kmatrix.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {
@@ -79,6 +80,38 @@ KFCurveNode* FindChannel(KFbxTakeNode* pTakeNode, int pChannel)
     return lRoot ? lRoot->FindByPath(kChannelNames[pChannel]) : nullptr;
 }
 
+// The input clamped by the enforced minima, then the maxima; a minimum above
+// the maximum gives the maximum. The active flag is not consulted.
+void ApplyLimit(const KFbxLimitRecord& pLimits, KVector4& pValue)
+{
+    if ((pLimits.mFlags & KFbxLimitRecord::eMinMaxMask) == 0)
+    {
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if ((pLimits.mFlags & (uint32_t(KFbxLimitRecord::eMinX) << i)) && pValue[i] < pLimits.mMin[i])
+        {
+            pValue[i] = pLimits.mMin[i];
+        }
+        if ((pLimits.mFlags & (uint32_t(KFbxLimitRecord::eMaxX) << i)) && pValue[i] > pLimits.mMax[i])
+        {
+            pValue[i] = pLimits.mMax[i];
+        }
+    }
+}
+
+void EulerRotation(KTransformMatrix& pOut, const KVector4& pAngles)
+{
+    pOut.SetIdentity();
+    EulerToMatrix(pOut.mData, pAngles[0], pAngles[1], pAngles[2]);
+}
+
+bool IsRotationActive(const KFbxNodeActivePivots& pActive)
+{
+    return (pActive.mRotation.mLimits.mFlags & KFbxLimitRecord::eActive) != 0;
+}
+
 } // namespace
 
 KFbxNodeTransformCache::KFbxNodeTransformCache()
@@ -131,14 +164,70 @@ void KFbxNode::InvalidateTransformCaches()
 // ---------------------------------------------------------------------------
 // Local values
 
+void KFbxNode::GetLocalRotation(KTransformMatrix& pOut, const KVector4& pAngles) const
+{
+    const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    if (IsRotationActive(lActive) && !lActive.mRotationSpaceForLimitOnly)
+    {
+        pOut.SetIdentity();
+        lActive.mRotation.GetRotationMatrix(pOut, pAngles);
+    }
+    else
+    {
+        EulerRotation(pOut, pAngles);
+    }
+}
+
+void KFbxNode::ApplyRotationLimits(KVector4& pAngles) const
+{
+    const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    // Pivot set 0 says whether the limits apply in the rotation space; the
+    // active record says how that space is built.
+    if (!mInternal->mPivotSets[0].mRotationSpaceForLimitOnly)
+    {
+        ApplyLimit(lActive.mRotation.mLimits, pAngles);
+        return;
+    }
+    const bool lActiveRotation = IsRotationActive(lActive);
+    const bool lFullRecord = lActiveRotation && !lActive.mRotationSpaceForLimitOnly;
+    KTransformMatrix lMatrix;
+    GetLocalRotation(lMatrix, pAngles);
+    if (lActiveRotation)
+    {
+        lActive.mRotation.GetEulerFromMatrix(pAngles, lMatrix);
+    }
+    else
+    {
+        AffineMatrixToEuler(pAngles.mData, lMatrix.mData);
+    }
+    ApplyLimit(lActive.mRotation.mLimits, pAngles);
+    if (lActiveRotation)
+    {
+        lMatrix.SetIdentity();
+        lActive.mRotation.GetRotationMatrix(lMatrix, pAngles);
+    }
+    else
+    {
+        EulerRotation(lMatrix, pAngles);
+    }
+    if (lFullRecord)
+    {
+        lActive.mRotation.GetEulerFromMatrix(pAngles, lMatrix);
+    }
+    else
+    {
+        AffineMatrixToEuler(pAngles.mData, lMatrix.mData);
+    }
+}
+
 void KFbxNode::ApplyLimits(EChannel pChannel, KVector4& pValue) const
 {
     const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
     switch (pChannel)
     {
-    case eT: lActive.mTranslationLimits.Apply(pValue, pValue); break;
-    case eS: lActive.mScalingLimits.Apply(pValue, pValue); break;
-    case eR: lActive.ApplyRotationLimits(pValue, mInternal->mPivotSets[0].mRotationSpaceForLimitOnly); break;
+    case eT: ApplyLimit(lActive.mTranslationLimits, pValue); break;
+    case eS: ApplyLimit(lActive.mScalingLimits, pValue); break;
+    case eR: ApplyRotationLimits(pValue); break;
     }
 }
 
@@ -291,7 +380,7 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     const KVector4& lS = pCache.mLocal[eS];
 
     KTransformMatrix lRotation;
-    lActive.GetLocalRotation(lRotation, lR);
+    GetLocalRotation(lRotation, lR);
     KTransformMatrix lScaling;
     lScaling.mData[0] = lS[0];
     lScaling.mData[5] = lS[1];
