@@ -245,7 +245,8 @@ bool KFbxNode::AddChild(KFbxNode* pNode)
     {
         return false;
     }
-    if (IsAncestorOrSelf(pNode))
+    // A node without children can only be an ancestor by being this node.
+    if (pNode == this || (pNode->GetChildCount() > 0 && IsAncestorOrSelf(pNode)))
     {
         mError.SetLastErrorId(eCYCLIC_GRAPH);
         return false;
