@@ -90,7 +90,7 @@ KFBXOBJECT_IMPLEMENT(KFbxNode)
 
 KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mOldVersion(false), mChildNames(16),
-      mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mDescendantFlag(false),
+      mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mEvaluatedPivotSet(0), mDescendantFlag(false),
       mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))), mError(kNodeErrors, eERROR_COUNT), mCullingMode(0)
 {
     mInternal = new (std::nothrow) KFbxNode_internal(this);

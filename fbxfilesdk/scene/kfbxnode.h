@@ -68,12 +68,27 @@ struct KFbxNodeTransformCache
     KFbxNodeTransformCache();
     void Invalidate();
 
+    // A value is kept for one time, one pivot set and, for the local values,
+    // one limits flag; asking with another key computes it again.
+    bool HoldsLocal(int pChannel, KTime pTime, bool pLimits, int pPivotSet, bool pTimed) const
+    {
+        return mLocalValid[pChannel] && (!pTimed || mLocalTime[pChannel] == pTime) &&
+               mLocalLimits[pChannel] == pLimits && mLocalPivotSet[pChannel] == pPivotSet;
+    }
+    bool HoldsGlobal(KTime pTime, int pPivotSet, bool pTimed) const
+    {
+        return mGlobalValid && (!pTimed || mGlobalTime == pTime) && mGlobalPivotSet == pPivotSet;
+    }
+
     int mKeyIndex[eCurveCount];
     KTime mLocalTime[3];
     bool mLocalValid[3];
+    bool mLocalLimits[3];
+    int mLocalPivotSet[3];
     KVector4 mLocal[3];
     bool mGlobalValid;
     KTime mGlobalTime;
+    int mGlobalPivotSet;
     KTransformMatrix mGlobal;
     KVector4 mGlobalTranslation;
     KTransformMatrix mGlobalRotation;
@@ -447,6 +462,8 @@ private:
     KFbxNodeTransformCache mCurrentTakeCache;
     KFbxNodeTransformCache mDefaultTakeCache;
     KFbxNodeMatrixCache mMatrixCaches[2];
+    // The pivot set in the active record while a global evaluation runs.
+    int mEvaluatedPivotSet;
     bool mDescendantFlag;
     KDynamicArray mCharacterLinks;
     KErrorState mError;

@@ -115,7 +115,8 @@ bool IsRotationActive(const KFbxNodeActivePivots& pActive)
 } // namespace
 
 KFbxNodeTransformCache::KFbxNodeTransformCache()
-    : mKeyIndex(), mLocalTime(), mLocalValid(), mGlobalValid(false), mGlobalTime(0)
+    : mKeyIndex(), mLocalTime(), mLocalValid(), mLocalLimits(), mLocalPivotSet(), mGlobalValid(false), mGlobalTime(0),
+      mGlobalPivotSet(0)
 {
 }
 
@@ -247,7 +248,7 @@ KVector4& KFbxNode::GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool
 {
     KFbxNodeTransformCache& lCache = mCurrentTakeCache;
     KVector4& lValue = lCache.mLocal[pChannel];
-    if (lCache.mLocalValid[pChannel] && lCache.mLocalTime[pChannel] == pTime)
+    if (lCache.HoldsLocal(pChannel, pTime, pApplyLimits, mEvaluatedPivotSet, true))
     {
         return lValue;
     }
@@ -281,6 +282,8 @@ KVector4& KFbxNode::GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool
     }
     lCache.mLocalTime[pChannel] = pTime;
     lCache.mLocalValid[pChannel] = true;
+    lCache.mLocalLimits[pChannel] = pApplyLimits;
+    lCache.mLocalPivotSet[pChannel] = mEvaluatedPivotSet;
     return lValue;
 }
 
@@ -288,7 +291,7 @@ KVector4& KFbxNode::GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits
 {
     KFbxNodeTransformCache& lCache = mDefaultTakeCache;
     KVector4& lValue = lCache.mLocal[pChannel];
-    if (lCache.mLocalValid[pChannel])
+    if (lCache.HoldsLocal(pChannel, KTime(0), pApplyLimits, mEvaluatedPivotSet, false))
     {
         return lValue;
     }
@@ -312,6 +315,8 @@ KVector4& KFbxNode::GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits
         ApplyLimits(pChannel, lValue);
     }
     lCache.mLocalValid[pChannel] = true;
+    lCache.mLocalLimits[pChannel] = pApplyLimits;
+    lCache.mLocalPivotSet[pChannel] = mEvaluatedPivotSet;
     return lValue;
 }
 
@@ -408,6 +413,7 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
                                pCache.mGlobalScaling);
     pCache.mGlobalTime = pTime;
     pCache.mGlobalValid = true;
+    pCache.mGlobalPivotSet = mEvaluatedPivotSet;
 }
 
 void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet)
@@ -420,7 +426,7 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
     for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent())
     {
         const KFbxNodeTransformCache& lCache = lNode->*pCache;
-        if (lNode != this && lCache.mGlobalValid && (!pCurrentTake || lCache.mGlobalTime == pTime))
+        if (lNode != this && lCache.HoldsGlobal(pTime, pPivotSet, pCurrentTake))
         {
             break;
         }
@@ -441,11 +447,13 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
         if (pPivotSet == 1)
         {
             lNode->ActivatePivotSet(1);
+            lNode->mEvaluatedPivotSet = 1;
         }
         lNode->ComposeGlobal(lNode->*pCache, lParent ? &(lParent->*pCache) : nullptr, pCurrentTake, pTime);
         if (pPivotSet == 1)
         {
             lNode->ActivatePivotSet(0);
+            lNode->mEvaluatedPivotSet = 0;
         }
     }
 }
@@ -453,7 +461,7 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
 KTransformMatrix& KFbxNode::GetGlobalFromCurrentTake(KTime pTime, int pPivotSet)
 {
     KFbxNodeTransformCache& lCache = mCurrentTakeCache;
-    if (!(lCache.mGlobalValid && lCache.mGlobalTime == pTime))
+    if (!lCache.HoldsGlobal(pTime, pPivotSet, true))
     {
         EvaluateGlobal(&KFbxNode::mCurrentTakeCache, pTime, true, pPivotSet);
     }
@@ -463,7 +471,7 @@ KTransformMatrix& KFbxNode::GetGlobalFromCurrentTake(KTime pTime, int pPivotSet)
 KTransformMatrix& KFbxNode::GetGlobalFromDefaultTake(int pPivotSet)
 {
     KFbxNodeTransformCache& lCache = mDefaultTakeCache;
-    if (!lCache.mGlobalValid)
+    if (!lCache.HoldsGlobal(KTime(0), pPivotSet, false))
     {
         EvaluateGlobal(&KFbxNode::mDefaultTakeCache, KTime(0), false, pPivotSet);
     }

@@ -348,7 +348,7 @@ TEST_F(TransformTest, LimitsClampTheLocalValues)
     lNode->InvalidateTransformCaches();
     const M4 lExpected = Translate(0, 1, -2) * Euler(0, 0, 90) * Scale(1, 2, 1);
     ExpectMatrix(lExpected, lNode->GetGlobalFromCurrentTake(KTime(0)), "limits");
-    EXPECT_EQ(1.0, lNode->GetLocalTFromCurrentTake(KTime(0))[1]);
+    EXPECT_EQ(1.0, lNode->GetLocalTFromCurrentTake(KTime(0), true)[1]);
 }
 
 TEST_F(TransformTest, DefaultTakeReadsTheCurveDefaults)
@@ -400,15 +400,29 @@ TEST_F(TransformTest, ReparentingRecomputes)
     EXPECT_EQ(2.0, lM.mData[13]);
 }
 
-TEST_F(TransformTest, PivotSetOneIsUsedOnlyForThatRequest)
+TEST_F(TransformTest, PivotSetIsPartOfTheCacheKey)
 {
-    KFbxNode* lNode = Node({{0, 0, 0}, {0, 0, 90}, {1, 1, 1}});
+    KFbxNode* lParent = Node(kUnit);
+    KFbxNode* lNode = Node({{0, 0, 0}, {0, 0, 90}, {1, 1, 1}}, lParent);
     lNode->SetRotationPivot(1, KVector4(0, 1, 0, 1));
+    EXPECT_NEAR(0.0, lNode->GetGlobalFromCurrentTake(KTime(0), 0).mData[12], 1e-12);
     const KTransformMatrix& lM = lNode->GetGlobalFromCurrentTake(KTime(0), 1);
     EXPECT_NEAR(1.0, lM.mData[12], 1e-12);
     EXPECT_NEAR(1.0, lM.mData[13], 1e-12);
     EXPECT_EQ(0u, lNode->GetActivePivots().mFlags);
-    EXPECT_NEAR(0.0, lNode->GetGlobalFromCurrentTake(KTime(1), 0).mData[12], 1e-12);
+    EXPECT_NEAR(0.0, lNode->GetGlobalFromCurrentTake(KTime(0), 0).mData[12], 1e-12);
+}
+
+TEST_F(TransformTest, LimitsFlagIsPartOfTheLocalKey)
+{
+    KFbxNode* lNode = Node({{0, 5, 0}, {0, 0, 0}, {1, 1, 1}});
+    KFbxLimitRecord& lLimits = lNode->GetActivePivots().mTranslationLimits;
+    lLimits.mFlags = KFbxLimitRecord::eMaxY;
+    lLimits.mMax[1] = 1.0;
+    EXPECT_EQ(1.0, lNode->GetLocalTFromCurrentTake(KTime(0), true)[1]);
+    EXPECT_EQ(5.0, lNode->GetLocalTFromCurrentTake(KTime(0), false)[1]);
+    EXPECT_EQ(1.0, lNode->GetLocalTFromDefaultTake(true)[1]);
+    EXPECT_EQ(5.0, lNode->GetLocalTFromDefaultTake(false)[1]);
 }
 
 TEST_F(TransformTest, EachCurveKeepsItsOwnKeyIndex)
