@@ -195,8 +195,17 @@ TEST_F(NodeTest, TargetsAcceptOneNodeAndClearWithNull)
     EXPECT_EQ(lSecond, lNode->GetLookAtTarget());
     lNode->SetUpVectorTarget(lFirst);
     EXPECT_EQ(lFirst, lNode->GetUpVectorTarget());
+    // The private list sees the target, and refuses anything but a node.
+    KPropertyObjectList& lList = lNode->GetNodeInternal()->LookAtProperty;
+    ASSERT_EQ(1, lList.GetCount());
+    EXPECT_EQ(lSecond->GetInternal(), lList.GetAt(0));
+    KFbxNodeAttribute* lAttribute = KFbxNodeAttribute::Create(mManager, "a");
+    EXPECT_FALSE(lNode->FindProperty("LookAtProperty").ConnectSrcObject(lAttribute));
+    EXPECT_EQ(1, lList.GetCount());
+
     lNode->SetLookAtTarget(nullptr);
     EXPECT_EQ(nullptr, lNode->GetLookAtTarget());
+    EXPECT_EQ(0, lList.GetCount());
     EXPECT_EQ(lFirst, lNode->GetUpVectorTarget());
 }
 

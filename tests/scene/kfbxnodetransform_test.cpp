@@ -377,6 +377,17 @@ TEST_F(TransformTest, SameTimeAnswersFromTheCacheUntilInvalidated)
     EXPECT_EQ(5.0, lNode->GetGlobalFromCurrentTake(KTime(1)).mData[12]);
 }
 
+TEST_F(TransformTest, DefaultValueChangeReachesTheDescendants)
+{
+    KFbxNode* lParent = Node(kUnit);
+    KFbxNode* lChild = Node(kUnit, lParent);
+    EXPECT_EQ(0.0, lChild->GetGlobalFromCurrentTake(KTime(0)).mData[12]);
+    EXPECT_EQ(0.0, lChild->GetGlobalFromDefaultTake().mData[12]);
+    ASSERT_TRUE(lParent->SetDefaultTranslation(KVector4(2, 0, 0, 0)));
+    EXPECT_EQ(2.0, lChild->GetGlobalFromCurrentTake(KTime(0)).mData[12]);
+    EXPECT_EQ(2.0, lChild->GetGlobalFromDefaultTake().mData[12]);
+}
+
 TEST_F(TransformTest, TakeChangeReachesTheDescendants)
 {
     KFbxNode* lParent = Node(kUnit);
