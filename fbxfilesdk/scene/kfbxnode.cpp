@@ -120,11 +120,6 @@ void KFbxNode::SetCharacterLinkReleaser(CharacterLinkReleaser pReleaser)
     gCharacterLinkReleaser = pReleaser;
 }
 
-void KFbxNode::Construct()
-{
-    KFbxTakeNodeContainer::Construct();
-}
-
 KFbxObject_internal* KFbxNode::GetInternal() const
 {
     return mInternal;

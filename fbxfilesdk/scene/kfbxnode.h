@@ -412,7 +412,6 @@ public:
     KVector4& GetDefaultScaling(KVector4& pVector) const;
 
     // KFbxObject and KFbxTakeNodeContainer.
-    void Construct() override;
     void DestroyDependents(bool pRecursive, bool pDependents) override;
     int GetNameSpaceType() const override;
     KFbxObject* Clone(int pCloneType) const override;
