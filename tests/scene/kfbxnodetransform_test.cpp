@@ -7,6 +7,7 @@
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -362,6 +363,17 @@ TEST_F(TransformTest, DefaultTakeReadsTheCurveDefaults)
     lX->KeyAppendFast(lOne, 3.0f);
     const KTransformMatrix& lM = lChild->GetGlobalFromDefaultTake();
     EXPECT_NEAR(4.0, lM.mData[13], 1e-12);
+}
+
+TEST_F(TransformTest, AMissingChannelReadsThePropertyValue)
+{
+    KFbxNode* lNode = Node(kUnit);
+    ASSERT_TRUE(lNode->SetDefaultTranslation(KVector4(3, 0, 0, 0)));
+    KFCurveNode* lTransform = lNode->GetCurrentTakeNode()->GetKFCurveNode()->Get(0);
+    lTransform->Delete(lTransform->FindIndexByName("T"));
+    lNode->InvalidateTransformCaches();
+    EXPECT_EQ(3.0, lNode->GetGlobalFromCurrentTake(KTime(0)).mData[12]);
+    EXPECT_EQ(3.0, lNode->GetGlobalFromDefaultTake().mData[12]);
 }
 
 // ---------------------------------------------------------------------------
