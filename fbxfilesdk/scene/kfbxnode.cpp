@@ -37,6 +37,7 @@ const char* const kNodeErrors[KFbxNode::eERROR_COUNT] = {
     "Attribute not connected"};
 
 KFbxNode::CharacterLinkReleaser gCharacterLinkReleaser = nullptr;
+uint64_t gLastWalkStamp = 0;
 
 KFbxNode* AsNode(KFbxObject* pObject)
 {
@@ -91,7 +92,8 @@ KFBXOBJECT_IMPLEMENT(KFbxNode)
 KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mOldVersion(false), mChildNames(16),
       mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mEvaluatedPivotSet(0), mDescendantFlag(false),
-      mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))), mError(kNodeErrors, eERROR_COUNT), mCullingMode(0)
+      mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))), mError(kNodeErrors, eERROR_COUNT), mCullingMode(0),
+      mWalkStamp(0)
 {
     mInternal = new (std::nothrow) KFbxNode_internal(this);
     if (mInternal)
@@ -113,6 +115,18 @@ KFbxNode::~KFbxNode()
     {
         delete static_cast<KString*>(mChildNames[i]);
     }
+}
+
+KFbxNode::Walk::Walk() : mStamp(++gLastWalkStamp) {}
+
+bool KFbxNode::Walk::Visit(const KFbxNode* pNode) const
+{
+    if (pNode->mWalkStamp == mStamp)
+    {
+        return false;
+    }
+    pNode->mWalkStamp = mStamp;
+    return true;
 }
 
 void KFbxNode::SetCharacterLinkReleaser(CharacterLinkReleaser pReleaser)
@@ -188,6 +202,8 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
         // recursion of its own, so that a deep tree does not deepen the stack.
         KPointerArray lOrder;
         KPointerArray lStack;
+        const Walk lWalk;
+        lWalk.Visit(this);
         lStack.Add(this);
         while (lStack.GetCount() > 0)
         {
@@ -195,8 +211,11 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
             for (int i = 0; i < lNode->GetChildCount(); ++i)
             {
                 KFbxNode* lChild = lNode->GetChild(i);
-                lOrder.Add(lChild);
-                lStack.Add(lChild);
+                if (lWalk.Visit(lChild))
+                {
+                    lOrder.Add(lChild);
+                    lStack.Add(lChild);
+                }
             }
         }
         for (int i = lOrder.GetCount() - 1; i >= 0; --i)
@@ -223,8 +242,8 @@ KFbxNode* KFbxNode::GetParent() const
 
 bool KFbxNode::IsAncestorOrSelf(const KFbxNode* pNode) const
 {
-    // The parent chain is finite: AddChild never lets a cycle form.
-    for (const KFbxNode* lNode = this; lNode; lNode = lNode->GetParent())
+    const Walk lWalk;
+    for (const KFbxNode* lNode = this; lNode && lWalk.Visit(lNode); lNode = lNode->GetParent())
     {
         if (lNode == pNode)
         {
@@ -275,15 +294,20 @@ int KFbxNode::GetChildCount(bool pRecursive) const
     }
     int lCount = 0;
     KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
     lStack.Add(const_cast<KFbxNode*>(this));
     while (lStack.GetCount() > 0)
     {
         const KFbxNode* lNode = static_cast<const KFbxNode*>(lStack.RemoveLast());
-        const int lChildren = lNode->GetSrcObjectCount(KFbxNode::ClassId);
-        lCount += lChildren;
-        for (int i = 0; i < lChildren; ++i)
+        for (int i = 0; i < lNode->GetChildCount(); ++i)
         {
-            lStack.Add(lNode->GetChild(i));
+            KFbxNode* lChild = lNode->GetChild(i);
+            if (lWalk.Visit(lChild))
+            {
+                ++lCount;
+                lStack.Add(lChild);
+            }
         }
     }
     return lCount;
@@ -307,9 +331,14 @@ KFbxNode* KFbxNode::FindChild(const char* pName, bool pRecursive, bool pInitialN
     }
     // Pushed in reverse so that children come off the stack in index order.
     KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
     for (int i = GetChildCount() - 1; i >= 0; --i)
     {
-        lStack.Add(GetChild(i));
+        if (lWalk.Visit(GetChild(i)))
+        {
+            lStack.Add(GetChild(i));
+        }
     }
     while (lStack.GetCount() > 0)
     {
@@ -323,7 +352,10 @@ KFbxNode* KFbxNode::FindChild(const char* pName, bool pRecursive, bool pInitialN
         {
             for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
             {
-                lStack.Add(lNode->GetChild(i));
+                if (lWalk.Visit(lNode->GetChild(i)))
+                {
+                    lStack.Add(lNode->GetChild(i));
+                }
             }
         }
     }
@@ -337,6 +369,8 @@ bool KFbxNode::IsAnyDescendantFlagSet(bool pRecursive) const
         return mDescendantFlag;
     }
     KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
     lStack.Add(const_cast<KFbxNode*>(this));
     while (lStack.GetCount() > 0)
     {
@@ -347,7 +381,10 @@ bool KFbxNode::IsAnyDescendantFlagSet(bool pRecursive) const
         }
         for (int i = 0; i < lNode->GetChildCount(); ++i)
         {
-            lStack.Add(lNode->GetChild(i));
+            if (lWalk.Visit(lNode->GetChild(i)))
+            {
+                lStack.Add(lNode->GetChild(i));
+            }
         }
     }
     return false;

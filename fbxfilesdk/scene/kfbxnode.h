@@ -426,6 +426,19 @@ public:
     KFbxNode_internal* GetNodeInternal() const { return mInternal; }
 
 private:
+    // One walk over connections, which a file may have made cyclic: each node
+    // is reached once. Walks do not nest.
+    class Walk
+    {
+    public:
+        Walk();
+        // False when this walk has reached the node before.
+        bool Visit(const KFbxNode* pNode) const;
+
+    private:
+        uint64_t mStamp;
+    };
+
     enum EChannel
     {
         eT = 0,
@@ -467,6 +480,7 @@ private:
     KDynamicArray mCharacterLinks;
     KErrorState mError;
     int mCullingMode;
+    mutable uint64_t mWalkStamp;
 };
 
 #endif

@@ -178,6 +178,8 @@ bool KFbxNode::GetAnimationIntervalRecursive(KTime& pStart, KTime& pStop)
 {
     bool lFound = false;
     KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
     lStack.Add(this);
     while (lStack.GetCount() > 0)
     {
@@ -188,7 +190,10 @@ bool KFbxNode::GetAnimationIntervalRecursive(KTime& pStart, KTime& pStop)
         }
         for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
         {
-            lStack.Add(lNode->GetChild(i));
+            if (lWalk.Visit(lNode->GetChild(i)))
+            {
+                lStack.Add(lNode->GetChild(i));
+            }
         }
     }
     return lFound;

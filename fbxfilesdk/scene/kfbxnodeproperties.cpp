@@ -427,6 +427,8 @@ void KFbxNode::ResetPivotSetRecursive(int pSet)
     const KVector4 lZero(0.0, 0.0, 0.0, 0.0);
     const KVector4 lOne(1.0, 1.0, 1.0, 1.0);
     KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
     lStack.Add(this);
     while (lStack.GetCount() > 0)
     {
@@ -445,7 +447,10 @@ void KFbxNode::ResetPivotSetRecursive(int pSet)
         lNode->SetQuaternionInterpolate(pSet, false);
         for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
         {
-            lStack.Add(lNode->GetChild(i));
+            if (lWalk.Visit(lNode->GetChild(i)))
+            {
+                lStack.Add(lNode->GetChild(i));
+            }
         }
     }
 }

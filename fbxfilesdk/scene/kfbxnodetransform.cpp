@@ -419,11 +419,13 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
 void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet)
 {
     // The chain of nodes whose result is stale, from this node up; the first
-    // ancestor with a valid result ends it.
+    // ancestor with a valid result ends it, and so does a node met again in
+    // a parent cycle that direct connections made.
     KFbxNode* lFixed[kFixedChain];
     KPointerArray lMore;
     int lCount = 0;
-    for (KFbxNode* lNode = this; lNode; lNode = lNode->GetParent())
+    const Walk lWalk;
+    for (KFbxNode* lNode = this; lNode && lWalk.Visit(lNode); lNode = lNode->GetParent())
     {
         const KFbxNodeTransformCache& lCache = lNode->*pCache;
         if (lNode != this && lCache.HoldsGlobal(pTime, pPivotSet, pCurrentTake))

@@ -185,6 +185,28 @@ TEST_F(NodeTest, RecursiveDestroyTakesADeepTreeWithoutRecursion)
     EXPECT_EQ(lBefore - kDepth - 1, mManager->GetSrcObjectCount());
 }
 
+TEST_F(NodeTest, WalksEndOnACycleMadeByDirectConnections)
+{
+    KFbxNode* lA = Node("a");
+    KFbxNode* lB = Node("b");
+    KFbxNode* lC = Node("c");
+    ASSERT_TRUE(lA->ConnectSrcObject(lB));
+    ASSERT_TRUE(lB->ConnectSrcObject(lC));
+    ASSERT_TRUE(lC->ConnectSrcObject(lA));
+    EXPECT_EQ(2, lA->GetChildCount(true));
+    EXPECT_EQ(nullptr, lA->FindChild("missing"));
+    EXPECT_EQ(lC, lA->FindChild("c"));
+    EXPECT_FALSE(lA->IsAnyDescendantFlagSet(true));
+    KTime lStart, lStop;
+    EXPECT_FALSE(lA->GetAnimationInterval(lStart, lStop));
+    lA->ResetPivotSetRecursive(1);
+    EXPECT_EQ(1.0, lA->GetGlobalFromCurrentTake(KTime(0)).mData[15]);
+    EXPECT_FALSE(lB->AddChild(lA));
+    lA->Destroy(true, false);
+    EXPECT_FALSE(IsAlive(lB));
+    EXPECT_FALSE(IsAlive(lC));
+}
+
 TEST_F(NodeTest, TargetsAcceptOneNodeAndClearWithNull)
 {
     KFbxNode* lNode = Node("n");
