@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,13 @@ TEST(KFbxTransformsTest, TypeTwoKeepsTheGrandparentsScalingAndSurvivesAZeroParen
         EXPECT_TRUE(std::isfinite(lElement));
     }
     ExpectNear(Of(lOnFlatGlobal.mMatrix), Translate(0, 2, 1) * Scale(0, 1, 1), "zero parent scale");
+
+    // So is a scale whose inverse overflows.
+    lFlat.mS = KVector4(std::numeric_limits<double>::denorm_min(), 2, 1, 1);
+    for (double lElement : lOnFlat.Under(lFlat.Root(), lFlat).mMatrix.mData)
+    {
+        EXPECT_TRUE(std::isfinite(lElement));
+    }
 }
 
 TEST(KFbxTransformsTest, AnUnknownInheritTypeLeavesScalingAndMatrixAsTheyWere)
