@@ -3,6 +3,8 @@
 // translations, and the global scaling and matrix of the three inherit types.
 #include "fbxfilesdk/scene/kfbxnodeactivepivots.h"
 
+#include <cmath>
+
 #include "fbxfilesdk/foundation/krotationorder.h"
 
 namespace {
@@ -33,9 +35,15 @@ void SetDiagonal(double* pM, double pX, double pY, double pZ)
 
 // A zero parent scale cannot be taken out again: that axis keeps the parent's
 // global scaling, which is zero there already, instead of dividing by zero.
+// A scale so small that its inverse overflows is kept the same way.
 double InverseOrOne(double pValue)
 {
-    return pValue == 0.0 ? 1.0 : 1.0 / pValue;
+    if (pValue == 0.0)
+    {
+        return 1.0;
+    }
+    const double lInverse = 1.0 / pValue;
+    return std::isfinite(lInverse) ? lInverse : 1.0;
 }
 } // namespace
 

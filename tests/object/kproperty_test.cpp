@@ -511,6 +511,15 @@ TEST(KPropertyTest, TripleBoundToOwnerOperationsReceivesFourthComponentOne)
     EXPECT_EQ(lOwner.mFourth, 1.0);
     EXPECT_TRUE(lOwner.mTint.GetDoubles(lOut));
     EXPECT_EQ(lOut[2], 0.75);
+
+    // Unbound, a triple property stores its four doubles, (0, 0, 0, 1) at first.
+    KPropertyTemplate<KgeTVector>* lOwned =
+        new KPropertyTemplate<KgeTVector>(&lOwner, "Owned", nullptr, false, nullptr, 0);
+    EXPECT_EQ(lOwner.FindProperty("Owned"), lOwned);
+    EXPECT_TRUE(lOwned->GetDoubles(lOut));
+    EXPECT_EQ(std::vector<double>(lOut, lOut + 4), (std::vector<double>{0.0, 0.0, 0.0, 1.0}));
+    EXPECT_TRUE(lOwned->SetDoubles(lIn));
+    EXPECT_EQ(lOwned->GetStoredValue().mData[3], 9.0);
 }
 
 TEST(KPropertyTest, EnumBoundToOwnerOperationsIsReadAndWrittenAsInt)
