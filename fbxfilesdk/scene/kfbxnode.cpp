@@ -18,6 +18,7 @@
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxcameraswitcher.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxmarker.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 #include "fbxfilesdk/scene/kfbxnull.h"
@@ -91,14 +92,15 @@ KFBXOBJECT_IMPLEMENT(KFbxNode)
 
 KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mOldVersion(false), mChildNames(16),
-      mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mEvaluatedPivotSet(0), mDescendantFlag(false),
-      mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))), mError(kNodeErrors, eERROR_COUNT), mCullingMode(0),
-      mWalkStamp(0)
+      mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mLimits(nullptr), mEvaluatedPivotSet(0),
+      mDescendantFlag(false), mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))),
+      mError(kNodeErrors, eERROR_COUNT), mCullingMode(0), mWalkStamp(0)
 {
     mInternal = new (std::nothrow) KFbxNode_internal(this);
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());
+        mLimits = new (std::nothrow) KFbxNodeLimits(this, mInternal->mActivePivots);
         mInternal->InitPropertyValues();
     }
     mMatrixCaches[0].Invalidate();
@@ -111,6 +113,7 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
 
 KFbxNode::~KFbxNode()
 {
+    delete mLimits;
     for (int i = 0; i < mChildNames.GetCount(); ++i)
     {
         delete static_cast<KString*>(mChildNames[i]);
@@ -180,6 +183,8 @@ void KFbxNode::ReleaseCharacterLinks()
 void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
 {
     ReleaseCharacterLinks();
+    delete mLimits;
+    mLimits = nullptr;
     for (int i = mChildNames.GetCount() - 1; i >= 0; --i)
     {
         delete static_cast<KString*>(mChildNames[i]);
@@ -765,7 +770,11 @@ KFbxNode& KFbxNode::Assign(const KFbxNode& pOther)
     mMatrixCaches[0].Invalidate();
     mMatrixCaches[1].Invalidate();
 
-    mInternal->mActivePivots = pOther.mInternal->mActivePivots;
+    // The whole record, copied through the limit handles, which stay on this node.
+    if (mLimits && pOther.mLimits)
+    {
+        mLimits->mTranslationLimits = pOther.mLimits->mTranslationLimits;
+    }
     mCullingMode = pOther.mCullingMode;
 
     // The copied take nodes bring curves but no property links: the default

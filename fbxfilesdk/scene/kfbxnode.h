@@ -16,6 +16,7 @@
 #include "fbxfilesdk/object/kobjectlist.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/scene/kfbxnodeactivepivots.h"
+#include "fbxfilesdk/scene/kfbxtransforms.h"
 
 class KFbxCamera;
 class KFbxCameraSwitcher;
@@ -25,6 +26,7 @@ class KFbxMarker;
 class KFbxMesh;
 class KFbxNode;
 class KFbxNodeAttribute;
+class KFbxNodeLimits;
 class KFbxNull;
 class KFbxNurb;
 class KFbxNurbsCurve;
@@ -89,10 +91,7 @@ struct KFbxNodeTransformCache
     bool mGlobalValid;
     KTime mGlobalTime;
     int mGlobalPivotSet;
-    KTransformMatrix mGlobal;
-    KVector4 mGlobalTranslation;
-    KTransformMatrix mGlobalRotation;
-    KTransformMatrix mGlobalScaling;
+    KFbxGlobalTransform mGlobal;
 };
 
 struct KFbxNodeMatrixCache
@@ -379,6 +378,9 @@ public:
     void SetRotationActiveValue(bool pOn);
     bool GetRotationActive() const;
     KFbxNodeActivePivots& GetActivePivots();
+    // The handles on the active record's limits. A change made through them is
+    // seen by the transform caches after InvalidateTransformCaches.
+    KFbxNodeLimits* GetLimits() const { return mLimits; }
     void ActivatePivotSet(int pSet);
     void ResetPivotSetRecursive(int pSet);
     void UpdatePivotsAndLimitsFromProperties();
@@ -448,10 +450,6 @@ private:
     KVector4& GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool pApplyLimits);
     KVector4& GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits);
     void ApplyLimits(EChannel pChannel, KVector4& pValue) const;
-    // The rotation matrix of Euler angles: order, pre- and post-rotation only
-    // while rotation is active and not reserved for limits.
-    void GetLocalRotation(KTransformMatrix& pOut, const KVector4& pAngles) const;
-    void ApplyRotationLimits(KVector4& pAngles) const;
     // Evaluates from the highest ancestor whose cache is stale down to this node.
     void EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet);
     void ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake, KTime pTime);
@@ -474,6 +472,7 @@ private:
     KFbxNodeTransformCache mCurrentTakeCache;
     KFbxNodeTransformCache mDefaultTakeCache;
     KFbxNodeMatrixCache mMatrixCaches[2];
+    KFbxNodeLimits* mLimits;
     // The pivot set in the active record while a global evaluation runs.
     int mEvaluatedPivotSet;
     bool mDescendantFlag;

@@ -8,6 +8,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {
@@ -386,9 +387,10 @@ void KFbxNode::GetTransformationInheritType(ETransformInheritType& pType) const
 
 void KFbxNode::SetRotationActive(bool pOn)
 {
-    KFbxLimitRecord& lLimits = mInternal->mActivePivots.mRotation.mLimits;
-    lLimits.mFlags =
-        pOn ? (lLimits.mFlags | KFbxLimitRecord::eActive) : (lLimits.mFlags & ~uint32_t(KFbxLimitRecord::eActive));
+    if (mLimits)
+    {
+        mLimits->SetRotationLimitActive(pOn);
+    }
     mInternal->SetRotationActive(pOn);
     InvalidateTransformCaches();
 }

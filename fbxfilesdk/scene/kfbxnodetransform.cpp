@@ -9,6 +9,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {
@@ -80,38 +81,6 @@ KFCurveNode* FindChannel(KFbxTakeNode* pTakeNode, int pChannel)
     return lRoot ? lRoot->FindByPath(kChannelNames[pChannel]) : nullptr;
 }
 
-// The input clamped by the enforced minima, then the maxima; a minimum above
-// the maximum gives the maximum. The active flag is not consulted.
-void ApplyLimit(const KFbxLimitRecord& pLimits, KVector4& pValue)
-{
-    if ((pLimits.mFlags & KFbxLimitRecord::eMinMaxMask) == 0)
-    {
-        return;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        if ((pLimits.mFlags & (uint32_t(KFbxLimitRecord::eMinX) << i)) && pValue[i] < pLimits.mMin[i])
-        {
-            pValue[i] = pLimits.mMin[i];
-        }
-        if ((pLimits.mFlags & (uint32_t(KFbxLimitRecord::eMaxX) << i)) && pValue[i] > pLimits.mMax[i])
-        {
-            pValue[i] = pLimits.mMax[i];
-        }
-    }
-}
-
-void EulerRotation(KTransformMatrix& pOut, const KVector4& pAngles)
-{
-    pOut.SetIdentity();
-    EulerToMatrix(pOut.mData, pAngles[0], pAngles[1], pAngles[2]);
-}
-
-bool IsRotationActive(const KFbxNodeActivePivots& pActive)
-{
-    return (pActive.mRotation.mLimits.mFlags & KFbxLimitRecord::eActive) != 0;
-}
-
 } // namespace
 
 KFbxNodeTransformCache::KFbxNodeTransformCache()
@@ -165,70 +134,23 @@ void KFbxNode::InvalidateTransformCaches()
 // ---------------------------------------------------------------------------
 // Local values
 
-void KFbxNode::GetLocalRotation(KTransformMatrix& pOut, const KVector4& pAngles) const
-{
-    const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
-    if (IsRotationActive(lActive) && !lActive.mRotationSpaceForLimitOnly)
-    {
-        pOut.SetIdentity();
-        lActive.mRotation.GetRotationMatrix(pOut, pAngles);
-    }
-    else
-    {
-        EulerRotation(pOut, pAngles);
-    }
-}
-
-void KFbxNode::ApplyRotationLimits(KVector4& pAngles) const
-{
-    const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
-    // Pivot set 0 says whether the limits apply in the rotation space; the
-    // active record says how that space is built.
-    if (!mInternal->mPivotSets[0].mRotationSpaceForLimitOnly)
-    {
-        ApplyLimit(lActive.mRotation.mLimits, pAngles);
-        return;
-    }
-    const bool lActiveRotation = IsRotationActive(lActive);
-    const bool lFullRecord = lActiveRotation && !lActive.mRotationSpaceForLimitOnly;
-    KTransformMatrix lMatrix;
-    GetLocalRotation(lMatrix, pAngles);
-    if (lActiveRotation)
-    {
-        lActive.mRotation.GetEulerFromMatrix(pAngles, lMatrix);
-    }
-    else
-    {
-        AffineMatrixToEuler(pAngles.mData, lMatrix.mData);
-    }
-    ApplyLimit(lActive.mRotation.mLimits, pAngles);
-    if (lActiveRotation)
-    {
-        lMatrix.SetIdentity();
-        lActive.mRotation.GetRotationMatrix(lMatrix, pAngles);
-    }
-    else
-    {
-        EulerRotation(lMatrix, pAngles);
-    }
-    if (lFullRecord)
-    {
-        lActive.mRotation.GetEulerFromMatrix(pAngles, lMatrix);
-    }
-    else
-    {
-        AffineMatrixToEuler(pAngles.mData, lMatrix.mData);
-    }
-}
-
 void KFbxNode::ApplyLimits(EChannel pChannel, KVector4& pValue) const
 {
     const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
     switch (pChannel)
     {
-    case eT: ApplyLimit(lActive.mTranslationLimits, pValue); break;
-    case eS: ApplyLimit(lActive.mScalingLimits, pValue); break;
-    case eR: ApplyRotationLimits(pValue); break;
+    case eT: KFbxLimits::Apply(lActive.mTranslationLimits, pValue, pValue); break;
+    case eS: KFbxLimits::Apply(lActive.mScalingLimits, pValue, pValue); break;
+    case eR:
+    {
+        // Pivot set 0 says whether the limits apply in the rotation space; the
+        // active record says how that space is built.
+        KVector4 lTranslation;
+        KVector4 lScaling(1.0, 1.0, 1.0, 0.0);
+        KFbxApplyLocalLimits(lActive, mInternal->mPivotSets[0].mRotationSpaceForLimitOnly, lTranslation, pValue,
+                             lScaling);
+        break;
+    }
     }
 }
 
@@ -383,34 +305,17 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     const KVector4& lT = pCache.mLocal[eT];
     const KVector4& lR = pCache.mLocal[eR];
     const KVector4& lS = pCache.mLocal[eS];
-
-    KTransformMatrix lRotation;
-    GetLocalRotation(lRotation, lR);
-    KTransformMatrix lScaling;
-    lScaling.mData[0] = lS[0];
-    lScaling.mData[5] = lS[1];
-    lScaling.mData[10] = lS[2];
-    KVector4 lPivoted;
-    lActive.GetPivotedTranslation(lPivoted, lT, lRotation, lScaling);
-
     if (pParent)
     {
         KFbxNode* lParentNode = GetParent();
         const KVector4& lParentScaling = pCurrentTake ? lParentNode->GetLocalSFromCurrentTake(pTime, true)
                                                       : lParentNode->GetLocalSFromDefaultTake(true);
-        Matrix3Multiply(pCache.mGlobalRotation.mData, pParent->mGlobalRotation.mData, lRotation.mData);
-        lActive.ComposeGlobalScaling(pCache.mGlobalScaling, pParent->mGlobalScaling, lScaling, lRotation,
-                                     lParentScaling);
-        MatrixTransformPoint(pCache.mGlobalTranslation.mData, pParent->mGlobal.mData, lPivoted.mData);
+        KFbxComposeGlobalTransform(pCache.mGlobal, lActive, lT, lR, lS, pParent->mGlobal, lParentScaling);
     }
     else
     {
-        pCache.mGlobalRotation = lRotation;
-        pCache.mGlobalScaling = lScaling;
-        pCache.mGlobalTranslation = lPivoted;
+        KFbxComputeRootTransform(pCache.mGlobal, lActive, lT, lR, lS);
     }
-    lActive.ComposeLocalMatrix(pCache.mGlobal, pCache.mGlobalTranslation, pCache.mGlobalRotation,
-                               pCache.mGlobalScaling);
     pCache.mGlobalTime = pTime;
     pCache.mGlobalValid = true;
     pCache.mGlobalPivotSet = mEvaluatedPivotSet;
@@ -467,7 +372,7 @@ KTransformMatrix& KFbxNode::GetGlobalFromCurrentTake(KTime pTime, int pPivotSet)
     {
         EvaluateGlobal(&KFbxNode::mCurrentTakeCache, pTime, true, pPivotSet);
     }
-    return lCache.mGlobal;
+    return lCache.mGlobal.mMatrix;
 }
 
 KTransformMatrix& KFbxNode::GetGlobalFromDefaultTake(int pPivotSet)
@@ -477,7 +382,7 @@ KTransformMatrix& KFbxNode::GetGlobalFromDefaultTake(int pPivotSet)
     {
         EvaluateGlobal(&KFbxNode::mDefaultTakeCache, KTime(0), false, pPivotSet);
     }
-    return lCache.mGlobal;
+    return lCache.mGlobal.mMatrix;
 }
 
 void KFbxNode::SetMatrixCacheFromMatrix(const KTransformMatrix& pMatrix)

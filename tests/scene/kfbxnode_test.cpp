@@ -7,6 +7,7 @@
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -275,7 +276,8 @@ TEST_F(NodeTest, CloneCopiesAttributesAndKeepsLimitsApart)
     lNode->SetShadingMode(1);
     lNode->SetCullingMode(2);
     lNode->SetRotationPivot(0, KVector4(0, 1, 0, 1));
-    lNode->GetActivePivots().mRotation.mLimits.mFlags = 3;
+    lNode->GetLimits()->mRotationLimits.SetLimitActive(true);
+    lNode->GetLimits()->mRotationLimits.SetLimitMinActive(true, false, false);
     lNode->SetVisibility(false);
 
     EXPECT_EQ(nullptr, lNode->Clone(1));
@@ -288,7 +290,9 @@ TEST_F(NodeTest, CloneCopiesAttributesAndKeepsLimitsApart)
     EXPECT_FALSE(lCopy->GetVisibility());
     EXPECT_EQ(1.0, lCopy->GetRotationPivot(0)[1]);
     EXPECT_EQ(3u, lCopy->GetActivePivots().mRotation.mLimits.mFlags);
-    lCopy->GetActivePivots().mRotation.mLimits.mFlags = 0;
+    EXPECT_EQ(lCopy, lCopy->GetLimits()->GetLimitedNode());
+    lCopy->GetLimits()->mRotationLimits.SetLimitMinActive(false, false, false);
+    EXPECT_EQ(1u, lCopy->GetActivePivots().mRotation.mLimits.mFlags);
     EXPECT_EQ(3u, lNode->GetActivePivots().mRotation.mLimits.mFlags);
 
     // The copy's default curves drive the copy's properties, not the original's.
