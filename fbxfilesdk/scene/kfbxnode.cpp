@@ -420,7 +420,7 @@ int KFbxNode::GetNodeAttributeIndex(const KFbxNodeAttribute* pAttribute) const
             }
         }
     }
-    const_cast<KErrorState&>(mError).SetLastErrorId(eATTRIBUTE_NOT_CONNECTED);
+    mError.SetLastErrorId(eATTRIBUTE_NOT_CONNECTED);
     return -1;
 }
 

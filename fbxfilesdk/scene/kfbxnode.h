@@ -477,7 +477,8 @@ private:
     int mEvaluatedPivotSet;
     bool mDescendantFlag;
     KDynamicArray mCharacterLinks;
-    KErrorState mError;
+    // Lookups that fail record their error too, const or not.
+    mutable KErrorState mError;
     int mCullingMode;
     mutable uint64_t mWalkStamp;
 };

@@ -80,15 +80,16 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
     const bool lDefaultTake = std::strcmp(pTakeNode->GetName(), "Default") == 0;
 
     KFCurveNode* lTransform = KFCurveNode::Create("Transform", nullptr);
-    for (const TransformChannel& lSpec : kTransformChannels)
+    for (const TransformChannel& lChannelKind : kTransformChannels)
     {
-        KProperty* lProperty = mInternal->FindProperty(lSpec.mProperty);
-        double lValues[4] = {lSpec.mDefault, lSpec.mDefault, lSpec.mDefault, 0.0};
+        KProperty* lProperty = mInternal->FindProperty(lChannelKind.mProperty);
+        double lValues[4] = {lChannelKind.mDefault, lChannelKind.mDefault, lChannelKind.mDefault, 0.0};
         if (lProperty)
         {
             lProperty->GetDoubles(lValues);
         }
-        KFCurveNode* lChannel = KFCurveNode::Create(lSpec.mName, *lSpec.mDataType, lSpec.mLayerType);
+        KFCurveNode* lChannel =
+            KFCurveNode::Create(lChannelKind.mName, *lChannelKind.mDataType, lChannelKind.mLayerType);
         for (int i = 0; i < 3; ++i)
         {
             KFCurveNode* lComponent = KFCurveNode::Create(kAxisNames[i], nullptr);
@@ -138,10 +139,10 @@ void KFbxNode::LinkDefaultTakeChannels()
     {
         return;
     }
-    for (const TransformChannel& lSpec : kTransformChannels)
+    for (const TransformChannel& lChannelKind : kTransformChannels)
     {
-        KProperty* lProperty = mInternal->FindProperty(lSpec.mProperty);
-        KFCurveNode* lChannel = lRoot->FindByPath(lSpec.mName);
+        KProperty* lProperty = mInternal->FindProperty(lChannelKind.mProperty);
+        KFCurveNode* lChannel = lRoot->FindByPath(lChannelKind.mName);
         if (!lProperty || !lChannel)
         {
             continue;
