@@ -341,6 +341,83 @@ bool KString::AppendBuffer(int pLength, const char* pSource)
     return true;
 }
 
+namespace {
+const int kFormatFieldDigits = 2;
+
+// Skips up to kFormatFieldDigits digits; false when there are more.
+bool SkipFormatDigits(const char*& pText)
+{
+    for (int i = 0; i < kFormatFieldDigits && *pText >= '0' && *pText <= '9'; ++i)
+    {
+        ++pText;
+    }
+    return !(*pText >= '0' && *pText <= '9');
+}
+
+// True when pFormat holds nothing but text, "%%" and at most one integer
+// conversion.
+bool IsOneIntegerFormat(const char* pFormat)
+{
+    int lConversions = 0;
+    for (const char* lText = pFormat; *lText; ++lText)
+    {
+        if (*lText != '%')
+        {
+            continue;
+        }
+        ++lText;
+        if (*lText == '%')
+        {
+            continue;
+        }
+        while (CharInSet(*lText, "-+ #0"))
+        {
+            ++lText;
+        }
+        if (!SkipFormatDigits(lText))
+        {
+            return false;
+        }
+        if (*lText == '.')
+        {
+            ++lText;
+            if (!SkipFormatDigits(lText))
+            {
+                return false;
+            }
+        }
+        if ((*lText != 'd' && *lText != 'i') || ++lConversions > 1)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+KString KString::FormatInt(const char* pFormat, int pValue)
+{
+    KString lResult;
+    if (!pFormat || !IsOneIntegerFormat(pFormat))
+    {
+        lResult.Invalidate();
+        return lResult;
+    }
+    const int lLength = snprintf(nullptr, 0, pFormat, pValue);
+    char* lOld = nullptr;
+    const bool lDone = lLength >= 0 && lResult.AllocBuffer(lLength, lOld);
+    if (lDone)
+    {
+        snprintf(lResult.mData, size_t(lLength) + 1, pFormat, pValue);
+    }
+    KMemoryFree(lOld);
+    if (!lDone)
+    {
+        lResult.Invalidate();
+    }
+    return lResult;
+}
+
 bool KString::AssignFormattedDouble(double pValue)
 {
     // Sized from the text itself: "%f" of a large magnitude runs to hundreds of digits.

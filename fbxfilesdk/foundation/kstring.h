@@ -23,6 +23,12 @@ public:
     KString(char pChar, int pCount);
     ~KString();
 
+    // The text of a format with at most one integer conversion ("Shape %02d":
+    // %d or %i with flags, a width and a precision of up to two digits each) and
+    // "%%" for a percent sign. Any other format, or a null one, gives an invalid
+    // string: the format never reads more than the one integer.
+    static KString FormatInt(const char* pFormat, int pValue);
+
     // False only in the invalid state.
     bool IsOK() const;
     bool IsEmpty() const { return mLength == 0; }

@@ -38,16 +38,20 @@ public:
         return true;
     }
 
-    // An index past the end appends. The index the item stands at, or -1 when
-    // memory runs out.
+    // An index past the end appends. The index the item stands at; -1, with
+    // nothing changed, for a negative index or when memory runs out.
     virtual int InsertAt(int pIndex, const char* pText, intptr_t pReference)
     {
+        if (pIndex < 0)
+        {
+            return -1;
+        }
         Item* lItem = new (std::nothrow) Item(pText, pReference);
         if (!lItem)
         {
             return -1;
         }
-        const int lIndex = mList.InsertAt(pIndex < 0 ? 0 : pIndex, lItem);
+        const int lIndex = mList.InsertAt(pIndex, lItem);
         if (lIndex < 0)
         {
             delete lItem;
@@ -55,15 +59,16 @@ public:
         return lIndex;
     }
 
-    // An index outside the items changes nothing.
-    virtual void RemoveAt(int pIndex)
+    // False, with nothing changed, for an index outside the items.
+    virtual bool RemoveAt(int pIndex)
     {
         if (pIndex < 0 || pIndex >= GetCount())
         {
-            return;
+            return false;
         }
         delete GetItemAt(pIndex);
         mList.RemoveAt(pIndex);
+        return true;
     }
 
     virtual void Clear() { ClearItems(); }

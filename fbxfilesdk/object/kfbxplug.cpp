@@ -79,6 +79,11 @@ KObject* KFbxPlug::GetInternalObject() const
     return nullptr;
 }
 
+KPlug* KFbxPlug::GetConnectionPlug() const
+{
+    return GetInternalPlug();
+}
+
 namespace
 {
 bool Tell(KFbxPlug* pTold, int pType, KFbxPlug* pSrc, KFbxPlug* pDst)
@@ -102,7 +107,7 @@ struct ProtocolKinds
 // told before the change and, only when the plugs really changed, after it.
 bool RunProtocol(KFbxPlug* pDst, KFbxPlug* pSrc, const ProtocolKinds& pKinds, bool (*pChange)(KPlug*, KPlug*))
 {
-    if (!pDst || !pSrc || !pDst->GetInternalPlug() || !pSrc->GetInternalPlug())
+    if (!pDst || !pSrc || !pDst->GetConnectionPlug() || !pSrc->GetConnectionPlug())
     {
         return false;
     }
@@ -112,7 +117,7 @@ bool RunProtocol(KFbxPlug* pDst, KFbxPlug* pSrc, const ProtocolKinds& pKinds, bo
     }
     Tell(pDst, pKinds.mBeforeDst, pSrc, pDst);
     Tell(pSrc, pKinds.mBeforeSrc, pSrc, pDst);
-    const bool lChanged = pChange(pDst->GetInternalPlug(), pSrc->GetInternalPlug());
+    const bool lChanged = pChange(pDst->GetConnectionPlug(), pSrc->GetConnectionPlug());
     if (lChanged)
     {
         Tell(pDst, pKinds.mAfterDst, pSrc, pDst);

@@ -62,8 +62,11 @@ public:
     // The plug that carries this object's connections.
     virtual KPlug* GetInternalPlug() const;
     virtual KObject* GetInternalObject() const;
+    // The plug that public connections are made on and read from: the
+    // internal plug, unless a class keeps its connections elsewhere.
+    virtual KPlug* GetConnectionPlug() const;
 
-    // The connection protocol between the internal plugs of two public plugs:
+    // The connection protocol between the connection plugs of two public plugs:
     // both asked, both told before, the plugs connected, both told after (only
     // when the connection was made). False for a null end or a refusal.
     static bool ConnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc);

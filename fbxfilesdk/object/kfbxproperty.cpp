@@ -500,6 +500,15 @@ KPlug* KFbxProperty::GetInternalPlug() const
     return mInternal;
 }
 
+KPlug* KFbxProperty::GetConnectionPlug() const
+{
+    if (!mInternal)
+    {
+        return nullptr;
+    }
+    return mInternal->mMirror ? static_cast<KPlug*>(mInternal->mMirror) : mInternal;
+}
+
 bool KFbxProperty::CreateKProperty()
 {
     if (!mInternal || mInternal->mMirror || !mInternal->mOwner || !mInternal->mOwner->GetInternal())
@@ -1012,22 +1021,23 @@ bool KFbxProperty::DisconnectSrcObject(KFbxObject* pObject)
 
 bool KFbxProperty::IsConnectedSrcObject(const KFbxObject* pObject) const
 {
-    return mInternal && pObject && pObject->GetInternalPlug() && mInternal->IsConnectedSrc(pObject->GetInternalPlug());
+    KPlug* lPlug = GetConnectionPlug();
+    return lPlug && pObject && pObject->GetConnectionPlug() && lPlug->IsConnectedSrc(pObject->GetConnectionPlug());
 }
 
 int KFbxProperty::GetSrcObjectCount(const KFbxClassId& pClassId) const
 {
-    return GetSrcCount(mInternal, GetClassFilter(pClassId));
+    return GetSrcCount(GetConnectionPlug(), GetClassFilter(pClassId));
 }
 
 KFbxObject* KFbxProperty::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const
 {
-    return GetSrc(mInternal, GetClassFilter(pClassId), pIndex);
+    return GetSrc(GetConnectionPlug(), GetClassFilter(pClassId), pIndex);
 }
 
 KFbxObject* KFbxProperty::FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart) const
 {
-    return FindSrc(mInternal, GetClassFilter(pClassId), pName, pStart);
+    return FindSrc(GetConnectionPlug(), GetClassFilter(pClassId), pName, pStart);
 }
 
 bool KFbxProperty::DisconnectAllSrcObject(const KFbxClassId& pClassId)

@@ -146,6 +146,10 @@ public:
     // Passes the event to the owner; refused without one.
     bool ConnectNotify(const KFbxConnectEvent& pEvent) override;
     KPlug* GetInternalPlug() const override;
+    // The mirror when there is one, so that the internal property sees what
+    // is connected through the handle (and its filter decides), else the
+    // private part.
+    KPlug* GetConnectionPlug() const override;
 
     // The mirror.
     bool CreateKProperty();

@@ -1,8 +1,9 @@
 // KProperty: a named, typed value owned by an object. It is a plug whose
 // parent is its object, so its value, name and flag events climb there. The
 // value lives in KPropertyTemplate<T>, stored in the property or bound to a
-// getter and setter of the owner; KProperty converts it to and from numbers,
-// arrays of doubles and text.
+// getter and setter of the owner (plain functions, or a Set/Get pair of the
+// owner's operations); KProperty converts it to and from numbers, arrays of
+// doubles and text.
 #ifndef FBXFILESDK_OBJECT_KPROPERTY_H
 #define FBXFILESDK_OBJECT_KPROPERTY_H
 
@@ -12,6 +13,7 @@
 
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/ktime.h"
+#include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kplug.h"
 
 class KDataType;
@@ -212,7 +214,7 @@ public:
     virtual bool IsValidList() const { return true; }
 };
 
-template <class T>
+template <class T, class Enable = void>
 struct KPropertyValueTraits;
 
 #define KPROPERTY_VALUE_TRAITS(pType, pKind, pDefault) \
@@ -235,6 +237,16 @@ KPROPERTY_VALUE_TRAITS(KObject*, eKPropertyObject, nullptr)
 KPROPERTY_VALUE_TRAITS(const char*, eKPropertyCharPtr, nullptr)
 #undef KPROPERTY_VALUE_TRAITS
 
+// An enumeration is held as an int, so the int calls read and write it. Give
+// it a fixed underlying type (enum E : int) so that any int is a valid value.
+template <class T>
+struct KPropertyValueTraits<T, typename std::enable_if<std::is_enum<T>::value>::type>
+{
+    static_assert(sizeof(T) == sizeof(int), "an enumeration property holds an int");
+    static const KPropertyValueType kKind = eKPropertyEnum;
+    static T Default() { return T(0); }
+};
+
 // The matrix reads as kind 0 (unknown); it is stored as sixteen doubles.
 template <>
 struct KPropertyValueTraits<KPropertyMatrix>
@@ -250,8 +262,26 @@ struct KPropertyValueTraits<KPropertyMatrix>
 template <class T>
 inline KPropertyValueType KPropertyStorageKind()
 {
+    if (std::is_enum<T>::value)
+    {
+        return eKPropertyInt;
+    }
     return std::is_same<T, KPropertyMatrix>::value ? eKPropertyMatrix4x4 : KPropertyValueTraits<T>::kKind;
 }
+
+// The class that declares a member operation, for binding a property to it.
+template <class M>
+struct KPropertyOwnerOf;
+template <class C, class R, class... A>
+struct KPropertyOwnerOf<R (C::*)(A...)>
+{
+    typedef C Type;
+};
+template <class C, class R, class... A>
+struct KPropertyOwnerOf<R (C::*)(A...) const>
+{
+    typedef C Type;
+};
 
 template <class T>
 class KPropertyTemplate : public KProperty
@@ -292,6 +322,14 @@ public:
                                         reinterpret_cast<KPropertyCallback>(pSetter));
     }
 
+    // Binds the property to its owner's Set and Get operations (usually
+    // virtual): InitCallbackProperty<&Owner::SetX, &Owner::GetX>("X", this).
+    template <auto pSet, auto pGet>
+    void InitCallbackProperty(const char* pName, typename KPropertyOwnerOf<decltype(pGet)>::Type* pOwner)
+    {
+        InitCallbackProperty(pName, pOwner, &CallGet<pGet>, &CallSet<pSet>);
+    }
+
     void* GetValue(void* pOut) override
     {
         if (GetInfo().mGetter)
@@ -322,7 +360,21 @@ public:
     // The stored value, without the getter.
     const T& GetStoredValue() const { return mValue; }
 
+protected:
+    T& StoredValue() { return mValue; }
+
 private:
+    template <auto pGet>
+    static T CallGet(KPlug* pOwner)
+    {
+        return (static_cast<typename KPropertyOwnerOf<decltype(pGet)>::Type*>(pOwner)->*pGet)();
+    }
+    template <auto pSet>
+    static void CallSet(KPlug* pOwner, T pValue)
+    {
+        (static_cast<typename KPropertyOwnerOf<decltype(pSet)>::Type*>(pOwner)->*pSet)(pValue);
+    }
+
     static void Copy(void* pTo, const void* pFrom)
     {
         if constexpr (std::is_trivially_copyable<T>::value)
@@ -336,6 +388,89 @@ private:
     }
 
     T mValue;
+};
+
+// A property of three doubles (a vector or a colour) bound to its owner as
+// such: it stores four doubles like the other vector properties, so it reads
+// and writes as they do, and its setter receives the three doubles with the
+// fourth component 1.0 beside them.
+template <class T, class Stored>
+class KPropertyTripleTemplate : public KPropertyTemplate<Stored>
+{
+public:
+    typedef T (*Getter)(KPlug* pOwner);
+    typedef void (*Setter)(KPlug* pOwner, T pValue, double pFourth);
+
+    using KPropertyTemplate<Stored>::KPropertyTemplate;
+
+    void InitCallbackProperty(const char* pName, KPlug* pOwner, Getter pGetter, Setter pSetter)
+    {
+        KProperty::InitCallbackProperty(pName, pOwner, reinterpret_cast<KPropertyCallback>(pGetter),
+                                        reinterpret_cast<KPropertyCallback>(pSetter));
+    }
+
+    template <auto pSet, auto pGet>
+    void InitCallbackProperty(const char* pName, typename KPropertyOwnerOf<decltype(pGet)>::Type* pOwner)
+    {
+        InitCallbackProperty(pName, pOwner, &CallGet<pGet>, &CallSet<pSet>);
+    }
+
+    void* GetValue(void* pOut) override
+    {
+        Stored& lStored = this->StoredValue();
+        if (this->GetInfo().mGetter)
+        {
+            const T lValue = reinterpret_cast<Getter>(this->GetInfo().mGetter)(this->GetParent());
+            std::memcpy(lStored.mData, lValue.mData, sizeof(lValue.mData));
+        }
+        std::memcpy(pOut, &lStored, sizeof(lStored));
+        return pOut;
+    }
+
+    bool SetValue(const void* pValue) override
+    {
+        this->NotifyValueEvent(nullptr, eKPlugValueChanging, this, pValue, &this->StoredValue(), nullptr);
+        if (this->GetInfo().mSetter)
+        {
+            T lValue;
+            std::memcpy(lValue.mData, pValue, sizeof(lValue.mData));
+            reinterpret_cast<Setter>(this->GetInfo().mSetter)(this->GetParent(), lValue, 1.0);
+        }
+        else
+        {
+            std::memcpy(&this->StoredValue(), pValue, sizeof(Stored));
+        }
+        this->NotifyValueEvent(nullptr, eKPlugValueChanged, this, pValue, nullptr, nullptr);
+        return true;
+    }
+
+private:
+    static_assert(sizeof(T::mData) == 3 * sizeof(double), "three doubles");
+
+    template <auto pGet>
+    static T CallGet(KPlug* pOwner)
+    {
+        return (static_cast<typename KPropertyOwnerOf<decltype(pGet)>::Type*>(pOwner)->*pGet)();
+    }
+    template <auto pSet>
+    static void CallSet(KPlug* pOwner, T pValue, double pFourth)
+    {
+        (static_cast<typename KPropertyOwnerOf<decltype(pSet)>::Type*>(pOwner)->*pSet)(pValue, pFourth);
+    }
+};
+
+template <>
+class KPropertyTemplate<KgeTVector> : public KPropertyTripleTemplate<KgeTVector, KPropertyVector>
+{
+public:
+    using KPropertyTripleTemplate<KgeTVector, KPropertyVector>::KPropertyTripleTemplate;
+};
+
+template <>
+class KPropertyTemplate<KgeRGBVector> : public KPropertyTripleTemplate<KgeRGBVector, KPropertyColor>
+{
+public:
+    using KPropertyTripleTemplate<KgeRGBVector, KPropertyColor>::KPropertyTripleTemplate;
 };
 
 #endif

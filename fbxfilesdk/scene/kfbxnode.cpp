@@ -1,15 +1,801 @@
-// A node of the scene graph.
+// KFbxNode: construction and teardown, hierarchy, attributes, targets,
+// display state, character links and copies. All structure lives in
+// connections; walks over the hierarchy use explicit stacks, never recursion
+// as deep as a file's tree.
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 #include <new>
 
+#include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbscurve.h"
+#include "fbxfilesdk/geometry/kfbxnurbssurface.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxcameraswitcher.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
+#include "fbxfilesdk/scene/kfbxmarker.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxnull.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
+
+namespace {
+
+const char* const kNodeErrors[KFbxNode::eERROR_COUNT] = {
+    "Take node error",
+    "Node name clash",
+    "Material name clash",
+    "Texture name clash",
+    "Target node is not a child of this object",
+    "Operation with a target of the entity would generate a cyclic graph",
+    "Node is not a child of this object",
+    "Index out of range",
+    "Attribute not connected"};
+
+KFbxNode::CharacterLinkReleaser gCharacterLinkReleaser = nullptr;
+uint64_t gLastWalkStamp = 0;
+
+KFbxNode* AsNode(KFbxObject* pObject)
+{
+    return static_cast<KFbxNode*>(pObject);
+}
+
+// The default attribute when its code is pType, else the first attached one of that code.
+KFbxNodeAttribute* FindAttributeOfType(const KFbxNode* pNode, int pType)
+{
+    KFbxNodeAttribute* lDefault = pNode->GetNodeAttribute();
+    if (lDefault && lDefault->GetAttributeType() == pType)
+    {
+        return lDefault;
+    }
+    for (int i = 0; i < pNode->GetNodeAttributeCount(); ++i)
+    {
+        KFbxNodeAttribute* lAttribute = pNode->GetNodeAttributeByIndex(i);
+        if (lAttribute->GetAttributeType() == pType)
+        {
+            return lAttribute;
+        }
+    }
+    return nullptr;
+}
+
+KFbxNodeAttribute* DefaultOfType(const KFbxNode* pNode, int pType)
+{
+    KFbxNodeAttribute* lDefault = pNode->GetNodeAttribute();
+    return lDefault && lDefault->GetAttributeType() == pType ? lDefault : nullptr;
+}
+
+bool IsAlive(KFbxSdkManager* pManager, const KFbxObject* pObject)
+{
+    if (!pManager || !pObject)
+    {
+        return false;
+    }
+    for (int i = 0; i < pManager->GetSrcObjectCount(); ++i)
+    {
+        if (pManager->GetSrcObject(KFbxClassId(), i) == pObject)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 KFBXOBJECT_IMPLEMENT(KFbxNode)
 
-KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName) : KFbxTakeNodeContainer(pManager, pName)
+KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
+    : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mOldVersion(false), mChildNames(16),
+      mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mLimits(nullptr), mEvaluatedPivotSet(0),
+      mDescendantFlag(false), mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))),
+      mError(kNodeErrors, eERROR_COUNT), mCullingMode(0), mWalkStamp(0)
 {
+    mInternal = new (std::nothrow) KFbxNode_internal(this);
+    if (mInternal)
+    {
+        mInternal->Construct(KWorldGetCurrent());
+        mLimits = new (std::nothrow) KFbxNodeLimits(this, mInternal->mActivePivots);
+        mInternal->InitPropertyValues();
+    }
+    mMatrixCaches[0].Invalidate();
+    mMatrixCaches[1].Invalidate();
     AddDefaultTakeNode();
+    SetVisibility(true);
+    SetShadingMode(3);
+    MirrorInternalProperties();
 }
 
-KFbxNode::~KFbxNode() = default;
+KFbxNode::~KFbxNode()
+{
+    delete mLimits;
+    for (int i = 0; i < mChildNames.GetCount(); ++i)
+    {
+        delete static_cast<KString*>(mChildNames[i]);
+    }
+}
+
+KFbxNode::Walk::Walk() : mStamp(++gLastWalkStamp) {}
+
+bool KFbxNode::Walk::Visit(const KFbxNode* pNode) const
+{
+    if (pNode->mWalkStamp == mStamp)
+    {
+        return false;
+    }
+    pNode->mWalkStamp = mStamp;
+    return true;
+}
+
+void KFbxNode::SetCharacterLinkReleaser(CharacterLinkReleaser pReleaser)
+{
+    gCharacterLinkReleaser = pReleaser;
+}
+
+KFbxObject_internal* KFbxNode::GetInternal() const
+{
+    return mInternal;
+}
+
+int KFbxNode::GetNameSpaceType() const
+{
+    return 1;
+}
+
+KString KFbxNode::GetTypeName() const
+{
+    KFbxNodeAttribute* lAttribute = GetNodeAttribute();
+    return lAttribute ? lAttribute->GetTypeName() : KString("Null");
+}
+
+void KFbxNode::GetTypeFlags(KStringList& pFlags) const
+{
+    if (KFbxNodeAttribute* lAttribute = GetNodeAttribute())
+    {
+        lAttribute->GetTypeFlags(pFlags);
+        return;
+    }
+    pFlags.Add("Null", 0);
+}
+
+// ---------------------------------------------------------------------------
+// Teardown
+
+void KFbxNode::ReleaseCharacterLinks()
+{
+    // A character may have gone before this node; only live ones are told.
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i)
+    {
+        const KFbxNodeCharacterLink lLink = *static_cast<const KFbxNodeCharacterLink*>(mCharacterLinks.ItemAt(i));
+        if (gCharacterLinkReleaser && IsAlive(GetFbxSdkManager(), lLink.mCharacter))
+        {
+            gCharacterLinkReleaser(this, lLink);
+        }
+    }
+    mCharacterLinks.Clear();
+}
+
+void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    ReleaseCharacterLinks();
+    delete mLimits;
+    mLimits = nullptr;
+    for (int i = mChildNames.GetCount() - 1; i >= 0; --i)
+    {
+        delete static_cast<KString*>(mChildNames[i]);
+    }
+    mChildNames.Clear();
+
+    // An attribute that another node still holds stays with that node.
+    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+    {
+        KFbxNodeAttribute* lAttribute = GetNodeAttributeByIndex(i);
+        if (lAttribute && lAttribute->GetDstObjectCount(KFbxNode::ClassId) > 1)
+        {
+            DisconnectSrcObject(lAttribute);
+        }
+    }
+
+    if (pRecursive)
+    {
+        // Every descendant goes first, deepest last found first, each without
+        // recursion of its own, so that a deep tree does not deepen the stack.
+        KPointerArray lOrder;
+        KPointerArray lStack;
+        const Walk lWalk;
+        lWalk.Visit(this);
+        lStack.Add(this);
+        while (lStack.GetCount() > 0)
+        {
+            KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
+            for (int i = 0; i < lNode->GetChildCount(); ++i)
+            {
+                KFbxNode* lChild = lNode->GetChild(i);
+                if (lWalk.Visit(lChild))
+                {
+                    lOrder.Add(lChild);
+                    lStack.Add(lChild);
+                }
+            }
+        }
+        for (int i = lOrder.GetCount() - 1; i >= 0; --i)
+        {
+            KFbxNode* lNode = static_cast<KFbxNode*>(lOrder[i]);
+            if (!lNode->IsBeingDestroyed())
+            {
+                lNode->Destroy(false, pDependents);
+            }
+        }
+    }
+
+    KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Hierarchy
+
+KFbxNode* KFbxNode::GetParent() const
+{
+    return AsNode(GetDstObject(KFbxNode::ClassId, 0));
+}
+
+bool KFbxNode::IsAncestorOrSelf(const KFbxNode* pNode) const
+{
+    const Walk lWalk;
+    for (const KFbxNode* lNode = this; lNode && lWalk.Visit(lNode); lNode = lNode->GetParent())
+    {
+        if (lNode == pNode)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KFbxNode::AddChild(KFbxNode* pNode)
+{
+    if (!pNode)
+    {
+        return false;
+    }
+    // A node without children can only be an ancestor by being this node.
+    if (pNode == this || (pNode->GetChildCount() > 0 && IsAncestorOrSelf(pNode)))
+    {
+        mError.SetLastErrorId(eCYCLIC_GRAPH);
+        return false;
+    }
+    if (KFbxNode* lParent = pNode->GetParent())
+    {
+        lParent->RemoveChild(pNode);
+    }
+    const bool lConnected = ConnectSrcObject(pNode);
+    pNode->InvalidateTransformCaches();
+    return lConnected;
+}
+
+KFbxNode* KFbxNode::RemoveChild(KFbxNode* pNode)
+{
+    if (!pNode)
+    {
+        return nullptr;
+    }
+    DisconnectSrcObject(pNode);
+    pNode->InvalidateTransformCaches();
+    return pNode;
+}
+
+int KFbxNode::GetChildCount(bool pRecursive) const
+{
+    const int lDirect = GetSrcObjectCount(KFbxNode::ClassId);
+    if (!pRecursive)
+    {
+        return lDirect;
+    }
+    int lCount = 0;
+    KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
+    lStack.Add(const_cast<KFbxNode*>(this));
+    while (lStack.GetCount() > 0)
+    {
+        const KFbxNode* lNode = static_cast<const KFbxNode*>(lStack.RemoveLast());
+        for (int i = 0; i < lNode->GetChildCount(); ++i)
+        {
+            KFbxNode* lChild = lNode->GetChild(i);
+            if (lWalk.Visit(lChild))
+            {
+                ++lCount;
+                lStack.Add(lChild);
+            }
+        }
+    }
+    return lCount;
+}
+
+KFbxNode* KFbxNode::GetChild(int pIndex) const
+{
+    return GetSrcNode(this, pIndex);
+}
+
+KFbxNode* KFbxNode::GetSrcNode(const KFbxObject* pObject, int pIndex)
+{
+    return pObject ? AsNode(pObject->GetSrcObject(KFbxNode::ClassId, pIndex)) : nullptr;
+}
+
+KFbxNode* KFbxNode::FindChild(const char* pName, bool pRecursive, bool pInitialName) const
+{
+    if (!pName)
+    {
+        return nullptr;
+    }
+    // Pushed in reverse so that children come off the stack in index order.
+    KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
+    for (int i = GetChildCount() - 1; i >= 0; --i)
+    {
+        if (lWalk.Visit(GetChild(i)))
+        {
+            lStack.Add(GetChild(i));
+        }
+    }
+    while (lStack.GetCount() > 0)
+    {
+        KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
+        const char* lName = pInitialName ? lNode->GetInitialName() : lNode->GetName();
+        if (KString(lName) == pName)
+        {
+            return lNode;
+        }
+        if (pRecursive)
+        {
+            for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            {
+                if (lWalk.Visit(lNode->GetChild(i)))
+                {
+                    lStack.Add(lNode->GetChild(i));
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool KFbxNode::IsAnyDescendantFlagSet(bool pRecursive) const
+{
+    if (mDescendantFlag || !pRecursive)
+    {
+        return mDescendantFlag;
+    }
+    KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
+    lStack.Add(const_cast<KFbxNode*>(this));
+    while (lStack.GetCount() > 0)
+    {
+        const KFbxNode* lNode = static_cast<const KFbxNode*>(lStack.RemoveLast());
+        if (lNode->mDescendantFlag)
+        {
+            return true;
+        }
+        for (int i = 0; i < lNode->GetChildCount(); ++i)
+        {
+            if (lWalk.Visit(lNode->GetChild(i)))
+            {
+                lStack.Add(lNode->GetChild(i));
+            }
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+int KFbxNode::GetNodeAttributeCount() const
+{
+    return GetSrcObjectCount(KFbxNodeAttribute::ClassId);
+}
+
+KFbxNodeAttribute* KFbxNode::GetNodeAttributeByIndex(int pIndex) const
+{
+    return static_cast<KFbxNodeAttribute*>(GetSrcObject(KFbxNodeAttribute::ClassId, pIndex));
+}
+
+int KFbxNode::GetNodeAttributeIndex(const KFbxNodeAttribute* pAttribute) const
+{
+    if (pAttribute)
+    {
+        for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+        {
+            if (GetNodeAttributeByIndex(i) == pAttribute)
+            {
+                return i;
+            }
+        }
+    }
+    mError.SetLastErrorId(eATTRIBUTE_NOT_CONNECTED);
+    return -1;
+}
+
+int KFbxNode::GetDefaultNodeAttributeIndex() const
+{
+    return mInternal ? mInternal->GetDefaultAttributeIndex() : -1;
+}
+
+bool KFbxNode::SetDefaultNodeAttributeIndex(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= GetNodeAttributeCount())
+    {
+        mError.SetLastErrorId(eINDEX_OUT_OF_RANGE);
+        return false;
+    }
+    if (!mInternal)
+    {
+        return false;
+    }
+    mInternal->SetDefaultAttributeIndex(pIndex);
+    return true;
+}
+
+KFbxNodeAttribute* KFbxNode::GetNodeAttribute() const
+{
+    return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
+}
+
+KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
+{
+    const int lIndex = GetNodeAttributeIndex(pAttribute);
+    if (lIndex >= 0)
+    {
+        SetDefaultNodeAttributeIndex(lIndex);
+        return nullptr;
+    }
+    KFbxNodeAttribute* lFormerDefault = nullptr;
+    const int lDefault = GetDefaultNodeAttributeIndex();
+    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+    {
+        KFbxNodeAttribute* lAttribute = GetNodeAttributeByIndex(i);
+        DisconnectSrcObject(lAttribute);
+        if (i == lDefault)
+        {
+            lFormerDefault = lAttribute;
+        }
+        else if (lAttribute->GetDstObjectCount(KFbxNode::ClassId) == 0)
+        {
+            // An attribute that another node still holds stays alive with it.
+            lAttribute->Destroy(false, false);
+        }
+    }
+    if (pAttribute)
+    {
+        ConnectSrcObject(pAttribute);
+        SetDefaultNodeAttributeIndex(0);
+    }
+    else
+    {
+        // Nothing is left to point at.
+        SetDefaultNodeAttributeIndex(-1);
+        if (mInternal)
+        {
+            mInternal->SetDefaultAttributeIndex(-1);
+        }
+    }
+    // Marker types are not known to this layer yet: no marker is an effector.
+    SetMultiLayer(false);
+    SetMultiTakeMode(GetLight() || GetCamera() ? 0 : 1);
+    return lFormerDefault;
+}
+
+bool KFbxNode::AddNodeAttribute(KFbxNodeAttribute* pAttribute)
+{
+    if (!pAttribute || GetNodeAttributeIndex(pAttribute) >= 0)
+    {
+        return false;
+    }
+    const bool lConnected = ConnectSrcObject(pAttribute);
+    if (lConnected && GetDefaultNodeAttributeIndex() < 0)
+    {
+        SetDefaultNodeAttributeIndex(0);
+    }
+    return lConnected;
+}
+
+KFbxNull* KFbxNode::GetNull() const
+{
+    return static_cast<KFbxNull*>(DefaultOfType(this, KFbxNodeAttribute::eNULL));
+}
+
+KFbxMarker* KFbxNode::GetMarker() const
+{
+    return static_cast<KFbxMarker*>(DefaultOfType(this, KFbxNodeAttribute::eMARKER));
+}
+
+KFbxSkeleton* KFbxNode::GetSkeleton() const
+{
+    return static_cast<KFbxSkeleton*>(DefaultOfType(this, KFbxNodeAttribute::eSKELETON));
+}
+
+KFbxGeometry* KFbxNode::GetGeometry() const
+{
+    KFbxNodeAttribute* lDefault = GetNodeAttribute();
+    if (!lDefault)
+    {
+        return nullptr;
+    }
+    switch (lDefault->GetAttributeType())
+    {
+    case KFbxNodeAttribute::eMESH:
+    case KFbxNodeAttribute::eNURB:
+    case KFbxNodeAttribute::ePATCH:
+    case KFbxNodeAttribute::eNURBS_CURVE:
+    case KFbxNodeAttribute::eTRIM_NURBS_SURFACE:
+    case KFbxNodeAttribute::eBOUNDARY:
+    case KFbxNodeAttribute::eNURBS_SURFACE: return static_cast<KFbxGeometry*>(lDefault);
+    default: return nullptr;
+    }
+}
+
+KFbxMesh* KFbxNode::GetMesh() const
+{
+    return static_cast<KFbxMesh*>(FindAttributeOfType(this, KFbxNodeAttribute::eMESH));
+}
+
+KFbxNurb* KFbxNode::GetNurb() const
+{
+    return static_cast<KFbxNurb*>(FindAttributeOfType(this, KFbxNodeAttribute::eNURB));
+}
+
+KFbxPatch* KFbxNode::GetPatch() const
+{
+    return static_cast<KFbxPatch*>(FindAttributeOfType(this, KFbxNodeAttribute::ePATCH));
+}
+
+KFbxNurbsCurve* KFbxNode::GetNurbsCurve() const
+{
+    return static_cast<KFbxNurbsCurve*>(FindAttributeOfType(this, KFbxNodeAttribute::eNURBS_CURVE));
+}
+
+KFbxNurbsSurface* KFbxNode::GetNurbsSurface() const
+{
+    return static_cast<KFbxNurbsSurface*>(FindAttributeOfType(this, KFbxNodeAttribute::eNURBS_SURFACE));
+}
+
+KFbxCamera* KFbxNode::GetCamera() const
+{
+    return static_cast<KFbxCamera*>(DefaultOfType(this, KFbxNodeAttribute::eCAMERA));
+}
+
+KFbxCameraSwitcher* KFbxNode::GetCameraSwitcher() const
+{
+    return static_cast<KFbxCameraSwitcher*>(DefaultOfType(this, KFbxNodeAttribute::eCAMERA_SWITCHER));
+}
+
+KFbxLight* KFbxNode::GetLight() const
+{
+    return static_cast<KFbxLight*>(DefaultOfType(this, KFbxNodeAttribute::eLIGHT));
+}
+
+// ---------------------------------------------------------------------------
+// Targets
+
+void KFbxNode::SetTarget(bool pLookAt, KFbxNode* pNode)
+{
+    KFbxProperty lProperty = FindProperty(pLookAt ? "LookAtProperty" : "UpVectorProperty");
+    if (!lProperty.IsValid())
+    {
+        return;
+    }
+    lProperty.DisconnectAllSrcObject();
+    if (pNode && !lProperty.IsConnectedSrcObject(pNode))
+    {
+        lProperty.ConnectSrcObject(pNode);
+    }
+}
+
+KFbxNode* KFbxNode::GetTarget(bool pLookAt) const
+{
+    KFbxProperty lProperty = FindProperty(pLookAt ? "LookAtProperty" : "UpVectorProperty");
+    return lProperty.IsValid() ? AsNode(lProperty.GetSrcObject(KFbxNode::ClassId, 0)) : nullptr;
+}
+
+void KFbxNode::SetLookAtTarget(KFbxNode* pNode)
+{
+    SetTarget(true, pNode);
+}
+
+KFbxNode* KFbxNode::GetLookAtTarget() const
+{
+    return GetTarget(true);
+}
+
+void KFbxNode::SetUpVectorTarget(KFbxNode* pNode)
+{
+    SetTarget(false, pNode);
+}
+
+KFbxNode* KFbxNode::GetUpVectorTarget() const
+{
+    return GetTarget(false);
+}
+
+// ---------------------------------------------------------------------------
+// Display state
+
+void KFbxNode::SetVisibility(bool pVisible)
+{
+    if (mInternal)
+    {
+        mInternal->SetShow(pVisible);
+    }
+    KFbxProperty lVisibility = FindProperty("Visibility");
+    if (lVisibility.IsValid())
+    {
+        const double lValue = pVisible ? 1.0 : 0.0;
+        lVisibility.Set(&lValue, eFbxDouble);
+    }
+    else if (KProperty* lProperty = mInternal ? mInternal->FindProperty("Visibility") : nullptr)
+    {
+        // Before the public mirrors exist, the private property takes the value.
+        lProperty->SetDouble(pVisible ? 1.0 : 0.0);
+    }
+}
+
+bool KFbxNode::GetVisibility() const
+{
+    KFbxProperty lVisibility = FindProperty("Visibility");
+    if (!lVisibility.IsValid())
+    {
+        return false;
+    }
+    double lValue = 0.0;
+    lVisibility.Get(&lValue, eFbxDouble);
+    return lValue != 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Child names
+
+int KFbxNode::AddChildName(const char* pName)
+{
+    KString* lName = new (std::nothrow) KString(pName);
+    if (!lName)
+    {
+        return -1;
+    }
+    const int lIndex = mChildNames.Add(lName);
+    if (lIndex < 0)
+    {
+        delete lName;
+    }
+    return lIndex;
+}
+
+const char* KFbxNode::GetChildName(int pIndex) const
+{
+    const KString* lName = static_cast<const KString*>(mChildNames.GetAt(pIndex));
+    return lName ? lName->Buffer() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Character links
+
+int KFbxNode::AddCharacterLink(KFbxObject* pCharacter, int pKind, int pNodeId, int pSubIndex)
+{
+    const KFbxNodeCharacterLink lLink = {pCharacter, pKind, pNodeId, pSubIndex};
+    return mCharacterLinks.InsertAt(mCharacterLinks.GetCount(), &lLink);
+}
+
+int KFbxNode::FindCharacterLink(KFbxObject* pCharacter, int pKind, int pNodeId, int pSubIndex) const
+{
+    if (!pCharacter)
+    {
+        return -1;
+    }
+    const KFbxNodeCharacterLink lLink = {pCharacter, pKind, pNodeId, pSubIndex};
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i)
+    {
+        if (*static_cast<const KFbxNodeCharacterLink*>(mCharacterLinks.ItemAt(i)) == lLink)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int KFbxNode::RemoveCharacterLink(KFbxObject* pCharacter, int pKind, int pNodeId, int pSubIndex)
+{
+    const int lIndex = FindCharacterLink(pCharacter, pKind, pNodeId, pSubIndex);
+    if (lIndex >= 0)
+    {
+        mCharacterLinks.RemoveAt(lIndex);
+    }
+    return lIndex;
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+void KFbxNode::CopyPivotSet(int pSet, const KFbxNode& pOther)
+{
+    const KFbxNodePivotSet& lSource = pOther.mInternal->mPivotSets[pSet];
+    SetRotationOffset(pSet, lSource.mRotationOffset);
+    SetRotationPivot(pSet, lSource.mRotationPivot);
+    SetPreRotation(pSet, lSource.mPreRotation);
+    SetPostRotation(pSet, lSource.mPostRotation);
+    SetScalingPivot(pSet, lSource.mScalingPivot);
+    SetQuaternionInterpolate(pSet, lSource.mQuaternionInterpolate);
+}
+
+KFbxNode& KFbxNode::Assign(const KFbxNode& pOther)
+{
+    if (&pOther == this || !mInternal || !pOther.mInternal)
+    {
+        return *this;
+    }
+    SetLookAtTarget(pOther.GetLookAtTarget());
+    mPostTargetRotation = pOther.mPostTargetRotation;
+    mUpTargetRotation = pOther.mUpTargetRotation;
+
+    if (KFbxNodeAttribute* lFormer = SetNodeAttribute(nullptr))
+    {
+        if (lFormer->GetDstObjectCount(KFbxNode::ClassId) == 0)
+        {
+            lFormer->Destroy(false, false);
+        }
+    }
+    for (int i = 0; i < pOther.GetNodeAttributeCount(); ++i)
+    {
+        if (KFbxObject* lCopy = pOther.GetNodeAttributeByIndex(i)->Clone(2))
+        {
+            AddNodeAttribute(static_cast<KFbxNodeAttribute*>(lCopy));
+        }
+    }
+
+    SetVisibility(pOther.GetVisibility());
+    mShadingMode = pOther.mShadingMode;
+    mMultiLayer = pOther.mMultiLayer;
+    mMultiTakeMode = pOther.mMultiTakeMode;
+
+    CopyPivotSet(0, pOther);
+    CopyPivotSet(1, pOther);
+
+    InvalidateTransformCaches();
+    mMatrixCaches[0].Invalidate();
+    mMatrixCaches[1].Invalidate();
+
+    // The whole record, copied through the limit handles, which stay on this node.
+    if (mLimits && pOther.mLimits)
+    {
+        mLimits->mTranslationLimits = pOther.mLimits->mTranslationLimits;
+    }
+    mCullingMode = pOther.mCullingMode;
+
+    // The copied take nodes bring curves but no property links: the default
+    // take's transform and visibility curves are linked to this node's own
+    // properties again, so that they drive this node and not the original.
+    RemoveAllPropertyCurveLinks();
+    CopyFrom(&pOther);
+    LinkDefaultTakeChannels();
+    return *this;
+}
+
+KFbxObject* KFbxNode::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxNode* lCopy = KFbxNode::Create(GetFbxSdkManager(), GetName());
+    if (lCopy)
+    {
+        lCopy->Assign(*this);
+    }
+    return lCopy;
+}

@@ -1,14 +1,486 @@
-// A node of the scene graph.
-// The class is registered with its parent, class id and create function;
-// its own behaviour grows in its subsystem.
+// KFbxNode, the element of the scene graph: its hierarchy, attributes, targets
+// and display state (connections of the object model), its typed transform
+// properties, pivot sets and active-pivot record, the evaluation of its local
+// and global transforms per take with their caches, and its channels per take.
 #ifndef FBXFILESDK_SCENE_KFBXNODE_H
 #define FBXFILESDK_SCENE_KFBXNODE_H
 
+#include <cstdint>
+
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/foundation/ktime.h"
+#include "fbxfilesdk/foundation/kvector.h"
+#include "fbxfilesdk/object/kobjectlist.h"
+#include "fbxfilesdk/object/kproperty.h"
+#include "fbxfilesdk/scene/kfbxnodeactivepivots.h"
+#include "fbxfilesdk/scene/kfbxtransforms.h"
+
+class KFbxCamera;
+class KFbxCameraSwitcher;
+class KFbxGeometry;
+class KFbxLight;
+class KFbxMarker;
+class KFbxMesh;
+class KFbxNode;
+class KFbxNodeAttribute;
+class KFbxNodeLimits;
+class KFbxNull;
+class KFbxNurb;
+class KFbxNurbsCurve;
+class KFbxNurbsSurface;
+class KFbxPatch;
+class KFbxSkeleton;
+
+// One pivot set: what a file says of the node's offsets, pivots and geometric
+// transform. Set 0 drives the evaluation; set 1 is the second set older files carry.
+struct KFbxNodePivotSet
+{
+    KFbxNodePivotSet();
+    void Reset();
+
+    KVector4 mRotationOffset;
+    KVector4 mRotationPivot;
+    KVector4 mPreRotation;
+    KVector4 mPostRotation;
+    KVector4 mScalingOffset;
+    KVector4 mScalingPivot;
+    KVector4 mGeometricTranslation;
+    KVector4 mGeometricRotation;
+    KVector4 mGeometricScaling;
+    int32_t mRotationOrder;
+    bool mRotationSpaceForLimitOnly;
+    bool mQuaternionInterpolate;
+    // 0: the set is in use; 1: it is not.
+    int32_t mPivotState;
+};
+
+// The local T, R, S and the global result of one take. Each curve of the
+// "T", "R", "S" channels keeps its own key-index hint, so that curves of
+// different key counts do not restart each other's key search.
+struct KFbxNodeTransformCache
+{
+    enum
+    {
+        eCurveCount = 9
+    };
+
+    KFbxNodeTransformCache();
+    void Invalidate();
+
+    // A value is kept for one time, one pivot set and, for the local values,
+    // one limits flag; asking with another key computes it again.
+    bool HoldsLocal(int pChannel, KTime pTime, bool pLimits, int pPivotSet, bool pTimed) const
+    {
+        return mLocalValid[pChannel] && (!pTimed || mLocalTime[pChannel] == pTime) &&
+               mLocalLimits[pChannel] == pLimits && mLocalPivotSet[pChannel] == pPivotSet;
+    }
+    bool HoldsGlobal(KTime pTime, int pPivotSet, bool pTimed) const
+    {
+        return mGlobalValid && (!pTimed || mGlobalTime == pTime) && mGlobalPivotSet == pPivotSet;
+    }
+
+    int mKeyIndex[eCurveCount];
+    KTime mLocalTime[3];
+    bool mLocalValid[3];
+    bool mLocalLimits[3];
+    int mLocalPivotSet[3];
+    KVector4 mLocal[3];
+    bool mGlobalValid;
+    KTime mGlobalTime;
+    int mGlobalPivotSet;
+    KFbxGlobalTransform mGlobal;
+};
+
+struct KFbxNodeMatrixCache
+{
+    KFbxNodeMatrixCache();
+    void Invalidate() { mValid = -1; }
+
+    int32_t mValid;
+    KTransformMatrix mMatrix;
+    KVector4 mTranslation;
+    KTransformMatrix mRotation;
+    KTransformMatrix mScaling;
+};
+
+// The record a character or its control set keeps on a node it refers to.
+// Kinds: 0 character link, 1 control-set link, 2 effector, 3 auxiliary effector.
+struct KFbxNodeCharacterLink
+{
+    bool operator==(const KFbxNodeCharacterLink& pOther) const
+    {
+        return mCharacter == pOther.mCharacter && mKind == pOther.mKind && mNodeId == pOther.mNodeId &&
+               mSubIndex == pOther.mSubIndex;
+    }
+
+    KFbxObject* mCharacter;
+    int32_t mKind;
+    int32_t mNodeId;
+    int32_t mSubIndex;
+};
+
+// The typed properties of a node, by kind, in registration order (the four
+// animatable ones and the two target lists are made apart).
+#define KFBXNODE_PROPERTIES_FIRST(X) X(Bool, QuaternionInterpolate)
+#define KFBXNODE_PROPERTIES_MIDDLE(X)                                                                                  \
+    X(Vector, RotationOffset)                                                                                          \
+    X(Vector, RotationPivot)                                                                                           \
+    X(Vector, ScalingOffset)                                                                                           \
+    X(Vector, ScalingPivot)                                                                                            \
+    X(Bool, TranslationActive)                                                                                         \
+    X(Vector, TranslationMin)                                                                                          \
+    X(Vector, TranslationMax)                                                                                          \
+    X(Bool, TranslationMinX)                                                                                           \
+    X(Bool, TranslationMinY)                                                                                           \
+    X(Bool, TranslationMinZ)                                                                                           \
+    X(Bool, TranslationMaxX)                                                                                           \
+    X(Bool, TranslationMaxY)                                                                                           \
+    X(Bool, TranslationMaxZ)                                                                                           \
+    X(Order, RotationOrder)                                                                                            \
+    X(Bool, RotationSpaceForLimitOnly)                                                                                 \
+    X(Double, AxisLen)                                                                                                 \
+    X(Vector, PreRotation)                                                                                             \
+    X(Vector, PostRotation)                                                                                            \
+    X(Bool, RotationActive)                                                                                            \
+    X(Vector, RotationMin)                                                                                             \
+    X(Vector, RotationMax)                                                                                             \
+    X(Bool, RotationMinX)                                                                                              \
+    X(Bool, RotationMinY)                                                                                              \
+    X(Bool, RotationMinZ)                                                                                              \
+    X(Bool, RotationMaxX)                                                                                              \
+    X(Bool, RotationMaxY)                                                                                              \
+    X(Bool, RotationMaxZ)                                                                                              \
+    X(Double, RotationStiffnessX)                                                                                      \
+    X(Double, RotationStiffnessY)                                                                                      \
+    X(Double, RotationStiffnessZ)                                                                                      \
+    X(Double, MinDampRangeX)                                                                                           \
+    X(Double, MinDampRangeY)                                                                                           \
+    X(Double, MinDampRangeZ)                                                                                           \
+    X(Double, MaxDampRangeX)                                                                                           \
+    X(Double, MaxDampRangeY)                                                                                           \
+    X(Double, MaxDampRangeZ)                                                                                           \
+    X(Double, MinDampStrengthX)                                                                                        \
+    X(Double, MinDampStrengthY)                                                                                        \
+    X(Double, MinDampStrengthZ)                                                                                        \
+    X(Double, MaxDampStrengthX)                                                                                        \
+    X(Double, MaxDampStrengthY)                                                                                        \
+    X(Double, MaxDampStrengthZ)                                                                                        \
+    X(Double, PreferedAngleX)                                                                                          \
+    X(Double, PreferedAngleY)                                                                                          \
+    X(Double, PreferedAngleZ)                                                                                          \
+    X(Inherit, InheritType)                                                                                            \
+    X(Bool, ScalingActive)                                                                                             \
+    X(Vector, ScalingMin)                                                                                              \
+    X(Vector, ScalingMax)                                                                                              \
+    X(Bool, ScalingMinX)                                                                                               \
+    X(Bool, ScalingMinY)                                                                                               \
+    X(Bool, ScalingMinZ)                                                                                               \
+    X(Bool, ScalingMaxX)                                                                                               \
+    X(Bool, ScalingMaxY)                                                                                               \
+    X(Bool, ScalingMaxZ)                                                                                               \
+    X(Vector, GeometricTranslation)                                                                                    \
+    X(Vector, GeometricRotation)                                                                                       \
+    X(Vector, GeometricScaling)
+#define KFBXNODE_PROPERTIES_LAST(X)                                                                                    \
+    X(Bool, Show)                                                                                                      \
+    X(Bool, NegativePercentShapeSupport)                                                                               \
+    X(Int, DefaultAttributeIndex)
+
+typedef bool KFbxNodeBoolValue;
+typedef double KFbxNodeDoubleValue;
+typedef int KFbxNodeIntValue;
+typedef ERotationOrder KFbxNodeOrderValue;
+typedef ETransformInheritType KFbxNodeInheritValue;
+typedef KgeTVector KFbxNodeVectorValue;
+
+// The setters of three-double values also receive the fourth component.
+#define KFBXNODE_SETTER_ARGS_Bool bool pValue
+#define KFBXNODE_SETTER_ARGS_Double double pValue
+#define KFBXNODE_SETTER_ARGS_Int int pValue
+#define KFBXNODE_SETTER_ARGS_Order ERotationOrder pValue
+#define KFBXNODE_SETTER_ARGS_Inherit ETransformInheritType pValue
+#define KFBXNODE_SETTER_ARGS_Vector KgeTVector pValue, double
+
+class KFbxNode_internal : public KFbxTakeNodeContainer_internal
+{
+public:
+    explicit KFbxNode_internal(KFbxNode* pOwner);
+    ~KFbxNode_internal() override;
+
+    KPlugClassInfo* GetClassInfo() const override;
+
+    // Each property is bound to its pair: the setter stores, the getter answers.
+#define KFBXNODE_DECLARE_PAIR(pKind, pName)                                                                            \
+    virtual void Set##pName(KFBXNODE_SETTER_ARGS_##pKind);                                                             \
+    virtual KFbxNode##pKind##Value Get##pName();
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_PAIR)
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_PAIR)
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_PAIR)
+#undef KFBXNODE_DECLARE_PAIR
+
+#define KFBXNODE_DECLARE_MEMBER(pKind, pName) KPropertyTemplate<KFbxNode##pKind##Value> pName;
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_MEMBER)
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_MEMBER)
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_MEMBER)
+#undef KFBXNODE_DECLARE_MEMBER
+    KPropertyObjectList LookAtProperty;
+    KPropertyObjectList UpVectorProperty;
+
+    KFbxNodePivotSet mPivotSets[2];
+    KFbxNode* mOwner;
+    KFbxNodeActivePivots mActivePivots;
+
+    // The defaults of the property table and both pivot sets reset.
+    void InitPropertyValues();
+
+private:
+#define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName##Value;
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_VALUE)
+#undef KFBXNODE_DECLARE_VALUE
+};
 
 class KFbxNode : public KFbxTakeNodeContainer
 {
     KFBXOBJECT_DECLARE(KFbxNode, KFbxTakeNodeContainer)
+
+public:
+    enum EError
+    {
+        eTAKE_NODE_ERROR = 0,
+        eNODE_NAME_CLASH,
+        eMATERIAL_NAME_CLASH,
+        eTEXTURE_NAME_CLASH,
+        eINVALID_OBJECT,
+        eCYCLIC_GRAPH,
+        eNOT_A_CHILD,
+        eINDEX_OUT_OF_RANGE,
+        eATTRIBUTE_NOT_CONNECTED,
+        eERROR_COUNT
+    };
+
+    // Told, for each link record of a node that goes, to clear the reference the
+    // record describes in its character; installed by the character classes.
+    typedef void (*CharacterLinkReleaser)(KFbxNode* pNode, const KFbxNodeCharacterLink& pLink);
+    static void SetCharacterLinkReleaser(CharacterLinkReleaser pReleaser);
+
+    KErrorState& GetErrorState() { return mError; }
+    const char* GetError() const { return mError.GetLastErrorString(); }
+    int GetLastErrorID() const { return mError.GetLastErrorID(); }
+
+    // Hierarchy.
+    KFbxNode* GetParent() const;
+    // Refuses (error 5) a node that is this node or one of its ancestors.
+    bool AddChild(KFbxNode* pNode);
+    KFbxNode* RemoveChild(KFbxNode* pNode);
+    int GetChildCount(bool pRecursive = false) const;
+    KFbxNode* GetChild(int pIndex) const;
+    static KFbxNode* GetSrcNode(const KFbxObject* pObject, int pIndex);
+    // Depth first, a child before its descendants and those before the next sibling.
+    KFbxNode* FindChild(const char* pName, bool pRecursive = true, bool pInitialName = false) const;
+
+    // Attributes.
+    int GetNodeAttributeCount() const;
+    KFbxNodeAttribute* GetNodeAttributeByIndex(int pIndex) const;
+    int GetNodeAttributeIndex(const KFbxNodeAttribute* pAttribute) const;
+    int GetDefaultNodeAttributeIndex() const;
+    bool SetDefaultNodeAttributeIndex(int pIndex);
+    KFbxNodeAttribute* GetNodeAttribute() const;
+    KFbxNodeAttribute* SetNodeAttribute(KFbxNodeAttribute* pAttribute);
+    bool AddNodeAttribute(KFbxNodeAttribute* pAttribute);
+    KFbxNull* GetNull() const;
+    KFbxMarker* GetMarker() const;
+    KFbxSkeleton* GetSkeleton() const;
+    KFbxGeometry* GetGeometry() const;
+    KFbxMesh* GetMesh() const;
+    KFbxNurb* GetNurb() const;
+    KFbxPatch* GetPatch() const;
+    KFbxNurbsCurve* GetNurbsCurve() const;
+    KFbxNurbsSurface* GetNurbsSurface() const;
+    KFbxCamera* GetCamera() const;
+    KFbxCameraSwitcher* GetCameraSwitcher() const;
+    KFbxLight* GetLight() const;
+
+    // Targets.
+    void SetLookAtTarget(KFbxNode* pNode);
+    KFbxNode* GetLookAtTarget() const;
+    void SetUpVectorTarget(KFbxNode* pNode);
+    KFbxNode* GetUpVectorTarget() const;
+    void SetPostTargetRotation(const KVector4& pVector) { mPostTargetRotation = pVector; }
+    KVector4 GetPostTargetRotation() const { return mPostTargetRotation; }
+    void SetUpTargetRotation(const KVector4& pVector) { mUpTargetRotation = pVector; }
+    KVector4 GetUpTargetRotation() const { return mUpTargetRotation; }
+
+    // Display state.
+    void SetVisibility(bool pVisible);
+    bool GetVisibility() const;
+    void SetShadingMode(int pMode) { mShadingMode = pMode; }
+    int GetShadingMode() const { return mShadingMode; }
+    void SetMultiLayer(bool pMultiLayer) { mMultiLayer = pMultiLayer; }
+    bool GetMultiLayer() const { return mMultiLayer; }
+    void SetMultiTakeMode(int pMode) { mMultiTakeMode = pMode; }
+    int GetMultiTakeMode() const { return mMultiTakeMode; }
+    void SetCullingMode(int pMode) { mCullingMode = pMode; }
+    int GetCullingMode() const { return mCullingMode; }
+    void SetOldVersion(bool pOld) { mOldVersion = pOld; }
+    bool IsOldVersion() const { return mOldVersion; }
+    bool IsAnyDescendantFlagSet(bool pRecursive) const;
+
+    // Child names read from older files, resolved after reading.
+    int AddChildName(const char* pName);
+    const char* GetChildName(int pIndex) const;
+    int GetChildNameCount() const { return mChildNames.GetCount(); }
+
+    // Character links.
+    int AddCharacterLink(KFbxObject* pCharacter, int pKind, int pNodeId, int pSubIndex);
+    int FindCharacterLink(KFbxObject* pCharacter, int pKind, int pNodeId, int pSubIndex) const;
+    int RemoveCharacterLink(KFbxObject* pCharacter, int pKind, int pNodeId, int pSubIndex);
+    int GetCharacterLinkCount() const { return mCharacterLinks.GetCount(); }
+
+    // Copies.
+    KFbxNode& Assign(const KFbxNode& pOther);
+
+    // Pivot sets (pSet 0 or 1; set 0 also updates the active record).
+    void SetRotationOffset(int pSet, const KVector4& pVector);
+    KVector4& GetRotationOffset(int pSet);
+    void SetRotationPivot(int pSet, const KVector4& pVector);
+    KVector4& GetRotationPivot(int pSet);
+    void SetScalingOffset(int pSet, const KVector4& pVector);
+    KVector4& GetScalingOffset(int pSet);
+    void SetScalingPivot(int pSet, const KVector4& pVector);
+    KVector4& GetScalingPivot(int pSet);
+    void SetPreRotation(int pSet, const KVector4& pVector);
+    KVector4& GetPreRotation(int pSet);
+    void SetPostRotation(int pSet, const KVector4& pVector);
+    KVector4& GetPostRotation(int pSet);
+    void SetGeometricTranslation(int pSet, const KVector4& pVector);
+    KVector4 GetGeometricTranslation(int pSet) const;
+    void SetGeometricRotation(int pSet, const KVector4& pVector);
+    KVector4 GetGeometricRotation(int pSet) const;
+    void SetGeometricScaling(int pSet, const KVector4& pVector);
+    KVector4 GetGeometricScaling(int pSet) const;
+    void SetRotationOrder(int pSet, ERotationOrder pOrder);
+    void GetRotationOrder(int pSet, ERotationOrder& pOrder) const;
+    void SetRotationSpaceForLimitOnly(int pSet, bool pOn);
+    bool GetRotationSpaceForLimitOnly(int pSet) const;
+    void SetQuaternionInterpolate(int pSet, bool pOn);
+    bool GetQuaternionInterpolate(int pSet) const;
+    void SetPivotState(int pSet, int pState);
+    int GetPivotState(int pSet) const;
+
+    void SetTransformationInheritType(ETransformInheritType pType);
+    void GetTransformationInheritType(ETransformInheritType& pType) const;
+    void SetRotationActive(bool pOn);
+    void SetRotationActiveValue(bool pOn);
+    bool GetRotationActive() const;
+    KFbxNodeActivePivots& GetActivePivots();
+    // The handles on the active record's limits. A change made through them is
+    // seen by the transform caches after InvalidateTransformCaches.
+    KFbxNodeLimits* GetLimits() const { return mLimits; }
+    void ActivatePivotSet(int pSet);
+    void ResetPivotSetRecursive(int pSet);
+    void UpdatePivotsAndLimitsFromProperties();
+    void UpdatePropertiesFromPivotsAndLimits();
+    // A change of limits or inherit type made straight on the active record is
+    // seen by the next evaluation only after this.
+    void InvalidateTransformCaches();
+    static const char* GetRotationOrderName(int pOrder);
+    static const char* GetTransformInheritTypeName(int pType);
+
+    // Transform evaluation.
+    KTransformMatrix& GetGlobalFromCurrentTake(KTime pTime, int pPivotSet = 0);
+    KTransformMatrix& GetGlobalFromDefaultTake(int pPivotSet = 0);
+    KVector4& GetLocalTFromCurrentTake(KTime pTime, bool pApplyLimits = false);
+    KVector4& GetLocalRFromCurrentTake(KTime pTime, bool pApplyLimits = false);
+    KVector4& GetLocalSFromCurrentTake(KTime pTime, bool pApplyLimits = false);
+    KVector4& GetLocalTFromDefaultTake(bool pApplyLimits = false);
+    KVector4& GetLocalRFromDefaultTake(bool pApplyLimits = false);
+    KVector4& GetLocalSFromDefaultTake(bool pApplyLimits = false);
+    void UpdateLocalTRSFromCurrentTake(KTime pTime, bool pApplyLimits);
+    void UpdateLocalTRSFromDefaultTake(bool pApplyLimits);
+    void SetMatrixCacheFromMatrix(const KTransformMatrix& pMatrix);
+
+    // Channels and takes.
+    bool GetAnimationIntervalRecursive(KTime& pStart, KTime& pStop);
+    bool SetDefaultTranslation(const KVector4& pVector);
+    bool SetDefaultRotation(const KVector4& pVector);
+    bool SetDefaultScaling(const KVector4& pVector);
+    KVector4& GetDefaultTranslation(KVector4& pVector) const;
+    KVector4& GetDefaultRotation(KVector4& pVector) const;
+    KVector4& GetDefaultScaling(KVector4& pVector) const;
+
+    // KFbxObject and KFbxTakeNodeContainer.
+    void DestroyDependents(bool pRecursive, bool pDependents) override;
+    int GetNameSpaceType() const override;
+    KFbxObject* Clone(int pCloneType) const override;
+    KFbxObject_internal* GetInternal() const override;
+    KString GetTypeName() const override;
+    void GetTypeFlags(KStringList& pFlags) const override;
+    void AddChannels(KFbxTakeNode* pTakeNode) override;
+    bool SetCurrentTakeNode(const char* pName) override;
+    bool SetCurrentTakeNodeByIndex(int pIndex) override;
+    bool GetAnimationInterval(KTime& pStart, KTime& pStop) override;
+
+    KFbxNode_internal* GetNodeInternal() const { return mInternal; }
+
+private:
+    // One walk over connections, which a file may have made cyclic: each node
+    // is reached once. Walks do not nest.
+    class Walk
+    {
+    public:
+        Walk();
+        // False when this walk has reached the node before.
+        bool Visit(const KFbxNode* pNode) const;
+
+    private:
+        uint64_t mStamp;
+    };
+
+    enum EChannel
+    {
+        eT = 0,
+        eR = 1,
+        eS = 2
+    };
+    KVector4& GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool pApplyLimits);
+    KVector4& GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits);
+    void ApplyLimits(EChannel pChannel, KVector4& pValue) const;
+    // Evaluates from the highest ancestor whose cache is stale down to this node.
+    void EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet);
+    void ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake, KTime pTime);
+    bool IsAncestorOrSelf(const KFbxNode* pNode) const;
+    void SetTarget(bool pLookAt, KFbxNode* pNode);
+    KFbxNode* GetTarget(bool pLookAt) const;
+    void ReleaseCharacterLinks();
+    void CopyPivotSet(int pSet, const KFbxNode& pOther);
+    // Links the default take's transform and visibility curves to this node's properties.
+    void LinkDefaultTakeChannels();
+
+    KFbxNode_internal* mInternal;
+    bool mOldVersion;
+    KPointerArray mChildNames;
+    KVector4 mPostTargetRotation;
+    KVector4 mUpTargetRotation;
+    int mShadingMode;
+    bool mMultiLayer;
+    int mMultiTakeMode;
+    KFbxNodeTransformCache mCurrentTakeCache;
+    KFbxNodeTransformCache mDefaultTakeCache;
+    KFbxNodeMatrixCache mMatrixCaches[2];
+    KFbxNodeLimits* mLimits;
+    // The pivot set in the active record while a global evaluation runs.
+    int mEvaluatedPivotSet;
+    bool mDescendantFlag;
+    KDynamicArray mCharacterLinks;
+    // Lookups that fail record their error too, const or not.
+    mutable KErrorState mError;
+    int mCullingMode;
+    mutable uint64_t mWalkStamp;
 };
 
 #endif

@@ -1,14 +1,216 @@
-// The base of what a node carries.
+// KFbxNodeAttribute: attaching to and detaching from nodes through the
+// connection events, the attribute's "Color" property, and KFbxColor.
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 
 #include <new>
 
+#include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+
+namespace {
+
+const double kDefaultColor = 0.8;
+
+} // namespace
+
+double ClampDouble(double pValue, double pMin, double pMax)
+{
+    if (pValue < pMin)
+    {
+        return pMin;
+    }
+    if (pValue > pMax)
+    {
+        return pMax;
+    }
+    return pValue;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxColor
+
+KFbxColor::KFbxColor() : mRed(1.0), mGreen(1.0), mBlue(1.0), mAlpha(1.0) {}
+
+KFbxColor::KFbxColor(double pRed, double pGreen, double pBlue, double pAlpha)
+{
+    Set(pRed, pGreen, pBlue, pAlpha);
+}
+
+KFbxColor::KFbxColor(const KFbxColor& pOther)
+{
+    Set(pOther.mRed, pOther.mGreen, pOther.mBlue, pOther.mAlpha);
+}
+
+KFbxColor& KFbxColor::operator=(const KFbxColor& pOther)
+{
+    Set(pOther.mRed, pOther.mGreen, pOther.mBlue, pOther.mAlpha);
+    return *this;
+}
+
+void KFbxColor::Set(double pRed, double pGreen, double pBlue, double pAlpha)
+{
+    mRed = ClampDouble(pRed, 0.0, 1.0);
+    mGreen = ClampDouble(pGreen, 0.0, 1.0);
+    mBlue = ClampDouble(pBlue, 0.0, 1.0);
+    mAlpha = ClampDouble(pAlpha, 0.0, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// The private part
+
+KFbxNodeAttribute_internal::KFbxNodeAttribute_internal(KFbxNodeAttribute* pOwner)
+    : KFbxObject_internal(pOwner), mColorValue(kDefaultColor, kDefaultColor, kDefaultColor)
+{
+    Color.InitCallbackProperty<&KFbxNodeAttribute_internal::SetColor, &KFbxNodeAttribute_internal::GetColor>("Color",
+                                                                                                             this);
+    AddProperty(&Color);
+    Color.GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
+}
+
+KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxNodeAttribute_internal;
+}
+
+void KFbxNodeAttribute_internal::SetColor(KgeRGBVector pValue, double)
+{
+    mColorValue = pValue;
+}
+
+KgeRGBVector KFbxNodeAttribute_internal::GetColor()
+{
+    return mColorValue;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxNodeAttribute
 
 KFBXOBJECT_IMPLEMENT(KFbxNodeAttribute)
 
-KFbxNodeAttribute::KFbxNodeAttribute(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
+KFbxNodeAttribute::KFbxNodeAttribute(KFbxSdkManager* pManager, const char* pName)
+    : KFbxObject(pManager, pName), mNode(nullptr), mInternal(nullptr)
 {
 }
 
 KFbxNodeAttribute::~KFbxNodeAttribute() = default;
+
+void KFbxNodeAttribute::Construct()
+{
+    if (!GetInternal())
+    {
+        mInternal = new (std::nothrow) KFbxNodeAttribute_internal(this);
+        if (mInternal)
+        {
+            mInternal->Construct(KWorldGetCurrent());
+        }
+    }
+    KFbxObject::Construct();
+    MirrorInternalProperties();
+}
+
+void KFbxNodeAttribute::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxObject::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+KFbxObject_internal* KFbxNodeAttribute::GetInternal() const
+{
+    return mInternal;
+}
+
+KFbxNodeAttribute::EAttributeType KFbxNodeAttribute::GetAttributeType() const
+{
+    return eUNIDENTIFIED;
+}
+
+void KFbxNodeAttribute::SetNode(KFbxNode* pNode)
+{
+    mNode = pNode;
+    if (!pNode)
+    {
+        return;
+    }
+    for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
+    {
+        KFbxTakeNode* lTakeNode = pNode->GetTakeNode(i);
+        AddChannels(lTakeNode);
+        LinkPropertiesToChannels(lTakeNode);
+    }
+}
+
+void KFbxNodeAttribute::ClearNode()
+{
+    if (!mNode)
+    {
+        return;
+    }
+    for (int i = 0; i < mNode->GetTakeNodeCount(); ++i)
+    {
+        RemoveChannels(mNode->GetTakeNode(i));
+    }
+    mNode = nullptr;
+}
+
+void KFbxNodeAttribute::RemoveChannels(KFbxTakeNode*) {}
+
+void KFbxNodeAttribute::DetachFrom(KFbxNode* pNode)
+{
+    if (pNode == mNode)
+    {
+        ClearNode();
+        // A node that still holds the attribute keeps it attached.
+        if (KFbxObject* lNext = GetDstObject(KFbxNode::ClassId, 0))
+        {
+            mNode = static_cast<KFbxNode*>(lNext);
+        }
+        return;
+    }
+    for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
+    {
+        RemoveChannels(pNode->GetTakeNode(i));
+    }
+}
+
+bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent)
+{
+    if (pEvent.mSrc == this && pEvent.mDst && pEvent.mDst->Is(KFbxNode::ClassId))
+    {
+        KFbxNode* lNode = static_cast<KFbxNode*>(pEvent.mDst);
+        if (pEvent.mType == eKFbxConnectAfterSrc)
+        {
+            SetNode(lNode);
+        }
+        else if (pEvent.mType == eKFbxDisconnectAfterSrc)
+        {
+            DetachFrom(lNode);
+        }
+    }
+    return KFbxObject::ConnectNotify(pEvent);
+}
+
+int KFbxNodeAttribute::GetNameSpaceType() const
+{
+    return 14;
+}
+
+KFbxObject* KFbxNodeAttribute::GetTakeNodeContainer()
+{
+    return mNode;
+}
+
+KString KFbxNodeAttribute::GetTypeName() const
+{
+    return KString("NodeAttribute");
+}

@@ -1,14 +1,104 @@
-// The base of what a node carries.
-// The class is registered with its parent, class id and create function;
-// its own behaviour grows in its subsystem.
+// KFbxNodeAttribute, the base of what a node carries (mesh, skeleton, camera,
+// light...): its attribute type code, the node that carries it, and the
+// animated channels it adds to that node's take nodes while attached. Also
+// KFbxColor, the clamped colour of lights, markers and cameras.
 #ifndef FBXFILESDK_SCENE_KFBXNODEATTRIBUTE_H
 #define FBXFILESDK_SCENE_KFBXNODEATTRIBUTE_H
 
+#include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kproperty.h"
+
+class KFbxNode;
+class KFbxNodeAttribute;
+
+// The value held between the minimum and the maximum; a NaN passes unchanged.
+double ClampDouble(double pValue, double pMin, double pMax);
+
+// Four doubles, each kept in 0 .. 1.
+class KFbxColor
+{
+public:
+    KFbxColor();
+    KFbxColor(double pRed, double pGreen, double pBlue, double pAlpha = 1.0);
+    KFbxColor(const KFbxColor& pOther);
+    KFbxColor& operator=(const KFbxColor& pOther);
+
+    void Set(double pRed, double pGreen, double pBlue, double pAlpha = 1.0);
+
+    double mRed;
+    double mGreen;
+    double mBlue;
+    double mAlpha;
+};
+
+class KFbxNodeAttribute_internal : public KFbxObject_internal
+{
+public:
+    explicit KFbxNodeAttribute_internal(KFbxNodeAttribute* pOwner);
+    ~KFbxNodeAttribute_internal() override;
+
+    KPlugClassInfo* GetClassInfo() const override;
+
+    // The fourth component the property passes beside the three is not kept.
+    virtual void SetColor(KgeRGBVector pValue, double pFourth);
+    virtual KgeRGBVector GetColor();
+
+    KPropertyTemplate<KgeRGBVector> Color;
+
+private:
+    KgeRGBVector mColorValue;
+};
 
 class KFbxNodeAttribute : public KFbxObject
 {
     KFBXOBJECT_DECLARE(KFbxNodeAttribute, KFbxObject)
+
+public:
+    enum EAttributeType
+    {
+        eUNIDENTIFIED = 0,
+        eNULL = 1,
+        eMARKER = 2,
+        eSKELETON = 3,
+        eMESH = 4,
+        eNURB = 5,
+        ePATCH = 6,
+        eCAMERA = 7,
+        eCAMERA_SWITCHER = 8,
+        eLIGHT = 9,
+        eOPTICAL_REFERENCE = 10,
+        eNURBS_CURVE = 13,
+        eTRIM_NURBS_SURFACE = 14,
+        eBOUNDARY = 15,
+        eNURBS_SURFACE = 16
+    };
+
+    virtual EAttributeType GetAttributeType() const;
+    // Attaches to the node and adds this attribute's channels to each of its take nodes.
+    virtual void SetNode(KFbxNode* pNode);
+    // Removes the channels from the owning node's take nodes and detaches.
+    virtual void ClearNode();
+    virtual void RemoveChannels(KFbxTakeNode* pTakeNode);
+
+    // The node that carries the attribute, or null.
+    KFbxNode* GetNode() const { return mNode; }
+
+    bool ConnectNotify(const KFbxConnectEvent& pEvent) override;
+    int GetNameSpaceType() const override;
+    KFbxObject* GetTakeNodeContainer() override;
+    KString GetTypeName() const override;
+    KFbxObject_internal* GetInternal() const override;
+    void Construct() override;
+    void DestroyDependents(bool pRecursive, bool pDependents) override;
+
+private:
+    // Detaching from one of several nodes that share the attribute touches only
+    // that node's channels; the attribute then belongs to the next node holding it.
+    void DetachFrom(KFbxNode* pNode);
+
+    KFbxNode* mNode;
+    KFbxNodeAttribute_internal* mInternal;
 };
 
 #endif

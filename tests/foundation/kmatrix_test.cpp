@@ -252,6 +252,14 @@ TEST(MatrixRoutines, ProductsTransposesAndAliasing)
     Matrix3Multiply(lExpectedT, lAT, lB.mData);
     Matrix3MultiplyTransposed(lActualT, lA.mData, lB.mData);
     ExpectNear3x3(lExpectedT, lActualT);
+    // Its output may be either input.
+    for (int lAliased = 0; lAliased < 2; ++lAliased)
+    {
+        double lInOut[16];
+        MatrixCopy(lInOut, lAliased == 0 ? lA.mData : lB.mData);
+        Matrix3MultiplyTransposed(lInOut, lAliased == 0 ? lInOut : lA.mData, lAliased == 0 ? lB.mData : lInOut);
+        ExpectNear3x3(lExpectedT, lInOut);
+    }
 
     double lInPlace[16];
     MatrixCopy(lInPlace, lA.mData);

@@ -367,6 +367,41 @@ TEST(KString, NumberTexts)
     }
 }
 
+TEST(KString, FormatIntAcceptsOneIntegerConversionOnly)
+{
+    const struct
+    {
+        const char* mFormat;
+        int mValue;
+        const char* mText;
+        bool mValid;
+    } lCases[] = {
+        {"Shape %02d", 7, "Shape 07", true},
+        {"Shape %02d", 123, "Shape 123", true},
+        {"%-4i|100%%", -5, "-5  |100%", true},
+        {"%+.3d", 4, "+004", true},
+        {"no number", 9, "no number", true},
+        {"", 9, "", true},
+        // Anything that could read past the one integer is refused.
+        {"%s", 1, "", false},
+        {"%d %d", 1, "", false},
+        {"%ld", 1, "", false},
+        {"%*d", 1, "", false},
+        {"%999d", 1, "", false},
+        {"trailing %", 1, "", false},
+        {nullptr, 1, "", false},
+    };
+    for (const auto& c : lCases)
+    {
+        const KString lText = KString::FormatInt(c.mFormat, c.mValue);
+        EXPECT_EQ(lText.IsOK(), c.mValid) << (c.mFormat ? c.mFormat : "null");
+        EXPECT_STREQ(lText.Buffer(), c.mText) << (c.mFormat ? c.mFormat : "null");
+    }
+    // A long result leaves the inline buffer.
+    const KString lWide = KString::FormatInt("0123456789012345678901234567890123456789012345678901234567890123 %d", 42);
+    EXPECT_EQ(lWide.GetLen(), 67);
+}
+
 TEST(KString, AssignmentAndAppendFromOwnText)
 {
     for (int lLength : {10, 40, 62, 63, 100})

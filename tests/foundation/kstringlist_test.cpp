@@ -76,6 +76,7 @@ TEST(KStringListTest, InsertSetRemoveAndFindKeepIndexesInRange)
     EXPECT_EQ(lList.InsertAt(0, "a", 1), 0);
     EXPECT_EQ(lList.InsertAt(10, "b", 2), 1);
     EXPECT_EQ(lList.InsertAt(0, "z", 3), 0);
+    EXPECT_EQ(lList.InsertAt(-1, "y", 4), -1);
     EXPECT_EQ(Items(lList), (std::vector<std::string>{"z", "a", "b"}));
 
     EXPECT_FALSE(lList.SetStringAt(3, "c"));
@@ -88,9 +89,10 @@ TEST(KStringListTest, InsertSetRemoveAndFindKeepIndexesInRange)
     EXPECT_EQ(lList.Find("B"), -1);
     EXPECT_EQ(KStringList().Find("a"), -1);
 
-    lList.RemoveAt(5);
-    lList.RemoveAt(-1);
-    lList.RemoveAt(0);
+    EXPECT_FALSE(lList.RemoveAt(3));
+    EXPECT_FALSE(lList.RemoveAt(-1));
+    EXPECT_EQ(lList.GetCount(), 3);
+    EXPECT_TRUE(lList.RemoveAt(0));
     EXPECT_EQ(Items(lList), (std::vector<std::string>{"A", "b"}));
     EXPECT_EQ(lList.GetStringAt(2), nullptr);
 }

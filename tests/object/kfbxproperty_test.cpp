@@ -19,7 +19,9 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kobjectlist.h"
 #include "fbxfilesdk/object/kproperty.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace
 {
@@ -499,6 +501,41 @@ TEST_F(KFbxPropertyTest, HandlesConnectSourceObjectsAndTellTheOwner)
     KFbxProperty lLoose(mManager, "loose", DTObject);
     EXPECT_FALSE(lLoose.ConnectSrcObject(lSource));
     lLoose.Destroy();
+}
+
+TEST_F(KFbxPropertyTest, ConnectionsThroughTheHandleReachTheMirroredObjectList)
+{
+    // An internal list that watches its sources and takes animatable objects
+    // only, published by the owner's mirroring.
+    KPropertyObjectList* lWatcher = new KPropertyObjectList;
+    lWatcher->Init(mOwner->GetInternal(), "Targets", nullptr, false, nullptr, 0);
+    mOwner->GetInternal()->AddProperty(lWatcher);
+    lWatcher->SetClassFilter(-1, gPlugClassIndex_KFbxTakeNodeContainer_internal);
+    mOwner->MirrorInternalProperties();
+    KFbxProperty lTargets = mOwner->FindProperty("Targets");
+    ASSERT_TRUE(lTargets.IsMirrorOf(lWatcher));
+
+    KFbxNode* lNode = KFbxNode::Create(mManager, "target");
+    KFbxObject* lPlain = KFbxObject::Create(mManager, "plain");
+    ASSERT_TRUE(lTargets.ConnectSrcObject(lNode));
+    EXPECT_FALSE(lTargets.ConnectSrcObject(lPlain));
+
+    // Both sides read one connection list.
+    EXPECT_EQ(lWatcher->GetCount(), 1);
+    EXPECT_EQ(lWatcher->GetAt(0), lNode->GetInternal());
+    EXPECT_EQ(lTargets.GetSrcObjectCount(), 1);
+    EXPECT_TRUE(lTargets.IsConnectedSrcObject(lNode));
+    EXPECT_FALSE(lTargets.IsConnectedSrcObject(lPlain));
+    EXPECT_EQ(lPlain->GetDstObjectCount(), 0);
+
+    // What the internal side adds, the handle sees; what the handle
+    // disconnects, the internal side loses.
+    KFbxNode* lSecond = KFbxNode::Create(mManager, "second");
+    ASSERT_TRUE(lWatcher->Add(lSecond->GetInternal()));
+    EXPECT_EQ(lTargets.FindSrcObject(KFbxNode::ClassId, "second"), lSecond);
+    EXPECT_TRUE(lTargets.DisconnectSrcObject(lNode));
+    EXPECT_EQ(lWatcher->GetCount(), 1);
+    EXPECT_EQ(lWatcher->GetAt(0), lSecond->GetInternal());
 }
 
 TEST_F(KFbxPropertyTest, ThePropertyClassCreatesUnregisteredHandles)

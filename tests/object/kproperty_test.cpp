@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kobject.h"
@@ -430,4 +431,106 @@ TEST(KPropertyTest, ValueKindNamesAndDataTypes)
     EXPECT_FALSE(KPropertyValueTypeIsNumeric(eKPropertyTime));
     EXPECT_TRUE(KPropertyValueTypeIsVector(eKPropertyVector4D));
     EXPECT_EQ(KPropertyValueTypeFromDataType(nullptr), eKPropertyUnknown);
+}
+
+namespace
+{
+enum TestOrder : int
+{
+    eTestFirst = 0,
+    eTestSecond = 1
+};
+
+// An owner whose property members are bound to Set/Get pairs of its own
+// virtual operations, the way the scene classes bind their typed properties.
+class BoundOwner : public KObject
+{
+public:
+    BoundOwner()
+    {
+        Construct(nullptr);
+        mOffset.InitCallbackProperty<&BoundOwner::SetOffset, &BoundOwner::GetOffset>("Offset", this);
+        mTint.InitCallbackProperty<&BoundOwner::SetTint, &BoundOwner::GetTint>("Tint", this);
+        mOrder.InitCallbackProperty<&BoundOwner::SetOrder, &BoundOwner::GetOrder>("Order", this);
+    }
+    ~BoundOwner() override
+    {
+        RemoveChild(&mOrder);
+        RemoveChild(&mTint);
+        RemoveChild(&mOffset);
+    }
+
+    virtual void SetOffset(KgeTVector pValue, double pFourth)
+    {
+        mOffsetValue = pValue;
+        mFourth = pFourth;
+    }
+    virtual KgeTVector GetOffset() { return mOffsetValue; }
+    virtual void SetTint(KgeRGBVector pValue, double pFourth)
+    {
+        mTintValue = pValue;
+        mFourth = pFourth;
+    }
+    virtual KgeRGBVector GetTint() const { return mTintValue; }
+    virtual void SetOrder(TestOrder pValue) { mOrderValue = pValue; }
+    virtual TestOrder GetOrder() { return mOrderValue; }
+
+    KPropertyTemplate<KgeTVector> mOffset;
+    KPropertyTemplate<KgeRGBVector> mTint;
+    KPropertyTemplate<TestOrder> mOrder;
+    KgeTVector mOffsetValue{1.0, 2.0, 3.0};
+    KgeRGBVector mTintValue;
+    TestOrder mOrderValue = eTestSecond;
+    double mFourth = 0.0;
+};
+} // namespace
+
+TEST(KPropertyTest, TripleBoundToOwnerOperationsReceivesFourthComponentOne)
+{
+    BoundOwner lOwner;
+    EXPECT_EQ(lOwner.mOffset.GetValueType(), eKPropertyVector3D);
+    EXPECT_EQ(lOwner.mTint.GetValueType(), eKPropertyColorRGB);
+
+    // Four doubles in, whatever their fourth: the setter sees x, y, z and 1.0.
+    const double lIn[4] = {4.0, 5.0, 6.0, 9.0};
+    EXPECT_TRUE(lOwner.mOffset.SetDoubles(lIn));
+    EXPECT_EQ(lOwner.mOffsetValue.mData[2], 6.0);
+    EXPECT_EQ(lOwner.mFourth, 1.0);
+
+    // Reading goes through the getter; the fourth stays the stored 1.0.
+    lOwner.mOffsetValue = KgeTVector(7.0, 8.0, 9.0);
+    double lOut[4] = {};
+    EXPECT_TRUE(lOwner.mOffset.GetDoubles(lOut));
+    EXPECT_EQ(std::vector<double>(lOut, lOut + 4), (std::vector<double>{7.0, 8.0, 9.0, 1.0}));
+    EXPECT_STREQ(lOwner.mOffset.ToString().Buffer(), "{7.000000,8.000000,9.000000}");
+
+    lOwner.mFourth = 0.0;
+    const double lColour[4] = {0.25, 0.5, 0.75, 0.0};
+    EXPECT_TRUE(lOwner.mTint.SetValue(lColour));
+    EXPECT_EQ(lOwner.mTintValue.mData[1], 0.5);
+    EXPECT_EQ(lOwner.mFourth, 1.0);
+    EXPECT_TRUE(lOwner.mTint.GetDoubles(lOut));
+    EXPECT_EQ(lOut[2], 0.75);
+
+    // Unbound, a triple property stores its four doubles, (0, 0, 0, 1) at first.
+    KPropertyTemplate<KgeTVector>* lOwned =
+        new KPropertyTemplate<KgeTVector>(&lOwner, "Owned", nullptr, false, nullptr, 0);
+    EXPECT_EQ(lOwner.FindProperty("Owned"), lOwned);
+    EXPECT_TRUE(lOwned->GetDoubles(lOut));
+    EXPECT_EQ(std::vector<double>(lOut, lOut + 4), (std::vector<double>{0.0, 0.0, 0.0, 1.0}));
+    EXPECT_TRUE(lOwned->SetDoubles(lIn));
+    EXPECT_EQ(lOwned->GetStoredValue().mData[3], 9.0);
+}
+
+TEST(KPropertyTest, EnumBoundToOwnerOperationsIsReadAndWrittenAsInt)
+{
+    BoundOwner lOwner;
+    EXPECT_EQ(lOwner.mOrder.GetValueType(), eKPropertyEnum);
+    EXPECT_EQ(lOwner.mOrder.GetInt(), 1);
+    EXPECT_TRUE(lOwner.mOrder.SetInt(0));
+    EXPECT_EQ(lOwner.mOrderValue, eTestFirst);
+    // A value the enumeration does not name still passes as the int it is.
+    EXPECT_TRUE(lOwner.mOrder.SetDouble(42.0));
+    EXPECT_EQ(int(lOwner.mOrderValue), 42);
+    EXPECT_EQ(lOwner.mOrder.GetDouble(), 42.0);
 }

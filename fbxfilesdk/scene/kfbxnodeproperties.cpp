@@ -1,0 +1,646 @@
+// The node's private part with its typed transform properties, and the node's
+// pivot sets and active-pivot record. Setting a property through the property
+// system changes only its value; the pivot sets and the record follow the
+// properties only at the moments the node's operations name.
+#include <cmath>
+#include <cstring>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+
+namespace {
+
+const double kPropertyTolerance = 1e-6;
+
+const char* const kRotationOrderNames[] = {"Euler XYZ", "Euler XZY", "Euler YZX",  "Euler YXZ",
+                                           "Euler ZXY", "Euler ZYX", "Spheric XYZ"};
+
+const char* RotationOrderText(KPlug*, int pIndex)
+{
+    return KFbxNode::GetRotationOrderName(pIndex);
+}
+
+const char* InheritTypeText(KPlug*, int pIndex)
+{
+    return KFbxNode::GetTransformInheritTypeName(pIndex);
+}
+
+KgeTVector ToProperty(const KVector4& pVector)
+{
+    return KgeTVector(pVector[0], pVector[1], pVector[2]);
+}
+
+KVector4 FromProperty(const KgeTVector& pVector)
+{
+    return KVector4(pVector.mData[0], pVector.mData[1], pVector.mData[2], 1.0);
+}
+
+// 1 when a component differs by more than the tolerance.
+bool Differs(const KgeTVector& pValue, double pX, double pY, double pZ)
+{
+    return std::fabs(pValue.mData[0] - pX) > kPropertyTolerance ||
+           std::fabs(pValue.mData[1] - pY) > kPropertyTolerance || std::fabs(pValue.mData[2] - pZ) > kPropertyTolerance;
+}
+
+bool Differs(const KgeTVector& pValue, const KVector4& pVector)
+{
+    return Differs(pValue, pVector[0], pVector[1], pVector[2]);
+}
+
+int SetIndex(int pSet)
+{
+    return pSet == 1 ? 1 : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Records
+
+KFbxNodePivotSet::KFbxNodePivotSet()
+{
+    Reset();
+}
+
+void KFbxNodePivotSet::Reset()
+{
+    const KVector4 lZero(0.0, 0.0, 0.0, 1.0);
+    mRotationOffset = lZero;
+    mRotationPivot = lZero;
+    mPreRotation = lZero;
+    mPostRotation = lZero;
+    mScalingOffset = lZero;
+    mScalingPivot = lZero;
+    mGeometricTranslation = lZero;
+    mGeometricRotation = lZero;
+    mGeometricScaling = KVector4(1.0, 1.0, 1.0, 1.0);
+    mRotationOrder = 0;
+    mRotationSpaceForLimitOnly = false;
+    mQuaternionInterpolate = false;
+    mPivotState = 1;
+}
+
+// ---------------------------------------------------------------------------
+// The private part
+
+#define KFBXNODE_DEFINE_PAIR(pKind, pName)                                                                             \
+    void KFbxNode_internal::Set##pName(KFBXNODE_SETTER_ARGS_##pKind)                                                   \
+    {                                                                                                                  \
+        m##pName##Value = pValue;                                                                                      \
+    }                                                                                                                  \
+    KFbxNode##pKind##Value KFbxNode_internal::Get##pName()                                                             \
+    {                                                                                                                  \
+        return m##pName##Value;                                                                                        \
+    }
+KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DEFINE_PAIR)
+KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DEFINE_PAIR)
+KFBXNODE_PROPERTIES_LAST(KFBXNODE_DEFINE_PAIR)
+#undef KFBXNODE_DEFINE_PAIR
+
+KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
+    : KFbxTakeNodeContainer_internal(pOwner),
+      mOwner(pOwner)
+#define KFBXNODE_INIT_VALUE(pKind, pName) , m##pName##Value()
+          KFBXNODE_PROPERTIES_FIRST(KFBXNODE_INIT_VALUE) KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_INIT_VALUE)
+              KFBXNODE_PROPERTIES_LAST(KFBXNODE_INIT_VALUE)
+#undef KFBXNODE_INIT_VALUE
+{
+#define KFBXNODE_REGISTER(pKind, pName)                                                                                \
+    pName.InitCallbackProperty<&KFbxNode_internal::Set##pName, &KFbxNode_internal::Get##pName>(#pName, this);          \
+    AddProperty(&pName);
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_REGISTER)
+
+    // The four animated properties, whose channels the node builds itself.
+    const KDataType* const lAnimated[] = {KDataTypeVisibility, KDataTypeLclTranslation, KDataTypeLclRotation,
+                                          KDataTypeLclScaling};
+    for (const KDataType* lDataType : lAnimated)
+    {
+        const char* lName = lDataType->GetName();
+        if (KProperty* lProperty =
+                CreatePropertyAnimatable(lName, KPropertyValueTypeFromDataType(lDataType), lDataType, true))
+        {
+            lProperty->SetFlag(eKFbxPropertyFlag8, true);
+        }
+    }
+    if (KProperty* lScaling = FindProperty("Lcl Scaling"))
+    {
+        const double lOne[4] = {1.0, 1.0, 1.0, 1.0};
+        lScaling->SetDoubles(lOne);
+    }
+    if (KProperty* lVisibility = FindProperty("Visibility"))
+    {
+        lVisibility->SetDouble(1.0);
+    }
+
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_REGISTER)
+    RotationOrder.GetInfo().SetUserTag(&RotationOrderText);
+    InheritType.GetInfo().SetUserTag(&InheritTypeText);
+
+    KPropertyObjectList* const lTargets[] = {&LookAtProperty, &UpVectorProperty};
+    const char* const lTargetNames[] = {"LookAtProperty", "UpVectorProperty"};
+    for (int i = 0; i < 2; ++i)
+    {
+        lTargets[i]->KProperty::InitCallbackProperty(lTargetNames[i], this, nullptr, nullptr);
+        lTargets[i]->SetValueType(eKPropertyObject);
+        lTargets[i]->SetClassFilter(-1, gPlugClassIndex_KFbxNode_internal);
+        lTargets[i]->SetStateFlag(eKPlugAcceptsSources, true);
+        lTargets[i]->SetStateFlag(eKPlugAcceptsDestinations | eKPlugOneSidedTarget, false);
+        lTargets[i]->SetFlag(eKFbxPropertyAnimatable, true);
+        AddProperty(lTargets[i]);
+    }
+
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_REGISTER)
+#undef KFBXNODE_REGISTER
+    mShowValue = true;
+    mNegativePercentShapeSupportValue = true;
+    mDefaultAttributeIndexValue = -1;
+}
+
+KFbxNode_internal::~KFbxNode_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxNode_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxNode_internal;
+}
+
+void KFbxNode_internal::InitPropertyValues()
+{
+    const KgeTVector lZero(0.0, 0.0, 0.0);
+    mQuaternionInterpolateValue = false;
+    mRotationOffsetValue = mRotationPivotValue = mScalingOffsetValue = mScalingPivotValue = lZero;
+    mTranslationActiveValue = mRotationActiveValue = mScalingActiveValue = false;
+    mTranslationMinValue = mTranslationMaxValue = lZero;
+    mRotationMinValue = mRotationMaxValue = lZero;
+    mScalingMinValue = mScalingMaxValue = lZero;
+    mTranslationMinXValue = mTranslationMinYValue = mTranslationMinZValue = false;
+    mTranslationMaxXValue = mTranslationMaxYValue = mTranslationMaxZValue = false;
+    mRotationMinXValue = mRotationMinYValue = mRotationMinZValue = false;
+    mRotationMaxXValue = mRotationMaxYValue = mRotationMaxZValue = false;
+    mScalingMinXValue = mScalingMinYValue = mScalingMinZValue = false;
+    mScalingMaxXValue = mScalingMaxYValue = mScalingMaxZValue = false;
+    mRotationOrderValue = eEULER_XYZ;
+    mRotationSpaceForLimitOnlyValue = false;
+    mAxisLenValue = 10.0;
+    mPreRotationValue = mPostRotationValue = lZero;
+    mRotationStiffnessXValue = mRotationStiffnessYValue = mRotationStiffnessZValue = 0.0;
+    mInheritTypeValue = eINHERIT_RrSs;
+    mGeometricTranslationValue = mGeometricRotationValue = lZero;
+    mGeometricScalingValue = KgeTVector(1.0, 1.0, 1.0);
+    mPivotSets[0].Reset();
+    mPivotSets[1].Reset();
+}
+
+// ---------------------------------------------------------------------------
+// Pivot sets
+
+void KFbxNode::SetRotationOffset(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mRotationOffset = pVector;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.SetRotationOffset(pVector);
+        InvalidateTransformCaches();
+    }
+}
+
+KVector4& KFbxNode::GetRotationOffset(int pSet)
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mRotationOffset;
+}
+
+void KFbxNode::SetRotationPivot(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mRotationPivot = pVector;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.SetRotationPivot(pVector);
+        InvalidateTransformCaches();
+    }
+}
+
+KVector4& KFbxNode::GetRotationPivot(int pSet)
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mRotationPivot;
+}
+
+void KFbxNode::SetScalingOffset(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mScalingOffset = pVector;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.SetScalingOffset(pVector);
+        InvalidateTransformCaches();
+    }
+}
+
+KVector4& KFbxNode::GetScalingOffset(int pSet)
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mScalingOffset;
+}
+
+void KFbxNode::SetScalingPivot(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mScalingPivot = pVector;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.SetScalingPivot(pVector);
+        InvalidateTransformCaches();
+    }
+}
+
+KVector4& KFbxNode::GetScalingPivot(int pSet)
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mScalingPivot;
+}
+
+void KFbxNode::SetPreRotation(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mPreRotation = pVector;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.mRotation.SetPreRotation(pVector);
+        InvalidateTransformCaches();
+    }
+}
+
+KVector4& KFbxNode::GetPreRotation(int pSet)
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mPreRotation;
+}
+
+void KFbxNode::SetPostRotation(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mPostRotation = pVector;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.mRotation.SetPostRotation(pVector);
+        InvalidateTransformCaches();
+    }
+}
+
+KVector4& KFbxNode::GetPostRotation(int pSet)
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mPostRotation;
+}
+
+void KFbxNode::SetGeometricTranslation(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mGeometricTranslation = pVector;
+}
+
+KVector4 KFbxNode::GetGeometricTranslation(int pSet) const
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricTranslation;
+}
+
+void KFbxNode::SetGeometricRotation(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mGeometricRotation = pVector;
+}
+
+KVector4 KFbxNode::GetGeometricRotation(int pSet) const
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricRotation;
+}
+
+void KFbxNode::SetGeometricScaling(int pSet, const KVector4& pVector)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mGeometricScaling = pVector;
+}
+
+KVector4 KFbxNode::GetGeometricScaling(int pSet) const
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricScaling;
+}
+
+void KFbxNode::SetRotationOrder(int pSet, ERotationOrder pOrder)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mRotationOrder = pOrder;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.mRotation.mRotationOrder = 2 * int(pOrder);
+        InvalidateTransformCaches();
+    }
+}
+
+void KFbxNode::GetRotationOrder(int pSet, ERotationOrder& pOrder) const
+{
+    pOrder = ERotationOrder(mInternal->mPivotSets[SetIndex(pSet)].mRotationOrder);
+}
+
+void KFbxNode::SetRotationSpaceForLimitOnly(int pSet, bool pOn)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mRotationSpaceForLimitOnly = pOn;
+    if (SetIndex(pSet) == 0)
+    {
+        mInternal->mActivePivots.mRotationSpaceForLimitOnly = pOn;
+        InvalidateTransformCaches();
+    }
+}
+
+bool KFbxNode::GetRotationSpaceForLimitOnly(int pSet) const
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mRotationSpaceForLimitOnly;
+}
+
+void KFbxNode::SetQuaternionInterpolate(int pSet, bool pOn)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mQuaternionInterpolate = pOn;
+}
+
+bool KFbxNode::GetQuaternionInterpolate(int pSet) const
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mQuaternionInterpolate;
+}
+
+void KFbxNode::SetPivotState(int pSet, int pState)
+{
+    mInternal->mPivotSets[SetIndex(pSet)].mPivotState = pState;
+}
+
+int KFbxNode::GetPivotState(int pSet) const
+{
+    return mInternal->mPivotSets[SetIndex(pSet)].mPivotState;
+}
+
+void KFbxNode::SetTransformationInheritType(ETransformInheritType pType)
+{
+    mInternal->SetInheritType(pType);
+    mInternal->mActivePivots.mInheritType = pType;
+    InvalidateTransformCaches();
+}
+
+void KFbxNode::GetTransformationInheritType(ETransformInheritType& pType) const
+{
+    pType = ETransformInheritType(mInternal->GetInheritType());
+}
+
+void KFbxNode::SetRotationActive(bool pOn)
+{
+    if (mLimits)
+    {
+        mLimits->SetRotationLimitActive(pOn);
+    }
+    mInternal->SetRotationActive(pOn);
+    InvalidateTransformCaches();
+}
+
+void KFbxNode::SetRotationActiveValue(bool pOn)
+{
+    mInternal->SetRotationActive(pOn);
+}
+
+bool KFbxNode::GetRotationActive() const
+{
+    return mInternal->GetRotationActive();
+}
+
+KFbxNodeActivePivots& KFbxNode::GetActivePivots()
+{
+    return mInternal->mActivePivots;
+}
+
+void KFbxNode::ActivatePivotSet(int pSet)
+{
+    const KFbxNodePivotSet& lSet = mInternal->mPivotSets[SetIndex(pSet)];
+    KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    lActive.mRotation.mRotationOrder = 2 * lSet.mRotationOrder;
+    lActive.mRotationSpaceForLimitOnly = lSet.mRotationSpaceForLimitOnly;
+    lActive.SetRotationOffset(lSet.mRotationOffset);
+    lActive.SetRotationPivot(lSet.mRotationPivot);
+    lActive.mRotation.SetPreRotation(lSet.mPreRotation);
+    lActive.mRotation.SetPostRotation(lSet.mPostRotation);
+    lActive.SetScalingOffset(lSet.mScalingOffset);
+    lActive.SetScalingPivot(lSet.mScalingPivot);
+}
+
+void KFbxNode::ResetPivotSetRecursive(int pSet)
+{
+    const KVector4 lZero(0.0, 0.0, 0.0, 0.0);
+    const KVector4 lOne(1.0, 1.0, 1.0, 1.0);
+    KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
+    lStack.Add(this);
+    while (lStack.GetCount() > 0)
+    {
+        KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
+        lNode->SetRotationOrder(pSet, eEULER_XYZ);
+        lNode->SetPreRotation(pSet, lZero);
+        lNode->SetPostRotation(pSet, lZero);
+        lNode->SetRotationPivot(pSet, lZero);
+        lNode->SetScalingPivot(pSet, lZero);
+        lNode->SetRotationOffset(pSet, lZero);
+        lNode->SetScalingOffset(pSet, lZero);
+        lNode->SetGeometricTranslation(pSet, lZero);
+        lNode->SetGeometricRotation(pSet, lZero);
+        lNode->SetGeometricScaling(pSet, lOne);
+        lNode->SetRotationSpaceForLimitOnly(pSet, false);
+        lNode->SetQuaternionInterpolate(pSet, false);
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+        {
+            if (lWalk.Visit(lNode->GetChild(i)))
+            {
+                lStack.Add(lNode->GetChild(i));
+            }
+        }
+    }
+}
+
+namespace {
+
+struct LimitView
+{
+    bool (KFbxNode_internal::*mActive)();
+    bool (KFbxNode_internal::*mAxes[6])();
+    KgeTVector (KFbxNode_internal::*mMin)();
+    KgeTVector (KFbxNode_internal::*mMax)();
+    void (KFbxNode_internal::*mSetActive)(bool);
+    void (KFbxNode_internal::*mSetAxes[6])(bool);
+    void (KFbxNode_internal::*mSetMin)(KgeTVector, double);
+    void (KFbxNode_internal::*mSetMax)(KgeTVector, double);
+};
+
+typedef KFbxNode_internal I;
+
+const LimitView kLimitViews[3] = {{&I::GetTranslationActive,
+                                   {&I::GetTranslationMinX, &I::GetTranslationMinY, &I::GetTranslationMinZ,
+                                    &I::GetTranslationMaxX, &I::GetTranslationMaxY, &I::GetTranslationMaxZ},
+                                   &I::GetTranslationMin,
+                                   &I::GetTranslationMax,
+                                   &I::SetTranslationActive,
+                                   {&I::SetTranslationMinX, &I::SetTranslationMinY, &I::SetTranslationMinZ,
+                                    &I::SetTranslationMaxX, &I::SetTranslationMaxY, &I::SetTranslationMaxZ},
+                                   &I::SetTranslationMin,
+                                   &I::SetTranslationMax},
+                                  {&I::GetRotationActive,
+                                   {&I::GetRotationMinX, &I::GetRotationMinY, &I::GetRotationMinZ, &I::GetRotationMaxX,
+                                    &I::GetRotationMaxY, &I::GetRotationMaxZ},
+                                   &I::GetRotationMin,
+                                   &I::GetRotationMax,
+                                   &I::SetRotationActive,
+                                   {&I::SetRotationMinX, &I::SetRotationMinY, &I::SetRotationMinZ, &I::SetRotationMaxX,
+                                    &I::SetRotationMaxY, &I::SetRotationMaxZ},
+                                   &I::SetRotationMin,
+                                   &I::SetRotationMax},
+                                  {&I::GetScalingActive,
+                                   {&I::GetScalingMinX, &I::GetScalingMinY, &I::GetScalingMinZ, &I::GetScalingMaxX,
+                                    &I::GetScalingMaxY, &I::GetScalingMaxZ},
+                                   &I::GetScalingMin,
+                                   &I::GetScalingMax,
+                                   &I::SetScalingActive,
+                                   {&I::SetScalingMinX, &I::SetScalingMinY, &I::SetScalingMinZ, &I::SetScalingMaxX,
+                                    &I::SetScalingMaxY, &I::SetScalingMaxZ},
+                                   &I::SetScalingMin,
+                                   &I::SetScalingMax}};
+
+KFbxLimitRecord* LimitRecords(KFbxNodeActivePivots& pActive, int pIndex)
+{
+    switch (pIndex)
+    {
+    case 0: return &pActive.mTranslationLimits;
+    case 1: return &pActive.mRotation.mLimits;
+    default: return &pActive.mScalingLimits;
+    }
+}
+
+bool LimitsDiffer(KFbxNode_internal& pInternal, const KFbxLimitRecord& pRecord, const LimitView& pView)
+{
+    if (((pRecord.mFlags & KFbxLimitRecord::eActive) != 0) != (pInternal.*pView.mActive)())
+    {
+        return true;
+    }
+    for (int i = 0; i < 6; ++i)
+    {
+        if (((pRecord.mFlags & (uint32_t(KFbxLimitRecord::eMinX) << i)) != 0) != (pInternal.*pView.mAxes[i])())
+        {
+            return true;
+        }
+    }
+    return Differs((pInternal.*pView.mMin)(), pRecord.mMin) || Differs((pInternal.*pView.mMax)(), pRecord.mMax);
+}
+
+} // namespace
+
+void KFbxNode::UpdatePivotsAndLimitsFromProperties()
+{
+    KFbxNode_internal& lIn = *mInternal;
+    const bool lPivotsChanged =
+        Differs(lIn.GetRotationOffset(), 0, 0, 0) || Differs(lIn.GetRotationPivot(), 0, 0, 0) ||
+        Differs(lIn.GetScalingOffset(), 0, 0, 0) || Differs(lIn.GetScalingPivot(), 0, 0, 0) ||
+        Differs(lIn.GetPreRotation(), 0, 0, 0) || Differs(lIn.GetPostRotation(), 0, 0, 0) ||
+        Differs(lIn.GetGeometricTranslation(), 0, 0, 0) || Differs(lIn.GetGeometricRotation(), 0, 0, 0) ||
+        Differs(lIn.GetGeometricScaling(), 1, 1, 1) || lIn.GetRotationOrder() != 0 || lIn.GetQuaternionInterpolate();
+    if (lPivotsChanged)
+    {
+        SetRotationOrder(0, ERotationOrder(lIn.GetRotationOrder()));
+        SetRotationOffset(0, FromProperty(lIn.GetRotationOffset()));
+        SetRotationPivot(0, FromProperty(lIn.GetRotationPivot()));
+        SetPreRotation(0, FromProperty(lIn.GetPreRotation()));
+        SetPostRotation(0, FromProperty(lIn.GetPostRotation()));
+        SetScalingOffset(0, FromProperty(lIn.GetScalingOffset()));
+        SetScalingPivot(0, FromProperty(lIn.GetScalingPivot()));
+        SetGeometricTranslation(0, FromProperty(lIn.GetGeometricTranslation()));
+        SetGeometricRotation(0, FromProperty(lIn.GetGeometricRotation()));
+        SetGeometricScaling(0, FromProperty(lIn.GetGeometricScaling()));
+        SetRotationSpaceForLimitOnly(0, lIn.GetRotationSpaceForLimitOnly());
+        SetQuaternionInterpolate(0, lIn.GetQuaternionInterpolate());
+        SetPivotState(0, 0);
+        lIn.mPivotSets[1].Reset();
+    }
+
+    KFbxNodeActivePivots& lActive = lIn.mActivePivots;
+    bool lLimitsChanged = false;
+    for (int i = 0; i < 3 && !lLimitsChanged; ++i)
+    {
+        lLimitsChanged = LimitsDiffer(lIn, *LimitRecords(lActive, i), kLimitViews[i]);
+    }
+    if (lLimitsChanged)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            KFbxLimitRecord& lRecord = *LimitRecords(lActive, i);
+            const LimitView& lView = kLimitViews[i];
+            lRecord.mFlags = (lIn.*lView.mActive)() ? uint32_t(KFbxLimitRecord::eActive) : 0u;
+            for (int a = 0; a < 6; ++a)
+            {
+                if ((lIn.*lView.mAxes[a])())
+                {
+                    lRecord.mFlags |= uint32_t(KFbxLimitRecord::eMinX) << a;
+                }
+            }
+            lRecord.mMin = FromProperty((lIn.*lView.mMin)());
+            lRecord.mMax = FromProperty((lIn.*lView.mMax)());
+        }
+        InvalidateTransformCaches();
+    }
+
+    if (lIn.GetQuaternionInterpolate())
+    {
+        for (int i = 0; i < GetTakeNodeCount(); ++i)
+        {
+            KFCurveNode* lRoot = GetTakeNode(i)->GetKFCurveNode();
+            KFCurveNode* lRotation = lRoot ? lRoot->FindByPath("R") : nullptr;
+            if (lRotation)
+            {
+                lRotation->SetFlagOnAllLayers(1);
+            }
+        }
+    }
+}
+
+void KFbxNode::UpdatePropertiesFromPivotsAndLimits()
+{
+    KFbxNode_internal& lIn = *mInternal;
+    const KFbxNodePivotSet& lSet = lIn.mPivotSets[0];
+    lIn.SetRotationOffset(ToProperty(lSet.mRotationOffset), 1.0);
+    lIn.SetRotationPivot(ToProperty(lSet.mRotationPivot), 1.0);
+    lIn.SetScalingOffset(ToProperty(lSet.mScalingOffset), 1.0);
+    lIn.SetScalingPivot(ToProperty(lSet.mScalingPivot), 1.0);
+    lIn.SetPreRotation(ToProperty(lSet.mPreRotation), 1.0);
+    lIn.SetPostRotation(ToProperty(lSet.mPostRotation), 1.0);
+    lIn.SetGeometricTranslation(ToProperty(lSet.mGeometricTranslation), 1.0);
+    lIn.SetGeometricRotation(ToProperty(lSet.mGeometricRotation), 1.0);
+    lIn.SetGeometricScaling(ToProperty(lSet.mGeometricScaling), 1.0);
+    lIn.SetRotationOrder(ERotationOrder(lSet.mRotationOrder));
+    lIn.SetRotationSpaceForLimitOnly(lSet.mRotationSpaceForLimitOnly);
+    lIn.SetQuaternionInterpolate(lSet.mQuaternionInterpolate);
+    for (int i = 0; i < 3; ++i)
+    {
+        const KFbxLimitRecord& lRecord = *LimitRecords(lIn.mActivePivots, i);
+        const LimitView& lView = kLimitViews[i];
+        (lIn.*lView.mSetActive)((lRecord.mFlags & KFbxLimitRecord::eActive) != 0);
+        for (int a = 0; a < 6; ++a)
+        {
+            (lIn.*lView.mSetAxes[a])((lRecord.mFlags & (uint32_t(KFbxLimitRecord::eMinX) << a)) != 0);
+        }
+        (lIn.*lView.mSetMin)(ToProperty(lRecord.mMin), 1.0);
+        (lIn.*lView.mSetMax)(ToProperty(lRecord.mMax), 1.0);
+    }
+}
+
+const char* KFbxNode::GetRotationOrderName(int pOrder)
+{
+    return pOrder >= 0 && pOrder <= eSPHERIC_XYZ ? kRotationOrderNames[pOrder] : nullptr;
+}
+
+const char* KFbxNode::GetTransformInheritTypeName(int pType)
+{
+    switch (pType)
+    {
+    case eINHERIT_RrSs: return "RrSs";
+    case eINHERIT_RSrs: return "RSrs";
+    case eINHERIT_Rrs: return "Rrs";
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,496 @@
+// Tests of the scene node: hierarchy, attributes, targets, copies, pivots,
+// channels and takes.
+#include <gtest/gtest.h>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+
+class NodeTest : public objtest::ManagerTest
+{
+protected:
+    KFbxNode* Node(const char* pName) { return KFbxNode::Create(mManager, pName); }
+    KFbxNodeAttribute* Attribute(const char* pName) { return KFbxNodeAttribute::Create(mManager, pName); }
+    bool IsAlive(const KFbxObject* pObject)
+    {
+        for (int i = 0; i < mManager->GetSrcObjectCount(); ++i)
+        {
+            if (mManager->GetSrcObject(KFbxClassId(), i) == pObject)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(NodeTest, NewNodeHasItsDefaults)
+{
+    KFbxNode* lNode = Node("n");
+    EXPECT_EQ(nullptr, lNode->GetParent());
+    EXPECT_EQ(0, lNode->GetChildCount());
+    EXPECT_EQ(0, lNode->GetNodeAttributeCount());
+    EXPECT_EQ(-1, lNode->GetDefaultNodeAttributeIndex());
+    EXPECT_EQ(nullptr, lNode->GetNodeAttribute());
+    EXPECT_EQ(3, lNode->GetShadingMode());
+    EXPECT_FALSE(lNode->GetMultiLayer());
+    EXPECT_EQ(1, lNode->GetMultiTakeMode());
+    EXPECT_TRUE(lNode->GetVisibility());
+    EXPECT_EQ(0, lNode->GetCullingMode());
+    ASSERT_EQ(1, lNode->GetTakeNodeCount());
+    EXPECT_STREQ("Default", lNode->GetTakeNodeName(0));
+    EXPECT_STREQ("Null", lNode->GetTypeName().Buffer());
+    KStringList lFlags;
+    lNode->GetTypeFlags(lFlags);
+    ASSERT_EQ(1, lFlags.GetCount());
+    EXPECT_STREQ("Null", lFlags.GetStringAt(0));
+
+    KVector4 lScaling;
+    lNode->GetDefaultScaling(lScaling);
+    EXPECT_EQ(1.0, lScaling[0]);
+    EXPECT_EQ(1.0, lScaling[2]);
+    KFbxProperty lAxisLen = lNode->FindProperty("AxisLen");
+    ASSERT_TRUE(lAxisLen.IsValid());
+    double lValue = 0.0;
+    lAxisLen.Get(&lValue, eFbxDouble);
+    EXPECT_EQ(10.0, lValue);
+    KFbxNodeActivePivots& lActive = lNode->GetActivePivots();
+    EXPECT_EQ(0u, lActive.mFlags);
+    EXPECT_EQ(1.0, lActive.mScalingLimits.mMin[1]);
+    EXPECT_EQ(1, lNode->GetPivotState(0));
+    EXPECT_EQ(1, lNode->GetPivotState(1));
+}
+
+TEST_F(NodeTest, HierarchyMovesCountsFindsAndRefusesCycles)
+{
+    KFbxNode* lRoot = Node("root");
+    KFbxNode* lOther = Node("other");
+    KFbxNode* lA = Node("a");
+    KFbxNode* lB = Node("b");
+    ASSERT_TRUE(lRoot->AddChild(lA));
+    ASSERT_TRUE(lRoot->AddChild(lB));
+    const char* const lNames[] = {"a1", "a2", "shared", "b1", "b2", "b3"};
+    for (int i = 0; i < 6; ++i)
+    {
+        (i < 3 ? lA : lB)->AddChild(Node(lNames[i]));
+    }
+    EXPECT_EQ(8, lRoot->GetChildCount(true));
+    EXPECT_EQ(2, lRoot->GetChildCount(false));
+
+    // Depth first: a's subtree is searched before the later sibling of that name;
+    // without recursion the direct child is found. Case matters.
+    KFbxNode* lDirect = Node("shared");
+    lRoot->AddChild(lDirect);
+    EXPECT_EQ(lA->GetChild(2), lRoot->FindChild("shared", true, false));
+    EXPECT_EQ(lDirect, lRoot->FindChild("shared", false, false));
+    EXPECT_EQ(lB->GetChild(2), lRoot->FindChild("b3", true, false));
+    EXPECT_EQ(nullptr, lRoot->FindChild("b3", false, false));
+    EXPECT_EQ(nullptr, lRoot->FindChild("B3", true, false));
+
+    // Moving a child takes it from its old parent.
+    ASSERT_TRUE(lOther->AddChild(lA));
+    EXPECT_EQ(lOther, lA->GetParent());
+    EXPECT_EQ(2, lRoot->GetChildCount());
+
+    // Self and ancestors are refused with error 5.
+    KFbxNode* lGrandchild = lA->GetChild(0);
+    EXPECT_FALSE(lGrandchild->AddChild(lOther));
+    EXPECT_EQ(KFbxNode::eCYCLIC_GRAPH, lGrandchild->GetLastErrorID());
+    EXPECT_STREQ("Operation with a target of the entity would generate a cyclic graph", lGrandchild->GetError());
+    EXPECT_FALSE(lA->AddChild(lA));
+    EXPECT_EQ(lOther, lA->GetParent());
+    EXPECT_EQ(nullptr, KFbxNode::GetSrcNode(nullptr, 0));
+}
+
+TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxNodeAttribute* lFirst = Attribute("first");
+    KFbxNodeAttribute* lSecond = Attribute("second");
+    ASSERT_TRUE(lNode->AddNodeAttribute(lFirst));
+    EXPECT_EQ(0, lNode->GetDefaultNodeAttributeIndex());
+    EXPECT_FALSE(lNode->AddNodeAttribute(lFirst));
+    ASSERT_TRUE(lNode->AddNodeAttribute(lSecond));
+    EXPECT_EQ(lNode, lSecond->GetNode());
+
+    EXPECT_FALSE(lNode->SetDefaultNodeAttributeIndex(2));
+    EXPECT_EQ(KFbxNode::eINDEX_OUT_OF_RANGE, lNode->GetLastErrorID());
+    EXPECT_STREQ("Index out of range", lNode->GetError());
+
+    // An attribute already attached only becomes the default.
+    EXPECT_EQ(nullptr, lNode->SetNodeAttribute(lSecond));
+    EXPECT_EQ(1, lNode->GetDefaultNodeAttributeIndex());
+
+    KFbxNode* lOtherNode = Node("other");
+    EXPECT_EQ(-1, lOtherNode->GetNodeAttributeIndex(lFirst));
+    EXPECT_STREQ("Attribute not connected", lOtherNode->GetError());
+
+    // The others are destroyed, the former default handed back detached.
+    KFbxNodeAttribute* lMesh = Attribute("mesh");
+    EXPECT_EQ(lSecond, lNode->SetNodeAttribute(lMesh));
+    EXPECT_FALSE(IsAlive(lFirst));
+    EXPECT_TRUE(IsAlive(lSecond));
+    EXPECT_EQ(nullptr, lSecond->GetNode());
+    EXPECT_EQ(1, lNode->GetNodeAttributeCount());
+    EXPECT_EQ(lMesh, lNode->GetNodeAttribute());
+    EXPECT_EQ(0, lNode->GetDefaultNodeAttributeIndex());
+
+    // Removing the last attribute leaves no default behind.
+    EXPECT_EQ(lMesh, lNode->SetNodeAttribute(nullptr));
+    EXPECT_EQ(KFbxNode::eINDEX_OUT_OF_RANGE, lNode->GetLastErrorID());
+    EXPECT_EQ(0, lNode->GetNodeAttributeCount());
+    EXPECT_EQ(-1, lNode->GetDefaultNodeAttributeIndex());
+    lSecond->Destroy();
+    lMesh->Destroy();
+}
+
+TEST_F(NodeTest, SharedAttributeLivesWhileANodeHoldsIt)
+{
+    KFbxNode* lA = Node("a");
+    KFbxNode* lB = Node("b");
+    KFbxNodeAttribute* lShared = Attribute("shared");
+    lA->AddNodeAttribute(lShared);
+    lB->AddNodeAttribute(lShared);
+    lA->Destroy();
+    ASSERT_TRUE(IsAlive(lShared));
+    EXPECT_EQ(lB, lShared->GetNode());
+    EXPECT_EQ(lShared, lB->GetNodeAttribute());
+    lB->Destroy();
+    EXPECT_FALSE(IsAlive(lShared));
+}
+
+TEST_F(NodeTest, RecursiveDestroyTakesADeepTreeWithoutRecursion)
+{
+    KFbxNode* lRoot = Node("root");
+    KFbxNode* lParent = lRoot;
+    const int kDepth = 3000;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        KFbxNode* lChild = Node("c");
+        lParent->AddChild(lChild);
+        lParent = lChild;
+    }
+    EXPECT_EQ(kDepth, lRoot->GetChildCount(true));
+    EXPECT_EQ(nullptr, lRoot->FindChild("missing"));
+    EXPECT_TRUE(lParent->GetGlobalFromCurrentTake(KTime(0)).mData[15] == 1.0);
+    const int lBefore = mManager->GetSrcObjectCount();
+    lRoot->Destroy(true, false);
+    EXPECT_EQ(lBefore - kDepth - 1, mManager->GetSrcObjectCount());
+}
+
+TEST_F(NodeTest, WalksEndOnACycleMadeByDirectConnections)
+{
+    KFbxNode* lA = Node("a");
+    KFbxNode* lB = Node("b");
+    KFbxNode* lC = Node("c");
+    ASSERT_TRUE(lA->ConnectSrcObject(lB));
+    ASSERT_TRUE(lB->ConnectSrcObject(lC));
+    ASSERT_TRUE(lC->ConnectSrcObject(lA));
+    EXPECT_EQ(2, lA->GetChildCount(true));
+    EXPECT_EQ(nullptr, lA->FindChild("missing"));
+    EXPECT_EQ(lC, lA->FindChild("c"));
+    EXPECT_FALSE(lA->IsAnyDescendantFlagSet(true));
+    KTime lStart, lStop;
+    EXPECT_FALSE(lA->GetAnimationInterval(lStart, lStop));
+    lA->ResetPivotSetRecursive(1);
+    EXPECT_EQ(1.0, lA->GetGlobalFromCurrentTake(KTime(0)).mData[15]);
+    EXPECT_FALSE(lB->AddChild(lA));
+    lA->Destroy(true, false);
+    EXPECT_FALSE(IsAlive(lB));
+    EXPECT_FALSE(IsAlive(lC));
+}
+
+TEST_F(NodeTest, TargetsAcceptOneNodeAndClearWithNull)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxNode* lFirst = Node("first");
+    KFbxNode* lSecond = Node("second");
+    lNode->SetLookAtTarget(lFirst);
+    lNode->SetLookAtTarget(lSecond);
+    EXPECT_EQ(lSecond, lNode->GetLookAtTarget());
+    lNode->SetUpVectorTarget(lFirst);
+    EXPECT_EQ(lFirst, lNode->GetUpVectorTarget());
+    // The private list sees the target, and refuses anything but a node.
+    KPropertyObjectList& lList = lNode->GetNodeInternal()->LookAtProperty;
+    ASSERT_EQ(1, lList.GetCount());
+    EXPECT_EQ(lSecond->GetInternal(), lList.GetAt(0));
+    KFbxNodeAttribute* lAttribute = KFbxNodeAttribute::Create(mManager, "a");
+    EXPECT_FALSE(lNode->FindProperty("LookAtProperty").ConnectSrcObject(lAttribute));
+    EXPECT_EQ(1, lList.GetCount());
+
+    lNode->SetLookAtTarget(nullptr);
+    EXPECT_EQ(nullptr, lNode->GetLookAtTarget());
+    EXPECT_EQ(0, lList.GetCount());
+    EXPECT_EQ(lFirst, lNode->GetUpVectorTarget());
+}
+
+TEST_F(NodeTest, CharacterLinksAreFoundAndRemovedByAllFourWords)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxObject* lCharacter = Node("character");
+    EXPECT_EQ(0, lNode->AddCharacterLink(lCharacter, 0, 5, 0));
+    EXPECT_EQ(1, lNode->AddCharacterLink(lCharacter, 3, 5, 2));
+    EXPECT_EQ(1, lNode->FindCharacterLink(lCharacter, 3, 5, 2));
+    EXPECT_EQ(-1, lNode->FindCharacterLink(lCharacter, 3, 5, 1));
+    EXPECT_EQ(-1, lNode->FindCharacterLink(nullptr, 0, 5, 0));
+    EXPECT_EQ(-1, lNode->RemoveCharacterLink(lCharacter, 1, 5, 0));
+    EXPECT_EQ(2, lNode->GetCharacterLinkCount());
+    EXPECT_EQ(0, lNode->RemoveCharacterLink(lCharacter, 0, 5, 0));
+    EXPECT_EQ(1, lNode->GetCharacterLinkCount());
+}
+
+int gReleased = 0;
+void CountRelease(KFbxNode*, const KFbxNodeCharacterLink&)
+{
+    ++gReleased;
+}
+
+TEST_F(NodeTest, DestructionTellsOnlyLiveCharacters)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxNode* lLive = Node("live");
+    KFbxNode* lGone = Node("gone");
+    lNode->AddCharacterLink(lLive, 0, 1, 0);
+    lNode->AddCharacterLink(lGone, 0, 2, 0);
+    lGone->Destroy();
+    gReleased = 0;
+    KFbxNode::SetCharacterLinkReleaser(&CountRelease);
+    lNode->Destroy();
+    KFbxNode::SetCharacterLinkReleaser(nullptr);
+    EXPECT_EQ(1, gReleased);
+}
+
+TEST_F(NodeTest, CloneCopiesAttributesAndKeepsLimitsApart)
+{
+    KFbxNode* lParent = Node("parent");
+    KFbxNode* lNode = Node("n");
+    lParent->AddChild(lNode);
+    lNode->SetShadingMode(1);
+    lNode->SetCullingMode(2);
+    lNode->SetRotationPivot(0, KVector4(0, 1, 0, 1));
+    lNode->GetLimits()->mRotationLimits.SetLimitActive(true);
+    lNode->GetLimits()->mRotationLimits.SetLimitMinActive(true, false, false);
+    lNode->SetVisibility(false);
+
+    EXPECT_EQ(nullptr, lNode->Clone(1));
+    KFbxNode* lCopy = static_cast<KFbxNode*>(lNode->Clone(2));
+    ASSERT_NE(nullptr, lCopy);
+    EXPECT_STREQ("n", lCopy->GetName());
+    EXPECT_EQ(nullptr, lCopy->GetParent());
+    EXPECT_EQ(1, lCopy->GetShadingMode());
+    EXPECT_EQ(2, lCopy->GetCullingMode());
+    EXPECT_FALSE(lCopy->GetVisibility());
+    EXPECT_EQ(1.0, lCopy->GetRotationPivot(0)[1]);
+    EXPECT_EQ(3u, lCopy->GetActivePivots().mRotation.mLimits.mFlags);
+    EXPECT_EQ(lCopy, lCopy->GetLimits()->GetLimitedNode());
+    lCopy->GetLimits()->mRotationLimits.SetLimitMinActive(false, false, false);
+    EXPECT_EQ(1u, lCopy->GetActivePivots().mRotation.mLimits.mFlags);
+    EXPECT_EQ(3u, lNode->GetActivePivots().mRotation.mLimits.mFlags);
+
+    // The copy's default curves drive the copy's properties, not the original's.
+    lCopy->GetDefaultTakeNode()->GetTranslationX()->SetValue(7.0f);
+    KVector4 lOriginal, lCopied;
+    lNode->GetDefaultTranslation(lOriginal);
+    lCopy->GetDefaultTranslation(lCopied);
+    EXPECT_EQ(0.0, lOriginal[0]);
+    EXPECT_EQ(7.0, lCopied[0]);
+}
+
+TEST_F(NodeTest, PivotSetZeroDrivesTheActiveRecord)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxNodeActivePivots& lActive = lNode->GetActivePivots();
+    lNode->SetRotationPivot(1, KVector4(0, 0, 5, 1));
+    EXPECT_EQ(0u, lActive.mFlags);
+    lNode->SetRotationPivot(0, KVector4(0, 0, 5, 1));
+    EXPECT_EQ(uint32_t(KFbxNodeActivePivots::eRotationPivot), lActive.mFlags);
+    lNode->SetRotationPivot(0, KVector4(0, 0, 0, 1));
+    EXPECT_EQ(0u, lActive.mFlags);
+    lNode->SetRotationOrder(0, eEULER_ZXY);
+    EXPECT_EQ(8, lActive.mRotation.mRotationOrder);
+    lNode->SetPreRotation(0, KVector4(0, 0, 0, 1));
+    EXPECT_EQ(0u, lActive.mRotation.mFlags);
+    EXPECT_EQ(1.0, lActive.mRotation.mPreRotation.mData[0]);
+    EXPECT_EQ(nullptr, KFbxNode::GetRotationOrderName(7));
+    EXPECT_EQ(nullptr, KFbxNode::GetTransformInheritTypeName(3));
+    EXPECT_STREQ("RSrs", KFbxNode::GetTransformInheritTypeName(1));
+}
+
+TEST_F(NodeTest, PropertiesReachThePivotsOnlyThroughTheUpdate)
+{
+    struct Case
+    {
+        double mZ;
+        bool mTaken;
+    };
+    const Case kCases[] = {{1e-7, false}, {1e-5, true}};
+    for (const Case& lCase : kCases)
+    {
+        KFbxNode* lNode = Node("n");
+        lNode->SetRotationPivot(1, KVector4(3, 0, 0, 1));
+        KFbxProperty lPivot = lNode->FindProperty("RotationPivot");
+        fbxDouble3 lValue = {{0.0, 0.0, lCase.mZ}};
+        ASSERT_TRUE(lPivot.Set(&lValue, eFbxDouble3));
+        EXPECT_EQ(0.0, lNode->GetRotationPivot(0)[2]);
+        lNode->UpdatePivotsAndLimitsFromProperties();
+        EXPECT_EQ(lCase.mTaken ? lCase.mZ : 0.0, lNode->GetRotationPivot(0)[2]) << lCase.mZ;
+        EXPECT_EQ(lCase.mTaken ? 0 : 1, lNode->GetPivotState(0));
+        EXPECT_EQ(lCase.mTaken ? 0.0 : 3.0, lNode->GetRotationPivot(1)[0]);
+        // The properties' scaling limits (0, 0, 0) replace the record's (1, 1, 1).
+        EXPECT_EQ(0.0, lNode->GetActivePivots().mScalingLimits.mMin[0]);
+    }
+}
+
+TEST_F(NodeTest, ResetPivotSetReachesEveryDescendant)
+{
+    KFbxNode* lRoot = Node("root");
+    KFbxNode* lChild = Node("child");
+    KFbxNode* lGrandchild = Node("grandchild");
+    lRoot->AddChild(lChild);
+    lChild->AddChild(lGrandchild);
+    lGrandchild->SetRotationOffset(1, KVector4(1, 2, 3, 1));
+    lGrandchild->SetRotationOffset(0, KVector4(4, 5, 6, 1));
+    lGrandchild->SetPivotState(1, 0);
+    lRoot->ResetPivotSetRecursive(1);
+    EXPECT_EQ(0.0, lGrandchild->GetRotationOffset(1)[0]);
+    EXPECT_EQ(4.0, lGrandchild->GetRotationOffset(0)[0]);
+    EXPECT_EQ(0, lGrandchild->GetPivotState(1));
+}
+
+// ---------------------------------------------------------------------------
+// Channels and takes
+
+TEST_F(NodeTest, EveryTakeNodeHoldsTheTransformAndVisibilityChannels)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxTakeNode* lTake = lNode->AddTakeNode("walk");
+    ASSERT_NE(nullptr, lTake);
+    for (KFbxTakeNode* lTakeNode : {lNode->GetDefaultTakeNode(), lTake})
+    {
+        KFCurveNode* lRoot = lTakeNode->GetKFCurveNode();
+        ASSERT_EQ(2, lRoot->GetCount());
+        EXPECT_STREQ("Transform", lRoot->Get(0)->GetName());
+        EXPECT_STREQ("Visibility", lRoot->Get(1)->GetName());
+        KFCurveNode* lTransform = lRoot->Get(0);
+        ASSERT_EQ(3, lTransform->GetCount());
+        const char* const lChannels[] = {"T", "R", "S"};
+        for (int c = 0; c < 3; ++c)
+        {
+            KFCurveNode* lChannel = lTransform->Get(c);
+            EXPECT_STREQ(lChannels[c], lChannel->GetName());
+            ASSERT_EQ(3, lChannel->GetCount());
+            EXPECT_EQ(c == 2 ? 1.0f : 0.0f, lChannel->Get(1)->FCurveGet()->GetValue());
+        }
+        EXPECT_EQ(1.0f, lTakeNode->GetVisibility()->GetValue());
+    }
+    // Only the default take's curves write into the properties.
+    lTake->GetTranslationX()->SetValue(3.0f);
+    KVector4 lTranslation;
+    lNode->GetDefaultTranslation(lTranslation);
+    EXPECT_EQ(0.0, lTranslation[0]);
+    lNode->GetDefaultTakeNode()->GetTranslationX()->SetValue(5.0f);
+    lNode->GetDefaultTranslation(lTranslation);
+    EXPECT_EQ(5.0, lTranslation[0]);
+
+    ASSERT_TRUE(lNode->SetDefaultRotation(KVector4(0, 90, 0, 0)));
+    KVector4 lRotation;
+    lNode->GetDefaultRotation(lRotation);
+    EXPECT_EQ(90.0, lRotation[1]);
+}
+
+TEST_F(NodeTest, AnUnknownTakeFallsBackToTheDefaultTake)
+{
+    KFbxNode* lNode = Node("n");
+    lNode->AddTakeNode("walk");
+    EXPECT_TRUE(lNode->SetCurrentTakeNode("walk"));
+    EXPECT_FALSE(lNode->SetCurrentTakeNode("default"));
+    EXPECT_EQ(0, lNode->GetCurrentTakeNodeIndex());
+    EXPECT_EQ(KFbxNode::eTAKE_NODE_ERROR, lNode->GetLastErrorID());
+    EXPECT_STREQ("Unknown take node name", lNode->GetError());
+    EXPECT_FALSE(lNode->SetCurrentTakeNodeByIndex(5));
+    EXPECT_STREQ("Index out of range", lNode->GetError());
+}
+
+class CountingAttribute : public KFbxNodeAttribute
+{
+public:
+    static CountingAttribute* Make(KFbxSdkManager* pManager)
+    {
+        CountingAttribute* lAttribute = new CountingAttribute(pManager);
+        lAttribute->Construct();
+        pManager->AddObject(lAttribute);
+        return lAttribute;
+    }
+    void AddChannels(KFbxTakeNode* pTakeNode) override { mAdded.Add(pTakeNode->GetName(), 0); }
+    void RemoveChannels(KFbxTakeNode* pTakeNode) override { mRemoved.Add(pTakeNode->GetName(), 0); }
+    KStringList mAdded;
+    KStringList mRemoved;
+
+private:
+    explicit CountingAttribute(KFbxSdkManager* pManager) : KFbxNodeAttribute(pManager, "counting") {}
+};
+
+TEST_F(NodeTest, AttachingAndDetachingVisitsEveryTakeNodeInOrder)
+{
+    KFbxNode* lNode = Node("n");
+    lNode->AddTakeNode("walk");
+    lNode->AddTakeNode("run");
+    CountingAttribute* lAttribute = CountingAttribute::Make(mManager);
+    ASSERT_TRUE(lNode->AddNodeAttribute(lAttribute));
+    ASSERT_EQ(3, lAttribute->mAdded.GetCount());
+    EXPECT_STREQ("Default", lAttribute->mAdded.GetStringAt(0));
+    EXPECT_STREQ("run", lAttribute->mAdded.GetStringAt(2));
+    EXPECT_EQ(lNode, lAttribute->GetNode());
+
+    // Detaching from a second holder leaves the first node's channels alone.
+    KFbxNode* lOther = Node("other");
+    lOther->AddNodeAttribute(lAttribute);
+    lOther->DisconnectSrcObject(lAttribute);
+    EXPECT_EQ(1, lAttribute->mRemoved.GetCount());
+    EXPECT_EQ(lNode, lAttribute->GetNode());
+
+    lNode->DisconnectSrcObject(lAttribute);
+    EXPECT_EQ(4, lAttribute->mRemoved.GetCount());
+    EXPECT_EQ(nullptr, lAttribute->GetNode());
+    lAttribute->ClearNode();
+    EXPECT_EQ(4, lAttribute->mRemoved.GetCount());
+    lAttribute->Destroy();
+}
+
+void AddKey(KFCurve* pCurve, double pSeconds, float pValue)
+{
+    KTime lTime;
+    lTime.SetSecondDouble(pSeconds);
+    pCurve->KeyAppendFast(lTime, pValue);
+}
+
+TEST_F(NodeTest, AnimationIntervalSpansTheWholeHierarchy)
+{
+    KFbxNode* lRoot = Node("root");
+    KFbxNode* lChild = Node("child");
+    KFbxNode* lGrandchild = Node("grandchild");
+    lRoot->AddChild(lChild);
+    lChild->AddChild(lGrandchild);
+    KTime lStart, lStop;
+    lStart.SetSecondDouble(15.0);
+    lStop.SetSecondDouble(16.0);
+    EXPECT_FALSE(lRoot->GetAnimationInterval(lStart, lStop));
+    EXPECT_EQ(15.0, lStart.GetSecondDouble());
+
+    KFCurve* lCurve = lGrandchild->GetDefaultTakeNode()->GetRotationY();
+    AddKey(lCurve, 10.0, 0.0f);
+    AddKey(lCurve, 20.0, 1.0f);
+    ASSERT_TRUE(lRoot->GetAnimationInterval(lStart, lStop));
+    EXPECT_EQ(10.0, lStart.GetSecondDouble());
+    EXPECT_EQ(20.0, lStop.GetSecondDouble());
+}
+
+} // namespace
