@@ -605,9 +605,19 @@ void KFbxSdkManager::DestroyAllObjects()
     {
         lNode->Destroy(true, false);
     }
-    while (KFbxObject* lObject = FirstOf(this, KFbxObject::ClassId))
+    // The rest by the list itself, not by a class view: an object whose
+    // run-time class was registered outside the object classes is in no view
+    // of them but is listed all the same.
+    while (mObjectList && mObjectList->GetSrcCount() > 0)
     {
-        lObject->Destroy(false, false);
+        if (KFbxPlug* lObject = KFbxGetPublicPlug(mObjectList->GetSrc(0)))
+        {
+            lObject->Destroy(false, false);
+        }
+        else
+        {
+            mObjectList->DisconnectSrcAt(0);
+        }
     }
     DestroyUserNotification();
 }

@@ -198,6 +198,23 @@ TEST_F(KFbxSdkManagerTest, ShutDownLeavesNothingOfASmallGraph)
     EXPECT_EQ(mManager->GetSrcObjectCount(KFbxNode::ClassId), 2);
 }
 
+TEST(KFbxSdkManagerShutDownTest, DestroysObjectsOfClassesOutsideTheObjectClasses)
+{
+    const int lLiveBefore = KPlugGetLiveCount();
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    ASSERT_NE(lManager, nullptr);
+    // Registered under the root class: no view of the object classes holds
+    // its objects, yet the manager lists them.
+    const KFbxClassId lLoose =
+        lManager->RegisterClass("LoosePlugKind", KFbxPlug::ClassId, &KFbxObject::Allocate, nullptr, nullptr);
+    ASSERT_NE(lManager->CreateObject(lLoose, "loose"), nullptr);
+    KFbxObject::Create(lManager, "plain");
+    EXPECT_EQ(lManager->GetSrcObjectCount(), 1);
+
+    lManager->Destroy();
+    EXPECT_EQ(KPlugGetLiveCount(), lLiveBefore);
+}
+
 TEST_F(KFbxSdkManagerTest, LayerElementsStartEmptyAndAreKeptByKind)
 {
     struct Row
