@@ -33,8 +33,7 @@
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
-namespace
-{
+namespace {
 using KFbxSdkManagerTest = objtest::ManagerTest;
 
 TEST_F(KFbxSdkManagerTest, ListsCreatedObjectsAndFindsThemByClassAndName)
@@ -332,7 +331,8 @@ TEST_F(KFbxSdkManagerTest, ASecondManagerSharesTheLibraryAndTheClasses)
 
 TEST_F(KFbxSdkManagerTest, EveryManagerFindsEveryRegisteredClassByName)
 {
-    const KFbxClassId lReaderKind = mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
+    const KFbxClassId lReaderKind =
+        mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
     KFbxSdkManager* lSecond = KFbxSdkManager::Create();
     for (KFbxSdkManager* lManager : {mManager, lSecond})
     {
