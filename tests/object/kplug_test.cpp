@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -415,6 +416,62 @@ TEST(KPlugTest, FailedGrowthOfAConnectionListKeepsEveryListAsItWas)
     EXPECT_FALSE(lConnected);
     EXPECT_EQ(Sources(D), std::vector<KPlug*>{&lOther});
     EXPECT_EQ(S.GetDstCount(), 0);
+}
+
+// A long list, with plugs held several times, stays in order and finds the
+// last entry of each plug through insertions and removals at the front, the
+// middle and the end.
+TEST(KPlugTest, LongListsFindTheLastEntryOfEachPlugThroughChanges)
+{
+    TestPlug lDestination;
+    std::vector<TestPlug> lPlugs(48);
+    std::vector<KPlug*> lModel;
+    std::mt19937 lRandom(17);
+    const auto lCheck = [&](int pStep) {
+        ASSERT_EQ(Sources(lDestination), lModel) << pStep;
+        for (TestPlug& lPlug : lPlugs)
+        {
+            int lLast = -1;
+            for (size_t i = 0; i < lModel.size(); ++i)
+            {
+                lLast = lModel[i] == &lPlug ? int(i) : lLast;
+            }
+            ASSERT_EQ(lDestination.FindSrc(&lPlug), lLast) << pStep;
+        }
+    };
+    for (int lStep = 0; lStep < 1500; ++lStep)
+    {
+        // Grow to about a hundred entries, then shrink to none.
+        const bool lGrow = lStep < 700 ? lRandom() % 4 != 0 : lRandom() % 4 == 0;
+        if (lGrow || lModel.empty())
+        {
+            KPlug* lPlug = &lPlugs[lRandom() % lPlugs.size()];
+            const int lAt = int(lRandom() % (lModel.size() + 1));
+            // The new entry goes before the last entry of the plug at the index.
+            int lBefore = int(lModel.size());
+            for (size_t i = 0; lAt < int(lModel.size()) && i < lModel.size(); ++i)
+            {
+                lBefore = lModel[i] == lModel[size_t(lAt)] ? int(i) : lBefore;
+            }
+            ASSERT_TRUE(lDestination.ConnectSrcAt(lAt, lPlug));
+            lModel.insert(lModel.begin() + lBefore, lPlug);
+        }
+        else
+        {
+            // Disconnecting a plug removes its last entry.
+            KPlug* lPlug = lModel[lRandom() % lModel.size()];
+            ASSERT_TRUE(lDestination.DisconnectSrc(lPlug));
+            for (size_t i = lModel.size(); i-- > 0;)
+            {
+                if (lModel[i] == lPlug)
+                {
+                    lModel.erase(lModel.begin() + long(i));
+                    break;
+                }
+            }
+        }
+        lCheck(lStep);
+    }
 }
 
 TEST(KPlugTest, ParentLinksAndDestructionOfChildren)
