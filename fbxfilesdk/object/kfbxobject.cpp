@@ -3,6 +3,7 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 
 #include <new>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
@@ -10,9 +11,39 @@
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 
-KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject)
+namespace {
+// Destroying with dependents recurses through the sources only this many
+// walks deep; below that the innermost walk takes the deeper objects on its
+// own stack, so a chain as long as a file makes it costs no call depth. The
+// order of events and deletions is the one plain recursion gives.
+const int kDestroyNestingLimit = 64;
+
+// One object whose sources are being walked: its private part is kept here
+// because a class may let go of it before the deferred walk reaches it.
+struct DestroyFrame
 {
-}
+    KFbxObject* mObject;
+    KFbxObject_internal* mInternal;
+    bool mRecursive;
+    bool mDependents;
+    bool mDeferred;
+    int mIndex;
+};
+
+struct DestroyWalk
+{
+    std::vector<DestroyFrame> mFrames;
+    // The source this walk is destroying right now: only its dependents may
+    // be handed to this walk.
+    KFbxObject* mExpected = nullptr;
+    DestroyWalk* mOuter = nullptr;
+};
+
+DestroyWalk* gDestroyWalk = nullptr;
+int gDestroyNesting = 0;
+} // namespace
+
+KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject) {}
 
 KFbxObject_internal::~KFbxObject_internal()
 {
@@ -43,9 +74,7 @@ KFbxObject_internal* KFbxObjectInternalCast(KPlug* pPlug)
     return pPlug && pPlug->Is(gPlugClassIndex_KFbxObject_internal) ? static_cast<KFbxObject_internal*>(pPlug) : nullptr;
 }
 
-KFbxObjectName::KFbxObjectName(const char* pName) : mInitialName(pName), mCurrentName(pName)
-{
-}
+KFbxObjectName::KFbxObjectName(const char* pName) : mInitialName(pName), mCurrentName(pName) {}
 
 KFbxObjectName::KFbxObjectName(const KFbxObjectName& pOther)
     : mInitialName(pOther.mInitialName), mCurrentName(pOther.mCurrentName)
@@ -84,7 +113,7 @@ KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
     : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mUserData(nullptr), mManager(pManager),
-      mDestroying(false)
+      mDestroying(false), mDestroyDeferred(false)
 {
 }
 
@@ -123,7 +152,16 @@ void KFbxObject::Destroy(bool pRecursive, bool pDependents)
         return;
     }
     mDestroying = true;
-    KFbxPlug::Destroy(pRecursive, pDependents);
+    if (KFbxSdkManager* lManager = GetFbxSdkManager())
+    {
+        lManager->RemoveObject(this);
+    }
+    DestroyDependents(pRecursive, pDependents);
+    // A deep walk that took over the sources deletes the object after them.
+    if (!mDestroyDeferred)
+    {
+        delete this;
+    }
 }
 
 KFbxSdkManager* KFbxObject::GetFbxSdkManager() const
@@ -189,18 +227,54 @@ void KFbxObject::Construct()
 
 void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    for (int i = 0; i < GetSrcObjectCount(KFbxObject::ClassId);)
+    DestroyFrame lFrame = {this, GetInternal(), pRecursive, pDependents, false, 0};
+    if (gDestroyWalk && gDestroyWalk->mExpected == this && gDestroyNesting >= kDestroyNestingLimit)
     {
-        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, i);
-        if (lSource && !lSource->IsBeingDestroyed() && KFbxShouldDestroySource(this, lSource, pRecursive, pDependents))
+        lFrame.mDeferred = true;
+        gDestroyWalk->mFrames.push_back(lFrame);
+        mDestroyDeferred = true;
+        return;
+    }
+    DestroyWalk lWalk;
+    lWalk.mOuter = gDestroyWalk;
+    lWalk.mFrames.push_back(lFrame);
+    gDestroyWalk = &lWalk;
+    ++gDestroyNesting;
+    KPlugFilter* lFilter = GetClassFilter(KFbxObject::ClassId);
+    while (!lWalk.mFrames.empty())
+    {
+        // Handlers may change the sources: the count is read again each step,
+        // and a destroyed source leaves the next one at the same index.
+        const DestroyFrame lTop = lWalk.mFrames.back();
+        if (lTop.mIndex < GetSrcCount(lTop.mInternal, lFilter))
         {
-            lSource->Destroy(pRecursive, pDependents);
+            KFbxObject* lSource = GetSrc(lTop.mInternal, lFilter, lTop.mIndex);
+            if (lSource && !lSource->IsBeingDestroyed() &&
+                KFbxShouldDestroySource(lTop.mObject, lSource, lTop.mRecursive, lTop.mDependents))
+            {
+                lWalk.mExpected = lSource;
+                lSource->Destroy(lTop.mRecursive, lTop.mDependents);
+                lWalk.mExpected = nullptr;
+            }
+            else
+            {
+                ++lWalk.mFrames.back().mIndex;
+            }
+            continue;
         }
-        else
+        lWalk.mFrames.pop_back();
+        lTop.mObject->DestroyOwnParts(lTop.mInternal);
+        if (lTop.mDeferred)
         {
-            ++i;
+            delete lTop.mObject;
         }
     }
+    --gDestroyNesting;
+    gDestroyWalk = lWalk.mOuter;
+}
+
+void KFbxObject::DestroyOwnParts(KFbxObject_internal* pInternal)
+{
     for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
         if (i < GetPropertyCount())
@@ -208,11 +282,11 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
             static_cast<KFbxProperty*>(mProperties[i])->Destroy(true, false);
         }
     }
-    if (KFbxObject_internal* lInternal = GetInternal())
+    if (pInternal)
     {
-        lInternal->Destruct();
-        lInternal->Destroy(0);
-        if (lInternal == mInternal)
+        pInternal->Destruct();
+        pInternal->Destroy(0);
+        if (pInternal == mInternal)
         {
             mInternal = nullptr;
         }
@@ -263,9 +337,7 @@ KString KFbxObject::GetTypeName() const
     return KString("");
 }
 
-void KFbxObject::GetTypeFlags(KStringList&) const
-{
-}
+void KFbxObject::GetTypeFlags(KStringList&) const {}
 
 void KFbxObject::PropertyAdded(KFbxProperty& pProperty)
 {
@@ -279,9 +351,7 @@ void KFbxObject::PropertyRemoved(KFbxProperty& pProperty)
     pProperty.SetObject(nullptr);
 }
 
-void KFbxObject::AddChannels(KFbxTakeNode*)
-{
-}
+void KFbxObject::AddChannels(KFbxTakeNode*) {}
 
 void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
 {
@@ -444,40 +514,25 @@ KString KFbxObject::GetNameSpacePrefix(int pCode)
 {
     switch (pCode)
     {
-    case 1:
-        return KString("Model::");
-    case 2:
-        return KString("Texture::");
-    case 3:
-        return KString("Material::");
+    case 1: return KString("Model::");
+    case 2: return KString("Texture::");
+    case 3: return KString("Material::");
     case 4:
-    case 5:
-        return KString("Video::");
+    case 5: return KString("Video::");
     case 6:
     case 8:
-    case 13:
-        return KString("Constraint::");
-    case 7:
-        return KString("MarkerSet::");
+    case 13: return KString("Constraint::");
+    case 7: return KString("MarkerSet::");
     case 9:
-    case 11:
-        return KString("Pose::");
-    case 12:
-        return KString("ControlSetPlug::");
-    case 14:
-        return KString("Geometry::");
-    case 16:
-        return KString("GeometryWeightedMap::");
-    case 17:
-        return KString("Scene::");
-    case 18:
-        return KString("Deformer::");
-    case 19:
-        return KString("SubDeformer::");
-    case 21:
-        return KString("Cache::");
-    default:
-        return KString("");
+    case 11: return KString("Pose::");
+    case 12: return KString("ControlSetPlug::");
+    case 14: return KString("Geometry::");
+    case 16: return KString("GeometryWeightedMap::");
+    case 17: return KString("Scene::");
+    case 18: return KString("Deformer::");
+    case 19: return KString("SubDeformer::");
+    case 21: return KString("Cache::");
+    default: return KString("");
     }
 }
 
