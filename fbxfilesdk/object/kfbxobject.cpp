@@ -41,6 +41,28 @@ struct DestroyWalk
 
 DestroyWalk* gDestroyWalk = nullptr;
 int gDestroyNesting = 0;
+
+// Setting a scene walks the sources the same way: plain recursion this many
+// walks deep, the innermost walk's own stack below.
+const int kSceneNestingLimit = 64;
+
+struct SceneFrame
+{
+    KFbxObject* mObject;
+    KFbxScene* mScene;
+    int mCount;
+    int mIndex;
+};
+
+struct SceneWalk
+{
+    std::vector<SceneFrame> mFrames;
+    KFbxObject* mExpected = nullptr;
+    SceneWalk* mOuter = nullptr;
+};
+
+SceneWalk* gSceneWalk = nullptr;
+int gSceneNesting = 0;
 } // namespace
 
 KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject) {}
@@ -386,15 +408,37 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     }
     // A member asks again; the scene refuses a second connection of one source.
     ConnectDstObject(pScene);
-    const int lCount = GetSrcObjectCount(KFbxObject::ClassId);
-    for (int i = 0; i < lCount; ++i)
+    // The sources are counted once, before any of them joins.
+    const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
+    if (gSceneWalk && gSceneWalk->mExpected == this && gSceneNesting >= kSceneNestingLimit)
     {
-        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, i);
+        gSceneWalk->mFrames.push_back(lFrame);
+        return;
+    }
+    SceneWalk lWalk;
+    lWalk.mOuter = gSceneWalk;
+    lWalk.mFrames.push_back(lFrame);
+    gSceneWalk = &lWalk;
+    ++gSceneNesting;
+    while (!lWalk.mFrames.empty())
+    {
+        const SceneFrame lTop = lWalk.mFrames.back();
+        if (lTop.mIndex >= lTop.mCount)
+        {
+            lWalk.mFrames.pop_back();
+            continue;
+        }
+        ++lWalk.mFrames.back().mIndex;
+        KFbxObject* lSource = lTop.mObject->GetSrcObject(KFbxObject::ClassId, lTop.mIndex);
         if (lSource && !lSource->GetScene())
         {
-            lSource->SetScene(pScene);
+            lWalk.mExpected = lSource;
+            lSource->SetScene(lTop.mScene);
+            lWalk.mExpected = nullptr;
         }
     }
+    --gSceneNesting;
+    gSceneWalk = lWalk.mOuter;
 }
 
 bool KFbxObject::ConnectSrcObject(KFbxObject* pObject)

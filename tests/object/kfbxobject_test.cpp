@@ -197,6 +197,52 @@ TEST_F(KFbxObjectTest, SettingTheSceneOfAMemberAsksTheSceneAgain)
     lScene->Destroy();
 }
 
+// A chain of objects, each the source of the one before, with a leaf before
+// each next link when pLeaves is set, joins a scene depth first when its
+// first object does, however long the chain.
+TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
+{
+    struct Case
+    {
+        int mLength;
+        bool mLeaves;
+    };
+    for (const Case& lCase : {Case{300, true}, Case{100000, false}})
+    {
+        SCOPED_TRACE(lCase.mLength);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        std::vector<KFbxObject*> lExpected;
+        KFbxObject* lPrevious = nullptr;
+        for (int i = 0; i < lCase.mLength; ++i)
+        {
+            KFbxObject* lLink = KFbxObject::Create(mManager, "link");
+            if (lPrevious && lCase.mLeaves)
+            {
+                KFbxObject* lLeaf = KFbxObject::Create(mManager, "leaf");
+                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLeaf));
+                lExpected.push_back(lLeaf);
+            }
+            if (lPrevious)
+            {
+                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLink));
+            }
+            lExpected.push_back(lLink);
+            lPrevious = lLink;
+        }
+        // The first link joins first; each leaf joins before the next link.
+        ASSERT_TRUE(lScene->ConnectSrcObject(lExpected.front()));
+        ASSERT_EQ(lScene->GetSrcObjectCount(), int(lExpected.size()));
+        std::vector<KFbxObject*> lJoined;
+        for (int i = 0; i < lScene->GetSrcObjectCount(); ++i)
+        {
+            lJoined.push_back(lScene->GetSrcObject(KFbxObject::ClassId, i));
+        }
+        EXPECT_TRUE(lJoined == lExpected);
+        lScene->Destroy(false, false);
+        mManager->DestroyAllObjects();
+    }
+}
+
 TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
 {
     KFbxScene* lSceneA = KFbxScene::Create(mManager, "a");
