@@ -57,24 +57,6 @@ double ReadScalar(const void* pValue, EFbxType pType)
     }
 }
 
-// Truncated toward zero and held within the int range; NaN gives 0.
-int ToInt(double pValue)
-{
-    if (std::isnan(pValue))
-    {
-        return 0;
-    }
-    if (pValue >= double(std::numeric_limits<int>::max()))
-    {
-        return std::numeric_limits<int>::max();
-    }
-    if (pValue <= double(std::numeric_limits<int>::min()))
-    {
-        return std::numeric_limits<int>::min();
-    }
-    return int(pValue);
-}
-
 // A double beyond the float range becomes an infinity rather than undefined.
 float ToFloat(double pValue)
 {
@@ -97,7 +79,7 @@ void WriteScalar(void* pValue, EFbxType pType, double pScalar)
     case eFbxInt:
     case eFbxEnum:
     {
-        const int lValue = ToInt(pScalar);
+        const int lValue = KPropertyTruncateToInt(pScalar);
         std::memcpy(pValue, &lValue, sizeof(lValue));
         break;
     }
