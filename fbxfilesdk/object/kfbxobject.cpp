@@ -12,14 +12,66 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 
 namespace {
-// Destroying with dependents recurses through the sources only this many
-// walks deep; below that the innermost walk takes the deeper objects on its
-// own stack, so a chain as long as a file makes it costs no call depth. The
-// order of events and deletions is the one plain recursion gives.
-const int kDestroyNestingLimit = 64;
+// The walks over an object's sources (destroying with dependents, joining a
+// scene) recurse only this many walks deep; below that the innermost walk
+// takes the deeper objects on its own stack, so a chain as long as a file
+// makes it costs no call depth. Events come in the order plain recursion
+// gives them.
+const int kSourceWalkNestingLimit = 64;
 
-// One object whose sources are being walked: its private part is kept here
-// because a class may let go of it before the deferred walk reaches it.
+// A walk's stack of objects whose sources it visits, innermost last. One
+// kind of walk is active at a time per frame type; walks started while
+// another runs (from event handlers) nest.
+template <class Frame>
+class SourceWalk
+{
+public:
+    explicit SourceWalk(const Frame& pFirst) : mOuter(sActive)
+    {
+        mFrames.push_back(pFirst);
+        sActive = this;
+        ++sNesting;
+    }
+    ~SourceWalk()
+    {
+        --sNesting;
+        sActive = mOuter;
+    }
+    SourceWalk(const SourceWalk&) = delete;
+    SourceWalk& operator=(const SourceWalk&) = delete;
+
+    // The walk that takes pObject's frame on its own stack: only the one
+    // visiting that very source right now, and only deep down; else null.
+    static SourceWalk* TakingOver(const KFbxObject* pObject)
+    {
+        return sActive && sActive->mVisiting == pObject && sNesting >= kSourceWalkNestingLimit ? sActive : nullptr;
+    }
+
+    // Runs the visit of a source, which may hand its frame to this walk.
+    template <class Visit>
+    void VisitSource(KFbxObject* pSource, Visit pVisit)
+    {
+        mVisiting = pSource;
+        pVisit();
+        mVisiting = nullptr;
+    }
+
+    std::vector<Frame> mFrames;
+
+private:
+    KFbxObject* mVisiting = nullptr;
+    SourceWalk* mOuter;
+    static SourceWalk* sActive;
+    static int sNesting;
+};
+
+template <class Frame>
+SourceWalk<Frame>* SourceWalk<Frame>::sActive = nullptr;
+template <class Frame>
+int SourceWalk<Frame>::sNesting = 0;
+
+// One object whose dependents are being destroyed: its private part is kept
+// here because a class may let go of it before a deferred walk reaches it.
 struct DestroyFrame
 {
     KFbxObject* mObject;
@@ -30,22 +82,7 @@ struct DestroyFrame
     int mIndex;
 };
 
-struct DestroyWalk
-{
-    std::vector<DestroyFrame> mFrames;
-    // The source this walk is destroying right now: only its dependents may
-    // be handed to this walk.
-    KFbxObject* mExpected = nullptr;
-    DestroyWalk* mOuter = nullptr;
-};
-
-DestroyWalk* gDestroyWalk = nullptr;
-int gDestroyNesting = 0;
-
-// Setting a scene walks the sources the same way: plain recursion this many
-// walks deep, the innermost walk's own stack below.
-const int kSceneNestingLimit = 64;
-
+// One object joining a scene; its sources are counted once, before any joins.
 struct SceneFrame
 {
     KFbxObject* mObject;
@@ -53,16 +90,6 @@ struct SceneFrame
     int mCount;
     int mIndex;
 };
-
-struct SceneWalk
-{
-    std::vector<SceneFrame> mFrames;
-    KFbxObject* mExpected = nullptr;
-    SceneWalk* mOuter = nullptr;
-};
-
-SceneWalk* gSceneWalk = nullptr;
-int gSceneNesting = 0;
 } // namespace
 
 KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject) {}
@@ -250,18 +277,14 @@ void KFbxObject::Construct()
 void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
 {
     DestroyFrame lFrame = {this, GetInternal(), pRecursive, pDependents, false, 0};
-    if (gDestroyWalk && gDestroyWalk->mExpected == this && gDestroyNesting >= kDestroyNestingLimit)
+    if (SourceWalk<DestroyFrame>* lDeep = SourceWalk<DestroyFrame>::TakingOver(this))
     {
         lFrame.mDeferred = true;
-        gDestroyWalk->mFrames.push_back(lFrame);
+        lDeep->mFrames.push_back(lFrame);
         mDestroyDeferred = true;
         return;
     }
-    DestroyWalk lWalk;
-    lWalk.mOuter = gDestroyWalk;
-    lWalk.mFrames.push_back(lFrame);
-    gDestroyWalk = &lWalk;
-    ++gDestroyNesting;
+    SourceWalk<DestroyFrame> lWalk(lFrame);
     KPlugFilter* lFilter = GetClassFilter(KFbxObject::ClassId);
     while (!lWalk.mFrames.empty())
     {
@@ -274,9 +297,7 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
             if (lSource && !lSource->IsBeingDestroyed() &&
                 KFbxShouldDestroySource(lTop.mObject, lSource, lTop.mRecursive, lTop.mDependents))
             {
-                lWalk.mExpected = lSource;
-                lSource->Destroy(lTop.mRecursive, lTop.mDependents);
-                lWalk.mExpected = nullptr;
+                lWalk.VisitSource(lSource, [&] { lSource->Destroy(lTop.mRecursive, lTop.mDependents); });
             }
             else
             {
@@ -291,8 +312,6 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
             delete lTop.mObject;
         }
     }
-    --gDestroyNesting;
-    gDestroyWalk = lWalk.mOuter;
 }
 
 void KFbxObject::DestroyOwnParts(KFbxObject_internal* pInternal)
@@ -410,16 +429,12 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     ConnectDstObject(pScene);
     // The sources are counted once, before any of them joins.
     const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
-    if (gSceneWalk && gSceneWalk->mExpected == this && gSceneNesting >= kSceneNestingLimit)
+    if (SourceWalk<SceneFrame>* lDeep = SourceWalk<SceneFrame>::TakingOver(this))
     {
-        gSceneWalk->mFrames.push_back(lFrame);
+        lDeep->mFrames.push_back(lFrame);
         return;
     }
-    SceneWalk lWalk;
-    lWalk.mOuter = gSceneWalk;
-    lWalk.mFrames.push_back(lFrame);
-    gSceneWalk = &lWalk;
-    ++gSceneNesting;
+    SourceWalk<SceneFrame> lWalk(lFrame);
     while (!lWalk.mFrames.empty())
     {
         const SceneFrame lTop = lWalk.mFrames.back();
@@ -432,13 +447,9 @@ void KFbxObject::SetScene(KFbxScene* pScene)
         KFbxObject* lSource = lTop.mObject->GetSrcObject(KFbxObject::ClassId, lTop.mIndex);
         if (lSource && !lSource->GetScene())
         {
-            lWalk.mExpected = lSource;
-            lSource->SetScene(lTop.mScene);
-            lWalk.mExpected = nullptr;
+            lWalk.VisitSource(lSource, [&] { lSource->SetScene(lTop.mScene); });
         }
     }
-    --gSceneNesting;
-    gSceneWalk = lWalk.mOuter;
 }
 
 bool KFbxObject::ConnectSrcObject(KFbxObject* pObject)
