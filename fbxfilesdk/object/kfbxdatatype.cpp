@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <forward_list>
+#include <iterator>
 #include <map>
 
 #include "fbxfilesdk/foundation/kstring.h"
@@ -17,8 +18,7 @@ struct KFbxDataTypeDescriptor
     KString mName;
 };
 
-namespace
-{
+namespace {
 struct NameLess
 {
     bool operator()(const char* pA, const char* pB) const { return std::strcmp(pA, pB) < 0; }
@@ -40,19 +40,19 @@ KFbxDataTypeStore& GetStore()
 }
 
 const int kTypeSizes[eFbxTypeCount] = {
-    0,                                  // undefined
-    1,                                  // bool
-    4,                                  // int
-    4,                                  // float
-    8,                                  // double
-    24,                                 // three doubles
-    32,                                 // four doubles
-    128,                                // 4x4 doubles
-    4,                                  // enum index
-    static_cast<int>(sizeof(KString)),  // the string is constructed in the value
-    8,                                  // time
-    1,                                  // reference
-    static_cast<int>(sizeof(void*)),    // a memory-block handle
+    0,                                 // undefined
+    1,                                 // bool
+    4,                                 // int
+    4,                                 // float
+    8,                                 // double
+    24,                                // three doubles
+    32,                                // four doubles
+    128,                               // 4x4 doubles
+    4,                                 // enum index
+    static_cast<int>(sizeof(KString)), // the string is constructed in the value
+    8,                                 // time
+    1,                                 // reference
+    static_cast<int>(sizeof(void*)),   // a memory-block handle
 };
 
 struct FileTypeName
@@ -62,12 +62,24 @@ struct FileTypeName
 };
 
 const FileTypeName kFileTypeNames[] = {
-    {&DTAction, "Action"},       {&DTBool, "bool"},          {&DTInteger, "int"},
-    {&DTColor, "ColorRGB"},      {&DTColorAndAlpha, "ColorRGBA"}, {&DTTime, "KTime"},
-    {&DTEnum, "enum"},           {&DTNumber, "double"},      {&DTVector, "Vector3D"},
-    {&DTVector4, "Vector4D"},    {&DTReference, "Reference"}, {&DTKString, "KString"},
-    {&DTObject, "object"},       {&DTEvent, "event"},        {&DTStringList, "stringlist"},
-    {&DTFloat, "float"},         {&DTCharPtr, "charptr"},    {&DTMatrix, "matrix4x4"},
+    {&DTAction, "Action"},
+    {&DTBool, "bool"},
+    {&DTInteger, "int"},
+    {&DTColor, "ColorRGB"},
+    {&DTColorAndAlpha, "ColorRGBA"},
+    {&DTTime, "KTime"},
+    {&DTEnum, "enum"},
+    {&DTNumber, "double"},
+    {&DTVector, "Vector3D"},
+    {&DTVector4, "Vector4D"},
+    {&DTReference, "Reference"},
+    {&DTKString, "KString"},
+    {&DTObject, "object"},
+    {&DTEvent, "event"},
+    {&DTStringList, "stringlist"},
+    {&DTFloat, "float"},
+    {&DTCharPtr, "charptr"},
+    {&DTMatrix, "matrix4x4"},
 };
 } // namespace
 
@@ -198,11 +210,26 @@ KFbxDataType KFbxGetDataType(const char* pName)
     return lFound != lStore.mMap.end() ? lFound->second : DTNone;
 }
 
+int KFbxGetDataTypeCount()
+{
+    return int(GetStore().mMap.size());
+}
+
+KFbxDataType KFbxGetDataTypeAt(int pIndex)
+{
+    const KFbxDataTypeStore& lStore = GetStore();
+    if (pIndex < 0 || pIndex >= int(lStore.mMap.size()))
+    {
+        return DTNone;
+    }
+    return std::next(lStore.mMap.begin(), pIndex)->second;
+}
+
 KFbxDataType KFbxGetDataTypeFromEnum(EFbxType pType)
 {
-    const KFbxDataType* const kByType[eFbxTypeCount] = {&DTNone,     &DTBool,    &DTInteger, &DTFloat, &DTNumber,
-                                                        &DTVector,   &DTVector4, &DTMatrix,  &DTEnum,  &DTKString,
-                                                        &DTTime,     &DTRef,     &DTStream};
+    const KFbxDataType* const kByType[eFbxTypeCount] = {&DTNone,   &DTBool,    &DTInteger, &DTFloat, &DTNumber,
+                                                        &DTVector, &DTVector4, &DTMatrix,  &DTEnum,  &DTKString,
+                                                        &DTTime,   &DTRef,     &DTStream};
     return pType >= 0 && pType < eFbxTypeCount ? *kByType[pType] : DTNone;
 }
 
@@ -249,22 +276,15 @@ int KFbxGetPropertyTypeFromDataType(const KFbxDataType& pDataType)
     }
     switch (pDataType.GetType())
     {
-    case eFbxBool:
-        return 1;
-    case eFbxInt:
-        return 4;
+    case eFbxBool: return 1;
+    case eFbxInt: return 4;
     case eFbxFloat:
-    case eFbxDouble:
-        return 2;
+    case eFbxDouble: return 2;
     case eFbxDouble3:
-    case eFbxDouble4:
-        return 5;
-    case eFbxDouble44:
-        return 7;
-    case eFbxEnum:
-        return 6;
-    default:
-        return 0;
+    case eFbxDouble4: return 5;
+    case eFbxDouble44: return 7;
+    case eFbxEnum: return 6;
+    default: return 0;
     }
 }
 

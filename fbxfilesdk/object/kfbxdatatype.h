@@ -59,6 +59,10 @@ bool KFbxRegisterDataTypes(KFbxSdkManager* pManager);
 
 // The data type registered under a name, or the undefined data type.
 KFbxDataType KFbxGetDataType(const char* pName);
+// The registered data types in the order of their names; the undefined data
+// type outside 0..count-1.
+int KFbxGetDataTypeCount();
+KFbxDataType KFbxGetDataTypeAt(int pIndex);
 // The main data type of a value code; the undefined one outside 1 to 12.
 KFbxDataType KFbxGetDataTypeFromEnum(EFbxType pType);
 // The type name that files use for a data type ("double", "ColorRGB", ...):

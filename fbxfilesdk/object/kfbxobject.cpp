@@ -3,6 +3,7 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 
 #include <new>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
@@ -10,9 +11,88 @@
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 
-KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject)
+namespace {
+// The walks over an object's sources (destroying with dependents, joining a
+// scene) recurse only this many walks deep; below that the innermost walk
+// takes the deeper objects on its own stack, so a chain as long as a file
+// makes it costs no call depth. Events come in the order plain recursion
+// gives them.
+const int kSourceWalkNestingLimit = 64;
+
+// A walk's stack of objects whose sources it visits, innermost last. One
+// kind of walk is active at a time per frame type; walks started while
+// another runs (from event handlers) nest.
+template <class Frame>
+class SourceWalk
 {
-}
+public:
+    explicit SourceWalk(const Frame& pFirst) : mOuter(sActive)
+    {
+        mFrames.push_back(pFirst);
+        sActive = this;
+        ++sNesting;
+    }
+    ~SourceWalk()
+    {
+        --sNesting;
+        sActive = mOuter;
+    }
+    SourceWalk(const SourceWalk&) = delete;
+    SourceWalk& operator=(const SourceWalk&) = delete;
+
+    // The walk that takes pObject's frame on its own stack: only the one
+    // visiting that very source right now, and only deep down; else null.
+    static SourceWalk* TakingOver(const KFbxObject* pObject)
+    {
+        return sActive && sActive->mVisiting == pObject && sNesting >= kSourceWalkNestingLimit ? sActive : nullptr;
+    }
+
+    // Runs the visit of a source, which may hand its frame to this walk.
+    template <class Visit>
+    void VisitSource(KFbxObject* pSource, Visit pVisit)
+    {
+        mVisiting = pSource;
+        pVisit();
+        mVisiting = nullptr;
+    }
+
+    std::vector<Frame> mFrames;
+
+private:
+    KFbxObject* mVisiting = nullptr;
+    SourceWalk* mOuter;
+    static SourceWalk* sActive;
+    static int sNesting;
+};
+
+template <class Frame>
+SourceWalk<Frame>* SourceWalk<Frame>::sActive = nullptr;
+template <class Frame>
+int SourceWalk<Frame>::sNesting = 0;
+
+// One object whose dependents are being destroyed: its private part is kept
+// here because a class may let go of it before a deferred walk reaches it.
+struct DestroyFrame
+{
+    KFbxObject* mObject;
+    KFbxObject_internal* mInternal;
+    bool mRecursive;
+    bool mDependents;
+    bool mDeferred;
+    int mIndex;
+};
+
+// One object joining a scene; its sources are counted once, before any joins.
+struct SceneFrame
+{
+    KFbxObject* mObject;
+    KFbxScene* mScene;
+    int mCount;
+    int mIndex;
+};
+} // namespace
+
+KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject) {}
 
 KFbxObject_internal::~KFbxObject_internal()
 {
@@ -43,9 +123,7 @@ KFbxObject_internal* KFbxObjectInternalCast(KPlug* pPlug)
     return pPlug && pPlug->Is(gPlugClassIndex_KFbxObject_internal) ? static_cast<KFbxObject_internal*>(pPlug) : nullptr;
 }
 
-KFbxObjectName::KFbxObjectName(const char* pName) : mInitialName(pName), mCurrentName(pName)
-{
-}
+KFbxObjectName::KFbxObjectName(const char* pName) : mInitialName(pName), mCurrentName(pName) {}
 
 KFbxObjectName::KFbxObjectName(const KFbxObjectName& pOther)
     : mInitialName(pOther.mInitialName), mCurrentName(pOther.mCurrentName)
@@ -84,7 +162,7 @@ KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
     : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mUserData(nullptr), mManager(pManager),
-      mDestroying(false)
+      mDestroying(false), mDestroyDeferred(false)
 {
 }
 
@@ -123,7 +201,16 @@ void KFbxObject::Destroy(bool pRecursive, bool pDependents)
         return;
     }
     mDestroying = true;
-    KFbxPlug::Destroy(pRecursive, pDependents);
+    if (KFbxSdkManager* lManager = GetFbxSdkManager())
+    {
+        lManager->RemoveObject(this);
+    }
+    DestroyDependents(pRecursive, pDependents);
+    // A deep walk that took over the sources deletes the object after them.
+    if (!mDestroyDeferred)
+    {
+        delete this;
+    }
 }
 
 KFbxSdkManager* KFbxObject::GetFbxSdkManager() const
@@ -189,18 +276,46 @@ void KFbxObject::Construct()
 
 void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    for (int i = 0; i < GetSrcObjectCount(KFbxObject::ClassId);)
+    DestroyFrame lFrame = {this, GetInternal(), pRecursive, pDependents, false, 0};
+    if (SourceWalk<DestroyFrame>* lDeep = SourceWalk<DestroyFrame>::TakingOver(this))
     {
-        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, i);
-        if (lSource && !lSource->IsBeingDestroyed() && KFbxShouldDestroySource(this, lSource, pRecursive, pDependents))
+        lFrame.mDeferred = true;
+        lDeep->mFrames.push_back(lFrame);
+        mDestroyDeferred = true;
+        return;
+    }
+    SourceWalk<DestroyFrame> lWalk(lFrame);
+    KPlugFilter* lFilter = GetClassFilter(KFbxObject::ClassId);
+    while (!lWalk.mFrames.empty())
+    {
+        // Handlers may change the sources: the count is read again each step,
+        // and a destroyed source leaves the next one at the same index.
+        const DestroyFrame lTop = lWalk.mFrames.back();
+        if (lTop.mIndex < GetSrcCount(lTop.mInternal, lFilter))
         {
-            lSource->Destroy(pRecursive, pDependents);
+            KFbxObject* lSource = GetSrc(lTop.mInternal, lFilter, lTop.mIndex);
+            if (lSource && !lSource->IsBeingDestroyed() &&
+                KFbxShouldDestroySource(lTop.mObject, lSource, lTop.mRecursive, lTop.mDependents))
+            {
+                lWalk.VisitSource(lSource, [&] { lSource->Destroy(lTop.mRecursive, lTop.mDependents); });
+            }
+            else
+            {
+                ++lWalk.mFrames.back().mIndex;
+            }
+            continue;
         }
-        else
+        lWalk.mFrames.pop_back();
+        lTop.mObject->DestroyOwnParts(lTop.mInternal);
+        if (lTop.mDeferred)
         {
-            ++i;
+            delete lTop.mObject;
         }
     }
+}
+
+void KFbxObject::DestroyOwnParts(KFbxObject_internal* pInternal)
+{
     for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
         if (i < GetPropertyCount())
@@ -208,11 +323,11 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
             static_cast<KFbxProperty*>(mProperties[i])->Destroy(true, false);
         }
     }
-    if (KFbxObject_internal* lInternal = GetInternal())
+    if (pInternal)
     {
-        lInternal->Destruct();
-        lInternal->Destroy(0);
-        if (lInternal == mInternal)
+        pInternal->Destruct();
+        pInternal->Destroy(0);
+        if (pInternal == mInternal)
         {
             mInternal = nullptr;
         }
@@ -263,9 +378,7 @@ KString KFbxObject::GetTypeName() const
     return KString("");
 }
 
-void KFbxObject::GetTypeFlags(KStringList&) const
-{
-}
+void KFbxObject::GetTypeFlags(KStringList&) const {}
 
 void KFbxObject::PropertyAdded(KFbxProperty& pProperty)
 {
@@ -279,9 +392,7 @@ void KFbxObject::PropertyRemoved(KFbxProperty& pProperty)
     pProperty.SetObject(nullptr);
 }
 
-void KFbxObject::AddChannels(KFbxTakeNode*)
-{
-}
+void KFbxObject::AddChannels(KFbxTakeNode*) {}
 
 void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
 {
@@ -316,13 +427,27 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     }
     // A member asks again; the scene refuses a second connection of one source.
     ConnectDstObject(pScene);
-    const int lCount = GetSrcObjectCount(KFbxObject::ClassId);
-    for (int i = 0; i < lCount; ++i)
+    // The sources are counted once, before any of them joins.
+    const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
+    if (SourceWalk<SceneFrame>* lDeep = SourceWalk<SceneFrame>::TakingOver(this))
     {
-        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, i);
+        lDeep->mFrames.push_back(lFrame);
+        return;
+    }
+    SourceWalk<SceneFrame> lWalk(lFrame);
+    while (!lWalk.mFrames.empty())
+    {
+        const SceneFrame lTop = lWalk.mFrames.back();
+        if (lTop.mIndex >= lTop.mCount)
+        {
+            lWalk.mFrames.pop_back();
+            continue;
+        }
+        ++lWalk.mFrames.back().mIndex;
+        KFbxObject* lSource = lTop.mObject->GetSrcObject(KFbxObject::ClassId, lTop.mIndex);
         if (lSource && !lSource->GetScene())
         {
-            lSource->SetScene(pScene);
+            lWalk.VisitSource(lSource, [&] { lSource->SetScene(lTop.mScene); });
         }
     }
 }
@@ -444,40 +569,25 @@ KString KFbxObject::GetNameSpacePrefix(int pCode)
 {
     switch (pCode)
     {
-    case 1:
-        return KString("Model::");
-    case 2:
-        return KString("Texture::");
-    case 3:
-        return KString("Material::");
+    case 1: return KString("Model::");
+    case 2: return KString("Texture::");
+    case 3: return KString("Material::");
     case 4:
-    case 5:
-        return KString("Video::");
+    case 5: return KString("Video::");
     case 6:
     case 8:
-    case 13:
-        return KString("Constraint::");
-    case 7:
-        return KString("MarkerSet::");
+    case 13: return KString("Constraint::");
+    case 7: return KString("MarkerSet::");
     case 9:
-    case 11:
-        return KString("Pose::");
-    case 12:
-        return KString("ControlSetPlug::");
-    case 14:
-        return KString("Geometry::");
-    case 16:
-        return KString("GeometryWeightedMap::");
-    case 17:
-        return KString("Scene::");
-    case 18:
-        return KString("Deformer::");
-    case 19:
-        return KString("SubDeformer::");
-    case 21:
-        return KString("Cache::");
-    default:
-        return KString("");
+    case 11: return KString("Pose::");
+    case 12: return KString("ControlSetPlug::");
+    case 14: return KString("Geometry::");
+    case 16: return KString("GeometryWeightedMap::");
+    case 17: return KString("Scene::");
+    case 18: return KString("Deformer::");
+    case 19: return KString("SubDeformer::");
+    case 21: return KString("Cache::");
+    default: return KString("");
     }
 }
 

@@ -24,10 +24,7 @@ public:
     ~KFbxObject_internal() override;
 
     KPlugClassInfo* GetClassInfo() const override;
-    KFbxObject* GetFbxObject() const
-    {
-        return mObject;
-    }
+    KFbxObject* GetFbxObject() const { return mObject; }
 
     // KObject's property creation; an animatable property also gets info flag 2.
     virtual KProperty* CreatePropertyAnimatable(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
@@ -51,22 +48,10 @@ public:
 
     void SetInitialAndCurrentName(const char* pName);
     void SetCurrentName(const char* pName);
-    void SetNameSpace(const KString& pNameSpace)
-    {
-        mNameSpace = pNameSpace;
-    }
-    const KString& GetInitialName() const
-    {
-        return mInitialName;
-    }
-    const KString& GetCurrentName() const
-    {
-        return mCurrentName;
-    }
-    const KString& GetNameSpace() const
-    {
-        return mNameSpace;
-    }
+    void SetNameSpace(const KString& pNameSpace) { mNameSpace = pNameSpace; }
+    const KString& GetInitialName() const { return mInitialName; }
+    const KString& GetCurrentName() const { return mCurrentName; }
+    const KString& GetNameSpace() const { return mNameSpace; }
 
 private:
     KString mInitialName;
@@ -137,18 +122,9 @@ public:
     bool DisconnectAllSrcObjectsOfAnyClass();
 
     // Names.
-    const char* GetName() const
-    {
-        return mName.GetCurrentName().Buffer();
-    }
-    KString GetNameAsString() const
-    {
-        return mName.GetCurrentName();
-    }
-    const char* GetInitialName() const
-    {
-        return mName.GetInitialName().Buffer();
-    }
+    const char* GetName() const { return mName.GetCurrentName().Buffer(); }
+    KString GetNameAsString() const { return mName.GetCurrentName(); }
+    const char* GetInitialName() const { return mName.GetInitialName().Buffer(); }
     void SetInitialName(const char* pName);
     // With pWithPrefix, the name gets this object's own prefix instead of its own.
     void SetName(const char* pName, bool pWithPrefix = false);
@@ -158,10 +134,7 @@ public:
     static KString StripPrefixFromName(const char* pName);
     static KString StripPrefix(const KString& pName);
     void SetNameSpace(const KString& pNameSpace);
-    KString GetNameSpace() const
-    {
-        return mName.GetNameSpace();
-    }
+    KString GetNameSpace() const { return mName.GetNameSpace(); }
     // Only between objects of the same name-space type.
     void CopyName(const KFbxObject* pOther);
 
@@ -169,10 +142,7 @@ public:
     KFbxScene* GetScene() const;
 
     // The public properties, in registration order.
-    int GetPropertyCount() const
-    {
-        return mProperties.GetCount();
-    }
+    int GetPropertyCount() const { return mProperties.GetCount(); }
     // No range check: the caller keeps the index below the count.
     KFbxProperty GetProperty(int pIndex) const;
     KFbxProperty FindProperty(const char* pName, bool pCaseSensitive = true) const;
@@ -185,10 +155,7 @@ public:
     // Gives each internal property without a public handle one.
     void MirrorInternalProperties();
 
-    bool IsBeingDestroyed() const
-    {
-        return mDestroying;
-    }
+    bool IsBeingDestroyed() const { return mDestroying; }
 
 protected:
     KFbxObject(KFbxSdkManager* pManager, const char* pName);
@@ -198,6 +165,9 @@ protected:
 
 private:
     bool MatchesName(const KFbxProperty* pProperty, const char* pName, bool pCaseSensitive) const;
+    // The last part of destroying dependents: the properties, then the
+    // private part given (the object's own, which a class may have let go).
+    void DestroyOwnParts(KFbxObject_internal* pInternal);
 
     KFbxObject_internal* mInternal;
     KFbxObjectName mName;
@@ -206,6 +176,9 @@ private:
     KFbxSdkManager* mManager;
     KFbxClassId mRuntimeClassId;
     bool mDestroying;
+    // Set when a deep destroy walk took over the object's sources; the walk
+    // then deletes the object.
+    bool mDestroyDeferred;
 };
 
 KFbxPlug* KFbxObjectCreateCallback(KFbxSdkManager* pManager, const char* pName);

@@ -24,8 +24,7 @@ static_assert(std::is_trivially_copyable<KTime>::value, "times are stored as the
 static_assert(sizeof(KPropertyMatrix) == 16 * sizeof(double), "the mirror's matrix is sixteen doubles");
 static_assert(sizeof(KFbxMemoryBlock) == sizeof(void*), "a stream value is one block handle");
 
-namespace
-{
+namespace {
 bool IsScalar(EFbxType pType)
 {
     return pType == eFbxBool || pType == eFbxInt || pType == eFbxFloat || pType == eFbxDouble || pType == eFbxEnum;
@@ -35,43 +34,27 @@ double ReadScalar(const void* pValue, EFbxType pType)
 {
     switch (pType)
     {
-    case eFbxBool:
-        return *static_cast<const unsigned char*>(pValue) != 0 ? 1.0 : 0.0;
+    case eFbxBool: return *static_cast<const unsigned char*>(pValue) != 0 ? 1.0 : 0.0;
     case eFbxInt:
-    case eFbxEnum: {
+    case eFbxEnum:
+    {
         int lValue;
         std::memcpy(&lValue, pValue, sizeof(lValue));
         return lValue;
     }
-    case eFbxFloat: {
+    case eFbxFloat:
+    {
         float lValue;
         std::memcpy(&lValue, pValue, sizeof(lValue));
         return lValue;
     }
-    default: {
+    default:
+    {
         double lValue;
         std::memcpy(&lValue, pValue, sizeof(lValue));
         return lValue;
     }
     }
-}
-
-// Truncated toward zero and held within the int range; NaN gives 0.
-int ToInt(double pValue)
-{
-    if (std::isnan(pValue))
-    {
-        return 0;
-    }
-    if (pValue >= double(std::numeric_limits<int>::max()))
-    {
-        return std::numeric_limits<int>::max();
-    }
-    if (pValue <= double(std::numeric_limits<int>::min()))
-    {
-        return std::numeric_limits<int>::min();
-    }
-    return int(pValue);
 }
 
 // A double beyond the float range becomes an infinity rather than undefined.
@@ -92,23 +75,21 @@ void WriteScalar(void* pValue, EFbxType pType, double pScalar)
 {
     switch (pType)
     {
-    case eFbxBool:
-        *static_cast<bool*>(pValue) = pScalar != 0.0;
-        break;
+    case eFbxBool: *static_cast<bool*>(pValue) = pScalar != 0.0; break;
     case eFbxInt:
-    case eFbxEnum: {
-        const int lValue = ToInt(pScalar);
+    case eFbxEnum:
+    {
+        const int lValue = KPropertyTruncateToInt(pScalar);
         std::memcpy(pValue, &lValue, sizeof(lValue));
         break;
     }
-    case eFbxFloat: {
+    case eFbxFloat:
+    {
         const float lValue = ToFloat(pScalar);
         std::memcpy(pValue, &lValue, sizeof(lValue));
         break;
     }
-    default:
-        std::memcpy(pValue, &pScalar, sizeof(pScalar));
-        break;
+    default: std::memcpy(pValue, &pScalar, sizeof(pScalar)); break;
     }
 }
 
@@ -209,9 +190,7 @@ bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource)
     }
     switch (pType)
     {
-    case eFbxBool:
-        *static_cast<bool*>(pBuffer) = *static_cast<const unsigned char*>(pSource) != 0;
-        return true;
+    case eFbxBool: *static_cast<bool*>(pBuffer) = *static_cast<const unsigned char*>(pSource) != 0; return true;
     case eFbxInt:
     case eFbxEnum:
     case eFbxFloat:
@@ -219,16 +198,11 @@ bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource)
     case eFbxDouble3:
     case eFbxDouble4:
     case eFbxDouble44:
-    case eFbxTime:
-        std::memmove(pBuffer, pSource, size_t(KFbxTypeSizeOf(pType)));
-        return true;
-    case eFbxString:
-        *static_cast<KString*>(pBuffer) = *static_cast<const KString*>(pSource);
-        return true;
+    case eFbxTime: std::memmove(pBuffer, pSource, size_t(KFbxTypeSizeOf(pType))); return true;
+    case eFbxString: *static_cast<KString*>(pBuffer) = *static_cast<const KString*>(pSource); return true;
     case eFbxStream:
         return static_cast<KFbxMemoryBlock*>(pBuffer)->Assign(*static_cast<const KFbxMemoryBlock*>(pSource));
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -614,23 +588,24 @@ void KFbxProperty::RefreshFromMirror() const
     {
         return;
     }
-    switch (mInternal->mDataType.GetType())
+    const EFbxType lType = mInternal->mDataType.GetType();
+    switch (lType)
     {
     case eFbxBool:
-        *static_cast<bool*>(lValue) = lMirror->GetInt() != 0;
-        break;
     case eFbxInt:
     case eFbxEnum:
-        WriteScalar(lValue, eFbxInt, lMirror->GetInt());
-        break;
     case eFbxFloat:
-        WriteScalar(lValue, eFbxFloat, lMirror->GetDouble());
-        break;
     case eFbxDouble:
-        WriteScalar(lValue, eFbxDouble, lMirror->GetDouble());
+        // By the mirror's own kind: an int data type may be mirrored by a
+        // number ("Camera Index"), which the int calls refuse.
+        if (KPropertyValueTypeIsNumeric(lMirror->GetValueType()))
+        {
+            WriteScalar(lValue, lType, lMirror->GetDouble());
+        }
         break;
     case eFbxDouble3:
-    case eFbxDouble4: {
+    case eFbxDouble4:
+    {
         double lValues[4];
         if (ReadMirror4(lMirror, lValues))
         {
@@ -644,9 +619,7 @@ void KFbxProperty::RefreshFromMirror() const
             lMirror->GetValue(lValue);
         }
         break;
-    case eFbxString:
-        *static_cast<KString*>(lValue) = lMirror->ToString();
-        break;
+    case eFbxString: *static_cast<KString*>(lValue) = lMirror->ToString(); break;
     case eFbxTime:
         if (dynamic_cast<KPropertyTemplate<KTime>*>(lMirror))
         {
@@ -655,8 +628,7 @@ void KFbxProperty::RefreshFromMirror() const
             std::memcpy(lValue, &lTime, sizeof(lTime));
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -672,20 +644,16 @@ void KFbxProperty::WriteMirror()
     switch (lType)
     {
     case eFbxBool:
-        lMirror->SetInt(*static_cast<const bool*>(lValue) ? 1 : 0);
-        break;
     case eFbxInt:
     case eFbxEnum:
-        lMirror->SetInt(ToInt(ReadScalar(lValue, eFbxInt)));
-        break;
     case eFbxFloat:
-        lMirror->SetDouble(ReadScalar(lValue, eFbxFloat));
-        break;
     case eFbxDouble:
-        lMirror->SetDouble(ReadScalar(lValue, eFbxDouble));
+        // The number calls serve every numeric mirror, whatever its kind.
+        lMirror->SetDouble(ReadScalar(lValue, lType));
         break;
     case eFbxDouble3:
-    case eFbxDouble4: {
+    case eFbxDouble4:
+    {
         double lValues[4];
         std::memcpy(lValues, lValue, size_t(KFbxTypeSizeOf(lType)));
         WriteMirror4(lMirror, lValues, lType == eFbxDouble4 ? 4 : 3);
@@ -697,9 +665,7 @@ void KFbxProperty::WriteMirror()
             lMirror->SetValue(lValue);
         }
         break;
-    case eFbxString:
-        lMirror->FromString(static_cast<const KString*>(lValue)->Buffer());
-        break;
+    case eFbxString: lMirror->FromString(static_cast<const KString*>(lValue)->Buffer()); break;
     case eFbxTime:
         if (dynamic_cast<KPropertyTemplate<KTime>*>(lMirror))
         {
@@ -708,8 +674,7 @@ void KFbxProperty::WriteMirror()
             lMirror->SetValue(&lTime);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -797,54 +762,62 @@ bool KFbxProperty::CompareValue(const KFbxProperty& pOther) const
     const EFbxType lType = mInternal->mDataType.GetType();
     switch (lType)
     {
-    case eFbxBool: {
+    case eFbxBool:
+    {
         bool lA = false;
         bool lB = false;
         return Get(&lA, lType) && pOther.Get(&lB, lType) && lA == lB;
     }
     case eFbxInt:
-    case eFbxEnum: {
+    case eFbxEnum:
+    {
         int lA = 0;
         int lB = 0;
         return Get(&lA, lType) && pOther.Get(&lB, lType) && lA == lB;
     }
-    case eFbxFloat: {
+    case eFbxFloat:
+    {
         float lA = 0.0f;
         float lB = 0.0f;
         return Get(&lA, lType) && pOther.Get(&lB, lType) && lA == lB;
     }
-    case eFbxDouble: {
+    case eFbxDouble:
+    {
         double lA = 0.0;
         double lB = 0.0;
         return Get(&lA, lType) && pOther.Get(&lB, lType) && lA == lB;
     }
-    case eFbxDouble3: {
+    case eFbxDouble3:
+    {
         fbxDouble3 lA{};
         fbxDouble3 lB{};
         return Get(&lA, lType) && pOther.Get(&lB, lType) && KFbxDouble3Equal(lA, lB);
     }
-    case eFbxDouble4: {
+    case eFbxDouble4:
+    {
         fbxDouble4 lA{};
         fbxDouble4 lB{};
         return Get(&lA, lType) && pOther.Get(&lB, lType) && KFbxDouble4Equal(lA, lB);
     }
-    case eFbxDouble44: {
+    case eFbxDouble44:
+    {
         fbxDouble44 lA{};
         fbxDouble44 lB{};
         return Get(&lA, lType) && pOther.Get(&lB, lType) && KFbxDouble44Equal(lA, lB);
     }
-    case eFbxString: {
+    case eFbxString:
+    {
         KString lA;
         KString lB;
         return Get(&lA, lType) && pOther.Get(&lB, lType) && lA == lB;
     }
-    case eFbxTime: {
+    case eFbxTime:
+    {
         KTime lA(0);
         KTime lB(0);
         return Get(&lA, lType) && pOther.Get(&lB, lType) && lA.Get() == lB.Get();
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -71,8 +71,7 @@
 #include "fbxfilesdk/scene/kfbxthumbnail.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 
-namespace
-{
+namespace {
 int gSdkManagerCount = 0;
 int gLibraryInitCount = 0;
 // Set by the first manager; the data types stay registered for the process.
@@ -210,7 +209,8 @@ const KFbxClassEntry gPublicClasses[] = {
 
 // The objects found by run-time class are cast to the class only when they
 // are of it: a run-time class id may be set to any class.
-template <class T> T* FindTyped(const KFbxSdkManager* pManager, const char* pName, int pStart)
+template <class T>
+T* FindTyped(const KFbxSdkManager* pManager, const char* pName, int pStart)
 {
     if (!pName)
     {
@@ -232,7 +232,8 @@ KFbxObject* FirstOf(const KFbxSdkManager* pManager, const KFbxClassId& pClassId)
     return pManager->GetSrcObject(pClassId, 0);
 }
 
-template <class T> void DeletePoolAs(KPointerArray& pPool)
+template <class T>
+void DeletePoolAs(KPointerArray& pPool)
 {
     for (int i = pPool.GetCount() - 1; i >= 0; --i)
     {
@@ -342,7 +343,8 @@ void KFbxSdkManager::DeleteLayerElements()
     DeletePoolAs<KFbxLayerElementTexture>(mLayerElementPools[eLayerElementTexture]);
 }
 
-template <class T> T* KFbxSdkManager::KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool)
+template <class T>
+T* KFbxSdkManager::KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool)
 {
     if (!pElement)
     {
@@ -488,20 +490,13 @@ KFbxConstraint* KFbxSdkManager::CreateConstraint(const char* pName, int pType)
 {
     switch (pType)
     {
-    case 1:
-        return KFbxConstraintPosition::Create(this, pName);
-    case 2:
-        return KFbxConstraintRotation::Create(this, pName);
-    case 3:
-        return KFbxConstraintScale::Create(this, pName);
-    case 4:
-        return KFbxConstraintParent::Create(this, pName);
-    case 5:
-        return KFbxConstraintSingleChainIK::Create(this, pName);
-    case 6:
-        return KFbxConstraintAim::Create(this, pName);
-    default:
-        return nullptr;
+    case 1: return KFbxConstraintPosition::Create(this, pName);
+    case 2: return KFbxConstraintRotation::Create(this, pName);
+    case 3: return KFbxConstraintScale::Create(this, pName);
+    case 4: return KFbxConstraintParent::Create(this, pName);
+    case 5: return KFbxConstraintSingleChainIK::Create(this, pName);
+    case 6: return KFbxConstraintAim::Create(this, pName);
+    default: return nullptr;
     }
 }
 
@@ -605,9 +600,19 @@ void KFbxSdkManager::DestroyAllObjects()
     {
         lNode->Destroy(true, false);
     }
-    while (KFbxObject* lObject = FirstOf(this, KFbxObject::ClassId))
+    // The rest by the list itself, not by a class view: an object whose
+    // run-time class was registered outside the object classes is in no view
+    // of them but is listed all the same.
+    while (mObjectList && mObjectList->GetSrcCount() > 0)
     {
-        lObject->Destroy(false, false);
+        if (KFbxPlug* lObject = KFbxGetPublicPlug(mObjectList->GetSrc(0)))
+        {
+            lObject->Destroy(false, false);
+        }
+        else
+        {
+            mObjectList->DisconnectSrcAt(0);
+        }
     }
     DestroyUserNotification();
 }

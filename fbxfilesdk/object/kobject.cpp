@@ -4,12 +4,12 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "fbxfilesdk/object/keventcallbacklist.h"
 #include "fbxfilesdk/object/kworld.h"
 
-namespace
-{
+namespace {
 // Taken by every object whose state bit 1 is set or renewed.
 uint32_t gObjectStateStamp = 0;
 
@@ -51,9 +51,8 @@ void SetNameField(KString*& pField, const char* pText)
 KObject::KObject()
     : mWorld(nullptr), mWorldId(-2), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
       mInitialNameSpace(nullptr), mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0),
-      mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags),
-      mLifeFlags(0), mStateFlags(0), mStateStamp(0), mPendingReplaces(16, int(sizeof(PendingReplace))),
-      mProperties(16)
+      mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags), mLifeFlags(0), mStateFlags(0), mStateStamp(0),
+      mPendingReplaces(16, int(sizeof(PendingReplace))), mProperties(16)
 {
 }
 
@@ -224,16 +223,12 @@ bool KObject::RunConnectionRecords(const KPlugRoute*, int pKind, KPlug* pSender,
     {
         switch (pKind)
         {
-        case eKPlugBeforeSrcConnect:
-            return RecordConnection(pSender, 1, lOther, pIndex);
-        case eKPlugAfterSrcConnect:
-            return RecordConnection(pSender, 4, lOther, pIndex);
-        case eKPlugBeforeSrcDisconnect:
-            return RecordConnection(pSender, 2, lOther, pIndex);
+        case eKPlugBeforeSrcConnect: return RecordConnection(pSender, 1, lOther, pIndex);
+        case eKPlugAfterSrcConnect: return RecordConnection(pSender, 4, lOther, pIndex);
+        case eKPlugBeforeSrcDisconnect: return RecordConnection(pSender, 2, lOther, pIndex);
         case eKPlugAfterSrcDisconnect:
             return HasLifeFlag(kKObjectLifeDestroying) || RecordConnection(pSender, 5, lOther, pIndex);
-        default:
-            return true;
+        default: return true;
         }
     }
     struct Mapping
@@ -242,7 +237,7 @@ bool KObject::RunConnectionRecords(const KPlugRoute*, int pKind, KPlug* pSender,
         int mKind;
         bool mDestination;
     };
-    const Mapping kMappings[] = {{eKPlugBeforeSrcConnect, 1, false},   {eKPlugAfterSrcConnect, 4, false},
+    const Mapping kMappings[] = {{eKPlugBeforeSrcConnect, 1, false},    {eKPlugAfterSrcConnect, 4, false},
                                  {eKPlugBeforeSrcDisconnect, 2, false}, {eKPlugAfterSrcDisconnect, 5, false},
                                  {eKPlugBeforeDstConnect, 1, true},     {eKPlugAfterDstConnect, 4, true},
                                  {eKPlugBeforeDstDisconnect, 2, true},  {eKPlugAfterDstDisconnect, 5, true}};
@@ -285,14 +280,9 @@ bool KObject::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* 
         mPendingReplaces.InsertAt(mPendingReplaces.GetCount(), &lRecord);
         break;
     }
-    case eKPlugAfterSrcReplaceAtSource:
-        RemovePendingReplace(pSender, pOther, 1);
-        break;
-    case eKPlugAfterReplaceAtDestination:
-        RemovePendingReplace(pSender, pOther, 0);
-        break;
-    default:
-        break;
+    case eKPlugAfterSrcReplaceAtSource: RemovePendingReplace(pSender, pOther, 1); break;
+    case eKPlugAfterReplaceAtDestination: RemovePendingReplace(pSender, pOther, 0); break;
+    default: break;
     }
     if (!RunConnectionRecords(pRoute, pKind, pSender, pIndex, pOther))
     {
@@ -360,8 +350,7 @@ bool KObject::ConnectNotify(int pKind, KObject* pOther, int pWord)
             NotifyContainer(pKind == 14 ? eKObjectNotifyConnect14 : eKObjectNotifyConnect15, pOther, nullptr, pWord);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -676,15 +665,13 @@ KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, 
             KPropertyTemplate<KPropertyColorAlpha>(this, lText, pDataType, pUserProperty, nullptr, 0);
         break;
     case eKPropertyReference:
-        lProperty =
-            new (std::nothrow) KPropertyTemplate<KProperty*>(this, lText, pDataType, pUserProperty, pSource, 0);
+        lProperty = new (std::nothrow) KPropertyTemplate<KProperty*>(this, lText, pDataType, pUserProperty, pSource, 0);
         break;
     case eKPropertyMatrix4x4:
         lProperty =
             new (std::nothrow) KPropertyTemplate<KPropertyMatrix>(this, lText, pDataType, pUserProperty, nullptr, 0);
         break;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     if (!lProperty)
     {
@@ -826,8 +813,8 @@ KProperty* KObject::CreateReferenceProperty(KProperty* pProperty, const char* pN
         lName += ".";
         lName += pProperty->GetName();
     }
-    KProperty* lReference = CreateProperty(lName.Buffer(), eKPropertyReference, nullptr, pProperty->IsAnimatable(),
-                                           true, pProperty, false);
+    KProperty* lReference =
+        CreateProperty(lName.Buffer(), eKPropertyReference, nullptr, pProperty->IsAnimatable(), true, pProperty, false);
     if (!lReference)
     {
         return nullptr;
@@ -1072,38 +1059,99 @@ void KObject::SetInitialFullName(const char* pFullName)
 
 // The walks over the name hierarchy mark the objects they pass, so that a
 // cycle of connections ends them instead of recursing without end.
+// The walks down the name hierarchy keep their own stack of the objects whose
+// children they are visiting: a hierarchy is as deep as its file makes it.
+// Each object is marked while the walk passes through it, so that a cycle
+// ends the walk there.
+class KObject::NameWalk
+{
+public:
+    explicit NameWalk(uint8_t pMark) : mMark(pMark) {}
+
+    // Stacks the object; false when it has no hierarchy or is on the way.
+    bool Enter(KObject* pObject)
+    {
+        const int lClass = pObject->GetNameHierarchyClassId();
+        if (lClass == -1 || (pObject->mNameWalks & mMark))
+        {
+            return false;
+        }
+        pObject->mNameWalks |= mMark;
+        mStack.push_back({pObject, lClass, 0});
+        return true;
+    }
+
+    bool IsDone() const { return mStack.empty(); }
+
+    // The next child of the top object (null when the source is no object);
+    // false, and the top object leaves the walk, when its children are done.
+    bool Next(KObject*& pChild)
+    {
+        Frame& lTop = mStack.back();
+        if (lTop.mIndex < lTop.mObject->GetSrcCountFiltered(lTop.mClass))
+        {
+            pChild = lTop.mObject->GetSrcObjectFiltered(lTop.mIndex++, lTop.mClass);
+            return true;
+        }
+        lTop.mObject->mNameWalks &= ~mMark;
+        mStack.pop_back();
+        return false;
+    }
+
+private:
+    struct Frame
+    {
+        KObject* mObject;
+        int mClass;
+        int mIndex;
+    };
+
+    uint8_t mMark;
+    std::vector<Frame> mStack;
+};
+
 void KObject::SetDirtyRecursive(bool pRecursive)
 {
     mFullNameDirty = true;
-    const int lClass = GetNameHierarchyClassId();
-    if (!pRecursive || lClass == -1 || (mNameWalks & eNameWalkDirty))
+    NameWalk lWalk(eNameWalkDirty);
+    if (!pRecursive || !lWalk.Enter(this))
     {
         return;
     }
-    mNameWalks |= eNameWalkDirty;
-    for (int i = 0; i < GetSrcCountFiltered(lClass); ++i)
+    while (!lWalk.IsDone())
     {
-        if (KObject* lChild = GetSrcObjectFiltered(i, lClass))
+        KObject* lChild = nullptr;
+        if (lWalk.Next(lChild) && lChild)
         {
-            lChild->SetDirtyRecursive(true);
+            lChild->mFullNameDirty = true;
+            lWalk.Enter(lChild);
         }
     }
-    mNameWalks &= ~uint8_t(eNameWalkDirty);
 }
 
 void KObject::BuildHierarchyName(KString& pName)
 {
-    KObject* lParent = (mNameWalks & eNameWalkClimb) ? nullptr : GetNameHierarchyParent();
-    if (!lParent)
+    // Up to the top (or to an object already on the way: a cycle), then the
+    // name spaces from there down.
+    std::vector<KObject*> lPath;
+    KObject* lAt = this;
+    for (;;)
     {
-        pName = GetNameSpace();
-        return;
+        KObject* lParent = (lAt->mNameWalks & eNameWalkClimb) ? nullptr : lAt->GetNameHierarchyParent();
+        if (!lParent)
+        {
+            break;
+        }
+        lAt->mNameWalks |= eNameWalkClimb;
+        lPath.push_back(lAt);
+        lAt = lParent;
     }
-    mNameWalks |= eNameWalkClimb;
-    KString lAbove;
-    lParent->BuildHierarchyName(lAbove);
-    mNameWalks &= ~uint8_t(eNameWalkClimb);
-    pName = KObjectAppendNamePart(lAbove.Buffer(), GetNameSpace());
+    pName = lAt->GetNameSpace();
+    for (auto lIt = lPath.rbegin(); lIt != lPath.rend(); ++lIt)
+    {
+        (*lIt)->mNameWalks &= ~uint8_t(eNameWalkClimb);
+        pName = KObjectAppendNamePart(pName.Buffer(), (*lIt)->GetNameSpace());
+    }
 }
 
 void KObject::GetFullName(KString& pName, bool pWithHierarchy)
@@ -1132,20 +1180,20 @@ const char* KObject::GetFullNameCached()
 void KObject::NotifyNameSpaceChanged(const char* pNameSpace, int pKind)
 {
     NotifyPlugEvent(nullptr, pKind, this, pNameSpace, nullptr, nullptr);
-    const int lClass = GetNameHierarchyClassId();
-    if (lClass == -1 || (mNameWalks & eNameWalkNotify))
+    NameWalk lWalk(eNameWalkNotify);
+    if (!lWalk.Enter(this))
     {
         return;
     }
-    mNameWalks |= eNameWalkNotify;
-    for (int i = 0; i < GetSrcCountFiltered(lClass); ++i)
+    while (!lWalk.IsDone())
     {
-        if (KObject* lChild = GetSrcObjectFiltered(i, lClass))
+        KObject* lChild = nullptr;
+        if (lWalk.Next(lChild) && lChild)
         {
-            lChild->NotifyNameSpaceChanged(pNameSpace, pKind);
+            lChild->NotifyPlugEvent(nullptr, pKind, lChild, pNameSpace, nullptr, nullptr);
+            lWalk.Enter(lChild);
         }
     }
-    mNameWalks &= ~uint8_t(eNameWalkNotify);
 }
 
 // A new hierarchy child drops the leading part of its initial name space that

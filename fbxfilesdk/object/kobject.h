@@ -150,10 +150,10 @@ public:
     int GetTypeId() const override;
     bool IsConnectionPending(KPlug* pA, KPlug* pB) override;
     bool IsUnused(int pWord) override;
-    bool NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
-                          const void* pWord2, const void* pWord3) override;
-    bool NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
-                         const void* pWord2, const void* pWord3) override;
+    bool NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,
+                          const void* pWord3) override;
+    bool NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,
+                         const void* pWord3) override;
     bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
                                uint8_t pFlags, KPlug* pExtra) override;
     void OnChildChanged(KPlug* pPlug) override;
@@ -313,6 +313,9 @@ private:
         eNameWalkDirty = 2,
         eNameWalkNotify = 4
     };
+
+    // A walk down the name hierarchy with a stack of its own.
+    class NameWalk;
 
     int FindPropertyIndex(const KProperty* pProperty) const;
     void StripAdoptedNameSpace(KObject* pChild);

@@ -3,6 +3,7 @@
 // every list change below updates the two ends first and their views after.
 #include "fbxfilesdk/object/kplug.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,61 +20,275 @@ void IKObject::Destroy(int)
     delete this;
 }
 
+namespace {
+// Lists at least this long count their plugs; shorter ones are searched.
+const int kCountedLength = 32;
+} // namespace
+
+// How often each plug stands among the sources and among the destinations:
+// an open-addressed table with linear probing, at most half full.
+class KConnectionList::Counts
+{
+public:
+    static Counts* Create()
+    {
+        Counts* lCounts = new (std::nothrow) Counts;
+        if (lCounts && !lCounts->Rehash(16))
+        {
+            delete lCounts;
+            return nullptr;
+        }
+        return lCounts;
+    }
+    ~Counts() { KMemoryFree(mSlots); }
+    Counts(const Counts&) = delete;
+    Counts& operator=(const Counts&) = delete;
+
+    int Get(const KPlug* pPlug, bool pSources) const
+    {
+        const Slot* lSlot = &mSlots[Find(pPlug)];
+        return lSlot->mPlug ? lSlot->mCount[pSources ? 0 : 1] : 0;
+    }
+
+    // False when memory runs out; the counts are then no longer complete.
+    // Null entries are not counted; a search for null reads the list.
+    bool Add(const KPlug* pPlug, bool pSources)
+    {
+        if (!pPlug)
+        {
+            return true;
+        }
+        if (2 * (mUsed + 1) > mCapacity && !Rehash(2 * mCapacity))
+        {
+            return false;
+        }
+        Slot& lSlot = mSlots[Find(pPlug)];
+        if (!lSlot.mPlug)
+        {
+            lSlot.mPlug = pPlug;
+            ++mUsed;
+        }
+        ++lSlot.mCount[pSources ? 0 : 1];
+        return true;
+    }
+
+    void Remove(const KPlug* pPlug, bool pSources)
+    {
+        if (!pPlug)
+        {
+            return;
+        }
+        const size_t lAt = Find(pPlug);
+        Slot* lSlot = &mSlots[lAt];
+        if (!lSlot->mPlug || --lSlot->mCount[pSources ? 0 : 1] > 0 || lSlot->mCount[pSources ? 1 : 0] > 0)
+        {
+            return;
+        }
+        // Shift back the slots that probed past the freed one.
+        --mUsed;
+        size_t lHole = lAt;
+        for (size_t lNext = (lHole + 1) & (mCapacity - 1); mSlots[lNext].mPlug; lNext = (lNext + 1) & (mCapacity - 1))
+        {
+            const size_t lHome = Home(mSlots[lNext].mPlug);
+            const bool lStays = lHole <= lNext ? (lHole < lHome && lHome <= lNext) : (lHole < lHome || lHome <= lNext);
+            if (!lStays)
+            {
+                mSlots[lHole] = mSlots[lNext];
+                lHole = lNext;
+            }
+        }
+        mSlots[lHole] = Slot();
+    }
+
+private:
+    struct Slot
+    {
+        const KPlug* mPlug = nullptr;
+        int mCount[2] = {0, 0};
+    };
+
+    Counts() = default;
+
+    size_t Home(const KPlug* pPlug) const
+    {
+        const uint64_t lHash = uint64_t(reinterpret_cast<uintptr_t>(pPlug)) * 0x9E3779B97F4A7C15ull;
+        return size_t(lHash >> 32) & (mCapacity - 1);
+    }
+
+    // The plug's slot, or the empty slot where it would go.
+    size_t Find(const KPlug* pPlug) const
+    {
+        size_t lAt = Home(pPlug);
+        while (mSlots[lAt].mPlug && mSlots[lAt].mPlug != pPlug)
+        {
+            lAt = (lAt + 1) & (mCapacity - 1);
+        }
+        return lAt;
+    }
+
+    bool Rehash(size_t pCapacity)
+    {
+        Slot* lSlots = static_cast<Slot*>(KMemoryAlloc(pCapacity * sizeof(Slot)));
+        if (!lSlots)
+        {
+            return false;
+        }
+        for (size_t i = 0; i < pCapacity; ++i)
+        {
+            new (&lSlots[i]) Slot();
+        }
+        Slot* lOld = mSlots;
+        const size_t lOldCapacity = mCapacity;
+        mSlots = lSlots;
+        mCapacity = pCapacity;
+        for (size_t i = 0; i < lOldCapacity; ++i)
+        {
+            if (lOld[i].mPlug)
+            {
+                mSlots[Find(lOld[i].mPlug)] = lOld[i];
+            }
+        }
+        KMemoryFree(lOld);
+        return true;
+    }
+
+    Slot* mSlots = nullptr;
+    size_t mCapacity = 0;
+    size_t mUsed = 0;
+};
+
+int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
+{
+    const KConnection* lEntries = mEntries + mFirst + pStart;
+    if (mCounts && pPlug)
+    {
+        const int lHeld = mCounts->Get(pPlug, pSources);
+        if (lHeld == 0)
+        {
+            return -1;
+        }
+        if (lHeld == 1)
+        {
+            // Held once: the first match from either end is the last one.
+            for (int lLow = 0, lHigh = pCount - 1; lLow <= lHigh; ++lLow, --lHigh)
+            {
+                if (lEntries[lHigh].mPlug == pPlug)
+                {
+                    return lHigh;
+                }
+                if (lEntries[lLow].mPlug == pPlug)
+                {
+                    return lLow;
+                }
+            }
+            return -1;
+        }
+    }
+    for (int i = pCount - 1; i >= 0; --i)
+    {
+        if (lEntries[i].mPlug == pPlug)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool KConnectionList::Reserve()
 {
     const int lCount = mSrcCount + mDstCount;
-    if (lCount < mCapacity)
+    if (mFirst + lCount < mCapacity)
     {
         return true;
     }
-    void* lEntries = KMemoryRealloc(mEntries, sizeof(KConnection) * size_t(lCount + 1));
-    if (!lEntries)
+    // Half as much room again as the list holds, so that growing and
+    // closing up the front are rare.
+    const int64_t lWanted = int64_t(lCount) + lCount / 2 + 1;
+    if (lWanted > INT_MAX)
     {
         return false;
     }
-    mEntries = static_cast<KConnection*>(lEntries);
-    mCapacity = lCount + 1;
+    if (lWanted > mCapacity)
+    {
+        void* lEntries = KMemoryRealloc(mEntries, sizeof(KConnection) * size_t(lWanted));
+        if (!lEntries)
+        {
+            return false;
+        }
+        mEntries = static_cast<KConnection*>(lEntries);
+        mCapacity = int(lWanted);
+    }
+    std::memmove(mEntries, mEntries + mFirst, sizeof(KConnection) * size_t(lCount));
+    mFirst = 0;
     return true;
 }
 
-bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags)
+bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources)
 {
     if (!Reserve())
     {
         return false;
     }
     const int lCount = mSrcCount + mDstCount;
-    std::memmove(mEntries + pAt + 1, mEntries + pAt, sizeof(KConnection) * size_t(lCount - pAt));
-    mEntries[pAt].mPlug = pPlug;
-    mEntries[pAt].mFlags = pFlags;
+    if (mFirst > 0 && pAt < lCount / 2)
+    {
+        std::memmove(mEntries + mFirst - 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+        --mFirst;
+    }
+    else
+    {
+        std::memmove(mEntries + mFirst + pAt + 1, mEntries + mFirst + pAt, sizeof(KConnection) * size_t(lCount - pAt));
+    }
+    mEntries[mFirst + pAt].mPlug = pPlug;
+    mEntries[mFirst + pAt].mFlags = pFlags;
+    if (mCounts && !mCounts->Add(pPlug, pSources))
+    {
+        delete mCounts;
+        mCounts = nullptr;
+    }
     return true;
 }
 
-void KConnectionList::RemoveEntry(int pAt)
+void KConnectionList::RemoveEntry(int pAt, bool pSources)
 {
+    if (mCounts)
+    {
+        mCounts->Remove(mEntries[mFirst + pAt].mPlug, pSources);
+    }
     const int lCount = mSrcCount + mDstCount;
-    std::memmove(mEntries + pAt, mEntries + pAt + 1, sizeof(KConnection) * size_t(lCount - pAt - 1));
+    if (pAt < lCount / 2)
+    {
+        std::memmove(mEntries + mFirst + 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+        ++mFirst;
+    }
+    else
+    {
+        std::memmove(mEntries + mFirst + pAt, mEntries + mFirst + pAt + 1,
+                     sizeof(KConnection) * size_t(lCount - pAt - 1));
+    }
 }
 
 bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags)
 {
     const int lIndex = pIndex < 0 || pIndex > mSrcCount ? mSrcCount : pIndex;
-    if (!InsertEntry(lIndex, pPlug, pFlags))
+    if (!InsertEntry(lIndex, pPlug, pFlags, true))
     {
         return false;
     }
     ++mSrcCount;
+    CountWhenLong();
     return true;
 }
 
 bool KConnectionList::InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags)
 {
     const int lIndex = pIndex < 0 || pIndex > mDstCount ? mDstCount : pIndex;
-    if (!InsertEntry(mSrcCount + lIndex, pPlug, pFlags))
+    if (!InsertEntry(mSrcCount + lIndex, pPlug, pFlags, false))
     {
         return false;
     }
     ++mDstCount;
+    CountWhenLong();
     return true;
 }
 
@@ -83,7 +298,7 @@ void KConnectionList::RemoveSrc(int pIndex)
     {
         return;
     }
-    RemoveEntry(pIndex);
+    RemoveEntry(pIndex, true);
     --mSrcCount;
 }
 
@@ -93,15 +308,36 @@ void KConnectionList::RemoveDst(int pIndex)
     {
         return;
     }
-    RemoveEntry(mSrcCount + pIndex);
+    RemoveEntry(mSrcCount + pIndex, false);
     --mDstCount;
+}
+
+// Without memory for the counts the list is only searched.
+void KConnectionList::CountWhenLong()
+{
+    if (mCounts || mSrcCount + mDstCount < kCountedLength)
+    {
+        return;
+    }
+    mCounts = Counts::Create();
+    for (int i = 0; mCounts && i < mSrcCount + mDstCount; ++i)
+    {
+        if (!mCounts->Add(mEntries[mFirst + i].mPlug, i < mSrcCount))
+        {
+            delete mCounts;
+            mCounts = nullptr;
+        }
+    }
 }
 
 void KConnectionList::Free()
 {
     KMemoryFree(mEntries);
+    delete mCounts;
     mEntries = nullptr;
+    mCounts = nullptr;
     mCapacity = 0;
+    mFirst = 0;
     mSrcCount = 0;
     mDstCount = 0;
 }
@@ -112,8 +348,7 @@ struct KPlug::ViewSlot
     int mPosition;
 };
 
-namespace
-{
+namespace {
 KPlugFilter* NoneFilter()
 {
     return KPlugClassGetFilter(-1);
@@ -158,9 +393,7 @@ void* KPlug::GetInterface(uint32_t pInterfaceId, int)
     return nullptr;
 }
 
-void KPlug::Construct(KWorld*)
-{
-}
+void KPlug::Construct(KWorld*) {}
 
 void KPlug::Destruct()
 {
@@ -169,9 +402,7 @@ void KPlug::Destruct()
     DisconnectAllAndChildren();
 }
 
-void KPlug::ResetStateFlag()
-{
-}
+void KPlug::ResetStateFlag() {}
 
 bool KPlug::Is(int pClassIndex) const
 {
@@ -234,8 +465,8 @@ bool KPlug::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender
     return true;
 }
 
-bool KPlug::NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
-                            const void* pWord2, const void* pWord3)
+bool KPlug::NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,
+                            const void* pWord3)
 {
     if (mParent && !HasStateFlag(eKPlugEventRoot))
     {
@@ -333,13 +564,9 @@ void KPlug::EndChange()
     NotifyConnectionEvent(nullptr, eKPlugEndChange, this, -1, nullptr, 0, nullptr);
 }
 
-void KPlug::BeforeDisconnect()
-{
-}
+void KPlug::BeforeDisconnect() {}
 
-void KPlug::AfterDisconnect()
-{
-}
+void KPlug::AfterDisconnect() {}
 
 bool KPlug::IsValid() const
 {
@@ -570,8 +797,8 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     }
     for (const ViewSlot& lSlot : lSrcViews)
     {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSlot.mView, lSlot.mPosition,
-                                           lDestination, lFlags, nullptr);
+        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSlot.mView, lSlot.mPosition, lDestination,
+                                           lFlags, nullptr);
     }
     return true;
 }
@@ -656,8 +883,7 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     // Declared source first: the destination's deferred change runs first.
     const DisconnectScope lSourceScope(lSource);
     const DisconnectScope lDestinationScope(lDestination);
-    const uint8_t lFlags =
-        lDstIndex >= 0 ? lDestination->GetSrcFlags(lDstIndex) : lSource->GetDstFlags(lSrcIndex);
+    const uint8_t lFlags = lDstIndex >= 0 ? lDestination->GetSrcFlags(lDstIndex) : lSource->GetDstFlags(lSrcIndex);
     const bool lDestinationHeld = lDstIndex >= 0;
     const bool lSourceHeld = lSrcIndex >= 0;
 
@@ -762,8 +988,8 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
 
     if (lDstIndex >= 0)
     {
-        lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lDestination, lDstIndex, lSource,
-                                            lFlags, nullptr);
+        lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lDestination, lDstIndex, lSource, lFlags,
+                                            nullptr);
     }
     if (lSrcIndex >= 0)
     {
@@ -892,8 +1118,7 @@ void KPlug::SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* 
     pSourceEnd->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
     for (int i = 0; i < pDestinationEnd->GetViewCount(); ++i)
     {
-        pDestinationEnd->GetView(i)->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0,
-                                                           pNew);
+        pDestinationEnd->GetView(i)->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0, pNew);
     }
     for (int i = 0; i < pSourceEnd->GetViewCount(); ++i)
     {
@@ -983,26 +1208,12 @@ bool KPlug::SetDstAt(int pIndex, KPlug* pPlug)
 
 int KPlug::FindSrc(const KPlug* pPlug) const
 {
-    for (int i = GetSrcCount() - 1; i >= 0; --i)
-    {
-        if (GetSrc(i) == pPlug)
-        {
-            return i;
-        }
-    }
-    return -1;
+    return mConnections.FindSrc(pPlug);
 }
 
 int KPlug::FindDst(const KPlug* pPlug) const
 {
-    for (int i = GetDstCount() - 1; i >= 0; --i)
-    {
-        if (GetDst(i) == pPlug)
-        {
-            return i;
-        }
-    }
-    return -1;
+    return mConnections.FindDst(pPlug);
 }
 
 KPlug* KPlug::ListsForClass(int pClassIndex)
@@ -1163,8 +1374,7 @@ void KPlug::ForgetOneSidedDestination(KPlug* pDestination)
     }
 }
 
-namespace
-{
+namespace {
 void RemoveEveryDst(KConnectionList& pList, const KPlug* pPlug)
 {
     for (int i = pList.GetDstCount() - 1; i >= 0; --i)

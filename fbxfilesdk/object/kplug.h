@@ -97,8 +97,12 @@ struct KConnection
     uint8_t mFlags;
 };
 
-// Sources first, destinations after them, in one array. Every insertion grows
-// the array by exactly one entry; removals keep the allocation.
+// Sources first, destinations after them, in one array. The entries may start
+// past the beginning of the allocation, so that removing near the front moves
+// the front part rather than the tail; the array grows by half its size. A
+// long list also counts how often each plug stands on each side, so that a
+// plug held once is found from both ends at once and one held not at all is
+// known at once.
 class KConnectionList
 {
 public:
@@ -109,9 +113,11 @@ public:
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return mDstCount; }
-    const KConnection& Src(int pIndex) const { return mEntries[pIndex]; }
-    const KConnection& Dst(int pIndex) const { return mEntries[mSrcCount + pIndex]; }
-
+    const KConnection& Src(int pIndex) const { return mEntries[mFirst + pIndex]; }
+    const KConnection& Dst(int pIndex) const { return mEntries[mFirst + mSrcCount + pIndex]; }
+    // The index of the last entry of the plug on that side, or -1.
+    int FindSrc(const KPlug* pPlug) const { return FindLast(0, mSrcCount, pPlug, true); }
+    int FindDst(const KPlug* pPlug) const { return FindLast(mSrcCount, mDstCount, pPlug, false); }
     // Room for one more entry; false (and the list kept) when memory runs out.
     bool Reserve();
     // An index outside 0..count appends. False when memory runs out.
@@ -122,13 +128,19 @@ public:
     void Free();
 
 private:
-    bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags);
-    void RemoveEntry(int pAt);
+    class Counts;
+
+    int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
+    bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
+    void RemoveEntry(int pAt, bool pSources);
+    void CountWhenLong();
 
     KConnection* mEntries = nullptr;
     int mCapacity = 0;
+    int mFirst = 0;
     int mSrcCount = 0;
     int mDstCount = 0;
+    Counts* mCounts = nullptr;
 };
 
 // A client's observer of a plug's events. A listener is deactivated rather
@@ -139,8 +151,8 @@ struct KPlugListener
                                   const void* pWord1, const void* pWord2, const void* pWord3);
     typedef void (*PlugCallback)(void* pReceiver, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
                                  const void* pWord1, const void* pWord2, const void* pWord3);
-    typedef void (*ConnectionCallback)(void* pReceiver, const KPlugRoute* pRoute, int pKind, KPlug* pSender,
-                                       int pIndex, KPlug* pOther, uint8_t pFlags, KPlug* pExtra);
+    typedef void (*ConnectionCallback)(void* pReceiver, const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex,
+                                       KPlug* pOther, uint8_t pFlags, KPlug* pExtra);
 
     void* mReceiver;
     ValueCallback mValue;
@@ -182,8 +194,8 @@ public:
                                   const void* pWord2, const void* pWord3);
     virtual bool NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
                                  const void* pWord2, const void* pWord3);
-    virtual bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex,
-                                       KPlug* pOther, uint8_t pFlags, KPlug* pExtra);
+    virtual bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                                       uint8_t pFlags, KPlug* pExtra);
     virtual void OnChildChanged(KPlug* pPlug);
 
     virtual bool SetParent(KPlug* pParent);
@@ -277,24 +289,23 @@ public:
     KPlugHandle* GetHandle();
 
     // Listener registration for clients; the record stays owned by the plug.
-    KPlugListener* AddListener(void* pReceiver, KPlugListener::ValueCallback pValue,
-                               KPlugListener::PlugCallback pPlug, KPlugListener::ConnectionCallback pConnection);
+    KPlugListener* AddListener(void* pReceiver, KPlugListener::ValueCallback pValue, KPlugListener::PlugCallback pPlug,
+                               KPlugListener::ConnectionCallback pConnection);
     static void DeactivateListener(KPlugListener* pListener);
 
 protected:
     // The listeners' part of event routing: active ones called in order, then
     // inactive records purged.
-    void CallValueListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
-                            const void* pWord2, const void* pWord3);
-    void CallPlugListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
-                           const void* pWord2, const void* pWord3);
+    void CallValueListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,
+                            const void* pWord3);
+    void CallPlugListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,
+                           const void* pWord3);
     void CallConnectionListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
                                  uint8_t pFlags, KPlug* pExtra);
 
 private:
     struct ViewSlot;
-    static bool ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore,
-                             uint8_t pFlags);
+    static bool ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags);
     static bool Disconnect(KPlug* pSource, KPlug* pDestination);
     bool Ask(bool pAsSource, KPlug* pOther);
     int ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) const;

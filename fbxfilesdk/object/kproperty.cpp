@@ -15,35 +15,16 @@
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kobject.h"
 
-namespace
-{
-const char* const kValueTypeNames[] = {"unknown", "int",    "bool",       "float",     "double",    "charptr", "enum",
-                                       "KTime",   "KString", "object",    "event",     "stringlist", "Vector4D",
-                                       "Vector3D", "ColorRGB", "ColorRGBA", "Action",   "Reference", "Matrix4x4"};
+namespace {
+const char* const kValueTypeNames[] = {"unknown",   "int",        "bool",      "float",    "double",
+                                       "charptr",   "enum",       "KTime",     "KString",  "object",
+                                       "event",     "stringlist", "Vector4D",  "Vector3D", "ColorRGB",
+                                       "ColorRGBA", "Action",     "Reference", "Matrix4x4"};
 const int kValueTypeCount = int(sizeof(kValueTypeNames) / sizeof(kValueTypeNames[0]));
 
 bool IsBlank(char pChar)
 {
     return pChar == ' ' || pChar == '\t';
-}
-
-// A double truncated toward zero and held within the int range (NaN gives 0),
-// so that no conversion overflows.
-int TruncateToInt(double pValue)
-{
-    if (std::isnan(pValue))
-    {
-        return 0;
-    }
-    if (pValue >= double(INT_MAX))
-    {
-        return INT_MAX;
-    }
-    if (pValue <= double(INT_MIN))
-    {
-        return INT_MIN;
-    }
-    return int(pValue);
 }
 
 // Blanks, an optional sign, then digits up to the first other character;
@@ -146,6 +127,23 @@ char* CopyText(const char* pText)
 }
 } // namespace
 
+int KPropertyTruncateToInt(double pValue)
+{
+    if (std::isnan(pValue))
+    {
+        return 0;
+    }
+    if (pValue >= double(INT_MAX))
+    {
+        return INT_MAX;
+    }
+    if (pValue <= double(INT_MIN))
+    {
+        return INT_MIN;
+    }
+    return int(pValue);
+}
+
 bool KPropertyValueTypeIsNumeric(KPropertyValueType pKind)
 {
     switch (pKind)
@@ -155,10 +153,8 @@ bool KPropertyValueTypeIsNumeric(KPropertyValueType pKind)
     case eKPropertyFloat:
     case eKPropertyDouble:
     case eKPropertyEnum:
-    case eKPropertyAction:
-        return true;
-    default:
-        return false;
+    case eKPropertyAction: return true;
+    default: return false;
     }
 }
 
@@ -194,9 +190,12 @@ KPropertyValueType KPropertyValueTypeFromDataType(const KDataType* pDataType)
         const KDataType* mType;
         KPropertyValueType mKind;
     };
-    const Identity kIdentities[] = {{KDataTypeAction, eKPropertyAction},    {KDataTypeBool, eKPropertyBool},
-                                    {KDataTypeInteger, eKPropertyInt},       {KDataTypeColor, eKPropertyColorRGB},
-                                    {KDataTypeColorAndAlpha, eKPropertyColorRGBA}, {KDataTypeEnum, eKPropertyEnum},
+    const Identity kIdentities[] = {{KDataTypeAction, eKPropertyAction},
+                                    {KDataTypeBool, eKPropertyBool},
+                                    {KDataTypeInteger, eKPropertyInt},
+                                    {KDataTypeColor, eKPropertyColorRGB},
+                                    {KDataTypeColorAndAlpha, eKPropertyColorRGBA},
+                                    {KDataTypeEnum, eKPropertyEnum},
                                     {gDataTypeMatrix, eKPropertyMatrix4x4}};
     for (const Identity& lIdentity : kIdentities)
     {
@@ -227,9 +226,7 @@ void KPropertyInfo::SetUserTag(KPropertyEnumTextCallback pCallback)
     SetFlag(eKPropertyInfoEnumCallback, pCallback != nullptr);
 }
 
-KProperty::KProperty() : mStorage(eKPropertyUnknown), mPropertyFlags(0)
-{
-}
+KProperty::KProperty() : mStorage(eKPropertyUnknown), mPropertyFlags(0) {}
 
 KProperty::~KProperty()
 {
@@ -280,8 +277,7 @@ int KProperty::GetInt()
             return lValue ? 1 : 0;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -304,8 +300,7 @@ bool KProperty::SetInt(int pValue)
             return SetValue(&lValue);
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -316,8 +311,7 @@ double KProperty::GetDouble()
     case eKPropertyInt:
     case eKPropertyEnum:
     case eKPropertyBool:
-    case eKPropertyAction:
-        return GetInt();
+    case eKPropertyAction: return GetInt();
     case eKPropertyFloat:
     case eKPropertyDouble:
         if (mStorage == eKPropertyDouble)
@@ -327,8 +321,7 @@ double KProperty::GetDouble()
             return lValue;
         }
         return 0.0;
-    default:
-        return 0.0;
+    default: return 0.0;
     }
 }
 
@@ -339,13 +332,10 @@ bool KProperty::SetDouble(double pValue)
     case eKPropertyInt:
     case eKPropertyEnum:
     case eKPropertyBool:
-    case eKPropertyAction:
-        return SetInt(TruncateToInt(pValue));
+    case eKPropertyAction: return SetInt(KPropertyTruncateToInt(pValue));
     case eKPropertyFloat:
-    case eKPropertyDouble:
-        return mStorage == eKPropertyDouble && SetValue(&pValue);
-    default:
-        return false;
+    case eKPropertyDouble: return mStorage == eKPropertyDouble && SetValue(&pValue);
+    default: return false;
     }
 }
 
@@ -406,8 +396,8 @@ bool KProperty::SetValue(const void*)
     return false;
 }
 
-void KProperty::Init(KObject* pOwner, const char* pName, const KDataType* pDataType, bool pUserProperty,
-                     KPlug* pSource, uint32_t pPropertyFlags)
+void KProperty::Init(KObject* pOwner, const char* pName, const KDataType* pDataType, bool pUserProperty, KPlug* pSource,
+                     uint32_t pPropertyFlags)
 {
     mPropertyFlags = pPropertyFlags;
     if (pOwner)
@@ -557,22 +547,14 @@ const KDataType* KProperty::GetDataType() const
     }
     switch (GetValueType())
     {
-    case eKPropertyDouble:
-        return gDataTypeNumber;
-    case eKPropertyTime:
-        return gDataTypeTime;
-    case eKPropertyVector4D:
-        return gDataTypeVector4;
-    case eKPropertyVector3D:
-        return gDataTypeVector;
-    case eKPropertyColorRGB:
-        return KDataTypeColor;
-    case eKPropertyColorRGBA:
-        return KDataTypeColorAndAlpha;
-    case eKPropertyMatrix4x4:
-        return gDataTypeMatrix;
-    default:
-        return nullptr;
+    case eKPropertyDouble: return gDataTypeNumber;
+    case eKPropertyTime: return gDataTypeTime;
+    case eKPropertyVector4D: return gDataTypeVector4;
+    case eKPropertyVector3D: return gDataTypeVector;
+    case eKPropertyColorRGB: return KDataTypeColor;
+    case eKPropertyColorRGBA: return KDataTypeColorAndAlpha;
+    case eKPropertyMatrix4x4: return gDataTypeMatrix;
+    default: return nullptr;
     }
 }
 
@@ -643,8 +625,7 @@ bool KProperty::FromString(const char* pText)
     }
     switch (GetValueType())
     {
-    case eKPropertyInt:
-        return mStorage == eKPropertyInt && SetInt(ParseDecimalInt(pText));
+    case eKPropertyInt: return mStorage == eKPropertyInt && SetInt(ParseDecimalInt(pText));
     case eKPropertyBool:
         if (KStrCaseCmp(pText, "true") == 0)
         {
@@ -656,10 +637,8 @@ bool KProperty::FromString(const char* pText)
         }
         return false;
     case eKPropertyFloat:
-    case eKPropertyDouble:
-        return mStorage == eKPropertyDouble && SetDouble(ParseDecimalDouble(pText));
-    case eKPropertyCharPtr:
-        return mStorage == eKPropertyCharPtr && SetValue(&pText);
+    case eKPropertyDouble: return mStorage == eKPropertyDouble && SetDouble(ParseDecimalDouble(pText));
+    case eKPropertyCharPtr: return mStorage == eKPropertyCharPtr && SetValue(&pText);
     case eKPropertyTime:
     {
         if (mStorage != eKPropertyTime)
@@ -680,8 +659,7 @@ bool KProperty::FromString(const char* pText)
         const KString lText(pText);
         return SetValue(&lText);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -706,14 +684,11 @@ KString KProperty::ToString()
     double lValues[4];
     switch (GetValueType())
     {
-    case eKPropertyInt:
-        return KString(GetInt());
+    case eKPropertyInt: return KString(GetInt());
     case eKPropertyBool:
-    case eKPropertyAction:
-        return KString(GetInt() != 0 ? "True" : "False");
+    case eKPropertyAction: return KString(GetInt() != 0 ? "True" : "False");
     case eKPropertyFloat:
-    case eKPropertyDouble:
-        return KString(GetDouble());
+    case eKPropertyDouble: return KString(GetDouble());
     case eKPropertyCharPtr:
     {
         const char* lText = nullptr;
@@ -772,8 +747,7 @@ KString KProperty::ToString()
         ReadDoubles4(lValues, 0.0);
         std::snprintf(lBuffer, sizeof(lBuffer), "{%f,%f,%f,%f}", lValues[0], lValues[1], lValues[2], lValues[3]);
         return KString(lBuffer);
-    default:
-        return KString("?");
+    default: return KString("?");
     }
 }
 
@@ -801,9 +775,7 @@ void KProperty::CopyValue(KProperty* pOther)
     SetValue(lBuffer);
 }
 
-void KProperty::ReservedHook(KProperty*)
-{
-}
+void KProperty::ReservedHook(KProperty*) {}
 
 void KProperty::Assign(KProperty* pOther)
 {
@@ -926,8 +898,7 @@ KProperty* KProperty::CloneInto(KObject* pObject)
         lClone = new (std::nothrow) KPropertyTemplate<KPropertyColor>(pObject, lText, nullptr, lUser, nullptr, 0);
         break;
     case eKPropertyColorRGBA:
-        lClone =
-            new (std::nothrow) KPropertyTemplate<KPropertyColorAlpha>(pObject, lText, nullptr, lUser, nullptr, 0);
+        lClone = new (std::nothrow) KPropertyTemplate<KPropertyColorAlpha>(pObject, lText, nullptr, lUser, nullptr, 0);
         break;
     case eKPropertyReference:
         lClone = new (std::nothrow)
@@ -951,8 +922,7 @@ KProperty* KProperty::CloneInto(KObject* pObject)
             lClone->SetValueType(eKPropertyAction);
         }
         break;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     if (lClone)
     {

@@ -44,6 +44,9 @@ enum KPropertyValueType
 };
 
 bool KPropertyValueTypeIsNumeric(KPropertyValueType pKind);
+// A double truncated toward zero and held within the int range (NaN gives 0),
+// so that no conversion overflows.
+int KPropertyTruncateToInt(double pValue);
 bool KPropertyValueTypeIsVector(KPropertyValueType pKind);
 // The kind whose name equals pName exactly; unknown (0) when none does.
 KPropertyValueType KPropertyValueTypeFromName(const char* pName);
@@ -217,12 +220,12 @@ public:
 template <class T, class Enable = void>
 struct KPropertyValueTraits;
 
-#define KPROPERTY_VALUE_TRAITS(pType, pKind, pDefault) \
-    template <>                                         \
-    struct KPropertyValueTraits<pType>                  \
-    {                                                   \
-        static const KPropertyValueType kKind = pKind;  \
-        static pType Default() { return pDefault; }     \
+#define KPROPERTY_VALUE_TRAITS(pType, pKind, pDefault)                                                                 \
+    template <>                                                                                                        \
+    struct KPropertyValueTraits<pType>                                                                                 \
+    {                                                                                                                  \
+        static const KPropertyValueType kKind = pKind;                                                                 \
+        static pType Default() { return pDefault; }                                                                    \
     };
 KPROPERTY_VALUE_TRAITS(bool, eKPropertyBool, false)
 KPROPERTY_VALUE_TRAITS(int, eKPropertyInt, 0)

@@ -2,35 +2,33 @@
 // bit when the set has no gap, with a table slot per id.
 #include "fbxfilesdk/object/kworld.h"
 
+#include <algorithm>
 #include <new>
 
 #include "fbxfilesdk/object/kobject.h"
 #include "fbxfilesdk/object/kproperty.h"
 
-namespace
-{
+namespace {
 KWorld* gWorldCurrent = nullptr;
 
 // Property ids are kept in 16 bits; 0xFFFF means none.
 const int kNoPropertyId = 0xFFFF;
 } // namespace
 
-KWorld::KWorld() : mObjects(16), mProperties(16)
-{
-}
+KWorld::KWorld() {}
 
 KWorld::~KWorld()
 {
-    for (int i = 0; i < mObjects.GetCount(); ++i)
+    for (int i = 0; i < mObjects.mItems.GetCount(); ++i)
     {
-        if (KObject* lObject = static_cast<KObject*>(mObjects[i]))
+        if (KObject* lObject = static_cast<KObject*>(mObjects.mItems[i]))
         {
             lObject->SetWorldRecord(nullptr, -1);
         }
     }
-    for (int i = 0; i < mProperties.GetCount(); ++i)
+    for (int i = 0; i < mProperties.mItems.GetCount(); ++i)
     {
-        if (KProperty* lProperty = static_cast<KProperty*>(mProperties[i]))
+        if (KProperty* lProperty = static_cast<KProperty*>(mProperties.mItems[i]))
         {
             lProperty->GetInfo().mWorldId = kNoPropertyId;
         }
@@ -61,41 +59,70 @@ void KWorldSetCurrent(KWorld* pWorld)
     gWorldCurrent = pWorld;
 }
 
-int KWorld::TakeId(KSparseBitSet& pIds, KPointerArray& pTable, void* pItem)
+namespace {
+// The block slot that holds the id's word. A block that must grow for it
+// grows by half its words at a time: growing by one word would copy the
+// whole block for every 32 new ids. The added words hold no set bit, so the
+// ids searched for stay the same.
+int SlotForId(KSparseBitSet& pIds, int pId)
 {
-    int lId = -1;
-    if (pIds.FindNextBit(lId, 0, -1, KSparseBitSet::eClear) != 0 || lId < 0)
+    const int lWord = pId >> 5;
+    for (int lSlot = 0; lSlot < pIds.GetBlockCount(); ++lSlot)
     {
-        lId = pIds.FindHighestBit() + 1;
+        const KBitRange lRange = pIds.GetBlockRange(lSlot);
+        if (lWord >= lRange.mStart && lWord - lRange.mStart < lRange.mLength)
+        {
+            return lSlot;
+        }
     }
-    const int lSlot = pIds.FindChunk(KBitRange{lId >> 5, 1});
-    if (lSlot < 0 || pIds.SetBit(lSlot, lId) < 0)
+    const int lSlot = pIds.FindChunk(KBitRange{lWord, std::max(1, lWord / 2)});
+    return lSlot >= 0 ? lSlot : pIds.FindChunk(KBitRange{lWord, 1});
+}
+} // namespace
+
+int KWorld::TakeId(IdTable& pTable, void* pItem)
+{
+    KSparseBitSet& lIds = pTable.mIds;
+    int lId = -1;
+    if (lIds.FindNextBit(lId, pTable.mSearchStart, -1, KSparseBitSet::eClear) != 0 || lId < 0)
+    {
+        lId = lIds.FindHighestBit() + 1;
+    }
+    const int lSlot = SlotForId(lIds, lId);
+    if (lSlot < 0 || lIds.SetBit(lSlot, lId) < 0)
     {
         return -1;
     }
-    pIds.SetCachedNumber(-1);
-    while (pTable.GetCount() <= lId)
+    lIds.SetCachedNumber(-1);
+    // Grown by half its size at a time, so that long runs of new ids do not
+    // copy the table again and again; the new slots are null, that is free.
+    const int lCount = pTable.mItems.GetCount();
+    if (lCount <= lId && !pTable.mItems.AddMultiple(std::max(lId + 1 - lCount, lCount / 2)) &&
+        !pTable.mItems.AddMultiple(lId + 1 - lCount))
     {
-        if (pTable.Add(nullptr) < 0)
-        {
-            pIds.ClearBit(lId);
-            return -1;
-        }
+        lIds.ClearBit(lId);
+        return -1;
     }
-    pTable[lId] = pItem;
+    pTable.mItems[lId] = pItem;
+    // The id was the lowest free one: every id up to it is in use now.
+    pTable.mSearchStart = lId + 1;
     return lId;
 }
 
-void KWorld::GiveBackId(KSparseBitSet& pIds, KPointerArray& pTable, int pId)
+void KWorld::GiveBackId(IdTable& pTable, int pId)
 {
     if (pId < 0)
     {
         return;
     }
-    pIds.ClearBit(pId);
-    if (pId < pTable.GetCount())
+    pTable.mIds.ClearBit(pId);
+    if (pId < pTable.mItems.GetCount())
     {
-        pTable[pId] = nullptr;
+        pTable.mItems[pId] = nullptr;
+    }
+    if (pId < pTable.mSearchStart)
+    {
+        pTable.mSearchStart = pId;
     }
 }
 
@@ -105,7 +132,7 @@ int KWorld::RegisterObject(KObject* pObject)
     {
         return -1;
     }
-    const int lId = TakeId(mObjectIds, mObjects, pObject);
+    const int lId = TakeId(mObjects, pObject);
     if (lId < 0)
     {
         return -1;
@@ -118,10 +145,10 @@ int KWorld::RegisterObject(KObject* pObject)
         {
             continue;
         }
-        const int lPropertyId = TakeId(mPropertyIds, mProperties, lProperty);
+        const int lPropertyId = TakeId(mProperties, lProperty);
         if (lPropertyId >= kNoPropertyId)
         {
-            GiveBackId(mPropertyIds, mProperties, lPropertyId);
+            GiveBackId(mProperties, lPropertyId);
             continue;
         }
         if (lPropertyId >= 0)
@@ -141,7 +168,7 @@ void KWorld::ReleasePropertyId(KProperty* pProperty)
     const int lId = pProperty->GetInfo().mWorldId;
     if (GetProperty(lId) == pProperty)
     {
-        GiveBackId(mPropertyIds, mProperties, lId);
+        GiveBackId(mProperties, lId);
     }
     pProperty->GetInfo().mWorldId = kNoPropertyId;
 }
@@ -160,16 +187,16 @@ void KWorld::UnregisterObject(KObject* pObject)
     pObject->SetWorldRecord(nullptr, -1);
     if (GetObject(lId) == pObject)
     {
-        GiveBackId(mObjectIds, mObjects, lId);
+        GiveBackId(mObjects, lId);
     }
 }
 
 KObject* KWorld::GetObject(int pId) const
 {
-    return static_cast<KObject*>(mObjects.GetAt(pId));
+    return static_cast<KObject*>(mObjects.mItems.GetAt(pId));
 }
 
 KProperty* KWorld::GetProperty(int pId) const
 {
-    return static_cast<KProperty*>(mProperties.GetAt(pId));
+    return static_cast<KProperty*>(mProperties.mItems.GetAt(pId));
 }

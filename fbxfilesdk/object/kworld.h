@@ -31,13 +31,20 @@ public:
 
 private:
     KWorld();
-    static int TakeId(KSparseBitSet& pIds, KPointerArray& pTable, void* pItem);
-    static void GiveBackId(KSparseBitSet& pIds, KPointerArray& pTable, int pId);
+    // Ids in use and the table they index. Every id below the search start
+    // is in use, so the lowest free one is searched from there.
+    struct IdTable
+    {
+        KSparseBitSet mIds;
+        KPointerArray mItems;
+        int mSearchStart = 0;
+    };
 
-    KSparseBitSet mObjectIds;
-    KPointerArray mObjects;
-    KSparseBitSet mPropertyIds;
-    KPointerArray mProperties;
+    static int TakeId(IdTable& pTable, void* pItem);
+    static void GiveBackId(IdTable& pTable, int pId);
+
+    IdTable mObjects;
+    IdTable mProperties;
 };
 
 // Deletes the world; nothing for null.

@@ -19,8 +19,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
-namespace
-{
+namespace {
 // An object that logs the connection events it is told and can refuse one kind.
 class LoggingObject : public KFbxObject
 {
@@ -36,10 +35,7 @@ public:
         return lObject;
     }
 
-    int GetNameSpaceType() const override
-    {
-        return mNameSpaceType;
-    }
+    int GetNameSpaceType() const override { return mNameSpaceType; }
     bool ConnectNotify(const KFbxConnectEvent& pEvent) override
     {
         if (mLog)
@@ -52,9 +48,7 @@ public:
     int mRefuseKind = -1;
 
 private:
-    LoggingObject(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-    {
-    }
+    LoggingObject(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
     std::vector<std::pair<const KFbxObject*, int>>* mLog = nullptr;
     int mNameSpaceType = 0;
@@ -63,10 +57,7 @@ private:
 class KFbxObjectTest : public objtest::ManagerTest
 {
 protected:
-    int Count(const KFbxClassId& pClassId) const
-    {
-        return mManager->GetSrcObjectCount(pClassId);
-    }
+    int Count(const KFbxClassId& pClassId) const { return mManager->GetSrcObjectCount(pClassId); }
 };
 
 TEST_F(KFbxObjectTest, ConnectingAsksAndTellsBothEndsInOrder)
@@ -186,9 +177,7 @@ TEST_F(KFbxObjectTest, SettingTheSceneOfAMemberAsksTheSceneAgain)
     class AskedScene : public KFbxScene
     {
     public:
-        explicit AskedScene(KFbxSdkManager* pManager) : KFbxScene(pManager, "asked")
-        {
-        }
+        explicit AskedScene(KFbxSdkManager* pManager) : KFbxScene(pManager, "asked") {}
         bool ConnectNotify(const KFbxConnectEvent& pEvent) override
         {
             mAsks += pEvent.mType == eKFbxConnectAskDst ? 1 : 0;
@@ -206,6 +195,52 @@ TEST_F(KFbxObjectTest, SettingTheSceneOfAMemberAsksTheSceneAgain)
     EXPECT_EQ(lScene->mAsks, 3);
     EXPECT_EQ(lScene->GetSrcObjectCount(), 1);
     lScene->Destroy();
+}
+
+// A chain of objects, each the source of the one before, with a leaf before
+// each next link when pLeaves is set, joins a scene depth first when its
+// first object does, however long the chain.
+TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
+{
+    struct Case
+    {
+        int mLength;
+        bool mLeaves;
+    };
+    for (const Case& lCase : {Case{300, true}, Case{100000, false}})
+    {
+        SCOPED_TRACE(lCase.mLength);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        std::vector<KFbxObject*> lExpected;
+        KFbxObject* lPrevious = nullptr;
+        for (int i = 0; i < lCase.mLength; ++i)
+        {
+            KFbxObject* lLink = KFbxObject::Create(mManager, "link");
+            if (lPrevious && lCase.mLeaves)
+            {
+                KFbxObject* lLeaf = KFbxObject::Create(mManager, "leaf");
+                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLeaf));
+                lExpected.push_back(lLeaf);
+            }
+            if (lPrevious)
+            {
+                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLink));
+            }
+            lExpected.push_back(lLink);
+            lPrevious = lLink;
+        }
+        // The first link joins first; each leaf joins before the next link.
+        ASSERT_TRUE(lScene->ConnectSrcObject(lExpected.front()));
+        ASSERT_EQ(lScene->GetSrcObjectCount(), int(lExpected.size()));
+        std::vector<KFbxObject*> lJoined;
+        for (int i = 0; i < lScene->GetSrcObjectCount(); ++i)
+        {
+            lJoined.push_back(lScene->GetSrcObject(KFbxObject::ClassId, i));
+        }
+        EXPECT_TRUE(lJoined == lExpected);
+        lScene->Destroy(false, false);
+        mManager->DestroyAllObjects();
+    }
 }
 
 TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
@@ -259,6 +294,73 @@ TEST_F(KFbxObjectTest, ARecursiveDestroyReachesEachObjectOfASourceCycleOnce)
 
     lA->Destroy(true, false);
     EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+}
+
+// A node that logs its deletion.
+class LoggedNode : public KFbxNode
+{
+public:
+    static LoggedNode* Make(KFbxSdkManager* pManager, std::vector<const KFbxObject*>* pLog)
+    {
+        LoggedNode* lNode = new LoggedNode(pManager, pLog);
+        lNode->Construct();
+        pManager->AddObject(lNode);
+        return lNode;
+    }
+
+private:
+    LoggedNode(KFbxSdkManager* pManager, std::vector<const KFbxObject*>* pLog) : KFbxNode(pManager, ""), mLog(pLog) {}
+    ~LoggedNode() override { mLog->push_back(this); }
+
+    std::vector<const KFbxObject*>* mLog;
+};
+
+// A chain of nodes, each the source of the one before, each with a leaf
+// node connected before the next link when pLeaves is set. Destroying the
+// first with its dependents deletes every leaf on the way down, then the
+// links from the deepest up, however long the chain.
+TEST_F(KFbxObjectTest, DestroyingADeepChainDeletesInTheOrderOfADepthFirstWalk)
+{
+    struct Case
+    {
+        int mLength;
+        bool mLeaves;
+    };
+    for (const Case& lCase : {Case{300, true}, Case{100000, false}})
+    {
+        SCOPED_TRACE(lCase.mLength);
+        std::vector<const KFbxObject*> lLog;
+        std::vector<const KFbxObject*> lLeaves;
+        std::vector<const KFbxObject*> lLinks;
+        KFbxNode* lFirst = nullptr;
+        KFbxNode* lPrevious = nullptr;
+        for (int i = 0; i < lCase.mLength; ++i)
+        {
+            KFbxNode* lLink = LoggedNode::Make(mManager, &lLog);
+            if (lPrevious)
+            {
+                if (lCase.mLeaves)
+                {
+                    KFbxNode* lLeaf = LoggedNode::Make(mManager, &lLog);
+                    ASSERT_TRUE(lPrevious->ConnectSrcObject(lLeaf));
+                    lLeaves.push_back(lLeaf);
+                }
+                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLink));
+            }
+            else
+            {
+                lFirst = lLink;
+            }
+            lLinks.push_back(lLink);
+            lPrevious = lLink;
+        }
+
+        lFirst->Destroy(true, false);
+        std::vector<const KFbxObject*> lExpected = lLeaves;
+        lExpected.insert(lExpected.end(), lLinks.rbegin(), lLinks.rend());
+        EXPECT_TRUE(lLog == lExpected);
+        EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+    }
 }
 
 TEST_F(KFbxObjectTest, ShuttingDownTheManagerDestroysEverything)

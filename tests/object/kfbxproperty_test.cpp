@@ -23,8 +23,7 @@
 #include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
-namespace
-{
+namespace {
 // An object that logs property registration and the connection events it is told.
 class WatchingObject : public KFbxObject
 {
@@ -62,9 +61,7 @@ public:
     std::vector<KFbxPlug*> mEventDestinations;
 
 private:
-    WatchingObject(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-    {
-    }
+    WatchingObject(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 };
 
 class KFbxPropertyTest : public objtest::ManagerTest
@@ -150,6 +147,92 @@ TEST_F(KFbxPropertyTest, ValuesRoundTripThroughTheMirrorForEveryType)
     double lDoubleOut = 0.0;
     EXPECT_TRUE(lDouble.Get(&lDoubleOut, eFbxDouble));
     EXPECT_EQ(lDoubleOut, 3.0);
+}
+
+// Every registered data type keeps a value of its own code through the
+// mirror, whatever kind the mirror was made as.
+TEST_F(KFbxPropertyTest, EveryRegisteredDataTypeKeepsItsValues)
+{
+    ASSERT_GT(KFbxGetDataTypeCount(), 0);
+    for (int i = 0; i < KFbxGetDataTypeCount(); ++i)
+    {
+        const KFbxDataType lDataType = KFbxGetDataTypeAt(i);
+        SCOPED_TRACE(lDataType.GetName());
+        KFbxProperty lProperty = Make(lDataType.GetName(), lDataType);
+        ASSERT_TRUE(lProperty.IsValid());
+        switch (lDataType.GetType())
+        {
+        case eFbxBool:
+        case eFbxInt:
+        case eFbxEnum:
+        case eFbxFloat:
+        case eFbxDouble:
+        {
+            // What each code keeps of 2.9, and of a number far beyond an int.
+            const EFbxType lType = lDataType.GetType();
+            const bool lIsInt = lType == eFbxInt || lType == eFbxEnum;
+            const double lKept = lType == eFbxBool ? 1.0 : lIsInt ? 2.0 : lType == eFbxFloat ? double(2.9f) : 2.9;
+            const double kValue = 2.9;
+            double lOut = 0.0;
+            ASSERT_TRUE(lProperty.Set(&kValue, eFbxDouble));
+            ASSERT_TRUE(lProperty.Get(&lOut, eFbxDouble));
+            EXPECT_EQ(lOut, lKept);
+            // Types without a data type of their own have no mirror.
+            if (KProperty* lMirror = lProperty.GetKProperty())
+            {
+                EXPECT_EQ(lMirror->GetDouble(), lKept);
+            }
+            const double kHuge = 1e30;
+            int lIntOut = 0;
+            ASSERT_TRUE(lProperty.Set(&kHuge, eFbxDouble));
+            ASSERT_TRUE(lProperty.Get(&lIntOut, eFbxInt));
+            EXPECT_EQ(lIntOut, lType == eFbxBool ? 1 : INT_MAX);
+            break;
+        }
+        case eFbxDouble3:
+        case eFbxDouble4:
+        {
+            const fbxDouble4 kValue = {{1.5, -2.0, 3.25, 4.0}};
+            ASSERT_TRUE(lProperty.Set(&kValue, eFbxDouble4));
+            const fbxDouble4 lOut = lProperty.GetDouble4();
+            const int lCount = lDataType.GetType() == eFbxDouble3 ? 3 : 4;
+            for (int c = 0; c < lCount; ++c)
+            {
+                EXPECT_EQ(lOut[c], kValue[c]) << c;
+            }
+            break;
+        }
+        case eFbxDouble44:
+        {
+            fbxDouble44 lValue{};
+            for (int c = 0; c < 16; ++c)
+            {
+                lValue[c / 4][c % 4] = c + 0.5;
+            }
+            ASSERT_TRUE(lProperty.Set(&lValue, eFbxDouble44));
+            EXPECT_EQ(lProperty.GetDouble44()[2][1], 9.5);
+            EXPECT_EQ(lProperty.GetDouble44()[3][3], 15.5);
+            break;
+        }
+        case eFbxString:
+        {
+            const KString kText("text");
+            ASSERT_TRUE(lProperty.Set(&kText, eFbxString));
+            EXPECT_STREQ(lProperty.GetString().Buffer(), "text");
+            break;
+        }
+        case eFbxTime:
+        {
+            const KTime kTime(-987654321);
+            ASSERT_TRUE(lProperty.Set(&kTime, eFbxTime));
+            EXPECT_EQ(lProperty.GetTime().Get(), -987654321);
+            break;
+        }
+        default:
+            // References, streams and value-less types hold no number to keep.
+            break;
+        }
+    }
 }
 
 TEST_F(KFbxPropertyTest, AFloatKeepsOnlyTheFloatPrecisionOfTheMirror)

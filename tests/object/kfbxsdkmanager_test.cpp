@@ -33,8 +33,7 @@
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
-namespace
-{
+namespace {
 using KFbxSdkManagerTest = objtest::ManagerTest;
 
 TEST_F(KFbxSdkManagerTest, ListsCreatedObjectsAndFindsThemByClassAndName)
@@ -198,6 +197,23 @@ TEST_F(KFbxSdkManagerTest, ShutDownLeavesNothingOfASmallGraph)
     EXPECT_EQ(mManager->GetSrcObjectCount(KFbxNode::ClassId), 2);
 }
 
+TEST(KFbxSdkManagerShutDownTest, DestroysObjectsOfClassesOutsideTheObjectClasses)
+{
+    const int lLiveBefore = KPlugGetLiveCount();
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    ASSERT_NE(lManager, nullptr);
+    // Registered under the root class: no view of the object classes holds
+    // its objects, yet the manager lists them.
+    const KFbxClassId lLoose =
+        lManager->RegisterClass("LoosePlugKind", KFbxPlug::ClassId, &KFbxObject::Allocate, nullptr, nullptr);
+    ASSERT_NE(lManager->CreateObject(lLoose, "loose"), nullptr);
+    KFbxObject::Create(lManager, "plain");
+    EXPECT_EQ(lManager->GetSrcObjectCount(), 1);
+
+    lManager->Destroy();
+    EXPECT_EQ(KPlugGetLiveCount(), lLiveBefore);
+}
+
 TEST_F(KFbxSdkManagerTest, LayerElementsStartEmptyAndAreKeptByKind)
 {
     struct Row
@@ -315,7 +331,8 @@ TEST_F(KFbxSdkManagerTest, ASecondManagerSharesTheLibraryAndTheClasses)
 
 TEST_F(KFbxSdkManagerTest, EveryManagerFindsEveryRegisteredClassByName)
 {
-    const KFbxClassId lReaderKind = mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
+    const KFbxClassId lReaderKind =
+        mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
     KFbxSdkManager* lSecond = KFbxSdkManager::Create();
     for (KFbxSdkManager* lManager : {mManager, lSecond})
     {

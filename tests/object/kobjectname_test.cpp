@@ -13,8 +13,7 @@
 using objtest::Recorder;
 using objtest::Release;
 
-namespace
-{
+namespace {
 // An object placed in a name hierarchy below its first object destination.
 class Model : public KObject
 {
@@ -87,9 +86,9 @@ TEST(KObjectNameTest, AppendPlacesAPartBelowAPrefixOnce)
         const char* mResult;
     };
     const Case kCases[] = {
-        {"Rig", "Rig:Arm", "Rig:Arm"}, {"Rig", "Arm", "Rig:Arm"},   {"", ":Arm", "Arm"},
-        {"Rig", "", "Rig"},            {"Rig", ":Arm", "Rig:Arm"},  {"Rig", "Arm:", "Rig:Arm"},
-        {"", "", ""},                  {"Rig:", "Arm", "Rig::Arm"}, {"A", "X:A:B", "X:A:B"},
+        {"Rig", "Rig:Arm", "Rig:Arm"}, {"Rig", "Arm", "Rig:Arm"},  {"", ":Arm", "Arm"}, {"Rig", "", "Rig"},
+        {"Rig", ":Arm", "Rig:Arm"},    {"Rig", "Arm:", "Rig:Arm"}, {"", "", ""},        {"Rig:", "Arm", "Rig::Arm"},
+        {"A", "X:A:B", "X:A:B"},
     };
     for (const Case& lCase : kCases)
     {
@@ -169,8 +168,8 @@ TEST(KObjectNameTest, InitialNameSpaceDropsWhatTheHierarchyGives)
         const char* mText;
         const char* mNameSpace;
     };
-    const Case kCases[] = {{"Rig:Hand", "Hand"}, {"Rig", ""}, {"Rig::Hand", "Hand"}, {"Rigid", "Rigid"},
-                           {"Other:Hand", "Other:Hand"}};
+    const Case kCases[] = {
+        {"Rig:Hand", "Hand"}, {"Rig", ""}, {"Rig::Hand", "Hand"}, {"Rigid", "Rigid"}, {"Other:Hand", "Other:Hand"}};
     for (const Case& lCase : kCases)
     {
         lArm->SetInitialNameSpace(lCase.mText);
@@ -231,4 +230,26 @@ TEST(KObjectNameTest, HierarchyCycleEndsTheNameWalks)
     EXPECT_STREQ(lSecond->GetFullNameCached(), "Model::B:C:B:Second");
     Release(lFirst);
     Release(lSecond);
+}
+
+TEST(KObjectNameTest, NameWalksReachTheBottomOfADeepHierarchy)
+{
+    std::vector<Model*> lChain = {Make<Model>("Top", "Root")};
+    for (int i = 1; i < 100000; ++i)
+    {
+        lChain.push_back(Make<Model>("", "Link"));
+        ASSERT_TRUE(lChain[size_t(i) - 1]->ConnectSrc(lChain.back()));
+    }
+    Model* lBottom = lChain.back();
+    EXPECT_STREQ(lBottom->GetFullNameCached(), "Model::Top:Link");
+    Recorder lLog;
+    lLog.Watch(lBottom);
+
+    lChain.front()->SetNameSpace("Moved");
+    EXPECT_EQ(lLog.Count(eKPlugNameSpaceChanged), 1);
+    EXPECT_STREQ(lBottom->GetFullNameCached(), "Model::Moved:Link");
+    for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt)
+    {
+        Release(*lIt);
+    }
 }

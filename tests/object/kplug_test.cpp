@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -17,8 +18,7 @@ using objtest::Recorder;
 using objtest::Sources;
 using objtest::TestPlug;
 
-namespace
-{
+namespace {
 KPlugFilter* DataPlugFilter()
 {
     return KPlugClassGetFilter(gPlugClassIndex_KDataPlug);
@@ -65,8 +65,8 @@ TEST(KPlugTest, ConnectAsksBothEndsThenTellsEndsAndViews)
     ASSERT_TRUE(KPlug::Connect(S, D, 0));
 
     const std::vector<Event> kExpected = {
-        {0, D, -1, S},  {1, S, -1, D},  {2, D, -1, S},  {3, S, -1, D},  {0, Dv, -1, S}, {1, Sv, -1, D},
-        {2, Dv, -1, S}, {3, Sv, -1, D}, {4, D, 0, S},   {5, S, 0, D},   {4, Dv, 0, S},  {5, Sv, 0, D},
+        {0, D, -1, S},  {1, S, -1, D},  {2, D, -1, S}, {3, S, -1, D}, {0, Dv, -1, S}, {1, Sv, -1, D},
+        {2, Dv, -1, S}, {3, Sv, -1, D}, {4, D, 0, S},  {5, S, 0, D},  {4, Dv, 0, S},  {5, Sv, 0, D},
     };
     EXPECT_EQ(p.mLog.mEvents, kExpected);
     EXPECT_EQ(Sources(*D), std::vector<KPlug*>{S});
@@ -90,8 +90,8 @@ TEST(KPlugTest, DisconnectTellsEndsThenViewsWithTheirIndexes)
 
     ASSERT_TRUE(D->DisconnectSrc(S));
     const std::vector<Event> kExpected = {
-        {6, D, 1, S},  {7, S, 0, D},  {6, Dv, -1, S}, {7, Sv, -1, D},
-        {8, D, 1, S},  {9, S, 0, D},  {8, Dv, 1, S},  {9, Sv, 0, D},
+        {6, D, 1, S}, {7, S, 0, D}, {6, Dv, -1, S}, {7, Sv, -1, D},
+        {8, D, 1, S}, {9, S, 0, D}, {8, Dv, 1, S},  {9, Sv, 0, D},
     };
     EXPECT_EQ(p.mLog.mEvents, kExpected);
     EXPECT_EQ(Sources(*D), std::vector<KPlug*>{&lOther});
@@ -103,6 +103,59 @@ TEST(KPlugTest, DisconnectTellsEndsThenViewsWithTheirIndexes)
     EXPECT_FALSE(D->DisconnectSrc(S));
     EXPECT_FALSE(S->DisconnectDstAt(0));
     EXPECT_TRUE(p.mLog.mEvents.empty());
+}
+
+// A destination that puts a new first source in front while it is told that a
+// source is about to go.
+class FrontInsertingPlug : public TestPlug
+{
+public:
+    bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                               uint8_t pFlags, KPlug* pExtra) override
+    {
+        if (pSender == this && pKind == eKPlugBeforeSrcDisconnect && mInsert)
+        {
+            KPlug* lInsert = mInsert;
+            mInsert = nullptr;
+            ConnectSrcAt(0, lInsert);
+        }
+        return TestPlug::NotifyConnectionEvent(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+    }
+
+    KPlug* mInsert = nullptr;
+};
+
+TEST(KPlugTest, DisconnectFindsTheEntryAgainAfterHandlersMovedIt)
+{
+    Recorder lLog;
+    TestPlug lFirst;
+    TestPlug lGoing;
+    TestPlug lInserted;
+    FrontInsertingPlug lDestination;
+    KPlug* lView = lDestination.GetFilteredView(DataPlugFilter());
+    ASSERT_TRUE(lDestination.ConnectSrc(&lFirst));
+    ASSERT_TRUE(lDestination.ConnectSrc(&lGoing));
+    lLog.Watch(&lDestination);
+    lLog.Watch(lView);
+    lDestination.mInsert = &lInserted;
+
+    ASSERT_TRUE(lDestination.DisconnectSrc(&lGoing));
+    const std::vector<KPlug*> kLeft = {&lInserted, &lFirst};
+    EXPECT_EQ(Sources(lDestination), kLeft);
+    EXPECT_EQ(Sources(*lView), kLeft);
+    EXPECT_EQ(lGoing.GetDstCount(), 0);
+    EXPECT_EQ(Destinations(lFirst), std::vector<KPlug*>{&lDestination});
+    // The after events give the places the entry had when it was removed.
+    std::vector<Event> lAfter;
+    for (const Event& lEvent : lLog.mEvents)
+    {
+        if (lEvent.mKind == eKPlugAfterSrcDisconnect)
+        {
+            lAfter.push_back(lEvent);
+        }
+    }
+    const std::vector<Event> kAfter = {{8, &lDestination, 2, &lGoing}, {8, lView, 2, &lGoing}};
+    EXPECT_EQ(lAfter, kAfter);
 }
 
 TEST(KPlugTest, OneSidedConnectionIsRecordedAskedAndToldAtTheDestinationOnly)
@@ -207,8 +260,8 @@ TEST(KPlugTest, ReplaceSourceSendsBeforeAndAfterPairsAroundTheExchange)
     ASSERT_TRUE(D.ReplaceSrc(&A, &B, -1));
     const std::vector<Event> kExpected = {
         {12, &D, -1, &A}, {10, &A, -1, &D},                                    // before pair
-        {6, &D, 1, &A},   {7, &A, 0, &D},   {8, &D, 1, &A}, {9, &A, 0, &D},    // disconnection
-        {0, &D, -1, &B},  {1, &B, -1, &D},  {2, &D, -1, &B}, {3, &B, -1, &D},  // connection
+        {6, &D, 1, &A},   {7, &A, 0, &D},   {8, &D, 1, &A},   {9, &A, 0, &D},  // disconnection
+        {0, &D, -1, &B},  {1, &B, -1, &D},  {2, &D, -1, &B},  {3, &B, -1, &D}, // connection
         {4, &D, 1, &B},   {5, &B, 0, &D},   {13, &D, -1, &A}, {11, &A, -1, &D} // after pair
     };
     EXPECT_EQ(lLog.mEvents, kExpected);
@@ -242,8 +295,8 @@ TEST(KPlugTest, ReplaceDestinationMirrorsTheSourceSideAndPlacesInTheNewPlug)
     ASSERT_TRUE(S.ReplaceDst(&A, &B, 0));
     const std::vector<Event> kExpected = {
         {12, &A, -1, &S}, {10, &S, -1, &A},                                    // before pair
-        {6, &A, 0, &S},   {7, &S, 1, &A},   {8, &A, 0, &S}, {9, &S, 1, &A},    // disconnection
-        {0, &B, -1, &S},  {1, &S, -1, &B},  {2, &B, -1, &S}, {3, &S, -1, &B},  // connection
+        {6, &A, 0, &S},   {7, &S, 1, &A},   {8, &A, 0, &S},   {9, &S, 1, &A},  // disconnection
+        {0, &B, -1, &S},  {1, &S, -1, &B},  {2, &B, -1, &S},  {3, &S, -1, &B}, // connection
         {4, &B, 0, &S},   {5, &S, 1, &B},   {13, &A, -1, &S}, {11, &S, -1, &A} // after pair
     };
     EXPECT_EQ(lLog.mEvents, kExpected);
@@ -365,6 +418,62 @@ TEST(KPlugTest, FailedGrowthOfAConnectionListKeepsEveryListAsItWas)
     EXPECT_EQ(S.GetDstCount(), 0);
 }
 
+// A long list, with plugs held several times, stays in order and finds the
+// last entry of each plug through insertions and removals at the front, the
+// middle and the end.
+TEST(KPlugTest, LongListsFindTheLastEntryOfEachPlugThroughChanges)
+{
+    TestPlug lDestination;
+    std::vector<TestPlug> lPlugs(48);
+    std::vector<KPlug*> lModel;
+    std::mt19937 lRandom(17);
+    const auto lCheck = [&](int pStep) {
+        ASSERT_EQ(Sources(lDestination), lModel) << pStep;
+        for (TestPlug& lPlug : lPlugs)
+        {
+            int lLast = -1;
+            for (size_t i = 0; i < lModel.size(); ++i)
+            {
+                lLast = lModel[i] == &lPlug ? int(i) : lLast;
+            }
+            ASSERT_EQ(lDestination.FindSrc(&lPlug), lLast) << pStep;
+        }
+    };
+    for (int lStep = 0; lStep < 1500; ++lStep)
+    {
+        // Grow to about a hundred entries, then shrink to none.
+        const bool lGrow = lStep < 700 ? lRandom() % 4 != 0 : lRandom() % 4 == 0;
+        if (lGrow || lModel.empty())
+        {
+            KPlug* lPlug = &lPlugs[lRandom() % lPlugs.size()];
+            const int lAt = int(lRandom() % (lModel.size() + 1));
+            // The new entry goes before the last entry of the plug at the index.
+            int lBefore = int(lModel.size());
+            for (size_t i = 0; lAt < int(lModel.size()) && i < lModel.size(); ++i)
+            {
+                lBefore = lModel[i] == lModel[size_t(lAt)] ? int(i) : lBefore;
+            }
+            ASSERT_TRUE(lDestination.ConnectSrcAt(lAt, lPlug));
+            lModel.insert(lModel.begin() + lBefore, lPlug);
+        }
+        else
+        {
+            // Disconnecting a plug removes its last entry.
+            KPlug* lPlug = lModel[lRandom() % lModel.size()];
+            ASSERT_TRUE(lDestination.DisconnectSrc(lPlug));
+            for (size_t i = lModel.size(); i-- > 0;)
+            {
+                if (lModel[i] == lPlug)
+                {
+                    lModel.erase(lModel.begin() + long(i));
+                    break;
+                }
+            }
+        }
+        lCheck(lStep);
+    }
+}
+
 TEST(KPlugTest, ParentLinksAndDestructionOfChildren)
 {
     PlugSystemScope lSystem;
@@ -405,13 +514,12 @@ TEST(KPlugTest, ListenerThatDeactivatesItselfHearsNothingMore)
         int mCalls = 0;
         KPlugListener* mSelf = nullptr;
     } lCounter;
-    lCounter.mSelf = D.AddListener(
-        &lCounter, nullptr, nullptr,
-        [](void* pReceiver, const KPlugRoute*, int, KPlug*, int, KPlug*, uint8_t, KPlug*) {
-            Counter* lThis = static_cast<Counter*>(pReceiver);
-            ++lThis->mCalls;
-            KPlug::DeactivateListener(lThis->mSelf);
-        });
+    lCounter.mSelf = D.AddListener(&lCounter, nullptr, nullptr,
+                                   [](void* pReceiver, const KPlugRoute*, int, KPlug*, int, KPlug*, uint8_t, KPlug*) {
+                                       Counter* lThis = static_cast<Counter*>(pReceiver);
+                                       ++lThis->mCalls;
+                                       KPlug::DeactivateListener(lThis->mSelf);
+                                   });
     ASSERT_TRUE(D.ConnectSrc(&S));
     EXPECT_EQ(lCounter.mCalls, 1);
 }

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fbxfilesdk/object/kobject.h"
 #include "tests/object/kobjecttesting.h"
 
 using objtest::Release;
 
-namespace
-{
+namespace {
 KObject* NewObject(KWorld* pWorld)
 {
     KObject* lObject = new KObject;
@@ -53,6 +54,31 @@ TEST(KWorldTest, ObjectIdsAreReusedLowestFirst)
     EXPECT_EQ(lSixth->GetWorldId(), 3);
 
     for (KObject* lObject : {lObjects[1], lObjects[2], lFourth, lFifth, lSixth})
+    {
+        Release(lObject);
+    }
+    KWorldDestroy(lWorld);
+}
+
+TEST(KWorldTest, IdsFreedInAnyOrderComeBackLowestFirst)
+{
+    KWorld* lWorld = KWorld::Create();
+    ASSERT_NE(lWorld, nullptr);
+    std::vector<KObject*> lObjects;
+    for (int i = 0; i < 70; ++i)
+    {
+        lObjects.push_back(NewObject(lWorld));
+    }
+    for (int lId : {40, 3, 65})
+    {
+        lWorld->UnregisterObject(lObjects[size_t(lId)]);
+    }
+    for (int lId : {3, 40, 65, 70, 71})
+    {
+        lObjects.push_back(NewObject(lWorld));
+        EXPECT_EQ(lObjects.back()->GetWorldId(), lId);
+    }
+    for (KObject* lObject : lObjects)
     {
         Release(lObject);
     }

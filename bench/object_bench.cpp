@@ -1,0 +1,70 @@
+// Object-model costs that must grow linearly with the work: creating objects
+// through the SDK manager, and a manager's shut-down destroying them all.
+#include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+void CreateObjects(KFbxSdkManager* pManager, int pCount);
+
+// Freed memory stays in the process, and one untimed round touches the
+// pages a size needs: otherwise the large size pays the kernel's first touch
+// of fresh pages while the small size reuses warm ones, and the growth
+// measures the kernel, not the library.
+void WarmUp(int pCount)
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    CreateObjects(manager, pCount);
+    manager->Destroy();
+}
+
+void CreateObjects(KFbxSdkManager* pManager, int pCount)
+{
+    for (int i = 0; i < pCount; ++i)
+    {
+        benchmark::DoNotOptimize(pManager->CreateObject(KFbxObject::ClassId, "object"));
+    }
+}
+
+// Creating objects: the manager's list guards against listing one twice, and
+// the world hands out the lowest free id.
+void ManagerCreateObject(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    WarmUp(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        state.ResumeTiming();
+        CreateObjects(manager, count);
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Shutting a manager down: every object leaves the front of the list and of
+// every class view.
+void ManagerDestroy(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    WarmUp(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        CreateObjects(manager, count);
+        state.ResumeTiming();
+        manager->Destroy();
+    }
+}
+BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
