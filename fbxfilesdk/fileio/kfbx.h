@@ -14,6 +14,7 @@
 
 class KChainedFile;
 class KFbxFieldBlock;
+class KFbxFieldInstance;
 
 class KFbx
 {
@@ -133,6 +134,8 @@ public:
 protected:
     // The writer over the current stream and file form.
     KFbxFieldWriter& Writer();
+    // The current field's instance at its read cursor, or null.
+    KFbxFieldInstance* CurrentInstance() const;
 
     // ------------------------------------------------------------------
     // State shared by the project and the field interface.

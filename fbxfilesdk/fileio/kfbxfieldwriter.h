@@ -4,6 +4,7 @@
 #ifndef FBXFILESDK_FILEIO_KFBXFIELDWRITER_H
 #define FBXFILESDK_FILEIO_KFBXFIELDWRITER_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fbxfilesdk/foundation/ktime.h"
@@ -65,16 +66,21 @@ private:
     // Records error 11 when the stream reports a failure.
     void CheckStream();
     void SetError(int pCode, const char* pMessage);
-    bool WriteBytes(const void* pBytes, int64_t pCount);
+    // All bytes or error 11.
+    bool WriteBytes(const void* pBytes, size_t pCount);
     bool WriteBlanks(int pCount);
     // Fills in the header of the pending record of the current level.
     bool CompleteRecord();
-    // Adds one binary value (its code and data) to the open record.
-    void WriteBinaryValue(char pCode, const void* pData, uint32_t pDataSize);
-    // Writes one ASCII value's text and wraps the line when it grows too long.
-    void WriteAsciiValue(const char* pText, int pLength);
-    void WriteNumber(char pCode, const void* pData, uint32_t pDataSize, const char* pText, int pLength);
-    void NoteValueWithoutField();
+    // Counts a value of the open field; error 10 when none is open.
+    void NoteValue();
+    // Adds a value of pValueSize bytes to the pending record; false when the
+    // record's value list would pass 4 GiB.
+    bool AddToRecord(uint64_t pValueSize);
+    void WriteBinaryValue(char pCode, const unsigned char* pData, uint32_t pDataSize);
+    // Writes a value's text after a comma unless it is the field's first.
+    void WriteAsciiValue(const char* pText, size_t pLength);
+    // Starts a continuation line once the column passes the line width.
+    void WrapLine();
 
     KChainedFile* mStream;
     KErrorState* mError;
