@@ -10,8 +10,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "tests/foundation/memorytesting.h"
 
-namespace
-{
+namespace {
 // A block holding the bytes of pText, without its terminator.
 void Fill(KFbxMemoryBlock& pBlock, const char* pText)
 {
