@@ -1,0 +1,57 @@
+// IFbxObject: the file object an FBX reader works on. It is the tokenizer of
+// one file extended with a table from the names objects carry in the file to
+// the objects made for them and the old-layout flag of files before 5.8.
+#ifndef FBXFILESDK_FILEIO_KFBXFILEOBJECT_H
+#define FBXFILESDK_FILEIO_KFBXFILEOBJECT_H
+
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/foundation/kstringkeytable.h"
+#include "fbxfilesdk/object/kplug.h"
+
+// Interface ids of the file object and of its holder part.
+const uint32_t kInterfaceIFbxObject = 1002;
+const uint32_t kInterfaceIFBObjectHolder = 51;
+
+// What hands out the tokenizer of a file object.
+class IFBObjectHolder : public IKObject
+{
+public:
+    virtual KFbx* GetKFbx() = 0;
+};
+
+class IFbxObject : public ICallback, public KFbx, public IFBObjectHolder
+{
+public:
+    // Null when memory runs out; released with Destroy.
+    static IFbxObject* Create();
+
+    // Ids 0 and 1002: the file object itself; 51: its holder part.
+    void* GetInterface(uint32_t pInterfaceId, int pReserved) override;
+    // Deletes the file object, which closes what is still open.
+    void Destroy(int pReserved) override;
+    KFbx* GetKFbx() override { return this; }
+
+    void SetOldLayoutFlag(bool pOldLayout) { mOldLayout = pOldLayout; }
+    bool IsOldLayout() const { return mOldLayout; }
+
+    // Adds the object (not owned) under its name in the file. A full name
+    // ("Model::Cube") whose last five characters are framed by '&' is stored
+    // without them; the object's own full name is added too when it is
+    // shorter and not yet in the table.
+    void RegisterObject(const char* pName, IKObject* pObject);
+    IKObject* FindObject(const char* pName) const;
+    bool RemoveObject(const char* pName);
+
+private:
+    IFbxObject();
+    ~IFbxObject() override;
+
+    // pName without a '&'-framed five-character suffix, when it is a full
+    // name that carries one; empty otherwise.
+    static KString StripNameSuffix(const char* pName);
+
+    KStringKeyTable mNameTable;
+    bool mOldLayout;
+};
+
+#endif
