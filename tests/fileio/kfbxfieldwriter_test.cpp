@@ -331,3 +331,23 @@ TEST(KFbxFieldWriter, FullStreamReportsNoSpace)
     EXPECT_EQ(lError.GetLastErrorID(), KFbx::eWriteError);
     EXPECT_STREQ(lError.GetLastErrorString(), "No space left on device");
 }
+
+TEST(KFbxFieldWriter, EndingTheTopLevelEndsBlocksLeftOpen)
+{
+    Writing lW(Form::eLittle);
+    lW.mWriter.FieldWriteBegin("Outer");
+    lW.mWriter.FieldWriteBlockBegin();
+    lW.mWriter.FieldWriteBegin("Inner");
+    lW.mWriter.FieldWriteI(3);
+    Bytes lBytes = lW.Finish();
+    ASSERT_EQ(lW.mError.GetLastErrorID(), -1);
+    EXPECT_EQ(lW.mWriter.GetDepth(), 0);
+
+    ReadStream lIn(lBytes);
+    KFbxFieldBlock lBlock(&lIn.Stream(), 0, true, false);
+    ASSERT_TRUE(lBlock.Parse());
+    KFbxFieldInstance* lOuter = lBlock.FindField("Outer", nullptr)->GetInstance(0);
+    KFbxFieldBlock* lChild = lBlock.OpenChildBlock(lOuter->mNestedOffset, lOuter->mNestedLimit);
+    ASSERT_TRUE(lChild->Parse());
+    EXPECT_EQ(lChild->FindField("Inner", nullptr)->GetInstance(0)->GetInt(0), 3);
+}
