@@ -46,8 +46,9 @@ public:
     void WriteIndentation();
     void WriteComment(const char* pText);
 
-    // Binary only: completes the last record of the top level, writes the null
-    // record that closes it and forgets that record.
+    // Binary only: ends any block left open, completes the last record of the
+    // top level, writes the null record that closes it and forgets the
+    // writer's state.
     bool EndTopLevel();
 
     int GetOpenFieldCount() const { return mOpenField; }
