@@ -537,7 +537,10 @@ void KFbx::WriteMissingFileId()
         return;
     }
     // The identity records take the place of the closing null record, which
-    // the trailer writes again after them.
+    // the trailer writes again after them. The file has no creation time of
+    // its own: the identity is made now rather than from whatever time this
+    // object last held.
+    GetLocalTimeStamp(mCreationTime);
     mCurrentStream->SetPosition(lEnd - kFbxNullRecordSize);
     mWriting = true;
     Writer().Reset();

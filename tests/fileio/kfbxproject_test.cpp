@@ -156,8 +156,14 @@ TEST_F(KFbxProjectTest, ReadingLeavesTheFileUnchanged)
     EXPECT_STREQ(lFile.FieldReadNamedC("Model", ""), "Cube");
     EXPECT_EQ(lFile.FieldGetInstanceCount("FileId"), 1);
     EXPECT_EQ(lFile.FieldGetInstanceCount("CreationTime"), 1);
+    EXPECT_NE(lFile.GetCreationTime().mYear, 0);
     EXPECT_EQ(lFile.GetLastSectionIndex(), 0);
     lFile.ProjectClose();
+    // The identity written is our own: it passes the strict check.
+    lFile.SetStrictFileIdCheck(true);
+    EXPECT_TRUE(lFile.ProjectOpen(Path("old.fbx").c_str(), false, true, nullptr));
+    lFile.ProjectClose();
+    lFile.SetStrictFileIdCheck(false);
 
     // A file whose last top level is followed by other bytes is not touched.
     const std::string lTrailing = lOld + "tail";
@@ -218,6 +224,10 @@ TEST_F(KFbxProjectTest, AsciiFilesHaveOneSection)
     EXPECT_EQ(lFile.FieldReadNamedI("Answer", 0), 42);
     EXPECT_EQ(lFile.FieldGetInstanceCount("FileId"), 0);
     EXPECT_EQ(lFile.FieldGetInstanceCount("CreationTime"), 1);
+    lFile.ProjectCloseSection();
+    // The kept top level serves a second open.
+    ASSERT_TRUE(lFile.ProjectOpenMainSection());
+    EXPECT_EQ(lFile.FieldReadNamedI("Answer", 0), 42);
     lFile.ProjectCloseSection();
     // ASCII files take no further section.
     EXPECT_FALSE(lFile.ProjectCreateSection(false));
