@@ -160,11 +160,7 @@ protected:
     KFbxFieldWriter mFieldWriter;
 
     // ------------------------------------------------------------------
-    // Project state.
-    // ------------------------------------------------------------------
-
-    // ------------------------------------------------------------------
-    // Project operations: files, streams and memory, sections, versions.
+    // Project: files, streams and memory, sections, versions.
     // ------------------------------------------------------------------
 public:
     // How the file was opened.
@@ -193,8 +189,9 @@ public:
                            bool pForUpdate = false);
     // Starts a file on the current stream, which the caller opened for writing.
     bool ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo);
-    // Starts a file in a growable memory buffer (from KMemoryAlloc) that
-    // ProjectClose hands back.
+    // Starts a file in a growable memory buffer from KMemoryAlloc. The
+    // project takes the buffer over (its stream may move it while growing):
+    // ProjectClose hands it back, or frees it when nobody asks for it.
     bool ProjectCreateOnMemory(void* pBuffer, size_t pSize, bool pBinary, bool pEncrypted,
                                KFbxFileHeaderInfo* pHeaderInfo);
 
@@ -209,7 +206,8 @@ public:
     bool ProjectCreateSection(bool pReplaceLast);
     bool ProjectCloseSection();
     // Closes everything; for a file written into memory, pBuffer and pSize
-    // (both given) receive the buffer, which the caller frees with KMemoryFree.
+    // (both given) receive the buffer and its size, growth room included,
+    // which the caller then frees with KMemoryFree. Safe on an unopened object.
     bool ProjectClose(void** pBuffer = nullptr, size_t* pSize = nullptr);
 
     int GetLastSectionIndex() const;
