@@ -207,4 +207,43 @@ TEST_F(KFbxSummaryTest, UpdatesRewriteTheTakesOfTheLastSummary)
     lChanged->Destroy();
     lWritten->Destroy();
 }
+
+TEST_F(KFbxSummaryTest, TakesKeptInTheirOwnFilesAreReadFromThem)
+{
+    // The take file's main section describes the take.
+    WriteBytes(Path("walk.tak"),
+               BinaryFile(6100, {HeaderExtension(1003, 6100), Field("Comments", {TextValue("from the take file")})}));
+    const auto lTakes = [](const char* pFileName) {
+        return Block("Takes", {Block("Take",
+                                     {Field("FileName", {TextValue(pFileName)}),
+                                      Field("Comments", {TextValue("from the block")})},
+                                     {TextValue("Walk")})});
+    };
+    struct Case
+    {
+        const char* mName;
+        const char* mFileName;
+        int32_t mVersion;
+        const char* mComments;
+    };
+    const Case lCases[] = {
+        {"an existing take file", "walk.tak", 6100, "from the take file"},
+        {"a missing take file in a version-6 file", "missing.tak", 6100, "from the block"},
+        {"a missing take file in a version-1 file", "missing.tak", 1000, ""},
+    };
+    for (const Case& lCase : lCases)
+    {
+        const std::string lBytes =
+            BinaryFile(lCase.mVersion, {HeaderExtension(1003, lCase.mVersion), lTakes(lCase.mFileName)});
+        WriteBytes(Path("takes.fbx"), lBytes);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(Path("takes.fbx").c_str(), false, true, nullptr)) << lCase.mName;
+        KFbxStreamOptionsFbxReader* lOptions = FbxGetReadOptions(mManager, lFile, true);
+        ASSERT_NE(lOptions, nullptr);
+        ASSERT_EQ(lOptions->mTakeInfo.GetCount(), 1);
+        EXPECT_STREQ(Take(*lOptions, 0)->mDescription.Buffer(), lCase.mComments) << lCase.mName;
+        EXPECT_EQ(GetPropertyString(lOptions->GetOption("CURRENT TAKE NAME")), "Walk");
+        lOptions->Destroy();
+    }
+}
 } // namespace
