@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/fileio/fbxprojecttesting.h"
@@ -47,6 +48,9 @@ TEST_F(KFbxProjectTest, OpenFailuresCarryTheirCodeAndMessage)
     WriteBytes(Path("garbage.fbx"), "not an FBX file at all\n");
     WriteBytes(Path("future.fbx"), BinaryFile(7000, {}));
     WriteBytes(Path("future6.fbx"), BinaryFile(6100, {HeaderExtension(1003, 7100)}));
+    // 32-bit offsets cannot reach past 4 GiB (a sparse file takes no room).
+    WriteBytes(Path("huge.fbx"), BinaryFile(6100, {HeaderExtension(1003, 6100)}));
+    std::filesystem::resize_file(Path("huge.fbx"), (uintmax_t(1) << 32) + 1);
     struct Case
     {
         const char* mName;
@@ -58,6 +62,7 @@ TEST_F(KFbxProjectTest, OpenFailuresCarryTheirCodeAndMessage)
         {"garbage.fbx", KFbx::eFileCorrupted, "File is corrupted " + Path("garbage.fbx")},
         {"future.fbx", KFbx::eFileVersionNotSupportedYet, "FBX file version 7.0.0 is not supported in this product"},
         {"future6.fbx", KFbx::eFileVersionNotSupportedYet, "FBX file version 7.1.0 is not supported in this product"},
+        {"huge.fbx", KFbx::eReadError, "File is larger than 4 GiB: " + Path("huge.fbx")},
     };
     for (const Case& lCase : lCases)
     {
