@@ -173,7 +173,8 @@ public:
 
     // Empties the object: flags, version 6100, no stream, no texts, no sections.
     void Reset();
-    // Closes what is open and puts a fresh, unopened root stream in place.
+    // Closes what is open, clears the error state and puts a fresh, unopened
+    // root stream in place.
     void ProjectReset();
 
     // Opens pName (".fbx" appended unless it has that extension), or the

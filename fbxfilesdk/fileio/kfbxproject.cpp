@@ -125,6 +125,9 @@ void KFbx::Reset()
 void KFbx::ProjectReset()
 {
     ProjectClose();
+    // Every open and create starts here: an error of the file before must
+    // not stop the writes of this one.
+    mError.Clear();
     mRootStream = new KChainedFile(0, nullptr, KChainedFile::kModeClosed, true);
     mCurrentStream = mRootStream;
 }
@@ -447,7 +450,10 @@ bool KFbx::AppendSection()
 
 bool KFbx::ProjectCreateSection(bool pReplaceLast)
 {
-    if (!mCurrentStream || !mCurrentStream->IsOpen() || mCurrentSection >= 0 || !mBinary)
+    // With an error pending nothing more is written, and a section begun now
+    // (its place cut free, its footer put in) could not be finished.
+    if (!mCurrentStream || !mCurrentStream->IsOpen() || mCurrentSection >= 0 || !mBinary ||
+        mError.GetLastErrorID() != -1)
     {
         return false;
     }
@@ -523,6 +529,12 @@ bool KFbx::ProjectCloseSection()
 
 void KFbx::WriteMissingFileId()
 {
+    // The records would not be written, but the trailer would replace the
+    // null record that closes the file.
+    if (mError.GetLastErrorID() != -1)
+    {
+        return;
+    }
     int lIndex = -1;
     for (const char* lName : {"FileId", "Source", "CreationTime"})
     {

@@ -151,6 +151,13 @@ TEST_F(KFbxProjectTest, ReadingLeavesTheFileUnchanged)
     lFile.ProjectClose();
     EXPECT_EQ(ReadBytes(Path("old.fbx")), lOld);
 
+    // Nor is it while an error is pending, even when opened for update.
+    ASSERT_TRUE(lFile.ProjectOpen(Path("old.fbx").c_str(), false, true, nullptr, true));
+    lFile.GetError().SetLastErrorId(KFbx::eInvalidData);
+    EXPECT_FALSE(lFile.ProjectCreateSection(false));
+    lFile.ProjectClose();
+    EXPECT_EQ(ReadBytes(Path("old.fbx")), lOld);
+
     // Opened for update, closing section 0 gives the file its identity.
     ASSERT_TRUE(lFile.ProjectOpen(Path("old.fbx").c_str(), false, true, nullptr, true));
     EXPECT_EQ(lFile.GetOpenMode(), KFbx::eOpenedForUpdate);
