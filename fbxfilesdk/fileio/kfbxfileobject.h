@@ -1,12 +1,16 @@
 // IFbxObject: the file object an FBX reader works on. It is the tokenizer of
 // one file extended with a table from the names objects carry in the file to
-// the objects made for them and the old-layout flag of files before 5.8.
+// the objects made for them, the old-layout flag of files before 5.8, and the
+// reading of an object's property block.
 #ifndef FBXFILESDK_FILEIO_KFBXFILEOBJECT_H
 #define FBXFILESDK_FILEIO_KFBXFILEOBJECT_H
 
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 #include "fbxfilesdk/object/kplug.h"
+
+class KObject;
+class KProperty;
 
 // Interface ids of the file object and of its holder part.
 const uint32_t kInterfaceIFbxObject = 1002;
@@ -42,6 +46,14 @@ public:
     IKObject* FindObject(const char* pName) const;
     bool RemoveObject(const char* pName);
 
+    // Reads the property block of the current field level: "Properties60",
+    // or "Properties" in the old layout. Each property is taken from
+    // pProperties (may be null) when it has one of that name, else created on
+    // pObject (may be null); always true.
+    bool ReadProperties(KObject* pProperties, KObject* pObject);
+    // Old layout: reads the value of pProperty from the field named like it.
+    bool FieldReadProperty(KProperty* pProperty);
+
 private:
     IFbxObject();
     ~IFbxObject() override;
@@ -49,6 +61,9 @@ private:
     // pName without a '&'-framed five-character suffix, when it is a full
     // name that carries one; empty otherwise.
     static KString StripNameSuffix(const char* pName);
+    // One entry of a "Properties60" block, after its name: type, flags,
+    // value and, for a user property, its limits or enum texts.
+    void ReadPropertyEntry(const KString& pName, KObject* pProperties, KObject* pObject);
 
     KStringKeyTable mNameTable;
     bool mOldLayout;
