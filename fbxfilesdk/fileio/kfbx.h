@@ -261,6 +261,17 @@ public:
     // Runs the CRC check of an encrypted binary file.
     bool CheckCrc();
 
+protected:
+    enum EBlockEntry
+    {
+        eNoBlock,
+        eBlockEntered,
+        eBlockCorrupted
+    };
+    // Enters the nested block of the current field; a block that does not
+    // parse is left again at once.
+    EBlockEntry EnterFieldBlock();
+
 private:
     bool ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,
                            KFbxFileHeaderInfo* pHeaderInfo);
@@ -282,15 +293,6 @@ private:
     // the position or written there.
     bool OpenEncryptedStream();
     bool CreateEncryptedStream();
-    enum EBlockEntry
-    {
-        eNoBlock,
-        eBlockEntered,
-        eBlockCorrupted
-    };
-    // Enters the nested block of the current field; a block that does not
-    // parse is left again at once.
-    EBlockEntry EnterFieldBlock();
     void WriteNamedI(const char* pName, int32_t pValue);
 
     int mOpenMode;

@@ -563,11 +563,11 @@ void KFbxFieldWriter::WriteIndentation()
 
 void KFbxFieldWriter::WriteComment(const char* pText)
 {
-    if (mStream == nullptr || mError == nullptr || mError->GetLastErrorID() != -1)
+    if (mError == nullptr || mError->GetLastErrorID() != -1)
     {
         return;
     }
-    if (!mStream->IsOpen())
+    if (mStream == nullptr || !mStream->IsOpen())
     {
         SetError(KFbx::eFileNotOpened, nullptr);
         return;
@@ -591,12 +591,15 @@ bool KFbxFieldWriter::EndTopLevel()
     {
         return false;
     }
+    // Blocks a caller left open are ended first, so that every record header
+    // is filled in and the file stays readable.
     static const unsigned char kNullRecord[kFbxNullRecordSize] = {};
-    int level = mRecordLevel;
-    mRecordLevel = 0;
-    bool ended = CompleteRecord() && WriteBytes(kNullRecord, sizeof(kNullRecord));
-    mRecordLevel = level;
-    mRecords[0] = {-1, 0, 0};
+    bool ended = true;
+    for (; ended && mRecordLevel >= 0; --mRecordLevel)
+    {
+        ended = CompleteRecord() && WriteBytes(kNullRecord, sizeof(kNullRecord));
+    }
+    Reset();
     CheckStream();
     return ended && mError->GetLastErrorID() == -1;
 }

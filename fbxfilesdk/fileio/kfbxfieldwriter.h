@@ -23,7 +23,8 @@ public:
     KFbxFieldWriter();
 
     // Later writes go to pStream in the given form and record their errors in
-    // pError (the tokenizer's table). Null pointers make every write a no-op.
+    // pError (the tokenizer's table). Without a stream or an error state nothing
+    // is written.
     void Bind(KChainedFile* pStream, bool pBinary, bool pBigEndian, KErrorState* pError);
     // Forgets every open field, pending record and nesting level.
     void Reset();
@@ -46,8 +47,9 @@ public:
     void WriteIndentation();
     void WriteComment(const char* pText);
 
-    // Binary only: completes the last record of the top level, writes the null
-    // record that closes it and forgets that record.
+    // Binary only: ends any block left open, completes the last record of the
+    // top level, writes the null record that closes it and forgets the
+    // writer's state.
     bool EndTopLevel();
 
     int GetOpenFieldCount() const { return mOpenField; }

@@ -109,10 +109,6 @@ bool KFbx::ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderIn
         mError.SetLastErrorId(eFileCorrupted);
         return false;
     }
-    if (mBinary)
-    {
-        pPosition = lAfter;
-    }
     mCurrentBlock = &lBlock;
     bool lResult = true;
     const int32_t lHeaderVersion = FieldReadNamedI("FBXHeaderVersion", 0);
@@ -183,6 +179,20 @@ bool KFbx::ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderIn
         FieldReadEnd();
     }
     mCurrentBlock = nullptr;
+    if (mBinary)
+    {
+        // Section 0 starts where the extension's record ends; only in an
+        // encrypted file does a null record (then the key block) come first.
+        // In a plain file a null record there is section 0's own, empty level.
+        KFbxRecordHeader lHeader;
+        mCurrentStream->SetPosition(pPosition);
+        if (!FbxReadRecordHeader(*mCurrentStream, mBigEndian, &lHeader))
+        {
+            mError.SetLastErrorId(eFileCorrupted);
+            return false;
+        }
+        pPosition = mEncrypted ? lAfter : int64_t(lHeader.mEndOffset);
+    }
     if (!lResult && mError.GetLastErrorID() == -1)
     {
         mError.SetLastErrorId(eFileCorrupted);

@@ -2,6 +2,8 @@
 // folders, the version and header checks with their messages, the section
 // table, sections written and read back, and files left untouched by reading.
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kchainedfile.h"
+#include "fbxfilesdk/fileio/kcrcfile.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,37 @@ TEST_F(KFbxProjectTest, EncryptedFilesAreWrittenAndReadBack)
     lFile.ProjectCloseSection();
     // Encrypted files take no further section.
     EXPECT_FALSE(lFile.ProjectCreateSection(false));
+}
+
+TEST_F(KFbxProjectTest, TheCrcOfEncryptedFilesIsCheckedWhenAsked)
+{
+    WriteBytes(Path("cipher.fbx"), WriteInMemory(
+                                       [](KFbx& pFile) {
+                                           pFile.FieldWriteBegin("Secret");
+                                           pFile.FieldWriteI(5);
+                                           pFile.FieldWriteEnd();
+                                       },
+                                       true, true));
+    KFbx lFile;
+    EXPECT_FALSE(lFile.ProjectOpen(Path("cipher.fbx").c_str(), true, true, nullptr));
+    EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eCrcCheckFailed);
+
+    // With its CRC appended the file passes, and its sections are still found.
+    {
+        KChainedFile lRoot(0, nullptr, KChainedFile::kModeClosed, true);
+        ASSERT_TRUE(lRoot.OpenWithMode(Path("cipher.fbx").c_str(), "r+b"));
+        KCrcFile lCrc(0, &lRoot, KChainedFile::kModeWrite, false);
+        lCrc.Close();
+    }
+    ASSERT_TRUE(lFile.ProjectOpen(Path("cipher.fbx").c_str(), true, true, nullptr));
+    EXPECT_EQ(lFile.FieldReadNamedI("Secret", 0), 5);
+    lFile.ProjectClose();
+
+    std::string lFlipped = ReadBytes(Path("cipher.fbx"));
+    lFlipped[lFlipped.size() / 2] = char(lFlipped[lFlipped.size() / 2] ^ 0x10);
+    WriteBytes(Path("cipher.fbx"), lFlipped);
+    EXPECT_FALSE(lFile.ProjectOpen(Path("cipher.fbx").c_str(), true, true, nullptr));
+    EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eCrcCheckFailed);
 }
 
 TEST_F(KFbxProjectTest, CreatingNeedsAnOpenStream)
