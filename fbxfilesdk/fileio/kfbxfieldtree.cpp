@@ -624,7 +624,10 @@ bool KFbxFieldBlock::FindTopLevelFieldBinary(const char* pName, int64_t* pPositi
     {
         position += kFbxNullRecordSize;
     }
-    *pPosition = position;
+    if (pPosition != nullptr)
+    {
+        *pPosition = position;
+    }
     return true;
 }
 

@@ -114,7 +114,7 @@ public:
     bool Parse();
     // Looks at the first field of the level only: true when it is pName (with
     // case) and has a nested block, which then becomes the level's start.
-    // Binary: pPosition receives the position after that record and a null
+    // Binary: pPosition (may be null) receives the position after that record and a null
     // record that follows it.
     bool FindTopLevelField(const char* pName, int64_t* pPosition);
 

@@ -563,11 +563,11 @@ void KFbxFieldWriter::WriteIndentation()
 
 void KFbxFieldWriter::WriteComment(const char* pText)
 {
-    if (mStream == nullptr || mError == nullptr || mError->GetLastErrorID() != -1)
+    if (mError == nullptr || mError->GetLastErrorID() != -1)
     {
         return;
     }
-    if (!mStream->IsOpen())
+    if (mStream == nullptr || !mStream->IsOpen())
     {
         SetError(KFbx::eFileNotOpened, nullptr);
         return;

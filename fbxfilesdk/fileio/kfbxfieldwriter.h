@@ -23,7 +23,8 @@ public:
     KFbxFieldWriter();
 
     // Later writes go to pStream in the given form and record their errors in
-    // pError (the tokenizer's table). Null pointers make every write a no-op.
+    // pError (the tokenizer's table). Without a stream or an error state nothing
+    // is written.
     void Bind(KChainedFile* pStream, bool pBinary, bool pBigEndian, KErrorState* pError);
     // Forgets every open field, pending record and nesting level.
     void Reset();

@@ -99,7 +99,7 @@ char* KMemoryFile::ReadLine(char* pBuffer, int pSize)
 bool KMemoryFile::Grow(size_t pCount)
 {
     int64_t lAvailable = mSize - mPosition;
-    if (static_cast<int64_t>(pCount) > kMaxSize - mPosition)
+    if (pCount > static_cast<size_t>(kMaxSize - mPosition))
     {
         return false;
     }

@@ -38,7 +38,8 @@ bool UTF8FileOpen(FILE** pHolder, const char* pName, const char* pMode)
 int RemoveFileUtf8(const KString& pName)
 {
     KString lSystemName = GetSystemPath(pName.Buffer());
-    return remove(lSystemName.Buffer()) == 0 ? 0 : -1;
+    // unlink, not remove: an empty folder of that name is not a file to delete.
+    return unlink(lSystemName.Buffer()) == 0 ? 0 : -1;
 }
 
 KFormattedText::KFormattedText(const char* pFormat, va_list pArguments) : mText(mInline), mLength(0)

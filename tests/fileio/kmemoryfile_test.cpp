@@ -184,8 +184,11 @@ TEST(KMemoryFile, WritesThatCannotGrowWriteNothing)
 
     // Past the 2 GiB bound the write fails whole, before any allocation.
     char lByte = 0;
-    EXPECT_EQ(lFile.Write(&lByte, static_cast<size_t>(KMemoryFile::kMaxSize)), 0u);
-    EXPECT_EQ(lFile.Tell(), 16);
+    for (size_t lCount : {static_cast<size_t>(KMemoryFile::kMaxSize), SIZE_MAX})
+    {
+        EXPECT_EQ(lFile.Write(&lByte, lCount), 0u) << lCount;
+        EXPECT_EQ(lFile.Tell(), 16);
+    }
     EXPECT_FALSE(lFile.Open(lBuffer.mData, static_cast<size_t>(KMemoryFile::kMaxSize) + 1, true));
 }
 

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "tests/foundation/tempfolder.h"
 
 namespace {
@@ -180,4 +182,10 @@ TEST_F(KFileTest, ReadsWritesSeeksAndTruncates)
     EXPECT_EQ(RemoveFileUtf8(KString(mFile.c_str())), 0);
     EXPECT_NE(RemoveFileUtf8(KString(mFile.c_str())), 0);
     EXPECT_FALSE(lFile.OpenWithMode(mFile.c_str(), "rb"));
+    // A folder is not a file to delete, even an empty one.
+    std::string lEmptyFolder = mFolder + "/empty";
+    ASSERT_EQ(mkdir(lEmptyFolder.c_str(), 0700), 0);
+    EXPECT_NE(RemoveFileUtf8(KString(lEmptyFolder.c_str())), 0);
+    struct stat lInfo;
+    EXPECT_EQ(stat(lEmptyFolder.c_str(), &lInfo), 0);
 }
