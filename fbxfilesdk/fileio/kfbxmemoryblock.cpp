@@ -4,11 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 
-KFbxMemoryBlock::KFbxMemoryBlock() : mRecord(new (std::nothrow) Record{nullptr, 0})
-{
-}
+namespace {
+constexpr uint32_t kInitialSize = 1024;
+} // namespace
+
+KFbxMemoryBlock::KFbxMemoryBlock() : mRecord(new (std::nothrow) Record{nullptr, 0, nullptr}) {}
 
 KFbxMemoryBlock::KFbxMemoryBlock(const KFbxMemoryBlock& pOther) : mRecord(nullptr)
 {
@@ -19,9 +22,16 @@ KFbxMemoryBlock::~KFbxMemoryBlock()
 {
     if (mRecord)
     {
+        DestroyWriter(*mRecord);
         KMemoryFree(mRecord->mData);
         delete mRecord;
     }
+}
+
+void KFbxMemoryBlock::DestroyWriter(Record& pRecord)
+{
+    delete pRecord.mWriter;
+    pRecord.mWriter = nullptr;
 }
 
 bool KFbxMemoryBlock::Assign(const KFbxMemoryBlock& pOther)
@@ -34,6 +44,7 @@ bool KFbxMemoryBlock::Assign(const KFbxMemoryBlock& pOther)
     {
         if (mRecord)
         {
+            DestroyWriter(*mRecord);
             KMemoryFree(mRecord->mData);
             delete mRecord;
             mRecord = nullptr;
@@ -58,7 +69,7 @@ bool KFbxMemoryBlock::SetData(void* pData, uint32_t pSize)
 {
     if (!mRecord)
     {
-        mRecord = new (std::nothrow) Record{nullptr, 0};
+        mRecord = new (std::nothrow) Record{nullptr, 0, nullptr};
         if (!mRecord)
         {
             KMemoryFree(pData);
@@ -79,4 +90,146 @@ const void* KFbxMemoryBlock::GetData() const
 uint32_t KFbxMemoryBlock::GetSize() const
 {
     return mRecord ? mRecord->mSize : 0;
+}
+
+bool KFbxMemoryBlock::BeginWrite()
+{
+    if (!mRecord)
+    {
+        return false;
+    }
+    DestroyWriter(*mRecord);
+    if (!mRecord->mData)
+    {
+        mRecord->mData = KMemoryCalloc(1, kInitialSize);
+        if (!mRecord->mData)
+        {
+            return false;
+        }
+        mRecord->mSize = kInitialSize;
+    }
+    mRecord->mWriter = new (std::nothrow) KFbx;
+    if (!mRecord->mWriter)
+    {
+        return false;
+    }
+    // The writer's stream may move the buffer while it grows: it holds the
+    // buffer until EndWrite hands it back.
+    void* lBuffer = mRecord->mData;
+    const uint32_t lSize = mRecord->mSize;
+    mRecord->mData = nullptr;
+    mRecord->mSize = 0;
+    return mRecord->mWriter->ProjectCreateOnMemory(lBuffer, lSize, true, false, nullptr);
+}
+
+bool KFbxMemoryBlock::EndWrite()
+{
+    if (!mRecord || !mRecord->mWriter)
+    {
+        return false;
+    }
+    void* lBuffer = nullptr;
+    size_t lSize = 0;
+    const bool lClosed = mRecord->mWriter->ProjectClose(&lBuffer, &lSize);
+    DestroyWriter(*mRecord);
+    // Blocks are kept in 32-bit sizes; a larger one is not kept.
+    if (lSize > UINT32_MAX)
+    {
+        KMemoryFree(lBuffer);
+        return false;
+    }
+    return SetData(lBuffer, uint32_t(lSize)) && lClosed;
+}
+
+KFbx* KFbxMemoryBlock::Writer() const
+{
+    return mRecord ? mRecord->mWriter : nullptr;
+}
+
+void KFbxMemoryBlock::FieldWriteBegin(const char* pFieldName)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteBegin(pFieldName);
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteEnd()
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteEnd();
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteBlockBegin()
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteBlockBegin();
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteBlockEnd()
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteBlockEnd();
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteCH(char pValue)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteCH(pValue);
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteC(const char* pValue)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteC(pValue);
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteI(int32_t pValue)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteI(pValue);
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteLL(int64_t pValue)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteLL(pValue);
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteF(float pValue)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteF(pValue);
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteD(double pValue)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteD(pValue);
+    }
+}
+
+void KFbxMemoryBlock::FieldWriteT(KTime pTime)
+{
+    if (KFbx* lWriter = Writer())
+    {
+        lWriter->FieldWriteT(pTime);
+    }
 }

@@ -1,10 +1,15 @@
 // KFbxMemoryBlock: a block of FBX fields kept as bytes in memory, for the
 // parts of a file that a reader stores unchanged in a "Stream" property. It is
-// a value: copying a block copies its bytes.
+// a value: copying a block copies its bytes. Its fields are written through a
+// tokenizer that writes binary FBX into a growable memory buffer.
 #ifndef FBXFILESDK_FILEIO_KFBXMEMORYBLOCK_H
 #define FBXFILESDK_FILEIO_KFBXMEMORYBLOCK_H
 
 #include <cstdint>
+
+#include "fbxfilesdk/foundation/ktime.h"
+
+class KFbx;
 
 class KFbxMemoryBlock
 {
@@ -13,7 +18,8 @@ public:
     KFbxMemoryBlock();
     // A copy of the other's data and size (see Assign).
     KFbxMemoryBlock(const KFbxMemoryBlock& pOther);
-    // Frees the data and the record.
+    // Frees the data and the record, and a writer still open with the bytes
+    // it was writing.
     ~KFbxMemoryBlock();
     KFbxMemoryBlock& operator=(const KFbxMemoryBlock&) = delete;
 
@@ -27,10 +33,28 @@ public:
     // when no record can be made; pData is freed then.
     bool SetData(void* pData, uint32_t pSize);
 
-    bool HasRecord() const
-    {
-        return mRecord != nullptr;
-    }
+    // Starts writing binary FBX fields into the block's buffer (1,024 bytes
+    // when it has none yet), from its start. False without a record or when
+    // the writer cannot start.
+    bool BeginWrite();
+    // Ends the writing: the block takes the written buffer and its size, which
+    // includes the room the buffer grew by. False when no write was begun.
+    bool EndWrite();
+
+    // Field writes, only between BeginWrite and EndWrite.
+    void FieldWriteBegin(const char* pFieldName);
+    void FieldWriteEnd();
+    void FieldWriteBlockBegin();
+    void FieldWriteBlockEnd();
+    void FieldWriteCH(char pValue);
+    void FieldWriteC(const char* pValue);
+    void FieldWriteI(int32_t pValue);
+    void FieldWriteLL(int64_t pValue);
+    void FieldWriteF(float pValue);
+    void FieldWriteD(double pValue);
+    void FieldWriteT(KTime pTime);
+
+    bool HasRecord() const { return mRecord != nullptr; }
     // Null and 0 without data.
     const void* GetData() const;
     uint32_t GetSize() const;
@@ -40,7 +64,13 @@ private:
     {
         void* mData;
         uint32_t mSize;
+        KFbx* mWriter;
     };
+
+    // The writer while a write is under way, else null.
+    KFbx* Writer() const;
+    // Destroys the record's writer with the buffer it holds.
+    static void DestroyWriter(Record& pRecord);
 
     Record* mRecord;
 };

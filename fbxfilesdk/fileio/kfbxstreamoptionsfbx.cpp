@@ -5,15 +5,82 @@
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+
+namespace {
+struct OptionDescription
+{
+    const char* mName;
+    EFbxType mType;
+    const char* mLabel;
+};
+
+const OptionDescription kReaderOptions[] = {
+    {"PASSWORD", eFbxString, "FBX Reader Password Option"},
+    {"PASSWORD ENABLE", eFbxBool, "FBX Reader Password Enable Option"},
+    {"MODEL", eFbxBool, "FBX Reader Model Option"},
+    {"TEXTURE", eFbxBool, "FBX Reader Texture Option"},
+    {"MATERIAL", eFbxBool, "FBX Reader Material Option"},
+    {"MEDIA", eFbxBool, "FBX Reader Media Option"},
+    {"LINK", eFbxBool, "FBX Reader Link Option"},
+    {"SHAPE", eFbxBool, "FBX Reader Shape Option"},
+    {"GOBO", eFbxBool, "FBX Reader Gobo Option"},
+    {"ANIMATION", eFbxBool, "FBX Reader Animation Option"},
+    {"CHARACTER", eFbxBool, "FBX Reader Character Option"},
+    {"GLOBAL SETTINGS", eFbxBool, "FBX Reader Global Settings Option"},
+    {"PIVOT", eFbxBool, "FBX Reader Pivot Option"},
+    {"TEMPLATE", eFbxBool, "FBX Reader Template Option"},
+    {"MERGE LAYER AND TIMEWARP", eFbxBool, "FBX Reader Merge Layer and Timewarp Option"},
+    {"CONSTRAINT", eFbxBool, "FBX Reader Constraint Option"},
+    {"MODEL COUNT", eFbxInt, "FBX Reader Model Count"},
+    {"DEVICE COUNT", eFbxInt, "FBX Reader Device Count"},
+    {"CHARACTER COUNT", eFbxInt, "FBX Reader Character Count"},
+    {"ACTOR COUNT", eFbxInt, "FBX Reader Actor Count"},
+    {"CONSTRAINT_COUNT", eFbxInt, "FBX Reader Constraint Count"},
+    {"MEDIA COUNT", eFbxInt, "FBX Reader Media Count"},
+    {"CURRENT TAKE NAME", eFbxString, "FBX Reader Current Take Name"},
+};
+} // namespace
 
 KFBXOBJECT_IMPLEMENT(KFbxStreamOptionsFbxReader)
 
 KFbxStreamOptionsFbxReader::KFbxStreamOptionsFbxReader(KFbxSdkManager* pManager, const char* pName)
-    : KFbxStreamOptions(pManager, pName)
+    : KFbxStreamOptions(pManager, pName), mTakeInfo(16), mSceneInfo(nullptr)
 {
 }
 
-KFbxStreamOptionsFbxReader::~KFbxStreamOptionsFbxReader() = default;
+KFbxStreamOptionsFbxReader::~KFbxStreamOptionsFbxReader()
+{
+    ClearTakeInfoArray(mTakeInfo);
+}
+
+void KFbxStreamOptionsFbxReader::Construct()
+{
+    KFbxStreamOptions::Construct();
+    for (const OptionDescription& lOption : kReaderOptions)
+    {
+        KFbxProperty::Create(this, lOption.mName, KFbxGetDataTypeFromEnum(lOption.mType), lOption.mLabel);
+    }
+    Reset();
+}
+
+void KFbxStreamOptionsFbxReader::Reset()
+{
+    ClearTakeInfoArray(mTakeInfo);
+    mSceneInfo = nullptr;
+    KFbxStreamOptions::Reset();
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        KFbxProperty lOption = GetProperty(i);
+        if (lOption.GetPropertyDataType().GetType() == eFbxBool)
+        {
+            const bool lValue = true;
+            lOption.Set(&lValue, eFbxBool);
+        }
+    }
+    SetOptionValue("MERGE LAYER AND TIMEWARP", false);
+    SetOptionValue("TEMPLATE", false);
+}
 
 KFBXOBJECT_IMPLEMENT_EXTERNAL(KFbxStreamOptionsFbxWriter)
 

@@ -1,15 +1,29 @@
 // The stream options of the FBX reader and writer; the writer's come
-// from the FBX writers outside this library.
-// The class is registered with its parent, class id and create function;
-// its own behaviour grows in its subsystem.
+// from the FBX writers outside this library. The reader's options tell which
+// content to read, the password of a locked file, the counts and takes that
+// the file's summary describes, and its scene information.
 #ifndef FBXFILESDK_FILEIO_KFBXSTREAMOPTIONSFBX_H
 #define FBXFILESDK_FILEIO_KFBXSTREAMOPTIONSFBX_H
 
 #include "fbxfilesdk/fileio/kfbxstreamoptions.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+
+class KFbxSceneInfo;
 
 class KFbxStreamOptionsFbxReader : public KFbxStreamOptions
 {
     KFBXOBJECT_DECLARE(KFbxStreamOptionsFbxReader, KFbxStreamOptions)
+
+public:
+    void Construct() override;
+    // Deletes the take infos, forgets the scene info, then every bool option
+    // true except "TEMPLATE" and "MERGE LAYER AND TIMEWARP", counts 0, texts empty.
+    void Reset() override;
+
+    // The file's takes (KFbxTakeInfo, deleted by Reset and the destructor).
+    KPointerArray mTakeInfo;
+    // Not owned: the SDK manager owns it.
+    KFbxSceneInfo* mSceneInfo;
 };
 
 class KFbxStreamOptionsFbxWriter : public KFbxStreamOptions

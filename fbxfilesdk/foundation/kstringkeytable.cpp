@@ -10,11 +10,7 @@
 #include "fbxfilesdk/foundation/kplatform.h"
 
 KStringKeyTable::KStringKeyTable(int pGrowthStep)
-    : mEntries(nullptr),
-      mCount(0),
-      mBlocks(0),
-      mGrowthStep(pGrowthStep < 1 ? 1 : pGrowthStep),
-      mCaseSensitive(false)
+    : mEntries(nullptr), mCount(0), mBlocks(0), mGrowthStep(pGrowthStep < 1 ? 1 : pGrowthStep), mCaseSensitive(false)
 {
 }
 
@@ -62,6 +58,25 @@ int KStringKeyTable::LowerBound(const char* pKey, bool* pFound) const
     return lLow;
 }
 
+int KStringKeyTable::UpperBound(const char* pKey) const
+{
+    int lLow = 0;
+    int lHigh = mCount;
+    while (lLow < lHigh)
+    {
+        int lMid = lLow + (lHigh - lLow) / 2;
+        if (CompareKeys(mEntries[lMid].mKey, pKey) <= 0)
+        {
+            lLow = lMid + 1;
+        }
+        else
+        {
+            lHigh = lMid;
+        }
+    }
+    return lLow;
+}
+
 bool KStringKeyTable::Add(const char* pKey, void* pValue)
 {
     if (!pKey)
@@ -75,8 +90,8 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
         {
             return false;
         }
-        Entry* lGrown = static_cast<Entry*>(
-            KMemoryRealloc(mEntries, static_cast<size_t>(lNewCapacity) * sizeof(Entry)));
+        Entry* lGrown =
+            static_cast<Entry*>(KMemoryRealloc(mEntries, static_cast<size_t>(lNewCapacity) * sizeof(Entry)));
         if (!lGrown)
         {
             return false;
@@ -93,8 +108,7 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
     }
     memcpy(lKey, pKey, lKeySize);
 
-    bool lFound;
-    int lIndex = LowerBound(pKey, &lFound);
+    int lIndex = UpperBound(pKey);
     memmove(mEntries + lIndex + 1, mEntries + lIndex, static_cast<size_t>(mCount - lIndex) * sizeof(Entry));
     mEntries[lIndex].mKey = lKey;
     mEntries[lIndex].mValue = pValue;

@@ -21,11 +21,13 @@ public:
     bool IsCaseSensitive() const { return mCaseSensitive; }
 
     // Inserts a copy of pKey with pValue at its sorted place; an equal key is
-    // not refused and lands beside the existing one. False (and nothing added)
-    // for a null key or when memory runs out.
+    // not refused and lands after the existing ones, so lookups keep finding
+    // the first added. False (and nothing added) for a null key or when memory
+    // runs out.
     bool Add(const char* pKey, void* pValue);
     // The value stored under pKey, with its index in pIndex; null and -1 when
-    // the key is absent. A present key with a null value also answers null.
+    // the key is absent. Of equal keys the first added answers. A present key
+    // with a null value also answers null.
     void* Find(const char* pKey, int* pIndex = nullptr) const;
     // The value of entry pIndex and its key in pKey; null, with pKey untouched,
     // for an index outside the table.
@@ -54,8 +56,10 @@ private:
     };
 
     int CompareKeys(const char* pA, const char* pB) const;
-    // Index of an equal key when there is one, else of the first greater key.
+    // Index of the first key not less than pKey; pFound tells whether it is equal.
     int LowerBound(const char* pKey, bool* pFound) const;
+    // Index of the first key greater than pKey.
+    int UpperBound(const char* pKey) const;
 
     Entry* mEntries;
     int mCount;

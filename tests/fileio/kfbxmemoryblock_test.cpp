@@ -1,5 +1,6 @@
 // In-memory blocks as values: copies own their bytes, an empty source empties
-// the target, and a copy that runs out of memory changes nothing.
+// the target, and a copy that runs out of memory changes nothing; fields
+// written into a block are kept as FBX bytes.
 #include "fbxfilesdk/fileio/kfbxmemoryblock.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/fileio/fbxprojecttesting.h"
 #include "tests/foundation/memorytesting.h"
+#include "tests/foundation/tempfolder.h"
 
-namespace
-{
+namespace {
 // A block holding the bytes of pText, without its terminator.
 void Fill(KFbxMemoryBlock& pBlock, const char* pText)
 {
@@ -84,5 +87,80 @@ TEST(KFbxMemoryBlock, ACopyThatRunsOutOfMemoryChangesNothing)
     }
     EXPECT_EQ(Bytes(lTarget), "target");
     EXPECT_EQ(Bytes(lSource), "source");
+}
+} // namespace
+
+namespace {
+// Writes one field named pName holding pText into the block.
+bool WriteField(KFbxMemoryBlock& pBlock, const char* pName, const std::string& pText)
+{
+    if (!pBlock.BeginWrite())
+    {
+        return false;
+    }
+    pBlock.FieldWriteBegin(pName);
+    pBlock.FieldWriteC(pText.c_str());
+    pBlock.FieldWriteBlockBegin();
+    pBlock.FieldWriteBegin("Inner");
+    pBlock.FieldWriteI(7);
+    pBlock.FieldWriteEnd();
+    pBlock.FieldWriteBlockEnd();
+    pBlock.FieldWriteEnd();
+    return pBlock.EndWrite();
+}
+
+// The text of field pName read back from the block's bytes.
+std::string ReadField(const KFbxMemoryBlock& pBlock, const char* pName)
+{
+    TempFolder lFolder("kfbxmemoryblock");
+    const std::string lPath = lFolder.Path() + "/block.fbx";
+    fbxtest::WriteBytes(lPath, Bytes(pBlock));
+    KFbx lFile;
+    if (!lFile.ProjectOpen(lPath.c_str(), false, true, nullptr) || !lFile.FieldReadBegin(pName))
+    {
+        return "<unreadable>";
+    }
+    const std::string lText = lFile.FieldReadC();
+    EXPECT_TRUE(lFile.FieldReadBlockBegin());
+    EXPECT_EQ(lFile.FieldReadNamedI("Inner", 0), 7);
+    return lText;
+}
+
+TEST(KFbxMemoryBlock, EndWriteWithoutBeginWriteChangesNothing)
+{
+    KFbxMemoryBlock lBlock;
+    Fill(lBlock, "kept");
+    EXPECT_FALSE(lBlock.EndWrite());
+    EXPECT_EQ(Bytes(lBlock), "kept");
+}
+
+TEST(KFbxMemoryBlock, KeepsTheFieldsWrittenIntoIt)
+{
+    KFbxMemoryBlock lBlock;
+    ASSERT_TRUE(WriteField(lBlock, "HierarchyView", "short"));
+    EXPECT_EQ(lBlock.GetSize(), 1024u);
+    EXPECT_EQ(ReadField(lBlock, "HierarchyView"), "short");
+
+    // A longer write grows the buffer; its size counts the room it grew by.
+    const std::string lLong(1500, 'x');
+    ASSERT_TRUE(WriteField(lBlock, "Long", lLong));
+    EXPECT_GT(lBlock.GetSize(), 1500u);
+    EXPECT_EQ(ReadField(lBlock, "Long"), lLong);
+}
+
+TEST(KFbxMemoryBlock, WritingIntoACopyLeavesTheSourceAlone)
+{
+    KFbxMemoryBlock lSource;
+    ASSERT_TRUE(WriteField(lSource, "Original", "first"));
+    KFbxMemoryBlock lCopy(lSource);
+    ASSERT_TRUE(WriteField(lCopy, "Changed", "second"));
+    EXPECT_EQ(ReadField(lSource, "Original"), "first");
+    EXPECT_EQ(ReadField(lCopy, "Changed"), "second");
+
+    // A block dropped in the middle of a write frees what it was writing.
+    KFbxMemoryBlock lAbandoned;
+    ASSERT_TRUE(lAbandoned.BeginWrite());
+    lAbandoned.FieldWriteBegin("Never");
+    lAbandoned.FieldWriteEnd();
 }
 } // namespace

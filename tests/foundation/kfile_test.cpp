@@ -1,11 +1,14 @@
-// Tests of KFile's open and close on disk files.
+// Tests of KFile: open and close, access codes, reads, writes and seeks on disk files.
 #include "fbxfilesdk/foundation/kfile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "tests/foundation/tempfolder.h"
 
@@ -94,4 +97,112 @@ TEST_F(KFileTest, DestructorClosesAnOpenFile)
     EXPECT_EQ(OpenDescriptorCount(), lBefore + 1);
     delete lFile;
     EXPECT_EQ(OpenDescriptorCount(), lBefore);
+}
+
+namespace {
+std::string Contents(const std::string& pName)
+{
+    std::ifstream lIn(pName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(lIn), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST_F(KFileTest, AccessCodesChooseTheMode)
+{
+    struct Case
+    {
+        int mAccess;
+        bool mText;
+        bool mOpened;
+        const char* mAfterWritingXy;
+    } lCases[] = {
+        {KFile::kAccessRead, false, true, "abc"},
+        {KFile::kAccessWrite, false, true, "xy"},
+        {KFile::kAccessReadWrite, true, true, "xy"},
+        {KFile::kAccessAppend, false, true, "abcxy"},
+        {4, false, false, "abc"},
+        {-1, false, false, "abc"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        std::ofstream(mFile, std::ios::trunc) << "abc";
+        KFile lFile;
+        EXPECT_EQ(lFile.Open(mFile.c_str(), lCase.mAccess, lCase.mText), lCase.mOpened) << lCase.mAccess;
+        lFile.Write("xy", 2);
+        lFile.Close();
+        EXPECT_EQ(Contents(mFile), lCase.mAfterWritingXy) << lCase.mAccess;
+    }
+}
+
+TEST_F(KFileTest, ShortIntegerReadsAreReportedAndDoNotMove)
+{
+    std::ofstream(mFile, std::ios::trunc | std::ios::binary).write("\x01\x02\x03\x04\x05\x06", 6);
+    KFile lFile;
+    ASSERT_TRUE(lFile.OpenWithMode(mFile.c_str(), "rb"));
+    uint32_t lValue = 0;
+    EXPECT_TRUE(lFile.ReadUInt32(&lValue, true));
+    EXPECT_EQ(lValue, 0x01020304u);
+    lValue = 0xDEADBEEF;
+    EXPECT_FALSE(lFile.ReadUInt32(&lValue, false));
+    EXPECT_EQ(lValue, 0u);
+    EXPECT_EQ(lFile.Tell(), 4);
+    EXPECT_FALSE(lFile.IsEOF());
+    int16_t lShort = 0;
+    EXPECT_TRUE(lFile.ReadInt16(&lShort, false));
+    EXPECT_EQ(lShort, 0x0605);
+    uint8_t lByte = 9;
+    EXPECT_FALSE(lFile.ReadUInt8(&lByte));
+    EXPECT_EQ(lByte, 0);
+}
+
+TEST_F(KFileTest, ReadsWritesSeeksAndTruncates)
+{
+    KFile lFile;
+    ASSERT_TRUE(lFile.OpenWithMode(mFile.c_str(), "w+b"));
+    lFile.Printf("line one\r\nline %d\n%s", 2, std::string(20000, 'z').c_str());
+    lFile.Flush();
+    EXPECT_EQ(lFile.HasError(), 0);
+    EXPECT_EQ(lFile.Tell(), 10 + 7 + 20000);
+
+    lFile.Seek(KFile::kSeekEnd, -20007);
+    char lLine[32];
+    ASSERT_NE(lFile.ReadLine(lLine, sizeof lLine), nullptr);
+    EXPECT_STREQ(lLine, "line 2\n");
+    lFile.Seek(KFile::kSeekCurrent, -7);
+    EXPECT_EQ(lFile.Tell(), 10);
+    lFile.SetPosition(0);
+    ASSERT_NE(lFile.ReadLine(lLine, sizeof lLine), nullptr);
+    EXPECT_STREQ(lLine, "line one\r\n");
+
+    EXPECT_EQ(lFile.Truncate(4), 0);
+    lFile.Seek(KFile::kSeekEnd, 0);
+    EXPECT_EQ(lFile.Tell(), 4);
+    char lBytes[8];
+    lFile.SetPosition(0);
+    EXPECT_EQ(lFile.Read(lBytes, sizeof lBytes), 4u);
+    EXPECT_TRUE(lFile.IsEOF());
+    size_t lSize = 5;
+    EXPECT_EQ(lFile.GetMemoryBuffer(&lSize), nullptr);
+    EXPECT_EQ(lSize, 5u);
+    lFile.Close();
+    EXPECT_EQ(Contents(mFile), "line");
+
+    // A closed stream does nothing.
+    EXPECT_EQ(lFile.Read(lBytes, 1), 0u);
+    EXPECT_EQ(lFile.Write("a", 1), 0u);
+    EXPECT_EQ(lFile.ReadLine(lLine, sizeof lLine), nullptr);
+    EXPECT_EQ(lFile.Tell(), 0);
+    EXPECT_FALSE(lFile.IsEOF());
+    EXPECT_EQ(lFile.Truncate(0), -1);
+    lFile.Printf("ignored");
+
+    EXPECT_EQ(RemoveFileUtf8(KString(mFile.c_str())), 0);
+    EXPECT_NE(RemoveFileUtf8(KString(mFile.c_str())), 0);
+    EXPECT_FALSE(lFile.OpenWithMode(mFile.c_str(), "rb"));
+    // A folder is not a file to delete, even an empty one.
+    std::string lEmptyFolder = mFolder + "/empty";
+    ASSERT_EQ(mkdir(lEmptyFolder.c_str(), 0700), 0);
+    EXPECT_NE(RemoveFileUtf8(KString(lEmptyFolder.c_str())), 0);
+    struct stat lInfo;
+    EXPECT_EQ(stat(lEmptyFolder.c_str(), &lInfo), 0);
 }

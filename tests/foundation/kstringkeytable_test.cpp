@@ -9,8 +9,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "tests/foundation/memorytesting.h"
 
-namespace
-{
+namespace {
 int gValues[8];
 
 std::vector<std::string> Keys(const KStringKeyTable& pTable)
@@ -24,7 +23,7 @@ std::vector<std::string> Keys(const KStringKeyTable& pTable)
     }
     return lKeys;
 }
-}
+} // namespace
 
 TEST(KStringKeyTable, KeepsKeysSortedWhateverTheInsertionOrder)
 {
@@ -138,7 +137,7 @@ TEST(KStringKeyTable, RemoveKeepsOrderAndRefusesNullValues)
     EXPECT_EQ(lTable.Find("again"), &gValues[3]);
 }
 
-TEST(KStringKeyTable, EqualKeysSitSideBySide)
+TEST(KStringKeyTable, EqualKeysSitSideBySideAndTheFirstAddedIsFound)
 {
     KStringKeyTable lTable(20);
     lTable.Add("x", &gValues[0]);
@@ -149,12 +148,18 @@ TEST(KStringKeyTable, EqualKeysSitSideBySide)
     std::vector<std::string> lKeys = Keys(lTable);
     EXPECT_EQ(lKeys[0], "a");
     EXPECT_EQ(lKeys[3], "z");
-    void* lFound = lTable.Find("x");
-    EXPECT_TRUE(lFound == &gValues[0] || lFound == &gValues[2]);
+    // The first added of equal keys is found, and stays found after removals
+    // around it.
+    int lIndex = -1;
+    EXPECT_EQ(lTable.Find("X", &lIndex), &gValues[0]);
+    EXPECT_EQ(lIndex, 1);
+    lTable.Add("x", &gValues[4]);
+    EXPECT_EQ(lTable.Find("x"), &gValues[0]);
+    lTable.Remove("x");
+    EXPECT_EQ(lTable.Find("x"), &gValues[2]);
 }
 
-namespace
-{
+namespace {
 int gAllowedAllocations;
 KMemoryFunctions gRealFunctions;
 
@@ -167,7 +172,7 @@ void* CountedAlloc(size_t pSize)
 {
     return gAllowedAllocations-- > 0 ? gRealFunctions.mAlloc(pSize) : nullptr;
 }
-}
+} // namespace
 
 TEST(KStringKeyTable, FailedAllocationAddsNothing)
 {

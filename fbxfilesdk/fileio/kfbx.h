@@ -1,0 +1,318 @@
+// KFbx: the tokenizer through which every FBX reader and writer touches one
+// file. It owns the stream chain, the section table and the parsed field tree
+// of the open section; readers walk the tree field by field, writers produce
+// binary records or ASCII lines one field at a time.
+#ifndef FBXFILESDK_FILEIO_KFBX_H
+#define FBXFILESDK_FILEIO_KFBX_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fbxfilesdk/fileio/kfbxfieldwriter.h"
+#include "fbxfilesdk/fileio/kfbxfileheaderinfo.h"
+#include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/foundation/ktime.h"
+
+class KChainedFile;
+class KFbxFieldBlock;
+class KFbxFieldInstance;
+
+class KFbx
+{
+public:
+    // Codes of the tokenizer's error table.
+    enum EError
+    {
+        eFileCorrupted = 0,
+        eFileVersionNotSupportedYet = 1,
+        eFileVersionNotSupportedAnymore = 2,
+        eFileNotOpened = 3,
+        eFileNotCreated = 4,
+        eDirectoryNotCreated = 5,
+        eCrcCheckFailed = 6,
+        eSectionNotFound = 7,
+        eOperationCanceled = 8,
+        eCountError = 9,
+        eInvalidData = 10,
+        eWriteError = 11,
+        eReadError = 12,
+        eErrorCount = 13
+    };
+
+    // ------------------------------------------------------------------
+    // Project: construction, opening, sections, closing, errors.
+    // ------------------------------------------------------------------
+    KFbx();
+    virtual ~KFbx();
+    KFbx(const KFbx&) = delete;
+    KFbx& operator=(const KFbx&) = delete;
+
+    // Version of section pIndex; 0 outside the section table.
+    uint32_t GetSectionVersion(int pIndex) const;
+
+    KErrorState& GetError() { return mError; }
+    int GetLastErrorID() const { return mError.GetLastErrorID(); }
+    const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
+
+    // ------------------------------------------------------------------
+    // Field interface: reading the open section's field tree.
+    // ------------------------------------------------------------------
+
+    // Makes the field of that name (any letter case) current and rewinds the
+    // values of the instance at its read cursor; false when absent or when all
+    // its instances were read.
+    bool FieldReadBegin(const char* pFieldName);
+    // As FieldReadBegin, at instance pInstance.
+    bool FieldReadBeginAt(const char* pFieldName, int pInstance);
+    // Field pFieldIndex of the block (in name order) at instance pInstance.
+    bool FieldReadBeginIndex(int pFieldIndex, int pInstance);
+    // Moves the current field on to its next instance.
+    void FieldReadEnd();
+    bool FieldReadIsBlock();
+    // Enters the nested block of the current instance; a block that cannot be
+    // parsed records "File is corrupted" and stays current.
+    bool FieldReadBlockBegin();
+    // Returns to the parent block and frees the level left.
+    void FieldReadBlockEnd();
+    // Rewinds the current block: first field, every read cursor at 0.
+    void FieldReadResetPosition();
+    int FieldGetCount();
+    int FieldGetInstanceCount(const char* pFieldName);
+    // Name of field pFieldIndex in name order; the empty text outside the block.
+    const char* FieldGetName(int pFieldIndex);
+    int FieldReadGetCount();
+    // Values not yet taken; negative once reads went past the last value.
+    int FieldReadGetRemain();
+    char FieldReadGetType();
+
+    // Each read takes the value at the cursor and moves on, also past the last
+    // value, where the type's zero is read.
+    char FieldReadCH();
+    const char* FieldReadC();
+    int32_t FieldReadI();
+    int64_t FieldReadLL();
+    float FieldReadF();
+    double FieldReadD();
+    // Raw bytes and their size; null and 0 for text values and empty ones.
+    const void* FieldReadR(uint32_t* pSize);
+    KTime FieldReadT();
+    void FieldReadDn(double* pValue, int pCount);
+
+    // Whole-field reads: the default when the field is absent.
+    char FieldReadNamedB(const char* pFieldName, char pDefault);
+    const char* FieldReadNamedC(const char* pFieldName, const char* pDefault);
+    int32_t FieldReadNamedI(const char* pFieldName, int32_t pDefault);
+    int64_t FieldReadNamedLL(const char* pFieldName, int64_t pDefault);
+    double FieldReadNamedD(const char* pFieldName, double pDefault);
+    void FieldReadNamedDn(const char* pFieldName, double* pValue, const double* pDefault, int pCount);
+    KTime FieldReadNamedT(const char* pFieldName);
+    void FieldReadNamedTS(const char* pFieldName, KTime& pStart, KTime& pStop);
+
+    // ------------------------------------------------------------------
+    // Field interface: writing. Once an error is pending nothing is written.
+    // ------------------------------------------------------------------
+    void FieldWriteBegin(const char* pFieldName);
+    void FieldWriteCH(char pValue);
+    void FieldWriteI(int32_t pValue);
+    void FieldWriteLL(int64_t pValue);
+    void FieldWriteF(float pValue);
+    void FieldWriteD(double pValue);
+    void FieldWriteC(const char* pValue);
+    // The header of a raw value of pSize bytes, which FieldWriteRawBytes follows.
+    bool FieldWriteR(uint32_t pSize);
+    bool FieldWriteRawBytes(const void* pBytes, uint32_t pSize);
+    bool FieldWriteRaw(const void* pBytes, uint32_t pSize);
+    // Seconds in a section older than version 2001, ticks from there on.
+    void FieldWriteT(KTime pTime);
+    void FieldWriteTS(KTime pStart, KTime pStop);
+    void FieldWriteBlockBegin();
+    void FieldWriteBlockEnd();
+    void FieldWriteEnd();
+    void FieldWriteNamedC(const char* pFieldName, const KString& pValue);
+    void WriteIndentation();
+    void WriteComment(const char* pText);
+
+protected:
+    // The writer over the current stream and file form.
+    KFbxFieldWriter& Writer();
+    // The current field's instance at its read cursor, or null.
+    KFbxFieldInstance* CurrentInstance() const;
+
+    // ------------------------------------------------------------------
+    // State shared by the project and the field interface.
+    // ------------------------------------------------------------------
+    uint32_t mVersion;
+    bool mBinary;
+    bool mBigEndian;
+    KChainedFile* mRootStream;
+    KChainedFile* mCurrentStream;
+    int mCurrentSection;
+    bool mWriting;
+    KErrorState mError;
+
+    // Top level of the open section (owned by the section) and the block
+    // being read; nested levels are owned by their parent block.
+    KFbxFieldBlock* mSectionBlock;
+    KFbxFieldBlock* mCurrentBlock;
+    // Record, nesting and ASCII layout state of the field writer.
+    KFbxFieldWriter mFieldWriter;
+
+    // ------------------------------------------------------------------
+    // Project: files, streams and memory, sections, versions.
+    // ------------------------------------------------------------------
+public:
+    // How the file was opened.
+    enum EOpenMode
+    {
+        eOpenedForReading = 0,
+        eCreatedForWriting = 1,
+        eOpenedForUpdate = 2
+    };
+
+    // Empties the object: flags, version 6100, no stream, no texts, no sections.
+    void Reset();
+    // Closes what is open, clears the error state and puts a fresh, unopened
+    // root stream in place.
+    void ProjectReset();
+
+    // Opens pName (".fbx" appended unless it has that extension), or the
+    // "Project" file of a "<name>.fbd" folder beside it. Files are opened for
+    // reading only unless pForUpdate asks to write identity records or a
+    // summary back into them; a file that cannot be written is then still
+    // read. pHeaderInfo (may be null) receives what the header extension tells.
+    bool ProjectOpen(const char* pName, bool pCheckCrc, bool pOpenMainSection, KFbxFileHeaderInfo* pHeaderInfo,
+                     bool pForUpdate = false);
+    // As ProjectOpen for the name as given, without the project folder; a file
+    // without a recognisable header is read as ASCII of version 1000.
+    bool ProjectOpenStream(const char* pName, bool pCheckCrc, bool pOpenMainSection, KFbxFileHeaderInfo* pHeaderInfo,
+                           bool pForUpdate = false);
+    // Starts a file on the current stream, which the caller opened for writing.
+    bool ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo);
+    // Starts a file in a growable memory buffer from KMemoryAlloc. The
+    // project takes the buffer over (its stream may move it while growing):
+    // ProjectClose hands it back, or frees it when nobody asks for it.
+    bool ProjectCreateOnMemory(void* pBuffer, size_t pSize, bool pBinary, bool pEncrypted,
+                               KFbxFileHeaderInfo* pHeaderInfo);
+
+    // Section 0 is the main section; ProjectOpenSection(i) opens the i-th
+    // section after it. Only one section is open at a time.
+    bool ProjectOpenSectionAt(int pIndex);
+    bool ProjectOpenMainSection() { return ProjectOpenSectionAt(0); }
+    bool ProjectOpenSection(int pIndex) { return ProjectOpenSectionAt(pIndex + 1); }
+    // Begins writing a new section of a binary file that is being created, or
+    // of a plain one opened for update; with pReplaceLast the last section
+    // after the main one is cut off and written anew.
+    bool ProjectCreateSection(bool pReplaceLast);
+    bool ProjectCloseSection();
+    // Closes everything; for a file written into memory, pBuffer and pSize
+    // (both given) receive the buffer and its size, growth room included,
+    // which the caller then frees with KMemoryFree. Safe on an unopened object.
+    bool ProjectClose(void** pBuffer = nullptr, size_t* pSize = nullptr);
+
+    int GetLastSectionIndex() const;
+    int GetCurrentSectionIndex() const { return mCurrentSection; }
+    // Versions other than 6100 and 5800 become 6100.
+    static void ValidateWriteVersion(KFbxFileHeaderInfo* pHeaderInfo);
+
+    uint32_t GetVersion() const { return mVersion; }
+    int GetOpenMode() const { return mOpenMode; }
+    bool IsBinary() const { return mBinary; }
+    bool IsBigEndian() const { return mBigEndian; }
+    bool IsEncrypted() const { return mEncrypted; }
+    bool IsVersion2000OrMore() const { return mVersion2000; }
+    const KString& GetFolder() const { return mFolder; }
+    const KString& GetNamePassed() const { return mNamePassed; }
+    const KString& GetFileNamePart() const { return mFileNamePart; }
+    const KString& GetFullPath() const { return mFullPath; }
+
+    // ------------------------------------------------------------------
+    // Header extension, file identity and password lock.
+    // ------------------------------------------------------------------
+    bool ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderInfo);
+    void WriteHeaderExtension(const KFbxFileHeaderInfo* pHeaderInfo);
+    // "FileId" (binary files), "CreationTime" and "Creator" of the section
+    // being written.
+    void WriteFileId();
+    // The identity check of the open binary section: by default the records
+    // only have to be both present or both absent, so that files of other
+    // writers open; a strict check also verifies the identity block.
+    bool ReadFileId();
+    void SetStrictFileIdCheck(bool pStrict) { mStrictFileIdCheck = pStrict; }
+    // The identity block, padding, footer and tag that close a written section.
+    bool WriteSectionTrailer();
+    void DeriveFileId(unsigned char pBlock[16]) const;
+    bool VerifyFileId(const unsigned char pBlock[16], const unsigned char pIdentifier[16]) const;
+    // Reads 16 bytes at the position and returns to it; the count read.
+    int PeekIdentityBlock(unsigned char pBlock[16]);
+
+    const KFbxTimeStamp& GetCreationTime() const { return mCreationTime; }
+    void SetCreationTime(const KFbxTimeStamp& pTime) { mCreationTime = pTime; }
+
+    void ReadPasswordFields();
+    bool IsPasswordLocked() const { return mPasswordLocked; }
+    // True for an unlocked file; a locked one is unlocked by its password.
+    bool CheckPassword(const char* pPassword);
+    KString PasswordFromStored() const;
+    // The writer's form of a password, which PasswordFromStored turns back.
+    static KString PasswordToStored(const char* pPassword);
+    // Runs the CRC check of an encrypted binary file.
+    bool CheckCrc();
+
+protected:
+    enum EBlockEntry
+    {
+        eNoBlock,
+        eBlockEntered,
+        eBlockCorrupted
+    };
+    // Enters the nested block of the current field; a block that does not
+    // parse is left again at once.
+    EBlockEntry EnterFieldBlock();
+
+private:
+    bool ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,
+                           KFbxFileHeaderInfo* pHeaderInfo);
+    // Opens the root stream on pPath for reading, or for update first when
+    // pForUpdate is set; the open mode follows.
+    bool OpenRootStream(const char* pPath, bool pForUpdate);
+    void FreeSectionTree();
+    // Appends a section at the current position and starts writing it.
+    bool AppendSection();
+    // Writes the identity records of section 0 into a file opened for update
+    // that has none, when its section 0 really ends the file.
+    void WriteMissingFileId();
+    // Position right after the null record that closes the top level of the
+    // section starting at pStart; -1 when the level does not hold.
+    int64_t FindSectionEnd(int64_t pStart);
+    // The code with its text followed by the full path.
+    void SetErrorWithPath(int pCode, const char* pText);
+    // The key block and the enciphering stream of an encrypted file, read at
+    // the position or written there.
+    bool OpenEncryptedStream();
+    bool CreateEncryptedStream();
+    void WriteNamedI(const char* pName, int32_t pValue);
+
+    int mOpenMode;
+    bool mVersion2000;
+    bool mEncrypted;
+    KString mFolder;
+    KString mNamePassed;
+    KString mFileNamePart;
+    KString mFullPath;
+    struct SectionEntry
+    {
+        uint32_t mStart;
+        uint32_t mVersion;
+    };
+    std::vector<SectionEntry> mSections;
+    KFbxTimeStamp mCreationTime;
+    bool mPasswordLocked;
+    KString mStoredPassword;
+    // The parsed top level of section 0, kept while the project is open.
+    KFbxFieldBlock* mKeptSection0;
+    bool mStrictFileIdCheck;
+};
+
+#endif

@@ -1,0 +1,88 @@
+// The bytes of a binary FBX file: the 27-byte header, numbers in either byte
+// order, record headers, and the section trailer whose footer lets a reader
+// find every section by walking back from the end of the file. The field
+// writer, the field tree and the project build on these.
+#ifndef FBXFILESDK_FILEIO_KFBXBINARY_H
+#define FBXFILESDK_FILEIO_KFBXBINARY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class KChainedFile;
+
+constexpr int kFbxBinaryHeaderSize = 27;
+// End offset, value count, value-list length (32 bits each) and name length.
+constexpr int kFbxRecordHeaderSize = 13;
+// A null record is a record header of zeros.
+constexpr int kFbxNullRecordSize = kFbxRecordHeaderSize;
+constexpr int kFbxIdentityBlockSize = 16;
+constexpr int kFbxFooterSize = 128;
+constexpr int kFbxFooterTagSize = 16;
+// Sections from this version on hold times as ticks, older ones as seconds.
+constexpr uint32_t kFbxTicksSectionVersion = 2001;
+// Version of a later section whose footer says 0.
+constexpr uint32_t kFbxDefaultLaterSectionVersion = 4000;
+
+extern const unsigned char kFbxFooterTag[kFbxFooterTagSize];
+
+// Numbers in the file's byte order.
+uint32_t FbxGetU32(const unsigned char* pBytes, bool pBigEndian);
+uint64_t FbxGetU64(const unsigned char* pBytes, bool pBigEndian);
+void FbxPutU32(unsigned char* pBytes, uint32_t pValue, bool pBigEndian);
+void FbxPutU64(unsigned char* pBytes, uint64_t pValue, bool pBigEndian);
+
+// All pCount bytes or failure.
+bool FbxReadExact(KChainedFile& pStream, void* pBuffer, size_t pCount);
+bool FbxWriteExact(KChainedFile& pStream, const void* pBytes, size_t pCount);
+// Size of the stream; the position is left where it was.
+int64_t FbxStreamSize(KChainedFile& pStream);
+
+// Reads the header at the position. When the magic does not match (or the
+// bytes run short) the position goes back and false is returned.
+bool FbxReadBinaryHeader(KChainedFile& pStream, bool* pBigEndian, uint32_t* pVersion);
+// Writes a little-endian header; versions below 6000 carry 3000.
+bool FbxWriteBinaryHeader(KChainedFile& pStream, uint32_t pVersion);
+
+struct KFbxRecordHeader
+{
+    uint32_t mEndOffset;
+    uint32_t mValueCount;
+    uint32_t mListLength;
+    uint8_t mNameLength;
+};
+
+// The record header at the position; false on a short read.
+bool FbxReadRecordHeader(KChainedFile& pStream, bool pBigEndian, KFbxRecordHeader* pHeader);
+
+struct KFbxSection
+{
+    uint32_t mStart;
+    uint32_t mVersion;
+};
+
+// The sections of a binary file, section 0 at pFirstStart with pFileVersion
+// unless its footer names another version. The walk from the end of the file
+// stops at the first footer that is missing or does not fit; the position
+// returns to section 0's start.
+std::vector<KFbxSection> FbxFindSections(KChainedFile& pStream, bool pBigEndian, uint32_t pFirstStart,
+                                         uint32_t pFileVersion);
+
+// Reads the footer that a file ending at pEnd carries (sought at pEnd rounded
+// down to 16, minus the footer and its tag). False when the bytes run short or
+// the tag differs; the position is left undefined.
+bool FbxReadFooter(KChainedFile& pStream, bool pBigEndian, int64_t pEnd, uint32_t* pDistance, uint32_t* pVersion,
+                   int64_t* pFooterPosition);
+
+// From the position: zero padding to the next multiple of 16 (16 bytes when
+// already there), the footer and its tag. The footer's distance is 0 for the
+// first section, else the footer's position minus pSectionStart.
+bool FbxWriteFooter(KChainedFile& pStream, bool pBigEndian, int64_t pSectionStart, bool pFirstSection,
+                    uint32_t pVersion);
+
+// The section trailer after the top level's null record: the identity block,
+// then the footer as above.
+bool FbxWriteSectionTrailer(KChainedFile& pStream, bool pBigEndian, int64_t pSectionStart, bool pFirstSection,
+                            uint32_t pVersion, const unsigned char pIdentity[kFbxIdentityBlockSize]);
+
+#endif

@@ -1,0 +1,479 @@
+// The field interface of KFbx: reads walk the parsed tree of the open section
+// (current block, current field, its instance at the read cursor and a value
+// cursor in it); writes go through the field writer to the current stream.
+#include <climits>
+#include <cmath>
+
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxbinary.h"
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
+
+namespace {
+constexpr double kTicksPerSecond = 46186158000.0;
+// 2^63: the first double past the range of a 64-bit tick count.
+constexpr double kTickRangeEnd = 9223372036854775808.0;
+
+// Seconds to whole ticks, clamped to the range of KTime; NaN reads as 0.
+KTime TimeFromSeconds(double pSeconds)
+{
+    double ticks = pSeconds * kTicksPerSecond;
+    if (std::isnan(ticks))
+    {
+        return KTime(0);
+    }
+    if (ticks >= kTickRangeEnd)
+    {
+        return KTIME_INFINITE;
+    }
+    if (ticks <= -kTickRangeEnd)
+    {
+        return KTIME_MINUS_INFINITE;
+    }
+    int64_t whole = static_cast<int64_t>(ticks);
+    return KTime(whole < KTIME_MINUS_INFINITE.Get() ? KTIME_MINUS_INFINITE.Get() : whole);
+}
+
+// The value index to read, moving the cursor on (it stops short of overflowing).
+int TakeValue(KFbxFieldInstance* pInstance)
+{
+    int index = pInstance->mValueCursor;
+    if (index < INT_MAX)
+    {
+        ++pInstance->mValueCursor;
+    }
+    return index;
+}
+} // namespace
+
+KFbxFieldWriter& KFbx::Writer()
+{
+    mFieldWriter.Bind(mCurrentStream, mBinary, mBigEndian, &mError);
+    return mFieldWriter;
+}
+
+KFbxFieldInstance* KFbx::CurrentInstance() const
+{
+    if (mCurrentBlock == nullptr)
+    {
+        return nullptr;
+    }
+    KFbxField* field = mCurrentBlock->GetCurrentField();
+    return field != nullptr ? field->GetCurrentInstance() : nullptr;
+}
+
+bool KFbx::FieldReadBegin(const char* pFieldName)
+{
+    if (mCurrentBlock == nullptr || pFieldName == nullptr)
+    {
+        return false;
+    }
+    int index = -1;
+    KFbxField* field = mCurrentBlock->FindField(pFieldName, &index);
+    if (field == nullptr)
+    {
+        return false;
+    }
+    mCurrentBlock->SetCurrentField(index);
+    KFbxFieldInstance* instance = field->GetCurrentInstance();
+    if (instance == nullptr)
+    {
+        return false;
+    }
+    instance->mValueCursor = 0;
+    return true;
+}
+
+bool KFbx::FieldReadBeginAt(const char* pFieldName, int pInstance)
+{
+    if (mCurrentBlock == nullptr || pFieldName == nullptr)
+    {
+        return false;
+    }
+    int index = -1;
+    KFbxField* field = mCurrentBlock->FindField(pFieldName, &index);
+    if (field == nullptr)
+    {
+        return false;
+    }
+    mCurrentBlock->SetCurrentField(index);
+    field->SetCurrentInstance(pInstance);
+    KFbxFieldInstance* instance = field->GetCurrentInstance();
+    if (instance == nullptr)
+    {
+        return false;
+    }
+    instance->mValueCursor = 0;
+    return true;
+}
+
+bool KFbx::FieldReadBeginIndex(int pFieldIndex, int pInstance)
+{
+    if (mCurrentBlock == nullptr)
+    {
+        return false;
+    }
+    KFbxField* field = mCurrentBlock->GetField(pFieldIndex);
+    KFbxFieldInstance* instance = field != nullptr ? field->GetInstance(pInstance) : nullptr;
+    if (instance == nullptr)
+    {
+        return false;
+    }
+    mCurrentBlock->SetCurrentField(pFieldIndex);
+    field->SetCurrentInstance(pInstance);
+    instance->mValueCursor = 0;
+    return true;
+}
+
+void KFbx::FieldReadEnd()
+{
+    KFbxField* field = mCurrentBlock != nullptr ? mCurrentBlock->GetCurrentField() : nullptr;
+    if (field != nullptr)
+    {
+        field->NextInstance();
+    }
+}
+
+bool KFbx::FieldReadIsBlock()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr && instance->mNestedOffset != 0;
+}
+
+bool KFbx::FieldReadBlockBegin()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    if (instance == nullptr || instance->mNestedOffset == 0)
+    {
+        return false;
+    }
+    KFbxFieldBlock* child = mCurrentBlock->OpenChildBlock(instance->mNestedOffset, instance->mNestedLimit);
+    if (child == nullptr)
+    {
+        // Blocks nested deeper than any file of ours are refused.
+        mError.SetLastErrorId(eFileCorrupted);
+        return false;
+    }
+    mCurrentBlock = child;
+    if (!child->Parse())
+    {
+        mError.SetLastErrorId(eFileCorrupted);
+        return false;
+    }
+    return true;
+}
+
+void KFbx::FieldReadBlockEnd()
+{
+    if (mCurrentBlock == nullptr || mCurrentBlock->GetParent() == nullptr)
+    {
+        return;
+    }
+    mCurrentBlock = mCurrentBlock->GetParent();
+    mCurrentBlock->CloseChildBlock();
+}
+
+void KFbx::FieldReadResetPosition()
+{
+    if (mCurrentBlock != nullptr)
+    {
+        mCurrentBlock->Rewind();
+    }
+}
+
+int KFbx::FieldGetCount()
+{
+    return mCurrentBlock != nullptr ? mCurrentBlock->GetFieldCount() : 0;
+}
+
+int KFbx::FieldGetInstanceCount(const char* pFieldName)
+{
+    if (mCurrentBlock == nullptr || pFieldName == nullptr)
+    {
+        return 0;
+    }
+    KFbxField* field = mCurrentBlock->FindField(pFieldName, nullptr);
+    return field != nullptr ? field->GetInstanceCount() : 0;
+}
+
+const char* KFbx::FieldGetName(int pFieldIndex)
+{
+    const char* name = mCurrentBlock != nullptr ? mCurrentBlock->GetFieldName(pFieldIndex) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+int KFbx::FieldReadGetCount()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetValueCount() : 0;
+}
+
+int KFbx::FieldReadGetRemain()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetValueCount() - instance->mValueCursor : 0;
+}
+
+char KFbx::FieldReadGetType()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetValueType(instance->mValueCursor) : 'S';
+}
+
+char KFbx::FieldReadCH()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetByte(TakeValue(instance)) : 0;
+}
+
+const char* KFbx::FieldReadC()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetString(TakeValue(instance)) : "";
+}
+
+int32_t KFbx::FieldReadI()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetInt(TakeValue(instance)) : 0;
+}
+
+int64_t KFbx::FieldReadLL()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetInt64(TakeValue(instance)) : 0;
+}
+
+float KFbx::FieldReadF()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetFloat(TakeValue(instance)) : 0.0f;
+}
+
+double KFbx::FieldReadD()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    return instance != nullptr ? instance->GetDouble(TakeValue(instance)) : 0.0;
+}
+
+const void* KFbx::FieldReadR(uint32_t* pSize)
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    if (instance == nullptr)
+    {
+        *pSize = 0;
+        return nullptr;
+    }
+    return instance->GetRaw(TakeValue(instance), pSize);
+}
+
+KTime KFbx::FieldReadT()
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    if (instance == nullptr)
+    {
+        return KTime(0);
+    }
+    if (mBinary && instance->GetValueType(instance->mValueCursor) == 'L')
+    {
+        return KTime(instance->GetInt64(TakeValue(instance)));
+    }
+    if (!mBinary && GetSectionVersion(mCurrentSection) >= kFbxTicksSectionVersion)
+    {
+        return KTime(instance->GetInt64(TakeValue(instance)));
+    }
+    return TimeFromSeconds(instance->GetDouble(TakeValue(instance)));
+}
+
+void KFbx::FieldReadDn(double* pValue, int pCount)
+{
+    for (int i = 0; i < pCount; ++i)
+    {
+        pValue[i] = FieldReadD();
+    }
+}
+
+char KFbx::FieldReadNamedB(const char* pFieldName, char pDefault)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        return pDefault;
+    }
+    char value = FieldReadCH();
+    FieldReadEnd();
+    return value;
+}
+
+const char* KFbx::FieldReadNamedC(const char* pFieldName, const char* pDefault)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        return pDefault;
+    }
+    const char* value = FieldReadC();
+    FieldReadEnd();
+    return value;
+}
+
+int32_t KFbx::FieldReadNamedI(const char* pFieldName, int32_t pDefault)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        return pDefault;
+    }
+    int32_t value = FieldReadI();
+    FieldReadEnd();
+    return value;
+}
+
+int64_t KFbx::FieldReadNamedLL(const char* pFieldName, int64_t pDefault)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        return pDefault;
+    }
+    int64_t value = FieldReadLL();
+    FieldReadEnd();
+    return value;
+}
+
+double KFbx::FieldReadNamedD(const char* pFieldName, double pDefault)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        return pDefault;
+    }
+    double value = FieldReadD();
+    FieldReadEnd();
+    return value;
+}
+
+void KFbx::FieldReadNamedDn(const char* pFieldName, double* pValue, const double* pDefault, int pCount)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        for (int i = 0; pDefault != nullptr && i < pCount; ++i)
+        {
+            pValue[i] = pDefault[i];
+        }
+        return;
+    }
+    FieldReadDn(pValue, pCount);
+    FieldReadEnd();
+}
+
+KTime KFbx::FieldReadNamedT(const char* pFieldName)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        return KTime(0);
+    }
+    KTime value = FieldReadT();
+    FieldReadEnd();
+    return value;
+}
+
+void KFbx::FieldReadNamedTS(const char* pFieldName, KTime& pStart, KTime& pStop)
+{
+    if (!FieldReadBegin(pFieldName))
+    {
+        pStart = KTime(0);
+        pStop = KTime(0);
+        return;
+    }
+    pStart = FieldReadT();
+    pStop = FieldReadT();
+    FieldReadEnd();
+}
+
+void KFbx::FieldWriteBegin(const char* pFieldName)
+{
+    Writer().FieldWriteBegin(pFieldName);
+}
+
+void KFbx::FieldWriteCH(char pValue)
+{
+    Writer().FieldWriteCH(pValue);
+}
+
+void KFbx::FieldWriteI(int32_t pValue)
+{
+    Writer().FieldWriteI(pValue);
+}
+
+void KFbx::FieldWriteLL(int64_t pValue)
+{
+    Writer().FieldWriteLL(pValue);
+}
+
+void KFbx::FieldWriteF(float pValue)
+{
+    Writer().FieldWriteF(pValue);
+}
+
+void KFbx::FieldWriteD(double pValue)
+{
+    Writer().FieldWriteD(pValue);
+}
+
+void KFbx::FieldWriteC(const char* pValue)
+{
+    Writer().FieldWriteC(pValue);
+}
+
+bool KFbx::FieldWriteR(uint32_t pSize)
+{
+    return Writer().FieldWriteR(pSize);
+}
+
+bool KFbx::FieldWriteRawBytes(const void* pBytes, uint32_t pSize)
+{
+    return Writer().FieldWriteRawBytes(pBytes, pSize);
+}
+
+bool KFbx::FieldWriteRaw(const void* pBytes, uint32_t pSize)
+{
+    return Writer().FieldWriteRaw(pBytes, pSize);
+}
+
+void KFbx::FieldWriteT(KTime pTime)
+{
+    Writer().FieldWriteT(pTime, GetSectionVersion(mCurrentSection));
+}
+
+void KFbx::FieldWriteTS(KTime pStart, KTime pStop)
+{
+    FieldWriteT(pStart);
+    FieldWriteT(pStop);
+}
+
+void KFbx::FieldWriteBlockBegin()
+{
+    Writer().FieldWriteBlockBegin();
+}
+
+void KFbx::FieldWriteBlockEnd()
+{
+    Writer().FieldWriteBlockEnd();
+}
+
+void KFbx::FieldWriteEnd()
+{
+    Writer().FieldWriteEnd();
+}
+
+void KFbx::FieldWriteNamedC(const char* pFieldName, const KString& pValue)
+{
+    FieldWriteBegin(pFieldName);
+    FieldWriteC(pValue.Buffer());
+    FieldWriteEnd();
+}
+
+void KFbx::WriteIndentation()
+{
+    Writer().WriteIndentation();
+}
+
+void KFbx::WriteComment(const char* pText)
+{
+    Writer().WriteComment(pText);
+}

@@ -1,0 +1,973 @@
+// The field tree: one level of a binary or ASCII FBX file parsed into fields,
+// instances and values kept as found. A binary level is checked record by
+// record against the bytes really there and the record that encloses it; an
+// ASCII level is gathered line by line with its nested blocks cut out, the
+// offsets of those blocks kept beside the text so no byte of the file can
+// pose as one.
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "fbxfilesdk/fileio/kchainedfile.h"
+#include "fbxfilesdk/fileio/kfbxbinary.h"
+#include "fbxfilesdk/fileio/kfbxascii.h"
+#include "fbxfilesdk/foundation/kmemory.h"
+
+namespace {
+// Every table of the file layer grows by this many entries.
+constexpr int kFieldTableGrowth = 20;
+// Lines are read in pieces of this size and joined again.
+constexpr int kLinePieceSize = 4096;
+// Smallest binary value: a code and one byte.
+constexpr uint32_t kSmallestValueSize = 2;
+
+bool IsBlank(char pChar)
+{
+    return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r' || pChar == '\v' || pChar == '\f';
+}
+
+bool IsTokenDelimiter(char pChar)
+{
+    return pChar == '@' || pChar == ':' || pChar == ',';
+}
+
+// Width of a value's data after its code, -1 for an unknown code or a length
+// that does not fit the list.
+int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, bool pBigEndian)
+{
+    switch (pCode)
+    {
+    case 'C': return 1;
+    case 'I':
+    case 'F': return 4;
+    case 'D':
+    case 'L': return 8;
+    case 'S':
+    case 'R':
+        if (pRemain < 4)
+        {
+            return -1;
+        }
+        return 4 + static_cast<int64_t>(FbxGetU32(pData, pBigEndian));
+    default: return -1;
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// KFbxFieldInstance
+
+KFbxFieldInstance::KFbxFieldInstance()
+    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mList(nullptr), mListLength(0), mValueCount(0),
+      mOffsets(nullptr), mOwnsList(false), mBigEndian(false)
+{
+}
+
+KFbxFieldInstance::~KFbxFieldInstance()
+{
+    if (mOwnsList)
+    {
+        KMemoryFree(const_cast<unsigned char*>(mList));
+    }
+    KMemoryFree(mOffsets);
+}
+
+int KFbxFieldInstance::GetValueCount() const
+{
+    return IsBinary() ? static_cast<int>(mValueCount) : static_cast<int>(mAsciiValues.size());
+}
+
+bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian,
+                                        bool pOwns)
+{
+    // The count is bounded by what the list can hold before the offset table
+    // is allocated from it.
+    if (IsBinary() || !mAsciiValues.empty() || pList == nullptr || pCount == 0 || pCount > pLength / kSmallestValueSize)
+    {
+        return false;
+    }
+    uint32_t* offsets = static_cast<uint32_t*>(KMemoryAlloc(sizeof(uint32_t) * pCount));
+    if (offsets == nullptr)
+    {
+        return false;
+    }
+    int64_t position = 0;
+    for (uint32_t i = 0; i < pCount; ++i)
+    {
+        int64_t data = position + 1;
+        int64_t size = position < pLength
+                           ? ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian)
+                           : -1;
+        if (size < 0 || data + size > pLength)
+        {
+            KMemoryFree(offsets);
+            return false;
+        }
+        offsets[i] = static_cast<uint32_t>(data);
+        position = data + size;
+    }
+    mOffsets = offsets;
+    mList = pList;
+    mListLength = pLength;
+    mValueCount = pCount;
+    mOwnsList = pOwns;
+    mBigEndian = pBigEndian;
+    return true;
+}
+
+void KFbxFieldInstance::AddAsciiValue(const char* pText, int pLength)
+{
+    if (!IsBinary())
+    {
+        mAsciiValues.emplace_back(pText, pLength);
+    }
+}
+
+int64_t KFbxFieldInstance::DataOffset(int pIndex) const
+{
+    if (!IsBinary() || pIndex < 0 || static_cast<uint32_t>(pIndex) >= mValueCount)
+    {
+        return -1;
+    }
+    return mOffsets[pIndex];
+}
+
+bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
+{
+    return pOffset >= 0 && pOffset + static_cast<int64_t>(pCount) <= static_cast<int64_t>(mListLength);
+}
+
+const KString* KFbxFieldInstance::AsciiValue(int pIndex) const
+{
+    if (IsBinary() || pIndex < 0 || pIndex >= static_cast<int>(mAsciiValues.size()))
+    {
+        return nullptr;
+    }
+    return &mAsciiValues[pIndex];
+}
+
+char KFbxFieldInstance::GetValueType(int pIndex) const
+{
+    int64_t offset = DataOffset(pIndex);
+    return offset < 0 ? 'S' : static_cast<char>(mList[offset - 1]);
+}
+
+char KFbxFieldInstance::GetByte(int pIndex) const
+{
+    if (const KString* text = AsciiValue(pIndex))
+    {
+        return text->Buffer()[0];
+    }
+    return GetValueType(pIndex) == 'C' ? static_cast<char>(mList[DataOffset(pIndex)]) : 0;
+}
+
+const char* KFbxFieldInstance::GetString(int pIndex)
+{
+    if (const KString* text = AsciiValue(pIndex))
+    {
+        return text->Buffer();
+    }
+    if (GetValueType(pIndex) != 'S' || DataOffset(pIndex) < 0)
+    {
+        return "";
+    }
+    int64_t offset = DataOffset(pIndex);
+    uint32_t length = FbxGetU32(mList + offset, mBigEndian);
+    const char* bytes = reinterpret_cast<const char*>(mList + offset + 4);
+    // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name.
+    for (uint32_t i = 0; i + 1 < length; ++i)
+    {
+        if (bytes[i] == 0 && bytes[i + 1] == 1)
+        {
+            mScratch = KString(bytes + i + 2, static_cast<int>(length - i - 2));
+            mScratch += "::";
+            mScratch += KString(bytes, static_cast<int>(i));
+            return mScratch.Buffer();
+        }
+    }
+    mScratch = KString(bytes, static_cast<int>(length));
+    return mScratch.Buffer();
+}
+
+int32_t KFbxFieldInstance::GetInt(int pIndex) const
+{
+    if (const KString* text = AsciiValue(pIndex))
+    {
+        return FbxParseInt(text->Buffer());
+    }
+    int64_t offset = DataOffset(pIndex);
+    if (!Fits(offset, 4))
+    {
+        return 0;
+    }
+    return static_cast<int32_t>(FbxGetU32(mList + offset, mBigEndian));
+}
+
+int64_t KFbxFieldInstance::GetInt64(int pIndex) const
+{
+    if (const KString* text = AsciiValue(pIndex))
+    {
+        return FbxParseInt64(text->Buffer());
+    }
+    int64_t offset = DataOffset(pIndex);
+    if (!Fits(offset, 8))
+    {
+        return 0;
+    }
+    return static_cast<int64_t>(FbxGetU64(mList + offset, mBigEndian));
+}
+
+namespace {
+float FloatFromBits(uint32_t pBits)
+{
+    float value;
+    std::memcpy(&value, &pBits, sizeof(value));
+    return value;
+}
+
+double DoubleFromBits(uint64_t pBits)
+{
+    double value;
+    std::memcpy(&value, &pBits, sizeof(value));
+    return value;
+}
+
+// Values below the smallest normal number read as 0.
+constexpr int kSmallestFloatExponent = -125;
+constexpr int kSmallestDoubleExponent = -1021;
+
+bool BelowExponent(double pValue, int pExponent)
+{
+    int exponent = 0;
+    std::frexp(pValue, &exponent);
+    return pValue != 0.0 && exponent < pExponent;
+}
+} // namespace
+
+float KFbxFieldInstance::GetFloat(int pIndex) const
+{
+    if (const KString* text = AsciiValue(pIndex))
+    {
+        float value = FbxNarrowToFloat(FbxParseDouble(text->Buffer()));
+        return BelowExponent(value, kSmallestFloatExponent) ? 0.0f : value;
+    }
+    switch (GetValueType(pIndex))
+    {
+    case 'F': return FloatFromBits(FbxGetU32(mList + DataOffset(pIndex), mBigEndian));
+    case 'D': return FbxNarrowToFloat(DoubleFromBits(FbxGetU64(mList + DataOffset(pIndex), mBigEndian)));
+    default: return 0.0f;
+    }
+}
+
+double KFbxFieldInstance::GetDouble(int pIndex) const
+{
+    if (const KString* text = AsciiValue(pIndex))
+    {
+        double value = FbxParseDouble(text->Buffer());
+        return BelowExponent(value, kSmallestDoubleExponent) ? 0.0 : value;
+    }
+    switch (GetValueType(pIndex))
+    {
+    case 'F': return FloatFromBits(FbxGetU32(mList + DataOffset(pIndex), mBigEndian));
+    case 'D': return DoubleFromBits(FbxGetU64(mList + DataOffset(pIndex), mBigEndian));
+    default: return 0.0;
+    }
+}
+
+const void* KFbxFieldInstance::GetRaw(int pIndex, uint32_t* pSize) const
+{
+    *pSize = 0;
+    int64_t offset = DataOffset(pIndex);
+    if (!Fits(offset, 4))
+    {
+        return nullptr;
+    }
+    uint32_t length = FbxGetU32(mList + offset, mBigEndian);
+    if (length == 0 || !Fits(offset + 4, length))
+    {
+        return nullptr;
+    }
+    *pSize = length;
+    return mList + offset + 4;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxField
+
+KFbxField::KFbxField() : mWriteIndex(-1), mReadCursor(0) {}
+
+KFbxField::~KFbxField()
+{
+    for (KFbxFieldInstance* instance : mInstances)
+    {
+        delete instance;
+    }
+}
+
+KFbxFieldInstance* KFbxField::AddInstance()
+{
+    KFbxFieldInstance* instance = new (std::nothrow) KFbxFieldInstance;
+    if (instance == nullptr)
+    {
+        return nullptr;
+    }
+    mInstances.push_back(instance);
+    mWriteIndex = static_cast<int>(mInstances.size()) - 1;
+    return instance;
+}
+
+KFbxFieldInstance* KFbxField::GetInstance(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= static_cast<int>(mInstances.size()))
+    {
+        return nullptr;
+    }
+    return mInstances[pIndex];
+}
+
+void KFbxField::NextInstance()
+{
+    if (mReadCursor < static_cast<int>(mInstances.size()))
+    {
+        ++mReadCursor;
+    }
+}
+
+void KFbxField::ResetCursors()
+{
+    mWriteIndex = 0;
+    mReadCursor = 0;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxFieldBlock
+
+KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
+                               unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
+    : mCurrentField(0), mFields(kFieldTableGrowth), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary),
+      mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
+      mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
+      mNoColonBefore(0), mBlockEnded(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+{
+}
+
+KFbxFieldBlock::~KFbxFieldBlock()
+{
+    CloseChildBlock();
+    for (int i = 0; i < mFields.GetCount(); ++i)
+    {
+        delete static_cast<KFbxField*>(mFields.GetAt(i));
+    }
+    mFields.Clear();
+    if (mOwnsBuffer)
+    {
+        KMemoryFree(mBuffer);
+    }
+}
+
+bool KFbxFieldBlock::Parse()
+{
+    if (mBinary)
+    {
+        return ParseBinary();
+    }
+    ParseAscii();
+    return true;
+}
+
+KFbxField* KFbxFieldBlock::GetField(int pIndex) const
+{
+    return static_cast<KFbxField*>(mFields.GetAt(pIndex));
+}
+
+const char* KFbxFieldBlock::GetFieldName(int pIndex) const
+{
+    const char* name = nullptr;
+    mFields.GetAt(pIndex, &name);
+    return name;
+}
+
+KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
+{
+    int index = -1;
+    KFbxField* field = static_cast<KFbxField*>(mFields.Find(pName, &index));
+    if (pIndex != nullptr)
+    {
+        *pIndex = field != nullptr ? index : -1;
+    }
+    return field;
+}
+
+KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
+{
+    KFbxField* field = FindField(pName, nullptr);
+    if (field == nullptr)
+    {
+        field = new (std::nothrow) KFbxField;
+        if (field == nullptr)
+        {
+            return nullptr;
+        }
+        if (!mFields.Add(pName, field))
+        {
+            delete field;
+            return nullptr;
+        }
+    }
+    return field->AddInstance() != nullptr ? field : nullptr;
+}
+
+KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
+{
+    CloseChildBlock();
+    if (mDepth + 1 >= kMaxDepth)
+    {
+        return nullptr;
+    }
+    // A buffered binary level lends the rest of its buffer: the nested block
+    // lies outside this level's own value lists.
+    unsigned char* borrowed = nullptr;
+    int64_t capacity = 0;
+    if (mBinary && mBuffer != nullptr && mUsed < mCapacity)
+    {
+        borrowed = mBuffer + mUsed;
+        capacity = mCapacity - mUsed;
+    }
+    mChild = new (std::nothrow) KFbxFieldBlock(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+    if (mChild != nullptr)
+    {
+        mChild->mParent = this;
+        mChild->mDepth = mDepth + 1;
+    }
+    return mChild;
+}
+
+void KFbxFieldBlock::CloseChildBlock()
+{
+    delete mChild;
+    mChild = nullptr;
+}
+
+void KFbxFieldBlock::Rewind()
+{
+    CloseChildBlock();
+    mCurrentField = 0;
+    for (int i = 0; i < mFields.GetCount(); ++i)
+    {
+        GetField(i)->ResetCursors();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Binary levels
+
+int64_t KFbxFieldBlock::FindNullRecord(int64_t pLimit)
+{
+    int64_t position = mStart;
+    for (;;)
+    {
+        if (position + kFbxNullRecordSize > pLimit)
+        {
+            return -1;
+        }
+        unsigned char bytes[4];
+        mStream->SetPosition(position);
+        if (mStream->Tell() != position || !FbxReadExact(*mStream, bytes, sizeof(bytes)))
+        {
+            return -1;
+        }
+        uint32_t end = FbxGetU32(bytes, mBigEndian);
+        if (end == 0)
+        {
+            return position;
+        }
+        if (end <= position)
+        {
+            return -1;
+        }
+        position = end;
+    }
+}
+
+bool KFbxFieldBlock::ParseBinary()
+{
+    if (mStream == nullptr || !mStream->IsOpen())
+    {
+        return true;
+    }
+    int64_t limit = FbxStreamSize(*mStream);
+    if (mLimit >= 0 && mLimit < limit)
+    {
+        limit = mLimit;
+    }
+    int64_t nullRecord = FindNullRecord(limit);
+    if (nullRecord < 0)
+    {
+        return false;
+    }
+    int64_t span = nullRecord - mStart + 1;
+    if (mBuffer == nullptr && span <= kMaxBufferedSpan)
+    {
+        // Without memory for the whole level each value list gets its own.
+        mBuffer = static_cast<unsigned char*>(KMemoryAlloc(static_cast<size_t>(span)));
+        mOwnsBuffer = mBuffer != nullptr;
+        mCapacity = mBuffer != nullptr ? span : 0;
+        mUsed = 0;
+    }
+
+    mStream->SetPosition(mStart);
+    int64_t previousEnd = 0;
+    for (;;)
+    {
+        int64_t recordStart = mStream->Tell();
+        KFbxRecordHeader header;
+        if (!FbxReadRecordHeader(*mStream, mBigEndian, &header))
+        {
+            return false;
+        }
+        if (header.mEndOffset == 0)
+        {
+            return true;
+        }
+        int64_t end = header.mEndOffset;
+        char name[256];
+        int64_t values = recordStart + kFbxRecordHeaderSize + header.mNameLength;
+        if (end <= previousEnd || end > nullRecord || values + header.mListLength > end ||
+            !FbxReadExact(*mStream, name, header.mNameLength))
+        {
+            return false;
+        }
+        name[header.mNameLength] = 0;
+        KFbxField* field = AddFieldInstance(name);
+        if (field == nullptr)
+        {
+            return false;
+        }
+        KFbxFieldInstance* instance = field->GetWriteInstance();
+        if (header.mValueCount != 0)
+        {
+            if (header.mValueCount > header.mListLength / kSmallestValueSize)
+            {
+                return false;
+            }
+            unsigned char* list = nullptr;
+            bool owns = false;
+            if (mBuffer != nullptr && header.mListLength <= mCapacity - mUsed)
+            {
+                list = mBuffer + mUsed;
+                mUsed += header.mListLength;
+            }
+            else
+            {
+                list = static_cast<unsigned char*>(KMemoryAlloc(header.mListLength));
+                owns = true;
+            }
+            if (list == nullptr || !FbxReadExact(*mStream, list, header.mListLength) ||
+                !instance->SetBinaryValues(header.mValueCount, header.mListLength, list, mBigEndian, owns))
+            {
+                if (owns)
+                {
+                    KMemoryFree(list);
+                }
+                return false;
+            }
+        }
+        if (values + header.mListLength < end)
+        {
+            instance->mNestedOffset = static_cast<uint32_t>(values + header.mListLength);
+            instance->mNestedLimit = end;
+        }
+        previousEnd = end;
+        mStream->SetPosition(end);
+    }
+}
+
+bool KFbxFieldBlock::FindTopLevelField(const char* pName, int64_t* pPosition)
+{
+    if (mBinary)
+    {
+        return FindTopLevelFieldBinary(pName, pPosition);
+    }
+    return FindTopLevelFieldAscii(pName);
+}
+
+bool KFbxFieldBlock::FindTopLevelFieldBinary(const char* pName, int64_t* pPosition)
+{
+    if (mStream == nullptr || !mStream->IsOpen())
+    {
+        return false;
+    }
+    mStream->SetPosition(mStart);
+    KFbxRecordHeader header;
+    char name[256];
+    if (!FbxReadRecordHeader(*mStream, mBigEndian, &header) || header.mEndOffset == 0 ||
+        !FbxReadExact(*mStream, name, header.mNameLength))
+    {
+        return false;
+    }
+    name[header.mNameLength] = 0;
+    int64_t valuesEnd = mStart + kFbxRecordHeaderSize + header.mNameLength + header.mListLength;
+    int64_t end = header.mEndOffset;
+    if (std::strcmp(name, pName) != 0 || valuesEnd >= end || end > FbxStreamSize(*mStream))
+    {
+        return false;
+    }
+    mStart = valuesEnd;
+    mLimit = end;
+    int64_t position = end;
+    KFbxRecordHeader next;
+    mStream->SetPosition(end);
+    if (FbxReadRecordHeader(*mStream, mBigEndian, &next) && next.mEndOffset == 0 && next.mValueCount == 0 &&
+        next.mListLength == 0 && next.mNameLength == 0)
+    {
+        position += kFbxNullRecordSize;
+    }
+    if (pPosition != nullptr)
+    {
+        *pPosition = position;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// ASCII levels
+
+void KFbxFieldBlock::AppendText(const char* pText, size_t pLength)
+{
+    mText.push_back(' ');
+    mText.insert(mText.end(), pText, pText + pLength);
+}
+
+void KFbxFieldBlock::AppendNestedMarker(int64_t pOffset)
+{
+    mText.push_back(' ');
+    mMarkers.push_back({mText.size(), pOffset});
+    mText.push_back('@');
+}
+
+int64_t KFbxFieldBlock::MarkerAt(size_t pPosition)
+{
+    while (mNextMarker < mMarkers.size() && mMarkers[mNextMarker].mPosition < pPosition)
+    {
+        ++mNextMarker;
+    }
+    if (mNextMarker < mMarkers.size() && mMarkers[mNextMarker].mPosition == pPosition)
+    {
+        return mMarkers[mNextMarker].mOffset;
+    }
+    return -1;
+}
+
+bool KFbxFieldBlock::FillAsciiBuffer()
+{
+    if (mBlockEnded || mStream == nullptr || !mStream->IsOpen())
+    {
+        return false;
+    }
+    mText.clear();
+    mMarkers.clear();
+    mCursor = 0;
+    mNextMarker = 0;
+    mNoColonBefore = 0;
+
+    bool readAny = false;
+    bool readOn = false;
+    int depth = 0;
+    std::vector<char> line;
+    char piece[kLinePieceSize];
+    for (;;)
+    {
+        // A line longer than one piece is joined again: a piece of it must
+        // not pass for a line of its own.
+        int64_t lineStart = mStream->Tell();
+        line.clear();
+        for (;;)
+        {
+            int64_t pieceStart = mStream->Tell();
+            if (mStream->ReadLine(piece, sizeof(piece)) == nullptr)
+            {
+                break;
+            }
+            int64_t count = mStream->Tell() - pieceStart;
+            if (count <= 0 || count >= kLinePieceSize)
+            {
+                count = static_cast<int64_t>(std::strlen(piece));
+            }
+            line.insert(line.end(), piece, piece + count);
+            char last = count > 0 ? piece[count - 1] : '\n';
+            if (last == '\n' || last == '\r' || count < kLinePieceSize - 1)
+            {
+                break;
+            }
+        }
+        if (line.empty())
+        {
+            return readAny;
+        }
+        readAny = true;
+
+        size_t begin = 0;
+        while (begin < line.size() && IsBlank(line[begin]))
+        {
+            ++begin;
+        }
+        if (begin == line.size() || line[begin] == ';')
+        {
+            readOn = true;
+            continue;
+        }
+        // Braces count only outside double quotes; text at a deeper level is
+        // dropped, each nested block leaving a marker with its offset.
+        bool quoted = false;
+        size_t scan = begin;
+        for (size_t i = begin; i < line.size() && depth >= 0; ++i)
+        {
+            char c = line[i];
+            if (c == '"')
+            {
+                quoted = !quoted;
+            }
+            else if (!quoted && c == '{')
+            {
+                if (depth == 0)
+                {
+                    AppendText(line.data() + scan, i - scan);
+                    AppendNestedMarker(lineStart + static_cast<int64_t>(i) + 1);
+                }
+                ++depth;
+                scan = i + 1;
+            }
+            else if (!quoted && c == '}')
+            {
+                --depth;
+                scan = i + 1;
+            }
+        }
+        if (depth < 0)
+        {
+            mBlockEnded = true;
+            return true;
+        }
+        if (depth == 0)
+        {
+            AppendText(line.data() + scan, line.size() - scan);
+        }
+        if (!readOn && depth == 0)
+        {
+            return true;
+        }
+    }
+}
+
+bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
+{
+    if (pFrom < mNoColonBefore)
+    {
+        return false;
+    }
+    for (size_t i = pFrom; i < mText.size(); ++i)
+    {
+        char c = mText[i];
+        if (c == ':')
+        {
+            *pColon = i;
+            return true;
+        }
+        if (c == 0 || c == '\n' || c == '\r' || c == '"' || c == ',' || c == '@')
+        {
+            mNoColonBefore = i;
+            return false;
+        }
+    }
+    mNoColonBefore = mText.size();
+    return false;
+}
+
+void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted)
+{
+    size_t size = mText.size();
+    size_t i = mCursor;
+    *pEmptyQuoted = false;
+    if (mText[i] == '"')
+    {
+        size_t close = i + 1;
+        while (close < size && mText[close] != '"')
+        {
+            ++close;
+        }
+        *pBegin = i + 1;
+        *pEnd = close;
+        *pEmptyQuoted = close == i + 1 && close < size;
+        // Text between the closing quote and the next delimiter is ignored.
+        size_t j = close < size ? close + 1 : size;
+        while (j < size && !IsTokenDelimiter(mText[j]) && !IsBlank(mText[j]))
+        {
+            ++j;
+        }
+        *pDelimiter = j < size && IsTokenDelimiter(mText[j]) ? mText[j] : ' ';
+        mCursor = j < size ? j + 1 : size;
+        return;
+    }
+    *pBegin = i;
+    for (; i < size; ++i)
+    {
+        char c = mText[i];
+        if (IsTokenDelimiter(c))
+        {
+            *pEnd = i;
+            *pDelimiter = c;
+            mCursor = i + 1;
+            return;
+        }
+        if (c == '\n' || c == '\r')
+        {
+            break;
+        }
+        if (IsBlank(c))
+        {
+            // A word followed by blanks and a ':' is still a name.
+            size_t colon = 0;
+            if (ColonFollows(i, &colon))
+            {
+                *pEnd = colon;
+                *pDelimiter = ':';
+                mCursor = colon + 1;
+                return;
+            }
+            break;
+        }
+    }
+    *pEnd = i;
+    *pDelimiter = ' ';
+    mCursor = i < size ? i + 1 : size;
+}
+
+bool KFbxFieldBlock::SkipAsciiBlanks()
+{
+    for (;;)
+    {
+        while (mCursor < mText.size() && IsBlank(mText[mCursor]))
+        {
+            ++mCursor;
+        }
+        if (mCursor < mText.size())
+        {
+            return true;
+        }
+        if (!FillAsciiBuffer())
+        {
+            return false;
+        }
+    }
+}
+
+void KFbxFieldBlock::ParseAscii()
+{
+    if (mStream == nullptr || !mStream->IsOpen())
+    {
+        return;
+    }
+    mStream->SetPosition(mStart);
+    mBlockEnded = false;
+    mText.clear();
+    mMarkers.clear();
+    mCursor = 0;
+
+    KString name;
+    KFbxField* field = nullptr;
+    while (SkipAsciiBlanks())
+    {
+        int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
+        if (nested >= 0)
+        {
+            ++mCursor;
+            if (field == nullptr)
+            {
+                field = AddFieldInstance(name.Buffer());
+            }
+            if (field != nullptr && nested <= static_cast<int64_t>(UINT32_MAX))
+            {
+                field->GetWriteInstance()->mNestedOffset = static_cast<uint32_t>(nested);
+            }
+            continue;
+        }
+        size_t begin = 0;
+        size_t end = 0;
+        char delimiter = 0;
+        bool emptyQuoted = false;
+        ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
+        if (delimiter == ':')
+        {
+            name = KString(mText.data() + begin, static_cast<int>(end - begin));
+            field = AddFieldInstance(name.Buffer());
+            continue;
+        }
+        // Any other delimiter, an at sign that came from the file included,
+        // ends a value.
+        if (end == begin && !emptyQuoted)
+        {
+            continue;
+        }
+        if (field == nullptr)
+        {
+            field = AddFieldInstance(name.Buffer());
+        }
+        if (field != nullptr)
+        {
+            field->GetWriteInstance()->AddAsciiValue(mText.data() + begin, static_cast<int>(end - begin));
+        }
+    }
+    mText.clear();
+    mMarkers.clear();
+    mCursor = 0;
+}
+
+bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
+{
+    if (mStream == nullptr || !mStream->IsOpen())
+    {
+        return false;
+    }
+    mStream->SetPosition(mStart);
+    mBlockEnded = false;
+    mText.clear();
+    mMarkers.clear();
+    mCursor = 0;
+
+    bool found = false;
+    KString first;
+    bool haveName = false;
+    while (SkipAsciiBlanks())
+    {
+        int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
+        if (nested >= 0)
+        {
+            if (haveName && first.Compare(pName) == 0)
+            {
+                mStart = nested;
+                found = true;
+            }
+            break;
+        }
+        size_t begin = 0;
+        size_t end = 0;
+        char delimiter = 0;
+        bool emptyQuoted = false;
+        ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
+        if (delimiter == ':')
+        {
+            if (haveName)
+            {
+                break;
+            }
+            first = KString(mText.data() + begin, static_cast<int>(end - begin));
+            haveName = true;
+        }
+    }
+    mText.clear();
+    mMarkers.clear();
+    mCursor = 0;
+    return found;
+}

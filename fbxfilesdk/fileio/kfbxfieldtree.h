@@ -1,0 +1,198 @@
+// The field tree of an FBX file, parsed one level at a time on demand:
+// KFbxFieldBlock holds the fields of one level, KFbxField the occurrences of
+// one name, KFbxFieldInstance one occurrence with its values (kept as found
+// and converted when asked) and the offset of its nested block.
+#ifndef FBXFILESDK_FILEIO_KFBXFIELDTREE_H
+#define FBXFILESDK_FILEIO_KFBXFIELDTREE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/foundation/kstringkeytable.h"
+
+class KChainedFile;
+
+class KFbxFieldInstance
+{
+public:
+    KFbxFieldInstance();
+    ~KFbxFieldInstance();
+    KFbxFieldInstance(const KFbxFieldInstance&) = delete;
+    KFbxFieldInstance& operator=(const KFbxFieldInstance&) = delete;
+
+    int GetValueCount() const;
+    // Type code of binary value pIndex; 'S' for ASCII values and outside.
+    char GetValueType(int pIndex) const;
+    // Takes the value list of a binary record (pOwns: freed with the
+    // instance, through KMemoryFree) with its byte order. False when a code is unknown or a value
+    // runs past the list; the list is then not kept.
+    bool SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian, bool pOwns);
+    // Ignored for an instance that holds a binary list.
+    void AddAsciiValue(const char* pText, int pLength);
+
+    char GetByte(int pIndex) const;
+    // Valid until the instance is freed; a binary text until the next call.
+    const char* GetString(int pIndex);
+    int32_t GetInt(int pIndex) const;
+    int64_t GetInt64(int pIndex) const;
+    float GetFloat(int pIndex) const;
+    double GetDouble(int pIndex) const;
+    // Null and 0 for ASCII values and empty raw values.
+    const void* GetRaw(int pIndex, uint32_t* pSize) const;
+
+    // Offset where the nested block starts (0: none) and the end of the
+    // record around it, which the block must not pass.
+    uint32_t mNestedOffset;
+    int64_t mNestedLimit;
+    // Index of the next value a reader takes.
+    int mValueCursor;
+
+private:
+    bool IsBinary() const { return mList != nullptr; }
+    // The text of ASCII value pIndex; null for binary values and outside.
+    const KString* AsciiValue(int pIndex) const;
+    // Offset of binary value pIndex's data, -1 outside the values.
+    int64_t DataOffset(int pIndex) const;
+    // True when pCount bytes from pOffset lie within the list.
+    bool Fits(int64_t pOffset, uint32_t pCount) const;
+
+    std::vector<KString> mAsciiValues;
+    const unsigned char* mList;
+    uint32_t mListLength;
+    uint32_t mValueCount;
+    uint32_t* mOffsets;
+    bool mOwnsList;
+    bool mBigEndian;
+    KString mScratch;
+};
+
+class KFbxField
+{
+public:
+    KFbxField();
+    ~KFbxField();
+    KFbxField(const KFbxField&) = delete;
+    KFbxField& operator=(const KFbxField&) = delete;
+
+    // Appends an empty instance and makes it the write instance; null when
+    // memory runs out.
+    KFbxFieldInstance* AddInstance();
+    int GetInstanceCount() const { return static_cast<int>(mInstances.size()); }
+    KFbxFieldInstance* GetInstance(int pIndex) const;
+    KFbxFieldInstance* GetWriteInstance() const { return GetInstance(mWriteIndex); }
+    KFbxFieldInstance* GetCurrentInstance() const { return GetInstance(mReadCursor); }
+    void SetCurrentInstance(int pIndex) { mReadCursor = pIndex; }
+    int GetCurrentInstanceIndex() const { return mReadCursor; }
+    void NextInstance();
+    void ResetCursors();
+
+private:
+    std::vector<KFbxFieldInstance*> mInstances;
+    int mWriteIndex;
+    int mReadCursor;
+};
+
+class KFbxFieldBlock
+{
+public:
+    // Deepest nesting of blocks a reader may enter.
+    static constexpr int kMaxDepth = 200;
+    // Binary levels up to this many bytes are read into one buffer.
+    static constexpr int64_t kMaxBufferedSpan = 262144000;
+
+    // A level of pStream starting at pStart. pLimit bounds it (the end of the
+    // enclosing record; -1: the end of the stream). A borrowed buffer is used,
+    // not owned; pBorrowedCapacity bytes of it are free.
+    KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit = -1,
+                   unsigned char* pBorrowedBuffer = nullptr, int64_t pBorrowedCapacity = 0);
+    ~KFbxFieldBlock();
+    KFbxFieldBlock(const KFbxFieldBlock&) = delete;
+    KFbxFieldBlock& operator=(const KFbxFieldBlock&) = delete;
+
+    // Parses the level; false when a binary level is unreadable.
+    bool Parse();
+    // Looks at the first field of the level only: true when it is pName (with
+    // case) and has a nested block, which then becomes the level's start.
+    // Binary: pPosition (may be null) receives the position after that record and a null
+    // record that follows it.
+    bool FindTopLevelField(const char* pName, int64_t* pPosition);
+
+    int GetFieldCount() const { return mFields.GetCount(); }
+    KFbxField* GetField(int pIndex) const;
+    const char* GetFieldName(int pIndex) const;
+    KFbxField* FindField(const char* pName, int* pIndex) const;
+    KFbxField* GetCurrentField() const { return GetField(mCurrentField); }
+    void SetCurrentField(int pIndex) { mCurrentField = pIndex; }
+    KFbxField* AddFieldInstance(const char* pName);
+
+    // Creates, and makes current, the level of the nested block at pOffset
+    // bounded by pLimit; replaces any child entered before.
+    KFbxFieldBlock* OpenChildBlock(uint32_t pOffset, int64_t pLimit);
+    void CloseChildBlock();
+    // Frees the child, current field 0, every cursor 0.
+    void Rewind();
+
+    KFbxFieldBlock* GetParent() const { return mParent; }
+    KFbxFieldBlock* GetChild() const { return mChild; }
+    int GetDepth() const { return mDepth; }
+    bool IsBinary() const { return mBinary; }
+    bool IsBigEndian() const { return mBigEndian; }
+    int64_t GetStart() const { return mStart; }
+
+private:
+    bool ParseBinary();
+    void ParseAscii();
+    bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
+    bool FindTopLevelFieldAscii(const char* pName);
+    // Measures the level: the position of its null record, or -1 when the
+    // chain of end offsets does not hold.
+    int64_t FindNullRecord(int64_t pLimit);
+    // Gathers the next lines of the level into the text buffer; false when
+    // nothing was left to read.
+    bool FillAsciiBuffer();
+    // Moves the cursor to the next non-blank character, refilling as needed;
+    // false at the end of the level.
+    bool SkipAsciiBlanks();
+    void AppendText(const char* pText, size_t pLength);
+    void AppendNestedMarker(int64_t pOffset);
+    // Takes the token at the cursor; pDelimiter receives what ended it.
+    void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted);
+    // True when a ':' follows pFrom before any character that ends a name.
+    bool ColonFollows(size_t pFrom, size_t* pColon);
+    // Offset of the nested block whose marker stands at pPosition, or -1
+    // for an at sign that came from the file.
+    int64_t MarkerAt(size_t pPosition);
+
+    struct Marker
+    {
+        size_t mPosition;
+        int64_t mOffset;
+    };
+
+    int mCurrentField;
+    KStringKeyTable mFields;
+    KChainedFile* mStream;
+    int64_t mStart;
+    int64_t mLimit;
+    bool mBinary;
+    bool mBigEndian;
+    // Binary: value lists of a buffered level.
+    unsigned char* mBuffer;
+    bool mOwnsBuffer;
+    int64_t mCapacity;
+    int64_t mUsed;
+    // ASCII: the gathered text of the level, the read cursor in it, where the
+    // nested blocks were cut out, and how far a search for ':' found none.
+    std::vector<char> mText;
+    size_t mCursor;
+    std::vector<Marker> mMarkers;
+    size_t mNextMarker;
+    size_t mNoColonBefore;
+    bool mBlockEnded;
+    KFbxFieldBlock* mChild;
+    KFbxFieldBlock* mParent;
+    int mDepth;
+};
+
+#endif

@@ -1,0 +1,70 @@
+// The header-information record and the creation time stamp's text forms.
+#include "fbxfilesdk/fileio/kfbxfileheaderinfo.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+void TimeStampClear(KFbxTimeStamp& pStamp)
+{
+    pStamp = KFbxTimeStamp{0, 0, 0, 0, 0, 0, 0};
+}
+
+void GetLocalTimeStamp(KFbxTimeStamp& pStamp)
+{
+    const auto lNow = std::chrono::system_clock::now();
+    const std::time_t lSeconds = std::chrono::system_clock::to_time_t(lNow);
+    const auto lMilliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(lNow.time_since_epoch()).count() % 1000;
+    std::tm lLocal{};
+    if (!localtime_r(&lSeconds, &lLocal))
+    {
+        TimeStampClear(pStamp);
+        return;
+    }
+    pStamp.mYear = lLocal.tm_year + 1900;
+    pStamp.mMonth = lLocal.tm_mon + 1;
+    pStamp.mDay = lLocal.tm_mday;
+    pStamp.mHour = lLocal.tm_hour;
+    pStamp.mMinute = lLocal.tm_min;
+    pStamp.mSecond = lLocal.tm_sec;
+    pStamp.mMillisecond = int32_t(lMilliseconds);
+}
+
+KString FormatFbxTimeStamp(const KFbxTimeStamp& pStamp)
+{
+    char lText[96];
+    std::snprintf(lText, sizeof(lText), "%04d-%02d-%02d %02d:%02d:%02d:%03d", pStamp.mYear, pStamp.mMonth, pStamp.mDay,
+                  pStamp.mHour, pStamp.mMinute, pStamp.mSecond, pStamp.mMillisecond);
+    return KString(lText);
+}
+
+bool ParseFbxTimeStamp(const char* pText, KFbxTimeStamp& pStamp)
+{
+    KFbxTimeStamp lStamp{0, 0, 0, 0, 0, 0, 0};
+    if (!pText || std::sscanf(pText, "%d-%d-%d %d:%d:%d:%d", &lStamp.mYear, &lStamp.mMonth, &lStamp.mDay, &lStamp.mHour,
+                              &lStamp.mMinute, &lStamp.mSecond, &lStamp.mMillisecond) != 7)
+    {
+        TimeStampClear(pStamp);
+        return false;
+    }
+    pStamp = lStamp;
+    return true;
+}
+
+KString FormatFbxTimeStampDigits(const KFbxTimeStamp& pStamp)
+{
+    // The fastest-changing numbers first, so that two stamps close in time
+    // differ early in the text the identity routine mixes.
+    char lText[96];
+    std::snprintf(lText, sizeof(lText), "%03d%02d%02d%02d%02d%02d%04d", pStamp.mMillisecond, pStamp.mSecond,
+                  pStamp.mMinute, pStamp.mHour, pStamp.mDay, pStamp.mMonth, pStamp.mYear);
+    return KString(lText);
+}
+
+KFbxCameraResolution::KFbxCameraResolution() : mIsOK(false), mResolutionW(0.0), mResolutionH(0.0) {}
+
+KFbxFileHeaderInfo::KFbxFileHeaderInfo()
+    : mCreationTimeStampPresent(false), mCreationTimeStamp{0, 0, 0, 0, 0, 0, 0}, mFileVersion(6100), mPLE(false)
+{
+}

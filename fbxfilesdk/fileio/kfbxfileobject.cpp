@@ -1,0 +1,339 @@
+// The FBX file object: name table, old-layout flag and property blocks.
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+
+#include <cstring>
+#include <new>
+
+#include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/object/kobject.h"
+#include "fbxfilesdk/object/kproperty.h"
+
+namespace {
+constexpr int kNameTableGrowth = 20;
+// The '&'-framed suffix some writers put after a full object name.
+constexpr int kNameSuffixLength = 5;
+// Property blocks older than this version are not read.
+constexpr int kOldPropertiesVersion = 100;
+// Property flag 16: left out of the old layout's property block.
+constexpr uint32_t kNotStoredFlag = 16;
+// Property flag 8: the "+" of a property's flag text.
+constexpr uint32_t kPlusFlag = 8;
+
+} // namespace
+
+IFbxObject* IFbxObject::Create()
+{
+    return new (std::nothrow) IFbxObject;
+}
+
+IFbxObject::IFbxObject() : mNameTable(kNameTableGrowth), mOldLayout(false)
+{
+    mNameTable.SetCaseSensitive(true);
+}
+
+IFbxObject::~IFbxObject() = default;
+
+void* IFbxObject::GetInterface(uint32_t pInterfaceId, int)
+{
+    switch (pInterfaceId)
+    {
+    case kInterfaceIKObject:
+    case kInterfaceIFbxObject: return this;
+    case kInterfaceIFBObjectHolder: return static_cast<IFBObjectHolder*>(this);
+    default: return nullptr;
+    }
+}
+
+void IFbxObject::Destroy(int)
+{
+    delete this;
+}
+
+KString IFbxObject::StripNameSuffix(const char* pName)
+{
+    const size_t lLength = std::strlen(pName);
+    if (std::strstr(pName, "::") && lLength > kNameSuffixLength - 1 && pName[lLength - 1] == '&' &&
+        pName[lLength - kNameSuffixLength] == '&')
+    {
+        return KString(pName, int(lLength) - kNameSuffixLength);
+    }
+    return KString();
+}
+
+void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
+{
+    if (!pName)
+    {
+        return;
+    }
+    if (!std::strstr(pName, "::"))
+    {
+        mNameTable.Add(pName, pObject);
+        return;
+    }
+    const KString lStripped = StripNameSuffix(pName);
+    if (!lStripped.IsEmpty())
+    {
+        mNameTable.Add(lStripped.Buffer(), pObject);
+    }
+    if (KObject* lObject = pObject ? static_cast<KObject*>(pObject->GetInterface(kInterfaceKObject, 0)) : nullptr)
+    {
+        KString lFullName;
+        lObject->GetFullName(lFullName, true);
+        if (!lFullName.IsEmpty() && size_t(lFullName.GetLen()) < std::strlen(pName))
+        {
+            int lIndex = -1;
+            mNameTable.Find(lFullName.Buffer(), &lIndex);
+            if (lIndex < 0)
+            {
+                mNameTable.Add(lFullName.Buffer(), pObject);
+            }
+        }
+    }
+    if (lStripped.IsEmpty())
+    {
+        mNameTable.Add(pName, pObject);
+    }
+}
+
+IKObject* IFbxObject::FindObject(const char* pName) const
+{
+    if (!pName)
+    {
+        return nullptr;
+    }
+    const KString lStripped = StripNameSuffix(pName);
+    return static_cast<IKObject*>(mNameTable.Find(lStripped.IsEmpty() ? pName : lStripped.Buffer()));
+}
+
+bool IFbxObject::RemoveObject(const char* pName)
+{
+    return pName && mNameTable.Remove(pName);
+}
+
+bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pObject)
+{
+    const char* lBlockName = mOldLayout ? "Properties" : "Properties60";
+    if (!FieldReadBegin(lBlockName))
+    {
+        return true;
+    }
+    if (EnterFieldBlock() == eBlockEntered)
+    {
+        if (mOldLayout)
+        {
+            if (FieldReadNamedI("Version", 0) >= kOldPropertiesVersion && pProperties)
+            {
+                for (int i = 0; i < pProperties->GetPropertyCount(); ++i)
+                {
+                    KProperty* lProperty = pProperties->GetProperty(i);
+                    if (lProperty && !lProperty->GetFlag(kNotStoredFlag))
+                    {
+                        FieldReadProperty(lProperty);
+                    }
+                }
+            }
+        }
+        else
+        {
+            // Without any "Property" field every field of the block is one
+            // property, named like the field.
+            const int lByName = FieldGetInstanceCount("Property");
+            const int lCount = lByName > 0 ? lByName : FieldGetCount();
+            for (int i = 0; i < lCount; ++i)
+            {
+                KString lName;
+                if (lByName > 0)
+                {
+                    if (!FieldReadBeginAt("Property", i))
+                    {
+                        continue;
+                    }
+                    lName = FieldReadC();
+                }
+                else
+                {
+                    lName = FieldGetName(i);
+                    if (!FieldReadBeginIndex(i, 0))
+                    {
+                        continue;
+                    }
+                }
+                ReadPropertyEntry(lName, pProperties, pObject);
+                FieldReadEnd();
+            }
+        }
+        FieldReadBlockEnd();
+    }
+    FieldReadEnd();
+    return true;
+}
+
+void IFbxObject::ReadPropertyEntry(const KString& pName, KObject* pProperties, KObject* pObject)
+{
+    const KString lTypeName = FieldReadC();
+    const KString lFlags = FieldReadC();
+    const bool lAnimatable = lFlags.FindChar('A') >= 0;
+    const bool lUser = lFlags.FindChar('U') >= 0;
+    const KDataType* lDataType = nullptr;
+    KPropertyValueType lKind;
+    if (lAnimatable)
+    {
+        lDataType = KDataTypeFindByName(lTypeName.Buffer());
+        lKind = KPropertyValueTypeFromDataType(lDataType);
+    }
+    else
+    {
+        lKind = KPropertyValueTypeFromName(lTypeName.Buffer());
+    }
+
+    KProperty* lProperty = pProperties ? pProperties->FindProperty(pName.Buffer()) : nullptr;
+    if (!lProperty && pObject)
+    {
+        lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, lAnimatable, lUser, nullptr, true);
+        if (!lProperty && lAnimatable)
+        {
+            lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, false, lUser, nullptr, true);
+        }
+        if (lProperty && !lUser)
+        {
+            lProperty->GetInfo().SetFlag(eKPropertyInfoPublic, true);
+        }
+    }
+    if (!lProperty)
+    {
+        return;
+    }
+    if (lFlags.FindChar('+') >= 0)
+    {
+        lProperty->SetFlag(kPlusFlag, true);
+    }
+
+    // Values go in through the property's own layout only: a value of
+    // another kind than the property's is converted as a number or dropped.
+    const bool lSameKind = lProperty->GetValueType() == lKind;
+    double lValues[4] = {0.0, 0.0, 0.0, 0.0};
+    switch (lKind)
+    {
+    case eKPropertyInt:
+    case eKPropertyEnum: lProperty->SetDouble(FieldReadI()); break;
+    case eKPropertyBool:
+    case eKPropertyAction: lProperty->SetDouble(FieldReadI() != 0 ? 1.0 : 0.0); break;
+    case eKPropertyDouble:
+        lValues[0] = FieldReadD();
+        if (lProperty->IsAnimatable())
+        {
+            lProperty->SetDoubles(lValues);
+        }
+        else
+        {
+            lProperty->SetDouble(lValues[0]);
+        }
+        break;
+    case eKPropertyCharPtr:
+    case eKPropertyString: lProperty->FromString(FieldReadC()); break;
+    case eKPropertyTime:
+    {
+        const KTime lTime = FieldReadT();
+        if (lSameKind)
+        {
+            lProperty->SetValue(&lTime);
+        }
+        break;
+    }
+    case eKPropertyVector3D:
+    case eKPropertyColorRGB:
+    case eKPropertyColorRGBA:
+        FieldReadDn(lValues, lKind == eKPropertyColorRGBA ? 4 : 3);
+        lProperty->SetDoubles(lValues);
+        break;
+    case eKPropertyObject:
+        if (lSameKind && lProperty->IsAnimatable())
+        {
+            KObject* const lNone = nullptr;
+            lProperty->SetValue(&lNone);
+        }
+        break;
+    case eKPropertyReference:
+        if (lSameKind && lProperty->IsAnimatable())
+        {
+            KProperty* const lNone = nullptr;
+            lProperty->SetValue(&lNone);
+        }
+        break;
+    default: break;
+    }
+
+    if (lUser)
+    {
+        if (lProperty->GetDataType() == KDataTypeEnum)
+        {
+            if (KStringList* lEnums = lProperty->GetEnumList(true))
+            {
+                lEnums->SetText(FieldReadC());
+            }
+        }
+        else
+        {
+            const double lMin = FieldReadD();
+            const double lMax = FieldReadD();
+            lProperty->SetMinMax(lMin, lMax);
+        }
+    }
+}
+
+bool IFbxObject::FieldReadProperty(KProperty* pProperty)
+{
+    if (!pProperty || pProperty->GetFlag(kNotStoredFlag) || pProperty->IsAnimatable())
+    {
+        return false;
+    }
+    const char* lName = pProperty->GetName();
+    if (!FieldReadBegin(lName))
+    {
+        return false;
+    }
+    bool lRead = true;
+    double lValues[4] = {0.0, 0.0, 0.0, 0.0};
+    switch (pProperty->GetValueType())
+    {
+    case eKPropertyInt:
+    case eKPropertyBool:
+    case eKPropertyEnum: pProperty->SetInt(FieldReadNamedI(lName, pProperty->GetInt())); break;
+    case eKPropertyDouble: pProperty->SetDouble(FieldReadNamedD(lName, pProperty->GetDouble())); break;
+    case eKPropertyTime:
+    {
+        const KTime lTime = FieldReadT();
+        pProperty->SetValue(&lTime);
+        break;
+    }
+    case eKPropertyString:
+    {
+        const KString lCurrent = pProperty->ToString();
+        const KString lValue = FieldReadNamedC(lName, lCurrent.Buffer());
+        pProperty->SetValue(&lValue);
+        break;
+    }
+    case eKPropertyVector4D:
+    case eKPropertyVector3D:
+    case eKPropertyColorRGB:
+    case eKPropertyColorRGBA:
+    {
+        const int lCount =
+            pProperty->GetValueType() == eKPropertyVector4D || pProperty->GetValueType() == eKPropertyColorRGBA ? 4 : 3;
+        double lDefaults[4] = {0.0, 0.0, 0.0, 0.0};
+        pProperty->GetDoubles(lDefaults);
+        FieldReadNamedDn(lName, lValues, lDefaults, lCount);
+        pProperty->SetDoubles(lValues);
+        break;
+    }
+    case eKPropertyObject:
+    case eKPropertyReference: break;
+    default: lRead = false; break;
+    }
+    // The named reads above end their field themselves; this end moves past
+    // the next occurrence of the name too.
+    FieldReadEnd();
+    return lRead;
+}

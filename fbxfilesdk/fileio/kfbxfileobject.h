@@ -1,0 +1,72 @@
+// IFbxObject: the file object an FBX reader works on. It is the tokenizer of
+// one file extended with a table from the names objects carry in the file to
+// the objects made for them, the old-layout flag of files before 5.8, and the
+// reading of an object's property block.
+#ifndef FBXFILESDK_FILEIO_KFBXFILEOBJECT_H
+#define FBXFILESDK_FILEIO_KFBXFILEOBJECT_H
+
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/foundation/kstringkeytable.h"
+#include "fbxfilesdk/object/kplug.h"
+
+class KObject;
+class KProperty;
+
+// Interface ids of the file object and of its holder part.
+const uint32_t kInterfaceIFbxObject = 1002;
+const uint32_t kInterfaceIFBObjectHolder = 51;
+
+// What hands out the tokenizer of a file object.
+class IFBObjectHolder : public IKObject
+{
+public:
+    virtual KFbx* GetKFbx() = 0;
+};
+
+class IFbxObject : public ICallback, public KFbx, public IFBObjectHolder
+{
+public:
+    // Null when memory runs out; released with Destroy.
+    static IFbxObject* Create();
+
+    // Ids 0 and 1002: the file object itself; 51: its holder part.
+    void* GetInterface(uint32_t pInterfaceId, int pReserved) override;
+    // Deletes the file object, which closes what is still open.
+    void Destroy(int pReserved) override;
+    KFbx* GetKFbx() override { return this; }
+
+    void SetOldLayoutFlag(bool pOldLayout) { mOldLayout = pOldLayout; }
+    bool IsOldLayout() const { return mOldLayout; }
+
+    // Adds the object (not owned) under its name in the file. A full name
+    // ("Model::Cube") whose last five characters are framed by '&' is stored
+    // without them; the object's own full name is added too when it is
+    // shorter and not yet in the table.
+    void RegisterObject(const char* pName, IKObject* pObject);
+    IKObject* FindObject(const char* pName) const;
+    bool RemoveObject(const char* pName);
+
+    // Reads the property block of the current field level: "Properties60",
+    // or "Properties" in the old layout. Each property is taken from
+    // pProperties (may be null) when it has one of that name, else created on
+    // pObject (may be null); always true.
+    bool ReadProperties(KObject* pProperties, KObject* pObject);
+    // Old layout: reads the value of pProperty from the field named like it.
+    bool FieldReadProperty(KProperty* pProperty);
+
+private:
+    IFbxObject();
+    ~IFbxObject() override;
+
+    // pName without a '&'-framed five-character suffix, when it is a full
+    // name that carries one; empty otherwise.
+    static KString StripNameSuffix(const char* pName);
+    // One entry of a "Properties60" block, after its name: type, flags,
+    // value and, for a user property, its limits or enum texts.
+    void ReadPropertyEntry(const KString& pName, KObject* pProperties, KObject* pObject);
+
+    KStringKeyTable mNameTable;
+    bool mOldLayout;
+};
+
+#endif

@@ -1,0 +1,634 @@
+// The life of a KFbx project: opening a file by name, a project folder or a
+// plain stream, creating a file on a stream or in memory, the section table,
+// opening, creating and closing sections, the version checks and the error
+// table, reset and close.
+#include "fbxfilesdk/fileio/kfbx.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "fbxfilesdk/fileio/kchainedfile.h"
+#include "fbxfilesdk/fileio/kfbxascii.h"
+#include "fbxfilesdk/fileio/kfbxbinary.h"
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
+#include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kpath.h"
+
+namespace {
+const char* const kErrorTexts[KFbx::eErrorCount] = {
+    "File is corrupted",
+    "File version is not supported yet",
+    "File version is not supported anymore",
+    "File not opened",
+    "File not created",
+    "Directory not created",
+    "CRC check failed",
+    "Section does not exist",
+    "Operation canceled",
+    "Count error",
+    "Invalid data",
+    "No space left on device",
+    "Read error",
+};
+
+constexpr uint32_t kDefaultVersion = 6100;
+constexpr uint32_t kOldestWriteVersion = 5800;
+// Version taken for a file without a recognisable header, when allowed.
+constexpr uint32_t kHeaderlessVersion = 1000;
+constexpr uint32_t kVersion2000 = 2000;
+constexpr uint32_t kHighestMajorVersion = 6;
+// Every offset of the binary layout is 32-bit.
+constexpr int64_t kLargestFileSize = int64_t(UINT32_MAX);
+
+bool IsDirectory(const KString& pPath)
+{
+    std::error_code lError;
+    return std::filesystem::is_directory(GetSystemPath(pPath.Buffer()).Buffer(), lError);
+}
+
+bool EndsWithSeparator(const KString& pPath)
+{
+    const int lLength = pPath.GetLen();
+    return lLength > 0 && (pPath[lLength - 1] == '/' || pPath[lLength - 1] == '\\');
+}
+
+// True when the 13 bytes before pEnd are a null record: the file ends with the
+// record that closes its last top level and no trailer or other bytes follow.
+bool EndsWithNullRecord(KChainedFile& pStream, int64_t pEnd)
+{
+    unsigned char lBytes[kFbxNullRecordSize];
+    if (pEnd < kFbxNullRecordSize)
+    {
+        return false;
+    }
+    pStream.SetPosition(pEnd - kFbxNullRecordSize);
+    if (!FbxReadExact(pStream, lBytes, sizeof(lBytes)))
+    {
+        return false;
+    }
+    for (unsigned char lByte : lBytes)
+    {
+        if (lByte != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+KFbx::KFbx()
+    : mVersion(kDefaultVersion), mBinary(false), mBigEndian(false), mRootStream(nullptr), mCurrentStream(nullptr),
+      mCurrentSection(-1), mWriting(false), mError(kErrorTexts, eErrorCount), mSectionBlock(nullptr),
+      mCurrentBlock(nullptr), mOpenMode(eOpenedForReading), mVersion2000(false),
+      mEncrypted(false), mCreationTime{0, 0, 0, 0, 0, 0, 0}, mPasswordLocked(false), mKeptSection0(nullptr),
+      mStrictFileIdCheck(false)
+{
+    Reset();
+}
+
+KFbx::~KFbx()
+{
+    ProjectClose();
+}
+
+void KFbx::Reset()
+{
+    mBinary = false;
+    mBigEndian = false;
+    mEncrypted = false;
+    mVersion2000 = false;
+    mVersion = kDefaultVersion;
+    mOpenMode = eOpenedForReading;
+    FreeSectionTree();
+    delete mKeptSection0;
+    mKeptSection0 = nullptr;
+    // The current stream owns the root when it is a filter laid over it.
+    if (mCurrentStream != mRootStream)
+    {
+        delete mCurrentStream;
+    }
+    else
+    {
+        delete mRootStream;
+    }
+    mRootStream = nullptr;
+    mCurrentStream = nullptr;
+    mFolder.Clear();
+    mNamePassed.Clear();
+    mFileNamePart.Clear();
+    mFullPath.Clear();
+    mSections.clear();
+}
+
+void KFbx::ProjectReset()
+{
+    ProjectClose();
+    // Every open and create starts here: an error of the file before must
+    // not stop the writes of this one.
+    mError.Clear();
+    mRootStream = new KChainedFile(0, nullptr, KChainedFile::kModeClosed, true);
+    mCurrentStream = mRootStream;
+}
+
+bool KFbx::OpenRootStream(const char* pPath, bool pForUpdate)
+{
+    if (pForUpdate && mRootStream->OpenWithMode(pPath, "r+b"))
+    {
+        mOpenMode = eOpenedForUpdate;
+        return true;
+    }
+    mOpenMode = eOpenedForReading;
+    return mRootStream->OpenWithMode(pPath, "rb");
+}
+
+void KFbx::SetErrorWithPath(int pCode, const char* pText)
+{
+    KString lMessage(pText);
+    lMessage += " ";
+    lMessage += mFullPath;
+    mError.SetLastError(pCode, lMessage.Buffer());
+}
+
+bool KFbx::ProjectOpen(const char* pName, bool pCheckCrc, bool pOpenMainSection, KFbxFileHeaderInfo* pHeaderInfo,
+                       bool pForUpdate)
+{
+    ProjectReset();
+    if (!pName)
+    {
+        mError.SetLastErrorId(eFileNotOpened);
+        return false;
+    }
+    KString lName(pName);
+    if (!HasExtension(pName, "fbx"))
+    {
+        lName += ".fbx";
+    }
+    mNamePassed = lName;
+
+    KString lProjectFolder = ReplaceExtension(lName.Buffer(), ".fbd");
+    if (!EndsWithSeparator(lProjectFolder))
+    {
+        lProjectFolder += "/";
+    }
+    bool lOpened = false;
+    if (IsDirectory(lProjectFolder))
+    {
+        mFolder = lProjectFolder;
+        mFileNamePart = "Project";
+        const KString lProject = lProjectFolder + "Project";
+        for (const char* lExtension : {".txt", ".bin"})
+        {
+            mFullPath = lProject + lExtension;
+            if (OpenRootStream(mFullPath.Buffer(), pForUpdate))
+            {
+                lOpened = true;
+                break;
+            }
+        }
+    }
+    else
+    {
+        mFullPath = lName;
+        mFolder = GetDirectoryPart(lName.Buffer());
+        mFileNamePart = GetFileName(lName.Buffer());
+        lOpened = OpenRootStream(mFullPath.Buffer(), pForUpdate);
+    }
+    if (!lOpened)
+    {
+        SetErrorWithPath(eFileNotOpened, "Unable to open file");
+        return false;
+    }
+    return ProjectOpenCommon(true, pCheckCrc, pOpenMainSection, pHeaderInfo);
+}
+
+bool KFbx::ProjectOpenStream(const char* pName, bool pCheckCrc, bool pOpenMainSection, KFbxFileHeaderInfo* pHeaderInfo,
+                             bool pForUpdate)
+{
+    ProjectReset();
+    if (!pName)
+    {
+        mError.SetLastErrorId(eFileNotOpened);
+        return false;
+    }
+    mNamePassed = pName;
+    mFolder = GetDirectoryPart(pName);
+    mFileNamePart = GetFileName(pName);
+    mFullPath = mFolder.IsEmpty() ? mFileNamePart : mFolder + "/" + mFileNamePart;
+    if (!OpenRootStream(mFullPath.Buffer(), pForUpdate))
+    {
+        SetErrorWithPath(eFileNotOpened, "Unable to open file");
+        return false;
+    }
+    return ProjectOpenCommon(false, pCheckCrc, pOpenMainSection, pHeaderInfo);
+}
+
+bool KFbx::ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,
+                             KFbxFileHeaderInfo* pHeaderInfo)
+{
+    if (pHeaderInfo)
+    {
+        pHeaderInfo->mDefaultCameraResolution.mIsOK = false;
+        pHeaderInfo->mCreationTimeStampPresent = false;
+    }
+    if (FbxStreamSize(*mCurrentStream) > kLargestFileSize)
+    {
+        SetErrorWithPath(eReadError, "File is larger than 4 GiB:");
+        return false;
+    }
+
+    bool lBigEndian = false;
+    uint32_t lVersion = 0;
+    if (FbxReadBinaryHeader(*mCurrentStream, &lBigEndian, &lVersion))
+    {
+        mBinary = true;
+        mBigEndian = lBigEndian;
+    }
+    else if (FbxReadAsciiHeader(*mCurrentStream, &lVersion))
+    {
+        mBinary = false;
+    }
+    else if (pCheckCorruption)
+    {
+        SetErrorWithPath(eFileCorrupted, "File is corrupted");
+        return false;
+    }
+    else
+    {
+        mBinary = false;
+        lVersion = kHeaderlessVersion;
+    }
+    mVersion = lVersion;
+    mVersion2000 = mVersion >= kVersion2000;
+
+    int64_t lPosition = mCurrentStream->Tell();
+    if (!ReadHeaderExtension(lPosition, pHeaderInfo))
+    {
+        return false;
+    }
+    mCurrentStream->SetPosition(lPosition);
+
+    if (mVersion / 1000 > kHighestMajorVersion)
+    {
+        mSections.assign(1, SectionEntry{uint32_t(lPosition), mVersion});
+        char lMessage[96];
+        std::snprintf(lMessage, sizeof(lMessage), "FBX file version %u.%u.%u is not supported in this product",
+                      mVersion / 1000, (mVersion % 1000) / 100, mVersion % 100);
+        mError.SetLastError(eFileVersionNotSupportedYet, lMessage);
+        return false;
+    }
+
+    if (mEncrypted)
+    {
+        if (pCheckCrc && !CheckCrc())
+        {
+            return false;
+        }
+        if (!OpenEncryptedStream())
+        {
+            return false;
+        }
+        lPosition = mCurrentStream->Tell();
+    }
+
+    if (mBinary)
+    {
+        mSections.clear();
+        for (const KFbxSection& lSection : FbxFindSections(*mCurrentStream, mBigEndian, uint32_t(lPosition), mVersion))
+        {
+            mSections.push_back(SectionEntry{lSection.mStart, lSection.mVersion});
+        }
+    }
+    else
+    {
+        mSections.assign(1, SectionEntry{uint32_t(lPosition), mVersion});
+    }
+    return pOpenMainSection ? ProjectOpenMainSection() : true;
+}
+
+bool KFbx::ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo)
+{
+    if (!mCurrentStream || !mCurrentStream->IsOpen())
+    {
+        SetErrorWithPath(eFileNotCreated, "Unable to create file");
+        return false;
+    }
+    if (mBinary)
+    {
+        FbxWriteBinaryHeader(*mCurrentStream, mVersion);
+    }
+    else
+    {
+        FbxWriteAsciiHeader(*mCurrentStream, mVersion);
+    }
+    mWriting = true;
+    WriteHeaderExtension(pHeaderInfo);
+    if (mBinary && mEncrypted)
+    {
+        Writer().EndTopLevel();
+        if (!CreateEncryptedStream())
+        {
+            mError.SetLastErrorId(eWriteError);
+            return false;
+        }
+    }
+    const int64_t lPosition = mCurrentStream->Tell();
+    if (mCurrentStream->HasError() || mError.GetLastErrorID() != -1 || lPosition > kLargestFileSize)
+    {
+        mError.SetLastErrorId(eWriteError);
+        return false;
+    }
+    mSections.assign(1, SectionEntry{uint32_t(lPosition), mVersion});
+    mCurrentSection = 0;
+    WriteFileId();
+    return true;
+}
+
+bool KFbx::ProjectCreateOnMemory(void* pBuffer, size_t pSize, bool pBinary, bool pEncrypted,
+                                 KFbxFileHeaderInfo* pHeaderInfo)
+{
+    ProjectReset();
+    GetLocalTimeStamp(mCreationTime);
+    mBinary = pBinary;
+    mEncrypted = pBinary && pEncrypted;
+    if (pHeaderInfo)
+    {
+        ValidateWriteVersion(pHeaderInfo);
+        mVersion = uint32_t(pHeaderInfo->mFileVersion);
+    }
+    mVersion2000 = mVersion >= kVersion2000;
+    if (!mRootStream->OpenMemory(pBuffer, pSize, true))
+    {
+        SetErrorWithPath(eFileNotCreated, "Unable to create file");
+        return false;
+    }
+    mOpenMode = eCreatedForWriting;
+    return ProjectCreate(pHeaderInfo);
+}
+
+void KFbx::ValidateWriteVersion(KFbxFileHeaderInfo* pHeaderInfo)
+{
+    if (pHeaderInfo && pHeaderInfo->mFileVersion != int32_t(kDefaultVersion) &&
+        pHeaderInfo->mFileVersion != int32_t(kOldestWriteVersion))
+    {
+        pHeaderInfo->mFileVersion = int32_t(kDefaultVersion);
+    }
+}
+
+uint32_t KFbx::GetSectionVersion(int pIndex) const
+{
+    return pIndex >= 0 && size_t(pIndex) < mSections.size() ? mSections[size_t(pIndex)].mVersion : 0;
+}
+
+int KFbx::GetLastSectionIndex() const
+{
+    return mSections.empty() ? 0 : int(mSections.size()) - 1;
+}
+
+bool KFbx::ProjectOpenSectionAt(int pIndex)
+{
+    if (mCurrentSection >= 0)
+    {
+        return false;
+    }
+    if (pIndex < 0 || size_t(pIndex) >= mSections.size())
+    {
+        mError.SetLastErrorId(eSectionNotFound);
+        return false;
+    }
+    mCurrentSection = pIndex;
+    if (pIndex == 0 && mKeptSection0)
+    {
+        mSectionBlock = mKeptSection0;
+    }
+    else
+    {
+        mSectionBlock = new KFbxFieldBlock(mCurrentStream, mSections[size_t(pIndex)].mStart, mBinary, mBigEndian);
+        mCurrentBlock = mSectionBlock;
+        if (!mSectionBlock->Parse() || (mBinary && !ReadFileId()))
+        {
+            FreeSectionTree();
+            mError.SetLastErrorId(eFileCorrupted);
+            return false;
+        }
+        if (pIndex == 0)
+        {
+            mKeptSection0 = mSectionBlock;
+        }
+    }
+    mCurrentBlock = mSectionBlock;
+    if (mBinary)
+    {
+        ReadPasswordFields();
+    }
+    mWriting = false;
+    return true;
+}
+
+bool KFbx::AppendSection()
+{
+    const int64_t lPosition = mCurrentStream->Tell();
+    if (lPosition < 0 || lPosition > kLargestFileSize)
+    {
+        return false;
+    }
+    mSections.push_back(SectionEntry{uint32_t(lPosition), mVersion});
+    mCurrentSection = int(mSections.size()) - 1;
+    mWriting = true;
+    Writer().Reset();
+    WriteFileId();
+    if (mError.GetLastErrorID() != -1)
+    {
+        mSections.pop_back();
+        mCurrentSection = -1;
+        mWriting = false;
+        return false;
+    }
+    return true;
+}
+
+bool KFbx::ProjectCreateSection(bool pReplaceLast)
+{
+    // With an error pending nothing more is written, and a section begun now
+    // (its place cut free, its footer put in) could not be finished.
+    if (!mCurrentStream || !mCurrentStream->IsOpen() || mCurrentSection >= 0 || !mBinary ||
+        mError.GetLastErrorID() != -1)
+    {
+        return false;
+    }
+    if (mOpenMode == eCreatedForWriting)
+    {
+        return AppendSection();
+    }
+    if (mOpenMode != eOpenedForUpdate || mEncrypted)
+    {
+        return false;
+    }
+    const int64_t lEnd = FbxStreamSize(*mCurrentStream);
+    uint32_t lDistance = 0;
+    uint32_t lFooterVersion = 0;
+    int64_t lFooterPosition = 0;
+    if (FbxReadFooter(*mCurrentStream, mBigEndian, lEnd, &lDistance, &lFooterVersion, &lFooterPosition))
+    {
+        const int64_t lLastStart = lFooterPosition - int64_t(lDistance);
+        if (pReplaceLast && lDistance != 0 && mSections.size() > 1 && lLastStart == mSections.back().mStart)
+        {
+            mCurrentStream->SetPosition(lLastStart);
+            if (mCurrentStream->Truncate(lLastStart) != 0)
+            {
+                return false;
+            }
+            mCurrentSection = int(mSections.size()) - 1;
+            mSections.back().mVersion = mVersion;
+            mWriting = true;
+            Writer().Reset();
+            WriteFileId();
+            if (mError.GetLastErrorID() != -1)
+            {
+                mSections.pop_back();
+                mCurrentSection = -1;
+                mWriting = false;
+                return false;
+            }
+            return true;
+        }
+        mCurrentStream->SetPosition(lEnd);
+        return AppendSection();
+    }
+    // A file of an older writer ends with section 0's null record and no
+    // trailer: section 0 gets its footer first, so that the walk from the end
+    // finds it before the new section. Anything else at the end is left alone.
+    if (FindSectionEnd(mSections[0].mStart) != lEnd || !EndsWithNullRecord(*mCurrentStream, lEnd))
+    {
+        return false;
+    }
+    mCurrentStream->SetPosition(lEnd);
+    if (!FbxWriteFooter(*mCurrentStream, mBigEndian, 0, true, mVersion))
+    {
+        return false;
+    }
+    return AppendSection();
+}
+
+bool KFbx::ProjectCloseSection()
+{
+    if (!mWriting && mBinary && mOpenMode == eOpenedForUpdate && mCurrentSection == 0 && mSections.size() == 1 &&
+        mSectionBlock)
+    {
+        WriteMissingFileId();
+    }
+    if (mWriting && mBinary && mCurrentSection >= 0)
+    {
+        Writer().EndTopLevel();
+        WriteSectionTrailer();
+    }
+    FreeSectionTree();
+    return true;
+}
+
+void KFbx::WriteMissingFileId()
+{
+    // The records would not be written, but the trailer would replace the
+    // null record that closes the file.
+    if (mError.GetLastErrorID() != -1)
+    {
+        return;
+    }
+    int lIndex = -1;
+    for (const char* lName : {"FileId", "Source", "CreationTime"})
+    {
+        if (mSectionBlock->FindField(lName, &lIndex))
+        {
+            return;
+        }
+    }
+    const int64_t lEnd = FbxStreamSize(*mCurrentStream);
+    if (FindSectionEnd(mSections[0].mStart) != lEnd || !EndsWithNullRecord(*mCurrentStream, lEnd))
+    {
+        return;
+    }
+    // The identity records take the place of the closing null record, which
+    // the trailer writes again after them. The file has no creation time of
+    // its own: the identity is made now rather than from whatever time this
+    // object last held.
+    GetLocalTimeStamp(mCreationTime);
+    mCurrentStream->SetPosition(lEnd - kFbxNullRecordSize);
+    mWriting = true;
+    Writer().Reset();
+    WriteFileId();
+    // The kept top level no longer matches the file.
+    if (mKeptSection0 == mSectionBlock)
+    {
+        mKeptSection0 = nullptr;
+    }
+}
+
+int64_t KFbx::FindSectionEnd(int64_t pStart)
+{
+    const int64_t lSize = FbxStreamSize(*mCurrentStream);
+    int64_t lPosition = pStart;
+    while (lPosition >= 0 && lPosition + kFbxRecordHeaderSize <= lSize)
+    {
+        mCurrentStream->SetPosition(lPosition);
+        KFbxRecordHeader lHeader;
+        if (!FbxReadRecordHeader(*mCurrentStream, mBigEndian, &lHeader))
+        {
+            return -1;
+        }
+        if (lHeader.mEndOffset == 0)
+        {
+            return lPosition + kFbxNullRecordSize;
+        }
+        if (int64_t(lHeader.mEndOffset) <= lPosition)
+        {
+            return -1;
+        }
+        lPosition = lHeader.mEndOffset;
+    }
+    return -1;
+}
+
+void KFbx::FreeSectionTree()
+{
+    if (mSectionBlock && mSectionBlock == mKeptSection0)
+    {
+        mKeptSection0->Rewind();
+    }
+    else
+    {
+        delete mSectionBlock;
+    }
+    mSectionBlock = nullptr;
+    mCurrentBlock = nullptr;
+    mCurrentSection = -1;
+    mWriting = false;
+    mPasswordLocked = false;
+    mStoredPassword.Clear();
+    mFieldWriter.Reset();
+}
+
+bool KFbx::ProjectClose(void** pBuffer, size_t* pSize)
+{
+    if (mCurrentStream && mCurrentStream->IsOpen())
+    {
+        ProjectCloseSection();
+        mCurrentStream->Flush();
+        size_t lSize = 0;
+        void* lBuffer = mRootStream->GetMemoryBuffer(&lSize);
+        mCurrentStream->Close();
+        if (pBuffer && pSize)
+        {
+            *pBuffer = lBuffer;
+            *pSize = lBuffer ? lSize : 0;
+        }
+        else
+        {
+            // The stream took the buffer over and may have moved it while
+            // growing; a buffer nobody asks for is freed here.
+            KMemoryFree(lBuffer);
+        }
+    }
+    Reset();
+    return true;
+}

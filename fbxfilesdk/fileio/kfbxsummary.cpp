@@ -1,0 +1,408 @@
+// The file summary of FBX files: reading it, scanning for it and writing it.
+#include "fbxfilesdk/fileio/kfbxsummary.h"
+
+#include <cstring>
+
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+
+namespace {
+constexpr int kSummaryVersion = 101;
+constexpr int kDefaultSummaryVersion = 100;
+constexpr int kTakesVersion = 101;
+constexpr uint32_t kFirstVersion6 = 6000;
+const char* const kTemplateModelName = "~fbxexport~";
+
+const char* const kCountFields[] = {"Model", "Device", "Character", "Actor", "Constraint", "Media"};
+const char* const kCountOptions[] = {"MODEL COUNT", "DEVICE COUNT",     "CHARACTER COUNT",
+                                     "ACTOR COUNT", "CONSTRAINT_COUNT", "MEDIA COUNT"};
+
+void SetBool(KFbxStreamOptionsFbxReader& pOptions, const char* pName, bool pValue)
+{
+    pOptions.GetOption(pName).Set(&pValue, eFbxBool);
+}
+
+void SetInt(KFbxStreamOptionsFbxReader& pOptions, const char* pName, int pValue)
+{
+    pOptions.GetOption(pName).Set(&pValue, eFbxInt);
+}
+
+void SetText(KFbxStreamOptionsFbxReader& pOptions, const char* pName, const char* pValue)
+{
+    const KString lValue(pValue);
+    pOptions.GetOption(pName).Set(&lValue, eFbxString);
+}
+
+bool GetBool(const KFbxStreamOptionsFbxReader& pOptions, const char* pName)
+{
+    bool lValue = false;
+    pOptions.GetOption(pName).Get(&lValue, eFbxBool);
+    return lValue;
+}
+
+int GetInt(const KFbxStreamOptionsFbxReader& pOptions, const char* pName)
+{
+    int lValue = 0;
+    pOptions.GetOption(pName).Get(&lValue, eFbxInt);
+    return lValue;
+}
+
+// Enters the nested block of the current field; a block that does not parse
+// is left again at once.
+bool EnterBlock(KFbx& pFile)
+{
+    if (!pFile.FieldReadIsBlock())
+    {
+        return false;
+    }
+    if (pFile.FieldReadBlockBegin())
+    {
+        return true;
+    }
+    pFile.FieldReadBlockEnd();
+    return false;
+}
+
+void ReadTakeTimes(KFbx& pFile, KFbxTakeInfo& pInfo)
+{
+    pInfo.mDescription = pFile.FieldReadNamedC("Comments", "");
+    pFile.FieldReadNamedTS("LocalTime", pInfo.mLocalTimeSpanStart, pInfo.mLocalTimeSpanStop);
+    pFile.FieldReadNamedTS("ReferenceTime", pInfo.mReferenceTimeSpanStart, pInfo.mReferenceTimeSpanStop);
+}
+
+// The take's details from the take file it names, read-only; from the "Take"
+// block itself when that file does not open in a file of version 2000 or more.
+void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
+{
+    KString lPath = pFile.GetFolder();
+    if (!lPath.IsEmpty() && lPath[lPath.GetLen() - 1] != '/' && lPath[lPath.GetLen() - 1] != '\\')
+    {
+        lPath += "/";
+    }
+    lPath += pFileName;
+    KFbx lTakeFile;
+    if (lTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr))
+    {
+        ReadTakeTimes(lTakeFile, pInfo);
+        lTakeFile.ProjectClose();
+    }
+    else if (pFile.IsVersion2000OrMore())
+    {
+        ReadTakeTimes(pFile, pInfo);
+    }
+}
+
+// Number of "Constraint" fields in every "Group" of "Constraints".
+int CountConstraints(KFbx& pFile)
+{
+    int lCount = 0;
+    if (!pFile.FieldReadBegin("Constraints"))
+    {
+        return 0;
+    }
+    if (EnterBlock(pFile))
+    {
+        while (pFile.FieldReadBegin("Group"))
+        {
+            if (EnterBlock(pFile))
+            {
+                lCount += pFile.FieldGetInstanceCount("Constraint");
+                pFile.FieldReadBlockEnd();
+            }
+            pFile.FieldReadEnd();
+        }
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+    return lCount;
+}
+
+// Entries of "Media" / "Video" / "Video" whose "Type" is "Clip".
+int CountMedia(KFbx& pFile)
+{
+    int lCount = 0;
+    if (!pFile.FieldReadBegin("Media"))
+    {
+        return 0;
+    }
+    if (EnterBlock(pFile))
+    {
+        if (pFile.FieldReadBegin("Video"))
+        {
+            if (EnterBlock(pFile))
+            {
+                while (pFile.FieldReadBegin("Video"))
+                {
+                    if (EnterBlock(pFile))
+                    {
+                        if (std::strcmp(pFile.FieldReadNamedC("Type", ""), "Clip") == 0)
+                        {
+                            ++lCount;
+                        }
+                        pFile.FieldReadBlockEnd();
+                    }
+                    pFile.FieldReadEnd();
+                }
+                pFile.FieldReadBlockEnd();
+            }
+            pFile.FieldReadEnd();
+        }
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+    return lCount;
+}
+
+void WriteNamedI(KFbx& pFile, const char* pName, int pValue)
+{
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteI(pValue);
+    pFile.FieldWriteEnd();
+}
+
+void WriteNamedTS(KFbx& pFile, const char* pName, KTime pStart, KTime pStop)
+{
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteTS(pStart, pStop);
+    pFile.FieldWriteEnd();
+}
+} // namespace
+
+bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSectionIndex)
+{
+    int lFound = -1;
+    for (int i = pFile.GetLastSectionIndex() - 1; i >= 0; --i)
+    {
+        if (pFile.ProjectOpenSection(i))
+        {
+            if (pFile.FieldReadBegin("Summary"))
+            {
+                lFound = i;
+                break;
+            }
+            pFile.ProjectCloseSection();
+        }
+    }
+    if (lFound < 0)
+    {
+        return false;
+    }
+    if (pSectionIndex)
+    {
+        *pSectionIndex = lFound;
+    }
+    if (EnterBlock(pFile))
+    {
+        pFile.FieldReadNamedI("Version", kDefaultSummaryVersion);
+        SetBool(pOptions, "TEMPLATE", pFile.FieldReadNamedI("Template", 0) != 0);
+        SetBool(pOptions, "PASSWORD ENABLE", pFile.FieldReadNamedI("PasswordProtection", 0) != 0);
+        if (pFile.FieldReadBegin("ContentCount"))
+        {
+            if (EnterBlock(pFile))
+            {
+                for (size_t i = 0; i < sizeof(kCountFields) / sizeof(kCountFields[0]); ++i)
+                {
+                    SetInt(pOptions, kCountOptions[i], pFile.FieldReadNamedI(kCountFields[i], 0));
+                }
+                pFile.FieldReadBlockEnd();
+            }
+            pFile.FieldReadEnd();
+        }
+        FbxReadTakeInfos(pFile, pOptions);
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+    pFile.ProjectCloseSection();
+    return true;
+}
+
+void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
+{
+    ClearTakeInfoArray(pOptions.mTakeInfo);
+    SetText(pOptions, "CURRENT TAKE NAME", "");
+    if (!pFile.FieldReadBegin("Takes"))
+    {
+        return;
+    }
+    KString lCurrent;
+    bool lCurrentFound = false;
+    if (EnterBlock(pFile))
+    {
+        lCurrent = pFile.FieldReadNamedC("Current", "");
+        while (pFile.FieldReadBegin("Take"))
+        {
+            KFbxTakeInfo* lInfo = new KFbxTakeInfo;
+            lInfo->mName = pFile.FieldReadC();
+            if (EnterBlock(pFile))
+            {
+                if (pFile.FieldReadBegin("FileName"))
+                {
+                    const KString lFileName = pFile.FieldReadC();
+                    pFile.FieldReadEnd();
+                    ReadTakeFile(pFile, lFileName.Buffer(), *lInfo);
+                }
+                else
+                {
+                    ReadTakeTimes(pFile, *lInfo);
+                }
+                pFile.FieldReadBlockEnd();
+            }
+            lInfo->mImportName = lInfo->mName;
+            pOptions.mTakeInfo.Add(lInfo);
+            lCurrentFound = lCurrentFound || lInfo->mName == lCurrent;
+            pFile.FieldReadEnd();
+        }
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+    if (!lCurrentFound)
+    {
+        const KFbxTakeInfo* lFirst = static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo.GetAt(0));
+        lCurrent = lFirst ? lFirst->mName : KString();
+    }
+    SetText(pOptions, "CURRENT TAKE NAME", lCurrent.Buffer());
+}
+
+void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
+{
+    pFile.FieldReadResetPosition();
+    SetBool(pOptions, "PASSWORD ENABLE", pFile.IsPasswordLocked());
+    const int lModelCount = pFile.FieldGetInstanceCount("Model");
+    SetInt(pOptions, "MODEL COUNT", lModelCount);
+    for (int i = 0; i < lModelCount && pFile.FieldReadBegin("Model"); ++i)
+    {
+        const char* lName = pFile.FieldReadC();
+        const char* lColon = std::strrchr(lName, ':');
+        pFile.FieldReadEnd();
+        if (std::strcmp(lColon ? lColon + 1 : lName, kTemplateModelName) == 0)
+        {
+            SetBool(pOptions, "TEMPLATE", true);
+            break;
+        }
+    }
+    SetInt(pOptions, "DEVICE COUNT", pFile.FieldGetInstanceCount("Device"));
+    if (pFile.GetVersion() < kFirstVersion6)
+    {
+        SetInt(pOptions, "CHARACTER COUNT", pFile.FieldGetInstanceCount("CHARACTER"));
+        SetInt(pOptions, "ACTOR COUNT", pFile.FieldGetInstanceCount("ACTOR"));
+        SetInt(pOptions, "CONSTRAINT_COUNT", CountConstraints(pFile));
+        SetInt(pOptions, "MEDIA COUNT", CountMedia(pFile));
+    }
+    FbxReadTakeInfos(pFile, pOptions);
+    pFile.FieldReadResetPosition();
+}
+
+bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bool pReplaceLast)
+{
+    if (!pFile.ProjectCreateSection(pReplaceLast))
+    {
+        pFile.GetError().Clear();
+        return false;
+    }
+    pFile.FieldWriteBegin("Summary");
+    pFile.FieldWriteBlockBegin();
+    WriteNamedI(pFile, "Version", kSummaryVersion);
+    WriteNamedI(pFile, "Template", GetBool(pOptions, "TEMPLATE") ? 1 : 0);
+    WriteNamedI(pFile, "PasswordProtection", GetBool(pOptions, "PASSWORD ENABLE") ? 1 : 0);
+    pFile.FieldWriteBegin("ContentCount");
+    pFile.FieldWriteBlockBegin();
+    pFile.FieldWriteNamedC("Version", "100");
+    for (size_t i = 0; i < sizeof(kCountFields) / sizeof(kCountFields[0]); ++i)
+    {
+        WriteNamedI(pFile, kCountFields[i], GetInt(pOptions, kCountOptions[i]));
+    }
+    pFile.FieldWriteBlockEnd();
+    pFile.FieldWriteEnd();
+    pFile.FieldWriteBegin("Takes");
+    pFile.FieldWriteBlockBegin();
+    WriteNamedI(pFile, "Version", kTakesVersion);
+    pFile.FieldWriteNamedC("Current", GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME")));
+    for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i)
+    {
+        const KFbxTakeInfo* lInfo = static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo.GetAt(i));
+        pFile.FieldWriteBegin("Take");
+        pFile.FieldWriteC(lInfo->mName.Buffer());
+        pFile.FieldWriteBlockBegin();
+        if (!lInfo->mDescription.IsEmpty())
+        {
+            pFile.FieldWriteNamedC("Comments", lInfo->mDescription);
+        }
+        WriteNamedTS(pFile, "LocalTime", lInfo->mLocalTimeSpanStart, lInfo->mLocalTimeSpanStop);
+        WriteNamedTS(pFile, "ReferenceTime", lInfo->mReferenceTimeSpanStart, lInfo->mReferenceTimeSpanStop);
+        pFile.FieldWriteBlockEnd();
+        pFile.FieldWriteEnd();
+    }
+    pFile.FieldWriteBlockEnd();
+    pFile.FieldWriteEnd();
+    pFile.FieldWriteBlockEnd();
+    pFile.FieldWriteEnd();
+    const bool lWritten = pFile.GetLastErrorID() == -1;
+    pFile.ProjectCloseSection();
+    return lWritten;
+}
+
+KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(pManager, "");
+    if (!lOptions)
+    {
+        return nullptr;
+    }
+    bool lFilled = false;
+    if (pFile.GetCurrentSectionIndex() < 0)
+    {
+        if (FbxReadSummary(pFile, *lOptions, nullptr))
+        {
+            lFilled = true;
+        }
+        else if (pParseAgain && pFile.ProjectOpenMainSection())
+        {
+            FbxScanContent(pFile, *lOptions);
+            pFile.ProjectCloseSection();
+            FbxWriteSummary(pFile, *lOptions, false);
+            lFilled = true;
+        }
+    }
+    else if (pParseAgain)
+    {
+        FbxScanContent(pFile, *lOptions);
+        lFilled = true;
+    }
+    if (!lFilled)
+    {
+        lOptions->Destroy();
+        return nullptr;
+    }
+    return lOptions;
+}
+
+bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions)
+{
+    if (pFile.GetCurrentSectionIndex() >= 0)
+    {
+        return false;
+    }
+    KFbxStreamOptionsFbxReader* lSummary = KFbxStreamOptionsFbxReader::Create(pOptions.GetFbxSdkManager(), "");
+    if (!lSummary)
+    {
+        return false;
+    }
+    bool lWritten = false;
+    int lIndex = -1;
+    if (FbxReadSummary(pFile, *lSummary, &lIndex))
+    {
+        const int lCount = pOptions.mTakeInfo.GetCount() < lSummary->mTakeInfo.GetCount()
+                               ? pOptions.mTakeInfo.GetCount()
+                               : lSummary->mTakeInfo.GetCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            *static_cast<KFbxTakeInfo*>(lSummary->mTakeInfo.GetAt(i)) =
+                *static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo.GetAt(i));
+        }
+        lWritten = FbxWriteSummary(pFile, *lSummary, lIndex + 1 == pFile.GetLastSectionIndex());
+    }
+    lSummary->Destroy();
+    return lWritten;
+}

@@ -1,0 +1,33 @@
+// The file summary: what both FBX readers tell the importer about a file
+// before reading its scene (template, password lock, content counts, takes),
+// read from the "Summary" block kept in a section after the main one, or
+// found by a scan of the main section and then written back as a summary
+// section when the file was opened for update.
+#ifndef FBXFILESDK_FILEIO_KFBXSUMMARY_H
+#define FBXFILESDK_FILEIO_KFBXSUMMARY_H
+
+class KFbx;
+class KFbxSdkManager;
+class KFbxStreamOptionsFbxReader;
+
+// New reader options (the caller destroys them) filled from the summary, or,
+// with pParseAgain, from a scan of the main section, which is then written
+// back as a summary when the file allows it; null when neither gives them.
+// With a section already open only the scan of that section is made.
+KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain);
+// Looks for "Summary" in the sections after the main one, the last first;
+// pSectionIndex receives i for the i-th section after the main one.
+bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSectionIndex);
+// The takes of the "Takes" block of the current block, and the current take.
+void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions);
+// Fills the options from the open main section.
+void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions);
+// Writes the options as a new summary section, or in place of the last
+// section; false when the file takes no new section (read-only, encrypted,
+// ASCII), which leaves the file and its error state as they were.
+bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bool pReplaceLast);
+// Rewrites an existing summary with the takes of pOptions (as many as the
+// summary already lists); true when it was written.
+bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions);
+
+#endif

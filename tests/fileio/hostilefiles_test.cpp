@@ -1,0 +1,302 @@
+// Damaged and hostile FBX files: every truncation of a fixture, every 32-bit
+// field of a binary fixture set to values that point nowhere sensible, bare
+// '@' and unbalanced braces in ASCII, and nesting far past the limit. Each
+// open and section read must answer true, or false with an error code, leave
+// the file as it was, and neither crash, hang nor leak (the sanitizer build
+// checks the last three).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/fbxprojecttesting.h"
+
+namespace {
+// Deeper than the tokenizer accepts, so that its own limit is what stops a walk.
+constexpr int kMaxWalkDepth = 256;
+
+const unsigned char kFooterTag[16] = {0xF8, 0x5A, 0x8C, 0x6A, 0xDE, 0xF5, 0xD9, 0x7E,
+                                      0xEC, 0xE9, 0x0C, 0xE3, 0x75, 0x8F, 0x29, 0x0B};
+
+// A fresh ".fbx" file name in the system's memory-backed folder when there is
+// one: thousands of small files are written and read back, which a disk makes
+// minutes instead of seconds.
+std::string ScratchFile()
+{
+    struct stat lInfo;
+    const bool lHasRamFolder = stat("/dev/shm", &lInfo) == 0 && S_ISDIR(lInfo.st_mode);
+    std::string lName = std::string(lHasRamFolder ? "/dev/shm" : "/tmp") + "/korvalen_hostileXXXXXX.fbx";
+    const int lDescriptor = mkstemps(&lName[0], 4);
+    if (lDescriptor >= 0)
+    {
+        close(lDescriptor);
+    }
+    return lName;
+}
+
+// Reads every value of every field of the current block and of the blocks
+// below it.
+void WalkBlock(KFbx& pFile, int pDepth)
+{
+    const int lFieldCount = pFile.FieldGetCount();
+    for (int lField = 0; lField < lFieldCount; ++lField)
+    {
+        const std::string lName = pFile.FieldGetName(lField);
+        const int lInstances = pFile.FieldGetInstanceCount(lName.c_str());
+        for (int lInstance = 0; lInstance < lInstances; ++lInstance)
+        {
+            if (!pFile.FieldReadBeginIndex(lField, lInstance))
+            {
+                continue;
+            }
+            const int lValues = pFile.FieldReadGetCount();
+            for (int lValue = 0; lValue < lValues; ++lValue)
+            {
+                switch (pFile.FieldReadGetType())
+                {
+                case 'C': pFile.FieldReadCH(); break;
+                case 'I': pFile.FieldReadI(); break;
+                case 'L': pFile.FieldReadLL(); break;
+                case 'F': pFile.FieldReadF(); break;
+                case 'D': pFile.FieldReadD(); break;
+                case 'R':
+                {
+                    uint32_t lSize = 0;
+                    pFile.FieldReadR(&lSize);
+                    break;
+                }
+                default: pFile.FieldReadC(); break;
+                }
+            }
+            if (pDepth < kMaxWalkDepth && pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
+            {
+                WalkBlock(pFile, pDepth + 1);
+                pFile.FieldReadBlockEnd();
+            }
+            pFile.FieldReadEnd();
+        }
+    }
+}
+
+class HostileFilesTest : public ::testing::Test
+{
+protected:
+    // Writes pBytes to a file, reads it whole and checks the answers; the
+    // failure text names pWhat.
+    void ReadAll(const std::string& pBytes, const std::string& pWhat)
+    {
+        fbxtest::WriteBytes(mPath, pBytes);
+        {
+            KFbx lFile;
+            KFbxFileHeaderInfo lInfo;
+            if (!lFile.ProjectOpen(mPath.c_str(), true, false, &lInfo))
+            {
+                EXPECT_GE(lFile.GetLastErrorID(), 0) << pWhat;
+                ++mRefused;
+            }
+            else
+            {
+                for (int lSection = 0; lSection <= lFile.GetLastSectionIndex(); ++lSection)
+                {
+                    if (!lFile.ProjectOpenSectionAt(lSection))
+                    {
+                        EXPECT_GE(lFile.GetLastErrorID(), 0) << pWhat << ", section " << lSection;
+                        continue;
+                    }
+                    lFile.CheckPassword("");
+                    WalkBlock(lFile, 0);
+                    lFile.ProjectCloseSection();
+                }
+                ++mRead;
+            }
+            lFile.ProjectClose();
+        }
+        // Reading never writes into the file, damaged or not.
+        ASSERT_EQ(fbxtest::ReadBytes(mPath), pBytes) << pWhat;
+    }
+
+    void TearDown() override { unlink(mPath.c_str()); }
+
+    std::string mPath = ScratchFile();
+    int mRefused = 0;
+    int mRead = 0;
+};
+
+// Offsets of the 32-bit fields of a well-formed binary file: the header's
+// version, the three numbers of each record, the lengths of texts and raw
+// values, the data of integer and float values, and the two numbers of each
+// footer.
+std::vector<size_t> Fields32(const std::string& pBytes, bool pBigEndian)
+{
+    auto lU32 = [&](size_t pAt) {
+        uint32_t lValue = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t lByte = static_cast<unsigned char>(pBytes[pAt + size_t(i)]);
+            lValue |= lByte << (pBigEndian ? 8 * (3 - i) : 8 * i);
+        }
+        return lValue;
+    };
+    std::vector<size_t> lFields = {23};
+    size_t lAt = 27;
+    while (lAt + 13 <= pBytes.size())
+    {
+        // One section's top level: records in file order, nested blocks
+        // right after their values, each level closed by a null record.
+        int lDepth = 0;
+        while (lDepth >= 0 && lAt + 13 <= pBytes.size())
+        {
+            const uint32_t lEnd = lU32(lAt);
+            if (lEnd == 0)
+            {
+                lAt += 13;
+                --lDepth;
+                continue;
+            }
+            lFields.insert(lFields.end(), {lAt, lAt + 4, lAt + 8});
+            size_t lValue = lAt + 13 + static_cast<unsigned char>(pBytes[lAt + 12]);
+            const size_t lValuesEnd = lValue + lU32(lAt + 8);
+            while (lValue < lValuesEnd)
+            {
+                const char lCode = pBytes[lValue];
+                if (lCode == 'S' || lCode == 'R' || lCode == 'I' || lCode == 'F')
+                {
+                    lFields.push_back(lValue + 1);
+                }
+                lValue += lCode == 'C' ? 2 : (lCode == 'D' || lCode == 'L') ? 9 : 5;
+                if (lCode == 'S' || lCode == 'R')
+                {
+                    lValue += lU32(lValue - 4);
+                }
+            }
+            if (lValuesEnd < lEnd)
+            {
+                ++lDepth;
+            }
+            lAt = lValuesEnd;
+        }
+        const size_t lTag = pBytes.find(std::string(reinterpret_cast<const char*>(kFooterTag), 16), lAt);
+        if (lTag == std::string::npos)
+        {
+            break;
+        }
+        lFields.insert(lFields.end(), {lTag - 128, lTag - 124});
+        lAt = lTag + 16;
+    }
+    return lFields;
+}
+
+std::string WithField(std::string pBytes, size_t pAt, uint32_t pValue, bool pBigEndian)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        pBytes[pAt + size_t(i)] = char((pValue >> (pBigEndian ? 8 * (3 - i) : 8 * i)) & 0xFF);
+    }
+    return pBytes;
+}
+} // namespace
+
+TEST_F(HostileFilesTest, EveryTruncationIsReadOrRefused)
+{
+    for (const char* lName : {"v6100_le.fbx", "v6100_be.fbx", "v5000_be.fbx", "v6100_sections_le.fbx",
+                              "v6100_ascii.fbx", "v5000_ascii.fbx"})
+    {
+        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
+        ASSERT_FALSE(lBytes.empty()) << lName;
+        for (size_t lLength = 0; lLength < lBytes.size(); ++lLength)
+        {
+            ReadAll(lBytes.substr(0, lLength), std::string(lName) + " cut to " + std::to_string(lLength));
+        }
+    }
+    // Nearly every cut binary file and the shortest text ones are refused.
+    EXPECT_GT(mRefused, 0);
+    EXPECT_GT(mRead, 0);
+}
+
+TEST_F(HostileFilesTest, Every32BitFieldSetToHostileValuesIsReadOrRefused)
+{
+    for (const char* lName :
+         {"v6100_le.fbx", "v6100_be.fbx", "v5000_le.fbx", "v5800_nodefinitions_be.fbx", "v6100_sections_le.fbx"})
+    {
+        const fbxfixtures::Fixture lFixture = fbxfixtures::Named(lName);
+        const bool lBigEndian = lFixture.mForm == "binary-be";
+        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
+        const std::vector<size_t> lFields = Fields32(lBytes, lBigEndian);
+        // The locator found the records, not just the header.
+        ASSERT_GT(lFields.size(), 100u) << lName;
+        const uint32_t lLength = uint32_t(lBytes.size());
+        for (size_t lAt : lFields)
+        {
+            for (uint32_t lValue : {0u, 1u, uint32_t(lAt), lLength - 1, lLength, lLength + 1, 0xFFFFFFFFu})
+            {
+                ReadAll(WithField(lBytes, lAt, lValue, lBigEndian),
+                        std::string(lName) + " field at " + std::to_string(lAt) + " = " + std::to_string(lValue));
+            }
+        }
+    }
+    EXPECT_GT(mRefused, 0);
+    EXPECT_GT(mRead, 0);
+}
+
+TEST_F(HostileFilesTest, BareAtSignsAndUnbalancedBracesInAsciiAreReadOrRefused)
+{
+    const std::string lText = fbxtest::ReadBytes(fbxfixtures::Path("v6100_ascii.fbx"));
+    ASSERT_FALSE(lText.empty());
+    size_t lLineStart = 0;
+    while (lLineStart < lText.size())
+    {
+        const size_t lLineEnd = lText.find('\n', lLineStart);
+        const size_t lContent = lText.find_first_not_of(' ', lLineStart);
+        const std::string lWhere = "line at " + std::to_string(lLineStart);
+        ReadAll(lText.substr(0, lContent) + "@" + lText.substr(lContent), "'@' before the " + lWhere);
+        ReadAll(lText.substr(0, lLineEnd) + "@" + lText.substr(lLineEnd), "'@' after the " + lWhere);
+        ReadAll(lText.substr(0, lContent) + "X: @\n" + lText.substr(lContent), "'X: @' before the " + lWhere);
+        lLineStart = lLineEnd + 1;
+    }
+    for (size_t lAt = lText.find_first_of("{}"); lAt != std::string::npos; lAt = lText.find_first_of("{}", lAt + 1))
+    {
+        const std::string lWhere = std::string(1, lText[lAt]) + " at " + std::to_string(lAt);
+        ReadAll(lText.substr(0, lAt) + lText.substr(lAt + 1), "without the " + lWhere);
+        ReadAll(lText.substr(0, lAt) + lText[lAt] + lText.substr(lAt), "with a doubled " + lWhere);
+    }
+    ReadAll(lText + "}\n}\n}\n", "closing braces after the end");
+    ReadAll(lText + "Open: {\n", "an open brace at the end");
+}
+
+TEST_F(HostileFilesTest, NestingFarPastTheLimitIsRefusedWithoutExhaustingTheStack)
+{
+    const int kLevels = 5000;
+    std::string lAscii = "; FBX 6.1.0 project file\n";
+    for (int i = 0; i < kLevels; ++i)
+    {
+        lAscii += "Level: {\n";
+    }
+    lAscii += std::string(size_t(kLevels), '}');
+    ReadAll(lAscii, "deep ASCII nesting");
+
+    std::string lBinary = fbxtest::BinaryFile(6100, {fbxtest::HeaderExtension(1003, 6100)});
+    lBinary.resize(lBinary.size() - 13);
+    // Each level is a record whose end offset lies past its children's.
+    std::vector<size_t> lStarts;
+    for (int i = 0; i < kLevels; ++i)
+    {
+        lStarts.push_back(lBinary.size());
+        lBinary += std::string(12, '\0') + char(1) + "L";
+    }
+    // The innermost block is empty; each null record after it closes the
+    // level above, the last one the top level.
+    lBinary += std::string(13, '\0');
+    for (int i = kLevels - 1; i >= 0; --i)
+    {
+        lBinary.replace(lStarts[size_t(i)], 4, fbxtest::U32(uint32_t(lBinary.size())));
+        lBinary += std::string(13, '\0');
+    }
+    ReadAll(lBinary, "deep binary nesting");
+}

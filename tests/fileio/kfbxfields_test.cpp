@@ -1,0 +1,234 @@
+// Tests of the tokenizer's field interface over whole files: hand-built binary
+// and hand-written ASCII files read by name, instance and block, times read by
+// section version, and fields written through a project and read back.
+#include "fbxfilesdk/fileio/kfbx.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/tempfolder.h"
+
+using namespace fbxtest;
+
+namespace {
+std::string U64Value(char pCode, uint64_t pBits)
+{
+    return std::string(1, pCode) + U32(static_cast<uint32_t>(pBits)) + U32(static_cast<uint32_t>(pBits >> 32));
+}
+
+std::string DoubleValue(double pValue)
+{
+    uint64_t lBits;
+    std::memcpy(&lBits, &pValue, sizeof(lBits));
+    return U64Value('D', lBits);
+}
+
+// The same document in both forms: two "Model" fields, the first with a
+// nested block, and a few single fields.
+std::string BinaryDocument()
+{
+    return BinaryFile(6100, {HeaderExtension(1003, 6100),
+                             Block("Model", {Field("Vertices", {DoubleValue(1.5), DoubleValue(-2.0)})},
+                                   {TextValue(std::string("Cube\0\1Model", 11)), IntValue(7)}),
+                             Field("Model", {TextValue("Second"), IntValue(8)}),
+                             Field("Three", {IntValue(1), IntValue(2), IntValue(3)}),
+                             Field("Ticks", {U64Value('L', 1000), DoubleValue(1.5)})});
+}
+
+std::string AsciiDocument()
+{
+    return "; FBX 6.1.0 project file\n"
+           "FBXHeaderExtension:  {\n"
+           "    FBXHeaderVersion: 1003\n"
+           "    FBXVersion: 6100\n"
+           "}\n"
+           "Model: \"Model::Cube\", 7 {\n"
+           "    Vertices: 1.5,-2\n"
+           "}\n"
+           "Model: \"Second\", 8\n"
+           "Three: 1,2,3\n"
+           "Ticks: 1000\n";
+}
+
+class FieldFile : public testing::TestWithParam<bool>
+{
+protected:
+    bool Open(const std::string& pBytes)
+    {
+        std::string lPath = mFolder.Path() + "/file.fbx";
+        WriteBytes(lPath, pBytes);
+        return mFile.ProjectOpen(lPath.c_str(), false, true, nullptr);
+    }
+
+    TempFolder mFolder{"kfbxfields"};
+    KFbx mFile;
+};
+} // namespace
+
+TEST_P(FieldFile, ReadsFieldsByNameInstanceAndBlock)
+{
+    ASSERT_TRUE(Open(GetParam() ? BinaryDocument() : AsciiDocument())) << mFile.GetLastErrorString();
+
+    EXPECT_EQ(mFile.FieldGetInstanceCount("Model"), 2);
+    EXPECT_EQ(mFile.FieldGetInstanceCount("Absent"), 0);
+    EXPECT_STREQ(mFile.FieldGetName(mFile.FieldGetCount()), "");
+
+    // Occurrences are read in file order, the name in any case.
+    ASSERT_TRUE(mFile.FieldReadBegin("model"));
+    EXPECT_STREQ(mFile.FieldReadC(), "Model::Cube");
+    // A named read of an absent field leaves the open one where it was.
+    EXPECT_EQ(mFile.FieldReadNamedD("Absent", 4.5), 4.5);
+    EXPECT_EQ(mFile.FieldReadI(), 7);
+    ASSERT_TRUE(mFile.FieldReadIsBlock());
+    ASSERT_TRUE(mFile.FieldReadBlockBegin());
+    double lVertices[3] = {9, 9, 9};
+    const double lDefaults[3] = {0, 0, 0};
+    mFile.FieldReadNamedDn("Vertices", lVertices, lDefaults, 2);
+    EXPECT_EQ(lVertices[0], 1.5);
+    EXPECT_EQ(lVertices[1], -2.0);
+    EXPECT_EQ(lVertices[2], 9.0);
+    mFile.FieldReadNamedDn("Normals", lVertices, lDefaults, 3);
+    EXPECT_EQ(lVertices[2], 0.0);
+    EXPECT_EQ(mFile.FieldGetInstanceCount("Model"), 0);
+    mFile.FieldReadBlockEnd();
+    mFile.FieldReadEnd();
+
+    ASSERT_TRUE(mFile.FieldReadBegin("Model"));
+    EXPECT_STREQ(mFile.FieldReadC(), "Second");
+    EXPECT_FALSE(mFile.FieldReadIsBlock());
+    EXPECT_FALSE(mFile.FieldReadBlockBegin());
+    mFile.FieldReadEnd();
+    EXPECT_FALSE(mFile.FieldReadBegin("Model"));
+
+    // Reads past the last value give zero and a negative remainder.
+    ASSERT_TRUE(mFile.FieldReadBegin("Three"));
+    EXPECT_EQ(mFile.FieldReadGetCount(), 3);
+    for (int lExpected : {1, 2, 3, 0})
+    {
+        EXPECT_EQ(mFile.FieldReadI(), lExpected);
+    }
+    EXPECT_EQ(mFile.FieldReadGetRemain(), -1);
+    EXPECT_EQ(mFile.FieldReadGetType(), 'S');
+    mFile.FieldReadEnd();
+
+    ASSERT_TRUE(mFile.FieldReadBeginAt("Model", 1));
+    EXPECT_EQ(mFile.FieldReadNamedI("Three", 0), 0) << "every instance of it was read";
+    EXPECT_FALSE(mFile.FieldReadBeginAt("Model", 2));
+    mFile.FieldReadResetPosition();
+    EXPECT_EQ(mFile.FieldReadNamedI("Three", 0), 1);
+    // Fields are indexed in name order.
+    int lLast = mFile.FieldGetCount() - 1;
+    EXPECT_STREQ(mFile.FieldGetName(lLast), "Ticks");
+    EXPECT_FALSE(mFile.FieldReadBeginIndex(lLast, 1));
+    ASSERT_TRUE(mFile.FieldReadBeginIndex(lLast, 0));
+    EXPECT_EQ(mFile.FieldReadGetType(), GetParam() ? 'L' : 'S');
+
+    // Ticks: an 'L' value is ticks, a 'D' value seconds; an ASCII value in a
+    // section of version 6100 is ticks.
+    ASSERT_TRUE(mFile.FieldReadBegin("Ticks"));
+    EXPECT_EQ(mFile.FieldReadT().Get(), 1000);
+    if (GetParam())
+    {
+        EXPECT_EQ(mFile.FieldReadT().Get(), 69279237000LL);
+    }
+    mFile.FieldReadEnd();
+    EXPECT_EQ(mFile.GetLastErrorID(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FieldFile, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& pInfo) { return pInfo.param ? "Binary" : "Ascii"; });
+
+TEST_F(FieldFile, TimesInSecondsAreClampedAndNanReadsAsZero)
+{
+    ASSERT_TRUE(Open(BinaryFile(
+        6100, {HeaderExtension(1003, 6100), Field("T", {DoubleValue(1e300), DoubleValue(-1e300),
+                                                        DoubleValue(std::nan("")), DoubleValue(-0.5), IntValue(3)})})));
+    KTime lStart, lStop;
+    mFile.FieldReadNamedTS("T", lStart, lStop);
+    EXPECT_EQ(lStart, KTIME_INFINITE);
+    EXPECT_EQ(lStop, KTIME_MINUS_INFINITE);
+    mFile.FieldReadNamedTS("Absent", lStart, lStop);
+    EXPECT_EQ(lStart.Get(), 0);
+    ASSERT_TRUE(mFile.FieldReadBeginAt("T", 0));
+    mFile.FieldReadDn(nullptr, 0);
+    EXPECT_EQ(mFile.FieldReadT().Get(), INT64_MAX);
+    mFile.FieldReadT();
+    EXPECT_EQ(mFile.FieldReadT().Get(), 0);
+    EXPECT_EQ(mFile.FieldReadT().Get(), -23093079000LL);
+    EXPECT_EQ(mFile.FieldReadT().Get(), 0) << "an integer is neither ticks nor seconds";
+}
+
+TEST_F(FieldFile, AsciiTimesOfOldFilesAreSeconds)
+{
+    ASSERT_TRUE(Open("; FBX 2.0.0 project file\nT: 1.5\n"));
+    EXPECT_EQ(mFile.FieldReadNamedT("T").Get(), 69279237000LL);
+}
+
+TEST_F(FieldFile, CorruptNestedBlockIsReportedAndStaysCurrent)
+{
+    std::string lBytes = BinaryFile(6100, {HeaderExtension(1003, 6100), Block("Outer", {Field("Inner", {})})});
+    // Make the inner record's value list run past its record.
+    size_t lInner = lBytes.find("Inner") - 13;
+    lBytes.replace(lInner + 4, 8, U32(1) + U32(200));
+    ASSERT_TRUE(Open(lBytes));
+    ASSERT_TRUE(mFile.FieldReadBegin("Outer"));
+    EXPECT_FALSE(mFile.FieldReadBlockBegin());
+    EXPECT_EQ(mFile.GetLastErrorID(), KFbx::eFileCorrupted);
+    EXPECT_EQ(mFile.FieldGetCount(), 0);
+    mFile.FieldReadBlockEnd();
+    EXPECT_EQ(mFile.FieldGetInstanceCount("Outer"), 1);
+}
+
+class WrittenFile : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(WrittenFile, FieldsWrittenThroughTheProjectReadBack)
+{
+    bool lBinary = GetParam();
+    std::string lBytes = WriteInMemory(
+        [](KFbx& pFile) {
+            pFile.WriteComment(" written by a test");
+            pFile.FieldWriteBegin("Times");
+            pFile.FieldWriteTS(KTime(5), KTime(46186158000LL));
+            pFile.FieldWriteEnd();
+            pFile.FieldWriteNamedC("Name", KString("Model::Cube"));
+            pFile.FieldWriteBegin("Block");
+            pFile.FieldWriteBlockBegin();
+            pFile.FieldWriteBegin("Inner");
+            pFile.FieldWriteCH('y');
+            pFile.FieldWriteF(0.5f);
+            pFile.FieldWriteEnd();
+            pFile.FieldWriteBlockEnd();
+            pFile.FieldWriteEnd();
+        },
+        lBinary);
+    ASSERT_FALSE(lBytes.empty());
+
+    TempFolder lFolder("kfbxfields");
+    std::string lPath = lFolder.Path() + "/written.fbx";
+    WriteBytes(lPath, lBytes);
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, true, nullptr)) << lFile.GetLastErrorString();
+    KTime lStart, lStop;
+    lFile.FieldReadNamedTS("Times", lStart, lStop);
+    EXPECT_EQ(lStart.Get(), 5);
+    EXPECT_EQ(lStop.Get(), 46186158000LL);
+    EXPECT_STREQ(lFile.FieldReadNamedC("Name", ""), "Model::Cube");
+    ASSERT_TRUE(lFile.FieldReadBegin("Block"));
+    ASSERT_TRUE(lFile.FieldReadBlockBegin());
+    ASSERT_TRUE(lFile.FieldReadBegin("Inner"));
+    EXPECT_EQ(lFile.FieldReadCH(), 'y');
+    EXPECT_EQ(lFile.FieldReadF(), 0.5f);
+    lFile.FieldReadEnd();
+    lFile.FieldReadBlockEnd();
+    lFile.FieldReadEnd();
+    EXPECT_EQ(lFile.GetLastErrorID(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WrittenFile, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& pInfo) { return pInfo.param ? "Binary" : "Ascii"; });

@@ -1,0 +1,426 @@
+// Tests of the field tree: binary levels laid out by hand in both byte orders
+// (and the malformed ones that must be refused), ASCII levels written by hand,
+// and the typed value getters.
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/fileio/fbxstreamtesting.h"
+
+namespace {
+// Version: 6100; Model: "Model::Cube", 1.5 { Vertices: 2.5 }; model: (nothing).
+Bytes SampleLevel(bool pBigEndian, size_t* pNested = nullptr)
+{
+    RecordBuilder lB(pBigEndian);
+    size_t lVersion = lB.Begin("Version", 1, 5);
+    lB.Int(6100);
+    lB.End(lVersion);
+    std::string lName("Cube\0\1Model", 11);
+    size_t lModel = lB.Begin("Model", 2, 5 + 11 + 9);
+    lB.Text('S', lName);
+    lB.Double(1.5);
+    if (pNested != nullptr)
+    {
+        *pNested = lB.Size();
+    }
+    size_t lChild = lB.Begin("Vertices", 1, 9);
+    lB.Double(2.5);
+    lB.End(lChild);
+    lB.Null();
+    lB.End(lModel);
+    size_t lEmpty = lB.Begin("model", 0, 0);
+    lB.End(lEmpty);
+    lB.Null();
+    return lB.Get();
+}
+} // namespace
+
+class BinaryLevel : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(BinaryLevel, ParsesRecordsValuesAndNestedBlocks)
+{
+    bool lBigEndian = GetParam();
+    size_t lNested = 0;
+    ReadStream lIn(SampleLevel(lBigEndian, &lNested));
+    KFbxFieldBlock lBlock(&lIn.Stream(), 0, true, lBigEndian);
+    ASSERT_TRUE(lBlock.Parse());
+
+    // Names are sorted and compared without case.
+    ASSERT_EQ(lBlock.GetFieldCount(), 2);
+    EXPECT_STREQ(lBlock.GetFieldName(0), "Model");
+    EXPECT_STREQ(lBlock.GetFieldName(1), "Version");
+    EXPECT_EQ(lBlock.GetFieldName(2), nullptr);
+
+    KFbxField* lVersion = lBlock.FindField("VERSION", nullptr);
+    ASSERT_NE(lVersion, nullptr);
+    EXPECT_EQ(lVersion->GetInstance(0)->GetInt(0), 6100);
+    EXPECT_EQ(lVersion->GetInstance(0)->GetValueType(0), 'I');
+    EXPECT_EQ(lVersion->GetInstance(0)->GetDouble(0), 0.0);
+
+    KFbxField* lModel = lBlock.FindField("model", nullptr);
+    ASSERT_NE(lModel, nullptr);
+    ASSERT_EQ(lModel->GetInstanceCount(), 2);
+    KFbxFieldInstance* lFirst = lModel->GetInstance(0);
+    EXPECT_STREQ(lFirst->GetString(0), "Model::Cube");
+    EXPECT_EQ(lFirst->GetDouble(1), 1.5);
+    EXPECT_EQ(lFirst->GetFloat(1), 1.5f);
+    EXPECT_EQ(lFirst->GetValueType(2), 'S');
+    EXPECT_EQ(lFirst->mNestedOffset, lNested);
+
+    KFbxFieldInstance* lSecond = lModel->GetInstance(1);
+    EXPECT_EQ(lSecond->GetValueCount(), 0);
+    EXPECT_EQ(lSecond->GetValueType(0), 'S');
+    EXPECT_EQ(lSecond->mNestedOffset, 0u);
+
+    KFbxFieldBlock* lChild = lBlock.OpenChildBlock(lFirst->mNestedOffset, lFirst->mNestedLimit);
+    ASSERT_NE(lChild, nullptr);
+    ASSERT_TRUE(lChild->Parse());
+    ASSERT_EQ(lChild->GetFieldCount(), 1);
+    EXPECT_EQ(lChild->GetField(0)->GetInstance(0)->GetDouble(0), 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, BinaryLevel, testing::Bool());
+
+TEST(KFbxFieldBlock, BinaryLevelWithOnlyItsNullRecordIsEmpty)
+{
+    RecordBuilder lB;
+    lB.Null();
+    ReadStream lIn(lB.Get());
+    KFbxFieldBlock lBlock(&lIn.Stream(), 0, true, false);
+    EXPECT_TRUE(lBlock.Parse());
+    EXPECT_EQ(lBlock.GetFieldCount(), 0);
+}
+
+TEST(KFbxFieldBlock, MalformedBinaryLevelsAreRefused)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void(RecordBuilder&)> mBuild;
+    } lCases[] = {
+        {"end offsets 100 then 80",
+         [](RecordBuilder& pB) {
+             size_t lA = pB.Begin("A", 0, 0);
+             pB.Patch(lA, 100);
+             pB.Get().resize(100, 0);
+             size_t lC = pB.Begin("C", 0, 0);
+             pB.Patch(lC, 80);
+             pB.Null();
+         }},
+        {"end offset at its own record",
+         [](RecordBuilder& pB) {
+             size_t lA = pB.Begin("A", 0, 0);
+             pB.Patch(lA, static_cast<uint32_t>(lA));
+             pB.Null();
+         }},
+        {"unknown value code",
+         [](RecordBuilder& pB) {
+             size_t lA = pB.Begin("A", 1, 5);
+             pB.Get().push_back('B');
+             pB.U32(1);
+             pB.End(lA);
+             pB.Null();
+         }},
+        {"more values than the list can hold",
+         [](RecordBuilder& pB) {
+             size_t lA = pB.Begin("A", 1000000, 5);
+             pB.Int(1);
+             pB.End(lA);
+             pB.Null();
+         }},
+        {"value list past the end offset",
+         [](RecordBuilder& pB) {
+             size_t lA = pB.Begin("A", 1, 50);
+             pB.Int(1);
+             pB.End(lA);
+             pB.Null();
+         }},
+        {"text length past the list",
+         [](RecordBuilder& pB) {
+             size_t lA = pB.Begin("A", 1, 9);
+             pB.Get().push_back('S');
+             pB.U32(0xFFFFFFFF);
+             pB.U32(0);
+             pB.End(lA);
+             pB.Null();
+         }},
+        {"end offset past the file",
+         [](RecordBuilder& pB) {
+             size_t lA = pB.Begin("A", 0, 0);
+             pB.Patch(lA, 0xFFFFFFF0);
+             pB.Null();
+         }},
+        {"no null record", [](RecordBuilder& pB) { pB.End(pB.Begin("A", 0, 0)); }},
+        {"null record cut short",
+         [](RecordBuilder& pB) {
+             pB.End(pB.Begin("A", 0, 0));
+             pB.Get().insert(pB.Get().end(), 12, 0);
+         }},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        // Levels start after a file header, as they do in a file.
+        RecordBuilder lB(false, 27);
+        lCase.mBuild(lB);
+        ReadStream lIn(lB.Get());
+        KFbxFieldBlock lBlock(&lIn.Stream(), 27, true, false);
+        EXPECT_FALSE(lBlock.Parse());
+    }
+}
+
+TEST(KFbxFieldBlock, NestedBlockMayNotPassItsRecord)
+{
+    // The nested level's records run on past the end of the record that
+    // holds it, into its sibling.
+    RecordBuilder lB;
+    size_t lOuter = lB.Begin("Outer", 0, 0);
+    size_t lInner = lB.Begin("Inner", 0, 0);
+    lB.End(lB.Begin("Sibling", 0, 0));
+    lB.Patch(lOuter, static_cast<uint32_t>(lInner + 20));
+    lB.Patch(lInner, static_cast<uint32_t>(lB.Size()));
+    lB.Null();
+    lB.Null();
+    ReadStream lIn(lB.Get());
+    KFbxFieldBlock lTop(&lIn.Stream(), 0, true, false, -1);
+    KFbxFieldBlock* lChild = lTop.OpenChildBlock(static_cast<uint32_t>(lInner), lInner + 20);
+    ASSERT_NE(lChild, nullptr);
+    EXPECT_FALSE(lChild->Parse());
+}
+
+TEST(KFbxFieldBlock, NestingIsBoundedAt200Levels)
+{
+    KFbxFieldBlock lTop(nullptr, 0, true, false);
+    KFbxFieldBlock* lBlock = &lTop;
+    for (int i = 1; i < KFbxFieldBlock::kMaxDepth; ++i)
+    {
+        lBlock = lBlock->OpenChildBlock(13, -1);
+        ASSERT_NE(lBlock, nullptr) << i;
+    }
+    EXPECT_EQ(lBlock->OpenChildBlock(13, -1), nullptr);
+}
+
+TEST(KFbxFieldBlock, FindsTheHeaderExtensionAsFirstTopLevelField)
+{
+    RecordBuilder lB(false, 27);
+    size_t lExtension = lB.Begin("FBXHeaderExtension", 0, 0);
+    size_t lNested = lB.Size();
+    lB.End(lB.Begin("FBXVersion", 0, 0));
+    lB.Null();
+    lB.End(lExtension);
+    size_t lAfter = lB.Size();
+    lB.Null();
+    lB.Null();
+    ReadStream lIn(lB.Get());
+
+    KFbxFieldBlock lBlock(&lIn.Stream(), 27, true, false);
+    int64_t lPosition = 0;
+    EXPECT_FALSE(lBlock.FindTopLevelField("FBXHeaderExtensioN", &lPosition));
+    ASSERT_TRUE(lBlock.FindTopLevelField("FBXHeaderExtension", &lPosition));
+    // The null record after it (an encrypted file's) is passed over.
+    EXPECT_EQ(lPosition, static_cast<int64_t>(lAfter + 13));
+    EXPECT_EQ(lBlock.GetStart(), static_cast<int64_t>(lNested));
+    ASSERT_TRUE(lBlock.Parse());
+    EXPECT_NE(lBlock.FindField("FBXVersion", nullptr), nullptr);
+
+    ReadStream lText(std::string("; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n    FBXVersion: 6100\n}\n"));
+    KFbxFieldBlock lAscii(&lText.Stream(), 0, false, false);
+    ASSERT_TRUE(lAscii.FindTopLevelField("FBXHeaderExtension", nullptr));
+    ASSERT_TRUE(lAscii.Parse());
+    EXPECT_EQ(lAscii.FindField("FBXVersion", nullptr)->GetInstance(0)->GetInt(0), 6100);
+
+    ReadStream lOther(std::string("Other: 1\nFBXHeaderExtension:  {\n}\n"));
+    KFbxFieldBlock lNotFirst(&lOther.Stream(), 0, false, false);
+    EXPECT_FALSE(lNotFirst.FindTopLevelField("FBXHeaderExtension", nullptr));
+}
+
+namespace {
+// Parses pText as a top level; the block reads from the returned stream.
+struct AsciiLevel
+{
+    explicit AsciiLevel(const std::string& pText) : mIn(pText), mBlock(&mIn.Stream(), 0, false, false)
+    {
+        mBlock.Parse();
+    }
+    KFbxFieldInstance* Instance(const char* pName, int pIndex = 0)
+    {
+        KFbxField* lField = mBlock.FindField(pName, nullptr);
+        return lField != nullptr ? lField->GetInstance(pIndex) : nullptr;
+    }
+    std::vector<std::string> Values(const char* pName, int pIndex = 0)
+    {
+        std::vector<std::string> lValues;
+        KFbxFieldInstance* lInstance = Instance(pName, pIndex);
+        for (int i = 0; lInstance != nullptr && i < lInstance->GetValueCount(); ++i)
+        {
+            lValues.push_back(lInstance->GetString(i));
+        }
+        return lValues;
+    }
+    ReadStream mIn;
+    KFbxFieldBlock mBlock;
+};
+
+using Texts = std::vector<std::string>;
+} // namespace
+
+TEST(KFbxFieldBlock, ParsesHandWrittenAsciiLevels)
+{
+    const std::string lText = "; FBX 6.1.0 project file\n"
+                              "; a comment: with a colon, and {braces}\n"
+                              "\n"
+                              "Version: 6100\n"
+                              "Model: \"Model::Cube\", \"Mesh\" {\n"
+                              "    Vertices: 1,2,\n"
+                              "      3\n"
+                              "    Name: \"a{b\", \"x,y\"\n"
+                              "    Inner: {\n"
+                              "        Deep: 1\n"
+                              "    }\n"
+                              "}\n"
+                              "model: \"{\" {\n"
+                              "}\n"
+                              "Two words: 5\n"
+                              "Values: 1,,2\n"
+                              "Empty: \"\"\r\n"
+                              "\"My Name\": 7\n";
+    AsciiLevel lLevel(lText);
+    EXPECT_EQ(lLevel.Values("Version"), Texts{"6100"});
+    EXPECT_EQ(lLevel.Values("Two words"), Texts{"5"});
+    EXPECT_EQ(lLevel.Values("Values"), (Texts{"1", "2"}));
+    EXPECT_EQ(lLevel.Values("Empty"), Texts{""});
+    EXPECT_EQ(lLevel.Values("My Name"), Texts{"7"});
+
+    // "Model" and "model" are one field; a quoted brace opens nothing.
+    ASSERT_EQ(lLevel.mBlock.FindField("Model", nullptr)->GetInstanceCount(), 2);
+    EXPECT_EQ(lLevel.Values("Model"), (Texts{"Model::Cube", "Mesh"}));
+    EXPECT_EQ(lLevel.Values("Model", 1), Texts{"{"});
+    EXPECT_NE(lLevel.Instance("Model", 1)->mNestedOffset, 0u);
+
+    KFbxFieldInstance* lModel = lLevel.Instance("Model");
+    ASSERT_NE(lModel->mNestedOffset, 0u);
+    EXPECT_EQ(lText[lModel->mNestedOffset - 1], '{');
+    KFbxFieldBlock* lChild = lLevel.mBlock.OpenChildBlock(lModel->mNestedOffset, -1);
+    ASSERT_TRUE(lChild->Parse());
+    EXPECT_EQ(lChild->GetFieldCount(), 3);
+    KFbxFieldInstance* lVertices = lChild->FindField("Vertices", nullptr)->GetInstance(0);
+    ASSERT_EQ(lVertices->GetValueCount(), 3);
+    EXPECT_EQ(lVertices->GetInt(2), 3);
+    KFbxFieldInstance* lName = lChild->FindField("Name", nullptr)->GetInstance(0);
+    EXPECT_STREQ(lName->GetString(0), "a{b");
+    EXPECT_STREQ(lName->GetString(1), "x,y");
+    EXPECT_EQ(lChild->FindField("Deep", nullptr), nullptr);
+}
+
+TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::string mText;
+        const char* mField;
+        Texts mValues;
+    } lCases[] = {
+        {"value before any name", "5, 6\nA: 1\n", "", {"5", "6"}},
+        {"blank before the colon", "Name : 1\n", "Name ", {"1"}},
+        {"unmatched brace ends the level", "A: 1\n}\nB: 2\n", "B", {}},
+        {"bare at signs are separators", "A: 1@2\n", "A", {"1", "2"}},
+        {"unclosed quote runs to the end", "A: \"abc\n", "A", {"abc\n"}},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        AsciiLevel lLevel(lCase.mText);
+        EXPECT_EQ(lLevel.Values(lCase.mField), lCase.mValues);
+    }
+}
+
+TEST(KFbxFieldBlock, AtSignsOfTheFileNeverActAsNestedBlocks)
+{
+    // The reader once marked nested blocks in its text with "offset@"; text
+    // of that form in a file must not point anywhere.
+    AsciiLevel lLevel("A: 13@\nB: \"x\" 20@\nC: 7 @ 30@\n@40\nD: 1 {\n}\n");
+    for (const char* lName : {"A", "B", "C"})
+    {
+        SCOPED_TRACE(lName);
+        KFbxFieldInstance* lInstance = lLevel.Instance(lName);
+        ASSERT_NE(lInstance, nullptr);
+        EXPECT_EQ(lInstance->mNestedOffset, 0u);
+    }
+    EXPECT_NE(lLevel.Instance("D")->mNestedOffset, 0u);
+}
+
+TEST(KFbxFieldBlock, LongAsciiLinesAreJoined)
+{
+    // The last number straddles the boundary of a 4,095-character read: split
+    // lines would turn it into two values.
+    std::string lText = "Data: ";
+    int lCount = 0;
+    while (lText.size() < 4094)
+    {
+        lText += "1,";
+        ++lCount;
+    }
+    lText += "123456\nNext: 2\n";
+    AsciiLevel lLevel(lText);
+    KFbxFieldInstance* lData = lLevel.Instance("Data");
+    ASSERT_NE(lData, nullptr);
+    ASSERT_EQ(lData->GetValueCount(), lCount + 1);
+    EXPECT_EQ(lData->GetInt(lCount), 123456);
+    EXPECT_EQ(lLevel.Values("Next"), Texts{"2"});
+}
+
+TEST(KFbxFieldInstance, TypedGettersConvertOrGiveZero)
+{
+    RecordBuilder lB;
+    size_t lA = lB.Begin("A", 5, 2 + 5 + 9 + 9 + 9);
+    lB.Get().push_back('C');
+    lB.Get().push_back('x');
+    lB.Text('R', "raw");
+    lB.Double(-2.0);
+    lB.Get().push_back('L');
+    lB.U64(0x123456789ULL);
+    lB.Get().push_back('F');
+    lB.U32(0x3FC00000); // 1.5f
+    lB.U32(0);
+    lB.End(lA);
+    lB.Null();
+    ReadStream lIn(lB.Get());
+    KFbxFieldBlock lBlock(&lIn.Stream(), 0, true, false);
+    ASSERT_TRUE(lBlock.Parse());
+    KFbxFieldInstance* lI = lBlock.GetField(0)->GetInstance(0);
+
+    EXPECT_EQ(lI->GetByte(0), 'x');
+    EXPECT_EQ(lI->GetByte(1), 0);
+    uint32_t lSize = 0;
+    const void* lRaw = lI->GetRaw(1, &lSize);
+    ASSERT_EQ(lSize, 3u);
+    EXPECT_EQ(std::string(static_cast<const char*>(lRaw), 3), "raw");
+    EXPECT_STREQ(lI->GetString(1), "");
+    EXPECT_EQ(lI->GetDouble(2), -2.0);
+    EXPECT_EQ(lI->GetFloat(2), -2.0f);
+    // An integer read of a double takes its first four bytes.
+    EXPECT_EQ(lI->GetInt(2), 0);
+    EXPECT_EQ(lI->GetInt64(3), 0x123456789LL);
+    EXPECT_EQ(lI->GetDouble(4), 1.5);
+    EXPECT_EQ(lI->GetInt64(4), 0) << "8 bytes would run past the list";
+    EXPECT_EQ(lI->GetRaw(5, &lSize), nullptr);
+    EXPECT_EQ(lSize, 0u);
+
+    AsciiLevel lLevel("V: 1e-320, 1e-40, 1e-300, 99999999999, -99999999999999999999, abc, 1.9, x\n");
+    KFbxFieldInstance* lV = lLevel.Instance("V");
+    EXPECT_EQ(lV->GetDouble(0), 0.0);
+    EXPECT_EQ(lV->GetFloat(1), 0.0f);
+    EXPECT_EQ(lV->GetDouble(2), 1e-300);
+    EXPECT_EQ(lV->GetInt(3), INT32_MAX);
+    EXPECT_EQ(lV->GetInt64(4), INT64_MIN);
+    EXPECT_EQ(lV->GetInt(5), 0);
+    EXPECT_EQ(lV->GetInt(6), 1);
+    EXPECT_EQ(lV->GetByte(7), 'x');
+    EXPECT_EQ(lV->GetRaw(0, &lSize), nullptr);
+}

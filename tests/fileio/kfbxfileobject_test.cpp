@@ -1,0 +1,184 @@
+// The FBX file object: its interfaces, and the name table that finds objects
+// by the names they carry in a file.
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fbxfilesdk/object/kproperty.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/tempfolder.h"
+#include "tests/object/kobjecttesting.h"
+
+using namespace fbxtest;
+
+namespace {
+struct FileObject
+{
+    IFbxObject* mFile = IFbxObject::Create();
+    ~FileObject() { mFile->Destroy(0); }
+};
+
+TEST(IFbxObject, AnswersItsInterfaces)
+{
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+    ASSERT_NE(lFile, nullptr);
+    EXPECT_EQ(lFile->GetInterface(kInterfaceIKObject, 0), lFile);
+    EXPECT_EQ(lFile->GetInterface(kInterfaceIFbxObject, 0), lFile);
+    IFBObjectHolder* lHolder = static_cast<IFBObjectHolder*>(lFile->GetInterface(kInterfaceIFBObjectHolder, 0));
+    ASSERT_EQ(lHolder, static_cast<IFBObjectHolder*>(lFile));
+    EXPECT_EQ(lHolder->GetKFbx(), static_cast<KFbx*>(lFile));
+    EXPECT_EQ(lFile->GetInterface(7, 0), nullptr);
+    EXPECT_FALSE(lFile->IsOldLayout());
+    lFile->SetOldLayoutFlag(true);
+    EXPECT_TRUE(lFile->IsOldLayout());
+}
+
+TEST(IFbxObject, FindsObjectsByFileAndOwnNames)
+{
+    objtest::Objects lObjects;
+    KObject* lCube = lObjects.Make("Cube");
+    KObject* lSphere = lObjects.Make("Sphere");
+    KObject* lLight = lObjects.Make("Light");
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+
+    lFile->RegisterObject("Model::Cube", lCube);
+    EXPECT_EQ(lFile->FindObject("Model::Cube"), lCube);
+    EXPECT_EQ(lFile->FindObject("Cube"), lCube);
+    // Names are matched with case.
+    EXPECT_EQ(lFile->FindObject("model::cube"), nullptr);
+
+    // A '&'-framed suffix is dropped from full names, and only from those.
+    lFile->RegisterObject("Model::Sphere&abc&", lSphere);
+    EXPECT_EQ(lFile->FindObject("Model::Sphere"), lSphere);
+    EXPECT_EQ(lFile->FindObject("Model::Sphere&xyz&"), lSphere);
+    EXPECT_EQ(lFile->FindObject("Sphere"), lSphere);
+    lFile->RegisterObject("Light&abc&", lLight);
+    EXPECT_EQ(lFile->FindObject("Light&abc&"), lLight);
+    EXPECT_EQ(lFile->FindObject("Light"), nullptr);
+
+    // An object's own name already in the table is not added again.
+    lFile->RegisterObject("Geometry::Cube", lSphere);
+    EXPECT_EQ(lFile->FindObject("Cube"), lCube);
+    EXPECT_EQ(lFile->FindObject("Geometry::Cube"), lSphere);
+
+    EXPECT_TRUE(lFile->RemoveObject("Model::Cube"));
+    EXPECT_EQ(lFile->FindObject("Model::Cube"), nullptr);
+    EXPECT_FALSE(lFile->RemoveObject("Model::Cube"));
+    lFile->RegisterObject("Null::Nothing", nullptr);
+    EXPECT_EQ(lFile->FindObject("Null::Nothing"), nullptr);
+}
+
+std::string DoubleValue(double pValue)
+{
+    std::string lBytes(8, '\0');
+    std::memcpy(&lBytes[0], &pValue, 8);
+    return "D" + lBytes;
+}
+
+// Opens a binary file whose main section holds pRecords and leaves the file
+// object on its top level.
+void OpenWith(IFbxObject& pFile, TempFolder& pFolder, const std::vector<Record>& pRecords)
+{
+    std::vector<Record> lTopLevel = {HeaderExtension(1003, 6100)};
+    lTopLevel.insert(lTopLevel.end(), pRecords.begin(), pRecords.end());
+    const std::string lPath = pFolder.Path() + "/properties.fbx";
+    WriteBytes(lPath, BinaryFile(6100, lTopLevel));
+    ASSERT_TRUE(pFile.ProjectOpen(lPath.c_str(), false, true, nullptr));
+}
+
+double Double(KObject* pObject, const char* pName)
+{
+    KProperty* lProperty = pObject->FindProperty(pName);
+    return lProperty ? lProperty->GetDouble() : -1.0;
+}
+
+TEST(IFbxObject, ReadsPropertyBlocksIntoObjects)
+{
+    TempFolder lFolder("kfbxfileobject");
+    objtest::Objects lObjects;
+    KObject* lObject = lObjects.Make("Cube");
+    FileObject lHolder;
+    IFbxObject& lFile = *lHolder.mFile;
+    const auto lProperty = [](const char* pName, const char* pType, const char* pFlags,
+                              std::vector<std::string> pValues) {
+        std::vector<std::string> lValues = {TextValue(pName), TextValue(pType), TextValue(pFlags)};
+        lValues.insert(lValues.end(), pValues.begin(), pValues.end());
+        return Field("Property", lValues);
+    };
+    OpenWith(lFile, lFolder,
+             {Block("Properties60",
+                    {lProperty("Size", "double", "", {DoubleValue(2.5)}), lProperty("Count", "int", "", {IntValue(3)}),
+                     lProperty("Shown", "bool", "+", {IntValue(5)}),
+                     lProperty("Tint", "ColorRGB", "", {DoubleValue(0.25), DoubleValue(0.5), DoubleValue(1.0)}),
+                     lProperty("Scale", "float", "", {DoubleValue(1.5)}),
+                     lProperty("Label", "KString", "", {TextValue("hello")}),
+                     lProperty("Weight", "Number", "UA", {DoubleValue(0.5), DoubleValue(-1.0), DoubleValue(10.0)})})});
+    EXPECT_TRUE(lFile.ReadProperties(nullptr, lObject));
+
+    EXPECT_EQ(Double(lObject, "Size"), 2.5);
+    EXPECT_EQ(Double(lObject, "Count"), 3.0);
+    EXPECT_EQ(Double(lObject, "Shown"), 1.0);
+    EXPECT_TRUE(lObject->FindProperty("Shown")->GetFlag(8));
+    EXPECT_TRUE(lObject->FindProperty("Size")->HasInfoFlag(eKPropertyInfoPublic));
+    double lTint[4] = {};
+    ASSERT_TRUE(lObject->FindProperty("Tint")->GetDoubles(lTint));
+    EXPECT_EQ(lTint[1], 0.5);
+    EXPECT_EQ(lTint[2], 1.0);
+    // The float entry before it takes no value and disturbs nothing.
+    EXPECT_STREQ(lObject->FindProperty("Label")->ToString().Buffer(), "hello");
+    KProperty* lWeight = lObject->FindProperty("Weight");
+    ASSERT_NE(lWeight, nullptr);
+    EXPECT_TRUE(lWeight->IsAnimatable());
+    EXPECT_TRUE(lWeight->IsInfoFlag64());
+    EXPECT_EQ(lWeight->GetDouble(), 0.5);
+    EXPECT_EQ(lWeight->GetMin(), -1.0);
+    EXPECT_EQ(lWeight->GetMax(), 10.0);
+}
+
+TEST(IFbxObject, ReadsBlocksWithoutPropertyFieldsFieldByField)
+{
+    TempFolder lFolder("kfbxfileobject");
+    objtest::Objects lObjects;
+    KObject* lExisting = lObjects.Make("Existing");
+    KObject* lObject = lObjects.Make("Cube");
+    FileObject lHolder;
+    IFbxObject& lFile = *lHolder.mFile;
+    OpenWith(lFile, lFolder,
+             {Block("Properties60", {Field("Size", {TextValue("double"), TextValue(""), DoubleValue(4.0)}),
+                                     Field("Count", {TextValue("int"), TextValue(""), IntValue(9)})})});
+    // Properties of the list are used before new ones are made.
+    lExisting->CreateProperty("Count", eKPropertyInt, nullptr, false, false, nullptr, true);
+    EXPECT_TRUE(lFile.ReadProperties(lExisting, lObject));
+    EXPECT_EQ(Double(lExisting, "Count"), 9.0);
+    EXPECT_EQ(lObject->FindProperty("Count"), nullptr);
+    EXPECT_EQ(Double(lObject, "Size"), 4.0);
+}
+
+TEST(IFbxObject, ReadsTheOldLayoutByPropertyName)
+{
+    TempFolder lFolder("kfbxfileobject");
+    objtest::Objects lObjects;
+    KObject* lObject = lObjects.Make("Cube");
+    lObject->CreateProperty("Size", eKPropertyDouble, nullptr, false, false, nullptr, true);
+    lObject->CreateProperty("Count", eKPropertyInt, nullptr, false, false, nullptr, true);
+    lObject->CreateProperty("Hidden", eKPropertyInt, nullptr, false, false, nullptr, true)->SetFlag(16, true);
+    FileObject lHolder;
+    IFbxObject& lFile = *lHolder.mFile;
+    lFile.SetOldLayoutFlag(true);
+    for (int lVersion : {99, 100})
+    {
+        OpenWith(lFile, lFolder,
+                 {Block("Properties", {Field("Version", {IntValue(lVersion)}), Field("Size", {DoubleValue(7.5)}),
+                                       Field("Count", {IntValue(4)}), Field("Hidden", {IntValue(1)})})});
+        EXPECT_TRUE(lFile.ReadProperties(lObject, nullptr));
+        EXPECT_EQ(Double(lObject, "Size"), lVersion >= 100 ? 7.5 : 0.0) << lVersion;
+        EXPECT_EQ(Double(lObject, "Count"), lVersion >= 100 ? 4.0 : 0.0) << lVersion;
+        EXPECT_EQ(Double(lObject, "Hidden"), 0.0);
+    }
+}
+} // namespace

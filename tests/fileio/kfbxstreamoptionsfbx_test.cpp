@@ -1,0 +1,67 @@
+// The FBX reader's options: their values after construction and reset, exact
+// names, and bool-only setting by name.
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+
+#include <gtest/gtest.h>
+
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+using ReaderOptionsTest = objtest::ManagerTest;
+
+bool BoolOption(const KFbxStreamOptions& pOptions, const char* pName)
+{
+    bool lValue = false;
+    EXPECT_TRUE(pOptions.GetOption(pName).Get(&lValue, eFbxBool)) << pName;
+    return lValue;
+}
+
+int IntOption(const KFbxStreamOptions& pOptions, const char* pName)
+{
+    int lValue = -1;
+    EXPECT_TRUE(pOptions.GetOption(pName).Get(&lValue, eFbxInt)) << pName;
+    return lValue;
+}
+
+TEST_F(ReaderOptionsTest, ResetGivesTheReaderDefaults)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    for (int lPass = 0; lPass < 2; ++lPass)
+    {
+        EXPECT_EQ(GetPropertyString(lOptions->GetOption("PASSWORD")), "");
+        EXPECT_TRUE(BoolOption(*lOptions, "PASSWORD ENABLE"));
+        EXPECT_TRUE(BoolOption(*lOptions, "CONSTRAINT"));
+        EXPECT_FALSE(BoolOption(*lOptions, "TEMPLATE"));
+        EXPECT_FALSE(BoolOption(*lOptions, "MERGE LAYER AND TIMEWARP"));
+        EXPECT_EQ(IntOption(*lOptions, "CONSTRAINT_COUNT"), 0);
+        EXPECT_EQ(IntOption(*lOptions, "MEDIA COUNT"), 0);
+        EXPECT_EQ(lOptions->mTakeInfo.GetCount(), 0);
+
+        // Dirty every kind of option, then reset.
+        const KString lPassword("secret");
+        lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+        EXPECT_TRUE(lOptions->SetOptionValue("TEMPLATE", true));
+        EXPECT_TRUE(lOptions->SetOptionValue("CONSTRAINT", false));
+        const int lCount = 7;
+        lOptions->GetOption("MEDIA COUNT").Set(&lCount, eFbxInt);
+        lOptions->mTakeInfo.Add(new KFbxTakeInfo);
+        lOptions->Reset();
+    }
+    lOptions->Destroy();
+}
+
+TEST_F(ReaderOptionsTest, NamesAreExactAndOnlyBoolsAreSetByName)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    EXPECT_FALSE(lOptions->GetOption("password").IsValid());
+    EXPECT_FALSE(lOptions->SetOptionValue("password enable", false));
+    EXPECT_FALSE(lOptions->SetOptionValue("MODEL COUNT", true));
+    EXPECT_EQ(IntOption(*lOptions, "MODEL COUNT"), 0);
+    // Take infos left in the options are deleted with them.
+    lOptions->mTakeInfo.Add(new KFbxTakeInfo);
+    lOptions->Destroy();
+}
+} // namespace

@@ -1,0 +1,249 @@
+// The file summary: found in the section that holds it, filled from a scan
+// when there is none, written back only into files opened for update, and
+// its takes with their current one.
+#include "fbxfilesdk/fileio/kfbxsummary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/tempfolder.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+using namespace fbxtest;
+
+namespace {
+class KFbxSummaryTest : public objtest::ManagerTest
+{
+protected:
+    std::string Path(const std::string& pName) const { return mFolder.Path() + "/" + pName; }
+
+    KFbxStreamOptionsFbxReader* NewOptions()
+    {
+        KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+        EXPECT_NE(lOptions, nullptr);
+        return lOptions;
+    }
+
+    // Options describing two takes, "Walk" current, and 3 models.
+    KFbxStreamOptionsFbxReader* DescribedOptions()
+    {
+        KFbxStreamOptionsFbxReader* lOptions = NewOptions();
+        for (const char* lName : {"Run", "Walk"})
+        {
+            KFbxTakeInfo* lInfo = new KFbxTakeInfo;
+            lInfo->mName = lName;
+            lInfo->mDescription = KString(lName) + " cycle";
+            lInfo->mLocalTimeSpanStop = KTime(46186158000LL);
+            lOptions->mTakeInfo.Add(lInfo);
+        }
+        const KString lCurrent("Walk");
+        lOptions->GetOption("CURRENT TAKE NAME").Set(&lCurrent, eFbxString);
+        const int lModels = 3;
+        lOptions->GetOption("MODEL COUNT").Set(&lModels, eFbxInt);
+        lOptions->SetOptionValue("TEMPLATE", true);
+        lOptions->SetOptionValue("PASSWORD ENABLE", false);
+        return lOptions;
+    }
+
+    TempFolder mFolder{"kfbxsummary"};
+};
+
+int IntOption(const KFbxStreamOptionsFbxReader& pOptions, const char* pName)
+{
+    int lValue = -1;
+    pOptions.GetOption(pName).Get(&lValue, eFbxInt);
+    return lValue;
+}
+
+bool BoolOption(const KFbxStreamOptionsFbxReader& pOptions, const char* pName)
+{
+    bool lValue = false;
+    pOptions.GetOption(pName).Get(&lValue, eFbxBool);
+    return lValue;
+}
+
+const KFbxTakeInfo* Take(const KFbxStreamOptionsFbxReader& pOptions, int pIndex)
+{
+    return static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo.GetAt(pIndex));
+}
+
+void WriteOther(KFbx& pFile)
+{
+    ASSERT_TRUE(pFile.ProjectCreateSection(false));
+    pFile.FieldWriteBegin("Other");
+    pFile.FieldWriteI(1);
+    pFile.FieldWriteEnd();
+    pFile.ProjectCloseSection();
+}
+
+TEST_F(KFbxSummaryTest, IsFoundInTheSectionThatHoldsIt)
+{
+    KFbxStreamOptionsFbxReader* lWritten = DescribedOptions();
+    for (int lSummarySection : {1, 2})
+    {
+        WriteBytes(Path("sections.fbx"), WriteInMemory([&](KFbx& pFile) {
+                       pFile.ProjectCloseSection();
+                       if (lSummarySection == 2)
+                       {
+                           WriteOther(pFile);
+                       }
+                       EXPECT_TRUE(FbxWriteSummary(pFile, *lWritten, false));
+                       if (lSummarySection == 1)
+                       {
+                           WriteOther(pFile);
+                       }
+                   }));
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(Path("sections.fbx").c_str(), false, false, nullptr));
+        ASSERT_EQ(lFile.GetLastSectionIndex(), 2);
+        KFbxStreamOptionsFbxReader* lRead = NewOptions();
+        int lIndex = -1;
+        ASSERT_TRUE(FbxReadSummary(lFile, *lRead, &lIndex));
+        EXPECT_EQ(lIndex, lSummarySection - 1);
+        EXPECT_EQ(lFile.GetCurrentSectionIndex(), -1);
+        EXPECT_EQ(IntOption(*lRead, "MODEL COUNT"), 3);
+        EXPECT_TRUE(BoolOption(*lRead, "TEMPLATE"));
+        EXPECT_FALSE(BoolOption(*lRead, "PASSWORD ENABLE"));
+        EXPECT_EQ(GetPropertyString(lRead->GetOption("CURRENT TAKE NAME")), "Walk");
+        ASSERT_EQ(lRead->mTakeInfo.GetCount(), 2);
+        EXPECT_STREQ(Take(*lRead, 1)->mName.Buffer(), "Walk");
+        EXPECT_STREQ(Take(*lRead, 1)->mImportName.Buffer(), "Walk");
+        EXPECT_STREQ(Take(*lRead, 0)->mDescription.Buffer(), "Run cycle");
+        EXPECT_EQ(Take(*lRead, 0)->mLocalTimeSpanStop.Get(), 46186158000LL);
+        lRead->Destroy();
+    }
+    lWritten->Destroy();
+}
+
+TEST_F(KFbxSummaryTest, ScansFilesWithoutOneAndWritesBackOnlyWhenAsked)
+{
+    const std::string lBytes = BinaryFile(
+        6100,
+        {HeaderExtension(1003, 6100), Field("Model", {TextValue("Model::Cube")}),
+         Field("Model", {TextValue("Model::~fbxexport~")}), Field("Device", {TextValue("Pad")}),
+         Block("Takes", {Field("Current", {TextValue("Missing")}), Block("Take", {}, {TextValue("First")}),
+                         Block("Take", {Field("Comments", {TextValue("second take")})}, {TextValue("Second")})})});
+    WriteBytes(Path("plain.fbx"), lBytes);
+
+    for (bool lForUpdate : {false, true})
+    {
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(Path("plain.fbx").c_str(), false, false, nullptr, lForUpdate));
+        EXPECT_EQ(FbxGetReadOptions(mManager, lFile, false), nullptr);
+        KFbxStreamOptionsFbxReader* lOptions = FbxGetReadOptions(mManager, lFile, true);
+        ASSERT_NE(lOptions, nullptr);
+        EXPECT_EQ(IntOption(*lOptions, "MODEL COUNT"), 2);
+        EXPECT_EQ(IntOption(*lOptions, "DEVICE COUNT"), 1);
+        EXPECT_TRUE(BoolOption(*lOptions, "TEMPLATE"));
+        // The current take names no take: the first one is current.
+        EXPECT_EQ(GetPropertyString(lOptions->GetOption("CURRENT TAKE NAME")), "First");
+        ASSERT_EQ(lOptions->mTakeInfo.GetCount(), 2);
+        EXPECT_STREQ(Take(*lOptions, 1)->mDescription.Buffer(), "second take");
+        lOptions->Destroy();
+        lFile.ProjectClose();
+        if (!lForUpdate)
+        {
+            EXPECT_EQ(ReadBytes(Path("plain.fbx")), lBytes);
+        }
+    }
+
+    // The scan was written back as a summary, which the next request finds.
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("plain.fbx").c_str(), false, false, nullptr));
+    EXPECT_EQ(lFile.GetLastSectionIndex(), 1);
+    KFbxStreamOptionsFbxReader* lOptions = FbxGetReadOptions(mManager, lFile, false);
+    ASSERT_NE(lOptions, nullptr);
+    EXPECT_EQ(IntOption(*lOptions, "MODEL COUNT"), 2);
+    lOptions->Destroy();
+    ASSERT_TRUE(lFile.ProjectOpenMainSection());
+    EXPECT_EQ(lFile.FieldGetInstanceCount("FileId"), 1);
+}
+
+TEST_F(KFbxSummaryTest, TakesWithoutACurrentOneLeaveItEmpty)
+{
+    WriteBytes(Path("notakes.fbx"),
+               BinaryFile(6100, {HeaderExtension(1003, 6100), Block("Takes", {Field("Current", {TextValue("A")})})}));
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("notakes.fbx").c_str(), false, true, nullptr));
+    KFbxStreamOptionsFbxReader* lOptions = FbxGetReadOptions(mManager, lFile, true);
+    ASSERT_NE(lOptions, nullptr);
+    EXPECT_EQ(GetPropertyString(lOptions->GetOption("CURRENT TAKE NAME")), "");
+    EXPECT_EQ(lOptions->mTakeInfo.GetCount(), 0);
+    lOptions->Destroy();
+}
+
+TEST_F(KFbxSummaryTest, UpdatesRewriteTheTakesOfTheLastSummary)
+{
+    KFbxStreamOptionsFbxReader* lWritten = DescribedOptions();
+    WriteBytes(Path("update.fbx"), WriteInMemory([&](KFbx& pFile) {
+                   pFile.ProjectCloseSection();
+                   EXPECT_TRUE(FbxWriteSummary(pFile, *lWritten, false));
+               }));
+    KFbxStreamOptionsFbxReader* lChanged = NewOptions();
+    KFbxTakeInfo* lInfo = new KFbxTakeInfo;
+    lInfo->mName = "Sprint";
+    lChanged->mTakeInfo.Add(lInfo);
+
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("update.fbx").c_str(), false, false, nullptr));
+    EXPECT_FALSE(FbxUpdateFileSummary(lFile, *lChanged));
+    ASSERT_TRUE(lFile.ProjectOpen(Path("update.fbx").c_str(), false, false, nullptr, true));
+    EXPECT_TRUE(FbxUpdateFileSummary(lFile, *lChanged));
+    lFile.ProjectClose();
+
+    ASSERT_TRUE(lFile.ProjectOpen(Path("update.fbx").c_str(), false, false, nullptr));
+    EXPECT_EQ(lFile.GetLastSectionIndex(), 1);
+    KFbxStreamOptionsFbxReader* lRead = FbxGetReadOptions(mManager, lFile, false);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->mTakeInfo.GetCount(), 2);
+    EXPECT_STREQ(Take(*lRead, 0)->mName.Buffer(), "Sprint");
+    EXPECT_STREQ(Take(*lRead, 1)->mName.Buffer(), "Walk");
+    lRead->Destroy();
+    lChanged->Destroy();
+    lWritten->Destroy();
+}
+
+TEST_F(KFbxSummaryTest, TakesKeptInTheirOwnFilesAreReadFromThem)
+{
+    // The take file's main section describes the take.
+    WriteBytes(Path("walk.tak"),
+               BinaryFile(6100, {HeaderExtension(1003, 6100), Field("Comments", {TextValue("from the take file")})}));
+    const auto lTakes = [](const char* pFileName) {
+        return Block("Takes", {Block("Take",
+                                     {Field("FileName", {TextValue(pFileName)}),
+                                      Field("Comments", {TextValue("from the block")})},
+                                     {TextValue("Walk")})});
+    };
+    struct Case
+    {
+        const char* mName;
+        const char* mFileName;
+        int32_t mVersion;
+        const char* mComments;
+    };
+    const Case lCases[] = {
+        {"an existing take file", "walk.tak", 6100, "from the take file"},
+        {"a missing take file in a version-6 file", "missing.tak", 6100, "from the block"},
+        {"a missing take file in a version-1 file", "missing.tak", 1000, ""},
+    };
+    for (const Case& lCase : lCases)
+    {
+        const std::string lBytes =
+            BinaryFile(lCase.mVersion, {HeaderExtension(1003, lCase.mVersion), lTakes(lCase.mFileName)});
+        WriteBytes(Path("takes.fbx"), lBytes);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(Path("takes.fbx").c_str(), false, true, nullptr)) << lCase.mName;
+        KFbxStreamOptionsFbxReader* lOptions = FbxGetReadOptions(mManager, lFile, true);
+        ASSERT_NE(lOptions, nullptr);
+        ASSERT_EQ(lOptions->mTakeInfo.GetCount(), 1);
+        EXPECT_STREQ(Take(*lOptions, 0)->mDescription.Buffer(), lCase.mComments) << lCase.mName;
+        EXPECT_EQ(GetPropertyString(lOptions->GetOption("CURRENT TAKE NAME")), "Walk");
+        lOptions->Destroy();
+    }
+}
+} // namespace

@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""Writes small FBX files for the tests, straight from the byte layout of the
+format and independently of the library's own writer, so that a writer fault
+and a reader fault cannot cancel each other out.
+
+Each fixture is a description: a file version, a form (binary little-endian,
+binary big-endian or ASCII) and a tree of fields with typed values. The files
+and an index of them ("index.txt": one line per file with its name, version,
+form and layout) go into the folder named on the command line.
+
+Usage: tools/make_fbx_fixtures.py OUTPUT_FOLDER
+"""
+import os
+import struct
+import sys
+
+# The binary signature, "Kaydara FBX Binary" and two blanks, then 0x00 and 0x1A.
+BINARY_MAGIC = bytes([0x4B, 0x61, 0x79, 0x64, 0x61, 0x72, 0x61, 0x20, 0x46, 0x42,
+                      0x58, 0x20, 0x42, 0x69, 0x6E, 0x61, 0x72, 0x79, 0x20, 0x20])
+FOOTER_TAG = bytes([0xF8, 0x5A, 0x8C, 0x6A, 0xDE, 0xF5, 0xD9, 0x7E,
+                    0xEC, 0xE9, 0x0C, 0xE3, 0x75, 0x8F, 0x29, 0x0B])
+NULL_RECORD = bytes(13)
+TICKS_PER_SECOND = 46186158000
+ASCII_WRAP_COLUMN = 120
+
+CREATION_TIME = (2006, 11, 1, 9, 5, 0, 7)
+CREATOR = "Korvalen fixture script"
+# The identity records and trailer blocks are checked for their presence only,
+# so any 16 bytes serve; these are fixed so the files are the same every run.
+FILE_ID = bytes(range(0x20, 0x30))
+IDENTITY_BLOCK = bytes(range(0x40, 0x50))
+
+
+class Field:
+    """A named field with typed values and an optional nested block.
+
+    Values are (code, value) pairs with the binary type codes: 'C' one
+    character, 'I' 32-bit integer, 'F' float, 'D' double, 'L' 64-bit integer,
+    'S' text, 'R' raw bytes. A block of None means no nested block; an empty
+    list is an empty block.
+    """
+
+    def __init__(self, name, values=(), block=None):
+        self.name = name
+        self.values = list(values)
+        self.block = block
+
+
+def I(value):
+    return ('I', value)
+
+
+def D(value):
+    return ('D', value)
+
+
+def S(value):
+    return ('S', value)
+
+
+def time_value(seconds, version):
+    """A time as a section of this version stores it: ticks from 2001 on."""
+    if version >= 2001:
+        return ('L', int(round(seconds * TICKS_PER_SECOND)))
+    return ('D', float(seconds))
+
+
+# ---- the documents ---------------------------------------------------------
+
+def header_extension(version, binary):
+    year, month, day, hour, minute, second, millisecond = CREATION_TIME
+    fields = [Field("FBXHeaderVersion", [I(1003)]), Field("FBXVersion", [I(version)])]
+    if binary:
+        fields.append(Field("EncryptionType", [I(0)]))
+    fields += [
+        Field("CreationTimeStamp", [], [
+            Field("Version", [I(1000)]), Field("Year", [I(year)]), Field("Month", [I(month)]),
+            Field("Day", [I(day)]), Field("Hour", [I(hour)]), Field("Minute", [I(minute)]),
+            Field("Second", [I(second)]), Field("Millisecond", [I(millisecond)]),
+        ]),
+        Field("Creator", [S(CREATOR)]),
+        Field("OtherFlags", [], [Field("FlagPLE", [I(0)])]),
+    ]
+    return Field("FBXHeaderExtension", [], fields)
+
+
+def identity_records(binary):
+    text = "%04d-%02d-%02d %02d:%02d:%02d:%03d" % CREATION_TIME
+    fields = [Field("FileId", [('R', FILE_ID)])] if binary else []
+    return fields + [Field("CreationTime", [S(text)]), Field("Creator", [S(CREATOR)])]
+
+
+CUBE_VERTICES = [-1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1, -1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1]
+CUBE_POLYGONS = [0, 1, 2, -4, 4, 7, 6, -6, 0, 4, 5, -2, 1, 5, 6, -3, 2, 6, 7, -4, 3, 7, 4, -1]
+
+
+def mesh_fields():
+    return [
+        Field("Version", [I(232)]),
+        Field("Vertices", [D(float(v)) for v in CUBE_VERTICES]),
+        Field("PolygonVertexIndex", [I(i) for i in CUBE_POLYGONS]),
+        Field("GeometryVersion", [I(124)]),
+        # Long enough for the ASCII form to continue it over several lines.
+        Field("Normals", [D(0.577350269189626 * (1 - 2 * ((i * 7) % 3 == 0))) for i in range(72)]),
+    ]
+
+
+def model_properties(version):
+    return Field("Properties60", [], [
+        Field("Property", [S("Lcl Translation"), S("Lcl Translation"), S("A+"),
+                           D(0.0), D(2.5), D(-1.25)]),
+        Field("Property", [S("Lcl Rotation"), S("Lcl Rotation"), S("A+"), D(0.0), D(45.0), D(0.0)]),
+        Field("Property", [S("Lcl Scaling"), S("Lcl Scaling"), S("A+"), D(1.0), D(1.0), D(1.0)]),
+        Field("Property", [S("Visibility"), S("Visibility"), S("A+"), D(1.0)]),
+    ])
+
+
+def takes(version):
+    return Field("Takes", [], [
+        Field("Current", [S("Take 001")]),
+        Field("Take", [S("Take 001")], [
+            Field("FileName", [S("Take_001.tak")]),
+            Field("LocalTime", [time_value(0, version), time_value(1, version)]),
+            Field("ReferenceTime", [time_value(0, version), time_value(1, version)]),
+        ]),
+    ])
+
+
+def new_layout_document(version):
+    """Definitions, Objects and Connections: version 6 and the 5.8 layout."""
+    return [
+        Field("Definitions", [], [
+            Field("Version", [I(100)]),
+            Field("Count", [I(2)]),
+            Field("ObjectType", [S("Model")], [Field("Count", [I(1)])]),
+            Field("ObjectType", [S("GlobalSettings")], [Field("Count", [I(1)])]),
+        ]),
+        Field("Objects", [], [
+            Field("Model", [S("Model::Cube"), S("Mesh")],
+                  [Field("Version", [I(232)]), model_properties(version)] + mesh_fields()[1:] +
+                  [Field("Shading", [('C', 'Y')]), Field("Culling", [S("CullingOff")])]),
+            Field("GlobalSettings", [], [Field("Version", [I(1000)])]),
+        ]),
+        Field("Relations", [], [Field("Model", [S("Model::Cube"), S("Mesh")], [])]),
+        Field("Connections", [], [Field("Connect", [S("OO"), S("Model::Cube"), S("Model::Scene")])]),
+        takes(version),
+        Field("Version5", [], [
+            Field("AmbientRenderSettings", [], [
+                Field("Version", [I(101)]),
+                Field("AmbientLightColor", [D(0.0), D(0.0), D(0.0), D(1.0)]),
+            ]),
+        ]),
+    ]
+
+
+def old_layout_document(version):
+    """Models as fields of the main section: files before the 5.8 layout."""
+    return [
+        Field("Model", [S("Model::Cube")], [Field("Version", [I(232)])] + mesh_fields()[1:] + [
+            Field("Translation", [D(0.0), D(2.5), D(-1.25)]),
+            Field("Rotation", [D(0.0), D(45.0), D(0.0)]),
+            Field("Scaling", [D(1.0), D(1.0), D(1.0)]),
+            Field("Shading", [('C', 'Y')]),
+            Field("Long field name with blanks", [('L', -(1 << 40)), ('F', 0.25)]),
+        ]),
+        takes(version),
+    ]
+
+
+# One description per fixture: file name stem, version, document, layout word
+# for the index, and whether an older writer made it (no identity records and
+# no trailer).
+DOCUMENTS = [
+    ("v6100", 6100, new_layout_document, "new", False),
+    ("v6000", 6000, new_layout_document, "new", False),
+    ("v5800_definitions", 5800, new_layout_document, "new", False),
+    ("v5800_nodefinitions", 5800, old_layout_document, "old", False),
+    ("v5000", 5000, old_layout_document, "old", True),
+]
+
+
+# ---- binary form -----------------------------------------------------------
+
+class BinaryWriter:
+    def __init__(self, big_endian):
+        self.order = ">" if big_endian else "<"
+        self.out = bytearray()
+
+    def number(self, code, value):
+        self.out += struct.pack(self.order + code, value)
+
+    def value(self, code, value):
+        self.out += code.encode("ascii")
+        if code == 'C':
+            self.out += value.encode("latin-1") if isinstance(value, str) else bytes([value])
+        elif code == 'I':
+            self.number("i", value)
+        elif code == 'F':
+            self.number("f", value)
+        elif code == 'D':
+            self.number("d", value)
+        elif code == 'L':
+            self.number("q", value)
+        elif code in ('S', 'R'):
+            data = text_bytes(value) if code == 'S' else bytes(value)
+            self.number("I", len(data))
+            self.out += data
+        else:
+            raise ValueError("unknown value type %r" % code)
+
+    def field(self, field):
+        start = len(self.out)
+        self.out += bytes(12)
+        name = field.name.encode("utf-8")
+        if len(name) > 255:
+            raise ValueError("field name too long: %s" % field.name)
+        self.out += bytes([len(name)]) + name
+        values_start = len(self.out)
+        for code, value in field.values:
+            self.value(code, value)
+        values_length = len(self.out) - values_start
+        if field.block is not None:
+            self.block(field.block)
+        struct.pack_into(self.order + "III", self.out, start, len(self.out), len(field.values), values_length)
+
+    def block(self, fields):
+        for field in fields:
+            self.field(field)
+        self.out += NULL_RECORD
+
+    def trailer(self, section_start, version, first_section):
+        """Closes a section's top level and writes its identity block and footer."""
+        self.out += NULL_RECORD + IDENTITY_BLOCK
+        self.out += bytes(16 - len(self.out) % 16)
+        footer_position = len(self.out)
+        distance = 0 if first_section else footer_position - section_start
+        self.number("I", distance)
+        self.number("I", version)
+        self.out += bytes(120) + FOOTER_TAG
+
+
+def text_bytes(text):
+    """A Class::Name text is stored as Name, 0x00, 0x01, Class."""
+    data = text.encode("utf-8")
+    split = data.find(b"::")
+    if split < 0:
+        return data
+    return data[split + 2:] + b"\x00\x01" + data[:split]
+
+
+def binary_file(version, document, old_writer, big_endian, extra_sections=()):
+    writer = BinaryWriter(big_endian)
+    writer.out += BINARY_MAGIC + b"\x00\x1a" + bytes([1 if big_endian else 0])
+    writer.number("I", version if version >= 6000 else 3000)
+    writer.field(header_extension(version, True))
+    # The header extension and section 0 share one top level.
+    section_start = len(writer.out)
+    fields = document if old_writer else identity_records(True) + document
+    if old_writer:
+        writer.block(fields)
+        return bytes(writer.out)
+    for field in fields:
+        writer.field(field)
+    writer.trailer(section_start, version, True)
+    for section_version, section_fields in extra_sections:
+        section_start = len(writer.out)
+        for field in identity_records(True) + section_fields:
+            writer.field(field)
+        writer.trailer(section_start, section_version, False)
+    return bytes(writer.out)
+
+
+# ---- ASCII form ------------------------------------------------------------
+
+DELIMITERS = set('@:;, \t\n\r')
+
+
+def float_text(value):
+    text = "%f" % value
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    return text
+
+
+def ascii_value(code, value):
+    if code == 'C':
+        return value if isinstance(value, str) else chr(value)
+    if code in ('I', 'L'):
+        return "%d" % value
+    if code == 'F':
+        return float_text(value)
+    if code == 'D':
+        return "%.15g" % value
+    if code == 'S':
+        return '"%s"' % value
+    raise ValueError("no ASCII form for %r" % code)
+
+
+class AsciiWriter:
+    def __init__(self, version):
+        major, minor, revision = version // 1000, version % 1000 // 100, version % 100
+        self.lines = [
+            "; FBX %d.%d.%d project file" % (major, minor, revision),
+            "; Written by the Korvalen fixture script for the tests",
+            "; of the FBX readers; not for use outside them.",
+            "; " + "-" * 52,
+            "",
+        ]
+        self.level = 0
+
+    def field(self, field):
+        indent = "    " * self.level
+        name = '"%s"' % field.name if DELIMITERS & set(field.name) else field.name
+        line = indent + name + ": "
+        continuation = self.level * self.level + 4
+        column = continuation
+        first = True
+        for code, value in field.values:
+            if code == 'R':
+                continue
+            text = ascii_value(code, value)
+            if not first:
+                text = ("," + text) if code != 'S' else (", " + text)
+            first = False
+            line += text
+            column += len(text)
+            if column > ASCII_WRAP_COLUMN:
+                self.lines.append(line)
+                line = " " * continuation
+                column = continuation
+        if field.block is None:
+            self.lines.append(line)
+            return
+        self.lines.append(line + " {")
+        self.level += 1
+        for child in field.block:
+            self.field(child)
+        self.level -= 1
+        self.lines.append(indent + "}")
+
+    def text(self):
+        return ("\n".join(self.lines) + "\n").encode("utf-8")
+
+
+def ascii_file(version, document, old_writer):
+    writer = AsciiWriter(version)
+    writer.field(header_extension(version, False))
+    fields = document if old_writer else identity_records(False) + document
+    for field in fields:
+        writer.field(field)
+    return writer.text()
+
+
+# ---- output ----------------------------------------------------------------
+
+def fixtures():
+    """(file name, version, form, layout, bytes) of every fixture."""
+    for stem, version, document, layout, old_writer in DOCUMENTS:
+        fields = document(version)
+        yield (stem + "_le.fbx", version, "binary-le", layout, binary_file(version, fields, old_writer, False))
+        yield (stem + "_be.fbx", version, "binary-be", layout, binary_file(version, fields, old_writer, True))
+        yield (stem + "_ascii.fbx", version, "ascii", layout, ascii_file(version, fields, old_writer))
+    # A file with a second section, as a reader writing a summary back leaves
+    # it, with 4 bytes after the last footer tag.
+    summary = [Field("DocumentSummary", [], [Field("Version", [I(100)]), Field("Title", [S("Cube")])])]
+    data = binary_file(6100, new_layout_document(6100), False, False, [(0, summary)]) + b"\x01\x02\x03\x04"
+    yield ("v6100_sections_le.fbx", 6100, "binary-le", "new", data)
+
+
+def main(arguments):
+    if len(arguments) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    folder = arguments[1]
+    os.makedirs(folder, exist_ok=True)
+    index = []
+    for name, version, form, layout, data in fixtures():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+        index.append("%s %d %s %s\n" % (name, version, form, layout))
+    # The index is written last: its presence says the set is complete.
+    with open(os.path.join(folder, "index.txt"), "w") as out:
+        out.writelines(index)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
