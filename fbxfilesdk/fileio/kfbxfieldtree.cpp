@@ -898,6 +898,11 @@ void KFbxFieldBlock::ParseAscii()
         char delimiter = 0;
         bool emptyQuoted = false;
         ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
+        // A delimiter at the cursor gives an empty token, which says nothing.
+        if (end == begin && !emptyQuoted)
+        {
+            continue;
+        }
         if (delimiter == ':')
         {
             name = KString(mText.data() + begin, static_cast<int>(end - begin));
@@ -906,10 +911,6 @@ void KFbxFieldBlock::ParseAscii()
         }
         // Any other delimiter, an at sign that came from the file included,
         // ends a value.
-        if (end == begin && !emptyQuoted)
-        {
-            continue;
-        }
         if (field == nullptr)
         {
             field = AddFieldInstance(name.Buffer());
@@ -956,7 +957,7 @@ bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
         char delimiter = 0;
         bool emptyQuoted = false;
         ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
-        if (delimiter == ':')
+        if (delimiter == ':' && (end != begin || emptyQuoted))
         {
             if (haveName)
             {
