@@ -76,7 +76,7 @@ KFbxFieldInstance::~KFbxFieldInstance()
 
 int KFbxFieldInstance::GetValueCount() const
 {
-    return IsBinary() ? static_cast<int>(mValueCount) : static_cast<int>(mAsciiValues.size());
+    return IsBinary() ? static_cast<int>(mValueCount) : static_cast<int>(mAsciiStarts.size());
 }
 
 bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian,
@@ -84,7 +84,7 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
 {
     // The count is bounded by what the list can hold before the offset table
     // is allocated from it.
-    if (IsBinary() || !mAsciiValues.empty() || pList == nullptr || pCount == 0 || pCount > pLength / kSmallestValueSize)
+    if (IsBinary() || !mAsciiStarts.empty() || pList == nullptr || pCount == 0 || pCount > pLength / kSmallestValueSize)
     {
         return false;
     }
@@ -117,11 +117,13 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     return true;
 }
 
-void KFbxFieldInstance::AddAsciiValue(const char* pText, int pLength)
+void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
 {
     if (!IsBinary())
     {
-        mAsciiValues.emplace_back(pText, pLength);
+        mAsciiStarts.push_back(mAsciiText.size());
+        mAsciiText.insert(mAsciiText.end(), pText, pText + pLength);
+        mAsciiText.push_back(0);
     }
 }
 
@@ -139,13 +141,13 @@ bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
     return pOffset >= 0 && pOffset + static_cast<int64_t>(pCount) <= static_cast<int64_t>(mListLength);
 }
 
-const KString* KFbxFieldInstance::AsciiValue(int pIndex) const
+const char* KFbxFieldInstance::AsciiValue(int pIndex) const
 {
-    if (IsBinary() || pIndex < 0 || pIndex >= static_cast<int>(mAsciiValues.size()))
+    if (IsBinary() || pIndex < 0 || pIndex >= static_cast<int>(mAsciiStarts.size()))
     {
         return nullptr;
     }
-    return &mAsciiValues[pIndex];
+    return mAsciiText.data() + mAsciiStarts[pIndex];
 }
 
 char KFbxFieldInstance::GetValueType(int pIndex) const
@@ -156,18 +158,18 @@ char KFbxFieldInstance::GetValueType(int pIndex) const
 
 char KFbxFieldInstance::GetByte(int pIndex) const
 {
-    if (const KString* text = AsciiValue(pIndex))
+    if (const char* text = AsciiValue(pIndex))
     {
-        return text->Buffer()[0];
+        return text[0];
     }
     return GetValueType(pIndex) == 'C' ? static_cast<char>(mList[DataOffset(pIndex)]) : 0;
 }
 
 const char* KFbxFieldInstance::GetString(int pIndex)
 {
-    if (const KString* text = AsciiValue(pIndex))
+    if (const char* text = AsciiValue(pIndex))
     {
-        return text->Buffer();
+        return text;
     }
     if (GetValueType(pIndex) != 'S' || DataOffset(pIndex) < 0)
     {
@@ -193,9 +195,9 @@ const char* KFbxFieldInstance::GetString(int pIndex)
 
 int32_t KFbxFieldInstance::GetInt(int pIndex) const
 {
-    if (const KString* text = AsciiValue(pIndex))
+    if (const char* text = AsciiValue(pIndex))
     {
-        return FbxParseInt(text->Buffer());
+        return FbxParseInt(text);
     }
     int64_t offset = DataOffset(pIndex);
     if (!Fits(offset, 4))
@@ -207,9 +209,9 @@ int32_t KFbxFieldInstance::GetInt(int pIndex) const
 
 int64_t KFbxFieldInstance::GetInt64(int pIndex) const
 {
-    if (const KString* text = AsciiValue(pIndex))
+    if (const char* text = AsciiValue(pIndex))
     {
-        return FbxParseInt64(text->Buffer());
+        return FbxParseInt64(text);
     }
     int64_t offset = DataOffset(pIndex);
     if (!Fits(offset, 8))
@@ -248,9 +250,9 @@ bool BelowExponent(double pValue, int pExponent)
 
 float KFbxFieldInstance::GetFloat(int pIndex) const
 {
-    if (const KString* text = AsciiValue(pIndex))
+    if (const char* text = AsciiValue(pIndex))
     {
-        float value = FbxNarrowToFloat(FbxParseDouble(text->Buffer()));
+        float value = FbxNarrowToFloat(FbxParseDouble(text));
         return BelowExponent(value, kSmallestFloatExponent) ? 0.0f : value;
     }
     switch (GetValueType(pIndex))
@@ -263,9 +265,9 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
 
 double KFbxFieldInstance::GetDouble(int pIndex) const
 {
-    if (const KString* text = AsciiValue(pIndex))
+    if (const char* text = AsciiValue(pIndex))
     {
-        double value = FbxParseDouble(text->Buffer());
+        double value = FbxParseDouble(text);
         return BelowExponent(value, kSmallestDoubleExponent) ? 0.0 : value;
     }
     switch (GetValueType(pIndex))
@@ -898,6 +900,11 @@ void KFbxFieldBlock::ParseAscii()
         char delimiter = 0;
         bool emptyQuoted = false;
         ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
+        // A delimiter at the cursor gives an empty token, which says nothing.
+        if (end == begin && !emptyQuoted)
+        {
+            continue;
+        }
         if (delimiter == ':')
         {
             name = KString(mText.data() + begin, static_cast<int>(end - begin));
@@ -906,17 +913,13 @@ void KFbxFieldBlock::ParseAscii()
         }
         // Any other delimiter, an at sign that came from the file included,
         // ends a value.
-        if (end == begin && !emptyQuoted)
-        {
-            continue;
-        }
         if (field == nullptr)
         {
             field = AddFieldInstance(name.Buffer());
         }
         if (field != nullptr)
         {
-            field->GetWriteInstance()->AddAsciiValue(mText.data() + begin, static_cast<int>(end - begin));
+            field->GetWriteInstance()->AddAsciiValue(mText.data() + begin, end - begin);
         }
     }
     mText.clear();
@@ -956,7 +959,7 @@ bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
         char delimiter = 0;
         bool emptyQuoted = false;
         ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
-        if (delimiter == ':')
+        if (delimiter == ':' && (end != begin || emptyQuoted))
         {
             if (haveName)
             {

@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_FILEIO_KFBXFIELDTREE_H
 #define FBXFILESDK_FILEIO_KFBXFIELDTREE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
     // runs past the list; the list is then not kept.
     bool SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian, bool pOwns);
     // Ignored for an instance that holds a binary list.
-    void AddAsciiValue(const char* pText, int pLength);
+    void AddAsciiValue(const char* pText, size_t pLength);
 
     char GetByte(int pIndex) const;
     // Valid until the instance is freed; a binary text until the next call.
@@ -51,13 +52,16 @@ public:
 private:
     bool IsBinary() const { return mList != nullptr; }
     // The text of ASCII value pIndex; null for binary values and outside.
-    const KString* AsciiValue(int pIndex) const;
+    const char* AsciiValue(int pIndex) const;
     // Offset of binary value pIndex's data, -1 outside the values.
     int64_t DataOffset(int pIndex) const;
     // True when pCount bytes from pOffset lie within the list.
     bool Fits(int64_t pOffset, uint32_t pCount) const;
 
-    std::vector<KString> mAsciiValues;
+    // ASCII values: their texts one after the other, each NUL-terminated,
+    // and where each begins.
+    std::vector<char> mAsciiText;
+    std::vector<size_t> mAsciiStarts;
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;

@@ -330,6 +330,7 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
         {"blank before the colon", "Name : 1\n", "Name ", {"1"}},
         {"unmatched brace ends the level", "A: 1\n}\nB: 2\n", "B", {}},
         {"bare at signs are separators", "A: 1@2\n", "A", {"1", "2"}},
+        {"colon without a name is dropped", "A: 1\n: 2\n", "A", {"1", "2"}},
         {"unclosed quote runs to the end", "A: \"abc\n", "A", {"abc\n"}},
     };
     for (const Case& lCase : lCases)
