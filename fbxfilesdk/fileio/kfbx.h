@@ -248,7 +248,6 @@ public:
     int PeekIdentityBlock(unsigned char pBlock[16]);
 
     const KFbxTimeStamp& GetCreationTime() const { return mCreationTime; }
-    void SetCreationTime(const KFbxTimeStamp& pTime) { mCreationTime = pTime; }
 
     void ReadPasswordFields();
     bool IsPasswordLocked() const { return mPasswordLocked; }
