@@ -618,10 +618,8 @@ void KFCurve::FlushPendingKeys() const
 }
 
 // Adds a key (its time already set) inside the key range at pPosition, its index
-// as KeyFind found it. Without a position (-1) the index is found here, and when
-// the fractional index of the time is a whole number (an existing key's time, or
-// one that rounding merges with a key) the key is added the immediate way instead.
-// Room for one more key exists.
+// as KeyFind found it. Without a position (-1) the index is found here, and a key
+// already at the time takes the new record instead. Room for one more key exists.
 int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
 {
     if (!mPending)
@@ -649,7 +647,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         }
         pPosition = lStoredRank + lPlace.mRank;
 
-        // The keys around the time, stored or waiting; only their times are read.
+        // The first key, stored or waiting, not before the time.
         const PendingKeys::Entry* lNextEntry = mPending->At(lPlace);
         KFCurveKey* lNext = lNextEntry ? &mPending->Record(lNextEntry->mRecord) : nullptr;
         KTime lNextTime = lNextEntry ? lNextEntry->mTime : KTIME_INFINITE;
@@ -657,14 +655,6 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         {
             lNext = StoredKey(lStoredRank);
             lNextTime = lNext->mTime;
-        }
-        const PendingKeys::Entry* lPreviousEntry = mPending->Before(lPlace);
-        bool lHasPrevious = lPreviousEntry != nullptr;
-        KTime lPreviousTime = lPreviousEntry ? lPreviousEntry->mTime : KTIME_MINUS_INFINITE;
-        if (lStoredRank > 0 && (!lHasPrevious || StoredKey(lStoredRank - 1)->mTime > lPreviousTime))
-        {
-            lHasPrevious = true;
-            lPreviousTime = StoredKey(lStoredRank - 1)->mTime;
         }
         if (lNext && lNextTime == lTime)
         {
@@ -674,16 +664,6 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
             *(pLast ? pLast : &mLastKeyIndex) = pPosition;
             NoteKeyWritten(pPosition);
             return pPosition;
-        }
-        if (lHasPrevious && lNext)
-        {
-            double lFound =
-                (pPosition - 1) + SecondsBetween(lTime, lPreviousTime) / SecondsBetween(lNextTime, lPreviousTime);
-            if (std::ceil(lFound) == lFound)
-            {
-                FlushPendingKeys();
-                return KeyAdd(lTime, pKey, pLast);
-            }
         }
     }
     mPending->Insert(lPlace, pKey);
@@ -760,8 +740,19 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
         lPosition = static_cast<int>(lCeil);
         if (lCeil == lFound)
         {
-            KeyReplace(lPosition, lKey);
-            return lPosition;
+            // A whole index means a key at that time, or a time so close to a key
+            // in a long span that the fraction rounded away: only the first
+            // replaces the key; the second goes beside it.
+            KTime lKeyTime = KeyGetPtr(lPosition)->mTime;
+            if (lKeyTime == pTime)
+            {
+                KeyReplace(lPosition, lKey);
+                return lPosition;
+            }
+            if (lKeyTime < pTime)
+            {
+                lPosition++;
+            }
         }
         if (lPosition < mKeyCount)
         {

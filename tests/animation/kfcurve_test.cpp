@@ -258,6 +258,48 @@ TEST(KFCurveStorageTest, KeyAddPlacesReplacesAndReportsItsIndex)
     EXPECT_EQ(lCurve.KeyGetTime(2), Seconds(2));
 }
 
+// In a long span a time one tick from a key has a fractional index that rounds
+// to the key's whole index; the new key still goes beside that key instead of
+// replacing it, whether or not other keys are waiting to join the blocks.
+TEST(KFCurveStorageTest, KeyAddOneTickFromAKeyInALongSpanKeepsBothKeys)
+{
+    const int64_t kLong = int64_t(1) << 60;
+    struct Case
+    {
+        int64_t mTime;
+        int mIndex;
+    };
+    const Case lCases[] = {{1001, 2}, {1000 + kLong - 1, 2}, {999, 1}};
+    for (const Case& lCase : lCases)
+    {
+        for (bool lWaiting : {false, true})
+        {
+            KFCurve lCurve;
+            std::vector<int64_t> lTimes = {0, 1000, 1000 + kLong};
+            for (int64_t lTime : lTimes)
+            {
+                lCurve.KeyAppendFast(KTime(lTime), float(lTime));
+            }
+            if (lWaiting)
+            {
+                lCurve.KeyAdd(KTime(500), MakeKeyAt(KTime(500), 0.5f));
+                lTimes.insert(lTimes.begin() + 1, 500);
+            }
+            const int lExpected = lCase.mIndex + (lWaiting ? 1 : 0);
+            int lSlot = -1;
+            EXPECT_EQ(lCurve.KeyAdd(KTime(lCase.mTime), MakeKeyAt(KTime(lCase.mTime), -1.0f), &lSlot), lExpected)
+                << lCase.mTime << " " << lWaiting;
+            EXPECT_EQ(lSlot, lExpected);
+            lTimes.insert(lTimes.begin() + lExpected, lCase.mTime);
+            ASSERT_EQ(lCurve.KeyGetCount(), int(lTimes.size())) << lCase.mTime << " " << lWaiting;
+            for (size_t lIndex = 0; lIndex < lTimes.size(); ++lIndex)
+            {
+                EXPECT_EQ(lCurve.KeyGetTime(int(lIndex)).Get(), lTimes[lIndex]) << lCase.mTime << " " << lIndex;
+            }
+        }
+    }
+}
+
 TEST(KFCurveStorageTest, KeyReplaceRefusesToBreakTheOrder)
 {
     KFCurve lCurve;
