@@ -9,6 +9,7 @@
 #include <memory>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurvemath.h"
@@ -124,20 +125,29 @@ struct KFCurve::PendingKeys
         int mRank;
     };
 
-    // The records, in chunks of kChunk so that a record never moves.
+    // The records, in chunks of kChunk so that a record never moves. A chunk is
+    // raw memory and each record is constructed as it is added: filling a large
+    // curve would otherwise write every chunk twice.
     static const size_t kChunk = 1024;
-    std::vector<std::unique_ptr<KFCurveKey[]>> mChunks;
+    struct ChunkDelete
+    {
+        void operator()(KFCurveKey* pChunk) const { ::operator delete(pChunk); }
+    };
+    static_assert(std::is_trivially_destructible<KFCurveKey>::value, "records are released without destruction");
+    std::vector<std::unique_ptr<KFCurveKey, ChunkDelete>> mChunks;
     size_t mRecordCount = 0;
 
-    KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk][pRecord % kChunk]; }
+    KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk].get()[pRecord % kChunk]; }
 
     size_t AddRecord(const KFCurveKey& pKey)
     {
         if (mRecordCount == mChunks.size() * kChunk)
         {
-            mChunks.emplace_back(new KFCurveKey[kChunk]);
+            std::unique_ptr<KFCurveKey, ChunkDelete> lChunk(
+                static_cast<KFCurveKey*>(::operator new(kChunk * sizeof(KFCurveKey))));
+            mChunks.push_back(std::move(lChunk));
         }
-        Record(mRecordCount) = pKey;
+        new (&mChunks[mRecordCount / kChunk].get()[mRecordCount % kChunk]) KFCurveKey(pKey);
         return mRecordCount++;
     }
 
@@ -165,13 +175,24 @@ struct KFCurve::PendingKeys
         }
     }
 
+    // In linear time: each node passes its sum on to its one parent. Every split
+    // rebuilds the tree, so a log factor here would add a term growing with the
+    // square of the leaf count times its log.
     void RebuildFenwick()
     {
-        mFenwick.resize(mLeaves.size());
-        std::fill(mFenwick.begin(), mFenwick.end(), 0);
-        for (size_t lLeaf = 0; lLeaf < mLeaves.size(); ++lLeaf)
+        const size_t lSize = mLeaves.size();
+        mFenwick.resize(lSize);
+        for (size_t lLeaf = 0; lLeaf < lSize; ++lLeaf)
         {
-            AddToLeaf(lLeaf, static_cast<int>(mLeaves[lLeaf].size()));
+            mFenwick[lLeaf] = static_cast<int>(mLeaves[lLeaf].size());
+        }
+        for (size_t lIndex = 1; lIndex <= lSize; ++lIndex)
+        {
+            const size_t lParent = lIndex + (lIndex & (~lIndex + 1));
+            if (lParent <= lSize)
+            {
+                mFenwick[lParent - 1] += mFenwick[lIndex - 1];
+            }
         }
     }
 
