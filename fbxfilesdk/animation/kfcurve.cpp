@@ -214,7 +214,7 @@ struct KFCurve::PendingKeys
         return Place{lLeafIndex, lSlotIndex, CountBefore(lLeafIndex) + static_cast<int>(lSlotIndex)};
     }
 
-    // The entry at a place and the one before it, or null.
+    // The entry at a place, or null past the last one.
     const Entry* At(const Place& pPlace) const
     {
         if (pPlace.mLeaf < mLeaves.size() && pPlace.mSlot < mLeaves[pPlace.mLeaf].size())
@@ -222,15 +222,6 @@ struct KFCurve::PendingKeys
             return &mLeaves[pPlace.mLeaf][pPlace.mSlot];
         }
         return nullptr;
-    }
-
-    const Entry* Before(const Place& pPlace) const
-    {
-        if (pPlace.mSlot > 0)
-        {
-            return &mLeaves[pPlace.mLeaf][pPlace.mSlot - 1];
-        }
-        return pPlace.mLeaf > 0 ? &mLeaves[pPlace.mLeaf - 1].back() : nullptr;
     }
 
     void Insert(const Place& pPlace, const KFCurveKey& pKey)
