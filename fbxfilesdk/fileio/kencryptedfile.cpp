@@ -4,6 +4,7 @@
 #include "fbxfilesdk/fileio/kencryptedfile.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 #include <openssl/evp.h>
@@ -145,6 +146,14 @@ bool KEncryptedFile::FollowsLastMove(int pDirection, int64_t pBlock) const
     return mLastDirection == pDirection && mLastBlockMoved >= 0 && mLastBlockMoved == pBlock - 1;
 }
 
+bool KEncryptedFile::MoveTo(int64_t pBlock)
+{
+    // A memory stream ignores a position past its end: the block would then
+    // be read from, or written over, whatever the stream stands at.
+    KChainedFile::SetPosition(BlockPosition(pBlock));
+    return KChainedFile::Tell() == BlockPosition(pBlock);
+}
+
 bool KEncryptedFile::LoadBlock(int64_t pBlock)
 {
     if (pBlock > mLastBlock)
@@ -153,11 +162,8 @@ bool KEncryptedFile::LoadBlock(int64_t pBlock)
         return true;
     }
     // Blocks read one after the other need no seek in between.
-    if (!FollowsLastMove(kDirectionRead, pBlock))
-    {
-        KChainedFile::SetPosition(BlockPosition(pBlock));
-    }
-    if (KChainedFile::Read(mCipher, kBlockSize) != kBlockSize || !DecipherBlock())
+    if ((!FollowsLastMove(kDirectionRead, pBlock) && !MoveTo(pBlock)) ||
+        KChainedFile::Read(mCipher, kBlockSize) != kBlockSize || !DecipherBlock())
     {
         mLastDirection = kDirectionNone;
         mLastBlockMoved = -1;
@@ -174,11 +180,8 @@ bool KEncryptedFile::FlushBlock(int64_t pBlock)
     {
         return false;
     }
-    if (!FollowsLastMove(kDirectionWrite, pBlock))
-    {
-        KChainedFile::SetPosition(BlockPosition(pBlock));
-    }
-    if (KChainedFile::Write(mCipher, kBlockSize) != kBlockSize)
+    if ((!FollowsLastMove(kDirectionWrite, pBlock) && !MoveTo(pBlock)) ||
+        KChainedFile::Write(mCipher, kBlockSize) != kBlockSize)
     {
         mLastDirection = kDirectionNone;
         mLastBlockMoved = -1;
@@ -366,7 +369,9 @@ int64_t KEncryptedFile::Tell() const
 
 void KEncryptedFile::SetPosition(int64_t pPosition)
 {
-    if (!IsOpen() || pPosition < 0)
+    // The block of any position kept must end within 64 bits, so that the
+    // reads and writes that walk it cannot overflow.
+    if (!IsOpen() || pPosition < 0 || pPosition > INT64_MAX - int64_t(kBlockSize))
     {
         return;
     }

@@ -79,6 +79,8 @@ private:
     void FindLastBlock();
     // Whether the stream below already stands at pBlock after a move in pDirection.
     bool FollowsLastMove(int pDirection, int64_t pBlock) const;
+    // Puts the stream below at the start of pBlock; false when it stays elsewhere.
+    bool MoveTo(int64_t pBlock);
     bool LoadBlock(int64_t pBlock);
     bool FlushBlock(int64_t pBlock);
     bool FlushHeldBlock();
