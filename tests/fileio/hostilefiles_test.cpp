@@ -214,22 +214,39 @@ std::string WithField(std::string pBytes, size_t pAt, uint32_t pValue, bool pBig
 }
 } // namespace
 
-TEST_F(HostileFilesTest, EveryTruncationIsReadOrRefused)
+// One fixture a test, so that each stays short and the sweeps can run side by
+// side.
+class HostileFixtureTest : public HostileFilesTest, public ::testing::WithParamInterface<const char*>
 {
-    for (const char* lName : {"v6100_le.fbx", "v6100_be.fbx", "v5000_be.fbx", "v6100_sections_le.fbx",
-                              "v6100_ascii.fbx", "v5000_ascii.fbx"})
+};
+
+std::string FixtureTestName(const ::testing::TestParamInfo<const char*>& pInfo)
+{
+    std::string lName = pInfo.param;
+    return lName.substr(0, lName.find('.'));
+}
+
+using HostileTruncationTest = HostileFixtureTest;
+
+TEST_P(HostileTruncationTest, EveryCutIsReadOrRefused)
+{
+    const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(GetParam()));
+    ASSERT_FALSE(lBytes.empty());
+    for (size_t lLength = 0; lLength < lBytes.size(); ++lLength)
     {
-        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
-        ASSERT_FALSE(lBytes.empty()) << lName;
-        for (size_t lLength = 0; lLength < lBytes.size(); ++lLength)
-        {
-            ReadAll(lBytes.substr(0, lLength), std::string(lName) + " cut to " + std::to_string(lLength));
-        }
+        ReadAll(lBytes.substr(0, lLength), std::string(GetParam()) + " cut to " + std::to_string(lLength));
     }
-    // Nearly every cut binary file and the shortest text ones are refused.
+    // The empty file at least is refused.
     EXPECT_GT(mRefused, 0);
     EXPECT_GT(mRead, 0);
 }
+
+// The cuts of "v6100_sections_le.fbx" hold "v6100_le.fbx" and all its cuts:
+// that file is its first section.
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileTruncationTest,
+                         ::testing::Values("v6100_be.fbx", "v5000_be.fbx", "v6100_sections_le.fbx", "v6100_ascii.fbx",
+                                           "v5000_ascii.fbx"),
+                         FixtureTestName);
 
 TEST_F(HostileFilesTest, CutOrAlteredEncryptedFilesAreReadOrRefused)
 {
@@ -268,35 +285,39 @@ TEST_F(HostileFilesTest, CutOrAlteredEncryptedFilesAreReadOrRefused)
     EXPECT_GT(mRead, 0);
 }
 
-TEST_F(HostileFilesTest, Every32BitFieldSetToHostileValuesIsReadOrRefused)
+using HostileFieldTest = HostileFixtureTest;
+
+TEST_P(HostileFieldTest, Every32BitFieldSetToHostileValuesIsReadOrRefused)
 {
-    for (const char* lName :
-         {"v6100_le.fbx", "v6100_be.fbx", "v5000_le.fbx", "v5800_nodefinitions_be.fbx", "v6100_sections_le.fbx"})
+    const char* lName = GetParam();
+    const fbxfixtures::Fixture lFixture = fbxfixtures::Named(lName);
+    const bool lBigEndian = lFixture.mForm == "binary-be";
+    const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
+    const std::vector<size_t> lFields = Fields32(lBytes, lBigEndian);
+    // The locator found the records, not just the header.
+    ASSERT_GT(lFields.size(), 100u);
+    const uint32_t lLength = uint32_t(lBytes.size());
+    for (size_t lAt : lFields)
     {
-        const fbxfixtures::Fixture lFixture = fbxfixtures::Named(lName);
-        const bool lBigEndian = lFixture.mForm == "binary-be";
-        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
-        const std::vector<size_t> lFields = Fields32(lBytes, lBigEndian);
-        // The locator found the records, not just the header.
-        ASSERT_GT(lFields.size(), 100u) << lName;
-        const uint32_t lLength = uint32_t(lBytes.size());
-        for (size_t lAt : lFields)
+        // The field's own value one off catches the bounds that are
+        // checked with the wrong comparison (an end offset, a count or a
+        // text length one too large or too small).
+        const uint32_t lOwn = FieldAt(lBytes, lAt, lBigEndian);
+        for (uint32_t lValue :
+             {0u, 1u, uint32_t(lAt), lLength - 1, lLength, lLength + 1, 0xFFFFFFFFu, lOwn - 1, lOwn + 1})
         {
-            // The field's own value one off catches the bounds that are
-            // checked with the wrong comparison (an end offset, a count or a
-            // text length one too large or too small).
-            const uint32_t lOwn = FieldAt(lBytes, lAt, lBigEndian);
-            for (uint32_t lValue :
-                 {0u, 1u, uint32_t(lAt), lLength - 1, lLength, lLength + 1, 0xFFFFFFFFu, lOwn - 1, lOwn + 1})
-            {
-                ReadAll(WithField(lBytes, lAt, lValue, lBigEndian),
-                        std::string(lName) + " field at " + std::to_string(lAt) + " = " + std::to_string(lValue));
-            }
+            ReadAll(WithField(lBytes, lAt, lValue, lBigEndian),
+                    std::string(lName) + " field at " + std::to_string(lAt) + " = " + std::to_string(lValue));
         }
     }
     EXPECT_GT(mRefused, 0);
     EXPECT_GT(mRead, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileFieldTest,
+                         ::testing::Values("v6100_le.fbx", "v6100_be.fbx", "v5000_le.fbx", "v5800_nodefinitions_be.fbx",
+                                           "v6100_sections_le.fbx"),
+                         FixtureTestName);
 
 TEST_F(HostileFilesTest, BareAtSignsAndUnbalancedBracesInAsciiAreReadOrRefused)
 {
