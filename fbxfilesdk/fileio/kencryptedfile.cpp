@@ -256,30 +256,37 @@ bool KEncryptedFile::WriteToBlock(int64_t pBlock, size_t pOffset, const unsigned
     return true;
 }
 
+size_t KEncryptedFile::MoveBytes(unsigned char* pReadTo, const unsigned char* pWriteFrom, size_t pCount)
+{
+    size_t lDone = 0;
+    while (lDone < pCount && mPosition >= mStartPosition)
+    {
+        size_t lOffset = OffsetInBlock(mPosition);
+        size_t lStep = kBlockSize - lOffset;
+        if (lStep > pCount - lDone)
+        {
+            lStep = pCount - lDone;
+        }
+        int64_t lBlock = BlockIndexOf(mPosition);
+        bool lMoved = pReadTo ? ReadFromBlock(lBlock, lOffset, pReadTo + lDone, lStep)
+                              : WriteToBlock(lBlock, lOffset, pWriteFrom + lDone, lStep);
+        if (!lMoved)
+        {
+            break;
+        }
+        lDone += lStep;
+        mPosition += static_cast<int64_t>(lStep);
+    }
+    return lDone;
+}
+
 size_t KEncryptedFile::Read(void* pBuffer, size_t pCount)
 {
     if (!pBuffer || pCount == 0 || !IsOpen())
     {
         return 0;
     }
-    unsigned char* lDestination = static_cast<unsigned char*>(pBuffer);
-    size_t lDone = 0;
-    while (lDone < pCount && mPosition >= mStartPosition)
-    {
-        size_t lOffset = OffsetInBlock(mPosition);
-        size_t lTake = kBlockSize - lOffset;
-        if (lTake > pCount - lDone)
-        {
-            lTake = pCount - lDone;
-        }
-        if (!ReadFromBlock(BlockIndexOf(mPosition), lOffset, lDestination + lDone, lTake))
-        {
-            break;
-        }
-        lDone += lTake;
-        mPosition += static_cast<int64_t>(lTake);
-    }
-    return lDone;
+    return MoveBytes(static_cast<unsigned char*>(pBuffer), nullptr, pCount);
 }
 
 char* KEncryptedFile::ReadLine(char* pBuffer, int pSize)
@@ -313,24 +320,7 @@ size_t KEncryptedFile::Write(const void* pBuffer, size_t pCount)
     {
         return 0;
     }
-    const unsigned char* lSource = static_cast<const unsigned char*>(pBuffer);
-    size_t lDone = 0;
-    while (lDone < pCount && mPosition >= mStartPosition)
-    {
-        size_t lOffset = OffsetInBlock(mPosition);
-        size_t lPut = kBlockSize - lOffset;
-        if (lPut > pCount - lDone)
-        {
-            lPut = pCount - lDone;
-        }
-        if (!WriteToBlock(BlockIndexOf(mPosition), lOffset, lSource + lDone, lPut))
-        {
-            break;
-        }
-        lDone += lPut;
-        mPosition += static_cast<int64_t>(lPut);
-    }
-    return lDone;
+    return MoveBytes(nullptr, static_cast<const unsigned char*>(pBuffer), pCount);
 }
 
 void KEncryptedFile::Seek(int pOrigin, int64_t pOffset)

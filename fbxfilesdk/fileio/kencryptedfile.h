@@ -86,6 +86,9 @@ private:
     bool FlushHeldBlock();
     bool ReadFromBlock(int64_t pBlock, size_t pOffset, unsigned char* pDestination, size_t pCount);
     bool WriteToBlock(int64_t pBlock, size_t pOffset, const unsigned char* pSource, size_t pCount);
+    // The block walk of Read (pReadTo set) and Write (pWriteFrom set): block
+    // by block from the position, which advances by the bytes moved.
+    size_t MoveBytes(unsigned char* pReadTo, const unsigned char* pWriteFrom, size_t pCount);
     bool EncipherBlock();
     bool DecipherBlock();
 
