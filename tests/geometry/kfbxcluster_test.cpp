@@ -98,6 +98,17 @@ TEST_F(ClusterTest, TheFirstLinkStaysAndTheAssociateModelIsReplaced)
     EXPECT_EQ(nullptr, lCluster->GetAssociateModel());
 }
 
+TEST_F(ClusterTest, DestroyedNodesStopBeingLinkAndAssociateModel)
+{
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "c");
+    KFbxNode* lBone = KFbxNode::Create(mManager, "bone");
+    lCluster->SetLink(lBone);
+    lCluster->SetAssociateModel(lBone);
+    lBone->Destroy();
+    EXPECT_EQ(nullptr, lCluster->GetLink());
+    EXPECT_EQ(nullptr, lCluster->GetAssociateModel());
+}
+
 TEST_F(ClusterTest, MatricesReadBackThroughTranslationRotationAndScaling)
 {
     struct Case

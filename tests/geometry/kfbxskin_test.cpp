@@ -154,6 +154,10 @@ TEST_F(VertexCacheDeformerTest, ANewCacheReplacesTheOldAndNullKeepsIt)
     EXPECT_EQ(1, lDeformer->GetSrcObjectCount(KFbxCache::ClassId));
     lDeformer->DisconnectCaches();
     EXPECT_EQ(nullptr, lDeformer->GetCache());
+
+    lDeformer->SetCache(lFirst);
+    lFirst->Destroy();
+    EXPECT_EQ(nullptr, lDeformer->GetCache());
 }
 
 TEST_F(VertexCacheDeformerTest, CopyTakesPropertiesCacheAndFlags)
