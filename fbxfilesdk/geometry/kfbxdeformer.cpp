@@ -1,14 +1,102 @@
-// The base of deformers.
+// KFbxDeformer: the deformer base, its private part and the channels made
+// from that part's animatable properties.
 #include "fbxfilesdk/geometry/kfbxdeformer.h"
 
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kproperty.h"
+#include "fbxfilesdk/object/kworld.h"
+
+namespace {
+const char* const kDeformerErrors[] = {"Error"};
+const int kDeformerNameSpace = 18;
+} // namespace
+
+void KFbxAddInternalPropertyChannels(KFbxTakeNodeContainer* pContainer, KFbxTakeNode* pTakeNode)
+{
+    KFbxObject_internal* lInternal = pContainer->GetInternal();
+    if (!lInternal || !pTakeNode)
+    {
+        return;
+    }
+    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    {
+        KProperty* lProperty = lInternal->GetProperty(i);
+        if (lProperty && lProperty->IsAnimatable())
+        {
+            pContainer->CreatePropertyChannel(lProperty, pTakeNode);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The private part
+
+KFbxDeformer_internal::KFbxDeformer_internal(KFbxDeformer* pOwner) : KFbxTakeNodeContainer_internal(pOwner) {}
+
+KFbxDeformer_internal::~KFbxDeformer_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxDeformer_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxDeformer_internal;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxDeformer
 
 KFBXOBJECT_IMPLEMENT(KFbxDeformer)
 
-KFbxDeformer::KFbxDeformer(KFbxSdkManager* pManager, const char* pName) : KFbxTakeNodeContainer(pManager, pName)
+KFbxDeformer::KFbxDeformer(KFbxSdkManager* pManager, const char* pName)
+    : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mError(kDeformerErrors, 1),
+      mMultiLayer(false)
 {
 }
 
 KFbxDeformer::~KFbxDeformer() = default;
+
+void KFbxDeformer::Construct()
+{
+    if (!mInternal)
+    {
+        mInternal = new (std::nothrow) KFbxDeformer_internal(this);
+        if (mInternal)
+        {
+            mInternal->Construct(KWorldGetCurrent());
+        }
+    }
+    KFbxTakeNodeContainer::Construct();
+}
+
+void KFbxDeformer::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+KFbxObject_internal* KFbxDeformer::GetInternal() const
+{
+    return mInternal;
+}
+
+KFbxDeformer::EDeformerType KFbxDeformer::GetDeformerType() const
+{
+    return eUNIDENTIFIED;
+}
+
+void KFbxDeformer::AddChannels(KFbxTakeNode* pTakeNode)
+{
+    KFbxAddInternalPropertyChannels(this, pTakeNode);
+}
+
+int KFbxDeformer::GetNameSpaceType() const
+{
+    return kDeformerNameSpace;
+}

@@ -8,8 +8,7 @@
 class KFbxSurfaceMaterial;
 class KFbxTexture;
 
-namespace
-{
+namespace {
 const int kElementStep = 16;
 
 // Bytes per item of a user-data column, 0 for a type without data.
@@ -17,21 +16,24 @@ int ColumnItemSize(const KFbxDataType& pType)
 {
     switch (pType.GetType())
     {
-    case eFbxBool:
-        return 1;
+    case eFbxBool: return 1;
     case eFbxInt:
-    case eFbxFloat:
-        return 4;
-    case eFbxDouble:
-        return 8;
-    default:
-        return 0;
+    case eFbxFloat: return 4;
+    case eFbxDouble: return 8;
+    default: return 0;
     }
 }
-}
+} // namespace
 
-KFbxLayerElement::KFbxLayerElement() : mMappingMode(eNONE), mReferenceMode(eDIRECT)
+KFbxLayerElement::KFbxLayerElement() : mMappingMode(eNONE), mReferenceMode(eDIRECT) {}
+
+int* KFbxLayerElement::GetIndices(KFbxLayerElementTemplate* pElement)
 {
+    if (!pElement || pElement->GetReferenceMode() == eDIRECT)
+    {
+        return nullptr;
+    }
+    return static_cast<int*>(pElement->GetIndexArray().GetData());
 }
 
 KFbxLayerElementTemplate::KFbxLayerElementTemplate(int pItemSize)
@@ -39,44 +41,67 @@ KFbxLayerElementTemplate::KFbxLayerElementTemplate(int pItemSize)
 {
 }
 
-KFbxLayerElementNormal::KFbxLayerElementNormal() : KFbxLayerElementTemplate(int(sizeof(KVector4)))
+bool KFbxLayerElementTemplate::CopyFrom(const KFbxLayerElementTemplate& pOther)
 {
+    if (this == &pOther)
+    {
+        return true;
+    }
+    if (!mDirectArray.CopyFrom4ByteItems(pOther.mDirectArray) || !mIndexArray.CopyFrom4ByteItems(pOther.mIndexArray))
+    {
+        return false;
+    }
+    mMappingMode = pOther.mMappingMode;
+    mReferenceMode = pOther.mReferenceMode;
+    mName = pOther.mName;
+    return true;
 }
 
-KFbxLayerElementMaterial::KFbxLayerElementMaterial() : KFbxLayerElementTemplate(int(sizeof(KFbxSurfaceMaterial*)))
-{
-}
+KFbxLayerElementNormal::KFbxLayerElementNormal() : KFbxLayerElementTemplate(int(sizeof(KVector4))) {}
 
-KFbxLayerElementPolygonGroup::KFbxLayerElementPolygonGroup() : KFbxLayerElementTemplate(int(sizeof(int32_t)))
-{
-}
+KFbxLayerElementMaterial::KFbxLayerElementMaterial() : KFbxLayerElementTemplate(int(sizeof(KFbxSurfaceMaterial*))) {}
 
-KFbxLayerElementUV::KFbxLayerElementUV() : KFbxLayerElementTemplate(int(sizeof(KVector2)))
-{
-}
+KFbxLayerElementPolygonGroup::KFbxLayerElementPolygonGroup() : KFbxLayerElementTemplate(int(sizeof(int32_t))) {}
 
-KFbxLayerElementVertexColor::KFbxLayerElementVertexColor() : KFbxLayerElementTemplate(int(sizeof(KColorRGBA)))
-{
-}
+KFbxLayerElementUV::KFbxLayerElementUV() : KFbxLayerElementTemplate(int(sizeof(KVector2))) {}
 
-KFbxLayerElementSmoothing::KFbxLayerElementSmoothing() : KFbxLayerElementTemplate(int(sizeof(bool)))
-{
-}
+KFbxLayerElementVertexColor::KFbxLayerElementVertexColor() : KFbxLayerElementTemplate(int(sizeof(KColorRGBA))) {}
 
-KFbxLayerElementVisibility::KFbxLayerElementVisibility() : KFbxLayerElementTemplate(int(sizeof(bool)))
-{
-}
+KFbxLayerElementSmoothing::KFbxLayerElementSmoothing() : KFbxLayerElementTemplate(int(sizeof(bool))) {}
+
+KFbxLayerElementVisibility::KFbxLayerElementVisibility() : KFbxLayerElementTemplate(int(sizeof(bool))) {}
 
 KFbxLayerElementTexture::KFbxLayerElementTexture()
-    : KFbxLayerElementTemplate(int(sizeof(KFbxTexture*))), mBlendMode(eTRANSLUCENT), mAlpha(1.0)
+    : KFbxLayerElementTemplate(int(sizeof(KFbxTexture*))), mChannelDataType(nullptr), mBlendMode(eTRANSLUCENT),
+      mAlpha(1.0)
 {
     mReferenceMode = eINDEX_TO_DIRECT;
 }
 
-KFbxLayerElementUserData::KFbxLayerElementUserData()
-    : KFbxLayerElementTemplate(int(sizeof(KDynamicArray*))), mId(0)
+KFbxLayerElementTexture& KFbxLayerElementTexture::operator=(const KFbxLayerElementTexture& pOther)
 {
+    CopyFrom(pOther);
+    mChannelDataType = pOther.mChannelDataType;
+    mBlendMode = pOther.mBlendMode;
+    mAlpha = pOther.mAlpha;
+    return *this;
 }
+
+void KFbxLayerElementTexture::ResetMapping(EMappingMode pMode)
+{
+    mReferenceMode = eINDEX_TO_DIRECT;
+    mIndexArray.Clear();
+    if (pMode == eBY_POLYGON)
+    {
+        mMappingMode = eBY_POLYGON;
+        return;
+    }
+    mMappingMode = eALL_SAME;
+    const int32_t lZero = 0;
+    mIndexArray.AddPointer(&lZero);
+}
+
+KFbxLayerElementUserData::KFbxLayerElementUserData() : KFbxLayerElementTemplate(int(sizeof(KDynamicArray*))), mId(0) {}
 
 KFbxLayerElementUserData::KFbxLayerElementUserData(int pId, int pColumnCount, const KFbxDataType* pDataTypes,
                                                    const char* const* pNames)

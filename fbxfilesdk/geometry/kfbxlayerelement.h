@@ -11,6 +11,8 @@
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kfbxdatatype.h"
 
+class KFbxLayerElementTemplate;
+
 // The head of every element: how its items map onto the geometry and how
 // they are referenced, and a name.
 class KFbxLayerElement
@@ -31,8 +33,41 @@ public:
         eINDEX = 1,
         eINDEX_TO_DIRECT = 2
     };
+    // The kinds of element; 3 and 10 to 23 also name the material channels
+    // whose textures and texture coordinates a layer holds.
+    enum ELayerElementType : int
+    {
+        eUNDEFINED = 0,
+        eNORMAL = 1,
+        eMATERIAL = 2,
+        eDIFFUSE_TEXTURES = 3,
+        ePOLYGON_GROUP = 4,
+        eUV = 5,
+        eVERTEX_COLOR = 6,
+        eSMOOTHING = 7,
+        eUSER_DATA = 8,
+        eVISIBILITY = 9,
+        eEMISSIVE_TEXTURES = 10,
+        eEMISSIVE_FACTOR_TEXTURES = 11,
+        eAMBIENT_TEXTURES = 12,
+        eAMBIENT_FACTOR_TEXTURES = 13,
+        eDIFFUSE_FACTOR_TEXTURES = 14,
+        eSPECULAR_TEXTURES = 15,
+        eNORMALMAP_TEXTURES = 16,
+        eSPECULAR_FACTOR_TEXTURES = 17,
+        eSHININESS_TEXTURES = 18,
+        eBUMP_TEXTURES = 19,
+        eTRANSPARENT_TEXTURES = 20,
+        eTRANSPARENCY_FACTOR_TEXTURES = 21,
+        eREFLECTION_TEXTURES = 22,
+        eREFLECTION_FACTOR_TEXTURES = 23
+    };
 
     KFbxLayerElement();
+
+    // The index array's storage when the element refers through it (reference
+    // mode "Index" or "IndexToDirect"); null otherwise and for a null element.
+    static int* GetIndices(KFbxLayerElementTemplate* pElement);
 
     EMappingMode GetMappingMode() const { return mMappingMode; }
     void SetMappingMode(EMappingMode pMode) { mMappingMode = pMode; }
@@ -47,6 +82,8 @@ protected:
     KString mName;
 };
 
+typedef KFbxLayerElement::ELayerElementType KFbxLayerElementType;
+
 // An element with data: the direct array of the kind's items and the index
 // array of ints that refers into it, both growing by 16 items.
 class KFbxLayerElementTemplate : public KFbxLayerElement
@@ -58,6 +95,10 @@ public:
     const KDynamicArray& GetDirectArray() const { return mDirectArray; }
     KDynamicArray& GetIndexArray() { return mIndexArray; }
     const KDynamicArray& GetIndexArray() const { return mIndexArray; }
+
+    // The modes, the name and copies of both arrays; false (with the arrays
+    // left as they were) when memory runs out.
+    bool CopyFrom(const KFbxLayerElementTemplate& pOther);
 
 protected:
     KDynamicArray mDirectArray;
@@ -128,13 +169,27 @@ public:
     };
 
     KFbxLayerElementTexture();
+    KFbxLayerElementTexture(const KFbxLayerElementTexture&) = delete;
+    // The head and arrays as CopyFrom, then the channel, blend mode and alpha.
+    KFbxLayerElementTexture& operator=(const KFbxLayerElementTexture& pOther);
 
     EBlendMode GetBlendMode() const { return mBlendMode; }
     void SetBlendMode(EBlendMode pMode) { mBlendMode = pMode; }
     double GetAlpha() const { return mAlpha; }
     void SetAlpha(double pAlpha) { mAlpha = pAlpha; }
+    // The data type of the material channel the element serves; null until
+    // it is stored into a layer.
+    const KFbxDataType* GetChannelDataType() const { return mChannelDataType; }
+    void SetChannelDataType(const KFbxDataType* pType) { mChannelDataType = pType; }
+
+    // Refers through the index array again: reference "IndexToDirect" and
+    // an empty index array, mapped "ByPolygon" for that mode (BeginPolygon
+    // fills the indices) and "AllSame" with one index 0 for any other. The
+    // direct array is left alone.
+    void ResetMapping(EMappingMode pMode);
 
 protected:
+    const KFbxDataType* mChannelDataType;
     EBlendMode mBlendMode;
     double mAlpha;
 };

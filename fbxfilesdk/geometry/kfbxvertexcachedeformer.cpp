@@ -1,9 +1,66 @@
-// A deformer that plays a vertex cache.
+// KFbxVertexCacheDeformer: its "ChannelName" and "Active" properties, the
+// connected cache and copies.
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 
 #include <new>
 
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+
+namespace {
+const char* const kChannelNameProperty = "ChannelName";
+const char* const kActiveProperty = "Active";
+} // namespace
+
+KFbxVertexCacheDeformer_internal::KFbxVertexCacheDeformer_internal(KFbxVertexCacheDeformer* pOwner)
+    : KFbxDeformer_internal(pOwner), mActiveValue(true)
+{
+    ChannelName.InitCallbackProperty<&KFbxVertexCacheDeformer_internal::SetChannelName,
+                                     &KFbxVertexCacheDeformer_internal::GetChannelName>(kChannelNameProperty, this);
+    AddProperty(&ChannelName);
+    Active.InitCallbackProperty<&KFbxVertexCacheDeformer_internal::SetActive,
+                                &KFbxVertexCacheDeformer_internal::GetActive>(kActiveProperty, this);
+    AddProperty(&Active);
+}
+
+KFbxVertexCacheDeformer_internal::~KFbxVertexCacheDeformer_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxVertexCacheDeformer_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxVertexCacheDeformer_internal;
+}
+
+void KFbxVertexCacheDeformer_internal::SetChannelName(KString pValue)
+{
+    mChannelNameValue = pValue;
+}
+
+KString KFbxVertexCacheDeformer_internal::GetChannelName()
+{
+    return mChannelNameValue;
+}
+
+void KFbxVertexCacheDeformer_internal::SetActive(bool pValue)
+{
+    mActiveValue = pValue;
+}
+
+bool KFbxVertexCacheDeformer_internal::GetActive()
+{
+    return mActiveValue;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxVertexCacheDeformer
 
 KFBXOBJECT_IMPLEMENT(KFbxVertexCacheDeformer)
 
@@ -13,3 +70,113 @@ KFbxVertexCacheDeformer::KFbxVertexCacheDeformer(KFbxSdkManager* pManager, const
 }
 
 KFbxVertexCacheDeformer::~KFbxVertexCacheDeformer() = default;
+
+void KFbxVertexCacheDeformer::Construct()
+{
+    if (!mInternal)
+    {
+        mInternal = new (std::nothrow) KFbxVertexCacheDeformer_internal(this);
+        if (mInternal)
+        {
+            mInternal->Construct(KWorldGetCurrent());
+        }
+    }
+    KFbxDeformer::Construct();
+    MirrorInternalProperties();
+}
+
+void KFbxVertexCacheDeformer::SetCache(KFbxCache* pCache)
+{
+    if (!pCache)
+    {
+        return;
+    }
+    DisconnectCaches();
+    ConnectSrcObject(pCache);
+}
+
+KFbxCache* KFbxVertexCacheDeformer::GetCache() const
+{
+    return static_cast<KFbxCache*>(GetSrcObject(KFbxCache::ClassId, 0));
+}
+
+void KFbxVertexCacheDeformer::DisconnectCaches()
+{
+    DisconnectAllSrcObjects(KFbxCache::ClassId);
+}
+
+void KFbxVertexCacheDeformer::SetCacheChannel(const char* pName)
+{
+    KFbxProperty lProperty = FindProperty(kChannelNameProperty);
+    if (lProperty.IsValid())
+    {
+        const KString lValue(pName ? pName : "");
+        lProperty.Set(&lValue, eFbxString);
+    }
+}
+
+KString KFbxVertexCacheDeformer::GetCacheChannel() const
+{
+    KFbxProperty lProperty = FindProperty(kChannelNameProperty);
+    return lProperty.IsValid() ? lProperty.GetString() : KString();
+}
+
+void KFbxVertexCacheDeformer::SetActive(bool pActive)
+{
+    KFbxProperty lProperty = FindProperty(kActiveProperty);
+    if (lProperty.IsValid())
+    {
+        lProperty.Set(&pActive, eFbxBool);
+    }
+}
+
+bool KFbxVertexCacheDeformer::IsActive() const
+{
+    KFbxProperty lProperty = FindProperty(kActiveProperty);
+    bool lActive = false;
+    return lProperty.IsValid() && lProperty.Get(&lActive, eFbxBool) && lActive;
+}
+
+KFbxVertexCacheDeformer& KFbxVertexCacheDeformer::Assign(const KFbxVertexCacheDeformer& pOther)
+{
+    if (&pOther == this)
+    {
+        return *this;
+    }
+    SetActive(pOther.IsActive());
+    SetCacheChannel(pOther.GetCacheChannel().Buffer());
+    SetCache(pOther.GetCache());
+    CopyFrom(&pOther);
+    GetErrorState().SetLastError(pOther.GetErrorState().GetLastErrorID(), pOther.GetErrorState().GetLastErrorString());
+    SetMultiLayer(pOther.GetMultiLayer());
+    return *this;
+}
+
+KFbxDeformer::EDeformerType KFbxVertexCacheDeformer::GetDeformerType() const
+{
+    return eVERTEX_CACHE;
+}
+
+KString KFbxVertexCacheDeformer::GetTypeName() const
+{
+    return KString("VertexCacheDeformer");
+}
+
+void KFbxVertexCacheDeformer::GetTypeFlags(KStringList& pFlags) const
+{
+    pFlags.Add("Deformer", 0);
+}
+
+KFbxObject* KFbxVertexCacheDeformer::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxVertexCacheDeformer* lCopy = KFbxVertexCacheDeformer::Create(GetFbxSdkManager(), GetName());
+    if (lCopy)
+    {
+        lCopy->Assign(*this);
+    }
+    return lCopy;
+}

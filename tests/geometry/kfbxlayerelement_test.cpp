@@ -8,8 +8,7 @@
 
 #include "fbxfilesdk/foundation/kmemory.h"
 
-namespace
-{
+namespace {
 void CheckFreshElement(const KFbxLayerElementTemplate& pElement, int pItemSize,
                        KFbxLayerElement::EReferenceMode pReference, const char* pKind)
 {
@@ -46,9 +45,9 @@ void* FailingRealloc(void*, size_t)
 }
 
 const KFbxDataType kBoolDoubleString[] = {KFbxDataType("Bool", eFbxBool), KFbxDataType("Number", eFbxDouble),
-                                         KFbxDataType("KString", eFbxString)};
+                                          KFbxDataType("KString", eFbxString)};
 const char* const kColumnNames[] = {"visible", "weight", "label"};
-}
+} // namespace
 
 TEST(KFbxLayerElement, EveryKindStartsEmptyWithItsItemSize)
 {
