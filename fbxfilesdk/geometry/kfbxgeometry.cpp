@@ -314,7 +314,7 @@ const char* KFbxGeometry::GetShapeName(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= GetShapeCount())
     {
-        const_cast<KErrorState&>(mError).SetLastErrorId(eINDEX_OUT_OF_RANGE);
+        mError.SetLastErrorId(eINDEX_OUT_OF_RANGE);
         return nullptr;
     }
     return mShapeNames.GetAt(pIndex)->Buffer();
@@ -610,7 +610,7 @@ bool KFbxGeometry::CopyShapes(const KFbxGeometry& pOther)
             lComplete = false;
             continue;
         }
-        if (!lShape->KFbxGeometryBase::CopyFrom(*pOther.GetShape(i)) || AddShape(lShape, pOther.GetShapeName(i)) < 0)
+        if (!lShape->Assign(*pOther.GetShape(i)) || AddShape(lShape, pOther.GetShapeName(i)) < 0)
         {
             lShape->Destroy();
             lComplete = false;

@@ -142,7 +142,8 @@ private:
     KPointerArray mShapes;
     KStringPointerArray mShapeNames;
     KTransformMatrix mPivot;
-    KErrorState mError;
+    // Read-only look-ups report their failures too.
+    mutable KErrorState mError;
 };
 
 #endif
