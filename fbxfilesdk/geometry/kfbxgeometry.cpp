@@ -542,10 +542,15 @@ bool KFbxGeometry::CopyDeformers(const KFbxGeometry& pOther)
     {
         return true;
     }
+    // A deformer that another geometry shares stays for that geometry.
     while (KFbxDeformer* lDeformer = GetDeformer(0))
     {
+        const bool lShared = lDeformer->GetDstObjectCount(KFbxGeometry::ClassId) > 1;
         DisconnectSrcObject(lDeformer);
-        lDeformer->Destroy();
+        if (!lShared)
+        {
+            lDeformer->Destroy();
+        }
     }
     bool lComplete = true;
     for (int i = 0; i < pOther.GetDeformerCount(); ++i)

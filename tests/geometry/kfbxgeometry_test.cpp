@@ -305,7 +305,7 @@ TEST_F(GeometryTest, CopyTakesLayersDeformersShapesAndPivot)
     EXPECT_EQ(1, lCopy->GetShapeCount());
 }
 
-TEST_F(GeometryTest, CopyingShapesSparesThoseAnotherGeometryLists)
+TEST_F(GeometryTest, CopyingSparesShapesAndDeformersAnotherGeometryHolds)
 {
     KFbxShape* lShared = KFbxShape::Create(mManager, "shared");
     KFbxShape* lOwn = KFbxShape::Create(mManager, "own");
@@ -322,6 +322,17 @@ TEST_F(GeometryTest, CopyingShapesSparesThoseAnotherGeometryLists)
     EXPECT_EQ(lShapes - 1, mManager->GetSrcObjectCount(KFbxShape::ClassId));
     ASSERT_EQ(lShared, lSecond->GetShape(0));
     EXPECT_STREQ("shared", lSecond->GetShape(0)->GetName());
+
+    // A deformer the second geometry shares survives the first one's copy.
+    KFbxSkin* lSkin = KFbxSkin::Create(mManager, "skin");
+    lFirst->AddDeformer(lSkin);
+    lSecond->AddDeformer(lSkin);
+    ASSERT_TRUE(lFirst->CopyDeformers(*lEmpty));
+    EXPECT_EQ(0, lFirst->GetDeformerCount());
+    ASSERT_EQ(lSkin, lSecond->GetDeformer(0));
+    EXPECT_STREQ("skin", lSecond->GetDeformer(0)->GetName());
+    ASSERT_TRUE(lSecond->CopyDeformers(*lEmpty));
+    EXPECT_EQ(0, mManager->GetSrcObjectCount(KFbxSkin::ClassId));
 
     // With no one else listing it, the shape goes.
     ASSERT_TRUE(lSecond->CopyShapes(*lEmpty));
