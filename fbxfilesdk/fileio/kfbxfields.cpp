@@ -146,19 +146,16 @@ bool KFbx::FieldReadBlockBegin()
     {
         return false;
     }
+    // A level too deep or unreadable is freed at once, so that false always
+    // means nothing was entered and the caller owes no FieldReadBlockEnd.
     KFbxFieldBlock* child = mCurrentBlock->OpenChildBlock(instance->mNestedOffset, instance->mNestedLimit);
-    if (child == nullptr)
+    if (child == nullptr || !child->Parse())
     {
-        // Blocks nested deeper than any file of ours are refused.
+        mCurrentBlock->CloseChildBlock();
         mError.SetLastErrorId(eFileCorrupted);
         return false;
     }
     mCurrentBlock = child;
-    if (!child->Parse())
-    {
-        mError.SetLastErrorId(eFileCorrupted);
-        return false;
-    }
     return true;
 }
 
