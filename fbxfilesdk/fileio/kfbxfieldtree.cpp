@@ -6,6 +6,7 @@
 // pose as one.
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -14,6 +15,7 @@
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 namespace {
 // Every table of the file layer grows by this many entries.
@@ -363,6 +365,10 @@ KFbxFieldBlock::~KFbxFieldBlock()
         delete static_cast<KFbxField*>(mFields.GetAt(i));
     }
     mFields.Clear();
+    for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
+    {
+        delete pending.second;
+    }
     if (mOwnsBuffer)
     {
         KMemoryFree(mBuffer);
@@ -371,12 +377,18 @@ KFbxFieldBlock::~KFbxFieldBlock()
 
 bool KFbxFieldBlock::Parse()
 {
+    bool parsed = true;
     if (mBinary)
     {
-        return ParseBinary();
+        parsed = ParseBinary();
     }
-    ParseAscii();
-    return true;
+    else
+    {
+        ParseAscii();
+    }
+    // What was parsed before a failure stays in the block.
+    JoinPendingFields();
+    return parsed;
 }
 
 KFbxField* KFbxFieldBlock::GetField(int pIndex) const
@@ -407,18 +419,46 @@ KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
     KFbxField* field = FindField(pName, nullptr);
     if (field == nullptr)
     {
-        field = new (std::nothrow) KFbxField;
-        if (field == nullptr)
+        // Names that differ in letter case only are one field.
+        std::string folded(pName);
+        for (char& c : folded)
         {
-            return nullptr;
+            if (c >= 'A' && c <= 'Z')
+            {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
         }
-        if (!mFields.Add(pName, field))
+        KFbxField*& pending = mPendingIndex[folded];
+        if (pending == nullptr)
         {
-            delete field;
-            return nullptr;
+            pending = new (std::nothrow) KFbxField;
+            if (pending == nullptr)
+            {
+                mPendingIndex.erase(folded);
+                return nullptr;
+            }
+            mPendingFields.emplace_back(pName, pending);
         }
+        field = pending;
     }
     return field->AddInstance() != nullptr ? field : nullptr;
+}
+
+void KFbxFieldBlock::JoinPendingFields()
+{
+    std::stable_sort(mPendingFields.begin(), mPendingFields.end(),
+                     [](const std::pair<std::string, KFbxField*>& pA, const std::pair<std::string, KFbxField*>& pB) {
+                         return KStrCaseCmp(pA.first.c_str(), pB.first.c_str()) < 0;
+                     });
+    for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
+    {
+        if (!mFields.Add(pending.first.c_str(), pending.second))
+        {
+            delete pending.second;
+        }
+    }
+    mPendingFields.clear();
+    mPendingIndex.clear();
 }
 
 KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
