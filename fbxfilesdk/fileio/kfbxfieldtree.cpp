@@ -384,7 +384,7 @@ bool KFbxFieldBlock::Parse()
     }
     else
     {
-        ParseAscii();
+        parsed = ParseAscii();
     }
     // What was parsed before a failure stays in the block.
     JoinPendingFields();
@@ -905,11 +905,11 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
     }
 }
 
-void KFbxFieldBlock::ParseAscii()
+bool KFbxFieldBlock::ParseAscii()
 {
     if (mStream == nullptr || !mStream->IsOpen())
     {
-        return;
+        return true;
     }
     mStream->SetPosition(mStart);
     mBlockEnded = false;
@@ -919,7 +919,8 @@ void KFbxFieldBlock::ParseAscii()
 
     KString name;
     KFbxField* field = nullptr;
-    while (SkipAsciiBlanks())
+    bool parsed = true;
+    while (parsed && SkipAsciiBlanks())
     {
         int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
         if (nested >= 0)
@@ -947,6 +948,12 @@ void KFbxFieldBlock::ParseAscii()
         }
         if (delimiter == ':')
         {
+            // A name no record could carry is refused rather than cut.
+            if (end - begin > static_cast<size_t>(kFbxMaxNameLength))
+            {
+                parsed = false;
+                continue;
+            }
             name = KString(mText.data() + begin, static_cast<int>(end - begin));
             field = AddFieldInstance(name.Buffer());
             continue;
@@ -965,6 +972,7 @@ void KFbxFieldBlock::ParseAscii()
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
+    return parsed;
 }
 
 bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)

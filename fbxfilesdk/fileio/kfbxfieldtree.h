@@ -116,7 +116,8 @@ public:
     KFbxFieldBlock(const KFbxFieldBlock&) = delete;
     KFbxFieldBlock& operator=(const KFbxFieldBlock&) = delete;
 
-    // Parses the level; false when a binary level is unreadable.
+    // Parses the level; false when a binary level is unreadable or a name is
+    // longer than a record can carry.
     bool Parse();
     // Looks at the first field of the level only: true when it is pName (with
     // case) and has a nested block, which then becomes the level's start.
@@ -151,7 +152,7 @@ public:
 
 private:
     bool ParseBinary();
-    void ParseAscii();
+    bool ParseAscii();
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);
     // Measures the level: the position of its null record, or -1 when the

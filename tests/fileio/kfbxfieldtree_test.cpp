@@ -452,3 +452,18 @@ TEST(KFbxFieldBlock, ManyNamesOutOfOrderAreSortedAndMerged)
         EXPECT_EQ(lField->GetInstance(0)->GetInt(0), i);
     }
 }
+
+// A name longer than a binary record can carry makes the ASCII level
+// unreadable instead of being cut to fit.
+TEST(KFbxFieldBlock, AsciiNamesPast255BytesAreRefused)
+{
+    for (size_t lLength : {255u, 256u})
+    {
+        SCOPED_TRACE(lLength);
+        std::string lName(lLength, 'n');
+        ReadStream lIn("A: 1\n" + lName + ": 2\n");
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, false, false);
+        EXPECT_EQ(lBlock.Parse(), lLength == 255u);
+        EXPECT_EQ(lBlock.FindField(lName.c_str(), nullptr) != nullptr, lLength == 255u);
+    }
+}
