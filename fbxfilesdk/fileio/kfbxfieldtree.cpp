@@ -7,6 +7,7 @@
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -179,6 +180,11 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     }
     int64_t offset = DataOffset(pIndex);
     uint32_t length = FbxGetU32(mList + offset, mBigEndian);
+    if (length > static_cast<uint32_t>(INT_MAX))
+    {
+        // Longer than a text object can hold.
+        return "";
+    }
     const char* bytes = reinterpret_cast<const char*>(mList + offset + 4);
     // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name.
     for (uint32_t i = 0; i + 1 < length; ++i)
