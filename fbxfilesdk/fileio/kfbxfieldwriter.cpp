@@ -26,6 +26,7 @@ const char* const kTooDeep = "Write field error : Blocks nested deeper than 200 
 const char* const kNoBlock = "Write field error : No block to end";
 const char* const kTooLarge = "Write field error : File larger than 4 GiB";
 const char* const kUnquotable = "Write field error : Text holds a double quote or a line break";
+const char* const kUnquotableName = "Write field error : Field name holds a double quote or a line break";
 } // namespace
 
 KFbxFieldWriter::KFbxFieldWriter() : mStream(nullptr), mError(nullptr), mBinary(true), mBigEndian(false)
@@ -154,6 +155,12 @@ void KFbxFieldWriter::FieldWriteBegin(const char* pFieldName)
         SetError(KFbx::eInvalidData, kNameTooLong);
         return;
     }
+    KString name(pFieldName, static_cast<int>(length));
+    if (!mBinary && std::strpbrk(name.Buffer(), "\"\n\r") != nullptr)
+    {
+        SetError(KFbx::eInvalidData, kUnquotableName);
+        return;
+    }
     if (mOpenField != 0)
     {
         SetError(KFbx::eInvalidData, kFieldNotClosed);
@@ -177,7 +184,7 @@ void KFbxFieldWriter::FieldWriteBegin(const char* pFieldName)
     else
     {
         WriteIndentation();
-        bool quoted = FbxNameNeedsQuotes(KString(pFieldName, static_cast<int>(length)).Buffer());
+        bool quoted = FbxNameNeedsQuotes(name.Buffer());
         if ((quoted && !WriteBytes("\"", 1)) || !WriteBytes(pFieldName, length) || (quoted && !WriteBytes("\"", 1)) ||
             !WriteBytes(": ", 2))
         {

@@ -289,6 +289,8 @@ TEST(KFbxFieldWriter, ErrorsStopTheWrite)
              pW.FieldWriteC("two\nlines");
          },
          10, "Write field error : Text holds a double quote or a line break"},
+        {"ASCII name with a double quote", Form::eAscii, [](KFbxFieldWriter& pW) { pW.FieldWriteBegin("a\"b"); }, 10,
+         "Write field error : Field name holds a double quote or a line break"},
         {"block end without a block", Form::eAscii, [](KFbxFieldWriter& pW) { pW.FieldWriteBlockEnd(); }, 10,
          "Write field error : No block to end"},
     };
