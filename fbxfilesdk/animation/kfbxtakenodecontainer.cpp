@@ -13,7 +13,6 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kerror.h"
-#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxdatatype.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
@@ -134,7 +133,7 @@ int ComponentCount(KProperty* pProperty)
 
 bool IsDefaultTakeName(const char* pName)
 {
-    return KStrCaseCmp(pName, "Default") == 0;
+    return std::strcmp(pName, "Default") == 0;
 }
 
 // The value kept in an int: truncated toward zero, held inside the range.

@@ -593,4 +593,23 @@ TEST_F(TakeNodeContainerTest, LowLevelPropertyChannelIsLinkedOnlyInTheDefaultTak
     lObject->Destroy();
 }
 
+// Take names match exactly: a take that is only named like the default take in
+// another case is an ordinary take whose curves stay apart from the property.
+TEST_F(TakeNodeContainerTest, PropertyChannelIsLinkedOnlyInTheTakeNamedExactlyDefault)
+{
+    Animated* lObject = Animated::New(mManager);
+    KFbxTakeNode* lTake = lObject->AddTakeNode("DEFAULT");
+    ASSERT_NE(lTake, nullptr);
+    KFbxProperty lRoll = KFbxProperty::Create(lObject, "Roll", DTNumber);
+    lObject->CreatePropertyChannel(lRoll.GetKProperty(), lTake);
+    ASSERT_NE(lTake->GetCameraRoll(), nullptr);
+    EXPECT_EQ(lObject->GetPropertyCurveLinkCount(), 0);
+
+    lTake->GetCameraRoll()->SetValue(7.0f);
+    double lRead = -1.0;
+    ASSERT_TRUE(lRoll.Get(&lRead, eFbxDouble));
+    EXPECT_DOUBLE_EQ(lRead, 0.0);
+    lObject->Destroy();
+}
+
 } // namespace
