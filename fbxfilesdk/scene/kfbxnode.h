@@ -378,8 +378,8 @@ public:
     void SetRotationActiveValue(bool pOn);
     bool GetRotationActive() const;
     KFbxNodeActivePivots& GetActivePivots();
-    // The handles on the active record's limits. A change made through them is
-    // seen by the transform caches after InvalidateTransformCaches.
+    // The handles on the active record's limits. A change made through them
+    // invalidates the cached transforms of this node and its descendants.
     KFbxNodeLimits* GetLimits() const { return mLimits; }
     void ActivatePivotSet(int pSet);
     void ResetPivotSetRecursive(int pSet);

@@ -392,7 +392,6 @@ void KFbxNode::SetRotationActive(bool pOn)
         mLimits->SetRotationLimitActive(pOn);
     }
     mInternal->SetRotationActive(pOn);
-    InvalidateTransformCaches();
 }
 
 void KFbxNode::SetRotationActiveValue(bool pOn)
