@@ -201,25 +201,8 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
         }
     }
 
-    if (pRecursive)
-    {
-        // Every descendant goes first, the deepest first, each without
-        // recursion of its own, so that a deep tree does not deepen the stack.
-        KPointerArray lOrder;
-        FindDescendant([&lOrder](KFbxNode* pNode) {
-            lOrder.Add(pNode);
-            return false;
-        });
-        for (int i = lOrder.GetCount() - 1; i >= 0; --i)
-        {
-            KFbxNode* lNode = static_cast<KFbxNode*>(lOrder[i]);
-            if (!lNode->IsBeingDestroyed())
-            {
-                lNode->Destroy(false, pDependents);
-            }
-        }
-    }
-
+    // The object model's walk destroys the attributes and, when recursive,
+    // the child nodes, depth first and without recursion however deep the tree.
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }
