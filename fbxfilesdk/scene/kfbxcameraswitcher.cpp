@@ -182,3 +182,14 @@ void KFbxCameraSwitcher::RemoveChannels(KFbxTakeNode* pTakeNode)
     }
     KFbxNodeAttribute::RemoveChannels(pTakeNode);
 }
+
+void KFbxCameraSwitcher::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
+{
+    KFCurve* lCurve = pTakeNode ? pTakeNode->GetCameraIndex() : nullptr;
+    const float lValue = lCurve ? lCurve->GetValue() : 0.0f;
+    KFbxNodeAttribute::LinkPropertiesToChannels(pTakeNode);
+    if (lCurve)
+    {
+        lCurve->SetValue(lValue);
+    }
+}

@@ -40,6 +40,9 @@ public:
     void AddChannels(KFbxTakeNode* pTakeNode) override;
     EAttributeType GetAttributeType() const override;
     void RemoveChannels(KFbxTakeNode* pTakeNode) override;
+    // The "Camera Index" property is not the channel's default: the channel
+    // keeps its own value when the other properties are copied into theirs.
+    void LinkPropertiesToChannels(KFbxTakeNode* pTakeNode) override;
 
 private:
     KFCurve* GetDefaultIndexCurve() const;
