@@ -125,7 +125,6 @@ public:
     void DestroyDependents(bool pRecursive, bool pDependents) override;
     KFbxObject* Clone(int pCloneType) const override;
     KFbxObject_internal* GetInternal() const override;
-    KFbxCamera_internal* GetCameraInternal() const { return mInternal; }
     KString GetTypeName() const override;
     void GetTypeFlags(KStringList& pFlags) const override;
     void AddChannels(KFbxTakeNode* pTakeNode) override;

@@ -390,7 +390,7 @@ TEST_F(CameraTest, AttachingAddsChannelsToEveryTakeAndLinksOnlyTheDefaultOne)
     EXPECT_EQ(lFieldOfView, PropertyDouble(lCamera, "FieldOfView"));
 
     // Attached, the curve answers even when the property was changed directly.
-    lCamera->GetCameraInternal()->FindProperty("FieldOfViewX")->SetDouble(50.0);
+    lCamera->GetInternal()->FindProperty("FieldOfViewX")->SetDouble(50.0);
     EXPECT_EQ(14.0, lCamera->GetDefaultFieldOfViewX());
     lCamera->SetDefaultFieldOfViewX(30.0);
     EXPECT_EQ(30.0f, lNode->GetDefaultTakeNode()->GetCameraFieldOfViewX()->GetValue());
@@ -443,6 +443,18 @@ TEST_F(CameraTest, DetachingLeavesOnlyTheUnlinkedBackgroundGroup)
     lNode->GetDefaultTakeNode()->GetBackgroundColorR()->SetValue(0.2f);
     EXPECT_DOUBLE_EQ(0.2f, lOther->GetDefaultBackgroundColor().mRed);
     EXPECT_DOUBLE_EQ(0.2f, KFbxPropertyGetDouble3(lOther->FindProperty("BackgroundColor"))[0]);
+}
+
+TEST_F(CameraTest, DestroyingAnAttachedCameraLeavesNoLinkBehind)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lNode->SetNodeAttribute(lCamera);
+    lCamera->Destroy();
+    EXPECT_EQ(nullptr, lNode->GetNodeAttribute());
+    EXPECT_EQ(nullptr, lNode->GetDefaultTakeNode()->GetCameraFieldOfView());
+    ASSERT_NE(nullptr, lNode->GetDefaultTakeNode()->GetBackgroundColorR());
+    lNode->GetDefaultTakeNode()->GetBackgroundColorR()->SetValue(0.5f);
 }
 
 TEST_F(CameraTest, CopyAndCloneTakeTheSettingsButNotTheOptics)
