@@ -110,7 +110,6 @@ KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
     AddProperty(&pMember);
 #define KFBXCAMERA_REGISTER_E(pType, pMember, pName, pNames)                                                           \
     KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                       \
-    pMember.SetValueType(eKPropertyEnum);                                                                              \
     pMember.GetInfo().SetUserTag(&pMember##Text);
 #define KFBXCAMERA_REGISTER_C(pMember, pName) KFBXCAMERA_REGISTER_T(KgeRGBVector, pMember, pName)
 #define KFBXCAMERA_REGISTER_A(pName, pDataType) AddAnimatableProperty(this, pName, pDataType);
