@@ -26,6 +26,23 @@ KFbxProperty NewProperty(KFbxObject* pOwner, const char* pName, const KFbxDataTy
     return KFbxProperty::Create(pOwner, pName, pDataType, "");
 }
 
+// Only mode 2 copies: a new material of the source's class, filled by that
+// class's copy.
+template <class T>
+KFbxObject* CloneMaterial(const T& pSource, int pCloneType)
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    T* lCopy = T::Create(pSource.GetFbxSdkManager(), pSource.GetName());
+    if (lCopy)
+    {
+        lCopy->CopyFrom(pSource);
+    }
+    return lCopy;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -123,16 +140,7 @@ bool KFbxSurfaceMaterial::IsEqual(const KFbxSurfaceMaterial& pOther) const
 
 KFbxObject* KFbxSurfaceMaterial::Clone(int pCloneType) const
 {
-    if (pCloneType != 2)
-    {
-        return nullptr;
-    }
-    KFbxSurfaceMaterial* lCopy = KFbxSurfaceMaterial::Create(GetFbxSdkManager(), GetName());
-    if (lCopy)
-    {
-        lCopy->CopyFrom(*this);
-    }
-    return lCopy;
+    return CloneMaterial(*this, pCloneType);
 }
 
 void KFbxSurfaceMaterial::DestroyDependents(bool pRecursive, bool pDependents)
@@ -223,16 +231,7 @@ KFbxSurfaceLambert& KFbxSurfaceLambert::CopyFrom(const KFbxSurfaceLambert& pOthe
 
 KFbxObject* KFbxSurfaceLambert::Clone(int pCloneType) const
 {
-    if (pCloneType != 2)
-    {
-        return nullptr;
-    }
-    KFbxSurfaceLambert* lCopy = KFbxSurfaceLambert::Create(GetFbxSdkManager(), GetName());
-    if (lCopy)
-    {
-        lCopy->CopyFrom(*this);
-    }
-    return lCopy;
+    return CloneMaterial(*this, pCloneType);
 }
 
 // ---------------------------------------------------------------------------
@@ -277,14 +276,5 @@ KFbxSurfacePhong& KFbxSurfacePhong::CopyFrom(const KFbxSurfacePhong& pOther)
 
 KFbxObject* KFbxSurfacePhong::Clone(int pCloneType) const
 {
-    if (pCloneType != 2)
-    {
-        return nullptr;
-    }
-    KFbxSurfacePhong* lCopy = KFbxSurfacePhong::Create(GetFbxSdkManager(), GetName());
-    if (lCopy)
-    {
-        lCopy->CopyFrom(*this);
-    }
-    return lCopy;
+    return CloneMaterial(*this, pCloneType);
 }

@@ -691,6 +691,7 @@ KFbxTexture& KFbxTexture::CopyFrom(const KFbxTexture& pOther)
     RemoveAllPropertyCurveLinks();
     KFbxTakeNodeContainer::CopyFrom(&pOther);
     LinkDefaultTakeChannels();
+    CopyTransformProperties(pOther);
 
     SetFileName(pOther.GetFileName());
     mMediaName = pOther.mMediaName;
@@ -707,6 +708,32 @@ KFbxTexture& KFbxTexture::CopyFrom(const KFbxTexture& pOther)
     mUVScaling = pOther.mUVScaling;
     mUVTranslation = pOther.mUVTranslation;
     return *this;
+}
+
+// Linking does not write the copied curve defaults into the properties, and the
+// alpha is read from its property: without this a copy would lose its transform
+// and alpha and no longer equal its source.
+void KFbxTexture::CopyTransformProperties(const KFbxTexture& pOther)
+{
+    if (!mInternal || !pOther.mInternal)
+    {
+        return;
+    }
+    KProperty* const lMine[3] = {mInternal->Translation, mInternal->Rotation, mInternal->Scaling};
+    KProperty* const lTheirs[3] = {pOther.mInternal->Translation, pOther.mInternal->Rotation,
+                                   pOther.mInternal->Scaling};
+    for (int i = 0; i < 3; ++i)
+    {
+        double lValue[4] = {0.0, 0.0, 0.0, 1.0};
+        if (lMine[i] && lTheirs[i] && lTheirs[i]->GetDoubles(lValue))
+        {
+            lMine[i]->SetDoubles(lValue);
+        }
+    }
+    if (mInternal->TextureAlpha && pOther.mInternal->TextureAlpha)
+    {
+        mInternal->TextureAlpha->SetDouble(pOther.mInternal->TextureAlpha->GetDouble());
+    }
 }
 
 bool KFbxTexture::IsEqual(const KFbxTexture& pOther) const

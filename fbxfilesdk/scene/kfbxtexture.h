@@ -162,8 +162,9 @@ public:
     double GetScaleV() const;
 
     // Copies what makes the texture look as it does (not the relative file name,
-    // the mip-map flag, the pivots or the video list); the take nodes are copied
-    // and their default curves drive this texture's own properties.
+    // the mip-map flag, the pivots or the video list); the take nodes are copied,
+    // their default curves drive this texture's own properties, and the transform
+    // and alpha properties start from the source's values.
     KFbxTexture& CopyFrom(const KFbxTexture& pOther);
     // Interchangeable for the merge of duplicate textures: names equal but for a
     // trailing run of digits and blanks, and the same look.
@@ -185,6 +186,7 @@ private:
     void SetDefaultVector(const char* pChannel, KProperty* pProperty, const KVector4& pValue);
     KVector4& GetDefaultVector(const char* pChannel, KProperty* pProperty, KVector4& pValue) const;
     void LinkDefaultTakeChannels();
+    void CopyTransformProperties(const KFbxTexture& pOther);
 
     KString mFileName;
     KString mRelativeFileName;

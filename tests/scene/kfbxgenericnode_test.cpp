@@ -24,6 +24,7 @@ TEST_F(GenericNodeTest, NewNodeHasOnlyTheDefaultTake)
     EXPECT_STREQ("GenericNode", lFlags.GetStringAt(0));
     lNode->SetName("g", true);
     EXPECT_STREQ("g", lNode->GetName());
+    EXPECT_STREQ("g", lNode->GetNameWithPrefix().Buffer());
 
     EXPECT_EQ(nullptr, lNode->AddTakeNode("Default"));
     EXPECT_STREQ("Take node already exists", lNode->GetError().GetLastErrorString());

@@ -303,11 +303,16 @@ TEST_F(TextureTest, CloneCopiesTheLookAndLinksItsOwnCurves)
     lSource->SetTextureUse(KFbxTexture::eUSE_LIGHT_MAP);
     lSource->SetBlendMode(KFbxTexture::eMODULATE);
     lSource->SetTranslation(0.25, 0.5);
+    lSource->SetDefaultAlpha(0.3);
     lSource->SetUVTranslation(KVector2(3.0, 4.0));
 
     KFbxTexture* lCopy = static_cast<KFbxTexture*>(lSource->Clone(2));
     ASSERT_NE(nullptr, lCopy);
     EXPECT_TRUE(lCopy->IsEqual(*lSource));
+    EXPECT_TRUE(lSource->IsEqual(*lCopy));
+    // The transform and alpha properties agree with the copied default curves.
+    EXPECT_EQ(0.3, lCopy->GetDefaultAlpha());
+    EXPECT_EQ(0.5, lCopy->FindProperty("Translation").GetDouble3()[1]);
     // A video without a path leaves the copied file name alone.
     ASSERT_TRUE(lCopy->ConnectSrcObject(lVideo));
     EXPECT_STREQ("/a.png", lCopy->GetFileName());
