@@ -28,7 +28,8 @@ BENCHMARK(StringAppendChar)->Arg(30000)->Arg(300000)->Unit(benchmark::kMilliseco
 
 // A set of the given number of blocks, kept apart so that no two merge, whose
 // bits have been set and cleared again: a search for a set bit passes over
-// every word of every block. Built once per size.
+// every word of every block. Built once per size; the largest reaches bit
+// 400000 x 1024, well inside an int.
 const KSparseBitSet& ClearedBlocks(int blocks)
 {
     static std::map<int, KSparseBitSet> sets;
@@ -55,6 +56,6 @@ void SparseBitSetSearch(benchmark::State& state)
         benchmark::DoNotOptimize(index);
     }
 }
-BENCHMARK(SparseBitSetSearch)->Arg(400000)->Arg(4000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SparseBitSetSearch)->Arg(40000)->Arg(400000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

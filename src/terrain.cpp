@@ -90,7 +90,10 @@ void Terrain::computeNormals()
         for (int x = 0; x < w; ++x)
         {
             float h0 = mHeights[z][x];
-            bool hasPrevRow = z > 0, hasNextRow = z<l - 1, hasPrevCol = x> 0, hasNextCol = x < w - 1;
+            const bool hasPrevRow = z > 0;
+            const bool hasNextRow = z < l - 1;
+            const bool hasPrevCol = x > 0;
+            const bool hasNextCol = x < w - 1;
             Vector3 prevRow, nextRow, prevCol, nextCol;
             if (hasPrevRow)
                 prevRow.set(0.0f, mHeights[z - 1][x] - h0, -1.0f);

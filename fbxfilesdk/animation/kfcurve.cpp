@@ -9,6 +9,7 @@
 #include <memory>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurvemath.h"
@@ -124,20 +125,29 @@ struct KFCurve::PendingKeys
         int mRank;
     };
 
-    // The records, in chunks of kChunk so that a record never moves.
+    // The records, in chunks of kChunk so that a record never moves. A chunk is
+    // raw memory and each record is constructed as it is added: filling a large
+    // curve would otherwise write every chunk twice.
     static const size_t kChunk = 1024;
-    std::vector<std::unique_ptr<KFCurveKey[]>> mChunks;
+    struct ChunkDelete
+    {
+        void operator()(KFCurveKey* pChunk) const { ::operator delete(pChunk); }
+    };
+    static_assert(std::is_trivially_destructible<KFCurveKey>::value, "records are released without destruction");
+    std::vector<std::unique_ptr<KFCurveKey, ChunkDelete>> mChunks;
     size_t mRecordCount = 0;
 
-    KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk][pRecord % kChunk]; }
+    KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk].get()[pRecord % kChunk]; }
 
     size_t AddRecord(const KFCurveKey& pKey)
     {
         if (mRecordCount == mChunks.size() * kChunk)
         {
-            mChunks.emplace_back(new KFCurveKey[kChunk]);
+            std::unique_ptr<KFCurveKey, ChunkDelete> lChunk(
+                static_cast<KFCurveKey*>(::operator new(kChunk * sizeof(KFCurveKey))));
+            mChunks.push_back(std::move(lChunk));
         }
-        Record(mRecordCount) = pKey;
+        new (&mChunks[mRecordCount / kChunk].get()[mRecordCount % kChunk]) KFCurveKey(pKey);
         return mRecordCount++;
     }
 
@@ -165,13 +175,24 @@ struct KFCurve::PendingKeys
         }
     }
 
+    // In linear time: each node passes its sum on to its one parent. Every split
+    // rebuilds the tree, so a log factor here would add a term growing with the
+    // square of the leaf count times its log.
     void RebuildFenwick()
     {
-        mFenwick.resize(mLeaves.size());
-        std::fill(mFenwick.begin(), mFenwick.end(), 0);
-        for (size_t lLeaf = 0; lLeaf < mLeaves.size(); ++lLeaf)
+        const size_t lSize = mLeaves.size();
+        mFenwick.resize(lSize);
+        for (size_t lLeaf = 0; lLeaf < lSize; ++lLeaf)
         {
-            AddToLeaf(lLeaf, static_cast<int>(mLeaves[lLeaf].size()));
+            mFenwick[lLeaf] = static_cast<int>(mLeaves[lLeaf].size());
+        }
+        for (size_t lIndex = 1; lIndex <= lSize; ++lIndex)
+        {
+            const size_t lParent = lIndex + (lIndex & (~lIndex + 1));
+            if (lParent <= lSize)
+            {
+                mFenwick[lParent - 1] += mFenwick[lIndex - 1];
+            }
         }
     }
 
@@ -193,7 +214,7 @@ struct KFCurve::PendingKeys
         return Place{lLeafIndex, lSlotIndex, CountBefore(lLeafIndex) + static_cast<int>(lSlotIndex)};
     }
 
-    // The entry at a place and the one before it, or null.
+    // The entry at a place, or null past the last one.
     const Entry* At(const Place& pPlace) const
     {
         if (pPlace.mLeaf < mLeaves.size() && pPlace.mSlot < mLeaves[pPlace.mLeaf].size())
@@ -201,15 +222,6 @@ struct KFCurve::PendingKeys
             return &mLeaves[pPlace.mLeaf][pPlace.mSlot];
         }
         return nullptr;
-    }
-
-    const Entry* Before(const Place& pPlace) const
-    {
-        if (pPlace.mSlot > 0)
-        {
-            return &mLeaves[pPlace.mLeaf][pPlace.mSlot - 1];
-        }
-        return pPlace.mLeaf > 0 ? &mLeaves[pPlace.mLeaf - 1].back() : nullptr;
     }
 
     void Insert(const Place& pPlace, const KFCurveKey& pKey)
@@ -618,10 +630,8 @@ void KFCurve::FlushPendingKeys() const
 }
 
 // Adds a key (its time already set) inside the key range at pPosition, its index
-// as KeyFind found it. Without a position (-1) the index is found here, and when
-// the fractional index of the time is a whole number (an existing key's time, or
-// one that rounding merges with a key) the key is added the immediate way instead.
-// Room for one more key exists.
+// as KeyFind found it. Without a position (-1) the index is found here, and a key
+// already at the time takes the new record instead. Room for one more key exists.
 int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
 {
     if (!mPending)
@@ -649,7 +659,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         }
         pPosition = lStoredRank + lPlace.mRank;
 
-        // The keys around the time, stored or waiting; only their times are read.
+        // The first key, stored or waiting, not before the time.
         const PendingKeys::Entry* lNextEntry = mPending->At(lPlace);
         KFCurveKey* lNext = lNextEntry ? &mPending->Record(lNextEntry->mRecord) : nullptr;
         KTime lNextTime = lNextEntry ? lNextEntry->mTime : KTIME_INFINITE;
@@ -657,14 +667,6 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         {
             lNext = StoredKey(lStoredRank);
             lNextTime = lNext->mTime;
-        }
-        const PendingKeys::Entry* lPreviousEntry = mPending->Before(lPlace);
-        bool lHasPrevious = lPreviousEntry != nullptr;
-        KTime lPreviousTime = lPreviousEntry ? lPreviousEntry->mTime : KTIME_MINUS_INFINITE;
-        if (lStoredRank > 0 && (!lHasPrevious || StoredKey(lStoredRank - 1)->mTime > lPreviousTime))
-        {
-            lHasPrevious = true;
-            lPreviousTime = StoredKey(lStoredRank - 1)->mTime;
         }
         if (lNext && lNextTime == lTime)
         {
@@ -674,16 +676,6 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
             *(pLast ? pLast : &mLastKeyIndex) = pPosition;
             NoteKeyWritten(pPosition);
             return pPosition;
-        }
-        if (lHasPrevious && lNext)
-        {
-            double lFound =
-                (pPosition - 1) + SecondsBetween(lTime, lPreviousTime) / SecondsBetween(lNextTime, lPreviousTime);
-            if (std::ceil(lFound) == lFound)
-            {
-                FlushPendingKeys();
-                return KeyAdd(lTime, pKey, pLast);
-            }
         }
     }
     mPending->Insert(lPlace, pKey);
@@ -760,8 +752,19 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
         lPosition = static_cast<int>(lCeil);
         if (lCeil == lFound)
         {
-            KeyReplace(lPosition, lKey);
-            return lPosition;
+            // A whole index means a key at that time, or a time so close to a key
+            // in a long span that the fraction rounded away: only the first
+            // replaces the key; the second goes beside it.
+            KTime lKeyTime = KeyGetPtr(lPosition)->mTime;
+            if (lKeyTime == pTime)
+            {
+                KeyReplace(lPosition, lKey);
+                return lPosition;
+            }
+            if (lKeyTime < pTime)
+            {
+                lPosition++;
+            }
         }
         if (lPosition < mKeyCount)
         {

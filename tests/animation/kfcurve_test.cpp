@@ -258,6 +258,108 @@ TEST(KFCurveStorageTest, KeyAddPlacesReplacesAndReportsItsIndex)
     EXPECT_EQ(lCurve.KeyGetTime(2), Seconds(2));
 }
 
+// Keys added from the back wait outside the blocks until something reads them;
+// every reading operation must see the same curve as one filled in order.
+TEST(KFCurveStorageTest, EveryReaderSeesKeysThatAreStillWaiting)
+{
+    typedef std::vector<double> (*Reader)(KFCurve&);
+    const Reader lReaders[] = {
+        [](KFCurve& pCurve) {
+            std::vector<double> lSeen;
+            for (double lSeconds = -0.5; lSeconds < 41.0; lSeconds += 0.75)
+            {
+                lSeen.push_back(pCurve.Evaluate(Seconds(lSeconds)));
+                lSeen.push_back(pCurve.KeyFind(Seconds(lSeconds)));
+                lSeen.push_back(pCurve.EvaluateLeftDerivative(Seconds(lSeconds)));
+            }
+            return lSeen;
+        },
+        [](KFCurve& pCurve) {
+            std::vector<double> lSeen;
+            KFCurve* lClone = pCurve.Clone(Seconds(10.5), Seconds(30));
+            for (int lIndex = 0; lIndex < lClone->KeyGetCount(); ++lIndex)
+            {
+                lSeen.push_back(lClone->KeyGetValue(lIndex));
+            }
+            KFCurve::Destroy(lClone);
+            return lSeen;
+        },
+        [](KFCurve& pCurve) {
+            std::vector<double> lSeen;
+            pCurve.KeyRemove(3, 28);
+            pCurve.KeyRemoveInsideSpan(Seconds(34), Seconds(38));
+            for (int lIndex = 0; lIndex < pCurve.KeyGetCount(); ++lIndex)
+            {
+                lSeen.push_back(pCurve.KeyGetValue(lIndex));
+                lSeen.push_back(pCurve.KeyGetLeftDerivative(lIndex));
+            }
+            return lSeen;
+        },
+        [](KFCurve& pCurve) {
+            std::vector<double> lSeen;
+            lSeen.push_back(pCurve.KeyAddKeepingShape(Seconds(12.5)));
+            lSeen.push_back(pCurve.Evaluate(Seconds(12.25)));
+            pCurve.KeyClear();
+            lSeen.push_back(pCurve.KeyGetCount());
+            return lSeen;
+        },
+    };
+    for (size_t lReader = 0; lReader < sizeof lReaders / sizeof lReaders[0]; ++lReader)
+    {
+        KFCurve lInOrder;
+        KFCurve lFromTheBack;
+        for (int lKey = 0; lKey <= 40; ++lKey)
+        {
+            AddKey(lInOrder, lKey, float(lKey * lKey % 7));
+            AddKey(lFromTheBack, 40 - lKey, float((40 - lKey) * (40 - lKey) % 7));
+        }
+        ASSERT_EQ(lFromTheBack.KeyGetCount(), 41);
+        EXPECT_EQ(lReaders[lReader](lFromTheBack), lReaders[lReader](lInOrder)) << lReader;
+    }
+}
+
+// In a long span a time one tick from a key has a fractional index that rounds
+// to the key's whole index; the new key still goes beside that key instead of
+// replacing it, whether or not other keys are waiting to join the blocks.
+TEST(KFCurveStorageTest, KeyAddOneTickFromAKeyInALongSpanKeepsBothKeys)
+{
+    const int64_t kLong = int64_t(1) << 60;
+    struct Case
+    {
+        int64_t mTime;
+        int mIndex;
+    };
+    const Case lCases[] = {{1001, 2}, {1000 + kLong - 1, 2}, {999, 1}};
+    for (const Case& lCase : lCases)
+    {
+        for (bool lWaiting : {false, true})
+        {
+            KFCurve lCurve;
+            std::vector<int64_t> lTimes = {0, 1000, 1000 + kLong};
+            for (int64_t lTime : lTimes)
+            {
+                lCurve.KeyAppendFast(KTime(lTime), float(lTime));
+            }
+            if (lWaiting)
+            {
+                lCurve.KeyAdd(KTime(500), MakeKeyAt(KTime(500), 0.5f));
+                lTimes.insert(lTimes.begin() + 1, 500);
+            }
+            const int lExpected = lCase.mIndex + (lWaiting ? 1 : 0);
+            int lSlot = -1;
+            EXPECT_EQ(lCurve.KeyAdd(KTime(lCase.mTime), MakeKeyAt(KTime(lCase.mTime), -1.0f), &lSlot), lExpected)
+                << lCase.mTime << " " << lWaiting;
+            EXPECT_EQ(lSlot, lExpected);
+            lTimes.insert(lTimes.begin() + lExpected, lCase.mTime);
+            ASSERT_EQ(lCurve.KeyGetCount(), int(lTimes.size())) << lCase.mTime << " " << lWaiting;
+            for (size_t lIndex = 0; lIndex < lTimes.size(); ++lIndex)
+            {
+                EXPECT_EQ(lCurve.KeyGetTime(int(lIndex)).Get(), lTimes[lIndex]) << lCase.mTime << " " << lIndex;
+            }
+        }
+    }
+}
+
 TEST(KFCurveStorageTest, KeyReplaceRefusesToBreakTheOrder)
 {
     KFCurve lCurve;

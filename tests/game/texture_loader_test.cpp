@@ -1,11 +1,15 @@
 // Height-map reading: red values to heights, walls, and images that are not
-// 8-bit RGB (grey, paletted) or cannot be read at all.
+// 8-bit RGB (grey, paletted), are too large or cannot be read at all.
 #include "image_files.h"
 #include "texture_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -20,6 +24,17 @@ bool load(const std::string& file, Grid& grid, int scale = 8)
 {
     TextureLoader loader;
     return loader.loadHeightMap(file.c_str(), &grid.rows, &grid.width, &grid.height, &scale);
+}
+
+// Kilobytes of a "Vm..." line of /proc/self/status.
+long statusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(field), field) == 0)
+            return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
 }
 
 TEST(HeightMap, RedValuesBecomeHeightsAndWalls)
@@ -139,6 +154,28 @@ TEST(HeightMap, SidesAboveTheLimitAreRefusedBeforeAnyGridIsMade)
             std::remove(file.c_str());
         }
     }
+}
+
+TEST(HeightMap, AnOversizedPngIsRefusedWithoutDecodingIt)
+{
+    // 4097 by 4097 grey pixels: 16 MB decoded, a few kilobytes on disk. The
+    // refusal must come from the file's header, so the peak memory of the
+    // process (reset just before) stays far below the image's size.
+    const std::string file = writeGreyPng("oversized", 2 * kMaxHeightMapSide - 1, 2 * kMaxHeightMapSide - 1, 0);
+    std::ofstream clearPeak("/proc/self/clear_refs");
+    clearPeak << "5";
+    clearPeak.close();
+    if (clearPeak.fail())
+    {
+        std::remove(file.c_str());
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+    }
+    const long before = statusKilobytes("VmRSS:");
+    ASSERT_GT(before, 0);
+    Grid grid;
+    EXPECT_FALSE(load(file, grid));
+    EXPECT_LT(statusKilobytes("VmHWM:") - before, 4096);
+    std::remove(file.c_str());
 }
 
 } // namespace
