@@ -3,6 +3,7 @@
 #include "fbxfilesdk/geometry/kfbxnurb.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"

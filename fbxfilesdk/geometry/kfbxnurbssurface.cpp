@@ -3,6 +3,7 @@
 #include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "fbxfilesdk/geometry/kfbxnurb.h"

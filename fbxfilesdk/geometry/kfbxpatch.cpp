@@ -3,6 +3,7 @@
 #include "fbxfilesdk/geometry/kfbxpatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
