@@ -1,14 +1,77 @@
-// The converter of surfaces into meshes.
-// The class is registered with its parent, class id and create function;
-// its own behaviour grows in its subsystem.
+// KFbxGeometryConverter: the scene object that turns a node's geometry into a
+// triangle mesh in place, triangulates meshes with their edges and
+// per-polygon layer data, splits a mesh per polygon vertex and carries the
+// first skin of a geometry over to the geometry made from it.
 #ifndef FBXFILESDK_GEOMETRY_KFBXGEOMETRYCONVERTER_H
 #define FBXFILESDK_GEOMETRY_KFBXGEOMETRYCONVERTER_H
 
+#include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+
+class KFbxCluster;
+class KFbxGeometry;
+class KFbxGeometryBase;
+class KFbxLayerElementTemplate;
+class KFbxMesh;
+class KFbxNode;
+class KFbxNodeAttribute;
+class KVector4;
+class KWeightedMapping;
+
+// Writes the 3 x (n - 2) polygon-local vertex numbers of a zig-zag strip of
+// triangles over an n-gon (n >= 3); every triangle keeps the polygon's winding
+// and shares one edge with the one before it.
+void BuildPolygonTriangleIndices(int pOut[], int pCount);
 
 class KFbxGeometryConverter : public KFbxObject
 {
     KFBXOBJECT_DECLARE(KFbxGeometryConverter, KFbxObject)
+
+public:
+    // Replaces a mesh attribute by its triangulation; false, with the node
+    // unchanged, for any other attribute.
+    bool TriangulateInPlace(KFbxNode* pNode);
+    // Makes the new attribute the node's attribute, keeping the shape
+    // channels of every take but the default one, and destroys the old one;
+    // false (nothing changed) when the node has no geometry attribute.
+    bool ReplaceNodeAttribute(KFbxNode* pNode, KFbxNodeAttribute* pNewAttribute);
+
+    // A new, unattached mesh whose polygons are the triangles of the source's;
+    // polygons of fewer than three vertices are dropped. Null for a null mesh.
+    KFbxMesh* TriangulateMesh(const KFbxMesh* pMesh);
+    // Gives every polygon vertex its own control point, so that normals
+    // stored per polygon vertex become normals per control point; shapes and
+    // the skin follow. False (nothing changed) unless the mesh and every
+    // shape have one normal per polygon vertex.
+    bool SplitMeshPerPolygonVertex(KFbxMesh* pMesh);
+
+    // Carries the first skin of the old geometry over to the new one through
+    // the point mapping (old control points to new points), which is
+    // normalised on the way. Every skin the new geometry had is destroyed.
+    void ConvertSkin(KFbxGeometry* pOld, KFbxGeometry* pNew, KWeightedMapping& pPointMapping);
+    // Appends to pNewClusters one new cluster per old cluster, bound like it,
+    // with its weights pushed through the point mapping.
+    void ConvertClusters(const KPointerArray& pOldClusters, int pOldPointCount, KPointerArray& pNewClusters,
+                         int pNewPointCount, KWeightedMapping& pPointMapping);
+
+private:
+    // Cluster index space to old control points; indices outside the control
+    // points are skipped.
+    static void FillClusterMapping(const KPointerArray& pOldClusters, KWeightedMapping& pClusterMapping);
+    static void ComputeClusterWeights(int pCluster, KWeightedMapping& pClusterMapping, KWeightedMapping& pPointMapping,
+                                      KFbxCluster* pNewCluster);
+
+    static void ClearPolygonMappedElements(KFbxMesh* pMesh);
+    static void ClearPolygonMappedElement(KFbxLayerElementTemplate* pElement);
+    // Appends to every polygon-mapped element of the new mesh the items of
+    // the source polygon's triangles.
+    static void TriangulatePolygonLayers(KFbxMesh* pNew, const KFbxMesh* pSource, int pPolygon, int pStart, int pCount,
+                                         const int* pTriangles);
+    static void TriangulateElement(KFbxLayerElementTemplate* pNew, const KFbxLayerElementTemplate* pSource, int pCount,
+                                   int pStart, int pPolygon, const int* pTriangles);
+    // The points become, in polygon-vertex order, copies of the point each
+    // polygon vertex names; false when memory runs out.
+    static bool ExpandPointsPerPolygonVertex(KFbxGeometryBase* pGeometry, const int* pPolygonVertices, int pCount);
 };
 
 #endif
