@@ -1,0 +1,430 @@
+// Tests of the geometry converter: triangle index tables, mesh triangulation
+// with edges and layer data, the split per polygon vertex, skin transfer
+// weights and the in-place exchange of a node's attribute.
+#include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/foundation/kweightedmapping.h"
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxshape.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "tests/animation/kfcurvetesting.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+class ConverterTest : public objtest::ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        mConverter = KFbxGeometryConverter::Create(mManager, "");
+    }
+
+    // A mesh with pPoints control points and the given polygons.
+    KFbxMesh* MakeMesh(int pPoints, std::initializer_list<std::vector<int>> pPolygons)
+    {
+        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+        lMesh->InitControlPoints(pPoints);
+        for (int i = 0; i < pPoints; ++i)
+        {
+            lMesh->GetControlPoints()[i] = KVector4(double(i), 0.0, 0.0, 1.0);
+        }
+        for (const std::vector<int>& lPolygon : pPolygons)
+        {
+            lMesh->BeginPolygon(-1, -1, -1, false);
+            for (int lVertex : lPolygon)
+            {
+                lMesh->AddPolygon(lVertex, -1);
+            }
+        }
+        return lMesh;
+    }
+
+    static std::vector<int> Polygons(const KFbxMesh* pMesh)
+    {
+        std::vector<int> lOut;
+        for (int p = 0; p < pMesh->GetPolygonCount(); ++p)
+        {
+            for (int v = 0; v < pMesh->GetPolygonSize(p); ++v)
+            {
+                lOut.push_back(pMesh->GetPolygonVertex(p, v));
+            }
+        }
+        return lOut;
+    }
+
+    static std::vector<int> Edges(const KFbxMesh* pMesh)
+    {
+        std::vector<int> lOut;
+        for (int e = 0; e < pMesh->GetEdgeCount(); ++e)
+        {
+            lOut.push_back(pMesh->GetEdgeAt(e));
+        }
+        return lOut;
+    }
+
+    static std::vector<int> Ints(const KDynamicArray& pArray)
+    {
+        const int* lData = static_cast<const int*>(pArray.GetData());
+        return std::vector<int>(lData, lData + pArray.GetCount());
+    }
+
+    KFbxGeometryConverter* mConverter = nullptr;
+};
+
+TEST(BuildPolygonTriangleIndicesTest, SmallPolygonsFollowTheZigZagStrip)
+{
+    const struct
+    {
+        int mCount;
+        std::vector<int> mIndices;
+    } kCases[] = {
+        {3, {0, 1, 2}},
+        {4, {0, 1, 2, 2, 3, 0}},
+        {5, {0, 1, 2, 2, 3, 0, 0, 3, 4}},
+        {6, {0, 1, 2, 2, 3, 0, 0, 3, 5, 3, 4, 5}},
+        {7, {0, 1, 2, 2, 3, 0, 0, 3, 6, 3, 4, 6, 6, 4, 5}},
+    };
+    for (const auto& lCase : kCases)
+    {
+        std::vector<int> lOut(lCase.mIndices.size(), -1);
+        BuildPolygonTriangleIndices(lOut.data(), lCase.mCount);
+        EXPECT_EQ(lCase.mIndices, lOut) << lCase.mCount << " vertices";
+    }
+}
+
+TEST(BuildPolygonTriangleIndicesTest, EveryPolygonUpTo200KeepsItsWindingAndCoversItself)
+{
+    const double kPi = std::acos(-1.0);
+    for (int n = 3; n <= 200; ++n)
+    {
+        // One guard item past the end catches a write beyond n - 2 triangles.
+        std::vector<int> lOut(size_t(3 * (n - 2) + 1), -7);
+        BuildPolygonTriangleIndices(lOut.data(), n);
+        ASSERT_EQ(-7, lOut.back()) << n;
+        double lArea = 0.0;
+        for (int t = 0; t < n - 2; ++t)
+        {
+            double lX[3];
+            double lY[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                const int lVertex = lOut[size_t(3 * t + c)];
+                ASSERT_TRUE(lVertex >= 0 && lVertex < n) << n;
+                lX[c] = std::cos(2.0 * kPi * lVertex / n);
+                lY[c] = std::sin(2.0 * kPi * lVertex / n);
+            }
+            // Counter-clockwise like the polygon on its circle.
+            const double lTwice = (lX[1] - lX[0]) * (lY[2] - lY[0]) - (lX[2] - lX[0]) * (lY[1] - lY[0]);
+            ASSERT_GT(lTwice, 0.0) << n << " triangle " << t;
+            lArea += lTwice / 2.0;
+        }
+        // The triangles tile the regular polygon exactly.
+        EXPECT_NEAR(0.5 * n * std::sin(2.0 * kPi / n), lArea, 1e-9) << n;
+    }
+}
+
+TEST_F(ConverterTest, QuadSplitsIntoTwoTrianglesWithTheirUVIndices)
+{
+    KFbxMesh* lMesh = MakeMesh(4, {{0, 1, 2, 3}});
+    lMesh->InitTextureUVIndices(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    KFbxLayerElementUV* lUVs = lMesh->GetLayer(0)->GetUVs();
+    const int kUVIndices[] = {5, 6, 7, 8};
+    for (int lIndex : kUVIndices)
+    {
+        lUVs->GetIndexArray().AddPointer(&lIndex);
+    }
+    for (int i = 0; i < 9; ++i)
+    {
+        lMesh->AddTextureUV(KVector2(i, 0));
+    }
+
+    KFbxMesh* lTriangles = mConverter->TriangulateMesh(lMesh);
+    ASSERT_NE(nullptr, lTriangles);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 2, 3, 0}), Polygons(lTriangles));
+    const KFbxLayerElementUV* lNewUVs = lTriangles->GetLayer(0)->GetUVs();
+    EXPECT_EQ((std::vector<int>{5, 6, 7, 7, 8, 5}), Ints(lNewUVs->GetIndexArray()));
+    EXPECT_EQ(9, lNewUVs->GetDirectArray().GetCount());
+    // The source is left as it was.
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), Polygons(lMesh));
+    EXPECT_EQ(4, lUVs->GetIndexArray().GetCount());
+}
+
+TEST_F(ConverterTest, PerPolygonDataFollowsTheTrianglesWithOneMaterialEntryEach)
+{
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+    lMesh->InitControlPoints(6);
+    lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+    // A pentagon of material 4 and a triangle of material 9.
+    lMesh->BeginPolygon(4, -1, -1, false);
+    for (int v : {0, 1, 2, 3, 4})
+    {
+        lMesh->AddPolygon(v);
+    }
+    lMesh->BeginPolygon(9, -1, -1, false);
+    for (int v : {0, 4, 5})
+    {
+        lMesh->AddPolygon(v);
+    }
+    KFbxLayer* lLayer = lMesh->GetLayer(0);
+    // Groups by polygon through their direct array; smoothing is never
+    // converted and keeps one item per source polygon.
+    KFbxLayerElementPolygonGroup* lGroups = mManager->CreateLayerElementPolygonGroup("");
+    lGroups->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+    lGroups->SetReferenceMode(KFbxLayerElement::eDIRECT);
+    for (int g : {70, 71})
+    {
+        lGroups->GetDirectArray().AddPointer(&g);
+    }
+    lLayer->SetPolygonGroups(lGroups);
+    KFbxLayerElementSmoothing* lSmoothing = mManager->CreateLayerElementSmoothing("");
+    lSmoothing->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+    for (bool lSmooth : {true, false})
+    {
+        lSmoothing->GetDirectArray().AddPointer(&lSmooth);
+    }
+    lLayer->SetSmoothing(lSmoothing);
+    lMesh->InitNormals();
+
+    KFbxMesh* lTriangles = mConverter->TriangulateMesh(lMesh);
+    ASSERT_EQ(4, lTriangles->GetPolygonCount());
+    const KFbxLayer* lNew = lTriangles->GetLayer(0);
+    EXPECT_EQ((std::vector<int>{4, 4, 4, 9}), Ints(lNew->GetMaterials()->GetIndexArray()));
+    EXPECT_EQ((std::vector<int>{70, 70, 70, 71}), Ints(lNew->GetPolygonGroups()->GetDirectArray()));
+    EXPECT_EQ(2, lNew->GetSmoothing()->GetDirectArray().GetCount());
+    // Normals by control point are neither emptied nor extended.
+    EXPECT_EQ(6, lNew->GetNormals()->GetDirectArray().GetCount());
+}
+
+TEST_F(ConverterTest, HexagonEdgesAreRemappedAndItsDiagonalsAppended)
+{
+    KFbxMesh* lMesh = MakeMesh(6, {{0, 1, 2, 3, 4, 5}});
+    lMesh->SetEdgeCount(6);
+    for (int e = 0; e < 6; ++e)
+    {
+        lMesh->SetEdgeAt(e, e);
+    }
+    KFbxMesh* lTriangles = mConverter->TriangulateMesh(lMesh);
+    EXPECT_EQ((std::vector<int>{0, 1, 3, 9, 10, 8, 2, 4, 7}), Edges(lTriangles));
+}
+
+TEST_F(ConverterTest, TrianglesKeepTheirEdgesAndBadEdgesAndShortPolygonsChangeNothingElse)
+{
+    // A two-vertex polygon between two triangles is dropped; the triangle
+    // after it still reads its own vertices.
+    KFbxMesh* lMesh = MakeMesh(6, {{0, 1, 2}, {3, 4}, {3, 4, 5}});
+    const int kEdges[] = {0, 1, 2, 5, 6, 7, 42, -3};
+    lMesh->SetEdgeCount(8);
+    for (int e = 0; e < 8; ++e)
+    {
+        lMesh->SetEdgeAt(e, kEdges[e]);
+    }
+    KFbxMesh* lTriangles = mConverter->TriangulateMesh(lMesh);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), Polygons(lTriangles));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 42, -3}), Edges(lTriangles));
+}
+
+TEST_F(ConverterTest, CubeSplitPerPolygonVertexCarriesItsClusterWeights)
+{
+    KFbxMesh* lCube = MakeMesh(8, {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
+    lCube->InitNormals(24);
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "c");
+    lCluster->SetLinkMode(KFbxCluster::eADDITIVE);
+    lCluster->AddControlPointIndex(3, 0.5);
+    lCube->AddCluster(lCluster);
+
+    // A shape without per-polygon-vertex normals is refused before any change.
+    KFbxShape* lShape = KFbxShape::Create(mManager, "");
+    lShape->InitControlPoints(8);
+    lShape->InitNormals();
+    ASSERT_EQ(0, lCube->AddShape(lShape, "s"));
+    EXPECT_FALSE(mConverter->SplitMeshPerPolygonVertex(lCube));
+    EXPECT_EQ(8, lCube->GetControlPointsCount());
+    lShape->InitNormals(24);
+
+    const std::vector<int> lCorners = Polygons(lCube);
+    ASSERT_TRUE(mConverter->SplitMeshPerPolygonVertex(lCube));
+    ASSERT_EQ(24, lCube->GetControlPointsCount());
+    EXPECT_EQ(24, lShape->GetControlPointsCount());
+    EXPECT_EQ(KFbxLayerElement::eBY_CONTROL_POINT, lCube->GetLayer(0)->GetNormals()->GetMappingMode());
+    std::vector<int> lIdentity(24);
+    for (int i = 0; i < 24; ++i)
+    {
+        lIdentity[size_t(i)] = i;
+        // Each new point is a copy of the control point its corner named.
+        EXPECT_EQ(double(lCorners[size_t(i)]), lCube->GetControlPoints()[i][0]) << i;
+    }
+    EXPECT_EQ(lIdentity, Polygons(lCube));
+
+    KFbxSkin* lSkin = static_cast<KFbxSkin*>(lCube->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+    ASSERT_EQ(1, lSkin->GetClusterCount());
+    const KFbxCluster* lNew = lSkin->GetCluster(0);
+    EXPECT_EQ(KFbxCluster::eADDITIVE, lNew->GetLinkMode());
+    ASSERT_EQ(3, lNew->GetControlPointIndicesCount());
+    // Control point 3 is corner 3 of the first face, corner 1 of the fifth
+    // and corner 0 of the sixth.
+    const int kExpected[] = {3, 17, 20};
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(kExpected[k], lNew->GetControlPointIndices()[k]);
+        EXPECT_DOUBLE_EQ(0.5, lNew->GetControlPointWeights()[k]);
+    }
+}
+
+// Skin transfer through a hand-made point mapping: old mesh points on the
+// source side, new points on the destination side.
+struct SkinCase
+{
+    const char* mName;
+    KFbxCluster::ELinkMode mMode;
+    // Per old cluster: (old point, weight) bindings.
+    std::vector<std::vector<std::pair<int, double>>> mClusters;
+    // (old point, new point, weight) relations.
+    std::vector<std::tuple<int, int, double>> mMapping;
+    // Per new cluster: (new point, weight).
+    std::vector<std::vector<std::pair<int, double>>> mExpected;
+};
+
+TEST_F(ConverterTest, SkinTransferPushesClusterWeightsThroughTheMapping)
+{
+    const SkinCase kCases[] = {
+        {"additive halfway sample", KFbxCluster::eADDITIVE, {{{0, 0.5}}}, {{0, 1, 0.5}, {1, 1, 0.5}}, {{{1, 0.25}}}},
+        {"normalize mode sums to one",
+         KFbxCluster::eNORMALIZE,
+         {{{0, 2.0}}, {{0, 6.0}}},
+         {{0, 0, 1.0}},
+         {{{0, 0.25}}, {{0, 0.75}}}},
+        {"cardinal weights count by magnitude",
+         KFbxCluster::eADDITIVE,
+         {{{0, 1.0}, {1, 1.0}, {2, 1.0}, {3, 1.0}}},
+         {{0, 2, -0.0625}, {1, 2, 0.5625}, {2, 2, 0.5625}, {3, 2, -0.0625}},
+         {{{2, 1.0}}}},
+        {"unreached points and bad indices give nothing",
+         KFbxCluster::eADDITIVE,
+         {{{1, 1.0}, {4, 1.0}, {-1, 1.0}}},
+         {{0, 0, 1.0}, {1, 1, 1.0}, {2, 2, 1.0}, {3, 3, 1.0}},
+         {{{1, 1.0}}}},
+    };
+    for (const SkinCase& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        KFbxMesh* lOld = MakeMesh(4, {});
+        KFbxMesh* lNew = MakeMesh(4, {});
+        KFbxNode* lBone = KFbxNode::Create(mManager, "bone");
+        for (const auto& lBindings : lCase.mClusters)
+        {
+            KFbxCluster* lCluster = KFbxCluster::Create(mManager, "c");
+            lCluster->SetLinkMode(lCase.mMode);
+            lCluster->SetLink(lBone);
+            for (const auto& lBinding : lBindings)
+            {
+                lCluster->AddControlPointIndex(lBinding.first, lBinding.second);
+            }
+            lOld->AddCluster(lCluster);
+        }
+        KWeightedMapping lMapping(4, 4);
+        for (const auto& lRelation : lCase.mMapping)
+        {
+            lMapping.AddRelation(std::get<0>(lRelation), std::get<1>(lRelation), std::get<2>(lRelation));
+        }
+        mConverter->ConvertSkin(lOld, lNew, lMapping);
+
+        ASSERT_EQ(1, lNew->GetDeformerCount());
+        KFbxSkin* lSkin = static_cast<KFbxSkin*>(lNew->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+        ASSERT_EQ(int(lCase.mExpected.size()), lSkin->GetClusterCount());
+        for (int c = 0; c < lSkin->GetClusterCount(); ++c)
+        {
+            const KFbxCluster* lCluster = lSkin->GetCluster(c);
+            EXPECT_EQ(lBone, lCluster->GetLink());
+            EXPECT_EQ(lCase.mMode == KFbxCluster::eNORMALIZE ? KFbxCluster::eTOTAL1 : lCase.mMode,
+                      lCluster->GetLinkMode());
+            const auto& lExpected = lCase.mExpected[size_t(c)];
+            ASSERT_EQ(int(lExpected.size()), lCluster->GetControlPointIndicesCount());
+            for (size_t k = 0; k < lExpected.size(); ++k)
+            {
+                EXPECT_EQ(lExpected[k].first, lCluster->GetControlPointIndices()[k]);
+                EXPECT_DOUBLE_EQ(lExpected[k].second, lCluster->GetControlPointWeights()[k]);
+            }
+        }
+        // The old skin is left as it was.
+        KFbxSkin* lOldSkin = static_cast<KFbxSkin*>(lOld->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+        EXPECT_EQ(int(lCase.mClusters.size()), lOldSkin->GetClusterCount());
+    }
+}
+
+TEST_F(ConverterTest, SkinTransferWithoutSkinRemovesTheNewGeometrysSkins)
+{
+    KFbxMesh* lOld = MakeMesh(2, {});
+    KFbxMesh* lNew = MakeMesh(2, {});
+    lNew->AddCluster(KFbxCluster::Create(mManager, "stale"));
+    KWeightedMapping lMapping(2, 2);
+    mConverter->ConvertSkin(lOld, lNew, lMapping);
+    EXPECT_EQ(0, lNew->GetDeformerCount());
+}
+
+TEST_F(ConverterTest, InPlaceTriangulationKeepsShapesTheirAnimationAndTheSkin)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    KFbxMesh* lMesh = MakeMesh(4, {{0, 1, 2, 3}});
+    KFbxShape* lShape = KFbxShape::Create(mManager, "");
+    lShape->InitControlPoints(4);
+    ASSERT_EQ(0, lMesh->AddShape(lShape, "smile"));
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "c");
+    lCluster->AddControlPointIndex(2, 1.0);
+    lMesh->AddCluster(lCluster);
+    lNode->SetNodeAttribute(lMesh);
+    KFbxTakeNode* lWalk = lNode->AddTakeNode("walk");
+    KFCurve* lChannel = lMesh->GetShapeChannel(lWalk, 0);
+    ASSERT_NE(nullptr, lChannel);
+    KFCurveKey lKey;
+    lKey.Init();
+    lKey.Set(Seconds(1.0), 40.0f, KFCURVE_INTERPOLATION_LINEAR);
+    lChannel->KeyAdd(Seconds(1.0), lKey);
+
+    ASSERT_TRUE(mConverter->TriangulateInPlace(lNode));
+    KFbxMesh* lNew = lNode->GetMesh();
+    ASSERT_NE(nullptr, lNew);
+    ASSERT_NE(lMesh, lNew);
+    EXPECT_EQ(1, lNode->GetNodeAttributeCount());
+    EXPECT_EQ(2, lNew->GetPolygonCount());
+    ASSERT_EQ(1, lNew->GetShapeCount());
+    EXPECT_STREQ("smile", lNew->GetShapeName(0));
+    KFCurve* lNewChannel = lNew->GetShapeChannel(lNode->GetTakeNode(1), 0);
+    ASSERT_NE(nullptr, lNewChannel);
+    ASSERT_EQ(1, lNewChannel->KeyGetCount());
+    EXPECT_EQ(40.0f, lNewChannel->KeyGetValue(0));
+    // The default take's channel is the fresh one made at attachment.
+    KFCurve* lDefault = lNew->GetShapeChannel(lNode->GetTakeNode(0), 0);
+    ASSERT_NE(nullptr, lDefault);
+    EXPECT_EQ(0, lDefault->KeyGetCount());
+    ASSERT_EQ(1, lNew->GetDeformerCountOfType(KFbxDeformer::eSKIN));
+    KFbxSkin* lSkin = static_cast<KFbxSkin*>(lNew->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+    ASSERT_EQ(1, lSkin->GetClusterCount());
+    EXPECT_EQ(2, lSkin->GetCluster(0)->GetControlPointIndices()[0]);
+}
+
+TEST_F(ConverterTest, InPlaceTriangulationRefusesOtherAttributesAndLeavesThemAlone)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "cam");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+    lNode->SetNodeAttribute(lCamera);
+    EXPECT_FALSE(mConverter->TriangulateInPlace(lNode));
+    EXPECT_EQ(lCamera, lNode->GetNodeAttribute());
+    EXPECT_FALSE(mConverter->TriangulateInPlace(KFbxNode::Create(mManager, "empty")));
+    EXPECT_FALSE(mConverter->ReplaceNodeAttribute(lNode, MakeMesh(0, {})));
+    EXPECT_EQ(lCamera, lNode->GetNodeAttribute());
+}
+} // namespace
