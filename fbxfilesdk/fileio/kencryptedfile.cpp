@@ -4,6 +4,7 @@
 #include "fbxfilesdk/fileio/kencryptedfile.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 #include <openssl/evp.h>
@@ -145,6 +146,14 @@ bool KEncryptedFile::FollowsLastMove(int pDirection, int64_t pBlock) const
     return mLastDirection == pDirection && mLastBlockMoved >= 0 && mLastBlockMoved == pBlock - 1;
 }
 
+bool KEncryptedFile::MoveTo(int64_t pBlock)
+{
+    // A memory stream ignores a position past its end: the block would then
+    // be read from, or written over, whatever the stream stands at.
+    KChainedFile::SetPosition(BlockPosition(pBlock));
+    return KChainedFile::Tell() == BlockPosition(pBlock);
+}
+
 bool KEncryptedFile::LoadBlock(int64_t pBlock)
 {
     if (pBlock > mLastBlock)
@@ -153,11 +162,8 @@ bool KEncryptedFile::LoadBlock(int64_t pBlock)
         return true;
     }
     // Blocks read one after the other need no seek in between.
-    if (!FollowsLastMove(kDirectionRead, pBlock))
-    {
-        KChainedFile::SetPosition(BlockPosition(pBlock));
-    }
-    if (KChainedFile::Read(mCipher, kBlockSize) != kBlockSize || !DecipherBlock())
+    if ((!FollowsLastMove(kDirectionRead, pBlock) && !MoveTo(pBlock)) ||
+        KChainedFile::Read(mCipher, kBlockSize) != kBlockSize || !DecipherBlock())
     {
         mLastDirection = kDirectionNone;
         mLastBlockMoved = -1;
@@ -174,11 +180,8 @@ bool KEncryptedFile::FlushBlock(int64_t pBlock)
     {
         return false;
     }
-    if (!FollowsLastMove(kDirectionWrite, pBlock))
-    {
-        KChainedFile::SetPosition(BlockPosition(pBlock));
-    }
-    if (KChainedFile::Write(mCipher, kBlockSize) != kBlockSize)
+    if ((!FollowsLastMove(kDirectionWrite, pBlock) && !MoveTo(pBlock)) ||
+        KChainedFile::Write(mCipher, kBlockSize) != kBlockSize)
     {
         mLastDirection = kDirectionNone;
         mLastBlockMoved = -1;
@@ -253,30 +256,37 @@ bool KEncryptedFile::WriteToBlock(int64_t pBlock, size_t pOffset, const unsigned
     return true;
 }
 
+size_t KEncryptedFile::MoveBytes(unsigned char* pReadTo, const unsigned char* pWriteFrom, size_t pCount)
+{
+    size_t lDone = 0;
+    while (lDone < pCount && mPosition >= mStartPosition)
+    {
+        size_t lOffset = OffsetInBlock(mPosition);
+        size_t lStep = kBlockSize - lOffset;
+        if (lStep > pCount - lDone)
+        {
+            lStep = pCount - lDone;
+        }
+        int64_t lBlock = BlockIndexOf(mPosition);
+        bool lMoved = pReadTo ? ReadFromBlock(lBlock, lOffset, pReadTo + lDone, lStep)
+                              : WriteToBlock(lBlock, lOffset, pWriteFrom + lDone, lStep);
+        if (!lMoved)
+        {
+            break;
+        }
+        lDone += lStep;
+        mPosition += static_cast<int64_t>(lStep);
+    }
+    return lDone;
+}
+
 size_t KEncryptedFile::Read(void* pBuffer, size_t pCount)
 {
     if (!pBuffer || pCount == 0 || !IsOpen())
     {
         return 0;
     }
-    unsigned char* lDestination = static_cast<unsigned char*>(pBuffer);
-    size_t lDone = 0;
-    while (lDone < pCount && mPosition >= mStartPosition)
-    {
-        size_t lOffset = OffsetInBlock(mPosition);
-        size_t lTake = kBlockSize - lOffset;
-        if (lTake > pCount - lDone)
-        {
-            lTake = pCount - lDone;
-        }
-        if (!ReadFromBlock(BlockIndexOf(mPosition), lOffset, lDestination + lDone, lTake))
-        {
-            break;
-        }
-        lDone += lTake;
-        mPosition += static_cast<int64_t>(lTake);
-    }
-    return lDone;
+    return MoveBytes(static_cast<unsigned char*>(pBuffer), nullptr, pCount);
 }
 
 char* KEncryptedFile::ReadLine(char* pBuffer, int pSize)
@@ -310,24 +320,7 @@ size_t KEncryptedFile::Write(const void* pBuffer, size_t pCount)
     {
         return 0;
     }
-    const unsigned char* lSource = static_cast<const unsigned char*>(pBuffer);
-    size_t lDone = 0;
-    while (lDone < pCount && mPosition >= mStartPosition)
-    {
-        size_t lOffset = OffsetInBlock(mPosition);
-        size_t lPut = kBlockSize - lOffset;
-        if (lPut > pCount - lDone)
-        {
-            lPut = pCount - lDone;
-        }
-        if (!WriteToBlock(BlockIndexOf(mPosition), lOffset, lSource + lDone, lPut))
-        {
-            break;
-        }
-        lDone += lPut;
-        mPosition += static_cast<int64_t>(lPut);
-    }
-    return lDone;
+    return MoveBytes(nullptr, static_cast<const unsigned char*>(pBuffer), pCount);
 }
 
 void KEncryptedFile::Seek(int pOrigin, int64_t pOffset)
@@ -366,7 +359,9 @@ int64_t KEncryptedFile::Tell() const
 
 void KEncryptedFile::SetPosition(int64_t pPosition)
 {
-    if (!IsOpen() || pPosition < 0)
+    // The block of any position kept must end within 64 bits, so that the
+    // reads and writes that walk it cannot overflow.
+    if (!IsOpen() || pPosition < 0 || pPosition > INT64_MAX - int64_t(kBlockSize))
     {
         return;
     }

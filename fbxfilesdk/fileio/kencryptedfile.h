@@ -79,11 +79,16 @@ private:
     void FindLastBlock();
     // Whether the stream below already stands at pBlock after a move in pDirection.
     bool FollowsLastMove(int pDirection, int64_t pBlock) const;
+    // Puts the stream below at the start of pBlock; false when it stays elsewhere.
+    bool MoveTo(int64_t pBlock);
     bool LoadBlock(int64_t pBlock);
     bool FlushBlock(int64_t pBlock);
     bool FlushHeldBlock();
     bool ReadFromBlock(int64_t pBlock, size_t pOffset, unsigned char* pDestination, size_t pCount);
     bool WriteToBlock(int64_t pBlock, size_t pOffset, const unsigned char* pSource, size_t pCount);
+    // The block walk of Read (pReadTo set) and Write (pWriteFrom set): block
+    // by block from the position, which advances by the bytes moved.
+    size_t MoveBytes(unsigned char* pReadTo, const unsigned char* pWriteFrom, size_t pCount);
     bool EncipherBlock();
     bool DecipherBlock();
 

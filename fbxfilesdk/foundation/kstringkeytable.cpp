@@ -38,34 +38,15 @@ int KStringKeyTable::CompareKeys(const char* pA, const char* pB) const
     return KStrCaseCmp(pA, pB);
 }
 
-int KStringKeyTable::LowerBound(const char* pKey, bool* pFound) const
+int KStringKeyTable::Bound(const char* pKey, bool pPastEqual) const
 {
     int lLow = 0;
     int lHigh = mCount;
     while (lLow < lHigh)
     {
         int lMid = lLow + (lHigh - lLow) / 2;
-        if (CompareKeys(mEntries[lMid].mKey, pKey) < 0)
-        {
-            lLow = lMid + 1;
-        }
-        else
-        {
-            lHigh = lMid;
-        }
-    }
-    *pFound = lLow < mCount && CompareKeys(mEntries[lLow].mKey, pKey) == 0;
-    return lLow;
-}
-
-int KStringKeyTable::UpperBound(const char* pKey) const
-{
-    int lLow = 0;
-    int lHigh = mCount;
-    while (lLow < lHigh)
-    {
-        int lMid = lLow + (lHigh - lLow) / 2;
-        if (CompareKeys(mEntries[lMid].mKey, pKey) <= 0)
+        int lOrder = CompareKeys(mEntries[lMid].mKey, pKey);
+        if (lOrder < 0 || (pPastEqual && lOrder == 0))
         {
             lLow = lMid + 1;
         }
@@ -108,7 +89,7 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
     }
     memcpy(lKey, pKey, lKeySize);
 
-    int lIndex = UpperBound(pKey);
+    int lIndex = Bound(pKey, true);
     memmove(mEntries + lIndex + 1, mEntries + lIndex, static_cast<size_t>(mCount - lIndex) * sizeof(Entry));
     mEntries[lIndex].mKey = lKey;
     mEntries[lIndex].mValue = pValue;
@@ -118,9 +99,8 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
 
 void* KStringKeyTable::Find(const char* pKey, int* pIndex) const
 {
-    bool lFound = false;
-    int lIndex = pKey ? LowerBound(pKey, &lFound) : -1;
-    if (!lFound)
+    int lIndex = pKey ? Bound(pKey, false) : mCount;
+    if (lIndex >= mCount || CompareKeys(mEntries[lIndex].mKey, pKey) != 0)
     {
         if (pIndex)
         {

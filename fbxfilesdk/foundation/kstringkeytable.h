@@ -56,10 +56,10 @@ private:
     };
 
     int CompareKeys(const char* pA, const char* pB) const;
-    // Index of the first key not less than pKey; pFound tells whether it is equal.
-    int LowerBound(const char* pKey, bool* pFound) const;
-    // Index of the first key greater than pKey.
-    int UpperBound(const char* pKey) const;
+    // Index of the first key not less than pKey, or with pPastEqual of the
+    // first key greater than it: equal keys stay in the order they came, the
+    // first added found first.
+    int Bound(const char* pKey, bool pPastEqual) const;
 
     Entry* mEntries;
     int mCount;

@@ -314,7 +314,7 @@ const char* KFbxGeometry::GetShapeName(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= GetShapeCount())
     {
-        const_cast<KErrorState&>(mError).SetLastErrorId(eINDEX_OUT_OF_RANGE);
+        mError.SetLastErrorId(eINDEX_OUT_OF_RANGE);
         return nullptr;
     }
     return mShapeNames.GetAt(pIndex)->Buffer();
@@ -542,10 +542,15 @@ bool KFbxGeometry::CopyDeformers(const KFbxGeometry& pOther)
     {
         return true;
     }
+    // A deformer that another geometry shares stays for that geometry.
     while (KFbxDeformer* lDeformer = GetDeformer(0))
     {
+        const bool lShared = lDeformer->GetDstObjectCount(KFbxGeometry::ClassId) > 1;
         DisconnectSrcObject(lDeformer);
-        lDeformer->Destroy();
+        if (!lShared)
+        {
+            lDeformer->Destroy();
+        }
     }
     bool lComplete = true;
     for (int i = 0; i < pOther.GetDeformerCount(); ++i)
@@ -610,7 +615,7 @@ bool KFbxGeometry::CopyShapes(const KFbxGeometry& pOther)
             lComplete = false;
             continue;
         }
-        if (!lShape->KFbxGeometryBase::CopyFrom(*pOther.GetShape(i)) || AddShape(lShape, pOther.GetShapeName(i)) < 0)
+        if (!lShape->Assign(*pOther.GetShape(i)) || AddShape(lShape, pOther.GetShapeName(i)) < 0)
         {
             lShape->Destroy();
             lComplete = false;

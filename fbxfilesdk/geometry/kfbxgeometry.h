@@ -115,7 +115,11 @@ public:
     // Layers and control points, deformers (clones), shapes (copies) and the
     // pivot of pOther; false when memory runs out on the way.
     bool CopyFrom(const KFbxGeometry& pOther);
+    // Replaces the deformers by clones of pOther's; a deformer another
+    // geometry shares is only disconnected, the others are destroyed.
     bool CopyDeformers(const KFbxGeometry& pOther);
+    // Replaces the shapes by copies of pOther's under the same names; a shape
+    // another geometry still lists is only forgotten, the others destroyed.
     bool CopyShapes(const KFbxGeometry& pOther);
 
     // Kind 2 gives a copy under the same name; other kinds null.
@@ -135,14 +139,15 @@ protected:
     KFbxGeometry_internal* mInternal;
 
 private:
-    // A shape that no other geometry of the manager lists.
+    // Whether another geometry of the manager lists the shape.
     bool IsListedElsewhere(const KFbxShape* pShape) const;
     void ForgetShapes();
 
     KPointerArray mShapes;
     KStringPointerArray mShapeNames;
     KTransformMatrix mPivot;
-    KErrorState mError;
+    // Read-only look-ups report their failures too.
+    mutable KErrorState mError;
 };
 
 #endif

@@ -1,33 +1,290 @@
-// Surface materials: the base, Lambert and Phong.
+// Surface materials: construction with the default values of each class, the
+// generic copy and the equality used to merge duplicate materials.
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+
+namespace {
+
+const char* const kMaterialErrors[KFbxSurfaceMaterial::eERROR_COUNT] = {"Take node error"};
+
+const double kAmbient = 0.2;
+const double kDiffuse = 0.8;
+const double kSpecular = 0.2;
+const double kShininess = 20.0;
+
+fbxDouble3 Grey(double pValue)
+{
+    return fbxDouble3{{pValue, pValue, pValue}};
+}
+
+KFbxProperty NewProperty(KFbxObject* pOwner, const char* pName, const KFbxDataType& pDataType)
+{
+    return KFbxProperty::Create(pOwner, pName, pDataType, "");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The private part
+
+KFbxSurfaceMaterial_internal::KFbxSurfaceMaterial_internal(KFbxSurfaceMaterial* pOwner)
+    : KFbxTakeNodeContainer_internal(pOwner)
+{
+}
+
+KFbxSurfaceMaterial_internal::~KFbxSurfaceMaterial_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxSurfaceMaterial_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxSurfaceMaterial_internal;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxSurfaceMaterial
 
 KFBXOBJECT_IMPLEMENT(KFbxSurfaceMaterial)
 
 KFbxSurfaceMaterial::KFbxSurfaceMaterial(KFbxSdkManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName)
+    : KFbxTakeNodeContainer(pManager, pName, &mError), mError(kMaterialErrors, eERROR_COUNT), mInternal(nullptr)
 {
+    mInternal = new (std::nothrow) KFbxSurfaceMaterial_internal(this);
+    if (mInternal)
+    {
+        mInternal->Construct(KWorldGetCurrent());
+    }
+    MirrorInternalProperties();
     AddDefaultTakeNode();
+    mShadingModel = NewProperty(this, "ShadingModel", DTKString);
+    mMultiLayer = NewProperty(this, "MultiLayer", DTBool);
+    InitProperties();
 }
 
 KFbxSurfaceMaterial::~KFbxSurfaceMaterial() = default;
+
+void KFbxSurfaceMaterial::InitProperties()
+{
+    mShadingModel.Set(KString("unknown"));
+    mMultiLayer.Set(false);
+}
+
+KFbxSurfaceMaterial& KFbxSurfaceMaterial::CopyFrom(const KFbxSurfaceMaterial& pOther)
+{
+    if (&pOther == this)
+    {
+        return *this;
+    }
+    KFbxTakeNodeContainer::CopyFrom(&pOther);
+    for (int i = 0; i < pOther.GetPropertyCount(); ++i)
+    {
+        const KFbxProperty lSource = pOther.GetProperty(i);
+        const KString lName = lSource.GetName();
+        const KFbxDataType lDataType = lSource.GetPropertyDataType();
+        KFbxProperty lTarget = FindPropertyOfType(lName.Buffer(), lDataType);
+        if (!lTarget.IsValid())
+        {
+            lTarget = NewProperty(this, lName.Buffer(), lDataType);
+        }
+        lTarget.CopyValue(lSource);
+    }
+    return *this;
+}
+
+bool KFbxSurfaceMaterial::PropertiesFoundOn(const KFbxSurfaceMaterial& pOther) const
+{
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        const KFbxProperty lMine = GetProperty(i);
+        const KFbxProperty lTheirs = pOther.FindPropertyOfType(lMine.GetName().Buffer(), lMine.GetPropertyDataType());
+        if (!lTheirs.IsValid() || !lMine.CompareValue(lTheirs))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Asked one way only, a plain material would equal a Phong that shares its two
+// values, and the merge after a read would replace the Phong by it.
+bool KFbxSurfaceMaterial::IsEqual(const KFbxSurfaceMaterial& pOther) const
+{
+    return PropertiesFoundOn(pOther) && pOther.PropertiesFoundOn(*this);
+}
+
+KFbxObject* KFbxSurfaceMaterial::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxSurfaceMaterial* lCopy = KFbxSurfaceMaterial::Create(GetFbxSdkManager(), GetName());
+    if (lCopy)
+    {
+        lCopy->CopyFrom(*this);
+    }
+    return lCopy;
+}
+
+void KFbxSurfaceMaterial::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
+    // The base destroyed the private part; nothing may reach it through here.
+    mInternal = nullptr;
+}
+
+int KFbxSurfaceMaterial::GetNameSpaceType() const
+{
+    return 3;
+}
+
+KFbxObject_internal* KFbxSurfaceMaterial::GetInternal() const
+{
+    return mInternal;
+}
+
+KString KFbxSurfaceMaterial::GetTypeName() const
+{
+    return KString();
+}
+
+void KFbxSurfaceMaterial::AddChannels(KFbxTakeNode* pTakeNode)
+{
+    for (int i = 0; mInternal && i < mInternal->GetPropertyCount(); ++i)
+    {
+        KProperty* lProperty = mInternal->GetProperty(i);
+        if (lProperty && lProperty->IsAnimatable())
+        {
+            CreatePropertyChannel(lProperty, pTakeNode);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// KFbxSurfaceLambert
 
 KFBXOBJECT_IMPLEMENT(KFbxSurfaceLambert)
 
 KFbxSurfaceLambert::KFbxSurfaceLambert(KFbxSdkManager* pManager, const char* pName)
     : KFbxSurfaceMaterial(pManager, pName)
 {
+    mEmissiveColor = NewProperty(this, "EmissiveColor", DTColor);
+    mEmissiveFactor = NewProperty(this, "EmissiveFactor", DTNumber);
+    mAmbientColor = NewProperty(this, "AmbientColor", DTColor);
+    mAmbientFactor = NewProperty(this, "AmbientFactor", DTNumber);
+    mDiffuseColor = NewProperty(this, "DiffuseColor", DTColor);
+    mDiffuseFactor = NewProperty(this, "DiffuseFactor", DTNumber);
+    mBump = NewProperty(this, "Bump", DTVector);
+    mTransparentColor = NewProperty(this, "TransparentColor", DTColor);
+    mTransparencyFactor = NewProperty(this, "TransparencyFactor", DTNumber);
+    InitProperties();
 }
 
 KFbxSurfaceLambert::~KFbxSurfaceLambert() = default;
 
+void KFbxSurfaceLambert::InitProperties()
+{
+    KFbxSurfaceMaterial::InitProperties();
+    mEmissiveColor.Set(Grey(0.0));
+    mEmissiveFactor.Set(1.0);
+    mAmbientColor.Set(Grey(kAmbient));
+    mAmbientFactor.Set(1.0);
+    mDiffuseColor.Set(Grey(kDiffuse));
+    mDiffuseFactor.Set(1.0);
+    mBump.Set(Grey(0.0));
+    mTransparentColor.Set(Grey(0.0));
+    mTransparencyFactor.Set(0.0);
+    mShadingModel.Set(KString("Lambert"));
+}
+
+KFbxSurfaceLambert& KFbxSurfaceLambert::CopyFrom(const KFbxSurfaceLambert& pOther)
+{
+    KFbxSurfaceMaterial::CopyFrom(pOther);
+    mEmissiveColor.Set(pOther.mEmissiveColor.Get());
+    mEmissiveFactor.Set(pOther.mEmissiveFactor.Get());
+    mAmbientColor.Set(pOther.mAmbientColor.Get());
+    mAmbientFactor.Set(pOther.mAmbientFactor.Get());
+    mDiffuseColor.Set(pOther.mDiffuseColor.Get());
+    mDiffuseFactor.Set(pOther.mDiffuseFactor.Get());
+    mBump.Set(pOther.mBump.Get());
+    mTransparentColor.Set(pOther.mTransparentColor.Get());
+    mTransparencyFactor.Set(pOther.mTransparencyFactor.Get());
+    return *this;
+}
+
+KFbxObject* KFbxSurfaceLambert::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxSurfaceLambert* lCopy = KFbxSurfaceLambert::Create(GetFbxSdkManager(), GetName());
+    if (lCopy)
+    {
+        lCopy->CopyFrom(*this);
+    }
+    return lCopy;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxSurfacePhong
+
 KFBXOBJECT_IMPLEMENT(KFbxSurfacePhong)
 
-KFbxSurfacePhong::KFbxSurfacePhong(KFbxSdkManager* pManager, const char* pName) : KFbxSurfaceMaterial(pManager, pName)
+KFbxSurfacePhong::KFbxSurfacePhong(KFbxSdkManager* pManager, const char* pName) : KFbxSurfaceLambert(pManager, pName)
 {
+    mSpecularColor = NewProperty(this, "SpecularColor", DTColor);
+    mSpecularFactor = NewProperty(this, "SpecularFactor", DTNumber);
+    mShininessExponent = NewProperty(this, "ShininessExponent", DTNumber);
+    mReflectionColor = NewProperty(this, "ReflectionColor", DTColor);
+    mReflectionFactor = NewProperty(this, "ReflectionFactor", DTNumber);
+    InitProperties();
 }
 
 KFbxSurfacePhong::~KFbxSurfacePhong() = default;
+
+// The Lambert values were set while the Lambert part was built.
+void KFbxSurfacePhong::InitProperties()
+{
+    KFbxSurfaceMaterial::InitProperties();
+    mSpecularColor.Set(Grey(kSpecular));
+    mSpecularFactor.Set(1.0);
+    mShininessExponent.Set(kShininess);
+    mReflectionColor.Set(Grey(0.0));
+    mReflectionFactor.Set(1.0);
+    mShadingModel.Set(KString("Phong"));
+}
+
+KFbxSurfacePhong& KFbxSurfacePhong::CopyFrom(const KFbxSurfacePhong& pOther)
+{
+    KFbxSurfaceLambert::CopyFrom(pOther);
+    mSpecularColor.Set(pOther.mSpecularColor.Get());
+    mSpecularFactor.Set(pOther.mSpecularFactor.Get());
+    mShininessExponent.Set(pOther.mShininessExponent.Get());
+    mReflectionColor.Set(pOther.mReflectionColor.Get());
+    mReflectionFactor.Set(pOther.mReflectionFactor.Get());
+    return *this;
+}
+
+KFbxObject* KFbxSurfacePhong::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxSurfacePhong* lCopy = KFbxSurfacePhong::Create(GetFbxSdkManager(), GetName());
+    if (lCopy)
+    {
+        lCopy->CopyFrom(*this);
+    }
+    return lCopy;
+}

@@ -42,8 +42,8 @@ std::string ScratchFile()
 }
 
 // Reads every value of every field of the current block and of the blocks
-// below it.
-void WalkBlock(KFbx& pFile, int pDepth)
+// below it; a nested block that cannot be entered must say why.
+void WalkBlock(KFbx& pFile, int pDepth, const std::string& pWhat)
 {
     const int lFieldCount = pFile.FieldGetCount();
     for (int lField = 0; lField < lFieldCount; ++lField)
@@ -75,10 +75,17 @@ void WalkBlock(KFbx& pFile, int pDepth)
                 default: pFile.FieldReadC(); break;
                 }
             }
-            if (pDepth < kMaxWalkDepth && pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
+            if (pDepth < kMaxWalkDepth && pFile.FieldReadIsBlock())
             {
-                WalkBlock(pFile, pDepth + 1);
-                pFile.FieldReadBlockEnd();
+                if (pFile.FieldReadBlockBegin())
+                {
+                    WalkBlock(pFile, pDepth + 1, pWhat);
+                    pFile.FieldReadBlockEnd();
+                }
+                else
+                {
+                    EXPECT_GE(pFile.GetLastErrorID(), 0) << pWhat << ", block of " << lName;
+                }
             }
             pFile.FieldReadEnd();
         }
@@ -89,14 +96,15 @@ class HostileFilesTest : public ::testing::Test
 {
 protected:
     // Writes pBytes to a file, reads it whole and checks the answers; the
-    // failure text names pWhat.
-    void ReadAll(const std::string& pBytes, const std::string& pWhat)
+    // failure text names pWhat. Without pCheckCrc an encrypted file gets past
+    // the CRC to its deciphering.
+    void ReadAll(const std::string& pBytes, const std::string& pWhat, bool pCheckCrc = true)
     {
         fbxtest::WriteBytes(mPath, pBytes);
         {
             KFbx lFile;
             KFbxFileHeaderInfo lInfo;
-            if (!lFile.ProjectOpen(mPath.c_str(), true, false, &lInfo))
+            if (!lFile.ProjectOpen(mPath.c_str(), pCheckCrc, false, &lInfo))
             {
                 EXPECT_GE(lFile.GetLastErrorID(), 0) << pWhat;
                 ++mRefused;
@@ -111,7 +119,7 @@ protected:
                         continue;
                     }
                     lFile.CheckPassword("");
-                    WalkBlock(lFile, 0);
+                    WalkBlock(lFile, 0, pWhat);
                     lFile.ProjectCloseSection();
                 }
                 ++mRead;
@@ -133,17 +141,20 @@ protected:
 // version, the three numbers of each record, the lengths of texts and raw
 // values, the data of integer and float values, and the two numbers of each
 // footer.
+uint32_t FieldAt(const std::string& pBytes, size_t pAt, bool pBigEndian)
+{
+    uint32_t lValue = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint32_t lByte = static_cast<unsigned char>(pBytes[pAt + size_t(i)]);
+        lValue |= lByte << (pBigEndian ? 8 * (3 - i) : 8 * i);
+    }
+    return lValue;
+}
+
 std::vector<size_t> Fields32(const std::string& pBytes, bool pBigEndian)
 {
-    auto lU32 = [&](size_t pAt) {
-        uint32_t lValue = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const uint32_t lByte = static_cast<unsigned char>(pBytes[pAt + size_t(i)]);
-            lValue |= lByte << (pBigEndian ? 8 * (3 - i) : 8 * i);
-        }
-        return lValue;
-    };
+    auto lU32 = [&](size_t pAt) { return FieldAt(pBytes, pAt, pBigEndian); };
     std::vector<size_t> lFields = {23};
     size_t lAt = 27;
     while (lAt + 13 <= pBytes.size())
@@ -203,47 +214,110 @@ std::string WithField(std::string pBytes, size_t pAt, uint32_t pValue, bool pBig
 }
 } // namespace
 
-TEST_F(HostileFilesTest, EveryTruncationIsReadOrRefused)
+// One fixture a test, so that each stays short and the sweeps can run side by
+// side.
+class HostileFixtureTest : public HostileFilesTest, public ::testing::WithParamInterface<const char*>
 {
-    for (const char* lName : {"v6100_le.fbx", "v6100_be.fbx", "v5000_be.fbx", "v6100_sections_le.fbx",
-                              "v6100_ascii.fbx", "v5000_ascii.fbx"})
+};
+
+std::string FixtureTestName(const ::testing::TestParamInfo<const char*>& pInfo)
+{
+    std::string lName = pInfo.param;
+    return lName.substr(0, lName.find('.'));
+}
+
+using HostileTruncationTest = HostileFixtureTest;
+
+TEST_P(HostileTruncationTest, EveryCutIsReadOrRefused)
+{
+    const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(GetParam()));
+    ASSERT_FALSE(lBytes.empty());
+    for (size_t lLength = 0; lLength < lBytes.size(); ++lLength)
     {
-        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
-        ASSERT_FALSE(lBytes.empty()) << lName;
-        for (size_t lLength = 0; lLength < lBytes.size(); ++lLength)
-        {
-            ReadAll(lBytes.substr(0, lLength), std::string(lName) + " cut to " + std::to_string(lLength));
-        }
+        ReadAll(lBytes.substr(0, lLength), std::string(GetParam()) + " cut to " + std::to_string(lLength));
     }
-    // Nearly every cut binary file and the shortest text ones are refused.
+    // The empty file at least is refused.
     EXPECT_GT(mRefused, 0);
     EXPECT_GT(mRead, 0);
 }
 
-TEST_F(HostileFilesTest, Every32BitFieldSetToHostileValuesIsReadOrRefused)
+// The cuts of "v6100_sections_le.fbx" hold "v6100_le.fbx" and all its cuts:
+// that file is its first section.
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileTruncationTest,
+                         ::testing::Values("v6100_be.fbx", "v5000_be.fbx", "v6100_sections_le.fbx", "v6100_ascii.fbx",
+                                           "v5000_ascii.fbx"),
+                         FixtureTestName);
+
+TEST_F(HostileFilesTest, CutOrAlteredEncryptedFilesAreReadOrRefused)
 {
-    for (const char* lName :
-         {"v6100_le.fbx", "v6100_be.fbx", "v5000_le.fbx", "v5800_nodefinitions_be.fbx", "v6100_sections_le.fbx"})
-    {
-        const fbxfixtures::Fixture lFixture = fbxfixtures::Named(lName);
-        const bool lBigEndian = lFixture.mForm == "binary-be";
-        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
-        const std::vector<size_t> lFields = Fields32(lBytes, lBigEndian);
-        // The locator found the records, not just the header.
-        ASSERT_GT(lFields.size(), 100u) << lName;
-        const uint32_t lLength = uint32_t(lBytes.size());
-        for (size_t lAt : lFields)
-        {
-            for (uint32_t lValue : {0u, 1u, uint32_t(lAt), lLength - 1, lLength, lLength + 1, 0xFFFFFFFFu})
+    const std::string lBytes = fbxtest::WriteInMemory(
+        [](KFbx& pFile) {
+            pFile.FieldWriteBegin("Model");
+            pFile.FieldWriteC("Model::Cube");
+            pFile.FieldWriteBlockBegin();
+            pFile.FieldWriteNamedC("Name", KString("a text long enough to fill several blocks"));
+            pFile.FieldWriteBegin("Values");
+            for (int i = 0; i < 20; ++i)
             {
-                ReadAll(WithField(lBytes, lAt, lValue, lBigEndian),
-                        std::string(lName) + " field at " + std::to_string(lAt) + " = " + std::to_string(lValue));
+                pFile.FieldWriteD(i * 0.5);
             }
+            pFile.FieldWriteEnd();
+            pFile.FieldWriteBlockEnd();
+            pFile.FieldWriteEnd();
+        },
+        true, true);
+    ASSERT_FALSE(lBytes.empty());
+    // Every cut, inside the plain head and the key block as well as between
+    // and inside the enciphered blocks.
+    for (size_t lLength = 0; lLength < lBytes.size(); ++lLength)
+    {
+        ReadAll(lBytes.substr(0, lLength), "encrypted file cut to " + std::to_string(lLength), false);
+    }
+    // One byte changed in each block from the end backwards deciphers that
+    // block to noise.
+    for (size_t lAt = lBytes.size() - 1; lAt >= 16 && lAt > lBytes.size() - 1024; lAt -= 16)
+    {
+        std::string lAltered = lBytes;
+        lAltered[lAt] = char(lAltered[lAt] ^ 0x5A);
+        ReadAll(lAltered, "encrypted file altered at " + std::to_string(lAt), false);
+    }
+    EXPECT_GT(mRefused, 0);
+    EXPECT_GT(mRead, 0);
+}
+
+using HostileFieldTest = HostileFixtureTest;
+
+TEST_P(HostileFieldTest, Every32BitFieldSetToHostileValuesIsReadOrRefused)
+{
+    const char* lName = GetParam();
+    const fbxfixtures::Fixture lFixture = fbxfixtures::Named(lName);
+    const bool lBigEndian = lFixture.mForm == "binary-be";
+    const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lName));
+    const std::vector<size_t> lFields = Fields32(lBytes, lBigEndian);
+    // The locator found the records, not just the header.
+    ASSERT_GT(lFields.size(), 100u);
+    const uint32_t lLength = uint32_t(lBytes.size());
+    for (size_t lAt : lFields)
+    {
+        // The field's own value one off catches the bounds that are
+        // checked with the wrong comparison (an end offset, a count or a
+        // text length one too large or too small).
+        const uint32_t lOwn = FieldAt(lBytes, lAt, lBigEndian);
+        for (uint32_t lValue :
+             {0u, 1u, uint32_t(lAt), lLength - 1, lLength, lLength + 1, 0xFFFFFFFFu, lOwn - 1, lOwn + 1})
+        {
+            ReadAll(WithField(lBytes, lAt, lValue, lBigEndian),
+                    std::string(lName) + " field at " + std::to_string(lAt) + " = " + std::to_string(lValue));
         }
     }
     EXPECT_GT(mRefused, 0);
     EXPECT_GT(mRead, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileFieldTest,
+                         ::testing::Values("v6100_le.fbx", "v6100_be.fbx", "v5000_le.fbx", "v5800_nodefinitions_be.fbx",
+                                           "v6100_sections_le.fbx"),
+                         FixtureTestName);
 
 TEST_F(HostileFilesTest, BareAtSignsAndUnbalancedBracesInAsciiAreReadOrRefused)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -165,4 +166,33 @@ TEST(KEncryptedFile, KeyBlocksComeFromTheRandomSource)
     KEncryptedFile::KeyFromKeyBlock(lFirst, lKey);
     EXPECT_NE(std::string(lFirst, lFirst + sizeof lFirst).find(std::string(lKey, lKey + sizeof lKey)),
               std::string::npos);
+}
+
+TEST(KEncryptedFile, PositionsTheStreamBelowCannotReachWriteNothingElsewhere)
+{
+    unsigned char lBuffer[64];
+    memset(lBuffer, 'm', sizeof lBuffer);
+    KChainedFile lRoot(0, nullptr, KChainedFile::kModeClosed, false);
+    ASSERT_TRUE(lRoot.OpenMemory(lBuffer, sizeof lBuffer, false));
+    lRoot.SetPosition(16);
+    KEncryptedFile lFile(kKey, 16, &lRoot, KChainedFile::kModeWrite, false);
+    EXPECT_EQ(lFile.Write("0123456789abcdef", 16), 16u);
+
+    // Far past the end of a memory stream that cannot grow: the held block
+    // has nowhere to go and must not land on the block after the last one
+    // written.
+    lFile.SetPosition(200);
+    EXPECT_EQ(lFile.Write("late", 4), 4u);
+    lFile.Close();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(lBuffer) + 32, 32), std::string(32, 'm'));
+
+    // A position whose block would end beyond 64 bits is not taken.
+    ASSERT_TRUE(lRoot.OpenMemory(lBuffer, sizeof lBuffer, false));
+    KEncryptedFile lAgain(kKey, 16, &lRoot, KChainedFile::kModeRead, false);
+    lAgain.SetPosition(16);
+    lAgain.SetPosition(INT64_MAX - 2);
+    EXPECT_EQ(lAgain.Tell(), 16);
+    char lRead[16];
+    ASSERT_EQ(lAgain.Read(lRead, sizeof lRead), 16u);
+    EXPECT_EQ(std::string(lRead, 16), "0123456789abcdef");
 }

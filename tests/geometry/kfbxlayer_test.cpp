@@ -173,7 +173,8 @@ TEST_F(LayerTest, CopySharesObjectsButNotElements)
     lBump->SetAlpha(0.25);
     lSource.SetBumpTextures(lBump);
     KFbxLayerElementUV* lShininessUVs = mManager->CreateLayerElementUV("shine");
-    lShininessUVs->GetDirectArray().AddPointer(&lZero);
+    const KVector2 lUV(0.5, 1.0);
+    lShininessUVs->GetDirectArray().AddPointer(&lUV);
     lSource.SetUVs(lShininessUVs, KFbxLayerElement::eSHININESS_TEXTURES);
     KTypedArray<KFbxDataType> lTypes;
     lTypes.Add(KFbxDataType("Number", eFbxDouble));
