@@ -5,6 +5,9 @@
 #include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -13,8 +16,12 @@
 #include "fbxfilesdk/foundation/kweightedmapping.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbsurfaceevaluator.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/geometry/kfbxsurfaceevaluator.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
@@ -129,11 +136,18 @@ KFbxGeometryConverter::~KFbxGeometryConverter() = default;
 bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
 {
     KFbxGeometry* lGeometry = pNode ? pNode->GetGeometry() : nullptr;
-    if (!lGeometry || lGeometry->GetAttributeType() != KFbxNodeAttribute::eMESH)
+    if (!lGeometry)
     {
         return false;
     }
-    KFbxMesh* lMesh = TriangulateMesh(pNode->GetMesh());
+    KFbxMesh* lMesh = nullptr;
+    switch (lGeometry->GetAttributeType())
+    {
+    case KFbxNodeAttribute::eMESH: lMesh = TriangulateMesh(pNode->GetMesh()); break;
+    case KFbxNodeAttribute::eNURB: lMesh = TessellateNurb(pNode->GetNurb()); break;
+    case KFbxNodeAttribute::ePATCH: lMesh = TessellatePatch(pNode->GetPatch()); break;
+    default: return false;
+    }
     if (!lMesh)
     {
         return false;
@@ -193,6 +207,255 @@ bool KFbxGeometryConverter::ReplaceNodeAttribute(KFbxNode* pNode, KFbxNodeAttrib
         KFCurve::Destroy(*lIt);
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Surface tessellation
+
+KFbxMesh* KFbxGeometryConverter::TessellatePatch(KFbxPatch* pPatch)
+{
+    if (!pPatch)
+    {
+        return nullptr;
+    }
+    KFBXSurfaceEvaluator* lEvaluator =
+        KFBXSurfaceEvaluator::CreatePlain(pPatch->GetPatchUType(), pPatch->GetPatchVType());
+    if (!lEvaluator)
+    {
+        return nullptr;
+    }
+    const bool lClosedU = pPatch->GetUClosed();
+    const bool lClosedV = pPatch->GetVClosed();
+    lEvaluator->SetUType(lClosedU ? KFBXSurfaceEvaluator::eCLOSED : KFBXSurfaceEvaluator::eOPEN);
+    lEvaluator->SetVType(lClosedV ? KFBXSurfaceEvaluator::eCLOSED : KFBXSurfaceEvaluator::eOPEN);
+    lEvaluator->SetUStep(unsigned(std::max(pPatch->GetUStep(), 0)));
+    lEvaluator->SetVStep(unsigned(std::max(pPatch->GetVStep(), 0)));
+    KFbxMesh* lMesh = Tessellate(pPatch, lEvaluator, pPatch->GetUCount(), pPatch->GetVCount(), lClosedU, lClosedV);
+    delete lEvaluator;
+    return lMesh;
+}
+
+KFbxMesh* KFbxGeometryConverter::TessellateNurb(KFbxNurb* pNurb)
+{
+    if (!pNurb)
+    {
+        return nullptr;
+    }
+    KFBXNURBSurfaceEvaluator* lEvaluator = KFBXNURBSurfaceEvaluator::Create(unsigned(std::max(pNurb->GetUOrder(), 0)),
+                                                                            unsigned(std::max(pNurb->GetVOrder(), 0)));
+    if (!lEvaluator)
+    {
+        return nullptr;
+    }
+    // Periodic and closed NURBS are both sampled as closed.
+    const bool lClosedU = pNurb->GetNurbUType() != KFbxNurb::eOPEN;
+    const bool lClosedV = pNurb->GetNurbVType() != KFbxNurb::eOPEN;
+    lEvaluator->SetUType(lClosedU ? KFBXSurfaceEvaluator::eCLOSED : KFBXSurfaceEvaluator::eOPEN);
+    lEvaluator->SetVType(lClosedV ? KFBXSurfaceEvaluator::eCLOSED : KFBXSurfaceEvaluator::eOPEN);
+    lEvaluator->SetUStep(unsigned(std::max(pNurb->GetUStep(), 0)));
+    lEvaluator->SetVStep(unsigned(std::max(pNurb->GetVStep(), 0)));
+    lEvaluator->SetUKnotCount(unsigned(std::max(pNurb->GetUKnotCount(), 0)));
+    lEvaluator->SetVKnotCount(unsigned(std::max(pNurb->GetVKnotCount(), 0)));
+    lEvaluator->SetNurbsArray(KFBXSurfaceEvaluator::eU_KNOTS, pNurb->GetUKnotVector());
+    lEvaluator->SetNurbsArray(KFBXSurfaceEvaluator::eV_KNOTS, pNurb->GetVKnotVector());
+    const int lCount = pNurb->GetControlPointsCount();
+    const KVector4* lPoints = pNurb->GetControlPoints();
+    std::vector<double> lWeights(static_cast<size_t>(lCount));
+    for (int i = 0; i < lCount; ++i)
+    {
+        lWeights[size_t(i)] = lPoints[i][3];
+    }
+    std::vector<double> lWork(size_t(3) * size_t(lCount));
+    lEvaluator->SetNurbsArray(KFBXSurfaceEvaluator::eWEIGHTS, lWeights.data());
+    lEvaluator->SetNurbsArray(KFBXSurfaceEvaluator::eWEIGHTED_POINTS, lWork.data());
+    KFbxMesh* lMesh = Tessellate(pNurb, lEvaluator, pNurb->GetUCount(), pNurb->GetVCount(), lClosedU, lClosedV);
+    delete lEvaluator;
+    return lMesh;
+}
+
+KFbxMesh* KFbxGeometryConverter::Tessellate(KFbxGeometry* pSurface, KFBXSurfaceEvaluator* pEvaluator, int pUCount,
+                                            int pVCount, bool pClosedU, bool pClosedV)
+{
+    // The grid must hold exactly the surface's points, or the evaluator
+    // would read past them.
+    const bool lGrid =
+        pUCount > 0 && pVCount > 0 && int64_t(pUCount) * int64_t(pVCount) == int64_t(pSurface->GetControlPointsCount());
+    if (lGrid)
+    {
+        pEvaluator->SetControlPoints(pSurface->GetControlPoints(), unsigned(pUCount), unsigned(pVCount));
+    }
+    const int lUPoints = lGrid ? int(pEvaluator->GetUPointCount()) : 0;
+    const int lVPoints = lGrid ? int(pEvaluator->GetVPointCount()) : 0;
+    if (lUPoints < 2 || lVPoints < 2)
+    {
+        std::printf("Cannot tessellate surface \"%s\": its order, control points or steps give no sample grid.\n",
+                    pSurface->GetName());
+        return nullptr;
+    }
+    KFbxMesh* lMesh = CreateMeshFrom(pSurface);
+    if (!lMesh)
+    {
+        return nullptr;
+    }
+    lMesh->InitControlPoints(lUPoints * lVPoints);
+    lMesh->InitNormals(0);
+    pEvaluator->SetPointBuffer(lMesh->GetControlPoints());
+    pEvaluator->SetNormalBuffer(lMesh->GetNormals());
+    ResetControlPointWeights(lMesh);
+    ResetNormalWeights(lMesh);
+    KWeightedMapping lMapping(pSurface->GetControlPointsCount(), lMesh->GetControlPointsCount());
+    if (lMesh->GetControlPointsCount() != lUPoints * lVPoints || !lMesh->GetNormals() ||
+        !pEvaluator->Evaluate(&lMapping))
+    {
+        std::printf("Cannot tessellate surface \"%s\": sampling failed.\n", pSurface->GetName());
+        lMesh->Destroy(false, false);
+        return nullptr;
+    }
+    ConvertShapes(pSurface, lMesh, pEvaluator, pUCount, pVCount);
+    ConvertSkin(pSurface, lMesh, lMapping);
+    BuildGridPolygons(lMesh, pClosedU, pClosedV, lUPoints, lVPoints, false);
+    return lMesh;
+}
+
+KFbxMesh* KFbxGeometryConverter::CreateMeshFrom(KFbxGeometry* pGeometry)
+{
+    KFbxMesh* lMesh = KFbxMesh::Create(GetFbxSdkManager(), "");
+    if (lMesh)
+    {
+        lMesh->CopyLayers(*pGeometry);
+        lMesh->CopyPivot(*pGeometry);
+    }
+    return lMesh;
+}
+
+void KFbxGeometryConverter::ResetControlPointWeights(KFbxGeometryBase* pGeometry)
+{
+    KVector4* lPoints = pGeometry->GetControlPoints();
+    for (int i = 0; i < pGeometry->GetControlPointsCount(); ++i)
+    {
+        lPoints[i][3] = 1.0;
+    }
+}
+
+void KFbxGeometryConverter::ResetNormalWeights(KFbxGeometryBase* pGeometry)
+{
+    const KFbxLayer* lLayer = pGeometry->GetLayerOfType(0, KFbxLayerElement::eNORMAL);
+    if (!lLayer)
+    {
+        return;
+    }
+    KDynamicArray& lNormals = lLayer->GetNormals()->GetDirectArray();
+    for (int i = 0; i < lNormals.GetCount(); ++i)
+    {
+        static_cast<KVector4*>(lNormals.ItemAt(i))->SetAt(3, 1.0);
+    }
+}
+
+void KFbxGeometryConverter::ConvertShapes(KFbxGeometry* pSurface, KFbxMesh* pMesh, KFBXSurfaceEvaluator* pEvaluator,
+                                          int pUCount, int pVCount)
+{
+    const int lPoints = pMesh->GetControlPointsCount();
+    for (int s = 0; s < pSurface->GetShapeCount(); ++s)
+    {
+        KFbxShape* lShape = pSurface->GetShape(s);
+        // A shape that does not match the grid is sampled from the surface
+        // itself: a shape with no offset keeps the later shapes' indices.
+        KVector4* lGrid = lShape->GetControlPointsCount() == pSurface->GetControlPointsCount()
+                              ? lShape->GetControlPoints()
+                              : pSurface->GetControlPoints();
+        pEvaluator->SetControlPoints(lGrid, unsigned(pUCount), unsigned(pVCount));
+        KFbxShape* lNew = static_cast<KFbxShape*>(lShape->Clone(2));
+        if (!lNew)
+        {
+            continue;
+        }
+        lNew->InitControlPoints(lPoints);
+        lNew->InitNormals(0);
+        pEvaluator->SetPointBuffer(lNew->GetControlPoints());
+        pEvaluator->SetNormalBuffer(lNew->GetNormals());
+        ResetControlPointWeights(lNew);
+        ResetNormalWeights(lNew);
+        if (lNew->GetControlPointsCount() != lPoints || !lNew->GetNormals() || !pEvaluator->Evaluate(nullptr) ||
+            pMesh->AddShape(lNew, pSurface->GetShapeName(s)) < 0)
+        {
+            lNew->Destroy(false, false);
+        }
+    }
+    pEvaluator->SetControlPoints(pSurface->GetControlPoints(), unsigned(pUCount), unsigned(pVCount));
+}
+
+void KFbxGeometryConverter::BuildGridPolygons(KFbxMesh* pMesh, bool pClosedU, bool pClosedV, int pUPoints, int pVPoints,
+                                              bool pReversed)
+{
+    KFbxLayer* lLayer = pMesh->GetLayerOfType(0, KFbxLayerElement::eUV);
+    KFbxLayerElementUV* lUVs = lLayer ? lLayer->GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES) : nullptr;
+    if (!lUVs)
+    {
+        lUVs = GetFbxSdkManager()->CreateLayerElementUV("");
+        if (!lUVs || !pMesh->GetLayer(0))
+        {
+            return;
+        }
+        pMesh->GetLayer(0)->SetUVs(lUVs, KFbxLayerElement::eDIFFUSE_TEXTURES);
+    }
+    lUVs->SetMappingMode(KFbxLayerElement::eBY_POLYGON_VERTEX);
+    lUVs->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    KDynamicArray& lDirect = lUVs->GetDirectArray();
+
+    const int lCellsU = pClosedU ? pUPoints : pUPoints - 1;
+    const int lCellsV = pClosedV ? pVPoints : pVPoints - 1;
+    const double lDivU = pClosedU ? pUPoints : pUPoints - 1;
+    const double lDivV = pClosedV ? pVPoints : pVPoints - 1;
+    for (int v = 0; v < lCellsV; ++v)
+    {
+        for (int u = 0; u < lCellsU; ++u)
+        {
+            const int lNextU = u + 1 == pUPoints ? 0 : u + 1;
+            const int lNextV = v + 1 == pVPoints ? 0 : v + 1;
+            const int lA = v * pUPoints + u;
+            const int lB = v * pUPoints + lNextU;
+            const int lC = lNextV * pUPoints + u;
+            const int lD = lNextV * pUPoints + lNextU;
+            // One quotient each, so the closing cell of a closed direction
+            // reaches 1.0 while its corner is point 0.
+            const KVector2 lUVA(u / lDivU, v / lDivV);
+            const KVector2 lUVB((u + 1) / lDivU, v / lDivV);
+            const KVector2 lUVC(u / lDivU, (v + 1) / lDivV);
+            const KVector2 lUVD((u + 1) / lDivU, (v + 1) / lDivV);
+            const int lBase = lDirect.GetCount();
+            int lIndexA = lBase;
+            int lIndexB = lBase + 1;
+            const int lIndexC = lBase + 2;
+            int lIndexD = lBase + 3;
+            lDirect.AddPointer(&lUVA);
+            if (lNextU == 0)
+            {
+                lDirect.AddPointer(&lUVD);
+                lDirect.AddPointer(&lUVC);
+                lDirect.AddPointer(&lUVB);
+                lIndexD = lBase + 1;
+                lIndexB = lBase + 3;
+            }
+            else
+            {
+                lDirect.AddPointer(&lUVB);
+                lDirect.AddPointer(&lUVC);
+                lDirect.AddPointer(&lUVD);
+            }
+            const int lFirst[3][2] = {{lA, lIndexA}, {lC, lIndexC}, {lB, lIndexB}};
+            const int lFirstReversed[3][2] = {{lA, lIndexA}, {lB, lIndexB}, {lC, lIndexC}};
+            const int lSecond[3][2] = {{lB, lIndexB}, {lC, lIndexC}, {lD, lIndexD}};
+            const int lSecondReversed[3][2] = {{lB, lIndexB}, {lD, lIndexD}, {lC, lIndexC}};
+            for (const auto* lTriangle : {pReversed ? lFirstReversed : lFirst, pReversed ? lSecondReversed : lSecond})
+            {
+                pMesh->BeginPolygon(-1, -1, -1, true);
+                for (int c = 0; c < 3; ++c)
+                {
+                    pMesh->AddPolygon(lTriangle[c][0], lTriangle[c][1]);
+                }
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -11,10 +11,13 @@
 class KFbxCluster;
 class KFbxGeometry;
 class KFbxGeometryBase;
+class KFBXSurfaceEvaluator;
 class KFbxLayerElementTemplate;
 class KFbxMesh;
 class KFbxNode;
 class KFbxNodeAttribute;
+class KFbxNurb;
+class KFbxPatch;
 class KVector4;
 class KWeightedMapping;
 
@@ -28,13 +31,22 @@ class KFbxGeometryConverter : public KFbxObject
     KFBXOBJECT_DECLARE(KFbxGeometryConverter, KFbxObject)
 
 public:
-    // Replaces a mesh attribute by its triangulation; false, with the node
-    // unchanged, for any other attribute.
+    // Replaces a mesh, NURB or patch attribute by a triangle mesh; false,
+    // with the node unchanged, for any other attribute and for a surface
+    // that cannot be sampled.
     bool TriangulateInPlace(KFbxNode* pNode);
     // Makes the new attribute the node's attribute, keeping the shape
     // channels of every take but the default one, and destroys the old one;
     // false (nothing changed) when the node has no geometry attribute.
     bool ReplaceNodeAttribute(KFbxNode* pNode, KFbxNodeAttribute* pNewAttribute);
+
+    // A new, unattached triangle mesh sampled from the surface, with its
+    // layers, pivot, shapes and first skin; the surface is not changed. Null,
+    // after one diagnostic line, for a surface that cannot be sampled (fewer
+    // control points than its order, an order above 4, fewer than two
+    // samples in a direction).
+    KFbxMesh* TessellatePatch(KFbxPatch* pPatch);
+    KFbxMesh* TessellateNurb(KFbxNurb* pNurb);
 
     // A new, unattached mesh whose polygons are the triangles of the source's;
     // polygons of fewer than three vertices are dropped. Null for a null mesh.
@@ -55,6 +67,20 @@ public:
                          int pNewPointCount, KWeightedMapping& pPointMapping);
 
 private:
+    // The steps shared by both tessellations, on an evaluator set up for
+    // the surface.
+    KFbxMesh* Tessellate(KFbxGeometry* pSurface, KFBXSurfaceEvaluator* pEvaluator, int pUCount, int pVCount,
+                         bool pClosedU, bool pClosedV);
+    KFbxMesh* CreateMeshFrom(KFbxGeometry* pGeometry);
+    static void ResetControlPointWeights(KFbxGeometryBase* pGeometry);
+    static void ResetNormalWeights(KFbxGeometryBase* pGeometry);
+    static void ConvertShapes(KFbxGeometry* pSurface, KFbxMesh* pMesh, KFBXSurfaceEvaluator* pEvaluator, int pUCount,
+                              int pVCount);
+    // Two triangles per grid cell, with texture coordinates from 0 to 1
+    // over the surface; a closed direction gets the cell that joins its last
+    // samples to its first.
+    void BuildGridPolygons(KFbxMesh* pMesh, bool pClosedU, bool pClosedV, int pUPoints, int pVPoints, bool pReversed);
+
     // Cluster index space to old control points; indices outside the control
     // points are skipped.
     static void FillClusterMapping(const KPointerArray& pOldClusters, KWeightedMapping& pClusterMapping);
