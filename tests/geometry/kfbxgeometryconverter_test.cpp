@@ -16,6 +16,8 @@
 #include "fbxfilesdk/foundation/kweightedmapping.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -426,5 +428,196 @@ TEST_F(ConverterTest, InPlaceTriangulationRefusesOtherAttributesAndLeavesThemAlo
     EXPECT_FALSE(mConverter->TriangulateInPlace(KFbxNode::Create(mManager, "empty")));
     EXPECT_FALSE(mConverter->ReplaceNodeAttribute(lNode, MakeMesh(0, {})));
     EXPECT_EQ(lCamera, lNode->GetNodeAttribute());
+}
+} // namespace
+
+namespace {
+// A 4 x 4 patch of one kind in both directions on the plane z = 0, point
+// (u, v) at (u, v).
+KFbxPatch* MakePatch(KFbxSdkManager* pManager, KFbxPatch::EType pType, int pStep)
+{
+    KFbxPatch* lPatch = KFbxPatch::Create(pManager, "p");
+    lPatch->InitControlPoints(4, pType, 4, pType);
+    lPatch->SetStep(pStep, pStep);
+    for (int i = 0; i < 16; ++i)
+    {
+        lPatch->GetControlPoints()[i] = KVector4(i % 4, i / 4, 0.0, 1.0);
+    }
+    return lPatch;
+}
+
+std::vector<KVector2> UVsOf(const KFbxMesh* pMesh)
+{
+    const KDynamicArray& lDirect = pMesh->GetLayer(0)->GetUVs()->GetDirectArray();
+    const KVector2* lData = static_cast<const KVector2*>(lDirect.GetData());
+    std::vector<KVector2> lOut;
+    for (int p = 0; p < pMesh->GetPolygonCount(); ++p)
+    {
+        for (int v = 0; v < 3; ++v)
+        {
+            lOut.push_back(lData[pMesh->GetTextureUVIndex(p, v)]);
+        }
+    }
+    return lOut;
+}
+
+TEST_F(ConverterTest, OpenBSplinePatchBecomesNinePointsAndEightTriangles)
+{
+    KFbxPatch* lPatch = MakePatch(mManager, KFbxPatch::eBSPLINE, 2);
+    KFbxMesh* lMesh = mConverter->TessellatePatch(lPatch);
+    ASSERT_NE(nullptr, lMesh);
+    ASSERT_EQ(9, lMesh->GetControlPointsCount());
+    ASSERT_EQ(8, lMesh->GetPolygonCount());
+    const std::vector<int> lPolygons = Polygons(lMesh);
+    EXPECT_EQ((std::vector<int>{0, 3, 1, 1, 3, 4}), std::vector<int>(lPolygons.begin(), lPolygons.begin() + 6));
+    // Every polygon vertex's UV is its grid position over 0 .. 1.
+    const std::vector<KVector2> lUVs = UVsOf(lMesh);
+    for (size_t i = 0; i < lPolygons.size(); ++i)
+    {
+        EXPECT_DOUBLE_EQ((lPolygons[i] % 3) / 2.0, lUVs[i][0]) << i;
+        EXPECT_DOUBLE_EQ((lPolygons[i] / 3) / 2.0, lUVs[i][1]) << i;
+    }
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(1.0, lMesh->GetControlPoints()[i][3]);
+        EXPECT_EQ(1.0, lMesh->GetNormals()[i][3]);
+        EXPECT_NEAR(0.0, lMesh->GetControlPoints()[i][2], 1e-12);
+    }
+    EXPECT_EQ(0, lMesh->GetDeformerCount());
+    EXPECT_EQ(16, lPatch->GetControlPointsCount());
+}
+
+TEST_F(ConverterTest, ClosedDirectionGetsAClosingCellWithItsUVsReordered)
+{
+    KFbxPatch* lPatch = MakePatch(mManager, KFbxPatch::eBSPLINE, 2);
+    lPatch->InitControlPoints(4, KFbxPatch::eCARDINAL, 4, KFbxPatch::eBSPLINE);
+    lPatch->SetStep(1, 2);
+    lPatch->SetClosed(true, false);
+    KFbxMesh* lMesh = mConverter->TessellatePatch(lPatch);
+    ASSERT_NE(nullptr, lMesh);
+    ASSERT_EQ(12, lMesh->GetControlPointsCount());
+    // Four cells per row over two rows.
+    ASSERT_EQ(16, lMesh->GetPolygonCount());
+    const KVector2* lDirect = static_cast<const KVector2*>(lMesh->GetLayer(0)->GetUVs()->GetDirectArray().GetData());
+    // The fourth cell of the first row: a (0.75, 0), then d, c, b.
+    const double kClosing[4][2] = {{0.75, 0.0}, {1.0, 0.5}, {0.75, 0.5}, {1.0, 0.0}};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_DOUBLE_EQ(kClosing[k][0], lDirect[12 + k][0]) << k;
+        EXPECT_DOUBLE_EQ(kClosing[k][1], lDirect[12 + k][1]) << k;
+    }
+    // Its triangles join point 3 back to point 0.
+    EXPECT_EQ(3, lMesh->GetPolygonVertex(6, 0));
+    EXPECT_EQ(7, lMesh->GetPolygonVertex(6, 1));
+    EXPECT_EQ(0, lMesh->GetPolygonVertex(6, 2));
+}
+
+TEST_F(ConverterTest, ConvertedPatchNodeKeepsLayersShapesAndFirstSkin)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    KFbxPatch* lPatch = MakePatch(mManager, KFbxPatch::eBSPLINE, 2);
+    lPatch->CreateLayer();
+    KFbxLayerElementMaterial* lMaterials = mManager->CreateLayerElementMaterial("");
+    lMaterials->SetMappingMode(KFbxLayerElement::eALL_SAME);
+    lPatch->GetLayer(0)->SetMaterials(lMaterials);
+    // A matching shape lifted by 1, and one with the wrong point count.
+    KFbxShape* lLifted = KFbxShape::Create(mManager, "");
+    lLifted->InitControlPoints(16);
+    for (int i = 0; i < 16; ++i)
+    {
+        lLifted->GetControlPoints()[i] = KVector4(i % 4, i / 4, 1.0, 1.0);
+    }
+    KFbxShape* lShort = KFbxShape::Create(mManager, "");
+    lShort->InitControlPoints(3);
+    ASSERT_EQ(0, lPatch->AddShape(lLifted, "lift"));
+    ASSERT_EQ(1, lPatch->AddShape(lShort, "short"));
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "c");
+    lCluster->SetLinkMode(KFbxCluster::eADDITIVE);
+    for (int i = 0; i < 16; ++i)
+    {
+        lCluster->AddControlPointIndex(i, 1.0);
+    }
+    lPatch->AddCluster(lCluster);
+    lNode->SetNodeAttribute(lPatch);
+
+    ASSERT_TRUE(mConverter->TriangulateInPlace(lNode));
+    KFbxMesh* lMesh = lNode->GetMesh();
+    ASSERT_NE(nullptr, lMesh);
+    EXPECT_EQ(KFbxLayerElement::eALL_SAME, lMesh->GetLayer(0)->GetMaterials()->GetMappingMode());
+    ASSERT_EQ(2, lMesh->GetShapeCount());
+    EXPECT_STREQ("lift", lMesh->GetShapeName(0));
+    EXPECT_STREQ("short", lMesh->GetShapeName(1));
+    for (int i = 0; i < 9; ++i)
+    {
+        const KVector4& lPoint = lMesh->GetControlPoints()[i];
+        EXPECT_NEAR(lPoint[2] + 1.0, lMesh->GetShape(0)->GetControlPoints()[i][2], 1e-12);
+        EXPECT_NEAR(lPoint[0], lMesh->GetShape(1)->GetControlPoints()[i][0], 1e-12);
+        EXPECT_NEAR(lPoint[2], lMesh->GetShape(1)->GetControlPoints()[i][2], 1e-12);
+    }
+    ASSERT_EQ(1, lMesh->GetDeformerCountOfType(KFbxDeformer::eSKIN));
+    const KFbxCluster* lNew = static_cast<KFbxSkin*>(lMesh->GetDeformerOfType(0, KFbxDeformer::eSKIN))->GetCluster(0);
+    ASSERT_EQ(9, lNew->GetControlPointIndicesCount());
+    for (int k = 0; k < 9; ++k)
+    {
+        EXPECT_NEAR(1.0, lNew->GetControlPointWeights()[k], 1e-12);
+    }
+}
+
+TEST_F(ConverterTest, SurfacesThatCannotBeSampledAreRefusedAndKept)
+{
+    const struct
+    {
+        const char* mName;
+        int mUCount;
+        KFbxPatch::EType mType;
+        int mStep;
+    } kCases[] = {
+        {"fewer points than the order", 2, KFbxPatch::eBEZIER, 2},
+        {"a single linear column with step 0", 1, KFbxPatch::eLINEAR, 0},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+        KFbxPatch* lPatch = KFbxPatch::Create(mManager, "p");
+        lPatch->InitControlPoints(lCase.mUCount, lCase.mType, 4, KFbxPatch::eBSPLINE);
+        lPatch->SetStep(lCase.mStep, 2);
+        lNode->SetNodeAttribute(lPatch);
+        EXPECT_FALSE(mConverter->TriangulateInPlace(lNode));
+        EXPECT_EQ(lPatch, lNode->GetNodeAttribute());
+        EXPECT_EQ(lCase.mUCount * 4, lPatch->GetControlPointsCount());
+    }
+}
+
+TEST_F(ConverterTest, NurbWeightsDoNotReachTheMesh)
+{
+    KFbxNurb* lNurb = KFbxNurb::Create(mManager, "n");
+    lNurb->SetOrder(4, 4);
+    lNurb->InitControlPoints(4, KFbxNurb::eOPEN, 4, KFbxNurb::eOPEN);
+    const double kKnots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (int k = 0; k < 8; ++k)
+    {
+        lNurb->GetUKnotVector()[k] = kKnots[k];
+        lNurb->GetVKnotVector()[k] = kKnots[k];
+    }
+    lNurb->SetStep(2, 2);
+    for (int i = 0; i < 16; ++i)
+    {
+        lNurb->GetControlPoints()[i] = KVector4(i % 4, i / 4, 0.0, 2.0);
+    }
+    KFbxMesh* lMesh = mConverter->TessellateNurb(lNurb);
+    ASSERT_NE(nullptr, lMesh);
+    ASSERT_EQ(lMesh->GetControlPointsCount(), lMesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount());
+    ASSERT_GE(lMesh->GetControlPointsCount(), 4);
+    for (int i = 0; i < lMesh->GetControlPointsCount(); ++i)
+    {
+        EXPECT_EQ(1.0, lMesh->GetControlPoints()[i][3]);
+        EXPECT_EQ(1.0, lMesh->GetNormals()[i][3]);
+    }
+    EXPECT_EQ(2.0, lNurb->GetControlPoints()[0][3]);
+
+    // An order the sampler has no table for is refused.
+    lNurb->SetOrder(5, 4);
+    EXPECT_EQ(nullptr, mConverter->TessellateNurb(lNurb));
 }
 } // namespace
