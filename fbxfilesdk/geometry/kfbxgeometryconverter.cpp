@@ -17,6 +17,7 @@
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 #include "fbxfilesdk/geometry/kfbxnurbsurfaceevaluator.h"
 #include "fbxfilesdk/geometry/kfbxpatch.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
@@ -153,6 +154,26 @@ bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
         return false;
     }
     return ReplaceNodeAttribute(pNode, lMesh);
+}
+
+bool KFbxGeometryConverter::ConvertNurbsSurfaceInPlace(KFbxNode* pNode)
+{
+    KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
+    if (!lAttribute || lAttribute->GetAttributeType() != KFbxNodeAttribute::eNURBS_SURFACE)
+    {
+        return false;
+    }
+    KFbxNurb* lNurb = ConvertNurbsSurfaceToNurb(pNode->GetNurbsSurface());
+    if (!lNurb)
+    {
+        return false;
+    }
+    if (!ReplaceNodeAttribute(pNode, lNurb))
+    {
+        lNurb->Destroy(false, false);
+        return false;
+    }
+    return true;
 }
 
 bool KFbxGeometryConverter::ReplaceNodeAttribute(KFbxNode* pNode, KFbxNodeAttribute* pNewAttribute)
@@ -453,6 +474,261 @@ void KFbxGeometryConverter::BuildGridPolygons(KFbxMesh* pMesh, bool pClosedU, bo
                 {
                     pMesh->AddPolygon(lTriangle[c][0], lTriangle[c][1]);
                 }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// NURBS surface conversion and U/V exchange
+
+namespace {
+// Taken out of a geometry before its U and V change places.
+struct Direction
+{
+    int mOrder;
+    int mStep;
+    int mType;
+    int mCount;
+    std::vector<double> mKnots;
+};
+
+template <typename T>
+Direction TakeU(const T* pSurface)
+{
+    const double* lKnots = pSurface->GetUKnotVector();
+    const int lCount = lKnots ? pSurface->GetUKnotCount() : 0;
+    return {pSurface->GetUOrder(), pSurface->GetUStep(), pSurface->GetNurbUType(), pSurface->GetUCount(),
+            std::vector<double>(lKnots, lKnots + lCount)};
+}
+
+template <typename T>
+Direction TakeV(const T* pSurface)
+{
+    const double* lKnots = pSurface->GetVKnotVector();
+    const int lCount = lKnots ? pSurface->GetVKnotCount() : 0;
+    return {pSurface->GetVOrder(), pSurface->GetVStep(), pSurface->GetNurbVType(), pSurface->GetVCount(),
+            std::vector<double>(lKnots, lKnots + lCount)};
+}
+
+void PutKnots(double* pTo, int pCount, const std::vector<double>& pFrom)
+{
+    for (int k = 0; pTo && k < pCount && size_t(k) < pFrom.size(); ++k)
+    {
+        pTo[k] = pFrom[size_t(k)];
+    }
+}
+
+// Gives the surface the two directions as its U and V, keeping its points.
+template <typename T>
+void SetDirections(T* pSurface, const Direction& pU, const Direction& pV)
+{
+    const KVector4* lPoints = pSurface->GetControlPoints();
+    const std::vector<KVector4> lSaved(lPoints, lPoints + pSurface->GetControlPointsCount());
+    pSurface->SetOrder(pU.mOrder, pV.mOrder);
+    pSurface->InitControlPoints(pU.mCount, pU.mType, pV.mCount, pV.mType);
+    KVector4* lNew = pSurface->GetControlPoints();
+    for (int i = 0; i < pSurface->GetControlPointsCount() && size_t(i) < lSaved.size(); ++i)
+    {
+        lNew[i] = lSaved[size_t(i)];
+    }
+    pSurface->SetStep(pU.mStep, pV.mStep);
+    PutKnots(pSurface->GetUKnotVector(), pSurface->GetUKnotCount(), pU.mKnots);
+    PutKnots(pSurface->GetVKnotVector(), pSurface->GetVKnotCount(), pV.mKnots);
+}
+
+int ClampType(int pType)
+{
+    return pType == 0 || pType == 1 ? pType : 2;
+}
+} // namespace
+
+KFbxNurb* KFbxGeometryConverter::ConvertNurbsSurfaceToNurb(KFbxNurbsSurface* pSurface)
+{
+    if (!pSurface)
+    {
+        return nullptr;
+    }
+    KFbxNurb* lNurb = KFbxNurb::Create(GetFbxSdkManager(), pSurface->GetName());
+    if (!lNurb)
+    {
+        return nullptr;
+    }
+    // The two classes face opposite ways: a surface that does not flip its
+    // normals is exchanged in U and V on the way.
+    if (pSurface->GetFlipNormals())
+    {
+        CopyNurbsSurfaceToNurb(lNurb, pSurface);
+    }
+    else
+    {
+        KFbxNurbsSurface* lSwapped = SwapNurbsSurfaceUV(pSurface, true, true);
+        if (!lSwapped)
+        {
+            lNurb->Destroy(false, false);
+            return nullptr;
+        }
+        CopyNurbsSurfaceToNurb(lNurb, lSwapped);
+        lSwapped->Destroy(false, false);
+    }
+    ResetControlPointWeights(lNurb);
+    return lNurb;
+}
+
+void KFbxGeometryConverter::CopyNurbsSurfaceToNurb(KFbxNurb* pNurb, const KFbxNurbsSurface* pSurface)
+{
+    pNurb->SetOrder(pSurface->GetUOrder(), pSurface->GetVOrder());
+    pNurb->InitControlPoints(pSurface->GetUCount(), ClampType(pSurface->GetNurbUType()), pSurface->GetVCount(),
+                             ClampType(pSurface->GetNurbVType()));
+    const KVector4* lFrom = pSurface->GetControlPoints();
+    KVector4* lTo = pNurb->GetControlPoints();
+    const int lCount = std::min(pNurb->GetControlPointsCount(), pSurface->GetControlPointsCount());
+    for (int i = 0; i < lCount; ++i)
+    {
+        lTo[i] = lFrom[i];
+    }
+    PutKnots(pNurb->GetUKnotVector(), pNurb->GetUKnotCount(), TakeU(pSurface).mKnots);
+    PutKnots(pNurb->GetVKnotVector(), pNurb->GetVKnotCount(), TakeV(pSurface).mKnots);
+    pNurb->SetStep(pSurface->GetUStep(), pSurface->GetVStep());
+    pNurb->SetLinkSwapFlag(pSurface->GetLinkSwapFlag());
+    pNurb->SetUVSwapFlag(pSurface->GetUVSwapFlag());
+    pNurb->CopyDeformers(*pSurface);
+    pNurb->CopyShapes(*pSurface);
+    pNurb->CopyLayers(*pSurface);
+    pNurb->CopyPivot(*pSurface);
+}
+
+KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange,
+                                                            bool pTransposeSkin)
+{
+    if (!pSurface)
+    {
+        return nullptr;
+    }
+    KFbxNurbsSurface* lCopy = KFbxNurbsSurface::Create(GetFbxSdkManager(), pSurface->GetName());
+    if (!lCopy)
+    {
+        return nullptr;
+    }
+    lCopy->CopyFrom(*pSurface);
+    if (!pExchange && !pTransposeSkin)
+    {
+        return lCopy;
+    }
+    const int lUCount = lCopy->GetUCount();
+    const int lVCount = lCopy->GetVCount();
+    if (pExchange)
+    {
+        const Direction lU = TakeU(lCopy);
+        const Direction lV = TakeV(lCopy);
+        SetDirections(lCopy, lV, lU);
+    }
+    if (pTransposeSkin)
+    {
+        TransposeSkinIndices(lCopy, lUCount, lVCount);
+    }
+    // The grid turns with the shapes so that both stay aligned.
+    TransposeGrid(lCopy, lCopy->GetUCount(), lCopy->GetVCount());
+    for (int s = 0; s < lCopy->GetShapeCount(); ++s)
+    {
+        TransposeShapeControlPoints(lCopy->GetShape(s), lCopy->GetUCount(), lCopy->GetVCount());
+    }
+    return lCopy;
+}
+
+KFbxNurb* KFbxGeometryConverter::SwapNurbUV(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin)
+{
+    if (!pNurb)
+    {
+        return nullptr;
+    }
+    KFbxNurb* lCopy = KFbxNurb::Create(GetFbxSdkManager(), "");
+    if (!lCopy)
+    {
+        return nullptr;
+    }
+    lCopy->CopyFrom(*pNurb);
+    if (!pExchange && !pTransposeSkin)
+    {
+        return lCopy;
+    }
+    const int lUCount = lCopy->GetUCount();
+    const int lVCount = lCopy->GetVCount();
+    if (pExchange)
+    {
+        const Direction lU = TakeU(lCopy);
+        const Direction lV = TakeV(lCopy);
+        const int* lUMult = lCopy->GetUMultiplicityVector();
+        const int* lVMult = lCopy->GetVMultiplicityVector();
+        const std::vector<int> lUMultiplicity(lUMult, lUMult + (lUMult ? lUCount : 0));
+        const std::vector<int> lVMultiplicity(lVMult, lVMult + (lVMult ? lVCount : 0));
+        SetDirections(lCopy, lV, lU);
+        int* lNewU = lCopy->GetUMultiplicityVector();
+        int* lNewV = lCopy->GetVMultiplicityVector();
+        for (size_t i = 0; lNewU && i < lVMultiplicity.size(); ++i)
+        {
+            lNewU[i] = lVMultiplicity[i];
+        }
+        for (size_t i = 0; lNewV && i < lUMultiplicity.size(); ++i)
+        {
+            lNewV[i] = lUMultiplicity[i];
+        }
+    }
+    if (pTransposeSkin)
+    {
+        TransposeSkinIndices(lCopy, lUCount, lVCount);
+    }
+    TransposeGrid(lCopy, lCopy->GetUCount(), lCopy->GetVCount());
+    for (int s = 0; s < lCopy->GetShapeCount(); ++s)
+    {
+        TransposeShapeControlPoints(lCopy->GetShape(s), lCopy->GetUCount(), lCopy->GetVCount());
+    }
+    return lCopy;
+}
+
+void KFbxGeometryConverter::TransposeShapeControlPoints(KFbxShape* pShape, int pUCount, int pVCount)
+{
+    if (pShape)
+    {
+        TransposeGrid(pShape, pUCount, pVCount);
+    }
+}
+
+void KFbxGeometryConverter::TransposeGrid(KFbxGeometryBase* pGeometry, int pUCount, int pVCount)
+{
+    if (pUCount <= 0 || pVCount <= 0 ||
+        int64_t(pUCount) * int64_t(pVCount) != int64_t(pGeometry->GetControlPointsCount()))
+    {
+        return;
+    }
+    KVector4* lPoints = pGeometry->GetControlPoints();
+    const std::vector<KVector4> lOld(lPoints, lPoints + pGeometry->GetControlPointsCount());
+    for (int r = 0; r < pVCount; ++r)
+    {
+        for (int c = 0; c < pUCount; ++c)
+        {
+            lPoints[r * pUCount + c] = lOld[size_t(c) * size_t(pVCount) + size_t(r)];
+        }
+    }
+}
+
+void KFbxGeometryConverter::TransposeSkinIndices(KFbxGeometry* pGeometry, int pUCount, int pVCount)
+{
+    KFbxSkin* lSkin = FirstSkin(pGeometry);
+    if (!lSkin || pUCount <= 0 || pVCount <= 0)
+    {
+        return;
+    }
+    const int64_t lPoints = int64_t(pUCount) * int64_t(pVCount);
+    for (int c = 0; c < lSkin->GetClusterCount(); ++c)
+    {
+        KFbxCluster* lCluster = lSkin->GetCluster(c);
+        int* lIndices = lCluster->GetControlPointIndices();
+        for (int k = 0; k < lCluster->GetControlPointIndicesCount(); ++k)
+        {
+            if (lIndices[k] >= 0 && lIndices[k] < lPoints)
+            {
+                lIndices[k] = (lIndices[k] % pUCount) * pVCount + lIndices[k] / pUCount;
             }
         }
     }

@@ -17,6 +17,8 @@ class KFbxMesh;
 class KFbxNode;
 class KFbxNodeAttribute;
 class KFbxNurb;
+class KFbxNurbsSurface;
+class KFbxShape;
 class KFbxPatch;
 class KVector4;
 class KWeightedMapping;
@@ -35,6 +37,9 @@ public:
     // with the node unchanged, for any other attribute and for a surface
     // that cannot be sampled.
     bool TriangulateInPlace(KFbxNode* pNode);
+    // Replaces a NURBS surface attribute by the NURB made of it; false
+    // (nothing changed) for any other attribute.
+    bool ConvertNurbsSurfaceInPlace(KFbxNode* pNode);
     // Makes the new attribute the node's attribute, keeping the shape
     // channels of every take but the default one, and destroys the old one;
     // false (nothing changed) when the node has no geometry attribute.
@@ -47,6 +52,22 @@ public:
     // samples in a direction).
     KFbxMesh* TessellatePatch(KFbxPatch* pPatch);
     KFbxMesh* TessellateNurb(KFbxNurb* pNurb);
+
+    // A new, unattached NURB of the surface's layout, exchanged in U and V
+    // unless the surface flips its normals; all its weights are 1.
+    KFbxNurb* ConvertNurbsSurfaceToNurb(KFbxNurbsSurface* pSurface);
+    // Fills the NURB with the surface's orders, grid, knots, steps, swap
+    // flags, deformers, shapes, layers and pivot.
+    void CopyNurbsSurfaceToNurb(KFbxNurb* pNurb, const KFbxNurbsSurface* pSurface);
+    // New copies; with pExchange U and V change places (orders, steps,
+    // types, counts, knots, multiplicities), with pTransposeSkin the first
+    // skin's indices follow a transposed grid. With either flag the control
+    // grid and every shape are transposed. Null for null.
+    KFbxNurbsSurface* SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange, bool pTransposeSkin);
+    KFbxNurb* SwapNurbUV(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin);
+    // Point r x U + c of the shape becomes its former point c x V + r, with
+    // U and V the new counts; nothing unless the shape has U x V points.
+    static void TransposeShapeControlPoints(KFbxShape* pShape, int pUCount, int pVCount);
 
     // A new, unattached mesh whose polygons are the triangles of the source's;
     // polygons of fewer than three vertices are dropped. Null for a null mesh.
@@ -67,6 +88,11 @@ public:
                          int pNewPointCount, KWeightedMapping& pPointMapping);
 
 private:
+    // Transposes a grid of U x V points as TransposeShapeControlPoints does.
+    static void TransposeGrid(KFbxGeometryBase* pGeometry, int pUCount, int pVCount);
+    // Cluster indices of the first skin follow the transposition of a grid of
+    // U x V points; indices outside the grid are left alone.
+    static void TransposeSkinIndices(KFbxGeometry* pGeometry, int pUCount, int pVCount);
     // The steps shared by both tessellations, on an evaluator set up for
     // the surface.
     KFbxMesh* Tessellate(KFbxGeometry* pSurface, KFBXSurfaceEvaluator* pEvaluator, int pUCount, int pVCount,
