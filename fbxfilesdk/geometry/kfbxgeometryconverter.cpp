@@ -147,6 +147,14 @@ bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
     case KFbxNodeAttribute::eMESH: lMesh = TriangulateMesh(pNode->GetMesh()); break;
     case KFbxNodeAttribute::eNURB: lMesh = TessellateNurb(pNode->GetNurb()); break;
     case KFbxNodeAttribute::ePATCH: lMesh = TessellatePatch(pNode->GetPatch()); break;
+    case KFbxNodeAttribute::eNURBS_SURFACE:
+        // The surface becomes a NURB first, which then is tessellated.
+        if (!ConvertNurbsSurfaceInPlace(pNode))
+        {
+            return false;
+        }
+        lMesh = TessellateNurb(pNode->GetNurb());
+        break;
     default: return false;
     }
     if (!lMesh)

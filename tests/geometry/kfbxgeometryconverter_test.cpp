@@ -17,6 +17,7 @@
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 #include "fbxfilesdk/geometry/kfbxpatch.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
@@ -619,5 +620,135 @@ TEST_F(ConverterTest, NurbWeightsDoNotReachTheMesh)
     // An order the sampler has no table for is refused.
     lNurb->SetOrder(5, 4);
     EXPECT_EQ(nullptr, mConverter->TessellateNurb(lNurb));
+}
+} // namespace
+
+namespace {
+// An open 3 x 2 NURBS surface of orders 2 and 2, point i at (i, 10 i, 0, 2),
+// U knots 0 .. 4 and V knots 10 .. 13.
+KFbxNurbsSurface* MakeSurface(KFbxSdkManager* pManager, bool pFlip)
+{
+    KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(pManager, "s");
+    lSurface->SetOrder(2, 2);
+    lSurface->InitControlPoints(3, KFbxNurb::eOPEN, 2, KFbxNurb::eOPEN);
+    lSurface->SetFlipNormals(pFlip);
+    for (int i = 0; i < 6; ++i)
+    {
+        lSurface->GetControlPoints()[i] = KVector4(i, 10.0 * i, 0.0, 2.0);
+    }
+    for (int k = 0; k < lSurface->GetUKnotCount(); ++k)
+    {
+        lSurface->GetUKnotVector()[k] = k;
+    }
+    for (int k = 0; k < lSurface->GetVKnotCount(); ++k)
+    {
+        lSurface->GetVKnotVector()[k] = 10.0 + k;
+    }
+    return lSurface;
+}
+
+std::vector<double> Xs(const KFbxGeometryBase* pGeometry)
+{
+    std::vector<double> lOut;
+    for (int i = 0; i < pGeometry->GetControlPointsCount(); ++i)
+    {
+        lOut.push_back(pGeometry->GetControlPoints()[i][0]);
+    }
+    return lOut;
+}
+
+std::vector<double> Knots(const double* pKnots, int pCount)
+{
+    return std::vector<double>(pKnots, pKnots + pCount);
+}
+
+TEST_F(ConverterTest, SurfaceBecomesNurbExchangedUnlessItFlipsItsNormals)
+{
+    KFbxNurbsSurface* lFlipped = MakeSurface(mManager, true);
+    KFbxNurb* lSame = mConverter->ConvertNurbsSurfaceToNurb(lFlipped);
+    ASSERT_NE(nullptr, lSame);
+    EXPECT_EQ(3, lSame->GetUCount());
+    EXPECT_EQ(2, lSame->GetVCount());
+    EXPECT_EQ((std::vector<double>{0, 1, 2, 3, 4, 5}), Xs(lSame));
+    EXPECT_EQ(Knots(lFlipped->GetUKnotVector(), 5), Knots(lSame->GetUKnotVector(), lSame->GetUKnotCount()));
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(1.0, lSame->GetControlPoints()[i][3]);
+    }
+    EXPECT_EQ(2.0, lFlipped->GetControlPoints()[0][3]);
+
+    KFbxNurbsSurface* lPlain = MakeSurface(mManager, false);
+    lPlain->SetOrder(3, 2);
+    lPlain->InitControlPoints(3, KFbxNurb::eOPEN, 2, KFbxNurb::eOPEN);
+    for (int i = 0; i < 6; ++i)
+    {
+        lPlain->GetControlPoints()[i] = KVector4(i, 0.0, 0.0, 1.0);
+    }
+    for (int k = 0; k < lPlain->GetVKnotCount(); ++k)
+    {
+        lPlain->GetVKnotVector()[k] = 10.0 + k;
+    }
+    KFbxNurb* lSwapped = mConverter->ConvertNurbsSurfaceToNurb(lPlain);
+    ASSERT_NE(nullptr, lSwapped);
+    EXPECT_EQ(2, lSwapped->GetUCount());
+    EXPECT_EQ(3, lSwapped->GetVCount());
+    EXPECT_EQ(2, lSwapped->GetUOrder());
+    EXPECT_EQ(3, lSwapped->GetVOrder());
+    EXPECT_EQ((std::vector<double>{0, 3, 1, 4, 2, 5}), Xs(lSwapped));
+    EXPECT_EQ((std::vector<double>{10, 11, 12, 13}), Knots(lSwapped->GetUKnotVector(), lSwapped->GetUKnotCount()));
+}
+
+TEST_F(ConverterTest, SkinOnlyExchangeTransposesIndicesShapesAndGridTogether)
+{
+    KFbxNurbsSurface* lSurface = MakeSurface(mManager, false);
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "c");
+    lCluster->AddControlPointIndex(4, 1.0);
+    lCluster->AddControlPointIndex(17, 1.0);
+    lSurface->AddCluster(lCluster);
+    KFbxShape* lShape = KFbxShape::Create(mManager, "");
+    lShape->InitControlPoints(6);
+    for (int i = 0; i < 6; ++i)
+    {
+        lShape->GetControlPoints()[i] = KVector4(i, 0.0, 0.0, 1.0);
+    }
+    ASSERT_EQ(0, lSurface->AddShape(lShape, "bulge"));
+
+    KFbxNurbsSurface* lPlainCopy = mConverter->SwapNurbsSurfaceUV(lSurface, false, false);
+    ASSERT_NE(nullptr, lPlainCopy);
+    EXPECT_EQ((std::vector<double>{0, 1, 2, 3, 4, 5}), Xs(lPlainCopy));
+
+    KFbxNurbsSurface* lCopy = mConverter->SwapNurbsSurfaceUV(lSurface, false, true);
+    ASSERT_NE(nullptr, lCopy);
+    EXPECT_EQ(3, lCopy->GetUCount());
+    KFbxSkin* lSkin = static_cast<KFbxSkin*>(lCopy->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+    ASSERT_NE(nullptr, lSkin);
+    const KFbxCluster* lNew = lSkin->GetCluster(0);
+    ASSERT_EQ(2, lNew->GetControlPointIndicesCount());
+    // Column 1 of row 1 moves to 3; an index outside the grid stays.
+    EXPECT_EQ(3, lNew->GetControlPointIndices()[0]);
+    EXPECT_EQ(17, lNew->GetControlPointIndices()[1]);
+    ASSERT_EQ(1, lCopy->GetShapeCount());
+    EXPECT_EQ(Xs(lCopy), Xs(lCopy->GetShape(0)));
+    EXPECT_NE(Xs(lSurface), Xs(lCopy));
+    // The given surface is left alone.
+    EXPECT_EQ(4, lCluster->GetControlPointIndices()[0]);
+    EXPECT_EQ((std::vector<double>{0, 1, 2, 3, 4, 5}), Xs(lShape));
+}
+
+TEST_F(ConverterTest, NurbsSurfaceNodeIsTessellatedThroughANurb)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    KFbxNurbsSurface* lSurface = MakeSurface(mManager, true);
+    lSurface->SetStep(1, 1);
+    lNode->SetNodeAttribute(lSurface);
+    ASSERT_TRUE(mConverter->TriangulateInPlace(lNode));
+    KFbxMesh* lMesh = lNode->GetMesh();
+    ASSERT_NE(nullptr, lMesh);
+    EXPECT_EQ(1, lNode->GetNodeAttributeCount());
+    EXPECT_GT(lMesh->GetPolygonCount(), 0);
+
+    KFbxNode* lCameraNode = KFbxNode::Create(mManager, "cam");
+    lCameraNode->SetNodeAttribute(KFbxCamera::Create(mManager, ""));
+    EXPECT_FALSE(mConverter->ConvertNurbsSurfaceInPlace(lCameraNode));
 }
 } // namespace
