@@ -1,5 +1,6 @@
 // Object-model costs that must grow linearly with the work: creating objects
-// through the SDK manager, and a manager's shut-down destroying them all.
+// through the SDK manager, alone or connected as a chain, and a manager's
+// shut-down destroying them all.
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
@@ -66,5 +67,33 @@ void ManagerDestroy(benchmark::State& state)
     }
 }
 BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Creating objects connected as a chain, each the source of the one before:
+// every connection asks and tells both ends and their class views.
+void ManagerCreateChain(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    WarmUp(count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        state.ResumeTiming();
+        KFbxObject* previous = nullptr;
+        for (int i = 0; i < count; ++i)
+        {
+            KFbxObject* object = KFbxObject::Create(manager, "link");
+            if (previous)
+            {
+                benchmark::DoNotOptimize(previous->ConnectSrcObject(object));
+            }
+            previous = object;
+        }
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -167,8 +167,8 @@ void WalkSection(KFbx& pFile)
         }
         else
         {
-            // A refused block may or may not have become current; the section
-            // is not walked further.
+            // A refused block was never entered: nothing to leave, and the
+            // section is not walked further.
             break;
         }
     }

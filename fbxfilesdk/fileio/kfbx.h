@@ -71,8 +71,10 @@ public:
     // Moves the current field on to its next instance.
     void FieldReadEnd();
     bool FieldReadIsBlock();
-    // Enters the nested block of the current instance; a block that cannot be
-    // parsed records "File is corrupted" and stays current.
+    // Enters the nested block of the current instance; true when it became
+    // the current block, which FieldReadBlockEnd then leaves. False leaves the
+    // current block as it was; a block too deep or unreadable also records
+    // "File is corrupted".
     bool FieldReadBlockBegin();
     // Returns to the parent block and frees the level left.
     void FieldReadBlockEnd();
@@ -266,8 +268,8 @@ protected:
         eBlockEntered,
         eBlockCorrupted
     };
-    // Enters the nested block of the current field; a block that does not
-    // parse is left again at once.
+    // Enters the nested block of the current field, telling a field without
+    // one from a block that could not be entered.
     EBlockEntry EnterFieldBlock();
 
 private:

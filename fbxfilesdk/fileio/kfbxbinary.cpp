@@ -3,6 +3,7 @@
 // against the bytes really there before it is used.
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fbxfilesdk/fileio/kchainedfile.h"
@@ -195,10 +196,11 @@ std::vector<KFbxSection> FbxFindSections(KChainedFile& pStream, bool pBigEndian,
         {
             break;
         }
-        sections.insert(sections.begin() + 1,
-                        {static_cast<uint32_t>(start), version != 0 ? version : kFbxDefaultLaterSectionVersion});
+        sections.push_back({static_cast<uint32_t>(start), version != 0 ? version : kFbxDefaultLaterSectionVersion});
         end = start;
     }
+    // The walk finds the later sections last first; a file can hold very many.
+    std::reverse(sections.begin() + 1, sections.end());
     pStream.SetPosition(pFirstStart);
     return sections;
 }

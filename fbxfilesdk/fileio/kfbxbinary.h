@@ -16,6 +16,9 @@ constexpr int kFbxBinaryHeaderSize = 27;
 constexpr int kFbxRecordHeaderSize = 13;
 // A null record is a record header of zeros.
 constexpr int kFbxNullRecordSize = kFbxRecordHeaderSize;
+// Longest field name: a record holds its length in one byte. Longer names in
+// either form are refused, never cut.
+constexpr int kFbxMaxNameLength = 255;
 constexpr int kFbxIdentityBlockSize = 16;
 constexpr int kFbxFooterSize = 128;
 constexpr int kFbxFooterTagSize = 16;

@@ -146,19 +146,16 @@ bool KFbx::FieldReadBlockBegin()
     {
         return false;
     }
+    // A level too deep or unreadable is freed at once, so that false always
+    // means nothing was entered and the caller owes no FieldReadBlockEnd.
     KFbxFieldBlock* child = mCurrentBlock->OpenChildBlock(instance->mNestedOffset, instance->mNestedLimit);
-    if (child == nullptr)
+    if (child == nullptr || !child->Parse())
     {
-        // Blocks nested deeper than any file of ours are refused.
+        mCurrentBlock->CloseChildBlock();
         mError.SetLastErrorId(eFileCorrupted);
         return false;
     }
     mCurrentBlock = child;
-    if (!child->Parse())
-    {
-        mError.SetLastErrorId(eFileCorrupted);
-        return false;
-    }
     return true;
 }
 
@@ -292,59 +289,44 @@ void KFbx::FieldReadDn(double* pValue, int pCount)
     }
 }
 
-char KFbx::FieldReadNamedB(const char* pFieldName, char pDefault)
+namespace {
+// A whole-field read: the default when the field is absent.
+template <typename T, typename Read>
+T ReadNamed(KFbx& pFile, const char* pFieldName, T pDefault, Read pRead)
 {
-    if (!FieldReadBegin(pFieldName))
+    if (!pFile.FieldReadBegin(pFieldName))
     {
         return pDefault;
     }
-    char value = FieldReadCH();
-    FieldReadEnd();
+    T value = pRead();
+    pFile.FieldReadEnd();
     return value;
+}
+} // namespace
+
+char KFbx::FieldReadNamedB(const char* pFieldName, char pDefault)
+{
+    return ReadNamed(*this, pFieldName, pDefault, [this] { return FieldReadCH(); });
 }
 
 const char* KFbx::FieldReadNamedC(const char* pFieldName, const char* pDefault)
 {
-    if (!FieldReadBegin(pFieldName))
-    {
-        return pDefault;
-    }
-    const char* value = FieldReadC();
-    FieldReadEnd();
-    return value;
+    return ReadNamed(*this, pFieldName, pDefault, [this] { return FieldReadC(); });
 }
 
 int32_t KFbx::FieldReadNamedI(const char* pFieldName, int32_t pDefault)
 {
-    if (!FieldReadBegin(pFieldName))
-    {
-        return pDefault;
-    }
-    int32_t value = FieldReadI();
-    FieldReadEnd();
-    return value;
+    return ReadNamed(*this, pFieldName, pDefault, [this] { return FieldReadI(); });
 }
 
 int64_t KFbx::FieldReadNamedLL(const char* pFieldName, int64_t pDefault)
 {
-    if (!FieldReadBegin(pFieldName))
-    {
-        return pDefault;
-    }
-    int64_t value = FieldReadLL();
-    FieldReadEnd();
-    return value;
+    return ReadNamed(*this, pFieldName, pDefault, [this] { return FieldReadLL(); });
 }
 
 double KFbx::FieldReadNamedD(const char* pFieldName, double pDefault)
 {
-    if (!FieldReadBegin(pFieldName))
-    {
-        return pDefault;
-    }
-    double value = FieldReadD();
-    FieldReadEnd();
-    return value;
+    return ReadNamed(*this, pFieldName, pDefault, [this] { return FieldReadD(); });
 }
 
 void KFbx::FieldReadNamedDn(const char* pFieldName, double* pValue, const double* pDefault, int pCount)
@@ -363,13 +345,7 @@ void KFbx::FieldReadNamedDn(const char* pFieldName, double* pValue, const double
 
 KTime KFbx::FieldReadNamedT(const char* pFieldName)
 {
-    if (!FieldReadBegin(pFieldName))
-    {
-        return KTime(0);
-    }
-    KTime value = FieldReadT();
-    FieldReadEnd();
-    return value;
+    return ReadNamed(*this, pFieldName, KTime(0), [this] { return FieldReadT(); });
 }
 
 void KFbx::FieldReadNamedTS(const char* pFieldName, KTime& pStart, KTime& pStop)

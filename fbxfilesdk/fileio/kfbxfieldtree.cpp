@@ -6,6 +6,8 @@
 // pose as one.
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -14,6 +16,7 @@
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 namespace {
 // Every table of the file layer grows by this many entries.
@@ -177,6 +180,11 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     }
     int64_t offset = DataOffset(pIndex);
     uint32_t length = FbxGetU32(mList + offset, mBigEndian);
+    if (length > static_cast<uint32_t>(INT_MAX))
+    {
+        // Longer than a text object can hold.
+        return "";
+    }
     const char* bytes = reinterpret_cast<const char*>(mList + offset + 4);
     // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name.
     for (uint32_t i = 0; i + 1 < length; ++i)
@@ -363,6 +371,10 @@ KFbxFieldBlock::~KFbxFieldBlock()
         delete static_cast<KFbxField*>(mFields.GetAt(i));
     }
     mFields.Clear();
+    for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
+    {
+        delete pending.second;
+    }
     if (mOwnsBuffer)
     {
         KMemoryFree(mBuffer);
@@ -371,12 +383,18 @@ KFbxFieldBlock::~KFbxFieldBlock()
 
 bool KFbxFieldBlock::Parse()
 {
+    bool parsed = true;
     if (mBinary)
     {
-        return ParseBinary();
+        parsed = ParseBinary();
     }
-    ParseAscii();
-    return true;
+    else
+    {
+        parsed = ParseAscii();
+    }
+    // What was parsed before a failure stays in the block.
+    JoinPendingFields();
+    return parsed;
 }
 
 KFbxField* KFbxFieldBlock::GetField(int pIndex) const
@@ -407,18 +425,46 @@ KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
     KFbxField* field = FindField(pName, nullptr);
     if (field == nullptr)
     {
-        field = new (std::nothrow) KFbxField;
-        if (field == nullptr)
+        // Names that differ in letter case only are one field.
+        std::string folded(pName);
+        for (char& c : folded)
         {
-            return nullptr;
+            if (c >= 'A' && c <= 'Z')
+            {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
         }
-        if (!mFields.Add(pName, field))
+        KFbxField*& pending = mPendingIndex[folded];
+        if (pending == nullptr)
         {
-            delete field;
-            return nullptr;
+            pending = new (std::nothrow) KFbxField;
+            if (pending == nullptr)
+            {
+                mPendingIndex.erase(folded);
+                return nullptr;
+            }
+            mPendingFields.emplace_back(pName, pending);
         }
+        field = pending;
     }
     return field->AddInstance() != nullptr ? field : nullptr;
+}
+
+void KFbxFieldBlock::JoinPendingFields()
+{
+    std::stable_sort(mPendingFields.begin(), mPendingFields.end(),
+                     [](const std::pair<std::string, KFbxField*>& pA, const std::pair<std::string, KFbxField*>& pB) {
+                         return KStrCaseCmp(pA.first.c_str(), pB.first.c_str()) < 0;
+                     });
+    for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
+    {
+        if (!mFields.Add(pending.first.c_str(), pending.second))
+        {
+            delete pending.second;
+        }
+    }
+    mPendingFields.clear();
+    mPendingIndex.clear();
 }
 
 KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
@@ -865,11 +911,11 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
     }
 }
 
-void KFbxFieldBlock::ParseAscii()
+bool KFbxFieldBlock::ParseAscii()
 {
     if (mStream == nullptr || !mStream->IsOpen())
     {
-        return;
+        return true;
     }
     mStream->SetPosition(mStart);
     mBlockEnded = false;
@@ -879,7 +925,8 @@ void KFbxFieldBlock::ParseAscii()
 
     KString name;
     KFbxField* field = nullptr;
-    while (SkipAsciiBlanks())
+    bool parsed = true;
+    while (parsed && SkipAsciiBlanks())
     {
         int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
         if (nested >= 0)
@@ -907,6 +954,12 @@ void KFbxFieldBlock::ParseAscii()
         }
         if (delimiter == ':')
         {
+            // A name no record could carry is refused rather than cut.
+            if (end - begin > static_cast<size_t>(kFbxMaxNameLength))
+            {
+                parsed = false;
+                continue;
+            }
             name = KString(mText.data() + begin, static_cast<int>(end - begin));
             field = AddFieldInstance(name.Buffer());
             continue;
@@ -925,6 +978,7 @@ void KFbxFieldBlock::ParseAscii()
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
+    return parsed;
 }
 
 bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)

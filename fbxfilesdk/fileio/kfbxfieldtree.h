@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fbxfilesdk/foundation/kstring.h"
@@ -114,7 +116,8 @@ public:
     KFbxFieldBlock(const KFbxFieldBlock&) = delete;
     KFbxFieldBlock& operator=(const KFbxFieldBlock&) = delete;
 
-    // Parses the level; false when a binary level is unreadable.
+    // Parses the level; false when a binary level is unreadable or a name is
+    // longer than a record can carry.
     bool Parse();
     // Looks at the first field of the level only: true when it is pName (with
     // case) and has a nested block, which then becomes the level's start.
@@ -128,6 +131,9 @@ public:
     KFbxField* FindField(const char* pName, int* pIndex) const;
     KFbxField* GetCurrentField() const { return GetField(mCurrentField); }
     void SetCurrentField(int pIndex) { mCurrentField = pIndex; }
+    // A new instance of the field of that name, the field made when it is new
+    // to the level; a new name joins the field table (and with it GetField
+    // and FindField) when Parse ends.
     KFbxField* AddFieldInstance(const char* pName);
 
     // Creates, and makes current, the level of the nested block at pOffset
@@ -146,7 +152,7 @@ public:
 
 private:
     bool ParseBinary();
-    void ParseAscii();
+    bool ParseAscii();
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);
     // Measures the level: the position of its null record, or -1 when the
@@ -167,6 +173,8 @@ private:
     // Offset of the nested block whose marker stands at pPosition, or -1
     // for an at sign that came from the file.
     int64_t MarkerAt(size_t pPosition);
+    // Files the names that were new to the parse into the field table.
+    void JoinPendingFields();
 
     struct Marker
     {
@@ -176,6 +184,11 @@ private:
 
     int mCurrentField;
     KStringKeyTable mFields;
+    // While a level is parsed its new names wait here, found by their folded
+    // form, and join the sorted table at the end in sorted order: adding each
+    // at its sorted place at once would move the table for every new name.
+    std::vector<std::pair<std::string, KFbxField*>> mPendingFields;
+    std::unordered_map<std::string, KFbxField*> mPendingIndex;
     KChainedFile* mStream;
     int64_t mStart;
     int64_t mLimit;

@@ -25,6 +25,8 @@ const char* const kNameTooLong = "Write field error : Field name longer than 255
 const char* const kTooDeep = "Write field error : Blocks nested deeper than 200 levels";
 const char* const kNoBlock = "Write field error : No block to end";
 const char* const kTooLarge = "Write field error : File larger than 4 GiB";
+const char* const kUnquotable = "Write field error : Text holds a double quote or a line break";
+const char* const kUnquotableName = "Write field error : Field name holds a double quote or a line break";
 } // namespace
 
 KFbxFieldWriter::KFbxFieldWriter() : mStream(nullptr), mError(nullptr), mBinary(true), mBigEndian(false)
@@ -153,6 +155,12 @@ void KFbxFieldWriter::FieldWriteBegin(const char* pFieldName)
         SetError(KFbx::eInvalidData, kNameTooLong);
         return;
     }
+    KString name(pFieldName, static_cast<int>(length));
+    if (!mBinary && std::strpbrk(name.Buffer(), "\"\n\r") != nullptr)
+    {
+        SetError(KFbx::eInvalidData, kUnquotableName);
+        return;
+    }
     if (mOpenField != 0)
     {
         SetError(KFbx::eInvalidData, kFieldNotClosed);
@@ -176,7 +184,7 @@ void KFbxFieldWriter::FieldWriteBegin(const char* pFieldName)
     else
     {
         WriteIndentation();
-        bool quoted = FbxNameNeedsQuotes(KString(pFieldName, static_cast<int>(length)).Buffer());
+        bool quoted = FbxNameNeedsQuotes(name.Buffer());
         if ((quoted && !WriteBytes("\"", 1)) || !WriteBytes(pFieldName, length) || (quoted && !WriteBytes("\"", 1)) ||
             !WriteBytes(": ", 2))
         {
@@ -397,6 +405,13 @@ void KFbxFieldWriter::FieldWriteC(const char* pValue)
     }
     else
     {
+        // ASCII texts have no escapes: such a text would end early and leave
+        // its rest to be read as fields and braces.
+        if (std::strpbrk(pValue, "\"\n\r") != nullptr)
+        {
+            SetError(KFbx::eInvalidData, kUnquotable);
+            return;
+        }
         bool first = mOpenField <= 1;
         NoteValue();
         if (!WriteBytes(first ? "\"" : ", \"", first ? 1 : 3) || !WriteBytes(pValue, length) || !WriteBytes("\"", 1))

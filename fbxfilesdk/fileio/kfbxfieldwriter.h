@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fbxfilesdk/fileio/kfbxbinary.h"
+
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KChainedFile;
@@ -17,8 +19,7 @@ class KFbxFieldWriter
 public:
     // Levels of nested blocks a file may hold; deeper writes are refused.
     static constexpr int kMaxLevels = 200;
-    // Longest field name a binary record can carry.
-    static constexpr int kMaxNameLength = 255;
+    static constexpr int kMaxNameLength = kFbxMaxNameLength;
 
     KFbxFieldWriter();
 

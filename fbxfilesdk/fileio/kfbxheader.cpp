@@ -87,13 +87,7 @@ KFbx::EBlockEntry KFbx::EnterFieldBlock()
     {
         return eNoBlock;
     }
-    if (FieldReadBlockBegin())
-    {
-        return eBlockEntered;
-    }
-    // The level that failed to parse stays current: leave it again.
-    FieldReadBlockEnd();
-    return eBlockCorrupted;
+    return FieldReadBlockBegin() ? eBlockEntered : eBlockCorrupted;
 }
 
 bool KFbx::ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderInfo)

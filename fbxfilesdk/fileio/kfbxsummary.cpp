@@ -49,22 +49,6 @@ int GetInt(const KFbxStreamOptionsFbxReader& pOptions, const char* pName)
     return lValue;
 }
 
-// Enters the nested block of the current field; a block that does not parse
-// is left again at once.
-bool EnterBlock(KFbx& pFile)
-{
-    if (!pFile.FieldReadIsBlock())
-    {
-        return false;
-    }
-    if (pFile.FieldReadBlockBegin())
-    {
-        return true;
-    }
-    pFile.FieldReadBlockEnd();
-    return false;
-}
-
 void ReadTakeTimes(KFbx& pFile, KFbxTakeInfo& pInfo)
 {
     pInfo.mDescription = pFile.FieldReadNamedC("Comments", "");
@@ -102,11 +86,11 @@ int CountConstraints(KFbx& pFile)
     {
         return 0;
     }
-    if (EnterBlock(pFile))
+    if (pFile.FieldReadBlockBegin())
     {
         while (pFile.FieldReadBegin("Group"))
         {
-            if (EnterBlock(pFile))
+            if (pFile.FieldReadBlockBegin())
             {
                 lCount += pFile.FieldGetInstanceCount("Constraint");
                 pFile.FieldReadBlockEnd();
@@ -127,15 +111,15 @@ int CountMedia(KFbx& pFile)
     {
         return 0;
     }
-    if (EnterBlock(pFile))
+    if (pFile.FieldReadBlockBegin())
     {
         if (pFile.FieldReadBegin("Video"))
         {
-            if (EnterBlock(pFile))
+            if (pFile.FieldReadBlockBegin())
             {
                 while (pFile.FieldReadBegin("Video"))
                 {
-                    if (EnterBlock(pFile))
+                    if (pFile.FieldReadBlockBegin())
                     {
                         if (std::strcmp(pFile.FieldReadNamedC("Type", ""), "Clip") == 0)
                         {
@@ -193,14 +177,14 @@ bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSec
     {
         *pSectionIndex = lFound;
     }
-    if (EnterBlock(pFile))
+    if (pFile.FieldReadBlockBegin())
     {
         pFile.FieldReadNamedI("Version", kDefaultSummaryVersion);
         SetBool(pOptions, "TEMPLATE", pFile.FieldReadNamedI("Template", 0) != 0);
         SetBool(pOptions, "PASSWORD ENABLE", pFile.FieldReadNamedI("PasswordProtection", 0) != 0);
         if (pFile.FieldReadBegin("ContentCount"))
         {
-            if (EnterBlock(pFile))
+            if (pFile.FieldReadBlockBegin())
             {
                 for (size_t i = 0; i < sizeof(kCountFields) / sizeof(kCountFields[0]); ++i)
                 {
@@ -228,14 +212,14 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
     }
     KString lCurrent;
     bool lCurrentFound = false;
-    if (EnterBlock(pFile))
+    if (pFile.FieldReadBlockBegin())
     {
         lCurrent = pFile.FieldReadNamedC("Current", "");
         while (pFile.FieldReadBegin("Take"))
         {
             KFbxTakeInfo* lInfo = new KFbxTakeInfo;
             lInfo->mName = pFile.FieldReadC();
-            if (EnterBlock(pFile))
+            if (pFile.FieldReadBlockBegin())
             {
                 if (pFile.FieldReadBegin("FileName"))
                 {

@@ -1,14 +1,156 @@
-// A NURBS curve.
+// KFbxNurbsCurve: order, dimension, type, knot vector, rationality and
+// copies of the NURBS curve attribute.
 #include "fbxfilesdk/geometry/kfbxnurbscurve.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+
+namespace {
+const int kUnsetOrder = -1;
+const int kDefaultDimension = 3;
+// Weights closer to 1 than this count as 1.
+const double kUnitWeightTolerance = 0.000001;
+} // namespace
+
+KFbxNurbsCurve_internal::KFbxNurbsCurve_internal(KFbxNurbsCurve* pOwner) : KFbxGeometry_internal(pOwner) {}
+
+KFbxNurbsCurve_internal::~KFbxNurbsCurve_internal() = default;
+
+KPlugClassInfo* KFbxNurbsCurve_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxNurbsCurve_internal;
+}
 
 KFBXOBJECT_IMPLEMENT(KFbxNurbsCurve)
 
-KFbxNurbsCurve::KFbxNurbsCurve(KFbxSdkManager* pManager, const char* pName) : KFbxGeometry(pManager, pName)
+KFbxNurbsCurve::KFbxNurbsCurve(KFbxSdkManager* pManager, const char* pName)
+    : KFbxGeometry(pManager, pName), mRational(true), mType(eOPEN), mOrder(kUnsetOrder), mDimension(kDefaultDimension)
 {
 }
 
 KFbxNurbsCurve::~KFbxNurbsCurve() = default;
+
+void KFbxNurbsCurve::Construct()
+{
+    if (!mInternal)
+    {
+        KFbxNurbsCurve_internal* lInternal = new (std::nothrow) KFbxNurbsCurve_internal(this);
+        if (lInternal)
+        {
+            lInternal->Construct(KWorldGetCurrent());
+        }
+        mInternal = lInternal;
+    }
+    KFbxGeometry::Construct();
+}
+
+void KFbxNurbsCurve::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    Reset();
+    KFbxGeometry::DestroyDependents(pRecursive, pDependents);
+}
+
+KFbxNodeAttribute::EAttributeType KFbxNurbsCurve::GetAttributeType() const
+{
+    return eNURBS_CURVE;
+}
+
+KString KFbxNurbsCurve::GetTypeName() const
+{
+    return KString("NurbsCurve");
+}
+
+void KFbxNurbsCurve::SetOrder(int pOrder)
+{
+    mOrder = pOrder;
+    if (!mKnots.empty())
+    {
+        mKnots.assign(size_t(GetKnotCount()), 0.0);
+    }
+}
+
+void KFbxNurbsCurve::InitControlPoints(int pCount, int pType)
+{
+    mType = pType;
+    KFbxGeometryBase::InitControlPoints(pCount);
+    mKnots.assign(size_t(GetKnotCount()), 0.0);
+}
+
+void KFbxNurbsCurve::InitControlPoints(int pCount)
+{
+    InitControlPoints(pCount, mType);
+}
+
+int KFbxNurbsCurve::GetKnotCount() const
+{
+    int64_t lCount = int64_t(GetControlPointsCount()) + mOrder;
+    if (mType == ePERIODIC)
+    {
+        lCount += int64_t(mOrder) - 1;
+    }
+    else if (mType == eCLOSED)
+    {
+        lCount += 1;
+    }
+    return int(std::max<int64_t>(0, std::min<int64_t>(lCount, INT32_MAX)));
+}
+
+double* KFbxNurbsCurve::GetKnotVector() const
+{
+    return mKnots.empty() ? nullptr : const_cast<double*>(mKnots.data());
+}
+
+bool KFbxNurbsCurve::IsRational() const
+{
+    const KVector4* lPoints = GetControlPoints();
+    const int lCount = GetControlPointsCount();
+    for (int i = 0; lPoints && i < lCount; ++i)
+    {
+        if (std::fabs(lPoints[i][3] - 1.0) >= kUnitWeightTolerance)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void KFbxNurbsCurve::Reset()
+{
+    std::vector<double>().swap(mKnots);
+    mOrder = kUnsetOrder;
+}
+
+bool KFbxNurbsCurve::CopyFrom(const KFbxNurbsCurve& pOther)
+{
+    if (this == &pOther)
+    {
+        return true;
+    }
+    Reset();
+    mOrder = pOther.mOrder;
+    mDimension = pOther.mDimension;
+    mType = pOther.mType;
+    // The geometry copy brings the control points, whose count the other's
+    // knot vector already matches.
+    mKnots = pOther.mKnots;
+    return KFbxGeometry::CopyFrom(pOther);
+}
+
+KFbxObject* KFbxNurbsCurve::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxNurbsCurve* lCopy = KFbxNurbsCurve::Create(GetFbxSdkManager(), GetName());
+    if (lCopy)
+    {
+        lCopy->CopyFrom(*this);
+    }
+    return lCopy;
+}

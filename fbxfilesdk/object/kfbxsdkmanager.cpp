@@ -513,6 +513,13 @@ bool KFbxSdkManager::AddObject(KFbxPlug* pObject)
     {
         return false;
     }
+    // An object on its way out has left the list for good: listed again, it
+    // would be found by a shut-down that cannot destroy it a second time.
+    const KFbxObject_internal* lOwn = KFbxObjectInternalCast(lInternal);
+    if (lOwn && lOwn->GetFbxObject() && lOwn->GetFbxObject()->IsBeingDestroyed())
+    {
+        return false;
+    }
     return mObjectList->ConnectSrc(lInternal);
 }
 

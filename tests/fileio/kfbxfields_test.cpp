@@ -168,19 +168,52 @@ TEST_F(FieldFile, AsciiTimesOfOldFilesAreSeconds)
     EXPECT_EQ(mFile.FieldReadNamedT("T").Get(), 69279237000LL);
 }
 
-TEST_F(FieldFile, CorruptNestedBlockIsReportedAndStaysCurrent)
+// A block that cannot be entered, whether unreadable or nested too deep, is
+// reported and leaves the caller on the level it stood on, owing no
+// FieldReadBlockEnd.
+TEST_F(FieldFile, RefusedNestedBlockLeavesTheCurrentLevel)
 {
-    std::string lBytes = BinaryFile(6100, {HeaderExtension(1003, 6100), Block("Outer", {Field("Inner", {})})});
+    std::string lCorrupt =
+        BinaryFile(6100, {HeaderExtension(1003, 6100), Block("Outer", {Field("Inner", {})}), Field("Top", {})});
     // Make the inner record's value list run past its record.
-    size_t lInner = lBytes.find("Inner") - 13;
-    lBytes.replace(lInner + 4, 8, U32(1) + U32(200));
-    ASSERT_TRUE(Open(lBytes));
-    ASSERT_TRUE(mFile.FieldReadBegin("Outer"));
-    EXPECT_FALSE(mFile.FieldReadBlockBegin());
-    EXPECT_EQ(mFile.GetLastErrorID(), KFbx::eFileCorrupted);
-    EXPECT_EQ(mFile.FieldGetCount(), 0);
-    mFile.FieldReadBlockEnd();
-    EXPECT_EQ(mFile.FieldGetInstanceCount("Outer"), 1);
+    size_t lInner = lCorrupt.find("Inner") - 13;
+    lCorrupt.replace(lInner + 4, 8, U32(1) + U32(200));
+
+    Record lChain = Block("Outer", {Field("Leaf", {IntValue(1)})});
+    for (int i = 0; i < 250; ++i)
+    {
+        lChain = Block("Outer", {lChain, Field("Level", {IntValue(i)})});
+    }
+    std::string lDeep = BinaryFile(6100, {HeaderExtension(1003, 6100), lChain, Field("Top", {})});
+
+    const struct
+    {
+        const char* mWhat;
+        const std::string& mBytes;
+        int mEntered;
+    } kCases[] = {{"unreadable block", lCorrupt, 0}, {"blocks nested too deep", lDeep, 199}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        std::string lPath = mFolder.Path() + "/refused.fbx";
+        WriteBytes(lPath, lCase.mBytes);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, true, nullptr));
+        int lEntered = 0;
+        while (lFile.FieldReadBegin("Outer") && lFile.FieldReadBlockBegin())
+        {
+            ++lEntered;
+        }
+        EXPECT_EQ(lEntered, lCase.mEntered);
+        EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileCorrupted);
+        // Still on the level whose "Outer" was refused.
+        EXPECT_EQ(lFile.FieldGetInstanceCount("Outer"), 1);
+        for (int i = lEntered; i > 0; --i)
+        {
+            lFile.FieldReadBlockEnd();
+        }
+        EXPECT_EQ(lFile.FieldGetInstanceCount("Top"), 1);
+    }
 }
 
 class WrittenFile : public testing::TestWithParam<bool>

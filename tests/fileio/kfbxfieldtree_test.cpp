@@ -425,3 +425,45 @@ TEST(KFbxFieldInstance, TypedGettersConvertOrGiveZero)
     EXPECT_EQ(lV->GetByte(7), 'x');
     EXPECT_EQ(lV->GetRaw(0, &lSize), nullptr);
 }
+
+// New names are filed into the sorted table once the level is parsed; names
+// met out of order and in both letter cases still give one field each, in
+// name order, with their instances in file order.
+TEST(KFbxFieldBlock, ManyNamesOutOfOrderAreSortedAndMerged)
+{
+    const int kNames = 3000;
+    std::string lText;
+    for (int i = kNames - 1; i >= 0; --i)
+    {
+        lText += "F" + std::to_string(100000 + i) + ": " + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < kNames; i += 7)
+    {
+        lText += "f" + std::to_string(100000 + i) + ": -1\n";
+    }
+    AsciiLevel lLevel(lText);
+    ASSERT_EQ(lLevel.mBlock.GetFieldCount(), kNames);
+    for (int i = 0; i < kNames; ++i)
+    {
+        std::string lName = "F" + std::to_string(100000 + i);
+        ASSERT_STREQ(lLevel.mBlock.GetFieldName(i), lName.c_str());
+        KFbxField* lField = lLevel.mBlock.GetField(i);
+        ASSERT_EQ(lField->GetInstanceCount(), i % 7 == 0 ? 2 : 1) << lName;
+        EXPECT_EQ(lField->GetInstance(0)->GetInt(0), i);
+    }
+}
+
+// A name longer than a binary record can carry makes the ASCII level
+// unreadable instead of being cut to fit.
+TEST(KFbxFieldBlock, AsciiNamesPast255BytesAreRefused)
+{
+    for (size_t lLength : {255u, 256u})
+    {
+        SCOPED_TRACE(lLength);
+        std::string lName(lLength, 'n');
+        ReadStream lIn("A: 1\n" + lName + ": 2\n");
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, false, false);
+        EXPECT_EQ(lBlock.Parse(), lLength == 255u);
+        EXPECT_EQ(lBlock.FindField(lName.c_str(), nullptr) != nullptr, lLength == 255u);
+    }
+}

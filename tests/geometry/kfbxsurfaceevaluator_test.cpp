@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fbxfilesdk/foundation/kweightedmapping.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
 const double kTolerance = 1e-12;
@@ -245,6 +247,45 @@ TEST(SurfaceEvaluator, MappingHoldsTheNonzeroBasisWeights)
     const KWeightedMapping::KRelation& r = lBezierMap.GetRelation(KWeightedMapping::eDestination, 0, 0);
     EXPECT_EQ(0, r.mIndex);
     EXPECT_EQ(1.0, r.mWeight);
+}
+
+using SurfaceEvaluatorPatch = objtest::ManagerTest;
+
+// A linear 2 x 2 patch with step 2, driven from the patch as the converter
+// does: 3 x 3 samples on the bilinear surface, each mapped to its corners.
+TEST_F(SurfaceEvaluatorPatch, LinearPatchGivesNinePoints)
+{
+    KFbxPatch* lPatch = KFbxPatch::Create(mManager, "p");
+    lPatch->InitControlPoints(2, KFbxPatch::eLINEAR, 2, KFbxPatch::eLINEAR);
+    lPatch->SetStep(2, 2);
+    KVector4* lControls = lPatch->GetControlPoints();
+    lControls[0] = KVector4(0.0, 0.0, 0.0, 1.0);
+    lControls[1] = KVector4(2.0, 0.0, 0.0, 1.0);
+    lControls[2] = KVector4(0.0, 2.0, 0.0, 1.0);
+    lControls[3] = KVector4(2.0, 2.0, 2.0, 1.0);
+
+    std::unique_ptr<KFBXSurfaceEvaluator> lEvaluator(
+        KFBXSurfaceEvaluator::CreatePlain(lPatch->GetPatchUType(), lPatch->GetPatchVType()));
+    lEvaluator->SetUStep(unsigned(lPatch->GetUStep()));
+    lEvaluator->SetVStep(unsigned(lPatch->GetVStep()));
+    lEvaluator->SetControlPoints(lControls, unsigned(lPatch->GetUCount()), unsigned(lPatch->GetVCount()));
+    ASSERT_EQ(3u, lEvaluator->GetUPointCount());
+    ASSERT_EQ(3u, lEvaluator->GetVPointCount());
+    std::vector<KVector4> lPoints(9);
+    std::vector<KVector4> lNormals(9);
+    lEvaluator->SetPointBuffer(lPoints.data());
+    lEvaluator->SetNormalBuffer(lNormals.data());
+    KWeightedMapping lMapping(4, 9);
+    ASSERT_TRUE(lEvaluator->Evaluate(&lMapping));
+    for (size_t i = 0; i < 9; ++i)
+    {
+        const double u = 0.5 * double(i % 3);
+        const double v = 0.5 * double(i / 3);
+        ExpectXYZ(lPoints[i], 2.0 * u, 2.0 * v, 2.0 * u * v, "point", i);
+        EXPECT_NEAR(1.0, lMapping.GetWeightSum(KWeightedMapping::eDestination, int(i), false), kTolerance);
+    }
+    EXPECT_EQ(4, lMapping.GetRelationCount(KWeightedMapping::eDestination, 4));
+    EXPECT_EQ(1, lMapping.GetRelationCount(KWeightedMapping::eDestination, 8));
 }
 
 TEST(SurfaceEvaluator, RefusesWithoutBuffersOrGrid)

@@ -296,29 +296,62 @@ TEST_F(KFbxObjectTest, ARecursiveDestroyReachesEachObjectOfASourceCycleOnce)
     EXPECT_EQ(Count(KFbxObject::ClassId), 0);
 }
 
-// A node that logs its deletion.
-class LoggedNode : public KFbxNode
+// A scene (an owner that destroys all its sources) that logs its deletion
+// under its number as (number, -1), and with pEvents set the connection
+// events it is told as (number, event).
+class LoggedScene : public KFbxScene
 {
 public:
-    static LoggedNode* Make(KFbxSdkManager* pManager, std::vector<const KFbxObject*>* pLog)
+    typedef std::vector<std::pair<int, int>> Log;
+
+    static LoggedScene* Make(KFbxSdkManager* pManager, Log* pLog, int pNumber, bool pEvents = false)
     {
-        LoggedNode* lNode = new LoggedNode(pManager, pLog);
-        lNode->Construct();
-        pManager->AddObject(lNode);
-        return lNode;
+        LoggedScene* lScene = new LoggedScene(pManager, pLog, pNumber, pEvents);
+        lScene->Construct();
+        pManager->AddObject(lScene);
+        return lScene;
+    }
+
+    bool ConnectNotify(const KFbxConnectEvent& pEvent) override
+    {
+        if (mEvents)
+        {
+            mLog->emplace_back(mNumber, pEvent.mType);
+        }
+        return KFbxScene::ConnectNotify(pEvent);
     }
 
 private:
-    LoggedNode(KFbxSdkManager* pManager, std::vector<const KFbxObject*>* pLog) : KFbxNode(pManager, ""), mLog(pLog) {}
-    ~LoggedNode() override { mLog->push_back(this); }
+    LoggedScene(KFbxSdkManager* pManager, Log* pLog, int pNumber, bool pEvents)
+        : KFbxScene(pManager, ""), mLog(pLog), mNumber(pNumber), mEvents(pEvents)
+    {
+    }
+    ~LoggedScene() override { mLog->emplace_back(mNumber, -1); }
 
-    std::vector<const KFbxObject*>* mLog;
+    void Construct() override
+    {
+        KFbxScene::Construct();
+        if (mEvents)
+        {
+            GetInternalPlug()->AddListener(this, nullptr, nullptr, &LoggedScene::PlugEvent);
+        }
+    }
+    // The plug's own connection events, logged as 100 + their kind.
+    static void PlugEvent(void* pReceiver, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t, KPlug*)
+    {
+        LoggedScene* lScene = static_cast<LoggedScene*>(pReceiver);
+        lScene->mLog->emplace_back(lScene->mNumber, 100 + pKind);
+    }
+
+    Log* mLog;
+    int mNumber;
+    bool mEvents;
 };
 
-// A chain of nodes, each the source of the one before, each with a leaf
-// node connected before the next link when pLeaves is set. Destroying the
-// first with its dependents deletes every leaf on the way down, then the
-// links from the deepest up, however long the chain.
+// A chain of scenes, each the source of the one before, each with a leaf
+// connected before the next link when pLeaves is set. Destroying the first
+// with its dependents deletes every leaf on the way down, then the links
+// from the deepest up, however long the chain.
 TEST_F(KFbxObjectTest, DestroyingADeepChainDeletesInTheOrderOfADepthFirstWalk)
 {
     struct Case
@@ -329,38 +362,72 @@ TEST_F(KFbxObjectTest, DestroyingADeepChainDeletesInTheOrderOfADepthFirstWalk)
     for (const Case& lCase : {Case{300, true}, Case{100000, false}})
     {
         SCOPED_TRACE(lCase.mLength);
-        std::vector<const KFbxObject*> lLog;
-        std::vector<const KFbxObject*> lLeaves;
-        std::vector<const KFbxObject*> lLinks;
-        KFbxNode* lFirst = nullptr;
-        KFbxNode* lPrevious = nullptr;
+        LoggedScene::Log lLog;
+        LoggedScene::Log lExpected;
+        std::vector<KFbxObject*> lLinks;
         for (int i = 0; i < lCase.mLength; ++i)
         {
-            KFbxNode* lLink = LoggedNode::Make(mManager, &lLog);
-            if (lPrevious)
+            lLinks.push_back(LoggedScene::Make(mManager, &lLog, i));
+            if (i > 0)
             {
                 if (lCase.mLeaves)
                 {
-                    KFbxNode* lLeaf = LoggedNode::Make(mManager, &lLog);
-                    ASSERT_TRUE(lPrevious->ConnectSrcObject(lLeaf));
-                    lLeaves.push_back(lLeaf);
+                    ASSERT_TRUE(lLinks[i - 1]->ConnectSrcObject(LoggedScene::Make(mManager, &lLog, -i)));
+                    lExpected.emplace_back(-i, -1);
                 }
-                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLink));
+                ASSERT_TRUE(lLinks[i - 1]->ConnectSrcObject(lLinks[i]));
             }
-            else
-            {
-                lFirst = lLink;
-            }
-            lLinks.push_back(lLink);
-            lPrevious = lLink;
+        }
+        for (int i = lCase.mLength - 1; i >= 0; --i)
+        {
+            lExpected.emplace_back(i, -1);
         }
 
-        lFirst->Destroy(true, false);
-        std::vector<const KFbxObject*> lExpected = lLeaves;
-        lExpected.insert(lExpected.end(), lLinks.rbegin(), lLinks.rend());
+        lLinks.front()->Destroy(true, false);
         EXPECT_TRUE(lLog == lExpected);
         EXPECT_EQ(Count(KFbxObject::ClassId), 0);
     }
+}
+
+// A small graph (a shared source, sources on two levels) is told the same
+// events in the same order when it is destroyed at the top of a walk and
+// when it is destroyed below a chain deep enough for the walk to take its
+// objects on a stack of its own.
+TEST_F(KFbxObjectTest, ASmallGraphIsDestroyedAlikeAtTheTopAndDeepDown)
+{
+    LoggedScene::Log lLogs[2];
+    for (int lDepth : {1, 200})
+    {
+        LoggedScene::Log& lLog = lLogs[lDepth == 1 ? 0 : 1];
+        LoggedScene::Log lChainLog;
+        std::vector<KFbxObject*> lChain;
+        for (int i = 0; i < lDepth; ++i)
+        {
+            lChain.push_back(LoggedScene::Make(mManager, &lChainLog, i));
+            if (i > 0)
+            {
+                ASSERT_TRUE(lChain[i - 1]->ConnectSrcObject(lChain[i]));
+            }
+        }
+        std::vector<KFbxObject*> lGraph;
+        for (int i = 0; i < 5; ++i)
+        {
+            lGraph.push_back(LoggedScene::Make(mManager, &lLog, i, true));
+        }
+        const std::pair<int, int> kEdges[] = {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 4}};
+        ASSERT_TRUE(lChain.back()->ConnectSrcObject(lGraph[0]));
+        for (const auto& lEdge : kEdges)
+        {
+            ASSERT_TRUE(lGraph[lEdge.first]->ConnectSrcObject(lGraph[lEdge.second]));
+        }
+        lLog.clear();
+
+        lChain.front()->Destroy(true, false);
+        EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+        EXPECT_EQ(lChainLog.size(), size_t(lDepth));
+    }
+    EXPECT_GT(lLogs[0].size(), 5u);
+    EXPECT_TRUE(lLogs[0] == lLogs[1]);
 }
 
 TEST_F(KFbxObjectTest, ShuttingDownTheManagerDestroysEverything)

@@ -347,4 +347,34 @@ TEST_F(KFbxSdkManagerTest, EveryManagerFindsEveryRegisteredClassByName)
     EXPECT_FALSE(lSecond->FindClassIdByTypeNames("Model", "Odd").IsValid());
     lSecond->Destroy();
 }
+
+// An object that, on its way out, asks to be listed again and shuts the
+// manager down: it is not listed again, and the shut-down ends.
+TEST_F(KFbxSdkManagerTest, AnObjectOnItsWayOutIsNotListedAgain)
+{
+    class Relisting : public KFbxObject
+    {
+    public:
+        explicit Relisting(KFbxSdkManager* pManager) : KFbxObject(pManager, "relisting") {}
+        void DestroyDependents(bool pRecursive, bool pDependents) override
+        {
+            mListed = GetFbxSdkManager()->AddObject(this);
+            GetFbxSdkManager()->DestroyAllObjects();
+            KFbxObject::DestroyDependents(pRecursive, pDependents);
+        }
+        bool* mListedOut = nullptr;
+        bool mListed = false;
+        ~Relisting() override { *mListedOut = mListed; }
+    };
+    Relisting* lObject = new Relisting(mManager);
+    bool lListed = true;
+    lObject->mListedOut = &lListed;
+    lObject->Construct();
+    ASSERT_TRUE(mManager->AddObject(lObject));
+    KFbxObject::Create(mManager, "other");
+
+    lObject->Destroy();
+    EXPECT_FALSE(lListed);
+    EXPECT_EQ(mManager->GetSrcObjectCount(KFbxClassId()), 0);
+}
 } // namespace

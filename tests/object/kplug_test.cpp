@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -472,6 +474,90 @@ TEST(KPlugTest, LongListsFindTheLastEntryOfEachPlugThroughChanges)
         }
         lCheck(lStep);
     }
+}
+
+// Two long-listed hubs and a pool of plugs under random connects at an
+// index, from either end, disconnects by plug and by index, replacements,
+// settings in place and deletions: every search on every list answers the
+// last entry of the plug that a scan finds, on both sides, and both ends
+// hold each connection equally often.
+TEST(KPlugTest, SearchesMatchAScanThroughEveryKindOfChange)
+{
+    std::vector<std::unique_ptr<TestPlug>> lPlugs;
+    for (int i = 0; i < 40; ++i)
+    {
+        lPlugs.push_back(std::make_unique<TestPlug>());
+    }
+    std::mt19937 lRandom(29);
+    const auto lPick = [&]() -> KPlug* { return lPlugs[lRandom() % lPlugs.size()].get(); };
+    const auto lIndex = [&](int pCount) { return int(lRandom() % unsigned(pCount + 2)) - 1; };
+    const auto lLast = [](const KPlug& pList, const KPlug* pPlug, bool pSources) {
+        int lAt = -1;
+        const int lCount = pSources ? pList.GetSrcCount() : pList.GetDstCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            lAt = (pSources ? pList.GetSrc(i) : pList.GetDst(i)) == pPlug ? i : lAt;
+        }
+        return lAt;
+    };
+    const auto lHeld = [](const KPlug& pList, const KPlug* pPlug, bool pSources) {
+        int lHeld = 0;
+        const int lCount = pSources ? pList.GetSrcCount() : pList.GetDstCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            lHeld += (pSources ? pList.GetSrc(i) : pList.GetDst(i)) == pPlug ? 1 : 0;
+        }
+        return lHeld;
+    };
+    int lLongest = 0;
+    for (int lStep = 0; lStep < 4000; ++lStep)
+    {
+        // The first two plugs are the hubs; each step changes one of them.
+        KPlug* lHub = lPlugs[lRandom() % 2].get();
+        KPlug* lPlug = lPick();
+        const bool lShrink = lStep % 1000 >= 700;
+        switch (lRandom() % (lShrink ? 11 : 8))
+        {
+        case 0: lHub->ConnectSrcAt(lIndex(lHub->GetSrcCount()), lPlug); break;
+        case 1: lHub->ConnectDstAt(lIndex(lHub->GetDstCount()), lPlug); break;
+        case 2: lPlug->ConnectDst(lHub); break;
+        case 3:
+            if (lHub->GetSrcCount() > 0)
+            {
+                lHub->ReplaceSrc(lHub->GetSrc(int(lRandom() % unsigned(lHub->GetSrcCount()))), lPlug,
+                                 lIndex(lPlug->GetDstCount()));
+            }
+            break;
+        case 4:
+            if (lHub->GetDstCount() > 0)
+            {
+                lHub->ReplaceDst(lHub->GetDst(int(lRandom() % unsigned(lHub->GetDstCount()))), lPlug,
+                                 lIndex(lPlug->GetSrcCount()));
+            }
+            break;
+        case 5: lHub->SetSrcAt(lIndex(lHub->GetSrcCount()), lPlug); break;
+        case 6: lHub->SetDstAt(lIndex(lHub->GetDstCount()), lPlug); break;
+        case 7: lHub->DisconnectSrc(lPlug); break;
+        case 8: lHub->DisconnectDstAt(lIndex(lHub->GetDstCount())); break;
+        case 9: lHub->DisconnectSrcAt(lIndex(lHub->GetSrcCount())); break;
+        default:
+            // Deleting a pool plug (never a hub) ends all its connections.
+            lPlugs[2 + lRandom() % (lPlugs.size() - 2)] = std::make_unique<TestPlug>();
+            break;
+        }
+        lLongest = std::max(lLongest, lHub->GetSrcCount() + lHub->GetDstCount());
+        for (const std::unique_ptr<TestPlug>& lList : lPlugs)
+        {
+            for (const std::unique_ptr<TestPlug>& lOther : lPlugs)
+            {
+                ASSERT_EQ(lList->FindSrc(lOther.get()), lLast(*lList, lOther.get(), true)) << lStep;
+                ASSERT_EQ(lList->FindDst(lOther.get()), lLast(*lList, lOther.get(), false)) << lStep;
+                ASSERT_EQ(lHeld(*lList, lOther.get(), true), lHeld(*lOther, lList.get(), false)) << lStep;
+            }
+        }
+    }
+    // Long enough for the lists to count their plugs.
+    EXPECT_GT(lLongest, 64);
 }
 
 TEST(KPlugTest, ParentLinksAndDestructionOfChildren)
