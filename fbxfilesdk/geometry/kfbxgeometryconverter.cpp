@@ -17,6 +17,7 @@
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbscurve.h"
 #include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 #include "fbxfilesdk/geometry/kfbxnurbsurfaceevaluator.h"
 #include "fbxfilesdk/geometry/kfbxpatch.h"
@@ -641,6 +642,14 @@ KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurfa
     {
         TransposeShapeControlPoints(lCopy->GetShape(s), lCopy->GetUCount(), lCopy->GetVCount());
     }
+    // The copy's trim curves are the clones the surface copy made.
+    for (int n = 0; n < GetSrcNodeCount(lCopy); ++n)
+    {
+        if (KFbxNurbsCurve* lCurve = GetSrcNode(lCopy, n)->GetNurbsCurve())
+        {
+            SwapCurveUV(lCurve);
+        }
+    }
     return lCopy;
 }
 
@@ -700,6 +709,19 @@ void KFbxGeometryConverter::TransposeShapeControlPoints(KFbxShape* pShape, int p
     {
         TransposeGrid(pShape, pUCount, pVCount);
     }
+}
+
+bool KFbxGeometryConverter::SwapCurveUV(KFbxNurbsCurve* pCurve)
+{
+    if (pCurve && pCurve->GetDimension() == 2)
+    {
+        KVector4* lPoints = pCurve->GetControlPoints();
+        for (int i = 0; i < pCurve->GetControlPointsCount(); ++i)
+        {
+            std::swap(lPoints[i][0], lPoints[i][1]);
+        }
+    }
+    return false;
 }
 
 void KFbxGeometryConverter::TransposeGrid(KFbxGeometryBase* pGeometry, int pUCount, int pVCount)

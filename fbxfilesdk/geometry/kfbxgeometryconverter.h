@@ -17,6 +17,7 @@ class KFbxMesh;
 class KFbxNode;
 class KFbxNodeAttribute;
 class KFbxNurb;
+class KFbxNurbsCurve;
 class KFbxNurbsSurface;
 class KFbxShape;
 class KFbxPatch;
@@ -68,6 +69,9 @@ public:
     // Point r x U + c of the shape becomes its former point c x V + r, with
     // U and V the new counts; nothing unless the shape has U x V points.
     static void TransposeShapeControlPoints(KFbxShape* pShape, int pUCount, int pVCount);
+    // A trim curve in the surface's parameter space (dimension 2) follows the
+    // exchange of U and V: x and y of its points change places. Always false.
+    static bool SwapCurveUV(KFbxNurbsCurve* pCurve);
 
     // A new, unattached mesh whose polygons are the triangles of the source's;
     // polygons of fewer than three vertices are dropped. Null for a null mesh.
