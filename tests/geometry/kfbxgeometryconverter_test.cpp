@@ -17,6 +17,7 @@
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbscurve.h"
 #include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 #include "fbxfilesdk/geometry/kfbxpatch.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
@@ -750,5 +751,33 @@ TEST_F(ConverterTest, NurbsSurfaceNodeIsTessellatedThroughANurb)
     KFbxNode* lCameraNode = KFbxNode::Create(mManager, "cam");
     lCameraNode->SetNodeAttribute(KFbxCamera::Create(mManager, ""));
     EXPECT_FALSE(mConverter->ConvertNurbsSurfaceInPlace(lCameraNode));
+}
+} // namespace
+
+namespace {
+TEST_F(ConverterTest, ExchangedSurfaceSwapsItsTwoDimensionalTrimCurvesOnly)
+{
+    KFbxNurbsSurface* lSurface = MakeSurface(mManager, false);
+    KFbxNurbsCurve* lCurves[2] = {};
+    for (int d = 0; d < 2; ++d)
+    {
+        KFbxNode* lNode = KFbxNode::Create(mManager, d == 0 ? "flat" : "space");
+        lCurves[d] = KFbxNurbsCurve::Create(mManager, "");
+        lCurves[d]->SetDimension(d == 0 ? 2 : 3);
+        lCurves[d]->InitControlPoints(1);
+        lCurves[d]->GetControlPoints()[0] = KVector4(1.0, 2.0, 3.0, 1.0);
+        lNode->SetNodeAttribute(lCurves[d]);
+        ASSERT_TRUE(lSurface->ConnectSrcOnce(lNode));
+    }
+    KFbxNurbsSurface* lCopy = mConverter->SwapNurbsSurfaceUV(lSurface, true, false);
+    ASSERT_NE(nullptr, lCopy);
+    ASSERT_EQ(2, GetSrcNodeCount(lCopy));
+    const KVector4& lFlat = GetSrcNode(lCopy, 0)->GetNurbsCurve()->GetControlPoints()[0];
+    const KVector4& lSpace = GetSrcNode(lCopy, 1)->GetNurbsCurve()->GetControlPoints()[0];
+    EXPECT_EQ(2.0, lFlat[0]);
+    EXPECT_EQ(1.0, lFlat[1]);
+    EXPECT_EQ(1.0, lSpace[0]);
+    EXPECT_EQ(2.0, lSpace[1]);
+    EXPECT_EQ(1.0, lCurves[0]->GetControlPoints()[0][0]);
 }
 } // namespace
