@@ -13,7 +13,6 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kerror.h"
-#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxdatatype.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
@@ -30,35 +29,40 @@ const char* const kAlreadyExists = "Take node already exists";
 const char* const kCannotRemoveDefault = "Cannot remove default take node";
 
 const char* const kComponentNames[] = {"X", "Y", "Z", "toto"};
-const char* const kMatrixNames[] = {"0", "1", "2", "3", "4", "5", "6", "7",
-                                    "8", "9", "A", "B", "C", "D", "E", "F"};
+const char* const kMatrixNames[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
 const int kMatrixSize = 16;
 
-enum ChannelShape { eScalar, eVector, eMatrix };
+enum ChannelShape
+{
+    eScalar,
+    eVector,
+    eMatrix
+};
 
 ChannelShape ShapeOf(const KFbxProperty& pProperty)
 {
-    switch (KFbxGetPropertyTypeFromDataType(pProperty.GetPropertyDataType())) {
+    switch (KFbxGetPropertyTypeFromDataType(pProperty.GetPropertyDataType()))
+    {
     case 3:
-    case 5:
-        return eVector;
-    case 7:
-        return eMatrix;
-    default:
-        return eScalar;
+    case 5: return eVector;
+    case 7: return eMatrix;
+    default: return eScalar;
     }
 }
 
 // The local transform properties live in the short channels their objects build.
 const char* ChannelName(const char* pPropertyName)
 {
-    if (std::strcmp(pPropertyName, "Lcl Translation") == 0) {
+    if (std::strcmp(pPropertyName, "Lcl Translation") == 0)
+    {
         return "T";
     }
-    if (std::strcmp(pPropertyName, "Lcl Rotation") == 0) {
+    if (std::strcmp(pPropertyName, "Lcl Rotation") == 0)
+    {
         return "R";
     }
-    if (std::strcmp(pPropertyName, "Lcl Scaling") == 0) {
+    if (std::strcmp(pPropertyName, "Lcl Scaling") == 0)
+    {
         return "S";
     }
     return pPropertyName;
@@ -82,7 +86,8 @@ void SetDefaultSilently(KFCurve* pCurve, double pValue)
 
 KFCurve* CurveOf(KFCurveNode* pNode)
 {
-    if (!pNode->FCurveGet()) {
+    if (!pNode->FCurveGet())
+    {
         pNode->FCurveSet(KFCurve::Create(), false);
     }
     return pNode->FCurveGet();
@@ -91,7 +96,8 @@ KFCurve* CurveOf(KFCurveNode* pNode)
 // Child pIndex of the channel, or a new child of that name with a curve appended.
 KFCurveNode* ComponentOf(KFCurveNode* pChannel, int pIndex, const char* pName)
 {
-    if (pChannel->GetCount() > pIndex) {
+    if (pChannel->GetCount() > pIndex)
+    {
         return pChannel->Get(pIndex);
     }
     KFCurveNode* lChild = KFCurveNode::Create(pName, nullptr);
@@ -109,39 +115,40 @@ const char* ComponentName(int pIndex, int pCount)
 // its kind of value.
 int ComponentCount(KProperty* pProperty)
 {
-    if (const KDataType* lDataType = pProperty->GetInfo().mDataType) {
+    if (const KDataType* lDataType = pProperty->GetInfo().mDataType)
+    {
         int lCount = lDataType->GetComponentCount();
         return lCount < 1 ? 1 : (lCount > kMatrixSize ? kMatrixSize : lCount);
     }
-    switch (pProperty->GetValueType()) {
+    switch (pProperty->GetValueType())
+    {
     case eKPropertyVector3D:
-    case eKPropertyColorRGB:
-        return 3;
+    case eKPropertyColorRGB: return 3;
     case eKPropertyVector4D:
-    case eKPropertyColorRGBA:
-        return 4;
-    case eKPropertyMatrix4x4:
-        return kMatrixSize;
-    default:
-        return 1;
+    case eKPropertyColorRGBA: return 4;
+    case eKPropertyMatrix4x4: return kMatrixSize;
+    default: return 1;
     }
 }
 
 bool IsDefaultTakeName(const char* pName)
 {
-    return KStrCaseCmp(pName, "Default") == 0;
+    return std::strcmp(pName, "Default") == 0;
 }
 
 // The value kept in an int: truncated toward zero, held inside the range.
 int TruncateToInt(double pValue)
 {
-    if (std::isnan(pValue)) {
+    if (std::isnan(pValue))
+    {
         return 0;
     }
-    if (pValue >= static_cast<double>(INT_MAX)) {
+    if (pValue >= static_cast<double>(INT_MAX))
+    {
         return INT_MAX;
     }
-    if (pValue <= static_cast<double>(INT_MIN)) {
+    if (pValue <= static_cast<double>(INT_MIN))
+    {
         return INT_MIN;
     }
     return static_cast<int>(pValue);
@@ -151,13 +158,14 @@ int TruncateToInt(double pValue)
 void ReplaceComponent(KProperty* pProperty, int pComponent, double pValue)
 {
     double lValues[kMatrixSize] = {};
-    if (pProperty->GetDoubles(lValues)) {
+    if (pProperty->GetDoubles(lValues))
+    {
         lValues[pComponent] = pValue;
         pProperty->SetDoubles(lValues);
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The private part
@@ -169,7 +177,8 @@ KFbxTakeNodeContainer_internal::KFbxTakeNodeContainer_internal(KFbxTakeNodeConta
 
 KFbxTakeNodeContainer_internal::~KFbxTakeNodeContainer_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying)) {
+    if (!HasStateFlag(eKPlugDestroying))
+    {
         ResetStateFlag();
         Destruct();
     }
@@ -191,8 +200,7 @@ KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const cha
 }
 
 KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError)
-    : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1),
-      mError(pError)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1), mError(pError)
 {
 }
 
@@ -210,9 +218,11 @@ KFbxPlug* KFbxTakeNodeContainerCreateCallback(KFbxSdkManager* pManager, const ch
 
 void KFbxTakeNodeContainer::Construct()
 {
-    if (!GetInternal()) {
+    if (!GetInternal())
+    {
         mInternal = new (std::nothrow) KFbxTakeNodeContainer_internal(this);
-        if (mInternal) {
+        if (mInternal)
+        {
             mInternal->Construct(KWorldGetCurrent());
         }
     }
@@ -232,7 +242,8 @@ void KFbxTakeNodeContainer::DestroyDependents(bool pRecursive, bool pDependents)
 
 void KFbxTakeNodeContainer::DestroyTakeNodes()
 {
-    for (int i = mTakeNodes.GetCount() - 1; i >= 0; --i) {
+    for (int i = mTakeNodes.GetCount() - 1; i >= 0; --i)
+    {
         KFbxTakeNode* lTakeNode = static_cast<KFbxTakeNode*>(mTakeNodes[i]);
         mTakeNodes.RemoveAt(i);
         delete lTakeNode;
@@ -252,7 +263,8 @@ KFbxObject* KFbxTakeNodeContainer::GetTakeNodeContainer()
 
 void KFbxTakeNodeContainer::SetError(const char* pMessage) const
 {
-    if (mError) {
+    if (mError)
+    {
         mError->SetLastError(0, pMessage);
     }
 }
@@ -269,24 +281,31 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode()
 
 KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
 {
-    if (!pName) {
+    if (!pName)
+    {
         return nullptr;
     }
-    for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
-        if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0) {
+    for (int i = 0; i < mTakeNodes.GetCount(); ++i)
+    {
+        if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0)
+        {
             SetError(kAlreadyExists);
             return nullptr;
         }
     }
     KFbxTakeNode* lTakeNode;
-    if (KFbxTakeNode* lDefault = GetDefaultTakeNode()) {
+    if (KFbxTakeNode* lDefault = GetDefaultTakeNode())
+    {
         lTakeNode = new KFbxTakeNode(*lDefault);
         lTakeNode->SetName(pName);
-    } else {
+    }
+    else
+    {
         lTakeNode = new KFbxTakeNode(pName);
         AddChannels(lTakeNode);
     }
-    if (mTakeNodes.Add(lTakeNode) < 0) {
+    if (mTakeNodes.Add(lTakeNode) < 0)
+    {
         delete lTakeNode;
         return nullptr;
     }
@@ -295,16 +314,19 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
 
 bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
 {
-    if (pIndex == 0) {
+    if (pIndex == 0)
+    {
         SetError(kCannotRemoveDefault);
         return false;
     }
-    if (!HasTakeNode(pIndex)) {
+    if (!HasTakeNode(pIndex))
+    {
         SetError(kOutOfRange);
         return false;
     }
     // The current take stays the same take node when one below it goes.
-    if (mCurrentTakeNode >= pIndex) {
+    if (mCurrentTakeNode >= pIndex)
+    {
         mCurrentTakeNode--;
     }
     KFbxTakeNode* lTakeNode = GetTakeNode(pIndex);
@@ -315,7 +337,8 @@ bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
 
 KFbxTakeNode* KFbxTakeNodeContainer::GetTakeNode(int pIndex) const
 {
-    if (!HasTakeNode(pIndex)) {
+    if (!HasTakeNode(pIndex))
+    {
         SetError(kNoTakeNode);
         return nullptr;
     }
@@ -340,9 +363,12 @@ KFbxTakeNode* KFbxTakeNodeContainer::GetCurrentTakeNode() const
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 {
-    if (pName) {
-        for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
-            if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0) {
+    if (pName)
+    {
+        for (int i = 0; i < mTakeNodes.GetCount(); ++i)
+        {
+            if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0)
+            {
                 mCurrentTakeNode = i;
                 return true;
             }
@@ -355,7 +381,8 @@ bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
 {
-    if (HasTakeNode(pIndex)) {
+    if (HasTakeNode(pIndex))
+    {
         mCurrentTakeNode = pIndex;
         return true;
     }
@@ -366,7 +393,8 @@ bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
 
 bool KFbxTakeNodeContainer::GetAnimationInterval(KTime& pStart, KTime& pStop)
 {
-    if (!HasTakeNode(mCurrentTakeNode)) {
+    if (!HasTakeNode(mCurrentTakeNode))
+    {
         return false;
     }
     return GetTakeNode(mCurrentTakeNode)->GetAnimationInterval(pStart, pStop);
@@ -375,8 +403,10 @@ bool KFbxTakeNodeContainer::GetAnimationInterval(KTime& pStart, KTime& pStop)
 bool KFbxTakeNodeContainer::IsChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
                                                        const char* pThird) const
 {
-    for (int i = 1; i < mTakeNodes.GetCount(); ++i) {
-        if (GetTakeNode(i)->IsChannelAnimated(pFirst, pSecond, pThird)) {
+    for (int i = 1; i < mTakeNodes.GetCount(); ++i)
+    {
+        if (GetTakeNode(i)->IsChannelAnimated(pFirst, pSecond, pThird))
+        {
             return true;
         }
     }
@@ -386,8 +416,10 @@ bool KFbxTakeNodeContainer::IsChannelAnimatedInAnyTake(const char* pFirst, const
 bool KFbxTakeNodeContainer::IsDataTypeChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
                                                                const KDataType* pDataType) const
 {
-    for (int i = 1; i < mTakeNodes.GetCount(); ++i) {
-        if (GetTakeNode(i)->IsDataTypeChannelAnimated(pFirst, pSecond, pDataType)) {
+    for (int i = 1; i < mTakeNodes.GetCount(); ++i)
+    {
+        if (GetTakeNode(i)->IsDataTypeChannelAnimated(pFirst, pSecond, pDataType))
+        {
             return true;
         }
     }
@@ -396,14 +428,17 @@ bool KFbxTakeNodeContainer::IsDataTypeChannelAnimatedInAnyTake(const char* pFirs
 
 KFbxTakeNodeContainer* KFbxTakeNodeContainer::CopyFrom(const KFbxTakeNodeContainer* pOther)
 {
-    if (!pOther || pOther == this) {
+    if (!pOther || pOther == this)
+    {
         return this;
     }
     CopyName(pOther);
     DestroyTakeNodes();
-    for (int i = 0; i < pOther->GetTakeNodeCount(); ++i) {
+    for (int i = 0; i < pOther->GetTakeNodeCount(); ++i)
+    {
         KFbxTakeNode* lCopy = new KFbxTakeNode(*pOther->GetTakeNode(i));
-        if (mTakeNodes.Add(lCopy) < 0) {
+        if (mTakeNodes.Add(lCopy) < 0)
+        {
             delete lCopy;
         }
     }
@@ -425,10 +460,12 @@ void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty)
     // The links go first: the mirror they write into is destroyed below.
     RemoveLinksOfProperty(pProperty.GetKProperty());
     KString lName = pProperty.GetName();
-    for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
+    for (int i = 0; i < mTakeNodes.GetCount(); ++i)
+    {
         KFCurveNode* lChannel = GetTakeNode(i)->GetKFCurveNode()->FindByPath(lName.Buffer());
         KFCurveNode* lParent = lChannel ? lChannel->GetParent() : nullptr;
-        if (lParent) {
+        if (lParent)
+        {
             lParent->Remove(lParent->FindIndex(lChannel));
             delete lChannel;
         }
@@ -438,12 +475,15 @@ void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty)
 
 void KFbxTakeNodeContainer::RemoveLinksOfProperty(const KProperty* pProperty)
 {
-    if (!pProperty) {
+    if (!pProperty)
+    {
         return;
     }
-    for (int i = mLinks.GetCount() - 1; i >= 0; --i) {
+    for (int i = mLinks.GetCount() - 1; i >= 0; --i)
+    {
         KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(mLinks[i]);
-        if (lLink && lLink->mProperty == pProperty) {
+        if (lLink && lLink->mProperty == pProperty)
+        {
             RemovePropertyCurveLink(&lLink);
         }
     }
@@ -451,7 +491,8 @@ void KFbxTakeNodeContainer::RemoveLinksOfProperty(const KProperty* pProperty)
 
 void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KFbxProperty& pProperty)
 {
-    if (!pProperty.IsValid() || !pProperty.GetFlag(eKFbxPropertyAnimatable) || !HasTakeNode(mCurrentTakeNode)) {
+    if (!pProperty.IsValid() || !pProperty.GetFlag(eKFbxPropertyAnimatable) || !HasTakeNode(mCurrentTakeNode))
+    {
         return;
     }
     LinkPropertyToChannel(&pProperty, GetTakeNode(mCurrentTakeNode));
@@ -460,37 +501,48 @@ void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KFbxProperty& pProperty)
 
 void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, const char* pTakeName)
 {
-    if (!pProperty || !pProperty->IsValid() || !pProperty->GetFlag(eKFbxPropertyAnimatable)) {
+    if (!pProperty || !pProperty->IsValid() || !pProperty->GetFlag(eKFbxPropertyAnimatable))
+    {
         return;
     }
     pProperty->ModifyFlag(eKFbxPropertyFlag8, true);
     const ChannelShape lShape = ShapeOf(*pProperty);
     const KString lName = pProperty->GetName();
-    for (int i = 0; i < mTakeNodes.GetCount(); ++i) {
+    for (int i = 0; i < mTakeNodes.GetCount(); ++i)
+    {
         KFbxTakeNode* lTakeNode = GetTakeNode(i);
-        if (pTakeName && std::strcmp(pTakeName, lTakeNode->GetName()) != 0) {
+        if (pTakeName && std::strcmp(pTakeName, lTakeNode->GetName()) != 0)
+        {
             continue;
         }
         KFCurveNode* lRoot = lTakeNode->GetKFCurveNode();
         // The local transform channels are built by the object's own AddChannels.
-        if (IsLocalTransform(lName.Buffer())) {
-            if (KFCurveNode* lChannel = lRoot->FindByPath(ChannelName(lName.Buffer()))) {
+        if (IsLocalTransform(lName.Buffer()))
+        {
+            if (KFCurveNode* lChannel = lRoot->FindByPath(ChannelName(lName.Buffer())))
+            {
                 SetChannelDefaultsFromProperty(pProperty, lChannel);
             }
             continue;
         }
-        if (KFCurveNode* lChannel = lRoot->FindByPath(lName.Buffer())) {
+        if (KFCurveNode* lChannel = lRoot->FindByPath(lName.Buffer()))
+        {
             SetChannelDefaultsFromProperty(pProperty, lChannel);
             continue;
         }
         KFCurveNode* lChannel = lRoot->FindOrCreate(lName.Buffer(), lShape == eScalar);
         KProperty* lMirror = pProperty->GetKProperty();
-        if (i == 0 && lMirror) {
-            if (lShape == eScalar) {
+        if (i == 0 && lMirror)
+        {
+            if (lShape == eScalar)
+            {
                 AddPropertyCurveLink(lMirror, 0, lChannel->FCurveGet());
-            } else {
+            }
+            else
+            {
                 const int lCount = lShape == eVector ? 3 : kMatrixSize;
-                for (int c = 0; c < lCount; ++c) {
+                for (int c = 0; c < lCount; ++c)
+                {
                     KFCurveNode* lChild =
                         ComponentOf(lChannel, c, lShape == eVector ? kComponentNames[c] : kMatrixNames[c]);
                     AddPropertyCurveLink(lMirror, c, CurveOf(lChild));
@@ -503,26 +555,34 @@ void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, cons
 
 void KFbxTakeNodeContainer::CreatePropertyChannel(KProperty* pProperty, KFbxTakeNode* pTakeNode)
 {
-    if (!pProperty || !pTakeNode) {
+    if (!pProperty || !pTakeNode)
+    {
         return;
     }
     KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
-    if (lRoot->FindByPath(pProperty->GetName())) {
+    if (lRoot->FindByPath(pProperty->GetName()))
+    {
         return;
     }
     const int lCount = ComponentCount(pProperty);
     const bool lDefaultTake = IsDefaultTakeName(pTakeNode->GetName());
     KFCurveNode* lChannel;
-    if (lCount == 1) {
+    if (lCount == 1)
+    {
         lChannel = lRoot->FindOrCreate(pProperty->GetName(), true);
-        if (lDefaultTake) {
+        if (lDefaultTake)
+        {
             AddPropertyCurveLink(pProperty, 0, lChannel->FCurveGet());
         }
-    } else {
+    }
+    else
+    {
         lChannel = lRoot->FindOrCreate(pProperty->GetName(), false);
-        for (int c = 0; c < lCount; ++c) {
+        for (int c = 0; c < lCount; ++c)
+        {
             KFCurveNode* lChild = ComponentOf(lChannel, c, ComponentName(c, lCount));
-            if (lDefaultTake) {
+            if (lDefaultTake)
+            {
                 AddPropertyCurveLink(pProperty, c, lChild->FCurveGet());
             }
         }
@@ -532,38 +592,47 @@ void KFbxTakeNodeContainer::CreatePropertyChannel(KProperty* pProperty, KFbxTake
 
 void KFbxTakeNodeContainer::LinkPropertyToChannel(KFbxProperty* pProperty, KFbxTakeNode* pTakeNode)
 {
-    if (!pProperty || !pProperty->IsValid() || !pTakeNode) {
+    if (!pProperty || !pProperty->IsValid() || !pTakeNode)
+    {
         return;
     }
     const KString lName = pProperty->GetName();
-    if (KFCurveNode* lChannel = pTakeNode->GetKFCurveNode()->FindByPath(ChannelName(lName.Buffer()))) {
+    if (KFCurveNode* lChannel = pTakeNode->GetKFCurveNode()->FindByPath(ChannelName(lName.Buffer())))
+    {
         SetChannelDefaultsFromProperty(pProperty, lChannel);
     }
 }
 
 void KFbxTakeNodeContainer::SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel)
 {
-    if (!pProperty || !pProperty->IsValid() || !pChannel) {
+    if (!pProperty || !pProperty->IsValid() || !pChannel)
+    {
         return;
     }
-    switch (ShapeOf(*pProperty)) {
-    case eScalar: {
+    switch (ShapeOf(*pProperty))
+    {
+    case eScalar:
+    {
         double lValue = 0.0;
         pProperty->Get(&lValue, eFbxDouble);
         SetDefaultSilently(CurveOf(pChannel), lValue);
         break;
     }
-    case eMatrix: {
+    case eMatrix:
+    {
         fbxDouble44 lMatrix = {};
         pProperty->Get(&lMatrix, eFbxDouble44);
-        for (int k = 0; k < kMatrixSize; ++k) {
+        for (int k = 0; k < kMatrixSize; ++k)
+        {
             SetDefaultSilently(CurveOf(ComponentOf(pChannel, k, kMatrixNames[k])), lMatrix[k / 4][k % 4]);
         }
         break;
     }
-    case eVector: {
+    case eVector:
+    {
         const fbxDouble3 lVector = KFbxPropertyGetDouble3(*pProperty);
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 3; ++c)
+        {
             SetDefaultSilently(CurveOf(ComponentOf(pChannel, c, kComponentNames[c])), lVector[c]);
         }
         break;
@@ -573,23 +642,29 @@ void KFbxTakeNodeContainer::SetChannelDefaultsFromProperty(KFbxProperty* pProper
 
 void KFbxTakeNodeContainer::SetPropertyDefaultToCurves(KProperty* pProperty, KFCurveNode* pChannel)
 {
-    if (!pProperty || !pChannel) {
+    if (!pProperty || !pChannel)
+    {
         return;
     }
     // Room for a matrix whatever the kind: the value is copied as the property holds it.
     double lValues[kMatrixSize] = {};
-    if (!pProperty->GetDoubles(lValues)) {
+    if (!pProperty->GetDoubles(lValues))
+    {
         return;
     }
     const int lCount = ComponentCount(pProperty);
-    if (lCount == 1) {
-        if (KFCurve* lCurve = pChannel->FCurveGet()) {
+    if (lCount == 1)
+    {
+        if (KFCurve* lCurve = pChannel->FCurveGet())
+        {
             SetDefaultSilently(lCurve, lValues[0]);
         }
         return;
     }
-    for (int c = 0; c < lCount && c < pChannel->GetCount(); ++c) {
-        if (KFCurve* lCurve = pChannel->Get(c)->FCurveGet()) {
+    for (int c = 0; c < lCount && c < pChannel->GetCount(); ++c)
+    {
+        if (KFCurve* lCurve = pChannel->Get(c)->FCurveGet())
+        {
             SetDefaultSilently(lCurve, lValues[c]);
         }
     }
@@ -600,11 +675,13 @@ void KFbxTakeNodeContainer::SetPropertyDefaultToCurves(KProperty* pProperty, KFC
 
 void KFbxTakeNodeContainer::AddPropertyCurveLink(KProperty* pProperty, int pComponent, KFCurve* pCurve)
 {
-    if (!pProperty || !pCurve) {
+    if (!pProperty || !pCurve)
+    {
         return;
     }
     KFbxPropertyCurveLink* lLink = new KFbxPropertyCurveLink{pProperty, pComponent, pCurve, this};
-    if (mLinks.Add(lLink) < 0) {
+    if (mLinks.Add(lLink) < 0)
+    {
         delete lLink;
         return;
     }
@@ -613,13 +690,17 @@ void KFbxTakeNodeContainer::AddPropertyCurveLink(KProperty* pProperty, int pComp
 
 void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLink)
 {
-    if (!pLink || !*pLink) {
+    if (!pLink || !*pLink)
+    {
         return;
     }
     KFbxPropertyCurveLink* lLink = *pLink;
-    for (int i = 0; i < mLinks.GetCount(); ++i) {
-        if (mLinks[i] == lLink) {
-            if (lLink->mCurve) {
+    for (int i = 0; i < mLinks.GetCount(); ++i)
+    {
+        if (mLinks[i] == lLink)
+        {
+            if (lLink->mCurve)
+            {
                 lLink->mCurve->CallbackUnregister(&KFbxTakeNodeContainer::OnLinkedCurveChanged, lLink);
             }
             mLinks.RemoveAt(i);
@@ -632,11 +713,15 @@ void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLin
 
 void KFbxTakeNodeContainer::RemoveAllPropertyCurveLinks()
 {
-    while (mLinks.GetCount() > 0) {
+    while (mLinks.GetCount() > 0)
+    {
         KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(mLinks[0]);
-        if (lLink) {
+        if (lLink)
+        {
             RemovePropertyCurveLink(&lLink);
-        } else {
+        }
+        else
+        {
             mLinks.RemoveAt(0);
         }
     }
@@ -651,49 +736,54 @@ KFbxPropertyCurveLink* KFbxTakeNodeContainer::GetPropertyCurveLink(int pIndex) c
 void KFbxTakeNodeContainer::OnLinkedCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pLink)
 {
     KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(pLink);
-    if (!pCurve || !pEvent || !lLink) {
+    if (!pCurve || !pEvent || !lLink)
+    {
         return;
     }
     KProperty* lProperty = lLink->mProperty;
     const int lComponent = lLink->mComponent;
-    if ((pEvent->mType & KFCURVEEVENT_VALUE) && lProperty && lComponent >= 0) {
+    if ((pEvent->mType & KFCURVEEVENT_VALUE) && lProperty && lComponent >= 0)
+    {
         const double lValue = pCurve->GetValue();
-        if (const KDataType* lDataType = lProperty->GetInfo().mDataType) {
+        if (const KDataType* lDataType = lProperty->GetInfo().mDataType)
+        {
             const bool lMatrix = lDataType->GetBaseType() == gDataTypeMatrix;
             const int lLimit = lMatrix ? 128 : 32;
-            if (lDataType->GetSize() <= lLimit && lDataType->GetComponentCount() > lComponent) {
+            if (lDataType->GetSize() <= lLimit && lDataType->GetComponentCount() > lComponent)
+            {
                 ReplaceComponent(lProperty, lComponent, lValue);
             }
-        } else {
-            switch (lProperty->GetValueType()) {
+        }
+        else
+        {
+            switch (lProperty->GetValueType())
+            {
             case eKPropertyInt:
             case eKPropertyBool:
-            case eKPropertyEnum:
-                lProperty->SetInt(TruncateToInt(lValue));
-                break;
+            case eKPropertyEnum: lProperty->SetInt(TruncateToInt(lValue)); break;
             case eKPropertyFloat:
-            case eKPropertyDouble:
-                lProperty->SetDouble(lValue);
-                break;
+            case eKPropertyDouble: lProperty->SetDouble(lValue); break;
             case eKPropertyVector3D:
             case eKPropertyVector4D:
             case eKPropertyColorRGB:
             case eKPropertyColorRGBA:
-                if (lComponent < 4) {
+                if (lComponent < 4)
+                {
                     ReplaceComponent(lProperty, lComponent, lValue);
                 }
                 break;
             case eKPropertyMatrix4x4:
-                if (lComponent < kMatrixSize) {
+                if (lComponent < kMatrixSize)
+                {
                     ReplaceComponent(lProperty, lComponent, lValue);
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
-    if ((pEvent->mType & KFCURVEEVENT_DESTROY) && lLink->mOwner) {
+    if ((pEvent->mType & KFCURVEEVENT_DESTROY) && lLink->mOwner)
+    {
         lLink->mOwner->RemovePropertyCurveLink(&lLink);
     }
 }

@@ -1,14 +1,604 @@
-// The camera node attribute.
+// KFbxCamera: the camera's private part with its property table, the names of
+// its enumerations, construction, reset, copy, clone and the plain accessors.
+// The optics and format setters are in kfbxcameraprojection.cpp, the animated
+// channels in kfbxcamerachannels.cpp.
 #include "fbxfilesdk/scene/kfbxcamera.h"
 
 #include <new>
 
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
+
+namespace {
+
+template <int N>
+const char* NameOf(const char* const (&pNames)[N], int pValue)
+{
+    return pValue >= 0 && pValue < N ? pNames[pValue] : nullptr;
+}
+
+const char* const kAspectRatioModeNames[] = {"Window Size", "Fixed Ratio", "Fixed Resolution", "Fixed Width Resolution",
+                                             "Fixed Height Resolution"};
+const char* const kApertureModeNames[] = {"Horizontal & Vertical", "Horizontal", "Vertical"};
+// The first two modes share a name.
+const char* const kGateFitNames[] = {"Horizontal Fit", "Vertical Fit", "Horizontal Fit",
+                                     "Fill Fit",       "Overscan Fit", "Stretch Fit"};
+// Format 9 has no name: files call it "128x128", which maps to no known format.
+const char* const kFormatNames[] = {"Custom",  "D1 NTSC", "NTSC",    "PAL",   "D1 PAL",     "HD",
+                                    "640x480", "320x200", "320x240", nullptr, "Full Screen"};
+const char* const kApertureFormatNames[] = {"Custom",
+                                            "16mm Theatrical",
+                                            "Super 16mm",
+                                            "35mm Academy",
+                                            "35mm TV Projection",
+                                            "35mm Full Aperture",
+                                            "35mm 1.85 Projection",
+                                            "35mm Anamorphic",
+                                            "70mm Projection",
+                                            "VistaVision",
+                                            "Dynavision",
+                                            "Imax"};
+const char* const kBackgroundDisplayModeNames[] = {"Disabled", "Always", "When Media"};
+const char* const kBackgroundDistanceModeNames[] = {"Relative to Interest", "Relative to Camera"};
+const char* const kBackgroundDrawingModeNames[] = {"Background", "Foreground", "Background & Forground"};
+const char* const kSafeAreaStyleNames[] = {"Round Safe Area", "Square Safe Area"};
+const char* const kProjectionTypeNames[] = {"Perspective", "Orthographic"};
+const char* const kFocusDistanceSourceNames[] = {"Camera Interest", "Specific Distance"};
+
+// The enum properties' user tags.
+#define KFBXCAMERA_ENUM_TEXT(pType, pMember, pName, pNames)                                                            \
+    const char* pMember##Text(KPlug*, int pIndex)                                                                      \
+    {                                                                                                                  \
+        return KFbxCamera::pNames(pIndex);                                                                             \
+    }
+#define KFBXCAMERA_NOTHING_T(pType, pMember, pName)
+#define KFBXCAMERA_NOTHING_C(pMember, pName)
+#define KFBXCAMERA_NOTHING_A(pName, pDataType)
+KFBXCAMERA_PROPERTIES(KFBXCAMERA_NOTHING_T, KFBXCAMERA_ENUM_TEXT, KFBXCAMERA_NOTHING_C, KFBXCAMERA_NOTHING_A)
+#undef KFBXCAMERA_ENUM_TEXT
+
+const double kDefaultBackgroundGrey = 0.63;
+const double kDefaultFrameGrey = 0.3;
+const double kDefaultSafeAreaAspectRatio = 1.33333333333333;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The private part
+
+#define KFBXCAMERA_DEFINE_T(pType, pMember, pName)                                                                     \
+    void KFbxCamera_internal::Set##pMember(pType pValue)                                                               \
+    {                                                                                                                  \
+        m##pMember##Value = pValue;                                                                                    \
+    }                                                                                                                  \
+    pType KFbxCamera_internal::Get##pMember()                                                                          \
+    {                                                                                                                  \
+        return m##pMember##Value;                                                                                      \
+    }
+#define KFBXCAMERA_DEFINE_E(pType, pMember, pName, pNames) KFBXCAMERA_DEFINE_T(KFbxCamera::pType, pMember, pName)
+#define KFBXCAMERA_DEFINE_C(pMember, pName)                                                                            \
+    void KFbxCamera_internal::Set##pMember(KgeRGBVector pValue, double pFourth)                                        \
+    {                                                                                                                  \
+        m##pMember##Value = pValue;                                                                                    \
+        m##pMember##Alpha = pFourth;                                                                                   \
+    }                                                                                                                  \
+    KgeRGBVector KFbxCamera_internal::Get##pMember()                                                                   \
+    {                                                                                                                  \
+        return m##pMember##Value;                                                                                      \
+    }
+KFBXCAMERA_PROPERTIES(KFBXCAMERA_DEFINE_T, KFBXCAMERA_DEFINE_E, KFBXCAMERA_DEFINE_C, KFBXCAMERA_NOTHING_A)
+#undef KFBXCAMERA_DEFINE_T
+#undef KFBXCAMERA_DEFINE_E
+#undef KFBXCAMERA_DEFINE_C
+
+KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
+    : KFbxNodeAttribute_internal(pOwner),
+      mFrameColorAlpha(1.0)
+#define KFBXCAMERA_INIT_T(pType, pMember, pName) , m##pMember##Value()
+#define KFBXCAMERA_INIT_E(pType, pMember, pName, pNames) , m##pMember##Value()
+#define KFBXCAMERA_INIT_C(pMember, pName) , m##pMember##Value()
+          KFBXCAMERA_PROPERTIES(KFBXCAMERA_INIT_T, KFBXCAMERA_INIT_E, KFBXCAMERA_INIT_C, KFBXCAMERA_NOTHING_A)
+#undef KFBXCAMERA_INIT_T
+#undef KFBXCAMERA_INIT_E
+#undef KFBXCAMERA_INIT_C
+{
+#define KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                   \
+    pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(pName, this); \
+    AddProperty(&pMember);
+#define KFBXCAMERA_REGISTER_E(pType, pMember, pName, pNames)                                                           \
+    KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                       \
+    pMember.GetInfo().SetUserTag(&pMember##Text);
+#define KFBXCAMERA_REGISTER_C(pMember, pName) KFBXCAMERA_REGISTER_T(KgeRGBVector, pMember, pName)
+#define KFBXCAMERA_REGISTER_A(pName, pDataType) AddAnimatableProperty(this, pName, pDataType);
+    KFBXCAMERA_PROPERTIES(KFBXCAMERA_REGISTER_T, KFBXCAMERA_REGISTER_E, KFBXCAMERA_REGISTER_C, KFBXCAMERA_REGISTER_A)
+#undef KFBXCAMERA_REGISTER_T
+#undef KFBXCAMERA_REGISTER_E
+#undef KFBXCAMERA_REGISTER_C
+#undef KFBXCAMERA_REGISTER_A
+}
+
+#undef KFBXCAMERA_NOTHING_T
+#undef KFBXCAMERA_NOTHING_C
+#undef KFBXCAMERA_NOTHING_A
+
+KFbxCamera_internal::~KFbxCamera_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxCamera_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxCamera_internal;
+}
+
+KProperty* KFbxCamera_internal::AddAnimatableProperty(KFbxObject_internal* pInternal, const char* pName,
+                                                      const char* pDataTypeName)
+{
+    const KDataType* lDataType = KDataTypeFindByName(pDataTypeName);
+    if (!pInternal || !lDataType)
+    {
+        return nullptr;
+    }
+    KProperty* lProperty =
+        pInternal->CreatePropertyAnimatable(pName, KPropertyValueTypeFromDataType(lDataType), lDataType, true);
+    if (lProperty)
+    {
+        lProperty->SetFlag(eKFbxPropertyFlag8, true);
+    }
+    return lProperty;
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+const char* KFbxCamera::GetAspectRatioModeName(int pValue)
+{
+    return NameOf(kAspectRatioModeNames, pValue);
+}
+
+const char* KFbxCamera::GetApertureModeName(int pValue)
+{
+    return NameOf(kApertureModeNames, pValue);
+}
+
+const char* KFbxCamera::GetGateFitName(int pValue)
+{
+    return NameOf(kGateFitNames, pValue);
+}
+
+const char* KFbxCamera::GetFormatName(int pValue)
+{
+    return NameOf(kFormatNames, pValue);
+}
+
+const char* KFbxCamera::GetApertureFormatName(int pValue)
+{
+    return NameOf(kApertureFormatNames, pValue);
+}
+
+const char* KFbxCamera::GetBackgroundDisplayModeName(int pValue)
+{
+    return NameOf(kBackgroundDisplayModeNames, pValue);
+}
+
+const char* KFbxCamera::GetBackgroundDistanceModeName(int pValue)
+{
+    return NameOf(kBackgroundDistanceModeNames, pValue);
+}
+
+const char* KFbxCamera::GetBackgroundDrawingModeName(int pValue)
+{
+    return NameOf(kBackgroundDrawingModeNames, pValue);
+}
+
+const char* KFbxCamera::GetSafeAreaStyleName(int pValue)
+{
+    return NameOf(kSafeAreaStyleNames, pValue);
+}
+
+const char* KFbxCamera::GetProjectionTypeName(int pValue)
+{
+    return NameOf(kProjectionTypeNames, pValue);
+}
+
+const char* KFbxCamera::GetFocusDistanceSourceName(int pValue)
+{
+    return NameOf(kFocusDistanceSourceNames, pValue);
+}
+
+// ---------------------------------------------------------------------------
+// Life
 
 KFBXOBJECT_IMPLEMENT(KFbxCamera)
 
-KFbxCamera::KFbxCamera(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName)
+KFbxCamera::KFbxCamera(KFbxSdkManager* pManager, const char* pName)
+    : KFbxNodeAttribute(pManager, pName), mInternal(nullptr), mUpVector(0.0, 0.0, 0.0, 0.0),
+      mInterestPosition(0.0, 0.0, 0.0, 0.0), mOrthoZoom(1.0), mShowInfoOnMoving(true), mDisplaySafeAreaOnRender(false),
+      mShowAudio(false), mAudioColor(1.0, 1.0, 1.0, 1.0), mAntialiasingMethod(0), mFrameSamplingType(1)
 {
+    mInternal = new (std::nothrow) KFbxCamera_internal(this);
+    if (mInternal)
+    {
+        mInternal->Construct(KWorldGetCurrent());
+    }
+    Reset();
+    MirrorInternalProperties();
 }
 
 KFbxCamera::~KFbxCamera() = default;
+
+void KFbxCamera::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxNodeAttribute::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+KFbxObject_internal* KFbxCamera::GetInternal() const
+{
+    return mInternal;
+}
+
+KString KFbxCamera::GetTypeName() const
+{
+    return KString("Camera");
+}
+
+void KFbxCamera::GetTypeFlags(KStringList& pFlags) const
+{
+    pFlags.Add("Camera", 0);
+}
+
+KFbxNodeAttribute::EAttributeType KFbxCamera::GetAttributeType() const
+{
+    return eCAMERA;
+}
+
+KFbxObject* KFbxCamera::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxCamera* lCopy = KFbxCamera::Create(GetFbxSdkManager(), "");
+    if (lCopy)
+    {
+        lCopy->CopyFrom(*this);
+    }
+    return lCopy;
+}
+
+void KFbxCamera::Reset()
+{
+    SetPosition(KVector4(0.0, 0.0, -50.0, 1.0));
+    mUpVector.Set(0.0, 1.0, 0.0, 1.0);
+    mInterestPosition.Set(0.0, 0.0, 0.0, 1.0);
+    SetProjectionType(ePERSPECTIVE);
+    SetRoll(0.0);
+    SetPropertyDouble("FieldOfView", 40.0);
+    SetPropertyDouble("FieldOfViewX", 1.0);
+    SetPropertyDouble("FieldOfViewY", 1.0);
+    SetPropertyDouble("OpticalCenterX", 0.0);
+    SetPropertyDouble("OpticalCenterY", 0.0);
+    if (mInternal)
+    {
+        if (KProperty* lBackground = mInternal->FindProperty("BackgroundColor"))
+        {
+            const double lGrey[4] = {kDefaultBackgroundGrey, kDefaultBackgroundGrey, kDefaultBackgroundGrey, 1.0};
+            lBackground->SetDoubles(lGrey);
+        }
+    }
+    SetTurnTable(0.0);
+    if (mInternal)
+    {
+        mInternal->SetDisplayTurnTableIcon(true);
+    }
+    SetPropertyDouble("Motion Blur Intensity", 1.0);
+    if (mInternal)
+    {
+        KFbxCamera_internal& lIn = *mInternal;
+        lIn.SetUseMotionBlur(false);
+        lIn.SetUseRealTimeMotionBlur(true);
+        lIn.SetCameraFormat(eCUSTOM_FORMAT);
+        lIn.SetResolutionMode(eWINDOW_SIZE);
+        lIn.SetAspectW(320.0);
+        lIn.SetAspectH(200.0);
+        lIn.SetPixelAspectRatio(1.0);
+        lIn.SetLockMode(false);
+    }
+    SetApertureFormat(e35MM_TV_PROJECTION);
+    if (mInternal)
+    {
+        KFbxCamera_internal& lIn = *mInternal;
+        lIn.SetApertureMode(eVERTICAL);
+        lIn.SetGateFit(eGATE_FIT_NONE);
+        lIn.SetNearPlane(10.0);
+        lIn.SetFarPlane(4000.0);
+    }
+    // The focal length follows the field of view through the aperture just
+    // set, so that a new camera's optics agree with each other.
+    SetPropertyDouble("FocalLength", ComputeFocalLength(40.0));
+    mBackgroundMediaName.Clear();
+    mBackgroundFileName.Clear();
+    if (mInternal)
+    {
+        KFbxCamera_internal& lIn = *mInternal;
+        lIn.SetViewFrustumBackPlaneMode(eWHEN_MEDIA);
+        lIn.SetBackgroundMode(eBACKGROUND);
+        lIn.SetForegroundTransparent(true);
+        lIn.SetBackgroundAlphaTreshold(0.5);
+        lIn.SetFitImage(false);
+        lIn.SetCenter(true);
+        lIn.SetKeepRatio(true);
+        lIn.SetCrop(false);
+        lIn.SetBackPlaneDistance(100.0);
+        lIn.SetBackPlaneDistanceMode(eRELATIVE_TO_INTEREST);
+        lIn.SetViewFrustum(true);
+        lIn.SetViewFrustumNearFarPlane(false);
+        lIn.SetViewCameraToLookAt(true);
+        lIn.SetShowGrid(true);
+        lIn.SetShowAzimut(true);
+        lIn.SetShowName(true);
+        lIn.SetShowTimeCode(false);
+        lIn.SetShowOpticalCenter(false);
+        lIn.SetDisplaySafeArea(false);
+        lIn.SetSafeAreaDisplayStyle(eSQUARE);
+        lIn.SafeAreaAspectRatio.SetDouble(kDefaultSafeAreaAspectRatio);
+    }
+    mShowInfoOnMoving = true;
+    mDisplaySafeAreaOnRender = false;
+    mShowAudio = false;
+    mAudioColor.Set(0.0, 1.0, 0.0, 1.0);
+    if (mInternal)
+    {
+        KFbxCamera_internal& lIn = *mInternal;
+        lIn.SetUseFrameColor(false);
+        const double lFrame[4] = {kDefaultFrameGrey, kDefaultFrameGrey, kDefaultFrameGrey, 1.0};
+        lIn.FrameColor.SetDoubles(lFrame);
+    }
+    mOrthoZoom = 1.0;
+    if (mInternal)
+    {
+        KFbxCamera_internal& lIn = *mInternal;
+        lIn.SetUseRealTimeDOFAndAA(false);
+        lIn.SetUseAntialiasing(false);
+        lIn.SetAntialiasingIntensity(0.77777);
+        lIn.SetFrameSamplingCount(7);
+        lIn.SetUseAccumulationBuffer(false);
+        lIn.SetUseDepthOfField(false);
+        lIn.SetFocusSource(eSOURCE_CAMERA_INTEREST);
+        lIn.SetFocusDistance(200.0);
+        lIn.SetFocusAngle(3.5);
+        lIn.SetUse2DMagnifierZoom(false);
+    }
+    mAntialiasingMethod = 0;
+    mFrameSamplingType = 1;
+    SetPropertyDouble("2D Magnifier Zoom", 100.0);
+    SetPropertyDouble("2D Magnifier X", 50.0);
+    SetPropertyDouble("2D Magnifier Y", 50.0);
+}
+
+KFbxCamera* KFbxCamera::CopyFrom(const KFbxCamera& pOther)
+{
+    if (&pOther == this || !mInternal || !pOther.mInternal)
+    {
+        return this;
+    }
+    mUpVector = pOther.mUpVector;
+    mInterestPosition = pOther.mInterestPosition;
+    SetPosition(pOther.GetPosition());
+    SetRoll(pOther.GetDefaultRoll());
+    SetTurnTable(pOther.GetDefaultTurnTable());
+
+    KFbxCamera_internal& lIn = *mInternal;
+    KFbxCamera_internal& lFrom = *pOther.mInternal;
+    lIn.SetCameraProjectionType(lFrom.GetCameraProjectionType());
+    lIn.SetCameraFormat(lFrom.GetCameraFormat());
+    lIn.SetResolutionMode(lFrom.GetResolutionMode());
+    lIn.SetAspectW(lFrom.GetAspectW());
+    lIn.SetAspectH(lFrom.GetAspectH());
+    lIn.SetPixelAspectRatio(lFrom.GetPixelAspectRatio());
+    lIn.SetNearPlane(lFrom.GetNearPlane());
+    lIn.SetFarPlane(lFrom.GetFarPlane());
+    lIn.SetLockMode(lFrom.GetLockMode());
+    lIn.SetFilmFormatIndex(lFrom.GetFilmFormatIndex());
+    lIn.SetApertureMode(lFrom.GetApertureMode());
+    lIn.SetFilmWidth(lFrom.GetFilmWidth());
+    lIn.SetFilmHeight(lFrom.GetFilmHeight());
+    lIn.SetFilmSqueezeRatio(lFrom.GetFilmSqueezeRatio());
+    lIn.SetGateFit(lFrom.GetGateFit());
+    mBackgroundMediaName = pOther.mBackgroundMediaName;
+    mBackgroundFileName = pOther.mBackgroundFileName;
+    lIn.SetViewFrustumBackPlaneMode(lFrom.GetViewFrustumBackPlaneMode());
+    lIn.SetBackgroundMode(lFrom.GetBackgroundMode());
+    lIn.SetForegroundTransparent(lFrom.GetForegroundTransparent());
+    lIn.SetBackgroundAlphaTreshold(lFrom.GetBackgroundAlphaTreshold());
+    lIn.SetFitImage(lFrom.GetFitImage());
+    lIn.SetCenter(lFrom.GetCenter());
+    lIn.SetKeepRatio(lFrom.GetKeepRatio());
+    lIn.SetCrop(lFrom.GetCrop());
+    lIn.SetBackPlaneDistance(lFrom.GetBackPlaneDistance());
+    lIn.SetBackPlaneDistanceMode(lFrom.GetBackPlaneDistanceMode());
+    lIn.SetViewFrustum(lFrom.GetViewFrustum());
+    lIn.SetViewFrustumNearFarPlane(lFrom.GetViewFrustumNearFarPlane());
+    lIn.SetShowGrid(lFrom.GetShowGrid());
+    lIn.SetShowAzimut(lFrom.GetShowAzimut());
+    lIn.SetShowName(lFrom.GetShowName());
+    mShowInfoOnMoving = pOther.mShowInfoOnMoving;
+    lIn.SetShowTimeCode(lFrom.GetShowTimeCode());
+    lIn.SetDisplaySafeArea(lFrom.GetDisplaySafeArea());
+    lIn.SetSafeAreaDisplayStyle(lFrom.GetSafeAreaDisplayStyle());
+    mDisplaySafeAreaOnRender = pOther.mDisplaySafeAreaOnRender;
+    mShowAudio = pOther.mShowAudio;
+    SetDefaultBackgroundColor(pOther.GetDefaultBackgroundColor());
+    mAudioColor = pOther.mAudioColor;
+    lIn.SetUseFrameColor(lFrom.GetUseFrameColor());
+    lIn.SetFrameColor(lFrom.GetFrameColor(), lIn.mFrameColorAlpha);
+    mOrthoZoom = pOther.mOrthoZoom;
+    lIn.SetUseRealTimeDOFAndAA(lFrom.GetUseRealTimeDOFAndAA());
+    lIn.SetUseAntialiasing(lFrom.GetUseAntialiasing());
+    lIn.SetAntialiasingIntensity(lFrom.GetAntialiasingIntensity());
+    mAntialiasingMethod = pOther.mAntialiasingMethod;
+    lIn.SetFrameSamplingCount(lFrom.GetFrameSamplingCount());
+    mFrameSamplingType = pOther.mFrameSamplingType;
+    lIn.SetUseAccumulationBuffer(lFrom.GetUseAccumulationBuffer());
+    lIn.SetUseDepthOfField(lFrom.GetUseDepthOfField());
+    lIn.SetFocusSource(lFrom.GetFocusSource());
+    lIn.SetFocusDistance(lFrom.GetFocusDistance());
+    lIn.SetFocusAngle(lFrom.GetFocusAngle());
+    return this;
+}
+
+// ---------------------------------------------------------------------------
+// Plain members
+
+void KFbxCamera::SetPosition(const KVector4& pPosition)
+{
+    if (KFbxNode* lNode = GetNode())
+    {
+        lNode->SetDefaultTranslation(pPosition);
+    }
+}
+
+KVector4 KFbxCamera::GetPosition() const
+{
+    KVector4 lPosition(0.0, 0.0, 0.0, 0.0);
+    if (KFbxNode* lNode = GetNode())
+    {
+        lNode->GetDefaultTranslation(lPosition);
+        lPosition[3] = 0.0;
+    }
+    return lPosition;
+}
+
+const char* KFbxCamera::GetBackgroundFileName() const
+{
+    return mBackgroundFileName.IsEmpty() ? nullptr : mBackgroundFileName.Buffer();
+}
+
+const char* KFbxCamera::GetBackgroundMediaName() const
+{
+    return mBackgroundMediaName.IsEmpty() ? nullptr : mBackgroundMediaName.Buffer();
+}
+
+double KFbxCamera::GetPropertyDouble(const char* pName) const
+{
+    KProperty* lProperty = mInternal ? mInternal->FindProperty(pName) : nullptr;
+    return lProperty ? lProperty->GetDouble() : 0.0;
+}
+
+void KFbxCamera::SetPropertyDouble(const char* pName, double pValue)
+{
+    if (KProperty* lProperty = mInternal ? mInternal->FindProperty(pName) : nullptr)
+    {
+        lProperty->SetDouble(pValue);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Property accessors
+
+void KFbxCamera::SetBackgroundPlacementOptions(int pOptions)
+{
+    if (!mInternal)
+    {
+        return;
+    }
+    mInternal->SetFitImage((pOptions & 1) != 0);
+    mInternal->SetCenter((pOptions & 2) != 0);
+    mInternal->SetKeepRatio((pOptions & 4) != 0);
+    mInternal->SetCrop((pOptions & 8) != 0);
+}
+
+int KFbxCamera::GetBackgroundPlacementOptions() const
+{
+    if (!mInternal)
+    {
+        return 0;
+    }
+    return (mInternal->GetFitImage() ? 1 : 0) | (mInternal->GetCenter() ? 2 : 0) | (mInternal->GetKeepRatio() ? 4 : 0) |
+           (mInternal->GetCrop() ? 8 : 0);
+}
+
+void KFbxCamera::SetUseRealTimeDOFAndAA(int pMode)
+{
+    if (mInternal && (pMode == 0 || pMode == 1))
+    {
+        mInternal->SetUseRealTimeDOFAndAA(pMode == 0);
+    }
+}
+
+int KFbxCamera::GetUseRealTimeDOFAndAA() const
+{
+    return mInternal && mInternal->GetUseRealTimeDOFAndAA() ? 0 : 1;
+}
+
+void KFbxCamera::SetFrameColor(const KFbxColor& pColor)
+{
+    if (mInternal)
+    {
+        mInternal->SetFrameColor(KgeRGBVector(pColor.mRed, pColor.mGreen, pColor.mBlue), pColor.mAlpha);
+    }
+}
+
+KFbxColor KFbxCamera::GetFrameColor() const
+{
+    KFbxColor lColor;
+    if (mInternal)
+    {
+        const KgeRGBVector lValue = mInternal->GetFrameColor();
+        lColor.mRed = lValue.mData[0];
+        lColor.mGreen = lValue.mData[1];
+        lColor.mBlue = lValue.mData[2];
+        lColor.mAlpha = mInternal->mFrameColorAlpha;
+    }
+    return lColor;
+}
+
+// The plain pairs: the setter stores, the getter answers; both do nothing on a
+// camera whose private part is gone.
+#define KFBXCAMERA_PLAIN(pType, pAccessor, pMember)                                                                    \
+    void KFbxCamera::Set##pAccessor(pType pValue)                                                                      \
+    {                                                                                                                  \
+        if (mInternal)                                                                                                 \
+        {                                                                                                              \
+            mInternal->Set##pMember(pValue);                                                                           \
+        }                                                                                                              \
+    }                                                                                                                  \
+    auto KFbxCamera::Get##pAccessor() const->pType                                                                     \
+    {                                                                                                                  \
+        return mInternal ? mInternal->Get##pMember() : pType();                                                        \
+    }
+KFBXCAMERA_PLAIN(ECameraApertureMode, ApertureMode, ApertureMode)
+KFBXCAMERA_PLAIN(bool, UseFrameColor, UseFrameColor)
+KFBXCAMERA_PLAIN(bool, ShowName, ShowName)
+KFBXCAMERA_PLAIN(bool, ShowGrid, ShowGrid)
+KFBXCAMERA_PLAIN(bool, ShowAzimut, ShowAzimut)
+KFBXCAMERA_PLAIN(bool, ShowTimeCode, ShowTimeCode)
+KFBXCAMERA_PLAIN(bool, ViewFrustumNearFarPlane, ViewFrustumNearFarPlane)
+KFBXCAMERA_PLAIN(ECameraBackgroundDisplayMode, ViewFrustumBackPlaneMode, ViewFrustumBackPlaneMode)
+KFBXCAMERA_PLAIN(double, BackPlaneDistance, BackPlaneDistance)
+KFBXCAMERA_PLAIN(ECameraBackgroundDistanceMode, BackPlaneDistanceMode, BackPlaneDistanceMode)
+KFBXCAMERA_PLAIN(bool, ViewCameraToLookAt, ViewCameraToLookAt)
+KFBXCAMERA_PLAIN(bool, LockMode, LockMode)
+KFBXCAMERA_PLAIN(ECameraBackgroundDrawingMode, BackgroundMode, BackgroundMode)
+KFBXCAMERA_PLAIN(double, BackgroundAlphaTreshold, BackgroundAlphaTreshold)
+KFBXCAMERA_PLAIN(bool, ForegroundTransparent, ForegroundTransparent)
+KFBXCAMERA_PLAIN(bool, DisplaySafeArea, DisplaySafeArea)
+KFBXCAMERA_PLAIN(ECameraSafeAreaStyle, SafeAreaDisplayStyle, SafeAreaDisplayStyle)
+KFBXCAMERA_PLAIN(ECameraProjectionType, ProjectionType, CameraProjectionType)
+KFBXCAMERA_PLAIN(bool, UseDepthOfField, UseDepthOfField)
+KFBXCAMERA_PLAIN(ECameraFocusDistanceSource, FocusSource, FocusSource)
+KFBXCAMERA_PLAIN(double, FocusAngle, FocusAngle)
+KFBXCAMERA_PLAIN(double, FocusDistance, FocusDistance)
+KFBXCAMERA_PLAIN(bool, UseAntialiasing, UseAntialiasing)
+KFBXCAMERA_PLAIN(double, AntialiasingIntensity, AntialiasingIntensity)
+KFBXCAMERA_PLAIN(bool, UseAccumulationBuffer, UseAccumulationBuffer)
+KFBXCAMERA_PLAIN(int, FrameSamplingCount, FrameSamplingCount)
+#undef KFBXCAMERA_PLAIN

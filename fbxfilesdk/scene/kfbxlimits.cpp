@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "fbxfilesdk/scene/kfbxnode.h"
+
 namespace {
 const uint32_t kMinBits[3] = {KFbxLimitRecord::eMinX, KFbxLimitRecord::eMinY, KFbxLimitRecord::eMinZ};
 const uint32_t kMaxBits[3] = {KFbxLimitRecord::eMaxX, KFbxLimitRecord::eMaxY, KFbxLimitRecord::eMaxZ};
@@ -52,7 +54,8 @@ void CopyRecord(KFbxLimitRecord& pTo, const KFbxLimitRecord& pFrom)
 } // namespace
 
 KFbxLimits::KFbxLimits(KFbxNodeActivePivots* pBlock)
-    : mOwnsBlock(pBlock == nullptr), mBlock(pBlock ? pBlock : new KFbxNodeActivePivots), mKind(eTranslation)
+    : mOwnsBlock(pBlock == nullptr), mBlock(pBlock ? pBlock : new KFbxNodeActivePivots), mKind(eTranslation),
+      mNode(nullptr)
 {
 }
 
@@ -86,7 +89,16 @@ KFbxLimits& KFbxLimits::operator=(const KFbxLimits& pOther)
     CopyRecord(lTo.mRotation.mLimits, lFrom.mRotation.mLimits);
     CopyRecord(lTo.mTranslationLimits, lFrom.mTranslationLimits);
     CopyRecord(lTo.mScalingLimits, lFrom.mScalingLimits);
+    Changed();
     return *this;
+}
+
+void KFbxLimits::Changed()
+{
+    if (mNode)
+    {
+        mNode->InvalidateTransformCaches();
+    }
 }
 
 KFbxLimitRecord* KFbxLimits::GetRecord() const
@@ -105,6 +117,7 @@ void KFbxLimits::SetLimitMinActive(bool pX, bool pY, bool pZ)
     if (KFbxLimitRecord* lRecord = GetRecord())
     {
         SetBits(lRecord->mFlags, kMinBits, pX, pY, pZ);
+        Changed();
     }
 }
 
@@ -113,6 +126,7 @@ void KFbxLimits::SetLimitMaxActive(bool pX, bool pY, bool pZ)
     if (KFbxLimitRecord* lRecord = GetRecord())
     {
         SetBits(lRecord->mFlags, kMaxBits, pX, pY, pZ);
+        Changed();
     }
 }
 
@@ -139,6 +153,7 @@ void KFbxLimits::SetLimitMin(const KVector4& pMin)
     if (KFbxLimitRecord* lRecord = GetRecord())
     {
         CopyXYZ(lRecord->mMin, pMin);
+        Changed();
     }
 }
 
@@ -147,6 +162,7 @@ void KFbxLimits::SetLimitMax(const KVector4& pMax)
     if (KFbxLimitRecord* lRecord = GetRecord())
     {
         CopyXYZ(lRecord->mMax, pMax);
+        Changed();
     }
 }
 
@@ -168,6 +184,7 @@ void KFbxLimits::SetLimitActive(bool pActive)
     {
         lRecord->mFlags = pActive ? (lRecord->mFlags | KFbxLimitRecord::eActive)
                                   : (lRecord->mFlags & ~uint32_t(KFbxLimitRecord::eActive));
+        Changed();
     }
 }
 
@@ -209,5 +226,7 @@ KFbxNodeLimits::KFbxNodeLimits(KFbxNode* pLimitedNode, KFbxNodeActivePivots& pAc
         lLimits->SetLimitActive(false);
         lLimits->SetLimitMinActive(false, false, false);
         lLimits->SetLimitMaxActive(false, false, false);
+        // Told only from here on: the node is still being built above.
+        lLimits->mNode = pLimitedNode;
     }
 }

@@ -61,11 +61,17 @@ public:
     static void Apply(const KFbxLimitRecord& pRecord, KVector4& pOut, const KVector4& pIn);
 
 private:
+    friend class KFbxNodeLimits;
+
     KFbxLimitRecord* GetRecord() const;
+    // Tells the node whose record changed, when the handle is a node's, so
+    // that its cached transforms are computed again.
+    void Changed();
 
     bool mOwnsBlock;
     KFbxNodeActivePivots* mBlock;
     int mKind;
+    KFbxNode* mNode;
 };
 
 class KFbxNodeLimits

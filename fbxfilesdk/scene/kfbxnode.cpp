@@ -201,38 +201,8 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
         }
     }
 
-    if (pRecursive)
-    {
-        // Every descendant goes first, deepest last found first, each without
-        // recursion of its own, so that a deep tree does not deepen the stack.
-        KPointerArray lOrder;
-        KPointerArray lStack;
-        const Walk lWalk;
-        lWalk.Visit(this);
-        lStack.Add(this);
-        while (lStack.GetCount() > 0)
-        {
-            KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
-            for (int i = 0; i < lNode->GetChildCount(); ++i)
-            {
-                KFbxNode* lChild = lNode->GetChild(i);
-                if (lWalk.Visit(lChild))
-                {
-                    lOrder.Add(lChild);
-                    lStack.Add(lChild);
-                }
-            }
-        }
-        for (int i = lOrder.GetCount() - 1; i >= 0; --i)
-        {
-            KFbxNode* lNode = static_cast<KFbxNode*>(lOrder[i]);
-            if (!lNode->IsBeingDestroyed())
-            {
-                lNode->Destroy(false, pDependents);
-            }
-        }
-    }
-
+    // The object model's walk destroys the attributes and, when recursive,
+    // the child nodes, depth first and without recursion however deep the tree.
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }
@@ -298,23 +268,10 @@ int KFbxNode::GetChildCount(bool pRecursive) const
         return lDirect;
     }
     int lCount = 0;
-    KPointerArray lStack;
-    const Walk lWalk;
-    lWalk.Visit(this);
-    lStack.Add(const_cast<KFbxNode*>(this));
-    while (lStack.GetCount() > 0)
-    {
-        const KFbxNode* lNode = static_cast<const KFbxNode*>(lStack.RemoveLast());
-        for (int i = 0; i < lNode->GetChildCount(); ++i)
-        {
-            KFbxNode* lChild = lNode->GetChild(i);
-            if (lWalk.Visit(lChild))
-            {
-                ++lCount;
-                lStack.Add(lChild);
-            }
-        }
-    }
+    FindDescendant([&lCount](KFbxNode*) {
+        ++lCount;
+        return false;
+    });
     return lCount;
 }
 
@@ -334,37 +291,11 @@ KFbxNode* KFbxNode::FindChild(const char* pName, bool pRecursive, bool pInitialN
     {
         return nullptr;
     }
-    // Pushed in reverse so that children come off the stack in index order.
-    KPointerArray lStack;
-    const Walk lWalk;
-    lWalk.Visit(this);
-    for (int i = GetChildCount() - 1; i >= 0; --i)
-    {
-        if (lWalk.Visit(GetChild(i)))
-        {
-            lStack.Add(GetChild(i));
-        }
-    }
-    while (lStack.GetCount() > 0)
-    {
-        KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
-        const char* lName = pInitialName ? lNode->GetInitialName() : lNode->GetName();
-        if (KString(lName) == pName)
-        {
-            return lNode;
-        }
-        if (pRecursive)
-        {
-            for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-            {
-                if (lWalk.Visit(lNode->GetChild(i)))
-                {
-                    lStack.Add(lNode->GetChild(i));
-                }
-            }
-        }
-    }
-    return nullptr;
+    return FindDescendant(
+        [pName, pInitialName](KFbxNode* pNode) {
+            return KString(pInitialName ? pNode->GetInitialName() : pNode->GetName()) == pName;
+        },
+        pRecursive);
 }
 
 bool KFbxNode::IsAnyDescendantFlagSet(bool pRecursive) const
@@ -373,26 +304,7 @@ bool KFbxNode::IsAnyDescendantFlagSet(bool pRecursive) const
     {
         return mDescendantFlag;
     }
-    KPointerArray lStack;
-    const Walk lWalk;
-    lWalk.Visit(this);
-    lStack.Add(const_cast<KFbxNode*>(this));
-    while (lStack.GetCount() > 0)
-    {
-        const KFbxNode* lNode = static_cast<const KFbxNode*>(lStack.RemoveLast());
-        if (lNode->mDescendantFlag)
-        {
-            return true;
-        }
-        for (int i = 0; i < lNode->GetChildCount(); ++i)
-        {
-            if (lWalk.Visit(lNode->GetChild(i)))
-            {
-                lStack.Add(lNode->GetChild(i));
-            }
-        }
-    }
-    return false;
+    return FindDescendant([](KFbxNode* pNode) { return pNode->mDescendantFlag; }) != nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -378,8 +378,8 @@ public:
     void SetRotationActiveValue(bool pOn);
     bool GetRotationActive() const;
     KFbxNodeActivePivots& GetActivePivots();
-    // The handles on the active record's limits. A change made through them is
-    // seen by the transform caches after InvalidateTransformCaches.
+    // The handles on the active record's limits. A change made through them
+    // invalidates the cached transforms of this node and its descendants.
     KFbxNodeLimits* GetLimits() const { return mLimits; }
     void ActivatePivotSet(int pSet);
     void ResetPivotSetRecursive(int pSet);
@@ -441,6 +441,13 @@ private:
         uint64_t mStamp;
     };
 
+    // Visits the nodes below this one, each once, depth first: a node before
+    // its descendants and those before its next sibling; only the children
+    // when pRecursive is false. Answers the first node for which pVisit
+    // answers true, or null. pVisit must not start a walk of its own.
+    template <class Visit>
+    KFbxNode* FindDescendant(Visit pVisit, bool pRecursive = true) const;
+
     enum EChannel
     {
         eT = 0,
@@ -482,5 +489,39 @@ private:
     int mCullingMode;
     mutable uint64_t mWalkStamp;
 };
+
+template <class Visit>
+KFbxNode* KFbxNode::FindDescendant(Visit pVisit, bool pRecursive) const
+{
+    KPointerArray lStack;
+    const Walk lWalk;
+    lWalk.Visit(this);
+    const KFbxNode* lNode = this;
+    for (;;)
+    {
+        if (lNode == this || pRecursive)
+        {
+            // Pushed in reverse so that children come off the stack in index order.
+            for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            {
+                KFbxNode* lChild = lNode->GetChild(i);
+                if (lWalk.Visit(lChild))
+                {
+                    lStack.Add(lChild);
+                }
+            }
+        }
+        if (lStack.GetCount() == 0)
+        {
+            return nullptr;
+        }
+        KFbxNode* lNext = static_cast<KFbxNode*>(lStack.RemoveLast());
+        if (pVisit(lNext))
+        {
+            return lNext;
+        }
+        lNode = lNext;
+    }
+}
 
 #endif

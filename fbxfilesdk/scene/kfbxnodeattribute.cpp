@@ -121,6 +121,29 @@ void KFbxNodeAttribute::Construct()
 
 void KFbxNodeAttribute::DestroyDependents(bool pRecursive, bool pDependents)
 {
+    // Destroying sends no disconnection: the nodes still holding the attribute
+    // lose its channels and every link into the properties about to go here.
+    for (int i = 0; i < GetDstObjectCount(KFbxNode::ClassId); ++i)
+    {
+        KFbxNode* lNode = static_cast<KFbxNode*>(GetDstObject(KFbxNode::ClassId, i));
+        if (!lNode || lNode->IsBeingDestroyed())
+        {
+            continue;
+        }
+        for (int t = 0; t < lNode->GetTakeNodeCount(); ++t)
+        {
+            RemoveChannels(lNode->GetTakeNode(t));
+        }
+        for (int l = lNode->GetPropertyCurveLinkCount() - 1; l >= 0; --l)
+        {
+            KFbxPropertyCurveLink* lLink = lNode->GetPropertyCurveLink(l);
+            if (lLink && lLink->mProperty && GetInternal() && lLink->mProperty->GetObject() == GetInternal())
+            {
+                lNode->RemovePropertyCurveLink(&lLink);
+            }
+        }
+    }
+    mNode = nullptr;
     KFbxObject::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }

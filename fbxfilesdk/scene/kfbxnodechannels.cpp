@@ -177,26 +177,14 @@ bool KFbxNode::SetCurrentTakeNodeByIndex(int pIndex)
 
 bool KFbxNode::GetAnimationIntervalRecursive(KTime& pStart, KTime& pStop)
 {
-    bool lFound = false;
-    KPointerArray lStack;
-    const Walk lWalk;
-    lWalk.Visit(this);
-    lStack.Add(this);
-    while (lStack.GetCount() > 0)
-    {
-        KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
-        if (lNode->KFbxTakeNodeContainer::GetAnimationInterval(pStart, pStop))
+    bool lFound = KFbxTakeNodeContainer::GetAnimationInterval(pStart, pStop);
+    FindDescendant([&](KFbxNode* pNode) {
+        if (pNode->KFbxTakeNodeContainer::GetAnimationInterval(pStart, pStop))
         {
             lFound = true;
         }
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-        {
-            if (lWalk.Visit(lNode->GetChild(i)))
-            {
-                lStack.Add(lNode->GetChild(i));
-            }
-        }
-    }
+        return false;
+    });
     return lFound;
 }
 

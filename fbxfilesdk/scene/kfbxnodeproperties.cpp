@@ -392,7 +392,6 @@ void KFbxNode::SetRotationActive(bool pOn)
         mLimits->SetRotationLimitActive(pOn);
     }
     mInternal->SetRotationActive(pOn);
-    InvalidateTransformCaches();
 }
 
 void KFbxNode::SetRotationActiveValue(bool pOn)
@@ -426,35 +425,24 @@ void KFbxNode::ActivatePivotSet(int pSet)
 
 void KFbxNode::ResetPivotSetRecursive(int pSet)
 {
-    const KVector4 lZero(0.0, 0.0, 0.0, 0.0);
-    const KVector4 lOne(1.0, 1.0, 1.0, 1.0);
-    KPointerArray lStack;
-    const Walk lWalk;
-    lWalk.Visit(this);
-    lStack.Add(this);
-    while (lStack.GetCount() > 0)
-    {
-        KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
-        lNode->SetRotationOrder(pSet, eEULER_XYZ);
-        lNode->SetPreRotation(pSet, lZero);
-        lNode->SetPostRotation(pSet, lZero);
-        lNode->SetRotationPivot(pSet, lZero);
-        lNode->SetScalingPivot(pSet, lZero);
-        lNode->SetRotationOffset(pSet, lZero);
-        lNode->SetScalingOffset(pSet, lZero);
-        lNode->SetGeometricTranslation(pSet, lZero);
-        lNode->SetGeometricRotation(pSet, lZero);
-        lNode->SetGeometricScaling(pSet, lOne);
-        lNode->SetRotationSpaceForLimitOnly(pSet, false);
-        lNode->SetQuaternionInterpolate(pSet, false);
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-        {
-            if (lWalk.Visit(lNode->GetChild(i)))
-            {
-                lStack.Add(lNode->GetChild(i));
-            }
-        }
-    }
+    const auto lReset = [pSet](KFbxNode* pNode) {
+        const KVector4 lZero(0.0, 0.0, 0.0, 0.0);
+        pNode->SetRotationOrder(pSet, eEULER_XYZ);
+        pNode->SetPreRotation(pSet, lZero);
+        pNode->SetPostRotation(pSet, lZero);
+        pNode->SetRotationPivot(pSet, lZero);
+        pNode->SetScalingPivot(pSet, lZero);
+        pNode->SetRotationOffset(pSet, lZero);
+        pNode->SetScalingOffset(pSet, lZero);
+        pNode->SetGeometricTranslation(pSet, lZero);
+        pNode->SetGeometricRotation(pSet, lZero);
+        pNode->SetGeometricScaling(pSet, KVector4(1.0, 1.0, 1.0, 1.0));
+        pNode->SetRotationSpaceForLimitOnly(pSet, false);
+        pNode->SetQuaternionInterpolate(pSet, false);
+        return false;
+    };
+    lReset(this);
+    FindDescendant(lReset);
 }
 
 namespace {

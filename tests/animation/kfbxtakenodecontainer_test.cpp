@@ -90,7 +90,8 @@ protected:
 std::vector<std::string> TakeNames(const KFbxTakeNodeContainer* pContainer)
 {
     std::vector<std::string> lNames;
-    for (int i = 0; i < pContainer->GetTakeNodeCount(); ++i) {
+    for (int i = 0; i < pContainer->GetTakeNodeCount(); ++i)
+    {
         lNames.push_back(pContainer->GetTakeNodeName(i));
     }
     return lNames;
@@ -127,16 +128,18 @@ TEST_F(TakeNodeContainerTest, PlainContainerHasNoTakeUntilOneIsAdded)
 
 TEST_F(TakeNodeContainerTest, AnimatableClassesStartWithTheDefaultTake)
 {
-    struct Case {
+    struct Case
+    {
         const KFbxClassId* mClassId;
         int mTakeCount;
     } const lCases[] = {
-        {&KFbxNode::ClassId, 1},          {&KFbxGenericNode::ClassId, 1},     {&KFbxSurfaceMaterial::ClassId, 1},
-        {&KFbxSurfacePhong::ClassId, 1},  {&KFbxTexture::ClassId, 1},         {&KFbxVideo::ClassId, 1},
-        {&KFbxSkin::ClassId, 1},          {&KFbxCluster::ClassId, 1},         {&KFbxControlSetPlug::ClassId, 1},
-        {&KFbxConstraintAim::ClassId, 1}, {&KFbxCharacter::ClassId, 1},       {&KFbxVertexCacheDeformer::ClassId, 0},
+        {&KFbxNode::ClassId, 1},          {&KFbxGenericNode::ClassId, 1}, {&KFbxSurfaceMaterial::ClassId, 1},
+        {&KFbxSurfacePhong::ClassId, 1},  {&KFbxTexture::ClassId, 1},     {&KFbxVideo::ClassId, 1},
+        {&KFbxSkin::ClassId, 1},          {&KFbxCluster::ClassId, 1},     {&KFbxControlSetPlug::ClassId, 1},
+        {&KFbxConstraintAim::ClassId, 1}, {&KFbxCharacter::ClassId, 1},   {&KFbxVertexCacheDeformer::ClassId, 0},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         SCOPED_TRACE(lCase.mClassId->GetName());
         KFbxPlug* lPlug = mManager->CreateObject(*lCase.mClassId, "object");
         ASSERT_NE(lPlug, nullptr);
@@ -147,7 +150,8 @@ TEST_F(TakeNodeContainerTest, AnimatableClassesStartWithTheDefaultTake)
         EXPECT_EQ(lObject->GetCurrentTakeNodeIndex(), lCase.mTakeCount ? 0 : -1);
         KFbxTakeNode* lCurrent = lObject->GetCurrentTakeNode();
         EXPECT_EQ(lCurrent != nullptr, lCase.mTakeCount > 0);
-        if (lCurrent) {
+        if (lCurrent)
+        {
             EXPECT_STREQ(lCurrent->GetName(), "Default");
         }
         lObject->Destroy();
@@ -167,8 +171,9 @@ TEST_F(TakeNodeContainerTest, TakeSelectionByNameAndIndex)
     EXPECT_STREQ(lObject->LastError(), "Take node already exists");
     EXPECT_EQ(TakeNames(lObject), (std::vector<std::string>{"Default", "Take 001"}));
 
-    struct Case {
-        const char* mName;  // null: select by index
+    struct Case
+    {
+        const char* mName; // null: select by index
         int mIndex;
         bool mResult;
         int mCurrent;
@@ -182,19 +187,21 @@ TEST_F(TakeNodeContainerTest, TakeSelectionByNameAndIndex)
         {nullptr, -1, false, 0, "Index out of range"},
         {"Default", 0, true, 0, ""},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         SCOPED_TRACE(lCase.mName ? lCase.mName : std::to_string(lCase.mIndex));
         lObject->SetCurrentTakeNodeByIndex(1);
         lObject->ClearError();
-        bool lResult = lCase.mName ? lObject->SetCurrentTakeNode(lCase.mName)
-                                   : lObject->SetCurrentTakeNodeByIndex(lCase.mIndex);
+        bool lResult =
+            lCase.mName ? lObject->SetCurrentTakeNode(lCase.mName) : lObject->SetCurrentTakeNodeByIndex(lCase.mIndex);
         EXPECT_EQ(lResult, lCase.mResult);
         EXPECT_EQ(lObject->GetCurrentTakeNodeIndex(), lCase.mCurrent);
         EXPECT_STREQ(lObject->LastError(), lCase.mError);
         EXPECT_EQ(lObject->GetCurrentTakeNode(), lObject->GetTakeNode(lCase.mCurrent));
     }
 
-    for (int lBad : {-1, 2}) {
+    for (int lBad : {-1, 2})
+    {
         lObject->ClearError();
         EXPECT_EQ(lObject->GetTakeNode(lBad), nullptr);
         EXPECT_STREQ(lObject->LastError(), "Take node does not exist");
@@ -207,7 +214,8 @@ TEST_F(TakeNodeContainerTest, TakeSelectionByNameAndIndex)
 
 TEST_F(TakeNodeContainerTest, RemovingATakeKeepsTheCurrentTakeNode)
 {
-    struct Case {
+    struct Case
+    {
         int mCurrent;
         int mRemoved;
         bool mResult;
@@ -221,7 +229,8 @@ TEST_F(TakeNodeContainerTest, RemovingATakeKeepsTheCurrentTakeNode)
         {2, 3, false, "Take 2", "Index out of range"},
         {2, -1, false, "Take 2", "Index out of range"},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         SCOPED_TRACE(std::to_string(lCase.mCurrent) + " " + std::to_string(lCase.mRemoved));
         Animated* lObject = Animated::New(mManager);
         lObject->AddTakeNode("Take 1");
@@ -360,7 +369,8 @@ TEST_F(TakeNodeContainerTest, AnimatablePropertyGetsChannelsInEveryTake)
     Animated* lObject = Animated::New(mManager);
     lObject->AddTakeNode("Take 001");
 
-    struct Case {
+    struct Case
+    {
         const char* mName;
         const KFbxDataType* mDataType;
         int mChildren;
@@ -373,19 +383,24 @@ TEST_F(TakeNodeContainerTest, AnimatablePropertyGetsChannelsInEveryTake)
         {"Frame", &DTMatrix, 16, "F", 16},
     };
     int lLinks = 0;
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         SCOPED_TRACE(lCase.mName);
         KFbxProperty* lProperty = AddAnimatable(lObject, lCase.mName, *lCase.mDataType);
         EXPECT_TRUE(lProperty->GetFlag(eKFbxPropertyFlag8));
         lLinks += lCase.mLinks;
         EXPECT_EQ(lObject->GetPropertyCurveLinkCount(), lLinks);
-        for (int t = 0; t < 2; ++t) {
+        for (int t = 0; t < 2; ++t)
+        {
             KFCurveNode* lChannel = lObject->GetTakeNode(t)->GetKFCurveNode()->FindByPath(lCase.mName);
             ASSERT_NE(lChannel, nullptr);
             EXPECT_EQ(lChannel->GetCount(), lCase.mChildren);
-            if (lCase.mChildren == 0) {
+            if (lCase.mChildren == 0)
+            {
                 EXPECT_NE(lChannel->FCurveGet(), nullptr);
-            } else {
+            }
+            else
+            {
                 EXPECT_EQ(lChannel->FCurveGet(), nullptr);
                 EXPECT_STREQ(lChannel->Get(lCase.mChildren - 1)->GetName(), lCase.mLastChild);
             }
@@ -500,7 +515,8 @@ TEST_F(TakeNodeContainerTest, DestroyedCurveDropsItsLink)
     KFCurve* lGreen = lGreenNode->FCurveSet(nullptr);
     KFCurve::Destroy(lGreen);
     ASSERT_EQ(lObject->GetPropertyCurveLinkCount(), 2);
-    for (int i = 0; i < lObject->GetPropertyCurveLinkCount(); ++i) {
+    for (int i = 0; i < lObject->GetPropertyCurveLinkCount(); ++i)
+    {
         EXPECT_NE(lObject->GetPropertyCurveLink(i)->mComponent, 1);
     }
 
@@ -524,7 +540,8 @@ TEST_F(TakeNodeContainerTest, RemovedPropertyLosesItsLinksAndChannels)
     lObject->UnregisterProperty(*lColor);
     EXPECT_EQ(lObject->GetPropertyCurveLinkCount(), 1);
     EXPECT_EQ(lObject->GetPropertyCurveLink(0)->mProperty, lIntensity->GetKProperty());
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < 2; ++t)
+    {
         EXPECT_EQ(lObject->GetTakeNode(t)->GetColorG(), nullptr);
         EXPECT_NE(lObject->GetTakeNode(t)->GetLightIntensity(), nullptr);
     }
@@ -550,7 +567,8 @@ TEST_F(TakeNodeContainerTest, LowLevelPropertyChannelIsLinkedOnlyInTheDefaultTak
     lTint.Set(&lTintValue, eFbxDouble3);
     ASSERT_EQ(lObject->GetPropertyCurveLinkCount(), 0);
 
-    for (KFbxTakeNode* lTakeNode : {lObject->GetDefaultTakeNode(), lTake}) {
+    for (KFbxTakeNode* lTakeNode : {lObject->GetDefaultTakeNode(), lTake})
+    {
         lObject->CreatePropertyChannel(lRoll.GetKProperty(), lTakeNode);
         lObject->CreatePropertyChannel(lTint.GetKProperty(), lTakeNode);
         KFCurve* lRollCurve = lTakeNode->GetCameraRoll();
@@ -575,4 +593,23 @@ TEST_F(TakeNodeContainerTest, LowLevelPropertyChannelIsLinkedOnlyInTheDefaultTak
     lObject->Destroy();
 }
 
-}  // namespace
+// Take names match exactly: a take that is only named like the default take in
+// another case is an ordinary take whose curves stay apart from the property.
+TEST_F(TakeNodeContainerTest, PropertyChannelIsLinkedOnlyInTheTakeNamedExactlyDefault)
+{
+    Animated* lObject = Animated::New(mManager);
+    KFbxTakeNode* lTake = lObject->AddTakeNode("DEFAULT");
+    ASSERT_NE(lTake, nullptr);
+    KFbxProperty lRoll = KFbxProperty::Create(lObject, "Roll", DTNumber);
+    lObject->CreatePropertyChannel(lRoll.GetKProperty(), lTake);
+    ASSERT_NE(lTake->GetCameraRoll(), nullptr);
+    EXPECT_EQ(lObject->GetPropertyCurveLinkCount(), 0);
+
+    lTake->GetCameraRoll()->SetValue(7.0f);
+    double lRead = -1.0;
+    ASSERT_TRUE(lRoll.Get(&lRead, eFbxDouble));
+    EXPECT_DOUBLE_EQ(lRead, 0.0);
+    lObject->Destroy();
+}
+
+} // namespace

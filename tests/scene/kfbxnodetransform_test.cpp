@@ -9,6 +9,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -446,6 +447,32 @@ TEST_F(TransformTest, LimitsFlagIsPartOfTheLocalKey)
     EXPECT_EQ(5.0, lNode->GetLocalTFromCurrentTake(KTime(0), false)[1]);
     EXPECT_EQ(1.0, lNode->GetLocalTFromDefaultTake(true)[1]);
     EXPECT_EQ(5.0, lNode->GetLocalTFromDefaultTake(false)[1]);
+}
+
+TEST_F(TransformTest, LimitChangedThroughTheNodesHandlesReachesTheDescendants)
+{
+    KFbxNode* lParent = Node({{0, 5, 0}, {0, 0, 0}, {1, 1, 1}});
+    KFbxNode* lChild = Node(kUnit, lParent);
+    EXPECT_EQ(5.0, lChild->GetGlobalFromCurrentTake(KTime(0)).mData[13]);
+    EXPECT_EQ(5.0, lChild->GetGlobalFromDefaultTake().mData[13]);
+
+    KFbxLimits& lTranslation = lParent->GetLimits()->mTranslationLimits;
+    lTranslation.SetLimitMax(KVector4(0, 1, 0, 0));
+    lTranslation.SetLimitMaxActive(false, true, false);
+    EXPECT_EQ(1.0, lChild->GetGlobalFromCurrentTake(KTime(0)).mData[13]);
+    EXPECT_EQ(1.0, lChild->GetGlobalFromDefaultTake().mData[13]);
+
+    // The older files' accessor works through the same handles.
+    KFbxNodeLimitsAccessor lAccessor(lParent->GetLimits());
+    lAccessor.SetEnable(KFbxLimits::eTranslation, false);
+    EXPECT_EQ(5.0, lChild->GetGlobalFromCurrentTake(KTime(0)).mData[13]);
+
+    // A node copy brings the copied limits into the copy's results too.
+    KFbxNode* lSource = Node(kUnit);
+    lSource->GetLimits()->mTranslationLimits.SetLimitMaxActive(false, true, false);
+    lSource->GetLimits()->mTranslationLimits.SetLimitMax(KVector4(0, 2, 0, 0));
+    lParent->GetLimits()->mTranslationLimits = lSource->GetLimits()->mTranslationLimits;
+    EXPECT_EQ(2.0, lChild->GetGlobalFromCurrentTake(KTime(0)).mData[13]);
 }
 
 TEST_F(TransformTest, EachCurveKeepsItsOwnKeyIndex)

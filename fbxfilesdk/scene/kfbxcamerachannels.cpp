@@ -1,0 +1,317 @@
+// The camera's animated channels in its node's take nodes (field of view,
+// focal length, optical centre, roll, turntable, background colour) and the
+// accessors of their default values: the default take's curves while the
+// camera is attached and that take has them, the properties otherwise.
+#include <cstring>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+
+namespace {
+
+const double kMinFieldOfView = 1.0;
+const double kMaxFieldOfView = 179.0;
+// The field of view a camera's new channels start with (stored in single precision).
+const float kChannelFieldOfView = 25.115f;
+
+struct Channel
+{
+    const char* mName;
+    double mValue;
+    float mColor[3];
+};
+
+// The single channels in the order they are added; "FocalLength" takes its
+// value from the field of view above.
+const Channel kChannels[] = {{"FieldOfView", kChannelFieldOfView, {0.55f, 0.55f, 0.81f}},
+                             {"FieldOfViewX", 40.0, {0.06f, 0.06f, 0.94f}},
+                             {"FieldOfViewY", 40.0, {0.04f, 0.04f, 0.4f}},
+                             {"FocalLength", 0.0, {0.7f, 0.4f, 0.5f}},
+                             {"OpticalCenterX", 0.0, {0.5f, 0.88f, 0.73f}},
+                             {"OpticalCenterY", 0.0, {0.13f, 0.56f, 0.34f}},
+                             {"Roll", 0.0, {0.13f, 0.18f, 0.4f}},
+                             {"TurnTable", 0.0, {0.4f, 0.13f, 0.18f}}};
+
+const char* const kBackgroundColor = "BackgroundColor";
+const char* const kAxisNames[3] = {"X", "Y", "Z"};
+const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+
+typedef KFCurve* (KFbxTakeNode::*ChannelGetter)();
+const ChannelGetter kBackgroundCurves[3] = {&KFbxTakeNode::GetBackgroundColorR, &KFbxTakeNode::GetBackgroundColorG,
+                                            &KFbxTakeNode::GetBackgroundColorB};
+
+// The background colour property's value as four doubles, alpha 1.
+void ReadBackground(KFbxCamera_internal* pInternal, double* pValues)
+{
+    pValues[0] = pValues[1] = pValues[2] = 0.0;
+    pValues[3] = 1.0;
+    if (KProperty* lProperty = pInternal ? pInternal->FindProperty(kBackgroundColor) : nullptr)
+    {
+        lProperty->GetDoubles(pValues);
+    }
+}
+
+// A curve that could not be made is skipped.
+void SetCurveValue(KFCurve* pCurve, double pValue)
+{
+    if (pCurve)
+    {
+        pCurve->SetValue(static_cast<float>(pValue));
+    }
+}
+
+void SetCurveColor(KFCurve* pCurve, const float* pColor)
+{
+    if (pCurve)
+    {
+        pCurve->SetColor(pColor[0], pColor[1], pColor[2]);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Channels
+
+void KFbxCamera::AddChannels(KFbxTakeNode* pTakeNode)
+{
+    KFbxNodeAttribute::AddChannels(pTakeNode);
+    KFbxNode* lNode = GetNode();
+    KFCurveNode* lRoot = pTakeNode ? pTakeNode->GetKFCurveNode() : nullptr;
+    if (!lRoot || !mInternal)
+    {
+        return;
+    }
+    const bool lDefaultTake = std::strcmp(pTakeNode->GetName(), "Default") == 0;
+    // Read before the default take's new curves (which start at 0) are linked to
+    // the property, so that attaching keeps the camera's background colour.
+    double lBackground[4];
+    ReadBackground(mInternal, lBackground);
+
+    KFCurve* lCurves[8] = {};
+    for (int i = 0; i < 8; ++i)
+    {
+        lCurves[i] = lRoot->FindOrCreate(kChannels[i].mName, true)->FCurveGet();
+        if (lDefaultTake && lNode)
+        {
+            lNode->AddPropertyCurveLink(mInternal->FindProperty(kChannels[i].mName), 0, lCurves[i]);
+        }
+    }
+    KFCurveNode* lGroup = lRoot->FindOrCreate(kBackgroundColor, false);
+    KProperty* lBackgroundProperty = mInternal->FindProperty(kBackgroundColor);
+    KFCurve* lAxes[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        lAxes[i] = lGroup->FindOrCreate(kAxisNames[i], true)->FCurveGet();
+        if (lDefaultTake && lNode)
+        {
+            lNode->AddPropertyCurveLink(lBackgroundProperty, i, lAxes[i]);
+        }
+    }
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
+        SetCurveValue(lCurves[i], lFocal ? ComputeFocalLength(kChannelFieldOfView) : kChannels[i].mValue);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        SetCurveValue(lAxes[i], lBackground[i]);
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        SetCurveColor(lCurves[i], kChannels[i].mColor);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        SetCurveColor(lAxes[i], kAxisColors[i]);
+    }
+}
+
+void KFbxCamera::RemoveChannels(KFbxTakeNode* pTakeNode)
+{
+    KFCurveNode* lRoot = pTakeNode ? pTakeNode->GetKFCurveNode() : nullptr;
+    if (lRoot)
+    {
+        for (const Channel& lChannel : kChannels)
+        {
+            const int lIndex = lRoot->FindIndexByName(lChannel.mName);
+            if (lIndex >= 0)
+            {
+                lRoot->Delete(lIndex);
+            }
+        }
+        // The background group stays for a later attach; its curves are
+        // replaced by copies so that no link outlives the camera's property.
+        if (KFCurveNode* lGroup = lRoot->Get(lRoot->FindIndexByName(kBackgroundColor)))
+        {
+            for (int i = 0; i < lGroup->GetCount(); ++i)
+            {
+                KFCurveNode* lAxis = lGroup->Get(i);
+                if (KFCurve* lCurve = lAxis ? lAxis->FCurveGet() : nullptr)
+                {
+                    if (KFCurve* lCopy = KFCurve::Create())
+                    {
+                        lCopy->CopyFrom(*lCurve, true);
+                        lAxis->FCurveSet(lCopy, true);
+                    }
+                }
+            }
+        }
+    }
+    KFbxNodeAttribute::RemoveChannels(pTakeNode);
+}
+
+// ---------------------------------------------------------------------------
+// Default values
+
+KFCurve* KFbxCamera::GetDefaultCurve(ChannelGetter pChannel) const
+{
+    KFbxNode* lNode = GetNode();
+    KFbxTakeNode* lDefault = lNode ? lNode->GetDefaultTakeNode() : nullptr;
+    return lDefault ? (lDefault->*pChannel)() : nullptr;
+}
+
+double KFbxCamera::GetCurveOrProperty(ChannelGetter pChannel, const char* pProperty) const
+{
+    if (KFCurve* lCurve = GetDefaultCurve(pChannel))
+    {
+        return lCurve->GetValue();
+    }
+    return GetPropertyDouble(pProperty);
+}
+
+void KFbxCamera::SetPropertyAndCurve(ChannelGetter pChannel, const char* pProperty, double pValue)
+{
+    SetPropertyDouble(pProperty, pValue);
+    if (KFCurve* lCurve = GetDefaultCurve(pChannel))
+    {
+        lCurve->SetValue(static_cast<float>(pValue));
+    }
+}
+
+double KFbxCamera::GetDefaultFieldOfView() const
+{
+    return GetCurveOrProperty(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView");
+}
+
+double KFbxCamera::GetDefaultFieldOfViewX() const
+{
+    return GetCurveOrProperty(&KFbxTakeNode::GetCameraFieldOfViewX, "FieldOfViewX");
+}
+
+double KFbxCamera::GetDefaultFieldOfViewY() const
+{
+    return GetCurveOrProperty(&KFbxTakeNode::GetCameraFieldOfViewY, "FieldOfViewY");
+}
+
+double KFbxCamera::GetDefaultOpticalCenterX() const
+{
+    return GetCurveOrProperty(&KFbxTakeNode::GetCameraOpticalCenterX, "OpticalCenterX");
+}
+
+double KFbxCamera::GetDefaultOpticalCenterY() const
+{
+    return GetCurveOrProperty(&KFbxTakeNode::GetCameraOpticalCenterY, "OpticalCenterY");
+}
+
+double KFbxCamera::GetDefaultFocalLength() const
+{
+    return GetCurveOrProperty(&KFbxTakeNode::GetCameraFocalLength, "FocalLength");
+}
+
+double KFbxCamera::GetDefaultRoll() const
+{
+    return GetPropertyDouble("Roll");
+}
+
+double KFbxCamera::GetDefaultTurnTable() const
+{
+    return GetPropertyDouble("TurnTable");
+}
+
+KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
+{
+    KFCurve* lCurves[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        lCurves[i] = GetDefaultCurve(kBackgroundCurves[i]);
+    }
+    KFbxColor lColor;
+    if (lCurves[0] && lCurves[1] && lCurves[2])
+    {
+        // The curves are read as they stand, without clamping.
+        lColor.mRed = lCurves[0]->GetValue();
+        lColor.mGreen = lCurves[1]->GetValue();
+        lColor.mBlue = lCurves[2]->GetValue();
+        lColor.mAlpha = 1.0;
+        return lColor;
+    }
+    double lValues[4];
+    ReadBackground(mInternal, lValues);
+    lColor.Set(lValues[0], lValues[1], lValues[2], 1.0);
+    return lColor;
+}
+
+void KFbxCamera::SetDefaultFieldOfView(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView",
+                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+}
+
+void KFbxCamera::SetDefaultFieldOfViewX(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewX, "FieldOfViewX",
+                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+}
+
+void KFbxCamera::SetDefaultFieldOfViewY(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewY, "FieldOfViewY",
+                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+}
+
+void KFbxCamera::SetDefaultOpticalCenterX(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraOpticalCenterX, "OpticalCenterX", pValue);
+}
+
+void KFbxCamera::SetDefaultOpticalCenterY(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraOpticalCenterY, "OpticalCenterY", pValue);
+}
+
+void KFbxCamera::SetDefaultFocalLength(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFocalLength, "FocalLength", pValue);
+}
+
+void KFbxCamera::SetDefaultRoll(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraRoll, "Roll", pValue);
+}
+
+void KFbxCamera::SetDefaultTurnTable(double pValue)
+{
+    SetPropertyAndCurve(&KFbxTakeNode::GetCameraTurnTable, "TurnTable", pValue);
+}
+
+void KFbxCamera::SetDefaultBackgroundColor(const KFbxColor& pColor)
+{
+    if (KProperty* lProperty = mInternal ? mInternal->FindProperty(kBackgroundColor) : nullptr)
+    {
+        const double lValues[4] = {pColor.mRed, pColor.mGreen, pColor.mBlue, 1.0};
+        lProperty->SetDoubles(lValues);
+    }
+    const double lComponents[3] = {pColor.mRed, pColor.mGreen, pColor.mBlue};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (KFCurve* lCurve = GetDefaultCurve(kBackgroundCurves[i]))
+        {
+            lCurve->SetValue(static_cast<float>(lComponents[i]));
+        }
+    }
+}

@@ -1,0 +1,494 @@
+// Tests of the camera attribute: defaults, optics, aperture and image formats,
+// clipping planes, channels in its node's take nodes, copies and clones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+
+using CameraTest = objtest::ManagerTest;
+
+// 0.612 inch by 25.4 over tan(20 degrees), halved.
+const double kTvFocalLength = 0.612 * 25.4 / std::tan(20.0 * M_PI / 180.0) * 0.5;
+
+double PropertyDouble(const KFbxCamera* pCamera, const char* pName)
+{
+    KFbxProperty lProperty = pCamera->FindProperty(pName);
+    EXPECT_TRUE(lProperty.IsValid()) << pName;
+    double lValue = 0.0;
+    lProperty.Get(&lValue, eFbxDouble);
+    return lValue;
+}
+
+TEST_F(CameraTest, NewCameraHasTheDefaultsOfItsTable)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    EXPECT_EQ(KFbxNodeAttribute::eCAMERA, lCamera->GetAttributeType());
+    EXPECT_STREQ("Camera", lCamera->GetTypeName().Buffer());
+    KStringList lFlags;
+    lCamera->GetTypeFlags(lFlags);
+    ASSERT_EQ(1, lFlags.GetCount());
+    EXPECT_STREQ("Camera", lFlags.GetStringAt(0));
+
+    const struct
+    {
+        const char* mName;
+        double mValue;
+    } kDefaults[] = {{"Roll", 0.0},
+                     {"FieldOfView", 40.0},
+                     {"FieldOfViewX", 1.0},
+                     {"Motion Blur Intensity", 1.0},
+                     {"ResolutionMode", 0.0},
+                     {"ApertureMode", 2.0},
+                     {"AspectW", 320.0},
+                     {"AspectH", 200.0},
+                     {"PixelAspectRatio", 1.0},
+                     {"NearPlane", 10.0},
+                     {"FarPlane", 4000.0},
+                     {"FilmWidth", 0.816},
+                     {"FilmHeight", 0.612},
+                     {"FilmAspectRatio", 0.816 / 0.612},
+                     {"FilmFormatIndex", 4.0},
+                     {"ViewFrustumBackPlaneMode", 2.0},
+                     {"SafeAreaDisplayStyle", 1.0},
+                     {"SafeAreaAspectRatio", 1.33333333333333},
+                     {"2D Magnifier Zoom", 100.0},
+                     {"FocusDistance", 200.0},
+                     {"AntialiasingIntensity", 0.77777},
+                     {"FrameSamplingCount", 7.0}};
+    for (const auto& lCase : kDefaults)
+    {
+        EXPECT_DOUBLE_EQ(lCase.mValue, PropertyDouble(lCamera, lCase.mName)) << lCase.mName;
+    }
+    // The focal length is computed after the aperture is set, so it agrees
+    // with the field of view from the start.
+    EXPECT_NEAR(kTvFocalLength, lCamera->GetDefaultFocalLength(), 1e-9);
+    EXPECT_NEAR(40.0, lCamera->ComputeFieldOfView(lCamera->GetDefaultFocalLength()), 1e-9);
+
+    const KFbxColor lBackground = lCamera->GetDefaultBackgroundColor();
+    EXPECT_DOUBLE_EQ(0.63, lBackground.mRed);
+    EXPECT_DOUBLE_EQ(0.63, lBackground.mBlue);
+    const KFbxColor lFrame = lCamera->GetFrameColor();
+    EXPECT_DOUBLE_EQ(0.3, lFrame.mGreen);
+    EXPECT_DOUBLE_EQ(1.0, lFrame.mAlpha);
+    EXPECT_EQ(6, lCamera->GetBackgroundPlacementOptions());
+    EXPECT_EQ(1, lCamera->GetUseRealTimeDOFAndAA());
+    EXPECT_EQ(nullptr, lCamera->GetBackgroundFileName());
+    EXPECT_EQ(nullptr, lCamera->GetBackgroundMediaName());
+    const KFbxColor lAudio = lCamera->GetAudioColor();
+    EXPECT_EQ(0.0, lAudio.mRed);
+    EXPECT_EQ(1.0, lAudio.mGreen);
+    EXPECT_EQ(1.0, lCamera->GetUpVector()[1]);
+    EXPECT_EQ(1, lCamera->GetFrameSamplingType());
+}
+
+TEST_F(CameraTest, EnumPropertiesNameTheirValues)
+{
+    EXPECT_STREQ("Horizontal Fit", KFbxCamera::GetGateFitName(0));
+    EXPECT_STREQ("Horizontal Fit", KFbxCamera::GetGateFitName(2));
+    EXPECT_EQ(nullptr, KFbxCamera::GetGateFitName(6));
+    EXPECT_EQ(nullptr, KFbxCamera::GetFormatName(9));
+    EXPECT_EQ(nullptr, KFbxCamera::GetFormatName(11));
+    EXPECT_EQ(nullptr, KFbxCamera::GetFormatName(-1));
+    EXPECT_STREQ("Full Screen", KFbxCamera::GetFormatName(10));
+    EXPECT_STREQ("Imax", KFbxCamera::GetApertureFormatName(11));
+    EXPECT_STREQ("Background & Forground", KFbxCamera::GetBackgroundDrawingModeName(2));
+
+    // The property system names an enum value through the property's tag.
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    KFbxProperty lFormat = lCamera->FindProperty("FilmFormatIndex");
+    ASSERT_TRUE(lFormat.IsValid());
+    KProperty* lLow = lFormat.GetKProperty();
+    ASSERT_NE(nullptr, lLow);
+    EXPECT_EQ(eKPropertyEnum, lLow->GetValueType());
+    EXPECT_STREQ("35mm TV Projection", lLow->GetEnumText(4));
+}
+
+TEST_F(CameraTest, PlacementWordAndRealTimeModeAndFrameColour)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lCamera->SetBackgroundPlacementOptions(15 | 16);
+    EXPECT_EQ(15, lCamera->GetBackgroundPlacementOptions());
+    lCamera->SetBackgroundPlacementOptions(1);
+    EXPECT_EQ(1, lCamera->GetBackgroundPlacementOptions());
+
+    lCamera->SetUseRealTimeDOFAndAA(5);
+    EXPECT_EQ(1, lCamera->GetUseRealTimeDOFAndAA());
+    lCamera->SetUseRealTimeDOFAndAA(0);
+    EXPECT_EQ(0, lCamera->GetUseRealTimeDOFAndAA());
+
+    KFbxColor lColor(0.1, 0.2, 0.3, 0.4);
+    lCamera->SetFrameColor(lColor);
+    const KFbxColor lBack = lCamera->GetFrameColor();
+    EXPECT_EQ(0.4, lBack.mAlpha);
+    EXPECT_EQ(0.2, lBack.mGreen);
+}
+
+TEST_F(CameraTest, FieldOfViewAndFocalLengthFollowTheApertureMode)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    const struct
+    {
+        KFbxCamera::ECameraApertureMode mMode;
+        double mSqueeze;
+        double mAngle;
+        double mFocal;
+    } kCases[] = {
+        {KFbxCamera::eVERTICAL, 1.0, 40.0, 21.354},
+        {KFbxCamera::eVERTICAL, 2.0, 40.0, 21.354}, // the squeeze only widens the width
+        {KFbxCamera::eHORIZONTAL, 1.0, 40.0, 0.816 * 25.4 / std::tan(20.0 * M_PI / 180.0) * 0.5},
+        {KFbxCamera::eHORIZONTAL_AND_VERTICAL, 2.0, 90.0, 0.816 * 25.4 * 2.0 * 0.5},
+        {KFbxCamera::eVERTICAL, 1.0, 1.0, 0.612 * 25.4 / std::tan(0.5 * M_PI / 180.0) * 0.5},
+    };
+    for (const auto& lCase : kCases)
+    {
+        lCamera->SetApertureMode(lCase.mMode);
+        lCamera->SetSqueezeRatio(lCase.mSqueeze);
+        const double lFocal = lCamera->ComputeFocalLength(lCase.mAngle);
+        EXPECT_NEAR(lCase.mFocal, lFocal, 1e-3) << lCase.mMode << " " << lCase.mAngle;
+        EXPECT_NEAR(lCase.mAngle, lCamera->ComputeFieldOfView(lFocal), 1e-9);
+    }
+    EXPECT_EQ(0.0, lCamera->ComputeFieldOfView(0.0));
+    EXPECT_EQ(0.0, lCamera->ComputeFocalLength(0.0));
+    EXPECT_EQ(-lCamera->ComputeFieldOfView(35.0), lCamera->ComputeFieldOfView(-35.0));
+    // A full turn has a zero tangent in exact arithmetic: no infinity comes out.
+    EXPECT_TRUE(std::isfinite(lCamera->ComputeFocalLength(360.0)));
+}
+
+TEST_F(CameraTest, ApertureFormatsSetTheFilm)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    const struct
+    {
+        int mFormat;
+        double mWidth;
+        double mHeight;
+        double mSqueeze;
+    } kFormats[] = {{1, 0.404, 0.295, 1.0}, {2, 0.493, 0.292, 1.0}, {3, 0.864, 0.63, 1.0},  {4, 0.816, 0.612, 1.0},
+                    {5, 0.98, 0.735, 1.0},  {6, 0.825, 0.446, 1.0}, {7, 0.864, 0.732, 2.0}, {8, 2.066, 0.906, 1.0},
+                    {9, 1.485, 0.991, 1.0}, {10, 2.08, 1.48, 1.0},  {11, 2.772, 2.072, 1.0}};
+    for (const auto& lCase : kFormats)
+    {
+        lCamera->SetApertureFormat(static_cast<KFbxCamera::ECameraApertureFormat>(lCase.mFormat));
+        EXPECT_EQ(lCase.mFormat, lCamera->GetApertureFormat());
+        EXPECT_EQ(lCase.mWidth, lCamera->GetApertureWidth()) << lCase.mFormat;
+        EXPECT_EQ(lCase.mHeight, lCamera->GetApertureHeight()) << lCase.mFormat;
+        EXPECT_EQ(lCase.mSqueeze, lCamera->GetSqueezeRatio()) << lCase.mFormat;
+        EXPECT_DOUBLE_EQ(lCase.mWidth / lCase.mHeight, PropertyDouble(lCamera, "FilmAspectRatio"));
+    }
+    // Unknown formats become custom and keep the film.
+    for (int lFormat : {12, -1, 0})
+    {
+        lCamera->SetApertureFormat(KFbxCamera::e35MM_ANAMORPHIC);
+        lCamera->SetApertureFormat(static_cast<KFbxCamera::ECameraApertureFormat>(lFormat));
+        EXPECT_EQ(KFbxCamera::eCUSTOM_APERTURE_FORMAT, lCamera->GetApertureFormat());
+        EXPECT_EQ(0.864, lCamera->GetApertureWidth());
+        EXPECT_EQ(2.0, lCamera->GetSqueezeRatio());
+    }
+}
+
+TEST_F(CameraTest, FilmSettersMakeTheFormatCustomUnlessNothingChanges)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lCamera->SetApertureWidth(0.816);
+    EXPECT_EQ(KFbxCamera::e35MM_TV_PROJECTION, lCamera->GetApertureFormat());
+    lCamera->SetApertureHeight(0.7);
+    EXPECT_EQ(KFbxCamera::eCUSTOM_APERTURE_FORMAT, lCamera->GetApertureFormat());
+    EXPECT_DOUBLE_EQ(0.816 / 0.7, PropertyDouble(lCamera, "FilmAspectRatio"));
+    lCamera->SetApertureWidth(0.0);
+    EXPECT_EQ(0.0001, lCamera->GetApertureWidth());
+    lCamera->SetSqueezeRatio(-3.0);
+    EXPECT_EQ(0.0001, lCamera->GetSqueezeRatio());
+
+    // A zero height stored through the property has no ratio: the last one stays.
+    const double lRatio = PropertyDouble(lCamera, "FilmAspectRatio");
+    const double lZero = 0.0;
+    ASSERT_TRUE(lCamera->FindProperty("FilmHeight").Set(&lZero, eFbxDouble));
+    lCamera->SetApertureFormat(KFbxCamera::eCUSTOM_APERTURE_FORMAT);
+    EXPECT_EQ(lRatio, PropertyDouble(lCamera, "FilmAspectRatio"));
+    EXPECT_EQ(0.0, lCamera->ComputeFieldOfView(35.0));
+}
+
+TEST_F(CameraTest, CameraFormatsSetResolutionAndPixelRatio)
+{
+    const struct
+    {
+        int mFormat;
+        double mWidth;
+        double mHeight;
+        double mPixelRatio;
+    } kFormats[] = {{1, 720, 486, 0.8999999999775}, {2, 640, 480, 0.999999999975},     {3, 570, 486, 1.1368421052347},
+                    {4, 720, 576, 1.06666666664},   {5, 1920, 1080, 0.99999999995625}, {6, 640, 480, 0.999999999975},
+                    {7, 320, 200, 0.8333333333125}, {8, 320, 240, 0.999999999975},     {10, 1280, 1024, 1.06666666664}};
+    for (const auto& lCase : kFormats)
+    {
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        lCamera->SetFormat(static_cast<KFbxCamera::ECameraFormat>(lCase.mFormat));
+        EXPECT_EQ(lCase.mFormat, lCamera->GetFormat());
+        EXPECT_EQ(KFbxCamera::eFIXED_RESOLUTION, lCamera->GetAspectRatioMode());
+        EXPECT_EQ(lCase.mWidth, lCamera->GetAspectWidth());
+        EXPECT_EQ(lCase.mHeight, lCamera->GetAspectHeight());
+        EXPECT_NEAR(lCase.mPixelRatio, lCamera->GetPixelRatio(), 1e-12) << lCase.mFormat;
+        lCamera->Destroy();
+    }
+}
+
+TEST_F(CameraTest, CameraFormatConvertsBackToTheFormerAspectMode)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lCamera->SetAspect(KFbxCamera::eFIXED_RATIO, 2.0, 5.0);
+    EXPECT_EQ(1.0, lCamera->GetAspectHeight());
+    lCamera->SetFormat(KFbxCamera::eNTSC);
+    EXPECT_EQ(KFbxCamera::eFIXED_RATIO, lCamera->GetAspectRatioMode());
+    EXPECT_DOUBLE_EQ(640.0 / 480.0 * 0.999999999975, lCamera->GetAspectWidth());
+    EXPECT_EQ(1.0, lCamera->GetAspectHeight());
+    EXPECT_EQ(KFbxCamera::eNTSC, lCamera->GetFormat());
+
+    lCamera->SetAspect(KFbxCamera::eFIXED_WIDTH, 0.0, 0.0);
+    EXPECT_EQ(1.0, lCamera->GetAspectWidth());
+    EXPECT_EQ(0.001, lCamera->GetAspectHeight());
+    lCamera->SetFormat(KFbxCamera::ePAL);
+    EXPECT_EQ(KFbxCamera::eFIXED_WIDTH, lCamera->GetAspectRatioMode());
+    EXPECT_DOUBLE_EQ(486.0 / 570.0, lCamera->GetAspectHeight());
+
+    // Format 9 and unknown modes change no size; both make the format custom.
+    lCamera->SetFormat(static_cast<KFbxCamera::ECameraFormat>(9));
+    EXPECT_EQ(KFbxCamera::eCUSTOM_FORMAT, lCamera->GetFormat());
+    EXPECT_EQ(570.0, lCamera->GetAspectWidth());
+    lCamera->SetFormat(KFbxCamera::eHD);
+    lCamera->SetAspect(static_cast<KFbxCamera::ECameraAspectRatioMode>(7), 10.0, 10.0);
+    EXPECT_EQ(KFbxCamera::eCUSTOM_FORMAT, lCamera->GetFormat());
+    EXPECT_EQ(7, lCamera->GetAspectRatioMode());
+    EXPECT_EQ(1920.0, lCamera->GetAspectWidth());
+}
+
+TEST_F(CameraTest, PixelRatioIsLimitedAndSameValueChangesNothing)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lCamera->SetFormat(KFbxCamera::eHD);
+    lCamera->SetPixelRatio(lCamera->GetPixelRatio());
+    EXPECT_EQ(KFbxCamera::eHD, lCamera->GetFormat());
+    lCamera->SetPixelRatio(100.0);
+    EXPECT_EQ(20.0, lCamera->GetPixelRatio());
+    EXPECT_EQ(KFbxCamera::eCUSTOM_FORMAT, lCamera->GetFormat());
+    lCamera->SetPixelRatio(0.0);
+    EXPECT_EQ(0.05, lCamera->GetPixelRatio());
+}
+
+TEST_F(CameraTest, FarPlaneStaysBeyondNearPlane)
+{
+    const struct
+    {
+        const char* mWhat;
+        bool mNearFirst;
+        double mFirst;
+        double mSecond;
+        double mNear;
+        double mFar;
+    } kCases[] = {
+        {"ordered", true, 1.0, 100.0, 1.0, 100.0},
+        {"near past far pushes far", true, 5000.0, 4000.0, 4000.0 - 0.001, 4000.0},
+        {"far to zero", false, 0.0, 0.0, 0.001, 0.002},
+        {"near at the top", true, 1e9, 1e9, 600000.0 - 0.001, 600000.0},
+        {"far below near pulls near", true, 50.0, 5.0, 5.0 - 0.001, 5.0},
+    };
+    for (const auto& lCase : kCases)
+    {
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        if (lCase.mNearFirst)
+        {
+            lCamera->SetNearPlane(lCase.mFirst);
+            EXPECT_GT(lCamera->GetFarPlane(), lCamera->GetNearPlane()) << lCase.mWhat;
+            lCamera->SetFarPlane(lCase.mSecond);
+        }
+        else
+        {
+            lCamera->SetFarPlane(lCase.mFirst);
+            EXPECT_GT(lCamera->GetFarPlane(), lCamera->GetNearPlane()) << lCase.mWhat;
+            lCamera->SetNearPlane(lCase.mSecond);
+        }
+        EXPECT_DOUBLE_EQ(lCase.mNear, lCamera->GetNearPlane()) << lCase.mWhat;
+        EXPECT_DOUBLE_EQ(lCase.mFar, lCamera->GetFarPlane()) << lCase.mWhat;
+        EXPECT_GT(lCamera->GetFarPlane(), lCamera->GetNearPlane()) << lCase.mWhat;
+        lCamera->Destroy();
+    }
+}
+
+TEST_F(CameraTest, DetachedCameraKeepsItsDefaultsInTheProperties)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lCamera->SetDefaultFieldOfView(0.5);
+    EXPECT_EQ(1.0, lCamera->GetDefaultFieldOfView());
+    lCamera->SetDefaultFieldOfView(200.0);
+    EXPECT_EQ(179.0, lCamera->GetDefaultFieldOfView());
+    lCamera->SetDefaultFieldOfViewX(30.0);
+    EXPECT_EQ(30.0, lCamera->GetDefaultFieldOfViewX());
+    lCamera->SetDefaultOpticalCenterX(-3.0);
+    EXPECT_EQ(-3.0, lCamera->GetDefaultOpticalCenterX());
+    lCamera->SetDefaultBackgroundColor(KFbxColor(0.1, 0.2, 0.3));
+    EXPECT_EQ(0.2, lCamera->GetDefaultBackgroundColor().mGreen);
+
+    lCamera->SetPosition(KVector4(1.0, 2.0, 3.0, 1.0));
+    EXPECT_EQ(0.0, lCamera->GetPosition()[0]);
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    lNode->SetNodeAttribute(lCamera);
+    EXPECT_EQ(0.0, lCamera->GetPosition()[0]);
+    lCamera->SetPosition(KVector4(1.0, 2.0, 3.0, 1.0));
+    KVector4 lTranslation;
+    lNode->GetDefaultTranslation(lTranslation);
+    EXPECT_EQ(3.0, lTranslation[2]);
+    EXPECT_EQ(0.0, lCamera->GetPosition()[3]);
+}
+
+TEST_F(CameraTest, AttachingAddsChannelsToEveryTakeAndLinksOnlyTheDefaultOne)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    ASSERT_NE(nullptr, lNode->AddTakeNode("default"));
+    ASSERT_NE(nullptr, lNode->AddTakeNode("Take 001"));
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lCamera->SetDefaultBackgroundColor(KFbxColor(0.25, 0.5, 0.75));
+    lNode->SetNodeAttribute(lCamera);
+
+    const double lFieldOfView = 25.115f;
+    const double lFocal = static_cast<float>(lCamera->ComputeFocalLength(lFieldOfView));
+    EXPECT_EQ(lFieldOfView, PropertyDouble(lCamera, "FieldOfView"));
+    EXPECT_EQ(lFocal, lCamera->GetDefaultFocalLength());
+    EXPECT_EQ(lFocal, PropertyDouble(lCamera, "FocalLength"));
+    // The background colour survives the attach, in every take.
+    EXPECT_EQ(0.5, lCamera->GetDefaultBackgroundColor().mGreen);
+    EXPECT_EQ(0.5, KFbxPropertyGetDouble3(lCamera->FindProperty("BackgroundColor"))[1]);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        KFbxTakeNode* lTake = lNode->GetTakeNode(i);
+        SCOPED_TRACE(lTake->GetName());
+        ASSERT_NE(nullptr, lTake->GetCameraFieldOfView());
+        EXPECT_EQ(lFieldOfView, lTake->GetCameraFieldOfView()->GetValue());
+        EXPECT_EQ(40.0f, lTake->GetCameraFieldOfViewY()->GetValue());
+        EXPECT_EQ(static_cast<float>(lFocal), lTake->GetCameraFocalLength()->GetValue());
+        ASSERT_NE(nullptr, lTake->GetBackgroundColorB());
+        EXPECT_EQ(0.75f, lTake->GetBackgroundColorB()->GetValue());
+        EXPECT_NE(nullptr, lTake->GetCameraTurnTable());
+    }
+
+    // Only the default take's curves drive the properties.
+    lNode->GetTakeNode(1)->GetCameraFieldOfViewX()->SetValue(12.0f);
+    lNode->GetTakeNode(2)->GetCameraFieldOfViewX()->SetValue(13.0f);
+    EXPECT_EQ(40.0, PropertyDouble(lCamera, "FieldOfViewX"));
+    lNode->GetDefaultTakeNode()->GetCameraFieldOfViewX()->SetValue(14.0f);
+    EXPECT_EQ(14.0, PropertyDouble(lCamera, "FieldOfViewX"));
+    EXPECT_EQ(lFieldOfView, PropertyDouble(lCamera, "FieldOfView"));
+
+    // Attached, the curve answers even when the property was changed directly.
+    lCamera->GetInternal()->FindProperty("FieldOfViewX")->SetDouble(50.0);
+    EXPECT_EQ(14.0, lCamera->GetDefaultFieldOfViewX());
+    lCamera->SetDefaultFieldOfViewX(30.0);
+    EXPECT_EQ(30.0f, lNode->GetDefaultTakeNode()->GetCameraFieldOfViewX()->GetValue());
+    EXPECT_EQ(30.0f, lCamera->GetDefaultFieldOfViewX());
+    EXPECT_EQ(12.0f, lNode->GetTakeNode(1)->GetCameraFieldOfViewX()->GetValue());
+}
+
+TEST_F(CameraTest, MissingDefaultChannelFallsBackToTheProperty)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lNode->SetNodeAttribute(lCamera);
+    KFCurveNode* lRoot = lNode->GetDefaultTakeNode()->GetKFCurveNode();
+    lRoot->Delete(lRoot->FindIndexByName("FieldOfView"));
+    lRoot->Delete(lRoot->FindIndexByName("BackgroundColor"));
+
+    lCamera->SetDefaultFieldOfView(33.0);
+    EXPECT_EQ(33.0, lCamera->GetDefaultFieldOfView());
+    lCamera->SetDefaultBackgroundColor(KFbxColor(0.1, 0.2, 0.3));
+    EXPECT_EQ(0.3, lCamera->GetDefaultBackgroundColor().mBlue);
+}
+
+TEST_F(CameraTest, DetachingLeavesOnlyTheUnlinkedBackgroundGroup)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    lNode->AddTakeNode("Take 001");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lNode->SetNodeAttribute(lCamera);
+    lNode->DisconnectSrcObject(lCamera);
+    EXPECT_EQ(nullptr, lCamera->GetNode());
+    for (int i = 0; i < 2; ++i)
+    {
+        KFbxTakeNode* lTake = lNode->GetTakeNode(i);
+        EXPECT_EQ(nullptr, lTake->GetCameraFieldOfView());
+        EXPECT_EQ(nullptr, lTake->GetCameraTurnTable());
+        ASSERT_NE(nullptr, lTake->GetBackgroundColorR());
+        EXPECT_EQ(0.63f, lTake->GetBackgroundColorR()->GetValue());
+    }
+    // The kept curves no longer write into the camera, even once it is gone.
+    const double lRed = lCamera->GetDefaultBackgroundColor().mRed;
+    EXPECT_FLOAT_EQ(0.63f, lRed);
+    lNode->GetDefaultTakeNode()->GetBackgroundColorR()->SetValue(0.9f);
+    EXPECT_EQ(lRed, lCamera->GetDefaultBackgroundColor().mRed);
+    lCamera->Destroy();
+    lNode->GetDefaultTakeNode()->GetBackgroundColorG()->SetValue(0.1f);
+
+    // Attaching again reuses the group and links it once more.
+    KFbxCamera* lOther = KFbxCamera::Create(mManager, "other");
+    lNode->SetNodeAttribute(lOther);
+    lNode->GetDefaultTakeNode()->GetBackgroundColorR()->SetValue(0.2f);
+    EXPECT_DOUBLE_EQ(0.2f, lOther->GetDefaultBackgroundColor().mRed);
+    EXPECT_DOUBLE_EQ(0.2f, KFbxPropertyGetDouble3(lOther->FindProperty("BackgroundColor"))[0]);
+}
+
+TEST_F(CameraTest, DestroyingAnAttachedCameraLeavesNoLinkBehind)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lNode->SetNodeAttribute(lCamera);
+    lCamera->Destroy();
+    EXPECT_EQ(nullptr, lNode->GetNodeAttribute());
+    EXPECT_EQ(nullptr, lNode->GetDefaultTakeNode()->GetCameraFieldOfView());
+    ASSERT_NE(nullptr, lNode->GetDefaultTakeNode()->GetBackgroundColorR());
+    lNode->GetDefaultTakeNode()->GetBackgroundColorR()->SetValue(0.5f);
+}
+
+TEST_F(CameraTest, CopyAndCloneTakeTheSettingsButNotTheOptics)
+{
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    lCamera->SetDefaultFieldOfView(70.0);
+    lCamera->SetFarPlane(9000.0);
+    lCamera->SetApertureFormat(KFbxCamera::eIMAX);
+    lCamera->SetBackgroundFileName("back.png");
+    lCamera->SetDefaultBackgroundColor(KFbxColor(0.1, 0.2, 0.3));
+    lCamera->SetRoll(12.0);
+    lCamera->SetFrameColor(KFbxColor(0.5, 0.5, 0.5, 0.25));
+
+    EXPECT_EQ(nullptr, lCamera->Clone(1));
+    KFbxCamera* lClone = static_cast<KFbxCamera*>(lCamera->Clone(2));
+    ASSERT_NE(nullptr, lClone);
+    EXPECT_STREQ("", lClone->GetName());
+    EXPECT_EQ(40.0, lClone->GetDefaultFieldOfView());
+    EXPECT_EQ(9000.0, lClone->GetFarPlane());
+    EXPECT_EQ(KFbxCamera::eIMAX, lClone->GetApertureFormat());
+    EXPECT_EQ(2.772, lClone->GetApertureWidth());
+    EXPECT_STREQ("back.png", lClone->GetBackgroundFileName());
+    EXPECT_EQ(0.2, lClone->GetDefaultBackgroundColor().mGreen);
+    EXPECT_EQ(12.0, lClone->GetDefaultRoll());
+    EXPECT_EQ(0.5, lClone->GetFrameColor().mRed);
+    EXPECT_EQ(1.0, lClone->GetFrameColor().mAlpha);
+
+    // Copying into an attached camera goes through its default take.
+    KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+    KFbxCamera* lAttached = KFbxCamera::Create(mManager, "attached");
+    lNode->SetNodeAttribute(lAttached);
+    lAttached->CopyFrom(*lCamera);
+    EXPECT_EQ(0.3f, lNode->GetDefaultTakeNode()->GetBackgroundColorB()->GetValue());
+    EXPECT_EQ(12.0f, lNode->GetDefaultTakeNode()->GetCameraRoll()->GetValue());
+}
+
+} // namespace
