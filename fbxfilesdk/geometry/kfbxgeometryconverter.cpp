@@ -1,7 +1,8 @@
 // The converter of geometry into triangle meshes: in-place attribute
-// exchange that keeps shape animation, mesh triangulation with edges and
-// layer data, the split of a mesh per polygon vertex, and the transfer of
-// the first skin through a weighted mapping of points.
+// exchange that keeps shape animation, surface tessellation through the
+// surface evaluators, NURBS-surface conversion and U/V exchange, mesh
+// triangulation with edges and layer data, the split of a mesh per polygon
+// vertex, and the transfer of the first skin through a weighted mapping.
 #include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
 
 #include <cmath>

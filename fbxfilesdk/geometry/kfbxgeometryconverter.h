@@ -1,7 +1,8 @@
-// KFbxGeometryConverter: the scene object that turns a node's geometry into a
-// triangle mesh in place, triangulates meshes with their edges and
-// per-polygon layer data, splits a mesh per polygon vertex and carries the
-// first skin of a geometry over to the geometry made from it.
+// KFbxGeometryConverter: the scene object that turns a node's mesh, NURB,
+// patch or NURBS surface into a triangle mesh in place, triangulates meshes
+// with their edges and per-polygon layer data, splits a mesh per polygon
+// vertex, exchanges U and V of NURBS, and carries the first skin of a
+// geometry over to the geometry made from it.
 #ifndef FBXFILESDK_GEOMETRY_KFBXGEOMETRYCONVERTER_H
 #define FBXFILESDK_GEOMETRY_KFBXGEOMETRYCONVERTER_H
 
