@@ -375,6 +375,15 @@ void KFbxMesh::SetEdgeAt(int pEdgeIndex, int pValue)
     }
 }
 
+int KFbxMesh::GetEdgeAt(int pEdgeIndex) const
+{
+    if (pEdgeIndex < 0 || pEdgeIndex >= GetEdgeCount())
+    {
+        return -1;
+    }
+    return static_cast<const int*>(mEdges.GetData())[pEdgeIndex];
+}
+
 // ---------------------------------------------------------------------------
 // Copies
 

@@ -85,6 +85,8 @@ public:
     void SetEdgeCount(int pCount);
     void SetEdgeAt(int pEdgeIndex, int pValue);
     int GetEdgeCount() const { return mEdges.GetCount(); }
+    // -1 outside the edges.
+    int GetEdgeAt(int pEdgeIndex) const;
 
     // Empties the polygons, polygon vertices, edges, control points and layers.
     void Reset();
