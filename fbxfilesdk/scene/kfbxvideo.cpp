@@ -367,12 +367,5 @@ void KFbxVideo::GetTypeFlags(KStringList& pFlags) const
 
 void KFbxVideo::AddChannels(KFbxTakeNode* pTakeNode)
 {
-    for (int i = 0; mInternal && i < mInternal->GetPropertyCount(); ++i)
-    {
-        KProperty* lProperty = mInternal->GetProperty(i);
-        if (lProperty && lProperty->IsAnimatable())
-        {
-            CreatePropertyChannel(lProperty, pTakeNode);
-        }
-    }
+    AddInternalPropertyChannels(pTakeNode);
 }
