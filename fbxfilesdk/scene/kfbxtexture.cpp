@@ -11,6 +11,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -28,12 +29,6 @@ const char* const kWrapModeNames[] = {"Repeat", "Clamp"};
 const char* const kAxisNames[3] = {"X", "Y", "Z"};
 const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
 const float kAlphaColor[3] = {0.75f, 0.0f, 0.0f};
-
-template <size_t N>
-const char* NameAt(const char* const (&pNames)[N], int pValue)
-{
-    return pValue >= 0 && static_cast<size_t>(pValue) < N ? pNames[pValue] : nullptr;
-}
 
 const char* TextureUseText(KPlug*, int pValue)
 {
@@ -238,27 +233,27 @@ KFbxTexture::~KFbxTexture() = default;
 
 const char* KFbxTexture::GetTextureUseName(int pValue)
 {
-    return NameAt(kTextureUseNames, pValue);
+    return KNameAt(kTextureUseNames, pValue);
 }
 
 const char* KFbxTexture::GetBlendModeName(int pValue)
 {
-    return NameAt(kBlendModeNames, pValue);
+    return KNameAt(kBlendModeNames, pValue);
 }
 
 const char* KFbxTexture::GetMappingTypeName(int pValue)
 {
-    return NameAt(kMappingTypeNames, pValue);
+    return KNameAt(kMappingTypeNames, pValue);
 }
 
 const char* KFbxTexture::GetWrapModeName(int pValue)
 {
-    return NameAt(kWrapModeNames, pValue);
+    return KNameAt(kWrapModeNames, pValue);
 }
 
 const char* KFbxTexture::GetWrapModeNameV(int pValue)
 {
-    return NameAt(kWrapModeNames, pValue);
+    return KNameAt(kWrapModeNames, pValue);
 }
 
 void KFbxTexture::Reset()
