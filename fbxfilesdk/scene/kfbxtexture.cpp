@@ -47,6 +47,22 @@ const char* WrapModeText(KPlug*, int pValue)
     return KFbxTexture::GetWrapModeName(pValue);
 }
 
+// Each side calls the other only when the names differ, so the exchange
+// between a texture and its video ends after one round.
+void PassNameToVideo(KFbxVideo* pVideo, const char* (KFbxVideo::*pGet)() const, bool (KFbxVideo::*pSet)(const char*),
+                     const char* pName)
+{
+    if (!pVideo)
+    {
+        return;
+    }
+    const char* lCurrent = (pVideo->*pGet)();
+    if (!lCurrent || std::strcmp(lCurrent, pName) != 0)
+    {
+        (pVideo->*pSet)(pName);
+    }
+}
+
 KFCurve* NewCurve(double pValue, const float* pColor)
 {
     KFCurve* lCurve = KFCurve::Create();
@@ -311,34 +327,16 @@ void KFbxTexture::SetMediaName(const char* pName)
     mMediaName = pName;
 }
 
-// Each side calls the other only when the names differ, so the exchange
-// between a texture and its video ends after one round.
 void KFbxTexture::UpdateVideoFileName()
 {
-    KFbxVideo* lVideo = static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0));
-    if (!lVideo)
-    {
-        return;
-    }
-    const char* lCurrent = lVideo->GetFileName();
-    if (!lCurrent || std::strcmp(lCurrent, mFileName.Buffer()) != 0)
-    {
-        lVideo->SetFileName(mFileName.Buffer());
-    }
+    PassNameToVideo(static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0)), &KFbxVideo::GetFileName,
+                    &KFbxVideo::SetFileName, mFileName.Buffer());
 }
 
 void KFbxTexture::UpdateVideoRelativeFileName()
 {
-    KFbxVideo* lVideo = static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0));
-    if (!lVideo)
-    {
-        return;
-    }
-    const char* lCurrent = lVideo->GetRelativeFileName();
-    if (!lCurrent || std::strcmp(lCurrent, mRelativeFileName.Buffer()) != 0)
-    {
-        lVideo->SetRelativeFileName(mRelativeFileName.Buffer());
-    }
+    PassNameToVideo(static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0)), &KFbxVideo::GetRelativeFileName,
+                    &KFbxVideo::SetRelativeFileName, mRelativeFileName.Buffer());
 }
 
 // ---------------------------------------------------------------------------
