@@ -2,6 +2,8 @@
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
@@ -56,8 +58,42 @@ void ReadTakeTimes(KFbx& pFile, KFbxTakeInfo& pInfo)
     pFile.FieldReadNamedTS("ReferenceTime", pInfo.mReferenceTimeSpanStart, pInfo.mReferenceTimeSpanStop);
 }
 
+// A take file lives in the FBX file's folder or below it: a name that is
+// absolute or climbs out with ".." is not followed.
+bool IsTakeFileName(const char* pName)
+{
+    if (!pName || !*pName || !IsRelativePath(pName))
+    {
+        return false;
+    }
+    const char* lPart = pName;
+    for (const char* p = pName;; ++p)
+    {
+        if (*p == '/' || *p == '\\' || *p == '\0')
+        {
+            if (p - lPart == 2 && lPart[0] == '.' && lPart[1] == '.')
+            {
+                return false;
+            }
+            if (*p == '\0')
+            {
+                return true;
+            }
+            lPart = p + 1;
+        }
+    }
+}
+
+bool IsSameFile(const KString& pFirst, const KString& pSecond)
+{
+    std::error_code lError;
+    return std::filesystem::equivalent(GetSystemPath(pFirst.Buffer()).Buffer(),
+                                       GetSystemPath(pSecond.Buffer()).Buffer(), lError);
+}
+
 // The take's details from the take file it names, read-only; from the "Take"
 // block itself when that file does not open in a file of version 2000 or more.
+// The file being read is never taken for its own take file.
 void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
 {
     KString lPath = pFile.GetFolder();
@@ -67,7 +103,8 @@ void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
     }
     lPath += pFileName;
     KFbx lTakeFile;
-    if (lTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr))
+    if (IsTakeFileName(pFileName) && !IsSameFile(lPath, pFile.GetFullPath()) &&
+        lTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr))
     {
         ReadTakeTimes(lTakeFile, pInfo);
         lTakeFile.ProjectClose();
