@@ -281,6 +281,9 @@ private:
     void FreeSectionTree();
     // Appends a section at the current position and starts writing it.
     bool AppendSection();
+    // Starts writing the last section of the table with its identity
+    // records; on failure its entry is removed and nothing is written.
+    bool BeginLastSectionWrite();
     // Writes the identity records of section 0 into a file opened for update
     // that has none, when its section 0 really ends the file.
     void WriteMissingFileId();
