@@ -389,7 +389,10 @@ bool KFbx::CheckPassword(const char* pPassword)
     {
         return true;
     }
-    if (!pPassword || PasswordFromStored() != pPassword)
+    // A stored text can turn back into a password holding a zero character,
+    // which no given text matches: the lengths are compared too.
+    const KString lPassword = PasswordFromStored();
+    if (!pPassword || size_t(lPassword.GetLen()) != std::strlen(pPassword) || lPassword != pPassword)
     {
         return false;
     }

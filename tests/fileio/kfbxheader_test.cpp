@@ -245,6 +245,22 @@ TEST_F(KFbxHeaderTest, ALockedSectionOpensWithItsPasswordOnly)
     }
 }
 
+TEST_F(KFbxHeaderTest, AStoredPasswordTurningBackIntoAZeroIsMatchedByNoPrefix)
+{
+    // The last character of a stored "Ghost42X" with 'X' taken out of it
+    // turns back into a zero: the password reads "Ghost42" and one more.
+    std::string lStored(KFbx::PasswordToStored("Ghost42X").Buffer());
+    lStored.back() = char(lStored.back() ^ 'X');
+    ASSERT_NE(lStored.back(), '\0');
+    WriteBytes(Path("zero.fbx"),
+               BinaryFile(6100, {HeaderExtension(1003, 6100), Field("NodeId", {TextValue(lStored)})}));
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("zero.fbx").c_str(), false, true, nullptr));
+    ASSERT_TRUE(lFile.IsPasswordLocked());
+    EXPECT_FALSE(lFile.CheckPassword("Ghost42"));
+    EXPECT_TRUE(lFile.IsPasswordLocked());
+}
+
 TEST(KFbxTimeStamp, IsWrittenAndReadInItsTextForm)
 {
     const KFbxTimeStamp lStamp{2006, 11, 1, 9, 5, 0, 7};
