@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/fileio/fbxprojecttesting.h"
@@ -271,5 +272,13 @@ TEST(KFbxTimeStamp, IsWrittenAndReadInItsTextForm)
     EXPECT_FALSE(ParseFbxTimeStamp("2006-11-01", lRead));
     EXPECT_STREQ(FormatFbxTimeStamp(lRead).Buffer(), "0000-00-00 00:00:00:000");
     EXPECT_FALSE(ParseFbxTimeStamp(nullptr, lRead));
+    EXPECT_FALSE(ParseFbxTimeStamp("2006-11-01 09:05:00", lRead));
+    EXPECT_FALSE(ParseFbxTimeStamp("2006-11-01 09-05:00:007", lRead));
+    // Numbers that do not fit saturate.
+    ASSERT_TRUE(ParseFbxTimeStamp("99999999999-1-1 0:0:0:-99999999999", lRead));
+    EXPECT_EQ(lRead.mYear, INT32_MAX);
+    EXPECT_EQ(lRead.mMillisecond, INT32_MIN);
+    ASSERT_TRUE(ParseFbxTimeStamp("2006-11-01 09:05:00:007 and more", lRead));
+    EXPECT_STREQ(FormatFbxTimeStamp(lRead).Buffer(), "2006-11-01 09:05:00:007");
 }
 } // namespace
