@@ -133,6 +133,8 @@ public:
     void FieldWriteBlockEnd();
     void FieldWriteEnd();
     void FieldWriteNamedC(const char* pFieldName, const KString& pValue);
+    // A field of one integer.
+    void WriteNamedI(const char* pName, int32_t pValue);
     void WriteIndentation();
     void WriteComment(const char* pText);
 
@@ -296,7 +298,6 @@ private:
     // the position or written there.
     bool OpenEncryptedStream();
     bool CreateEncryptedStream();
-    void WriteNamedI(const char* pName, int32_t pValue);
 
     int mOpenMode;
     bool mVersion2000;

@@ -176,13 +176,6 @@ int CountMedia(KFbx& pFile)
     return lCount;
 }
 
-void WriteNamedI(KFbx& pFile, const char* pName, int pValue)
-{
-    pFile.FieldWriteBegin(pName);
-    pFile.FieldWriteI(pValue);
-    pFile.FieldWriteEnd();
-}
-
 void WriteNamedTS(KFbx& pFile, const char* pName, KTime pStart, KTime pStop)
 {
     pFile.FieldWriteBegin(pName);
@@ -324,21 +317,21 @@ bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bo
     }
     pFile.FieldWriteBegin("Summary");
     pFile.FieldWriteBlockBegin();
-    WriteNamedI(pFile, "Version", kSummaryVersion);
-    WriteNamedI(pFile, "Template", GetBool(pOptions, "TEMPLATE") ? 1 : 0);
-    WriteNamedI(pFile, "PasswordProtection", GetBool(pOptions, "PASSWORD ENABLE") ? 1 : 0);
+    pFile.WriteNamedI("Version", kSummaryVersion);
+    pFile.WriteNamedI("Template", GetBool(pOptions, "TEMPLATE") ? 1 : 0);
+    pFile.WriteNamedI("PasswordProtection", GetBool(pOptions, "PASSWORD ENABLE") ? 1 : 0);
     pFile.FieldWriteBegin("ContentCount");
     pFile.FieldWriteBlockBegin();
     pFile.FieldWriteNamedC("Version", "100");
     for (size_t i = 0; i < sizeof(kCountFields) / sizeof(kCountFields[0]); ++i)
     {
-        WriteNamedI(pFile, kCountFields[i], GetInt(pOptions, kCountOptions[i]));
+        pFile.WriteNamedI(kCountFields[i], GetInt(pOptions, kCountOptions[i]));
     }
     pFile.FieldWriteBlockEnd();
     pFile.FieldWriteEnd();
     pFile.FieldWriteBegin("Takes");
     pFile.FieldWriteBlockBegin();
-    WriteNamedI(pFile, "Version", kTakesVersion);
+    pFile.WriteNamedI("Version", kTakesVersion);
     pFile.FieldWriteNamedC("Current", GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME")));
     for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i)
     {
