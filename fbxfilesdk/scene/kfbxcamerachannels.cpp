@@ -2,6 +2,7 @@
 // focal length, optical centre, roll, turntable, background colour) and the
 // accessors of their default values: the default take's curves while the
 // camera is attached and that take has them, the properties otherwise.
+#include <cmath>
 #include <cstring>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
@@ -258,18 +259,30 @@ KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
 
 void KFbxCamera::SetDefaultFieldOfView(double pValue)
 {
+    if (std::isnan(pValue))
+    {
+        return;
+    }
     SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView",
                         ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
 }
 
 void KFbxCamera::SetDefaultFieldOfViewX(double pValue)
 {
+    if (std::isnan(pValue))
+    {
+        return;
+    }
     SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewX, "FieldOfViewX",
                         ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
 }
 
 void KFbxCamera::SetDefaultFieldOfViewY(double pValue)
 {
+    if (std::isnan(pValue))
+    {
+        return;
+    }
     SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewY, "FieldOfViewY",
                         ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
 }

@@ -61,6 +61,12 @@ double AtLeast(double pValue, double pMin)
     return pValue > pMin ? pValue : pMin;
 }
 
+// A NaN has no place in a limited range: the setters keep the old value.
+bool IsNumber(double pValue)
+{
+    return !std::isnan(pValue);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -145,7 +151,7 @@ KFbxCamera::ECameraApertureFormat KFbxCamera::GetApertureFormat() const
 
 void KFbxCamera::SetApertureWidth(double pWidth)
 {
-    if (!mInternal || pWidth == mInternal->GetFilmWidth())
+    if (!mInternal || !IsNumber(pWidth) || pWidth == mInternal->GetFilmWidth())
     {
         return;
     }
@@ -160,7 +166,7 @@ double KFbxCamera::GetApertureWidth() const
 
 void KFbxCamera::SetApertureHeight(double pHeight)
 {
-    if (!mInternal || pHeight == mInternal->GetFilmHeight())
+    if (!mInternal || !IsNumber(pHeight) || pHeight == mInternal->GetFilmHeight())
     {
         return;
     }
@@ -175,7 +181,7 @@ double KFbxCamera::GetApertureHeight() const
 
 void KFbxCamera::SetSqueezeRatio(double pRatio)
 {
-    if (!mInternal || pRatio == mInternal->GetFilmSqueezeRatio())
+    if (!mInternal || !IsNumber(pRatio) || pRatio == mInternal->GetFilmSqueezeRatio())
     {
         return;
     }
@@ -286,7 +292,7 @@ double KFbxCamera::GetAspectHeight() const
 
 void KFbxCamera::SetPixelRatio(double pRatio)
 {
-    if (!mInternal || pRatio == mInternal->GetPixelAspectRatio())
+    if (!mInternal || !IsNumber(pRatio) || pRatio == mInternal->GetPixelAspectRatio())
     {
         return;
     }
@@ -305,7 +311,7 @@ double KFbxCamera::GetPixelRatio() const
 
 void KFbxCamera::SetNearPlane(double pDistance)
 {
-    if (!mInternal)
+    if (!mInternal || !IsNumber(pDistance))
     {
         return;
     }
@@ -324,7 +330,7 @@ double KFbxCamera::GetNearPlane() const
 
 void KFbxCamera::SetFarPlane(double pDistance)
 {
-    if (!mInternal)
+    if (!mInternal || !IsNumber(pDistance))
     {
         return;
     }

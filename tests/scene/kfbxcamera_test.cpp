@@ -285,6 +285,47 @@ TEST_F(CameraTest, PixelRatioIsLimitedAndSameValueChangesNothing)
     EXPECT_EQ(0.05, lCamera->GetPixelRatio());
 }
 
+// A NaN would slip past every limit and poison the projection: the limited
+// setters keep the value they had, and a custom format is not forced.
+TEST_F(CameraTest, LimitedSettersKeepTheirValueOnNaN)
+{
+    const double kNaN = std::nan("");
+    const struct
+    {
+        const char* mWhat;
+        void (KFbxCamera::*mSet)(double);
+        double (KFbxCamera::*mGet)() const;
+    } kCases[] = {
+        {"near", &KFbxCamera::SetNearPlane, &KFbxCamera::GetNearPlane},
+        {"far", &KFbxCamera::SetFarPlane, &KFbxCamera::GetFarPlane},
+        {"pixel ratio", &KFbxCamera::SetPixelRatio, &KFbxCamera::GetPixelRatio},
+        {"film width", &KFbxCamera::SetApertureWidth, &KFbxCamera::GetApertureWidth},
+        {"film height", &KFbxCamera::SetApertureHeight, &KFbxCamera::GetApertureHeight},
+        {"squeeze", &KFbxCamera::SetSqueezeRatio, &KFbxCamera::GetSqueezeRatio},
+        {"field of view", &KFbxCamera::SetDefaultFieldOfView, &KFbxCamera::GetDefaultFieldOfView},
+        {"field of view x", &KFbxCamera::SetDefaultFieldOfViewX, &KFbxCamera::GetDefaultFieldOfViewX},
+        {"field of view y", &KFbxCamera::SetDefaultFieldOfViewY, &KFbxCamera::GetDefaultFieldOfViewY},
+    };
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    lCamera->SetFormat(KFbxCamera::eHD);
+    for (int lAttached = 0; lAttached < 2; ++lAttached)
+    {
+        if (lAttached)
+        {
+            lNode->SetNodeAttribute(lCamera);
+        }
+        for (const auto& lCase : kCases)
+        {
+            const double lBefore = (lCamera->*lCase.mGet)();
+            (lCamera->*lCase.mSet)(kNaN);
+            EXPECT_EQ(lBefore, (lCamera->*lCase.mGet)()) << lCase.mWhat << " attached " << lAttached;
+        }
+        EXPECT_EQ(KFbxCamera::eHD, lCamera->GetFormat());
+        EXPECT_EQ(KFbxCamera::e35MM_TV_PROJECTION, lCamera->GetApertureFormat());
+    }
+}
+
 TEST_F(CameraTest, FarPlaneStaysBeyondNearPlane)
 {
     const struct
