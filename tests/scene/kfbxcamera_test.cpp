@@ -498,6 +498,38 @@ TEST_F(CameraTest, DestroyingAnAttachedCameraLeavesNoLinkBehind)
     lNode->GetDefaultTakeNode()->GetBackgroundColorR()->SetValue(0.5f);
 }
 
+// One camera held by two nodes: detaching it from either node, then
+// destroying it, must leave no curve of either node writing into it.
+TEST_F(CameraTest, CameraSharedByTwoNodesLeavesNeitherLinkedWhenGone)
+{
+    for (int lDetachOwner = 0; lDetachOwner < 2; ++lDetachOwner)
+    {
+        KFbxNode* lFirst = KFbxNode::Create(mManager, "first");
+        KFbxNode* lSecond = KFbxNode::Create(mManager, "second");
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        lFirst->ConnectSrcObject(lCamera);
+        lSecond->ConnectSrcObject(lCamera);
+        ASSERT_EQ(lSecond, lCamera->GetNode());
+        (lDetachOwner ? lSecond : lFirst)->DisconnectSrcObject(lCamera);
+        KFbxNode* lHolder = lDetachOwner ? lFirst : lSecond;
+        EXPECT_EQ(lHolder, lCamera->GetNode()) << lDetachOwner;
+        ASSERT_NE(nullptr, lHolder->GetDefaultTakeNode()->GetCameraFieldOfViewX());
+        lCamera->SetDefaultFieldOfViewX(30.0);
+        EXPECT_EQ(30.0f, lHolder->GetDefaultTakeNode()->GetCameraFieldOfViewX()->GetValue());
+
+        lCamera->Destroy();
+        for (KFbxNode* lNode : {lFirst, lSecond})
+        {
+            KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
+            EXPECT_EQ(nullptr, lTake->GetCameraFieldOfViewX()) << lNode->GetName();
+            ASSERT_NE(nullptr, lTake->GetBackgroundColorR()) << lNode->GetName();
+            lTake->GetBackgroundColorR()->SetValue(0.5f);
+        }
+        lFirst->Destroy();
+        lSecond->Destroy();
+    }
+}
+
 TEST_F(CameraTest, CopyAndCloneTakeTheSettingsButNotTheOptics)
 {
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
