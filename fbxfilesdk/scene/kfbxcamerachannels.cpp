@@ -194,6 +194,14 @@ void KFbxCamera::SetPropertyAndCurve(ChannelGetter pChannel, const char* pProper
     }
 }
 
+void KFbxCamera::SetFieldOfViewAndCurve(ChannelGetter pChannel, const char* pProperty, double pValue)
+{
+    if (!std::isnan(pValue))
+    {
+        SetPropertyAndCurve(pChannel, pProperty, ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    }
+}
+
 double KFbxCamera::GetDefaultFieldOfView() const
 {
     return GetCurveOrProperty(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView");
@@ -259,32 +267,17 @@ KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
 
 void KFbxCamera::SetDefaultFieldOfView(double pValue)
 {
-    if (std::isnan(pValue))
-    {
-        return;
-    }
-    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView",
-                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    SetFieldOfViewAndCurve(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView", pValue);
 }
 
 void KFbxCamera::SetDefaultFieldOfViewX(double pValue)
 {
-    if (std::isnan(pValue))
-    {
-        return;
-    }
-    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewX, "FieldOfViewX",
-                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    SetFieldOfViewAndCurve(&KFbxTakeNode::GetCameraFieldOfViewX, "FieldOfViewX", pValue);
 }
 
 void KFbxCamera::SetDefaultFieldOfViewY(double pValue)
 {
-    if (std::isnan(pValue))
-    {
-        return;
-    }
-    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewY, "FieldOfViewY",
-                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    SetFieldOfViewAndCurve(&KFbxTakeNode::GetCameraFieldOfViewY, "FieldOfViewY", pValue);
 }
 
 void KFbxCamera::SetDefaultOpticalCenterX(double pValue)

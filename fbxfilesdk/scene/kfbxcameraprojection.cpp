@@ -149,14 +149,20 @@ KFbxCamera::ECameraApertureFormat KFbxCamera::GetApertureFormat() const
     return mInternal ? mInternal->GetFilmFormatIndex() : eCUSTOM_APERTURE_FORMAT;
 }
 
-void KFbxCamera::SetApertureWidth(double pWidth)
+void KFbxCamera::SetFilmValue(double (KFbxCamera_internal::*pGet)(), void (KFbxCamera_internal::*pSet)(double),
+                              double pValue)
 {
-    if (!mInternal || !IsNumber(pWidth) || pWidth == mInternal->GetFilmWidth())
+    if (!mInternal || !IsNumber(pValue) || pValue == (mInternal->*pGet)())
     {
         return;
     }
-    mInternal->SetFilmWidth(AtLeast(pWidth, kMinFilmSize));
+    (mInternal->*pSet)(AtLeast(pValue, kMinFilmSize));
     SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
+}
+
+void KFbxCamera::SetApertureWidth(double pWidth)
+{
+    SetFilmValue(&KFbxCamera_internal::GetFilmWidth, &KFbxCamera_internal::SetFilmWidth, pWidth);
 }
 
 double KFbxCamera::GetApertureWidth() const
@@ -166,12 +172,7 @@ double KFbxCamera::GetApertureWidth() const
 
 void KFbxCamera::SetApertureHeight(double pHeight)
 {
-    if (!mInternal || !IsNumber(pHeight) || pHeight == mInternal->GetFilmHeight())
-    {
-        return;
-    }
-    mInternal->SetFilmHeight(AtLeast(pHeight, kMinFilmSize));
-    SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
+    SetFilmValue(&KFbxCamera_internal::GetFilmHeight, &KFbxCamera_internal::SetFilmHeight, pHeight);
 }
 
 double KFbxCamera::GetApertureHeight() const
@@ -181,12 +182,7 @@ double KFbxCamera::GetApertureHeight() const
 
 void KFbxCamera::SetSqueezeRatio(double pRatio)
 {
-    if (!mInternal || !IsNumber(pRatio) || pRatio == mInternal->GetFilmSqueezeRatio())
-    {
-        return;
-    }
-    mInternal->SetFilmSqueezeRatio(AtLeast(pRatio, kMinFilmSize));
-    SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
+    SetFilmValue(&KFbxCamera_internal::GetFilmSqueezeRatio, &KFbxCamera_internal::SetFilmSqueezeRatio, pRatio);
 }
 
 double KFbxCamera::GetSqueezeRatio() const
