@@ -549,6 +549,7 @@ TEST_F(CameraTest, CopyAndCloneTakeTheSettingsButNotTheOptics)
     EXPECT_EQ(9000.0, lClone->GetFarPlane());
     EXPECT_EQ(KFbxCamera::eIMAX, lClone->GetApertureFormat());
     EXPECT_EQ(2.772, lClone->GetApertureWidth());
+    EXPECT_EQ(2.772 / 2.072, PropertyDouble(lClone, "FilmAspectRatio"));
     EXPECT_STREQ("back.png", lClone->GetBackgroundFileName());
     EXPECT_EQ(0.2, lClone->GetDefaultBackgroundColor().mGreen);
     EXPECT_EQ(12.0, lClone->GetDefaultRoll());
