@@ -150,13 +150,19 @@ bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
     case KFbxNodeAttribute::eNURB: lMesh = TessellateNurb(pNode->GetNurb()); break;
     case KFbxNodeAttribute::ePATCH: lMesh = TessellatePatch(pNode->GetPatch()); break;
     case KFbxNodeAttribute::eNURBS_SURFACE:
-        // The surface becomes a NURB first, which then is tessellated.
-        if (!ConvertNurbsSurfaceInPlace(pNode))
+    {
+        // The surface becomes a NURB, which then is tessellated; the NURB
+        // stays off the node so that a refused surface leaves it untouched.
+        // The NURB keeps the surface's shapes in order, so the surface's
+        // shape channels still match the mesh's shapes.
+        KFbxNurb* lNurb = ConvertNurbsSurfaceToNurb(pNode->GetNurbsSurface());
+        lMesh = TessellateNurb(lNurb);
+        if (lNurb)
         {
-            return false;
+            lNurb->Destroy(false, false);
         }
-        lMesh = TessellateNurb(pNode->GetNurb());
         break;
+    }
     default: return false;
     }
     if (!lMesh)
@@ -862,9 +868,10 @@ KFbxMesh* KFbxGeometryConverter::TriangulateMesh(const KFbxMesh* pMesh)
         for (int e = 0; e < lEdgeCount; ++e)
         {
             // An edge that names no polygon vertex of the source is kept as
-            // the file gave it.
+            // the file gave it; one of a dropped polygon becomes -1, since
+            // its old position would now fall inside another polygon.
             const int lEdge = pMesh->GetEdgeAt(e);
-            const bool lKnown = lEdge >= 0 && lEdge < lVertexCount && lEdgeMap[size_t(lEdge)] >= 0;
+            const bool lKnown = lEdge >= 0 && lEdge < lVertexCount;
             lMesh->SetEdgeAt(e, lKnown ? lEdgeMap[size_t(lEdge)] : lEdge);
         }
         for (size_t d = 0; d < lDiagonals.size(); ++d)

@@ -228,17 +228,18 @@ TEST_F(ConverterTest, HexagonEdgesAreRemappedAndItsDiagonalsAppended)
 TEST_F(ConverterTest, TrianglesKeepTheirEdgesAndBadEdgesAndShortPolygonsChangeNothingElse)
 {
     // A two-vertex polygon between two triangles is dropped; the triangle
-    // after it still reads its own vertices.
+    // after it still reads its own vertices. The dropped polygon's edges
+    // (positions 3 and 4) must not land on the second triangle's corners.
     KFbxMesh* lMesh = MakeMesh(6, {{0, 1, 2}, {3, 4}, {3, 4, 5}});
-    const int kEdges[] = {0, 1, 2, 5, 6, 7, 42, -3};
-    lMesh->SetEdgeCount(8);
-    for (int e = 0; e < 8; ++e)
+    const int kEdges[] = {0, 1, 2, 5, 6, 7, 42, -3, 3, 4};
+    lMesh->SetEdgeCount(10);
+    for (int e = 0; e < 10; ++e)
     {
         lMesh->SetEdgeAt(e, kEdges[e]);
     }
     KFbxMesh* lTriangles = mConverter->TriangulateMesh(lMesh);
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), Polygons(lTriangles));
-    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 42, -3}), Edges(lTriangles));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 42, -3, -1, -1}), Edges(lTriangles));
 }
 
 TEST_F(ConverterTest, CubeSplitPerPolygonVertexCarriesItsClusterWeights)
@@ -747,6 +748,16 @@ TEST_F(ConverterTest, NurbsSurfaceNodeIsTessellatedThroughANurb)
     ASSERT_NE(nullptr, lMesh);
     EXPECT_EQ(1, lNode->GetNodeAttributeCount());
     EXPECT_GT(lMesh->GetPolygonCount(), 0);
+
+    // A surface of order 5 cannot be sampled: the node keeps it, not a NURB.
+    KFbxNode* lRefused = KFbxNode::Create(mManager, "r");
+    KFbxNurbsSurface* lHighOrder = KFbxNurbsSurface::Create(mManager, "h");
+    lHighOrder->SetOrder(5, 2);
+    lHighOrder->InitControlPoints(5, KFbxNurb::eOPEN, 2, KFbxNurb::eOPEN);
+    lRefused->SetNodeAttribute(lHighOrder);
+    EXPECT_FALSE(mConverter->TriangulateInPlace(lRefused));
+    EXPECT_EQ(lHighOrder, lRefused->GetNodeAttribute());
+    EXPECT_EQ(1, lRefused->GetNodeAttributeCount());
 
     KFbxNode* lCameraNode = KFbxNode::Create(mManager, "cam");
     lCameraNode->SetNodeAttribute(KFbxCamera::Create(mManager, ""));
