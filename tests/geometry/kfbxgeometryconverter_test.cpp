@@ -737,6 +737,45 @@ TEST_F(ConverterTest, SkinOnlyExchangeTransposesIndicesShapesAndGridTogether)
     EXPECT_EQ((std::vector<double>{0, 1, 2, 3, 4, 5}), Xs(lShape));
 }
 
+TEST_F(ConverterTest, NurbExchangeSwapsOrdersKnotsMultiplicitiesAndGrid)
+{
+    KFbxNurb* lNurb = KFbxNurb::Create(mManager, "n");
+    lNurb->SetOrder(3, 2);
+    lNurb->InitControlPoints(3, KFbxNurb::eOPEN, 2, KFbxNurb::eCLOSED);
+    for (int i = 0; i < 6; ++i)
+    {
+        lNurb->GetControlPoints()[i] = KVector4(i, 0.0, 0.0, 1.0);
+    }
+    for (int k = 0; k < lNurb->GetUKnotCount(); ++k)
+    {
+        lNurb->GetUKnotVector()[k] = k;
+    }
+    for (int k = 0; k < lNurb->GetVKnotCount(); ++k)
+    {
+        lNurb->GetVKnotVector()[k] = 10.0 + k;
+    }
+    lNurb->GetUMultiplicityVector()[2] = 3;
+    lNurb->GetVMultiplicityVector()[1] = 2;
+
+    KFbxNurb* lSwapped = mConverter->SwapNurbUV(lNurb, true, false);
+    ASSERT_NE(nullptr, lSwapped);
+    EXPECT_EQ(2, lSwapped->GetUCount());
+    EXPECT_EQ(3, lSwapped->GetVCount());
+    EXPECT_EQ(2, lSwapped->GetUOrder());
+    EXPECT_EQ(3, lSwapped->GetVOrder());
+    EXPECT_EQ(KFbxNurb::eCLOSED, lSwapped->GetNurbUType());
+    EXPECT_EQ(KFbxNurb::eOPEN, lSwapped->GetNurbVType());
+    EXPECT_EQ(Knots(lNurb->GetVKnotVector(), lNurb->GetVKnotCount()),
+              Knots(lSwapped->GetUKnotVector(), lSwapped->GetUKnotCount()));
+    EXPECT_EQ(Knots(lNurb->GetUKnotVector(), lNurb->GetUKnotCount()),
+              Knots(lSwapped->GetVKnotVector(), lSwapped->GetVKnotCount()));
+    EXPECT_EQ((std::vector<int>{1, 2}),
+              std::vector<int>(lSwapped->GetUMultiplicityVector(), lSwapped->GetUMultiplicityVector() + 2));
+    EXPECT_EQ((std::vector<int>{1, 1, 3}),
+              std::vector<int>(lSwapped->GetVMultiplicityVector(), lSwapped->GetVMultiplicityVector() + 3));
+    EXPECT_EQ((std::vector<double>{0, 3, 1, 4, 2, 5}), Xs(lSwapped));
+}
+
 TEST_F(ConverterTest, NurbsSurfaceNodeIsTessellatedThroughANurb)
 {
     KFbxNode* lNode = KFbxNode::Create(mManager, "n");
