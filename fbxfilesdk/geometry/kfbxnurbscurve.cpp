@@ -86,6 +86,16 @@ void KFbxNurbsCurve::InitControlPoints(int pCount)
     InitControlPoints(pCount, mType);
 }
 
+void KFbxNurbsCurve::SetControlPointAt(const KVector4& pPoint, const KVector4& pNormal, int pIndex)
+{
+    const int lCount = GetControlPointsCount();
+    KFbxGeometry::SetControlPointAt(pPoint, pNormal, pIndex);
+    if (GetControlPointsCount() != lCount)
+    {
+        mKnots.resize(size_t(GetKnotCount()), 0.0);
+    }
+}
+
 int KFbxNurbsCurve::GetKnotCount() const
 {
     int64_t lCount = int64_t(GetControlPointsCount()) + mOrder;
