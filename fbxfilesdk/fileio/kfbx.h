@@ -133,6 +133,8 @@ public:
     void FieldWriteBlockEnd();
     void FieldWriteEnd();
     void FieldWriteNamedC(const char* pFieldName, const KString& pValue);
+    // A field of one integer.
+    void WriteNamedI(const char* pName, int32_t pValue);
     void WriteIndentation();
     void WriteComment(const char* pText);
 
@@ -281,6 +283,9 @@ private:
     void FreeSectionTree();
     // Appends a section at the current position and starts writing it.
     bool AppendSection();
+    // Starts writing the last section of the table with its identity
+    // records; on failure its entry is removed and nothing is written.
+    bool BeginLastSectionWrite();
     // Writes the identity records of section 0 into a file opened for update
     // that has none, when its section 0 really ends the file.
     void WriteMissingFileId();
@@ -293,7 +298,6 @@ private:
     // the position or written there.
     bool OpenEncryptedStream();
     bool CreateEncryptedStream();
-    void WriteNamedI(const char* pName, int32_t pValue);
 
     int mOpenMode;
     bool mVersion2000;

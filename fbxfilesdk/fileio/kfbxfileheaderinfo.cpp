@@ -2,8 +2,28 @@
 #include "fbxfilesdk/fileio/kfbxfileheaderinfo.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+
+namespace {
+// Reads one number as "%d" would, saturated to the 32-bit range: the text
+// comes from a file, and scanf's result for a number that does not fit is
+// undefined.
+bool ReadStampNumber(const char*& pText, int32_t& pValue)
+{
+    char* lEnd = nullptr;
+    const long long lValue = std::strtoll(pText, &lEnd, 10);
+    if (lEnd == pText)
+    {
+        return false;
+    }
+    pValue = lValue < INT32_MIN ? INT32_MIN : lValue > INT32_MAX ? INT32_MAX : int32_t(lValue);
+    pText = lEnd;
+    return true;
+}
+} // namespace
 
 void TimeStampClear(KFbxTimeStamp& pStamp)
 {
@@ -41,9 +61,24 @@ KString FormatFbxTimeStamp(const KFbxTimeStamp& pStamp)
 
 bool ParseFbxTimeStamp(const char* pText, KFbxTimeStamp& pStamp)
 {
+    // "year-month-day hour:minute:second:millisecond"; the blank is optional,
+    // since a number may start with blanks anyway.
     KFbxTimeStamp lStamp{0, 0, 0, 0, 0, 0, 0};
-    if (!pText || std::sscanf(pText, "%d-%d-%d %d:%d:%d:%d", &lStamp.mYear, &lStamp.mMonth, &lStamp.mDay, &lStamp.mHour,
-                              &lStamp.mMinute, &lStamp.mSecond, &lStamp.mMillisecond) != 7)
+    int32_t* const lNumbers[] = {&lStamp.mYear,   &lStamp.mMonth,  &lStamp.mDay,        &lStamp.mHour,
+                                 &lStamp.mMinute, &lStamp.mSecond, &lStamp.mMillisecond};
+    const char lSeparators[] = "-- :::";
+    const char* lText = pText;
+    bool lRead = lText != nullptr;
+    for (int i = 0; lRead && i < 7; ++i)
+    {
+        if (i > 0 && lSeparators[i - 1] != ' ')
+        {
+            lRead = *lText == lSeparators[i - 1];
+            lText += lRead ? 1 : 0;
+        }
+        lRead = lRead && ReadStampNumber(lText, *lNumbers[i]);
+    }
+    if (!lRead)
     {
         TimeStampClear(pStamp);
         return false;

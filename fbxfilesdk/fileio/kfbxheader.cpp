@@ -30,6 +30,18 @@ const unsigned char kPasswordByte = 0xa5;
 const char kPasswordKey[] = "Korvalen ghosts swoop";
 constexpr int kPasswordKeyLength = int(sizeof(kPasswordKey)) - 1;
 
+// The mask of character i of a password: the fixed byte for the first, else
+// the stored character before it with the key text. Both directions use it.
+unsigned char PasswordMask(const KString& pStored, int pIndex)
+{
+    if (pIndex == 0)
+    {
+        return kPasswordByte;
+    }
+    return static_cast<unsigned char>(static_cast<unsigned char>(pStored[pIndex - 1]) ^
+                                      static_cast<unsigned char>(kPasswordKey[pIndex % kPasswordKeyLength]));
+}
+
 unsigned char RotateLeft(unsigned char pByte, int pBits)
 {
     return static_cast<unsigned char>((pByte << pBits) | (pByte >> (8 - pBits)));
@@ -377,7 +389,10 @@ bool KFbx::CheckPassword(const char* pPassword)
     {
         return true;
     }
-    if (!pPassword || PasswordFromStored() != pPassword)
+    // A stored text can turn back into a password holding a zero character,
+    // which no given text matches: the lengths are compared too.
+    const KString lPassword = PasswordFromStored();
+    if (!pPassword || size_t(lPassword.GetLen()) != std::strlen(pPassword) || lPassword != pPassword)
     {
         return false;
     }
@@ -390,12 +405,8 @@ KString KFbx::PasswordFromStored() const
     KString lPassword(mStoredPassword);
     for (int i = 0; i < mStoredPassword.GetLen(); ++i)
     {
-        const unsigned char lStored = static_cast<unsigned char>(mStoredPassword[i]);
-        const unsigned char lMask =
-            i == 0 ? kPasswordByte
-                   : static_cast<unsigned char>(static_cast<unsigned char>(mStoredPassword[i - 1]) ^
-                                                static_cast<unsigned char>(kPasswordKey[i % kPasswordKeyLength]));
-        lPassword[i] = static_cast<char>(lStored ^ lMask);
+        lPassword[i] =
+            static_cast<char>(static_cast<unsigned char>(mStoredPassword[i]) ^ PasswordMask(mStoredPassword, i));
     }
     return lPassword;
 }
@@ -405,12 +416,8 @@ KString KFbx::PasswordToStored(const char* pPassword)
     KString lStored(pPassword ? pPassword : "");
     for (int i = 0; i < lStored.GetLen(); ++i)
     {
-        const unsigned char lPlain = static_cast<unsigned char>(lStored[i]);
-        const unsigned char lMask =
-            i == 0 ? kPasswordByte
-                   : static_cast<unsigned char>(static_cast<unsigned char>(lStored[i - 1]) ^
-                                                static_cast<unsigned char>(kPasswordKey[i % kPasswordKeyLength]));
-        lStored[i] = static_cast<char>(lPlain ^ lMask);
+        // The characters before i are already in their stored form.
+        lStored[i] = static_cast<char>(static_cast<unsigned char>(lStored[i]) ^ PasswordMask(lStored, i));
     }
     return lStored;
 }

@@ -434,6 +434,11 @@ bool KFbx::AppendSection()
         return false;
     }
     mSections.push_back(SectionEntry{uint32_t(lPosition), mVersion});
+    return BeginLastSectionWrite();
+}
+
+bool KFbx::BeginLastSectionWrite()
+{
     mCurrentSection = int(mSections.size()) - 1;
     mWriting = true;
     Writer().Reset();
@@ -479,19 +484,8 @@ bool KFbx::ProjectCreateSection(bool pReplaceLast)
             {
                 return false;
             }
-            mCurrentSection = int(mSections.size()) - 1;
             mSections.back().mVersion = mVersion;
-            mWriting = true;
-            Writer().Reset();
-            WriteFileId();
-            if (mError.GetLastErrorID() != -1)
-            {
-                mSections.pop_back();
-                mCurrentSection = -1;
-                mWriting = false;
-                return false;
-            }
-            return true;
+            return BeginLastSectionWrite();
         }
         mCurrentStream->SetPosition(lEnd);
         return AppendSection();

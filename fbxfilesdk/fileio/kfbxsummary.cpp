@@ -2,6 +2,8 @@
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
@@ -56,8 +58,42 @@ void ReadTakeTimes(KFbx& pFile, KFbxTakeInfo& pInfo)
     pFile.FieldReadNamedTS("ReferenceTime", pInfo.mReferenceTimeSpanStart, pInfo.mReferenceTimeSpanStop);
 }
 
+// A take file lives in the FBX file's folder or below it: a name that is
+// absolute or climbs out with ".." is not followed.
+bool IsTakeFileName(const char* pName)
+{
+    if (!pName || !*pName || !IsRelativePath(pName))
+    {
+        return false;
+    }
+    const char* lPart = pName;
+    for (const char* p = pName;; ++p)
+    {
+        if (*p == '/' || *p == '\\' || *p == '\0')
+        {
+            if (p - lPart == 2 && lPart[0] == '.' && lPart[1] == '.')
+            {
+                return false;
+            }
+            if (*p == '\0')
+            {
+                return true;
+            }
+            lPart = p + 1;
+        }
+    }
+}
+
+bool IsSameFile(const KString& pFirst, const KString& pSecond)
+{
+    std::error_code lError;
+    return std::filesystem::equivalent(GetSystemPath(pFirst.Buffer()).Buffer(),
+                                       GetSystemPath(pSecond.Buffer()).Buffer(), lError);
+}
+
 // The take's details from the take file it names, read-only; from the "Take"
 // block itself when that file does not open in a file of version 2000 or more.
+// The file being read is never taken for its own take file.
 void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
 {
     KString lPath = pFile.GetFolder();
@@ -67,7 +103,8 @@ void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
     }
     lPath += pFileName;
     KFbx lTakeFile;
-    if (lTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr))
+    if (IsTakeFileName(pFileName) && !IsSameFile(lPath, pFile.GetFullPath()) &&
+        lTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr))
     {
         ReadTakeTimes(lTakeFile, pInfo);
         lTakeFile.ProjectClose();
@@ -137,13 +174,6 @@ int CountMedia(KFbx& pFile)
     }
     pFile.FieldReadEnd();
     return lCount;
-}
-
-void WriteNamedI(KFbx& pFile, const char* pName, int pValue)
-{
-    pFile.FieldWriteBegin(pName);
-    pFile.FieldWriteI(pValue);
-    pFile.FieldWriteEnd();
 }
 
 void WriteNamedTS(KFbx& pFile, const char* pName, KTime pStart, KTime pStop)
@@ -287,21 +317,21 @@ bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bo
     }
     pFile.FieldWriteBegin("Summary");
     pFile.FieldWriteBlockBegin();
-    WriteNamedI(pFile, "Version", kSummaryVersion);
-    WriteNamedI(pFile, "Template", GetBool(pOptions, "TEMPLATE") ? 1 : 0);
-    WriteNamedI(pFile, "PasswordProtection", GetBool(pOptions, "PASSWORD ENABLE") ? 1 : 0);
+    pFile.WriteNamedI("Version", kSummaryVersion);
+    pFile.WriteNamedI("Template", GetBool(pOptions, "TEMPLATE") ? 1 : 0);
+    pFile.WriteNamedI("PasswordProtection", GetBool(pOptions, "PASSWORD ENABLE") ? 1 : 0);
     pFile.FieldWriteBegin("ContentCount");
     pFile.FieldWriteBlockBegin();
     pFile.FieldWriteNamedC("Version", "100");
     for (size_t i = 0; i < sizeof(kCountFields) / sizeof(kCountFields[0]); ++i)
     {
-        WriteNamedI(pFile, kCountFields[i], GetInt(pOptions, kCountOptions[i]));
+        pFile.WriteNamedI(kCountFields[i], GetInt(pOptions, kCountOptions[i]));
     }
     pFile.FieldWriteBlockEnd();
     pFile.FieldWriteEnd();
     pFile.FieldWriteBegin("Takes");
     pFile.FieldWriteBlockBegin();
-    WriteNamedI(pFile, "Version", kTakesVersion);
+    pFile.WriteNamedI("Version", kTakesVersion);
     pFile.FieldWriteNamedC("Current", GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME")));
     for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i)
     {

@@ -224,8 +224,13 @@ KFbxCluster& KFbxCluster::Assign(const KFbxCluster& pOther)
         mMatrices[i] = pOther.mMatrices[i];
     }
     mIsTransformParentSet = pOther.mIsTransformParentSet;
-    mIndices = pOther.mIndices;
-    mWeights = pOther.mWeights;
+    // Readers take the weight count from the indices: the two arrays come
+    // over together or not at all.
+    if (!mIndices.CopyFrom4ByteItems(pOther.mIndices) || !mWeights.CopyFrom4ByteItems(pOther.mWeights))
+    {
+        mIndices.Clear();
+        mWeights.Clear();
+    }
     return *this;
 }
 

@@ -150,13 +150,19 @@ bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
     case KFbxNodeAttribute::eNURB: lMesh = TessellateNurb(pNode->GetNurb()); break;
     case KFbxNodeAttribute::ePATCH: lMesh = TessellatePatch(pNode->GetPatch()); break;
     case KFbxNodeAttribute::eNURBS_SURFACE:
-        // The surface becomes a NURB first, which then is tessellated.
-        if (!ConvertNurbsSurfaceInPlace(pNode))
+    {
+        // The surface becomes a NURB, which then is tessellated; the NURB
+        // stays off the node so that a refused surface leaves it untouched.
+        // The NURB keeps the surface's shapes in order, so the surface's
+        // shape channels still match the mesh's shapes.
+        KFbxNurb* lNurb = ConvertNurbsSurfaceToNurb(pNode->GetNurbsSurface());
+        lMesh = TessellateNurb(lNurb);
+        if (lNurb)
         {
-            return false;
+            lNurb->Destroy(false, false);
         }
-        lMesh = TessellateNurb(pNode->GetNurb());
         break;
+    }
     default: return false;
     }
     if (!lMesh)
@@ -547,6 +553,46 @@ void SetDirections(T* pSurface, const Direction& pU, const Direction& pV)
     PutKnots(pSurface->GetVKnotVector(), pSurface->GetVKnotCount(), pV.mKnots);
 }
 
+// A new surface of the source's class holding a copy of it; null for no
+// source.
+template <typename T>
+T* CreateCopy(KFbxSdkManager* pManager, const T* pSource, const char* pName)
+{
+    T* lCopy = pSource ? T::Create(pManager, pName) : nullptr;
+    if (lCopy)
+    {
+        lCopy->CopyFrom(*pSource);
+    }
+    return lCopy;
+}
+
+// Exchanges the U and V fields of a surface; the grid is transposed apart.
+void ExchangeDirections(KFbxNurbsSurface* pSurface)
+{
+    SetDirections(pSurface, TakeV(pSurface), TakeU(pSurface));
+}
+
+// A NURB also exchanges its multiplicity vectors, one item per control point
+// of their direction.
+void ExchangeDirections(KFbxNurb* pNurb)
+{
+    const int* lUMult = pNurb->GetUMultiplicityVector();
+    const int* lVMult = pNurb->GetVMultiplicityVector();
+    const std::vector<int> lUMultiplicity(lUMult, lUMult + (lUMult ? pNurb->GetUCount() : 0));
+    const std::vector<int> lVMultiplicity(lVMult, lVMult + (lVMult ? pNurb->GetVCount() : 0));
+    SetDirections(pNurb, TakeV(pNurb), TakeU(pNurb));
+    int* lNewU = pNurb->GetUMultiplicityVector();
+    int* lNewV = pNurb->GetVMultiplicityVector();
+    for (size_t i = 0; lNewU && i < lVMultiplicity.size(); ++i)
+    {
+        lNewU[i] = lVMultiplicity[i];
+    }
+    for (size_t i = 0; lNewV && i < lUMultiplicity.size(); ++i)
+    {
+        lNewV[i] = lUMultiplicity[i];
+    }
+}
+
 int ClampType(int pType)
 {
     return pType == 0 || pType == 1 ? pType : 2;
@@ -608,41 +654,36 @@ void KFbxGeometryConverter::CopyNurbsSurfaceToNurb(KFbxNurb* pNurb, const KFbxNu
     pNurb->CopyPivot(*pSurface);
 }
 
-KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange,
-                                                            bool pTransposeSkin)
+template <typename T>
+void KFbxGeometryConverter::ExchangeAndTranspose(T* pCopy, bool pExchange, bool pTransposeSkin)
 {
-    if (!pSurface)
-    {
-        return nullptr;
-    }
-    KFbxNurbsSurface* lCopy = KFbxNurbsSurface::Create(GetFbxSdkManager(), pSurface->GetName());
-    if (!lCopy)
-    {
-        return nullptr;
-    }
-    lCopy->CopyFrom(*pSurface);
-    if (!pExchange && !pTransposeSkin)
-    {
-        return lCopy;
-    }
-    const int lUCount = lCopy->GetUCount();
-    const int lVCount = lCopy->GetVCount();
+    const int lUCount = pCopy->GetUCount();
+    const int lVCount = pCopy->GetVCount();
     if (pExchange)
     {
-        const Direction lU = TakeU(lCopy);
-        const Direction lV = TakeV(lCopy);
-        SetDirections(lCopy, lV, lU);
+        ExchangeDirections(pCopy);
     }
     if (pTransposeSkin)
     {
-        TransposeSkinIndices(lCopy, lUCount, lVCount);
+        TransposeSkinIndices(pCopy, lUCount, lVCount);
     }
     // The grid turns with the shapes so that both stay aligned.
-    TransposeGrid(lCopy, lCopy->GetUCount(), lCopy->GetVCount());
-    for (int s = 0; s < lCopy->GetShapeCount(); ++s)
+    TransposeGrid(pCopy, pCopy->GetUCount(), pCopy->GetVCount());
+    for (int s = 0; s < pCopy->GetShapeCount(); ++s)
     {
-        TransposeShapeControlPoints(lCopy->GetShape(s), lCopy->GetUCount(), lCopy->GetVCount());
+        TransposeShapeControlPoints(pCopy->GetShape(s), pCopy->GetUCount(), pCopy->GetVCount());
     }
+}
+
+KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange,
+                                                            bool pTransposeSkin)
+{
+    KFbxNurbsSurface* lCopy = CreateCopy(GetFbxSdkManager(), pSurface, pSurface ? pSurface->GetName() : "");
+    if (!lCopy || (!pExchange && !pTransposeSkin))
+    {
+        return lCopy;
+    }
+    ExchangeAndTranspose(lCopy, pExchange, pTransposeSkin);
     // The copy's trim curves are the clones the surface copy made.
     for (int n = 0; n < GetSrcNodeCount(lCopy); ++n)
     {
@@ -656,51 +697,12 @@ KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurfa
 
 KFbxNurb* KFbxGeometryConverter::SwapNurbUV(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin)
 {
-    if (!pNurb)
-    {
-        return nullptr;
-    }
-    KFbxNurb* lCopy = KFbxNurb::Create(GetFbxSdkManager(), "");
-    if (!lCopy)
-    {
-        return nullptr;
-    }
-    lCopy->CopyFrom(*pNurb);
-    if (!pExchange && !pTransposeSkin)
+    KFbxNurb* lCopy = CreateCopy(GetFbxSdkManager(), pNurb, "");
+    if (!lCopy || (!pExchange && !pTransposeSkin))
     {
         return lCopy;
     }
-    const int lUCount = lCopy->GetUCount();
-    const int lVCount = lCopy->GetVCount();
-    if (pExchange)
-    {
-        const Direction lU = TakeU(lCopy);
-        const Direction lV = TakeV(lCopy);
-        const int* lUMult = lCopy->GetUMultiplicityVector();
-        const int* lVMult = lCopy->GetVMultiplicityVector();
-        const std::vector<int> lUMultiplicity(lUMult, lUMult + (lUMult ? lUCount : 0));
-        const std::vector<int> lVMultiplicity(lVMult, lVMult + (lVMult ? lVCount : 0));
-        SetDirections(lCopy, lV, lU);
-        int* lNewU = lCopy->GetUMultiplicityVector();
-        int* lNewV = lCopy->GetVMultiplicityVector();
-        for (size_t i = 0; lNewU && i < lVMultiplicity.size(); ++i)
-        {
-            lNewU[i] = lVMultiplicity[i];
-        }
-        for (size_t i = 0; lNewV && i < lUMultiplicity.size(); ++i)
-        {
-            lNewV[i] = lUMultiplicity[i];
-        }
-    }
-    if (pTransposeSkin)
-    {
-        TransposeSkinIndices(lCopy, lUCount, lVCount);
-    }
-    TransposeGrid(lCopy, lCopy->GetUCount(), lCopy->GetVCount());
-    for (int s = 0; s < lCopy->GetShapeCount(); ++s)
-    {
-        TransposeShapeControlPoints(lCopy->GetShape(s), lCopy->GetUCount(), lCopy->GetVCount());
-    }
+    ExchangeAndTranspose(lCopy, pExchange, pTransposeSkin);
     return lCopy;
 }
 
@@ -862,9 +864,10 @@ KFbxMesh* KFbxGeometryConverter::TriangulateMesh(const KFbxMesh* pMesh)
         for (int e = 0; e < lEdgeCount; ++e)
         {
             // An edge that names no polygon vertex of the source is kept as
-            // the file gave it.
+            // the file gave it; one of a dropped polygon becomes -1, since
+            // its old position would now fall inside another polygon.
             const int lEdge = pMesh->GetEdgeAt(e);
-            const bool lKnown = lEdge >= 0 && lEdge < lVertexCount && lEdgeMap[size_t(lEdge)] >= 0;
+            const bool lKnown = lEdge >= 0 && lEdge < lVertexCount;
             lMesh->SetEdgeAt(e, lKnown ? lEdgeMap[size_t(lEdge)] : lEdge);
         }
         for (size_t d = 0; d < lDiagonals.size(); ++d)

@@ -98,6 +98,11 @@ private:
     // Cluster indices of the first skin follow the transposition of a grid of
     // U x V points; indices outside the grid are left alone.
     static void TransposeSkinIndices(KFbxGeometry* pGeometry, int pUCount, int pVCount);
+    // On a fresh copy: exchanges U and V when asked, then transposes the
+    // skin indices (when asked) over the old grid, and the grid and the
+    // shapes over the new one.
+    template <typename T>
+    static void ExchangeAndTranspose(T* pCopy, bool pExchange, bool pTransposeSkin);
     // The steps shared by both tessellations, on an evaluator set up for
     // the surface.
     KFbxMesh* Tessellate(KFbxGeometry* pSurface, KFBXSurfaceEvaluator* pEvaluator, int pUCount, int pVCount,

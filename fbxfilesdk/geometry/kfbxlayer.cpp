@@ -50,12 +50,10 @@ KFbxLayerElementTemplate* CopyElement(int pSlot, const KFbxLayerElementTemplate&
     }
     if (pSlot >= KFbxLayer::eSLOT_FIRST_CHANNEL_TEXTURES)
     {
+        // The element stays in the manager's pool if its items cannot be had.
         KFbxLayerElementTexture* lTexture = pManager->CreateLayerElementTexture("");
-        if (lTexture)
-        {
-            *lTexture = static_cast<const KFbxLayerElementTexture&>(pSource);
-        }
-        return lTexture;
+        return lTexture && lTexture->CopyTextureFrom(static_cast<const KFbxLayerElementTexture&>(pSource)) ? lTexture
+                                                                                                           : nullptr;
     }
     switch (pSlot)
     {
@@ -67,11 +65,7 @@ KFbxLayerElementTemplate* CopyElement(int pSlot, const KFbxLayerElementTemplate&
     case KFbxLayer::eSLOT_VISIBILITY: lCopy = pManager->CreateLayerElementVisibility(""); break;
     default: lCopy = pManager->CreateLayerElementUV(""); break;
     }
-    if (lCopy)
-    {
-        lCopy->CopyFrom(pSource);
-    }
-    return lCopy;
+    return lCopy && lCopy->CopyFrom(pSource) ? lCopy : nullptr;
 }
 } // namespace
 

@@ -80,11 +80,16 @@ KFbxLayerElementTexture::KFbxLayerElementTexture()
 
 KFbxLayerElementTexture& KFbxLayerElementTexture::operator=(const KFbxLayerElementTexture& pOther)
 {
-    CopyFrom(pOther);
+    CopyTextureFrom(pOther);
+    return *this;
+}
+
+bool KFbxLayerElementTexture::CopyTextureFrom(const KFbxLayerElementTexture& pOther)
+{
     mChannelDataType = pOther.mChannelDataType;
     mBlendMode = pOther.mBlendMode;
     mAlpha = pOther.mAlpha;
-    return *this;
+    return CopyFrom(pOther);
 }
 
 void KFbxLayerElementTexture::ResetMapping(EMappingMode pMode)

@@ -170,8 +170,10 @@ public:
 
     KFbxLayerElementTexture();
     KFbxLayerElementTexture(const KFbxLayerElementTexture&) = delete;
-    // The head and arrays as CopyFrom, then the channel, blend mode and alpha.
+    // The channel, blend mode and alpha, then the head and arrays as CopyFrom.
     KFbxLayerElementTexture& operator=(const KFbxLayerElementTexture& pOther);
+    // The same copy; false when memory for the arrays runs out.
+    bool CopyTextureFrom(const KFbxLayerElementTexture& pOther);
 
     EBlendMode GetBlendMode() const { return mBlendMode; }
     void SetBlendMode(EBlendMode pMode) { mBlendMode = pMode; }

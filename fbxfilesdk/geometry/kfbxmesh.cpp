@@ -394,9 +394,17 @@ bool KFbxMesh::CopyFrom(const KFbxMesh& pOther)
         return true;
     }
     const bool lGeometry = KFbxGeometry::CopyFrom(pOther);
-    return mPolygons.CopyFrom4ByteItems(pOther.mPolygons) &&
-           mPolygonVertices.CopyFrom4ByteItems(pOther.mPolygonVertices) && mEdges.CopyFrom4ByteItems(pOther.mEdges) &&
-           lGeometry;
+    // The polygon records and the vertices they point into go together: when
+    // either copy fails, none of the old runs may reach into new vertices (or
+    // the reverse), so the mesh is left without polygons.
+    if (!mPolygons.CopyFrom4ByteItems(pOther.mPolygons) ||
+        !mPolygonVertices.CopyFrom4ByteItems(pOther.mPolygonVertices))
+    {
+        mPolygons.Clear();
+        mPolygonVertices.Clear();
+        return false;
+    }
+    return mEdges.CopyFrom4ByteItems(pOther.mEdges) && lGeometry;
 }
 
 KFbxObject* KFbxMesh::Clone(int pCloneType) const

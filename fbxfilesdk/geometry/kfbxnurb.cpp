@@ -100,19 +100,11 @@ void KFbxNurb::InitKnotVectors()
 
 void KFbxNurb::InitControlPoints(int pUCount, int pUType, int pVCount, int pVType)
 {
-    mUCount = std::max(0, pUCount);
-    mVCount = std::max(0, pVCount);
+    mUCount = pUCount;
+    mVCount = pVCount;
     mUType = pUType;
     mVType = pVType;
-    const int64_t lPoints = int64_t(mUCount) * mVCount;
-    KFbxGeometryBase::InitControlPoints(lPoints > INT32_MAX ? -1 : int(lPoints));
-    if (GetControlPointsCount() != lPoints)
-    {
-        // Memory (or the int range) could not hold the grid: keep an empty,
-        // consistent surface rather than counts that promise missing points.
-        mUCount = 0;
-        mVCount = 0;
-    }
+    InitControlPointGrid(*this, mUCount, mVCount);
     InitKnotVectors();
     mUMultiplicity.assign(size_t(mUCount), 1);
     mVMultiplicity.assign(size_t(mVCount), 1);
@@ -206,4 +198,17 @@ KFbxObject* KFbxNurb::Clone(int pCloneType) const
         lCopy->CopyFrom(*this);
     }
     return lCopy;
+}
+
+void InitControlPointGrid(KFbxGeometryBase& pGeometry, int& pUCount, int& pVCount)
+{
+    pUCount = std::max(0, pUCount);
+    pVCount = std::max(0, pVCount);
+    const int64_t lPoints = int64_t(pUCount) * pVCount;
+    pGeometry.KFbxGeometryBase::InitControlPoints(lPoints > INT32_MAX ? -1 : int(lPoints));
+    if (pGeometry.GetControlPointsCount() != lPoints)
+    {
+        pUCount = 0;
+        pVCount = 0;
+    }
 }

@@ -104,4 +104,9 @@ private:
     bool mLinkSwap;
 };
 
+// Makes the geometry's control points a U count x V count grid of zero
+// points. Negative counts become 0, and both become 0 when the grid cannot
+// be held, so that the counts never promise missing points.
+void InitControlPointGrid(KFbxGeometryBase& pGeometry, int& pUCount, int& pVCount);
+
 #endif

@@ -2,11 +2,10 @@
 // copies of the NURBS curve attribute.
 #include "fbxfilesdk/geometry/kfbxnurbscurve.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <new>
 
+#include "fbxfilesdk/geometry/kfbxnurb.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -86,18 +85,21 @@ void KFbxNurbsCurve::InitControlPoints(int pCount)
     InitControlPoints(pCount, mType);
 }
 
+void KFbxNurbsCurve::SetControlPointAt(const KVector4& pPoint, const KVector4& pNormal, int pIndex)
+{
+    const int lCount = GetControlPointsCount();
+    KFbxGeometry::SetControlPointAt(pPoint, pNormal, pIndex);
+    if (GetControlPointsCount() != lCount)
+    {
+        mKnots.resize(size_t(GetKnotCount()), 0.0);
+    }
+}
+
 int KFbxNurbsCurve::GetKnotCount() const
 {
-    int64_t lCount = int64_t(GetControlPointsCount()) + mOrder;
-    if (mType == ePERIODIC)
-    {
-        lCount += int64_t(mOrder) - 1;
-    }
-    else if (mType == eCLOSED)
-    {
-        lCount += 1;
-    }
-    return int(std::max<int64_t>(0, std::min<int64_t>(lCount, INT32_MAX)));
+    // The surfaces' rule, whose type codes run the other way round.
+    const int lType = mType == ePERIODIC ? KFbxNurb::ePERIODIC : mType == eCLOSED ? KFbxNurb::eCLOSED : KFbxNurb::eOPEN;
+    return KFbxNurb::GetKnotCount(GetControlPointsCount(), mOrder, lType);
 }
 
 double* KFbxNurbsCurve::GetKnotVector() const

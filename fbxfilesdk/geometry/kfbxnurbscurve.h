@@ -47,6 +47,9 @@ public:
     void InitControlPoints(int pCount, int pType);
     // Keeps the type, so that the knots follow the new count.
     void InitControlPoints(int pCount) override;
+    // A point set past the end grows the knot vector with zero knots, so
+    // that it keeps GetKnotCount items.
+    void SetControlPointAt(const KVector4& pPoint, const KVector4& pNormal, int pIndex) override;
     int GetType() const { return mType; }
     // Control points + order, plus order - 1 periodic or 1 closed; never
     // negative.

@@ -2,8 +2,6 @@
 // nodes and copies of the version-6 NURBS surface attribute.
 #include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <new>
 
 #include "fbxfilesdk/geometry/kfbxnurb.h"
@@ -87,19 +85,11 @@ void KFbxNurbsSurface::InitKnotVectors()
 
 void KFbxNurbsSurface::InitControlPoints(int pUCount, int pUType, int pVCount, int pVType)
 {
-    mUCount = std::max(0, pUCount);
-    mVCount = std::max(0, pVCount);
+    mUCount = pUCount;
+    mVCount = pVCount;
     mUType = pUType;
     mVType = pVType;
-    const int64_t lPoints = int64_t(mUCount) * mVCount;
-    KFbxGeometryBase::InitControlPoints(lPoints > INT32_MAX ? -1 : int(lPoints));
-    if (GetControlPointsCount() != lPoints)
-    {
-        // The grid could not be held: an empty, consistent surface rather
-        // than counts that promise missing points.
-        mUCount = 0;
-        mVCount = 0;
-    }
+    InitControlPointGrid(*this, mUCount, mVCount);
     InitKnotVectors();
 }
 

@@ -2,11 +2,10 @@
 // of the patch surface attribute.
 #include "fbxfilesdk/geometry/kfbxpatch.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/geometry/kfbxnurb.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -77,18 +76,11 @@ KFbxPatch::EType KFbxPatch::TypeFromName(const char* pName)
 
 void KFbxPatch::InitControlPoints(int pUCount, EType pUType, int pVCount, EType pVType)
 {
-    mUCount = std::max(0, pUCount);
-    mVCount = std::max(0, pVCount);
+    mUCount = pUCount;
+    mVCount = pVCount;
     mUType = pUType;
     mVType = pVType;
-    const int64_t lPoints = int64_t(mUCount) * mVCount;
-    KFbxGeometryBase::InitControlPoints(lPoints > INT32_MAX ? -1 : int(lPoints));
-    if (GetControlPointsCount() != lPoints)
-    {
-        // The grid could not be held: counts that promise no missing point.
-        mUCount = 0;
-        mVCount = 0;
-    }
+    InitControlPointGrid(*this, mUCount, mVCount);
 }
 
 void KFbxPatch::SetStep(int pUStep, int pVStep)

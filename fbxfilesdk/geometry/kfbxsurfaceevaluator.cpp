@@ -120,16 +120,20 @@ void KFBXSurfaceEvaluator::SetVBasisMatrix(const double pMatrix[16])
     mSetupChanged = true;
 }
 
+// Orders and types move the spans and the wrapping of the samples, so the
+// tables follow them even where the point counts stay the same.
 void KFBXSurfaceEvaluator::SetUOrder(unsigned pOrder)
 {
     mU.mOrder = pOrder;
     mU.mCachedCount = 0;
+    mSetupChanged = true;
 }
 
 void KFBXSurfaceEvaluator::SetVOrder(unsigned pOrder)
 {
     mV.mOrder = pOrder;
     mV.mCachedCount = 0;
+    mSetupChanged = true;
 }
 
 void KFBXSurfaceEvaluator::SetUStride(unsigned pStride)
@@ -150,12 +154,14 @@ void KFBXSurfaceEvaluator::SetUType(int pType)
 {
     mU.mType = pType;
     mU.mCachedCount = 0;
+    mSetupChanged = true;
 }
 
 void KFBXSurfaceEvaluator::SetVType(int pType)
 {
     mV.mType = pType;
     mV.mCachedCount = 0;
+    mSetupChanged = true;
 }
 
 void KFBXSurfaceEvaluator::SetUStep(unsigned pStep)

@@ -412,6 +412,8 @@ KFbxCamera* KFbxCamera::CopyFrom(const KFbxCamera& pOther)
     lIn.SetFilmWidth(lFrom.GetFilmWidth());
     lIn.SetFilmHeight(lFrom.GetFilmHeight());
     lIn.SetFilmSqueezeRatio(lFrom.GetFilmSqueezeRatio());
+    // The film's ratio goes with its size, else the copy would contradict itself.
+    lIn.SetFilmAspectRatio(lFrom.GetFilmAspectRatio());
     lIn.SetGateFit(lFrom.GetGateFit());
     mBackgroundMediaName = pOther.mBackgroundMediaName;
     mBackgroundFileName = pOther.mBackgroundFileName;

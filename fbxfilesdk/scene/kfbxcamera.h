@@ -283,6 +283,10 @@ private:
     KFCurve* GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const;
     double GetCurveOrProperty(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty) const;
     void SetPropertyAndCurve(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty, double pValue);
+    // The three field-of-view setters: limited to 1 .. 179 degrees, NaN refused.
+    void SetFieldOfViewAndCurve(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty, double pValue);
+    // The three film setters: at least 0.0001, NaN or the same value refused.
+    void SetFilmValue(double (KFbxCamera_internal::*pGet)(), void (KFbxCamera_internal::*pSet)(double), double pValue);
     double GetPropertyDouble(const char* pName) const;
     void SetPropertyDouble(const char* pName, double pValue);
 

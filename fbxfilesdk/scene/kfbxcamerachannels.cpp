@@ -2,6 +2,7 @@
 // focal length, optical centre, roll, turntable, background colour) and the
 // accessors of their default values: the default take's curves while the
 // camera is attached and that take has them, the properties otherwise.
+#include <cmath>
 #include <cstring>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
@@ -193,6 +194,14 @@ void KFbxCamera::SetPropertyAndCurve(ChannelGetter pChannel, const char* pProper
     }
 }
 
+void KFbxCamera::SetFieldOfViewAndCurve(ChannelGetter pChannel, const char* pProperty, double pValue)
+{
+    if (!std::isnan(pValue))
+    {
+        SetPropertyAndCurve(pChannel, pProperty, ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    }
+}
+
 double KFbxCamera::GetDefaultFieldOfView() const
 {
     return GetCurveOrProperty(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView");
@@ -258,20 +267,17 @@ KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
 
 void KFbxCamera::SetDefaultFieldOfView(double pValue)
 {
-    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView",
-                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    SetFieldOfViewAndCurve(&KFbxTakeNode::GetCameraFieldOfView, "FieldOfView", pValue);
 }
 
 void KFbxCamera::SetDefaultFieldOfViewX(double pValue)
 {
-    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewX, "FieldOfViewX",
-                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    SetFieldOfViewAndCurve(&KFbxTakeNode::GetCameraFieldOfViewX, "FieldOfViewX", pValue);
 }
 
 void KFbxCamera::SetDefaultFieldOfViewY(double pValue)
 {
-    SetPropertyAndCurve(&KFbxTakeNode::GetCameraFieldOfViewY, "FieldOfViewY",
-                        ClampDouble(pValue, kMinFieldOfView, kMaxFieldOfView));
+    SetFieldOfViewAndCurve(&KFbxTakeNode::GetCameraFieldOfViewY, "FieldOfViewY", pValue);
 }
 
 void KFbxCamera::SetDefaultOpticalCenterX(double pValue)

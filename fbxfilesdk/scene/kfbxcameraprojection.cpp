@@ -61,6 +61,12 @@ double AtLeast(double pValue, double pMin)
     return pValue > pMin ? pValue : pMin;
 }
 
+// A NaN has no place in a limited range: the setters keep the old value.
+bool IsNumber(double pValue)
+{
+    return !std::isnan(pValue);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -143,14 +149,20 @@ KFbxCamera::ECameraApertureFormat KFbxCamera::GetApertureFormat() const
     return mInternal ? mInternal->GetFilmFormatIndex() : eCUSTOM_APERTURE_FORMAT;
 }
 
-void KFbxCamera::SetApertureWidth(double pWidth)
+void KFbxCamera::SetFilmValue(double (KFbxCamera_internal::*pGet)(), void (KFbxCamera_internal::*pSet)(double),
+                              double pValue)
 {
-    if (!mInternal || pWidth == mInternal->GetFilmWidth())
+    if (!mInternal || !IsNumber(pValue) || pValue == (mInternal->*pGet)())
     {
         return;
     }
-    mInternal->SetFilmWidth(AtLeast(pWidth, kMinFilmSize));
+    (mInternal->*pSet)(AtLeast(pValue, kMinFilmSize));
     SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
+}
+
+void KFbxCamera::SetApertureWidth(double pWidth)
+{
+    SetFilmValue(&KFbxCamera_internal::GetFilmWidth, &KFbxCamera_internal::SetFilmWidth, pWidth);
 }
 
 double KFbxCamera::GetApertureWidth() const
@@ -160,12 +172,7 @@ double KFbxCamera::GetApertureWidth() const
 
 void KFbxCamera::SetApertureHeight(double pHeight)
 {
-    if (!mInternal || pHeight == mInternal->GetFilmHeight())
-    {
-        return;
-    }
-    mInternal->SetFilmHeight(AtLeast(pHeight, kMinFilmSize));
-    SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
+    SetFilmValue(&KFbxCamera_internal::GetFilmHeight, &KFbxCamera_internal::SetFilmHeight, pHeight);
 }
 
 double KFbxCamera::GetApertureHeight() const
@@ -175,12 +182,7 @@ double KFbxCamera::GetApertureHeight() const
 
 void KFbxCamera::SetSqueezeRatio(double pRatio)
 {
-    if (!mInternal || pRatio == mInternal->GetFilmSqueezeRatio())
-    {
-        return;
-    }
-    mInternal->SetFilmSqueezeRatio(AtLeast(pRatio, kMinFilmSize));
-    SetApertureFormat(eCUSTOM_APERTURE_FORMAT);
+    SetFilmValue(&KFbxCamera_internal::GetFilmSqueezeRatio, &KFbxCamera_internal::SetFilmSqueezeRatio, pRatio);
 }
 
 double KFbxCamera::GetSqueezeRatio() const
@@ -286,7 +288,7 @@ double KFbxCamera::GetAspectHeight() const
 
 void KFbxCamera::SetPixelRatio(double pRatio)
 {
-    if (!mInternal || pRatio == mInternal->GetPixelAspectRatio())
+    if (!mInternal || !IsNumber(pRatio) || pRatio == mInternal->GetPixelAspectRatio())
     {
         return;
     }
@@ -305,7 +307,7 @@ double KFbxCamera::GetPixelRatio() const
 
 void KFbxCamera::SetNearPlane(double pDistance)
 {
-    if (!mInternal)
+    if (!mInternal || !IsNumber(pDistance))
     {
         return;
     }
@@ -324,7 +326,7 @@ double KFbxCamera::GetNearPlane() const
 
 void KFbxCamera::SetFarPlane(double pDistance)
 {
-    if (!mInternal)
+    if (!mInternal || !IsNumber(pDistance))
     {
         return;
     }

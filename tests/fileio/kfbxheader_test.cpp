@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/fileio/fbxprojecttesting.h"
@@ -245,6 +246,22 @@ TEST_F(KFbxHeaderTest, ALockedSectionOpensWithItsPasswordOnly)
     }
 }
 
+TEST_F(KFbxHeaderTest, AStoredPasswordTurningBackIntoAZeroIsMatchedByNoPrefix)
+{
+    // The last character of a stored "Ghost42X" with 'X' taken out of it
+    // turns back into a zero: the password reads "Ghost42" and one more.
+    std::string lStored(KFbx::PasswordToStored("Ghost42X").Buffer());
+    lStored.back() = char(lStored.back() ^ 'X');
+    ASSERT_NE(lStored.back(), '\0');
+    WriteBytes(Path("zero.fbx"),
+               BinaryFile(6100, {HeaderExtension(1003, 6100), Field("NodeId", {TextValue(lStored)})}));
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("zero.fbx").c_str(), false, true, nullptr));
+    ASSERT_TRUE(lFile.IsPasswordLocked());
+    EXPECT_FALSE(lFile.CheckPassword("Ghost42"));
+    EXPECT_TRUE(lFile.IsPasswordLocked());
+}
+
 TEST(KFbxTimeStamp, IsWrittenAndReadInItsTextForm)
 {
     const KFbxTimeStamp lStamp{2006, 11, 1, 9, 5, 0, 7};
@@ -255,5 +272,13 @@ TEST(KFbxTimeStamp, IsWrittenAndReadInItsTextForm)
     EXPECT_FALSE(ParseFbxTimeStamp("2006-11-01", lRead));
     EXPECT_STREQ(FormatFbxTimeStamp(lRead).Buffer(), "0000-00-00 00:00:00:000");
     EXPECT_FALSE(ParseFbxTimeStamp(nullptr, lRead));
+    EXPECT_FALSE(ParseFbxTimeStamp("2006-11-01 09:05:00", lRead));
+    EXPECT_FALSE(ParseFbxTimeStamp("2006-11-01 09-05:00:007", lRead));
+    // Numbers that do not fit saturate.
+    ASSERT_TRUE(ParseFbxTimeStamp("99999999999-1-1 0:0:0:-99999999999", lRead));
+    EXPECT_EQ(lRead.mYear, INT32_MAX);
+    EXPECT_EQ(lRead.mMillisecond, INT32_MIN);
+    ASSERT_TRUE(ParseFbxTimeStamp("2006-11-01 09:05:00:007 and more", lRead));
+    EXPECT_STREQ(FormatFbxTimeStamp(lRead).Buffer(), "2006-11-01 09:05:00:007");
 }
 } // namespace

@@ -230,11 +230,18 @@ TEST_F(KFbxSummaryTest, TakesKeptInTheirOwnFilesAreReadFromThem)
         {"an existing take file", "walk.tak", 6100, "from the take file"},
         {"a missing take file in a version-6 file", "missing.tak", 6100, "from the block"},
         {"a missing take file in a version-1 file", "missing.tak", 1000, ""},
+        // Only files in the model's folder or below it are followed, and
+        // never the model file itself.
+        {"an absolute take file name", "", 6100, "from the block"},
+        {"a take file name climbing out with ..", "sub/../walk.tak", 6100, "from the block"},
+        {"the model file itself", "./takes.fbx", 6100, "from the block"},
     };
+    const std::string lAbsolute = Path("walk.tak");
     for (const Case& lCase : lCases)
     {
         const std::string lBytes =
-            BinaryFile(lCase.mVersion, {HeaderExtension(1003, lCase.mVersion), lTakes(lCase.mFileName)});
+            BinaryFile(lCase.mVersion, {HeaderExtension(1003, lCase.mVersion),
+                                        lTakes(*lCase.mFileName ? lCase.mFileName : lAbsolute.c_str())});
         WriteBytes(Path("takes.fbx"), lBytes);
         KFbx lFile;
         ASSERT_TRUE(lFile.ProjectOpen(Path("takes.fbx").c_str(), false, true, nullptr)) << lCase.mName;

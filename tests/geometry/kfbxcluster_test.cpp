@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -18,6 +19,14 @@ void ExpectMatrixNear(const KTransformMatrix& pExpected, const KTransformMatrix&
     {
         EXPECT_NEAR(pExpected.mData[i], pActual.mData[i], 1e-9) << "element " << i;
     }
+}
+
+// Refuses the weight array's first block (256 doubles) and anything larger;
+// the index array's block and smaller requests go to the allocator in place.
+KMemoryFunctions gSavedMemory;
+void* RefuseWeightBlocks(void* pBlock, size_t pSize)
+{
+    return pSize >= 256 * sizeof(double) ? nullptr : gSavedMemory.mRealloc(pBlock, pSize);
 }
 
 bool IsIdentity(const KTransformMatrix& pMatrix)
@@ -212,5 +221,21 @@ TEST_F(ClusterTest, CopiesShareTheNodesAndOwnTheirArrays)
     lSource->Destroy();
     EXPECT_EQ(3, lClone->GetControlPointIndices()[0]);
     EXPECT_EQ(lBone, lClone->GetLink());
+}
+TEST_F(ClusterTest, ACopyWithoutRoomForTheWeightsKeepsNoIndices)
+{
+    KFbxCluster* lSource = KFbxCluster::Create(mManager, "source");
+    lSource->AddControlPointIndex(3, 0.75);
+    lSource->AddControlPointIndex(4, 0.25);
+    KFbxCluster* lTarget = KFbxCluster::Create(mManager, "target");
+
+    gSavedMemory = KMemoryGetFunctions();
+    KMemoryFunctions lRefusing = gSavedMemory;
+    lRefusing.mRealloc = &RefuseWeightBlocks;
+    KMemorySetFunctions(lRefusing);
+    lTarget->Assign(*lSource);
+    KMemorySetFunctions(gSavedMemory);
+
+    EXPECT_EQ(0, lTarget->GetControlPointIndicesCount());
 }
 } // namespace

@@ -303,6 +303,14 @@ TEST_F(GeometryTest, CopyTakesLayersDeformersShapesAndPivot)
     EXPECT_EQ(3.0, lCopy->GetPivot(lRead).GetTranslation()[2]);
     EXPECT_TRUE(lCopy->CopyFrom(*lCopy));
     EXPECT_EQ(1, lCopy->GetShapeCount());
+
+    // The copy holds nothing of the source's: it outlives it and its shape.
+    lSource->Destroy();
+    lShape->Destroy();
+    EXPECT_EQ(3.0, lCopy->GetShape(0)->GetControlPoints()[1][1]);
+    ASSERT_EQ(1, lCopy->GetDeformerCount());
+    EXPECT_EQ(KFbxDeformer::eSKIN, lCopy->GetDeformer(0)->GetDeformerType());
+    EXPECT_EQ(2, lCopy->GetLayer(0)->GetNormals()->GetDirectArray().GetCount());
 }
 
 TEST_F(GeometryTest, CopyingSparesShapesAndDeformersAnotherGeometryHolds)

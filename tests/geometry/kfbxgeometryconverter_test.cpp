@@ -228,17 +228,18 @@ TEST_F(ConverterTest, HexagonEdgesAreRemappedAndItsDiagonalsAppended)
 TEST_F(ConverterTest, TrianglesKeepTheirEdgesAndBadEdgesAndShortPolygonsChangeNothingElse)
 {
     // A two-vertex polygon between two triangles is dropped; the triangle
-    // after it still reads its own vertices.
+    // after it still reads its own vertices. The dropped polygon's edges
+    // (positions 3 and 4) must not land on the second triangle's corners.
     KFbxMesh* lMesh = MakeMesh(6, {{0, 1, 2}, {3, 4}, {3, 4, 5}});
-    const int kEdges[] = {0, 1, 2, 5, 6, 7, 42, -3};
-    lMesh->SetEdgeCount(8);
-    for (int e = 0; e < 8; ++e)
+    const int kEdges[] = {0, 1, 2, 5, 6, 7, 42, -3, 3, 4};
+    lMesh->SetEdgeCount(10);
+    for (int e = 0; e < 10; ++e)
     {
         lMesh->SetEdgeAt(e, kEdges[e]);
     }
     KFbxMesh* lTriangles = mConverter->TriangulateMesh(lMesh);
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), Polygons(lTriangles));
-    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 42, -3}), Edges(lTriangles));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 42, -3, -1, -1}), Edges(lTriangles));
 }
 
 TEST_F(ConverterTest, CubeSplitPerPolygonVertexCarriesItsClusterWeights)
@@ -736,6 +737,45 @@ TEST_F(ConverterTest, SkinOnlyExchangeTransposesIndicesShapesAndGridTogether)
     EXPECT_EQ((std::vector<double>{0, 1, 2, 3, 4, 5}), Xs(lShape));
 }
 
+TEST_F(ConverterTest, NurbExchangeSwapsOrdersKnotsMultiplicitiesAndGrid)
+{
+    KFbxNurb* lNurb = KFbxNurb::Create(mManager, "n");
+    lNurb->SetOrder(3, 2);
+    lNurb->InitControlPoints(3, KFbxNurb::eOPEN, 2, KFbxNurb::eCLOSED);
+    for (int i = 0; i < 6; ++i)
+    {
+        lNurb->GetControlPoints()[i] = KVector4(i, 0.0, 0.0, 1.0);
+    }
+    for (int k = 0; k < lNurb->GetUKnotCount(); ++k)
+    {
+        lNurb->GetUKnotVector()[k] = k;
+    }
+    for (int k = 0; k < lNurb->GetVKnotCount(); ++k)
+    {
+        lNurb->GetVKnotVector()[k] = 10.0 + k;
+    }
+    lNurb->GetUMultiplicityVector()[2] = 3;
+    lNurb->GetVMultiplicityVector()[1] = 2;
+
+    KFbxNurb* lSwapped = mConverter->SwapNurbUV(lNurb, true, false);
+    ASSERT_NE(nullptr, lSwapped);
+    EXPECT_EQ(2, lSwapped->GetUCount());
+    EXPECT_EQ(3, lSwapped->GetVCount());
+    EXPECT_EQ(2, lSwapped->GetUOrder());
+    EXPECT_EQ(3, lSwapped->GetVOrder());
+    EXPECT_EQ(KFbxNurb::eCLOSED, lSwapped->GetNurbUType());
+    EXPECT_EQ(KFbxNurb::eOPEN, lSwapped->GetNurbVType());
+    EXPECT_EQ(Knots(lNurb->GetVKnotVector(), lNurb->GetVKnotCount()),
+              Knots(lSwapped->GetUKnotVector(), lSwapped->GetUKnotCount()));
+    EXPECT_EQ(Knots(lNurb->GetUKnotVector(), lNurb->GetUKnotCount()),
+              Knots(lSwapped->GetVKnotVector(), lSwapped->GetVKnotCount()));
+    EXPECT_EQ((std::vector<int>{1, 2}),
+              std::vector<int>(lSwapped->GetUMultiplicityVector(), lSwapped->GetUMultiplicityVector() + 2));
+    EXPECT_EQ((std::vector<int>{1, 1, 3}),
+              std::vector<int>(lSwapped->GetVMultiplicityVector(), lSwapped->GetVMultiplicityVector() + 3));
+    EXPECT_EQ((std::vector<double>{0, 3, 1, 4, 2, 5}), Xs(lSwapped));
+}
+
 TEST_F(ConverterTest, NurbsSurfaceNodeIsTessellatedThroughANurb)
 {
     KFbxNode* lNode = KFbxNode::Create(mManager, "n");
@@ -747,6 +787,16 @@ TEST_F(ConverterTest, NurbsSurfaceNodeIsTessellatedThroughANurb)
     ASSERT_NE(nullptr, lMesh);
     EXPECT_EQ(1, lNode->GetNodeAttributeCount());
     EXPECT_GT(lMesh->GetPolygonCount(), 0);
+
+    // A surface of order 5 cannot be sampled: the node keeps it, not a NURB.
+    KFbxNode* lRefused = KFbxNode::Create(mManager, "r");
+    KFbxNurbsSurface* lHighOrder = KFbxNurbsSurface::Create(mManager, "h");
+    lHighOrder->SetOrder(5, 2);
+    lHighOrder->InitControlPoints(5, KFbxNurb::eOPEN, 2, KFbxNurb::eOPEN);
+    lRefused->SetNodeAttribute(lHighOrder);
+    EXPECT_FALSE(mConverter->TriangulateInPlace(lRefused));
+    EXPECT_EQ(lHighOrder, lRefused->GetNodeAttribute());
+    EXPECT_EQ(1, lRefused->GetNodeAttributeCount());
 
     KFbxNode* lCameraNode = KFbxNode::Create(mManager, "cam");
     lCameraNode->SetNodeAttribute(KFbxCamera::Create(mManager, ""));

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
 using LayerTest = objtest::ManagerTest;
+
+void* FailingRealloc(void*, size_t)
+{
+    return nullptr;
+}
 
 KFbxLayerElementType Type(int pValue)
 {
@@ -220,5 +226,31 @@ TEST_F(LayerTest, CopySharesObjectsButNotElements)
 
     lCopied->SetMappingMode(KFbxLayerElement::eALL_SAME);
     EXPECT_EQ(KFbxLayerElement::eBY_POLYGON, lMaterials->GetMappingMode());
+}
+TEST_F(LayerTest, ACopyWhoseItemsFindNoRoomFails)
+{
+    KFbxLayer lWithUVs;
+    KFbxLayerElementUV* lUVs = mManager->CreateLayerElementUV("uv");
+    const KVector2 lUV(0.5, 1.0);
+    lUVs->GetDirectArray().AddPointer(&lUV);
+    lWithUVs.SetUVs(lUVs, KFbxLayerElement::eDIFFUSE_TEXTURES);
+    KFbxLayer lWithTextures;
+    KFbxLayerElementTexture* lBump = mManager->CreateLayerElementTexture("bump");
+    lBump->GetDirectArray().AddPointer(&lBump);
+    lWithTextures.SetBumpTextures(lBump);
+
+    for (const KFbxLayer* lSource : {&lWithUVs, &lWithTextures})
+    {
+        KFbxLayer lCopy;
+        const KMemoryFunctions lSaved = KMemoryGetFunctions();
+        KMemoryFunctions lFailing = lSaved;
+        lFailing.mRealloc = &FailingRealloc;
+        KMemorySetFunctions(lFailing);
+        const bool lCopied = lCopy.CopyFrom(*lSource, mManager);
+        KMemorySetFunctions(lSaved);
+        EXPECT_FALSE(lCopied);
+        EXPECT_EQ(nullptr, lCopy.GetUVs(KFbxLayerElement::eDIFFUSE_TEXTURES));
+        EXPECT_EQ(nullptr, lCopy.GetBumpTextures());
+    }
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -27,6 +28,14 @@ void BuildFromIndexList(KFbxMesh* pMesh, const std::vector<int>& pIndices, int p
             pMesh->BeginPolygon();
         }
     }
+}
+
+// Refuses the polygon-vertex array's first block (1024 four-byte items) and
+// anything larger; smaller requests go to the allocator in place.
+KMemoryFunctions gSavedMemory;
+void* RefuseVertexBlocks(void* pBlock, size_t pSize)
+{
+    return pSize >= 1024 * sizeof(int) ? nullptr : gSavedMemory.mRealloc(pBlock, pSize);
 }
 
 std::vector<int> Items(const KDynamicArray& pArray)
@@ -272,5 +281,22 @@ TEST_F(MeshTest, CloneCopiesPolygonsLayersAndEdges)
     EXPECT_EQ(0, lCopy->GetLayerCount());
     EXPECT_EQ(0, lCopy->GetEdgeCount());
     EXPECT_EQ(1, lMesh->GetPolygonCount());
+}
+TEST_F(MeshTest, AFailedCopyLeavesNoPolygonReachingPastTheVertices)
+{
+    KFbxMesh* lSource = KFbxMesh::Create(mManager, "source");
+    BuildFromIndexList(lSource, {0, 1, -3, 2, 3, -1});
+    KFbxMesh* lTarget = KFbxMesh::Create(mManager, "target");
+
+    gSavedMemory = KMemoryGetFunctions();
+    KMemoryFunctions lRefusing = gSavedMemory;
+    lRefusing.mRealloc = &RefuseVertexBlocks;
+    KMemorySetFunctions(lRefusing);
+    const bool lCopied = lTarget->CopyFrom(*lSource);
+    KMemorySetFunctions(gSavedMemory);
+
+    EXPECT_FALSE(lCopied);
+    EXPECT_EQ(0, lTarget->GetPolygonCount());
+    EXPECT_EQ(-1, lTarget->GetPolygonVertex(1, 2));
 }
 } // namespace

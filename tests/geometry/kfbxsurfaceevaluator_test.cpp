@@ -146,6 +146,20 @@ TEST(SurfaceEvaluator, LinearSpanIsTheStraightLine)
     }
 }
 
+TEST(SurfaceEvaluator, TypeChangedBetweenEvaluationsRebuildsTheTables)
+{
+    // Linear at step 1: open and closed U both give three samples, but the
+    // closed direction's last span runs from column 2 back to column 0.
+    Sampler s(4, 0, 1, 3, 2);
+    ASSERT_TRUE(s.Run());
+    ExpectXYZ(s.mNormals[2], 0.0, 0.0, -0.25, "open normal", 2);
+    s.mEvaluator->SetUType(KFBXSurfaceEvaluator::eCLOSED);
+    ASSERT_TRUE(s.Run());
+    ASSERT_EQ(3u, s.mU);
+    ExpectXYZ(s.mPoints[2], 2.0, 0.0, 0.0, "closed point", 2);
+    ExpectXYZ(s.mNormals[2], 0.0, 0.0, 0.5, "closed normal", 2);
+}
+
 TEST(SurfaceEvaluator, TensionOneIsCatmullRomWhateverKindCameBefore)
 {
     Sampler lCardinal(2, 0, 3, 5, 4);

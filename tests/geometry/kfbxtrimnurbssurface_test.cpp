@@ -39,6 +39,25 @@ TEST_F(TrimTest, CurveKnotCountsFollowTheType)
     lCurve->GetKnotVector()[11] = 1.0;
 }
 
+TEST_F(TrimTest, CurvePointSetPastTheEndGrowsTheKnotsWithIt)
+{
+    KFbxNurbsCurve* lCurve = KFbxNurbsCurve::Create(mManager, "c");
+    lCurve->SetOrder(3);
+    lCurve->InitControlPoints(4, KFbxNurbsCurve::ePERIODIC);
+    lCurve->InitNormals();
+    lCurve->GetKnotVector()[8] = 5.0;
+    lCurve->SetControlPointAt(KVector4(1.0, 2.0, 3.0, 1.0), KVector4(0.0, 0.0, 1.0, 0.0), 9);
+    ASSERT_EQ(10, lCurve->GetControlPointsCount());
+    ASSERT_EQ(15, lCurve->GetKnotCount());
+    const double* lKnots = lCurve->GetKnotVector();
+    EXPECT_EQ(5.0, lKnots[8]);
+    EXPECT_EQ(0.0, lKnots[14]);
+    KFbxNurbsCurve* lCopy = static_cast<KFbxNurbsCurve*>(lCurve->Clone(2));
+    ASSERT_NE(nullptr, lCopy);
+    ASSERT_EQ(15, lCopy->GetKnotCount());
+    EXPECT_EQ(0.0, lCopy->GetKnotVector()[14]);
+}
+
 TEST_F(TrimTest, CurveIsRationalWhenAWeightDiffersFromOne)
 {
     KFbxNurbsCurve* lCurve = KFbxNurbsCurve::Create(mManager, "c");

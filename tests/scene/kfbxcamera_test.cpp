@@ -285,6 +285,47 @@ TEST_F(CameraTest, PixelRatioIsLimitedAndSameValueChangesNothing)
     EXPECT_EQ(0.05, lCamera->GetPixelRatio());
 }
 
+// A NaN would slip past every limit and poison the projection: the limited
+// setters keep the value they had, and a custom format is not forced.
+TEST_F(CameraTest, LimitedSettersKeepTheirValueOnNaN)
+{
+    const double kNaN = std::nan("");
+    const struct
+    {
+        const char* mWhat;
+        void (KFbxCamera::*mSet)(double);
+        double (KFbxCamera::*mGet)() const;
+    } kCases[] = {
+        {"near", &KFbxCamera::SetNearPlane, &KFbxCamera::GetNearPlane},
+        {"far", &KFbxCamera::SetFarPlane, &KFbxCamera::GetFarPlane},
+        {"pixel ratio", &KFbxCamera::SetPixelRatio, &KFbxCamera::GetPixelRatio},
+        {"film width", &KFbxCamera::SetApertureWidth, &KFbxCamera::GetApertureWidth},
+        {"film height", &KFbxCamera::SetApertureHeight, &KFbxCamera::GetApertureHeight},
+        {"squeeze", &KFbxCamera::SetSqueezeRatio, &KFbxCamera::GetSqueezeRatio},
+        {"field of view", &KFbxCamera::SetDefaultFieldOfView, &KFbxCamera::GetDefaultFieldOfView},
+        {"field of view x", &KFbxCamera::SetDefaultFieldOfViewX, &KFbxCamera::GetDefaultFieldOfViewX},
+        {"field of view y", &KFbxCamera::SetDefaultFieldOfViewY, &KFbxCamera::GetDefaultFieldOfViewY},
+    };
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    lCamera->SetFormat(KFbxCamera::eHD);
+    for (int lAttached = 0; lAttached < 2; ++lAttached)
+    {
+        if (lAttached)
+        {
+            lNode->SetNodeAttribute(lCamera);
+        }
+        for (const auto& lCase : kCases)
+        {
+            const double lBefore = (lCamera->*lCase.mGet)();
+            (lCamera->*lCase.mSet)(kNaN);
+            EXPECT_EQ(lBefore, (lCamera->*lCase.mGet)()) << lCase.mWhat << " attached " << lAttached;
+        }
+        EXPECT_EQ(KFbxCamera::eHD, lCamera->GetFormat());
+        EXPECT_EQ(KFbxCamera::e35MM_TV_PROJECTION, lCamera->GetApertureFormat());
+    }
+}
+
 TEST_F(CameraTest, FarPlaneStaysBeyondNearPlane)
 {
     const struct
@@ -457,6 +498,38 @@ TEST_F(CameraTest, DestroyingAnAttachedCameraLeavesNoLinkBehind)
     lNode->GetDefaultTakeNode()->GetBackgroundColorR()->SetValue(0.5f);
 }
 
+// One camera held by two nodes: detaching it from either node, then
+// destroying it, must leave no curve of either node writing into it.
+TEST_F(CameraTest, CameraSharedByTwoNodesLeavesNeitherLinkedWhenGone)
+{
+    for (int lDetachOwner = 0; lDetachOwner < 2; ++lDetachOwner)
+    {
+        KFbxNode* lFirst = KFbxNode::Create(mManager, "first");
+        KFbxNode* lSecond = KFbxNode::Create(mManager, "second");
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        lFirst->ConnectSrcObject(lCamera);
+        lSecond->ConnectSrcObject(lCamera);
+        ASSERT_EQ(lSecond, lCamera->GetNode());
+        (lDetachOwner ? lSecond : lFirst)->DisconnectSrcObject(lCamera);
+        KFbxNode* lHolder = lDetachOwner ? lFirst : lSecond;
+        EXPECT_EQ(lHolder, lCamera->GetNode()) << lDetachOwner;
+        ASSERT_NE(nullptr, lHolder->GetDefaultTakeNode()->GetCameraFieldOfViewX());
+        lCamera->SetDefaultFieldOfViewX(30.0);
+        EXPECT_EQ(30.0f, lHolder->GetDefaultTakeNode()->GetCameraFieldOfViewX()->GetValue());
+
+        lCamera->Destroy();
+        for (KFbxNode* lNode : {lFirst, lSecond})
+        {
+            KFbxTakeNode* lTake = lNode->GetDefaultTakeNode();
+            EXPECT_EQ(nullptr, lTake->GetCameraFieldOfViewX()) << lNode->GetName();
+            ASSERT_NE(nullptr, lTake->GetBackgroundColorR()) << lNode->GetName();
+            lTake->GetBackgroundColorR()->SetValue(0.5f);
+        }
+        lFirst->Destroy();
+        lSecond->Destroy();
+    }
+}
+
 TEST_F(CameraTest, CopyAndCloneTakeTheSettingsButNotTheOptics)
 {
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
@@ -476,6 +549,7 @@ TEST_F(CameraTest, CopyAndCloneTakeTheSettingsButNotTheOptics)
     EXPECT_EQ(9000.0, lClone->GetFarPlane());
     EXPECT_EQ(KFbxCamera::eIMAX, lClone->GetApertureFormat());
     EXPECT_EQ(2.772, lClone->GetApertureWidth());
+    EXPECT_EQ(2.772 / 2.072, PropertyDouble(lClone, "FilmAspectRatio"));
     EXPECT_STREQ("back.png", lClone->GetBackgroundFileName());
     EXPECT_EQ(0.2, lClone->GetDefaultBackgroundColor().mGreen);
     EXPECT_EQ(12.0, lClone->GetDefaultRoll());
