@@ -32,22 +32,30 @@ void CreateObjects(KFbxSdkManager* pManager, int pCount)
     }
 }
 
+// Times pWork alone, on a fresh manager each round; creating the manager and
+// destroying it with all pWork made stay out of the measure.
+template <typename Work>
+void TimeOnFreshManagers(benchmark::State& state, Work pWork)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        state.ResumeTiming();
+        pWork(manager);
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+}
+
 // Creating objects: the manager's list guards against listing one twice, and
 // the world hands out the lowest free id.
 void ManagerCreateObject(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     WarmUp(count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        KFbxSdkManager* manager = KFbxSdkManager::Create();
-        state.ResumeTiming();
-        CreateObjects(manager, count);
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-    }
+    TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) { CreateObjects(pManager, count); });
 }
 BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -74,25 +82,18 @@ void ManagerCreateChain(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     WarmUp(count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        KFbxSdkManager* manager = KFbxSdkManager::Create();
-        state.ResumeTiming();
+    TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) {
         KFbxObject* previous = nullptr;
         for (int i = 0; i < count; ++i)
         {
-            KFbxObject* object = KFbxObject::Create(manager, "link");
+            KFbxObject* object = KFbxObject::Create(pManager, "link");
             if (previous)
             {
                 benchmark::DoNotOptimize(previous->ConnectSrcObject(object));
             }
             previous = object;
         }
-        state.PauseTiming();
-        manager->Destroy();
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

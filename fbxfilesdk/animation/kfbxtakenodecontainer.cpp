@@ -553,6 +553,23 @@ void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, cons
     }
 }
 
+void KFbxTakeNodeContainer::AddInternalPropertyChannels(KFbxTakeNode* pTakeNode)
+{
+    KFbxObject_internal* lInternal = GetInternal();
+    if (!lInternal || !pTakeNode)
+    {
+        return;
+    }
+    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    {
+        KProperty* lProperty = lInternal->GetProperty(i);
+        if (lProperty && lProperty->IsAnimatable())
+        {
+            CreatePropertyChannel(lProperty, pTakeNode);
+        }
+    }
+}
+
 void KFbxTakeNodeContainer::CreatePropertyChannel(KProperty* pProperty, KFbxTakeNode* pTakeNode)
 {
     if (!pProperty || !pTakeNode)

@@ -70,8 +70,7 @@ public:
     // Keys in any take but the default one.
     bool IsChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond = nullptr,
                                     const char* pThird = nullptr) const;
-    bool IsDataTypeChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
-                                            const KDataType* pDataType) const;
+    bool IsDataTypeChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond, const KDataType* pDataType) const;
     // Names, then deep copies of the other's take nodes and its current index; links
     // are neither copied nor created.
     KFbxTakeNodeContainer* CopyFrom(const KFbxTakeNodeContainer* pOther);
@@ -108,6 +107,9 @@ public:
 protected:
     // pError is the subclass's own error record, or null; it is not owned.
     KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError);
+    // Adds a channel to the take node for every animatable property of the
+    // private part: the AddChannels of classes whose channels are just those.
+    void AddInternalPropertyChannels(KFbxTakeNode* pTakeNode);
 
 private:
     void SetError(const char* pMessage) const;

@@ -43,6 +43,34 @@ int TakeValue(KFbxFieldInstance* pInstance)
     }
     return index;
 }
+// Makes the field of that name the block's current one; null when absent.
+KFbxField* SelectField(KFbxFieldBlock* pBlock, const char* pFieldName)
+{
+    if (pBlock == nullptr || pFieldName == nullptr)
+    {
+        return nullptr;
+    }
+    int index = -1;
+    KFbxField* field = pBlock->FindField(pFieldName, &index);
+    if (field != nullptr)
+    {
+        pBlock->SetCurrentField(index);
+    }
+    return field;
+}
+
+// Rewinds the values of the instance at the field's read cursor; false when
+// there is none there.
+bool RewindCurrentInstance(KFbxField* pField)
+{
+    KFbxFieldInstance* instance = pField->GetCurrentInstance();
+    if (instance == nullptr)
+    {
+        return false;
+    }
+    instance->mValueCursor = 0;
+    return true;
+}
 } // namespace
 
 KFbxFieldWriter& KFbx::Writer()
@@ -63,47 +91,19 @@ KFbxFieldInstance* KFbx::CurrentInstance() const
 
 bool KFbx::FieldReadBegin(const char* pFieldName)
 {
-    if (mCurrentBlock == nullptr || pFieldName == nullptr)
-    {
-        return false;
-    }
-    int index = -1;
-    KFbxField* field = mCurrentBlock->FindField(pFieldName, &index);
-    if (field == nullptr)
-    {
-        return false;
-    }
-    mCurrentBlock->SetCurrentField(index);
-    KFbxFieldInstance* instance = field->GetCurrentInstance();
-    if (instance == nullptr)
-    {
-        return false;
-    }
-    instance->mValueCursor = 0;
-    return true;
+    KFbxField* field = SelectField(mCurrentBlock, pFieldName);
+    return field != nullptr && RewindCurrentInstance(field);
 }
 
 bool KFbx::FieldReadBeginAt(const char* pFieldName, int pInstance)
 {
-    if (mCurrentBlock == nullptr || pFieldName == nullptr)
-    {
-        return false;
-    }
-    int index = -1;
-    KFbxField* field = mCurrentBlock->FindField(pFieldName, &index);
+    KFbxField* field = SelectField(mCurrentBlock, pFieldName);
     if (field == nullptr)
     {
         return false;
     }
-    mCurrentBlock->SetCurrentField(index);
     field->SetCurrentInstance(pInstance);
-    KFbxFieldInstance* instance = field->GetCurrentInstance();
-    if (instance == nullptr)
-    {
-        return false;
-    }
-    instance->mValueCursor = 0;
-    return true;
+    return RewindCurrentInstance(field);
 }
 
 bool KFbx::FieldReadBeginIndex(int pFieldIndex, int pInstance)

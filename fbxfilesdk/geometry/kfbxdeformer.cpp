@@ -5,30 +5,12 @@
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
-#include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {
 const char* const kDeformerErrors[] = {"Error"};
 const int kDeformerNameSpace = 18;
 } // namespace
-
-void KFbxAddInternalPropertyChannels(KFbxTakeNodeContainer* pContainer, KFbxTakeNode* pTakeNode)
-{
-    KFbxObject_internal* lInternal = pContainer->GetInternal();
-    if (!lInternal || !pTakeNode)
-    {
-        return;
-    }
-    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
-    {
-        KProperty* lProperty = lInternal->GetProperty(i);
-        if (lProperty && lProperty->IsAnimatable())
-        {
-            pContainer->CreatePropertyChannel(lProperty, pTakeNode);
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------
 // The private part
@@ -93,7 +75,7 @@ KFbxDeformer::EDeformerType KFbxDeformer::GetDeformerType() const
 
 void KFbxDeformer::AddChannels(KFbxTakeNode* pTakeNode)
 {
-    KFbxAddInternalPropertyChannels(this, pTakeNode);
+    AddInternalPropertyChannels(pTakeNode);
 }
 
 int KFbxDeformer::GetNameSpaceType() const

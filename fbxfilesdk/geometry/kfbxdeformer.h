@@ -56,8 +56,4 @@ private:
     bool mMultiLayer;
 };
 
-// Adds a channel to the take node for every animatable property of the
-// private part; shared with the sub-deformers.
-void KFbxAddInternalPropertyChannels(KFbxTakeNodeContainer* pContainer, KFbxTakeNode* pTakeNode);
-
 #endif

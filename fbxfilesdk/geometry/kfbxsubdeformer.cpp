@@ -69,7 +69,7 @@ KFbxSubDeformer::ESubDeformerType KFbxSubDeformer::GetSubDeformerType() const
 
 void KFbxSubDeformer::AddChannels(KFbxTakeNode* pTakeNode)
 {
-    KFbxAddInternalPropertyChannels(this, pTakeNode);
+    AddInternalPropertyChannels(pTakeNode);
 }
 
 int KFbxSubDeformer::GetNameSpaceType() const

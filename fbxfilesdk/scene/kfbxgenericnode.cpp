@@ -101,12 +101,5 @@ void KFbxGenericNode::GetTypeFlags(KStringList& pFlags) const
 
 void KFbxGenericNode::AddChannels(KFbxTakeNode* pTakeNode)
 {
-    for (int i = 0; mInternal && i < mInternal->GetPropertyCount(); ++i)
-    {
-        KProperty* lProperty = mInternal->GetProperty(i);
-        if (lProperty && lProperty->IsAnimatable())
-        {
-            CreatePropertyChannel(lProperty, pTakeNode);
-        }
-    }
+    AddInternalPropertyChannels(pTakeNode);
 }

@@ -167,14 +167,7 @@ KString KFbxSurfaceMaterial::GetTypeName() const
 
 void KFbxSurfaceMaterial::AddChannels(KFbxTakeNode* pTakeNode)
 {
-    for (int i = 0; mInternal && i < mInternal->GetPropertyCount(); ++i)
-    {
-        KProperty* lProperty = mInternal->GetProperty(i);
-        if (lProperty && lProperty->IsAnimatable())
-        {
-            CreatePropertyChannel(lProperty, pTakeNode);
-        }
-    }
+    AddInternalPropertyChannels(pTakeNode);
 }
 
 // ---------------------------------------------------------------------------

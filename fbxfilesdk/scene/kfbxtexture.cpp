@@ -11,6 +11,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -29,12 +30,6 @@ const char* const kAxisNames[3] = {"X", "Y", "Z"};
 const float kAxisColors[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
 const float kAlphaColor[3] = {0.75f, 0.0f, 0.0f};
 
-template <size_t N>
-const char* NameAt(const char* const (&pNames)[N], int pValue)
-{
-    return pValue >= 0 && static_cast<size_t>(pValue) < N ? pNames[pValue] : nullptr;
-}
-
 const char* TextureUseText(KPlug*, int pValue)
 {
     return KFbxTexture::GetTextureUseName(pValue);
@@ -50,6 +45,22 @@ const char* MappingTypeText(KPlug*, int pValue)
 const char* WrapModeText(KPlug*, int pValue)
 {
     return KFbxTexture::GetWrapModeName(pValue);
+}
+
+// Each side calls the other only when the names differ, so the exchange
+// between a texture and its video ends after one round.
+void PassNameToVideo(KFbxVideo* pVideo, const char* (KFbxVideo::*pGet)() const, bool (KFbxVideo::*pSet)(const char*),
+                     const char* pName)
+{
+    if (!pVideo)
+    {
+        return;
+    }
+    const char* lCurrent = (pVideo->*pGet)();
+    if (!lCurrent || std::strcmp(lCurrent, pName) != 0)
+    {
+        (pVideo->*pSet)(pName);
+    }
 }
 
 KFCurve* NewCurve(double pValue, const float* pColor)
@@ -238,27 +249,27 @@ KFbxTexture::~KFbxTexture() = default;
 
 const char* KFbxTexture::GetTextureUseName(int pValue)
 {
-    return NameAt(kTextureUseNames, pValue);
+    return KNameAt(kTextureUseNames, pValue);
 }
 
 const char* KFbxTexture::GetBlendModeName(int pValue)
 {
-    return NameAt(kBlendModeNames, pValue);
+    return KNameAt(kBlendModeNames, pValue);
 }
 
 const char* KFbxTexture::GetMappingTypeName(int pValue)
 {
-    return NameAt(kMappingTypeNames, pValue);
+    return KNameAt(kMappingTypeNames, pValue);
 }
 
 const char* KFbxTexture::GetWrapModeName(int pValue)
 {
-    return NameAt(kWrapModeNames, pValue);
+    return KNameAt(kWrapModeNames, pValue);
 }
 
 const char* KFbxTexture::GetWrapModeNameV(int pValue)
 {
-    return NameAt(kWrapModeNames, pValue);
+    return KNameAt(kWrapModeNames, pValue);
 }
 
 void KFbxTexture::Reset()
@@ -316,34 +327,16 @@ void KFbxTexture::SetMediaName(const char* pName)
     mMediaName = pName;
 }
 
-// Each side calls the other only when the names differ, so the exchange
-// between a texture and its video ends after one round.
 void KFbxTexture::UpdateVideoFileName()
 {
-    KFbxVideo* lVideo = static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0));
-    if (!lVideo)
-    {
-        return;
-    }
-    const char* lCurrent = lVideo->GetFileName();
-    if (!lCurrent || std::strcmp(lCurrent, mFileName.Buffer()) != 0)
-    {
-        lVideo->SetFileName(mFileName.Buffer());
-    }
+    PassNameToVideo(static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0)), &KFbxVideo::GetFileName,
+                    &KFbxVideo::SetFileName, mFileName.Buffer());
 }
 
 void KFbxTexture::UpdateVideoRelativeFileName()
 {
-    KFbxVideo* lVideo = static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0));
-    if (!lVideo)
-    {
-        return;
-    }
-    const char* lCurrent = lVideo->GetRelativeFileName();
-    if (!lCurrent || std::strcmp(lCurrent, mRelativeFileName.Buffer()) != 0)
-    {
-        lVideo->SetRelativeFileName(mRelativeFileName.Buffer());
-    }
+    PassNameToVideo(static_cast<KFbxVideo*>(GetSrcObject(KFbxVideo::ClassId, 0)), &KFbxVideo::GetRelativeFileName,
+                    &KFbxVideo::SetRelativeFileName, mRelativeFileName.Buffer());
 }
 
 // ---------------------------------------------------------------------------

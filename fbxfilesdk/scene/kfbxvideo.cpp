@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -23,12 +24,6 @@ const char* const kInterlaceModeNames[] = {"None",
                                            "Full Frame Even/Odd",
                                            "Full Frame Odd/Even"};
 const char* const kAccessModeNames[] = {"Disk", "Memory", "Disk Async"};
-
-template <size_t N>
-const char* NameAt(const char* const (&pNames)[N], int pValue)
-{
-    return pValue >= 0 && static_cast<size_t>(pValue) < N ? pNames[pValue] : nullptr;
-}
 
 const char* InterlaceModeText(KPlug*, int pValue)
 {
@@ -200,12 +195,12 @@ KFbxVideo::~KFbxVideo() = default;
 
 const char* KFbxVideo::GetInterlaceModeName(int pValue)
 {
-    return NameAt(kInterlaceModeNames, pValue);
+    return KNameAt(kInterlaceModeNames, pValue);
 }
 
 const char* KFbxVideo::GetAccessModeName(int pValue)
 {
-    return NameAt(kAccessModeNames, pValue);
+    return KNameAt(kAccessModeNames, pValue);
 }
 
 void KFbxVideo::Reset()
@@ -367,12 +362,5 @@ void KFbxVideo::GetTypeFlags(KStringList& pFlags) const
 
 void KFbxVideo::AddChannels(KFbxTakeNode* pTakeNode)
 {
-    for (int i = 0; mInternal && i < mInternal->GetPropertyCount(); ++i)
-    {
-        KProperty* lProperty = mInternal->GetProperty(i);
-        if (lProperty && lProperty->IsAnimatable())
-        {
-            CreatePropertyChannel(lProperty, pTakeNode);
-        }
-    }
+    AddInternalPropertyChannels(pTakeNode);
 }

@@ -1,6 +1,6 @@
 // Tests of node transform evaluation: a reference table of global matrices
-// checked against a small independent matrix routine (plain row-major
-// products, column vectors), and the rules of the transform caches.
+// checked against the independent reference matrices of the scene tests, and
+// the rules of the transform caches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,124 +12,35 @@
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/referencematrix.h"
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The independent routine: m[r][c], p' = M p.
-
-struct M4
-{
-    double m[4][4];
-};
-
-M4 Identity()
-{
-    M4 lOut = {};
-    for (int i = 0; i < 4; ++i)
-    {
-        lOut.m[i][i] = 1.0;
-    }
-    return lOut;
-}
-
-M4 operator*(const M4& pA, const M4& pB)
-{
-    M4 lOut = {};
-    for (int r = 0; r < 4; ++r)
-    {
-        for (int c = 0; c < 4; ++c)
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                lOut.m[r][c] += pA.m[r][k] * pB.m[k][c];
-            }
-        }
-    }
-    return lOut;
-}
-
-M4 Translate(double pX, double pY, double pZ)
-{
-    M4 lOut = Identity();
-    lOut.m[0][3] = pX;
-    lOut.m[1][3] = pY;
-    lOut.m[2][3] = pZ;
-    return lOut;
-}
-
-M4 Scale(double pX, double pY, double pZ)
-{
-    M4 lOut = Identity();
-    lOut.m[0][0] = pX;
-    lOut.m[1][1] = pY;
-    lOut.m[2][2] = pZ;
-    return lOut;
-}
-
-M4 Axis(int pAxis, double pDegrees)
-{
-    const double lRadians = pDegrees * 3.14159265358979323846 / 180.0;
-    const double lC = std::cos(lRadians);
-    const double lS = std::sin(lRadians);
-    const int lA = (pAxis + 1) % 3;
-    const int lB = (pAxis + 2) % 3;
-    M4 lOut = Identity();
-    lOut.m[lA][lA] = lC;
-    lOut.m[lA][lB] = -lS;
-    lOut.m[lB][lA] = lS;
-    lOut.m[lB][lB] = lC;
-    return lOut;
-}
-
-// X first, then Y, then Z.
-M4 Euler(double pX, double pY, double pZ)
-{
-    return Axis(2, pZ) * Axis(1, pY) * Axis(0, pX);
-}
-
-M4 Transposed3(const M4& pM)
-{
-    M4 lOut = Identity();
-    for (int r = 0; r < 3; ++r)
-    {
-        for (int c = 0; c < 3; ++c)
-        {
-            lOut.m[r][c] = pM.m[c][r];
-        }
-    }
-    return lOut;
-}
+using namespace scenetest;
 
 // The 3x3 part with the given translation.
-M4 WithTranslation(const M4& pM, double pX, double pY, double pZ)
+Mat WithTranslation(const Mat& pM, double pX, double pY, double pZ)
 {
-    M4 lOut = pM;
-    lOut.m[0][3] = pX;
-    lOut.m[1][3] = pY;
-    lOut.m[2][3] = pZ;
-    lOut.m[3][0] = lOut.m[3][1] = lOut.m[3][2] = 0.0;
-    lOut.m[3][3] = 1.0;
+    Mat lOut = pM;
+    lOut.m[12] = pX;
+    lOut.m[13] = pY;
+    lOut.m[14] = pZ;
+    lOut.m[3] = lOut.m[7] = lOut.m[11] = 0.0;
+    lOut.m[15] = 1.0;
     return lOut;
 }
 
-void Apply(const M4& pM, const double* pIn, double* pOut)
+void Apply(const Mat& pM, const double* pIn, double* pOut)
 {
     for (int r = 0; r < 3; ++r)
     {
-        pOut[r] = pM.m[r][0] * pIn[0] + pM.m[r][1] * pIn[1] + pM.m[r][2] * pIn[2] + pM.m[r][3];
+        pOut[r] = pM.m[r] * pIn[0] + pM.m[r + 4] * pIn[1] + pM.m[r + 8] * pIn[2] + pM.m[r + 12];
     }
 }
 
-void ExpectMatrix(const M4& pExpected, const KTransformMatrix& pActual, const char* pCase)
+void ExpectMatrix(const Mat& pExpected, const KTransformMatrix& pActual, const char* pCase)
 {
-    for (int r = 0; r < 4; ++r)
-    {
-        for (int c = 0; c < 4; ++c)
-        {
-            EXPECT_NEAR(pExpected.m[r][c], pActual.mData[r + 4 * c], 1e-9) << pCase << " row " << r << " col " << c;
-        }
-    }
+    ExpectNear(Of(pActual), pExpected, pCase);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,10 +145,10 @@ TEST_F(TransformTest, FullPivotChainMatchesTheMatrixProduct)
     lChild->SetScalingOffset(0, KVector4(0, -1, 0.5, 1));
     lChild->SetScalingPivot(0, KVector4(-1, 0, 2, 1));
 
-    const M4 lParentM = Translate(1, -2, 0.5) * Euler(10, 20, 30) * Scale(2, 1, 0.5);
-    const M4 lExpected = lParentM * Translate(0.5, 1, -1) * Translate(0.25, 0, 1) * Translate(1, 2, 0) *
-                         Euler(-15, 40, 5) * Translate(-1, -2, 0) * Translate(0, -1, 0.5) * Translate(-1, 0, 2) *
-                         Scale(1, 3, 2) * Translate(1, 0, -2);
+    const Mat lParentM = Translate(1, -2, 0.5) * Euler(10, 20, 30) * Scale(2, 1, 0.5);
+    const Mat lExpected = lParentM * Translate(0.5, 1, -1) * Translate(0.25, 0, 1) * Translate(1, 2, 0) *
+                          Euler(-15, 40, 5) * Translate(-1, -2, 0) * Translate(0, -1, 0.5) * Translate(-1, 0, 2) *
+                          Scale(1, 3, 2) * Translate(1, 0, -2);
     ExpectMatrix(lExpected, lChild->GetGlobalFromCurrentTake(KTime(0)), "RSrs");
 }
 
@@ -245,23 +156,23 @@ TEST_F(TransformTest, InheritTypesUnderANonUniformlyScaledParent)
 {
     const Trs kParent = {{1, 2, 0}, {0, 0, 30}, {2, 1, 1}};
     const Trs kChild = {{1, 1, 0}, {0, 0, 45}, {1, 3, 1}};
-    const M4 lParentR = Euler(0, 0, 30);
-    const M4 lParentS = Scale(2, 1, 1);
-    const M4 lParentM = Translate(1, 2, 0) * lParentR * lParentS;
-    const M4 lChildR = Euler(0, 0, 45);
-    const M4 lChildS = Scale(1, 3, 1);
+    const Mat lParentR = Euler(0, 0, 30);
+    const Mat lParentS = Scale(2, 1, 1);
+    const Mat lParentM = Translate(1, 2, 0) * lParentR * lParentS;
+    const Mat lChildR = Euler(0, 0, 45);
+    const Mat lChildS = Scale(1, 3, 1);
     const double lLocal[3] = {1, 1, 0};
     double lOrigin[3];
     Apply(lParentM, lLocal, lOrigin);
 
     // 0: the parent's scaling per axis, without shear.
-    const M4 lType0 = WithTranslation(lParentR * lChildR * Scale(2 * 1, 1 * 3, 1), lOrigin[0], lOrigin[1], lOrigin[2]);
+    const Mat lType0 = WithTranslation(lParentR * lChildR * Scale(2 * 1, 1 * 3, 1), lOrigin[0], lOrigin[1], lOrigin[2]);
     // 1: the parent's scaling fully, shear included.
-    const M4 lType1 = lParentM * Translate(1, 1, 0) * lChildR * lChildS;
+    const Mat lType1 = lParentM * Translate(1, 1, 0) * lChildR * lChildS;
     // 2: the parent's own scaling left out.
-    const M4 lType2 = WithTranslation(lParentR * lChildR * lChildS, lOrigin[0], lOrigin[1], lOrigin[2]);
+    const Mat lType2 = WithTranslation(lParentR * lChildR * lChildS, lOrigin[0], lOrigin[1], lOrigin[2]);
 
-    const M4* const lExpected[3] = {&lType0, &lType1, &lType2};
+    const Mat* const lExpected[3] = {&lType0, &lType1, &lType2};
     for (int lType = 0; lType < 3; ++lType)
     {
         KFbxNode* lParent = Node(kParent);
@@ -294,18 +205,18 @@ TEST_F(TransformTest, InheritTypeTwoKeepsTheGrandparentsScalingAndSurvivesAZeroS
 TEST_F(TransformTest, PreAndPostRotationActOnlyWhileRotationIsActive)
 {
     const Trs kTrs = {{0, 0, 0}, {0, 0, 30}, {1, 1, 1}};
-    const M4 lPre = Euler(90, 0, 0);
-    const M4 lPost = Euler(0, 90, 0);
+    const Mat lPre = Euler(90, 0, 0);
+    const Mat lPost = Euler(0, 90, 0);
     struct Case
     {
         const char* mName;
         bool mActive;
         bool mLimitSpaceOnly;
-        M4 mExpected;
+        Mat mExpected;
     };
     const Case kCases[] = {
         {"inactive", false, false, Euler(0, 0, 30)},
-        {"active", true, false, lPre * Euler(0, 0, 30) * Transposed3(lPost)},
+        {"active", true, false, lPre * Euler(0, 0, 30) * Transpose3(lPost)},
         {"limit space only", true, true, Euler(0, 0, 30)},
     };
     for (const Case& lCase : kCases)
@@ -331,7 +242,8 @@ TEST_F(TransformTest, RotationOrderAppliesOnlyWhileRotationIsActive)
         KFbxNode* lNode = Node(kTrs);
         lNode->SetRotationOrder(0, eEULER_ZYX);
         lNode->SetRotationActive(lActive);
-        const M4 lExpected = lActive ? Axis(0, 20) * Axis(1, 30) * Axis(2, 40) : Euler(20, 30, 40);
+        const Mat lExpected =
+            lActive ? AxisRotation(0, 20) * AxisRotation(1, 30) * AxisRotation(2, 40) : Euler(20, 30, 40);
         ExpectMatrix(lExpected, lNode->GetGlobalFromCurrentTake(KTime(0)), lActive ? "ZYX" : "XYZ");
     }
 }
@@ -348,7 +260,7 @@ TEST_F(TransformTest, LimitsClampTheLocalValues)
     lActive.mScalingLimits.mFlags = KFbxLimitRecord::eMaxY;
     lActive.mScalingLimits.mMax[1] = 2.0;
     lNode->InvalidateTransformCaches();
-    const M4 lExpected = Translate(0, 1, -2) * Euler(0, 0, 90) * Scale(1, 2, 1);
+    const Mat lExpected = Translate(0, 1, -2) * Euler(0, 0, 90) * Scale(1, 2, 1);
     ExpectMatrix(lExpected, lNode->GetGlobalFromCurrentTake(KTime(0)), "limits");
     EXPECT_EQ(1.0, lNode->GetLocalTFromCurrentTake(KTime(0), true)[1]);
 }

@@ -6,96 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "tests/scene/referencematrix.h"
+
 namespace {
-const double kTolerance = 1e-9;
-const double kPi = 3.14159265358979323846;
-
-// A column-major 4x4 matrix of the reference: element (row r, column c) is m[r + 4c].
-struct Mat
-{
-    double m[16];
-};
-
-Mat Identity()
-{
-    Mat lOut = {};
-    lOut.m[0] = lOut.m[5] = lOut.m[10] = lOut.m[15] = 1.0;
-    return lOut;
-}
-
-Mat operator*(const Mat& pA, const Mat& pB)
-{
-    Mat lOut = {};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            for (int k = 0; k < 4; ++k)
-                lOut.m[r + 4 * c] += pA.m[r + 4 * k] * pB.m[k + 4 * c];
-    return lOut;
-}
-
-Mat Translate(double pX, double pY, double pZ)
-{
-    Mat lOut = Identity();
-    lOut.m[12] = pX;
-    lOut.m[13] = pY;
-    lOut.m[14] = pZ;
-    return lOut;
-}
-
-Mat Translate(const KVector4& pV, double pSign = 1.0)
-{
-    return Translate(pSign * pV[0], pSign * pV[1], pSign * pV[2]);
-}
-
-Mat Scale(double pX, double pY, double pZ)
-{
-    Mat lOut = Identity();
-    lOut.m[0] = pX;
-    lOut.m[5] = pY;
-    lOut.m[10] = pZ;
-    return lOut;
-}
-
-// The rotation about one axis (0 X, 1 Y, 2 Z) by degrees, right-handed.
-Mat AxisRotation(int pAxis, double pDegrees)
-{
-    const double lC = std::cos(pDegrees * kPi / 180.0);
-    const double lS = std::sin(pDegrees * kPi / 180.0);
-    const int lA = (pAxis + 1) % 3;
-    const int lB = (pAxis + 2) % 3;
-    Mat lOut = Identity();
-    lOut.m[lA + 4 * lA] = lC;
-    lOut.m[lA + 4 * lB] = -lS;
-    lOut.m[lB + 4 * lA] = lS;
-    lOut.m[lB + 4 * lB] = lC;
-    return lOut;
-}
-
-// Euler angles by axis slot, applied in the given axis order, first first.
-Mat Euler(const KVector4& pAngles, const char* pOrder = "XYZ")
-{
-    Mat lOut = Identity();
-    for (const char* lAxis = pOrder; *lAxis; ++lAxis)
-    {
-        const int lIndex = *lAxis - 'X';
-        lOut = AxisRotation(lIndex, pAngles[lIndex]) * lOut;
-    }
-    return lOut;
-}
-
-Mat Transpose3(const Mat& pA)
-{
-    Mat lOut = pA;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            lOut.m[r + 4 * c] = pA.m[c + 4 * r];
-    return lOut;
-}
+using namespace scenetest;
 
 Mat Linear(const Mat& pA)
 {
@@ -111,22 +29,6 @@ Mat WithTranslation(const Mat& pLinear, const Mat& pFrom)
     lOut.m[13] = pFrom.m[13];
     lOut.m[14] = pFrom.m[14];
     return lOut;
-}
-
-Mat Of(const KTransformMatrix& pMatrix)
-{
-    Mat lOut;
-    for (int i = 0; i < 16; ++i)
-        lOut.m[i] = pMatrix.mData[i];
-    return lOut;
-}
-
-void ExpectNear(const Mat& pActual, const Mat& pExpected, const std::string& pWhat)
-{
-    for (int i = 0; i < 16; ++i)
-    {
-        EXPECT_NEAR(pActual.m[i], pExpected.m[i], kTolerance) << pWhat << ", element " << i;
-    }
 }
 
 // One node's parameters, applied to an active-pivot record.
