@@ -60,7 +60,8 @@ int Frustum::classifyPoint(const Vector3& p) const
 
 int Frustum::classifySphere(const Vector3& centre, float radius) const
 {
-    for (const Plane& plane : mPlanes) {
+    for (const Plane& plane : mPlanes)
+    {
         float d = plane.distance(centre);
         if (d < -radius)
             return Outside;
@@ -124,7 +125,8 @@ void Frustum::drawEdges() const
 {
     const Vector3* c = mCorners;
     glColor3f(1.0f, 0.0f, 0.0f);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         glBegin(GL_LINE_LOOP);
         quad(c, kFaces[i]);
         glEnd();

@@ -5,12 +5,35 @@
 
 #include "maths.h"
 
-class Frustum {
+class Frustum
+{
 public:
-    enum { Outside = 0, Intersecting = 1, Inside = 2 };
-    enum Corner { NearTopLeft, NearTopRight, NearBottomLeft, NearBottomRight,
-                  FarTopLeft, FarTopRight, FarBottomLeft, FarBottomRight };
-    enum PlaneIndex { Top, Bottom, Left, Right, Near, Far };
+    enum
+    {
+        Outside = 0,
+        Intersecting = 1,
+        Inside = 2
+    };
+    enum Corner
+    {
+        NearTopLeft,
+        NearTopRight,
+        NearBottomLeft,
+        NearBottomRight,
+        FarTopLeft,
+        FarTopRight,
+        FarBottomLeft,
+        FarBottomRight
+    };
+    enum PlaneIndex
+    {
+        Top,
+        Bottom,
+        Left,
+        Right,
+        Near,
+        Far
+    };
 
     Frustum();
 

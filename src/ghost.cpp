@@ -60,64 +60,81 @@ void Ghost::update(double dt)
     float dist = std::sqrt(dx * dx + dz * dz);
     float t = static_cast<float>(dt);
 
-    switch (mState) {
+    switch (mState)
+    {
     case Idle:
         if (dist <= kNoticeDistance)
             mState = Approaching;
         break;
     case Approaching:
         // On top of the player there is no direction to go; stay put this frame.
-        if (dist > 0.0f) {
+        if (dist > 0.0f)
+        {
             headTowards(dx, dz);
             moveAlongHeading(kApproachSpeed * t);
         }
-        if (dist <= kSwoopDistance) {
+        if (dist <= kSwoopDistance)
+        {
             mState = Swooping;
             mSwoopTarget = p + Vector3(dx, dy, dz) * 0.99f;
-        } else if (dist > kNoticeDistance) {
+        }
+        else if (dist > kNoticeDistance)
+        {
             mState = Idle;
         }
         break;
-    case Swooping: {
+    case Swooping:
+    {
         float tx = mSwoopTarget.x() - mPosition.x();
         float tz = mSwoopTarget.z() - mPosition.z();
         float tdist = std::sqrt(tx * tx + tz * tz);
-        if (tdist > 0.0f) {
+        if (tdist > 0.0f)
+        {
             headTowards(tx, tz);
             moveAlongHeading(std::fmin(kSwoopSpeed * t, tdist));
         }
-        if (dist < kContactDistance) {
-            if (!mHitLatch) {
+        if (dist < kContactDistance)
+        {
+            if (!mHitLatch)
+            {
                 mHitLatch = true;
                 mPlayer->loseHitPoint();
                 std::cout << "\nyou've been hit by a ghost! \n" << std::endl;
             }
-        } else {
+        }
+        else
+        {
             mHitLatch = false;
         }
-        if (tdist < kTargetReached) {
-            if (dist > kSwoopDistance) {
+        if (tdist < kTargetReached)
+        {
+            if (dist > kSwoopDistance)
+            {
                 mState = Approaching;
-            } else if (dist > 0.0f) {
+            }
+            else if (dist > 0.0f)
+            {
                 headTowards(dx, dz);
                 mSwoopTarget = p + Vector3(dx, dy, dz) * kSwoopDistance / dist;
             }
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 void Ghost::draw()
 {
     // The step is the float 0.1 added in double precision.
-    if (!gGhostBobUp) {
+    if (!gGhostBobUp)
+    {
         gGhostBobOffset = static_cast<float>(static_cast<double>(gGhostBobOffset) - static_cast<double>(0.1f));
         if (gGhostBobOffset < -1.0f)
             gGhostBobUp = true;
-    } else {
+    }
+    else
+    {
         gGhostBobOffset = static_cast<float>(static_cast<double>(gGhostBobOffset) + static_cast<double>(0.1f));
         if (gGhostBobOffset > 1.0f)
             gGhostBobUp = false;
@@ -142,8 +159,7 @@ bool Ghost::containsProjectile() const
     const Projectile* shot = mPlayer->projectile();
     const Vector3& q = shot->position();
     Vector3 d(mPosition.x() - (q.x() + shot->getDrawOffsetX()),
-              (mPosition.y() + mVerticalOffset + mRadius) - (q.y() + shot->getDrawOffsetY()),
-              mPosition.z() - q.z());
+              (mPosition.y() + mVerticalOffset + mRadius) - (q.y() + shot->getDrawOffsetY()), mPosition.z() - q.z());
     return d.length() < mRadius;
 }
 

@@ -12,9 +12,15 @@ class Player;
 extern float gGhostBobOffset;
 extern bool gGhostBobUp;
 
-class Ghost {
+class Ghost
+{
 public:
-    enum { Idle = 0, Approaching = 1, Swooping = 2 };
+    enum
+    {
+        Idle = 0,
+        Approaching = 1,
+        Swooping = 2
+    };
 
     Ghost(int identifier, Player* player, float x, float y, float z, float scale, Model* model, int hitPoints,
           float verticalOffset);

@@ -64,16 +64,17 @@ void onSpecialKey(int key, int, int)
     gMessageVisible = true;
     char* text = gMessageText;
     const size_t size = sizeof gMessageText;
-    switch (key) {
+    switch (key)
+    {
     case GLUT_KEY_F2:
         gShowFrameRate = toggled(gShowFrameRate);
         std::snprintf(text, size, "Show framerate = %d", gShowFrameRate);
         break;
-    case GLUT_KEY_F3: {
+    case GLUT_KEY_F3:
+    {
         gPolygonMode = gPolygonMode < 2 ? gPolygonMode + 1 : 0;
         const GLenum modes[3] = {GL_FILL, GL_LINE, GL_POINT};
-        const char* const texts[3] = {"Polygon Mode = GL_FILL", "Polygon Mode  = GL_LINE",
-                                      "Polygon Mode  = GL_POINT"};
+        const char* const texts[3] = {"Polygon Mode = GL_FILL", "Polygon Mode  = GL_LINE", "Polygon Mode  = GL_POINT"};
         glPolygonMode(GL_FRONT_AND_BACK, modes[gPolygonMode]);
         std::snprintf(text, size, "%s", texts[gPolygonMode]);
         break;
@@ -103,9 +104,7 @@ void onSpecialKey(int key, int, int)
         gFrustumCulling = toggled(gFrustumCulling);
         std::snprintf(text, size, "Frustum Culling = %d", gFrustumCulling);
         break;
-    default:
-        gMessageVisible = false;
-        break;
+    default: gMessageVisible = false; break;
     }
 }
 
@@ -118,12 +117,14 @@ void updateMouseLook()
     p.cursorPosition(&cx, &cy);
     p.windowRect(&x, &y, &w, &h);
 
-    if (cx < x || cx > x + w) {
+    if (cx < x || cx > x + w)
+    {
         gLastCursorX = static_cast<float>(x + w / 2);
         if (inFront)
             p.warpCursor(x + w / 2, cy);
     }
-    if (cy < y || cy > y + h) {
+    if (cy < y || cy > y + h)
+    {
         gLastCursorY = static_cast<float>(y + h / 2);
         if (inFront)
             p.warpCursor(cx, y + h / 2);
@@ -152,7 +153,8 @@ void updateMouseLook()
     if (ip > 73)
         pitch = 73.0f;
 
-    if (!gMouseLookReady) {
+    if (!gMouseLookReady)
+    {
         gMouseLookReady = true;
         pitch = 0.0f;
         yaw = 0.0f;

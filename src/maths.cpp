@@ -59,10 +59,22 @@ Vector3 Vector3::cross(const Vector3& o) const
                    static_cast<float>(x * o.mY - y * o.mX));
 }
 
-Vector3 Vector3::operator*(float f) const { return Vector3(mX * f, mY * f, mZ * f); }
-Vector3 Vector3::operator/(float f) const { return Vector3(mX / f, mY / f, mZ / f); }
-Vector3 Vector3::operator+(const Vector3& o) const { return Vector3(mX + o.mX, mY + o.mY, mZ + o.mZ); }
-Vector3 Vector3::operator-(const Vector3& o) const { return Vector3(mX - o.mX, mY - o.mY, mZ - o.mZ); }
+Vector3 Vector3::operator*(float f) const
+{
+    return Vector3(mX * f, mY * f, mZ * f);
+}
+Vector3 Vector3::operator/(float f) const
+{
+    return Vector3(mX / f, mY / f, mZ / f);
+}
+Vector3 Vector3::operator+(const Vector3& o) const
+{
+    return Vector3(mX + o.mX, mY + o.mY, mZ + o.mZ);
+}
+Vector3 Vector3::operator-(const Vector3& o) const
+{
+    return Vector3(mX - o.mX, mY - o.mY, mZ - o.mZ);
+}
 
 Vector3 Vector3::operator*=(float f)
 {
@@ -152,7 +164,8 @@ Matrix4 product(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 r;
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
+        for (int col = 0; col < 4; ++col)
+        {
             float sum = 0.0f;
             for (int k = 0; k < 4; ++k)
                 sum += a[row + 4 * k] * b[k + 4 * col];
@@ -163,13 +176,31 @@ Matrix4 product(const Matrix4& a, const Matrix4& b)
 
 } // namespace
 
-Matrix4 Matrix4::rotationX(float degrees) { return planeRotation(1, 2, degrees); }
-Matrix4 Matrix4::rotationY(float degrees) { return planeRotation(2, 0, degrees); }
-Matrix4 Matrix4::rotationZ(float degrees) { return planeRotation(0, 1, degrees); }
+Matrix4 Matrix4::rotationX(float degrees)
+{
+    return planeRotation(1, 2, degrees);
+}
+Matrix4 Matrix4::rotationY(float degrees)
+{
+    return planeRotation(2, 0, degrees);
+}
+Matrix4 Matrix4::rotationZ(float degrees)
+{
+    return planeRotation(0, 1, degrees);
+}
 
-Matrix4 Matrix4::preMultiply(Matrix4 other) const { return product(other, *this); }
-Matrix4 Matrix4::multiplyRight(const Matrix4& other) const { return product(other, *this); }
-Matrix4 Matrix4::multiplyLeftCopy(const Matrix4& other) const { return product(*this, other); }
+Matrix4 Matrix4::preMultiply(Matrix4 other) const
+{
+    return product(other, *this);
+}
+Matrix4 Matrix4::multiplyRight(const Matrix4& other) const
+{
+    return product(other, *this);
+}
+Matrix4 Matrix4::multiplyLeftCopy(const Matrix4& other) const
+{
+    return product(*this, other);
+}
 
 Matrix4 Matrix4::operator+(const Matrix4& other)
 {
@@ -188,7 +219,8 @@ Vector3 Matrix4::transformPoint(const Vector3& p) const
 
 void Matrix4::print() const
 {
-    for (int r = 0; r < 4; ++r) {
+    for (int r = 0; r < 4; ++r)
+    {
         for (int c = 0; c < 4; ++c)
             std::cout << m[r + 4 * c] << " ";
         std::cout << "\n";

@@ -9,7 +9,8 @@ constexpr float kPi = 3.14159274f;
 float degreesToRadians(float degrees);
 float radiansToDegrees(float radians);
 
-class Vector3 {
+class Vector3
+{
 public:
     Vector3();
     Vector3(float x, float y, float z);
@@ -51,7 +52,8 @@ private:
     float mX, mY, mZ;
 };
 
-class Matrix4 {
+class Matrix4
+{
 public:
     Matrix4();
     void setIdentity();
@@ -81,7 +83,8 @@ private:
     float m[16];
 };
 
-class Plane {
+class Plane
+{
 public:
     Plane();
     Plane(const Vector3& p, const Vector3& q, const Vector3& r);

@@ -31,7 +31,8 @@ Model::Model(KString fileName, KFbxSdkManager* manager)
 {
     gAnimationStop = KTime(0u, 0);
     gAnimationState = kStanding;
-    if (!mSdkManager) {
+    if (!mSdkManager)
+    {
         std::cout << "Unable to create the SDK manager" << std::endl;
         return;
     }
@@ -74,20 +75,20 @@ bool Model::load()
     return false;
 }
 
-void Model::draw()
-{
-}
+void Model::draw() {}
 
 void Model::setAnimationState(int state)
 {
-    struct Clip {
+    struct Clip
+    {
         int state;
         int startMs, stopMs;
     };
     const Clip clips[] = {{0, 416, 1250}, {2, 1458, 2292}, {3, 2500, 3333}, {kStanding, 0, 0}};
     // Only a change to one of the clips' states acts; state 1 has no clip.
     for (const Clip& clip : clips)
-        if (clip.state == state && state != gAnimationState) {
+        if (clip.state == state && state != gAnimationState)
+        {
             gAnimationState = state;
             gAnimationStart.SetMilliSeconds(clip.startMs);
             gAnimationStop.SetMilliSeconds(clip.stopMs);

@@ -11,7 +11,8 @@ class KFbxImporter;
 class KFbxScene;
 class KFbxSdkManager;
 
-class Model {
+class Model
+{
 public:
     Model();
     // Creates an importer and an empty scene for the file through the

@@ -12,7 +12,8 @@ class Terrain;
 // How far the camera sits behind the player's target point.
 extern float gCameraDistance;
 
-class Player {
+class Player
+{
 public:
     Player(Model* model, Terrain* terrain);
     ~Player();
@@ -63,7 +64,8 @@ private:
 
 // The camera behind and above the player: the eye, the target (twice the eye
 // height above the feet) and the camera's own unit up direction.
-struct CameraPlacement {
+struct CameraPlacement
+{
     Vector3 eye;
     Vector3 target;
     Vector3 up;

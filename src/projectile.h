@@ -5,7 +5,8 @@
 
 #include "maths.h"
 
-class Projectile {
+class Projectile
+{
 public:
     Projectile(float x, float y, float z, float pitch, float yaw, float roll, float radius, float extraValue);
 

@@ -14,13 +14,23 @@ const char* const kFaceFiles[SkyBox::FaceCount] = {
     "textures/skyboxNegX.bmp", "textures/skyboxNegY.bmp", "textures/skyboxNegZ.bmp",
 };
 
-enum { PosX, PosY, PosZ, NegX, NegY, NegZ };
+enum
+{
+    PosX,
+    PosY,
+    PosZ,
+    NegX,
+    NegY,
+    NegZ
+};
 
-struct FaceVertex {
+struct FaceVertex
+{
     float s, t, x, y, z;
 };
 
-struct Face {
+struct Face
+{
     int texture;
     float nx, ny, nz;
     FaceVertex v[4];
@@ -38,8 +48,7 @@ const Face kFaces[SkyBox::FaceCount] = {
 
 } // namespace
 
-SkyBox::SkyBox(float edge, Player* player, TextureLoader* loader)
-    : mEdge(edge), mPlayer(player), mImageLoader(*loader)
+SkyBox::SkyBox(float edge, Player* player, TextureLoader* loader) : mEdge(edge), mPlayer(player), mImageLoader(*loader)
 {
     buildCubeLists();
 }
@@ -47,7 +56,8 @@ SkyBox::SkyBox(float edge, Player* player, TextureLoader* loader)
 void SkyBox::loadTextures()
 {
     // Load order: linear, nearest, nearest-mipmap-nearest, linear-mipmap-linear.
-    const struct {
+    const struct
+    {
         TextureSet set;
         int filter;
     } loads[SetCount] = {{LinearSet, GL_LINEAR},
@@ -63,7 +73,8 @@ void SkyBox::loadTextures()
 
 void SkyBox::buildBindLists(const unsigned int* textures, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         glNewList(textures[i], GL_COMPILE);
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glEndList();
@@ -76,7 +87,8 @@ void SkyBox::buildCubeLists()
     loadTextures();
     for (unsigned int& list : mCubeLists)
         list = glGenLists(1);
-    for (int set = 0; set < SetCount; ++set) {
+    for (int set = 0; set < SetCount; ++set)
+    {
         glNewList(mCubeLists[set], GL_COMPILE);
         drawCube(mTextures[set]);
         glEndList();
@@ -90,15 +102,18 @@ void SkyBox::drawCube(const unsigned int* textures) const
     glEnable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
     glColor3f(1.0f, 1.0f, 1.0f);
-    for (int i = 0; i < FaceCount; ++i) {
+    for (int i = 0; i < FaceCount; ++i)
+    {
         const Face& face = kFaces[i];
-        if (i > 0) {
+        if (i > 0)
+        {
             glEnd();
             glCallList(textures[face.texture]);
             glBegin(GL_QUADS);
         }
         glNormal3f(face.nx, face.ny, face.nz);
-        for (const FaceVertex& v : face.v) {
+        for (const FaceVertex& v : face.v)
+        {
             glTexCoord2f(v.s, v.t);
             glVertex3f(v.x * h, v.y * h, v.z * h);
         }

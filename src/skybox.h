@@ -8,10 +8,21 @@
 
 class Player;
 
-class SkyBox {
+class SkyBox
+{
 public:
-    enum { FaceCount = 6 };
-    enum TextureSet { LinearSet, NearestSet, LinearMipmapLinearSet, NearestMipmapNearestSet, SetCount };
+    enum
+    {
+        FaceCount = 6
+    };
+    enum TextureSet
+    {
+        LinearSet,
+        NearestSet,
+        LinearMipmapLinearSet,
+        NearestMipmapNearestSet,
+        SetCount
+    };
 
     SkyBox(float edge, Player* player, TextureLoader* loader);
 

@@ -6,9 +6,7 @@
 
 KFBXOBJECT_IMPLEMENT_EXTERNAL(KFbxKFCurveFilters)
 
-KFbxKFCurveFilters::KFbxKFCurveFilters(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxKFCurveFilters::KFbxKFCurveFilters(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxKFCurveFilters::~KFbxKFCurveFilters() = default;
 

@@ -16,7 +16,11 @@ class KFCurveNode;
 class KFbxTakeNode
 {
 public:
-    enum EError { eCURVE_NOT_FOUND = 0, eERROR_COUNT };
+    enum EError
+    {
+        eCURVE_NOT_FOUND = 0,
+        eERROR_COUNT
+    };
 
     explicit KFbxTakeNode(const char* pName);
     // Same name; the channel tree is a deep copy with curves of its own.

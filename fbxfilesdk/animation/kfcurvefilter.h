@@ -13,7 +13,8 @@
 class KFCurve;
 class KFCurveNode;
 
-class KFCurveFilter : public KObject {
+class KFCurveFilter : public KObject
+{
 public:
     // pStatusTexts stays the caller's: a static table of the filter class.
     KFCurveFilter(const char* pName, const char* const* pStatusTexts, int pStatusCount);
@@ -58,7 +59,8 @@ private:
 };
 
 // Removes keys that lie, with their neighbours, within a band of the same value.
-class KFCurveFilterConstantKeyReducer : public KFCurveFilter {
+class KFCurveFilterConstantKeyReducer : public KFCurveFilter
+{
 public:
     KFCurveFilterConstantKeyReducer();
     ~KFCurveFilterConstantKeyReducer() override;
@@ -90,7 +92,8 @@ private:
 
 // Gives several curves keys at the same times, each new key holding the value its
 // curve had there.
-class KFCurveFilterKeySync : public KFCurveFilter {
+class KFCurveFilterKeySync : public KFCurveFilter
+{
 public:
     KFCurveFilterKeySync();
     ~KFCurveFilterKeySync() override;
@@ -113,7 +116,8 @@ private:
 };
 
 // Moves every key by a shift and then scales its time; the span is not used.
-class KFCurveFilterTimeShiftAndScale : public KFCurveFilter {
+class KFCurveFilterTimeShiftAndScale : public KFCurveFilter
+{
 public:
     KFCurveFilterTimeShiftAndScale();
     ~KFCurveFilterTimeShiftAndScale() override;

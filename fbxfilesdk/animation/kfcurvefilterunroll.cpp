@@ -25,16 +25,17 @@ const int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, 
 double SquaredDistance(const double* pA, const double* pB)
 {
     double lSum = 0.0;
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 3; i++)
+    {
         lSum += (pA[i] - pB[i]) * (pA[i] - pB[i]);
     }
     return lSum;
 }
 
-}  // namespace
+} // namespace
 
-void UnrollNearestEquivalent(double* pOut, const double* pAngles, const double* pReference, int pAxis0,
-                             int pAxis1, int pAxis2)
+void UnrollNearestEquivalent(double* pOut, const double* pAngles, const double* pReference, int pAxis0, int pAxis1,
+                             int pAxis2)
 {
     ClosestEulerByAxes(pOut, pAngles, pReference, pAxis0, pAxis1, pAxis2);
 }
@@ -72,20 +73,23 @@ bool KFCurveFilterUnroll::ApplyToCurve(KFCurve*)
 
 bool KFCurveFilterUnroll::ApplyToCurves(KFCurve** pCurves, int pCount)
 {
-    if (pCount != 3 || !pCurves[0] || !pCurves[1] || !pCurves[2]) {
+    if (pCount != 3 || !pCurves[0] || !pCurves[1] || !pCurves[2])
+    {
         RefuseNode();
         return false;
     }
     KFCurveNode lRotation("R", "R", nullptr, KFCL_EULER_XYZ);
     const char* const lNames[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 3; i++)
+    {
         KFCurveNode* lChild = new KFCurveNode(lNames[i], lNames[i], gDataTypeNumber);
         lChild->FCurveSet(pCurves[i]);
         lRotation.Add(lChild);
     }
     bool lResult = ApplyToNode(&lRotation, false);
     // The curves stay the caller's.
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 3; i++)
+    {
         lRotation.Get(i)->FCurveSet(nullptr, false);
     }
     return lResult;
@@ -93,14 +97,17 @@ bool KFCurveFilterUnroll::ApplyToCurves(KFCurve** pCurves, int pCount)
 
 bool KFCurveFilterUnroll::ApplyToNode(KFCurveNode* pNode, bool)
 {
-    if (!pNode || pNode->GetLayerType() != KFCL_EULER_XYZ) {
+    if (!pNode || pNode->GetLayerType() != KFCL_EULER_XYZ)
+    {
         RefuseNode();
         return false;
     }
     // Every angle must be there before the node is unrolled.
-    for (const char* lName : {"X", "Y", "Z"}) {
+    for (const char* lName : {"X", "Y", "Z"})
+    {
         KFCurveNode* lChannel = pNode->FindByPath(lName);
-        if (!lChannel || !lChannel->FCurveGet()) {
+        if (!lChannel || !lChannel->FCurveGet())
+        {
             RefuseNode();
             return false;
         }
@@ -110,20 +117,24 @@ bool KFCurveFilterUnroll::ApplyToNode(KFCurveNode* pNode, bool)
 
 bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
 {
-    if (!pNode || pNode->GetCount() != 3 || pNode->GetLayerType() != KFCL_EULER_XYZ ||
-        !pNode->Get(0)->FCurveGet() || !pNode->Get(1)->FCurveGet() || !pNode->Get(2)->FCurveGet()) {
+    if (!pNode || pNode->GetCount() != 3 || pNode->GetLayerType() != KFCL_EULER_XYZ || !pNode->Get(0)->FCurveGet() ||
+        !pNode->Get(1)->FCurveGet() || !pNode->Get(2)->FCurveGet())
+    {
         RefuseNode();
         return false;
     }
-    if (pNode->KeyGetCount(false) == 0) {
+    if (pNode->KeyGetCount(false) == 0)
+    {
         SetStatus(0, kNoKeyText);
         return false;
     }
     KTime lFrom = KTIME_INFINITE;
     KTime lTo = KTIME_MINUS_INFINITE;
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         KFCurve* lCurve = pNode->Get(c)->FCurveGet();
-        if (lCurve->KeyGetCount() == 0) {
+        if (lCurve->KeyGetCount() == 0)
+        {
             continue;
         }
         KTime lFirst = lCurve->KeyGetTime(0);
@@ -139,46 +150,57 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
     KFCurveFilterKeySync lSync;
     lSync.SetStartTime(GetStartTime());
     lSync.SetStopTime(GetStopTime());
-    if (lSync.NeedApplyToCurves(lCurves, 3)) {
+    if (lSync.NeedApplyToCurves(lCurves, 3))
+    {
         lSync.ApplyToCurves(lCurves, 3);
     }
 
     int lKeyIndex = 0;
     const int lFirst = static_cast<int>(std::trunc(lCurves[0]->KeyFind(lFrom, &lKeyIndex)));
     const int lLast = static_cast<int>(std::trunc(lCurves[0]->KeyFind(lTo, &lKeyIndex)));
-    if (lFirst == -1) {
+    if (lFirst == -1)
+    {
         SetStatus(0, kNoKeyText);
         delete lWork;
         return false;
     }
 
     double lPrevious[3] = {0.0, 0.0, 0.0};
-    if (lFirst > 0) {
-        for (int c = 0; c < 3; c++) {
+    if (lFirst > 0)
+    {
+        for (int c = 0; c < 3; c++)
+        {
             lPrevious[c] = lCurves[c]->KeyGetValue(lFirst);
         }
     }
     const int lOrder = pNode->GetRotationOrder();
-    for (int k = lFirst; k <= lLast; k++) {
+    for (int k = lFirst; k <= lLast; k++)
+    {
         double lCurrent[3];
-        for (int c = 0; c < 3; c++) {
+        for (int c = 0; c < 3; c++)
+        {
             lCurrent[c] = lCurves[c]->KeyGetValue(k);
         }
         double lOut[3] = {lCurrent[0], lCurrent[1], lCurrent[2]};
-        if (lOrder != kSphericOrder && lOrder >= 0 && lOrder < kSphericOrder) {
+        if (lOrder != kSphericOrder && lOrder >= 0 && lOrder < kSphericOrder)
+        {
             const int* lAxes = kAxes[lOrder / 2];
             UnrollNearestEquivalent(lOut, lCurrent, lPrevious, lAxes[0], lAxes[1], lAxes[2]);
         }
-        for (int c = 0; c < 3; c++) {
+        for (int c = 0; c < 3; c++)
+        {
             lCurves[c]->KeySetValue(k, static_cast<float>(lOut[c]));
         }
-        if (!(mAngularTest && GetAngularDistance(lPrevious, lOut) < mTolerance)) {
-            for (int c = 0; c < 3; c++) {
+        if (!(mAngularTest && GetAngularDistance(lPrevious, lOut) < mTolerance))
+        {
+            for (int c = 0; c < 3; c++)
+            {
                 lPrevious[c] = lOut[c];
             }
         }
     }
-    if (lFirst != lLast) {
+    if (lFirst != lLast)
+    {
         pNode->ReplaceKeysOverSpan(lWork, GetStartTime(), GetStopTime(), false, true, KTime(0));
     }
     delete lWork;
@@ -200,7 +222,8 @@ double KFCurveFilterUnroll::GetAngularDistance(const double* pFirst, const doubl
     // Rounding can put w a hair outside acos's domain.
     double lW = lQuaternion[3] > 1.0 ? 1.0 : (lQuaternion[3] < -1.0 ? -1.0 : lQuaternion[3]);
     double lAngle = 2.0 * std::acos(lW) * 57.29577951308232;
-    if (lSquared <= 2.220446049250313e-16) {
+    if (lSquared <= 2.220446049250313e-16)
+    {
         return 100.0;
     }
     return lAngle * lAngle / lSquared;

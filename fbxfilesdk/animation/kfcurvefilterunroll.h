@@ -6,7 +6,8 @@
 
 #include "fbxfilesdk/animation/kfcurvefilter.h"
 
-class KFCurveFilterUnroll : public KFCurveFilter {
+class KFCurveFilterUnroll : public KFCurveFilter
+{
 public:
     KFCurveFilterUnroll();
     ~KFCurveFilterUnroll() override;
@@ -40,7 +41,7 @@ private:
 // The Euler triple equivalent to pAngles that lies nearest pReference, for the
 // axis sequence (pAxis0, pAxis1, pAxis2), with gimbal-lock cases kept near the
 // reference too.
-void UnrollNearestEquivalent(double* pOut, const double* pAngles, const double* pReference, int pAxis0,
-                             int pAxis1, int pAxis2);
+void UnrollNearestEquivalent(double* pOut, const double* pAngles, const double* pReference, int pAxis0, int pAxis1,
+                             int pAxis2);
 
 #endif

@@ -16,19 +16,17 @@ class KFCurveNode;
 void FitKeyTangents(int pIndex, KFCurve* pCurve, KFCurve* pReference, KTime pStep, double pTolerance);
 void FitNodeTangents(KFCurveNode* pNode, KFCurveNode* pReference, KTime pStep, double pTolerance);
 
-void InsertFittedKey(KTime pTime, double pValue, KFCurve* pCurve, KFCurve* pReference, bool pFit,
-                     KTime pStep, double pTolerance);
+void InsertFittedKey(KTime pTime, double pValue, KFCurve* pCurve, KFCurve* pReference, bool pFit, KTime pStep,
+                     double pTolerance);
 
 // The sibling lists hold the sparse curves of a tree's other channels and, at the
 // same positions, their references, so that a key inserted in one channel lands in
 // all of them.
-void RefineCurveSegment(KTime pFrom, KTime pTo, KFCurve* pCurve, KFCurve* pReference,
-                        double pValueTolerance, int pSubdivisions, bool pFit, KTime pStep,
-                        double pTangentTolerance, bool pSiblings, KPointerArray* pSiblingCurves,
-                        KPointerArray* pSiblingReferences);
-void RefineNodeAgainstReference(KFCurveNode* pNode, KFCurveNode* pReference, double pValueTolerance,
-                                int pSubdivisions, bool pFit, KTime pStep, double pTangentTolerance,
-                                bool pSiblings, KPointerArray* pSiblingCurves,
-                                KPointerArray* pSiblingReferences);
+void RefineCurveSegment(KTime pFrom, KTime pTo, KFCurve* pCurve, KFCurve* pReference, double pValueTolerance,
+                        int pSubdivisions, bool pFit, KTime pStep, double pTangentTolerance, bool pSiblings,
+                        KPointerArray* pSiblingCurves, KPointerArray* pSiblingReferences);
+void RefineNodeAgainstReference(KFCurveNode* pNode, KFCurveNode* pReference, double pValueTolerance, int pSubdivisions,
+                                bool pFit, KTime pStep, double pTangentTolerance, bool pSiblings,
+                                KPointerArray* pSiblingCurves, KPointerArray* pSiblingReferences);
 
 #endif

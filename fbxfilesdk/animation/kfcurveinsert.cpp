@@ -17,14 +17,15 @@ const double kTcbEpsilon = 1e-10;
 // an infinity into a key; such a parameter falls back to 0 instead.
 double GuardedQuotient(double pNumerator, double pDenominator)
 {
-    if (pDenominator == 0.0) {
+    if (pDenominator == 0.0)
+    {
         return 0.0;
     }
     double lResult = pNumerator / pDenominator;
     return std::isfinite(lResult) ? lResult : 0.0;
 }
 
-}  // namespace
+} // namespace
 
 void ComputeTcbFromDerivatives(double& pTension, double& pContinuity, double& pBias, double pLeftDerivative,
                                double pRightDerivative, const KFCurve& pCurve, int pIndex)
@@ -35,28 +36,34 @@ void ComputeTcbFromDerivatives(double& pTension, double& pContinuity, double& pB
     double lLeft = pLeftDerivative;
     double lRight = pRightDerivative;
     const KFCurveKey* lKey = pCurve.KeyGetPtr(pIndex);
-    if (pIndex > 0) {
+    if (pIndex > 0)
+    {
         const KFCurveKey* lPrevious = pCurve.KeyGetPtr(pIndex - 1);
         lSlopeLeft = GuardedQuotient(static_cast<double>(lKey->GetValue()) - lPrevious->GetValue(),
                                      SecondsBetween(lKey->GetTime(), lPrevious->GetTime()));
     }
-    if (pIndex < lCount - 1) {
+    if (pIndex < lCount - 1)
+    {
         const KFCurveKey* lNext = pCurve.KeyGetPtr(pIndex + 1);
         lSlopeRight = GuardedQuotient(static_cast<double>(lNext->GetValue()) - lKey->GetValue(),
                                       SecondsBetween(lNext->GetTime(), lKey->GetTime()));
     }
-    if (pIndex == 0) {
+    if (pIndex == 0)
+    {
         lSlopeLeft = 0.0;
         lLeft = 0.0;
         lRight = lRight / 2.0;
     }
-    if (pIndex == lCount - 1) {
+    if (pIndex == lCount - 1)
+    {
         lSlopeRight = 0.0;
         lRight = 0.0;
         lLeft = lLeft / 2.0;
     }
-    if (std::fabs(lSlopeRight - lSlopeLeft) < kTcbEpsilon) {
-        if (std::fabs(lRight - lLeft) < kTcbEpsilon) {
+    if (std::fabs(lSlopeRight - lSlopeLeft) < kTcbEpsilon)
+    {
+        if (std::fabs(lRight - lLeft) < kTcbEpsilon)
+        {
             pTension = 0.0;
             pContinuity = 0.0;
             pBias = 0.0;
@@ -67,7 +74,8 @@ void ComputeTcbFromDerivatives(double& pTension, double& pContinuity, double& pB
         pTension = 1.0 - GuardedQuotient(lLeft, (lSlopeLeft + lSlopeRight) * (1.0 - pContinuity));
         return;
     }
-    if (std::fabs(1.0 - pTension) < 0.01) {
+    if (std::fabs(1.0 - pTension) < 0.01)
+    {
         pTension = 0.0;
     }
     double lOneMinusT = 1.0 - pTension;
@@ -78,18 +86,21 @@ void ComputeTcbFromDerivatives(double& pTension, double& pContinuity, double& pB
     pContinuity = std::fabs(lM) <= kTcbEpsilon ? lM : GuardedQuotient(lM, lDiff + pBias * lSum);
 }
 
-bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode,
-                        bool pOverwrite, KTime pTime, double pIndexTolerance)
+bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode, bool pOverwrite,
+                        KTime pTime, double pIndexTolerance)
 {
     // A tolerance of half a key or more would make the key before and the key after
     // the same key.
-    if (!(pIndexTolerance >= 0.0 && pIndexTolerance < 0.5)) {
+    if (!(pIndexTolerance >= 0.0 && pIndexTolerance < 0.5))
+    {
         return false;
     }
-    if (!IsInfinite(pTime)) {
+    if (!IsInfinite(pTime))
+    {
         mCacheTime = pTime;
     }
-    if (!IsEvaluationCacheValid()) {
+    if (!IsEvaluationCacheValid())
+    {
         return false;
     }
     const KTime lTime = mCacheTime;
@@ -101,9 +112,12 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
     const bool lAuto = lCubic && (pTangentMode & KFCURVE_TANGEANT_AUTO);
     float lTension = 0.0f;
     float lContinuity = 0.0f;
-    if (pInsertMode == KFCURVE_CONTINUITY_FLAT) {
+    if (pInsertMode == KFCURVE_CONTINUITY_FLAT)
+    {
         lTension = 1.0f;
-    } else if (pInsertMode == KFCURVE_CONTINUITY_BREAK) {
+    }
+    else if (pInsertMode == KFCURVE_CONTINUITY_BREAK)
+    {
         lContinuity = -1.0f;
     }
 
@@ -111,18 +125,24 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
 
     KFCurveKey lRecord;
     lRecord.Init();
-    if (lTcb) {
+    if (lTcb)
+    {
         lRecord.SetTCB(lTime, lValue, lTension, lContinuity, 0.0f);
-    } else if (lAuto) {
+    }
+    else if (lAuto)
+    {
         uint32_t lMode = lCorner ? (pTangentMode | KFCURVE_GENERIC_BREAK) : pTangentMode;
         lRecord.Set(lTime, lValue, KFCURVE_INTERPOLATION_CUBIC, lMode, lCorner ? 100.0f : 0.0f, 0.0f,
                     KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
-    } else {
+    }
+    else
+    {
         lRecord.Set(lTime, lValue, pInterpolation, pTangentMode, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
                     KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     }
 
-    if (mKeyCount == 0) {
+    if (mKeyCount == 0)
+    {
         KeyAdd(lTime, lRecord, pLast);
         KeyModifyEnd();
         return true;
@@ -134,8 +154,10 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
     int lB = static_cast<int>(std::ceil(lFound - pIndexTolerance));
     const bool lExisting = lA == lB;
     int lE = -1;
-    if (lExisting) {
-        if (lKeepShape) {
+    if (lExisting)
+    {
+        if (lKeepShape)
+        {
             KeyModifyEnd();
             return false;
         }
@@ -147,61 +169,85 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
     const bool lHasB = lB < lOldCount;
 
     KFCurveTangent lLeftA, lRightA, lLeftB, lRightB;
-    if (lHasA) {
+    if (lHasA)
+    {
         lLeftA = KeyGetLeftTangentInfo(lA);
     }
-    if (lHasB) {
+    if (lHasB)
+    {
         lRightB = KeyGetRightTangentInfo(lB);
     }
-    if (lHasA && lHasB) {
+    if (lHasA && lHasB)
+    {
         lRightA = KeyGetRightTangentInfo(lA);
         lLeftB = KeyGetLeftTangentInfo(lB);
-    } else if (lHasA) {
+    }
+    else if (lHasA)
+    {
         lRightA = KeyGetLeftTangentInfo(lA);
         lLeftB = lRightA;
-    } else if (lHasB) {
+    }
+    else if (lHasB)
+    {
         lRightA = KeyGetRightTangentInfo(lB);
         lLeftB = lRightA;
     }
 
     KFCurveTangent lLeftE, lRightE;
-    if (!lExisting) {
+    if (!lExisting)
+    {
         lLeftE.mDerivative = EvaluateLeftDerivative(lTime, nullptr);
         lRightE.mDerivative = lLeftE.mDerivative;
         lE = KeyAdd(lTime, lRecord, pLast);
-        if (lE < 0) {
+        if (lE < 0)
+        {
             KeyModifyEnd();
             return false;
         }
         lB = lE + 1;
-    } else {
+    }
+    else
+    {
         lLeftE = KeyGetLeftTangentInfo(lE);
         lRightE = KeyGetRightTangentInfo(lE);
-        if (pOverwrite) {
-            if (lTcb) {
+        if (pOverwrite)
+        {
+            if (lTcb)
+            {
                 KeySetTCB(lE, lTime, lValue, lTension, lContinuity, 0.0f);
-            } else {
+            }
+            else
+            {
                 KeySet(lE, lTime, lValue, pInterpolation, pTangentMode, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
                        KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
             }
-        } else {
+        }
+        else
+        {
             KeySetValue(lE, lValue);
             KeySetTime(lE, lTime);
         }
     }
 
-    if (lCorner) {
+    if (lCorner)
+    {
         lLeftE.mDerivative = lRightE.mDerivative = 0.0f;
         lLeftE.mAuto = lRightE.mAuto = 100.0f;
-        if (IsCubic(*KeyGetPtr(lE))) {
-            if (lTcb) {
+        if (IsCubic(*KeyGetPtr(lE)))
+        {
+            if (lTcb)
+            {
                 KeySetTangentMode(lE, KFCURVE_TANGEANT_TCB);
                 KeySetRawDataFloat(lE, KFCURVEKEY_TCB_TENSION, lTension);
                 KeySetRawDataFloat(lE, KFCURVEKEY_TCB_CONTINUITY, lContinuity);
                 KeySetRawDataFloat(lE, KFCURVEKEY_TCB_BIAS, 0.0f);
-            } else if (pTangentMode & KFCURVE_TANGEANT_AUTO) {
+            }
+            else if (pTangentMode & KFCURVE_TANGEANT_AUTO)
+            {
                 KeySetTangentMode(lE, KFCURVE_TANGEANT_AUTO_BREAK);
-            } else if (pTangentMode & KFCURVE_TANGEANT_USER) {
+            }
+            else if (pTangentMode & KFCURVE_TANGEANT_USER)
+            {
                 KeySetTangentMode(lE, KFCURVE_TANGEANT_USER);
             }
         }
@@ -210,44 +256,55 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
     ApplyLeftTangent(lE, lLeftE, false);
     ApplyRightTangent(lE, lRightE, false);
     const int lCount = mKeyCount;
-    if (!lExisting && lB < lCount) {
+    if (!lExisting && lB < lCount)
+    {
         // The left side of the key after now lives on the new key.
         ApplyLeftTangent(lB, lLeftB, false);
     }
 
-    if (!lExisting && lCount > 1) {
-        if (lE == lCount - 1) {
+    if (!lExisting && lCount > 1)
+    {
+        if (lE == lCount - 1)
+        {
             int lBefore = lE - 1;
             uint32_t lMode = KeyGetTangentMode(lBefore);
             bool lForced = (lMode & KFCURVE_TANGEANT_USER) ||
                            ((lMode & KFCURVE_TANGEANT_AUTO) && KeyGetLeftAuto(lBefore, false) != 0.0f);
             ApplyRightTangent(lBefore, lRightA, lForced);
-            if (lMode == KFCURVE_TANGEANT_AUTO_BREAK) {
+            if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
+            {
                 KeySetRightAuto(lBefore, 100.0f);
             }
-            if (lForced && !(lMode & KFCURVE_GENERIC_BREAK)) {
+            if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
+            {
                 ApplyLeftTangent(lBefore, lRightA, lForced);
             }
-        } else if (lE == 0) {
+        }
+        else if (lE == 0)
+        {
             int lAfter = 1;
             uint32_t lMode = KeyGetTangentMode(lAfter);
             bool lForced = (lMode & KFCURVE_TANGEANT_USER) ||
                            ((lMode & KFCURVE_TANGEANT_AUTO) && KeyGetRightAuto(lAfter, false) != 0.0f);
             ApplyLeftTangent(lAfter, lLeftB, lForced);
-            if (lMode == KFCURVE_TANGEANT_AUTO_BREAK) {
+            if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
+            {
                 KeySetLeftAuto(lAfter, 100.0f);
             }
-            if (lForced && !(lMode & KFCURVE_GENERIC_BREAK)) {
+            if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
+            {
                 ApplyRightTangent(lAfter, lLeftB, lForced);
             }
         }
     }
 
-    if (lKeepShape) {
+    if (lKeepShape)
+    {
         const bool lBoth = lHasA && lB < lCount;
         bool lNewWeights = false;
         if (lBoth && lCubic && !lTcb && IsCubic(*KeyGetPtr(lA)) && !IsCubicTcb(*KeyGetPtr(lA)) &&
-            ((KeyGetPtr(lA)->GetFlags() & KFCURVE_WEIGHTED_ALL) || (KeyGetPtr(lE)->GetFlags() & KFCURVE_WEIGHTED_ALL))) {
+            ((KeyGetPtr(lA)->GetFlags() & KFCURVE_WEIGHTED_ALL) || (KeyGetPtr(lE)->GetFlags() & KFCURVE_WEIGHTED_ALL)))
+        {
             // Split the weighted segment with de Casteljau's construction on its time
             // curve: the two halves put together are the segment as it was.
             KeySetTangentWeightMode(lA, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
@@ -272,7 +329,8 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
             lNewWeights = true;
         }
 
-        struct Sides {
+        struct Sides
+        {
             int mIndex;
             KFCurveTangent* mLeft;
             KFCurveTangent* mRight;
@@ -282,11 +340,14 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
         Sides lKeys[3] = {{lE, &lLeftE, &lRightE, lNewWeights, lNewWeights},
                           {lHasA ? lA : -1, &lLeftA, &lRightA, false, lNewWeights},
                           {lB < lCount ? lB : -1, &lLeftB, &lRightB, lNewWeights, false}};
-        for (Sides& lSides : lKeys) {
-            if (lSides.mIndex < 0) {
+        for (Sides& lSides : lKeys)
+        {
+            if (lSides.mIndex < 0)
+            {
                 continue;
             }
-            if (IsCubicAuto(*KeyGetPtr(lSides.mIndex))) {
+            if (IsCubicAuto(*KeyGetPtr(lSides.mIndex)))
+            {
                 double lLeftAuto, lRightAuto;
                 AutoValuesFromDerivativesAt(lLeftAuto, lRightAuto, lSides.mLeft->mDerivative,
                                             lSides.mRight->mDerivative, *this, lSides.mIndex);
@@ -294,17 +355,23 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
                 lSides.mRight->mAuto = RoundToFloat(lRightAuto);
                 ApplyLeftTangent(lSides.mIndex, *lSides.mLeft, false);
                 ApplyRightTangent(lSides.mIndex, *lSides.mRight, false);
-            } else {
-                if (lSides.mLeftWeights) {
+            }
+            else
+            {
+                if (lSides.mLeftWeights)
+                {
                     ApplyLeftTangent(lSides.mIndex, *lSides.mLeft, false);
                 }
-                if (lSides.mRightWeights) {
+                if (lSides.mRightWeights)
+                {
                     ApplyRightTangent(lSides.mIndex, *lSides.mRight, false);
                 }
             }
         }
-        for (Sides& lSides : lKeys) {
-            if (lSides.mIndex < 0 || !IsCubicTcb(*KeyGetPtr(lSides.mIndex))) {
+        for (Sides& lSides : lKeys)
+        {
+            if (lSides.mIndex < 0 || !IsCubicTcb(*KeyGetPtr(lSides.mIndex)))
+            {
                 continue;
             }
             double lT = KeyGetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_TENSION);
@@ -324,11 +391,13 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
 
 int KFCurve::KeyAddKeepingShape(KTime pTime, int* pLast)
 {
-    if (mKeyCount == 0) {
+    if (mKeyCount == 0)
+    {
         return KeyAddFromCurveEvaluation(pTime, pLast);
     }
     int lIndex = static_cast<int>(std::ceil(KeyFind(pTime, pLast)));
-    if (lIndex < mKeyCount && KeyGetPtr(lIndex)->GetTime() == pTime) {
+    if (lIndex < mKeyCount && KeyGetPtr(lIndex)->GetTime() == pTime)
+    {
         return lIndex;
     }
     const KFCurveKey* lModel = KeyGetPtr(lIndex > 0 ? lIndex - 1 : 0);
@@ -336,7 +405,8 @@ int KFCurve::KeyAddKeepingShape(KTime pTime, int* pLast)
     uint32_t lMode = lModel->GetTangentMode();
     EvaluateCached(pTime, pLast);
     // The infinite time is the empty cache's mark, so no key can be inserted there.
-    if (!KeyInsert(pLast, lInterpolation, lMode, KFCURVE_CONTINUITY, true, KTIME_INFINITE, 0.0)) {
+    if (!KeyInsert(pLast, lInterpolation, lMode, KFCURVE_CONTINUITY, true, KTIME_INFINITE, 0.0))
+    {
         return -1;
     }
     return lIndex;

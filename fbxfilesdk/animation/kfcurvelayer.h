@@ -22,7 +22,8 @@ size_t LayerValueCapacity(const KFCurveNode* pNode);
 int LayerIdAt(const KDynamicArray* pLayerIds, int pPosition);
 
 // One channel curve of one layer and the index of the key reached in it.
-class KFCurveCursor {
+class KFCurveCursor
+{
 public:
     KFCurveCursor() : mCurve(nullptr), mKeyIndex(0) {}
 
@@ -38,10 +39,11 @@ KTime& NextKeyTimeOfCursors(KTime& pOut, KTime pTime, KFCurveCursor** pCursors, 
 
 // Settings of key-aware layer merging; without them, or with keyAware false, the
 // merge samples at a fixed step.
-struct KMergeLayersOptions {
+struct KMergeLayersOptions
+{
     KMergeLayersOptions()
-        : keyAware(false), fitTangents(false), tangentTolerance(0.0), keyMargin(0), refine(false),
-          refineTolerance(0.0), refineFitTangents(false), refineSubdivisions(2), keepDenseResult(false)
+        : keyAware(false), fitTangents(false), tangentTolerance(0.0), keyMargin(0), refine(false), refineTolerance(0.0),
+          refineFitTangents(false), refineSubdivisions(2), keepDenseResult(false)
     {
     }
 

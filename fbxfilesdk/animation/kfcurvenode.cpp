@@ -32,7 +32,7 @@ const KDataType* NumberDataType()
     return gDataTypeNumber;
 }
 
-}  // namespace
+} // namespace
 
 KFCurveNodeInfo::KFCurveNodeInfo(const char* pName, const char* pUserName, const KDataType* pDataType)
     : mName(pName), mUserName(pUserName), mDataType(pDataType), mReferenceCount(1)
@@ -45,44 +45,24 @@ KFCurveNodeInfo::KFCurveNodeInfo(const char* pName, const char* pUserName, const
 KFCurveNode::KFCurveNode(const char* pName, const char* pUserName, const KDataType* pDataType, int pLayerType,
                          int pLayerID)
     : mQuaternionInterpolation(0),
-      mInfo(new KFCurveNodeInfo(pName ? pName : "", pUserName ? pUserName : "", pDataType)),
-      mFlags(0x60),
-      mReferenceCount(0),
-      mCurve(nullptr),
-      mTimeWarp(nullptr),
-      mNextLayer(nullptr),
-      mLayerRoot(this),
-      mParent(nullptr),
-      mLayerType(KFCL_NOLAYER),
-      mLayerID(pLayerID),
-      mRotationOrder(0),
-      mCacheState(kCacheInvalid),
-      mCacheValues(),
+      mInfo(new KFCurveNodeInfo(pName ? pName : "", pUserName ? pUserName : "", pDataType)), mFlags(0x60),
+      mReferenceCount(0), mCurve(nullptr), mTimeWarp(nullptr), mNextLayer(nullptr), mLayerRoot(this), mParent(nullptr),
+      mLayerType(KFCL_NOLAYER), mLayerID(pLayerID), mRotationOrder(0), mCacheState(kCacheInvalid), mCacheValues(),
       mCacheTime(KTIME_INFINITE)
 {
     SetLayerType(pLayerType);
 }
 
 KFCurveNode::KFCurveNode(const KFCurveNode& pSource)
-    : mQuaternionInterpolation(pSource.mQuaternionInterpolation),
-      mInfo(nullptr),
-      mFlags(0x60),
-      mReferenceCount(0),
-      mCurve(nullptr),
-      mTimeWarp(nullptr),
-      mNextLayer(nullptr),
-      mLayerRoot(this),
-      mParent(nullptr),
-      mLayerType(KFCL_NOLAYER),
-      mLayerID(0),
-      mRotationOrder(pSource.mRotationOrder),
-      mCacheState(pSource.mCacheState),
-      mCacheValues(),
-      mCacheTime(pSource.mCacheTime)
+    : mQuaternionInterpolation(pSource.mQuaternionInterpolation), mInfo(nullptr), mFlags(0x60), mReferenceCount(0),
+      mCurve(nullptr), mTimeWarp(nullptr), mNextLayer(nullptr), mLayerRoot(this), mParent(nullptr),
+      mLayerType(KFCL_NOLAYER), mLayerID(0), mRotationOrder(pSource.mRotationOrder), mCacheState(pSource.mCacheState),
+      mCacheValues(), mCacheTime(pSource.mCacheTime)
 {
     SetInfo(pSource.mInfo);
     SetLayerType(pSource.mLayerType);
-    for (int i = 0; i < kCacheSize; ++i) {
+    for (int i = 0; i < kCacheSize; ++i)
+    {
         mCacheValues[i] = pSource.mCacheValues[i];
     }
 }
@@ -107,13 +87,15 @@ KFCurveNode* KFCurveNode::CreateCopy(const KFCurveNode* pSource)
 
 void KFCurveNode::DetachFromParent()
 {
-    if (!mParent) {
+    if (!mParent)
+    {
         return;
     }
     KFCurveNode* lParent = mParent;
     mParent = nullptr;
     int lIndex = lParent->FindIndex(this);
-    if (lIndex >= 0) {
+    if (lIndex >= 0)
+    {
         lParent->mChildren.RemoveAt(lIndex);
     }
 }
@@ -123,28 +105,36 @@ void KFCurveNode::DetachFromParent()
 
 void KFCurveNode::Clear()
 {
-    for (int i = GetCount() - 1; i >= 0; --i) {
-        if (HasBorrowedChildren()) {
+    for (int i = GetCount() - 1; i >= 0; --i)
+    {
+        if (HasBorrowedChildren())
+        {
             Remove(i);
-        } else {
+        }
+        else
+        {
             Delete(i);
         }
     }
     mChildren.Clear();
     KFCurve::Destroy(mCurve);
     mCurve = nullptr;
-    if (mNextLayer) {
+    if (mNextLayer)
+    {
         KFCurveNode* lNext = mNextLayer;
         mNextLayer = nullptr;
-        if (--lNext->mReferenceCount <= 0) {
+        if (--lNext->mReferenceCount <= 0)
+        {
             delete lNext;
         }
     }
     mLayerRoot = this;
-    if (mTimeWarp) {
+    if (mTimeWarp)
+    {
         KFCurveNode* lWarp = mTimeWarp;
         mTimeWarp = nullptr;
-        if (--lWarp->mReferenceCount <= 0) {
+        if (--lWarp->mReferenceCount <= 0)
+        {
             delete lWarp;
         }
     }
@@ -152,11 +142,13 @@ void KFCurveNode::Clear()
 
 int KFCurveNode::Add(KFCurveNode* pChild)
 {
-    if (!pChild) {
+    if (!pChild)
+    {
         return -1;
     }
     int lIndex = mChildren.Add(pChild);
-    if (lIndex >= 0 && !HasBorrowedChildren()) {
+    if (lIndex >= 0 && !HasBorrowedChildren())
+    {
         pChild->mParent = this;
     }
     return lIndex;
@@ -164,17 +156,20 @@ int KFCurveNode::Add(KFCurveNode* pChild)
 
 int KFCurveNode::AddSortedByName(KFCurveNode* pChild)
 {
-    if (!pChild) {
+    if (!pChild)
+    {
         return -1;
     }
     int lIndex = 0;
     int lCount = GetCount();
-    while (lIndex < lCount && KStrCaseCmp(Get(lIndex)->GetName(), pChild->GetName()) < 0) {
+    while (lIndex < lCount && KStrCaseCmp(Get(lIndex)->GetName(), pChild->GetName()) < 0)
+    {
         lIndex++;
     }
     lIndex = mChildren.InsertAt(lIndex, pChild);
     // Like Add: an owned child knows its parent, so that it leaves the array when deleted.
-    if (lIndex >= 0 && !HasBorrowedChildren()) {
+    if (lIndex >= 0 && !HasBorrowedChildren())
+    {
         pChild->mParent = this;
     }
     return lIndex;
@@ -183,11 +178,13 @@ int KFCurveNode::AddSortedByName(KFCurveNode* pChild)
 void KFCurveNode::Remove(int pIndex)
 {
     KFCurveNode* lChild = Get(pIndex);
-    if (!lChild) {
+    if (!lChild)
+    {
         return;
     }
     mChildren.RemoveAt(pIndex);
-    if (!HasBorrowedChildren()) {
+    if (!HasBorrowedChildren())
+    {
         lChild->mParent = nullptr;
     }
 }
@@ -195,7 +192,8 @@ void KFCurveNode::Remove(int pIndex)
 void KFCurveNode::Delete(int pIndex)
 {
     KFCurveNode* lChild = Get(pIndex);
-    if (!lChild) {
+    if (!lChild)
+    {
         return;
     }
     Remove(pIndex);
@@ -204,11 +202,13 @@ void KFCurveNode::Delete(int pIndex)
 
 void KFCurveNode::DeleteChild(KFCurveNode* pChild)
 {
-    if (!pChild) {
+    if (!pChild)
+    {
         return;
     }
     int lIndex = FindIndex(pChild);
-    if (lIndex >= 0) {
+    if (lIndex >= 0)
+    {
         Remove(lIndex);
     }
     // A node that is not ours keeps its parent, and its destructor takes it out there.
@@ -227,9 +227,11 @@ KFCurveNode* KFCurveNode::Get(int pIndex) const
 
 bool KFCurveNode::IsChild(const KFCurveNode* pNode, bool pRecursive) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         KFCurveNode* lChild = Get(i);
-        if (lChild == pNode || (pRecursive && lChild->IsChild(pNode, true))) {
+        if (lChild == pNode || (pRecursive && lChild->IsChild(pNode, true)))
+        {
             return true;
         }
     }
@@ -251,8 +253,10 @@ KFCurveNode* KFCurveNode::GetParent() const
 
 int KFCurveNode::FindIndex(const KFCurveNode* pNode) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (Get(i) == pNode) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        if (Get(i) == pNode)
+        {
             return i;
         }
     }
@@ -261,11 +265,14 @@ int KFCurveNode::FindIndex(const KFCurveNode* pNode) const
 
 int KFCurveNode::FindIndexByName(const char* pName) const
 {
-    if (!pName) {
+    if (!pName)
+    {
         return -1;
     }
-    for (int i = 0; i < GetCount(); ++i) {
-        if (KStrCaseCmp(Get(i)->GetName(), pName) == 0) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        if (KStrCaseCmp(Get(i)->GetName(), pName) == 0)
+        {
             return i;
         }
     }
@@ -274,8 +281,10 @@ int KFCurveNode::FindIndexByName(const char* pName) const
 
 KFCurveNode* KFCurveNode::FindByDataType(const KDataType* pDataType) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (SameDataType(Get(i)->GetDataType(), pDataType)) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        if (SameDataType(Get(i)->GetDataType(), pDataType))
+        {
             return Get(i);
         }
     }
@@ -284,12 +293,15 @@ KFCurveNode* KFCurveNode::FindByDataType(const KDataType* pDataType) const
 
 KFCurveNode* KFCurveNode::FindByDataTypeRecursive(const KDataType* pDataType) const
 {
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         KFCurveNode* lChild = Get(i);
-        if (SameDataType(lChild->GetDataType(), pDataType)) {
+        if (SameDataType(lChild->GetDataType(), pDataType))
+        {
             return lChild;
         }
-        if (KFCurveNode* lFound = lChild->FindByDataTypeRecursive(pDataType)) {
+        if (KFCurveNode* lFound = lChild->FindByDataTypeRecursive(pDataType))
+        {
             return lFound;
         }
     }
@@ -300,16 +312,20 @@ namespace {
 
 bool MatchesComponent(const KFCurveNode* pNode, const std::string& pComponent)
 {
-    if (KStrCaseCmp(pNode->GetName(), pComponent.c_str()) == 0) {
+    if (KStrCaseCmp(pNode->GetName(), pComponent.c_str()) == 0)
+    {
         return true;
     }
-    if (pComponent == "T") {
+    if (pComponent == "T")
+    {
         return DataTypeNamed(pNode->GetDataType(), "Lcl Translation");
     }
-    if (pComponent == "R") {
+    if (pComponent == "R")
+    {
         return DataTypeNamed(pNode->GetDataType(), "Lcl Rotation");
     }
-    if (pComponent == "S") {
+    if (pComponent == "S")
+    {
         return DataTypeNamed(pNode->GetDataType(), "Lcl Scaling");
     }
     return false;
@@ -318,41 +334,49 @@ bool MatchesComponent(const KFCurveNode* pNode, const std::string& pComponent)
 // A child that matches, or else anything below it that matches, in child order.
 KFCurveNode* FindComponent(const KFCurveNode* pNode, const std::string& pComponent)
 {
-    for (int i = 0; i < pNode->GetCount(); ++i) {
+    for (int i = 0; i < pNode->GetCount(); ++i)
+    {
         KFCurveNode* lChild = pNode->Get(i);
-        if (MatchesComponent(lChild, pComponent)) {
+        if (MatchesComponent(lChild, pComponent))
+        {
             return lChild;
         }
-        if (KFCurveNode* lFound = FindComponent(lChild, pComponent)) {
+        if (KFCurveNode* lFound = FindComponent(lChild, pComponent))
+        {
             return lFound;
         }
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 KFCurveNode* KFCurveNode::FindByPath(const char* pPath) const
 {
-    if (!pPath) {
+    if (!pPath)
+    {
         return nullptr;
     }
     const KFCurveNode* lNode = this;
     bool lAny = false;
     const char* lCursor = pPath;
-    while (*lCursor) {
+    while (*lCursor)
+    {
         const char* lEnd = strchr(lCursor, '/');
         size_t lLength = lEnd ? size_t(lEnd - lCursor) : strlen(lCursor);
         // Empty components (doubled or outer slashes) are skipped.
-        if (lLength > 0) {
+        if (lLength > 0)
+        {
             lNode = FindComponent(lNode, std::string(lCursor, lLength));
-            if (!lNode) {
+            if (!lNode)
+            {
                 return nullptr;
             }
             lAny = true;
         }
         lCursor += lLength;
-        if (*lCursor == '/') {
+        if (*lCursor == '/')
+        {
             lCursor++;
         }
     }
@@ -362,11 +386,13 @@ KFCurveNode* KFCurveNode::FindByPath(const char* pPath) const
 KFCurveNode* KFCurveNode::FindOrCreate(const char* pName, bool pWithCurve)
 {
     KFCurveNode* lChild = Get(FindIndexByName(pName));
-    if (!lChild) {
+    if (!lChild)
+    {
         lChild = new KFCurveNode(pName, pName, nullptr, KFCL_NOLAYER, 0);
         Add(lChild);
     }
-    if (pWithCurve && !lChild->mCurve) {
+    if (pWithCurve && !lChild->mCurve)
+    {
         lChild->mCurve = KFCurve::Create();
         lChild->InvalidateCaches();
     }
@@ -393,14 +419,17 @@ const KDataType* KFCurveNode::GetDataType() const
 
 void KFCurveNode::SetInfo(KFCurveNodeInfo* pInfo)
 {
-    if (pInfo == mInfo) {
+    if (pInfo == mInfo)
+    {
         return;
     }
-    if (mInfo && --mInfo->mReferenceCount <= 0) {
+    if (mInfo && --mInfo->mReferenceCount <= 0)
+    {
         delete mInfo;
     }
     mInfo = pInfo;
-    if (mInfo) {
+    if (mInfo)
+    {
         mInfo->mReferenceCount++;
     }
 }
@@ -410,13 +439,15 @@ void KFCurveNode::SetInfo(KFCurveNodeInfo* pInfo)
 
 KFCurve* KFCurveNode::FCurveSet(KFCurve* pCurve, bool pDeleteOld)
 {
-    if (pCurve == mCurve) {
+    if (pCurve == mCurve)
+    {
         return nullptr;
     }
     KFCurve* lOld = mCurve;
     mCurve = pCurve;
     InvalidateCaches();
-    if (pDeleteOld) {
+    if (pDeleteOld)
+    {
         KFCurve::Destroy(lOld);
         return nullptr;
     }
@@ -430,28 +461,34 @@ void KFCurveNode::FCurveReplace(KFCurve* pCurve)
 
 void KFCurveNode::CreateMissingFCurves()
 {
-    if (GetCount() == 0) {
-        if (!mCurve) {
+    if (GetCount() == 0)
+    {
+        if (!mCurve)
+        {
             FCurveSet(KFCurve::Create());
         }
         return;
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         Get(i)->CreateMissingFCurves();
     }
 }
 
 void KFCurveNode::SetTimeWarp(KFCurveNode* pTimeWarp)
 {
-    if (pTimeWarp == mTimeWarp) {
+    if (pTimeWarp == mTimeWarp)
+    {
         return;
     }
     KFCurveNode* lOld = mTimeWarp;
     mTimeWarp = pTimeWarp;
-    if (mTimeWarp) {
+    if (mTimeWarp)
+    {
         mTimeWarp->mReferenceCount++;
     }
-    if (lOld && --lOld->mReferenceCount < 1) {
+    if (lOld && --lOld->mReferenceCount < 1)
+    {
         delete lOld;
     }
 }
@@ -460,10 +497,12 @@ void KFCurveNode::SetTimeWarp(KFCurveNode* pTimeWarp)
 // depend on its curves.
 void KFCurveNode::InvalidateCaches()
 {
-    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mParent) {
+    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mParent)
+    {
         lNode->mCacheState = kCacheInvalid;
         lNode->mCacheTime = KTIME_INFINITE;
-        if (lNode->mLayerRoot && lNode->mLayerRoot != lNode) {
+        if (lNode->mLayerRoot && lNode->mLayerRoot != lNode)
+        {
             lNode->mLayerRoot->InvalidateCaches();
         }
     }
@@ -479,12 +518,14 @@ int KFCurveNode::GetEffectiveLayerId(int pLayerID) const
 
 void KFCurveNode::SetNextLayer(KFCurveNode* pNode, bool pDeleteOld)
 {
-    if (pNode == mNextLayer) {
+    if (pNode == mNextLayer)
+    {
         return;
     }
     KFCurveNode* lOld = mNextLayer;
     mNextLayer = pNode;
-    if (pDeleteOld) {
+    if (pDeleteOld)
+    {
         delete lOld;
     }
     mLayerRoot->InvalidateCaches();
@@ -492,11 +533,14 @@ void KFCurveNode::SetNextLayer(KFCurveNode* pNode, bool pDeleteOld)
 
 KFCurveNode* KFCurveNode::GetLayerNode(int pLayerID)
 {
-    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mNextLayer) {
-        if (lNode->mLayerID == pLayerID) {
+    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mNextLayer)
+    {
+        if (lNode->mLayerID == pLayerID)
+        {
             return lNode;
         }
-        if (lNode->mLayerID > pLayerID) {
+        if (lNode->mLayerID > pLayerID)
+        {
             return nullptr;
         }
     }
@@ -508,7 +552,8 @@ KFCurveNode* KFCurveNode::InsertLayerAfter(int pLayerID)
     KFCurveNode* lFormer = mNextLayer;
     mNextLayer = nullptr;
     KFCurveNode* lLayer = InsertLayerNode(pLayerID, false);
-    if (!lLayer) {
+    if (!lLayer)
+    {
         mNextLayer = lFormer;
         return nullptr;
     }
@@ -518,34 +563,44 @@ KFCurveNode* KFCurveNode::InsertLayerAfter(int pLayerID)
 
 void KFCurveNode::AddLayer(int pLayerID)
 {
-    if (!IsLayerable() || pLayerID == mLayerID) {
+    if (!IsLayerable() || pLayerID == mLayerID)
+    {
         return;
     }
-    if (!mNextLayer) {
-        if (pLayerID != 0) {
+    if (!mNextLayer)
+    {
+        if (pLayerID != 0)
+        {
             InsertLayerNode(pLayerID, true);
         }
         return;
     }
     KFCurveNode* lNode = this;
-    if (mLayerID < pLayerID) {
-        while (lNode->mNextLayer && lNode->mNextLayer->mLayerID < pLayerID) {
+    if (mLayerID < pLayerID)
+    {
+        while (lNode->mNextLayer && lNode->mNextLayer->mLayerID < pLayerID)
+        {
             lNode = lNode->mNextLayer;
         }
     }
-    if (lNode->mNextLayer) {
-        if (lNode->mNextLayer->mLayerID <= pLayerID) {
+    if (lNode->mNextLayer)
+    {
+        if (lNode->mNextLayer->mLayerID <= pLayerID)
+        {
             return;
         }
         lNode->InsertLayerAfter(pLayerID);
-    } else {
+    }
+    else
+    {
         lNode->InsertLayerNode(pLayerID, true);
     }
 }
 
 KFCurveNode* KFCurveNode::InsertLayerNode(int pLayerID, bool pDeleteOld)
 {
-    if (!IsLayerable()) {
+    if (!IsLayerable())
+    {
         return nullptr;
     }
     KFCurveNode* lLayer = CloneTree(false, false, true, pLayerID);
@@ -555,14 +610,17 @@ KFCurveNode* KFCurveNode::InsertLayerNode(int pLayerID, bool pDeleteOld)
     int lCount = GetCount();
     std::vector<double> lNeutral(size_t(lCount > kCacheSize ? lCount : kCacheSize), 0.0);
     GetNeutralValues(lNeutral.data());
-    if (mCurve && lLayer->mCurve) {
+    if (mCurve && lLayer->mCurve)
+    {
         lLayer->mCurve->SetValue(static_cast<float>(lNeutral[0]));
         lLayer->mCurve->SetColor(mCurve->GetColor());
     }
-    for (int i = 0; i < lLayer->GetCount() && i < lCount; ++i) {
+    for (int i = 0; i < lLayer->GetCount() && i < lCount; ++i)
+    {
         KFCurve* lBase = Get(i)->mCurve;
         KFCurve* lCurve = lLayer->Get(i)->mCurve;
-        if (lBase && lCurve) {
+        if (lBase && lCurve)
+        {
             lCurve->SetValue(static_cast<float>(lNeutral[size_t(i)]));
             lCurve->SetColor(lBase->GetColor());
         }
@@ -572,20 +630,26 @@ KFCurveNode* KFCurveNode::InsertLayerNode(int pLayerID, bool pDeleteOld)
 
 void KFCurveNode::SetLayerType(int pLayerType, KFCurveNode* pLayerRoot)
 {
-    if (pLayerType == mLayerType) {
+    if (pLayerType == mLayerType)
+    {
         return;
     }
     int lCount = GetCount();
     int lExpected = pLayerType == KFCL_EULER_XYZ ? 3 : pLayerType == KFCL_QUAT ? 4 : lCount;
-    if (lExpected != lCount) {
-        if (lCount == 3 && pLayerType == KFCL_QUAT) {
+    if (lExpected != lCount)
+    {
+        if (lCount == 3 && pLayerType == KFCL_QUAT)
+        {
             KFCurveNode* lW = Create("W", NumberDataType(), KFCL_NOLAYER, mLayerID);
             Add(lW);
             lW->FCurveSet(KFCurve::Create());
-            if (pLayerRoot) {
+            if (pLayerRoot)
+            {
                 lW->mLayerRoot = pLayerRoot;
             }
-        } else if (lCount == 4 && pLayerType == KFCL_EULER_XYZ && mLayerType == KFCL_QUAT) {
+        }
+        else if (lCount == 4 && pLayerType == KFCL_EULER_XYZ && mLayerType == KFCL_QUAT)
+        {
             Delete(3);
         }
     }
@@ -594,14 +658,16 @@ void KFCurveNode::SetLayerType(int pLayerType, KFCurveNode* pLayerRoot)
 
 void KFCurveNode::SetRotationOrder(int pOrder)
 {
-    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mNextLayer) {
+    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mNextLayer)
+    {
         lNode->mRotationOrder = pOrder;
     }
 }
 
 void KFCurveNode::SetFlagOnAllLayers(int pFlag)
 {
-    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mNextLayer) {
+    for (KFCurveNode* lNode = this; lNode; lNode = lNode->mNextLayer)
+    {
         lNode->mQuaternionInterpolation = static_cast<uint8_t>(pFlag);
     }
     mLayerRoot->ClearCache(0, true);
@@ -610,19 +676,25 @@ void KFCurveNode::SetFlagOnAllLayers(int pFlag)
 bool KFCurveNode::ClearCache(int pLayerID, bool pWithLayers)
 {
     int lID = GetEffectiveLayerId(pLayerID);
-    if (mLayerID == lID) {
-        if (mCurve) {
+    if (mLayerID == lID)
+    {
+        if (mCurve)
+        {
             mCurve->ResetEvaluationCache();
         }
         mCacheTime = KTIME_INFINITE;
         mCacheState = kCacheInvalid;
-        for (int i = 0; i < GetCount(); ++i) {
+        for (int i = 0; i < GetCount(); ++i)
+        {
             Get(i)->ClearCache(lID, pWithLayers);
         }
-        if (pWithLayers) {
+        if (pWithLayers)
+        {
             ClearLayerCaches();
         }
-    } else if (mNextLayer && mNextLayer->mLayerID <= lID) {
+    }
+    else if (mNextLayer && mNextLayer->mLayerID <= lID)
+    {
         mNextLayer->ClearCache(lID, pWithLayers);
     }
     return true;
@@ -631,10 +703,12 @@ bool KFCurveNode::ClearCache(int pLayerID, bool pWithLayers)
 void KFCurveNode::ClearLayerCaches()
 {
     std::vector<KFCurveNode*> lChain;
-    for (KFCurveNode* lNode = mNextLayer; lNode; lNode = lNode->mNextLayer) {
+    for (KFCurveNode* lNode = mNextLayer; lNode; lNode = lNode->mNextLayer)
+    {
         lChain.push_back(lNode);
     }
-    for (size_t i = lChain.size(); i-- > 0;) {
+    for (size_t i = lChain.size(); i-- > 0;)
+    {
         lChain[i]->ClearCache(lChain[i]->mLayerID, false);
     }
 }
@@ -644,57 +718,77 @@ void KFCurveNode::ClearLayerCaches()
 
 void KFCurveNode::CopyFromWithoutLayers(KFCurveNode* pSource, bool pMoveCurves)
 {
-    if (!pSource || pSource == this) {
+    if (!pSource || pSource == this)
+    {
         return;
     }
     mCacheState = pSource->mCacheState;
     mCacheTime = pSource->mCacheTime;
-    for (int i = 0; i < kCacheSize; ++i) {
+    for (int i = 0; i < kCacheSize; ++i)
+    {
         mCacheValues[i] = pSource->mCacheValues[i];
     }
-    if (pSource->mCurve) {
-        if (pMoveCurves) {
+    if (pSource->mCurve)
+    {
+        if (pMoveCurves)
+        {
             KFCurve::Destroy(mCurve);
             mCurve = pSource->mCurve;
             pSource->mCurve = nullptr;
             pSource->InvalidateCaches();
-        } else if (!mCurve) {
+        }
+        else if (!mCurve)
+        {
             mCurve = pSource->mCurve->Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
-        } else {
+        }
+        else
+        {
             mCurve->CopyFrom(*pSource->mCurve, true);
         }
     }
     SetLayerType(pSource->mLayerType);
-    for (int i = 0; i < GetCount() && i < pSource->GetCount(); ++i) {
+    for (int i = 0; i < GetCount() && i < pSource->GetCount(); ++i)
+    {
         Get(i)->CopyFrom(pSource->Get(i), pMoveCurves);
     }
     // This node took the source's cache with its curves; what lies above it did not.
-    if (mParent) {
+    if (mParent)
+    {
         mParent->InvalidateCaches();
     }
 }
 
 void KFCurveNode::CopyLayersFrom(KFCurveNode* pSource, bool pMoveCurves)
 {
-    if (!pSource || pSource == this) {
+    if (!pSource || pSource == this)
+    {
         return;
     }
     KFCurveNode* lSource = pSource->mNextLayer;
-    if (!lSource) {
+    if (!lSource)
+    {
         SetNextLayer(nullptr, true);
         return;
     }
     int lID = lSource->mLayerID;
-    while (!mNextLayer || mNextLayer->mLayerID != lID) {
-        if (!mNextLayer) {
-            if (!InsertLayerNode(lID, true)) {
+    while (!mNextLayer || mNextLayer->mLayerID != lID)
+    {
+        if (!mNextLayer)
+        {
+            if (!InsertLayerNode(lID, true))
+            {
                 return;
             }
-        } else if (mNextLayer->mLayerID > lID) {
-            if (!InsertLayerAfter(lID)) {
+        }
+        else if (mNextLayer->mLayerID > lID)
+        {
+            if (!InsertLayerAfter(lID))
+            {
                 return;
             }
-        } else {
+        }
+        else
+        {
             KFCurveNode* lDropped = mNextLayer;
             mNextLayer = lDropped->mNextLayer;
             lDropped->mNextLayer = nullptr;
@@ -714,24 +808,33 @@ KFCurveNode* KFCurveNode::CloneTree(bool pShareInfo, bool pCopyCurves, bool pNew
 {
     KFCurveNode* lClone;
     int lID = pLayerID == -1 ? mLayerID : pLayerID;
-    if (pShareInfo) {
+    if (pShareInfo)
+    {
         lClone = new KFCurveNode(*this);
-    } else {
+    }
+    else
+    {
         lClone = new KFCurveNode(GetName(), GetUserName(), GetDataType(), mLayerType, lID);
         lClone->SetFlagOnAllLayers(mQuaternionInterpolation);
         lClone->SetRotationOrder(mRotationOrder);
-        if (lID != 0) {
+        if (lID != 0)
+        {
             lClone->mLayerRoot = mLayerRoot;
         }
     }
-    if (mCurve) {
-        if (pCopyCurves) {
+    if (mCurve)
+    {
+        if (pCopyCurves)
+        {
             lClone->mCurve = mCurve->Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
-        } else if (pNewEmptyCurves) {
+        }
+        else if (pNewEmptyCurves)
+        {
             lClone->mCurve = KFCurve::Create();
         }
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         lClone->Add(Get(i)->CloneTree(pShareInfo, pCopyCurves, pNewEmptyCurves, lID));
     }
     return lClone;
@@ -748,10 +851,12 @@ KFCurveNode* KFCurveNode::Clone(bool pShareInfo)
 int KFCurveNode::KeyGetCount(bool pWithLayers) const
 {
     int lCount = mCurve ? mCurve->KeyGetCount() : 0;
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         lCount += Get(i)->KeyGetCount(false);
     }
-    if (pWithLayers && mNextLayer) {
+    if (pWithLayers && mNextLayer)
+    {
         lCount += mNextLayer->KeyGetCount(true);
     }
     return lCount;
@@ -762,26 +867,31 @@ namespace {
 void WidenInterval(const KFCurveNode* pNode, KTime& pStart, KTime& pStop, bool& pFound)
 {
     const KFCurve* lCurve = pNode->FCurveGet();
-    if (lCurve && lCurve->KeyGetCount() > 0) {
+    if (lCurve && lCurve->KeyGetCount() > 0)
+    {
         KTime lFirst = lCurve->KeyGetTime(0);
         KTime lLast = lCurve->KeyGetTime(lCurve->KeyGetCount() - 1);
-        if (!pFound || lFirst < pStart) {
+        if (!pFound || lFirst < pStart)
+        {
             pStart = lFirst;
         }
-        if (!pFound || lLast > pStop) {
+        if (!pFound || lLast > pStop)
+        {
             pStop = lLast;
         }
         pFound = true;
     }
-    for (int i = 0; i < pNode->GetCount(); ++i) {
+    for (int i = 0; i < pNode->GetCount(); ++i)
+    {
         WidenInterval(pNode->Get(i), pStart, pStop, pFound);
     }
-    if (pNode->GetNextLayer()) {
+    if (pNode->GetNextLayer())
+    {
         WidenInterval(pNode->GetNextLayer(), pStart, pStop, pFound);
     }
 }
 
-}  // namespace
+} // namespace
 
 bool KFCurveNode::GetAnimationInterval(KTime& pStart, KTime& pStop) const
 {
@@ -789,13 +899,16 @@ bool KFCurveNode::GetAnimationInterval(KTime& pStart, KTime& pStop) const
     KTime lStop = KTIME_MINUS_INFINITE;
     bool lFound = false;
     WidenInterval(this, lStart, lStop, lFound);
-    if (!lFound) {
+    if (!lFound)
+    {
         return false;
     }
-    if (lStart < pStart) {
+    if (lStart < pStart)
+    {
         pStart = lStart;
     }
-    if (lStop > pStop) {
+    if (lStop > pStop)
+    {
         pStop = lStop;
     }
     return true;
@@ -804,42 +917,52 @@ bool KFCurveNode::GetAnimationInterval(KTime& pStart, KTime& pStop) const
 // A null mask stands for every channel of the tree, however many there are.
 void KFCurveNode::CollectPreviousKeyTime(KTime pTime, const bool* pMask, KTime& pBest, bool& pFound) const
 {
-    if (mCurve && (!pMask || pMask[0])) {
+    if (mCurve && (!pMask || pMask[0]))
+    {
         double lIndex = std::floor(mCurve->KeyFind(pTime) - 0.000001);
-        if (lIndex >= 0.0 && lIndex < mCurve->KeyGetCount()) {
+        if (lIndex >= 0.0 && lIndex < mCurve->KeyGetCount())
+        {
             KTime lKeyTime = mCurve->KeyGetTime(static_cast<int>(lIndex));
-            if (lKeyTime < pTime && (!pFound || lKeyTime > pBest)) {
+            if (lKeyTime < pTime && (!pFound || lKeyTime > pBest))
+            {
                 pBest = lKeyTime;
                 pFound = true;
             }
         }
     }
-    for (int i = 0; i < GetCount(); ++i) {
-        if (!pMask || pMask[i]) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        if (!pMask || pMask[i])
+        {
             Get(i)->CollectPreviousKeyTime(pTime, pMask ? pMask + i : nullptr, pBest, pFound);
         }
     }
 }
 
-void KFCurveNode::CollectNextKeyTime(KTime pTime, const bool* pMask, bool pWithLayers, KTime& pBest,
-                                     bool& pFound) const
+void KFCurveNode::CollectNextKeyTime(KTime pTime, const bool* pMask, bool pWithLayers, KTime& pBest, bool& pFound) const
 {
-    if (mCurve && (!pMask || pMask[0])) {
+    if (mCurve && (!pMask || pMask[0]))
+    {
         double lIndex = std::ceil(mCurve->KeyFind(pTime) + 0.000001);
-        if (lIndex >= 0.0 && lIndex < mCurve->KeyGetCount()) {
+        if (lIndex >= 0.0 && lIndex < mCurve->KeyGetCount())
+        {
             KTime lKeyTime = mCurve->KeyGetTime(static_cast<int>(lIndex));
-            if (lKeyTime > pTime && (!pFound || lKeyTime < pBest)) {
+            if (lKeyTime > pTime && (!pFound || lKeyTime < pBest))
+            {
                 pBest = lKeyTime;
                 pFound = true;
             }
         }
     }
-    for (int i = 0; i < GetCount(); ++i) {
-        if (!pMask || pMask[i]) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        if (!pMask || pMask[i])
+        {
             Get(i)->CollectNextKeyTime(pTime, pMask ? pMask + i : nullptr, false, pBest, pFound);
         }
     }
-    if (pWithLayers && mNextLayer) {
+    if (pWithLayers && mNextLayer)
+    {
         mNextLayer->CollectNextKeyTime(pTime, pMask, true, pBest, pFound);
     }
 }
@@ -868,22 +991,27 @@ double* KFCurveNode::KeyAppendValues(KTime pTime, double* pValues, bool pUnroll)
     double* lCursor = pValues;
     double lUnrolled[3];
     bool lUseUnrolled = false;
-    if (pUnroll && mLayerType == KFCL_EULER_XYZ && !mCurve && GetCount() == 3 && PlainValueCount() == 3) {
+    if (pUnroll && mLayerType == KFCL_EULER_XYZ && !mCurve && GetCount() == 3 && PlainValueCount() == 3)
+    {
         UnrollAgainstPreviousKey(lUnrolled, pValues, pTime);
         lUseUnrolled = true;
     }
-    if (mCurve) {
+    if (mCurve)
+    {
         mCurve->KeyAppendFast(pTime, static_cast<float>(*lCursor++));
         InvalidateCaches();
     }
-    if (lUseUnrolled) {
+    if (lUseUnrolled)
+    {
         double* lLocal = lUnrolled;
-        for (int i = 0; i < GetCount(); ++i) {
+        for (int i = 0; i < GetCount(); ++i)
+        {
             lLocal = Get(i)->KeyAppendValues(pTime, lLocal, false);
         }
         return pValues + 3;
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = 0; i < GetCount(); ++i)
+    {
         lCursor = Get(i)->KeyAppendValues(pTime, lCursor, false);
     }
     return lCursor;
@@ -891,13 +1019,16 @@ double* KFCurveNode::KeyAppendValues(KTime pTime, double* pValues, bool pUnroll)
 
 void KFCurveNode::UnrollAgainstPreviousKey(double* pOut, const double* pValues, KTime pTime)
 {
-    if (mLayerType != KFCL_EULER_XYZ || mCurve || GetCount() != 3 || PlainValueCount() != 3) {
+    if (mLayerType != KFCL_EULER_XYZ || mCurve || GetCount() != 3 || PlainValueCount() != 3)
+    {
         return;
     }
     KTime lPrevious = GetPreviousKeyTime(pTime);
-    if (lPrevious == KTIME_MINUS_INFINITE) {
+    if (lPrevious == KTIME_MINUS_INFINITE)
+    {
         // Nothing to be continuous with.
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             pOut[i] = pValues[i];
         }
         return;
@@ -913,18 +1044,23 @@ void KFCurveNode::GetUnrollOffsets(double* pOffsets, bool& pFlip, const double* 
     double lClosest[3];
     pFlip = ClosestEuler(KRotationOrder(mRotationOrder), lClosest, pA, pB);
     double lBase[3] = {pA[0], pA[1], pA[2]};
-    if (pFlip) {
+    if (pFlip)
+    {
         lBase[0] = pA[0] + 180.0;
         lBase[1] = 180.0 - pA[1];
         lBase[2] = pA[2] + 180.0;
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         double lTurns = (pB[i] - lBase[i]) / 360.0;
         double lWhole = std::trunc(lTurns);
         double lFraction = lTurns - lWhole;
-        if (lFraction > 0.5000000000000002) {
+        if (lFraction > 0.5000000000000002)
+        {
             lWhole += 1.0;
-        } else if (lFraction < -0.5000000000000002) {
+        }
+        else if (lFraction < -0.5000000000000002)
+        {
             lWhole -= 1.0;
         }
         pOffsets[i] = 360.0 * lWhole + (pFlip ? 180.0 : 0.0);
@@ -934,45 +1070,55 @@ void KFCurveNode::GetUnrollOffsets(double* pOffsets, bool& pFlip, const double* 
 bool KFCurveNode::ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                       bool pFillWhenEmpty, KTime pOffset)
 {
-    if (!pSource) {
+    if (!pSource)
+    {
         return false;
     }
     KTime lStartHere = pStart + pOffset;
     KTime lStopHere = pStop + pOffset;
-    if (mLayerType == KFCL_QUAT) {
-        if (GetCount() != pSource->GetCount() || GetCount() != 4) {
+    if (mLayerType == KFCL_QUAT)
+    {
+        if (GetCount() != pSource->GetCount() || GetCount() != 4)
+        {
             return false;
         }
-        for (int c = 0; c < 4; ++c) {
-            if (!Get(c)->mCurve || !pSource->Get(c)->mCurve) {
+        for (int c = 0; c < 4; ++c)
+        {
+            if (!Get(c)->mCurve || !pSource->Get(c)->mCurve)
+            {
                 return false;
             }
         }
         double lA[4];
         double lB[4];
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 4; ++c)
+        {
             lA[c] = Get(c)->mCurve->Evaluate(lStartHere);
             lB[c] = Get(c)->mCurve->Evaluate(lStopHere);
         }
         double lScaleA = Length4d(lA);
         double lScaleB = Length4d(lB);
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 4; ++c)
+        {
             Get(c)->mCurve->ReplaceKeysOverSpanQuaternion(*pSource->Get(c)->mCurve, pStart, pStop,
-                                                          static_cast<float>(lScaleA),
-                                                          static_cast<float>(lScaleB), pExactSpan,
-                                                          pFillWhenEmpty, pOffset);
+                                                          static_cast<float>(lScaleA), static_cast<float>(lScaleB),
+                                                          pExactSpan, pFillWhenEmpty, pOffset);
             Get(c)->InvalidateCaches();
         }
         return true;
     }
-    if (mLayerType == KFCL_EULER_XYZ) {
-        if (!HasEulerCurves() || !pSource->HasEulerCurves()) {
+    if (mLayerType == KFCL_EULER_XYZ)
+    {
+        if (!HasEulerCurves() || !pSource->HasEulerCurves())
+        {
             return false;
         }
         double lLargest = -1.0;
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 3; ++c)
+        {
             double lIndex = Get(c)->mCurve->KeyFind(lStartHere);
-            if (c == 0 || lIndex > lLargest) {
+            if (c == 0 || lIndex > lLargest)
+            {
                 lLargest = lIndex;
             }
         }
@@ -986,7 +1132,8 @@ bool KFCurveNode::ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime 
         pSource->EvaluateEulerCurves(lD, pStop, nullptr);
         double lOffsetA[3] = {0.0, 0.0, 0.0};
         bool lFlipA = false;
-        if (lLargest > 0.0) {
+        if (lLargest > 0.0)
+        {
             GetUnrollOffsets(lOffsetA, lFlipA, lC, lA);
             lD[0] += lOffsetA[0];
             lD[1] = lFlipA ? lOffsetA[1] - lD[1] : lD[1] + lOffsetA[1];
@@ -995,27 +1142,30 @@ bool KFCurveNode::ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime 
         double lOffsetB[3];
         bool lFlipB = false;
         GetUnrollOffsets(lOffsetB, lFlipB, lB, lD);
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 3; ++c)
+        {
             // Only the middle angle changes sign when the other Euler solution is taken.
             bool lMirrorA = c == 1 && lFlipA;
             bool lMirrorB = c == 1 && lFlipB;
             Get(c)->mCurve->ReplaceKeysOverSpanEuler(*pSource->Get(c)->mCurve, pStart, pStop,
-                                                     static_cast<float>(lOffsetA[c]),
-                                                     static_cast<float>(lOffsetB[c]), lMirrorA, lMirrorB,
-                                                     pExactSpan, pFillWhenEmpty, pOffset);
+                                                     static_cast<float>(lOffsetA[c]), static_cast<float>(lOffsetB[c]),
+                                                     lMirrorA, lMirrorB, pExactSpan, pFillWhenEmpty, pOffset);
             Get(c)->InvalidateCaches();
         }
         return true;
     }
     bool lResult = true;
-    if (mCurve && pSource->mCurve) {
+    if (mCurve && pSource->mCurve)
+    {
         mCurve->ReplaceKeysOverSpan(*pSource->mCurve, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset);
         InvalidateCaches();
     }
-    if (GetCount() == pSource->GetCount()) {
-        for (int i = 0; i < GetCount(); ++i) {
-            if (!Get(i)->ReplaceKeysOverSpan(pSource->Get(i), pStart, pStop, pExactSpan, pFillWhenEmpty,
-                                             pOffset)) {
+    if (GetCount() == pSource->GetCount())
+    {
+        for (int i = 0; i < GetCount(); ++i)
+        {
+            if (!Get(i)->ReplaceKeysOverSpan(pSource->Get(i), pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset))
+            {
                 lResult = false;
             }
         }

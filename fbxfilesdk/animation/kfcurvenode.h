@@ -19,12 +19,13 @@ class KRotationOrder;
 struct KMergeLayersOptions;
 
 // Layer types: how a layer's values combine with the values beneath it.
-enum {
-    KFCL_NOLAYER = 0,    // plain: added
-    KFCL_ADD = 1,        // translation: added
-    KFCL_EULER_XYZ = 2,  // rotation: composed as rotations
-    KFCL_MULT = 3,       // scaling: multiplied
-    KFCL_QUAT = 4        // four-component rotation "X", "Y", "Z", "W": quaternion product
+enum
+{
+    KFCL_NOLAYER = 0,   // plain: added
+    KFCL_ADD = 1,       // translation: added
+    KFCL_EULER_XYZ = 2, // rotation: composed as rotations
+    KFCL_MULT = 3,      // scaling: multiplied
+    KFCL_QUAT = 4       // four-component rotation "X", "Y", "Z", "W": quaternion product
 };
 
 // Flag word of a node.
@@ -33,7 +34,8 @@ const uint32_t KFCN_LAYERABLE = 0x40;
 const uint32_t KFCN_CACHE_ALWAYS = 0x80;
 
 // Name, user name and data type of a node, shared by the node's copies.
-class KFCurveNodeInfo {
+class KFCurveNodeInfo
+{
 public:
     KFCurveNodeInfo(const char* pName, const char* pUserName, const KDataType* pDataType);
 
@@ -43,10 +45,11 @@ public:
     int32_t mReferenceCount;
 };
 
-class KFCurveNode {
+class KFCurveNode
+{
 public:
-    KFCurveNode(const char* pName, const char* pUserName, const KDataType* pDataType,
-                int pLayerType = KFCL_NOLAYER, int pLayerID = 0);
+    KFCurveNode(const char* pName, const char* pUserName, const KDataType* pDataType, int pLayerType = KFCL_NOLAYER,
+                int pLayerID = 0);
     // Shares the source's record; takes its layer type, rotation order, quaternion
     // flag and evaluation cache, but none of its children, curve, warp or layers.
     explicit KFCurveNode(const KFCurveNode& pSource);
@@ -142,8 +145,8 @@ public:
     double* KeyAppendValues(KTime pTime, double* pValues, bool pUnroll = false);
     void UnrollAgainstPreviousKey(double* pOut, const double* pValues, KTime pTime);
     // False when a rotation node lacks one of the curves the replacement reads.
-    bool ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime pStop, bool pExactSpan,
-                             bool pFillWhenEmpty, KTime pOffset);
+    bool ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime pStop, bool pExactSpan, bool pFillWhenEmpty,
+                             KTime pOffset);
     // Turns and mirror flag that bring the Euler triple pA nearest pB.
     void GetUnrollOffsets(double* pOffsets, bool& pFlip, const double* pA, const double* pB) const;
 
@@ -161,39 +164,42 @@ public:
     // Layer combination; out may be base or layer.
     static void CombineLayer(const KFCurveNode* pNode, double* pOut, const double* pBase, const double* pLayer);
     static void CombineLayerAdd(const KFCurveNode* pNode, double* pOut, const double* pBase, const double* pLayer);
-    static void CombineLayerMultiply(const KFCurveNode* pNode, double* pOut, const double* pBase,
-                                     const double* pLayer);
-    static void CombineLayerRotation(const KFCurveNode* pNode, double* pOut, const double* pBase,
-                                     const double* pLayer);
+    static void CombineLayerMultiply(const KFCurveNode* pNode, double* pOut, const double* pBase, const double* pLayer);
+    static void CombineLayerRotation(const KFCurveNode* pNode, double* pOut, const double* pBase, const double* pLayer);
     static void CombineLayerQuaternion(const KFCurveNode* pNode, double* pOut, const double* pBase,
                                        const double* pLayer);
 
     // Layer accumulation, key scans, stepped merge and layer extraction. Layer-id
     // lists and channel lists are KDynamicArray of int32_t; node lists hold nodes.
-    static void AccumulateLayers(KFCurveNode* pLayer, double* pValues, KTime pTime,
-                                 const KDynamicArray* pLayerIds, int pPosition, int* pKeyIndex);
-    static void ScanKeyInterpolation(const KFCurveNode* pNode, uint32_t pMask, bool pWithLayers,
-                                     bool& pAllMatch, bool& pAnyKey);
+    static void AccumulateLayers(KFCurveNode* pLayer, double* pValues, KTime pTime, const KDynamicArray* pLayerIds,
+                                 int pPosition, int* pKeyIndex);
+    static void ScanKeyInterpolation(const KFCurveNode* pNode, uint32_t pMask, bool pWithLayers, bool& pAllMatch,
+                                     bool& pAnyKey);
     static bool AllKeysHaveInterpolation(const KFCurveNode* pNode, uint32_t pMask, bool pWithLayers);
     static void MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, KTime pStart, KTime pStop);
-    static void CollectLayersAroundTarget(KFCurveNode* pNode, const KDynamicArray* pLayerIds,
-                                          int pTargetLayerId, KPointerArray& pBelow, KPointerArray& pAbove);
-    static void ExtractLayerValues(KFCurveNode* pNode, double* pValues, const double* pTargetValues,
-                                   KTime pTime, const KPointerArray& pBelow, const KPointerArray& pAbove,
-                                   int* pKeyIndex, const double* pPrevious);
+    static void CollectLayersAroundTarget(KFCurveNode* pNode, const KDynamicArray* pLayerIds, int pTargetLayerId,
+                                          KPointerArray& pBelow, KPointerArray& pAbove);
+    static void ExtractLayerValues(KFCurveNode* pNode, double* pValues, const double* pTargetValues, KTime pTime,
+                                   const KPointerArray& pBelow, const KPointerArray& pAbove, int* pKeyIndex,
+                                   const double* pPrevious);
     static void InvertLayerValues(const KFCurveNode* pNode, double* pOut, const double* pIn);
     // Turns a layered tree into plain curves over [pStart, pStop].
-    static void MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* pLayerIds, int pTargetLayerId,
-                                    int pFlags, KTime pStart, KTime pStop, KTime pStep,
-                                    KFCurveNode* pDestination, KFCurveNode* pEvaluationTarget,
-                                    bool pUseTimeWarp, const KMergeLayersOptions* pOptions);
+    static void MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* pLayerIds, int pTargetLayerId, int pFlags,
+                                    KTime pStart, KTime pStop, KTime pStep, KFCurveNode* pDestination,
+                                    KFCurveNode* pEvaluationTarget, bool pUseTimeWarp,
+                                    const KMergeLayersOptions* pOptions);
 
 private:
     // The time-warp set counts as one more user of each warp it holds.
     friend bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp);
     friend void ClearTimeWarpSet(KPointerMap& pSet);
 
-    enum { kCacheInvalid = 1, kCacheValid = 2, kCacheSize = 4 };
+    enum
+    {
+        kCacheInvalid = 1,
+        kCacheValid = 2,
+        kCacheSize = 4
+    };
 
     void DetachFromParent();
     int CachedValueCount() const;
@@ -205,8 +211,7 @@ private:
     void CombineNextLayer(double* pStart, int pStartCount, KTime pTime, bool pCache);
     KFCurveNode* InsertLayerAfter(int pLayerID);
     void CollectPreviousKeyTime(KTime pTime, const bool* pMask, KTime& pBest, bool& pFound) const;
-    void CollectNextKeyTime(KTime pTime, const bool* pMask, bool pWithLayers, KTime& pBest,
-                            bool& pFound) const;
+    void CollectNextKeyTime(KTime pTime, const bool* pMask, bool pWithLayers, KTime& pBest, bool& pFound) const;
 
     uint8_t mQuaternionInterpolation;
     KFCurveNodeInfo* mInfo;
@@ -236,8 +241,8 @@ void AddArrayd(double* pOut, const double* pA, const double* pB, int pCount);
 void ScaleArrayd(double* pOut, const double* pA, double pScale, int pCount);
 void LerpArrayd(double* pOut, const double* pA, const double* pB, double pT, int pCount);
 // The de Casteljau point at pT of the cubic Bezier with control points p0 to p3.
-void BezierArrayd(double* pOut, const double* pP0, const double* pP1, const double* pP2,
-                  const double* pP3, double pT, int pCount);
+void BezierArrayd(double* pOut, const double* pP0, const double* pP1, const double* pP2, const double* pP3, double pT,
+                  int pCount);
 void RotationMatrixFromQuaternion(double* pMatrix, const double* pQuaternion);
 void RotationMatrixFromEulerXYZ(double* pMatrix, double pX, double pY, double pZ);
 
@@ -245,8 +250,8 @@ void RotationMatrixFromEulerXYZ(double* pMatrix, double pX, double pY, double pZ
 // bring it nearest b. ClosestEulerByAxes picks, of the two Euler solutions of a
 // rotation, the one nearest the reference and answers whether it took the other one.
 double NearestEquivalentAngle(double pA, double pB);
-bool ClosestEulerByAxes(double* pOut, const double* pAngles, const double* pReference, int pAxis0,
-                        int pAxis1, int pAxis2);
+bool ClosestEulerByAxes(double* pOut, const double* pAngles, const double* pReference, int pAxis0, int pAxis1,
+                        int pAxis2);
 // For the spheric order the angles are kept as they are.
 bool ClosestEuler(const KRotationOrder& pOrder, double* pOut, const double* pAngles, const double* pReference);
 

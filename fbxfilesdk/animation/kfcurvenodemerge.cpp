@@ -28,7 +28,8 @@ KFCurveNode* MakeWorkingTree(KFCurveNode* pNode)
 // without children.
 KFCurveNode* ChannelNode(KFCurveNode* pTree, bool pHasChildren, int pChannel)
 {
-    if (!pHasChildren) {
+    if (!pHasChildren)
+    {
         return pTree;
     }
     return pChannel < pTree->GetCount() ? pTree->Get(pChannel) : nullptr;
@@ -36,7 +37,8 @@ KFCurveNode* ChannelNode(KFCurveNode* pTree, bool pHasChildren, int pChannel)
 
 void TakeResultCurves(std::vector<KFCurve*>& pResults, KFCurveNode* pTree, bool pHasChildren, int pChannels)
 {
-    for (int i = 0; i < pChannels; i++) {
+    for (int i = 0; i < pChannels; i++)
+    {
         KFCurveNode* lNode = ChannelNode(pTree, pHasChildren, i);
         pResults.push_back(lNode ? lNode->FCurveSet(nullptr, false) : nullptr);
     }
@@ -44,7 +46,8 @@ void TakeResultCurves(std::vector<KFCurve*>& pResults, KFCurveNode* pTree, bool 
 
 KTime KeyOffset(KTime pKey, KTime pOffset, bool pAfter)
 {
-    if (pKey == KTIME_INFINITE) {
+    if (pKey == KTIME_INFINITE)
+    {
         return KTIME_INFINITE;
     }
     return pAfter ? pKey + pOffset : pKey - pOffset;
@@ -53,9 +56,11 @@ KTime KeyOffset(KTime pKey, KTime pOffset, bool pAfter)
 void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<double>& pNeutral, int pChannels,
                      KTime pStart, KTime pStop)
 {
-    for (int c = 0; c < pLayer->GetCount() && c < pChannels; c++) {
+    for (int c = 0; c < pLayer->GetCount() && c < pChannels; c++)
+    {
         KFCurve* lCurve = pLayer->Get(c)->FCurveGet();
-        if (!lCurve) {
+        if (!lCurve)
+        {
             continue;
         }
         pScratch->SetValue(static_cast<float>(pNeutral[size_t(c)]));
@@ -64,17 +69,17 @@ void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<d
     }
 }
 
-}  // namespace
+} // namespace
 
 void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* pLayerIds, int pTargetLayerId,
-                                      int pFlags, KTime pStart, KTime pStop, KTime pStep,
-                                      KFCurveNode* pDestination, KFCurveNode* pEvaluationTarget,
-                                      bool pUseTimeWarp, const KMergeLayersOptions* pOptions)
+                                      int pFlags, KTime pStart, KTime pStop, KTime pStep, KFCurveNode* pDestination,
+                                      KFCurveNode* pEvaluationTarget, bool pUseTimeWarp,
+                                      const KMergeLayersOptions* pOptions)
 {
     // A destination together with a target-layer write would give the result
     // curves two owners; a step that is not positive would never end the sampling.
-    if (!pNode || pStep <= KTime(0) ||
-        (pDestination && (pFlags & (kWriteOverSpan | kReplaceTargetCurves)) != 0)) {
+    if (!pNode || pStep <= KTime(0) || (pDestination && (pFlags & (kWriteOverSpan | kReplaceTargetCurves)) != 0))
+    {
         return;
     }
     const bool lKeyAware = pOptions && pOptions->keyAware;
@@ -88,29 +93,38 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     KFCurveNode* lSparse = nullptr;
     KFCurveNode* lDense = nullptr;
 
-    if (lKeyAware && !pLayerIds &&
-        AllKeysHaveInterpolation(pNode, KFCURVE_INTERPOLATION_CONSTANT, lNoTarget)) {
+    if (lKeyAware && !pLayerIds && AllKeysHaveInterpolation(pNode, KFCURVE_INTERPOLATION_CONSTANT, lNoTarget))
+    {
         KFCurveNode* lWork = MakeWorkingTree(pNode);
         MergeConstantLayers(lWork, pNode, pStart, pStop);
         TakeResultCurves(lResults, lWork, lHasChildren, lChannels);
         delete lWork;
-    } else {
+    }
+    else
+    {
         int lLayerCount = 0;
-        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer()) {
+        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
+        {
             lLayerCount++;
         }
         std::vector<KFCurveCursor> lCursorStore;
         std::vector<KFCurveCursor*> lCursors;
-        if (lKeyAware) {
+        if (lKeyAware)
+        {
             lCursorStore.resize(size_t(lLayerCount) * 4);
             int l = 0;
-            for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer(), l++) {
+            for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer(), l++)
+            {
                 KFCurveCursor* lOwn = &lCursorStore[size_t(l) * 4];
                 lCursors.push_back(lOwn);
-                if (lLayer->GetCount() == 0) {
+                if (lLayer->GetCount() == 0)
+                {
                     lOwn[0].mCurve = lLayer->FCurveGet();
-                } else if (lLayer->GetCount() <= 4) {
-                    for (int c = 0; c < lLayer->GetCount(); c++) {
+                }
+                else if (lLayer->GetCount() <= 4)
+                {
+                    for (int c = 0; c < lLayer->GetCount(); c++)
+                    {
                         lOwn[c].mCurve = lLayer->Get(c)->FCurveGet();
                     }
                 }
@@ -125,11 +139,13 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
         lPrevious[3] = 1.0;
         KPointerArray lBelow(16);
         KPointerArray lAbove(16);
-        if (!lNoTarget) {
+        if (!lNoTarget)
+        {
             CollectLayersAroundTarget(pNode, pLayerIds, pTargetLayerId, lBelow, lAbove);
         }
         KDynamicArray lChannelList(16, int(sizeof(int32_t)));
-        for (int32_t c = 0; c < (lHasChildren ? lChannels : 1); c++) {
+        for (int32_t c = 0; c < (lHasChildren ? lChannels : 1); c++)
+        {
             lChannelList.AddPointer(&c);
         }
 
@@ -147,12 +163,16 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
         std::vector<double> lTargetValues(lCapacity);
         std::vector<double> lWarpValues(lWarp ? LayerValueCapacity(lWarp) : 0);
 
-        while (!(lLast > pStop) && !lGridEnded) {
+        while (!(lLast > pStop) && !lGridEnded)
+        {
             KTime lSample = lGrid;
-            if (lKeyAware) {
+            if (lKeyAware)
+            {
                 const KTime lCandidates[3] = {lBeforeKey, lKey, lAfterKey};
-                for (const KTime& lCandidate : lCandidates) {
-                    if (lCandidate > lPreviousSample && lCandidate < lGrid) {
+                for (const KTime& lCandidate : lCandidates)
+                {
+                    if (lCandidate > lPreviousSample && lCandidate < lGrid)
+                    {
                         lSample = lCandidate;
                         break;
                     }
@@ -160,45 +180,59 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
             }
 
             KTime lEvaluation = lSample;
-            if (lWarp) {
+            if (lWarp)
+            {
                 lWarpValues.assign(lWarpValues.size(), 0.0);
                 lWarp->EvaluatePlain(lWarpValues.data(), lSample, &lWarpKeyIndex);
                 lEvaluation.SetSecondDouble(lWarpValues[0]);
             }
 
             lValues.assign(lCapacity, 0.0);
-            if (lNoTarget) {
+            if (lNoTarget)
+            {
                 pNode->GetNeutralValues(lValues.data());
                 AccumulateLayers(pNode, lValues.data(), lEvaluation, pLayerIds, 0, &lKeyIndex);
-            } else {
+            }
+            else
+            {
                 lTargetValues.assign(lCapacity, 0.0);
-                pEvaluationTarget->EvaluateLayer(lTargetValues.data(), lEvaluation,
-                                                 pEvaluationTarget->GetLayerID(), &lKeyIndex);
-                ExtractLayerValues(pNode, lValues.data(), lTargetValues.data(), lEvaluation, lBelow, lAbove,
-                                   &lKeyIndex, lPrevious.data());
-                for (size_t i = 0; i < 4; i++) {
+                pEvaluationTarget->EvaluateLayer(lTargetValues.data(), lEvaluation, pEvaluationTarget->GetLayerID(),
+                                                 &lKeyIndex);
+                ExtractLayerValues(pNode, lValues.data(), lTargetValues.data(), lEvaluation, lBelow, lAbove, &lKeyIndex,
+                                   lPrevious.data());
+                for (size_t i = 0; i < 4; i++)
+                {
                     lPrevious[i] = lValues[i];
                 }
             }
 
             const bool lOnKey = lKeyAware && lSample == lKey;
-            if (!lHasChildren) {
-                if (lOnKey) {
+            if (!lHasChildren)
+            {
+                if (lOnKey)
+                {
                     lSparse->FCurveGet()->KeyAppendFast(lSample, static_cast<float>(lValues[0]));
                 }
                 lDense->FCurveGet()->KeyAppendFast(lSample, static_cast<float>(lValues[0]));
-            } else {
-                if (lNoTarget && lDense->GetLayerType() == KFCL_EULER_XYZ) {
+            }
+            else
+            {
+                if (lNoTarget && lDense->GetLayerType() == KFCL_EULER_XYZ)
+                {
                     double lUnrolled[3] = {lValues[0], lValues[1], lValues[2]};
                     lDense->UnrollAgainstPreviousKey(lUnrolled, lValues.data(), lSample);
-                    for (size_t i = 0; i < 3; i++) {
+                    for (size_t i = 0; i < 3; i++)
+                    {
                         lValues[i] = lUnrolled[i];
                     }
                 }
-                if (lOnKey) {
-                    for (int i = 0; i < lChannelList.GetCount(); i++) {
+                if (lOnKey)
+                {
+                    for (int i = 0; i < lChannelList.GetCount(); i++)
+                    {
                         int lChannel = *static_cast<const int32_t*>(lChannelList.ItemAt(i));
-                        if (lChannel < lSparse->GetCount() && lSparse->Get(lChannel)->FCurveGet()) {
+                        if (lChannel < lSparse->GetCount() && lSparse->Get(lChannel)->FCurveGet())
+                        {
                             lSparse->Get(lChannel)->FCurveGet()->KeyAppendFast(
                                 lSample, static_cast<float>(lValues[size_t(lChannel)]));
                         }
@@ -207,20 +241,27 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
                 lDense->KeyAppendValues(lSample, lValues.data());
             }
 
-            if (lKeyAware) {
-                if (lSample >= lKey) {
+            if (lKeyAware)
+            {
+                if (lSample >= lKey)
+                {
                     NextKeyTimeOfCursors(lKey, lSample, lCursors.data(), lLayerCount, lChannelList);
                     lBeforeKey = KeyOffset(lKey, lMargin, false);
                 }
-                if (lSample >= lAfterKey) {
+                if (lSample >= lAfterKey)
+                {
                     lAfterKey = KeyOffset(lKey, lMargin, true);
                 }
             }
-            if (lSample >= lGrid) {
+            if (lSample >= lGrid)
+            {
                 // A grid that would step past the largest time has nothing left to reach.
-                if (lGrid > KTIME_INFINITE - pStep) {
+                if (lGrid > KTIME_INFINITE - pStep)
+                {
                     lGridEnded = true;
-                } else {
+                }
+                else
+                {
                     lGrid += pStep;
                 }
             }
@@ -228,14 +269,17 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
             lLast = lSample;
         }
 
-        if (lKeyAware) {
-            if (pOptions->fitTangents) {
+        if (lKeyAware)
+        {
+            if (pOptions->fitTangents)
+            {
                 FitNodeTangents(lSparse, lDense, pOptions->keyMargin, pOptions->tangentTolerance);
             }
-            if (pOptions->refine) {
+            if (pOptions->refine)
+            {
                 RefineNodeAgainstReference(lSparse, lDense, pOptions->refineTolerance, pOptions->refineSubdivisions,
-                                           pOptions->refineFitTangents, pOptions->keyMargin,
-                                           pOptions->tangentTolerance, false, nullptr, nullptr);
+                                           pOptions->refineFitTangents, pOptions->keyMargin, pOptions->tangentTolerance,
+                                           false, nullptr, nullptr);
             }
         }
         KFCurveNode* lSource = lKeyAware && !pOptions->keepDenseResult ? lSparse : lDense;
@@ -245,48 +289,66 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     std::vector<double> lNeutral(lCapacity, 0.0);
     pNode->GetNeutralValues(lNeutral.data());
 
-    if (pFlags & kNeutraliseLayers) {
+    if (pFlags & kNeutraliseLayers)
+    {
         KFCurve* lScratch = KFCurve::Create();
-        if (pLayerIds) {
+        if (pLayerIds)
+        {
             KFCurveNode* lLayer = pNode;
-            for (int i = 0; i < pLayerIds->GetCount() && lLayer; i++) {
+            for (int i = 0; i < pLayerIds->GetCount() && lLayer; i++)
+            {
                 int lListed = LayerIdAt(pLayerIds, i);
-                while (lLayer && lLayer->GetLayerID() < lListed) {
+                while (lLayer && lLayer->GetLayerID() < lListed)
+                {
                     lLayer = lLayer->GetNextLayer();
                 }
-                if (lLayer && lLayer->GetLayerID() == lListed) {
+                if (lLayer && lLayer->GetLayerID() == lListed)
+                {
                     NeutraliseLayer(lLayer, lScratch, lNeutral, lChannels, pStart, pStop);
                 }
             }
-        } else {
+        }
+        else
+        {
             const bool lSkipTarget = (pFlags & (kWriteOverSpan | kReplaceTargetCurves)) != 0;
-            for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer()) {
-                if (!(lSkipTarget && lLayer->GetLayerID() == pTargetLayerId)) {
+            for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
+            {
+                if (!(lSkipTarget && lLayer->GetLayerID() == pTargetLayerId))
+                {
                     NeutraliseLayer(lLayer, lScratch, lNeutral, lChannels, pStart, pStop);
                 }
             }
         }
         KFCurve::Destroy(lScratch);
-    } else if ((pFlags & kRemoveLayers) && pLayerIds) {
+    }
+    else if ((pFlags & kRemoveLayers) && pLayerIds)
+    {
         KFCurveNode* lPreviousLayer = nullptr;
         KFCurveNode* lLayer = pNode;
-        for (int i = 0; i < pLayerIds->GetCount() && lLayer; i++) {
+        for (int i = 0; i < pLayerIds->GetCount() && lLayer; i++)
+        {
             int lListed = LayerIdAt(pLayerIds, i);
-            while (lLayer && lLayer->GetLayerID() < lListed) {
+            while (lLayer && lLayer->GetLayerID() < lListed)
+            {
                 lPreviousLayer = lLayer;
                 lLayer = lLayer->GetNextLayer();
             }
-            if (!lLayer || lLayer->GetLayerID() != lListed ||
-                ((pFlags & kWriteOverSpan) && lListed == pTargetLayerId)) {
+            if (!lLayer || lLayer->GetLayerID() != lListed || ((pFlags & kWriteOverSpan) && lListed == pTargetLayerId))
+            {
                 continue;
             }
-            if (lListed == 0) {
-                for (int c = 0; c < lLayer->GetCount(); c++) {
-                    if (lLayer->Get(c)->FCurveGet()) {
+            if (lListed == 0)
+            {
+                for (int c = 0; c < lLayer->GetCount(); c++)
+                {
+                    if (lLayer->Get(c)->FCurveGet())
+                    {
                         lLayer->Get(c)->FCurveGet()->KeyClear();
                     }
                 }
-            } else if (lPreviousLayer) {
+            }
+            else if (lPreviousLayer)
+            {
                 KFCurveNode* lNext = lLayer->GetNextLayer();
                 lLayer->SetNextLayer(nullptr, false);
                 lPreviousLayer->SetNextLayer(lNext, false);
@@ -297,49 +359,66 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     }
 
     std::vector<bool> lHanded(lResults.size(), false);
-    if (pDestination) {
-        for (int i = 0; i < lChannels; i++) {
+    if (pDestination)
+    {
+        for (int i = 0; i < lChannels; i++)
+        {
             KFCurveNode* lSlot = ChannelNode(pDestination, lHasChildren, i);
-            if (lSlot && lResults[size_t(i)]) {
+            if (lSlot && lResults[size_t(i)])
+            {
                 lSlot->FCurveReplace(lResults[size_t(i)]);
                 lHanded[size_t(i)] = true;
             }
         }
-    } else if (pFlags & (kWriteOverSpan | kReplaceTargetCurves)) {
+    }
+    else if (pFlags & (kWriteOverSpan | kReplaceTargetCurves))
+    {
         KFCurveNode* lLayer = pNode;
-        while (lLayer->GetLayerID() < pTargetLayerId && lLayer->GetNextLayer()) {
+        while (lLayer->GetLayerID() < pTargetLayerId && lLayer->GetNextLayer())
+        {
             lLayer = lLayer->GetNextLayer();
         }
         // A target above every layer id is appended, so the results always get an owner.
-        if (lLayer->GetLayerID() != pTargetLayerId) {
+        if (lLayer->GetLayerID() != pTargetLayerId)
+        {
             pNode->AddLayer(pTargetLayerId);
             lLayer = pNode->GetLayerNode(pTargetLayerId);
         }
-        if (lLayer && lLayer->GetLayerID() == pTargetLayerId) {
-            if (pFlags & kWriteOverSpan) {
+        if (lLayer && lLayer->GetLayerID() == pTargetLayerId)
+        {
+            if (pFlags & kWriteOverSpan)
+            {
                 KFCurveNode* lCopy = lLayer->CloneTree(false, false, false, -1);
-                for (int i = 0; i < lChannels; i++) {
+                for (int i = 0; i < lChannels; i++)
+                {
                     KFCurveNode* lSlot = ChannelNode(lCopy, lHasChildren, i);
-                    if (lSlot && !lSlot->FCurveGet() && lResults[size_t(i)]) {
+                    if (lSlot && !lSlot->FCurveGet() && lResults[size_t(i)])
+                    {
                         lSlot->FCurveSet(lResults[size_t(i)], false);
                         lHanded[size_t(i)] = true;
                     }
                 }
                 lLayer->ReplaceKeysOverSpan(lCopy, pStart, pStop, false, true, KTime(0));
                 delete lCopy;
-            } else {
-                for (int i = 0; i < lChannels; i++) {
+            }
+            else
+            {
+                for (int i = 0; i < lChannels; i++)
+                {
                     KFCurveNode* lSlot = ChannelNode(lLayer, lHasChildren, i);
                     KFCurve* lResult = lResults[size_t(i)];
-                    if (!lSlot || !lResult) {
+                    if (!lSlot || !lResult)
+                    {
                         continue;
                     }
-                    if (KFCurve* lOld = lSlot->FCurveGet()) {
+                    if (KFCurve* lOld = lSlot->FCurveGet())
+                    {
                         lResult->SetColor(lOld->GetColor());
                         lResult->SetUserWord(lOld->GetUserWord());
                         // Sampling a tree without keys loses nothing but what the
                         // old curve says outside its keys: keep that.
-                        if (lKeyless) {
+                        if (lKeyless)
+                        {
                             lResult->SetValue(lOld->GetValue());
                             lResult->SetPreExtrapolation(lOld->GetPreExtrapolation());
                             lResult->SetPreExtrapolationCount(lOld->GetPreExtrapolationCount());
@@ -354,8 +433,10 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
         }
     }
 
-    for (size_t i = 0; i < lResults.size(); i++) {
-        if (!lHanded[i] && lResults[i]) {
+    for (size_t i = 0; i < lResults.size(); i++)
+    {
+        if (!lHanded[i] && lResults[i])
+        {
             KFCurve::Destroy(lResults[i]);
         }
     }

@@ -13,7 +13,12 @@ namespace {
 const double kOffsetEpsilon = 1e-7;
 const KTime kOneTick(1);
 
-enum SpanForm { ePlain, eEuler, eQuaternion };
+enum SpanForm
+{
+    ePlain,
+    eEuler,
+    eQuaternion
+};
 
 int CeilIndex(double pFound)
 {
@@ -34,20 +39,25 @@ void NegateItem(KFCurve& pCurve, int pIndex, int pItem)
 // mirrored user key's slopes turn with it.
 void OffsetOrMirrorKey(KFCurve& pCurve, int pIndex, float pValue, float pOffset, bool pMirror)
 {
-    if (pMirror) {
+    if (pMirror)
+    {
         pCurve.KeySetValue(pIndex, RoundToFloat(static_cast<double>(pOffset) - pValue));
-        if (IsUserMode(pCurve.KeyGetTangentMode(pIndex))) {
+        if (IsUserMode(pCurve.KeyGetTangentMode(pIndex)))
+        {
             NegateItem(pCurve, pIndex, 0);
             NegateItem(pCurve, pIndex, 1);
         }
-    } else {
+    }
+    else
+    {
         pCurve.KeySetValue(pIndex, RoundToFloat(static_cast<double>(pValue) + pOffset));
     }
 }
 
-}  // namespace
+} // namespace
 
-struct KFCurve::SpanVariant {
+struct KFCurve::SpanVariant
+{
     SpanForm mForm;
     float mValueOffset;
     float mAfterOffset;
@@ -72,9 +82,8 @@ void KFCurve::ReplaceKeysOverSpanEuler(const KFCurve& pSource, KTime pStart, KTi
     ReplaceKeysOverSpanImpl(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset, lVariant);
 }
 
-void KFCurve::ReplaceKeysOverSpanQuaternion(const KFCurve& pSource, KTime pStart, KTime pStop,
-                                            float pScaleAtStart, float pScaleAtStop, bool pExactSpan,
-                                            bool pFillWhenEmpty, KTime pOffset)
+void KFCurve::ReplaceKeysOverSpanQuaternion(const KFCurve& pSource, KTime pStart, KTime pStop, float pScaleAtStart,
+                                            float pScaleAtStop, bool pExactSpan, bool pFillWhenEmpty, KTime pOffset)
 {
     SpanVariant lVariant = {eQuaternion, 0.0f, 0.0f, false, false, pScaleAtStart, pScaleAtStop};
     ReplaceKeysOverSpanImpl(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset, lVariant);
@@ -94,44 +103,55 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
     KTime lStop = pStop;
     KTime lSpanStart = pStart;
     KTime lSpanStop = pStop;
-    if (lSourceCount > 0) {
-        if (IsMinusInfinite(pStart)) {
+    if (lSourceCount > 0)
+    {
+        if (IsMinusInfinite(pStart))
+        {
             lSpanStart = pSource.KeyGetTime(0);
         }
-        if (IsInfinite(pStop)) {
+        if (IsInfinite(pStop))
+        {
             lSpanStop = pSource.KeyGetTime(lSourceCount - 1);
         }
     }
     KTime lDestStart = lSpanStart;
     KTime lDestStop = lSpanStop;
-    if (lSourceCount > 0) {
+    if (lSourceCount > 0)
+    {
         lDestStart = TimeAdd(lSpanStart, pOffset);
         lDestStop = TimeAdd(lSpanStop, pOffset);
     }
 
     int lFirstSource;
     int lLastSource;
-    if (lQuaternion) {
+    if (lQuaternion)
+    {
         int lSlot = 0;
         lSource.KeyFind(TimeSub(lSpanStart, kOneTick), &lSlot);
         lFirstSource = lSlot;
         lSlot = 0;
         lSource.KeyFind(lSpanStop, &lSlot);
         lLastSource = lSlot < lSourceCount - 1 ? lSlot : lSourceCount - 1;
-    } else {
+    }
+    else
+    {
         int lSlot = 0;
         lFirstSource = CeilIndex(lSource.KeyFind(lSpanStart, &lSlot));
         lSlot = 0;
         lLastSource = FloorIndex(lSource.KeyFind(lSpanStop, &lSlot));
-        if (lLastSource > lSourceCount - 1) {
+        if (lLastSource > lSourceCount - 1)
+        {
             lLastSource = lSourceCount - 1;
         }
     }
-    if (!pExactSpan) {
-        if (lFirstSource >= 0 && lFirstSource < lSourceCount) {
+    if (!pExactSpan)
+    {
+        if (lFirstSource >= 0 && lFirstSource < lSourceCount)
+        {
             lStart = pSource.KeyGetTime(lFirstSource);
         }
-        if (lLastSource >= 0) {
+        if (lLastSource >= 0)
+        {
             lStop = pSource.KeyGetTime(lLastSource);
         }
     }
@@ -140,9 +160,12 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
     {
         int lSlot = 0;
         double lFound = KeyFind(lDestStart, &lSlot);
-        if (lQuaternion) {
+        if (lQuaternion)
+        {
             lFirstDest = lSlot;
-        } else {
+        }
+        else
+        {
             lFirstDest = lFound == -1.0 ? 0 : CeilIndex(lFound);
         }
     }
@@ -153,60 +176,75 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
 
     KeyRemoveInsideSpan(TimeSub(lDestStart, kOneTick), TimeAdd(lDestStop, kOneTick));
 
-    if (lSourceCount > 0) {
+    if (lSourceCount > 0)
+    {
         ResetEvaluationCache();
         int lRemembered = 0;
         int lFirstCopied = -1;
         int lSearch = 0;
         int lKey = CeilIndex(lSource.KeyFind(lStart, &lSearch));
-        if (lKey < 0) {
+        if (lKey < 0)
+        {
             lKey = 0;
         }
         const bool lEulerValues = pVariant.mForm == eEuler && std::fabs(pVariant.mValueOffset) > kOffsetEpsilon;
-        for (; lKey < lSourceCount && !(pSource.KeyGetTime(lKey) > lStop); ++lKey) {
+        for (; lKey < lSourceCount && !(pSource.KeyGetTime(lKey) > lStop); ++lKey)
+        {
             const KFCurveKey* lRecord = pSource.KeyGetPtr(lKey);
             int lAdded = KeyAdd(TimeAdd(lRecord->GetTime(), pOffset), *lRecord, &lRemembered);
-            if (lAdded < 0) {
+            if (lAdded < 0)
+            {
                 break;
             }
             lRemembered = lAdded;
-            if (lFirstCopied < 0) {
+            if (lFirstCopied < 0)
+            {
                 lFirstCopied = lAdded;
             }
-            if (lEulerValues) {
+            if (lEulerValues)
+            {
                 OffsetOrMirrorKey(*this, lAdded, lRecord->GetValue(), pVariant.mValueOffset, pVariant.mMirrorValues);
-            } else if (lQuaternion) {
+            }
+            else if (lQuaternion)
+            {
                 double lSpan = static_cast<double>(Ticks(lStop)) - static_cast<double>(Ticks(lStart));
                 // Where the span has no length the start's scale applies.
-                double lU = lSpan == 0.0
-                                ? 0.0
-                                : (static_cast<double>(Ticks(lRecord->GetTime())) - static_cast<double>(Ticks(lStart))) /
-                                      lSpan;
-                float lFactor =
-                    RoundToFloat((1.0 - lU) * pVariant.mScaleAtStart + lU * pVariant.mScaleAtStop);
+                double lU =
+                    lSpan == 0.0
+                        ? 0.0
+                        : (static_cast<double>(Ticks(lRecord->GetTime())) - static_cast<double>(Ticks(lStart))) / lSpan;
+                float lFactor = RoundToFloat((1.0 - lU) * pVariant.mScaleAtStart + lU * pVariant.mScaleAtStop);
                 KeySetValue(lAdded, RoundToFloat(static_cast<double>(KeyGetValue(lAdded)) * lFactor));
             }
         }
         if (lEulerValues && pVariant.mMirrorValues && lFirstCopied > 0 &&
-            IsUserMode(KeyGetTangentMode(lFirstCopied - 1))) {
+            IsUserMode(KeyGetTangentMode(lFirstCopied - 1)))
+        {
             NegateItem(*this, lFirstCopied - 1, 1);
         }
 
-        if (!IsMinusInfinite(lStart) && mKeyCount > 0) {
+        if (!IsMinusInfinite(lStart) && mKeyCount > 0)
+        {
             int lSeam = lFirstDest;
-            if (lQuaternion) {
-                if (lSeam < mKeyCount && KeyGetTime(lSeam) < lDestStart) {
+            if (lQuaternion)
+            {
+                if (lSeam < mKeyCount && KeyGetTime(lSeam) < lDestStart)
+                {
                     lSeam++;
                 }
-                if (lSeam < mKeyCount) {
+                if (lSeam < mKeyCount)
+                {
                     KeySetLeftDerivative(lSeam, lInSlope);
                 }
-            } else if (lSeam < mKeyCount && !(KeyGetTime(lSeam) > lDestStop)) {
-                if (KeyGetTime(lSeam) < lDestStart) {
+            }
+            else if (lSeam < mKeyCount && !(KeyGetTime(lSeam) > lDestStop))
+            {
+                if (KeyGetTime(lSeam) < lDestStart)
+                {
                     lSeam++;
                 }
-                if (lSeam < mKeyCount &&
-                    (KeyGetTangentMode(lSeam) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO))) {
+                if (lSeam < mKeyCount && (KeyGetTangentMode(lSeam) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO)))
+                {
                     KeySetLeftDerivative(lSeam, lInSlope);
                 }
             }
@@ -214,19 +252,25 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
         // Without a copied key there is no key that ends the span: the seam slope
         // belongs to no key, and key 0 keeps its own.
         if (!IsInfinite(lStop) && mKeyCount > 0 && lFirstCopied >= 0 &&
-            (KeyGetTangentMode(lRemembered) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO))) {
+            (KeyGetTangentMode(lRemembered) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO)))
+        {
             KeySetRightDerivative(lRemembered, lOutSlope);
         }
 
-        if (pVariant.mForm == eEuler && lFirstCopied >= 0 && std::fabs(pVariant.mAfterOffset) > kOffsetEpsilon) {
-            for (int lIndex = lRemembered + 1; lIndex < mKeyCount; ++lIndex) {
+        if (pVariant.mForm == eEuler && lFirstCopied >= 0 && std::fabs(pVariant.mAfterOffset) > kOffsetEpsilon)
+        {
+            for (int lIndex = lRemembered + 1; lIndex < mKeyCount; ++lIndex)
+            {
                 OffsetOrMirrorKey(*this, lIndex, KeyGetValue(lIndex), pVariant.mAfterOffset, pVariant.mMirrorAfter);
             }
-            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsUserMode(KeyGetTangentMode(lRemembered))) {
+            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsUserMode(KeyGetTangentMode(lRemembered)))
+            {
                 NegateItem(*this, lRemembered, 1);
             }
         }
-    } else if (pFillWhenEmpty && !lQuaternion) {
+    }
+    else if (pFillWhenEmpty && !lQuaternion)
+    {
         // The span becomes flat at the source's default value; keys one tick
         // outside it keep the destination's shape up to the span.
         const float lFlat = pSource.GetValue();
@@ -240,13 +284,15 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
         };
         int lRemembered = 0;
         int lStartKey = lFirstDest;
-        if (!lOpenStart) {
+        if (!lOpenStart)
+        {
             KTime lBefore = TimeSub(lDestStart, kOneTick);
             EvaluateCached(lBefore, &lRemembered);
             lInsertCachedKey(&lRemembered);
             lStartKey = KeyIndexAt(lBefore);
         }
-        if (!lOpenStop) {
+        if (!lOpenStop)
+        {
             EvaluateCached(TimeAdd(lDestStop, kOneTick), &lRemembered);
             lInsertCachedKey(&lRemembered);
         }
@@ -257,15 +303,19 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
         int lStopKey = lStartKey;
         lInsertCachedKey(&lStopKey);
         lStopKey = KeyIndexAt(lDestStop);
-        if (!lOpenStart && lStartKey >= 0) {
-            if (lStartKey - 1 >= 0) {
+        if (!lOpenStart && lStartKey >= 0)
+        {
+            if (lStartKey - 1 >= 0)
+            {
                 KeySetDataFloat(lStartKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
             }
             KeySetDataFloat(lStartKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
         }
-        if (!lOpenStop && lStopKey >= 0) {
+        if (!lOpenStop && lStopKey >= 0)
+        {
             KeySetDataFloat(lStopKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
-            if (lStopKey - 1 >= 0) {
+            if (lStopKey - 1 >= 0)
+            {
                 KeySetDataFloat(lStopKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
             }
         }

@@ -17,7 +17,7 @@ void* KeyOf(int pId)
     return reinterpret_cast<void*>(static_cast<intptr_t>(pId));
 }
 
-}  // namespace
+} // namespace
 
 void SetTimeWarpSet(KPointerMap* pSet)
 {
@@ -26,13 +26,16 @@ void SetTimeWarpSet(KPointerMap* pSet)
 
 KFCurveNode* GetTimeWarpById(int pId)
 {
-    if (!gTimeWarpSet || gTimeWarpSet->GetCount() < 1) {
+    if (!gTimeWarpSet || gTimeWarpSet->GetCount() < 1)
+    {
         return nullptr;
     }
-    for (int i = 0; i < gTimeWarpSet->GetCount(); i++) {
+    for (int i = 0; i < gTimeWarpSet->GetCount(); i++)
+    {
         void* lKey = nullptr;
         void* lWarp = gTimeWarpSet->GetAt(i, &lKey);
-        if (lKey == KeyOf(pId)) {
+        if (lKey == KeyOf(pId))
+        {
             return static_cast<KFCurveNode*>(lWarp);
         }
     }
@@ -41,11 +44,14 @@ KFCurveNode* GetTimeWarpById(int pId)
 
 bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp)
 {
-    if (!pWarp) {
+    if (!pWarp)
+    {
         return false;
     }
-    if (pSet.Add(KeyOf(pId), pWarp) < 0) {
-        if (pWarp->mReferenceCount < 1) {
+    if (pSet.Add(KeyOf(pId), pWarp) < 0)
+    {
+        if (pWarp->mReferenceCount < 1)
+        {
             delete pWarp;
         }
         return false;
@@ -56,9 +62,11 @@ bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp)
 
 void ClearTimeWarpSet(KPointerMap& pSet)
 {
-    for (int i = 0; i < pSet.GetCount(); i++) {
+    for (int i = 0; i < pSet.GetCount(); i++)
+    {
         KFCurveNode* lWarp = static_cast<KFCurveNode*>(pSet.GetAt(i));
-        if (lWarp && --lWarp->mReferenceCount < 1) {
+        if (lWarp && --lWarp->mReferenceCount < 1)
+        {
             delete lWarp;
         }
     }

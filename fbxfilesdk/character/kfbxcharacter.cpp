@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxCharacter)
 
-KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName) : KFbxConstraint(pManager, pName)
-{
-}
+KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName) : KFbxConstraint(pManager, pName) {}
 
 KFbxCharacter::~KFbxCharacter() = default;

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxCharacterPose)
 
-KFbxCharacterPose::KFbxCharacterPose(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxCharacterPose::KFbxCharacterPose(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxCharacterPose::~KFbxCharacterPose() = default;

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxConstraintAim)
 
-KFbxConstraintAim::KFbxConstraintAim(KFbxSdkManager* pManager, const char* pName) : KFbxConstraint(pManager, pName)
-{
-}
+KFbxConstraintAim::KFbxConstraintAim(KFbxSdkManager* pManager, const char* pName) : KFbxConstraint(pManager, pName) {}
 
 KFbxConstraintAim::~KFbxConstraintAim() = default;

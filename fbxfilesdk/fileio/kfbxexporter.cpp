@@ -5,8 +5,6 @@
 
 KFBXOBJECT_IMPLEMENT_EXTERNAL(KFbxExporter)
 
-KFbxExporter::KFbxExporter(KFbxSdkManager* pManager, const char* pName) : KFbxIO(pManager, pName)
-{
-}
+KFbxExporter::KFbxExporter(KFbxSdkManager* pManager, const char* pName) : KFbxIO(pManager, pName) {}
 
 KFbxExporter::~KFbxExporter() = default;

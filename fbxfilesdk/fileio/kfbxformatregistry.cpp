@@ -4,11 +4,10 @@
 
 #include <new>
 
-namespace
-{
+namespace {
 KFbxFormatRegistry* gRegistry = nullptr;
 int gReferences = 0;
-}
+} // namespace
 
 void KFbxFormatRegistry::Acquire()
 {

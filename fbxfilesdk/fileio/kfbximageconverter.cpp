@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxImageConverter)
 
-KFbxImageConverter::KFbxImageConverter(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxImageConverter::KFbxImageConverter(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxImageConverter::~KFbxImageConverter() = default;

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxImporter)
 
-KFbxImporter::KFbxImporter(KFbxSdkManager* pManager, const char* pName) : KFbxIO(pManager, pName)
-{
-}
+KFbxImporter::KFbxImporter(KFbxSdkManager* pManager, const char* pName) : KFbxIO(pManager, pName) {}
 
 KFbxImporter::~KFbxImporter() = default;

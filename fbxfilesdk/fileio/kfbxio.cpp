@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxIO)
 
-KFbxIO::KFbxIO(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxIO::KFbxIO(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxIO::~KFbxIO() = default;

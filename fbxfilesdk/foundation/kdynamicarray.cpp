@@ -120,8 +120,7 @@ void KDynamicArray::RemoveAt(int pIndex)
     }
     char* lData = static_cast<char*>(mData);
     const size_t lSize = size_t(mItemSize);
-    memmove(lData + size_t(pIndex) * lSize, lData + size_t(pIndex + 1) * lSize,
-            size_t(mCount - pIndex - 1) * lSize);
+    memmove(lData + size_t(pIndex) * lSize, lData + size_t(pIndex + 1) * lSize, size_t(mCount - pIndex - 1) * lSize);
     --mCount;
 }
 
@@ -221,9 +220,7 @@ bool KDynamicArray::CopyFrom4ByteItems(const KDynamicArray& pOther)
     return true;
 }
 
-KPointerArray::KPointerArray(const KPointerArray& pOther) : KDynamicArray(pOther)
-{
-}
+KPointerArray::KPointerArray(const KPointerArray& pOther) : KDynamicArray(pOther) {}
 
 KPointerArray& KPointerArray::operator=(const KPointerArray& pOther)
 {

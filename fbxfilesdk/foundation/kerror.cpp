@@ -3,9 +3,7 @@
 #include "fbxfilesdk/foundation/kerror.h"
 
 KErrorState::KErrorState(const char* const* pMessages, int pMessageCount)
-    : mLastErrorCode(-1),
-      mMessageCount(pMessageCount),
-      mMessages(pMessages)
+    : mLastErrorCode(-1), mMessageCount(pMessageCount), mMessages(pMessages)
 {
 }
 

@@ -7,8 +7,7 @@
 
 #include "fbxfilesdk/foundation/kquaternion.h"
 
-namespace
-{
+namespace {
 const double kDegreesToRadians = 0.017453292519943295;
 const double kRadiansToDegrees = 57.29577951308232;
 const int kAffineElements[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
@@ -124,8 +123,7 @@ void Matrix3Multiply(double* pOut, const double* pA, const double* pB)
     double lResult[16];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
-            lResult[r + 4 * c] =
-                pA[r] * pB[4 * c] + pA[r + 4] * pB[1 + 4 * c] + pA[r + 8] * pB[2 + 4 * c];
+            lResult[r + 4 * c] = pA[r] * pB[4 * c] + pA[r + 4] * pB[1 + 4 * c] + pA[r + 8] * pB[2 + 4 * c];
     Write3x3(pOut, lResult);
 }
 
@@ -144,8 +142,7 @@ void Matrix3MultiplyTransposed(double* pOut, const double* pA, const double* pB)
     double lResult[16];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
-            lResult[r + 4 * c] = pA[4 * r] * pB[4 * c] + pA[1 + 4 * r] * pB[1 + 4 * c] +
-                                 pA[2 + 4 * r] * pB[2 + 4 * c];
+            lResult[r + 4 * c] = pA[4 * r] * pB[4 * c] + pA[1 + 4 * r] * pB[1 + 4 * c] + pA[2 + 4 * r] * pB[2 + 4 * c];
     Write3x3(pOut, lResult);
 }
 
@@ -248,8 +245,7 @@ void AffineMatrixGetEulerRotation(double* pOut, const double* pM)
     AffineMatrixToEuler(pOut, lRotation);
 }
 
-void AffineMatrixFromTranslationMatrixScaling(double* pOut, const double* pT,
-                                              const double* pRotation, const double* pS)
+void AffineMatrixFromTranslationMatrixScaling(double* pOut, const double* pT, const double* pRotation, const double* pS)
 {
     double lResult[16];
     AffineMatrixScaleRows(lResult, pRotation, pS);
@@ -517,8 +513,7 @@ void KTransformMatrix::SetToRotation(const KVector4& pEuler)
     EulerToMatrix(mData, pEuler[0], pEuler[1], pEuler[2]);
 }
 
-void KTransformMatrix::SetTRS(const KVector4& pTranslation, const KVector4& pEuler,
-                              const KVector4& pScaling)
+void KTransformMatrix::SetTRS(const KVector4& pTranslation, const KVector4& pEuler, const KVector4& pScaling)
 {
     KTransformMatrix lFresh;
     AffineMatrixFromTRS(lFresh.mData, pTranslation.mData, pEuler.mData, pScaling.mData);

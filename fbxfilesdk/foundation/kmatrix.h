@@ -40,8 +40,8 @@ void AffineMatrixToEuler(double* pOut, const double* pM);
 void AffineMatrixGetEulerRotation(double* pOut, const double* pM);
 void AffineMatrixFromTRS(double* pOut, const double* pT, const double* pR, const double* pS);
 void AffineMatrixFromTQS(double* pOut, const double* pT, const double* pQ, const double* pS);
-void AffineMatrixFromTranslationMatrixScaling(double* pOut, const double* pT,
-                                              const double* pRotation, const double* pS);
+void AffineMatrixFromTranslationMatrixScaling(double* pOut, const double* pT, const double* pRotation,
+                                              const double* pS);
 // Scaling always positive; the rotation's 3x3 part is the scaled-down axis vectors.
 void DecomposeAffineMatrix(double* pT, double* pRotation, double* pS, const double* pM);
 

@@ -9,8 +9,7 @@
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 
-namespace
-{
+namespace {
 // Constant-initialised, so allocations made by other files' static
 // constructors already find the runtime's allocator here.
 KMemoryFunctions gMemoryFunctions = {&malloc, &calloc, &realloc, &free};
@@ -57,7 +56,7 @@ void SetNextOnList(void* pBlock, void* pNext)
 {
     memcpy(pBlock, &pNext, sizeof(pNext));
 }
-}
+} // namespace
 
 KMemoryFunctions KMemoryGetFunctions()
 {
@@ -116,17 +115,11 @@ void KMemoryReusePool::KXAllocStd::Free(void* pBlock)
     KMemoryFree(pBlock);
 }
 
-KMemoryReusePool::KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits,
-                                   uint32_t pByteLimit)
-    : mBuckets(nullptr),
-      mMaxSize(pMaxSize),
-      mBucketCount(0),
+KMemoryReusePool::KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits, uint32_t pByteLimit)
+    : mBuckets(nullptr), mMaxSize(pMaxSize), mBucketCount(0),
       mGranularityBits(ClampBits(pGranularityBits, kMaxGranularityBits)),
-      mGranularityMask(LowBitMask(mGranularityBits)),
-      mAlignmentBits(ClampBits(pAlignmentBits, kMaxAlignmentBits)),
-      mByteLimit(pByteLimit),
-      mBytesHeld(0),
-      mBlocksHeld(0)
+      mGranularityMask(LowBitMask(mGranularityBits)), mAlignmentBits(ClampBits(pAlignmentBits, kMaxAlignmentBits)),
+      mByteLimit(pByteLimit), mBytesHeld(0), mBlocksHeld(0)
 {
     // Rounded up, so that a pooled size just below a max size that is not a
     // multiple of the granularity still has its bucket.

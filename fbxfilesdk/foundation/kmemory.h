@@ -86,8 +86,7 @@ public:
     void* WriteBlockHeader(void* pBlock, uint32_t pBlockSize) const;
 
     // Process-wide pool list, from library start (Initialize) to stop (Shutdown).
-    static KMemoryReusePool* Create(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits,
-                                    uint32_t pByteLimit);
+    static KMemoryReusePool* Create(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits, uint32_t pByteLimit);
     static void PurgeAll();
     static bool Initialize();
     static void Shutdown();

@@ -6,13 +6,9 @@
 
 #include "fbxfilesdk/foundation/kmatrix.h"
 
-KQuaternion::KQuaternion() : mData{0.0, 0.0, 0.0, 1.0}
-{
-}
+KQuaternion::KQuaternion() : mData{0.0, 0.0, 0.0, 1.0} {}
 
-KQuaternion::KQuaternion(double pX, double pY, double pZ, double pW) : mData{pX, pY, pZ, pW}
-{
-}
+KQuaternion::KQuaternion(double pX, double pY, double pZ, double pW) : mData{pX, pY, pZ, pW} {}
 
 void KQuaternion::SetEuler(double pX, double pY, double pZ)
 {

@@ -10,8 +10,7 @@
 #include "fbxfilesdk/foundation/kmatrix.h"
 #include "fbxfilesdk/foundation/kquaternion.h"
 
-namespace
-{
+namespace {
 const double kDegreesToRadians = 0.017453292519943295;
 const double kRadiansToDegrees = 57.29577951308232;
 const double kGimbalThreshold = 1.6e-09;
@@ -173,9 +172,7 @@ void AffineMatrixToEulerByOrder(double* pOut, const double* pM, int pOrder)
     pOut[2] = lSign * lThird;
 }
 
-KRotationOrder::KRotationOrder(int pOrder) : mOrder(pOrder)
-{
-}
+KRotationOrder::KRotationOrder(int pOrder) : mOrder(pOrder) {}
 
 void KRotationOrder::EulerToMatrix(double* pOut, const double* pAngles) const
 {

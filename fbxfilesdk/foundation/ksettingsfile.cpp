@@ -14,8 +14,7 @@
 #include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
-namespace
-{
+namespace {
 const int kSectionGrowth = 20;
 // More decimals than a double holds would only print noise, and a negative
 // count would make no format at all.
@@ -129,7 +128,7 @@ void CopyInto(char* pBuffer, size_t pSize, const char* pText)
     strncpy(pBuffer, pText, pSize - 1);
     pBuffer[pSize - 1] = 0;
 }
-}
+} // namespace
 
 bool GetComputerNameOrQuestionMark(char* pBuffer, int pSize)
 {
@@ -155,8 +154,7 @@ void SetApplicationSettingsDirectory(const char* pFolder)
     SettingsFolder() = pFolder ? pFolder : "";
 }
 
-KSettingsFile::KSettingsFile(const char* pName, bool pLoad)
-    : mSections(nullptr)
+KSettingsFile::KSettingsFile(const char* pName, bool pLoad) : mSections(nullptr)
 {
     mValue[0] = 0;
     KString lFolder(GetApplicationSettingsDirectory());

@@ -6,16 +6,15 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr int64_t kTicksPerSecond = KTIME_ONE_SECOND.Get();
 constexpr int64_t kTicksPerHour = kTicksPerSecond * 3600;
 
 // Frame lengths by mode (index 0 unused). The NTSC and 23.976 frames are these exact
 // constants, not 1001/30000 or 1001/24000 of a second.
 constexpr int64_t kFrameTicks[14] = {
-    0,          384884650,  461861580,  769769300,  923723160,  962211625,  1539538600,
-    1539538600, 1541078334, 1541078334, 1847446320, 1924423250, 46186158,   1926349600,
+    0,          384884650,  461861580,  769769300,  923723160,  962211625, 1539538600,
+    1539538600, 1541078334, 1541078334, 1847446320, 1924423250, 46186158,  1926349600,
 };
 
 static_assert(kFrameTicks[KTime::eMODE_24] * 24 == kTicksPerSecond, "24 frames make one second");
@@ -42,10 +41,8 @@ bool HasFields(int mode)
     case KTime::eMODE_NTSC_DROP:
     case KTime::eMODE_NTSC_FULL:
     case KTime::eMODE_PAL:
-    case KTime::eMODE_23976:
-        return true;
-    default:
-        return false;
+    case KTime::eMODE_23976: return true;
+    default: return false;
     }
 }
 
@@ -135,8 +132,8 @@ int64_t TakeUnits(int64_t& remainder, int64_t unit)
 
 // Splits a non-negative remainder below one hour into minutes, seconds, frames and, when
 // fieldTicks is not 0, fields; returns what is left.
-int64_t SplitBelowHour(int64_t remainder, int64_t secondTicks, int64_t frameTicks, int64_t fieldTicks,
-                       int64_t& minutes, int64_t& seconds, int64_t& frame, int64_t* field)
+int64_t SplitBelowHour(int64_t remainder, int64_t secondTicks, int64_t frameTicks, int64_t fieldTicks, int64_t& minutes,
+                       int64_t& seconds, int64_t& frame, int64_t* field)
 {
     minutes = TakeUnits(remainder, secondTicks * 60);
     seconds = TakeUnits(remainder, secondTicks);
@@ -148,16 +145,16 @@ int64_t SplitBelowHour(int64_t remainder, int64_t secondTicks, int64_t frameTick
     return remainder;
 }
 
-int64_t SplitNonDrop(int64_t ticks, int64_t hourTicks, int64_t secondTicks, int64_t frameTicks,
-                     int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame, int64_t* field)
+int64_t SplitNonDrop(int64_t ticks, int64_t hourTicks, int64_t secondTicks, int64_t frameTicks, int64_t& hours,
+                     int64_t& minutes, int64_t& seconds, int64_t& frame, int64_t* field)
 {
     int64_t remainder;
     hours = FloorSplit(ticks, hourTicks, remainder);
     return SplitBelowHour(remainder, secondTicks, frameTicks, frameTicks / 2, minutes, seconds, frame, field);
 }
 
-int64_t SplitDrop(int64_t ticks, int64_t framesPerSecond, int64_t fieldTicks, int64_t& hours,
-                  int64_t& minutes, int64_t& seconds, int64_t& frame, int64_t& field)
+int64_t SplitDrop(int64_t ticks, int64_t framesPerSecond, int64_t fieldTicks, int64_t& hours, int64_t& minutes,
+                  int64_t& seconds, int64_t& frame, int64_t& field)
 {
     const int64_t n = framesPerSecond;
     const int64_t frameTicks = fieldTicks * 2;
@@ -187,22 +184,14 @@ int64_t SplitInMode(int64_t ticks, int mode, int64_t& hours, int64_t& minutes, i
     field = 0;
     switch (mode)
     {
-    case KTime::eMODE_30:
-        return SplitTimeHmsFields30(ticks, hours, minutes, seconds, frame, field);
-    case KTime::eMODE_30_DROP:
-        return SplitTimeHmsFields30Drop(ticks, hours, minutes, seconds, frame, field);
-    case KTime::eMODE_NTSC_DROP:
-        return SplitTimeHmsFieldsNtscDrop(ticks, hours, minutes, seconds, frame, field);
-    case KTime::eMODE_NTSC_FULL:
-        return SplitTimeHmsFieldsNtsc(ticks, hours, minutes, seconds, frame, field);
-    case KTime::eMODE_PAL:
-        return SplitTimeHmsFieldsPal(ticks, hours, minutes, seconds, frame, field);
-    case KTime::eMODE_24:
-        return SplitTimeHmsFrames24(ticks, hours, minutes, seconds, frame);
-    case KTime::eMODE_23976:
-        return SplitTimeHmsFields23976(ticks, hours, minutes, seconds, frame, field);
-    default:
-        return SplitTimeHmsFrames(ticks, kFrameTicks[mode], hours, minutes, seconds, frame);
+    case KTime::eMODE_30: return SplitTimeHmsFields30(ticks, hours, minutes, seconds, frame, field);
+    case KTime::eMODE_30_DROP: return SplitTimeHmsFields30Drop(ticks, hours, minutes, seconds, frame, field);
+    case KTime::eMODE_NTSC_DROP: return SplitTimeHmsFieldsNtscDrop(ticks, hours, minutes, seconds, frame, field);
+    case KTime::eMODE_NTSC_FULL: return SplitTimeHmsFieldsNtsc(ticks, hours, minutes, seconds, frame, field);
+    case KTime::eMODE_PAL: return SplitTimeHmsFieldsPal(ticks, hours, minutes, seconds, frame, field);
+    case KTime::eMODE_24: return SplitTimeHmsFrames24(ticks, hours, minutes, seconds, frame);
+    case KTime::eMODE_23976: return SplitTimeHmsFields23976(ticks, hours, minutes, seconds, frame, field);
+    default: return SplitTimeHmsFrames(ticks, kFrameTicks[mode], hours, minutes, seconds, frame);
     }
 }
 } // namespace
@@ -363,42 +352,24 @@ void KTime::SetTime(int hours, int minutes, int seconds, int frame, int field, i
     mode = ResolveMode(mode);
     switch (mode)
     {
-    case eMODE_30:
-        mTime = TimeFromHmsFields30(hours, minutes, seconds, frame, field);
-        break;
-    case eMODE_30_DROP:
-        mTime = TimeFromHmsFields30Drop(hours, minutes, seconds, frame, field);
-        break;
-    case eMODE_NTSC_DROP:
-        mTime = TimeFromHmsFieldsNtscDrop(hours, minutes, seconds, frame, field);
-        break;
-    case eMODE_NTSC_FULL:
-        mTime = TimeFromHmsFieldsNtsc(hours, minutes, seconds, frame, field);
-        break;
-    case eMODE_PAL:
-        mTime = TimeFromHmsFieldsPal(hours, minutes, seconds, frame, field);
-        break;
-    case eMODE_24:
-        mTime = TimeFromHmsFrames24(hours, minutes, seconds, frame);
-        break;
-    case eMODE_23976:
-        mTime = TimeFromHmsFields23976(hours, minutes, seconds, frame, field);
-        break;
+    case eMODE_30: mTime = TimeFromHmsFields30(hours, minutes, seconds, frame, field); break;
+    case eMODE_30_DROP: mTime = TimeFromHmsFields30Drop(hours, minutes, seconds, frame, field); break;
+    case eMODE_NTSC_DROP: mTime = TimeFromHmsFieldsNtscDrop(hours, minutes, seconds, frame, field); break;
+    case eMODE_NTSC_FULL: mTime = TimeFromHmsFieldsNtsc(hours, minutes, seconds, frame, field); break;
+    case eMODE_PAL: mTime = TimeFromHmsFieldsPal(hours, minutes, seconds, frame, field); break;
+    case eMODE_24: mTime = TimeFromHmsFrames24(hours, minutes, seconds, frame); break;
+    case eMODE_23976: mTime = TimeFromHmsFields23976(hours, minutes, seconds, frame, field); break;
     case eMODE_120:
     case eMODE_100:
     case eMODE_60:
     case eMODE_50:
     case eMODE_48:
-    case eMODE_1000:
-        mTime = TimeFromHmsFrames(hours, minutes, seconds, frame, kFrameTicks[mode]);
-        break;
-    default:
-        break;
+    case eMODE_1000: mTime = TimeFromHmsFrames(hours, minutes, seconds, frame, kFrameTicks[mode]); break;
+    default: break;
     }
 }
 
-void KTime::SetTimeWithFrameFraction(int hours, int minutes, int seconds, int frame, int field, int fraction,
-                                     int mode)
+void KTime::SetTimeWithFrameFraction(int hours, int minutes, int seconds, int frame, int field, int fraction, int mode)
 {
     mode = ResolveMode(mode);
     if (!IsSupportedMode(mode))
@@ -496,55 +467,53 @@ int64_t TimeFromHmsFields23976(int64_t hours, int64_t minutes, int64_t seconds, 
     return TimeFromDropLayout(hours, minutes, seconds, frame, field, 24, kFrameTicks[KTime::eMODE_23976] / 2);
 }
 
-int64_t SplitTimeHmsFrames(int64_t ticks, int64_t frameTicks, int64_t& hours, int64_t& minutes,
-                           int64_t& seconds, int64_t& frame)
+int64_t SplitTimeHmsFrames(int64_t ticks, int64_t frameTicks, int64_t& hours, int64_t& minutes, int64_t& seconds,
+                           int64_t& frame)
 {
-    return SplitNonDrop(ticks, kTicksPerHour, kTicksPerSecond, frameTicks, hours, minutes, seconds, frame,
-                        nullptr);
+    return SplitNonDrop(ticks, kTicksPerHour, kTicksPerSecond, frameTicks, hours, minutes, seconds, frame, nullptr);
 }
 
-int64_t SplitTimeHmsFields30(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                             int64_t& frame, int64_t& field)
+int64_t SplitTimeHmsFields30(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                             int64_t& field)
 {
-    return SplitNonDrop(ticks, kTicksPerHour, kTicksPerSecond, kFrameTicks[KTime::eMODE_30], hours, minutes,
-                        seconds, frame, &field);
+    return SplitNonDrop(ticks, kTicksPerHour, kTicksPerSecond, kFrameTicks[KTime::eMODE_30], hours, minutes, seconds,
+                        frame, &field);
 }
 
-int64_t SplitTimeHmsFields30Drop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                                 int64_t& frame, int64_t& field)
+int64_t SplitTimeHmsFields30Drop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                                 int64_t& field)
 {
     return SplitDrop(ticks, 30, kFrameTicks[KTime::eMODE_30_DROP] / 2, hours, minutes, seconds, frame, field);
 }
 
-int64_t SplitTimeHmsFieldsNtscDrop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                                   int64_t& frame, int64_t& field)
+int64_t SplitTimeHmsFieldsNtscDrop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                                   int64_t& field)
 {
     return SplitDrop(ticks, 30, kNtscFieldTicks, hours, minutes, seconds, frame, field);
 }
 
-int64_t SplitTimeHmsFieldsNtsc(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                               int64_t& frame, int64_t& field)
+int64_t SplitTimeHmsFieldsNtsc(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                               int64_t& field)
 {
     // An NTSC time-code second is 30 NTSC frames, a little longer than a real second.
-    return SplitNonDrop(ticks, kNtscSecondTicks * 3600, kNtscSecondTicks, kFrameTicks[KTime::eMODE_NTSC_FULL],
-                        hours, minutes, seconds, frame, &field);
+    return SplitNonDrop(ticks, kNtscSecondTicks * 3600, kNtscSecondTicks, kFrameTicks[KTime::eMODE_NTSC_FULL], hours,
+                        minutes, seconds, frame, &field);
 }
 
-int64_t SplitTimeHmsFieldsPal(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                              int64_t& frame, int64_t& field)
+int64_t SplitTimeHmsFieldsPal(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                              int64_t& field)
 {
-    return SplitNonDrop(ticks, kTicksPerHour, kTicksPerSecond, kFrameTicks[KTime::eMODE_PAL], hours, minutes,
-                        seconds, frame, &field);
+    return SplitNonDrop(ticks, kTicksPerHour, kTicksPerSecond, kFrameTicks[KTime::eMODE_PAL], hours, minutes, seconds,
+                        frame, &field);
 }
 
-int64_t SplitTimeHmsFrames24(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                             int64_t& frame)
+int64_t SplitTimeHmsFrames24(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame)
 {
     return SplitTimeHmsFrames(ticks, kFrameTicks[KTime::eMODE_24], hours, minutes, seconds, frame);
 }
 
-int64_t SplitTimeHmsFields23976(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                                int64_t& frame, int64_t& field)
+int64_t SplitTimeHmsFields23976(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                                int64_t& field)
 {
     return SplitDrop(ticks, 24, kFrameTicks[KTime::eMODE_23976] / 2, hours, minutes, seconds, frame, field);
 }

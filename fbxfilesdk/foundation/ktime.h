@@ -14,7 +14,7 @@ public:
     // Time modes; a mode is a plain 32-bit integer wherever one is passed.
     enum ETimeMode
     {
-        eMODE_DEFAULT = 0,  // the global mode
+        eMODE_DEFAULT = 0, // the global mode
         eMODE_120 = 1,
         eMODE_100 = 2,
         eMODE_60 = 3,
@@ -35,7 +35,7 @@ public:
     {
         ePROTOCOL_TIME_CODE = 0,
         ePROTOCOL_FRAME = 1,
-        ePROTOCOL_DEFAULT = 2  // the global protocol
+        ePROTOCOL_DEFAULT = 2 // the global protocol
     };
 
     constexpr KTime(int64_t ticks = 0) : mTime(ticks) {}
@@ -95,8 +95,8 @@ public:
                                   int mode = eMODE_DEFAULT);
     // residual: hundredths of a frame (the second field counts 50 more). False, outputs
     // untouched, for an unsupported mode.
-    bool GetTime(int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame, int64_t& field,
-                 int64_t& residual, int mode = eMODE_DEFAULT) const;
+    bool GetTime(int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame, int64_t& field, int64_t& residual,
+                 int mode = eMODE_DEFAULT) const;
     int64_t GetFrame(bool cumulative = false, int mode = eMODE_DEFAULT) const;
     int64_t GetResidual(int mode = eMODE_DEFAULT) const;
 
@@ -134,9 +134,9 @@ struct KTimeModeInfo
     double mFrameRate;
     const char* mShortName;
     int32_t mTimeMode;
-    int32_t mFileTimeModeCode;  // the number stored in FBX files
+    int32_t mFileTimeModeCode; // the number stored in FBX files
     const char* mLongName;
-    uint8_t mCanonical;         // the row chosen when a file code is read
+    uint8_t mCanonical; // the row chosen when a file code is read
 
     // The mode of the first row whose short or long name is the text; 6 when none is.
     static int FindModeByName(const char* name);
@@ -158,21 +158,20 @@ int64_t TimeFromHmsFields23976(int64_t hours, int64_t minutes, int64_t seconds, 
 
 // Ticks to time code; each returns the ticks left after the last unit. The hour count is
 // the floor of the quotient, so everything after it is non-negative even for negative times.
-int64_t SplitTimeHmsFrames(int64_t ticks, int64_t frameTicks, int64_t& hours, int64_t& minutes,
-                           int64_t& seconds, int64_t& frame);
-int64_t SplitTimeHmsFields30(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                             int64_t& frame, int64_t& field);
-int64_t SplitTimeHmsFields30Drop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                                 int64_t& frame, int64_t& field);
-int64_t SplitTimeHmsFieldsNtscDrop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                                   int64_t& frame, int64_t& field);
-int64_t SplitTimeHmsFieldsNtsc(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                               int64_t& frame, int64_t& field);
-int64_t SplitTimeHmsFieldsPal(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                              int64_t& frame, int64_t& field);
-int64_t SplitTimeHmsFrames24(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                             int64_t& frame);
-int64_t SplitTimeHmsFields23976(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds,
-                                int64_t& frame, int64_t& field);
+int64_t SplitTimeHmsFrames(int64_t ticks, int64_t frameTicks, int64_t& hours, int64_t& minutes, int64_t& seconds,
+                           int64_t& frame);
+int64_t SplitTimeHmsFields30(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                             int64_t& field);
+int64_t SplitTimeHmsFields30Drop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                                 int64_t& field);
+int64_t SplitTimeHmsFieldsNtscDrop(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                                   int64_t& field);
+int64_t SplitTimeHmsFieldsNtsc(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                               int64_t& field);
+int64_t SplitTimeHmsFieldsPal(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                              int64_t& field);
+int64_t SplitTimeHmsFrames24(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame);
+int64_t SplitTimeHmsFields23976(int64_t ticks, int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
+                                int64_t& field);
 
 #endif

@@ -5,13 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-KVector4::KVector4() : mData{0.0, 0.0, 0.0, 0.0}
-{
-}
+KVector4::KVector4() : mData{0.0, 0.0, 0.0, 0.0} {}
 
-KVector4::KVector4(double pX, double pY, double pZ, double pW) : mData{pX, pY, pZ, pW}
-{
-}
+KVector4::KVector4(double pX, double pY, double pZ, double pW) : mData{pX, pY, pZ, pW} {}
 
 void KVector4::Set(double pX, double pY, double pZ, double pW)
 {
@@ -75,8 +71,8 @@ KVector4 KVector4::operator+(const KVector4& pOther) const
 
 KVector4 KVector4::operator-(const KVector4& pOther) const
 {
-    return KVector4(mData[0] - pOther.mData[0], mData[1] - pOther.mData[1],
-                    mData[2] - pOther.mData[2], mData[3] - pOther.mData[3]);
+    return KVector4(mData[0] - pOther.mData[0], mData[1] - pOther.mData[1], mData[2] - pOther.mData[2],
+                    mData[3] - pOther.mData[3]);
 }
 
 double KVector4::DotProduct(const KVector4& pOther) const
@@ -111,13 +107,9 @@ bool KVector4::operator==(const KVector4& pOther) const
     return true;
 }
 
-KVector2::KVector2() : mData{0.0, 0.0}
-{
-}
+KVector2::KVector2() : mData{0.0, 0.0} {}
 
-KVector2::KVector2(double pX, double pY) : mData{pX, pY}
-{
-}
+KVector2::KVector2(double pX, double pY) : mData{pX, pY} {}
 
 void KVector2::Set(double pX, double pY)
 {
@@ -135,34 +127,22 @@ bool KVector2::operator!=(const KVector2& pOther) const
     return mData[0] != pOther.mData[0] || mData[1] != pOther.mData[1];
 }
 
-KColorRGBA::KColorRGBA() : mRed(0.0), mGreen(0.0), mBlue(0.0), mAlpha(1.0)
-{
-}
+KColorRGBA::KColorRGBA() : mRed(0.0), mGreen(0.0), mBlue(0.0), mAlpha(1.0) {}
 
 KColorRGBA::KColorRGBA(double pRed, double pGreen, double pBlue, double pAlpha)
     : mRed(pRed), mGreen(pGreen), mBlue(pBlue), mAlpha(pAlpha)
 {
 }
 
-KgeTVector::KgeTVector() : mData{0.0, 0.0, 0.0}
-{
-}
+KgeTVector::KgeTVector() : mData{0.0, 0.0, 0.0} {}
 
-KgeTVector::KgeTVector(double pX, double pY, double pZ) : mData{pX, pY, pZ}
-{
-}
+KgeTVector::KgeTVector(double pX, double pY, double pZ) : mData{pX, pY, pZ} {}
 
-KgeRGBVector::KgeRGBVector() : mData{0.0, 0.0, 0.0}
-{
-}
+KgeRGBVector::KgeRGBVector() : mData{0.0, 0.0, 0.0} {}
 
-KgeRGBVector::KgeRGBVector(double pRed, double pGreen, double pBlue) : mData{pRed, pGreen, pBlue}
-{
-}
+KgeRGBVector::KgeRGBVector(double pRed, double pGreen, double pBlue) : mData{pRed, pGreen, pBlue} {}
 
-KgeRGBAVector::KgeRGBAVector() : mData{0.0, 0.0, 0.0, 0.0}
-{
-}
+KgeRGBAVector::KgeRGBAVector() : mData{0.0, 0.0, 0.0, 0.0} {}
 
 KgeRGBAVector::KgeRGBAVector(double pRed, double pGreen, double pBlue, double pAlpha)
     : mData{pRed, pGreen, pBlue, pAlpha}

@@ -141,10 +141,7 @@ public:
     }
 
     // A copy of item pIndex; a default item for an index outside the array.
-    T GetAt(int pIndex) const
-    {
-        return pIndex >= 0 && pIndex < mCount ? static_cast<const T*>(mData)[pIndex] : T();
-    }
+    T GetAt(int pIndex) const { return pIndex >= 0 && pIndex < mCount ? static_cast<const T*>(mData)[pIndex] : T(); }
     // Appends a copy; the new index, or -1 when memory runs out.
     int Add(const T& pItem) { return KDynamicArray::InsertAt(mCount, &pItem); }
     // Inserts a copy at pIndex (past the end appends); the index used, or -1.

@@ -6,8 +6,7 @@
 #include <initializer_list>
 #include <new>
 
-namespace
-{
+namespace {
 const int kGrowStep = 16;
 
 // Adds one element's relation list to a side: empty, or a copy of pSource.
@@ -21,7 +20,7 @@ bool AddList(KPointerArray& pSide, const KDynamicArray* pSource)
     }
     return true;
 }
-}
+} // namespace
 
 KWeightedMapping::KWeightedMapping(int pSourceCount, int pDestinationCount)
     : mSides{KPointerArray(kGrowStep), KPointerArray(kGrowStep)}

@@ -12,8 +12,7 @@
 #include "fbxfilesdk/foundation/ksettingsfile.h"
 #include "fbxfilesdk/foundation/ktime.h"
 
-namespace
-{
+namespace {
 const int kRegistryCapacity = 50;
 
 struct KDataTypeRegistry
@@ -137,8 +136,8 @@ bool CopyOut(const std::string& pText, char* pBuffer, int pBufferSize)
     {
         return true;
     }
-    const size_t lLength = pText.size() < static_cast<size_t>(pBufferSize - 1) ? pText.size()
-                                                                                : static_cast<size_t>(pBufferSize - 1);
+    const size_t lLength =
+        pText.size() < static_cast<size_t>(pBufferSize - 1) ? pText.size() : static_cast<size_t>(pBufferSize - 1);
     std::memcpy(pBuffer, pText.data(), lLength);
     pBuffer[lLength] = '\0';
     return true;
@@ -204,8 +203,8 @@ bool NumbersFromString(const char* pText, void* pValue, int pCount)
     return true;
 }
 
-const char* MemberName(const char* const* pOwnNames, int pOwnCount, const char* const* pDefaultNames,
-                       int pDefaultCount, int pIndex)
+const char* MemberName(const char* const* pOwnNames, int pOwnCount, const char* const* pDefaultNames, int pDefaultCount,
+                       int pIndex)
 {
     const char* const* lNames = pOwnNames ? pOwnNames : pDefaultNames;
     const int lCount = pOwnNames ? pOwnCount : pDefaultCount;
@@ -270,14 +269,53 @@ const KDataTypeNumber sIKReachRotation("IK Reach Rotation", &sNumber);
 void AddLibraryTypes()
 {
     // The order of construction; the registry sorts them by name.
-    const KDataType* const kLibraryTypes[] = {
-        &sNumber, &sTime, &sVector, &sVector4, &sMatrix, &sReal, &sInteger, &sFloat, &sAction, &sIntensity,
-        &sConeAngle, &sFog, &sShape, &sFieldOfView, &sFieldOfViewX, &sFieldOfViewY, &sOpticalCenterX,
-        &sOpticalCenterY, &sRoll, &sCameraIndex, &sTimeWarp, &sVisibility, &sBool, &sEnum, &sColor, &sColorAndAlpha,
-        &sTranslationUV, &sScalingUV, &sColorHSB, &sTranslation, &sScaling, &sRotation, &sLclTranslation,
-        &sLclScaling, &sLclRotation, &sMatrixTranslation, &sMatrixScaling, &sMatrixRotation, &sMatrixTransformation,
-        &sOrientation, &sLookAt, &sQuaternion, &sLclQuaternion, &sOcclusion, &sWeight, &sIKReachTranslation,
-        &sIKReachRotation};
+    const KDataType* const kLibraryTypes[] = {&sNumber,
+                                              &sTime,
+                                              &sVector,
+                                              &sVector4,
+                                              &sMatrix,
+                                              &sReal,
+                                              &sInteger,
+                                              &sFloat,
+                                              &sAction,
+                                              &sIntensity,
+                                              &sConeAngle,
+                                              &sFog,
+                                              &sShape,
+                                              &sFieldOfView,
+                                              &sFieldOfViewX,
+                                              &sFieldOfViewY,
+                                              &sOpticalCenterX,
+                                              &sOpticalCenterY,
+                                              &sRoll,
+                                              &sCameraIndex,
+                                              &sTimeWarp,
+                                              &sVisibility,
+                                              &sBool,
+                                              &sEnum,
+                                              &sColor,
+                                              &sColorAndAlpha,
+                                              &sTranslationUV,
+                                              &sScalingUV,
+                                              &sColorHSB,
+                                              &sTranslation,
+                                              &sScaling,
+                                              &sRotation,
+                                              &sLclTranslation,
+                                              &sLclScaling,
+                                              &sLclRotation,
+                                              &sMatrixTranslation,
+                                              &sMatrixScaling,
+                                              &sMatrixRotation,
+                                              &sMatrixTransformation,
+                                              &sOrientation,
+                                              &sLookAt,
+                                              &sQuaternion,
+                                              &sLclQuaternion,
+                                              &sOcclusion,
+                                              &sWeight,
+                                              &sIKReachTranslation,
+                                              &sIKReachRotation};
     for (const KDataType* lType : kLibraryTypes)
     {
         AppendSorted(lType);

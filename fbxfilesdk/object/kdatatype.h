@@ -120,9 +120,7 @@ public:
 class KDataTypeMatrix : public KDataType
 {
 public:
-    constexpr KDataTypeMatrix(const char* pName, const KDataType* pBaseType) : KDataType(pName, 128, 16, pBaseType)
-    {
-    }
+    constexpr KDataTypeMatrix(const char* pName, const KDataType* pBaseType) : KDataType(pName, 128, 16, pBaseType) {}
 
     bool SetDefaultValue(void* pValue) const override;
     bool ValueFromString(const char* pText, void* pValue) const override;

@@ -7,9 +7,7 @@
 
 #include "fbxfilesdk/object/kobject.h"
 
-KEventCallbackList::KEventCallbackList() : mRecords(16), mCursor(nullptr)
-{
-}
+KEventCallbackList::KEventCallbackList() : mRecords(16), mCursor(nullptr) {}
 
 KEventCallbackList::~KEventCallbackList()
 {
@@ -112,9 +110,7 @@ KEventRegistry& KEventRegistry::GetInstance()
     return sRegistry;
 }
 
-KEventRegistry::KEventRegistry() : mLists(20)
-{
-}
+KEventRegistry::KEventRegistry() : mLists(20) {}
 
 KEventRegistry::~KEventRegistry()
 {

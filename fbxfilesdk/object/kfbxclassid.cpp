@@ -5,8 +5,7 @@
 
 #include "fbxfilesdk/object/kfbxplug.h"
 
-namespace
-{
+namespace {
 // The class-index slot of every class-id filter: they name no plug class.
 const int gNoPlugClassIndex = 0;
 
@@ -16,9 +15,7 @@ std::string Text(const char* pText)
 }
 } // namespace
 
-KClassIdInfoFilter::KClassIdInfoFilter(KFbxClassIdInfo* pRecord) : KPlugFilter(&gNoPlugClassIndex), mRecord(pRecord)
-{
-}
+KClassIdInfoFilter::KClassIdInfoFilter(KFbxClassIdInfo* pRecord) : KPlugFilter(&gNoPlugClassIndex), mRecord(pRecord) {}
 
 bool KClassIdInfoFilter::Accept(const KPlug* pPlug) const
 {

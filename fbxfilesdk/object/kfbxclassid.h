@@ -59,19 +59,12 @@ struct KFbxClassIdInfo
 class KFbxClassId
 {
 public:
-    constexpr KFbxClassId() : mInfo(nullptr)
-    {
-    }
-    explicit KFbxClassId(KFbxClassIdInfo* pInfo) : mInfo(pInfo)
-    {
-    }
+    constexpr KFbxClassId() : mInfo(nullptr) {}
+    explicit KFbxClassId(KFbxClassIdInfo* pInfo) : mInfo(pInfo) {}
     // Allocates a new record under the parent's.
     KFbxClassId(const char* pName, const KFbxClassId& pParent, kFbxPlugConstructor pCreate);
 
-    bool IsValid() const
-    {
-        return mInfo != nullptr;
-    }
+    bool IsValid() const { return mInfo != nullptr; }
     const char* GetName() const;
     KFbxPlug* Create(KFbxSdkManager* pManager, const char* pName) const;
     // True for the same class and for every ancestor; never for the null id.
@@ -83,19 +76,10 @@ public:
     const char* GetObjectSubTypeName() const;
 
     KPlugFilter* GetFilter() const;
-    KFbxClassIdInfo* GetClassIdInfo() const
-    {
-        return mInfo;
-    }
+    KFbxClassIdInfo* GetClassIdInfo() const { return mInfo; }
 
-    bool operator==(const KFbxClassId& pOther) const
-    {
-        return mInfo == pOther.mInfo;
-    }
-    bool operator!=(const KFbxClassId& pOther) const
-    {
-        return mInfo != pOther.mInfo;
-    }
+    bool operator==(const KFbxClassId& pOther) const { return mInfo == pOther.mInfo; }
+    bool operator!=(const KFbxClassId& pOther) const { return mInfo != pOther.mInfo; }
 
 private:
     KFbxClassIdInfo* mInfo;

@@ -5,14 +5,13 @@
 
 #include <new>
 
-namespace
-{
+namespace {
 // Constant-initialised, so ready before any static constructor runs.
 KFbxObjectManager* gInstance = nullptr;
 bool gMayCreate = true;
 
 const int kCallbackPriority = 0x7fffffff;
-}
+} // namespace
 
 KFbxObjectManager* KFbxObjectManager::GetInstance()
 {
@@ -38,12 +37,9 @@ void* KFbxObjectManager::GetInterface(uint32_t pInterfaceId, int)
     switch (pInterfaceId)
     {
     case kInterfaceIKObject:
-    case kInterfaceICallback:
-        return static_cast<ICallback*>(this);
-    case kInterfaceIRegister:
-        return static_cast<IRegister*>(this);
-    default:
-        return nullptr;
+    case kInterfaceICallback: return static_cast<ICallback*>(this);
+    case kInterfaceIRegister: return static_cast<IRegister*>(this);
+    default: return nullptr;
     }
 }
 

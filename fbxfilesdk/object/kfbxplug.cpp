@@ -47,9 +47,7 @@ KFbxClassId KFbxPlug::GetRuntimeClassId() const
     return GetClassId();
 }
 
-void KFbxPlug::SetUserDataPtr(void*)
-{
-}
+void KFbxPlug::SetUserDataPtr(void*) {}
 
 void* KFbxPlug::GetUserDataPtr() const
 {
@@ -61,13 +59,9 @@ bool KFbxPlug::ConnectNotify(const KFbxConnectEvent&)
     return true;
 }
 
-void KFbxPlug::Construct()
-{
-}
+void KFbxPlug::Construct() {}
 
-void KFbxPlug::DestroyDependents(bool, bool)
-{
-}
+void KFbxPlug::DestroyDependents(bool, bool) {}
 
 KPlug* KFbxPlug::GetInternalPlug() const
 {
@@ -84,8 +78,7 @@ KPlug* KFbxPlug::GetConnectionPlug() const
     return GetInternalPlug();
 }
 
-namespace
-{
+namespace {
 bool Tell(KFbxPlug* pTold, int pType, KFbxPlug* pSrc, KFbxPlug* pDst)
 {
     const KFbxConnectEvent lEvent = {pType, pSrc, pDst};
@@ -148,9 +141,8 @@ bool KFbxPlug::ConnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
 
 bool KFbxPlug::DisconnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
 {
-    static const ProtocolKinds kKinds = {eKFbxDisconnectAskDst,    eKFbxDisconnectAskSrc,
-                                         eKFbxDisconnectBeforeDst, eKFbxDisconnectBeforeSrc,
-                                         eKFbxDisconnectAfterDst,  eKFbxDisconnectAfterSrc};
+    static const ProtocolKinds kKinds = {eKFbxDisconnectAskDst,    eKFbxDisconnectAskSrc,   eKFbxDisconnectBeforeDst,
+                                         eKFbxDisconnectBeforeSrc, eKFbxDisconnectAfterDst, eKFbxDisconnectAfterSrc};
     return RunProtocol(pDst, pSrc, kKinds,
                        [](KPlug* pDstPlug, KPlug* pSrcPlug) { return pDstPlug->DisconnectSrc(pSrcPlug); });
 }

@@ -15,30 +15,20 @@ class KFbxObject;
 class KProperty;
 class KStringList;
 
-template <class T> struct fbxVectorTemplate3
+template <class T>
+struct fbxVectorTemplate3
 {
     T mData[3];
-    T& operator[](int pIndex)
-    {
-        return mData[pIndex];
-    }
-    const T& operator[](int pIndex) const
-    {
-        return mData[pIndex];
-    }
+    T& operator[](int pIndex) { return mData[pIndex]; }
+    const T& operator[](int pIndex) const { return mData[pIndex]; }
 };
 
-template <class T> struct fbxVectorTemplate4
+template <class T>
+struct fbxVectorTemplate4
 {
     T mData[4];
-    T& operator[](int pIndex)
-    {
-        return mData[pIndex];
-    }
-    const T& operator[](int pIndex) const
-    {
-        return mData[pIndex];
-    }
+    T& operator[](int pIndex) { return mData[pIndex]; }
+    const T& operator[](int pIndex) const { return mData[pIndex]; }
 };
 
 typedef fbxVectorTemplate3<double> fbxDouble3;
@@ -99,12 +89,8 @@ public:
     static KFbxClassId ClassId;
 
     // The invalid handle.
-    KFbxProperty() : mInternal(nullptr)
-    {
-    }
-    KFbxProperty(const KFbxProperty& pOther) : KFbxPlug(pOther), mInternal(pOther.mInternal)
-    {
-    }
+    KFbxProperty() : mInternal(nullptr) {}
+    KFbxProperty(const KFbxProperty& pOther) : KFbxPlug(pOther), mInternal(pOther.mInternal) {}
     KFbxProperty& operator=(const KFbxProperty& pOther);
     // A new property that belongs to no object.
     KFbxProperty(KFbxSdkManager* pManager, const char* pName, const KFbxDataType& pDataType, const char* pLabel = "");
@@ -123,18 +109,9 @@ public:
                                      const char* pLabel = "");
     static KFbxProperty* CreateFromKProperty(KFbxSdkManager* pManager, KProperty* pProperty);
 
-    bool IsValid() const
-    {
-        return mInternal != nullptr;
-    }
-    bool operator==(const KFbxProperty& pOther) const
-    {
-        return mInternal == pOther.mInternal;
-    }
-    bool operator!=(const KFbxProperty& pOther) const
-    {
-        return mInternal != pOther.mInternal;
-    }
+    bool IsValid() const { return mInternal != nullptr; }
+    bool operator==(const KFbxProperty& pOther) const { return mInternal == pOther.mInternal; }
+    bool operator!=(const KFbxProperty& pOther) const { return mInternal != pOther.mInternal; }
 
     KFbxClassId GetClassId() const override;
     // Unregisters, frees the value and the private part, and frees the
@@ -222,40 +199,46 @@ fbxDouble3 KFbxPropertyGetDouble3(const KFbxProperty& pProperty);
 // The create function of the class registry: an unregistered property.
 KFbxPlug* KFbxPropertyCreateCallback(KFbxSdkManager* pManager, const char* pName);
 
-template <class T> struct KFbxTypedPropertyCode;
-template <> struct KFbxTypedPropertyCode<bool>
+template <class T>
+struct KFbxTypedPropertyCode;
+template <>
+struct KFbxTypedPropertyCode<bool>
 {
     static const EFbxType kType = eFbxBool;
 };
-template <> struct KFbxTypedPropertyCode<int>
+template <>
+struct KFbxTypedPropertyCode<int>
 {
     static const EFbxType kType = eFbxInt;
 };
-template <> struct KFbxTypedPropertyCode<double>
+template <>
+struct KFbxTypedPropertyCode<double>
 {
     static const EFbxType kType = eFbxDouble;
 };
-template <> struct KFbxTypedPropertyCode<fbxDouble3>
+template <>
+struct KFbxTypedPropertyCode<fbxDouble3>
 {
     static const EFbxType kType = eFbxDouble3;
 };
-template <> struct KFbxTypedPropertyCode<KString>
+template <>
+struct KFbxTypedPropertyCode<KString>
 {
     static const EFbxType kType = eFbxString;
 };
-template <> struct KFbxTypedPropertyCode<fbxReference>
+template <>
+struct KFbxTypedPropertyCode<fbxReference>
 {
     static const EFbxType kType = eFbxReference;
 };
 
 // A handle with typed access; the value code comes from T.
-template <class T> class KFbxTypedProperty : public KFbxProperty
+template <class T>
+class KFbxTypedProperty : public KFbxProperty
 {
 public:
     KFbxTypedProperty() = default;
-    KFbxTypedProperty(const KFbxProperty& pProperty) : KFbxProperty(pProperty)
-    {
-    }
+    KFbxTypedProperty(const KFbxProperty& pProperty) : KFbxProperty(pProperty) {}
     KFbxTypedProperty(KFbxObject* pOwner, const char* pName, const KFbxDataType& pDataType, const char* pLabel = "")
         : KFbxProperty(pOwner, pName, pDataType, pLabel)
     {
@@ -268,10 +251,7 @@ public:
         return *this;
     }
 
-    bool Set(const T& pValue)
-    {
-        return KFbxProperty::Set(&pValue, KFbxTypedPropertyCode<T>::kType);
-    }
+    bool Set(const T& pValue) { return KFbxProperty::Set(&pValue, KFbxTypedPropertyCode<T>::kType); }
     // The value, or T's zero when it cannot be read.
     T Get() const
     {

@@ -10,7 +10,8 @@
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/object/kfbxclassid.h"
 
-template <typename T> class KTypedArray;
+template <typename T>
+class KTypedArray;
 class KFbxConstraint;
 class KFbxDataType;
 class KFbxGenericNode;
@@ -55,10 +56,7 @@ public:
     // the kept one unchanged) when one exists already.
     virtual KFbxUserNotification* CreateUserNotification(const KString& pLogFileName,
                                                          const KString& pSessionDescription);
-    KFbxUserNotification* GetUserNotification() const
-    {
-        return mUserNotification;
-    }
+    KFbxUserNotification* GetUserNotification() const { return mUserNotification; }
     virtual bool DestroyObjectRecursive(KFbxPlug* pObject, bool pRecursive);
     virtual bool DestroyObject(KFbxPlug* pObject);
     // Flushes and deletes the notification when there is one; always true.
@@ -128,10 +126,7 @@ public:
     KFbxClassId FindClassIdByTypeNames(const char* pTypeName, const char* pSubTypeName) const;
     KFbxClassId FindClassIdByName(const char* pName) const;
 
-    KErrorState& GetError()
-    {
-        return mError;
-    }
+    KErrorState& GetError() { return mError; }
 
     // The layer-element pools, in the order they are emptied. No operation
     // fills the first: it holds bare element heads.
@@ -157,7 +152,8 @@ protected:
     KFbxSdkManager& operator=(const KFbxSdkManager&) = delete;
 
 private:
-    template <class T> T* KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool);
+    template <class T>
+    T* KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool);
     // Deletes every kept element through its own kind, last first.
     void DeleteLayerElements();
 

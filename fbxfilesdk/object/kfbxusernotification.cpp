@@ -7,8 +7,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 // Longest temporary-folder path taken from the environment, separator included.
 const size_t kMaxFolderLength = 1023;
 
@@ -16,7 +15,7 @@ void* EntryKey(int pEntryId)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(pEntryId));
 }
-}
+} // namespace
 
 void KFbxStoreByte(unsigned char* pAddress, unsigned char pValue)
 {
@@ -38,14 +37,8 @@ KFbxUserNotificationEntry::~KFbxUserNotificationEntry()
 }
 
 KFbxUserNotification::KFbxUserNotification(KString pLogFileName, KString pSessionDescription)
-    : mLogFileName(pLogFileName),
-      mSessionDescription(pSessionDescription),
-      mOutputName(nullptr),
-      mInitialized(false),
-      mEnabled(false),
-      mEntryMap(20),
-      mEntryList(16),
-      mDetails(16)
+    : mLogFileName(pLogFileName), mSessionDescription(pSessionDescription), mOutputName(nullptr), mInitialized(false),
+      mEnabled(false), mEntryMap(20), mEntryList(16), mDetails(16)
 {
 }
 
@@ -79,17 +72,11 @@ bool KFbxUserNotification::IsEnabledByDefault()
     return true;
 }
 
-void KFbxUserNotification::OnInitialize()
-{
-}
+void KFbxUserNotification::OnInitialize() {}
 
-void KFbxUserNotification::OnSessionStart()
-{
-}
+void KFbxUserNotification::OnSessionStart() {}
 
-void KFbxUserNotification::OnSessionEnd()
-{
-}
+void KFbxUserNotification::OnSessionEnd() {}
 
 bool KFbxUserNotification::AddDetail(unsigned char, KFbxObject*, int)
 {
@@ -125,9 +112,7 @@ bool KFbxUserNotification::AddDetails(unsigned char pKind, const KPointerArray& 
     return lAll;
 }
 
-void KFbxUserNotification::OnSendNotification()
-{
-}
+void KFbxUserNotification::OnSendNotification() {}
 
 int KFbxUserNotification::AddEntry(int pEntryId, const KString& pDetail)
 {

@@ -125,9 +125,7 @@ int KPropertyObjectList::IndexOf(const KObject* pObject) const
     return -1;
 }
 
-KGenericObjectList::KGenericObjectList() : mHandles(16, int(sizeof(HdlKObject))), mNotifier(this)
-{
-}
+KGenericObjectList::KGenericObjectList() : mHandles(16, int(sizeof(HdlKObject))), mNotifier(this) {}
 
 KGenericObjectList::~KGenericObjectList()
 {

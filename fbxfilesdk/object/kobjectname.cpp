@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const char* TextOr(const char* pText)
 {
     return pText ? pText : "";

@@ -8,8 +8,7 @@
 
 #include "fbxfilesdk/object/kobjectlist.h"
 
-namespace
-{
+namespace {
 // The plug at the top of the parent chain, when it is an object.
 KObject* TopObject(KPlug* pPlug)
 {
@@ -309,6 +308,4 @@ bool KObject::IsNotEntity(KPlug* pPlug)
     return !pPlug || !pPlug->Is(gPlugClassIndex_KEntity);
 }
 
-void KObject::MergeHook(KObjectListDestroyer*)
-{
-}
+void KObject::MergeHook(KObjectListDestroyer*) {}

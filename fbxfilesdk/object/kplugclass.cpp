@@ -56,13 +56,12 @@ KPlugClassInfo gPlugClassInfo_None(&gPlugClassIndex_None, "None", nullptr, 0);
 KPLUG_CLASS_LIST(KPLUG_CLASS_DEFINE_INDEX)
 #undef KPLUG_CLASS_DEFINE_INDEX
 
-#define KPLUG_CLASS_DEFINE_INFO(pName, pIndex, pParent) \
+#define KPLUG_CLASS_DEFINE_INFO(pName, pIndex, pParent)                                                                \
     KPlugClassInfo gPlugClassInfo_##pName(&gPlugClassIndex_##pName, #pName, &gPlugClassInfo_##pParent, 0);
 KPLUG_CLASS_LIST(KPLUG_CLASS_DEFINE_INFO)
 #undef KPLUG_CLASS_DEFINE_INFO
 
-namespace
-{
+namespace {
 // Entry i + 1 holds the record of index i, so that index -1 has a place.
 struct PlugClassTable
 {
@@ -131,8 +130,7 @@ int KPlugClassGetCount()
 
 const HdlKObject gNullHdlKObject;
 
-namespace
-{
+namespace {
 struct KPlugHandlePool
 {
     KPointerArray mChunks;

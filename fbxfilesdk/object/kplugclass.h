@@ -53,76 +53,76 @@ struct KPlugClassInfo
 // The classes registered at start-up: name, fixed index, parent. Their index
 // variables and records are constant data, so no static initializer of another
 // file can see them unset.
-#define KPLUG_CLASS_LIST(X)                                                         \
-    X(KFbxNode_internal, 3, KFbxTakeNodeContainer_internal)                         \
-    X(KFbxScene_internal, 4, KFbxObject_internal)                                   \
-    X(KFbxSkeleton_internal, 5, KFbxNodeAttribute_internal)                         \
-    X(KFbxSkin_internal, 6, KFbxDeformer_internal)                                  \
-    X(KFbxVertexCacheDeformer_internal, 7, KFbxDeformer_internal)                   \
-    X(KFbxGeometry_internal, 8, KFbxNodeAttribute_internal)                         \
-    X(KFbxTakeNodeContainer_internal, 9, KFbxObject_internal)                       \
-    X(KFbxCluster_internal, 10, KFbxSubDeformer_internal)                           \
-    X(KFbxNodeAttribute_internal, 11, KFbxObject_internal)                          \
-    X(KFbxCache_internal, 12, KFbxObject_internal)                                  \
-    X(KFbxLight_internal, 13, KFbxNodeAttribute_internal)                           \
-    X(KFbxPose_internal, 14, KFbxObject_internal)                                   \
-    X(KFbxMesh_internal, 15, KFbxGeometry_internal)                                 \
-    X(KFbxTexture_internal, 16, KFbxTakeNodeContainer_internal)                     \
-    X(KFbxConstraintSingleChainIK_internal, 17, KFbxConstraint_internal)            \
-    X(KPlugList, 18, KPlug)                                                         \
-    X(KDataPlug, 19, KPlug)                                                         \
-    X(KProperty, 20, KPlug)                                                         \
-    X(KPropertyObjectList, 21, KProperty)                                           \
-    X(KObject, 1, KPlug)                                                            \
-    X(KGenericObjectList, 22, KObject)                                              \
-    X(KObjectList, 23, KGenericObjectList)                                          \
-    X(KFbxProperty_internal, 24, KFbxPlug_internal)                                 \
-    X(KFbxObject_internal, 25, KObject)                                             \
-    X(KFbxCharacter_Internal, 26, KFbxConstraint_internal)                          \
-    X(KFbxMarker_internal, 27, KFbxNodeAttribute_internal)                          \
-    X(KFCurveFilterMatrixConverter, 28, KFCurveFilter)                              \
-    X(KFbxSurfaceMaterial_internal, 29, KFbxTakeNodeContainer_internal)             \
-    X(KFbxVideo_internal, 30, KFbxTakeNodeContainer_internal)                       \
-    X(KFbxGenericNode_internal, 31, KFbxTakeNodeContainer_internal)                 \
-    X(KFbxControlSetPlug_internal, 32, KFbxTakeNodeContainer_internal)              \
-    X(KFbxCharacterPose_internal, 33, KFbxObject_internal)                          \
-    X(KFbxNurbsSurface_internal, 34, KFbxGeometry_internal)                         \
-    X(KFbxCameraSwitcher_internal, 35, KFbxNodeAttribute_internal)                  \
-    X(KFbxDeformer_internal, 36, KFbxTakeNodeContainer_internal)                    \
-    X(KFbxShape_internal, 37, KFbxNodeAttribute_internal)                           \
-    X(KFbxGeometryWeightedMap_internal, 38, KFbxObject_internal)                    \
-    X(KFbxSubDeformer_internal, 39, KFbxTakeNodeContainer_internal)                 \
-    X(KFbxNurb_internal, 40, KFbxGeometry_internal)                                 \
-    X(KFbxPlug_internal, 41, KPlug)                                                 \
-    X(KFbxNull_internal, 42, KFbxNodeAttribute_internal)                            \
-    X(KFbxCamera_internal, 43, KFbxNodeAttribute_internal)                          \
-    X(KFbxPatch_internal, 44, KFbxGeometry_internal)                                \
-    X(KFbxNurbsCurve_internal, 45, KFbxGeometry_internal)                           \
-    X(KFbxBoundary_internal, 46, KFbxGeometry_internal)                             \
-    X(KFbxTrimNurbsSurface_internal, 47, KFbxGeometry_internal)                     \
-    X(KFbxOpticalReference_internal, 48, KFbxNodeAttribute_internal)                \
-    X(KFbxConstraintAim_internal, 49, KFbxConstraint_internal)                      \
-    X(KFbxConstraintParent_internal, 50, KFbxConstraint_internal)                   \
-    X(KFbxConstraintScale_internal, 51, KFbxConstraint_internal)                    \
-    X(KFbxConstraintRotation_internal, 52, KFbxConstraint_internal)                 \
-    X(KFbxConstraintPosition_internal, 53, KFbxConstraint_internal)                 \
-    X(KFbxStreamOptions_internal, 54, KFbxObject_internal)                          \
-    X(KFbxConstraint_internal, 55, KFbxTakeNodeContainer_internal)                  \
-    X(KEntity, 56, KObjectSet)                                                      \
-    X(KEntityList, 57, KGenericObjectList)                                          \
-    X(KFCurveFilter, 58, KObject)                                                   \
-    X(KFCurveFilterConstantKeyReducer, 59, KFCurveFilter)                           \
-    X(KFCurveFilterUnroll, 60, KFCurveFilter)                                       \
-    X(KFCurveFilterResample, 61, KFCurveFilter)                                     \
-    X(KFCurveFilterGimbleKiller, 62, KFCurveFilter)                                 \
-    X(KFCurveFilterTimeShiftAndScale, 63, KFCurveFilter)                            \
-    X(KObjectSet, 64, KFBObject)                                                    \
-    X(KFBObject, 65, KObject)                                                       \
-    X(KFCurveFilterKeySync, 66, KFCurveFilter)                                      \
+#define KPLUG_CLASS_LIST(X)                                                                                            \
+    X(KFbxNode_internal, 3, KFbxTakeNodeContainer_internal)                                                            \
+    X(KFbxScene_internal, 4, KFbxObject_internal)                                                                      \
+    X(KFbxSkeleton_internal, 5, KFbxNodeAttribute_internal)                                                            \
+    X(KFbxSkin_internal, 6, KFbxDeformer_internal)                                                                     \
+    X(KFbxVertexCacheDeformer_internal, 7, KFbxDeformer_internal)                                                      \
+    X(KFbxGeometry_internal, 8, KFbxNodeAttribute_internal)                                                            \
+    X(KFbxTakeNodeContainer_internal, 9, KFbxObject_internal)                                                          \
+    X(KFbxCluster_internal, 10, KFbxSubDeformer_internal)                                                              \
+    X(KFbxNodeAttribute_internal, 11, KFbxObject_internal)                                                             \
+    X(KFbxCache_internal, 12, KFbxObject_internal)                                                                     \
+    X(KFbxLight_internal, 13, KFbxNodeAttribute_internal)                                                              \
+    X(KFbxPose_internal, 14, KFbxObject_internal)                                                                      \
+    X(KFbxMesh_internal, 15, KFbxGeometry_internal)                                                                    \
+    X(KFbxTexture_internal, 16, KFbxTakeNodeContainer_internal)                                                        \
+    X(KFbxConstraintSingleChainIK_internal, 17, KFbxConstraint_internal)                                               \
+    X(KPlugList, 18, KPlug)                                                                                            \
+    X(KDataPlug, 19, KPlug)                                                                                            \
+    X(KProperty, 20, KPlug)                                                                                            \
+    X(KPropertyObjectList, 21, KProperty)                                                                              \
+    X(KObject, 1, KPlug)                                                                                               \
+    X(KGenericObjectList, 22, KObject)                                                                                 \
+    X(KObjectList, 23, KGenericObjectList)                                                                             \
+    X(KFbxProperty_internal, 24, KFbxPlug_internal)                                                                    \
+    X(KFbxObject_internal, 25, KObject)                                                                                \
+    X(KFbxCharacter_Internal, 26, KFbxConstraint_internal)                                                             \
+    X(KFbxMarker_internal, 27, KFbxNodeAttribute_internal)                                                             \
+    X(KFCurveFilterMatrixConverter, 28, KFCurveFilter)                                                                 \
+    X(KFbxSurfaceMaterial_internal, 29, KFbxTakeNodeContainer_internal)                                                \
+    X(KFbxVideo_internal, 30, KFbxTakeNodeContainer_internal)                                                          \
+    X(KFbxGenericNode_internal, 31, KFbxTakeNodeContainer_internal)                                                    \
+    X(KFbxControlSetPlug_internal, 32, KFbxTakeNodeContainer_internal)                                                 \
+    X(KFbxCharacterPose_internal, 33, KFbxObject_internal)                                                             \
+    X(KFbxNurbsSurface_internal, 34, KFbxGeometry_internal)                                                            \
+    X(KFbxCameraSwitcher_internal, 35, KFbxNodeAttribute_internal)                                                     \
+    X(KFbxDeformer_internal, 36, KFbxTakeNodeContainer_internal)                                                       \
+    X(KFbxShape_internal, 37, KFbxNodeAttribute_internal)                                                              \
+    X(KFbxGeometryWeightedMap_internal, 38, KFbxObject_internal)                                                       \
+    X(KFbxSubDeformer_internal, 39, KFbxTakeNodeContainer_internal)                                                    \
+    X(KFbxNurb_internal, 40, KFbxGeometry_internal)                                                                    \
+    X(KFbxPlug_internal, 41, KPlug)                                                                                    \
+    X(KFbxNull_internal, 42, KFbxNodeAttribute_internal)                                                               \
+    X(KFbxCamera_internal, 43, KFbxNodeAttribute_internal)                                                             \
+    X(KFbxPatch_internal, 44, KFbxGeometry_internal)                                                                   \
+    X(KFbxNurbsCurve_internal, 45, KFbxGeometry_internal)                                                              \
+    X(KFbxBoundary_internal, 46, KFbxGeometry_internal)                                                                \
+    X(KFbxTrimNurbsSurface_internal, 47, KFbxGeometry_internal)                                                        \
+    X(KFbxOpticalReference_internal, 48, KFbxNodeAttribute_internal)                                                   \
+    X(KFbxConstraintAim_internal, 49, KFbxConstraint_internal)                                                         \
+    X(KFbxConstraintParent_internal, 50, KFbxConstraint_internal)                                                      \
+    X(KFbxConstraintScale_internal, 51, KFbxConstraint_internal)                                                       \
+    X(KFbxConstraintRotation_internal, 52, KFbxConstraint_internal)                                                    \
+    X(KFbxConstraintPosition_internal, 53, KFbxConstraint_internal)                                                    \
+    X(KFbxStreamOptions_internal, 54, KFbxObject_internal)                                                             \
+    X(KFbxConstraint_internal, 55, KFbxTakeNodeContainer_internal)                                                     \
+    X(KEntity, 56, KObjectSet)                                                                                         \
+    X(KEntityList, 57, KGenericObjectList)                                                                             \
+    X(KFCurveFilter, 58, KObject)                                                                                      \
+    X(KFCurveFilterConstantKeyReducer, 59, KFCurveFilter)                                                              \
+    X(KFCurveFilterUnroll, 60, KFCurveFilter)                                                                          \
+    X(KFCurveFilterResample, 61, KFCurveFilter)                                                                        \
+    X(KFCurveFilterGimbleKiller, 62, KFCurveFilter)                                                                    \
+    X(KFCurveFilterTimeShiftAndScale, 63, KFCurveFilter)                                                               \
+    X(KObjectSet, 64, KFBObject)                                                                                       \
+    X(KFBObject, 65, KObject)                                                                                          \
+    X(KFCurveFilterKeySync, 66, KFCurveFilter)                                                                         \
     X(KFCurveFilterKeyReducer, 67, KFCurveFilter)
 
-#define KPLUG_CLASS_DECLARE(pName, pIndex, pParent) \
-    extern int gPlugClassIndex_##pName;             \
+#define KPLUG_CLASS_DECLARE(pName, pIndex, pParent)                                                                    \
+    extern int gPlugClassIndex_##pName;                                                                                \
     extern KPlugClassInfo gPlugClassInfo_##pName;
 KPLUG_CLASS_LIST(KPLUG_CLASS_DECLARE)
 #undef KPLUG_CLASS_DECLARE
@@ -172,10 +172,7 @@ struct HdlKObject
     bool IsAlive() const;
     // The plug while alive, else null.
     KPlug* Get() const;
-    bool operator==(const HdlKObject& pOther) const
-    {
-        return mSerial == pOther.mSerial && mCell == pOther.mCell;
-    }
+    bool operator==(const HdlKObject& pOther) const { return mSerial == pOther.mSerial && mCell == pOther.mCell; }
 };
 
 // The handle that refers to nothing.

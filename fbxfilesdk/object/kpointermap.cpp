@@ -9,9 +9,7 @@
 
 #include "fbxfilesdk/foundation/kmemory.h"
 
-KPointerMap::KPointerMap(int pStep) : mPairs(nullptr), mCount(0), mBlocks(0), mStep(pStep < 1 ? 1 : pStep)
-{
-}
+KPointerMap::KPointerMap(int pStep) : mPairs(nullptr), mCount(0), mBlocks(0), mStep(pStep < 1 ? 1 : pStep) {}
 
 KPointerMap::~KPointerMap()
 {

@@ -4,15 +4,12 @@
 
 #include <new>
 
-namespace
-{
+namespace {
 // Constant-initialised: ready before any static constructor runs.
 IProgress* gGlobalProgress = nullptr;
-}
+} // namespace
 
-KProgress::KProgress() : mCancelRequested(false), mCancelSeen(false)
-{
-}
+KProgress::KProgress() : mCancelRequested(false), mCancelSeen(false) {}
 
 KProgress::~KProgress()
 {
@@ -42,12 +39,9 @@ void* KProgress::GetInterface(uint32_t pInterfaceId, int)
     switch (pInterfaceId)
     {
     case kInterfaceIKObject:
-    case kInterfaceIRegister:
-        return static_cast<IRegister*>(this);
-    case kInterfaceIProgress:
-        return static_cast<IProgress*>(this);
-    default:
-        return nullptr;
+    case kInterfaceIRegister: return static_cast<IRegister*>(this);
+    case kInterfaceIProgress: return static_cast<IProgress*>(this);
+    default: return nullptr;
     }
 }
 
@@ -102,26 +96,18 @@ int KProgress::GetProgressValue()
     return 0;
 }
 
-void KProgress::Refresh()
-{
-}
+void KProgress::Refresh() {}
 
-void KProgress::Advance(int)
-{
-}
+void KProgress::Advance(int) {}
 
 const char* KProgress::GetEmptyText()
 {
     return "";
 }
 
-void KProgress::PushLevel(int)
-{
-}
+void KProgress::PushLevel(int) {}
 
-void KProgress::PopLevel(int)
-{
-}
+void KProgress::PopLevel(int) {}
 
 void KProgress::Reset()
 {
@@ -145,13 +131,9 @@ void KProgress::RequestCancel()
     mCancelRequested = true;
 }
 
-void KProgress::BeginTask()
-{
-}
+void KProgress::BeginTask() {}
 
-void KProgress::EndTask()
-{
-}
+void KProgress::EndTask() {}
 
 void KProgress::SetStatus(const char* pStatus)
 {
@@ -159,9 +141,7 @@ void KProgress::SetStatus(const char* pStatus)
     mDetail.Clear();
 }
 
-void KProgress::StepDone()
-{
-}
+void KProgress::StepDone() {}
 
 void KProgress::SetStatus(const KString& pStatus)
 {
@@ -174,14 +154,8 @@ void KProgress::ClearStatus()
     mDetail.Clear();
 }
 
-void KProgress::SetTotalSteps(int)
-{
-}
+void KProgress::SetTotalSteps(int) {}
 
-void KProgress::Update(int, int)
-{
-}
+void KProgress::Update(int, int) {}
 
-void KProgress::Close()
-{
-}
+void KProgress::Close() {}

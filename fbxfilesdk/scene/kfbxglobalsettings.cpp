@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxGlobalSettings)
 
-KFbxGlobalSettings::KFbxGlobalSettings(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxGlobalSettings::KFbxGlobalSettings(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxGlobalSettings::~KFbxGlobalSettings() = default;

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxLight)
 
-KFbxLight::KFbxLight(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName)
-{
-}
+KFbxLight::KFbxLight(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName) {}
 
 KFbxLight::~KFbxLight() = default;

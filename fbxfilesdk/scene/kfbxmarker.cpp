@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxMarker)
 
-KFbxMarker::KFbxMarker(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName)
-{
-}
+KFbxMarker::KFbxMarker(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName) {}
 
 KFbxMarker::~KFbxMarker() = default;

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxNull)
 
-KFbxNull::KFbxNull(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName)
-{
-}
+KFbxNull::KFbxNull(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName) {}
 
 KFbxNull::~KFbxNull() = default;

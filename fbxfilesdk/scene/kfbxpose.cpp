@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxPose)
 
-KFbxPose::KFbxPose(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxPose::KFbxPose(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxPose::~KFbxPose() = default;

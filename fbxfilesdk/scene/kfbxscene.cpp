@@ -7,9 +7,7 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxScene)
 
-KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxScene::~KFbxScene() = default;
 

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxSceneInfo)
 
-KFbxSceneInfo::KFbxSceneInfo(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxSceneInfo::KFbxSceneInfo(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxSceneInfo::~KFbxSceneInfo() = default;

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxSkeleton)
 
-KFbxSkeleton::KFbxSkeleton(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName)
-{
-}
+KFbxSkeleton::KFbxSkeleton(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName) {}
 
 KFbxSkeleton::~KFbxSkeleton() = default;

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxThumbnail)
 
-KFbxThumbnail::KFbxThumbnail(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxThumbnail::KFbxThumbnail(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxThumbnail::~KFbxThumbnail() = default;

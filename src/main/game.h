@@ -25,7 +25,12 @@ extern Ghost* gGhost3;
 extern SkyBox* gSkyBox;
 extern KFbxSdkManager* gSdkManager;
 
-enum { ModelsNone = 0, ModelsPending = 1, ModelsLoaded = 2 };
+enum
+{
+    ModelsNone = 0,
+    ModelsPending = 1,
+    ModelsLoaded = 2
+};
 extern int gModelState;
 
 extern Model gCharacterModel;

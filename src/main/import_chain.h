@@ -7,13 +7,16 @@
 // Loads the models in order while the import is pending, stopping at the first
 // failure; the model state becomes 2 when all loaded, else 0. Every importer is
 // released whatever happened.
-template <class M, int N> void runImportChain(int& modelState, M* const (&models)[N])
+template <class M, int N>
+void runImportChain(int& modelState, M* const (&models)[N])
 {
     std::cout << "importFunction" << std::endl;
-    if (modelState == 1) {
+    if (modelState == 1)
+    {
         bool allLoaded = true;
         for (M* model : models)
-            if (!model->load()) {
+            if (!model->load())
+            {
                 allLoaded = false;
                 break;
             }

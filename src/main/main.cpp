@@ -41,14 +41,16 @@ int main(int argc, char** argv)
     gSdkManager = KFbxSdkManager::Create();
     gModelState = ModelsNone;
 
-    const struct {
+    const struct
+    {
         const char* file;
         Model* global;
     } models[4] = {{"velmarck.fbx", &gVelmarckModel},
                    {"ghost.fbx", &gGhostModel},
                    {"gun.fbx", &gGunModel},
                    {"character.fbx", &gCharacterModel}};
-    for (const auto& m : models) {
+    for (const auto& m : models)
+    {
         Model temporary(KString(m.file), gSdkManager);
         *m.global = temporary;
     }

@@ -19,7 +19,8 @@ KFCurveNode* Channel(KFCurveNode* pParent, const char* pName, bool pWithCurve = 
                      const KDataType* pDataType = nullptr)
 {
     KFCurveNode* lNode = KFCurveNode::Create(pName, pDataType);
-    if (pWithCurve) {
+    if (pWithCurve)
+    {
         lNode->FCurveSet(KFCurve::Create());
     }
     pParent->Add(lNode);
@@ -50,11 +51,12 @@ TEST(KFbxTakeNode, FreshTakeNodeHasAnEmptyDefaultsRootAndFindsNothing)
 
     EXPECT_EQ(lTake.GetError().GetLastErrorID(), -1);
     const std::function<KFCurve*(KFbxTakeNode&)> lGetters[] = {
-        &KFbxTakeNode::GetTranslationX, &KFbxTakeNode::GetRotationY,       &KFbxTakeNode::GetScalingZ,
-        &KFbxTakeNode::GetColorR,       &KFbxTakeNode::GetLightIntensity,  &KFbxTakeNode::GetCameraRoll,
-        &KFbxTakeNode::GetCameraIndex,  &KFbxTakeNode::GetTextureAlpha,    &KFbxTakeNode::GetBackgroundColorB,
+        &KFbxTakeNode::GetTranslationX, &KFbxTakeNode::GetRotationY,      &KFbxTakeNode::GetScalingZ,
+        &KFbxTakeNode::GetColorR,       &KFbxTakeNode::GetLightIntensity, &KFbxTakeNode::GetCameraRoll,
+        &KFbxTakeNode::GetCameraIndex,  &KFbxTakeNode::GetTextureAlpha,   &KFbxTakeNode::GetBackgroundColorB,
     };
-    for (const auto& lGetter : lGetters) {
+    for (const auto& lGetter : lGetters)
+    {
         lTake.GetError().Clear();
         EXPECT_EQ(lGetter(lTake), nullptr);
         EXPECT_EQ(lTake.GetError().GetLastErrorID(), KFbxTakeNode::eCURVE_NOT_FOUND);
@@ -72,7 +74,8 @@ TEST(KFbxTakeNode, TransformGettersReachTheirLeaves)
     KFCurveNode* lR = Vector(lTransform, "R");
     KFCurveNode* lS = Vector(lTransform, "S");
 
-    struct Case {
+    struct Case
+    {
         KFCurve* (KFbxTakeNode::*mGetter)();
         KFCurveNode* mChannel;
         int mChild;
@@ -83,7 +86,8 @@ TEST(KFbxTakeNode, TransformGettersReachTheirLeaves)
         {&KFbxTakeNode::GetScalingX, lS, 0},     {&KFbxTakeNode::GetScalingY, lS, 1},
         {&KFbxTakeNode::GetScalingZ, lS, 2},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         EXPECT_EQ((lTake.*lCase.mGetter)(), CurveAt(lCase.mChannel, lCase.mChild));
     }
     EXPECT_EQ(lTake.GetError().GetLastErrorID(), -1);
@@ -211,4 +215,4 @@ TEST(KFbxTakeNode, CopyOwnsItsOwnChannelsAndCurves)
     EXPECT_EQ(lIntensity->FCurveGet()->KeyGetCount(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -23,9 +23,11 @@ KFCurveNode* Rotation(const std::vector<Triple>& pKeys, int pLayerType = KFCL_EU
 {
     KFCurveNode* lNode = KFCurveNode::Create("R", nullptr);
     const char* lNames[3] = {"X", "Y", "Z"};
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         KFCurveNode* lChild = Leaf(lNames[c]);
-        for (size_t k = 0; k < pKeys.size(); k++) {
+        for (size_t k = 0; k < pKeys.size(); k++)
+        {
             AddKey(lChild->FCurveGet(), Seconds(double(k)), pKeys[k][size_t(c)]);
         }
         lNode->Add(lChild);
@@ -37,10 +39,12 @@ KFCurveNode* Rotation(const std::vector<Triple>& pKeys, int pLayerType = KFCL_EU
 
 void ExpectKeys(KFCurveNode* pNode, const std::vector<Triple>& pExpected, const char* pName)
 {
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         KFCurve* lCurve = pNode->Get(c)->FCurveGet();
         ASSERT_EQ(lCurve->KeyGetCount(), int(pExpected.size())) << pName << " channel " << c;
-        for (int k = 0; k < lCurve->KeyGetCount(); k++) {
+        for (int k = 0; k < lCurve->KeyGetCount(); k++)
+        {
             EXPECT_EQ(lCurve->KeyGetTime(k), Seconds(double(k))) << pName << " key " << k;
             EXPECT_NEAR(lCurve->KeyGetValue(k), pExpected[size_t(k)][size_t(c)], 1e-4)
                 << pName << " key " << k << " channel " << c;
@@ -50,7 +54,8 @@ void ExpectKeys(KFCurveNode* pNode, const std::vector<Triple>& pExpected, const 
 
 TEST(KFCurveFilterUnrollTest, SequencesBecomeContinuous)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         int mOrder;
         double mStart;
@@ -58,9 +63,21 @@ TEST(KFCurveFilterUnrollTest, SequencesBecomeContinuous)
         std::vector<Triple> mExpected;
     };
     const Case lCases[] = {
-        {"turning past 180", 0, -1.0, {{0, 0, 170}, {0, 0, -170}, {0, 0, -150}}, {{0, 0, 170}, {0, 0, 190}, {0, 0, 210}}},
-        {"first key against zero", 0, -1.0, {{350, 0, 0}, {350, 0, 0}, {350, 0, 0}}, {{-10, 0, 0}, {-10, 0, 0}, {-10, 0, 0}}},
-        {"span from the second key", 0, 1.0, {{350, 0, 0}, {350, 0, 0}, {350, 0, 0}}, {{350, 0, 0}, {350, 0, 0}, {350, 0, 0}}},
+        {"turning past 180",
+         0,
+         -1.0,
+         {{0, 0, 170}, {0, 0, -170}, {0, 0, -150}},
+         {{0, 0, 170}, {0, 0, 190}, {0, 0, 210}}},
+        {"first key against zero",
+         0,
+         -1.0,
+         {{350, 0, 0}, {350, 0, 0}, {350, 0, 0}},
+         {{-10, 0, 0}, {-10, 0, 0}, {-10, 0, 0}}},
+        {"span from the second key",
+         0,
+         1.0,
+         {{350, 0, 0}, {350, 0, 0}, {350, 0, 0}},
+         {{350, 0, 0}, {350, 0, 0}, {350, 0, 0}}},
         {"alternate solution", 0, -1.0, {{0, 0, 0}, {180, 180, 180}}, {{0, 0, 0}, {0, 0, 0}}},
         {"gimbal lock at 90", 0, -1.0, {{0, 0, 0}, {10, 90, 30}}, {{0, 0, 0}, {-10, 90, 10}}},
         {"gimbal lock at 270", 0, -1.0, {{0, 0, 0}, {10, 270, 30}}, {{0, 0, 0}, {20, -90, 20}}},
@@ -68,10 +85,12 @@ TEST(KFCurveFilterUnrollTest, SequencesBecomeContinuous)
         {"spheric order", 12, -1.0, {{350, 0, 0}, {350, 0, 0}}, {{350, 0, 0}, {350, 0, 0}}},
         {"a single key", 0, -1.0, {{350, 0, 0}}, {{350, 0, 0}}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Rotation(lCase.mKeys, KFCL_EULER_XYZ, lCase.mOrder));
         KFCurveFilterUnroll lFilter;
-        if (lCase.mStart >= 0.0) {
+        if (lCase.mStart >= 0.0)
+        {
             lFilter.SetStartTime(Seconds(lCase.mStart));
         }
         EXPECT_TRUE(lFilter.ApplyToNode(lNode.get(), true)) << lCase.mName;
@@ -95,7 +114,8 @@ TEST(KFCurveFilterUnrollTest, ThreeLooseCurvesAreUnrolledAsXYZ)
 
 TEST(KFCurveFilterUnrollTest, ChannelsThatAreNoRotationOfThreeCurvesAreRefused)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         int mLayerType;
         bool mDropZ;
@@ -107,23 +127,27 @@ TEST(KFCurveFilterUnrollTest, ChannelsThatAreNoRotationOfThreeCurvesAreRefused)
         {"rotation without Z", KFCL_EULER_XYZ, true, false, 2},
         {"rotation without keys", KFCL_EULER_XYZ, false, true, 0},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Rotation({{0, 0, 170}, {0, 0, -170}}, lCase.mLayerType));
-        if (lCase.mDropZ) {
+        if (lCase.mDropZ)
+        {
             lNode->Delete(2);
         }
-        if (lCase.mClearKeys) {
-            for (int c = 0; c < 3; c++) {
+        if (lCase.mClearKeys)
+        {
+            for (int c = 0; c < 3; c++)
+            {
                 lNode->Get(c)->FCurveGet()->KeyClear();
             }
         }
         KFCurveFilterUnroll lFilter;
         EXPECT_FALSE(lFilter.ApplyToNode(lNode.get(), true)) << lCase.mName;
         EXPECT_EQ(lFilter.GetLastErrorID(), lCase.mStatus) << lCase.mName;
-        if (!lCase.mClearKeys) {
+        if (!lCase.mClearKeys)
+        {
             EXPECT_EQ(lNode->Get(0)->FCurveGet()->KeyGetCount(), 2) << lCase.mName;
-            EXPECT_EQ(lNode->Get(lCase.mDropZ ? 1 : 2)->FCurveGet()->KeyGetValue(1),
-                      lCase.mDropZ ? 0.0f : -170.0f)
+            EXPECT_EQ(lNode->Get(lCase.mDropZ ? 1 : 2)->FCurveGet()->KeyGetValue(1), lCase.mDropZ ? 0.0f : -170.0f)
                 << lCase.mName;
         }
     }
@@ -142,7 +166,8 @@ TEST(KFCurveFilterUnrollTest, CurvesKeyedAtDifferentTimesEndWithTheUnionOfTheirT
     NodePtr lNode(KFCurveNode::Create("R", nullptr));
     const char* lNames[3] = {"X", "Y", "Z"};
     const double lTimes[3] = {0.0, 1.0, 2.0};
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         KFCurveNode* lChild = Leaf(lNames[c]);
         AddKey(lChild->FCurveGet(), Seconds(lTimes[c]), 10.0f);
         lNode->Add(lChild);
@@ -150,10 +175,12 @@ TEST(KFCurveFilterUnrollTest, CurvesKeyedAtDifferentTimesEndWithTheUnionOfTheirT
     lNode->SetLayerType(KFCL_EULER_XYZ);
     KFCurveFilterUnroll lFilter;
     EXPECT_TRUE(lFilter.ApplyToNode(lNode.get(), true));
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         KFCurve* lCurve = lNode->Get(c)->FCurveGet();
         ASSERT_EQ(lCurve->KeyGetCount(), 3) << c;
-        for (int k = 0; k < 3; k++) {
+        for (int k = 0; k < 3; k++)
+        {
             EXPECT_EQ(lCurve->KeyGetTime(k), Seconds(lTimes[k])) << c << " " << k;
         }
     }
@@ -173,7 +200,8 @@ TEST(KFCurveFilterUnrollTest, AngularTestKeepsTheReferenceWhenTriplesDifferByWho
 
 TEST(KFCurveFilterUnrollTest, AngularDistanceComparesRotationAndTripleDifference)
 {
-    struct Case {
+    struct Case
+    {
         double mFirst[3];
         double mSecond[3];
         double mExpected;
@@ -184,10 +212,11 @@ TEST(KFCurveFilterUnrollTest, AngularDistanceComparesRotationAndTripleDifference
         {{0, 0, 0}, {0, 0, 360}, 0.0},
         {{0, 0, 0}, {180, 180, 180}, 0.0},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         EXPECT_NEAR(KFCurveFilterUnroll::GetAngularDistance(lCase.mFirst, lCase.mSecond), lCase.mExpected, 1e-4)
             << lCase.mSecond[0] << " " << lCase.mSecond[2];
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,16 +13,17 @@
 
 namespace {
 
-void AddKey(KFCurve& pCurve, KTime pTime, float pValue, uint32_t pInterpolation,
-            uint32_t pMode = KFCURVE_TANGEANT_AUTO, float pRightSlope = 0.0f, float pNextLeftSlope = 0.0f)
+void AddKey(KFCurve& pCurve, KTime pTime, float pValue, uint32_t pInterpolation, uint32_t pMode = KFCURVE_TANGEANT_AUTO,
+            float pRightSlope = 0.0f, float pNextLeftSlope = 0.0f)
 {
     pCurve.KeyAdd(pTime, MakeKeyAt(pTime, pValue, pInterpolation, pMode, pRightSlope, pNextLeftSlope));
 }
 
 TEST(KFCurveFitTest, RefinementInsertsKeysWhereTheCurveStraysAndStopsAtTheMinimumStep)
 {
-    const int64_t lMinimumStep = 384884650;  // 1/120 s
-    struct Case {
+    const int64_t lMinimumStep = 384884650; // 1/120 s
+    struct Case
+    {
         const char* mName;
         KTime mEnd;
         int mSubdivisions;
@@ -34,7 +35,8 @@ TEST(KFCurveFitTest, RefinementInsertsKeysWhereTheCurveStraysAndStopsAtTheMinimu
         {"parts of exactly 1/120 s", KTime(2 * lMinimumStep), 2, 2},
         {"parts one tick longer", KTime(2 * lMinimumStep + 2), 2, 3},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KTime lMiddle = KTime(lCase.mEnd.Get() / 2);
         KFCurve lSparse;
         AddKey(lSparse, KTime(0), 0.0f, KFCURVE_INTERPOLATION_LINEAR);
@@ -44,11 +46,12 @@ TEST(KFCurveFitTest, RefinementInsertsKeysWhereTheCurveStraysAndStopsAtTheMinimu
         AddKey(lDense, lMiddle, 1.0f, KFCURVE_INTERPOLATION_LINEAR);
         AddKey(lDense, lCase.mEnd, 0.0f, KFCURVE_INTERPOLATION_LINEAR);
 
-        RefineCurveSegment(KTime(0), lCase.mEnd, &lSparse, &lDense, 0.1, lCase.mSubdivisions, false,
-                           Seconds(0.1), 0.0, false, nullptr, nullptr);
+        RefineCurveSegment(KTime(0), lCase.mEnd, &lSparse, &lDense, 0.1, lCase.mSubdivisions, false, Seconds(0.1), 0.0,
+                           false, nullptr, nullptr);
 
         ASSERT_EQ(lSparse.KeyGetCount(), lCase.mExpectedKeys) << lCase.mName;
-        if (lCase.mExpectedKeys == 3) {
+        if (lCase.mExpectedKeys == 3)
+        {
             EXPECT_EQ(lSparse.KeyGetTime(1), lMiddle) << lCase.mName;
             EXPECT_EQ(lSparse.KeyGetValue(1), 1.0f) << lCase.mName;
             // The halves follow the linear reference, so no further key is needed.
@@ -63,19 +66,22 @@ TEST(KFCurveFitTest, RefinementOfACurvedReferenceStaysWithinToleranceAtEveryCutP
     AddKey(lSparse, KTime(0), 0.0f, KFCURVE_INTERPOLATION_LINEAR);
     AddKey(lSparse, Seconds(1.0), 0.0f, KFCURVE_INTERPOLATION_LINEAR);
     KFCurve lDense;
-    for (int i = 0; i <= 30; i++) {
+    for (int i = 0; i <= 30; i++)
+    {
         double lX = i / 30.0;
         AddKey(lDense, Seconds(lX), static_cast<float>(4.0 * lX * (1.0 - lX)), KFCURVE_INTERPOLATION_LINEAR);
     }
 
-    RefineCurveSegment(KTime(0), Seconds(1.0), &lSparse, &lDense, 0.05, 2, false, Seconds(0.1), 0.0, false,
-                       nullptr, nullptr);
+    RefineCurveSegment(KTime(0), Seconds(1.0), &lSparse, &lDense, 0.05, 2, false, Seconds(0.1), 0.0, false, nullptr,
+                       nullptr);
 
     EXPECT_GT(lSparse.KeyGetCount(), 4);
-    for (int i = 1; i < lSparse.KeyGetCount(); i++) {
+    for (int i = 1; i < lSparse.KeyGetCount(); i++)
+    {
         ASSERT_LT(lSparse.KeyGetTime(i - 1), lSparse.KeyGetTime(i));
     }
-    for (int i = 1; i < 8; i++) {
+    for (int i = 1; i < 8; i++)
+    {
         KTime lTime = Seconds(i / 8.0);
         EXPECT_NEAR(lSparse.Evaluate(lTime), lDense.Evaluate(lTime), 0.05) << i;
     }
@@ -101,8 +107,8 @@ TEST(KFCurveFitTest, SiblingChannelsReceiveTheRefiningKeyWithTheirReferenceValue
     lCurves.Add(&lSibling);
     lReferences.Add(&lSiblingDense);
 
-    RefineCurveSegment(KTime(0), Seconds(1.0), &lSparse, &lDense, 0.1, 2, false, Seconds(0.1), 0.0, true,
-                       &lCurves, &lReferences);
+    RefineCurveSegment(KTime(0), Seconds(1.0), &lSparse, &lDense, 0.1, 2, false, Seconds(0.1), 0.0, true, &lCurves,
+                       &lReferences);
 
     ASSERT_EQ(lSibling.KeyGetCount(), 3);
     EXPECT_EQ(lSibling.KeyGetTime(1), Seconds(0.5));
@@ -129,7 +135,8 @@ TEST(KFCurveFitTest, KeyTangentsFollowTheReferenceOnlyBeyondTheTolerance)
     AddKey(lMatching, Seconds(1.0), 1.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 1.0f, 0.0f);
     FitKeyTangents(0, &lMatching, &lReference, Seconds(0.1), 0.01);
     FitKeyTangents(1, &lMatching, &lReference, Seconds(0.1), 0.01);
-    for (int i = 0; i < 2; i++) {
+    for (int i = 0; i < 2; i++)
+    {
         EXPECT_EQ(lMatching.KeyGetTangentMode(i), KFCURVE_TANGEANT_USER) << i;
     }
     EXPECT_EQ(lMatching.KeyGetRightDerivative(0), 1.0f);
@@ -146,9 +153,11 @@ KFCurveNode* Translation(const float (&pValues)[3][3])
 {
     KFCurveNode* lNode = KFCurveNode::Create("T", nullptr);
     const char* lNames[3] = {"X", "Y", "Z"};
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         KFCurveNode* lLeaf = Leaf(lNames[c]);
-        for (int k = 0; k < 3; k++) {
+        for (int k = 0; k < 3; k++)
+        {
             AddKey(*lLeaf->FCurveGet(), Seconds(0.5 * k), pValues[c][k], KFCURVE_INTERPOLATION_LINEAR);
         }
         lNode->Add(lLeaf);
@@ -160,23 +169,27 @@ TEST(KFCurveFitTest, NodeRefinementKeysEveryChannelWhenSiblingsAreAsked)
 {
     const float lDenseValues[3][3] = {{0, 1, 0}, {0, 1, 2}, {5, 5, 5}};
     const float lSparseValues[3][3] = {{0, 0, 0}, {0, 1, 2}, {5, 5, 5}};
-    for (bool lSiblings : {false, true}) {
+    for (bool lSiblings : {false, true})
+    {
         std::unique_ptr<KFCurveNode> lDense(Translation(lDenseValues));
         std::unique_ptr<KFCurveNode> lSparse(Translation(lSparseValues));
-        for (int c = 0; c < 3; c++) {
+        for (int c = 0; c < 3; c++)
+        {
             lSparse->Get(c)->FCurveGet()->KeyRemoveAt(1);
         }
 
-        RefineNodeAgainstReference(lSparse.get(), lDense.get(), 0.1, 2, false, Seconds(0.1), 0.0, lSiblings,
-                                   nullptr, nullptr);
+        RefineNodeAgainstReference(lSparse.get(), lDense.get(), 0.1, 2, false, Seconds(0.1), 0.0, lSiblings, nullptr,
+                                   nullptr);
 
         ASSERT_EQ(lSparse->Get(0)->FCurveGet()->KeyGetCount(), 3);
         EXPECT_EQ(lSparse->Get(0)->FCurveGet()->KeyGetValue(1), 1.0f);
         const int lOthers = lSiblings ? 3 : 2;
-        for (int c = 1; c < 3; c++) {
+        for (int c = 1; c < 3; c++)
+        {
             KFCurve* lCurve = lSparse->Get(c)->FCurveGet();
             ASSERT_EQ(lCurve->KeyGetCount(), lOthers) << "siblings " << lSiblings << " channel " << c;
-            if (lSiblings) {
+            if (lSiblings)
+            {
                 EXPECT_EQ(lCurve->KeyGetTime(1), Seconds(0.5));
                 EXPECT_EQ(lCurve->KeyGetValue(1), lDenseValues[c][1]);
             }
@@ -189,9 +202,11 @@ TEST(KFCurveFitTest, NodeTangentFittingVisitsEveryKeyOfMatchingTrees)
     const float lDenseValues[3][3] = {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}};
     std::unique_ptr<KFCurveNode> lDense(Translation(lDenseValues));
     std::unique_ptr<KFCurveNode> lSparse(Translation(lDenseValues));
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         KFCurve* lCurve = lSparse->Get(c)->FCurveGet();
-        for (int k = 0; k < 3; k++) {
+        for (int k = 0; k < 3; k++)
+        {
             lCurve->KeySetInterpolation(k, KFCURVE_INTERPOLATION_CUBIC);
             lCurve->KeySetTangentMode(k, KFCURVE_TANGEANT_USER);
             lCurve->KeySetLeftDerivative(k, 0.0f);
@@ -200,7 +215,8 @@ TEST(KFCurveFitTest, NodeTangentFittingVisitsEveryKeyOfMatchingTrees)
     }
     FitNodeTangents(lSparse.get(), lDense.get(), Seconds(0.1), 0.5);
     KFCurve* lX = lSparse->Get(0)->FCurveGet();
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < 3; k++)
+    {
         EXPECT_EQ(lX->KeyGetTangentMode(k), KFCURVE_TANGEANT_BREAK) << k;
     }
     EXPECT_NEAR(lX->KeyGetLeftDerivative(1), 2.0, 1e-4);
@@ -211,9 +227,8 @@ TEST(KFCurveFitTest, NodeTangentFittingVisitsEveryKeyOfMatchingTrees)
     // Trees of different layouts are left alone.
     std::unique_ptr<KFCurveNode> lOther(KFCurveNode::Create("T", nullptr));
     FitNodeTangents(lSparse.get(), lOther.get(), Seconds(0.1), 0.0);
-    RefineNodeAgainstReference(lSparse.get(), lOther.get(), 0.0, 2, false, Seconds(0.1), 0.0, true, nullptr,
-                               nullptr);
+    RefineNodeAgainstReference(lSparse.get(), lOther.get(), 0.0, 2, false, Seconds(0.1), 0.0, true, nullptr, nullptr);
     EXPECT_EQ(lSparse->Get(1)->FCurveGet()->KeyGetTangentMode(1), KFCURVE_TANGEANT_USER);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ namespace {
 std::vector<float> Sample(KFCurve& pCurve, double pFrom, double pTo)
 {
     std::vector<float> lValues;
-    for (int lStep = 0; lStep <= 200; ++lStep) {
+    for (int lStep = 0; lStep <= 200; ++lStep)
+    {
         lValues.push_back(pCurve.Evaluate(Seconds(pFrom + (pTo - pFrom) * lStep / 200.0)));
     }
     return lValues;
@@ -28,15 +29,15 @@ bool InsertKeepingShape(KFCurve& pCurve, double pSeconds, uint32_t pMode)
                             KTIME_INFINITE, 0.0);
 }
 
-void AddCubic(KFCurve& pCurve, double pSeconds, float pValue, uint32_t pMode, float pData0 = 0.0f,
-              float pData1 = 0.0f)
+void AddCubic(KFCurve& pCurve, double pSeconds, float pValue, uint32_t pMode, float pData0 = 0.0f, float pData1 = 0.0f)
 {
     AddKey(pCurve, pSeconds, pValue, KFCURVE_INTERPOLATION_CUBIC, pMode, pData0, pData1);
 }
 
 TEST(KFCurveInsertTest, KeepShapeLeavesTheCurveUnchangedForEveryTangentKind)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         uint32_t mMode;
         bool mWeighted;
@@ -52,7 +53,8 @@ TEST(KFCurveInsertTest, KeepShapeLeavesTheCurveUnchangedForEveryTangentKind)
         {"weighted auto", KFCURVE_TANGEANT_AUTO, true, 1.35},
         {"weighted user", KFCURVE_TANGEANT_USER, true, 1.8},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         // Item 1 of a key holds the next key's left side: for unbroken user keys
         // it equals that key's right slope (item 0).
         KFCurve lCurve;
@@ -60,11 +62,13 @@ TEST(KFCurveInsertTest, KeepShapeLeavesTheCurveUnchangedForEveryTangentKind)
         AddCubic(lCurve, 1.0, 2.0f, lCase.mMode, 30.0f, -1.0f);
         AddCubic(lCurve, 2.0, 1.0f, lCase.mMode, -1.0f, 0.5f);
         AddCubic(lCurve, 3.0, 3.5f, lCase.mMode, 0.5f, 0.0f);
-        if (lCase.mMode == KFCURVE_TANGEANT_TCB) {
+        if (lCase.mMode == KFCURVE_TANGEANT_TCB)
+        {
             lCurve.KeySetTCB(1, Seconds(1), 2.0f, 0.2f, 0.3f, -0.1f);
             lCurve.KeySetTCB(2, Seconds(2), 1.0f, 0.99f, -0.2f, 0.4f);
         }
-        if (lCase.mWeighted) {
+        if (lCase.mWeighted)
+        {
             lCurve.KeySetRightTangentWeight(1, 0.6f);
             lCurve.KeySetLeftTangentWeight(2, 0.15f);
         }
@@ -76,13 +80,16 @@ TEST(KFCurveInsertTest, KeepShapeLeavesTheCurveUnchangedForEveryTangentKind)
         std::vector<float> lAfter = Sample(lCurve, -0.5, 3.5);
         // Split weights are stored to 1/9999, which moves a long handle by a little.
         const float lTolerance = lCase.mWeighted ? 2e-3f : 2e-5f;
-        for (size_t lIndex = 0; lIndex < lBefore.size(); ++lIndex) {
+        for (size_t lIndex = 0; lIndex < lBefore.size(); ++lIndex)
+        {
             EXPECT_NEAR(lAfter[lIndex], lBefore[lIndex], lTolerance) << lCase.mName << " sample " << lIndex;
         }
         EXPECT_NEAR(lCurve.KeyGetLeftDerivative(1), lLeftOfOne, 1e-4f) << lCase.mName;
         EXPECT_NEAR(lCurve.KeyGetRightDerivative(3), lRightOfTwo, 1e-4f) << lCase.mName;
-        for (int lKey = 0; lKey < lCurve.KeyGetCount(); ++lKey) {
-            for (int lWord = 0; lWord < 3; ++lWord) {
+        for (int lKey = 0; lKey < lCurve.KeyGetCount(); ++lKey)
+        {
+            for (int lWord = 0; lWord < 3; ++lWord)
+            {
                 EXPECT_TRUE(std::isfinite(lCurve.KeyGetRawDataFloat(lKey, lWord))) << lCase.mName << " " << lKey;
             }
         }
@@ -109,14 +116,17 @@ TEST(KFCurveInsertTest, TcbFromDerivativesNeverStoresNaN)
     AddCubic(lFlat, 0.0, 1.0f, KFCURVE_TANGEANT_TCB);
     AddCubic(lFlat, 1.0, 1.0f, KFCURVE_TANGEANT_TCB);
     AddCubic(lFlat, 2.0, 1.0f, KFCURVE_TANGEANT_TCB);
-    struct Case {
+    struct Case
+    {
         double mTension;
         double mLeft;
         double mRight;
     };
     const Case lCases[] = {{0.0, 1.0, -1.0}, {0.0, 1.0, 1.0}, {0.5, 0.0, 2.0}, {1.0, 3.0, 3.0}};
-    for (int lKey = 0; lKey < 3; ++lKey) {
-        for (const Case& lCase : lCases) {
+    for (int lKey = 0; lKey < 3; ++lKey)
+    {
+        for (const Case& lCase : lCases)
+        {
             double lT = lCase.mTension, lK = 7.0, lB = 7.0;
             ComputeTcbFromDerivatives(lT, lK, lB, lCase.mLeft, lCase.mRight, lFlat, lKey);
             EXPECT_TRUE(std::isfinite(lT) && std::isfinite(lK) && std::isfinite(lB))
@@ -148,10 +158,11 @@ TEST(KFCurveInsertTest, RefusalsChangeNothing)
     EXPECT_FALSE(lCurve.KeyInsert(nullptr, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO,
                                   KFCURVE_CONTINUITY_INSERT, true, KTIME_INFINITE, 0.01))
         << "within the tolerance of key 1";
-    for (double lTolerance : {-0.1, 0.5, 3.0, std::nan("")}) {
+    for (double lTolerance : {-0.1, 0.5, 3.0, std::nan("")})
+    {
         lCurve.EvaluateCached(Seconds(0.5));
-        EXPECT_FALSE(lCurve.KeyInsert(nullptr, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO,
-                                      KFCURVE_CONTINUITY, true, KTIME_INFINITE, lTolerance))
+        EXPECT_FALSE(lCurve.KeyInsert(nullptr, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, KFCURVE_CONTINUITY,
+                                      true, KTIME_INFINITE, lTolerance))
             << lTolerance;
     }
     EXPECT_EQ(lCurve.KeyGetCount(), 2);
@@ -161,7 +172,8 @@ TEST(KFCurveInsertTest, RefusalsChangeNothing)
 // A corner gives user keys flat sides and auto keys broken sides along the chords.
 TEST(KFCurveInsertTest, CornerInsertion)
 {
-    for (uint32_t lMode : {KFCURVE_TANGEANT_AUTO, KFCURVE_TANGEANT_USER}) {
+    for (uint32_t lMode : {KFCURVE_TANGEANT_AUTO, KFCURVE_TANGEANT_USER})
+    {
         KFCurve lCurve;
         AddCubic(lCurve, 0.0, 0.0f, lMode, 2.0f, 5.0f);
         AddCubic(lCurve, 2.0, 4.0f, lMode, 5.0f, 2.0f);
@@ -173,11 +185,14 @@ TEST(KFCurveInsertTest, CornerInsertion)
         EXPECT_EQ(lSlot, 1);
         EXPECT_EQ(lCurve.KeyGetValue(1), lValue);
         EXPECT_FALSE(lCurve.IsEvaluationCacheValid());
-        if (lMode == KFCURVE_TANGEANT_USER) {
+        if (lMode == KFCURVE_TANGEANT_USER)
+        {
             EXPECT_EQ(lCurve.KeyGetTangentMode(1), KFCURVE_TANGEANT_USER);
             EXPECT_EQ(lCurve.KeyGetLeftDerivative(1), 0.0f);
             EXPECT_EQ(lCurve.KeyGetRightDerivative(1), 0.0f);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(lCurve.KeyGetTangentMode(1), KFCURVE_TANGEANT_AUTO_BREAK);
             EXPECT_NEAR(lCurve.KeyGetLeftDerivative(1), lValue, 1e-5f);
             EXPECT_NEAR(lCurve.KeyGetRightDerivative(1), 4.0f - lValue, 1e-5f);
@@ -245,4 +260,4 @@ TEST(KFCurveInsertTest, SlopeAtAnyTime)
     EXPECT_EQ(lCurve.EvaluateLeftDerivative(Seconds(1)), lCurve.EvaluateRightDerivative(Seconds(1)));
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ namespace {
 
 typedef std::unique_ptr<KFCurveNode> NodePtr;
 
-const int64_t kEpsilon = 384884650;  // 1/120 s
+const int64_t kEpsilon = 384884650; // 1/120 s
 
 // A leaf channel with layers of the given ids after its base, each holding a
 // constant default value.
@@ -23,7 +23,8 @@ KFCurveNode* LayeredLeaf(int pLayerType, const std::vector<std::pair<int, float>
 {
     KFCurveNode* lBase = LayerLeaf("X", pLayerType);
     lBase->FCurveGet()->SetValue(pLayers[0].second);
-    for (size_t i = 1; i < pLayers.size(); i++) {
+    for (size_t i = 1; i < pLayers.size(); i++)
+    {
         lBase->AddLayer(pLayers[i].first);
         lBase->GetLayerNode(pLayers[i].first)->FCurveGet()->SetValue(pLayers[i].second);
     }
@@ -33,7 +34,8 @@ KFCurveNode* LayeredLeaf(int pLayerType, const std::vector<std::pair<int, float>
 TEST(KFCurveLayerTest, AccumulationCombinesTheListedLayersOnly)
 {
     NodePtr lBase(LayeredLeaf(KFCL_ADD, {{0, 1.0f}, {1, 10.0f}, {2, 100.0f}}));
-    struct Case {
+    struct Case
+    {
         const char* mName;
         std::vector<int32_t> mIds;
         bool mWithList;
@@ -46,7 +48,8 @@ TEST(KFCurveLayerTest, AccumulationCombinesTheListedLayersOnly)
         {"an id no layer has", {5}, true, 0.0},
         {"ids around a missing one", {0, 1, 2}, true, 111.0},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KDynamicArray lIds = IdList(lCase.mIds);
         double lValues[4] = {0.0, 0.0, 0.0, 0.0};
         int lKeyIndex = 0;
@@ -68,14 +71,16 @@ TEST(KFCurveLayerTest, InterpolationScanNeedsAKeyAndLooksIntoLayersWhenAsked)
     EXPECT_TRUE(KFCurveNode::AllKeysHaveInterpolation(lBase.get(), KFCURVE_INTERPOLATION_CONSTANT, false));
 }
 
-struct SteppedKey {
+struct SteppedKey
+{
     int mLayer;
     double mSeconds;
     float mValue;
     uint32_t mConstantMode;
 };
 
-struct MergedKey {
+struct MergedKey
+{
     KTime mTime;
     float mValue;
     uint32_t mConstantMode;
@@ -84,7 +89,8 @@ struct MergedKey {
 TEST(KFCurveLayerTest, SteppedLayersMergeIntoKeysExactlyWhereTheLayersStep)
 {
     const KTime lHalf = Seconds(0.5);
-    struct Case {
+    struct Case
+    {
         const char* mName;
         std::vector<SteppedKey> mKeys;
         std::vector<MergedKey> mExpected;
@@ -95,18 +101,19 @@ TEST(KFCurveLayerTest, SteppedLayersMergeIntoKeysExactlyWhereTheLayersStep)
          {{Seconds(0.0), 11.0f, 0}, {Seconds(1.0), 22.0f, 0}}},
         {"a next-value key where the base has none",
          {{0, 0.0, 1.0f, 0}, {0, 1.0, 2.0f, 0}, {1, 0.5, 10.0f, KFCURVE_CONSTANT_NEXT}},
-         {{Seconds(0.0), 11.0f, 0},
-          {lHalf, 11.0f, 0},
-          {lHalf + KTime(kEpsilon), 11.0f, 0},
-          {Seconds(1.0), 12.0f, 0}}},
+         {{Seconds(0.0), 11.0f, 0}, {lHalf, 11.0f, 0}, {lHalf + KTime(kEpsilon), 11.0f, 0}, {Seconds(1.0), 12.0f, 0}}},
         {"next-value keys on every curve",
-         {{0, 0.0, 1.0f, KFCURVE_CONSTANT_NEXT}, {0, 1.0, 2.0f, 0}, {1, 0.0, 10.0f, KFCURVE_CONSTANT_NEXT},
+         {{0, 0.0, 1.0f, KFCURVE_CONSTANT_NEXT},
+          {0, 1.0, 2.0f, 0},
+          {1, 0.0, 10.0f, KFCURVE_CONSTANT_NEXT},
           {1, 1.0, 20.0f, 0}},
          {{Seconds(0.0), 11.0f, KFCURVE_CONSTANT_NEXT}, {Seconds(1.0), 22.0f, 0}}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lBase(LayeredLeaf(KFCL_ADD, {{0, 0.0f}, {1, 0.0f}}));
-        for (const SteppedKey& lKey : lCase.mKeys) {
+        for (const SteppedKey& lKey : lCase.mKeys)
+        {
             AddKey(lBase->GetLayerNode(lKey.mLayer)->FCurveGet(), Seconds(lKey.mSeconds), lKey.mValue,
                    KFCURVE_INTERPOLATION_CONSTANT, lKey.mConstantMode);
         }
@@ -117,7 +124,8 @@ TEST(KFCurveLayerTest, SteppedLayersMergeIntoKeysExactlyWhereTheLayersStep)
 
         KFCurve* lCurve = lClone->FCurveGet();
         ASSERT_EQ(lCurve->KeyGetCount(), int(lCase.mExpected.size())) << lCase.mName;
-        for (int i = 0; i < lCurve->KeyGetCount(); i++) {
+        for (int i = 0; i < lCurve->KeyGetCount(); i++)
+        {
             const MergedKey& lExpected = lCase.mExpected[size_t(i)];
             EXPECT_EQ(lCurve->KeyGetTime(i), lExpected.mTime) << lCase.mName << " key " << i;
             EXPECT_FLOAT_EQ(lCurve->KeyGetValue(i), lExpected.mValue) << lCase.mName << " key " << i;
@@ -142,7 +150,8 @@ TEST(KFCurveLayerTest, SteppedMergeEndsAtAKeyNextToTheLargestTime)
     // The second-key offset after the last key would pass the largest time; a
     // next-value key there would want a second key that has no room.
     const KTime lLate = KTIME_INFINITE - KTime(10);
-    for (uint32_t lMode : {KFCURVE_CONSTANT_STANDARD, KFCURVE_CONSTANT_NEXT}) {
+    for (uint32_t lMode : {KFCURVE_CONSTANT_STANDARD, KFCURVE_CONSTANT_NEXT})
+    {
         NodePtr lBase(LayeredLeaf(KFCL_ADD, {{0, 0.0f}, {1, 0.0f}}));
         AddKey(lBase->FCurveGet(), Seconds(0.0), 1.0f, KFCURVE_INTERPOLATION_CONSTANT);
         AddKey(lBase->FCurveGet(), lLate, 2.0f, KFCURVE_INTERPOLATION_CONSTANT, lMode);
@@ -161,7 +170,8 @@ TEST(KFCurveLayerTest, LayersAreCollectedBelowAndAboveTheTarget)
 {
     NodePtr lBase(LayeredLeaf(KFCL_ADD, {{0, 0.0f}, {1, 0.0f}, {2, 0.0f}}));
     KFCurveNode* lLayer2 = lBase->GetLayerNode(2);
-    struct Case {
+    struct Case
+    {
         const char* mName;
         std::vector<int32_t> mIds;
         bool mWithList;
@@ -175,18 +185,21 @@ TEST(KFCurveLayerTest, LayersAreCollectedBelowAndAboveTheTarget)
         {"listed ids", {0, 2}, true, 1, {lBase.get()}, {lLayer2}},
         {"listed id missing", {3, 2}, true, 1, {}, {lLayer2}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KDynamicArray lIds = IdList(lCase.mIds);
         KPointerArray lBelow(16);
         KPointerArray lAbove(16);
-        KFCurveNode::CollectLayersAroundTarget(lBase.get(), lCase.mWithList ? &lIds : nullptr, lCase.mTarget,
-                                               lBelow, lAbove);
+        KFCurveNode::CollectLayersAroundTarget(lBase.get(), lCase.mWithList ? &lIds : nullptr, lCase.mTarget, lBelow,
+                                               lAbove);
         ASSERT_EQ(lBelow.GetCount(), int(lCase.mBelow.size())) << lCase.mName;
         ASSERT_EQ(lAbove.GetCount(), int(lCase.mAbove.size())) << lCase.mName;
-        for (int i = 0; i < lBelow.GetCount(); i++) {
+        for (int i = 0; i < lBelow.GetCount(); i++)
+        {
             EXPECT_EQ(lBelow.GetAt(i), lCase.mBelow[size_t(i)]) << lCase.mName;
         }
-        for (int i = 0; i < lAbove.GetCount(); i++) {
+        for (int i = 0; i < lAbove.GetCount(); i++)
+        {
             EXPECT_EQ(lAbove.GetAt(i), lCase.mAbove[size_t(i)]) << lCase.mName;
         }
     }
@@ -194,7 +207,8 @@ TEST(KFCurveLayerTest, LayersAreCollectedBelowAndAboveTheTarget)
 
 TEST(KFCurveLayerTest, ExtractionUndoesTheLayersBelowAndAbove)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         int mLayerType;
         float mBelow;
@@ -208,7 +222,8 @@ TEST(KFCurveLayerTest, ExtractionUndoesTheLayersBelowAndAbove)
         {"additive below and above", KFCL_ADD, 2.0f, 4.0f, 5.0, -1.0},
         {"scaling below and above", KFCL_MULT, 2.0f, 4.0f, 16.0, 2.0},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lBase(LayeredLeaf(lCase.mLayerType, {{0, lCase.mBelow}, {1, 0.0f}, {2, lCase.mAbove}}));
         KPointerArray lBelow(16);
         KPointerArray lAbove(16);
@@ -225,7 +240,8 @@ TEST(KFCurveLayerTest, ExtractionUndoesTheLayersBelowAndAbove)
 
 TEST(KFCurveLayerTest, InversesUndoEachLayerType)
 {
-    struct Case {
+    struct Case
+    {
         int mLayerType;
         double mIn[4];
         double mOut[4];
@@ -236,14 +252,17 @@ TEST(KFCurveLayerTest, InversesUndoEachLayerType)
         {KFCL_EULER_XYZ, {0.0, 0.0, 30.0, 0.0}, {0.0, 0.0, -30.0, 0.0}},
         {KFCL_QUAT, {0.1, 0.2, 0.3, 0.9}, {-0.1, -0.2, -0.3, 0.9}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Vector("V", lCase.mLayerType));
-        if (lCase.mLayerType == KFCL_QUAT) {
+        if (lCase.mLayerType == KFCL_QUAT)
+        {
             lNode->Add(Leaf("W"));
         }
         double lOut[4] = {0.0, 0.0, 0.0, 0.0};
         KFCurveNode::InvertLayerValues(lNode.get(), lOut, lCase.mIn);
-        for (int i = 0; i < 4; i++) {
+        for (int i = 0; i < 4; i++)
+        {
             EXPECT_NEAR(lOut[i], lCase.mOut[i], 1e-9) << "type " << lCase.mLayerType << " value " << i;
         }
     }
@@ -279,4 +298,4 @@ TEST(KFCurveLayerTest, CursorsFindTheNextKeyTimeAndTheChannelsKeyedThere)
     EXPECT_EQ(lNext, KTIME_INFINITE);
 }
 
-}  // namespace
+} // namespace

@@ -36,24 +36,26 @@ TEST(KFCurveNodeTest, FindByPathWalksComponentsAndSearchesBelowEachOne)
     KFCurveNode* lTransform = lRoot->Get(0);
     KFCurveNode* lT = lTransform->Get(0);
     KFCurveNode* lR = lTransform->Get(1);
-    struct Case {
+    struct Case
+    {
         const char* mPath;
         KFCurveNode* mExpected;
     };
     const Case lCases[] = {
         {"Transform/T/X", lT->Get(0)},
         {"transform/r/z", lR->Get(2)},
-        {"R", lR},                      // found below "Transform"
-        {"X", lT->Get(0)},              // the first X in depth-first order
+        {"R", lR},         // found below "Transform"
+        {"X", lT->Get(0)}, // the first X in depth-first order
         {"Transform/S/Y", lTransform->Get(2)->Get(1)},
-        {"/Transform//T/X/", lT->Get(0)},  // empty components are skipped
+        {"/Transform//T/X/", lT->Get(0)}, // empty components are skipped
         {"Visibility", lRoot->Get(1)},
         {"Transform/Q", nullptr},
         {"Transform/T/X/Y", nullptr},
         {"", nullptr},
         {"/", nullptr},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         char lBuffer[64];
         std::strcpy(lBuffer, lCase.mPath);
         EXPECT_EQ(lRoot->FindByPath(lBuffer), lCase.mExpected) << lCase.mPath;
@@ -61,7 +63,6 @@ TEST(KFCurveNodeTest, FindByPathWalksComponentsAndSearchesBelowEachOne)
     }
     EXPECT_EQ(lRoot->FindByPath(nullptr), nullptr);
 }
-
 
 TEST(KFCurveNodeTest, DataTypesNameTransformChannels)
 {
@@ -183,7 +184,8 @@ TEST(KFCurveNodeTest, LayerTypeFourAddsAndRemovesTheWChannel)
 std::vector<int> ChainIds(KFCurveNode* pNode)
 {
     std::vector<int> lIds;
-    for (KFCurveNode* lNode = pNode; lNode; lNode = lNode->GetNextLayer()) {
+    for (KFCurveNode* lNode = pNode; lNode; lNode = lNode->GetNextLayer())
+    {
         lIds.push_back(lNode->GetLayerID());
     }
     return lIds;
@@ -191,12 +193,14 @@ std::vector<int> ChainIds(KFCurveNode* pNode)
 
 TEST(KFCurveNodeTest, LayersStaySortedAndStartNeutral)
 {
-    struct Case {
+    struct Case
+    {
         int mLayerType;
         float mNeutral;
     };
     const Case lCases[] = {{KFCL_ADD, 0.0f}, {KFCL_EULER_XYZ, 0.0f}, {KFCL_MULT, 1.0f}};
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Vector("V", lCase.mLayerType, 5.0, 6.0, 7.0));
         lNode->AddLayer(2);
         lNode->AddLayer(1);
@@ -206,12 +210,14 @@ TEST(KFCurveNodeTest, LayersStaySortedAndStartNeutral)
         EXPECT_EQ(ChainIds(lNode.get()), (std::vector<int>{0, 1, 2, 3}));
         EXPECT_EQ(lNode->GetLayerNode(2), lTwo) << "an existing layer is kept";
         EXPECT_EQ(lNode->GetLayerNode(7), nullptr);
-        for (int lId = 1; lId <= 3; ++lId) {
+        for (int lId = 1; lId <= 3; ++lId)
+        {
             KFCurveNode* lLayer = lNode->GetLayerNode(lId);
             ASSERT_EQ(lLayer->GetCount(), 3);
             EXPECT_EQ(lLayer->GetLayerType(), lCase.mLayerType);
             EXPECT_EQ(lLayer->GetLayerRoot(), lNode.get());
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 3; ++i)
+            {
                 EXPECT_EQ(lLayer->Get(i)->GetLayerID(), lId);
                 EXPECT_EQ(lLayer->Get(i)->FCurveGet()->GetValue(), lCase.mNeutral);
             }
@@ -296,7 +302,7 @@ TEST(KFCurveNodeTest, ATimeWarpLivesWhileANodeUsesIt)
     EXPECT_EQ(lWarp->GetReferenceCount(), 1);
     lB->SetTimeWarp(lWarp);
     EXPECT_EQ(lWarp->GetReferenceCount(), 1);
-    lB->SetTimeWarp(nullptr);  // the last user frees it
+    lB->SetTimeWarp(nullptr); // the last user frees it
     EXPECT_EQ(lB->GetTimeWarp(), nullptr);
 }
 
@@ -323,7 +329,8 @@ TEST(KFCurveNodeTest, KeyCountsIntervalsAndNeighbourKeyTimes)
     EXPECT_EQ(lNode->KeyGetCount(false), 3);
     EXPECT_EQ(lNode->KeyGetCount(true), 5);
 
-    struct Case {
+    struct Case
+    {
         double mTime;
         const bool* mMask;
         bool mWithLayers;
@@ -333,20 +340,15 @@ TEST(KFCurveNodeTest, KeyCountsIntervalsAndNeighbourKeyTimes)
     static const bool kOnlyZ[] = {false, false, true};
     static const bool kOnlyX[] = {true, false, false};
     const Case lCases[] = {
-        {2.5, nullptr, false, 1.0, 4.0},
-        {2.0, nullptr, false, 1.0, 2.5},
-        {2.0, nullptr, true, 1.0, 2.5},
-        {4.0, nullptr, true, 2.5, 6.0},
-        {4.0, nullptr, false, 2.5, 4.0},  // nothing after: the time itself
-        {0.5, nullptr, false, 0.5, 1.0},
-        {3.0, kOnlyZ, false, 2.5, 3.0},
-        {3.0, kOnlyX, false, 1.0, 4.0},
+        {2.5, nullptr, false, 1.0, 4.0}, {2.0, nullptr, false, 1.0, 2.5}, {2.0, nullptr, true, 1.0, 2.5},
+        {4.0, nullptr, true, 2.5, 6.0},  {4.0, nullptr, false, 2.5, 4.0}, // nothing after: the time itself
+        {0.5, nullptr, false, 0.5, 1.0}, {3.0, kOnlyZ, false, 2.5, 3.0},  {3.0, kOnlyX, false, 1.0, 4.0},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         EXPECT_EQ(lNode->GetPreviousKeyTime(Seconds(lCase.mTime), lCase.mMask), Seconds(lCase.mPrevious))
             << lCase.mTime;
-        EXPECT_EQ(lNode->GetNextKeyTime(Seconds(lCase.mTime), lCase.mMask, lCase.mWithLayers),
-                  Seconds(lCase.mNext))
+        EXPECT_EQ(lNode->GetNextKeyTime(Seconds(lCase.mTime), lCase.mMask, lCase.mWithLayers), Seconds(lCase.mNext))
             << lCase.mTime;
     }
 }
@@ -373,7 +375,8 @@ TEST(KFCurveNodeTest, SpanReplacementNeedsTheCurvesItReads)
 {
     NodePtr lTarget(Vector("R", KFCL_EULER_XYZ));
     NodePtr lSource(Vector("R", KFCL_EULER_XYZ));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         AddKey(lTarget->Get(i)->FCurveGet(), Seconds(0.0), 0.0f);
         AddKey(lTarget->Get(i)->FCurveGet(), Seconds(10.0), 0.0f);
         AddKey(lSource->Get(i)->FCurveGet(), Seconds(4.0), 30.0f);
@@ -396,8 +399,7 @@ TEST(KFCurveNodeTest, SpanReplacementNeedsTheCurvesItReads)
     NodePtr lQuaternion(Vector("Q", KFCL_EULER_XYZ));
     lQuaternion->SetLayerType(KFCL_QUAT);
     NodePtr lThree(Vector("Q", KFCL_NOLAYER));
-    EXPECT_FALSE(lQuaternion->ReplaceKeysOverSpan(lThree.get(), Seconds(4.0), Seconds(6.0), true, true,
-                                                  KTime(0)));
+    EXPECT_FALSE(lQuaternion->ReplaceKeysOverSpan(lThree.get(), Seconds(4.0), Seconds(6.0), true, true, KTime(0)));
 }
 
 TEST(KFCurveNodeTest, ReplacingACurveClearsTheCachedValues)
@@ -414,11 +416,11 @@ TEST(KFCurveNodeTest, ReplacingACurveClearsTheCachedValues)
     lNode->Evaluate(lValues, Seconds(1.0));
     EXPECT_DOUBLE_EQ(lValues[1], 7.0);
 
-    lNode->Get(1)->FCurveSet(lCurve);  // the same curve changes nothing
+    lNode->Get(1)->FCurveSet(lCurve); // the same curve changes nothing
     EXPECT_TRUE(lNode->IsCacheValid());
     KFCurve* lOld = lNode->Get(1)->FCurveSet(KFCurve::Create());
     EXPECT_EQ(lOld, lCurve);
     KFCurve::Destroy(lOld);
 }
 
-}  // namespace
+} // namespace

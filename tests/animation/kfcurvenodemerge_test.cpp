@@ -15,14 +15,16 @@ namespace {
 
 typedef std::unique_ptr<KFCurveNode> NodePtr;
 
-const KTime kStep(1539538600);  // 1/30 s
+const KTime kStep(1539538600); // 1/30 s
 
 // Keys of the same three values at every listed time, on the channels of a layer.
 void KeyLayer(KFCurveNode* pLayer, const std::vector<double>& pSeconds, const float (&pValues)[3],
               uint32_t pInterpolation = KFCURVE_INTERPOLATION_LINEAR)
 {
-    for (int c = 0; c < 3; c++) {
-        for (double lSeconds : pSeconds) {
+    for (int c = 0; c < 3; c++)
+    {
+        for (double lSeconds : pSeconds)
+        {
             AddKey(pLayer->Get(c)->FCurveGet(), Seconds(lSeconds), pValues[c], pInterpolation);
         }
     }
@@ -40,7 +42,8 @@ KFCurveNode* TwoLayerVector(int pLayerType, const float (&pBase)[3], const float
 
 void ExpectEveryKey(KFCurve* pCurve, float pValue, const char* pName)
 {
-    for (int i = 0; i < pCurve->KeyGetCount(); i++) {
+    for (int i = 0; i < pCurve->KeyGetCount(); i++)
+    {
         ASSERT_FLOAT_EQ(pCurve->KeyGetValue(i), pValue) << pName << " key " << i;
     }
 }
@@ -48,7 +51,8 @@ void ExpectEveryKey(KFCurve* pCurve, float pValue, const char* pName)
 int ChainLength(const KFCurveNode* pNode)
 {
     int lCount = 0;
-    for (; pNode; pNode = pNode->GetNextLayer()) {
+    for (; pNode; pNode = pNode->GetNextLayer())
+    {
         lCount++;
     }
     return lCount;
@@ -56,7 +60,8 @@ int ChainLength(const KFCurveNode* pNode)
 
 TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         int mLayerType;
         float mBase[3];
@@ -68,16 +73,19 @@ TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
         {"scaling", KFCL_MULT, {1, 2, 3}, {2, 2, 2}, {2, 4, 6}},
         {"rotation", KFCL_EULER_XYZ, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(TwoLayerVector(lCase.mLayerType, lCase.mBase, lCase.mLayer));
         KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
                                          nullptr, true, nullptr);
-        for (int c = 0; c < 3; c++) {
+        for (int c = 0; c < 3; c++)
+        {
             KFCurve* lCurve = lNode->Get(c)->FCurveGet();
             // 0 to 31/30 s: the last sample is the first one beyond the stop.
             ASSERT_EQ(lCurve->KeyGetCount(), 32) << lCase.mName;
             EXPECT_EQ(lCurve->KeyGetTime(31), kStep * 31) << lCase.mName;
-            for (int i = 0; i < lCurve->KeyGetCount(); i++) {
+            for (int i = 0; i < lCurve->KeyGetCount(); i++)
+            {
                 ASSERT_NEAR(lCurve->KeyGetValue(i), lCase.mExpected[c], 1e-4) << lCase.mName << " key " << i;
             }
         }
@@ -88,9 +96,10 @@ TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
 TEST(KFCurveNodeMergeTest, SpanStartingAfterItsStopEmptiesTheTargetCurves)
 {
     NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(1.0), Seconds(0.0), kStep, nullptr,
-                                     nullptr, true, nullptr);
-    for (int c = 0; c < 3; c++) {
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(1.0), Seconds(0.0), kStep, nullptr, nullptr,
+                                     true, nullptr);
+    for (int c = 0; c < 3; c++)
+    {
         EXPECT_EQ(lNode->Get(c)->FCurveGet()->KeyGetCount(), 0);
     }
 }
@@ -108,8 +117,8 @@ TEST(KFCurveNodeMergeTest, WarpedMergeSamplesAtTheWarpedTime)
     AddKey(lWarp->FCurveGet(), Seconds(1.0), 2.0f);
     lNode->SetTimeWarp(lWarp);
 
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
-                                     nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr, nullptr,
+                                     true, nullptr);
 
     ASSERT_EQ(lX->FCurveGet()->KeyGetCount(), 32);
     ExpectEveryKey(lX->FCurveGet(), 12.0f, "warped");
@@ -126,13 +135,14 @@ TEST(KFCurveNodeMergeTest, NeutralisedLayersAreFlatOverTheSpanAndKeepTheirKeysOu
     AddKey(lLayerX, Seconds(0.5), 7.0f);
     AddKey(lLayerX, Seconds(2.0), 9.0f);
 
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 20, Seconds(0.0), Seconds(1.0), kStep, nullptr,
-                                     nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 20, Seconds(0.0), Seconds(1.0), kStep, nullptr, nullptr,
+                                     true, nullptr);
 
     const KTime lExpected[] = {Seconds(-1.0), Seconds(0.0) - KTime(1), Seconds(0.0),
                                Seconds(1.0),  Seconds(1.0) + KTime(1), Seconds(2.0)};
     ASSERT_EQ(lLayerX->KeyGetCount(), 6);
-    for (int i = 0; i < 6; i++) {
+    for (int i = 0; i < 6; i++)
+    {
         EXPECT_EQ(lLayerX->KeyGetTime(i), lExpected[i]) << i;
     }
     EXPECT_EQ(lLayerX->KeyGetValue(0), 5.0f);
@@ -149,15 +159,16 @@ TEST(KFCurveNodeMergeTest, SpanWriteReplacesTheTargetKeysInsideTheSpanOnly)
     KFCurve* lBaseX = lNode->Get(0)->FCurveGet();
     AddKey(lBaseX, Seconds(-1.0), 1.0f);
     AddKey(lBaseX, Seconds(2.0), 1.0f);
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 8, Seconds(0.0), Seconds(1.0), kStep, nullptr,
-                                     nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 8, Seconds(0.0), Seconds(1.0), kStep, nullptr, nullptr,
+                                     true, nullptr);
     // Keys outside [0 s, 1 s] stay; inside it the merged samples replace the old
     // keys, and the sample beyond the stop is not written.
     ASSERT_EQ(lBaseX->KeyGetCount(), 33);
     EXPECT_EQ(lBaseX->KeyGetTime(0), Seconds(-1.0));
     EXPECT_EQ(lBaseX->KeyGetValue(0), 1.0f);
     EXPECT_EQ(lBaseX->KeyGetTime(32), Seconds(2.0));
-    for (int i = 1; i < 32; i++) {
+    for (int i = 1; i < 32; i++)
+    {
         EXPECT_EQ(lBaseX->KeyGetTime(i), kStep * (i - 1)) << i;
         EXPECT_FLOAT_EQ(lBaseX->KeyGetValue(i), 11.0f) << i;
     }
@@ -169,8 +180,8 @@ TEST(KFCurveNodeMergeTest, ListedLayersAreRemovedFromTheChain)
     NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
     lNode->AddLayer(2);
     KDynamicArray lIds = IdList({0, 1});
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), &lIds, 2, 2 | 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
-                                     nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), &lIds, 2, 2 | 16, Seconds(0.0), Seconds(1.0), kStep, nullptr, nullptr,
+                                     true, nullptr);
     // The base keeps its node with keyless curves; layer 1 is gone; layer 2 holds the merge.
     ASSERT_EQ(ChainLength(lNode.get()), 2);
     EXPECT_EQ(lNode->Get(0)->FCurveGet()->KeyGetCount(), 0);
@@ -182,8 +193,8 @@ TEST(KFCurveNodeMergeTest, ListedLayersAreRemovedFromTheChain)
 TEST(KFCurveNodeMergeTest, TargetAboveEveryLayerIsAppendedAndOwnsTheResult)
 {
     NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 5, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
-                                     nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 5, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr, nullptr,
+                                     true, nullptr);
     KFCurveNode* lTarget = lNode->GetLayerNode(5);
     ASSERT_NE(lTarget, nullptr);
     EXPECT_EQ(ChainLength(lNode.get()), 3);
@@ -195,13 +206,13 @@ TEST(KFCurveNodeMergeTest, DestinationReceivesTheResultAndIsRefusedWithATargetWr
 {
     NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
     NodePtr lDestination(Vector("T", KFCL_ADD));
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep,
-                                     lDestination.get(), nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, lDestination.get(),
+                                     nullptr, true, nullptr);
     EXPECT_EQ(lDestination->Get(0)->FCurveGet()->KeyGetCount(), 0);
     EXPECT_EQ(lNode->Get(0)->FCurveGet()->KeyGetCount(), 2);
 
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 0, Seconds(0.0), Seconds(1.0), kStep,
-                                     lDestination.get(), nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 0, Seconds(0.0), Seconds(1.0), kStep, lDestination.get(),
+                                     nullptr, true, nullptr);
     ASSERT_EQ(lDestination->Get(0)->FCurveGet()->KeyGetCount(), 32);
     ExpectEveryKey(lDestination->Get(0)->FCurveGet(), 11.0f, "destination");
     EXPECT_EQ(lNode->Get(0)->FCurveGet()->KeyGetCount(), 2);
@@ -215,8 +226,8 @@ TEST(KFCurveNodeMergeTest, ReplacingTheCurvesOfAKeylessTreeKeepsDefaultAndExtrap
     lOld->SetValue(4.0f);
     lOld->SetPostExtrapolation(KFCURVE_EXTRAPOLATION_REPETITION);
     lOld->SetUserWord(77);
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(0.1), kStep, nullptr,
-                                     nullptr, true, nullptr);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(0.1), kStep, nullptr, nullptr,
+                                     true, nullptr);
     KFCurve* lResult = lNode->FCurveGet();
     EXPECT_EQ(lResult->GetValue(), 4.0f);
     EXPECT_EQ(lResult->GetPostExtrapolation(), KFCURVE_EXTRAPOLATION_REPETITION);
@@ -226,7 +237,8 @@ TEST(KFCurveNodeMergeTest, ReplacingTheCurvesOfAKeylessTreeKeepsDefaultAndExtrap
 
 TEST(KFCurveNodeMergeTest, KeyAwareMergeKeepsKeysAtTheLayersKeyTimes)
 {
-    struct Case {
+    struct Case
+    {
         const char* mName;
         bool mKeepDense;
         uint32_t mInterpolation;
@@ -236,7 +248,8 @@ TEST(KFCurveNodeMergeTest, KeyAwareMergeKeepsKeysAtTheLayersKeyTimes)
         {"sparse", false, KFCURVE_INTERPOLATION_LINEAR, {Seconds(0.0), Seconds(0.5), Seconds(1.0)}},
         {"stepped", false, KFCURVE_INTERPOLATION_CONSTANT, {Seconds(0.0), Seconds(0.5), Seconds(1.0)}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         NodePtr lNode(Vector("T", KFCL_ADD));
         lNode->AddLayer(1);
         KeyLayer(lNode.get(), {0.0, 1.0}, {0, 3, 6}, lCase.mInterpolation);
@@ -251,7 +264,8 @@ TEST(KFCurveNodeMergeTest, KeyAwareMergeKeepsKeysAtTheLayersKeyTimes)
 
         KFCurve* lY = lNode->Get(1)->FCurveGet();
         ASSERT_EQ(lY->KeyGetCount(), int(lCase.mTimes.size())) << lCase.mName;
-        for (int i = 0; i < lY->KeyGetCount(); i++) {
+        for (int i = 0; i < lY->KeyGetCount(); i++)
+        {
             EXPECT_EQ(lY->KeyGetTime(i), lCase.mTimes[size_t(i)]) << lCase.mName << " key " << i;
         }
         EXPECT_FLOAT_EQ(lY->KeyGetValue(1), 13.0f) << lCase.mName;
@@ -272,7 +286,8 @@ TEST(KFCurveNodeMergeTest, KeyAwareRefinementAddsKeysWhereTheSparseResultStrays)
     const float lPeak = lBase->Evaluate(Seconds(0.5));
     ASSERT_GT(lPeak, 1.0f);
 
-    for (bool lRefine : {false, true}) {
+    for (bool lRefine : {false, true})
+    {
         NodePtr lCopy(lNode->Clone(false));
         lCopy->AddLayer(1);
         KMergeLayersOptions lOptions;
@@ -284,7 +299,8 @@ TEST(KFCurveNodeMergeTest, KeyAwareRefinementAddsKeysWhereTheSparseResultStrays)
         KFCurveNode::MergeLayersOverSpan(lCopy.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
                                          nullptr, true, &lOptions);
         KFCurve* lResult = lCopy->FCurveGet();
-        if (!lRefine) {
+        if (!lRefine)
+        {
             EXPECT_EQ(lResult->KeyGetCount(), 2);
             continue;
         }
@@ -301,8 +317,8 @@ TEST(KFCurveNodeMergeTest, KeyAwareMergeCanHandOverTheDenseResult)
     lOptions.keyAware = true;
     lOptions.keyMargin = kStep;
     lOptions.keepDenseResult = true;
-    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr,
-                                     nullptr, true, &lOptions);
+    KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, 16, Seconds(0.0), Seconds(1.0), kStep, nullptr, nullptr,
+                                     true, &lOptions);
     EXPECT_EQ(lNode->Get(0)->FCurveGet()->KeyGetCount(), 32);
 }
 
@@ -315,7 +331,8 @@ TEST(KFCurveNodeMergeTest, EvaluationTargetGivesTheLayerThatReproducesIt)
                                      lTarget.get(), true, nullptr);
     KFCurveNode* lLayer = lNode->GetLayerNode(1);
     const float lExpected[3] = {4.0f, 3.0f, 2.0f};
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < 3; c++)
+    {
         ASSERT_EQ(lLayer->Get(c)->FCurveGet()->KeyGetCount(), 32);
         ExpectEveryKey(lLayer->Get(c)->FCurveGet(), lExpected[c], "extracted");
     }
@@ -329,4 +346,4 @@ TEST(KFCurveNodeMergeTest, NonPositiveStepIsRefused)
     EXPECT_EQ(lNode->Get(0)->FCurveGet()->KeyGetCount(), 2);
 }
 
-}  // namespace
+} // namespace

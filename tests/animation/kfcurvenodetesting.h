@@ -51,7 +51,8 @@ inline KFCurveNode* Vector(const char* pName, int pLayerType, double pX = 0.0, d
 inline KDynamicArray IdList(const std::vector<int32_t>& pIds)
 {
     KDynamicArray lList(16, int(sizeof(int32_t)));
-    for (int32_t lId : pIds) {
+    for (int32_t lId : pIds)
+    {
         lList.AddPointer(&lId);
     }
     return lList;

@@ -28,7 +28,8 @@ void AddUser(KFCurve& pCurve, KTime pTime, float pValue, float pRight = 0.0f, fl
 std::vector<int64_t> FramesOf(const KFCurve& pCurve)
 {
     std::vector<int64_t> lFrames;
-    for (int lIndex = 0; lIndex < pCurve.KeyGetCount(); ++lIndex) {
+    for (int lIndex = 0; lIndex < pCurve.KeyGetCount(); ++lIndex)
+    {
         lFrames.push_back(pCurve.KeyGetTime(lIndex).Get() / kFrame);
     }
     return lFrames;
@@ -36,7 +37,8 @@ std::vector<int64_t> FramesOf(const KFCurve& pCurve)
 
 TEST(KFCurveSpanTest, PlainReplacementOverAFiniteSpan)
 {
-    struct Case {
+    struct Case
+    {
         int64_t mOffsetFrames;
         std::vector<int64_t> mDestination;
         std::vector<int64_t> mExpected;
@@ -45,13 +47,16 @@ TEST(KFCurveSpanTest, PlainReplacementOverAFiniteSpan)
         {0, {0, 12, 18, 40}, {0, 10, 20, 40}},
         {100, {0, 12, 18, 40, 105, 115, 125}, {0, 12, 18, 40, 105, 110, 120, 125}},
     };
-    for (const Case& lCase : lCases) {
+    for (const Case& lCase : lCases)
+    {
         KFCurve lSource;
-        for (int64_t lFrame : {0, 10, 20, 30}) {
+        for (int64_t lFrame : {0, 10, 20, 30})
+        {
             AddUser(lSource, Frames(lFrame), float(lFrame) + 0.5f);
         }
         KFCurve lDestination;
-        for (int64_t lFrame : lCase.mDestination) {
+        for (int64_t lFrame : lCase.mDestination)
+        {
             AddUser(lDestination, Frames(lFrame), -float(lFrame));
         }
         lDestination.ReplaceKeysOverSpan(lSource, Frames(10), Frames(20), true, false, Frames(lCase.mOffsetFrames));
@@ -66,7 +71,8 @@ TEST(KFCurveSpanTest, PlainReplacementOverAFiniteSpan)
 
 TEST(KFCurveSpanTest, InfiniteSpanSeamsDependOnSnapping)
 {
-    for (bool lExact : {true, false}) {
+    for (bool lExact : {true, false})
+    {
         KFCurve lDestination;
         AddUser(lDestination, Seconds(0), 0.0f, 1.0f, 7.0f);
         AddUser(lDestination, Seconds(10), 10.0f, 7.0f, 0.0f);
@@ -79,10 +85,13 @@ TEST(KFCurveSpanTest, InfiniteSpanSeamsDependOnSnapping)
         ASSERT_EQ(lDestination.KeyGetCount(), 4);
         EXPECT_EQ(lDestination.KeyGetValue(1), 5.0f);
         EXPECT_EQ(lDestination.KeyGetValue(2), 5.0f);
-        if (lExact) {
+        if (lExact)
+        {
             EXPECT_EQ(lDestination.KeyGetLeftDerivative(1), 7.0f) << "no start seam";
             EXPECT_EQ(lDestination.KeyGetRightDerivative(2), 0.0f) << "no stop seam";
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(lDestination.KeyGetLeftDerivative(1), lInSlope);
             EXPECT_EQ(lDestination.KeyGetRightDerivative(2), lOutSlope);
         }
@@ -120,12 +129,14 @@ TEST(KFCurveSpanTest, EmptySourceFillsTheSpanFlat)
 
     ASSERT_EQ(lDestination.KeyGetCount(), 6);
     const KTime lTimes[] = {Seconds(0), lBefore, Seconds(1), Seconds(2), lAfter, Seconds(3)};
-    for (int lIndex = 0; lIndex < 6; ++lIndex) {
+    for (int lIndex = 0; lIndex < 6; ++lIndex)
+    {
         EXPECT_EQ(lDestination.KeyGetTime(lIndex), lTimes[lIndex]) << lIndex;
     }
     EXPECT_NEAR(lDestination.KeyGetValue(1), lValueBefore, 1e-5f);
     EXPECT_NEAR(lDestination.KeyGetValue(4), lValueAfter, 1e-5f);
-    for (int lIndex : {2, 3}) {
+    for (int lIndex : {2, 3})
+    {
         EXPECT_EQ(lDestination.KeyGetValue(lIndex), 5.0f);
         EXPECT_EQ(lDestination.KeyGetLeftDerivative(lIndex), 0.0f) << lIndex;
         EXPECT_EQ(lDestination.KeyGetRightDerivative(lIndex), 0.0f) << lIndex;
@@ -175,7 +186,8 @@ TEST(KFCurveSpanTest, EulerOffsetsAndMirrors)
                                       KTime(0));
     ASSERT_EQ(lShifted.KeyGetCount(), 5);
     const float lShiftedValues[] = {0.0f, 390.0f, 400.0f, 410.0f, 420.0f};
-    for (int lIndex = 0; lIndex < 5; ++lIndex) {
+    for (int lIndex = 0; lIndex < 5; ++lIndex)
+    {
         EXPECT_EQ(lShifted.KeyGetValue(lIndex), lShiftedValues[lIndex]) << lIndex;
     }
 
@@ -199,8 +211,8 @@ TEST(KFCurveSpanTest, EulerOffsetsAndMirrors)
     AddUser(lMirroredAfter, Seconds(0), 0.0f);
     AddUser(lMirroredAfter, Seconds(3), 50.0f, 3.0f, 5.0f);
     AddUser(lMirroredAfter, Seconds(4), 60.0f, 0.5f, 0.0f, KFCURVE_TANGEANT_AUTO);
-    lMirroredAfter.ReplaceKeysOverSpanEuler(lSource, Seconds(1), Seconds(2), 0.0f, 360.0f, false, true, true,
-                                            false, KTime(0));
+    lMirroredAfter.ReplaceKeysOverSpanEuler(lSource, Seconds(1), Seconds(2), 0.0f, 360.0f, false, true, true, false,
+                                            KTime(0));
     ASSERT_EQ(lMirroredAfter.KeyGetCount(), 5);
     EXPECT_EQ(lMirroredAfter.KeyGetValue(2), 40.0f) << "no value offset";
     EXPECT_EQ(lMirroredAfter.KeyGetDataFloat(2, 1), -1.0f);
@@ -233,4 +245,4 @@ TEST(KFCurveSpanTest, QuaternionScalesTheCopiedKeys)
     EXPECT_EQ(lPoint.KeyGetValue(1), 6.0f) << "a span without length uses the start's scale";
 }
 
-}  // namespace
+} // namespace

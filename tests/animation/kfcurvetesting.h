@@ -40,7 +40,8 @@ inline void AddKey(KFCurve& pCurve, double pSeconds, float pValue,
 }
 
 // Keeps a copy of every event record delivered to Callback, in order.
-struct Recorder {
+struct Recorder
+{
     std::vector<KFCurveEvent> mEvents;
 
     static void Callback(KFCurve*, KFCurveEvent* pEvent, void* pObject)

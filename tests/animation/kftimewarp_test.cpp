@@ -77,4 +77,4 @@ TEST(KFTimeWarpTest, MergeSamplingPeriodIsAThirtiethOfASecond)
     EXPECT_EQ(GetMergeSamplingPeriod().Get() * 30, 46186158000LL);
 }
 
-}  // namespace
+} // namespace

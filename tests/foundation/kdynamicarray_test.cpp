@@ -12,8 +12,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "tests/foundation/memorytesting.h"
 
-namespace
-{
+namespace {
 std::vector<size_t> gReallocSizes;
 bool gFailReallocs = false;
 
@@ -63,7 +62,7 @@ KDynamicArray MakeInts(int pStep, std::initializer_list<int> pValues)
     }
     return lArray;
 }
-}
+} // namespace
 
 TEST_F(ArrayTest, GrowsOneBlockAtATime)
 {

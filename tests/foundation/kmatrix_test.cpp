@@ -11,8 +11,7 @@
 #include "fbxfilesdk/foundation/kquaternion.h"
 #include "tests/foundation/matrixtesting.h"
 
-namespace
-{
+namespace {
 const double kTolerance = 1e-9;
 
 KMatrix4x4 Product(const KMatrix4x4& pA, const KMatrix4x4& pB)
@@ -34,8 +33,8 @@ void ExpectNoNaN(const double* pValues, int pCount)
         EXPECT_FALSE(std::isnan(pValues[i])) << "element " << i;
 }
 
-KTransformMatrix MakeTRS(double pTx, double pTy, double pTz, double pRx, double pRy, double pRz,
-                         double pSx, double pSy, double pSz)
+KTransformMatrix MakeTRS(double pTx, double pTy, double pTz, double pRx, double pRy, double pRz, double pSx, double pSy,
+                         double pSz)
 {
     KTransformMatrix lM;
     lM.SetTRS(KVector4(pTx, pTy, pTz, 0), KVector4(pRx, pRy, pRz, 0), KVector4(pSx, pSy, pSz, 0));
@@ -285,7 +284,7 @@ TEST(MatrixRoutines, ProductsTransposesAndAliasing)
 TEST(Quaternion, ConversionsWithMatrices)
 {
     // Each rotation goes to a quaternion and back, half turns included.
-    const double lAngles[][3] = {{0, 0, 0},   {30, -45, 60}, {0, 0, 180}, {180, 0, 0},
+    const double lAngles[][3] = {{0, 0, 0},   {30, -45, 60},  {0, 0, 180}, {180, 0, 0},
                                  {0, 180, 0}, {170, 5, -100}, {90, 90, 0}};
     for (const auto& lA : lAngles)
     {
@@ -355,12 +354,9 @@ TEST(RotationBetweenDirections, SameOppositeAndGeneral)
     };
     const KVector4 lP0(1, 1, 1, 1);
     const Case lCases[] = {
-        {KVector4(2, 1, 1, 1), KVector4(4, 1, 1, 1)},
-        {KVector4(2, 1, 1, 1), KVector4(-3, 1, 1, 1)},
-        {KVector4(1, 3, 1, 1), KVector4(1, -1, 1, 1)},
-        {KVector4(2, 1, 1, 1), KVector4(1, 5, 1, 1)},
-        {KVector4(2, 3, -1, 1), KVector4(-1, 2, 4, 1)},
-        {KVector4(1, 1, 1, 1), KVector4(1, 2, 1, 1)},
+        {KVector4(2, 1, 1, 1), KVector4(4, 1, 1, 1)},   {KVector4(2, 1, 1, 1), KVector4(-3, 1, 1, 1)},
+        {KVector4(1, 3, 1, 1), KVector4(1, -1, 1, 1)},  {KVector4(2, 1, 1, 1), KVector4(1, 5, 1, 1)},
+        {KVector4(2, 3, -1, 1), KVector4(-1, 2, 4, 1)}, {KVector4(1, 1, 1, 1), KVector4(1, 2, 1, 1)},
     };
     for (const Case& lCase : lCases)
     {

@@ -12,8 +12,7 @@
 
 #include "tests/foundation/memorytesting.h"
 
-namespace
-{
+namespace {
 // Counts what the pool asks of the allocator, fills fresh blocks with 0xAB and
 // can be told to fail.
 class RecordingAlloc : public KMemoryReusePool::IXAlloc
@@ -62,7 +61,7 @@ void CountingFree(void* pBlock)
     ++gFreedCount;
     free(pBlock);
 }
-}
+} // namespace
 
 TEST(KMemory, EntryPointsCallThroughTheTableAndIgnoreNullFrees)
 {
@@ -103,9 +102,8 @@ TEST(KMemoryReusePool, RoundsRequestsWithHeaderAlignmentAndGranularity)
         size_t mRequest;
         uint32_t mRounded;
     } lCases[] = {
-        {2, 0, 0, 8},   {2, 0, 1, 12},  {2, 0, 4, 12},  {2, 0, 5, 16},
-        {2, 0, 10, 20}, {4, 0, 1, 16},  {4, 0, 9, 32},  {2, 4, 1, 24},
-        {0, 0, 3, 11},  {2, 3, 100, 116},
+        {2, 0, 0, 8},  {2, 0, 1, 12}, {2, 0, 4, 12}, {2, 0, 5, 16}, {2, 0, 10, 20},
+        {4, 0, 1, 16}, {4, 0, 9, 32}, {2, 4, 1, 24}, {0, 0, 3, 11}, {2, 3, 100, 116},
     };
     for (const auto& c : lCases)
     {
@@ -166,8 +164,8 @@ TEST(KMemoryReusePool, BlocksOfMaxSizeAndAboveBypassTheLists)
 {
     KMemoryReusePool lPool(0x20000, 2, 0, 0);
     RecordingAlloc lAlloc;
-    const size_t lLargest = 0x20000 - 8 - 4;  // rounds to 0x1FFFC: pooled
-    const size_t lTooLarge = 0x20000 - 8;     // rounds to 0x20000: not pooled
+    const size_t lLargest = 0x20000 - 8 - 4; // rounds to 0x1FFFC: pooled
+    const size_t lTooLarge = 0x20000 - 8;    // rounds to 0x20000: not pooled
 
     void* lPooled = lPool.Allocate(lAlloc, lLargest);
     lPool.Free(lAlloc, lPooled);
@@ -232,10 +230,10 @@ TEST(KMemoryReusePool, ByteLimitReturnsFreesWhileMoreIsHeld)
     void* c = lPool.Allocate(lAlloc, 4);
     EXPECT_EQ(lPool.GetBytesHeld(), 36u);
 
-    lPool.Free(lAlloc, a);  // 36 held > 32: back to the allocator
+    lPool.Free(lAlloc, a); // 36 held > 32: back to the allocator
     EXPECT_EQ(lAlloc.mFrees, 1);
     EXPECT_EQ(lPool.GetBytesHeld(), 24u);
-    lPool.Free(lAlloc, b);  // 24 held <= 32: listed
+    lPool.Free(lAlloc, b); // 24 held <= 32: listed
     EXPECT_EQ(lAlloc.mFrees, 1);
     EXPECT_EQ(lPool.Allocate(lAlloc, 4), b);
     lPool.Free(lAlloc, b);

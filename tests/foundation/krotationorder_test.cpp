@@ -10,8 +10,7 @@
 #include "fbxfilesdk/foundation/kquaternion.h"
 #include "tests/foundation/matrixtesting.h"
 
-namespace
-{
+namespace {
 // The rotations applied in sequence: the first one applied stands rightmost.
 KMatrix4x4 Sequence(const int (&pAxes)[3], const double (&pDegrees)[3])
 {

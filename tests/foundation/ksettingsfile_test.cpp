@@ -14,8 +14,7 @@
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 #include "tests/foundation/tempfolder.h"
 
-namespace
-{
+namespace {
 class KSettingsFileTest : public ::testing::Test
 {
 protected:
@@ -26,10 +25,7 @@ protected:
         gethostname(lHost, sizeof(lHost) - 1);
         mComputer = lHost;
     }
-    void TearDown() override
-    {
-        SetApplicationSettingsDirectory(nullptr);
-    }
+    void TearDown() override { SetApplicationSettingsDirectory(nullptr); }
 
     // Writes the computer's "Application.txt" settings file.
     void WriteApplication(const std::string& pText) { Write(mComputer + ".Application.txt", pText); }
@@ -55,7 +51,7 @@ protected:
     const std::string mFolder = mTemp.Path();
     std::string mComputer;
 };
-}
+} // namespace
 
 TEST_F(KSettingsFileTest, PathsCarryTheComputerName)
 {
@@ -116,15 +112,9 @@ TEST_F(KSettingsFileTest, ScanFindsWholeKeysInTheirSection)
         const char* mKey;
         const char* mExpected;
     } lCases[] = {
-        {"NumericField", "Decimal", "7"},
-        {"NUMERICFIELD", "decimal", "7"},
-        {"NumericField", "DecimalSeparator", ","},
-        {"NumericField", "Dec", "none"},
-        {"NumericField", "Empty", ""},
-        {"NumericField", "Missing", "none"},
-        {"Other", "Decimal", "8"},
-        {"Absent", "Decimal", "none"},
-        {"Last", "Key", "a = b"},
+        {"NumericField", "Decimal", "7"}, {"NUMERICFIELD", "decimal", "7"}, {"NumericField", "DecimalSeparator", ","},
+        {"NumericField", "Dec", "none"},  {"NumericField", "Empty", ""},    {"NumericField", "Missing", "none"},
+        {"Other", "Decimal", "8"},        {"Absent", "Decimal", "none"},    {"Last", "Key", "a = b"},
     };
     for (const Case& lCase : lCases)
     {
@@ -138,9 +128,13 @@ TEST_F(KSettingsFileTest, CommentsAndOverLongLines)
     std::string lLong(5000, 'x');
     // Read as a line of its own, the tail of the filler would set Decimal first.
     WriteApplication("[NumericField]\n"
-                     "Filler = " + std::string(4100, 'y') + " Decimal = 5\n"
+                     "Filler = " +
+                     std::string(4100, 'y') +
+                     " Decimal = 5\n"
                      "Decimal = 4 ; digits\n"
-                     "Long = " + lLong + "\n"
+                     "Long = " +
+                     lLong +
+                     "\n"
                      "After = 1\n");
     EXPECT_EQ(Scan("NumericField", "Decimal"), "4");
     // Cut at the line buffer: 4095 characters less "Long = ".

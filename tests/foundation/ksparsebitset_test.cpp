@@ -12,8 +12,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "tests/foundation/memorytesting.h"
 
-namespace
-{
+namespace {
 bool Set(KSparseBitSet& pSet, int pBit)
 {
     const int lSlot = pSet.FindChunk(KBitRange{pBit >> 5, 1});

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<std::string> Items(const KStringList& pList)
 {
     std::vector<std::string> lItems;
@@ -29,8 +28,12 @@ TEST(KStringListTest, SetTextSplitsAtEverySeparatorButATrailingOne)
         int mResult;
     };
     const Case kCases[] = {
-        {"a~b~c", {"a", "b", "c"}, 2}, {"a~~b", {"a", "", "b"}, 2}, {"a~", {"a"}, 0},
-        {"~a", {"", "a"}, 1},          {"", {}, 0},                  {"~", {""}, 0},
+        {"a~b~c", {"a", "b", "c"}, 2},
+        {"a~~b", {"a", "", "b"}, 2},
+        {"a~", {"a"}, 0},
+        {"~a", {"", "a"}, 1},
+        {"", {}, 0},
+        {"~", {""}, 0},
     };
     for (const Case& lCase : kCases)
     {

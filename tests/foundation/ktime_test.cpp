@@ -8,13 +8,12 @@
 #include <limits>
 #include <string>
 
-namespace
-{
+namespace {
 const int64_t kSecond = 46186158000LL;
 
 const int64_t kFrame[14] = {
-    0,          384884650,  461861580,  769769300,  923723160,  962211625,  1539538600,
-    1539538600, 1541078334, 1541078334, 1847446320, 1924423250, 46186158,   1926349600,
+    0,          384884650,  461861580,  769769300,  923723160,  962211625, 1539538600,
+    1539538600, 1541078334, 1541078334, 1847446320, 1924423250, 46186158,  1926349600,
 };
 
 KTime FromCode(int h, int m, int s, int frame, int field, int mode)
@@ -83,7 +82,7 @@ TEST(KTimeArithmetic, SecondsAndMilliseconds)
     } cases[] = {
         {1.5, kSecond + kSecond / 2},
         {-2.0, -2 * kSecond},
-        {-1e-12, 0},  // truncated toward zero
+        {-1e-12, 0}, // truncated toward zero
         {1e9, INT64_MAX},
         {-1e9, INT64_MIN + 1},
         {std::numeric_limits<double>::infinity(), INT64_MAX},
@@ -100,7 +99,7 @@ TEST(KTimeArithmetic, SecondsAndMilliseconds)
     EXPECT_DOUBLE_EQ(KTime(3 * kSecond).GetSecondDouble(), 3.0);
 
     KTime ms;
-    ms.SetMilliSeconds(5000000000LL);  // needs all 64 bits
+    ms.SetMilliSeconds(5000000000LL); // needs all 64 bits
     EXPECT_EQ(ms.Get(), 5000000000LL * 46186158);
     EXPECT_EQ(ms.GetMilliSeconds(), 5000000000LL);
     EXPECT_EQ(KTime(-1).GetMilliSeconds(), 0);
@@ -115,7 +114,7 @@ TEST(KTimeModes, TableLookups)
     EXPECT_DOUBLE_EQ(KTime::GetFrameRate(0), 30.0);
     EXPECT_DOUBLE_EQ(KTime::GetFrameRate(8), 29.97002617);
     EXPECT_DOUBLE_EQ(KTime::GetFrameRate(13), 23.976);
-    EXPECT_DOUBLE_EQ(KTime::GetFrameRate(12), 30.0);  // no row for 1000 fps
+    EXPECT_DOUBLE_EQ(KTime::GetFrameRate(12), 30.0); // no row for 1000 fps
     EXPECT_DOUBLE_EQ(KTime::GetFrameRate(-3), 30.0);
 
     EXPECT_EQ(KTime::GetFileTimeModeCode(1), 8);
@@ -123,7 +122,7 @@ TEST(KTimeModes, TableLookups)
     EXPECT_EQ(KTime::GetFileTimeModeCode(7), 10);
     EXPECT_EQ(KTime::GetFileTimeModeCode(12), 3);
 
-    EXPECT_EQ(KTime::TimeModeFromFileCode(3), 6);  // the 48 fps row is not canonical
+    EXPECT_EQ(KTime::TimeModeFromFileCode(3), 6); // the 48 fps row is not canonical
     EXPECT_EQ(KTime::TimeModeFromFileCode(10), 7);
     EXPECT_EQ(KTime::TimeModeFromFileCode(4), 8);
     EXPECT_EQ(KTime::TimeModeFromFileCode(0), 6);
@@ -136,8 +135,8 @@ TEST(KTimeModes, TableLookups)
     {
         const char* name;
         int mode;
-    } names[] = {{"24", 11},      {"24 fps", 11}, {"NTSC Full", 9}, {"30 Drop", 7},
-                 {"23.976", 13}, {"PAL", 10},    {"pal", 6},       {"", 6}, {nullptr, 6}};
+    } names[] = {{"24", 11},  {"24 fps", 11}, {"NTSC Full", 9}, {"30 Drop", 7}, {"23.976", 13},
+                 {"PAL", 10}, {"pal", 6},     {"", 6},          {nullptr, 6}};
     for (const auto& n : names)
     {
         EXPECT_EQ(KTime::TimeModeFromName(n.name), n.mode) << (n.name ? n.name : "null");
@@ -170,7 +169,7 @@ TEST(KTimeCodes, TimeCodeToTicks)
         int64_t ticks;
     } cases[] = {
         {0, 1, 0, 0, 0, 7, 1800 * f30},
-        {0, 1, 0, 2, 0, 7, 1800 * f30},  // frames 0 and 1 of a dropped minute do not exist
+        {0, 1, 0, 2, 0, 7, 1800 * f30}, // frames 0 and 1 of a dropped minute do not exist
         {0, 1, 0, 3, 0, 7, 1801 * f30},
         {0, 1, 1, 0, 0, 7, 1828 * f30},
         {0, 10, 0, 0, 0, 7, 17982 * f30},
@@ -183,7 +182,7 @@ TEST(KTimeCodes, TimeCodeToTicks)
         {0, 0, 1, 0, 0, 9, 30 * ntsc},
         {1, 0, 0, 0, 0, 9, 166436460072000LL},
         {0, 0, 1, 3, 1, 10, 28 * pal + pal / 2},
-        {0, 0, 1, 5, 1, 11, 29 * kFrame[11]},  // no fields at 24 fps
+        {0, 0, 1, 5, 1, 11, 29 * kFrame[11]}, // no fields at 24 fps
         {0, 0, 2, 5, 1, 3, 2 * kSecond + 5 * kFrame[3]},
         {0, 0, 0, 0, 1, 6, f30 / 2},
         {-1, 0, 0, 0, 0, 6, -3600 * kSecond},
@@ -263,7 +262,7 @@ TEST(KTimeCodes, FrameFractions)
     EXPECT_EQ(t.Get(), kFrame[6] / 4);
     t.SetTimeWithFrameFraction(0, 0, 1, 2, 0, 0, 6);
     EXPECT_EQ(t, FromCode(0, 0, 1, 2, 0, 6));
-    t.SetTimeWithFrameFraction(0, 0, 0, 0, 0, 1, 8);  // rounded up to a whole tick
+    t.SetTimeWithFrameFraction(0, 0, 0, 0, 0, 1, 8); // rounded up to a whole tick
     EXPECT_EQ(t.Get(), kFrame[8] / 100 + 1);
     t.SetTimeWithFrameFraction(0, 0, 0, 0, 0, -50, 6);
     EXPECT_EQ(t.Get(), -769769299);

@@ -121,8 +121,8 @@ TEST(VectorArrays, AddGetAndFindNext)
         int mFound;
     };
     const Case lCases[] = {
-        {-1, 0.0, 0},       {-1, 3.0000004, 3}, {3, 3.0, 20}, {20, 3.0, -1},
-        {19, 19.0, -1},     {30, 3.0, -1},      {INT_MAX, 3.0, -1}, {INT_MIN, 1.0, 1},
+        {-1, 0.0, 0},   {-1, 3.0000004, 3}, {3, 3.0, 20},       {20, 3.0, -1},
+        {19, 19.0, -1}, {30, 3.0, -1},      {INT_MAX, 3.0, -1}, {INT_MIN, 1.0, 1},
     };
     for (const Case& lCase : lCases)
         EXPECT_EQ(lArray.FindNext(lCase.mStart, KVector4(lCase.mX, 0, 0, 5)), lCase.mFound)

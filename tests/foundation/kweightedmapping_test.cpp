@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 typedef KWeightedMapping M;
 
 void ExpectRelation(M& pMapping, M::ESide pSide, int pElement, int pK, int pIndex, double pWeight)
@@ -13,7 +12,7 @@ void ExpectRelation(M& pMapping, M::ESide pSide, int pElement, int pK, int pInde
     EXPECT_EQ(lRelation.mIndex, pIndex);
     EXPECT_DOUBLE_EQ(lRelation.mWeight, pWeight);
 }
-}
+} // namespace
 
 TEST(KWeightedMapping, RelationIsStoredOnBothSides)
 {
@@ -43,11 +42,8 @@ TEST(KWeightedMapping, NormalizeDividesBySumAndMirrors)
         bool mAbsolute;
         double mSum, mNewFirst, mNewSecond;
     } lCases[] = {
-        {1, 3, false, 4, 0.25, 0.75},
-        {-1, 3, true, 4, 0.25, 0.75},
-        {-1, 3, false, 2, -0.5, 1.5},
-        {-2, 2, false, 0, 0, 0},
-        {0, 0, true, 0, 0, 0},
+        {1, 3, false, 4, 0.25, 0.75}, {-1, 3, true, 4, 0.25, 0.75}, {-1, 3, false, 2, -0.5, 1.5},
+        {-2, 2, false, 0, 0, 0},      {0, 0, true, 0, 0, 0},
     };
     for (const Case& lCase : lCases)
     {

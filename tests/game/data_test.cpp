@@ -30,7 +30,8 @@ TEST(GameData, GeneratorReproducesTheCommittedFiles)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+    {
         if (!entry.is_regular_file())
             continue;
         ++files;
@@ -65,7 +66,8 @@ TEST(GameData, LevelHasWalkableStartsInsideARimOfWalls)
     EXPECT_LE(heights[-70 + 128][45 + 128], 6.0f);
     int walls = 0, lowest = 0;
     for (int z = 0; z < length; ++z)
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x)
+        {
             bool rim = x == 0 || z == 0 || x == width - 1 || z == length - 1;
             if (rim)
                 EXPECT_GT(heights[z][x], 6.0f) << x << ", " << z;

@@ -9,7 +9,8 @@
 
 namespace {
 
-class FrameLoopTest : public WorldTest {
+class FrameLoopTest : public WorldTest
+{
 protected:
     void SetUp() override
     {

@@ -19,15 +19,17 @@ Frustum makeFrustum()
 TEST(Frustum, ClassifiesPoints)
 {
     Frustum f = makeFrustum();
-    const struct {
+    const struct
+    {
         Vector3 p;
         int expected;
     } cases[] = {
-        {{0, 0, -10}, Frustum::Inside},   {{0, 0, 10}, Frustum::Outside},   {{0, 0, -0.5f}, Frustum::Outside},
-        {{0, 0, -401}, Frustum::Outside}, {{0, 0, -399}, Frustum::Inside},  {{0, 50, -10}, Frustum::Outside},
+        {{0, 0, -10}, Frustum::Inside},    {{0, 0, 10}, Frustum::Outside},   {{0, 0, -0.5f}, Frustum::Outside},
+        {{0, 0, -401}, Frustum::Outside},  {{0, 0, -399}, Frustum::Inside},  {{0, 50, -10}, Frustum::Outside},
         {{0, -50, -10}, Frustum::Outside}, {{50, 0, -10}, Frustum::Outside}, {{-50, 0, -10}, Frustum::Outside},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.p.x() << ", " << c.p.y() << ", " << c.p.z());
         EXPECT_EQ(f.classifyPoint(c.p), c.expected);
     }
@@ -51,7 +53,8 @@ TEST(Frustum, ClassifiesSpheresAtTheFirstDecidingPlane)
     const Vector3 onLeft(-halfWidth, 0, z);
     // The top plane at the same depth, far to the left.
     const float halfHeight = 100.0f * std::tan(22.5f * kPi / 180.0f);
-    const struct {
+    const struct
+    {
         const char* name;
         Vector3 centre;
         float radius;
@@ -65,7 +68,8 @@ TEST(Frustum, ClassifiesSpheresAtTheFirstDecidingPlane)
         // The top plane is looked at before the left one.
         {"on the top plane but beyond the left one", {-3 * halfWidth, halfHeight, z}, 2, Frustum::Intersecting},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(f.classifySphere(c.centre, c.radius), c.expected);
     }

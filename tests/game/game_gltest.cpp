@@ -34,9 +34,10 @@ TEST(Game, StartsDrawsAndEndsOnEscape)
     // no importer can be initialised while the library has no FBX reader.
     size_t at = 0;
     int objects = 1;
-    for (const char* file : {"velmarck.fbx", "ghost.fbx", "gun.fbx", "character.fbx"}) {
-        std::string lines = std::string("ERROR: Couldn't initialize Importer for ") + file + "\nCOUNT: " +
-                            std::to_string(objects) + "\nCOUNT: 0\nSCENE CREATED\n";
+    for (const char* file : {"velmarck.fbx", "ghost.fbx", "gun.fbx", "character.fbx"})
+    {
+        std::string lines = std::string("ERROR: Couldn't initialize Importer for ") + file +
+                            "\nCOUNT: " + std::to_string(objects) + "\nCOUNT: 0\nSCENE CREATED\n";
         at = out.find(lines, at);
         ASSERT_NE(at, std::string::npos) << lines << out;
         objects += 2;

@@ -16,7 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-class GameSession {
+class GameSession
+{
 public:
     GameSession() : mOutput("/tmp/korvalen-e2e-" + std::to_string(::getpid()) + ".txt") {}
     ~GameSession()
@@ -35,7 +36,8 @@ public:
         if (pipe(fds) != 0)
             return false;
         mServer = fork();
-        if (mServer == 0) {
+        if (mServer == 0)
+        {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
@@ -53,13 +55,15 @@ public:
         mDisplay = ":" + number;
 
         mGame = fork();
-        if (mGame == 0) {
+        if (mGame == 0)
+        {
             if (chdir(KORVALEN_SOURCE_DIR "/data") != 0)
                 _exit(126);
             setenv("DISPLAY", mDisplay.c_str(), 1);
             // Preloaded, Mesa's driver stays loaded until the leak check of a
             // sanitizer build, which then can name it.
-            if (*KORVALEN_GL_DRIVER) {
+            if (*KORVALEN_GL_DRIVER)
+            {
                 setenv("LD_PRELOAD", KORVALEN_GL_DRIVER, 1);
                 std::string options = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
                 setenv("ASAN_OPTIONS", (options + ":verify_asan_link_order=0").c_str(), 1);
@@ -73,10 +77,7 @@ public:
     }
 
     // Runs a command with this session's display; answers its exit status.
-    int run(const std::string& command) const
-    {
-        return std::system(("DISPLAY=" + mDisplay + " " + command).c_str());
-    }
+    int run(const std::string& command) const { return std::system(("DISPLAY=" + mDisplay + " " + command).c_str()); }
 
     std::string output() const
     {
@@ -108,7 +109,8 @@ public:
     }
 
     // The game window as rows of RGB bytes, top row first.
-    struct Picture {
+    struct Picture
+    {
         int width = 0, height = 0;
         std::vector<unsigned char> rgb;
         const unsigned char* at(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * width + x)]; }
@@ -118,7 +120,8 @@ public:
         {
             int n = 0;
             for (int y = top; y < bottom && y < height; ++y)
-                for (int x = left; x < right && x < width; ++x) {
+                for (int x = left; x < right && x < width; ++x)
+                {
                     const unsigned char* c = at(x, y);
                     n += c[0] == 255 && c[1] == 255 && c[2] == 255;
                 }
@@ -161,10 +164,12 @@ public:
     }
 
 private:
-    template <class Ready> static bool poll(double seconds, Ready ready)
+    template <class Ready>
+    static bool poll(double seconds, Ready ready)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!ready()) {
+        while (!ready())
+        {
             if (std::chrono::steady_clock::now() > end)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -175,7 +180,8 @@ private:
     std::string capture(const std::string& command) const
     {
         std::string text;
-        if (FILE* pipe = popen(("DISPLAY=" + mDisplay + " " + command + " 2>/dev/null").c_str(), "r")) {
+        if (FILE* pipe = popen(("DISPLAY=" + mDisplay + " " + command + " 2>/dev/null").c_str(), "r"))
+        {
             char buffer[256];
             while (std::fgets(buffer, sizeof buffer, pipe))
                 text += buffer;

@@ -20,11 +20,13 @@ Ghost& placed(std::unique_ptr<Ghost>& ghost, float x, float z)
 
 TEST_F(GhostTest, NoticesThePlayerWithinTwentyFiveUnitsWithoutMovingYet)
 {
-    const struct {
+    const struct
+    {
         float distance;
         int state;
     } cases[] = {{25.0f, Ghost::Approaching}, {25.01f, Ghost::Idle}, {3.0f, Ghost::Approaching}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.distance);
         Ghost fresh(1, gPlayer, 0.0f, gPlayer->position().y(), c.distance, 0.2f, &mModel, 2, 1.0f);
         fresh.update(0.1);
@@ -78,7 +80,8 @@ TEST_F(GhostTest, OneSwoopCostsOneHitPointWhateverTheOtherGhostsDo)
     // Small steps: the near ghost spends many frames within 2.5 units, while
     // the far one swoops too but never comes close in that time.
     int frames = 0;
-    while (near.position().z() > -3.0f && frames < 10000) {
+    while (near.position().z() > -3.0f && frames < 10000)
+    {
         near.update(0.005);
         far.position().set(0.0f, gPlayer->position().y(), -20.0f);
         far.update(0.005);
@@ -118,16 +121,17 @@ TEST_F(GhostTest, SwoopStepStopsAtTheTarget)
     EXPECT_NEAR(g.swoopTarget().z(), 13.0f, 1e-3f);
 }
 
-
 TEST_F(GhostTest, NextSwoopTargetIsTheOffsetScaledByThirteenOverTheDistance)
 {
     // Player places (x, z) within 13 of a ghost standing on its reached
     // target; the new target is P + (dx, dy, dz) x 13 / dist, computed in
     // that order.
-    const struct {
+    const struct
+    {
         float x, z;
     } players[] = {{1.3f, -3.7f}, {-2.9f, 0.7f}, {3.1f, 1.9f}, {-0.3f, -7.1f}, {2.2f, -1.1f}};
-    for (const auto& p : players) {
+    for (const auto& p : players)
+    {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.z);
         gPlayer->position().set(0.0f, -0.86f, 0.0f);
         Ghost g(1, gPlayer, 0.0f, 0.37f, 10.0f, 0.2f, &mModel, 2, 1.0f);
@@ -180,18 +184,20 @@ TEST_F(GhostTest, AGhostOnThePlayerNeitherMovesNorDividesByZero)
 TEST_F(GhostTest, HeadingPointsFromTheGhostToItsTarget)
 {
     // Ghost offsets from the player and the heading the ghost turns to.
-    const struct {
+    const struct
+    {
         float x, z, heading;
-    } cases[] = {{0, 20, 0},    {0, -20, 180}, {20, 0, 90},    {-20, 0, -90},
-                 {10, 10, 45},  {-10, 10, -45}, {10, -10, 135}, {-10, -10, 225}};
-    for (const auto& c : cases) {
+    } cases[] = {{0, 20, 0},   {0, -20, 180},  {20, 0, 90},    {-20, 0, -90},
+                 {10, 10, 45}, {-10, 10, -45}, {10, -10, 135}, {-10, -10, 225}};
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
         Ghost g(1, gPlayer, c.x, gPlayer->position().y(), c.z, 0.2f, &mModel, 2, 1.0f);
         g.update(0.1);
         g.update(0.1);
         EXPECT_NEAR(g.facing().y(), c.heading, 1e-3f);
-        EXPECT_LT(g.position().distance(gPlayer->position()), Vector3(c.x, gPlayer->position().y(), c.z)
-                                                                   .distance(gPlayer->position()));
+        EXPECT_LT(g.position().distance(gPlayer->position()),
+                  Vector3(c.x, gPlayer->position().y(), c.z).distance(gPlayer->position()));
     }
 }
 
@@ -201,18 +207,17 @@ TEST_F(GhostTest, HitSphereSitsOneRadiusAboveTheBody)
     const float base = g.position().y() + 1.0f;
     // The shot is drawn 3 units above its position; the sphere's centre is
     // the body base plus the radius 2.2.
-    const struct {
+    const struct
+    {
         float x, y, z;
         bool hit;
     } cases[] = {
-        {50, base + 2.2f - 3.0f, 50, true},
-        {52.1f, base + 2.2f - 3.0f, 50, true},
-        {52.3f, base + 2.2f - 3.0f, 50, false},
-        {50, base + 4.3f - 3.0f, 50, true},
-        {50, base + 4.5f - 3.0f, 50, false},
-        {50, base - 3.0f - 0.1f, 50, false},
+        {50, base + 2.2f - 3.0f, 50, true},     {52.1f, base + 2.2f - 3.0f, 50, true},
+        {52.3f, base + 2.2f - 3.0f, 50, false}, {50, base + 4.3f - 3.0f, 50, true},
+        {50, base + 4.5f - 3.0f, 50, false},    {50, base - 3.0f - 0.1f, 50, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.z);
         // Fire from where the case wants the shot.
         gPlayer->position().set(c.x, c.y, c.z);

@@ -12,11 +12,13 @@ using HudTest = WorldTest;
 
 TEST_F(HudTest, HitPointBarHasOneLetterPerHitPoint)
 {
-    const struct {
+    const struct
+    {
         int hitPoints;
         const char* bar;
     } cases[] = {{5, "OOOOO"}, {1, "O"}, {0, ""}, {-2, ""}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         updateHitPointBar(c.hitPoints);
         EXPECT_STREQ(gHitPointBar, c.bar) << c.hitPoints;
     }
@@ -28,7 +30,8 @@ TEST_F(HudTest, FrameRateAppearsOnlyAfterMoreThanASecond)
 {
     gFpsFrames = gFpsNowMs = gFpsBaseMs = 0;
     gFpsText[0] = '\0';
-    for (int ms = 100; ms <= 1000; ms += 100) {
+    for (int ms = 100; ms <= 1000; ms += 100)
+    {
         countFrame(ms);
         EXPECT_STREQ(gFpsText, "") << ms;
     }
@@ -48,11 +51,13 @@ TEST_F(HudTest, MessageShowsForOnePointFiveSeconds)
     FakePlatform::frequency = 1000000;
     gMessageVisible = true;
     gMessageTime = 5000000;
-    const struct {
+    const struct
+    {
         int64_t now;
         bool showing;
     } cases[] = {{5000000, true}, {6400000, true}, {6499999, true}, {6500000, false}, {9000000, false}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         gCounterNow = c.now;
         EXPECT_EQ(messageShowing(), c.showing) << c.now;
     }

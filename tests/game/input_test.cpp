@@ -15,7 +15,8 @@ TEST_F(InputTest, FunctionKeysToggleOptionsAndLeaveTheirMessage)
 {
     gShowFrameRate = gPolygonMode = gSkyTextureFilter = gSkyMipmap = 0;
     gTerrainVertexArrays = gTerrainDisplayLists = gFrustumCulling = 0;
-    const struct {
+    const struct
+    {
         int key;
         const char* message;
     } presses[] = {
@@ -34,7 +35,8 @@ TEST_F(InputTest, FunctionKeysToggleOptionsAndLeaveTheirMessage)
         {GLUT_KEY_F6, "Vertex Arrays = 0, Display Lists = 0"},
         {GLUT_KEY_F8, "Frustum Culling = 1"},
     };
-    for (const auto& p : presses) {
+    for (const auto& p : presses)
+    {
         SCOPED_TRACE(p.message);
         FakePlatform::counter += 7;
         onSpecialKey(p.key, 0, 0);
@@ -58,7 +60,8 @@ TEST_F(InputTest, FunctionKeysToggleOptionsAndLeaveTheirMessage)
     EXPECT_EQ(gTerrainDisplayLists, 0);
     gTerrainVertexArrays = 0;
 
-    for (int other : {GLUT_KEY_F1, GLUT_KEY_F9, GLUT_KEY_UP}) {
+    for (int other : {GLUT_KEY_F1, GLUT_KEY_F9, GLUT_KEY_UP})
+    {
         onSpecialKey(GLUT_KEY_F2, 0, 0);
         onSpecialKey(other, 0, 0);
         EXPECT_FALSE(gMessageVisible) << other;
@@ -88,14 +91,16 @@ TEST_F(InputTest, KeysReachThePlayerOnlyWhileItLives)
 
 TEST_F(InputTest, OnlyTheLeftButtonGoingDownFires)
 {
-    const struct {
+    const struct
+    {
         int button, state;
         bool fires;
     } cases[] = {{GLUT_LEFT_BUTTON, GLUT_UP, false},
                  {GLUT_RIGHT_BUTTON, GLUT_DOWN, false},
                  {GLUT_MIDDLE_BUTTON, GLUT_DOWN, false},
                  {GLUT_LEFT_BUTTON, GLUT_DOWN, true}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         onMouse(c.button, c.state, 0, 0);
         EXPECT_EQ(gPlayer->projectile()->isActive(), c.fires) << c.button << " " << c.state;
     }
@@ -116,18 +121,19 @@ TEST_F(InputTest, MouseLookStartsLevelThenTurnsOneDegreePerPixel)
     EXPECT_EQ(gPlayer->angles().x(), 0.0f);
     EXPECT_EQ(gPlayer->angles().y(), 0.0f);
 
-    const struct {
+    const struct
+    {
         int dx, dy;
         float pitch, yaw;
     } moves[] = {
-        {10, -5, -5, 10},
-        {-30, 0, -5, 340},   // below 0 wraps to 340
-        {0, -40, -22, 340},  // pitch held at -22
-        {0, 120, 73, 340},   // and at 73
-        {25, -3, 70, 5},     // past 360 wraps
+        {10, -5, -5, 10},   {-30, 0, -5, 340}, // below 0 wraps to 340
+        {0, -40, -22, 340},                    // pitch held at -22
+        {0, 120, 73, 340},                     // and at 73
+        {25, -3, 70, 5},                       // past 360 wraps
         {1, 0, 70, 6},
     };
-    for (const auto& m : moves) {
+    for (const auto& m : moves)
+    {
         SCOPED_TRACE(testing::Message() << m.dx << ", " << m.dy);
         FakePlatform::cursorX += m.dx;
         FakePlatform::cursorY += m.dy;
@@ -150,7 +156,8 @@ TEST_F(InputTest, CursorOutsideIsWarpedBackOnlyWhenTheGameIsInFront)
     FakePlatform::cursorX = 560;
     FakePlatform::cursorY = 200;
     // Not warped: every frame turns by the cursor's distance from the centre.
-    for (float yaw : {260.0f, 160.0f, 60.0f}) {
+    for (float yaw : {260.0f, 160.0f, 60.0f})
+    {
         updateMouseLook();
         EXPECT_EQ(gPlayer->angles().y(), yaw);
     }

@@ -15,7 +15,8 @@ void expectNear(const Vector3& v, float x, float y, float z)
 
 TEST(Matrix4, RotationsAndTranslationsMovePointsAsExpected)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         Matrix4 m;
         Vector3 in;
@@ -27,16 +28,25 @@ TEST(Matrix4, RotationsAndTranslationsMovePointsAsExpected)
         {"z +90 turns +x to +y", Matrix4::rotationZ(90), {1, 0, 0}, {0, 1, 0}},
         {"translation moves", Matrix4::translation(1, 2, 3), {1, 1, 1}, {2, 3, 4}},
         // preMultiply applies its argument after what is already there.
-        {"translate then rotate", Matrix4::translation(0, 0, 1).preMultiply(Matrix4::rotationY(90)), {0, 0, 0},
+        {"translate then rotate",
+         Matrix4::translation(0, 0, 1).preMultiply(Matrix4::rotationY(90)),
+         {0, 0, 0},
          {1, 0, 0}},
-        {"rotate then translate", Matrix4::rotationY(90).preMultiply(Matrix4::translation(0, 0, 1)), {0, 0, 0},
+        {"rotate then translate",
+         Matrix4::rotationY(90).preMultiply(Matrix4::translation(0, 0, 1)),
+         {0, 0, 0},
          {0, 0, 1}},
-        {"multiplyRight equals preMultiply", Matrix4::translation(0, 0, 1).multiplyRight(Matrix4::rotationY(90)),
-         {0, 0, 0}, {1, 0, 0}},
+        {"multiplyRight equals preMultiply",
+         Matrix4::translation(0, 0, 1).multiplyRight(Matrix4::rotationY(90)),
+         {0, 0, 0},
+         {1, 0, 0}},
         {"multiplyLeftCopy applies its argument first",
-         Matrix4::rotationY(90).multiplyLeftCopy(Matrix4::translation(0, 0, 1)), {0, 0, 0}, {1, 0, 0}},
+         Matrix4::rotationY(90).multiplyLeftCopy(Matrix4::translation(0, 0, 1)),
+         {0, 0, 0},
+         {1, 0, 0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         expectNear(c.m.transformPoint(c.in), c.out.x(), c.out.y(), c.out.z());
     }

@@ -17,7 +17,8 @@ namespace {
 
 // A 21 by 21 field of open ground (height -0.86) with a wall over grid
 // columns 12 and up, that is world x >= 2 once centred.
-class PlayerTest : public testing::Test {
+class PlayerTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -57,7 +58,8 @@ TEST_F(PlayerTest, MovesAtItsSpeedInTheDirectionsOfTheKeysHeld)
 {
     const float d = 1.0f / std::sqrt(2.0f);
     // Yaw 0 faces +z; left is +x. One update of 0.1 s at 10 units per second.
-    const struct {
+    const struct
+    {
         const char* keys;
         float dx, dz;
         int state;
@@ -77,7 +79,8 @@ TEST_F(PlayerTest, MovesAtItsSpeedInTheDirectionsOfTheKeysHeld)
         {"rsd", -3 * 0.9f * d, -3 * 0.9f * d, 0},
         {"rrw", 0, 1, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.keys);
         SetUp();
         press(c.keys);
@@ -157,7 +160,8 @@ TEST_F(PlayerTest, CameraSitsBehindAndAboveTheTarget)
 {
     const float y = mPlayer->position().y();
     const float s30 = 0.5f, c30 = std::sqrt(3.0f) / 2.0f;
-    const struct {
+    const struct
+    {
         float pitch, yaw;
         Vector3 eye, up;
     } cases[] = {
@@ -166,10 +170,13 @@ TEST_F(PlayerTest, CameraSitsBehindAndAboveTheTarget)
         {0, 180, {0, y + 4, 8}, {0, 1, 0}},
         {30, 0, {0, y + 4 + 8 * s30, -8 * c30}, {0, c30, s30}},
         {30, 90, {8 * c30, y + 4 + 8 * s30, 0}, {-s30, c30, 0}},
-        {-22, 270, {-8 * std::cos(22 * kPi / 180), y + 4 - 8 * std::sin(22 * kPi / 180), 0},
+        {-22,
+         270,
+         {-8 * std::cos(22 * kPi / 180), y + 4 - 8 * std::sin(22 * kPi / 180), 0},
          {-std::sin(22 * kPi / 180), std::cos(22 * kPi / 180), 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " yaw " << c.yaw);
         mPlayer->angles().set(c.pitch, c.yaw, 0);
         CameraPlacement camera = placeCamera(*mPlayer, 8.0f);

@@ -47,11 +47,13 @@ TEST(Projectile, DriftIsPerUpdateWhateverTheFrameTime)
 
 TEST(Projectile, BecomesInactiveBeyondTheRangeAfterOneMoreStep)
 {
-    const struct {
+    const struct
+    {
         float z;
         bool active;
     } cases[] = {{249.0f, true}, {250.0f, true}, {251.0f, false}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.z);
         Projectile p(0, 0, c.z, 0, 0, 0, 0.1f, 1.0f);
         p.setActive(true);

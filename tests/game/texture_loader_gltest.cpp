@@ -19,7 +19,8 @@ TEST(TextureLoading, EachFilterGivesItsOwnTextureOfThePalettedColour)
     std::string file = writePalettedImage("texture", 5, 3, 10, 200, 90);
     TextureLoader loader;
     std::set<unsigned int> names;
-    for (int filter : {GL_LINEAR, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}) {
+    for (int filter : {GL_LINEAR, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR})
+    {
         SCOPED_TRACE(filter);
         unsigned int name = loader.loadTexture(file.c_str(), filter);
         ASSERT_NE(name, kNoTexture);
@@ -30,7 +31,8 @@ TEST(TextureLoading, EachFilterGivesItsOwnTextureOfThePalettedColour)
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
         EXPECT_EQ(minFilter, filter);
         EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
-        if (filter == GL_LINEAR || filter == GL_NEAREST) {
+        if (filter == GL_LINEAR || filter == GL_NEAREST)
+        {
             GLint width = 0, height = 0;
             glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
             glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
@@ -39,7 +41,8 @@ TEST(TextureLoading, EachFilterGivesItsOwnTextureOfThePalettedColour)
             std::vector<unsigned char> pixels(5 * 3 * 3);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-            for (size_t i = 0; i < pixels.size(); i += 3) {
+            for (size_t i = 0; i < pixels.size(); i += 3)
+            {
                 EXPECT_EQ(pixels[i], 10) << i;
                 EXPECT_EQ(pixels[i + 1], 200) << i;
                 EXPECT_EQ(pixels[i + 2], 90) << i;

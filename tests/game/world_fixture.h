@@ -19,7 +19,8 @@
 #include <memory>
 #include <vector>
 
-struct FakePlatform {
+struct FakePlatform
+{
     static int64_t counter;
     static int64_t frequency;
     static WindowHandle foreground;
@@ -77,7 +78,8 @@ inline int FakePlatform::windowWidth;
 inline int FakePlatform::windowHeight;
 inline std::vector<std::pair<int, int>> FakePlatform::warps;
 
-class WorldTest : public testing::Test {
+class WorldTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -88,8 +90,8 @@ protected:
         mTerrain = std::make_unique<Terrain>(mFile.c_str(), 8, 1.0f, &loader, nullptr);
         mPlayer = std::make_unique<Player>(&mModel, mTerrain.get());
         for (int i = 0; i < 3; ++i)
-            mGhosts[i] = std::make_unique<Ghost>(i + 1, mPlayer.get(), 100.0f + 10 * i, 5.0f, 100.0f, 0.2f,
-                                                 &mModel, 2, 1.0f);
+            mGhosts[i] =
+                std::make_unique<Ghost>(i + 1, mPlayer.get(), 100.0f + 10 * i, 5.0f, 100.0f, 0.2f, &mModel, 2, 1.0f);
         gPlayer = mPlayer.get();
         gTerrain = mTerrain.get();
         gGhost1 = mGhosts[0].get();

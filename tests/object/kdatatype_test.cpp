@@ -13,8 +13,7 @@
 
 #include "fbxfilesdk/foundation/ktime.h"
 
-namespace
-{
+namespace {
 const int64_t kFrame30 = 1539538600;
 
 // The text of a value written into a buffer of pSize bytes that sits between
@@ -118,7 +117,7 @@ TEST(KDataType, EveryInstanceIsFoundByNameWithItsFamily)
         int mSize;
         int mComponents;
     } const kFamilies[] = {
-        {gDataTypeNumber, 8, 1}, {gDataTypeTime, 8, 0}, {gDataTypeVector, 24, 3},
+        {gDataTypeNumber, 8, 1},   {gDataTypeTime, 8, 0},      {gDataTypeVector, 24, 3},
         {gDataTypeVector4, 32, 4}, {gDataTypeMatrix, 128, 16},
     };
     for (const Family& f : kFamilies)
@@ -189,14 +188,14 @@ TEST(KDataType, MemberNames)
     {
         const KDataType* mType;
         int mIndex;
-        const char* mName;  // null: no name at all
+        const char* mName; // null: no name at all
     } const kCases[] = {
-        {gDataTypeNumber, 0, nullptr},      {KDataTypeReal, 0, nullptr},         {gDataTypeMatrix, 3, nullptr},
-        {gDataTypeTime, 0, "?"},            {gDataTypeVector, 0, "x"},           {gDataTypeVector, 2, "z"},
-        {gDataTypeVector, 3, "?"},          {gDataTypeVector, -1, "?"},          {KDataTypeLclRotation, 1, "y"},
-        {gDataTypeVector4, 3, "w"},         {gDataTypeVector4, 4, "?"},          {KDataTypeColor, 0, "r"},
-        {KDataTypeColor, 2, "b"},           {KDataTypeColor, 3, "?"},            {KDataTypeColorAndAlpha, 3, "a"},
-        {KDataTypeTranslationUV, 1, "V"},   {KDataTypeScalingUV, 2, "?"},        {KDataTypeColorHSB, 1, "S"},
+        {gDataTypeNumber, 0, nullptr},    {KDataTypeReal, 0, nullptr},  {gDataTypeMatrix, 3, nullptr},
+        {gDataTypeTime, 0, "?"},          {gDataTypeVector, 0, "x"},    {gDataTypeVector, 2, "z"},
+        {gDataTypeVector, 3, "?"},        {gDataTypeVector, -1, "?"},   {KDataTypeLclRotation, 1, "y"},
+        {gDataTypeVector4, 3, "w"},       {gDataTypeVector4, 4, "?"},   {KDataTypeColor, 0, "r"},
+        {KDataTypeColor, 2, "b"},         {KDataTypeColor, 3, "?"},     {KDataTypeColorAndAlpha, 3, "a"},
+        {KDataTypeTranslationUV, 1, "V"}, {KDataTypeScalingUV, 2, "?"}, {KDataTypeColorHSB, 1, "S"},
         {KDataTypeQuaternion, 3, "w"},
     };
     for (const Case& c : kCases)
@@ -216,8 +215,8 @@ TEST(KDataType, MemberNames)
 TEST(KDataType, DefaultValuesAreZero)
 {
     double lValues[17];
-    const KDataType* const kTypes[] = {gDataTypeNumber, KDataTypeBool, gDataTypeVector, KDataTypeColorAndAlpha,
-                                       gDataTypeMatrix, KDataTypeMatrixRotation};
+    const KDataType* const kTypes[] = {gDataTypeNumber,        KDataTypeBool,   gDataTypeVector,
+                                       KDataTypeColorAndAlpha, gDataTypeMatrix, KDataTypeMatrixRotation};
     for (const KDataType* lType : kTypes)
     {
         for (double& lValue : lValues)
@@ -329,7 +328,9 @@ TEST(KDataType, TextToValues)
         {gDataTypeVector, "", false, {}},
         {gDataTypeVector4, "{1,2,3,4}", true, {1.0, 2.0, 3.0, 4.0}},
         {KDataTypeQuaternion, "{1,2,3}", false, {}},
-        {gDataTypeMatrix, "{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16}", true,
+        {gDataTypeMatrix,
+         "{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16}",
+         true,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {gDataTypeMatrix, "{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15}", false, {}},
     };

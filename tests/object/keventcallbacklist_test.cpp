@@ -9,8 +9,7 @@
 
 #include "fbxfilesdk/object/kobject.h"
 
-namespace
-{
+namespace {
 // One callback's data: its name, what it does when called, and the shared log.
 struct Actor
 {
@@ -39,27 +38,16 @@ void Act(void* pData, void*, KEventRecord* pEvent)
     KEventCallbackList* lList = *lActor->mList;
     switch (lActor->mAction)
     {
-    case eRemoveSelf:
-        lList->Remove(lActor, &Act);
-        break;
-    case eRemoveTarget:
-        lList->Remove(lActor->mTarget, &Act);
-        break;
-    case eAddTarget:
-        lList->Add(lActor->mTarget, &Act, 0);
-        break;
-    case eConsume:
-        pEvent->mConsumed = 1;
-        break;
+    case eRemoveSelf: lList->Remove(lActor, &Act); break;
+    case eRemoveTarget: lList->Remove(lActor->mTarget, &Act); break;
+    case eAddTarget: lList->Add(lActor->mTarget, &Act, 0); break;
+    case eConsume: pEvent->mConsumed = 1; break;
     case eDestroyList:
         delete lList;
         *lActor->mList = nullptr;
         break;
-    case eClearList:
-        lList->Clear();
-        break;
-    default:
-        break;
+    case eClearList: lList->Clear(); break;
+    default: break;
     }
 }
 } // namespace

@@ -67,8 +67,7 @@
 #include "fbxfilesdk/scene/kfbxthumbnail.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 
-namespace
-{
+namespace {
 using KFbxClassIdTest = objtest::ManagerTest;
 
 TEST_F(KFbxClassIdTest, IsFollowsTheClassTree)

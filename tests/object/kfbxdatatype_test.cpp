@@ -9,8 +9,7 @@
 
 #include "fbxfilesdk/foundation/kstring.h"
 
-namespace
-{
+namespace {
 class KFbxDataTypeTest : public ::testing::Test
 {
 protected:
@@ -138,8 +137,8 @@ TEST_F(KFbxDataTypeTest, UnknownNamesGiveTheUndefinedType)
 
 TEST_F(KFbxDataTypeTest, TypesByValueCode)
 {
-    const KFbxDataType* const kByCode[] = {&DTNone,    &DTBool,   &DTInteger, &DTFloat, &DTNumber, &DTVector, &DTVector4,
-                                           &DTMatrix, &DTEnum,   &DTKString, &DTTime,  &DTRef,    &DTStream};
+    const KFbxDataType* const kByCode[] = {&DTNone,   &DTBool, &DTInteger, &DTFloat, &DTNumber, &DTVector, &DTVector4,
+                                           &DTMatrix, &DTEnum, &DTKString, &DTTime,  &DTRef,    &DTStream};
     for (int lCode = 0; lCode < eFbxTypeCount; ++lCode)
     {
         EXPECT_EQ(KFbxGetDataTypeFromEnum(static_cast<EFbxType>(lCode)), *kByCode[lCode]) << lCode;
@@ -151,10 +150,19 @@ TEST_F(KFbxDataTypeTest, TypesByValueCode)
         EFbxType mType;
         int mSize;
     } const kSizes[] = {
-        {eFbxUndefined, 0}, {eFbxBool, 1},       {eFbxInt, 4},   {eFbxFloat, 4},
-        {eFbxDouble, 8},    {eFbxDouble3, 24},   {eFbxDouble4, 32}, {eFbxDouble44, 128},
-        {eFbxEnum, 4},      {eFbxString, static_cast<int>(sizeof(KString))},
-        {eFbxTime, 8},      {eFbxReference, 1},  {eFbxStream, static_cast<int>(sizeof(void*))},
+        {eFbxUndefined, 0},
+        {eFbxBool, 1},
+        {eFbxInt, 4},
+        {eFbxFloat, 4},
+        {eFbxDouble, 8},
+        {eFbxDouble3, 24},
+        {eFbxDouble4, 32},
+        {eFbxDouble44, 128},
+        {eFbxEnum, 4},
+        {eFbxString, static_cast<int>(sizeof(KString))},
+        {eFbxTime, 8},
+        {eFbxReference, 1},
+        {eFbxStream, static_cast<int>(sizeof(void*))},
         {eFbxTypeCount, 0},
     };
     for (const Size& s : kSizes)
@@ -185,9 +193,9 @@ TEST_F(KFbxDataTypeTest, FileTypeNames)
         EXPECT_STREQ(KFbxGetDataTypeName(*c.mDataType), c.mTypeName) << c.mDataType->GetName();
     }
 
-    const char* const kTypeNames[] = {"Action",    "bool",   "int",   "ColorRGB", "ColorRGBA",  "KTime",
-                                      "enum",      "double", "Vector3D", "Vector4D", "Reference", "KString",
-                                      "object",    "event",  "stringlist", "float", "charptr",   "matrix4x4"};
+    const char* const kTypeNames[] = {"Action", "bool",   "int",        "ColorRGB", "ColorRGBA", "KTime",
+                                      "enum",   "double", "Vector3D",   "Vector4D", "Reference", "KString",
+                                      "object", "event",  "stringlist", "float",    "charptr",   "matrix4x4"};
     for (const char* lTypeName : kTypeNames)
     {
         const KFbxDataType lDataType = KFbxGetDataTypeFromName(lTypeName);

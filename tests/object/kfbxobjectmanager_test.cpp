@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 struct Received
 {
     std::string mTrace;
@@ -20,8 +19,8 @@ void Record(void* pUserData, void* pSender, KEventRecord* pEvent)
 {
     Received* lReceived = static_cast<Received*>(pUserData);
     const KFbxObjectManagerEvent* lEvent = static_cast<KFbxObjectManagerEvent*>(pEvent);
-    lReceived->mTrace += std::to_string(reinterpret_cast<uintptr_t>(lEvent->mObject)) + ":" +
-                         std::to_string(lEvent->mKind) + " ";
+    lReceived->mTrace +=
+        std::to_string(reinterpret_cast<uintptr_t>(lEvent->mObject)) + ":" + std::to_string(lEvent->mKind) + " ";
     lReceived->mSender = pSender;
     lReceived->mType = pEvent->mType;
 }
@@ -36,7 +35,7 @@ void* Obj(uintptr_t pValue)
 {
     return reinterpret_cast<void*>(pValue);
 }
-}
+} // namespace
 
 TEST(KFbxObjectManager, RegisteredCallbacksReceiveEachPostedEvent)
 {

@@ -7,19 +7,12 @@
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
-namespace objtest
-{
+namespace objtest {
 class ManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mManager = KFbxSdkManager::Create();
-    }
-    void TearDown() override
-    {
-        mManager->Destroy();
-    }
+    void SetUp() override { mManager = KFbxSdkManager::Create(); }
+    void TearDown() override { mManager->Destroy(); }
 
     KFbxSdkManager* mManager = nullptr;
 };

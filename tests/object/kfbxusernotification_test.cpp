@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 // A notification as a file format fills it: entries recorded by id, a flag
 // to start a session, and a trace of the hooks and details it is given.
 class RecordingNotification : public KFbxUserNotification
@@ -45,7 +44,7 @@ KFbxObject* Obj(int pValue)
 {
     return reinterpret_cast<KFbxObject*>(static_cast<uintptr_t>(pValue));
 }
-}
+} // namespace
 
 TEST(KFbxUserNotification, StartsEmptyAndKeepsItsTexts)
 {
@@ -162,7 +161,8 @@ TEST(KFbxUserNotification, DefaultFolderIsTheTemporaryFolder)
     {
         const char* mTmpDir;
         const char* mFolder;
-    } lCases[] = {{nullptr, "/tmp/"}, {"", "/tmp/"}, {"/var/scratch", "/var/scratch/"}, {"/var/scratch/", "/var/scratch/"}};
+    } lCases[] = {
+        {nullptr, "/tmp/"}, {"", "/tmp/"}, {"/var/scratch", "/var/scratch/"}, {"/var/scratch/", "/var/scratch/"}};
     KFbxUserNotification lNotification("", "");
     for (const Case& lCase : lCases)
     {

@@ -19,8 +19,7 @@ using objtest::Recorder;
 using objtest::Release;
 using objtest::TestPlug;
 
-namespace
-{
+namespace {
 KObject* NewObject(const char* pName)
 {
     KObject* lObject = new KObject;
@@ -44,8 +43,7 @@ public:
         mPlugEvents.push_back(pKind);
         return true;
     }
-    bool OnMemberConnectionEvent(KObject*, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t,
-                                 KPlug*) override
+    bool OnMemberConnectionEvent(KObject*, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t, KPlug*) override
     {
         return pKind != mRefusedKind;
     }
@@ -165,9 +163,9 @@ TEST(KObjectTest, ContainerSeesSourceConnectionsAndCanRefuseThem)
     KObject* lSource = NewObject("Src");
     lObject->SetContainer(lContainer);
     ASSERT_TRUE(lObject->ConnectSrc(lSource));
-    EXPECT_EQ(lContainer->mNotifications,
-              (std::vector<int>{eKObjectNotifySourceConnecting, eKObjectNotifySourceConnected,
-                                eKObjectNotifySourceChanged}));
+    EXPECT_EQ(
+        lContainer->mNotifications,
+        (std::vector<int>{eKObjectNotifySourceConnecting, eKObjectNotifySourceConnected, eKObjectNotifySourceChanged}));
     lContainer->mNotifications.clear();
     ASSERT_TRUE(lObject->DisconnectSrc(lSource));
     EXPECT_EQ(lContainer->mNotifications,
@@ -347,8 +345,8 @@ TEST(KObjectTest, ReferencePropertiesTakeTheirNameAndLimitsOrAreRefused)
     EXPECT_STREQ(lNamed->GetName(), "Gain");
     EXPECT_TRUE(lNamed->HasInfoFlag(eKPropertyInfoNamedReference));
 
-    KProperty* lObjectProperty = lLight->CreateProperty("Target", eKPropertyObject, nullptr, false, false, nullptr,
-                                                        false);
+    KProperty* lObjectProperty =
+        lLight->CreateProperty("Target", eKPropertyObject, nullptr, false, false, nullptr, false);
     EXPECT_EQ(lRig->CreateReferenceProperty(lObjectProperty, nullptr), nullptr);
     EXPECT_EQ(lRig->CreateReferenceProperty(nullptr, nullptr), nullptr);
     // A referent that takes no destinations: the half-made reference goes.
@@ -405,7 +403,8 @@ TEST(KObjectTest, ReferenceThatDisconnectsItselfGoesWhenItsWalkEnds)
 {
     KObject* lLight = NewObject("Light");
     KObject* lRig = NewObject("Rig");
-    KProperty* lIntensity = lLight->CreateProperty("Intensity", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    KProperty* lIntensity =
+        lLight->CreateProperty("Intensity", eKPropertyDouble, nullptr, false, false, nullptr, false);
     KProperty* lColor = lLight->CreateProperty("Color", eKPropertyDouble, nullptr, false, false, nullptr, false);
 
     // The reference loses its only referent inside its own walk.

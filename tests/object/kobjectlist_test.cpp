@@ -15,8 +15,7 @@ using objtest::Objects;
 using objtest::PlugSystemScope;
 using objtest::Release;
 
-namespace
-{
+namespace {
 // Logs what the lists ask and tell it, and refuses the asks it is told to.
 class Notifier : public KObject
 {

@@ -8,8 +8,7 @@
 
 #include "fbxfilesdk/object/kobject.h"
 
-namespace objtest
-{
+namespace objtest {
 inline KObject* NewObject(const char* pName)
 {
     KObject* lObject = new KObject;

@@ -19,10 +19,8 @@ using objtest::Recorder;
 using objtest::Release;
 using objtest::Sources;
 
-namespace
-{
-KProperty* AddDouble(KObject* pObject, const char* pName, double pValue, bool pAnimatable = false,
-                     bool pUser = false)
+namespace {
+KProperty* AddDouble(KObject* pObject, const char* pName, double pValue, bool pAnimatable = false, bool pUser = false)
 {
     KProperty* lProperty =
         pObject->CreateProperty(pName, eKPropertyDouble, nullptr, pAnimatable, pUser, nullptr, false);
@@ -142,8 +140,7 @@ TEST(KObjectTransferTest, MovedSourcesFollowTheTargetsOwnInTheirFormerOrder)
     AddDouble(lFrom, "After", 0.0);
 
     EXPECT_TRUE(lFrom->TransferConnectionsTo(eKObjectTransferSources, 0, lTarget, nullptr));
-    EXPECT_EQ(Sources(*lTarget),
-              (std::vector<KPlug*>{lOwn[0], lOwn[1], lShared, lMoved[0], lMoved[1], lMoved[2]}));
+    EXPECT_EQ(Sources(*lTarget), (std::vector<KPlug*>{lOwn[0], lOwn[1], lShared, lMoved[0], lMoved[1], lMoved[2]}));
     EXPECT_EQ(lFrom->GetSrcCount(), 0);
     EXPECT_EQ(Destinations(*lMoved[1]), (std::vector<KPlug*>{lOther, lTarget}));
     EXPECT_EQ(Destinations(*lShared), (std::vector<KPlug*>{lTarget}));

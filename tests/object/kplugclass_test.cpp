@@ -18,9 +18,14 @@ TEST(KPlugClassTest, StartUpTableHoldsTheFixedAndRegisteredClasses)
         int mIndex;
         const char* mName;
     };
-    const Case kCases[] = {{-1, "None"},          {1, "KObject"},   {2, "KPlug"},
-                           {3, "KFbxNode_internal"}, {20, "KProperty"}, {23, "KObjectList"},
-                           {26, "KFbxCharacter_Internal"}, {67, "KFCurveFilterKeyReducer"}};
+    const Case kCases[] = {{-1, "None"},
+                           {1, "KObject"},
+                           {2, "KPlug"},
+                           {3, "KFbxNode_internal"},
+                           {20, "KProperty"},
+                           {23, "KObjectList"},
+                           {26, "KFbxCharacter_Internal"},
+                           {67, "KFCurveFilterKeyReducer"}};
     for (const Case& lCase : kCases)
     {
         KPlugClassInfo* lInfo = KPlugClassGetInfo(lCase.mIndex);
@@ -61,9 +66,9 @@ TEST(KPlugClassTest, FiltersAcceptTheirClassAndNoneAcceptsEverything)
         bool mAccepted;
     };
     const Case kCases[] = {
-        {-1, nullptr, true},       {-1, &lPlug, true},         {2, &lPlug, true},
-        {2, &lObjectLike, true},   {2, nullptr, false},        {1, &lPlug, false},
-        {1, &lObjectLike, true},   {1, nullptr, false},        {20, &lObjectLike, false},
+        {-1, nullptr, true},     {-1, &lPlug, true},  {2, &lPlug, true},
+        {2, &lObjectLike, true}, {2, nullptr, false}, {1, &lPlug, false},
+        {1, &lObjectLike, true}, {1, nullptr, false}, {20, &lObjectLike, false},
     };
     for (const Case& lCase : kCases)
     {

@@ -9,8 +9,7 @@
 
 #include "fbxfilesdk/object/kplug.h"
 
-namespace objtest
-{
+namespace objtest {
 // A plug of a chosen class that can refuse one connection-event kind sent to it.
 class TestPlug : public KPlug
 {
@@ -40,15 +39,13 @@ struct Event
 
     bool operator==(const Event& pOther) const
     {
-        return mKind == pOther.mKind && mSender == pOther.mSender && mIndex == pOther.mIndex &&
-               mOther == pOther.mOther;
+        return mKind == pOther.mKind && mSender == pOther.mSender && mIndex == pOther.mIndex && mOther == pOther.mOther;
     }
 };
 
 inline void PrintTo(const Event& pEvent, std::ostream* pStream)
 {
-    *pStream << "{" << pEvent.mKind << ", " << pEvent.mSender << ", " << pEvent.mIndex << ", " << pEvent.mOther
-             << "}";
+    *pStream << "{" << pEvent.mKind << ", " << pEvent.mSender << ", " << pEvent.mIndex << ", " << pEvent.mOther << "}";
 }
 
 // Logs, in one sequence, the connection events of every plug it watches.
@@ -66,8 +63,8 @@ struct Recorder
         static_cast<Recorder*>(pReceiver)->mEvents.push_back({pKind, pSender, -1, nullptr});
     }
 
-    static void OnConnection(void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, int pIndex,
-                             KPlug* pOther, uint8_t, KPlug*)
+    static void OnConnection(void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                             uint8_t, KPlug*)
     {
         static_cast<Recorder*>(pReceiver)->mEvents.push_back({pKind, pSender, pIndex, pOther});
     }

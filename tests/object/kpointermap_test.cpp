@@ -8,8 +8,7 @@
 
 #include "fbxfilesdk/foundation/kmemory.h"
 
-namespace
-{
+namespace {
 void* P(uintptr_t pValue)
 {
     return reinterpret_cast<void*>(pValue);
@@ -19,7 +18,7 @@ void* FailingRealloc(void*, size_t)
 {
     return nullptr;
 }
-}
+} // namespace
 
 TEST(KPointerMap, KeysAddedInAnyOrderStayAscending)
 {

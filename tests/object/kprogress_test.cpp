@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // Created and destroyed through the interfaces, as the library's users do.
 class ProgressTest : public testing::Test
 {
@@ -15,7 +14,7 @@ protected:
 
     IProgress* mProgress;
 };
-}
+} // namespace
 
 TEST_F(ProgressTest, InterfacesByNumber)
 {

@@ -17,8 +17,7 @@
 
 using objtest::Recorder;
 
-namespace
-{
+namespace {
 // An object released the way the library releases objects: destruct step, then delete.
 struct ObjectScope
 {
@@ -60,10 +59,10 @@ TEST(KPropertyTest, ConversionsFollowTheKind)
         bool mGetDoublesResult;
     };
     const Case kCases[] = {
-        {eKPropertyInt, true, 3, true, 2.0, true},        {eKPropertyEnum, true, 3, true, 2.0, true},
-        {eKPropertyBool, true, 1, true, 1.0, true},       {eKPropertyAction, true, 1, true, 1.0, true},
-        {eKPropertyDouble, false, 0, true, 2.9, true},    {eKPropertyVector3D, false, 0, false, 0.0, true},
-        {eKPropertyString, false, 0, false, 0.0, false},  {eKPropertyTime, false, 0, false, 0.0, false},
+        {eKPropertyInt, true, 3, true, 2.0, true},          {eKPropertyEnum, true, 3, true, 2.0, true},
+        {eKPropertyBool, true, 1, true, 1.0, true},         {eKPropertyAction, true, 1, true, 1.0, true},
+        {eKPropertyDouble, false, 0, true, 2.9, true},      {eKPropertyVector3D, false, 0, false, 0.0, true},
+        {eKPropertyString, false, 0, false, 0.0, false},    {eKPropertyTime, false, 0, false, 0.0, false},
         {eKPropertyReference, false, 0, false, 0.0, false},
     };
     for (const Case& lCase : kCases)
@@ -140,7 +139,8 @@ TEST(KPropertyTest, FromStringReadsTextByKind)
     {
         const char* mText;
         double mValue;
-    } kNumbers[] = {{" 2.5e1x", 25.0}, {"-.5", -0.5}, {"3e", 3.0}, {"0x10", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"", 0.0}};
+    } kNumbers[] = {{" 2.5e1x", 25.0}, {"-.5", -0.5}, {"3e", 3.0}, {"0x10", 0.0},
+                    {"inf", 0.0},      {"nan", 0.0},  {"", 0.0}};
     for (const auto& lNumber : kNumbers)
     {
         ASSERT_TRUE(lDouble->SetDouble(7.0));
@@ -205,12 +205,8 @@ TEST(KPropertyTest, MakeNameUniqueTrimsAndNumbers)
         const char* mResult;
     };
     const Case kCases[] = {
-        {{"Pos", "Pos 1"}, "Pos", "Pos 2"},
-        {{"Pos5"}, "Pos5", "Pos6"},
-        {{}, "   ", "1"},
-        {{"1"}, "  ", "2"},
-        {{"Other"}, "  Free  ", "Free"},
-        {{"Pos"}, " Pos ", "Pos 1"},
+        {{"Pos", "Pos 1"}, "Pos", "Pos 2"}, {{"Pos5"}, "Pos5", "Pos6"},  {{}, "   ", "1"}, {{"1"}, "  ", "2"},
+        {{"Other"}, "  Free  ", "Free"},    {{"Pos"}, " Pos ", "Pos 1"},
     };
     for (const Case& lCase : kCases)
     {
@@ -292,8 +288,7 @@ TEST(KPropertyTest, LabelIsACopyThatEmptyTextClears)
     EXPECT_EQ(lProperty->GetLabel(), nullptr);
 }
 
-namespace
-{
+namespace {
 double gSetterReceived = 0.0;
 double ReadOwnerValue(KPlug*)
 {
@@ -342,7 +337,8 @@ TEST(KPropertyTest, CreatePropertyNamesKindsAndReturnsExisting)
     {
         EXPECT_EQ(lObject->CreateProperty("X", lKind, nullptr, false, false, nullptr, false), nullptr) << lKind;
     }
-    EXPECT_TRUE(lObject->CreateProperty("Anim", eKPropertyDouble, nullptr, true, false, nullptr, false)->IsAnimatable());
+    EXPECT_TRUE(
+        lObject->CreateProperty("Anim", eKPropertyDouble, nullptr, true, false, nullptr, false)->IsAnimatable());
 
     lObject->SetObjectFlags(eKObjectRefusesUserProperties);
     EXPECT_EQ(lObject->CreateProperty("U", eKPropertyInt, nullptr, false, true, nullptr, false), nullptr);
@@ -354,7 +350,8 @@ TEST(KPropertyTest, DestroyingAReferencedPropertyDestroysItsReferences)
     ObjectScope lLight;
     ObjectScope lFirst;
     ObjectScope lSecond;
-    KProperty* lIntensity = lLight->CreateProperty("Intensity", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    KProperty* lIntensity =
+        lLight->CreateProperty("Intensity", eKPropertyDouble, nullptr, false, false, nullptr, false);
     KProperty* lRef1 = lFirst->CreateProperty("R", eKPropertyReference, nullptr, false, true, lIntensity, false);
     lSecond->CreateProperty("R", eKPropertyReference, nullptr, false, true, lIntensity, false);
     EXPECT_EQ(lRef1->GetReferencedProperty(), lIntensity);
@@ -433,8 +430,7 @@ TEST(KPropertyTest, ValueKindNamesAndDataTypes)
     EXPECT_EQ(KPropertyValueTypeFromDataType(nullptr), eKPropertyUnknown);
 }
 
-namespace
-{
+namespace {
 enum TestOrder : int
 {
     eTestFirst = 0,

@@ -7,8 +7,6 @@
 
 KFBXOBJECT_IMPLEMENT(KFbxCache)
 
-KFbxCache::KFbxCache(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName)
-{
-}
+KFbxCache::KFbxCache(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
 
 KFbxCache::~KFbxCache() = default;
