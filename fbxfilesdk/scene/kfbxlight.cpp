@@ -410,7 +410,7 @@ void KFbxLight::AddChannels(KFbxTakeNode* pTakeNode)
     KFCurve* lAxes[3] = {};
     for (int i = 0; i < 3; ++i)
     {
-        lAxes[i] = lColor ? lColor->FindOrCreate(kAxisNames[i], true)->FCurveGet() : nullptr;
+        lAxes[i] = lColor->FindOrCreate(kAxisNames[i], true)->FCurveGet();
     }
     KFCurve* lCurves[3] = {};
     for (int i = 0; i < 3; ++i)
