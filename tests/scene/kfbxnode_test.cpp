@@ -216,6 +216,13 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         EXPECT_EQ(lCase.mMultiLayer, lNode->GetMultiLayer());
         EXPECT_EQ(lCase.mMultiTake, lNode->GetMultiTakeMode());
 
+        // A copy of the node carries a copy of the attribute of the same kind.
+        KFbxNode* lCopy = static_cast<KFbxNode*>(lNode->Clone(2));
+        ASSERT_NE(nullptr, lCopy);
+        ASSERT_NE(nullptr, lCopy->GetNodeAttribute());
+        EXPECT_NE(lAttribute, lCopy->GetNodeAttribute());
+        EXPECT_EQ(lCase.mCode, lCopy->GetNodeAttribute()->GetAttributeType());
+
         // Replacing the attribute works the modes out again.
         lNode->SetNodeAttribute(Attribute("plain"));
         EXPECT_FALSE(lNode->GetMultiLayer());
