@@ -63,6 +63,15 @@ TEST_F(GlobalSettingsTest, PropertiesAreTheAuthorityForTheAxisSystem)
     lSettings->SetAxisSystem(gAxisSystemDirectX);
     EXPECT_EQ(-1, IntProperty(lSettings, "CoordAxisSign"));
     EXPECT_EQ(1, lSettings->GetAxisSystem().ComputeHandedness());
+
+    // A missing property leaves its integer as the member last had it.
+    KFbxProperty lCoordSign = lSettings->FindProperty("CoordAxisSign", true);
+    lCoordSign.Destroy();
+    lSettings->SetAxisSystem(gAxisSystemLightwave);
+    lUpAxis.Set(0);
+    const KFbxAxisSystem lPartial = lSettings->GetAxisSystem();
+    EXPECT_EQ(0, lPartial.mUpAxis);
+    EXPECT_EQ(-1, lPartial.mCoorSign);
 }
 
 TEST_F(GlobalSettingsTest, SystemUnitGoesThroughTheScaleFactor)
