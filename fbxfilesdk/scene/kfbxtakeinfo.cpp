@@ -3,7 +3,7 @@
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 
-KFbxTakeInfo::KFbxTakeInfo() : mSelect(1), mTimeOffsetKind(1), mTakeThumbnail(nullptr) {}
+KFbxTakeInfo::KFbxTakeInfo() : mSelect(true), mImportOffsetType(eRELATIVE), mTakeThumbnail(nullptr) {}
 
 void ClearTakeInfoArray(KPointerArray& pTakeInfos)
 {

@@ -1,6 +1,6 @@
 // KFbxTakeInfo: the description of one take of a file (names, comments, time
-// spans, thumbnail) that the file summary and the take readers fill and the
-// importer hands on to the scene.
+// spans, import offset, thumbnail) that the file summary and the take readers
+// fill, the importer carries and the scene keeps for every take it imported.
 #ifndef FBXFILESDK_SCENE_KFBXTAKEINFO_H
 #define FBXFILESDK_SCENE_KFBXTAKEINFO_H
 
@@ -13,7 +13,16 @@ class KPointerArray;
 class KFbxTakeInfo
 {
 public:
+    // How mImportOffset is read: as the shift itself, or (any other value) as
+    // the start time the take's animation is moved to.
+    enum EImportOffsetType
+    {
+        eABSOLUTE = 0,
+        eRELATIVE = 1
+    };
+
     KFbxTakeInfo();
+    // Copies share the thumbnail.
     KFbxTakeInfo(const KFbxTakeInfo& pOther) = default;
     KFbxTakeInfo& operator=(const KFbxTakeInfo& pOther) = default;
 
@@ -22,15 +31,17 @@ public:
     KFbxThumbnail* GetTakeThumbnail() const { return mTakeThumbnail; }
 
     KString mName;
+    // The name under which the take is made current after import.
     KString mImportName;
     KString mDescription;
+    // Only selected takes are read.
+    bool mSelect;
     KTime mLocalTimeSpanStart;
     KTime mLocalTimeSpanStop;
     KTime mReferenceTimeSpanStart;
     KTime mReferenceTimeSpanStop;
-    int mSelect;
-    int mTimeOffsetKind;
     KTime mImportOffset;
+    int mImportOffsetType;
 
 private:
     KFbxThumbnail* mTakeThumbnail;

@@ -1,0 +1,207 @@
+// Tests of the global camera settings: the producer cameras and their nodes,
+// the default camera's name checks and copying into a producer camera.
+#include <gtest/gtest.h>
+
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxglobalcamerasettings.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+
+class GlobalCameraSettingsTest : public objtest::ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        objtest::ManagerTest::SetUp();
+        mScene = KFbxScene::Create(mManager, "scene");
+        mSettings = new KFbxGlobalCameraSettings(mManager, mScene);
+    }
+    void TearDown() override
+    {
+        delete mSettings;
+        objtest::ManagerTest::TearDown();
+    }
+
+    KFbxCamera* Producer(int pIndex) const
+    {
+        KFbxCamera* (KFbxGlobalCameraSettings::*const kGetters[])() const = {
+            &KFbxGlobalCameraSettings::GetCameraProducerPerspective, &KFbxGlobalCameraSettings::GetCameraProducerTop,
+            &KFbxGlobalCameraSettings::GetCameraProducerBottom,      &KFbxGlobalCameraSettings::GetCameraProducerFront,
+            &KFbxGlobalCameraSettings::GetCameraProducerBack,        &KFbxGlobalCameraSettings::GetCameraProducerRight,
+            &KFbxGlobalCameraSettings::GetCameraProducerLeft};
+        return (mSettings->*kGetters[pIndex])();
+    }
+    KFbxNode* ProducerNode(int pIndex) const
+    {
+        KFbxNode* (KFbxGlobalCameraSettings::*const kGetters[])()
+            const = {&KFbxGlobalCameraSettings::GetCameraProducerPerspectiveNode,
+                     &KFbxGlobalCameraSettings::GetCameraProducerTopNode,
+                     &KFbxGlobalCameraSettings::GetCameraProducerBottomNode,
+                     &KFbxGlobalCameraSettings::GetCameraProducerFrontNode,
+                     &KFbxGlobalCameraSettings::GetCameraProducerBackNode,
+                     &KFbxGlobalCameraSettings::GetCameraProducerRightNode,
+                     &KFbxGlobalCameraSettings::GetCameraProducerLeftNode};
+        return (mSettings->*kGetters[pIndex])();
+    }
+
+    KFbxScene* mScene = nullptr;
+    KFbxGlobalCameraSettings* mSettings = nullptr;
+};
+
+struct ProducerCase
+{
+    const char* mName;
+    KFbxCamera::ECameraProjectionType mProjection;
+    double mNear, mFar;
+    double mPosition[3];
+    double mUp[3];
+};
+
+const ProducerCase kProducers[] = {
+    {"Producer Perspective", KFbxCamera::ePERSPECTIVE, 10.0, 4000.0, {0, 71.3, 287.5}, {0, 1, 0}},
+    {"Producer Top", KFbxCamera::eORTHOGONAL, 1.0, 30000.0, {0, 4000, 0}, {0, 0, -1}},
+    {"Producer Bottom", KFbxCamera::eORTHOGONAL, 1.0, 30000.0, {0, -4000, 0}, {0, 0, -1}},
+    {"Producer Front", KFbxCamera::eORTHOGONAL, 1.0, 30000.0, {0, 0, 4000}, {0, 1, 0}},
+    {"Producer Back", KFbxCamera::eORTHOGONAL, 1.0, 30000.0, {0, 0, -4000}, {0, 1, 0}},
+    {"Producer Right", KFbxCamera::eORTHOGONAL, 1.0, 30000.0, {4000, 0, 0}, {0, 1, 0}},
+    {"Producer Left", KFbxCamera::eORTHOGONAL, 1.0, 30000.0, {-4000, 0, 0}, {0, 1, 0}},
+};
+
+void ExpectProducerDefaults(const KFbxCamera* pCamera, const ProducerCase& pCase)
+{
+    EXPECT_EQ(pCase.mProjection, pCamera->GetProjectionType()) << pCase.mName;
+    EXPECT_EQ(pCase.mNear, pCamera->GetNearPlane()) << pCase.mName;
+    EXPECT_EQ(pCase.mFar, pCamera->GetFarPlane()) << pCase.mName;
+    EXPECT_DOUBLE_EQ(40.0, pCamera->GetDefaultFieldOfView()) << pCase.mName;
+    EXPECT_NEAR(pCamera->ComputeFocalLength(40.0), pCamera->GetDefaultFocalLength(), 1e-5) << pCase.mName;
+    const KVector4 lPosition = pCamera->GetPosition();
+    const KVector4 lUp = pCamera->GetUpVector();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_DOUBLE_EQ(pCase.mPosition[i], lPosition[i]) << pCase.mName << " " << i;
+        EXPECT_EQ(pCase.mUp[i], lUp[i]) << pCase.mName << " " << i;
+    }
+}
+
+TEST_F(GlobalCameraSettingsTest, ProducersStartWithTheirViews)
+{
+    EXPECT_STREQ("Producer Perspective", mSettings->GetDefaultCamera());
+    EXPECT_EQ(0, mSettings->GetDefaultViewingMode());
+    for (int i = 0; i < 7; ++i)
+    {
+        KFbxCamera* lCamera = Producer(i);
+        KFbxNode* lNode = ProducerNode(i);
+        ASSERT_NE(nullptr, lCamera) << i;
+        ASSERT_NE(nullptr, lNode) << i;
+        EXPECT_STREQ(kProducers[i].mName, lNode->GetName());
+        EXPECT_EQ(lCamera, lNode->GetNodeAttribute()) << i;
+        EXPECT_FALSE(lNode->GetVisibility()) << i;
+        EXPECT_STREQ("", lCamera->GetName()) << i;
+        ExpectProducerDefaults(lCamera, kProducers[i]);
+    }
+}
+
+TEST_F(GlobalCameraSettingsTest, RestoreBringsBackTheDefaults)
+{
+    mSettings->SetDefaultViewingMode(3);
+    ASSERT_TRUE(mSettings->SetDefaultCamera("Producer Top"));
+    for (int i = 0; i < 7; ++i)
+    {
+        KFbxCamera* lCamera = Producer(i);
+        lCamera->SetProjectionType(i == 0 ? KFbxCamera::eORTHOGONAL : KFbxCamera::ePERSPECTIVE);
+        lCamera->SetNearPlane(500.0);
+        lCamera->SetFarPlane(900.0);
+        lCamera->SetDefaultFieldOfView(90.0);
+        lCamera->SetPosition(KVector4(1, 2, 3, 1));
+        lCamera->SetUpVector(KVector4(1, 0, 0, 1));
+    }
+    mSettings->RestoreDefaultSettings();
+    EXPECT_STREQ("Producer Perspective", mSettings->GetDefaultCamera());
+    EXPECT_EQ(0, mSettings->GetDefaultViewingMode());
+    for (int i = 0; i < 7; ++i)
+    {
+        ExpectProducerDefaults(Producer(i), kProducers[i]);
+    }
+}
+
+TEST_F(GlobalCameraSettingsTest, DefaultCameraNamesAreChecked)
+{
+    const struct
+    {
+        const char* mName;
+        bool mAccepted;
+    } kNames[] = {{"Producer Top", true},  {"Camera Switcher", true}, {"Producer Left", true},
+                  {"producer top", false}, {"Producer Top ", false},  {"", false},
+                  {"Shot Camera", false},  {"Producer Side", false}};
+    for (const auto& lCase : kNames)
+    {
+        ASSERT_TRUE(mSettings->SetDefaultCamera("Producer Front"));
+        EXPECT_EQ(lCase.mAccepted, mSettings->SetDefaultCamera(lCase.mName)) << lCase.mName;
+        EXPECT_STREQ(lCase.mAccepted ? lCase.mName : "Producer Front", mSettings->GetDefaultCamera()) << lCase.mName;
+        if (!lCase.mAccepted)
+        {
+            EXPECT_EQ(KFbxGlobalCameraSettings::eUNKNOWN_CAMERA_NAME, mSettings->GetLastErrorID()) << lCase.mName;
+            EXPECT_STREQ("Unknown camera name.", mSettings->GetLastErrorString()) << lCase.mName;
+        }
+    }
+
+    EXPECT_FALSE(mSettings->SetDefaultCamera(nullptr));
+    EXPECT_EQ(KFbxGlobalCameraSettings::eNULL_PARAMETER, mSettings->GetLastErrorID());
+    EXPECT_STREQ("Null parameter.", mSettings->GetLastErrorString());
+    EXPECT_STREQ("Producer Front", mSettings->GetDefaultCamera());
+
+    // A node of the scene is accepted; one outside it is not.
+    KFbxNode* lShot = KFbxNode::Create(mManager, "Shot Camera");
+    KFbxNode::Create(mManager, "Loose Camera");
+    mScene->ConnectSrcObject(lShot);
+    EXPECT_TRUE(mSettings->SetDefaultCamera("Shot Camera"));
+    EXPECT_STREQ("Shot Camera", mSettings->GetDefaultCamera());
+    EXPECT_FALSE(mSettings->SetDefaultCamera("Loose Camera"));
+    EXPECT_STREQ("Shot Camera", mSettings->GetDefaultCamera());
+}
+
+TEST_F(GlobalCameraSettingsTest, CopyProducerCameraChangesOnlyTheNamedProducer)
+{
+    KFbxCamera* lSource = KFbxCamera::Create(mManager, "");
+    lSource->SetProjectionType(KFbxCamera::ePERSPECTIVE);
+    lSource->SetNearPlane(123.0);
+    lSource->SetUpVector(KVector4(1, 0, 0, 1));
+
+    EXPECT_TRUE(mSettings->CopyProducerCamera(KString("Producer Left"), lSource));
+    KFbxCamera* lLeft = mSettings->GetCameraProducerLeft();
+    EXPECT_EQ(KFbxCamera::ePERSPECTIVE, lLeft->GetProjectionType());
+    EXPECT_EQ(123.0, lLeft->GetNearPlane());
+    EXPECT_EQ(1.0, lLeft->GetUpVector()[0]);
+    for (int i = 0; i < 6; ++i)
+    {
+        ExpectProducerDefaults(Producer(i), kProducers[i]);
+    }
+
+    const char* const kRefused[] = {"", "Producer left", "Camera Switcher", "Producer Perspective "};
+    for (const char* lName : kRefused)
+    {
+        EXPECT_FALSE(mSettings->CopyProducerCamera(KString(lName), lSource)) << lName;
+    }
+    EXPECT_FALSE(mSettings->CopyProducerCamera(KString("Producer Top"), nullptr));
+    ExpectProducerDefaults(mSettings->GetCameraProducerTop(), kProducers[1]);
+    ExpectProducerDefaults(mSettings->GetCameraProducerPerspective(), kProducers[0]);
+}
+
+TEST_F(GlobalCameraSettingsTest, DestroyReleasesTheProducers)
+{
+    const int lBefore = mManager->GetSrcObjectCount(KFbxCamera::ClassId);
+    mSettings->Destroy();
+    EXPECT_EQ(lBefore - 7, mManager->GetSrcObjectCount(KFbxCamera::ClassId));
+    EXPECT_EQ(0, mManager->GetSrcObjectCount(KFbxNode::ClassId));
+    EXPECT_EQ(nullptr, mSettings->GetCameraProducerTop());
+    EXPECT_EQ(nullptr, mSettings->GetCameraProducerLeftNode());
+    EXPECT_FALSE(mSettings->SetDefaultCamera("Producer Top"));
+    EXPECT_STREQ("", mSettings->GetDefaultCamera());
+    mSettings->RestoreDefaultSettings();
+    mSettings->Destroy();
+}
+
+} // namespace
