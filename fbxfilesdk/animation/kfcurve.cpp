@@ -116,13 +116,14 @@ struct KFCurve::PendingKeys
     // eight inner levels would take 2 * 16^7 leaves of 32 keys, more than the
     // 2^31 keys a curve can count.
     static const int kMaxHeight = 8;
+    static const size_t kCacheLine = 64;
 
     struct Node
     {
         int mCount = 0;
     };
 
-    struct alignas(64) Leaf : Node
+    struct alignas(kCacheLine) Leaf : Node
     {
         Leaf* mPrevious = nullptr;
         Leaf* mNext = nullptr;
@@ -130,7 +131,7 @@ struct KFCurve::PendingKeys
         uint32_t mRecords[kLeafSize];
     };
 
-    struct alignas(64) Inner : Node
+    struct alignas(kCacheLine) Inner : Node
     {
         KTime mLast[kFanout];
         int mSizes[kFanout];
@@ -203,12 +204,13 @@ struct KFCurve::PendingKeys
     static void Prefetch(const Node* pNode, size_t pBytes)
     {
         const char* lBytes = reinterpret_cast<const char*>(pNode);
-        for (size_t lOffset = 0; lOffset < pBytes; lOffset += 64)
+        for (size_t lOffset = 0; lOffset < pBytes; lOffset += kCacheLine)
         {
             __builtin_prefetch(lBytes + lOffset);
         }
     }
 
+    // Asks for the records of a leaf's keys, which lie in the order they came.
     void PrefetchRecords(const Leaf* pLeaf)
     {
         for (int lSlot = 0; lSlot < pLeaf->mCount; ++lSlot)
