@@ -270,21 +270,25 @@ struct KFCurve::PendingKeys
         return &Record(pPlace.mLeaf->mRecords[pPlace.mSlot]);
     }
 
-    // Nodes come in chunks of kNodesPerChunk, so that they share pages with one
-    // another rather than with the records and key blocks allocated meanwhile: a
-    // large tree then needs fewer address translations.
+    // Nodes come in chunks, so that they share pages with one another rather than
+    // with the records and key blocks allocated meanwhile: a large tree then needs
+    // fewer address translations. Chunks double up to kMaxChunk nodes, so that a
+    // curve that has only a few keys waiting at a time allocates little.
     template <class T>
     struct Arena
     {
-        static const int kNodesPerChunk = 128;
+        static const int kMaxChunk = 128;
         std::vector<std::unique_ptr<T[]>> mChunks;
-        int mUsedInLastChunk = kNodesPerChunk;
+        int mLastChunkSize = 0;
+        int mUsedInLastChunk = 0;
 
         T* New()
         {
-            if (mUsedInLastChunk == kNodesPerChunk)
+            if (mUsedInLastChunk == mLastChunkSize)
             {
-                mChunks.emplace_back(new T[kNodesPerChunk]);
+                const int lSize = std::min(std::max(2 * mLastChunkSize, 1), kMaxChunk);
+                mChunks.emplace_back(new T[size_t(lSize)]);
+                mLastChunkSize = lSize;
                 mUsedInLastChunk = 0;
             }
             return &mChunks.back()[mUsedInLastChunk++];
@@ -293,7 +297,8 @@ struct KFCurve::PendingKeys
         void Clear()
         {
             mChunks.clear();
-            mUsedInLastChunk = kNodesPerChunk;
+            mLastChunkSize = 0;
+            mUsedInLastChunk = 0;
         }
     };
     Arena<Leaf> mLeaves;
