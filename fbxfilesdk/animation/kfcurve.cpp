@@ -277,7 +277,7 @@ struct KFCurve::PendingKeys
     template <class T>
     struct Arena
     {
-        static const int kMaxChunk = 128;
+        static constexpr int kMaxChunk = 128;
         std::vector<std::unique_ptr<T[]>> mChunks;
         int mLastChunkSize = 0;
         int mUsedInLastChunk = 0;
