@@ -100,29 +100,59 @@ KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
 //
 // Moving every later key at each such addition made filling a curve in random
 // order quadratic. These keys wait instead: their records in the order they came,
-// and their times, sorted, in leaves of at most kMaxLeaf entries with a Fenwick
-// tree of the leaf sizes for their ranks. The leaves hold times and record
-// numbers only, so that they stay small. The keys join the blocks in one merge
-// before any key is read. Indices, results and events stay those of an immediate
-// insertion.
+// and their times, sorted, in a B+ tree. Its leaves hold times and record numbers;
+// its inner nodes hold each child's last time and key count, which give a key's
+// rank on the way down. The tree of a large curve outgrows the cache, so nodes are
+// kept small and close together: an addition waits for the one leaf it lands in
+// and moves part of it, while the few inner nodes stay cached. The keys join the
+// blocks in one merge before any key is read. Indices, results and events stay
+// those of an immediate insertion.
 
 struct KFCurve::PendingKeys
 {
-    static const size_t kMaxLeaf = 512;
+    static const int kLeafSize = 64;
+    static const int kFanout = 32;
+    // A split leaves both halves at least half full and no key leaves the tree, so
+    // eight inner levels would take 2 * 16^7 leaves of 32 keys, more than the
+    // 2^31 keys a curve can count.
+    static const int kMaxHeight = 8;
+    static const size_t kCacheLine = 64;
 
-    struct Entry
+    struct Node
     {
-        KTime mTime;
-        size_t mRecord;
+        int mCount = 0;
     };
 
-    // Where a time belongs: a leaf, a slot in it, and the number of pending keys
-    // before that slot.
+    struct alignas(kCacheLine) Leaf : Node
+    {
+        Leaf* mPrevious = nullptr;
+        Leaf* mNext = nullptr;
+        KTime mTimes[kLeafSize];
+        uint32_t mRecords[kLeafSize];
+    };
+
+    struct alignas(kCacheLine) Inner : Node
+    {
+        KTime mLast[kFanout];
+        int mSizes[kFanout];
+        Node* mChildren[kFanout];
+    };
+
+    // The child taken in an inner node on the way down.
+    struct Step
+    {
+        Inner* mNode;
+        int mChild;
+    };
+
+    // Where a time belongs: a leaf, a slot in it, the number of waiting keys before
+    // that slot, and the way down to the leaf (mPath[0] is the leaf's parent).
     struct Place
     {
-        size_t mLeaf;
-        size_t mSlot;
+        Leaf* mLeaf;
+        int mSlot;
         int mRank;
+        Step mPath[kMaxHeight];
     };
 
     // The records, in chunks of kChunk so that a record never moves. A chunk is
@@ -139,7 +169,7 @@ struct KFCurve::PendingKeys
 
     KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk].get()[pRecord % kChunk]; }
 
-    size_t AddRecord(const KFCurveKey& pKey)
+    uint32_t AddRecord(const KFCurveKey& pKey)
     {
         if (mRecordCount == mChunks.size() * kChunk)
         {
@@ -148,118 +178,261 @@ struct KFCurve::PendingKeys
             mChunks.push_back(std::move(lChunk));
         }
         new (&mChunks[mRecordCount / kChunk].get()[mRecordCount % kChunk]) KFCurveKey(pKey);
-        return mRecordCount++;
+        return static_cast<uint32_t>(mRecordCount++);
     }
 
-    std::vector<std::vector<Entry>> mLeaves;
-    // The time of each leaf's last entry, so that finding a leaf reads one array.
-    std::vector<KTime> mLastTimes;
-    std::vector<int> mFenwick;
+    Node* mRoot = nullptr;
+    // Inner levels above the leaves.
+    int mHeight = 0;
+    Leaf* mLastLeaf = nullptr;
     int mCount = 0;
 
-    int CountBefore(size_t pLeaf) const
+    // The number of the first pCount times that are before pTime: the index of the
+    // first time not before it, counted without a branch to mispredict.
+    static int CountBefore(const KTime* pTimes, int pCount, KTime pTime)
+    {
+        int lBefore = 0;
+        for (int lIndex = 0; lIndex < pCount; ++lIndex)
+        {
+            lBefore += pTimes[lIndex] < pTime ? 1 : 0;
+        }
+        return lBefore;
+    }
+
+    // Asks for every cache line of a node at once, so that they arrive together
+    // rather than one after the other as the node is read.
+    static void Prefetch(const Node* pNode, size_t pBytes)
+    {
+        const char* lBytes = reinterpret_cast<const char*>(pNode);
+        for (size_t lOffset = 0; lOffset < pBytes; lOffset += kCacheLine)
+        {
+            __builtin_prefetch(lBytes + lOffset);
+        }
+    }
+
+    // Asks for the records of a leaf's keys, which lie in the order they came.
+    void PrefetchRecords(const Leaf* pLeaf)
+    {
+        for (int lSlot = 0; lSlot < pLeaf->mCount; ++lSlot)
+        {
+            __builtin_prefetch(&Record(pLeaf->mRecords[lSlot]));
+        }
+    }
+
+    static int SumOfSizes(const Inner* pNode)
     {
         int lSum = 0;
-        for (size_t lIndex = pLeaf; lIndex > 0; lIndex &= lIndex - 1)
+        for (int lChild = 0; lChild < pNode->mCount; ++lChild)
         {
-            lSum += mFenwick[lIndex - 1];
+            lSum += pNode->mSizes[lChild];
         }
         return lSum;
     }
 
-    void AddToLeaf(size_t pLeaf, int pCount)
-    {
-        for (size_t lIndex = pLeaf + 1; lIndex <= mFenwick.size(); lIndex += lIndex & (~lIndex + 1))
-        {
-            mFenwick[lIndex - 1] += pCount;
-        }
-    }
-
-    // In linear time: each node passes its sum on to its one parent. Every split
-    // rebuilds the tree, so a log factor here would add a term growing with the
-    // square of the leaf count times its log.
-    void RebuildFenwick()
-    {
-        const size_t lSize = mLeaves.size();
-        mFenwick.resize(lSize);
-        for (size_t lLeaf = 0; lLeaf < lSize; ++lLeaf)
-        {
-            mFenwick[lLeaf] = static_cast<int>(mLeaves[lLeaf].size());
-        }
-        for (size_t lIndex = 1; lIndex <= lSize; ++lIndex)
-        {
-            const size_t lParent = lIndex + (lIndex & (~lIndex + 1));
-            if (lParent <= lSize)
-            {
-                mFenwick[lParent - 1] += mFenwick[lIndex - 1];
-            }
-        }
-    }
-
-    // The first leaf whose last key is not before pTime (the last leaf when every
-    // key is), and the first slot there whose key is not before pTime.
+    // The first child whose last key is not before pTime (the last child when
+    // every key is), down to the first slot of a leaf whose key is not before it.
     Place Locate(KTime pTime) const
     {
-        if (mLeaves.empty())
+        Place lPlace;
+        lPlace.mLeaf = nullptr;
+        lPlace.mSlot = 0;
+        lPlace.mRank = 0;
+        Node* lNode = mRoot;
+        for (int lLevel = mHeight - 1; lLevel >= 0; --lLevel)
         {
-            return Place{0, 0, 0};
+            Inner* lInner = static_cast<Inner*>(lNode);
+            const int lChild = CountBefore(lInner->mLast, lInner->mCount - 1, pTime);
+            for (int lBefore = 0; lBefore < lChild; ++lBefore)
+            {
+                lPlace.mRank += lInner->mSizes[lBefore];
+            }
+            lPlace.mPath[lLevel] = Step{lInner, lChild};
+            lNode = lInner->mChildren[lChild];
+            Prefetch(lNode, lLevel > 0 ? sizeof(Inner) : sizeof(Leaf));
         }
-        size_t lLeafIndex =
-            size_t(std::lower_bound(mLastTimes.begin(), mLastTimes.end() - 1, pTime) - mLastTimes.begin());
-        const std::vector<Entry>& lLeaf = mLeaves[lLeafIndex];
-        size_t lSlotIndex =
-            size_t(std::lower_bound(lLeaf.begin(), lLeaf.end(), pTime,
-                                    [](const Entry& pEntry, KTime pValue) { return pEntry.mTime < pValue; }) -
-                   lLeaf.begin());
-        return Place{lLeafIndex, lSlotIndex, CountBefore(lLeafIndex) + static_cast<int>(lSlotIndex)};
+        if (lNode)
+        {
+            lPlace.mLeaf = static_cast<Leaf*>(lNode);
+            lPlace.mSlot = CountBefore(lPlace.mLeaf->mTimes, lPlace.mLeaf->mCount, pTime);
+            lPlace.mRank += lPlace.mSlot;
+        }
+        return lPlace;
     }
 
-    // The entry at a place, or null past the last one.
-    const Entry* At(const Place& pPlace) const
+    // The record of the key at a place, or null past the last key of its leaf.
+    KFCurveKey* At(const Place& pPlace, KTime* pTime)
     {
-        if (pPlace.mLeaf < mLeaves.size() && pPlace.mSlot < mLeaves[pPlace.mLeaf].size())
+        if (!pPlace.mLeaf || pPlace.mSlot == pPlace.mLeaf->mCount)
         {
-            return &mLeaves[pPlace.mLeaf][pPlace.mSlot];
+            return nullptr;
         }
-        return nullptr;
+        *pTime = pPlace.mLeaf->mTimes[pPlace.mSlot];
+        return &Record(pPlace.mLeaf->mRecords[pPlace.mSlot]);
     }
 
-    void Insert(const Place& pPlace, const KFCurveKey& pKey)
+    // Nodes come in chunks, so that they share pages with one another rather than
+    // with the records and key blocks allocated meanwhile: a large tree then needs
+    // fewer address translations. Chunks double up to kMaxChunk nodes, so that a
+    // curve that has only a few keys waiting at a time allocates little.
+    template <class T>
+    struct Arena
     {
-        if (mLeaves.empty())
+        static constexpr int kMaxChunk = 128;
+        std::vector<std::unique_ptr<T[]>> mChunks;
+        int mLastChunkSize = 0;
+        int mUsedInLastChunk = 0;
+
+        T* New()
         {
-            mLeaves.emplace_back();
-            mLeaves.back().reserve(kMaxLeaf + 1);
-            mLastTimes.push_back(pKey.GetTime());
-            mFenwick.assign(1, 0);
+            if (mUsedInLastChunk == mLastChunkSize)
+            {
+                const int lSize = std::min(std::max(2 * mLastChunkSize, 1), kMaxChunk);
+                mChunks.emplace_back(new T[size_t(lSize)]);
+                mLastChunkSize = lSize;
+                mUsedInLastChunk = 0;
+            }
+            return &mChunks.back()[mUsedInLastChunk++];
         }
-        std::vector<Entry>& lLeaf = mLeaves[pPlace.mLeaf];
-        lLeaf.insert(lLeaf.begin() + std::ptrdiff_t(pPlace.mSlot), Entry{pKey.GetTime(), AddRecord(pKey)});
-        mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
+
+        void Clear()
+        {
+            mChunks.clear();
+            mLastChunkSize = 0;
+            mUsedInLastChunk = 0;
+        }
+    };
+    Arena<Leaf> mLeaves;
+    Arena<Inner> mInners;
+
+    static void InsertIntoLeaf(Leaf* pLeaf, int pSlot, KTime pTime, uint32_t pRecord)
+    {
+        const int lAfter = pLeaf->mCount - pSlot;
+        std::memmove(pLeaf->mTimes + pSlot + 1, pLeaf->mTimes + pSlot, size_t(lAfter) * sizeof(KTime));
+        std::memmove(pLeaf->mRecords + pSlot + 1, pLeaf->mRecords + pSlot, size_t(lAfter) * sizeof(uint32_t));
+        pLeaf->mTimes[pSlot] = pTime;
+        pLeaf->mRecords[pSlot] = pRecord;
+        pLeaf->mCount++;
+    }
+
+    static void InsertIntoInner(Inner* pNode, int pChild, Node* pNew, int pSize, KTime pLast)
+    {
+        const int lAfter = pNode->mCount - pChild;
+        std::memmove(pNode->mLast + pChild + 1, pNode->mLast + pChild, size_t(lAfter) * sizeof(KTime));
+        std::memmove(pNode->mSizes + pChild + 1, pNode->mSizes + pChild, size_t(lAfter) * sizeof(int));
+        std::memmove(pNode->mChildren + pChild + 1, pNode->mChildren + pChild, size_t(lAfter) * sizeof(Node*));
+        pNode->mLast[pChild] = pLast;
+        pNode->mSizes[pChild] = pSize;
+        pNode->mChildren[pChild] = pNew;
+        pNode->mCount++;
+    }
+
+    // Adds a key at a place that Locate gave for its time.
+    void Insert(Place& pPlace, const KFCurveKey& pKey)
+    {
+        const KTime lTime = pKey.GetTime();
+        const uint32_t lRecord = AddRecord(pKey);
         mCount++;
-        if (lLeaf.size() <= kMaxLeaf)
+        if (!mRoot)
         {
-            AddToLeaf(pPlace.mLeaf, 1);
+            pPlace.mLeaf = mLeaves.New();
+            mRoot = mLastLeaf = pPlace.mLeaf;
+        }
+        // Splits below keep the count and last time of every subtree above them.
+        for (int lLevel = 0; lLevel < mHeight; ++lLevel)
+        {
+            Step& lStep = pPlace.mPath[lLevel];
+            lStep.mNode->mSizes[lStep.mChild]++;
+            if (lStep.mNode->mLast[lStep.mChild] < lTime)
+            {
+                lStep.mNode->mLast[lStep.mChild] = lTime;
+            }
+        }
+        Leaf* lLeaf = pPlace.mLeaf;
+        if (lLeaf->mCount < kLeafSize)
+        {
+            InsertIntoLeaf(lLeaf, pPlace.mSlot, lTime, lRecord);
             return;
         }
-        // Each leaf holds room for its largest size from the start.
-        std::vector<Entry> lUpper;
-        lUpper.reserve(kMaxLeaf + 1);
-        lUpper.assign(lLeaf.begin() + std::ptrdiff_t(kMaxLeaf / 2), lLeaf.end());
-        lLeaf.resize(kMaxLeaf / 2);
-        mLastTimes[pPlace.mLeaf] = lLeaf.back().mTime;
-        mLastTimes.insert(mLastTimes.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), lUpper.back().mTime);
-        mLeaves.insert(mLeaves.begin() + std::ptrdiff_t(pPlace.mLeaf + 1), std::move(lUpper));
-        RebuildFenwick();
+        const int lHalf = kLeafSize / 2;
+        Leaf* lUpper = mLeaves.New();
+        std::memcpy(lUpper->mTimes, lLeaf->mTimes + lHalf, (kLeafSize - lHalf) * sizeof(KTime));
+        std::memcpy(lUpper->mRecords, lLeaf->mRecords + lHalf, (kLeafSize - lHalf) * sizeof(uint32_t));
+        lUpper->mCount = kLeafSize - lHalf;
+        lLeaf->mCount = lHalf;
+        lUpper->mPrevious = lLeaf;
+        lUpper->mNext = lLeaf->mNext;
+        (lLeaf->mNext ? lLeaf->mNext->mPrevious : mLastLeaf) = lUpper;
+        lLeaf->mNext = lUpper;
+        if (pPlace.mSlot <= lHalf)
+        {
+            InsertIntoLeaf(lLeaf, pPlace.mSlot, lTime, lRecord);
+        }
+        else
+        {
+            InsertIntoLeaf(lUpper, pPlace.mSlot - lHalf, lTime, lRecord);
+        }
+
+        // Each split hands a new right sibling to the parent, which may split in turn.
+        Node* lLeft = lLeaf;
+        Node* lRight = lUpper;
+        int lLeftSize = lLeaf->mCount;
+        int lRightSize = lUpper->mCount;
+        KTime lLeftLast = lLeaf->mTimes[lLeaf->mCount - 1];
+        KTime lRightLast = lUpper->mTimes[lUpper->mCount - 1];
+        for (int lLevel = 0;; ++lLevel)
+        {
+            if (lLevel == mHeight)
+            {
+                Inner* lRoot = mInners.New();
+                InsertIntoInner(lRoot, 0, lLeft, lLeftSize, lLeftLast);
+                InsertIntoInner(lRoot, 1, lRight, lRightSize, lRightLast);
+                mRoot = lRoot;
+                mHeight++;
+                return;
+            }
+            Inner* lParent = pPlace.mPath[lLevel].mNode;
+            const int lChild = pPlace.mPath[lLevel].mChild;
+            lParent->mSizes[lChild] = lLeftSize;
+            lParent->mLast[lChild] = lLeftLast;
+            if (lParent->mCount < kFanout)
+            {
+                InsertIntoInner(lParent, lChild + 1, lRight, lRightSize, lRightLast);
+                return;
+            }
+            const int lInnerHalf = kFanout / 2;
+            Inner* lSibling = mInners.New();
+            const int lMoved = kFanout - lInnerHalf;
+            std::memcpy(lSibling->mLast, lParent->mLast + lInnerHalf, size_t(lMoved) * sizeof(KTime));
+            std::memcpy(lSibling->mSizes, lParent->mSizes + lInnerHalf, size_t(lMoved) * sizeof(int));
+            std::memcpy(lSibling->mChildren, lParent->mChildren + lInnerHalf, size_t(lMoved) * sizeof(Node*));
+            lSibling->mCount = lMoved;
+            lParent->mCount = lInnerHalf;
+            if (lChild < lInnerHalf)
+            {
+                InsertIntoInner(lParent, lChild + 1, lRight, lRightSize, lRightLast);
+            }
+            else
+            {
+                InsertIntoInner(lSibling, lChild + 1 - lInnerHalf, lRight, lRightSize, lRightLast);
+            }
+            lLeft = lParent;
+            lRight = lSibling;
+            lLeftSize = SumOfSizes(lParent);
+            lRightSize = SumOfSizes(lSibling);
+            lLeftLast = lParent->mLast[lParent->mCount - 1];
+            lRightLast = lSibling->mLast[lSibling->mCount - 1];
+        }
     }
 
     void Clear()
     {
         mChunks.clear();
         mRecordCount = 0;
-        mLeaves.clear();
-        mLastTimes.clear();
-        mFenwick.clear();
+        mLeaves.Clear();
+        mInners.Clear();
+        mRoot = nullptr;
+        mHeight = 0;
+        mLastLeaf = nullptr;
         mCount = 0;
     }
 };
@@ -615,15 +788,32 @@ void KFCurve::FlushPendingKeys() const
     }
     int lOut = mKeyCount - 1;
     int lFrom = mKeyCount - mPending->mCount - 1;
-    for (auto lLeaf = mPending->mLeaves.rbegin(); lLeaf != mPending->mLeaves.rend(); ++lLeaf)
+    // The records lie in the order they came: a leaf's records are asked for one
+    // leaf ahead of the merge, and the leaf itself two ahead, so that the merge
+    // does not wait for each record in turn.
+    const PendingKeys::Leaf* lLast = mPending->mLastLeaf;
+    if (lLast->mPrevious)
     {
-        for (auto lEntry = lLeaf->rbegin(); lEntry != lLeaf->rend(); ++lEntry)
+        PendingKeys::Prefetch(lLast->mPrevious, sizeof(PendingKeys::Leaf));
+    }
+    mPending->PrefetchRecords(lLast);
+    for (const PendingKeys::Leaf* lLeaf = lLast; lLeaf; lLeaf = lLeaf->mPrevious)
+    {
+        if (lLeaf->mPrevious)
         {
-            while (lFrom >= 0 && StoredKey(lFrom)->mTime > lEntry->mTime)
+            if (lLeaf->mPrevious->mPrevious)
+            {
+                PendingKeys::Prefetch(lLeaf->mPrevious->mPrevious, sizeof(PendingKeys::Leaf));
+            }
+            mPending->PrefetchRecords(lLeaf->mPrevious);
+        }
+        for (int lSlot = lLeaf->mCount - 1; lSlot >= 0; --lSlot)
+        {
+            while (lFrom >= 0 && StoredKey(lFrom)->mTime > lLeaf->mTimes[lSlot])
             {
                 *StoredKey(lOut--) = *StoredKey(lFrom--);
             }
-            *StoredKey(lOut--) = mPending->Record(lEntry->mRecord);
+            *StoredKey(lOut--) = mPending->Record(lLeaf->mRecords[lSlot]);
         }
     }
     mPending->Clear();
@@ -660,9 +850,8 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         pPosition = lStoredRank + lPlace.mRank;
 
         // The first key, stored or waiting, not before the time.
-        const PendingKeys::Entry* lNextEntry = mPending->At(lPlace);
-        KFCurveKey* lNext = lNextEntry ? &mPending->Record(lNextEntry->mRecord) : nullptr;
-        KTime lNextTime = lNextEntry ? lNextEntry->mTime : KTIME_INFINITE;
+        KTime lNextTime = KTIME_INFINITE;
+        KFCurveKey* lNext = mPending->At(lPlace, &lNextTime);
         if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNextTime))
         {
             lNext = StoredKey(lStoredRank);

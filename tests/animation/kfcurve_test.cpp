@@ -222,6 +222,66 @@ TEST(KFCurveStorageTest, KeysAddedInAnyOrderKeepTheirIndices)
     lCurve.CallbackUnregister(Recorder::Callback, &lRecorder);
 }
 
+// Enough keys added in random order to wait in several levels of nodes, each
+// level splitting many times: every addition, one at the time of a waiting key
+// (which replaces it), before all keys or after them still reports the rank a
+// sorted list gives, and the keys come out in order with the last value given.
+TEST(KFCurveStorageTest, ManyKeysWaitingInRandomOrderKeepTheirRanks)
+{
+    const int kTimes = 60000;
+    std::vector<int> lTimes;
+    for (int lTime = 1; lTime < kTimes - 1; ++lTime)
+    {
+        lTimes.push_back(lTime);
+    }
+    std::mt19937 lRandom(11);
+    std::shuffle(lTimes.begin(), lTimes.end(), lRandom);
+    // Every tenth addition repeats an earlier time; the extremes come last.
+    for (size_t lIndex = 10; lIndex < lTimes.size(); lIndex += 10)
+    {
+        lTimes.insert(lTimes.begin() + std::ptrdiff_t(lIndex), lTimes[lRandom() % lIndex]);
+    }
+    lTimes.push_back(kTimes - 1);
+    lTimes.push_back(0);
+
+    // Counts the distinct times added so far below each time.
+    std::vector<int> lFenwick(kTimes + 1, 0);
+    std::vector<float> lValues(kTimes, -1.0f);
+    KFCurve lCurve;
+    Recorder lRecorder;
+    lCurve.CallbackRegister(Recorder::Callback, &lRecorder);
+    lCurve.KeyAppendFast(KTime(kTimes), -2.0f);
+    for (size_t lStep = 0; lStep < lTimes.size(); ++lStep)
+    {
+        const int lTime = lTimes[lStep];
+        int lBefore = 0;
+        for (int lNode = lTime; lNode > 0; lNode &= lNode - 1)
+        {
+            lBefore += lFenwick[size_t(lNode)];
+        }
+        const bool lRepeated = lValues[size_t(lTime)] >= 0.0f;
+        lValues[size_t(lTime)] = float(lStep);
+        ASSERT_EQ(lCurve.KeyAdd(KTime(lTime), MakeKeyAt(KTime(lTime), float(lStep))), lBefore) << lStep;
+        ASSERT_EQ(lRecorder.mEvents.back().mKeyIndexStart, lBefore) << lStep;
+        ASSERT_EQ(lRecorder.mEvents.back().mType, lRepeated ? 0xe010u : 0x810u) << lStep;
+        if (!lRepeated)
+        {
+            for (int lNode = lTime + 1; lNode <= kTimes; lNode += lNode & -lNode)
+            {
+                lFenwick[size_t(lNode)]++;
+            }
+        }
+    }
+    lCurve.CallbackUnregister(Recorder::Callback, &lRecorder);
+    ASSERT_EQ(lCurve.KeyGetCount(), kTimes + 1);
+    for (int lIndex = 0; lIndex < kTimes; ++lIndex)
+    {
+        ASSERT_EQ(lCurve.KeyGetTime(lIndex).Get(), lIndex);
+        ASSERT_EQ(lCurve.KeyGetValue(lIndex), lValues[size_t(lIndex)]) << lIndex;
+    }
+    EXPECT_EQ(lCurve.KeyGetValue(kTimes), -2.0f) << "the key stored before any waited stays last";
+}
+
 TEST(KFCurveStorageTest, KeysCrossBlockBoundariesInOrder)
 {
     KFCurve lCurve;
