@@ -401,9 +401,12 @@ KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
             mInternal->SetDefaultAttributeIndex(-1);
         }
     }
-    // Marker types are not known to this layer yet: no marker is an effector.
-    SetMultiLayer(false);
-    SetMultiTakeMode(GetLight() || GetCamera() ? 0 : 1);
+    // Effectors are animated in layers; lights, cameras and optical markers
+    // keep a single take of their own.
+    const KFbxMarker* lMarker = GetMarker();
+    const int lMarkerType = lMarker ? lMarker->GetType() : -1;
+    SetMultiLayer(lMarkerType == KFbxMarker::eIK_EFFECTOR || lMarkerType == KFbxMarker::eFK_EFFECTOR);
+    SetMultiTakeMode(GetLight() || GetCamera() || lMarkerType == KFbxMarker::eOPTICAL ? 0 : 1);
     return lFormerDefault;
 }
 

@@ -1,12 +1,181 @@
-// The null node attribute.
+// KFbxNull: the null's private part, its look names, reset, copies and clones.
 #include "fbxfilesdk/scene/kfbxnull.h"
 
 #include <new>
 
+#include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+
+namespace {
+
+const double kDefaultSize = 100.0;
+const char* const kLookNames[] = {"None", "Cross"};
+
+const char* LookText(KPlug*, int pIndex)
+{
+    return KFbxNull::GetLookName(pIndex);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The private part
+
+KFbxNull_internal::KFbxNull_internal(KFbxNull* pOwner)
+    : KFbxNodeAttribute_internal(pOwner), mSizeValue(kDefaultSize), mLookValue(KFbxNull::eCROSS)
+{
+    Size.InitCallbackProperty<&KFbxNull_internal::SetSize, &KFbxNull_internal::GetSize>("Size", this);
+    AddProperty(&Size);
+    Look.InitCallbackProperty<&KFbxNull_internal::SetLook, &KFbxNull_internal::GetLook>("Look", this);
+    AddProperty(&Look);
+    Look.GetInfo().SetUserTag(&LookText);
+}
+
+KFbxNull_internal::~KFbxNull_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxNull_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxNull_internal;
+}
+
+void KFbxNull_internal::SetSize(double pValue)
+{
+    mSizeValue = pValue;
+}
+
+double KFbxNull_internal::GetSize()
+{
+    return mSizeValue;
+}
+
+void KFbxNull_internal::SetLook(KFbxNull::ELook pValue)
+{
+    mLookValue = pValue;
+}
+
+KFbxNull::ELook KFbxNull_internal::GetLook()
+{
+    return mLookValue;
+}
+
+// ---------------------------------------------------------------------------
+// KFbxNull
 
 KFBXOBJECT_IMPLEMENT(KFbxNull)
 
-KFbxNull::KFbxNull(KFbxSdkManager* pManager, const char* pName) : KFbxNodeAttribute(pManager, pName) {}
+KFbxNull::KFbxNull(KFbxSdkManager* pManager, const char* pName)
+    : KFbxNodeAttribute(pManager, pName), mSizeSet(false), mInternal(nullptr)
+{
+    mInternal = new (std::nothrow) KFbxNull_internal(this);
+    if (mInternal)
+    {
+        mInternal->Construct(KWorldGetCurrent());
+    }
+    Reset();
+    MirrorInternalProperties();
+}
 
 KFbxNull::~KFbxNull() = default;
+
+const char* KFbxNull::GetLookName(int pLook)
+{
+    return pLook >= 0 && pLook < 2 ? kLookNames[pLook] : nullptr;
+}
+
+void KFbxNull::SetLook(ELook pLook)
+{
+    if (mInternal)
+    {
+        mInternal->SetLook(pLook);
+    }
+}
+
+KFbxNull::ELook KFbxNull::GetLook() const
+{
+    return mInternal ? mInternal->GetLook() : eCROSS;
+}
+
+void KFbxNull::SetSize(double pSize)
+{
+    if (mInternal)
+    {
+        mInternal->SetSize(pSize);
+    }
+    mSizeSet = true;
+}
+
+double KFbxNull::GetSize() const
+{
+    return mInternal ? mInternal->GetSize() : kDefaultSize;
+}
+
+void KFbxNull::Reset()
+{
+    if (mInternal)
+    {
+        mInternal->SetSize(kDefaultSize);
+        mInternal->SetLook(eCROSS);
+    }
+    mSizeSet = false;
+}
+
+KFbxNull* KFbxNull::CopyFrom(const KFbxNull& pOther)
+{
+    if (&pOther == this)
+    {
+        return this;
+    }
+    Reset();
+    SetLook(pOther.GetLook());
+    SetSize(pOther.GetSize());
+    mSizeSet = pOther.mSizeSet;
+    return this;
+}
+
+void KFbxNull::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxNodeAttribute::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+KFbxObject* KFbxNull::Clone(int pCloneType) const
+{
+    if (pCloneType != 2)
+    {
+        return nullptr;
+    }
+    KFbxNull* lCopy = KFbxNull::Create(GetFbxSdkManager(), GetName());
+    if (lCopy)
+    {
+        lCopy->CopyFrom(*this);
+    }
+    return lCopy;
+}
+
+KFbxObject_internal* KFbxNull::GetInternal() const
+{
+    return mInternal;
+}
+
+KString KFbxNull::GetTypeName() const
+{
+    return KString("Null");
+}
+
+void KFbxNull::GetTypeFlags(KStringList& pFlags) const
+{
+    pFlags.Add("Null", 0);
+}
+
+KFbxNodeAttribute::EAttributeType KFbxNull::GetAttributeType() const
+{
+    return eNULL;
+}

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
 namespace {
@@ -312,6 +313,12 @@ bool KFbxVideo::ConnectNotify(const KFbxConnectEvent& pEvent)
         lTexture->SetFileName(GetFileName());
         lTexture->SetRelativeFileName(GetRelativeFileName());
         lTexture->SetMediaName(GetName());
+    }
+    else if (pEvent.mType == eKFbxConnectAfterSrc && pEvent.mSrc == this && pEvent.mDst &&
+             pEvent.mDst->Is(KFbxLight::ClassId))
+    {
+        // A light projects the video it is given as its gobo.
+        static_cast<KFbxLight*>(pEvent.mDst)->SetGoboFileName(GetFileName());
     }
     return KFbxTakeNodeContainer::ConnectNotify(pEvent);
 }

@@ -7,9 +7,14 @@
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
+#include "fbxfilesdk/scene/kfbxmarker.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxnull.h"
+#include "fbxfilesdk/scene/kfbxopticalreference.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -150,6 +155,79 @@ TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
     EXPECT_EQ(-1, lNode->GetDefaultNodeAttributeIndex());
     lSecond->Destroy();
     lMesh->Destroy();
+}
+
+// Each kind answers its own code and only its own typed getter; markers of
+// the effector types make the node layered, lights and optical markers keep
+// it to a single take.
+TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
+{
+    enum Kind
+    {
+        kNull,
+        kSkeleton,
+        kLight,
+        kOptical,
+        kMarker
+    };
+    const struct
+    {
+        Kind mKind;
+        int mMarkerType;
+        KFbxNodeAttribute::EAttributeType mCode;
+        bool mMultiLayer;
+        int mMultiTake;
+    } kCases[] = {{kNull, 0, KFbxNodeAttribute::eNULL, false, 1},
+                  {kSkeleton, 0, KFbxNodeAttribute::eSKELETON, false, 1},
+                  {kLight, 0, KFbxNodeAttribute::eLIGHT, false, 0},
+                  {kOptical, 0, KFbxNodeAttribute::eOPTICAL_REFERENCE, false, 1},
+                  {kMarker, KFbxMarker::eSTANDARD, KFbxNodeAttribute::eMARKER, false, 1},
+                  {kMarker, KFbxMarker::eOPTICAL, KFbxNodeAttribute::eMARKER, false, 0},
+                  {kMarker, KFbxMarker::eIK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1},
+                  {kMarker, KFbxMarker::eFK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << lCase.mCode << "/" << lCase.mMarkerType);
+        KFbxNode* lNode = Node("n");
+        KFbxNodeAttribute* lAttribute = nullptr;
+        switch (lCase.mKind)
+        {
+        case kNull: lAttribute = KFbxNull::Create(mManager, "a"); break;
+        case kSkeleton: lAttribute = KFbxSkeleton::Create(mManager, "a"); break;
+        case kLight: lAttribute = KFbxLight::Create(mManager, "a"); break;
+        case kOptical: lAttribute = KFbxOpticalReference::Create(mManager, "a"); break;
+        case kMarker:
+        {
+            KFbxMarker* lMarker = KFbxMarker::Create(mManager, "a");
+            lMarker->SetType(static_cast<KFbxMarker::EType>(lCase.mMarkerType));
+            lAttribute = lMarker;
+            break;
+        }
+        }
+        ASSERT_NE(nullptr, lAttribute);
+        lNode->SetNodeAttribute(lAttribute);
+        EXPECT_EQ(lCase.mCode, lNode->GetNodeAttribute()->GetAttributeType());
+        EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eNULL, lNode->GetNull() == lAttribute);
+        EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eMARKER, lNode->GetMarker() == lAttribute);
+        EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eSKELETON, lNode->GetSkeleton() == lAttribute);
+        EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eLIGHT, lNode->GetLight() == lAttribute);
+        EXPECT_EQ(nullptr, lNode->GetCamera());
+        EXPECT_EQ(nullptr, lNode->GetGeometry());
+        EXPECT_EQ(lCase.mMultiLayer, lNode->GetMultiLayer());
+        EXPECT_EQ(lCase.mMultiTake, lNode->GetMultiTakeMode());
+
+        // A copy of the node carries a copy of the attribute of the same kind.
+        KFbxNode* lCopy = static_cast<KFbxNode*>(lNode->Clone(2));
+        ASSERT_NE(nullptr, lCopy);
+        ASSERT_NE(nullptr, lCopy->GetNodeAttribute());
+        EXPECT_NE(lAttribute, lCopy->GetNodeAttribute());
+        EXPECT_EQ(lCase.mCode, lCopy->GetNodeAttribute()->GetAttributeType());
+
+        // Replacing the attribute works the modes out again.
+        lNode->SetNodeAttribute(Attribute("plain"));
+        EXPECT_FALSE(lNode->GetMultiLayer());
+        EXPECT_EQ(1, lNode->GetMultiTakeMode());
+    }
 }
 
 TEST_F(NodeTest, SharedAttributeLivesWhileANodeHoldsIt)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -70,6 +71,20 @@ TEST_F(VideoTest, NamesGoToTheFirstTextureOnlyWhenTheyChange)
     EXPECT_TRUE(lVideo->SetFileName("/c.png"));
     EXPECT_TRUE(lVideo->SetRelativeFileName("c.png"));
     EXPECT_STREQ("c.png", lTexture->GetRelativeFileName());
+}
+
+TEST_F(VideoTest, ConnectingToALightSetsItsGobo)
+{
+    KFbxVideo* lVideo = KFbxVideo::Create(mManager, "clip");
+    ASSERT_TRUE(lVideo->SetFileName("/gobo.png"));
+    KFbxLight* lLight = KFbxLight::Create(mManager, "lamp");
+    ASSERT_TRUE(lLight->ConnectSrcObject(lVideo));
+    EXPECT_STREQ("/gobo.png", lLight->GetGoboFileName());
+
+    // A video without a path clears the gobo it replaces.
+    KFbxVideo* lEmpty = KFbxVideo::Create(mManager, "empty");
+    ASSERT_TRUE(lLight->ConnectSrcObject(lEmpty));
+    EXPECT_EQ(nullptr, lLight->GetGoboFileName());
 }
 
 TEST_F(VideoTest, InterlaceNamesBelongToInterlaceMode)
