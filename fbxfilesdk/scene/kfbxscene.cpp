@@ -6,7 +6,6 @@
 #include <new>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcharacterpose.h"
@@ -23,6 +22,7 @@
 #include "fbxfilesdk/scene/kfbxglobaltimesettings.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxnodefinder.h"
 #include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
@@ -96,45 +96,44 @@ bool CarriesAttributeType(const KFbxNode* pNode, int pType)
     return false;
 }
 
-// Visits pFirst's descendants (pFirst too when pWithFirst), each once even in
-// a cyclic graph, a node before its children and children in index order.
-template <class Visit>
-void WalkDescendants(KFbxNode* pFirst, bool pWithFirst, Visit pVisit)
+// The nodes of a tree that carry an attribute of one type.
+class AttributeTypeFinder : public KFbxNodeFinder
 {
-    if (!pFirst)
+public:
+    explicit AttributeTypeFinder(int pType) : mType(pType) {}
+    void Reset() override { ClearResult(); }
+
+protected:
+    bool CheckNode(KFbxNode* pNode) override { return CarriesAttributeType(pNode, mType); }
+
+private:
+    int mType;
+};
+
+// Gives a skeleton root read from an old model (below the search root) the
+// inherit type it was drawn with; accepts no node.
+class OldSkeletonRootFixer : public KFbxNodeFinder
+{
+public:
+    void Reset() override { ClearResult(); }
+
+protected:
+    bool CheckNode(KFbxNode* pNode) override
     {
-        return;
-    }
-    std::unordered_set<const KFbxNode*> lSeen;
-    std::vector<KFbxNode*> lStack;
-    lSeen.insert(pFirst);
-    if (pWithFirst)
-    {
-        pVisit(pFirst);
-    }
-    lStack.push_back(pFirst);
-    // Each frame is a node whose children are still to be visited, with the
-    // next child's index kept beside it; the count is read again each step.
-    std::vector<int> lNext(1, 0);
-    while (!lStack.empty())
-    {
-        KFbxNode* lNode = lStack.back();
-        const int lIndex = lNext.back()++;
-        if (lIndex >= lNode->GetChildCount())
+        if (pNode == GetSearchRoot() || !pNode->IsOldVersion() || !pNode->GetSkeleton())
         {
-            lStack.pop_back();
-            lNext.pop_back();
-            continue;
+            return false;
         }
-        KFbxNode* lChild = lNode->GetChild(lIndex);
-        if (lChild && lSeen.insert(lChild).second)
+        ETransformInheritType lType;
+        pNode->GetTransformationInheritType(lType);
+        const KFbxNode* lParent = pNode->GetParent();
+        if (lType == eINHERIT_Rrs && lParent && !lParent->GetSkeleton())
         {
-            pVisit(lChild);
-            lStack.push_back(lChild);
-            lNext.push_back(0);
+            pNode->SetTransformationInheritType(eINHERIT_RSrs);
         }
+        return false;
     }
-}
+};
 
 KFbxObject* DirectItem(const KDynamicArray& pDirect, int pIndex)
 {
@@ -552,22 +551,18 @@ KFbxNode* KFbxScene::FindNodeByName(const KString& pName) const
 void KFbxScene::FillNodeArrayByAttributeType(KPointerArray& pNodes, int pAttributeType, bool pRecursive) const
 {
     pNodes.Clear();
-    auto lTake = [&](KFbxNode* pNode) {
-        if (CarriesAttributeType(pNode, pAttributeType))
-        {
-            pNodes.Add(pNode);
-        }
-    };
     if (pRecursive)
     {
-        WalkDescendants(mRootNode, true, lTake);
+        AttributeTypeFinder lFinder(pAttributeType);
+        pNodes = lFinder.Find(mRootNode);
         return;
     }
     for (int i = 0; i < GetSrcObjectCount(KFbxNode::ClassId); ++i)
     {
-        if (KFbxNode* lNode = SourceOf<KFbxNode>(this, i))
+        KFbxNode* lNode = SourceOf<KFbxNode>(this, i);
+        if (lNode && CarriesAttributeType(lNode, pAttributeType))
         {
-            lTake(lNode);
+            pNodes.Add(lNode);
         }
     }
 }
@@ -738,17 +733,6 @@ void KFbxScene::ResolveTextureLayerElement(KFbxGeometry* pGeometry, int pType)
 
 void KFbxScene::FixSkeletonRootInheritType(KFbxNode* pNode)
 {
-    WalkDescendants(pNode, false, [](KFbxNode* pChild) {
-        if (!pChild->IsOldVersion() || !pChild->GetSkeleton())
-        {
-            return;
-        }
-        ETransformInheritType lType;
-        pChild->GetTransformationInheritType(lType);
-        const KFbxNode* lParent = pChild->GetParent();
-        if (lType == eINHERIT_Rrs && lParent && !lParent->GetSkeleton())
-        {
-            pChild->SetTransformationInheritType(eINHERIT_RSrs);
-        }
-    });
+    OldSkeletonRootFixer lFixer;
+    lFixer.Find(pNode);
 }
