@@ -22,6 +22,7 @@
 #include "fbxfilesdk/scene/kfbxmarker.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 #include "fbxfilesdk/scene/kfbxnull.h"
+#include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 
 namespace {
@@ -183,6 +184,7 @@ void KFbxNode::ReleaseCharacterLinks()
 void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
 {
     ReleaseCharacterLinks();
+    KFbxPose::RemoveNodeFromAllPoses(GetFbxSdkManager(), this);
     delete mLimits;
     mLimits = nullptr;
     for (int i = mChildNames.GetCount() - 1; i >= 0; --i)

@@ -1,15 +1,262 @@
-// The scene: the object whose sources are the objects that belong to it.
+// KFbxScene: its fixed parts, the typed lookups over its sources, take
+// selection and take descriptions, clearing before a read and the fix-ups
+// that the readers run after one.
 #include "fbxfilesdk/scene/kfbxscene.h"
 
 #include <new>
+#include <string>
+#include <unordered_set>
 
+#include "fbxfilesdk/character/kfbxcharacter.h"
+#include "fbxfilesdk/character/kfbxcharacterpose.h"
+#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
+#include "fbxfilesdk/geometry/kfbxlayer.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxcameraswitcher.h"
+#include "fbxfilesdk/scene/kfbxgenericnode.h"
+#include "fbxfilesdk/scene/kfbxglobalcamerasettings.h"
+#include "fbxfilesdk/scene/kfbxgloballightsettings.h"
+#include "fbxfilesdk/scene/kfbxglobalsettings.h"
+#include "fbxfilesdk/scene/kfbxglobaltimesettings.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxnodefinder.h"
+#include "fbxfilesdk/scene/kfbxpose.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "fbxfilesdk/scene/kfbxvideo.h"
+
+namespace {
+
+const char* const kSceneErrors[] = {"Take error.", "KFbx object is null.", "KFbx object is already owned by the Scene.",
+                                    "KFbx object does not belong to the Scene."};
+const int kSceneErrorCount = int(sizeof(kSceneErrors) / sizeof(kSceneErrors[0]));
+const int kTakeError = 0;
+const int kSceneNameSpace = 17;
+const int kCameraSwitcherShadingMode = 1;
+const char* const kRootNodeName = "RootNode";
+const char* const kCameraSwitcherNodeName = "Camera Switcher";
+const char* const kGlobalSettingsName = "GlobalSettings";
+
+// The texture channels in the order the readers resolve them.
+const int kResolvedTextureTypes[] = {KFbxLayerElement::eEMISSIVE_TEXTURES,
+                                     KFbxLayerElement::eEMISSIVE_FACTOR_TEXTURES,
+                                     KFbxLayerElement::eAMBIENT_TEXTURES,
+                                     KFbxLayerElement::eAMBIENT_FACTOR_TEXTURES,
+                                     KFbxLayerElement::eDIFFUSE_TEXTURES,
+                                     KFbxLayerElement::eDIFFUSE_FACTOR_TEXTURES,
+                                     KFbxLayerElement::eSPECULAR_TEXTURES,
+                                     KFbxLayerElement::eSPECULAR_FACTOR_TEXTURES,
+                                     KFbxLayerElement::eSHININESS_TEXTURES,
+                                     KFbxLayerElement::eBUMP_TEXTURES,
+                                     KFbxLayerElement::eNORMALMAP_TEXTURES,
+                                     KFbxLayerElement::eTRANSPARENT_TEXTURES,
+                                     KFbxLayerElement::eTRANSPARENCY_FACTOR_TEXTURES,
+                                     KFbxLayerElement::eREFLECTION_TEXTURES,
+                                     KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES};
+
+// The object's source of class T at the index, when it really is a T.
+template <class T>
+T* SourceOf(const KFbxObject* pObject, int pIndex)
+{
+    KFbxObject* lSource = pObject ? pObject->GetSrcObject(T::ClassId, pIndex) : nullptr;
+    return lSource && lSource->Is(T::ClassId) ? static_cast<T*>(lSource) : nullptr;
+}
+
+template <class T>
+T* SourceByName(const KFbxObject* pObject, const char* pName)
+{
+    KFbxObject* lSource = pObject->FindSrcObject(T::ClassId, pName, 0);
+    return lSource && lSource->Is(T::ClassId) ? static_cast<T*>(lSource) : nullptr;
+}
+
+void RemoveTakeNodesButDefault(KFbxNode* pNode)
+{
+    while (pNode && pNode->GetTakeNodeCount() > 1)
+    {
+        pNode->RemoveTakeNode(pNode->GetTakeNodeCount() - 1);
+    }
+}
+
+bool CarriesAttributeType(const KFbxNode* pNode, int pType)
+{
+    for (int i = 0; i < pNode->GetNodeAttributeCount(); ++i)
+    {
+        const KFbxNodeAttribute* lAttribute = pNode->GetNodeAttributeByIndex(i);
+        if (lAttribute && lAttribute->GetAttributeType() == pType)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The nodes of a tree that carry an attribute of one type.
+class AttributeTypeFinder : public KFbxNodeFinder
+{
+public:
+    explicit AttributeTypeFinder(int pType) : mType(pType) {}
+    void Reset() override { ClearResult(); }
+
+protected:
+    bool CheckNode(KFbxNode* pNode) override { return CarriesAttributeType(pNode, mType); }
+
+private:
+    int mType;
+};
+
+// Gives a skeleton root read from an old model (below the search root) the
+// inherit type it was drawn with; accepts no node.
+class OldSkeletonRootFixer : public KFbxNodeFinder
+{
+public:
+    void Reset() override { ClearResult(); }
+
+protected:
+    bool CheckNode(KFbxNode* pNode) override
+    {
+        if (pNode == GetSearchRoot() || !pNode->IsOldVersion() || !pNode->GetSkeleton())
+        {
+            return false;
+        }
+        ETransformInheritType lType;
+        pNode->GetTransformationInheritType(lType);
+        const KFbxNode* lParent = pNode->GetParent();
+        if (lType == eINHERIT_Rrs && lParent && !lParent->GetSkeleton())
+        {
+            pNode->SetTransformationInheritType(eINHERIT_RSrs);
+        }
+        return false;
+    }
+};
+
+KFbxObject* DirectItem(const KDynamicArray& pDirect, int pIndex)
+{
+    return static_cast<KFbxObject* const*>(pDirect.GetData())[pIndex];
+}
+
+// Where the object sits in the element's direct array, appending it when it
+// is not there; -1 when memory runs out.
+int DirectIndexOf(KDynamicArray& pDirect, KFbxObject* pObject)
+{
+    for (int i = 0; i < pDirect.GetCount(); ++i)
+    {
+        if (DirectItem(pDirect, i) == pObject)
+        {
+            return i;
+        }
+    }
+    return pDirect.InsertAt(pDirect.GetCount(), &pObject);
+}
+
+// A reader fills the element with indices into the node's own objects of the
+// class; afterwards it refers through its direct array, and an index that
+// names no object of the node becomes -1. A direct element gets the node's
+// objects beyond those it holds, when pFillDirect.
+void ResolveElement(KFbxLayerElementTemplate* pElement, const KFbxNode* pNode, const KFbxClassId& pClassId,
+                    bool pFillDirect)
+{
+    if (!pElement)
+    {
+        return;
+    }
+    KDynamicArray& lDirect = pElement->GetDirectArray();
+    if (pElement->GetReferenceMode() == KFbxLayerElement::eDIRECT)
+    {
+        const int lCount = pFillDirect && pNode ? pNode->GetSrcObjectCount(pClassId) : 0;
+        for (int i = lDirect.GetCount(); i < lCount; ++i)
+        {
+            KFbxObject* lObject = pNode->GetSrcObject(pClassId, i);
+            if (lDirect.InsertAt(i, &lObject) < 0)
+            {
+                return;
+            }
+        }
+        return;
+    }
+    if (pElement->GetReferenceMode() != KFbxLayerElement::eINDEX &&
+        pElement->GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT)
+    {
+        return;
+    }
+    pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
+    KDynamicArray& lIndices = pElement->GetIndexArray();
+    int* lItems = static_cast<int*>(lIndices.GetData());
+    for (int i = 0; i < lIndices.GetCount(); ++i)
+    {
+        KFbxObject* lObject = pNode ? pNode->GetSrcObject(pClassId, lItems[i]) : nullptr;
+        lItems[i] = lObject ? DirectIndexOf(lDirect, lObject) : -1;
+    }
+}
+
+} // namespace
+
+KFbxScene_internal::KFbxScene_internal(KFbxScene* pOwner) : KFbxObject_internal(pOwner) {}
+
+KFbxScene_internal::~KFbxScene_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+}
+
+KPlugClassInfo* KFbxScene_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxScene_internal;
+}
 
 KFBXOBJECT_IMPLEMENT(KFbxScene)
 
-KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
+KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mCameraSwitcherNode(nullptr), mRootNode(nullptr),
+      mLightSettings(nullptr), mCameraSettings(nullptr), mTimeSettings(nullptr), mTakeInfos(16), mSceneInfo(nullptr),
+      mError(kSceneErrors, kSceneErrorCount)
+{
+    mInternal = new (std::nothrow) KFbxScene_internal(this);
+    if (mInternal)
+    {
+        mInternal->Construct(KWorldGetCurrent());
+    }
+    mRootNode = KFbxNode::Create(pManager, kRootNodeName);
+    if (mRootNode)
+    {
+        mRootNode->SetScene(this);
+    }
+    mCameraSwitcherNode = KFbxNode::Create(pManager, kCameraSwitcherNodeName);
+    if (mCameraSwitcherNode)
+    {
+        mCameraSwitcherNode->SetScene(this);
+        mCameraSwitcherNode->SetVisibility(false);
+        mCameraSwitcherNode->SetShadingMode(kCameraSwitcherShadingMode);
+        mCameraSwitcherNode->SetNodeAttribute(KFbxCameraSwitcher::CreateUnnamed(pManager));
+    }
+    mLightSettings = new (std::nothrow) KFbxGlobalLightSettings;
+    mCameraSettings = new (std::nothrow) KFbxGlobalCameraSettings(pManager, this);
+    mTimeSettings = new (std::nothrow) KFbxGlobalTimeSettings;
+    ConnectSrcObject(KFbxGlobalSettings::Create(pManager, kGlobalSettingsName));
+}
 
-KFbxScene::~KFbxScene() = default;
+KFbxScene::~KFbxScene()
+{
+    ClearTakeInfoArray(mTakeInfos);
+}
+
+KFbxObject_internal* KFbxScene::GetInternal() const
+{
+    return mInternal;
+}
+
+int KFbxScene::GetNameSpaceType() const
+{
+    return kSceneNameSpace;
+}
 
 bool KFbxScene::ConnectNotify(const KFbxConnectEvent& pEvent)
 {
@@ -19,4 +266,473 @@ bool KFbxScene::ConnectNotify(const KFbxConnectEvent& pEvent)
         return false;
     }
     return KFbxObject::ConnectNotify(pEvent);
+}
+
+void KFbxScene::DestroySceneInfo()
+{
+    if (mSceneInfo)
+    {
+        KFbxSceneInfo* lSceneInfo = mSceneInfo;
+        mSceneInfo = nullptr;
+        lSceneInfo->Destroy(false, false);
+    }
+}
+
+void KFbxScene::DestroySettings()
+{
+    if (mLightSettings)
+    {
+        mLightSettings->Destroy();
+        delete mLightSettings;
+        mLightSettings = nullptr;
+    }
+    if (mCameraSettings)
+    {
+        mCameraSettings->Destroy();
+        delete mCameraSettings;
+        mCameraSettings = nullptr;
+    }
+    if (mTimeSettings)
+    {
+        mTimeSettings->Destroy();
+        delete mTimeSettings;
+        mTimeSettings = nullptr;
+    }
+}
+
+void KFbxScene::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    DestroySceneInfo();
+    DestroySettings();
+    ClearTakeInfoArray(mTakeInfos);
+    // The sources, fixed nodes included, go through the object model's walk,
+    // which takes deep graphs on a stack of its own.
+    mRootNode = nullptr;
+    mCameraSwitcherNode = nullptr;
+    KFbxObject::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+void KFbxScene::ResetCameraSwitcherNode()
+{
+    mCameraSwitcherNode->SetName(kCameraSwitcherNodeName);
+    mCameraSwitcherNode->SetVisibility(false);
+    mCameraSwitcherNode->SetShadingMode(kCameraSwitcherShadingMode);
+    if (KFbxCameraSwitcher* lSwitcher = mCameraSwitcherNode->GetCameraSwitcher())
+    {
+        lSwitcher->SetDefaultCameraIndex(0);
+    }
+    RemoveTakeNodesButDefault(mCameraSwitcherNode);
+}
+
+void KFbxScene::Clear()
+{
+    // The scene information may be a source too; it is destroyed once, here.
+    DestroySceneInfo();
+    KFbxNodeAttribute* lSwitcher = mCameraSwitcherNode ? mCameraSwitcherNode->GetNodeAttribute() : nullptr;
+    KFbxObject* const lKept[] = {mRootNode, mCameraSwitcherNode, lSwitcher};
+    for (KFbxObject* lObject : lKept)
+    {
+        if (lObject)
+        {
+            DisconnectSrcObject(lObject);
+        }
+    }
+    while (KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, 0))
+    {
+        if (lSource->IsBeingDestroyed())
+        {
+            DisconnectSrcObject(lSource);
+        }
+        else
+        {
+            lSource->Destroy(true, true);
+        }
+    }
+    for (KFbxObject* lObject : lKept)
+    {
+        if (lObject)
+        {
+            ConnectSrcObject(lObject);
+        }
+    }
+    RemoveTakeNodesButDefault(mRootNode);
+    if (mCameraSwitcherNode)
+    {
+        ResetCameraSwitcherNode();
+    }
+    if (mLightSettings)
+    {
+        mLightSettings->RestoreDefaultSettings();
+    }
+    if (mCameraSettings)
+    {
+        mCameraSettings->RestoreDefaultSettings();
+    }
+    if (mTimeSettings)
+    {
+        mTimeSettings->RestoreDefaultSettings();
+    }
+    ConnectSrcObject(KFbxGlobalSettings::Create(GetFbxSdkManager(), kGlobalSettingsName));
+    mCurrentTakeName = "";
+    ClearTakeInfoArray(mTakeInfos);
+}
+
+void KFbxScene::SetCameraSwitcherNode(KFbxNode* pNode)
+{
+    if (!pNode || pNode == mCameraSwitcherNode)
+    {
+        return;
+    }
+    if (mCameraSwitcherNode)
+    {
+        mCameraSwitcherNode->Destroy(false, false);
+    }
+    mCameraSwitcherNode = pNode;
+}
+
+KFbxGlobalSettings* KFbxScene::GetGlobalSettings() const
+{
+    return SourceOf<KFbxGlobalSettings>(this, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Sources by class
+
+int KFbxScene::GetMaterialCount() const
+{
+    return GetSrcObjectCount(KFbxSurfaceMaterial::ClassId);
+}
+
+KFbxSurfaceMaterial* KFbxScene::GetMaterial(int pIndex) const
+{
+    return SourceOf<KFbxSurfaceMaterial>(this, pIndex);
+}
+
+KFbxSurfaceMaterial* KFbxScene::GetMaterialByName(const char* pName) const
+{
+    return SourceByName<KFbxSurfaceMaterial>(this, pName);
+}
+
+int KFbxScene::GetTextureCount() const
+{
+    return GetSrcObjectCount(KFbxTexture::ClassId);
+}
+
+KFbxTexture* KFbxScene::GetTexture(int pIndex) const
+{
+    return SourceOf<KFbxTexture>(this, pIndex);
+}
+
+KFbxTexture* KFbxScene::GetTextureByName(const char* pName) const
+{
+    return SourceByName<KFbxTexture>(this, pName);
+}
+
+int KFbxScene::GetGeometryCount() const
+{
+    return GetSrcObjectCount(KFbxGeometry::ClassId);
+}
+
+KFbxGeometry* KFbxScene::GetGeometry(int pIndex) const
+{
+    return SourceOf<KFbxGeometry>(this, pIndex);
+}
+
+int KFbxScene::GetVideoCount() const
+{
+    return GetSrcObjectCount(KFbxVideo::ClassId);
+}
+
+KFbxVideo* KFbxScene::GetVideo(int pIndex) const
+{
+    return SourceOf<KFbxVideo>(this, pIndex);
+}
+
+int KFbxScene::GetTakeNodeContainerCount() const
+{
+    return GetSrcObjectCount(KFbxTakeNodeContainer::ClassId);
+}
+
+KFbxTakeNodeContainer* KFbxScene::GetTakeNodeContainer(int pIndex) const
+{
+    return SourceOf<KFbxTakeNodeContainer>(this, pIndex);
+}
+
+int KFbxScene::GetGenericNodeCount() const
+{
+    return GetSrcObjectCount(KFbxGenericNode::ClassId);
+}
+
+KFbxGenericNode* KFbxScene::GetGenericNode(int pIndex) const
+{
+    return SourceOf<KFbxGenericNode>(this, pIndex);
+}
+
+KFbxGenericNode* KFbxScene::GetGenericNodeByName(const char* pName) const
+{
+    return SourceByName<KFbxGenericNode>(this, pName);
+}
+
+int KFbxScene::GetCharacterCount() const
+{
+    return GetSrcObjectCount(KFbxCharacter::ClassId);
+}
+
+KFbxCharacter* KFbxScene::GetCharacter(int pIndex) const
+{
+    return SourceOf<KFbxCharacter>(this, pIndex);
+}
+
+int KFbxScene::GetControlSetPlugCount() const
+{
+    return GetSrcObjectCount(KFbxControlSetPlug::ClassId);
+}
+
+KFbxControlSetPlug* KFbxScene::GetControlSetPlug(int pIndex) const
+{
+    return SourceOf<KFbxControlSetPlug>(this, pIndex);
+}
+
+int KFbxScene::GetCharacterPoseCount() const
+{
+    return GetSrcObjectCount(KFbxCharacterPose::ClassId);
+}
+
+KFbxCharacterPose* KFbxScene::GetCharacterPose(int pIndex) const
+{
+    return SourceOf<KFbxCharacterPose>(this, pIndex);
+}
+
+void KFbxScene::DestroyCharacterPose(int pIndex)
+{
+    if (KFbxCharacterPose* lPose = GetCharacterPose(pIndex))
+    {
+        lPose->Destroy(false, false);
+    }
+}
+
+int KFbxScene::GetPoseCount() const
+{
+    return GetSrcObjectCount(KFbxPose::ClassId);
+}
+
+KFbxPose* KFbxScene::GetPose(int pIndex) const
+{
+    return SourceOf<KFbxPose>(this, pIndex);
+}
+
+KFbxSurfaceMaterial* KFbxGetSrcSurfaceMaterial(const KFbxObject* pObject, int pIndex)
+{
+    return SourceOf<KFbxSurfaceMaterial>(pObject, pIndex);
+}
+
+KFbxTexture* KFbxGetSrcTexture(const KFbxObject* pObject, int pIndex)
+{
+    return SourceOf<KFbxTexture>(pObject, pIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Node queries
+
+KFbxNode* KFbxScene::FindNodeByName(const KString& pName) const
+{
+    for (int i = 0; i < GetSrcObjectCount(KFbxNode::ClassId); ++i)
+    {
+        KFbxNode* lNode = SourceOf<KFbxNode>(this, i);
+        if (lNode && lNode->GetNameAsString() == pName)
+        {
+            return lNode;
+        }
+    }
+    return nullptr;
+}
+
+void KFbxScene::FillNodeArrayByAttributeType(KPointerArray& pNodes, int pAttributeType, bool pRecursive) const
+{
+    pNodes.Clear();
+    if (pRecursive)
+    {
+        AttributeTypeFinder lFinder(pAttributeType);
+        pNodes = lFinder.Find(mRootNode);
+        return;
+    }
+    for (int i = 0; i < GetSrcObjectCount(KFbxNode::ClassId); ++i)
+    {
+        KFbxNode* lNode = SourceOf<KFbxNode>(this, i);
+        if (lNode && CarriesAttributeType(lNode, pAttributeType))
+        {
+            pNodes.Add(lNode);
+        }
+    }
+}
+
+void KFbxScene::FillTextureArray(KPointerArray& pTextures) const
+{
+    pTextures.Clear();
+    for (int i = 0; i < GetTextureCount(); ++i)
+    {
+        pTextures.Add(GetTexture(i));
+    }
+}
+
+void KFbxScene::FillMaterialArray(KPointerArray& pMaterials) const
+{
+    pMaterials.Clear();
+    for (int i = 0; i < GetMaterialCount(); ++i)
+    {
+        pMaterials.Add(GetMaterial(i));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Takes
+
+bool KFbxScene::SetCurrentTake(const char* pName)
+{
+    mCurrentTakeName = pName ? pName : "";
+    bool lAll = true;
+    for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
+    {
+        KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
+        // Every container is asked, even after one has refused.
+        if (lContainer && !lContainer->SetCurrentTakeNode(mCurrentTakeName.Buffer()))
+        {
+            lAll = false;
+        }
+    }
+    if (!lAll)
+    {
+        KString lMessage("Not all nodes have a take node called ");
+        lMessage += mCurrentTakeName;
+        mError.SetLastError(kTakeError, lMessage.Buffer());
+    }
+    return lAll;
+}
+
+void KFbxScene::FillTakeNameArray(KStringPointerArray& pNames) const
+{
+    pNames.DeleteAndClear();
+    std::unordered_set<std::string> lListed;
+    for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
+    {
+        const KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
+        for (int t = 0; lContainer && t < lContainer->GetTakeNodeCount(); ++t)
+        {
+            const char* lName = lContainer->GetTakeNodeName(t);
+            if (lName && lListed.insert(lName).second)
+            {
+                pNames.Add(new KString(lName));
+            }
+        }
+    }
+}
+
+bool KFbxScene::TakeExists(const KString& pName) const
+{
+    for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
+    {
+        const KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
+        for (int t = 0; lContainer && t < lContainer->GetTakeNodeCount(); ++t)
+        {
+            if (pName == lContainer->GetTakeNodeName(t))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+KFbxTakeInfo* KFbxScene::GetTakeInfo(const KString& pName) const
+{
+    for (int i = 0; i < mTakeInfos.GetCount(); ++i)
+    {
+        KFbxTakeInfo* lInfo = static_cast<KFbxTakeInfo*>(mTakeInfos[i]);
+        if (lInfo->mName == pName)
+        {
+            return lInfo;
+        }
+    }
+    return nullptr;
+}
+
+bool KFbxScene::SetTakeInfo(const KFbxTakeInfo& pTakeInfo)
+{
+    if (!TakeExists(pTakeInfo.mName))
+    {
+        return false;
+    }
+    if (KFbxTakeInfo* lInfo = GetTakeInfo(pTakeInfo.mName))
+    {
+        *lInfo = pTakeInfo;
+        return true;
+    }
+    KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(pTakeInfo);
+    if (!lCopy || mTakeInfos.Add(lCopy) < 0)
+    {
+        delete lCopy;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Fix-ups after a read
+
+void KFbxScene::ResolveMaterialLayerElements()
+{
+    for (int g = 0; g < GetGeometryCount(); ++g)
+    {
+        KFbxGeometry* lGeometry = GetGeometry(g);
+        const KFbxNode* lNode = lGeometry ? lGeometry->GetNode() : nullptr;
+        if (!lNode)
+        {
+            continue;
+        }
+        for (int l = 0; l < lGeometry->GetLayerCountOfType(KFbxLayerElement::eMATERIAL); ++l)
+        {
+            const KFbxLayer* lLayer = lGeometry->GetLayerOfType(l, KFbxLayerElement::eMATERIAL);
+            ResolveElement(lLayer ? lLayer->GetMaterials() : nullptr, lNode, KFbxSurfaceMaterial::ClassId, true);
+        }
+    }
+}
+
+void KFbxScene::ResolveTextureLayerElements()
+{
+    for (int g = 0; g < GetGeometryCount(); ++g)
+    {
+        KFbxGeometry* lGeometry = GetGeometry(g);
+        if (!lGeometry || !lGeometry->GetNode())
+        {
+            continue;
+        }
+        for (int lType : kResolvedTextureTypes)
+        {
+            ResolveTextureLayerElement(lGeometry, lType);
+        }
+    }
+}
+
+void KFbxScene::ResolveTextureLayerElement(KFbxGeometry* pGeometry, int pType)
+{
+    if (!pGeometry)
+    {
+        return;
+    }
+    const KFbxLayerElementType lType = KFbxLayerElementType(pType);
+    const KFbxNode* lNode = pGeometry->GetNode();
+    for (int l = 0; l < pGeometry->GetLayerCountOfType(lType); ++l)
+    {
+        const KFbxLayer* lLayer = pGeometry->GetLayerOfType(l, lType);
+        // Only the diffuse channel's direct elements take the node's textures.
+        ResolveElement(lLayer ? lLayer->GetTextures(lType) : nullptr, lNode, KFbxTexture::ClassId,
+                       lType == KFbxLayerElement::eDIFFUSE_TEXTURES);
+    }
+}
+
+void KFbxScene::FixSkeletonRootInheritType(KFbxNode* pNode)
+{
+    OldSkeletonRootFixer lFixer;
+    lFixer.Find(pNode);
 }

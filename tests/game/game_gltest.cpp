@@ -8,7 +8,21 @@
 
 #include <string>
 
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+
 namespace {
+
+// The objects that a new scene brings into its manager: itself, its nodes,
+// cameras and settings object.
+int sceneObjects()
+{
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    KFbxScene::Create(manager, "");
+    const int count = manager->GetSrcObjectCount();
+    manager->Destroy();
+    return count;
+}
 
 int countOf(const std::string& text, const std::string& line)
 {
@@ -40,7 +54,7 @@ TEST(Game, StartsDrawsAndEndsOnEscape)
                             "\nCOUNT: " + std::to_string(objects) + "\nCOUNT: 0\nSCENE CREATED\n";
         at = out.find(lines, at);
         ASSERT_NE(at, std::string::npos) << lines << out;
-        objects += 2;
+        objects += 1 + sceneObjects();
     }
     EXPECT_EQ(countOf(out, "MUST BE LOADED!\n"), 1) << out;
     EXPECT_EQ(countOf(out, "importFunction\n"), 1) << out;

@@ -6,7 +6,9 @@
 #include "main/import_chain.h"
 #include "model.h"
 
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +103,8 @@ TEST(ImportChain, DrawWorldImportsOnceThenDrawsNothingWhenTheModelsFailed)
     // Every importer was destroyed and forgotten; the four scenes stay.
     for (Model* global : globals)
         EXPECT_EQ(global->importer(), nullptr);
-    EXPECT_EQ(manager->GetSrcObjectCount(), 4);
+    EXPECT_EQ(manager->GetSrcObjectCount(KFbxImporter::ClassId), 0);
+    EXPECT_EQ(manager->GetSrcObjectCount(KFbxScene::ClassId), 4);
 
     testing::internal::CaptureStdout();
     for (Model* global : globals)
@@ -134,6 +137,7 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
 {
     KFbxSdkManager* manager = KFbxSdkManager::Create();
     ASSERT_NE(manager, nullptr);
+    int sceneObjects = 0;
     testing::internal::CaptureStdout();
     {
         Model ghost(KString("ghost.fbx"), manager);
@@ -142,10 +146,13 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
         {
             EXPECT_NE(model->importer(), nullptr);
             ASSERT_NE(model->scene(), nullptr);
-            EXPECT_EQ(model->scene()->GetSrcObjectCount(), 0);
+            EXPECT_EQ(model->scene()->GetRootNode()->GetChildCount(), 0);
             EXPECT_FALSE(model->load());
         }
-        EXPECT_EQ(manager->GetSrcObjectCount(), 4);
+        EXPECT_EQ(manager->GetSrcObjectCount(KFbxImporter::ClassId), 2);
+        EXPECT_EQ(manager->GetSrcObjectCount(KFbxScene::ClassId), 2);
+        // The objects a new scene brings: itself, its nodes, cameras and settings.
+        sceneObjects = (manager->GetSrcObjectCount() - 2) / 2;
 
         // The chain destroys each importer once and forgets it; the scenes stay.
         int state = ModelsPending;
@@ -154,15 +161,18 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
         EXPECT_EQ(state, ModelsNone);
         EXPECT_EQ(ghost.importer(), nullptr);
         EXPECT_EQ(gun.importer(), nullptr);
-        EXPECT_EQ(manager->GetSrcObjectCount(), 2);
+        EXPECT_EQ(manager->GetSrcObjectCount(), 2 * sceneObjects);
         EXPECT_EQ(manager->GetSrcObjectCount(KFbxScene::ClassId), 2);
         runImportChain(state, models);
     }
     std::string out = testing::internal::GetCapturedStdout();
+    // The gun's importer counts the ghost's importer and scene objects and itself.
     EXPECT_EQ(out, "ERROR: Couldn't initialize Importer for ghost.fbx\nCOUNT: 1\nCOUNT: 0\nSCENE CREATED\n"
-                   "ERROR: Couldn't initialize Importer for gun.fbx\nCOUNT: 3\nCOUNT: 0\nSCENE CREATED\n"
-                   "importFunction\nimportFunction END\nimportFunction\nimportFunction END\n"
-                   "DESTROYED!\nDESTROYED!\n");
+                   "ERROR: Couldn't initialize Importer for gun.fbx\nCOUNT: " +
+                       std::to_string(2 + sceneObjects) +
+                       "\nCOUNT: 0\nSCENE CREATED\n"
+                       "importFunction\nimportFunction END\nimportFunction\nimportFunction END\n"
+                       "DESTROYED!\nDESTROYED!\n");
     manager->Destroy();
 }
 

@@ -150,6 +150,8 @@ TEST_F(KFbxObjectTest, SourcesAreCountedAndFetchedByTheirRunTimeClass)
 TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
 {
     KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    // The scene's own nodes and settings object.
+    const int lOwn = lScene->GetSrcObjectCount();
     KFbxNode* lNode = KFbxNode::Create(mManager, "node");
     KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
     KFbxSkin* lSkin = KFbxSkin::Create(mManager, "skin");
@@ -160,7 +162,7 @@ TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
     ASSERT_TRUE(lNode->ConnectSrcObject(lMesh));
     EXPECT_EQ(lMesh->GetScene(), lScene);
     EXPECT_EQ(lSkin->GetScene(), lScene);
-    EXPECT_EQ(lScene->GetSrcObjectCount(), 3);
+    EXPECT_EQ(lScene->GetSrcObjectCount(), lOwn + 3);
 
     // Joining once: a second connection to the same scene is refused.
     EXPECT_FALSE(lScene->ConnectSrcObject(lMesh));
@@ -188,12 +190,13 @@ TEST_F(KFbxObjectTest, SettingTheSceneOfAMemberAsksTheSceneAgain)
     AskedScene* lScene = new AskedScene(mManager);
     lScene->Construct();
     mManager->AddObject(lScene);
+    const int lOwn = lScene->GetSrcObjectCount();
     KFbxNode* lNode = KFbxNode::Create(mManager, "node");
 
     lNode->SetScene(lScene);
     lNode->SetScene(lScene);
     EXPECT_EQ(lScene->mAsks, 3);
-    EXPECT_EQ(lScene->GetSrcObjectCount(), 1);
+    EXPECT_EQ(lScene->GetSrcObjectCount(), lOwn + 1);
     lScene->Destroy();
 }
 
@@ -211,6 +214,8 @@ TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
     {
         SCOPED_TRACE(lCase.mLength);
         KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        // The scene's own nodes and settings object come first.
+        const int lOwn = lScene->GetSrcObjectCount();
         std::vector<KFbxObject*> lExpected;
         KFbxObject* lPrevious = nullptr;
         for (int i = 0; i < lCase.mLength; ++i)
@@ -231,9 +236,9 @@ TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
         }
         // The first link joins first; each leaf joins before the next link.
         ASSERT_TRUE(lScene->ConnectSrcObject(lExpected.front()));
-        ASSERT_EQ(lScene->GetSrcObjectCount(), int(lExpected.size()));
+        ASSERT_EQ(lScene->GetSrcObjectCount(), lOwn + int(lExpected.size()));
         std::vector<KFbxObject*> lJoined;
-        for (int i = 0; i < lScene->GetSrcObjectCount(); ++i)
+        for (int i = lOwn; i < lScene->GetSrcObjectCount(); ++i)
         {
             lJoined.push_back(lScene->GetSrcObject(KFbxObject::ClassId, i));
         }
@@ -248,15 +253,17 @@ TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
     KFbxScene* lSceneA = KFbxScene::Create(mManager, "a");
     KFbxScene* lSceneB = KFbxScene::Create(mManager, "b");
     KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    // The scenes' own nodes and settings objects.
+    const int lOwn = lSceneA->GetSrcObjectCount();
 
     lNode->SetScene(lSceneA);
     EXPECT_EQ(lNode->GetScene(), lSceneA);
     lNode->SetScene(lSceneB);
     EXPECT_EQ(lNode->GetScene(), lSceneA);
-    EXPECT_EQ(lSceneB->GetSrcObjectCount(), 0);
+    EXPECT_EQ(lSceneB->GetSrcObjectCount(), lOwn);
     lNode->SetScene(nullptr);
     EXPECT_EQ(lNode->GetScene(), nullptr);
-    EXPECT_EQ(lSceneA->GetSrcObjectCount(), 0);
+    EXPECT_EQ(lSceneA->GetSrcObjectCount(), lOwn);
 }
 
 TEST_F(KFbxObjectTest, DestroyingANodeTakesItsAttributesAndChildNodesOnlyWhenRecursive)
@@ -298,7 +305,9 @@ TEST_F(KFbxObjectTest, ARecursiveDestroyReachesEachObjectOfASourceCycleOnce)
 
 // A scene (an owner that destroys all its sources) that logs its deletion
 // under its number as (number, -1), and with pEvents set the connection
-// events it is told as (number, event).
+// events it is told as (number, event). It is listed in the manager but made
+// without one, so it has none of a scene's own nodes and cameras: a chain of
+// a hundred thousand stays small.
 class LoggedScene : public KFbxScene
 {
 public:
@@ -306,7 +315,7 @@ public:
 
     static LoggedScene* Make(KFbxSdkManager* pManager, Log* pLog, int pNumber, bool pEvents = false)
     {
-        LoggedScene* lScene = new LoggedScene(pManager, pLog, pNumber, pEvents);
+        LoggedScene* lScene = new LoggedScene(pLog, pNumber, pEvents);
         lScene->Construct();
         pManager->AddObject(lScene);
         return lScene;
@@ -322,8 +331,8 @@ public:
     }
 
 private:
-    LoggedScene(KFbxSdkManager* pManager, Log* pLog, int pNumber, bool pEvents)
-        : KFbxScene(pManager, ""), mLog(pLog), mNumber(pNumber), mEvents(pEvents)
+    LoggedScene(Log* pLog, int pNumber, bool pEvents)
+        : KFbxScene(nullptr, ""), mLog(pLog), mNumber(pNumber), mEvents(pEvents)
     {
     }
     ~LoggedScene() override { mLog->emplace_back(mNumber, -1); }

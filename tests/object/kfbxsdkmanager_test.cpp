@@ -161,6 +161,8 @@ TEST_F(KFbxSdkManagerTest, TheDestroyRuleGoesByTheOwnersClass)
 TEST_F(KFbxSdkManagerTest, ShutDownLeavesNothingOfASmallGraph)
 {
     KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    // The scene with its own nodes, cameras and settings object.
+    const int lSceneObjects = mManager->GetSrcObjectCount();
     KFbxNode* lRoot = KFbxNode::Create(mManager, "root");
     KFbxNode* lArm = KFbxNode::Create(mManager, "arm");
     KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
@@ -182,7 +184,7 @@ TEST_F(KFbxSdkManagerTest, ShutDownLeavesNothingOfASmallGraph)
     ASSERT_NE(mManager->CreateLayerElementUserData("user", 1, KTypedArray<KFbxDataType>(), KStringPointerArray()),
               nullptr);
     ASSERT_NE(mManager->CreateUserNotification(KString("log"), KString("session")), nullptr);
-    ASSERT_EQ(mManager->GetSrcObjectCount(), 11);
+    ASSERT_EQ(mManager->GetSrcObjectCount(), lSceneObjects + 10);
 
     // A scene takes every source, and each goes with its own dependents: the
     // whole hierarchy down to the clusters.

@@ -193,9 +193,10 @@ TEST_F(GlobalCameraSettingsTest, CopyProducerCameraChangesOnlyTheNamedProducer)
 TEST_F(GlobalCameraSettingsTest, DestroyReleasesTheProducers)
 {
     const int lBefore = mManager->GetSrcObjectCount(KFbxCamera::ClassId);
+    const int lNodesBefore = mManager->GetSrcObjectCount(KFbxNode::ClassId);
     mSettings->Destroy();
     EXPECT_EQ(lBefore - 7, mManager->GetSrcObjectCount(KFbxCamera::ClassId));
-    EXPECT_EQ(0, mManager->GetSrcObjectCount(KFbxNode::ClassId));
+    EXPECT_EQ(lNodesBefore - 7, mManager->GetSrcObjectCount(KFbxNode::ClassId));
     EXPECT_EQ(nullptr, mSettings->GetCameraProducerTop());
     EXPECT_EQ(nullptr, mSettings->GetCameraProducerLeftNode());
     EXPECT_FALSE(mSettings->SetDefaultCamera("Producer Top"));

@@ -1,0 +1,131 @@
+// Tests of the duplicate-name node finder: node names in walk order, a
+// comparison scene, the options, and the materials of a node's geometry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/geometry/kfbxlayer.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodefinderduplicatename.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+
+class NodeFinderTest : public objtest::ManagerTest
+{
+protected:
+    KFbxNode* Node(const char* pName, KFbxNode* pParent = nullptr)
+    {
+        KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+        if (pParent)
+        {
+            pParent->AddChild(lNode);
+        }
+        return lNode;
+    }
+
+    static std::vector<std::string> Names(const KPointerArray& pNodes)
+    {
+        std::vector<std::string> lNames;
+        for (int i = 0; i < pNodes.GetCount(); ++i)
+        {
+            lNames.push_back(static_cast<KFbxNode*>(pNodes[i])->GetName());
+        }
+        return lNames;
+    }
+
+    // A node carrying a mesh whose first layer holds the materials directly.
+    KFbxNode* NodeWithMaterials(const char* pName, KFbxNode* pParent,
+                                const std::vector<KFbxSurfaceMaterial*>& pMaterials,
+                                KFbxLayerElement::EReferenceMode pMode = KFbxLayerElement::eDIRECT)
+    {
+        KFbxNode* lNode = Node(pName, pParent);
+        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+        lNode->SetNodeAttribute(lMesh);
+        lMesh->CreateLayer();
+        KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
+        lElement->SetReferenceMode(pMode);
+        for (KFbxSurfaceMaterial* lMaterial : pMaterials)
+        {
+            lElement->GetDirectArray().InsertAt(lElement->GetDirectArray().GetCount(), &lMaterial);
+        }
+        lMesh->GetLayer(0)->SetMaterials(lElement);
+        return lNode;
+    }
+};
+
+TEST_F(NodeFinderTest, LaterNodesOfANameAreTheDuplicatesInWalkOrder)
+{
+    KFbxNode* lHip = Node("Hip");
+    KFbxNode* lLeg = Node("Leg", lHip);
+    Node("Hip", lLeg);
+    Node("hip", lHip);
+    Node("Arm", lHip);
+    Node("Leg", lHip);
+
+    KFbxNodeFinderDuplicateName lFinder(nullptr);
+    EXPECT_EQ(Names(lFinder.Find(lHip)), (std::vector<std::string>{"Hip", "Leg"}));
+    EXPECT_EQ(Names(lFinder.GetNodeArray()), (std::vector<std::string>{"Hip", "Leg"}));
+
+    // After a reset, another tree's results owe nothing to the first.
+    lFinder.Reset();
+    KFbxNode* lOther = Node("Other");
+    Node("Hip", lOther);
+    EXPECT_EQ(lFinder.Find(lOther).GetCount(), 0);
+    EXPECT_EQ(lFinder.GetNodeArray().GetCount(), 0);
+}
+
+// A node is never its own duplicate: not when it sits in the comparison
+// scene, nor when the same tree is searched twice without a reset.
+TEST_F(NodeFinderTest, AComparisonSceneNamesAreMetBeforeButANodeIsNotItsOwnDuplicate)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    KFbxNode* lBody = Node("Body", lScene->GetRootNode());
+    Node("Head", lBody);
+
+    KFbxNode* lTree = Node("Tree");
+    Node("Head", lTree);
+    KFbxNodeFinderDuplicateName lWithScene(lScene);
+    EXPECT_EQ(Names(lWithScene.Find(lTree)), std::vector<std::string>{"Head"});
+
+    KFbxNodeFinderDuplicateName lInScene(lScene);
+    EXPECT_EQ(lInScene.Find(lBody).GetCount(), 0);
+
+    KFbxNodeFinderDuplicateName lTwice(nullptr);
+    lTwice.Find(lTree);
+    lTwice.Find(lTree);
+    EXPECT_EQ(lTwice.GetNodeArray().GetCount(), 0);
+}
+
+TEST_F(NodeFinderTest, MaterialsAreCheckedOnlyWhenAskedAndOnlyInDirectElements)
+{
+    KFbxSurfaceMaterial* lWood = KFbxSurfaceMaterial::Create(mManager, "wood");
+    KFbxSurfaceMaterial* lOtherWood = KFbxSurfaceMaterial::Create(mManager, "wood");
+    KFbxNode* lRoot = Node("root");
+    // The same material twice is no clash; one of the same name is.
+    NodeWithMaterials("a", lRoot, {lWood, lWood});
+    NodeWithMaterials("b", lRoot, {lOtherWood}, KFbxLayerElement::eINDEX);
+    NodeWithMaterials("c", lRoot, {nullptr, lOtherWood});
+
+    struct Row
+    {
+        bool mNodes;
+        bool mMaterials;
+        std::vector<std::string> mFound;
+    };
+    const Row kRows[] = {{true, false, {}}, {false, false, {}}, {true, true, {"c"}}, {false, true, {"c"}}};
+    for (const Row& lRow : kRows)
+    {
+        KFbxNodeFinderDuplicateName lFinder(nullptr);
+        lFinder.SetOption(KFbxNodeFinderDuplicateName::eCHECK_NODE_NAME, lRow.mNodes);
+        lFinder.SetOption(KFbxNodeFinderDuplicateName::eCHECK_MATERIAL_NAME, lRow.mMaterials);
+        EXPECT_EQ(Names(lFinder.Find(lRoot)), lRow.mFound) << lRow.mNodes << lRow.mMaterials;
+        EXPECT_EQ(lFinder.GetNodeArray().GetCount(), 0);
+    }
+}
+
+} // namespace
