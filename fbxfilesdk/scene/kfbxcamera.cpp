@@ -6,7 +6,6 @@
 
 #include <new>
 
-#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -112,7 +111,7 @@ KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
     KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                       \
     pMember.GetInfo().SetUserTag(&pMember##Text);
 #define KFBXCAMERA_REGISTER_C(pMember, pName) KFBXCAMERA_REGISTER_T(KgeRGBVector, pMember, pName)
-#define KFBXCAMERA_REGISTER_A(pName, pDataType) AddAnimatableProperty(this, pName, pDataType);
+#define KFBXCAMERA_REGISTER_A(pName, pDataType) AddAnimatableProperty(pName, pDataType);
     KFBXCAMERA_PROPERTIES(KFBXCAMERA_REGISTER_T, KFBXCAMERA_REGISTER_E, KFBXCAMERA_REGISTER_C, KFBXCAMERA_REGISTER_A)
 #undef KFBXCAMERA_REGISTER_T
 #undef KFBXCAMERA_REGISTER_E
@@ -136,23 +135,6 @@ KFbxCamera_internal::~KFbxCamera_internal()
 KPlugClassInfo* KFbxCamera_internal::GetClassInfo() const
 {
     return &gPlugClassInfo_KFbxCamera_internal;
-}
-
-KProperty* KFbxCamera_internal::AddAnimatableProperty(KFbxObject_internal* pInternal, const char* pName,
-                                                      const char* pDataTypeName)
-{
-    const KDataType* lDataType = KDataTypeFindByName(pDataTypeName);
-    if (!pInternal || !lDataType)
-    {
-        return nullptr;
-    }
-    KProperty* lProperty =
-        pInternal->CreatePropertyAnimatable(pName, KPropertyValueTypeFromDataType(lDataType), lDataType, true);
-    if (lProperty)
-    {
-        lProperty->SetFlag(eKFbxPropertyFlag8, true);
-    }
-    return lProperty;
 }
 
 // ---------------------------------------------------------------------------

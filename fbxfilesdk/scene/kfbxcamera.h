@@ -386,11 +386,6 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
-    // Creates an animatable property of that data type (looked up by name) on
-    // pInternal, with property flag 8; null when the type is unknown.
-    static KProperty* AddAnimatableProperty(KFbxObject_internal* pInternal, const char* pName,
-                                            const char* pDataTypeName);
-
 #define KFBXCAMERA_DECLARE_T(pType, pMember, pName)                                                                    \
     virtual void Set##pMember(pType pValue);                                                                           \
     virtual pType Get##pMember();

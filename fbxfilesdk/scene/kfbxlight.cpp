@@ -12,7 +12,6 @@
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
-#include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {
@@ -75,9 +74,9 @@ KFbxLight_internal::KFbxLight_internal(KFbxLight* pOwner)
     : KFbxNodeAttribute_internal(pOwner), mLightTypeValue(KFbxLight::ePOINT), mCastLightOnObjectValue(false),
       mDrawVolumetricLightValue(false), mDrawGroundProjectionValue(false), mDrawFrontFacingVolumetricLightValue(false)
 {
-    KFbxCamera_internal::AddAnimatableProperty(this, kIntensity, kIntensity);
-    KFbxCamera_internal::AddAnimatableProperty(this, kConeAngle, kConeAngle);
-    KFbxCamera_internal::AddAnimatableProperty(this, kFog, kFog);
+    AddAnimatableProperty(kIntensity, kIntensity);
+    AddAnimatableProperty(kConeAngle, kConeAngle);
+    AddAnimatableProperty(kFog, kFog);
 
     LightType.InitCallbackProperty<&KFbxLight_internal::SetLightType, &KFbxLight_internal::GetLightType>("LightType",
                                                                                                          this);

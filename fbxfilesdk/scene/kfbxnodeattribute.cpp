@@ -5,6 +5,7 @@
 #include <new>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -81,6 +82,21 @@ KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal()
 KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const
 {
     return &gPlugClassInfo_KFbxNodeAttribute_internal;
+}
+
+KProperty* KFbxNodeAttribute_internal::AddAnimatableProperty(const char* pName, const char* pDataTypeName)
+{
+    const KDataType* lDataType = KDataTypeFindByName(pDataTypeName);
+    if (!lDataType)
+    {
+        return nullptr;
+    }
+    KProperty* lProperty = CreatePropertyAnimatable(pName, KPropertyValueTypeFromDataType(lDataType), lDataType, true);
+    if (lProperty)
+    {
+        lProperty->SetFlag(eKFbxPropertyFlag8, true);
+    }
+    return lProperty;
 }
 
 void KFbxNodeAttribute_internal::SetColor(KgeRGBVector pValue, double)

@@ -46,6 +46,11 @@ public:
 
     KPropertyTemplate<KgeRGBVector> Color;
 
+protected:
+    // Creates an animatable property of that data type (looked up by name),
+    // with property flag 8; null when the type is unknown.
+    KProperty* AddAnimatableProperty(const char* pName, const char* pDataTypeName);
+
 private:
     KgeRGBVector mColorValue;
 };
