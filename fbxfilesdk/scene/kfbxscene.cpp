@@ -338,6 +338,12 @@ void KFbxScene::Clear()
             DisconnectSrcObject(lObject);
         }
     }
+    // A read may have hung the switcher node below one of its models; the
+    // recursive destruction of that model would take the node along.
+    if (KFbxNode* lParent = mCameraSwitcherNode ? mCameraSwitcherNode->GetParent() : nullptr)
+    {
+        lParent->RemoveChild(mCameraSwitcherNode);
+    }
     while (KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, 0))
     {
         if (lSource->IsBeingDestroyed())

@@ -177,6 +177,25 @@ TEST_F(SceneTest, ClearKeepsTheFixedNodesWithTheirDefaultTakeOnly)
     EXPECT_EQ(mScene->GetSrcObjectCount(), 4);
 }
 
+TEST_F(SceneTest, ClearKeepsACameraSwitcherNodeThatAReadPutUnderAnotherNode)
+{
+    // A file may hang the camera switcher below a model of its own; clearing
+    // that model must not take the scene's switcher node with it.
+    KFbxNode* lGroup = Child(mScene->GetRootNode(), "group");
+    KFbxNode* lSwitcherNode = Child(lGroup, "Camera Switcher");
+    lSwitcherNode->SetNodeAttribute(KFbxCameraSwitcher::Create(mManager, ""));
+    mScene->SetCameraSwitcherNode(lSwitcherNode);
+
+    mScene->Clear();
+
+    EXPECT_EQ(mScene->GetCameraSwitcherNode(), lSwitcherNode);
+    EXPECT_EQ(lSwitcherNode->GetParent(), nullptr);
+    ASSERT_NE(lSwitcherNode->GetCameraSwitcher(), nullptr);
+    EXPECT_EQ(lSwitcherNode->GetCameraSwitcher()->GetDefaultCameraIndex(), 0);
+    EXPECT_EQ(mManager->FindNode("group"), nullptr);
+    EXPECT_TRUE(mScene->IsConnectedSrcObject(lSwitcherNode));
+}
+
 // A mesh on a node with its own materials and textures, and one layer whose
 // elements the test fills as a reader would.
 class LayerResolutionTest : public SceneTest
