@@ -338,11 +338,14 @@ void KFbxScene::Clear()
             DisconnectSrcObject(lObject);
         }
     }
-    // A read may have hung the switcher node below one of its models; the
+    // A read may have hung a fixed node below one of its models; the
     // recursive destruction of that model would take the node along.
-    if (KFbxNode* lParent = mCameraSwitcherNode ? mCameraSwitcherNode->GetParent() : nullptr)
+    for (KFbxNode* lNode : {mRootNode, mCameraSwitcherNode})
     {
-        lParent->RemoveChild(mCameraSwitcherNode);
+        if (KFbxNode* lParent = lNode ? lNode->GetParent() : nullptr)
+        {
+            lParent->RemoveChild(lNode);
+        }
     }
     while (KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, 0))
     {

@@ -177,17 +177,24 @@ TEST_F(SceneTest, ClearKeepsTheFixedNodesWithTheirDefaultTakeOnly)
     EXPECT_EQ(mScene->GetSrcObjectCount(), 4);
 }
 
-TEST_F(SceneTest, ClearKeepsACameraSwitcherNodeThatAReadPutUnderAnotherNode)
+TEST_F(SceneTest, ClearKeepsFixedNodesThatAReadPutUnderOtherNodes)
 {
-    // A file may hang the camera switcher below a model of its own; clearing
-    // that model must not take the scene's switcher node with it.
-    KFbxNode* lGroup = Child(mScene->GetRootNode(), "group");
+    // A file may hang the camera switcher, or even the root, below a model of
+    // its own; clearing that model must not take the fixed node with it.
+    KFbxNode* lRoot = mScene->GetRootNode();
+    KFbxNode* lGroup = Child(lRoot, "group");
     KFbxNode* lSwitcherNode = Child(lGroup, "Camera Switcher");
     lSwitcherNode->SetNodeAttribute(KFbxCameraSwitcher::Create(mManager, ""));
     mScene->SetCameraSwitcherNode(lSwitcherNode);
+    KFbxNode* lHolder = KFbxNode::Create(mManager, "holder");
+    mScene->ConnectSrcObject(lHolder);
+    ASSERT_TRUE(lHolder->AddChild(lRoot));
 
     mScene->Clear();
 
+    EXPECT_EQ(mScene->GetRootNode(), lRoot);
+    EXPECT_EQ(lRoot->GetParent(), nullptr);
+    EXPECT_EQ(mManager->FindNode("holder"), nullptr);
     EXPECT_EQ(mScene->GetCameraSwitcherNode(), lSwitcherNode);
     EXPECT_EQ(lSwitcherNode->GetParent(), nullptr);
     ASSERT_NE(lSwitcherNode->GetCameraSwitcher(), nullptr);
