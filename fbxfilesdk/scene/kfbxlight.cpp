@@ -503,7 +503,7 @@ void KFbxLight::SetCurveAndProperty(ChannelGetter pChannel, const char* pPropert
     }
 }
 
-KFbxColor KFbxLight::GetDefaultColor() const
+fbxDouble3 KFbxLight::GetDefaultColor() const
 {
     KFCurve* lCurves[3] = {};
     for (int i = 0; i < 3; ++i)
@@ -512,14 +512,14 @@ KFbxColor KFbxLight::GetDefaultColor() const
     }
     if (lCurves[0] && lCurves[1] && lCurves[2])
     {
-        return KFbxColor(lCurves[0]->GetValue(), lCurves[1]->GetValue(), lCurves[2]->GetValue(), 1.0);
+        return fbxDouble3{{lCurves[0]->GetValue(), lCurves[1]->GetValue(), lCurves[2]->GetValue()}};
     }
     if (!mInternal)
     {
-        return KFbxColor();
+        return fbxDouble3{{1.0, 1.0, 1.0}};
     }
     const KgeRGBVector lColor = mInternal->GetColor();
-    return KFbxColor(lColor.mData[0], lColor.mData[1], lColor.mData[2], 1.0);
+    return fbxDouble3{{lColor.mData[0], lColor.mData[1], lColor.mData[2]}};
 }
 
 double KFbxLight::GetDefaultIntensity() const

@@ -44,7 +44,8 @@ public:
 
     // Animated values: the default take's curve while attached and that take
     // has it, the property otherwise. The setters write both.
-    KFbxColor GetDefaultColor() const;
+    // Red, green and blue as stored: a light may be brighter than 1.
+    fbxDouble3 GetDefaultColor() const;
     double GetDefaultIntensity() const;
     double GetDefaultConeAngle() const;
     double GetDefaultFog() const;

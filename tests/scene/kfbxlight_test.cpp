@@ -40,10 +40,10 @@ TEST_F(LightTest, NewLightHasItsDefaults)
     EXPECT_TRUE(lLight->GetDrawVolumetricLight());
     EXPECT_FALSE(lLight->GetDrawFrontFacingVolumetricLight());
     EXPECT_EQ(nullptr, lLight->GetGoboFileName());
-    const KFbxColor lColor = lLight->GetDefaultColor();
-    EXPECT_EQ(1.0, lColor.mRed);
-    EXPECT_EQ(1.0, lColor.mGreen);
-    EXPECT_EQ(1.0, lColor.mBlue);
+    const fbxDouble3 lColor = lLight->GetDefaultColor();
+    EXPECT_EQ(1.0, lColor[0]);
+    EXPECT_EQ(1.0, lColor[1]);
+    EXPECT_EQ(1.0, lColor[2]);
     EXPECT_EQ(100.0, lLight->GetDefaultIntensity());
     EXPECT_EQ(45.0, lLight->GetDefaultConeAngle());
     EXPECT_EQ(50.0, lLight->GetDefaultFog());
@@ -127,11 +127,11 @@ TEST_F(LightTest, AttachingAddsChannelsToEveryTakeAndLinksOnlyTheDefaultOne)
     lNode->GetTakeNode(1)->GetLightConeAngle()->SetValue(20.0f);
     lNode->GetTakeNode(1)->GetColorR()->SetValue(0.5f);
     EXPECT_EQ(45.0, PropertyDouble(lLight, "Cone angle"));
-    EXPECT_EQ(1.0, lLight->GetDefaultColor().mRed);
+    EXPECT_EQ(1.0, lLight->GetDefaultColor()[0]);
     lNode->GetDefaultTakeNode()->GetLightConeAngle()->SetValue(30.0f);
     lNode->GetDefaultTakeNode()->GetColorR()->SetValue(0.25f);
     EXPECT_EQ(30.0, PropertyDouble(lLight, "Cone angle"));
-    EXPECT_EQ(0.25, lLight->GetDefaultColor().mRed);
+    EXPECT_EQ(0.25, lLight->GetDefaultColor()[0]);
     EXPECT_EQ(0.25, KFbxPropertyGetDouble3(lLight->FindProperty("Color"))[0]);
 }
 
@@ -148,12 +148,12 @@ TEST_F(LightTest, AttachedDefaultsLiveInTheDefaultTakeInSinglePrecision)
 
     lLight->SetDefaultColor(KFbxColor(0.1, 0.2, 0.3, 0.0));
     EXPECT_EQ(0.3f, lNode->GetDefaultTakeNode()->GetColorB()->GetValue());
-    EXPECT_EQ(static_cast<double>(0.3f), lLight->GetDefaultColor().mBlue);
+    EXPECT_EQ(static_cast<double>(0.3f), lLight->GetDefaultColor()[2]);
     EXPECT_EQ(0.3, KFbxPropertyGetDouble3(lLight->FindProperty("Color"))[2]);
 
-    // A curve beyond the colour's range reads clamped.
+    // A colour curve beyond 1 reads back as it is: lights may be overbright.
     lNode->GetDefaultTakeNode()->GetColorG()->SetValue(2.0f);
-    EXPECT_EQ(1.0, lLight->GetDefaultColor().mGreen);
+    EXPECT_EQ(2.0, lLight->GetDefaultColor()[1]);
 }
 
 TEST_F(LightTest, MissingChannelFallsBackToTheProperty)
@@ -168,7 +168,7 @@ TEST_F(LightTest, MissingChannelFallsBackToTheProperty)
     lLight->SetDefaultFog(12.0);
     EXPECT_EQ(12.0, lLight->GetDefaultFog());
     lLight->SetDefaultColor(KFbxColor(0.1, 0.2, 0.3));
-    EXPECT_EQ(0.2, lLight->GetDefaultColor().mGreen);
+    EXPECT_EQ(0.2, lLight->GetDefaultColor()[1]);
 }
 
 TEST_F(LightTest, DetachingOrDestroyingRemovesTheChannelsAndTheLinks)
