@@ -859,6 +859,15 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         }
         if (lNext && lNextTime == lTime)
         {
+            // Several stored keys at that time: which one an immediate addition
+            // finds, and whether it may replace it, depends on its search and on
+            // the neighbours, so the curve is merged and added to as it would be.
+            if (lStoredRank + 1 < lStored && lNext == StoredKey(lStoredRank) &&
+                StoredKey(lStoredRank + 1)->mTime == lTime)
+            {
+                FlushPendingKeys();
+                return KeyAdd(lTime, pKey, pLast);
+            }
             // The key at that time takes the new record where it is.
             ResetCacheTime();
             *lNext = pKey;

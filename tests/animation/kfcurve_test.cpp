@@ -282,6 +282,57 @@ TEST(KFCurveStorageTest, ManyKeysWaitingInRandomOrderKeepTheirRanks)
     EXPECT_EQ(lCurve.KeyGetValue(kTimes), -2.0f) << "the key stored before any waited stays last";
 }
 
+// Files hold curves with several keys at one time. Adding at such a time while
+// other keys wait must do what an immediate addition does (which key it finds,
+// that its equal neighbour refuses the replacement, which events follow), so
+// each curve is compared with one read after every addition.
+TEST(KFCurveStorageTest, KeysAddedAtARepeatedTimeWhileOthersWaitActAsImmediately)
+{
+    struct Case
+    {
+        std::vector<int64_t> mStored;
+        std::vector<int64_t> mAdded;
+    };
+    const Case lCases[] = {
+        {{0, 10, 10, 20}, {5, 10, 15, 10}},
+        {{0, 10, 10, 10, 20}, {25, 5, 10, 15}},
+    };
+    for (const Case& lCase : lCases)
+    {
+        Recorder lWaitingEvents;
+        Recorder lImmediateEvents;
+        KFCurve lWaiting;
+        KFCurve lImmediate;
+        for (int64_t lTime : lCase.mStored)
+        {
+            lWaiting.KeyAppendFast(KTime(lTime), float(lTime));
+            lImmediate.KeyAppendFast(KTime(lTime), float(lTime));
+        }
+        lWaiting.CallbackRegister(Recorder::Callback, &lWaitingEvents);
+        lImmediate.CallbackRegister(Recorder::Callback, &lImmediateEvents);
+        for (size_t lStep = 0; lStep < lCase.mAdded.size(); ++lStep)
+        {
+            const KTime lTime(lCase.mAdded[lStep]);
+            const KFCurveKey lKey = MakeKeyAt(lTime, -1.0f - float(lStep));
+            EXPECT_EQ(lWaiting.KeyAdd(lTime, lKey), lImmediate.KeyAdd(lTime, lKey)) << lStep;
+            lImmediate.KeyGetValue(0);
+        }
+        ASSERT_EQ(lWaiting.KeyGetCount(), lImmediate.KeyGetCount());
+        for (int lIndex = 0; lIndex < lWaiting.KeyGetCount(); ++lIndex)
+        {
+            EXPECT_EQ(lWaiting.KeyGetTime(lIndex).Get(), lImmediate.KeyGetTime(lIndex).Get()) << lIndex;
+            EXPECT_EQ(lWaiting.KeyGetValue(lIndex), lImmediate.KeyGetValue(lIndex)) << lIndex;
+        }
+        ASSERT_EQ(lWaitingEvents.mEvents.size(), lImmediateEvents.mEvents.size());
+        for (size_t lEvent = 0; lEvent < lWaitingEvents.mEvents.size(); ++lEvent)
+        {
+            EXPECT_EQ(lWaitingEvents.mEvents[lEvent].mType, lImmediateEvents.mEvents[lEvent].mType) << lEvent;
+            EXPECT_EQ(lWaitingEvents.mEvents[lEvent].mKeyIndexStart, lImmediateEvents.mEvents[lEvent].mKeyIndexStart)
+                << lEvent;
+        }
+    }
+}
+
 TEST(KFCurveStorageTest, KeysCrossBlockBoundariesInOrder)
 {
     KFCurve lCurve;
