@@ -634,6 +634,10 @@ KFbxScene* KFbxObject::GetScene() const
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const
 {
+    if (pIndex < 0 || pIndex >= mProperties.GetCount())
+    {
+        return KFbxProperty();
+    }
     return *static_cast<KFbxProperty*>(mProperties[pIndex]);
 }
 

@@ -388,6 +388,11 @@ TEST_F(KFbxPropertyTest, CreateReturnsTheExistingPropertyOfThatNameWhateverItsTy
     EXPECT_EQ(mOwner->GetPropertyCount(), 2);
     EXPECT_EQ(KFbxProperty::Create(nullptr, "x", DTNumber).IsValid(), false);
     EXPECT_EQ(KFbxProperty::FindOrCreate(nullptr, "x", DTNumber).IsValid(), false);
+
+    // Indices past either end give an invalid handle, never a read outside the list.
+    EXPECT_EQ(mOwner->GetProperty(1), lForced);
+    EXPECT_FALSE(mOwner->GetProperty(2).IsValid());
+    EXPECT_FALSE(mOwner->GetProperty(-1).IsValid());
 }
 
 TEST_F(KFbxPropertyTest, FindOrCreateMarksItsPropertyAndDestroyReleasesIt)
