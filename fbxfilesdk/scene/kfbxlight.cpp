@@ -474,13 +474,6 @@ void KFbxLight::RemoveChannels(KFbxTakeNode* pTakeNode)
 // ---------------------------------------------------------------------------
 // Default values
 
-KFCurve* KFbxLight::GetDefaultCurve(ChannelGetter pChannel) const
-{
-    KFbxNode* lNode = GetNode();
-    KFbxTakeNode* lDefault = lNode ? lNode->GetDefaultTakeNode() : nullptr;
-    return lDefault ? (lDefault->*pChannel)() : nullptr;
-}
-
 double KFbxLight::GetCurveOrProperty(ChannelGetter pChannel, const char* pProperty) const
 {
     if (KFCurve* lCurve = GetDefaultCurve(pChannel))

@@ -109,6 +109,17 @@ KgeRGBVector KFbxNodeAttribute_internal::GetColor()
     return mColorValue;
 }
 
+void KFbxNodeAttribute_internal::SetColorFromKFbxColor(const KFbxColor& pColor)
+{
+    SetColor(KgeRGBVector(pColor.mRed, pColor.mGreen, pColor.mBlue), 1.0);
+}
+
+KFbxColor KFbxNodeAttribute_internal::GetKFbxColor()
+{
+    const KgeRGBVector lColor = GetColor();
+    return KFbxColor(lColor.mData[0], lColor.mData[1], lColor.mData[2], 1.0);
+}
+
 // ---------------------------------------------------------------------------
 // KFbxNodeAttribute
 
@@ -203,6 +214,12 @@ void KFbxNodeAttribute::ClearNode()
 }
 
 void KFbxNodeAttribute::RemoveChannels(KFbxTakeNode*) {}
+
+KFCurve* KFbxNodeAttribute::GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const
+{
+    KFbxTakeNode* lDefault = mNode ? mNode->GetDefaultTakeNode() : nullptr;
+    return lDefault ? (lDefault->*pChannel)() : nullptr;
+}
 
 void KFbxNodeAttribute::DetachFrom(KFbxNode* pNode)
 {
