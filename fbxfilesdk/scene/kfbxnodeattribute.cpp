@@ -157,10 +157,7 @@ void KFbxNodeAttribute::DestroyDependents(bool pRecursive, bool pDependents)
         {
             continue;
         }
-        for (int t = 0; t < lNode->GetTakeNodeCount(); ++t)
-        {
-            RemoveChannels(lNode->GetTakeNode(t));
-        }
+        RemoveChannelsFromTakes(lNode);
         for (int l = lNode->GetPropertyCurveLinkCount() - 1; l >= 0; --l)
         {
             KFbxPropertyCurveLink* lLink = lNode->GetPropertyCurveLink(l);
@@ -206,10 +203,7 @@ void KFbxNodeAttribute::ClearNode()
     {
         return;
     }
-    for (int i = 0; i < mNode->GetTakeNodeCount(); ++i)
-    {
-        RemoveChannels(mNode->GetTakeNode(i));
-    }
+    RemoveChannelsFromTakes(mNode);
     mNode = nullptr;
 }
 
@@ -219,6 +213,14 @@ KFCurve* KFbxNodeAttribute::GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()
 {
     KFbxTakeNode* lDefault = mNode ? mNode->GetDefaultTakeNode() : nullptr;
     return lDefault ? (lDefault->*pChannel)() : nullptr;
+}
+
+void KFbxNodeAttribute::RemoveChannelsFromTakes(KFbxNode* pNode)
+{
+    for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
+    {
+        RemoveChannels(pNode->GetTakeNode(i));
+    }
 }
 
 void KFbxNodeAttribute::DetachFrom(KFbxNode* pNode)
@@ -233,10 +235,7 @@ void KFbxNodeAttribute::DetachFrom(KFbxNode* pNode)
         }
         return;
     }
-    for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
-    {
-        RemoveChannels(pNode->GetTakeNode(i));
-    }
+    RemoveChannelsFromTakes(pNode);
 }
 
 bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent)

@@ -110,6 +110,7 @@ private:
     // Detaching from one of several nodes that share the attribute touches only
     // that node's channels; the attribute then belongs to the next node holding it.
     void DetachFrom(KFbxNode* pNode);
+    void RemoveChannelsFromTakes(KFbxNode* pNode);
 
     KFbxNode* mNode;
     KFbxNodeAttribute_internal* mInternal;
