@@ -41,41 +41,39 @@ protected:
         return lNames;
     }
 
-    // A node carrying a mesh whose first layer holds the materials directly.
-    KFbxNode* NodeWithMaterials(const char* pName, KFbxNode* pParent,
-                                const std::vector<KFbxSurfaceMaterial*>& pMaterials,
-                                KFbxLayerElement::EReferenceMode pMode = KFbxLayerElement::eDIRECT)
+    // A mesh of that many layers, carried by a new node.
+    KFbxMesh* MeshNode(const char* pName, KFbxNode* pParent, int pLayerCount)
     {
-        KFbxNode* lNode = Node(pName, pParent);
         KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
-        lNode->SetNodeAttribute(lMesh);
-        lMesh->CreateLayer();
+        Node(pName, pParent)->SetNodeAttribute(lMesh);
+        for (int i = 0; i < pLayerCount; ++i)
+        {
+            lMesh->CreateLayer();
+        }
+        return lMesh;
+    }
+
+    // A node carrying a mesh whose first layer holds the materials.
+    void NodeWithMaterials(const char* pName, KFbxNode* pParent, const std::vector<KFbxSurfaceMaterial*>& pMaterials,
+                           KFbxLayerElement::EReferenceMode pMode = KFbxLayerElement::eDIRECT)
+    {
         KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
         lElement->SetReferenceMode(pMode);
         for (KFbxSurfaceMaterial* lMaterial : pMaterials)
         {
             lElement->GetDirectArray().InsertAt(lElement->GetDirectArray().GetCount(), &lMaterial);
         }
-        lMesh->GetLayer(0)->SetMaterials(lElement);
-        return lNode;
+        MeshNode(pName, pParent, 1)->GetLayer(0)->SetMaterials(lElement);
     }
 
     // A node carrying a mesh whose layer pLayer holds the texture directly in that channel.
-    KFbxNode* NodeWithTexture(const char* pName, KFbxNode* pParent, int pLayer, KFbxLayerElementType pChannel,
-                              KFbxTexture* pTexture)
+    void NodeWithTexture(const char* pName, KFbxNode* pParent, int pLayer, KFbxLayerElementType pChannel,
+                         KFbxTexture* pTexture)
     {
-        KFbxNode* lNode = Node(pName, pParent);
-        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
-        lNode->SetNodeAttribute(lMesh);
-        for (int i = 0; i <= pLayer; ++i)
-        {
-            lMesh->CreateLayer();
-        }
         KFbxLayerElementTexture* lElement = mManager->CreateLayerElementTexture("");
         lElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
         lElement->GetDirectArray().InsertAt(0, &pTexture);
-        lMesh->GetLayer(pLayer)->SetTextures(pChannel, lElement);
-        return lNode;
+        MeshNode(pName, pParent, pLayer + 1)->GetLayer(pLayer)->SetTextures(pChannel, lElement);
     }
 };
 
