@@ -60,6 +60,16 @@ const DynamicProperty kDynamicProperties[] = {{"DecayType", &DTEnum},
                                               {"CastShadows", &DTBool},
                                               {"ShadowColor", &DTColorAndAlpha}};
 
+// A channel's curve takes its default value and its display colour.
+void PrimeCurve(KFCurve* pCurve, float pValue, const float* pColor)
+{
+    if (pCurve)
+    {
+        pCurve->SetValue(pValue);
+        pCurve->SetColor(pColor);
+    }
+}
+
 const char* LightTypeText(KPlug*, int pIndex)
 {
     return KFbxLight::GetLightTypeName(pIndex);
@@ -431,26 +441,8 @@ void KFbxLight::AddChannels(KFbxTakeNode* pTakeNode)
 
     for (int i = 0; i < 3; ++i)
     {
-        if (lAxes[i])
-        {
-            lAxes[i]->SetValue(1.0f);
-        }
-        if (lCurves[i])
-        {
-            lCurves[i]->SetValue(static_cast<float>(kChannels[i].mValue));
-        }
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        if (lAxes[i])
-        {
-            lAxes[i]->SetColor(kAxisColors[i][0], kAxisColors[i][1], kAxisColors[i][2]);
-        }
-        if (lCurves[i])
-        {
-            const float* lRgb = kChannels[i].mColor;
-            lCurves[i]->SetColor(lRgb[0], lRgb[1], lRgb[2]);
-        }
+        PrimeCurve(lAxes[i], 1.0f, kAxisColors[i]);
+        PrimeCurve(lCurves[i], static_cast<float>(kChannels[i].mValue), kChannels[i].mColor);
     }
 }
 
@@ -473,13 +465,6 @@ void KFbxLight::RemoveChannels(KFbxTakeNode* pTakeNode)
 
 // ---------------------------------------------------------------------------
 // Default values
-
-KFCurve* KFbxLight::GetDefaultCurve(ChannelGetter pChannel) const
-{
-    KFbxNode* lNode = GetNode();
-    KFbxTakeNode* lDefault = lNode ? lNode->GetDefaultTakeNode() : nullptr;
-    return lDefault ? (lDefault->*pChannel)() : nullptr;
-}
 
 double KFbxLight::GetCurveOrProperty(ChannelGetter pChannel, const char* pProperty) const
 {

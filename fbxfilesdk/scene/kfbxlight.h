@@ -76,8 +76,6 @@ public:
     void RemoveChannels(KFbxTakeNode* pTakeNode) override;
 
 private:
-    // The default take's curve of a channel while attached; null otherwise.
-    KFCurve* GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const;
     double GetCurveOrProperty(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty) const;
     void SetCurveAndProperty(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty, double pValue);
     void SetDynamicProperty(const char* pName, const void* pValue, EFbxType pType);

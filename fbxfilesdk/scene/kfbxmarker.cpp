@@ -224,29 +224,18 @@ void KFbxMarker::SetColorFromKFbxColor(const KFbxColor& pColor)
 {
     if (mInternal)
     {
-        mInternal->SetColor(KgeRGBVector(pColor.mRed, pColor.mGreen, pColor.mBlue), 1.0);
+        mInternal->SetColorFromKFbxColor(pColor);
     }
 }
 
 KFbxColor KFbxMarker::GetColor() const
 {
-    if (!mInternal)
-    {
-        return KFbxColor(1.0, 0.0, 0.0, 1.0);
-    }
-    const KgeRGBVector lColor = mInternal->GetColor();
-    return KFbxColor(lColor.mData[0], lColor.mData[1], lColor.mData[2], 1.0);
+    return mInternal ? mInternal->GetKFbxColor() : KFbxColor(1.0, 0.0, 0.0, 1.0);
 }
 
 KFCurve* KFbxMarker::GetReachCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const
 {
-    if (mType != eIK_EFFECTOR)
-    {
-        return nullptr;
-    }
-    KFbxNode* lNode = GetNode();
-    KFbxTakeNode* lDefault = lNode ? lNode->GetDefaultTakeNode() : nullptr;
-    return lDefault ? (lDefault->*pChannel)() : nullptr;
+    return mType == eIK_EFFECTOR ? GetDefaultCurve(pChannel) : nullptr;
 }
 
 double KFbxMarker::GetDefaultIKReachTranslation() const

@@ -109,6 +109,17 @@ KgeRGBVector KFbxNodeAttribute_internal::GetColor()
     return mColorValue;
 }
 
+void KFbxNodeAttribute_internal::SetColorFromKFbxColor(const KFbxColor& pColor)
+{
+    SetColor(KgeRGBVector(pColor.mRed, pColor.mGreen, pColor.mBlue), 1.0);
+}
+
+KFbxColor KFbxNodeAttribute_internal::GetKFbxColor()
+{
+    const KgeRGBVector lColor = GetColor();
+    return KFbxColor(lColor.mData[0], lColor.mData[1], lColor.mData[2], 1.0);
+}
+
 // ---------------------------------------------------------------------------
 // KFbxNodeAttribute
 
@@ -146,10 +157,7 @@ void KFbxNodeAttribute::DestroyDependents(bool pRecursive, bool pDependents)
         {
             continue;
         }
-        for (int t = 0; t < lNode->GetTakeNodeCount(); ++t)
-        {
-            RemoveChannels(lNode->GetTakeNode(t));
-        }
+        RemoveChannelsFromTakes(lNode);
         for (int l = lNode->GetPropertyCurveLinkCount() - 1; l >= 0; --l)
         {
             KFbxPropertyCurveLink* lLink = lNode->GetPropertyCurveLink(l);
@@ -195,14 +203,25 @@ void KFbxNodeAttribute::ClearNode()
     {
         return;
     }
-    for (int i = 0; i < mNode->GetTakeNodeCount(); ++i)
-    {
-        RemoveChannels(mNode->GetTakeNode(i));
-    }
+    RemoveChannelsFromTakes(mNode);
     mNode = nullptr;
 }
 
 void KFbxNodeAttribute::RemoveChannels(KFbxTakeNode*) {}
+
+KFCurve* KFbxNodeAttribute::GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const
+{
+    KFbxTakeNode* lDefault = mNode ? mNode->GetDefaultTakeNode() : nullptr;
+    return lDefault ? (lDefault->*pChannel)() : nullptr;
+}
+
+void KFbxNodeAttribute::RemoveChannelsFromTakes(KFbxNode* pNode)
+{
+    for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
+    {
+        RemoveChannels(pNode->GetTakeNode(i));
+    }
+}
 
 void KFbxNodeAttribute::DetachFrom(KFbxNode* pNode)
 {
@@ -216,10 +235,7 @@ void KFbxNodeAttribute::DetachFrom(KFbxNode* pNode)
         }
         return;
     }
-    for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
-    {
-        RemoveChannels(pNode->GetTakeNode(i));
-    }
+    RemoveChannelsFromTakes(pNode);
 }
 
 bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent)

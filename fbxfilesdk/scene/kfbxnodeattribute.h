@@ -9,6 +9,7 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kproperty.h"
 
+class KFCurve;
 class KFbxNode;
 class KFbxNodeAttribute;
 
@@ -43,6 +44,9 @@ public:
     // The fourth component the property passes beside the three is not kept.
     virtual void SetColor(KgeRGBVector pValue, double pFourth);
     virtual KgeRGBVector GetColor();
+    // The same colour as a KFbxColor: its alpha is not kept and reads back as 1.
+    void SetColorFromKFbxColor(const KFbxColor& pColor);
+    KFbxColor GetKFbxColor();
 
     KPropertyTemplate<KgeRGBVector> Color;
 
@@ -97,10 +101,16 @@ public:
     void Construct() override;
     void DestroyDependents(bool pRecursive, bool pDependents) override;
 
+protected:
+    // That channel's curve in the default take of the node carrying the
+    // attribute; null while detached or when the take lacks the curve.
+    KFCurve* GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const;
+
 private:
     // Detaching from one of several nodes that share the attribute touches only
     // that node's channels; the attribute then belongs to the next node holding it.
     void DetachFrom(KFbxNode* pNode);
+    void RemoveChannelsFromTakes(KFbxNode* pNode);
 
     KFbxNode* mNode;
     KFbxNodeAttribute_internal* mInternal;

@@ -216,6 +216,20 @@ bool KFbxNodeFinderDuplicateName::CheckElement(const KFbxLayerElementTemplate* p
     return lFound;
 }
 
+template <class Pick>
+bool KFbxNodeFinderDuplicateName::CheckTextureChannels(KFbxGeometry* pGeometry, const ObjectKind& pKind, Pick pPick)
+{
+    bool lFound = false;
+    for (int l = 0; l < pGeometry->GetLayerCount(); ++l)
+    {
+        for (KFbxLayerElementType lChannel : kCheckedTextureChannels)
+        {
+            lFound = CheckElement(pGeometry->GetLayer(l)->GetTextures(lChannel), pKind, pPick) || lFound;
+        }
+    }
+    return lFound;
+}
+
 bool KFbxNodeFinderDuplicateName::CheckMaterials(KFbxGeometry* pGeometry)
 {
     static const ObjectKind kMaterials = {
@@ -238,17 +252,7 @@ bool KFbxNodeFinderDuplicateName::CheckTextures(KFbxGeometry* pGeometry)
         eCHECK_TEXTURE_NAME, eVISITED_TEXTURES, eDUPLICATE_TEXTURES,
         [](const KFbxScene* pScene) { return pScene->GetTextureCount(); },
         [](const KFbxScene* pScene, int pIndex) -> KFbxObject* { return pScene->GetTexture(pIndex); }};
-    bool lFound = false;
-    for (int l = 0; l < pGeometry->GetLayerCount(); ++l)
-    {
-        for (KFbxLayerElementType lChannel : kCheckedTextureChannels)
-        {
-            lFound = CheckElement(pGeometry->GetLayer(l)->GetTextures(lChannel), kTextures,
-                                  [](KFbxObject* pTexture) { return pTexture; }) ||
-                     lFound;
-        }
-    }
-    return lFound;
+    return CheckTextureChannels(pGeometry, kTextures, [](KFbxObject* pTexture) { return pTexture; });
 }
 
 bool KFbxNodeFinderDuplicateName::CheckVideos(KFbxGeometry* pGeometry)
@@ -257,16 +261,7 @@ bool KFbxNodeFinderDuplicateName::CheckVideos(KFbxGeometry* pGeometry)
         eCHECK_VIDEO_NAME, eVISITED_VIDEOS, eDUPLICATE_VIDEOS,
         [](const KFbxScene* pScene) { return pScene->GetVideoCount(); },
         [](const KFbxScene* pScene, int pIndex) -> KFbxObject* { return pScene->GetVideo(pIndex); }};
-    bool lFound = false;
-    for (int l = 0; l < pGeometry->GetLayerCount(); ++l)
-    {
-        for (KFbxLayerElementType lChannel : kCheckedTextureChannels)
-        {
-            // A texture's first video stands for it.
-            lFound = CheckElement(pGeometry->GetLayer(l)->GetTextures(lChannel), kVideos,
-                                  [](KFbxObject* pTexture) { return pTexture->GetSrcObject(KFbxVideo::ClassId, 0); }) ||
-                     lFound;
-        }
-    }
-    return lFound;
+    // A texture's first video stands for it.
+    return CheckTextureChannels(pGeometry, kVideos,
+                                [](KFbxObject* pTexture) { return pTexture->GetSrcObject(KFbxVideo::ClassId, 0); });
 }

@@ -66,6 +66,9 @@ private:
     // items of the element's direct array; true when any was a duplicate.
     template <class Pick>
     bool CheckElement(const KFbxLayerElementTemplate* pElement, const ObjectKind& pKind, Pick pPick);
+    // CheckElement over the checked texture channels of every layer.
+    template <class Pick>
+    bool CheckTextureChannels(KFbxGeometry* pGeometry, const ObjectKind& pKind, Pick pPick);
     bool CheckObject(KFbxObject* pObject, const ObjectKind& pKind);
     bool IsNamedInScene(const KFbxObject* pObject, const ObjectKind& pKind) const;
 

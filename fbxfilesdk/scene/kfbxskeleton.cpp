@@ -178,7 +178,7 @@ bool KFbxSkeleton::SetLimbNodeColor(const KFbxColor& pColor)
     }
     if (mInternal)
     {
-        mInternal->SetColor(KgeRGBVector(pColor.mRed, pColor.mGreen, pColor.mBlue), 1.0);
+        mInternal->SetColorFromKFbxColor(pColor);
     }
     mLimbNodeColorSet = true;
     return true;
@@ -186,12 +186,7 @@ bool KFbxSkeleton::SetLimbNodeColor(const KFbxColor& pColor)
 
 KFbxColor KFbxSkeleton::GetLimbNodeColor() const
 {
-    if (!mInternal)
-    {
-        return GetLimbNodeColorDefaultValue();
-    }
-    const KgeRGBVector lColor = mInternal->GetColor();
-    return KFbxColor(lColor.mData[0], lColor.mData[1], lColor.mData[2], 1.0);
+    return mInternal ? mInternal->GetKFbxColor() : GetLimbNodeColorDefaultValue();
 }
 
 KFbxColor KFbxSkeleton::GetLimbNodeColorDefaultValue()

@@ -1,5 +1,6 @@
 // Tests of the duplicate-name node finder: node names in walk order, a
-// comparison scene, the options, and the materials of a node's geometry.
+// comparison scene, the options, and the materials, textures and videos of
+// a node's geometry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "fbxfilesdk/scene/kfbxnodefinderduplicatename.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -38,23 +41,39 @@ protected:
         return lNames;
     }
 
-    // A node carrying a mesh whose first layer holds the materials directly.
-    KFbxNode* NodeWithMaterials(const char* pName, KFbxNode* pParent,
-                                const std::vector<KFbxSurfaceMaterial*>& pMaterials,
-                                KFbxLayerElement::EReferenceMode pMode = KFbxLayerElement::eDIRECT)
+    // A mesh of that many layers, carried by a new node.
+    KFbxMesh* MeshNode(const char* pName, KFbxNode* pParent, int pLayerCount)
     {
-        KFbxNode* lNode = Node(pName, pParent);
         KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
-        lNode->SetNodeAttribute(lMesh);
-        lMesh->CreateLayer();
+        Node(pName, pParent)->SetNodeAttribute(lMesh);
+        for (int i = 0; i < pLayerCount; ++i)
+        {
+            lMesh->CreateLayer();
+        }
+        return lMesh;
+    }
+
+    // A node carrying a mesh whose first layer holds the materials.
+    void NodeWithMaterials(const char* pName, KFbxNode* pParent, const std::vector<KFbxSurfaceMaterial*>& pMaterials,
+                           KFbxLayerElement::EReferenceMode pMode = KFbxLayerElement::eDIRECT)
+    {
         KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
         lElement->SetReferenceMode(pMode);
         for (KFbxSurfaceMaterial* lMaterial : pMaterials)
         {
             lElement->GetDirectArray().InsertAt(lElement->GetDirectArray().GetCount(), &lMaterial);
         }
-        lMesh->GetLayer(0)->SetMaterials(lElement);
-        return lNode;
+        MeshNode(pName, pParent, 1)->GetLayer(0)->SetMaterials(lElement);
+    }
+
+    // A node carrying a mesh whose layer pLayer holds the texture directly in that channel.
+    void NodeWithTexture(const char* pName, KFbxNode* pParent, int pLayer, KFbxLayerElementType pChannel,
+                         KFbxTexture* pTexture)
+    {
+        KFbxLayerElementTexture* lElement = mManager->CreateLayerElementTexture("");
+        lElement->SetReferenceMode(KFbxLayerElement::eDIRECT);
+        lElement->GetDirectArray().InsertAt(0, &pTexture);
+        MeshNode(pName, pParent, pLayer + 1)->GetLayer(pLayer)->SetTextures(pChannel, lElement);
     }
 };
 
@@ -125,6 +144,39 @@ TEST_F(NodeFinderTest, MaterialsAreCheckedOnlyWhenAskedAndOnlyInDirectElements)
         lFinder.SetOption(KFbxNodeFinderDuplicateName::eCHECK_MATERIAL_NAME, lRow.mMaterials);
         EXPECT_EQ(Names(lFinder.Find(lRoot)), lRow.mFound) << lRow.mNodes << lRow.mMaterials;
         EXPECT_EQ(lFinder.GetNodeArray().GetCount(), 0);
+    }
+}
+
+TEST_F(NodeFinderTest, TexturesAndTheirVideosAreCheckedInEveryLayerAndCheckedChannel)
+{
+    KFbxTexture* lFirst = KFbxTexture::Create(mManager, "wood");
+    KFbxTexture* lSecond = KFbxTexture::Create(mManager, "wood");
+    KFbxTexture* lThird = KFbxTexture::Create(mManager, "stone");
+    KFbxTexture* lHidden = KFbxTexture::Create(mManager, "wood");
+    // Two textures of other names share a video name; the normal map is not looked at.
+    KFbxVideo* lClip = KFbxVideo::Create(mManager, "clip");
+    KFbxVideo* lOtherClip = KFbxVideo::Create(mManager, "clip");
+    ASSERT_TRUE(lFirst->ConnectSrcObject(lClip));
+    ASSERT_TRUE(lThird->ConnectSrcObject(lOtherClip));
+    KFbxNode* lRoot = Node("root");
+    NodeWithTexture("a", lRoot, 0, KFbxLayerElement::eDIFFUSE_TEXTURES, lFirst);
+    NodeWithTexture("b", lRoot, 0, KFbxLayerElement::eNORMALMAP_TEXTURES, lHidden);
+    NodeWithTexture("c", lRoot, 1, KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES, lSecond);
+    NodeWithTexture("d", lRoot, 1, KFbxLayerElement::eEMISSIVE_TEXTURES, lThird);
+
+    struct Row
+    {
+        int mOption;
+        std::vector<std::string> mFound;
+    };
+    const Row kRows[] = {{KFbxNodeFinderDuplicateName::eCHECK_TEXTURE_NAME, {"c"}},
+                         {KFbxNodeFinderDuplicateName::eCHECK_VIDEO_NAME, {"d"}}};
+    for (const Row& lRow : kRows)
+    {
+        KFbxNodeFinderDuplicateName lFinder(nullptr);
+        lFinder.SetOption(KFbxNodeFinderDuplicateName::eCHECK_NODE_NAME, false);
+        lFinder.SetOption(lRow.mOption, true);
+        EXPECT_EQ(Names(lFinder.Find(lRoot)), lRow.mFound) << lRow.mOption;
     }
 }
 
