@@ -191,6 +191,11 @@ TEST_F(ConstraintTest, EachTypeCodeMakesItsKindWithNamesChannelsListsAndDefaults
         EXPECT_STREQ("Default", lConstraint->GetTakeNodeName(0));
         const std::vector<std::string> lExpected(lKind.mChannels.begin(), lKind.mChannels.end());
         EXPECT_EQ(lExpected, ChannelNames(lConstraint->GetDefaultTakeNode()));
+        // A take filled later gets the same channels, whatever the public
+        // object has gained since.
+        KFbxTakeNode lFresh("Take 002");
+        lConstraint->AddChannels(&lFresh);
+        EXPECT_EQ(lExpected, ChannelNames(&lFresh));
 
         for (const ListCase& lList : lKind.mLists)
         {
