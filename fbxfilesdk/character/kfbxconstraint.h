@@ -82,9 +82,10 @@ public:
     void GetTypeFlags(KStringList& pFlags) const override;
 
 protected:
-    // The steps every kind runs once its private part exists and GetInternal
-    // answers it: the default take node, the private part's initial name and
-    // the public mirrors of its properties.
+    // The steps every kind runs once its private part is allocated and
+    // GetInternal answers it: the private part's object construction, the
+    // default take node filled by the kind's channels, the private part's
+    // initial name and the public mirrors of its properties.
     void ConstructKind(KFbxConstraint_internal* pInternal, const char* pName);
     // The public handle of a property, created when missing. "Weight",
     // "Vector" and "Number" handles are made animatable with flag 8.
