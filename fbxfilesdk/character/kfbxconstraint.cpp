@@ -58,6 +58,12 @@ KProperty* KFbxConstraint_internal::AddDynamicProperty(const char* pName, const 
     return lProperty;
 }
 
+void KFbxConstraint_internal::MakeEnum(KProperty& pProperty, KPropertyEnumTextCallback pNames)
+{
+    pProperty.SetValueType(eKPropertyEnum);
+    pProperty.GetInfo().SetUserTag(pNames);
+}
+
 // ---------------------------------------------------------------------------
 // KFbxConstraint
 

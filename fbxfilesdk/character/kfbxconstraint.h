@@ -49,6 +49,8 @@ protected:
     void AddObjectList(KPropertyObjectList& pList, const char* pName, bool pHoldsSources, int pLimit);
     // An animatable property of the data type, with property flag 8.
     KProperty* AddDynamicProperty(const char* pName, const KDataType* pDataType);
+    // Turns a bound property into an enumeration named by the callback.
+    static void MakeEnum(KProperty& pProperty, KPropertyEnumTextCallback pNames);
 };
 
 class KFbxConstraint : public KFbxTakeNodeContainer
@@ -67,6 +69,9 @@ public:
         eAIM = 6,
         eCHARACTER = 7
     };
+
+    // The one weight of a new constraint over all its sources, in percent.
+    static constexpr double kDefaultWeight = 100.0;
 
     virtual EConstraintType GetConstraintType() const;
     // The kinds with an offset property store x, y and z there; w is ignored.

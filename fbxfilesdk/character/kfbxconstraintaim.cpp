@@ -10,7 +10,6 @@
 namespace {
 
 const char* const kWorldUpTypeNames[] = {"Scene Up", "Object Up", "Object Rotation Up", "Vector", "None"};
-const double kDefaultWeight = 100.0;
 
 const char* WorldUpTypeText(KPlug*, int pValue)
 {
@@ -29,8 +28,7 @@ KFbxConstraintAim_internal::KFbxConstraintAim_internal(KFbxConstraintAim* pOwner
     AddObjectList(AimAtObject, "Aim At Object", true, -1);
     AddObjectList(WorldUpObject, "World Up Object", true, 1);
     KFBXCONSTRAINT_BIND(KFbxConstraintAim_internal, WorldUpType);
-    WorldUpType.SetValueType(eKPropertyEnum);
-    WorldUpType.GetInfo().SetUserTag(&WorldUpTypeText);
+    MakeEnum(WorldUpType, &WorldUpTypeText);
 }
 
 KFbxConstraintAim_internal::~KFbxConstraintAim_internal()

@@ -8,7 +8,6 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 namespace {
-const double kDefaultWeight = 100.0;
 const char* const kRotationOffsetSuffix = ".Offset R";
 } // namespace
 
@@ -37,7 +36,7 @@ KFbxConstraintParent_internal::KFbxConstraintParent_internal(KFbxConstraintParen
     Weight = AddDynamicProperty("Weight", KDataTypeWeight);
     if (Weight)
     {
-        Weight->SetDouble(kDefaultWeight);
+        Weight->SetDouble(KFbxConstraint::kDefaultWeight);
     }
 }
 

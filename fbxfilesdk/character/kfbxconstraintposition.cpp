@@ -1,41 +1,17 @@
-// KFbxConstraintPosition: the private part with its bound flags, object lists
-// and animatable offset and weight, and the public handles over them.
+// KFbxConstraintPosition: its private part, which names the shared offset
+// "Translation", and the public handles over it.
 #include "fbxfilesdk/character/kfbxconstraintposition.h"
 
 #include <new>
 
-#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
-
-namespace {
-const double kDefaultWeight = 100.0;
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The private part
 
 KFbxConstraintPosition_internal::KFbxConstraintPosition_internal(KFbxConstraintPosition* pOwner)
-    : KFbxConstraint_internal(pOwner), Translation(nullptr), Weight(nullptr), mAffectXValue(false),
-      mAffectYValue(false), mAffectZValue(false), mActiveValue(false), mLockValue(false)
+    : KFbxConstraintTransfer_internal(pOwner, "Translation")
 {
-    KFBXCONSTRAINT_BIND(KFbxConstraintPosition_internal, Active);
-    KFBXCONSTRAINT_BIND(KFbxConstraintPosition_internal, Lock);
-    AddObjectList(ConstrainedObject, "Constrained Object", false, 1);
-    AddObjectList(Source, "Source", true, -1);
-    KFBXCONSTRAINT_BIND(KFbxConstraintPosition_internal, AffectX);
-    KFBXCONSTRAINT_BIND(KFbxConstraintPosition_internal, AffectY);
-    KFBXCONSTRAINT_BIND(KFbxConstraintPosition_internal, AffectZ);
-    Translation = AddDynamicProperty("Translation", gDataTypeVector);
-    Weight = AddDynamicProperty("Weight", KDataTypeWeight);
-    if (Translation)
-    {
-        const double lZero[4] = {0.0, 0.0, 0.0, 1.0};
-        Translation->SetDoubles(lZero);
-    }
-    if (Weight)
-    {
-        Weight->SetDouble(kDefaultWeight);
-    }
 }
 
 KFbxConstraintPosition_internal::~KFbxConstraintPosition_internal()
@@ -51,12 +27,6 @@ KPlugClassInfo* KFbxConstraintPosition_internal::GetClassInfo() const
 {
     return &gPlugClassInfo_KFbxConstraintPosition_internal;
 }
-
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintPosition_internal, bool, AffectX)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintPosition_internal, bool, AffectY)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintPosition_internal, bool, AffectZ)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintPosition_internal, bool, Active)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintPosition_internal, bool, Lock)
 
 // ---------------------------------------------------------------------------
 // KFbxConstraintPosition

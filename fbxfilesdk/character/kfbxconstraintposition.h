@@ -4,8 +4,7 @@
 #ifndef FBXFILESDK_CHARACTER_KFBXCONSTRAINTPOSITION_H
 #define FBXFILESDK_CHARACTER_KFBXCONSTRAINTPOSITION_H
 
-#include "fbxfilesdk/character/kfbxconstraint.h"
-#include "fbxfilesdk/object/kobjectlist.h"
+#include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
 class KFbxConstraintPosition_internal;
 
@@ -42,36 +41,13 @@ private:
     KFbxConstraintPosition_internal* mInternal;
 };
 
-class KFbxConstraintPosition_internal : public KFbxConstraint_internal
+class KFbxConstraintPosition_internal : public KFbxConstraintTransfer_internal
 {
 public:
     explicit KFbxConstraintPosition_internal(KFbxConstraintPosition* pOwner);
     ~KFbxConstraintPosition_internal() override;
 
     KPlugClassInfo* GetClassInfo() const override;
-
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectX)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectY)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectZ)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Active)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Lock)
-
-    KPropertyTemplate<bool> Active;
-    KPropertyTemplate<bool> Lock;
-    KPropertyObjectList ConstrainedObject;
-    KPropertyObjectList Source;
-    KPropertyTemplate<bool> AffectX;
-    KPropertyTemplate<bool> AffectY;
-    KPropertyTemplate<bool> AffectZ;
-    KProperty* Translation;
-    KProperty* Weight;
-
-private:
-    bool mAffectXValue;
-    bool mAffectYValue;
-    bool mAffectZValue;
-    bool mActiveValue;
-    bool mLockValue;
 };
 
 #endif

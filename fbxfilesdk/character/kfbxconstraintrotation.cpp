@@ -1,41 +1,17 @@
-// KFbxConstraintRotation: the private part with its bound flags, object lists
-// and animatable offset and weight, and the public handles over them.
+// KFbxConstraintRotation: its private part, which names the shared offset
+// "Rotation", and the public handles over it.
 #include "fbxfilesdk/character/kfbxconstraintrotation.h"
 
 #include <new>
 
-#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
-
-namespace {
-const double kDefaultWeight = 100.0;
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The private part
 
 KFbxConstraintRotation_internal::KFbxConstraintRotation_internal(KFbxConstraintRotation* pOwner)
-    : KFbxConstraint_internal(pOwner), Rotation(nullptr), Weight(nullptr), mAffectXValue(false), mAffectYValue(false),
-      mAffectZValue(false), mActiveValue(false), mLockValue(false)
+    : KFbxConstraintTransfer_internal(pOwner, "Rotation")
 {
-    KFBXCONSTRAINT_BIND(KFbxConstraintRotation_internal, Active);
-    KFBXCONSTRAINT_BIND(KFbxConstraintRotation_internal, Lock);
-    AddObjectList(ConstrainedObject, "Constrained Object", false, 1);
-    AddObjectList(Source, "Source", true, -1);
-    KFBXCONSTRAINT_BIND(KFbxConstraintRotation_internal, AffectX);
-    KFBXCONSTRAINT_BIND(KFbxConstraintRotation_internal, AffectY);
-    KFBXCONSTRAINT_BIND(KFbxConstraintRotation_internal, AffectZ);
-    Rotation = AddDynamicProperty("Rotation", gDataTypeVector);
-    Weight = AddDynamicProperty("Weight", KDataTypeWeight);
-    if (Rotation)
-    {
-        const double lZero[4] = {0.0, 0.0, 0.0, 1.0};
-        Rotation->SetDoubles(lZero);
-    }
-    if (Weight)
-    {
-        Weight->SetDouble(kDefaultWeight);
-    }
 }
 
 KFbxConstraintRotation_internal::~KFbxConstraintRotation_internal()
@@ -51,12 +27,6 @@ KPlugClassInfo* KFbxConstraintRotation_internal::GetClassInfo() const
 {
     return &gPlugClassInfo_KFbxConstraintRotation_internal;
 }
-
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintRotation_internal, bool, AffectX)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintRotation_internal, bool, AffectY)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintRotation_internal, bool, AffectZ)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintRotation_internal, bool, Active)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintRotation_internal, bool, Lock)
 
 // ---------------------------------------------------------------------------
 // KFbxConstraintRotation

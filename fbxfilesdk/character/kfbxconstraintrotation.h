@@ -4,8 +4,7 @@
 #ifndef FBXFILESDK_CHARACTER_KFBXCONSTRAINTROTATION_H
 #define FBXFILESDK_CHARACTER_KFBXCONSTRAINTROTATION_H
 
-#include "fbxfilesdk/character/kfbxconstraint.h"
-#include "fbxfilesdk/object/kobjectlist.h"
+#include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
 class KFbxConstraintRotation_internal;
 
@@ -42,36 +41,13 @@ private:
     KFbxConstraintRotation_internal* mInternal;
 };
 
-class KFbxConstraintRotation_internal : public KFbxConstraint_internal
+class KFbxConstraintRotation_internal : public KFbxConstraintTransfer_internal
 {
 public:
     explicit KFbxConstraintRotation_internal(KFbxConstraintRotation* pOwner);
     ~KFbxConstraintRotation_internal() override;
 
     KPlugClassInfo* GetClassInfo() const override;
-
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectX)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectY)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectZ)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Active)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Lock)
-
-    KPropertyTemplate<bool> Active;
-    KPropertyTemplate<bool> Lock;
-    KPropertyObjectList ConstrainedObject;
-    KPropertyObjectList Source;
-    KPropertyTemplate<bool> AffectX;
-    KPropertyTemplate<bool> AffectY;
-    KPropertyTemplate<bool> AffectZ;
-    KProperty* Rotation;
-    KProperty* Weight;
-
-private:
-    bool mAffectXValue;
-    bool mAffectYValue;
-    bool mAffectZValue;
-    bool mActiveValue;
-    bool mLockValue;
 };
 
 #endif

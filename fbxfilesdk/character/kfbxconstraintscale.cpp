@@ -1,41 +1,17 @@
-// KFbxConstraintScale: the private part with its bound flags, object lists
-// and animatable offset and weight, and the public handles over them.
+// KFbxConstraintScale: its private part, which names the shared offset
+// "Scaling", and the public handles over it.
 #include "fbxfilesdk/character/kfbxconstraintscale.h"
 
 #include <new>
 
-#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
-
-namespace {
-const double kDefaultWeight = 100.0;
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The private part
 
 KFbxConstraintScale_internal::KFbxConstraintScale_internal(KFbxConstraintScale* pOwner)
-    : KFbxConstraint_internal(pOwner), Scaling(nullptr), Weight(nullptr), mAffectXValue(false), mAffectYValue(false),
-      mAffectZValue(false), mActiveValue(false), mLockValue(false)
+    : KFbxConstraintTransfer_internal(pOwner, "Scaling")
 {
-    KFBXCONSTRAINT_BIND(KFbxConstraintScale_internal, Active);
-    KFBXCONSTRAINT_BIND(KFbxConstraintScale_internal, Lock);
-    AddObjectList(ConstrainedObject, "Constrained Object", false, 1);
-    AddObjectList(Source, "Source", true, -1);
-    KFBXCONSTRAINT_BIND(KFbxConstraintScale_internal, AffectX);
-    KFBXCONSTRAINT_BIND(KFbxConstraintScale_internal, AffectY);
-    KFBXCONSTRAINT_BIND(KFbxConstraintScale_internal, AffectZ);
-    Scaling = AddDynamicProperty("Scaling", gDataTypeVector);
-    Weight = AddDynamicProperty("Weight", KDataTypeWeight);
-    if (Scaling)
-    {
-        const double lZero[4] = {0.0, 0.0, 0.0, 1.0};
-        Scaling->SetDoubles(lZero);
-    }
-    if (Weight)
-    {
-        Weight->SetDouble(kDefaultWeight);
-    }
 }
 
 KFbxConstraintScale_internal::~KFbxConstraintScale_internal()
@@ -51,12 +27,6 @@ KPlugClassInfo* KFbxConstraintScale_internal::GetClassInfo() const
 {
     return &gPlugClassInfo_KFbxConstraintScale_internal;
 }
-
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintScale_internal, bool, AffectX)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintScale_internal, bool, AffectY)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintScale_internal, bool, AffectZ)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintScale_internal, bool, Active)
-KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintScale_internal, bool, Lock)
 
 // ---------------------------------------------------------------------------
 // KFbxConstraintScale

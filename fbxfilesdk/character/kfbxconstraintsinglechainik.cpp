@@ -14,7 +14,6 @@ namespace {
 const char* const kSolverTypeNames[] = {"ikRPSolver", "ikSCSolver"};
 const char* const kPoleVectorTypeNames[] = {"Vector", "Object"};
 const char* const kEvaluateTSAnimNames[] = {"Never", "Auto", "Always"};
-const double kDefaultWeight = 100.0;
 
 const char* SolverTypeText(KPlug*, int pValue)
 {
@@ -49,14 +48,11 @@ KFbxConstraintSingleChainIK_internal::KFbxConstraintSingleChainIK_internal(KFbxC
     AddObjectList(Effector, "Effector", true, 1);
     AddObjectList(PoleVectorObject, "Pole Vector Object", true, -1);
     KFBXCONSTRAINT_BIND(KFbxConstraintSingleChainIK_internal, SolverType);
-    SolverType.SetValueType(eKPropertyEnum);
-    SolverType.GetInfo().SetUserTag(&SolverTypeText);
+    MakeEnum(SolverType, &SolverTypeText);
     KFBXCONSTRAINT_BIND(KFbxConstraintSingleChainIK_internal, PoleVectorType);
-    PoleVectorType.SetValueType(eKPropertyEnum);
-    PoleVectorType.GetInfo().SetUserTag(&PoleVectorTypeText);
+    MakeEnum(PoleVectorType, &PoleVectorTypeText);
     KFBXCONSTRAINT_BIND(KFbxConstraintSingleChainIK_internal, EvaluateTSAnim);
-    EvaluateTSAnim.SetValueType(eKPropertyEnum);
-    EvaluateTSAnim.GetInfo().SetUserTag(&EvaluateTSAnimText);
+    MakeEnum(EvaluateTSAnim, &EvaluateTSAnimText);
 
     PoleVector = AddDynamicProperty("PoleVector", gDataTypeVector);
     Twist = AddDynamicProperty("Twist", gDataTypeNumber);
@@ -72,7 +68,7 @@ KFbxConstraintSingleChainIK_internal::KFbxConstraintSingleChainIK_internal(KFbxC
     }
     if (Weight)
     {
-        Weight->SetDouble(kDefaultWeight);
+        Weight->SetDouble(KFbxConstraint::kDefaultWeight);
     }
     if (Twist)
     {
