@@ -1,6 +1,7 @@
 // Tests of the constraints: the kinds made by type code with their names,
-// channels, defaults and offsets; the object lists and the one weight; the
-// parent's per-source offsets; clones; and destruction with connected nodes.
+// channels, defaults, property order and offsets; the object lists and the one
+// weight; the parent's per-source offsets; clones; and destruction with
+// connected nodes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -229,6 +230,47 @@ TEST_F(ConstraintTest, EachTypeCodeMakesItsKindWithNamesChannelsListsAndDefaults
             const bool lAnimatable = lType == DTWeight || lType == DTVector || lType == DTNumber;
             EXPECT_EQ(lAnimatable, lProperty.GetFlag(eKFbxPropertyAnimatable));
         }
+    }
+}
+
+// The private part's properties come first, in the order they are registered,
+// then those that only the public object has; the order is that of the
+// take's channels and of a written file.
+TEST_F(ConstraintTest, PropertiesComeInRegistrationOrder)
+{
+    const auto lTransfer = [](const char* pOffset) {
+        return std::vector<std::string>{
+            "Active", "Lock", "Constrained Object", "Source", "AffectX", "AffectY", "AffectZ", pOffset, "Weight"};
+    };
+    const struct
+    {
+        int mType;
+        std::vector<std::string> mNames;
+    } kOrders[] = {
+        {1, lTransfer("Translation")},
+        {2, lTransfer("Rotation")},
+        {3, lTransfer("Scaling")},
+        {4,
+         {"Active", "Lock", "Constrained object (Child)", "Source (Parent)", "AffectTranslationX", "AffectTranslationY",
+          "AffectTranslationZ", "AffectRotationX", "AffectRotationY", "AffectRotationZ", "AffectScalingX",
+          "AffectScalingY", "AffectScalingZ", "Weight"}},
+        {5,
+         {"Active", "Lock", "First Joint", "End Joint", "Effector", "Pole Vector Object", "SolverType",
+          "PoleVectorType", "EvaluateTSAnim", "PoleVector", "Twist", "Weight"}},
+        {6,
+         {"Constrained Object", "Aim At Object", "World Up Object", "WorldUpType", "Active", "Lock", "Weight",
+          "RotationOffset", "WorldUpVector", "UpVector", "AimVector", "AffectX", "AffectY", "AffectZ"}},
+    };
+    for (const auto& lCase : kOrders)
+    {
+        KFbxConstraint* lConstraint = mManager->CreateConstraint("c", lCase.mType);
+        ASSERT_NE(nullptr, lConstraint);
+        std::vector<std::string> lNames;
+        for (int i = 0; i < lConstraint->GetPropertyCount(); ++i)
+        {
+            lNames.push_back(lConstraint->GetProperty(i).GetName().Buffer());
+        }
+        EXPECT_EQ(lCase.mNames, lNames) << lCase.mType;
     }
 }
 
