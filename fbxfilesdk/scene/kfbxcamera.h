@@ -279,8 +279,6 @@ public:
     int GetFrameSamplingCount() const;
 
 private:
-    // The default take's curve of a channel while attached; null otherwise.
-    KFCurve* GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const;
     double GetCurveOrProperty(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty) const;
     void SetPropertyAndCurve(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty, double pValue);
     // The three field-of-view setters: limited to 1 .. 179 degrees, NaN refused.

@@ -169,13 +169,6 @@ void KFbxCamera::RemoveChannels(KFbxTakeNode* pTakeNode)
 // ---------------------------------------------------------------------------
 // Default values
 
-KFCurve* KFbxCamera::GetDefaultCurve(ChannelGetter pChannel) const
-{
-    KFbxNode* lNode = GetNode();
-    KFbxTakeNode* lDefault = lNode ? lNode->GetDefaultTakeNode() : nullptr;
-    return lDefault ? (lDefault->*pChannel)() : nullptr;
-}
-
 double KFbxCamera::GetCurveOrProperty(ChannelGetter pChannel, const char* pProperty) const
 {
     if (KFCurve* lCurve = GetDefaultCurve(pChannel))
