@@ -27,9 +27,9 @@ IFbxObject* IFbxObject::Create()
     return new (std::nothrow) IFbxObject;
 }
 
-IFbxObject::IFbxObject() : mNameTable(kNameTableGrowth), mOldLayout(false)
+IFbxObject::IFbxObject() : mOwnNameTable(kNameTableGrowth), mNameTable(&mOwnNameTable), mOldLayout(false)
 {
-    mNameTable.SetCaseSensitive(true);
+    mOwnNameTable.SetCaseSensitive(true);
 }
 
 IFbxObject::~IFbxObject() = default;
@@ -69,13 +69,13 @@ void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
     }
     if (!std::strstr(pName, "::"))
     {
-        mNameTable.Add(pName, pObject);
+        mNameTable->Add(pName, pObject);
         return;
     }
     const KString lStripped = StripNameSuffix(pName);
     if (!lStripped.IsEmpty())
     {
-        mNameTable.Add(lStripped.Buffer(), pObject);
+        mNameTable->Add(lStripped.Buffer(), pObject);
     }
     if (KObject* lObject = pObject ? static_cast<KObject*>(pObject->GetInterface(kInterfaceKObject, 0)) : nullptr)
     {
@@ -83,16 +83,16 @@ void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
         if (!lFullName.IsEmpty() && size_t(lFullName.GetLen()) < std::strlen(pName))
         {
             int lIndex = -1;
-            mNameTable.Find(lFullName.Buffer(), &lIndex);
+            mNameTable->Find(lFullName.Buffer(), &lIndex);
             if (lIndex < 0)
             {
-                mNameTable.Add(lFullName.Buffer(), pObject);
+                mNameTable->Add(lFullName.Buffer(), pObject);
             }
         }
     }
     if (lStripped.IsEmpty())
     {
-        mNameTable.Add(pName, pObject);
+        mNameTable->Add(pName, pObject);
     }
 }
 
@@ -103,12 +103,23 @@ IKObject* IFbxObject::FindObject(const char* pName) const
         return nullptr;
     }
     const KString lStripped = StripNameSuffix(pName);
-    return static_cast<IKObject*>(mNameTable.Find(lStripped.IsEmpty() ? pName : lStripped.Buffer()));
+    return static_cast<IKObject*>(mNameTable->Find(lStripped.IsEmpty() ? pName : lStripped.Buffer()));
 }
 
 bool IFbxObject::RemoveObject(const char* pName)
 {
-    return pName && mNameTable.Remove(pName);
+    return pName && mNameTable->Remove(pName);
+}
+
+void IFbxObject::RemoveObjectNames(const IKObject* pObject)
+{
+    for (int i = mNameTable->GetCount() - 1; i >= 0; --i)
+    {
+        if (mNameTable->GetAt(i) == pObject)
+        {
+            mNameTable->RemoveAt(i);
+        }
+    }
 }
 
 bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pObject)
