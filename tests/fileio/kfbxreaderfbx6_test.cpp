@@ -232,6 +232,19 @@ TEST_F(ReaderFbx6Test, OnlyTypesListedUnderDefinitionsAreRead)
     }
 }
 
+TEST_F(ReaderFbx6Test, AReadFromAnotherFileObjectKeepsItsNamesApart)
+{
+    OpenReader lOwner(*mManager, nullptr);
+    ASSERT_TRUE(lOwner.FileOpen(Write("cube.fbx", SceneFile({"Model::Cube"})).c_str()));
+    OpenReader lGuest(*mManager, nullptr);
+    ASSERT_TRUE(lGuest.ReadFrom(mScene, mOptions, lOwner.File()));
+    EXPECT_TRUE(RootHasChild("Cube"));
+    // The names lived in a table of the read's own; the guest has no file.
+    EXPECT_EQ(lOwner.File()->FindObject("Model::Cube"), nullptr);
+    EXPECT_FALSE(lGuest.IsFileOpen());
+    EXPECT_TRUE(lOwner.IsFileOpen());
+}
+
 TEST_F(ReaderFbx6Test, ModelSceneAlwaysNamesTheRootNode)
 {
     OpenReader lReader(*mManager, nullptr);
