@@ -256,6 +256,21 @@ TEST_F(ReaderFbx6Test, ModelSceneAlwaysNamesTheRootNode)
     EXPECT_EQ(lFound, static_cast<IKObject*>(mScene->GetRootNode()->GetInternal()));
 }
 
+TEST_F(ReaderFbx6Test, TheHierarchyViewIsKeptWholeOnAnObjectOfTheScene)
+{
+    OpenReader lReader(*mManager, nullptr);
+    const Record lView = Block("HierarchyView", {Field("Expanded", {TextValue("Model::Cube")})});
+    ASSERT_TRUE(lReader.FileOpen(Write("view.fbx", SceneFile({"Model::Cube"}, true, {lView})).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions));
+    KFbxObject* lHolder = mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView");
+    ASSERT_NE(lHolder, nullptr);
+    EXPECT_TRUE(lHolder->FindProperty("MBVersion60").IsValid());
+
+    ASSERT_TRUE(lReader.FileOpen(Write("noview.fbx", SceneFile({"Model::Cube"})).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions));
+    EXPECT_EQ(mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView"), nullptr);
+}
+
 TEST_F(ReaderFbx6Test, AnUnreadableBlockRefusesTheFileNamingIt)
 {
     std::string lBytes = SceneFile({"Model::Cube"});
