@@ -10,6 +10,7 @@
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
@@ -62,6 +63,19 @@ int ConstraintTypeOf(const KString& pKindWord)
         }
     }
     return 0;
+}
+
+// A constraint that the read's options leave out is not created at all:
+// its block reader would refuse it and the dispatch would destroy it again.
+// A dispatch outside a read takes the option's default, on.
+bool ReadsConstraints(const KFbxStreamOptionsFbxReader* pOptions)
+{
+    bool lOn = true;
+    if (pOptions)
+    {
+        pOptions->GetOption("CONSTRAINT").Get(&lOn, eFbxBool);
+    }
+    return lOn;
 }
 
 // "Definitions": each "ObjectType" name once, in the order of first appearance.
@@ -288,7 +302,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Constraint" && ConstraintTypeOf(pSubType) != 0)
     {
         const int lType = ConstraintTypeOf(pSubType);
-        if (lType != kCharacterConstraintType)
+        if (lType != kCharacterConstraintType && ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
             Connect(pScene, lConstraint);
@@ -444,7 +458,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     else if (pTypeName == "Constraint")
     {
         const int lType = ConstraintTypeOf(pSubType);
-        if (lType != 0 && lType != kCharacterConstraintType)
+        if (lType != 0 && lType != kCharacterConstraintType && ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
             Connect(pScene, lConstraint);

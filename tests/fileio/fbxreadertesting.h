@@ -13,6 +13,7 @@
 #include "fbxfilesdk/fileio/kfbxmemoryblock.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/fileio/fbxprojecttesting.h"
@@ -57,6 +58,8 @@ public:
         this->mFileObject = pFile;
     }
     IFbxObject& File() { return *this->mFileObject; }
+    // The options a read in progress would hand the block readers; not owned.
+    void UseOptions(KFbxStreamOptionsFbxReader* pOptions) { this->mReadOptions = pOptions; }
     KStringKeyTable& NodeTable() { return this->mNodeTable; }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
+#include "fbxfilesdk/character/kfbxconstraint.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/scene/kfbxgenericnode.h"
@@ -206,6 +207,53 @@ TEST_F(KFbxReaderObjectsTest, AModelWithoutSubtypeIsACameraSwitcherByItsExactNam
         mReader6->ReadObject(mScene, lType, lSubType, lName, lFullName);
         EXPECT_STREQ(lSubType.Buffer(), lCase.mSubType) << lCase.mName;
     }
+}
+
+const char* const kConstraints = R"(
+Definitions:  {
+	ObjectType: "Constraint" {
+	}
+}
+Objects:  {
+	Constraint: "Constraint::Look", "Aim" {
+	}
+	Constraint: "Constraint::Odd", "aim" {
+	}
+}
+)";
+
+// Constraints are made by their kind word while the read's options ask for
+// them; an unknown kind word is a class of its own in version 6 files only.
+TEST_F(KFbxReaderObjectsTest, ConstraintsFollowTheirKindWordAndTheConstraintOption)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    for (const bool lOn : {true, false})
+    {
+        ASSERT_TRUE(lOptions->SetOptionValue("CONSTRAINT", lOn));
+        ASSERT_TRUE(Open(kConstraints));
+        mReader6->UseOptions(lOptions);
+        mReader->UseOptions(lOptions);
+        KFbxObjectTypeList lTypes = {"Constraint"};
+        mReader6->ReadObjects(mScene, lTypes);
+        KFbxObject* lLook = Found(mReader6, "Constraint::Look");
+        EXPECT_EQ(lLook != nullptr, lOn);
+        if (lLook)
+        {
+            EXPECT_TRUE(lLook->Is(KFbxConstraint::ClassId));
+            EXPECT_TRUE(mScene->IsConnectedSrcObject(lLook));
+        }
+        KFbxObject* lOdd = Found(mReader6, "Constraint::Odd");
+        ASSERT_NE(lOdd, nullptr);
+        EXPECT_STREQ(lOdd->GetRuntimeClassId().GetName(), "Constraint_aim");
+
+        mReader->ReadObjectsSection(mScene, lTypes);
+        EXPECT_EQ(Found(mReader, "Constraint::Look") != nullptr, lOn);
+        EXPECT_EQ(Found(mReader, "Constraint::Odd"), nullptr);
+    }
+    mReader6->UseOptions(nullptr);
+    mReader->UseOptions(nullptr);
+    lOptions->Destroy();
 }
 
 const char* const kPlugins = R"(
