@@ -137,6 +137,34 @@ TEST_F(KFbxReaderPropertiesTest, EnumTextsGiveOneNameForEachPiece)
     }
 }
 
+// Lines cut short or holding values of the wrong kind read zeros where values
+// are missing and never stop the lines after them.
+TEST_F(KFbxReaderPropertiesTest, ShortAndIllTypedLinesReadZerosAndTheBlockGoesOn)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "Cut");
+    ASSERT_TRUE(Open(R"(
+Properties60:  {
+	Property: "Lcl Translation", "Vector3D", "A", 4
+	Property:
+	Property: "Grid", "matrix4x4", "", 1, 2
+	Property: "Level", "enum", "U"
+	Property: "Rate", "double", "U", "fast"
+	Property: 5, 6, 7
+	Property: "Count", "int", "", 7
+}
+)"));
+    EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+    const fbxDouble3 lTranslation = lNode->FindProperty("Lcl Translation").GetDouble3();
+    EXPECT_EQ(lTranslation[0], 4.0);
+    EXPECT_EQ(lTranslation[1], 0.0);
+    const fbxDouble44 lGrid = lNode->FindProperty("Grid").GetDouble44();
+    EXPECT_EQ(lGrid[0][1], 2.0);
+    EXPECT_EQ(lGrid[3][3], 0.0);
+    EXPECT_EQ(lNode->FindProperty("Level").GetEnumCount(), 1);
+    EXPECT_EQ(DoubleOf(lNode->FindProperty("Rate")), 0.0);
+    EXPECT_EQ(DoubleOf(lNode->FindProperty("Count")), 7.0);
+}
+
 TEST_F(KFbxReaderPropertiesTest, ABlockWithoutPropertiesFieldIsReportedAndAnEmptyOneReadsNothing)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
