@@ -27,9 +27,9 @@ IFbxObject* IFbxObject::Create()
     return new (std::nothrow) IFbxObject;
 }
 
-IFbxObject::IFbxObject() : mNameTable(kNameTableGrowth), mOldLayout(false)
+IFbxObject::IFbxObject() : mOwnNameTable(kNameTableGrowth), mNameTable(&mOwnNameTable), mOldLayout(false)
 {
-    mNameTable.SetCaseSensitive(true);
+    mOwnNameTable.SetCaseSensitive(true);
 }
 
 IFbxObject::~IFbxObject() = default;
@@ -69,31 +69,30 @@ void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
     }
     if (!std::strstr(pName, "::"))
     {
-        mNameTable.Add(pName, pObject);
+        mNameTable->Add(pName, pObject);
         return;
     }
     const KString lStripped = StripNameSuffix(pName);
     if (!lStripped.IsEmpty())
     {
-        mNameTable.Add(lStripped.Buffer(), pObject);
+        mNameTable->Add(lStripped.Buffer(), pObject);
     }
     if (KObject* lObject = pObject ? static_cast<KObject*>(pObject->GetInterface(kInterfaceKObject, 0)) : nullptr)
     {
-        KString lFullName;
-        lObject->GetFullName(lFullName, true);
+        const KString lFullName = lObject->GetFullName(true);
         if (!lFullName.IsEmpty() && size_t(lFullName.GetLen()) < std::strlen(pName))
         {
             int lIndex = -1;
-            mNameTable.Find(lFullName.Buffer(), &lIndex);
+            mNameTable->Find(lFullName.Buffer(), &lIndex);
             if (lIndex < 0)
             {
-                mNameTable.Add(lFullName.Buffer(), pObject);
+                mNameTable->Add(lFullName.Buffer(), pObject);
             }
         }
     }
     if (lStripped.IsEmpty())
     {
-        mNameTable.Add(pName, pObject);
+        mNameTable->Add(pName, pObject);
     }
 }
 
@@ -104,12 +103,34 @@ IKObject* IFbxObject::FindObject(const char* pName) const
         return nullptr;
     }
     const KString lStripped = StripNameSuffix(pName);
-    return static_cast<IKObject*>(mNameTable.Find(lStripped.IsEmpty() ? pName : lStripped.Buffer()));
+    return static_cast<IKObject*>(mNameTable->Find(lStripped.IsEmpty() ? pName : lStripped.Buffer()));
 }
 
 bool IFbxObject::RemoveObject(const char* pName)
 {
-    return pName && mNameTable.Remove(pName);
+    return pName && mNameTable->Remove(pName);
+}
+
+void IFbxObject::RemoveObjectsNamed(const char* pName)
+{
+    int lIndex = -1;
+    mNameTable->Find(pName, &lIndex);
+    while (lIndex >= 0)
+    {
+        mNameTable->RemoveAt(lIndex);
+        mNameTable->Find(pName, &lIndex);
+    }
+}
+
+void IFbxObject::RemoveObjectNames(const IKObject* pObject)
+{
+    for (int i = mNameTable->GetCount() - 1; i >= 0; --i)
+    {
+        if (mNameTable->GetAt(i) == pObject)
+        {
+            mNameTable->RemoveAt(i);
+        }
+    }
 }
 
 bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pObject)
@@ -191,10 +212,10 @@ void IFbxObject::ReadPropertyEntry(const KString& pName, KObject* pProperties, K
     KProperty* lProperty = pProperties ? pProperties->FindProperty(pName.Buffer()) : nullptr;
     if (!lProperty && pObject)
     {
-        lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, lAnimatable, lUser, nullptr, true);
+        lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, lAnimatable, lUser);
         if (!lProperty && lAnimatable)
         {
-            lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, false, lUser, nullptr, true);
+            lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, false, lUser);
         }
         if (lProperty && !lUser)
         {
@@ -294,14 +315,16 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     {
         return false;
     }
+    // The field is begun once and ended once, so that a property takes one
+    // occurrence of its name and leaves the next one for the next reader.
     bool lRead = true;
     double lValues[4] = {0.0, 0.0, 0.0, 0.0};
     switch (pProperty->GetValueType())
     {
     case eKPropertyInt:
     case eKPropertyBool:
-    case eKPropertyEnum: pProperty->SetInt(FieldReadNamedI(lName, pProperty->GetInt())); break;
-    case eKPropertyDouble: pProperty->SetDouble(FieldReadNamedD(lName, pProperty->GetDouble())); break;
+    case eKPropertyEnum: pProperty->SetInt(FieldReadI()); break;
+    case eKPropertyDouble: pProperty->SetDouble(FieldReadD()); break;
     case eKPropertyTime:
     {
         const KTime lTime = FieldReadT();
@@ -310,8 +333,7 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     }
     case eKPropertyString:
     {
-        const KString lCurrent = pProperty->ToString();
-        const KString lValue = FieldReadNamedC(lName, lCurrent.Buffer());
+        const KString lValue(FieldReadC());
         pProperty->SetValue(&lValue);
         break;
     }
@@ -322,9 +344,7 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     {
         const int lCount =
             pProperty->GetValueType() == eKPropertyVector4D || pProperty->GetValueType() == eKPropertyColorRGBA ? 4 : 3;
-        double lDefaults[4] = {0.0, 0.0, 0.0, 0.0};
-        pProperty->GetDoubles(lDefaults);
-        FieldReadNamedDn(lName, lValues, lDefaults, lCount);
+        FieldReadDn(lValues, lCount);
         pProperty->SetDoubles(lValues);
         break;
     }
@@ -332,8 +352,6 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     case eKPropertyReference: break;
     default: lRead = false; break;
     }
-    // The named reads above end their field themselves; this end moves past
-    // the next occurrence of the name too.
     FieldReadEnd();
     return lRead;
 }

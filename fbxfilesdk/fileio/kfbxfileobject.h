@@ -45,6 +45,15 @@ public:
     void RegisterObject(const char* pName, IKObject* pObject);
     IKObject* FindObject(const char* pName) const;
     bool RemoveObject(const char* pName);
+    // Forgets every name: the objects of an earlier read may be gone.
+    void ClearObjects() { mNameTable->Clear(); }
+    // Removes every entry of that name, whatever object it holds.
+    void RemoveObjectsNamed(const char* pName);
+    // Removes every name under which pObject is registered.
+    void RemoveObjectNames(const IKObject* pObject);
+    // Puts pTable (not owned, case-sensitive) in place of the file object's
+    // own name table for a while; null puts the own table back.
+    void SetNameTable(KStringKeyTable* pTable) { mNameTable = pTable ? pTable : &mOwnNameTable; }
 
     // Reads the property block of the current field level: "Properties60",
     // or "Properties" in the old layout. Each property is taken from
@@ -65,7 +74,8 @@ private:
     // value and, for a user property, its limits or enum texts.
     void ReadPropertyEntry(const KString& pName, KObject* pProperties, KObject* pObject);
 
-    KStringKeyTable mNameTable;
+    KStringKeyTable mOwnNameTable;
+    KStringKeyTable* mNameTable;
     bool mOldLayout;
 };
 

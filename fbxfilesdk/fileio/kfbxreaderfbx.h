@@ -1,0 +1,80 @@
+// KFbxReaderFbx: the reader of FBX files before version 6. Files from 5.8 on
+// (except 5.8.0 without "Definitions") use the layout of version 6 and are
+// read with the same definitions, objects and connections; older files hold
+// their models as "Model" fields of the main section and their scene-wide
+// content in sections of their own.
+#ifndef FBXFILESDK_FILEIO_KFBXREADERFBX_H
+#define FBXFILESDK_FILEIO_KFBXREADERFBX_H
+
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+
+class KFbxReaderFbx : public KFbxReader
+{
+public:
+    KFbxReaderFbx(KFbxSdkManager& pManager, KFbxImporter* pImporter);
+    // Closes the file when one is still open.
+    ~KFbxReaderFbx() override;
+
+    void GetVersion(int& pMajor, int& pMinor, int& pRevision) override;
+    bool FileOpen(const char* pFileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) override;
+    bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) override;
+
+    virtual KFbxStreamOptions* GetReadOptionsFrom(IFbxObject* pFileObject, bool pParseFileAgain);
+    virtual bool ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
+    virtual bool UpdateFileSummary(KFbxStreamOptions* pOptions);
+
+    bool GetDefaultRenderResolution(KString& pCameraName, KString& pResolutionMode, double& pWidth,
+                                    double& pHeight) const;
+    bool CheckPassword(const KString& pPassword);
+
+    // Sets the file object's layout flag from the file version; version 5.8.0
+    // is in the old layout exactly when its main section has no
+    // "Definitions" (with pOpenSection the main section is opened for the
+    // look and closed again).
+    void DetectOldLayout(bool pOpenSection);
+    // Old layout: a node per "Model" field of the main section; always true.
+    bool ReadModels(KFbxScene* pScene);
+
+    // Object definitions and objects, in the new layout.
+    bool ReadDefinitions(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
+    bool ReadObjectsSection(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
+    bool ReadObject(KFbxScene* pScene, KString& pTypeName, KString& pSubType, KString& pObjectName, KString& pFullName);
+
+    // Property blocks.
+    bool ReadPropertiesBlock(KFbxObject* pObject);
+    bool ReadObjectProperties(KFbxObject* pObject);
+    bool ReadUserProperties(KFbxObject* pObject);
+    void MirrorObjectProperties(KFbxObject* pObject);
+    static void ReadVector3(KFbx& pFile, double pValue[3]);
+    static void ReadVector4(KFbx& pFile, double pValue[4]);
+    static void WriteStringValue(KFbx& pFile, const KString& pValue);
+
+    // Connections, in the new layout.
+    bool ReadConnections();
+
+    // Fix-ups of the old files: every texture named like a camera's
+    // background texture becomes a source of that camera (always true);
+    // equivalent textures and materials are merged into the first of them.
+    bool ConnectCameraBackgroundTextures(KFbxScene* pScene);
+    void MergeDuplicateTextures(KFbxScene* pScene);
+    void MergeDuplicateMaterials(KFbxScene* pScene);
+
+protected:
+    IFbxObject* mFileObject;
+    KFbxImporter* mImporter;
+    KFbxStreamOptionsFbxReader* mReadOptions;
+    // Node name to node, for every node the read creates.
+    KStringKeyTable mNodeTable;
+    // Look-at and up-vector target names to the nodes that use them, and
+    // background texture names to the cameras that show them, noted by the
+    // model and camera blocks of the old layout.
+    KStringKeyTable mLookAtTable;
+    KStringKeyTable mUpVectorTable;
+    KStringKeyTable mBackgroundTable;
+    KFbxCameraResolution mResolution;
+};
+
+#endif

@@ -1,0 +1,149 @@
+// KFbxReaderFbx6: the reader of FBX files of version 6. It opens the file
+// through a file object, then reads the main section in a fixed order: object
+// definitions, the objects, relations, settings, the hierarchy view,
+// connections and takes, and ends with the scene fix-ups. Also declared here:
+// what both FBX readers share around a read (opening and closing the file,
+// the password check, the start and end of a read, the camera-node walk).
+#ifndef FBXFILESDK_FILEIO_KFBXREADERFBX6_H
+#define FBXFILESDK_FILEIO_KFBXREADERFBX6_H
+
+#include "fbxfilesdk/fileio/kfbxfileheaderinfo.h"
+#include "fbxfilesdk/fileio/kfbxreader.h"
+#include "fbxfilesdk/foundation/kstringkeytable.h"
+#include "fbxfilesdk/object/kfbxclassid.h"
+
+class IFbxObject;
+class KFbx;
+class KFbxImporter;
+class KFbxMemoryBlock;
+class KFbxObject;
+class KFbxPlug;
+class KFbxStreamOptionsFbxReader;
+
+class KFbxReaderFbx6 : public KFbxReader
+{
+public:
+    KFbxReaderFbx6(KFbxSdkManager& pManager, KFbxImporter* pImporter);
+    // Closes the file when one is still open.
+    ~KFbxReaderFbx6() override;
+
+    // The version of the open file's main section: 6100 gives 6, 1, 0.
+    void GetVersion(int& pMajor, int& pMinor, int& pRevision) override;
+    bool FileOpen(const char* pFileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) override;
+    bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) override;
+
+    // A null file object stands for the reader's own.
+    virtual KFbxStreamOptions* GetReadOptionsFrom(IFbxObject* pFileObject, bool pParseFileAgain);
+    // With a file object, reads from it (external mode) instead of the
+    // reader's own file, under a name table of its own for the read.
+    virtual bool ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
+    // Rewrites the file's summary with the options' takes; see
+    // FbxUpdateFileSummary. Answers false whether or not it was written.
+    virtual bool UpdateFileSummary(KFbxStreamOptions* pOptions);
+
+    // The default render resolution the header named; false, outputs
+    // untouched, when it named none.
+    bool GetDefaultRenderResolution(KString& pCameraName, KString& pResolutionMode, double& pWidth,
+                                    double& pHeight) const;
+    // True for an unlocked file or the right password; otherwise a handler of
+    // the object manager's event may still unlock the file.
+    bool CheckPassword(const KString& pPassword);
+
+    // Object definitions and objects.
+    bool ReadDefinitions(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
+    bool ReadObjects(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
+    bool ReadObject(KFbxScene* pScene, KString& pTypeName, KString& pSubType, KString& pObjectName, KString& pFullName);
+    bool ReadObjectVersion(KFbxObject* pObject);
+    // The class that objects of a type and subtype no class knows are made of.
+    KFbxClassId RegisterObjectClass(const char* pTypeName, const char* pSubType);
+
+    // Property blocks and blocks kept whole in memory.
+    bool ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject);
+    bool StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileObject, const char* pPropertyName,
+                            const char* pExcludedNames, const char* pBlockName);
+    void CopyBlockToMemoryBlock(KFbxMemoryBlock& pBlock, IFbxObject* pFileObject, const char* pExcludedNames);
+    void CopyFieldToMemoryBlock(KFbxMemoryBlock& pBlock, IFbxObject* pFileObject);
+
+    // Connections and relations.
+    bool ReadConnections(KFbxScene* pScene);
+    void RedirectToNodeAttribute(KFbxPlug*& pSource, KFbxPlug*& pDestination);
+    bool ReadRelations(KFbxScene* pScene);
+
+    // Makes the "Camera Index" keys of the scene's camera switcher count
+    // through the scene's camera nodes instead of the switcher's camera
+    // names. Both FBX readers run it at the end of a read.
+    static void ResolveCameraSwitcherIndices(KFbxScene* pScene);
+
+protected:
+    IFbxObject* mFileObject;
+    KFbxImporter* mImporter;
+    // The options of the read in progress; null outside a read.
+    KFbxStreamOptionsFbxReader* mReadOptions;
+    // Every node created from "Objects", by name.
+    KStringKeyTable mNodeTable;
+    KFbxCameraResolution mResolution;
+};
+
+// ---------------------------------------------------------------------------
+// What the two FBX readers share over their own fields.
+// ---------------------------------------------------------------------------
+
+// Opens pFileName (made absolute against the current folder) in the file
+// object, created when missing, without opening a section; fills pResolution
+// from the header. On failure the tokenizer's code 0 to 4, else 7, is set in
+// pError with the tokenizer's message.
+bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,
+                       const char* pFileName);
+// Closes and deletes the file object; false with error 3 when there is none,
+// or with the tokenizer's failure.
+bool FbxReaderFileClose(IFbxObject*& pFileObject, KErrorState& pError);
+// The version of section 0 split into major, minor and revision.
+void FbxReaderGetVersion(const IFbxObject* pFileObject, int& pMajor, int& pMinor, int& pRevision);
+bool FbxReaderGetDefaultRenderResolution(const KFbxCameraResolution& pResolution, KString& pCameraName,
+                                         KString& pResolutionMode, double& pWidth, double& pHeight);
+bool FbxReaderCheckPassword(IFbxObject* pFileObject, const KString& pPassword);
+
+// The start and end of a read that both FBX readers share. Begin checks the
+// options (error 6), takes a given file object in place of the reader's own
+// with a fresh name table (external mode), needs a file (error 3), announces
+// the read, opens the main section when none is open (else rewinds it outside
+// external mode) and checks the password (error 5). The destructor undoes
+// external mode, drops the options and announces the end of the read.
+class KFbxReadScope
+{
+public:
+    KFbxReadScope(IFbxObject*& pReaderFileObject, KFbxStreamOptionsFbxReader*& pReadOptions, KErrorState& pError);
+    ~KFbxReadScope();
+    KFbxReadScope(const KFbxReadScope&) = delete;
+    KFbxReadScope& operator=(const KFbxReadScope&) = delete;
+
+    // The result so far; pOpenedMainSection tells whether the main section
+    // was opened here.
+    bool Begin(KFbxStreamOptions* pOptions, IFbxObject* pFileObject, bool& pOpenedMainSection);
+    // The result of the read: false, with error 0 and the tokenizer's
+    // message, when a block of the file could not be read.
+    bool Finish(bool pResult);
+    bool IsExternal() const { return mExternal; }
+
+private:
+    IFbxObject*& mReaderFileObject;
+    KFbxStreamOptionsFbxReader*& mReadOptions;
+    KErrorState& mError;
+    IFbxObject* mOwnFileObject;
+    bool mExternal;
+    KStringKeyTable mExternalNameTable;
+};
+
+// After "Objects": drops every entry "Model::Scene" of the file object and
+// registers the scene's root node under that name instead.
+void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject);
+// Walks the node table in its order: a camera node named like a producer
+// camera becomes that producer camera's settings, and of the camera-switcher
+// nodes only the last one is kept, as the scene's camera switcher node; the
+// others leave the table and the file object and are destroyed.
+void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObject* pFileObject);
+
+#endif
