@@ -7,6 +7,7 @@
 
 #include "fbxfilesdk/character/kfbxcharacter_internal.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
+#include "fbxfilesdk/character/kfbxcontrolset.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -35,6 +36,7 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
       mInternal(nullptr)
 {
     KFbxNode::SetCharacterLinkReleaser(&KFbxCharacter::ReleaseNodeRecord);
+    mControlSet = new (std::nothrow) KFbxControlSet(this);
     mPropertyValues = new (std::nothrow) KFbxCharacterPropertyValues();
     mInternal = new (std::nothrow) KFbxCharacter_Internal(this);
     if (mInternal)
@@ -72,6 +74,8 @@ void KFbxCharacter::CreateLinkProperties()
 void KFbxCharacter::DestroyDependents(bool pRecursive, bool pDependents)
 {
     ClearLinks();
+    delete mControlSet;
+    mControlSet = nullptr;
     delete mPropertyValues;
     mPropertyValues = nullptr;
     KFbxConstraint::DestroyDependents(pRecursive, pDependents);
@@ -149,16 +153,33 @@ void KFbxCharacter::ClearLinks()
             lProperty.DisconnectAllSrcObject();
         }
     }
+    if (mControlSet)
+    {
+        mControlSet->Reset();
+    }
 }
 
 void KFbxCharacter::ReleaseNodeRecord(KFbxNode* pNode, const KFbxNodeCharacterLink& pRecord)
 {
-    if (pRecord.mKind != kCharacterLinkKind || !pRecord.mCharacter || !pRecord.mCharacter->Is(KFbxCharacter::ClassId) ||
-        !IsNodeId(pRecord.mNodeId))
+    if (!pRecord.mCharacter || !pRecord.mCharacter->Is(KFbxCharacter::ClassId))
     {
         return;
     }
-    KFbxCharacterLink& lSlot = static_cast<KFbxCharacter*>(pRecord.mCharacter)->mLinks[pRecord.mNodeId];
+    KFbxCharacter* lCharacter = static_cast<KFbxCharacter*>(pRecord.mCharacter);
+    // The other kinds of record belong to the control set.
+    if (pRecord.mKind != kCharacterLinkKind)
+    {
+        if (lCharacter->mControlSet)
+        {
+            lCharacter->mControlSet->ReleaseNode(pNode, pRecord.mKind, pRecord.mNodeId, pRecord.mSubIndex);
+        }
+        return;
+    }
+    if (!IsNodeId(pRecord.mNodeId))
+    {
+        return;
+    }
+    KFbxCharacterLink& lSlot = lCharacter->mLinks[pRecord.mNodeId];
     if (lSlot.node == pNode)
     {
         lSlot.node = nullptr;

@@ -171,6 +171,9 @@ public:
     int GetInputType() const;
     KFbxObject* GetInputObject() const;
     KFbxCharacter* CopyFrom(const KFbxCharacter& pOther);
+    // Only clone kind 2 is served: a new character of the same name, made a
+    // copy of this one.
+    KFbxObject* Clone(int pCloneType) const override;
 
     KErrorState& GetErrorState() { return mError; }
 
