@@ -6,6 +6,7 @@
 
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ const double kDistanceMinimum = 0.01;
 const double kDistanceMaximum = 1000.0;
 // The limit value every object list keeps; it is never enforced.
 const int kObjectListLimit = 1;
+
+// A link property's user tag is its node id plus this.
+const int kLinkPropertyTagBase = 1000;
 
 // Entries of the two offset vectors: x, y and z follow each other.
 const int kHipsTOffsetEntry = 38;
@@ -280,20 +284,20 @@ void KFbxCharacter_Internal::InitLists()
         KPropertyObjectList* mList;
         const char* mName;
         bool mHoldsSources;
-        // The connections of the input lists belong to the character itself.
-        bool mView;
     };
-    const List lLists[] = {{&SourceObject, "SourceObject", true, true},
-                           {&DestinationObject, "DestinationObject", false, true},
-                           {&Actor, "Actor", true, false},
-                           {&Character, "Character", true, false},
-                           {&ControlSet, "ControlSet", true, false}};
+    // Each list keeps connections of its own. Making the first two views of
+    // the character's own connections would leave the filtered views that
+    // public reads create on them out of step.
+    const List lLists[] = {{&SourceObject, "SourceObject", true},
+                           {&DestinationObject, "DestinationObject", false},
+                           {&Actor, "Actor", true},
+                           {&Character, "Character", true},
+                           {&ControlSet, "ControlSet", true}};
     for (const List& lList : lLists)
     {
         KPropertyObjectList& lProperty = *lList.mList;
         lProperty.KProperty::InitCallbackProperty(lList.mName, this, nullptr, nullptr);
         AddProperty(&lProperty);
-        lProperty.SetStateFlag(eKPlugView, lList.mView);
         lProperty.SetClassFilter(kObjectListLimit, -1);
         lProperty.SetValueType(eKPropertyObject);
         lProperty.SetStateFlag(lList.mHoldsSources ? eKPlugAcceptsSources : eKPlugAcceptsDestinations, true);
@@ -413,5 +417,24 @@ KVector4 KFbxCharacter_Internal::GetChestTOffset()
 bool KFbxCharacter_Internal::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex,
                                                    KPlug* pOther, uint8_t pFlags, KPlug* pExtra)
 {
+    const bool lLinkEvent = pKind == eKPlugAfterSrcConnect || pKind == eKPlugBeforeSrcDisconnect;
+    const bool lOwnList = pSender == &SourceObject || pSender == &DestinationObject || pSender == &Actor ||
+                          pSender == &Character || pSender == &ControlSet;
+    if (lLinkEvent && !lOwnList && mOwner && pSender && pSender->GetClassInfo()->Is(gPlugClassIndex_KProperty))
+    {
+        // A link property, reached below the public handles: the slot follows
+        // the node connected to it.
+        const KFbxProperty* lHandle = mOwner->FindPropertyOfKProperty(static_cast<KProperty*>(pSender));
+        const int lNodeId = lHandle ? lHandle->GetUserTag() - kLinkPropertyTagBase : -1;
+        KFbxPlug* lOther = KFbxGetPublicPlug(pOther);
+        if (lNodeId >= 0 && lNodeId < kCharacterNodeIdCount && lOther && lOther->Is(KFbxNode::ClassId))
+        {
+            KFbxCharacterLink lCopy;
+            mOwner->GetCharacterLink(lNodeId, &lCopy);
+            lCopy.node = pKind == eKPlugAfterSrcConnect ? static_cast<KFbxNode*>(lOther) : nullptr;
+            mOwner->SetCharacterLink(lNodeId, lCopy, false);
+            return false;
+        }
+    }
     return KFbxConstraint_internal::NotifyConnectionEvent(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
 }

@@ -171,6 +171,22 @@ TEST_F(CharacterTest, ConnectingTheLinkPropertyLinksTheSlot)
     EXPECT_EQ(0, lNode->GetCharacterLinkCount());
 }
 
+TEST_F(CharacterTest, LowLevelConnectionsOfTheLinkPropertyLinkTheSlot)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "neck");
+    KPlug* lMirror = LinkProperty("NeckLink").GetConnectionPlug();
+    ASSERT_NE(nullptr, lMirror);
+    ASSERT_TRUE(lMirror->ConnectSrc(lNode->GetConnectionPlug()));
+    KFbxCharacterLink lOut;
+    ASSERT_TRUE(mCharacter->GetCharacterLink(19, &lOut));
+    EXPECT_EQ(lNode, lOut.node);
+    EXPECT_EQ(1, lNode->GetCharacterLinkCount());
+
+    ASSERT_TRUE(lMirror->DisconnectSrc(lNode->GetConnectionPlug()));
+    EXPECT_FALSE(mCharacter->GetCharacterLink(19, &lOut));
+    EXPECT_EQ(0, lNode->GetCharacterLinkCount());
+}
+
 TEST_F(CharacterTest, CharacterRefusesASourceTwice)
 {
     KFbxNode* lNode = KFbxNode::Create(mManager, "n");
