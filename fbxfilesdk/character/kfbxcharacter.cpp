@@ -8,6 +8,7 @@
 #include "fbxfilesdk/character/kfbxcharacter_internal.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
+#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -198,6 +199,23 @@ bool KFbxCharacter::ConnectNotify(const KFbxConnectEvent& pEvent)
             IsConnectedSrcObject(static_cast<KFbxObject*>(lOther)))
         {
             return false;
+        }
+        // A control-set plug or a character connected to the character
+        // becomes its input.
+        if (pEvent.mType == eKFbxConnectAfterDst && lOther)
+        {
+            if (lOther->Is(KFbxControlSetPlug::ClassId))
+            {
+                if (mControlSet)
+                {
+                    mControlSet->FromPlug(static_cast<KFbxControlSetPlug*>(lOther));
+                }
+                SetInput(eControlSetInput, static_cast<KFbxObject*>(lOther));
+            }
+            else if (lOther->Is(KFbxCharacter::ClassId))
+            {
+                SetInput(eCharacterInput, static_cast<KFbxObject*>(lOther));
+            }
         }
     }
     else if (pEvent.mDst && pEvent.mDst->GetClassId() == KFbxProperty::ClassId && lOther &&

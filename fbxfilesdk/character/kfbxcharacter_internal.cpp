@@ -5,6 +5,8 @@
 #include "fbxfilesdk/character/kfbxcharacter_internal.h"
 
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
+#include "fbxfilesdk/character/kfbxcontrolset.h"
+#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
@@ -417,6 +419,16 @@ KVector4 KFbxCharacter_Internal::GetChestTOffset()
 bool KFbxCharacter_Internal::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex,
                                                    KPlug* pOther, uint8_t pFlags, KPlug* pExtra)
 {
+    if (pKind == eKPlugAfterSrcConnect && pSender == &ControlSet && mOwner)
+    {
+        // A plug connected as the input control set refills the control set.
+        KFbxPlug* lPlug = KFbxGetPublicPlug(pOther);
+        if (lPlug && lPlug->Is(KFbxControlSetPlug::ClassId) && mOwner->GetControlSet())
+        {
+            mOwner->GetControlSet()->FromPlug(static_cast<KFbxControlSetPlug*>(lPlug));
+        }
+        return false;
+    }
     const bool lLinkEvent = pKind == eKPlugAfterSrcConnect || pKind == eKPlugBeforeSrcDisconnect;
     const bool lOwnList = pSender == &SourceObject || pSender == &DestinationObject || pSender == &Actor ||
                           pSender == &Character || pSender == &ControlSet;

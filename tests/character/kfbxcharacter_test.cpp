@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fbxfilesdk/character/kfbxcharacter.h"
+#include "fbxfilesdk/character/kfbxcontrolset.h"
+#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -193,6 +195,36 @@ TEST_F(CharacterTest, CharacterRefusesASourceTwice)
     ASSERT_TRUE(mCharacter->ConnectSrcObject(lNode));
     EXPECT_FALSE(mCharacter->ConnectSrcObject(lNode));
     EXPECT_EQ(1, mCharacter->GetSrcObjectCount(KFbxNode::ClassId));
+}
+
+TEST_F(CharacterTest, ConnectedCharacterOrPlugBecomesTheInput)
+{
+    KFbxCharacter* lSource = KFbxCharacter::Create(mManager, "source");
+    ASSERT_TRUE(mCharacter->ConnectSrcObject(lSource));
+    EXPECT_EQ(eCharacterInput, mCharacter->GetInputType());
+    EXPECT_EQ(lSource, mCharacter->GetInputObject());
+
+    KFbxControlSetPlug* lPlug = KFbxControlSetPlug::Create(mManager, "rig_Ctrl");
+    lPlug->GetPlugInternal()->SetControlSetType(KFbxControlSet::EType(2));
+    KFbxNode* lHips = KFbxNode::Create(mManager, "hips");
+    ASSERT_TRUE(lPlug->FindProperty("Hips").ConnectSrcObject(lHips));
+    ASSERT_TRUE(mCharacter->ConnectSrcObject(lPlug));
+    EXPECT_EQ(eControlSetInput, mCharacter->GetInputType());
+    EXPECT_EQ(2, mCharacter->GetControlSet()->GetType());
+    KFbxControlSetLink lLink;
+    ASSERT_TRUE(mCharacter->GetControlSet()->GetControlSetLink(0, &lLink));
+    EXPECT_EQ(lHips, lLink.node);
+    EXPECT_EQ(1, lHips->GetCharacterLinkCount());
+}
+
+TEST_F(CharacterTest, PlugConnectedToTheControlSetListRefillsTheControlSet)
+{
+    KFbxControlSetPlug* lPlug = KFbxControlSetPlug::Create(mManager, "plug");
+    lPlug->GetPlugInternal()->SetControlSetType(KFbxControlSet::EType(1));
+    ASSERT_TRUE(mCharacter->FindProperty("ControlSet").ConnectSrcObject(lPlug));
+    EXPECT_EQ(1, mCharacter->GetControlSet()->GetType());
+    // The list alone does not make the plug the input.
+    EXPECT_EQ(eNoInput, mCharacter->GetInputType());
 }
 
 TEST_F(CharacterTest, ClearLinksEmptiesNameAndSlotsButKeepsLinkProperties)
