@@ -153,6 +153,7 @@ TEST_F(CharacterSolverTest, StoreIsReadOnceAtConstruction)
     EXPECT_TRUE(mInternal->GetForceActorSpace());
     EXPECT_DOUBLE_EQ(20.0, mInternal->GetPullIterationCount());
     EXPECT_DOUBLE_EQ(4.0, mInternal->GetHipsTOffset()[1]);
+    EXPECT_DOUBLE_EQ(4.0, mCharacter->FindProperty("HipsTOffset").GetDouble3()[1]);
     EXPECT_DOUBLE_EQ(1.9, mStore->GetValue(1, 0));
 }
 
