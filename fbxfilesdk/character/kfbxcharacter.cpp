@@ -18,8 +18,6 @@ namespace {
 
 const char* const kCharacterErrors[] = {"internal error"};
 const int kCharacterNameSpace = 8;
-// A link property's user tag is its node id plus this.
-const int kLinkPropertyTagBase = 1000;
 // The kind of the records a character keeps on its linked nodes.
 const int kCharacterLinkKind = 0;
 
@@ -67,7 +65,7 @@ void KFbxCharacter::CreateLinkProperties()
         }
         lName += "Link";
         KFbxProperty lProperty = KFbxProperty::Create(this, lName.Buffer(), DTObject, "", false);
-        lProperty.SetUserTag(lNodeId + kLinkPropertyTagBase);
+        lProperty.SetUserTag(lNodeId + kCharacterLinkPropertyTagBase);
         mLinks[lNodeId].linkProperty = lProperty;
     }
 }
@@ -221,8 +219,8 @@ bool KFbxCharacter::ConnectNotify(const KFbxConnectEvent& pEvent)
     else if (pEvent.mDst && pEvent.mDst->GetClassId() == KFbxProperty::ClassId && lOther &&
              lOther->Is(KFbxNode::ClassId))
     {
-        const int lNodeId = static_cast<KFbxProperty*>(pEvent.mDst)->GetUserTag() - kLinkPropertyTagBase;
-        if (IsNodeId(lNodeId))
+        const int lNodeId = KFbxCharacterNodeIdOfLinkTag(static_cast<KFbxProperty*>(pEvent.mDst)->GetUserTag());
+        if (lNodeId >= 0)
         {
             KFbxCharacterLink lCopy(mLinks[lNodeId]);
             if (pEvent.mType == eKFbxConnectAfterDst)

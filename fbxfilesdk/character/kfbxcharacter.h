@@ -29,6 +29,17 @@ const int kCharacterLeftFloorNodeId = 68;
 const int kCharacterRightFloorNodeId = 69;
 const int kCharacterLeftHandFloorNodeId = 88;
 const int kCharacterRightHandFloorNodeId = 89;
+// A link property's user tag is its node id plus this.
+const int kCharacterLinkPropertyTagBase = 1000;
+
+// The node id a link property's user tag names, or -1 for a tag outside
+// 1000 .. 1190 (worked out without overflow for any tag).
+inline int KFbxCharacterNodeIdOfLinkTag(int pUserTag)
+{
+    const unsigned int lId =
+        static_cast<unsigned int>(pUserTag) - static_cast<unsigned int>(kCharacterLinkPropertyTagBase);
+    return lId < static_cast<unsigned int>(kCharacterNodeIdCount) ? static_cast<int>(lId) : -1;
+}
 
 // One element of a node group: its node id, its name and the file version
 // (4000 or 4500) that introduced it.

@@ -24,9 +24,6 @@ const double kDistanceMaximum = 1000.0;
 // The limit value every object list keeps; it is never enforced.
 const int kObjectListLimit = 1;
 
-// A link property's user tag is its node id plus this.
-const int kLinkPropertyTagBase = 1000;
-
 // Entries of the two offset vectors: x, y and z follow each other.
 const int kHipsTOffsetEntry = 38;
 const int kChestTOffsetEntry = 41;
@@ -437,9 +434,9 @@ bool KFbxCharacter_Internal::NotifyConnectionEvent(const KPlugRoute* pRoute, int
         // A link property, reached below the public handles: the slot follows
         // the node connected to it.
         const KFbxProperty* lHandle = mOwner->FindPropertyOfKProperty(static_cast<KProperty*>(pSender));
-        const int lNodeId = lHandle ? lHandle->GetUserTag() - kLinkPropertyTagBase : -1;
+        const int lNodeId = lHandle ? KFbxCharacterNodeIdOfLinkTag(lHandle->GetUserTag()) : -1;
         KFbxPlug* lOther = KFbxGetPublicPlug(pOther);
-        if (lNodeId >= 0 && lNodeId < kCharacterNodeIdCount && lOther && lOther->Is(KFbxNode::ClassId))
+        if (lNodeId >= 0 && lOther && lOther->Is(KFbxNode::ClassId))
         {
             KFbxCharacterLink lCopy;
             mOwner->GetCharacterLink(lNodeId, &lCopy);

@@ -3,6 +3,8 @@
 // and clearing.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
 #include "fbxfilesdk/character/kfbxcontrolsetplug.h"
@@ -187,6 +189,24 @@ TEST_F(CharacterTest, LowLevelConnectionsOfTheLinkPropertyLinkTheSlot)
     ASSERT_TRUE(lMirror->DisconnectSrc(lNode->GetConnectionPlug()));
     EXPECT_FALSE(mCharacter->GetCharacterLink(19, &lOut));
     EXPECT_EQ(0, lNode->GetCharacterLinkCount());
+}
+
+TEST_F(CharacterTest, PropertiesWithOtherTagsLeaveTheLinksAlone)
+{
+    const int kTags[] = {999, 1191, INT_MIN, INT_MAX, 0};
+    for (int lTag : kTags)
+    {
+        KFbxNode* lNode = KFbxNode::Create(mManager, "n");
+        KFbxProperty lProperty = KFbxProperty::Create(mCharacter, "Extra", DTObject, "");
+        lProperty.SetUserTag(lTag);
+        ASSERT_TRUE(lProperty.ConnectSrcObject(lNode)) << lTag;
+        EXPECT_EQ(0, lNode->GetCharacterLinkCount()) << lTag;
+        lProperty.DisconnectAllSrcObject();
+    }
+    for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
+    {
+        EXPECT_FALSE(mCharacter->GetCharacterLink(lNodeId, nullptr)) << lNodeId;
+    }
 }
 
 TEST_F(CharacterTest, CharacterRefusesASourceTwice)
