@@ -119,19 +119,26 @@ KFbxProperty KFbxConstraint::FindHandle(const char* pName, const KFbxDataType& p
     return lHandle;
 }
 
-void KFbxConstraint::CopyCloneParts(KFbxConstraint* pCopy) const
+KFbxObject* KFbxConstraint::CloneKind(int pCloneType) const
 {
-    if (!pCopy)
+    KFbxSdkManager* lManager = GetFbxSdkManager();
+    if (pCloneType != 2 || !lManager)
     {
-        return;
+        return nullptr;
     }
-    pCopy->CopyFrom(this);
+    KFbxConstraint* lCopy = static_cast<KFbxConstraint*>(lManager->CreateObject(GetClassId(), GetName()));
+    if (!lCopy)
+    {
+        return nullptr;
+    }
+    lCopy->CopyFrom(this);
     if (mError.GetLastErrorID() < 0)
     {
-        pCopy->mError.Clear();
+        lCopy->mError.Clear();
     }
     else
     {
-        pCopy->mError.SetLastError(mError.GetLastErrorID(), mError.GetLastErrorString());
+        lCopy->mError.SetLastError(mError.GetLastErrorID(), mError.GetLastErrorString());
     }
+    return lCopy;
 }

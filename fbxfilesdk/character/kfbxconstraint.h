@@ -13,6 +13,26 @@ class KDataType;
 class KFbxConstraint;
 class KPropertyObjectList;
 
+// The Set/Get pair that a bound property of a private part calls: the Set
+// stores the value in m<Name>Value and returns it, the Get returns it.
+#define KFBXCONSTRAINT_DECLARE_PAIR(pType, pName)                                                                      \
+    virtual pType Set##pName(pType pValue);                                                                            \
+    virtual pType Get##pName();
+#define KFBXCONSTRAINT_DEFINE_PAIR(pClass, pType, pName)                                                               \
+    pType pClass::Set##pName(pType pValue)                                                                             \
+    {                                                                                                                  \
+        m##pName##Value = pValue;                                                                                      \
+        return pValue;                                                                                                 \
+    }                                                                                                                  \
+    pType pClass::Get##pName()                                                                                         \
+    {                                                                                                                  \
+        return m##pName##Value;                                                                                        \
+    }
+// Binds the property member of that name to its pair and registers it.
+#define KFBXCONSTRAINT_BIND(pClass, pName)                                                                             \
+    pName.InitCallbackProperty<&pClass::Set##pName, &pClass::Get##pName>(#pName, this);                                \
+    AddProperty(&pName)
+
 // The private part of every constraint kind; never made on its own.
 class KFbxConstraint_internal : public KFbxTakeNodeContainer_internal
 {
@@ -62,16 +82,18 @@ public:
     void GetTypeFlags(KStringList& pFlags) const override;
 
 protected:
-    // The steps every kind runs once its private part exists and GetInternal
-    // answers it: the default take node, the private part's initial name and
-    // the public mirrors of its properties.
+    // The steps every kind runs once its private part is allocated and
+    // GetInternal answers it: the private part's object construction, the
+    // default take node filled by the kind's channels, the private part's
+    // initial name and the public mirrors of its properties.
     void ConstructKind(KFbxConstraint_internal* pInternal, const char* pName);
     // The public handle of a property, created when missing. "Weight",
     // "Vector" and "Number" handles are made animatable with flag 8.
     KFbxProperty FindHandle(const char* pName, const KFbxDataType& pDataType);
-    // What a clone takes over: names, deep copies of the take nodes with the
-    // current take, and the error state.
-    void CopyCloneParts(KFbxConstraint* pCopy) const;
+    // For clone kind 2, a new constraint of this object's class and name that
+    // takes over the names, deep copies of the take nodes with the current
+    // take, and the error state; null for any other kind.
+    KFbxObject* CloneKind(int pCloneType) const;
 
 private:
     KErrorState mError;
