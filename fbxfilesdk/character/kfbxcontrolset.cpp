@@ -245,6 +245,19 @@ bool KFbxControlSet::GetEffector(int pEffectorId, KFbxEffector* pEffector) const
     return true;
 }
 
+bool KFbxControlSet::GetEffectorFlags(int pEffectorId, KFbxEffector* pEffector) const
+{
+    if (!IsEffectorId(pEffectorId))
+    {
+        return false;
+    }
+    if (pEffector)
+    {
+        *pEffector = mEffectors[pEffectorId];
+    }
+    return true;
+}
+
 bool KFbxControlSet::SetEffectorAux(int pEffectorId, KFbxNode* pNode, int pAuxIndex)
 {
     if (!IsEffectorId(pEffectorId) || !IsAuxIndex(pAuxIndex))

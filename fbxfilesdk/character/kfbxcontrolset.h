@@ -87,6 +87,9 @@ public:
     bool SetEffector(int pEffectorId, const KFbxEffector& pEffector);
     // False for a bad id or an effector without node.
     bool GetEffector(int pEffectorId, KFbxEffector* pEffector) const;
+    // The effector as it stands, with or without node: readers take its flags
+    // as the defaults of the flags that a file leaves out. False only for a bad id.
+    bool GetEffectorFlags(int pEffectorId, KFbxEffector* pEffector) const;
     // Auxiliary indexes run from 1 to 14; a null node clears the slot.
     bool SetEffectorAux(int pEffectorId, KFbxNode* pNode, int pAuxIndex);
     bool GetEffectorAux(int pEffectorId, KFbxNode** pNode, int pAuxIndex) const;

@@ -3,6 +3,8 @@
 // plug, with the gaps that the connection form cannot keep.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
 #include "fbxfilesdk/character/kfbxcontrolsetplug.h"
@@ -64,6 +66,32 @@ KFbxNode* EffectorNode(const KFbxControlSet& pSet, int pId)
     return pSet.GetEffector(pId, &lEffector) ? lEffector.node : nullptr;
 }
 
+// The four activity flags of an effector as TRCR letters, '-' for off.
+std::string ActivityOf(const KFbxControlSet& pSet, int pId)
+{
+    KFbxEffector lEffector;
+    if (!pSet.GetEffectorFlags(pId, &lEffector))
+    {
+        return "bad id";
+    }
+    std::string lFlags;
+    lFlags += lEffector.translationActive ? 'T' : '-';
+    lFlags += lEffector.rotationActive ? 'R' : '-';
+    lFlags += lEffector.candidateTranslationActive ? 'T' : '-';
+    lFlags += lEffector.candidateRotationActive ? 'R' : '-';
+    return lEffector.shown ? lFlags : lFlags + " hidden";
+}
+
+// Hips, ankles and wrists start active; every other effector starts idle.
+void ExpectDefaultActivity(const KFbxControlSet& pSet)
+{
+    const char* const kActive[] = {"TR--", "TRTR", "TRTR", "T-T-", "T-T-"};
+    for (int lId = 0; lId < KFbxControlSet::kEffectorCount; ++lId)
+    {
+        EXPECT_EQ(ActivityOf(pSet, lId), lId < 5 ? kActive[lId] : "----") << lId;
+    }
+}
+
 TEST(ControlSetDefaults, ANewControlSetHasNoNodesAndTheDefaultFlags)
 {
     KFbxControlSet lSet;
@@ -91,6 +119,11 @@ TEST(ControlSetDefaults, ANewControlSetHasNoNodesAndTheDefaultFlags)
     EXPECT_FALSE(lEffector.translationActive || lEffector.rotationActive || lEffector.candidateTranslationActive ||
                  lEffector.candidateRotationActive);
     EXPECT_TRUE(KFbxControlSetLink().IsEmpty());
+
+    // The flags of effectors without node can be read, but only for real ids.
+    ExpectDefaultActivity(lSet);
+    EXPECT_EQ(ActivityOf(lSet, 44), "bad id");
+    EXPECT_EQ(ActivityOf(lSet, -1), "bad id");
 }
 
 TEST(ControlSetDefaults, EffectorNamesAndIds)
@@ -195,7 +228,19 @@ TEST_F(ControlSetTest, ResetTakesEveryNodeOutButKeepsTemplateNamesAndTheUseAxisF
     mSet->SetEffectorAux(9, lNode, 2);
     ASSERT_EQ(lNode->GetCharacterLinkCount(), 3);
 
+    KFbxEffector lIdle;
+    lIdle.translationActive = true;
+    lIdle.shown = false;
+    mSet->SetEffector(1, lIdle);
+    EXPECT_EQ(ActivityOf(*mSet, 1), "----");
+    KFbxEffector lHidden = EffectorOn(lNode);
+    lHidden.shown = false;
+    lHidden.candidateRotationActive = true;
+    mSet->SetEffector(3, lHidden);
+    EXPECT_EQ(ActivityOf(*mSet, 3), "---R hidden");
+
     mSet->Reset();
+    ExpectDefaultActivity(*mSet);
     EXPECT_EQ(lNode->GetCharacterLinkCount(), 0);
     EXPECT_EQ(mSet->GetType(), 0);
     EXPECT_FALSE(mSet->GetUseAxis());
@@ -336,12 +381,11 @@ TEST_F(ControlSetTest, FromPlugResetsAndTakesTheTypeAndTheNodesOfThePlug)
     EXPECT_EQ(lLink.node, lHips);
     EXPECT_FALSE(mSet->GetControlSetLink(3, nullptr));
     // A supplied effector comes out shown with every activity flag off.
-    KFbxEffector lEffector;
-    ASSERT_TRUE(mSet->GetEffector(0, &lEffector));
-    EXPECT_EQ(lEffector.node, lHips);
-    EXPECT_TRUE(lEffector.shown);
-    EXPECT_FALSE(lEffector.translationActive || lEffector.rotationActive || lEffector.candidateTranslationActive ||
-                 lEffector.candidateRotationActive);
+    EXPECT_EQ(EffectorNode(*mSet, 0), lHips);
+    EXPECT_EQ(ActivityOf(*mSet, 0), "----");
+    // Effectors that the plug leaves out keep the defaults of a reset.
+    EXPECT_EQ(ActivityOf(*mSet, 1), "TRTR");
+    EXPECT_EQ(ActivityOf(*mSet, 3), "T-T-");
     EXPECT_TRUE(HasRecord(lHips, KFbxControlSet::eLinkRecord, 0));
     EXPECT_TRUE(HasRecord(lHips, KFbxControlSet::eEffectorRecord, 0));
 }
@@ -367,6 +411,11 @@ TEST_F(ControlSetTest, APlugRoundTripKeepsTheNodesAndClosesTheGaps)
     mSet->SetEffectorAux(15, lAux3, 3);
     // An effector without a node but with an auxiliary node.
     mSet->SetEffectorAux(20, lOrphan, 2);
+    // An effector whose own node is also its first auxiliary node: the plug
+    // holds the node twice.
+    mSet->SetEffector(3, EffectorOn(lHips));
+    mSet->SetEffectorAux(3, lHips, 1);
+    mSet->SetEffectorAux(3, lHead, 2);
 
     KFbxControlSetPlug* lPlug = KFbxControlSetPlug::Create(mManager, "plug");
     mSet->ToPlug(lPlug);
@@ -393,6 +442,11 @@ TEST_F(ControlSetTest, APlugRoundTripKeepsTheNodesAndClosesTheGaps)
     EXPECT_EQ(AuxOf(*mSet, 15, 3), nullptr);
     EXPECT_EQ(EffectorNode(*mSet, 20), lOrphan);
     EXPECT_EQ(AuxOf(*mSet, 20, 2), nullptr);
+    EXPECT_EQ(EffectorNode(*mSet, 3), lHips);
+    EXPECT_EQ(AuxOf(*mSet, 3, 1), lHips);
+    EXPECT_EQ(AuxOf(*mSet, 3, 2), lHead);
+    EXPECT_TRUE(HasRecord(lHips, KFbxControlSet::eEffectorRecord, 3));
+    EXPECT_TRUE(HasRecord(lHips, KFbxControlSet::eAuxEffectorRecord, 3, 0));
 
     // A second write replaces what the plug held.
     mSet->Reset();
