@@ -232,7 +232,9 @@ void KFbxCharacterPose::CopyPose(KFbxCharacter* pSource, KFbxCharacter* pDestina
 
 KFbxCharacterPose* KFbxCharacterPose::CopyFrom(const KFbxCharacterPose& pOther)
 {
-    if (&pOther == this)
+    // Without a character of its own the pose could take the nodes but not
+    // the pose: it takes nothing rather than half a copy.
+    if (&pOther == this || !GetCharacter())
     {
         return this;
     }

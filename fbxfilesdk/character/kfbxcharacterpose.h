@@ -33,8 +33,12 @@ public:
     // pDestinationRoot. Nothing without both characters.
     static void CopyPose(KFbxCharacter* pSource, KFbxCharacter* pDestination, KFbxNode* pDestinationRoot);
     // Adds the other pose's names, nodes and character settings to this one;
-    // what this pose's scene held stays.
+    // what this pose's scene held stays. Nothing when this pose's scene has
+    // no character.
     KFbxCharacterPose* CopyFrom(const KFbxCharacterPose& pOther);
+    // The private scene, into which readers import a pose's embedded scene;
+    // null once it is gone (the manager may tear it down first).
+    KFbxScene* GetPoseScene() const;
 
     // KFbxObject. Only clone kind 2 is served.
     void DestroyDependents(bool pRecursive, bool pDependents) override;
@@ -43,9 +47,6 @@ public:
     KFbxObject_internal* GetInternal() const override;
 
 private:
-    // The private scene while it lives: the manager may tear it down first.
-    KFbxScene* GetPoseScene() const;
-
     KFbxCharacterPose_internal* mInternal;
     KFbxScene* mScene;
     HdlKObject mSceneHandle;

@@ -192,16 +192,22 @@ TEST_F(CharacterPoseTest, ACloneHasItsOwnSceneAndSurvivesTheSource)
     EXPECT_EQ(lClone->GetRootNode()->GetScene()->GetCharacterCount(), 1);
 }
 
-TEST_F(CharacterPoseTest, CopyingIntoAPoseWithoutCharacterCopiesOnlyTheNodes)
+TEST_F(CharacterPoseTest, CopyingIntoAPoseWithoutCharacterDoesNothing)
 {
     KFbxNode* lHips = Child(mPose->GetRootNode(), "Hips");
     mPose->GetCharacter()->SetCharacterLink(0, LinkTo(lHips), true);
+    // A reader imports into the private scene after clearing it: an embedded
+    // scene without character leaves the pose without one.
     KFbxCharacterPose* lTarget = KFbxCharacterPose::Create(mManager, "target");
-    lTarget->GetCharacter()->Destroy();
+    KFbxScene* lScene = lTarget->GetPoseScene();
+    ASSERT_NE(lScene, nullptr);
+    EXPECT_EQ(lScene, lTarget->GetRootNode()->GetScene());
+    lScene->Clear();
     ASSERT_EQ(lTarget->GetCharacter(), nullptr);
 
     lTarget->CopyFrom(*mPose);
-    EXPECT_NE(lTarget->GetRootNode()->FindChild("Hips"), nullptr);
+    EXPECT_STREQ(lTarget->GetName(), "target");
+    EXPECT_EQ(lTarget->GetRootNode()->GetChildCount(), 0);
     EXPECT_EQ(lTarget->GetCharacter(), nullptr);
 }
 
