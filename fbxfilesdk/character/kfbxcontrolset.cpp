@@ -74,8 +74,13 @@ const DefaultEffectorFlags kDefaultEffectorFlags[] = {
     {3, true, false, true, false}, {4, true, false, true, false},
 };
 
-// Plug properties carry their id as user tag, offset by this much.
-const int kPlugTagBase = 1000;
+// The id that a plug property's user tag names; -1 for a tag below the base.
+// Any tag may have been set on the property, so the test comes before the
+// subtraction.
+int IdOfPlugTag(int pUserTag)
+{
+    return pUserTag >= KFbxControlSetPlug::kPropertyTagBase ? pUserTag - KFbxControlSetPlug::kPropertyTagBase : -1;
+}
 
 bool IsNodeId(int pId)
 {
@@ -377,7 +382,7 @@ void KFbxControlSet::FromPlug(KFbxControlSetPlug* pPlug)
     {
         KFbxControlSetLink lLink;
         lLink.node = static_cast<KFbxNode*>(lProperty.GetSrcObject(KFbxNode::ClassId, 0));
-        const int lId = lProperty.GetUserTag() - kPlugTagBase;
+        const int lId = IdOfPlugTag(lProperty.GetUserTag());
         if (lId >= 0)
         {
             SetControlSetLink(lId, lLink);
@@ -387,7 +392,7 @@ void KFbxControlSet::FromPlug(KFbxControlSetPlug* pPlug)
     // auxiliary nodes in order.
     for (KFbxProperty& lProperty : lPlug->GetEffectorProperties())
     {
-        const int lId = lProperty.GetUserTag() - kPlugTagBase;
+        const int lId = IdOfPlugTag(lProperty.GetUserTag());
         if (lId < 0)
         {
             continue;
@@ -423,7 +428,7 @@ void KFbxControlSet::ToPlug(KFbxControlSetPlug* pPlug) const
     for (KFbxProperty& lProperty : lPlug->GetLinkProperties())
     {
         lProperty.DisconnectAllSrcObject();
-        const int lId = lProperty.GetUserTag() - kPlugTagBase;
+        const int lId = IdOfPlugTag(lProperty.GetUserTag());
         KFbxControlSetLink lLink;
         if (lId >= 0 && GetControlSetLink(lId, &lLink) && lLink.node)
         {
@@ -433,7 +438,7 @@ void KFbxControlSet::ToPlug(KFbxControlSetPlug* pPlug) const
     for (KFbxProperty& lProperty : lPlug->GetEffectorProperties())
     {
         lProperty.DisconnectAllSrcObject();
-        const int lId = lProperty.GetUserTag() - kPlugTagBase;
+        const int lId = IdOfPlugTag(lProperty.GetUserTag());
         if (lId < 0)
         {
             continue;

@@ -15,8 +15,6 @@ const char* const kPlugErrors[] = {"Error"};
 const int kPlugErrorCount = 1;
 const int kPlugNameSpace = 12;
 const char* const kPlugTypeName = "ControlSetPlug";
-// Plug properties carry their id as user tag, offset by this much.
-const int kPlugTagBase = 1000;
 
 // Control-set types have no names.
 const char* NoTypeName(KPlug*, int)
@@ -95,13 +93,14 @@ void KFbxControlSetPlug_internal::CreatePlugProperties()
         KString lName;
         if (KFbxCharacter::GetNodeNameFromNodeId(lId, lName))
         {
-            mLinkProperties.push_back(CreateObjectProperty(mPlug, lName.Buffer(), kPlugTagBase + lId));
+            mLinkProperties.push_back(
+                CreateObjectProperty(mPlug, lName.Buffer(), KFbxControlSetPlug::kPropertyTagBase + lId));
         }
     }
     for (int lId = 0; lId < KFbxControlSet::kEffectorCount; ++lId)
     {
-        mEffectorProperties.push_back(
-            CreateObjectProperty(mPlug, KFbxControlSet::GetEffectorName(lId), kPlugTagBase + lId));
+        mEffectorProperties.push_back(CreateObjectProperty(mPlug, KFbxControlSet::GetEffectorName(lId),
+                                                           KFbxControlSetPlug::kPropertyTagBase + lId));
     }
 }
 

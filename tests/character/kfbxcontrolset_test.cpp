@@ -3,7 +3,9 @@
 // plug, with the gaps that the connection form cannot keep.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
@@ -388,6 +390,35 @@ TEST_F(ControlSetTest, FromPlugResetsAndTakesTheTypeAndTheNodesOfThePlug)
     EXPECT_EQ(ActivityOf(*mSet, 3), "T-T-");
     EXPECT_TRUE(HasRecord(lHips, KFbxControlSet::eLinkRecord, 0));
     EXPECT_TRUE(HasRecord(lHips, KFbxControlSet::eEffectorRecord, 0));
+}
+
+TEST_F(ControlSetTest, PlugPropertiesWhoseTagsNameNoIdAreSkipped)
+{
+    KFbxControlSetPlug* lPlug = KFbxControlSetPlug::Create(mManager, "plug");
+    KFbxNode* lNode = Node("node");
+    std::vector<KFbxProperty>& lLinks = lPlug->GetPlugInternal()->GetLinkProperties();
+    std::vector<KFbxProperty>& lEffectors = lPlug->GetPlugInternal()->GetEffectorProperties();
+    // Tags below the base, at the extremes, and just past the last id.
+    const int kTags[] = {INT_MIN, -1, 999, 1191, INT_MAX};
+    for (size_t i = 0; i < sizeof(kTags) / sizeof(kTags[0]); ++i)
+    {
+        lLinks[i].SetUserTag(kTags[i]);
+        lLinks[i].ConnectSrcObject(lNode);
+        lEffectors[i].SetUserTag(kTags[i] == 1191 ? 1044 : kTags[i]);
+        lEffectors[i].ConnectSrcObject(lNode);
+        lEffectors[i].ConnectSrcObject(lNode);
+    }
+
+    mSet->FromPlug(lPlug);
+    EXPECT_EQ(lNode->GetCharacterLinkCount(), 0);
+    mSet->SetControlSetLink(0, LinkTo(lNode));
+    mSet->SetEffector(0, EffectorOn(lNode));
+    mSet->ToPlug(lPlug);
+    for (size_t i = 0; i < sizeof(kTags) / sizeof(kTags[0]); ++i)
+    {
+        EXPECT_EQ(lLinks[i].GetSrcObjectCount(), 0) << kTags[i];
+        EXPECT_EQ(lEffectors[i].GetSrcObjectCount(), 0) << kTags[i];
+    }
 }
 
 TEST_F(ControlSetTest, APlugRoundTripKeepsTheNodesAndClosesTheGaps)
