@@ -166,8 +166,16 @@ TEST_F(CharacterPoseTest, CopyPoseFollowsNodeNamesAndSkipsWhatHasNoNamesake)
 TEST_F(CharacterPoseTest, ACloneHasItsOwnSceneAndSurvivesTheSource)
 {
     KFbxNode* lHips = Child(mPose->GetRootNode(), "Hips");
-    Child(lHips, "Spine");
+    KFbxNode* lSpine = Child(lHips, "Spine");
     mPose->GetCharacter()->SetCharacterLink(0, LinkTo(lHips), true);
+    KFbxControlSet* lSet = mPose->GetCharacter()->GetControlSet();
+    KFbxControlSetLink lSetLink;
+    lSetLink.node = lSpine;
+    lSet->SetControlSetLink(8, lSetLink);
+    KFbxEffector lEffector;
+    lEffector.node = lHips;
+    lSet->SetEffector(0, lEffector);
+    lSet->SetEffectorAux(0, lSpine, 1);
 
     KFbxCharacterPose* lClone = static_cast<KFbxCharacterPose*>(mPose->Clone(2));
     ASSERT_NE(lClone, nullptr);
@@ -183,6 +191,17 @@ TEST_F(CharacterPoseTest, ACloneHasItsOwnSceneAndSurvivesTheSource)
     KFbxCharacterLink lLink;
     ASSERT_TRUE(lClone->GetCharacter()->GetCharacterLink(0, &lLink));
     EXPECT_EQ(lLink.node, lCopy);
+    // The control set also points at the copies, which carry its records.
+    const KFbxControlSet* lCopySet = lClone->GetCharacter()->GetControlSet();
+    KFbxNode* lSpineCopy = lCopy->FindChild("Spine");
+    ASSERT_TRUE(lCopySet->GetControlSetLink(8, &lSetLink));
+    EXPECT_EQ(lSetLink.node, lSpineCopy);
+    ASSERT_TRUE(lCopySet->GetEffector(0, &lEffector));
+    EXPECT_EQ(lEffector.node, lCopy);
+    KFbxNode* lAux = nullptr;
+    ASSERT_TRUE(lCopySet->GetEffectorAux(0, &lAux, 1));
+    EXPECT_EQ(lAux, lSpineCopy);
+    EXPECT_EQ(lSpineCopy->GetCharacterLinkCount(), 2);
 
     // Resetting empties the scene and brings a new character.
     lClone->ResetScene();
