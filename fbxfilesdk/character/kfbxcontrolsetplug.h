@@ -22,7 +22,7 @@ class KFbxControlSetPlug : public KFbxTakeNodeContainer
 
 public:
     // A link or effector property's user tag is its id plus this.
-    static const int kPropertyTagBase = 1000;
+    static constexpr int kPropertyTagBase = 1000;
 
     // The private part with the plug's properties; null once destroyed.
     KFbxControlSetPlug_internal* GetPlugInternal() const { return mInternal; }
