@@ -245,6 +245,19 @@ TEST_F(ReaderFbx6Test, AReadFromAnotherFileObjectKeepsItsNamesApart)
     EXPECT_TRUE(lOwner.IsFileOpen());
 }
 
+TEST_F(ReaderFbx6Test, AReadFromAnotherFileObjectLeavesItsPendingErrorPending)
+{
+    OpenReader lOwner(*mManager, nullptr);
+    ASSERT_TRUE(lOwner.FileOpen(Write("cube.fbx", SceneFile({"Model::Cube"})).c_str()));
+    ASSERT_TRUE(lOwner.File()->ProjectOpenMainSection());
+    // As if the owner's read had failed on a block before lending its file.
+    lOwner.File()->GetError().SetLastError(KFbx::eFileCorrupted, "block \"Objects\" cannot be read");
+    OpenReader lGuest(*mManager, nullptr);
+    EXPECT_FALSE(lGuest.ReadFrom(mScene, mOptions, lOwner.File()));
+    EXPECT_EQ(lGuest.GetLastErrorID(), KFbxReader::eFileCorrupted);
+    EXPECT_EQ(lOwner.File()->GetLastErrorID(), KFbx::eFileCorrupted);
+}
+
 TEST_F(ReaderFbx6Test, ModelSceneAlwaysNamesTheRootNode)
 {
     OpenReader lReader(*mManager, nullptr);

@@ -167,10 +167,6 @@ TEST_F(ReaderFbxTest, DuplicateTexturesAndMaterialsMergeIntoTheFirst)
     EXPECT_EQ(DirectArray<KFbxSurfaceMaterial>(lMaterialElement), (std::vector<void*>{lRed, lFlat, lRed}));
 }
 
-} // namespace
-
-namespace {
-
 // A 5.8 file of the new layout: the duplicate texture is merged away before
 // "Connections" is read, so a connection naming it must neither reach the
 // destroyed texture nor be lost: it reaches the texture that replaced it.
