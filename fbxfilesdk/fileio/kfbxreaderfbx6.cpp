@@ -398,8 +398,8 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     pScene->Clear();
     mNodeTable.Clear();
     // The names of a read before this one lead to objects the scene no
-    // longer holds.
-    if (lResult && !lScope.IsExternal())
+    // longer holds, whether or not this read goes on.
+    if (mFileObject && !lScope.IsExternal())
     {
         mFileObject->ClearObjects();
     }

@@ -219,6 +219,16 @@ TEST_F(ReaderFbx6Test, ASecondReadStartsAgainFromTheFirstField)
     }
 }
 
+TEST_F(ReaderFbx6Test, AFailedReadForgetsTheNamesOfTheObjectsItCleared)
+{
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("cube.fbx", SceneFile({"Model::Cube"})).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions));
+    ASSERT_NE(lReader.File()->FindObject("Model::Cube"), nullptr);
+    EXPECT_FALSE(lReader.Read(mScene, nullptr));
+    EXPECT_EQ(lReader.File()->FindObject("Model::Cube"), nullptr);
+}
+
 TEST_F(ReaderFbx6Test, OnlyTypesListedUnderDefinitionsAreRead)
 {
     for (bool lDefinitions : {true, false})
