@@ -294,6 +294,23 @@ TEST_F(ReaderFbx6Test, TheHierarchyViewIsKeptWholeOnAnObjectOfTheScene)
     EXPECT_EQ(mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView"), nullptr);
 }
 
+TEST_F(ReaderFbx6Test, SectionsInAnotherOrderAndUnknownBlocksReadAlike)
+{
+    const std::vector<Record> lTop = {
+        HeaderExtension(1003, 6100),
+        Block("HierarchyView", {Field("Expanded", {TextValue("Model::Cube")})}),
+        Block("Gadgets", {Field("Spin", {IntValue(3)})}),
+        Block("Connections", {Connect("Model::Cube", "Model::Scene")}),
+        Block("Objects", {Model("Model::Cube")}),
+        Block("Definitions", {Block("ObjectType", {}, {TextValue("Model")})}),
+    };
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("shuffled.fbx", BinaryFile(6100, lTop)).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions)) << lReader.GetLastErrorString();
+    EXPECT_TRUE(RootHasChild("Cube"));
+    EXPECT_NE(mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView"), nullptr);
+}
+
 TEST_F(ReaderFbx6Test, AnUnreadableBlockRefusesTheFileNamingIt)
 {
     std::string lBytes = SceneFile({"Model::Cube"});
