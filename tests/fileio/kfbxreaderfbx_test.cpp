@@ -103,6 +103,22 @@ TEST_F(ReaderFbxTest, TheVersionAndDefinitionsChooseTheLayout)
     }
 }
 
+TEST_F(ReaderFbxTest, EveryOldLayoutModelWithABlockIsRegisteredUnderItsName)
+{
+    const std::vector<Record> lTop = {
+        HeaderExtension(1003, 5000),
+        Block("Model", {Field("Version", {IntValue(232)})}, {TextValue("Model::Cube")}),
+        Field("Model", {TextValue("Model::Bare")}),
+        Block("Model", {Field("Version", {IntValue(232)})}, {TextValue("Model::Ball")}),
+    };
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("models.fbx", BinaryFile(3000, lTop)).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions)) << lReader.GetLastErrorString();
+    EXPECT_NE(lReader.File()->FindObject("Cube"), nullptr);
+    EXPECT_NE(lReader.File()->FindObject("Ball"), nullptr);
+    EXPECT_EQ(lReader.File()->FindObject("Bare"), nullptr);
+}
+
 TEST_F(ReaderFbxTest, ABackgroundNameConnectsEveryTextureOfThatName)
 {
     OpenReader lReader(*mManager, nullptr);
