@@ -133,6 +133,18 @@ void IFbxObject::RemoveObjectNames(const IKObject* pObject)
     }
 }
 
+void IFbxObject::ReplaceObjectNames(const IKObject* pOld, IKObject* pNew)
+{
+    for (int i = 0; i < mNameTable->GetCount(); ++i)
+    {
+        void** lValue = mNameTable->GetValueRefAt(i);
+        if (*lValue == pOld)
+        {
+            *lValue = pNew;
+        }
+    }
+}
+
 bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pObject)
 {
     const char* lBlockName = mOldLayout ? "Properties" : "Properties60";

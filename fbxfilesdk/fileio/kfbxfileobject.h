@@ -51,6 +51,8 @@ public:
     void RemoveObjectsNamed(const char* pName);
     // Removes every name under which pObject is registered.
     void RemoveObjectNames(const IKObject* pObject);
+    // Gives pNew every name under which pOld is registered.
+    void ReplaceObjectNames(const IKObject* pOld, IKObject* pNew);
     // Puts pTable (not owned, case-sensitive) in place of the file object's
     // own name table for a while; null puts the own table back.
     void SetNameTable(KStringKeyTable* pTable) { mNameTable = pTable ? pTable : &mOwnNameTable; }

@@ -213,8 +213,8 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     pScene->Clear();
     mNodeTable.Clear();
     // The names of a read before this one lead to objects the scene no
-    // longer holds.
-    if (lResult && !lScope.IsExternal())
+    // longer holds, whether or not this read goes on.
+    if (mFileObject && !lScope.IsExternal())
     {
         mFileObject->ClearObjects();
     }

@@ -199,8 +199,13 @@ bool KFbxReadScope::Begin(KFbxStreamOptions* pOptions, IFbxObject* pFileObject, 
     {
         lProgress->SetTotalSteps(1 + CountSelectedTakes(*mReadOptions));
     }
-    // What the tokenizer reports from here on belongs to this read.
-    lFile->GetError().Clear();
+    // What the tokenizer reports from here on belongs to this read. A file
+    // object lent by another read keeps its pending error: clearing it would
+    // let that read miss a block it failed to read.
+    if (!mExternal)
+    {
+        lFile->GetError().Clear();
+    }
     if (lFile->GetCurrentSectionIndex() < 0)
     {
         if (!lFile->ProjectOpenMainSection())
@@ -393,8 +398,8 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     pScene->Clear();
     mNodeTable.Clear();
     // The names of a read before this one lead to objects the scene no
-    // longer holds.
-    if (lResult && !lScope.IsExternal())
+    // longer holds, whether or not this read goes on.
+    if (mFileObject && !lScope.IsExternal())
     {
         mFileObject->ClearObjects();
     }

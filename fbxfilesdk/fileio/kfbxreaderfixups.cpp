@@ -7,6 +7,7 @@
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/geometry/kfbxlayer.h"
@@ -99,10 +100,16 @@ void ReplaceInLayers(KFbxScene* pScene, const MergeList& pMerged, Pick pPick)
     }
 }
 
-void RemoveMerged(KFbxScene* pScene, const MergeList& pMerged)
+// The file's names of a merged object lead to the one that replaces it, so
+// that connections read later reach an object that still exists.
+void RemoveMerged(KFbxScene* pScene, IFbxObject* pFileObject, const MergeList& pMerged)
 {
     for (const auto& lPair : pMerged)
     {
+        if (pFileObject)
+        {
+            pFileObject->ReplaceObjectNames(lPair.first->GetInternal(), lPair.second->GetInternal());
+        }
         pScene->DisconnectSrcObject(lPair.first);
         lPair.first->Destroy();
     }
@@ -183,7 +190,7 @@ void KFbxReaderFbx::MergeDuplicateTextures(KFbxScene* pScene)
     }
     // The layers are repointed while the merged textures still exist.
     ReplaceInLayers(pScene, lMerged, [](KFbxLayer* pLayer) { return pLayer->GetDiffuseTextures(); });
-    RemoveMerged(pScene, lMerged);
+    RemoveMerged(pScene, mFileObject, lMerged);
 }
 
 void KFbxReaderFbx::MergeDuplicateMaterials(KFbxScene* pScene)
@@ -199,5 +206,5 @@ void KFbxReaderFbx::MergeDuplicateMaterials(KFbxScene* pScene)
         return;
     }
     ReplaceInLayers(pScene, lMerged, [](KFbxLayer* pLayer) { return pLayer->GetMaterials(); });
-    RemoveMerged(pScene, lMerged);
+    RemoveMerged(pScene, mFileObject, lMerged);
 }

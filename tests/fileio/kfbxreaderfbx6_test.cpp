@@ -219,6 +219,16 @@ TEST_F(ReaderFbx6Test, ASecondReadStartsAgainFromTheFirstField)
     }
 }
 
+TEST_F(ReaderFbx6Test, AFailedReadForgetsTheNamesOfTheObjectsItCleared)
+{
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("cube.fbx", SceneFile({"Model::Cube"})).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions));
+    ASSERT_NE(lReader.File()->FindObject("Model::Cube"), nullptr);
+    EXPECT_FALSE(lReader.Read(mScene, nullptr));
+    EXPECT_EQ(lReader.File()->FindObject("Model::Cube"), nullptr);
+}
+
 TEST_F(ReaderFbx6Test, OnlyTypesListedUnderDefinitionsAreRead)
 {
     for (bool lDefinitions : {true, false})
@@ -245,6 +255,19 @@ TEST_F(ReaderFbx6Test, AReadFromAnotherFileObjectKeepsItsNamesApart)
     EXPECT_TRUE(lOwner.IsFileOpen());
 }
 
+TEST_F(ReaderFbx6Test, AReadFromAnotherFileObjectLeavesItsPendingErrorPending)
+{
+    OpenReader lOwner(*mManager, nullptr);
+    ASSERT_TRUE(lOwner.FileOpen(Write("cube.fbx", SceneFile({"Model::Cube"})).c_str()));
+    ASSERT_TRUE(lOwner.File()->ProjectOpenMainSection());
+    // As if the owner's read had failed on a block before lending its file.
+    lOwner.File()->GetError().SetLastError(KFbx::eFileCorrupted, "block \"Objects\" cannot be read");
+    OpenReader lGuest(*mManager, nullptr);
+    EXPECT_FALSE(lGuest.ReadFrom(mScene, mOptions, lOwner.File()));
+    EXPECT_EQ(lGuest.GetLastErrorID(), KFbxReader::eFileCorrupted);
+    EXPECT_EQ(lOwner.File()->GetLastErrorID(), KFbx::eFileCorrupted);
+}
+
 TEST_F(ReaderFbx6Test, ModelSceneAlwaysNamesTheRootNode)
 {
     OpenReader lReader(*mManager, nullptr);
@@ -269,6 +292,23 @@ TEST_F(ReaderFbx6Test, TheHierarchyViewIsKeptWholeOnAnObjectOfTheScene)
     ASSERT_TRUE(lReader.FileOpen(Write("noview.fbx", SceneFile({"Model::Cube"})).c_str()));
     ASSERT_TRUE(lReader.Read(mScene, mOptions));
     EXPECT_EQ(mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView"), nullptr);
+}
+
+TEST_F(ReaderFbx6Test, SectionsInAnotherOrderAndUnknownBlocksReadAlike)
+{
+    const std::vector<Record> lTop = {
+        HeaderExtension(1003, 6100),
+        Block("HierarchyView", {Field("Expanded", {TextValue("Model::Cube")})}),
+        Block("Gadgets", {Field("Spin", {IntValue(3)})}),
+        Block("Connections", {Connect("Model::Cube", "Model::Scene")}),
+        Block("Objects", {Model("Model::Cube")}),
+        Block("Definitions", {Block("ObjectType", {}, {TextValue("Model")})}),
+    };
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("shuffled.fbx", BinaryFile(6100, lTop)).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions)) << lReader.GetLastErrorString();
+    EXPECT_TRUE(RootHasChild("Cube"));
+    EXPECT_NE(mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView"), nullptr);
 }
 
 TEST_F(ReaderFbx6Test, AnUnreadableBlockRefusesTheFileNamingIt)

@@ -103,6 +103,22 @@ TEST_F(ReaderFbxTest, TheVersionAndDefinitionsChooseTheLayout)
     }
 }
 
+TEST_F(ReaderFbxTest, EveryOldLayoutModelWithABlockIsRegisteredUnderItsName)
+{
+    const std::vector<Record> lTop = {
+        HeaderExtension(1003, 5000),
+        Block("Model", {Field("Version", {IntValue(232)})}, {TextValue("Model::Cube")}),
+        Field("Model", {TextValue("Model::Bare")}),
+        Block("Model", {Field("Version", {IntValue(232)})}, {TextValue("Model::Ball")}),
+    };
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("models.fbx", BinaryFile(3000, lTop)).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions)) << lReader.GetLastErrorString();
+    EXPECT_NE(lReader.File()->FindObject("Cube"), nullptr);
+    EXPECT_NE(lReader.File()->FindObject("Ball"), nullptr);
+    EXPECT_EQ(lReader.File()->FindObject("Bare"), nullptr);
+}
+
 TEST_F(ReaderFbxTest, ABackgroundNameConnectsEveryTextureOfThatName)
 {
     OpenReader lReader(*mManager, nullptr);
@@ -165,6 +181,35 @@ TEST_F(ReaderFbxTest, DuplicateTexturesAndMaterialsMergeIntoTheFirst)
     EXPECT_EQ(mScene->GetMaterialCount(), 2);
     EXPECT_EQ(mScene->GetMaterialByName("RedAgain"), nullptr);
     EXPECT_EQ(DirectArray<KFbxSurfaceMaterial>(lMaterialElement), (std::vector<void*>{lRed, lFlat, lRed}));
+}
+
+// A 5.8 file of the new layout: the duplicate texture is merged away before
+// "Connections" is read, so a connection naming it must neither reach the
+// destroyed texture nor be lost: it reaches the texture that replaced it.
+TEST_F(ReaderFbxTest, AConnectionToAMergedTextureReachesTheOneKept)
+{
+    const auto lObject = [](const char* pType, const char* pFullName, const char* pSubType) {
+        return Block(pType, {}, {TextValue(pFullName), TextValue(pSubType)});
+    };
+    const auto lConnect = [](const char* pSource, const char* pDestination) {
+        return Field("Connect", {TextValue("OO"), TextValue(pSource), TextValue(pDestination)});
+    };
+    const std::vector<Record> lTop = {
+        HeaderExtension(1003, 5800),
+        Block("Definitions",
+              {Block("ObjectType", {}, {TextValue("Model")}), Block("ObjectType", {}, {TextValue("Texture")})}),
+        Block("Objects", {lObject("Model", "Model::Cube", "Mesh"), lObject("Texture", "Texture::Wood", ""),
+                          lObject("Texture", "Texture::Wood 2", "")}),
+        Block("Connections", {lConnect("Model::Cube", "Model::Scene"), lConnect("Texture::Wood 2", "Model::Cube")}),
+    };
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("merged.fbx", BinaryFile(3000, lTop)).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions)) << lReader.GetLastErrorString();
+    ASSERT_EQ(mScene->GetTextureCount(), 1);
+    KFbxNode* lCube = mScene->FindNodeByName("Cube");
+    ASSERT_NE(lCube, nullptr);
+    EXPECT_TRUE(lCube->IsConnectedSrcObject(mScene->GetTexture(0)));
+    EXPECT_EQ(lCube->GetSrcObjectCount(KFbxTexture::ClassId), 1);
 }
 
 } // namespace

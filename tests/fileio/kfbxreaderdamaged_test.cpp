@@ -1,0 +1,118 @@
+// The test scenes, damaged: cut short at many points and with bytes flipped
+// throughout, then read from start to end by the reader their version calls
+// for. Any outcome is fine as long as the read neither crashes nor leaks (the
+// sanitizer build checks those), and a refused file says why.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/tempfolder.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+// Cuts and flips per file: enough to land in every block of the small scenes
+// without making the sanitizer run slow.
+constexpr size_t kCutCount = 29;
+constexpr size_t kFlipStep = 37;
+
+struct SceneFile
+{
+    std::string mName;
+    int mVersion = 0;
+    std::string mForm;
+    std::string mScene;
+};
+
+std::vector<SceneFile> SceneFiles()
+{
+    std::vector<SceneFile> lFiles;
+    std::ifstream lIndex(fbxfixtures::Path("scenes.txt"));
+    SceneFile lFile;
+    while (lIndex >> lFile.mName >> lFile.mVersion >> lFile.mForm >> lFile.mScene)
+    {
+        lFiles.push_back(lFile);
+    }
+    return lFiles;
+}
+
+class ReaderDamagedTest : public objtest::ManagerTest
+{
+protected:
+    template <class Reader>
+    void Read(const std::string& pBytes, const std::string& pWhat)
+    {
+        fbxtest::WriteBytes(mPath, pBytes);
+        Reader lReader(*mManager, nullptr);
+        if (!lReader.FileOpen(mPath.c_str()))
+        {
+            EXPECT_GE(lReader.GetLastErrorID(), 0) << pWhat;
+            return;
+        }
+        std::unique_ptr<KFbxStreamOptions, void (*)(KFbxStreamOptions*)> lOptions(
+            lReader.GetReadOptions(true), [](KFbxStreamOptions* pOptions) { pOptions->Destroy(); });
+        if (!lOptions)
+        {
+            return;
+        }
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        if (!lReader.Read(lScene, lOptions.get()))
+        {
+            EXPECT_GE(lReader.GetLastErrorID(), 0) << pWhat;
+            EXPECT_STRNE(lReader.GetLastErrorString(), "") << pWhat;
+        }
+        lScene->Destroy();
+    }
+
+    void Sweep(const SceneFile& pFile)
+    {
+        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(pFile.mName));
+        ASSERT_FALSE(lBytes.empty());
+        std::vector<std::string> lDamaged;
+        for (size_t i = 1; i <= kCutCount; ++i)
+        {
+            lDamaged.push_back(lBytes.substr(0, lBytes.size() * i / (kCutCount + 1)));
+        }
+        for (size_t i = 0; i < lBytes.size(); i += kFlipStep)
+        {
+            std::string lFlipped = lBytes;
+            lFlipped[i] = char(~lFlipped[i]);
+            lDamaged.push_back(lFlipped);
+        }
+        for (size_t i = 0; i < lDamaged.size(); ++i)
+        {
+            const std::string lWhat = pFile.mName + " damaged #" + std::to_string(i);
+            if (pFile.mVersion < 6000)
+            {
+                Read<KFbxReaderFbx>(lDamaged[i], lWhat);
+            }
+            else
+            {
+                Read<KFbxReaderFbx6>(lDamaged[i], lWhat);
+            }
+        }
+    }
+
+    TempFolder mFolder{"fbxreaderdamaged"};
+    std::string mPath = mFolder.Path() + "/damaged.fbx";
+};
+
+TEST_F(ReaderDamagedTest, CutAndFlippedScenesReadWithoutCrashingAndRefusalsSayWhy)
+{
+    const std::vector<SceneFile> lFiles = SceneFiles();
+    ASSERT_FALSE(lFiles.empty());
+    for (const SceneFile& lFile : lFiles)
+    {
+        SCOPED_TRACE(lFile.mName);
+        Sweep(lFile);
+    }
+}
+} // namespace
