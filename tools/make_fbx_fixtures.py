@@ -67,11 +67,17 @@ def time_value(seconds, version):
 
 # ---- the documents ---------------------------------------------------------
 
-def header_extension(version, binary):
+def header_extension(version, binary, resolution=None):
     year, month, day, hour, minute, second, millisecond = CREATION_TIME
     fields = [Field("FBXHeaderVersion", [I(1003)]), Field("FBXVersion", [I(version)])]
     if binary:
         fields.append(Field("EncryptionType", [I(0)]))
+    if resolution:
+        camera, mode, width, height = resolution
+        fields.append(Field("CurrentCameraResolution", [], [
+            Field("CameraName", [S(camera)]), Field("CameraResolutionMode", [S(mode)]),
+            Field("CameraResolutionW", [D(width)]), Field("CameraResolutionH", [D(height)]),
+        ]))
     fields += [
         Field("CreationTimeStamp", [], [
             Field("Version", [I(1000)]), Field("Year", [I(year)]), Field("Month", [I(month)]),
@@ -167,6 +173,230 @@ def old_layout_document(version):
     ]
 
 
+# ---- real-world-like scenes ----------------------------------------------
+
+def props(*entries):
+    """A "Properties60" block of (name, type, flags, values...) lines."""
+    return Field("Properties60", [], [Field("Property", [S(n), S(t), S(f)] + list(v)) for n, t, f, *v in entries])
+
+
+def transform(translation=(0.0, 0.0, 0.0), rotation=(0.0, 0.0, 0.0)):
+    return [("Lcl Translation", "Lcl Translation", "A+") + tuple(D(v) for v in translation),
+            ("Lcl Rotation", "Lcl Rotation", "A+") + tuple(D(v) for v in rotation),
+            ("Lcl Scaling", "Lcl Scaling", "A+", D(1.0), D(1.0), D(1.0))]
+
+
+def definitions(counts):
+    return Field("Definitions", [], [Field("Version", [I(100)]), Field("Count", [I(sum(c for _, c in counts))])] +
+                 [Field("ObjectType", [S(name)], [Field("Count", [I(count)])]) for name, count in counts])
+
+
+def connections(pairs):
+    return Field("Connections", [], [Field("Connect", [S("OO"), S(a), S(b)]) for a, b in pairs])
+
+
+def take(name, length, version, models=()):
+    return Field("Take", [S(name)], [
+        Field("FileName", [S(name.replace(" ", "_") + ".tak")]),
+        Field("LocalTime", [time_value(0, version), time_value(length, version)]),
+        Field("ReferenceTime", [time_value(0, version), time_value(length, version)]),
+    ] + list(models))
+
+
+def curve(path, keys, version):
+    """A take's channel tree for one model: path ("R", "Z") to its keys."""
+    key_values = []
+    for seconds, value in keys:
+        key_values += [time_value(seconds, version), D(value), ('C', 'L')]
+    leaf = Field("Channel", [S(path[-1])], [
+        Field("Default", [D(keys[0][1])]), Field("KeyVer", [I(4005)]), Field("KeyCount", [I(len(keys))]),
+        Field("Key", key_values), Field("Color", [D(0.9), D(0.3), D(0.3)]),
+    ])
+    for name in reversed(path[:-1]):
+        leaf = Field("Channel", [S(name)], [leaf])
+    return Field("Channel", [S("Transform")], [leaf])
+
+
+def global_settings():
+    return Field("GlobalSettings", [], [Field("Version", [I(1000)]), props(
+        ("UpAxis", "int", "", I(1)), ("UpAxisSign", "int", "", I(1)), ("FrontAxis", "int", "", I(2)),
+        ("FrontAxisSign", "int", "", I(1)), ("CoordAxis", "int", "", I(0)), ("CoordAxisSign", "int", "", I(1)),
+        ("UnitScaleFactor", "double", "", D(1.0)))])
+
+
+def cube_scene(version):
+    """A textured cube: a mesh model, a Phong material, a texture and its video."""
+    return [
+        definitions([("Model", 1), ("Material", 1), ("Texture", 1), ("Video", 1), ("GlobalSettings", 1)]),
+        Field("Objects", [], [
+            Field("Model", [S("Model::Cube"), S("Mesh")],
+                  [Field("Version", [I(232)]), props(*transform((0.0, 1.0, 0.0)))] + mesh_fields()[1:] + [
+                      Field("Shading", [('C', 'Y')]), Field("Culling", [S("CullingOff")]),
+                      Field("LayerElementUV", [I(0)], [
+                          Field("Version", [I(101)]), Field("Name", [S("map1")]),
+                          Field("MappingInformationType", [S("ByPolygonVertex")]),
+                          Field("ReferenceInformationType", [S("IndexToDirect")]),
+                          Field("UV", [D(0.0), D(0.0), D(1.0), D(0.0), D(1.0), D(1.0), D(0.0), D(1.0)]),
+                          Field("UVIndex", [I(i % 4) for i in range(24)]),
+                      ]),
+                      Field("LayerElementMaterial", [I(0)], [
+                          Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
+                          Field("ReferenceInformationType", [S("IndexToDirect")]), Field("Materials", [I(0)]),
+                      ]),
+                      Field("LayerElementTexture", [I(0)], [
+                          Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
+                          Field("ReferenceInformationType", [S("IndexToDirect")]), Field("BlendMode", [S("Translucent")]),
+                          Field("TextureAlpha", [D(1.0)]), Field("TextureId", [I(0)]),
+                      ]),
+                      Field("Layer", [I(0)], [
+                          Field("Version", [I(100)]),
+                          Field("LayerElement", [], [Field("Type", [S("LayerElementUV")]), Field("TypedIndex", [I(0)])]),
+                          Field("LayerElement", [], [Field("Type", [S("LayerElementMaterial")]),
+                                                     Field("TypedIndex", [I(0)])]),
+                      ]),
+                  ]),
+            Field("Material", [S("Material::Red"), S("")], [
+                Field("Version", [I(102)]), Field("ShadingModel", [S("phong")]), Field("MultiLayer", [I(0)]),
+                props(("DiffuseColor", "ColorRGB", "", D(0.8), D(0.1), D(0.1)),
+                      ("Shininess", "double", "", D(20.0))),
+            ]),
+            Field("Video", [S("Video::Wood"), S("Clip")], [
+                Field("Type", [S("Clip")]), props(("Path", "charptr", "", S("textures/wood.tga"))),
+                Field("UseMipMap", [I(0)]), Field("Filename", [S("textures/wood.tga")]),
+                Field("RelativeFilename", [S("textures/wood.tga")]),
+            ]),
+            Field("Texture", [S("Texture::Wood"), S("TextureVideoClip")], [
+                Field("Type", [S("TextureVideoClip")]), Field("Version", [I(202)]),
+                Field("TextureName", [S("Texture::Wood")]),
+                props(("Translation", "Vector", "A+", D(0.0), D(0.0), D(0.0)),
+                      ("Scaling", "Vector", "A+", D(1.0), D(1.0), D(1.0))),
+                Field("Media", [S("Video::Wood")]), Field("FileName", [S("textures/wood.tga")]),
+                Field("RelativeFilename", [S("textures/wood.tga")]),
+                Field("ModelUVTranslation", [D(0.0), D(0.0)]), Field("ModelUVScaling", [D(1.0), D(1.0)]),
+                Field("Texture_Alpha_Source", [S("None")]), Field("Cropping", [I(0), I(0), I(0), I(0)]),
+            ]),
+            global_settings(),
+        ]),
+        connections([("Model::Cube", "Model::Scene"), ("Material::Red", "Model::Cube"),
+                     ("Texture::Wood", "Model::Cube"), ("Video::Wood", "Texture::Wood")]),
+        Field("Takes", [], [Field("Current", [S("Take 001")]), take("Take 001", 1, version)]),
+    ]
+
+
+def matrix(translation):
+    return [D(v) for v in (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0)] + [D(v) for v in translation] + [D(1.0)]
+
+
+def cluster(bone, indexes, offset):
+    return Field("Deformer", [S("SubDeformer::Cluster Arm " + bone), S("Cluster")], [
+        Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("Cluster")]),
+        props(("SrcModel", "object", ""), ("SrcModelReference", "object", "")),
+        Field("UserData", [S(""), S("")]),
+        Field("Indexes", [I(i) for i in indexes]), Field("Weights", [D(1.0) for _ in indexes]),
+        Field("Transform", matrix((0.0, -offset, 0.0))), Field("TransformLink", matrix((0.0, offset, 0.0))),
+    ])
+
+
+def arm_scene(version):
+    """A skinned arm: a box mesh bound by a skin with two clusters to a
+    shoulder and an elbow bone, a bind pose, and a take bending the elbow."""
+    vertices = [x for y in (0.0, 1.0, 2.0) for x in (-0.2, y, -0.2, 0.2, y, -0.2, 0.2, y, 0.2, -0.2, y, 0.2)]
+    polygons = [0, 1, 5, -5, 4, 5, 9, -9, 1, 2, 6, -6, 5, 6, 10, -10]
+    return [
+        definitions([("Model", 3), ("Deformer", 3), ("Pose", 1), ("GlobalSettings", 1)]),
+        Field("Objects", [], [
+            Field("Model", [S("Model::Arm"), S("Mesh")], [
+                Field("Version", [I(232)]), props(*transform()),
+                Field("Vertices", [D(v) for v in vertices]), Field("PolygonVertexIndex", [I(i) for i in polygons]),
+                Field("GeometryVersion", [I(124)]),
+            ]),
+            Field("Model", [S("Model::Shoulder"), S("Limb")], [
+                Field("Version", [I(232)]), props(*transform()), Field("TypeFlags", [S("Skeleton")]),
+            ]),
+            Field("Model", [S("Model::Elbow"), S("Limb")], [
+                Field("Version", [I(232)]), props(*transform((0.0, 1.0, 0.0))), Field("TypeFlags", [S("Skeleton")]),
+            ]),
+            Field("Deformer", [S("Deformer::Skin Arm"), S("Skin")], [
+                Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("Skin")]), props(),
+                Field("Link_DeformAcuracy", [D(50.0)]),
+            ]),
+            cluster("Shoulder", range(0, 8), 0.0),
+            cluster("Elbow", range(8, 12), 1.0),
+            Field("Pose", [S("Pose::BindPose"), S("BindPose")], [
+                Field("Type", [S("BindPose")]), Field("Version", [I(100)]), props(), Field("NbPoseNodes", [I(3)]),
+            ] + [Field("PoseNode", [], [Field("Node", [S("Model::" + n)]), Field("Matrix", matrix((0.0, y, 0.0)))])
+                 for n, y in (("Arm", 0.0), ("Shoulder", 0.0), ("Elbow", 1.0))]),
+            global_settings(),
+        ]),
+        connections([("Model::Arm", "Model::Scene"), ("Model::Shoulder", "Model::Scene"),
+                     ("Model::Elbow", "Model::Shoulder"), ("Deformer::Skin Arm", "Model::Arm"),
+                     ("SubDeformer::Cluster Arm Shoulder", "Deformer::Skin Arm"),
+                     ("SubDeformer::Cluster Arm Elbow", "Deformer::Skin Arm"),
+                     ("Model::Shoulder", "SubDeformer::Cluster Arm Shoulder"),
+                     ("Model::Elbow", "SubDeformer::Cluster Arm Elbow")]),
+        Field("Takes", [], [Field("Current", [S("Bend")]), take("Bend", 2, version, [
+            Field("Model", [S("Model::Elbow")], [Field("Version", [D(1.1)]),
+                                                 curve(("R", "Z"), [(0, 0.0), (2, 90.0)], version)]),
+        ])]),
+    ]
+
+
+def camera_scene(version):
+    """An animated camera: a camera flying along X, the producer perspective
+    camera and a camera switcher showing the first."""
+    def camera(name, position):
+        return Field("Model", [S("Model::" + name), S("Camera")], [
+            Field("Version", [I(232)]), props(*transform(position) + [("FieldOfView", "FieldOfView", "A+", D(40.0))]),
+            Field("TypeFlags", [S("Camera")]), Field("GeometryVersion", [I(124)]),
+            Field("Position", [D(v) for v in position]), Field("Up", [D(0.0), D(1.0), D(0.0)]),
+            Field("LookAt", [D(0.0), D(0.0), D(0.0)]),
+        ])
+    return [
+        definitions([("Model", 3), ("GlobalSettings", 1)]),
+        Field("Objects", [], [
+            camera("Camera01", (0.0, 5.0, 10.0)),
+            camera("Producer Perspective", (0.0, 70.0, 400.0)),
+            Field("Model", [S("Model::Camera Switcher"), S("CameraSwitcher")], [
+                Field("Version", [I(232)]), props(("Camera Index", "Integer", "A+", I(1))),
+                Field("CameraId", [I(0)]), Field("CameraName", [I(100)]), Field("CameraIndexName", []),
+            ]),
+            global_settings(),
+        ]),
+        connections([("Model::Camera01", "Model::Scene")]),
+        Field("Takes", [], [Field("Current", [S("Fly")]), take("Fly", 3, version, [
+            Field("Model", [S("Model::Camera01")], [Field("Version", [D(1.1)]),
+                                                    curve(("T", "X"), [(0, 0.0), (3, 30.0)], version)]),
+        ])]),
+    ]
+
+
+CAMERA_RESOLUTION = ("Producer Perspective", "Window Size", 640.0, 480.0)
+
+# The scenes, indexed in "scenes.txt" with the scene's word: file name,
+# version, document, form, whether the ASCII form is loose, header resolution.
+SCENES = [
+    ("scene_cube_6100_le.fbx", 6100, cube_scene, "binary-le", False, None),
+    ("scene_cube_6100_ascii.fbx", 6100, cube_scene, "ascii", False, None),
+    ("scene_cube_5800_le.fbx", 5800, cube_scene, "binary-le", False, None),
+    ("scene_arm_6100_be.fbx", 6100, arm_scene, "binary-be", False, None),
+    ("scene_arm_6100_ascii.fbx", 6100, arm_scene, "ascii", True, None),
+    ("scene_camera_6100_le.fbx", 6100, camera_scene, "binary-le", False, CAMERA_RESOLUTION),
+    ("scene_camera_6100_ascii.fbx", 6100, camera_scene, "ascii", False, CAMERA_RESOLUTION),
+]
+
+
+def scenes():
+    """(file name, version, form, scene word, bytes) of every scene."""
+    for name, version, document, form, loose, resolution in SCENES:
+        fields = document(version)
+        word = document.__name__.split("_")[0]
+        if form == "ascii":
+            data = ascii_file(version, fields, False, resolution, loose)
+        else:
+            data = binary_file(version, fields, False, form == "binary-be", (), resolution)
+        yield (name, version, form, word, data)
+
+
 # One description per fixture: file name stem, version, document, layout word
 # for the index, and whether an older writer made it (no identity records and
 # no trailer).
@@ -248,11 +478,11 @@ def text_bytes(text):
     return data[split + 2:] + b"\x00\x01" + data[:split]
 
 
-def binary_file(version, document, old_writer, big_endian, extra_sections=()):
+def binary_file(version, document, old_writer, big_endian, extra_sections=(), resolution=None):
     writer = BinaryWriter(big_endian)
     writer.out += BINARY_MAGIC + b"\x00\x1a" + bytes([1 if big_endian else 0])
     writer.number("I", version if version >= 6000 else 3000)
-    writer.field(header_extension(version, True))
+    writer.field(header_extension(version, True, resolution))
     # The header extension and section 0 share one top level.
     section_start = len(writer.out)
     fields = document if old_writer else identity_records(True) + document
@@ -342,13 +572,18 @@ class AsciiWriter:
         return ("\n".join(self.lines) + "\n").encode("utf-8")
 
 
-def ascii_file(version, document, old_writer):
+def ascii_file(version, document, old_writer, resolution=None, loose=False):
+    """The ASCII form; a loose one, as hand-edited files come, has CRLF line
+    ends and a comment and a blank line before every top-level field."""
     writer = AsciiWriter(version)
-    writer.field(header_extension(version, False))
+    writer.field(header_extension(version, False, resolution))
     fields = document if old_writer else identity_records(False) + document
     for field in fields:
+        if loose:
+            writer.lines += ["", "; ---- %s" % field.name, ""]
         writer.field(field)
-    return writer.text()
+    text = writer.text()
+    return text.replace(b"\n", b"\r\n") if loose else text
 
 
 # ---- output ----------------------------------------------------------------
@@ -378,6 +613,13 @@ def main(arguments):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
         index.append("%s %d %s %s\n" % (name, version, form, layout))
+    scene_index = []
+    for name, version, form, word, data in scenes():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+        scene_index.append("%s %d %s %s\n" % (name, version, form, word))
+    with open(os.path.join(folder, "scenes.txt"), "w") as out:
+        out.writelines(scene_index)
     # The index is written last: its presence says the set is complete.
     with open(os.path.join(folder, "index.txt"), "w") as out:
         out.writelines(index)

@@ -143,6 +143,8 @@ protected:
     KFbxFieldWriter& Writer();
     // The current field's instance at its read cursor, or null.
     KFbxFieldInstance* CurrentInstance() const;
+    // The name of the current field of the current block; "" when none.
+    const char* CurrentFieldName() const;
 
     // ------------------------------------------------------------------
     // State shared by the project and the field interface.

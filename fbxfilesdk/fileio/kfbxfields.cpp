@@ -89,6 +89,19 @@ KFbxFieldInstance* KFbx::CurrentInstance() const
     return field != nullptr ? field->GetCurrentInstance() : nullptr;
 }
 
+const char* KFbx::CurrentFieldName() const
+{
+    KFbxField* lField = mCurrentBlock != nullptr ? mCurrentBlock->GetCurrentField() : nullptr;
+    for (int i = 0; lField != nullptr && i < mCurrentBlock->GetFieldCount(); ++i)
+    {
+        if (mCurrentBlock->GetField(i) == lField)
+        {
+            return mCurrentBlock->GetFieldName(i);
+        }
+    }
+    return "";
+}
+
 bool KFbx::FieldReadBegin(const char* pFieldName)
 {
     KFbxField* field = SelectField(mCurrentBlock, pFieldName);
@@ -152,7 +165,14 @@ bool KFbx::FieldReadBlockBegin()
     if (child == nullptr || !child->Parse())
     {
         mCurrentBlock->CloseChildBlock();
-        mError.SetLastErrorId(eFileCorrupted);
+        // The first failure is kept: it names the block a reader stopped at.
+        if (mError.GetLastErrorID() == -1)
+        {
+            KString lText("File is corrupted: block \"");
+            lText += CurrentFieldName();
+            lText += "\" cannot be read in";
+            SetErrorWithPath(eFileCorrupted, lText.Buffer());
+        }
         return false;
     }
     mCurrentBlock = child;

@@ -112,6 +112,17 @@ bool IFbxObject::RemoveObject(const char* pName)
     return pName && mNameTable->Remove(pName);
 }
 
+void IFbxObject::RemoveObjectsNamed(const char* pName)
+{
+    int lIndex = -1;
+    mNameTable->Find(pName, &lIndex);
+    while (lIndex >= 0)
+    {
+        mNameTable->RemoveAt(lIndex);
+        mNameTable->Find(pName, &lIndex);
+    }
+}
+
 void IFbxObject::RemoveObjectNames(const IKObject* pObject)
 {
     for (int i = mNameTable->GetCount() - 1; i >= 0; --i)

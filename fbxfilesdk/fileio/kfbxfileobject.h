@@ -45,6 +45,10 @@ public:
     void RegisterObject(const char* pName, IKObject* pObject);
     IKObject* FindObject(const char* pName) const;
     bool RemoveObject(const char* pName);
+    // Forgets every name: the objects of an earlier read may be gone.
+    void ClearObjects() { mNameTable->Clear(); }
+    // Removes every entry of that name, whatever object it holds.
+    void RemoveObjectsNamed(const char* pName);
     // Removes every name under which pObject is registered.
     void RemoveObjectNames(const IKObject* pObject);
     // Puts pTable (not owned, case-sensitive) in place of the file object's

@@ -123,6 +123,9 @@ public:
     // The result so far; pOpenedMainSection tells whether the main section
     // was opened here.
     bool Begin(KFbxStreamOptions* pOptions, IFbxObject* pFileObject, bool& pOpenedMainSection);
+    // The result of the read: false, with error 0 and the tokenizer's
+    // message, when a block of the file could not be read.
+    bool Finish(bool pResult);
     bool IsExternal() const { return mExternal; }
 
 private:

@@ -1,0 +1,87 @@
+// The reader base: error table, warning text, duplicate-name check and the
+// ".tif" rename of converted media files.
+#include "fbxfilesdk/fileio/kfbxreader.h"
+
+#include "fbxfilesdk/foundation/kfile.h"
+#include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodefinderduplicatename.h"
+
+namespace {
+const char* const kReaderMessages[KFbxReader::eErrorCount] = {
+    "File is corrupted",
+    "File version is not supported yet",
+    "File version is not supported anymore",
+    "File not opened",
+    "File not created",
+    "Wrong password",
+    "Stream options not set",
+    "Unidentified error",
+};
+
+// Index of the extension's '.' when it stands after every separator; -1 otherwise.
+int ExtensionDot(const KString& pName)
+{
+    const int lDot = pName.ReverseFindChar('.');
+    if (lDot < 0 || lDot < pName.ReverseFindChar('/') || lDot < pName.ReverseFindChar('\\'))
+    {
+        return -1;
+    }
+    return lDot;
+}
+} // namespace
+
+KFbxReader::KFbxReader(KFbxSdkManager& pManager) : mManager(pManager), mError(kReaderMessages, eErrorCount) {}
+
+KFbxReader::~KFbxReader() = default;
+
+void KFbxReader::GetVersion(int& pMajor, int& pMinor, int& pRevision)
+{
+    pMajor = 0;
+    pMinor = 0;
+    pRevision = 0;
+}
+
+bool KFbxReader::CheckDuplicateNodeNames(KFbxNode* pRoot, KString& pMessage)
+{
+    KFbxNodeFinderDuplicateName lFinder;
+    lFinder.SetOption(KFbxNodeFinderDuplicateName::eCHECK_NODE_NAME, true);
+    lFinder.SetOption(KFbxNodeFinderDuplicateName::eCHECK_MATERIAL_NAME, false);
+    lFinder.SetOption(KFbxNodeFinderDuplicateName::eCHECK_TEXTURE_NAME, false);
+    lFinder.Find(pRoot);
+    const KPointerArray& lDuplicates = lFinder.GetNodeArray();
+    if (lDuplicates.GetCount() == 0)
+    {
+        return true;
+    }
+    for (int i = 0; i < lDuplicates.GetCount(); ++i)
+    {
+        const KString lName = static_cast<KFbxNode*>(lDuplicates.GetAt(i))->GetNameAsString();
+        bool lListed = false;
+        for (int j = 0; j < i && !lListed; ++j)
+        {
+            lListed = static_cast<KFbxNode*>(lDuplicates.GetAt(j))->GetNameAsString() == lName;
+        }
+        if (!lListed)
+        {
+            pMessage += "\n    ";
+            pMessage += lName;
+        }
+    }
+    return false;
+}
+
+void KFbxReader::ForceTifExtension(KString& pFileName)
+{
+    const KString lExtension = GetExtension(pFileName.Buffer()).Upper();
+    if (lExtension == "TIF" || lExtension == "TIFF")
+    {
+        return;
+    }
+    RemoveFileUtf8(pFileName);
+    const int lDot = ExtensionDot(pFileName);
+    if (lDot >= 0)
+    {
+        pFileName = pFileName.Left(lDot) + ".tif";
+    }
+}

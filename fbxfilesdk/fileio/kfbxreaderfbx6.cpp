@@ -1,0 +1,434 @@
+// The FBX 6 reader: opening and closing the file, read options, and the read
+// sequence over the main section; with the steps both FBX readers share.
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/fileio/kfbxsummary.h"
+#include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/geometry/kfbxtrimnurbssurface.h"
+#include "fbxfilesdk/object/kfbxobjectmanager.h"
+#include "fbxfilesdk/object/kprogress.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxglobalcamerasettings.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+
+namespace {
+constexpr int kTableGrowth = 20;
+// The object-manager event that lets a handler unlock a password-locked file.
+constexpr int kPasswordEvent = 16;
+const char* const kRootNodeName = "Model::Scene";
+const char* const kHierarchyView = "HierarchyView";
+const char* const kStoredBlockProperty = "MBVersion60";
+
+// Stores the "HierarchyView" block whole on a plain object of the scene.
+void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxScene* pScene, IFbxObject* pFile)
+{
+    if (!pFile->FieldReadBegin(kHierarchyView))
+    {
+        return;
+    }
+    if (pFile->FieldReadBlockBegin())
+    {
+        if (KFbxObject* lView = KFbxObject::Create(&pManager, kHierarchyView))
+        {
+            pReader.StoreBlockInMemory(lView, pFile, kStoredBlockProperty, nullptr, kHierarchyView);
+            pScene->ConnectSrcObject(lView);
+        }
+        pFile->FieldReadBlockEnd();
+    }
+    pFile->FieldReadEnd();
+}
+
+void RebuildTrimRegions(KFbxScene* pScene)
+{
+    for (int i = 0; i < pScene->GetSrcObjectCount(KFbxTrimNurbsSurface::ClassId); ++i)
+    {
+        static_cast<KFbxTrimNurbsSurface*>(pScene->GetSrcObject(KFbxTrimNurbsSurface::ClassId, i))
+            ->RebuildBoundaryRegions();
+    }
+}
+
+int CountSelectedTakes(const KFbxStreamOptionsFbxReader& pOptions)
+{
+    int lCount = 0;
+    for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i)
+    {
+        lCount += static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo.GetAt(i))->mSelect ? 1 : 0;
+    }
+    return lCount;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared by both FBX readers.
+// ---------------------------------------------------------------------------
+
+bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,
+                       const char* pFileName)
+{
+    pResolution.mIsOK = false;
+    if (!pFileObject)
+    {
+        pFileObject = IFbxObject::Create();
+        if (!pFileObject)
+        {
+            pError.SetLastErrorId(KFbxReader::eUnidentifiedError);
+            return false;
+        }
+    }
+    // Absolute, normalised and with '/' separators, so that messages name the
+    // file as the system does.
+    const KString lName =
+        GetSystemPath(MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "").Buffer());
+    KFbxFileHeaderInfo lHeader;
+    if (pFileObject->ProjectOpen(lName.Buffer(), false, false, &lHeader))
+    {
+        const KFbxCameraResolution& lResolution = lHeader.mDefaultCameraResolution;
+        if (lResolution.mResolutionW != 0.0 && lResolution.mResolutionH != 0.0 &&
+            !lResolution.mResolutionMode.IsEmpty())
+        {
+            pResolution = lResolution;
+            pResolution.mIsOK = true;
+        }
+        return true;
+    }
+    const int lCode = pFileObject->GetLastErrorID();
+    pError.SetLastError(lCode >= KFbxReader::eFileCorrupted && lCode <= KFbxReader::eFileNotCreated
+                            ? lCode
+                            : int(KFbxReader::eUnidentifiedError),
+                        pFileObject->GetLastErrorString());
+    return false;
+}
+
+bool FbxReaderFileClose(IFbxObject*& pFileObject, KErrorState& pError)
+{
+    if (!pFileObject)
+    {
+        pError.SetLastErrorId(KFbxReader::eFileNotOpened);
+        return false;
+    }
+    const bool lClosed = pFileObject->ProjectClose();
+    if (!lClosed)
+    {
+        if (pFileObject->GetLastErrorID() == KFbx::eFileNotOpened)
+        {
+            pError.SetLastErrorId(KFbxReader::eFileNotOpened);
+        }
+        else
+        {
+            pError.SetLastError(KFbxReader::eUnidentifiedError, pFileObject->GetLastErrorString());
+        }
+    }
+    pFileObject->Destroy(0);
+    pFileObject = nullptr;
+    return lClosed;
+}
+
+void FbxReaderGetVersion(const IFbxObject* pFileObject, int& pMajor, int& pMinor, int& pRevision)
+{
+    const int lVersion = pFileObject ? int(pFileObject->GetSectionVersion(0)) : 0;
+    pMajor = lVersion / 1000;
+    pMinor = lVersion % 1000 / 100;
+    pRevision = lVersion % 100;
+}
+
+bool FbxReaderGetDefaultRenderResolution(const KFbxCameraResolution& pResolution, KString& pCameraName,
+                                         KString& pResolutionMode, double& pWidth, double& pHeight)
+{
+    if (!pResolution.mIsOK)
+    {
+        return false;
+    }
+    pCameraName = pResolution.mCameraName;
+    pResolutionMode = pResolution.mResolutionMode;
+    pWidth = pResolution.mResolutionW;
+    pHeight = pResolution.mResolutionH;
+    return true;
+}
+
+bool FbxReaderCheckPassword(IFbxObject* pFileObject, const KString& pPassword)
+{
+    if (!pFileObject->IsPasswordLocked() || pFileObject->CheckPassword(pPassword.Buffer()))
+    {
+        return true;
+    }
+    KFbxObjectManagerNotify(pFileObject, kPasswordEvent);
+    return !pFileObject->IsPasswordLocked();
+}
+
+bool FbxGetOptionBool(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
+{
+    bool lValue = false;
+    if (pOptions)
+    {
+        pOptions->GetOption(pName).Get(&lValue, eFbxBool);
+    }
+    return lValue;
+}
+
+KFbxReadScope::KFbxReadScope(IFbxObject*& pReaderFileObject, KFbxStreamOptionsFbxReader*& pReadOptions,
+                             KErrorState& pError)
+    : mReaderFileObject(pReaderFileObject), mReadOptions(pReadOptions), mError(pError), mOwnFileObject(nullptr),
+      mExternal(false), mExternalNameTable(kTableGrowth)
+{
+    mExternalNameTable.SetCaseSensitive(true);
+}
+
+bool KFbxReadScope::Begin(KFbxStreamOptions* pOptions, IFbxObject* pFileObject, bool& pOpenedMainSection)
+{
+    pOpenedMainSection = false;
+    mReadOptions = nullptr;
+    IProgress* lProgress = KProgress::GetGlobalProgress();
+    if (lProgress)
+    {
+        lProgress->BeginTask();
+    }
+    if (!pOptions || !pOptions->Is(KFbxStreamOptionsFbxReader::ClassId))
+    {
+        mError.SetLastErrorId(KFbxReader::eStreamOptionsNotSet);
+        return false;
+    }
+    mReadOptions = static_cast<KFbxStreamOptionsFbxReader*>(pOptions);
+    if (pFileObject)
+    {
+        mExternal = true;
+        mOwnFileObject = mReaderFileObject;
+        mReaderFileObject = pFileObject;
+        pFileObject->SetNameTable(&mExternalNameTable);
+    }
+    IFbxObject* lFile = mReaderFileObject;
+    if (!lFile)
+    {
+        mError.SetLastErrorId(KFbxReader::eFileNotOpened);
+        return false;
+    }
+    if (lProgress)
+    {
+        lProgress->SetTotalSteps(1 + CountSelectedTakes(*mReadOptions));
+    }
+    // What the tokenizer reports from here on belongs to this read.
+    lFile->GetError().Clear();
+    if (lFile->GetCurrentSectionIndex() < 0)
+    {
+        if (!lFile->ProjectOpenMainSection())
+        {
+            return false;
+        }
+        pOpenedMainSection = true;
+    }
+    else if (!mExternal)
+    {
+        lFile->FieldReadResetPosition();
+    }
+    if (!mExternal && !FbxReaderCheckPassword(lFile, GetPropertyString(mReadOptions->GetOption("PASSWORD"))))
+    {
+        mError.SetLastErrorId(KFbxReader::eWrongPassword);
+        return false;
+    }
+    return true;
+}
+
+bool KFbxReadScope::Finish(bool pResult)
+{
+    // A block whose bytes could not be read refuses the file; the tokenizer's
+    // message names the file and that block.
+    IFbxObject* lFile = mReaderFileObject;
+    if (pResult && lFile && lFile->GetLastErrorID() == KFbx::eFileCorrupted)
+    {
+        mError.SetLastError(KFbxReader::eFileCorrupted, lFile->GetLastErrorString());
+        return false;
+    }
+    return pResult;
+}
+
+KFbxReadScope::~KFbxReadScope()
+{
+    if (mExternal)
+    {
+        mReaderFileObject->SetNameTable(nullptr);
+        mReaderFileObject = mOwnFileObject;
+    }
+    mReadOptions = nullptr;
+    if (IProgress* lProgress = KProgress::GetGlobalProgress())
+    {
+        lProgress->EndTask();
+    }
+}
+
+void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject)
+{
+    if (KFbxNode* lRoot = pScene->GetRootNode())
+    {
+        pFileObject->RemoveObjectsNamed(kRootNodeName);
+        pFileObject->RegisterObject(kRootNodeName, lRoot->GetInternal());
+    }
+}
+
+void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObject* pFileObject)
+{
+    KPointerArray lSwitchers;
+    for (int i = 0; i < pNodeTable.GetCount(); ++i)
+    {
+        KFbxNode* lNode = static_cast<KFbxNode*>(pNodeTable.GetAt(i));
+        if (!lNode)
+        {
+            continue;
+        }
+        if (KFbxCamera* lCamera = lNode->GetCamera())
+        {
+            pScene->GetGlobalCameraSettings()->CopyProducerCamera(lNode->GetNameAsString(), lCamera);
+        }
+        if (lNode->GetCameraSwitcher())
+        {
+            lSwitchers.Add(lNode);
+        }
+    }
+    // Only the last switcher node stays; the others are dropped before it
+    // takes the scene's place, so that each node is destroyed exactly once.
+    for (int i = 0; i + 1 < lSwitchers.GetCount(); ++i)
+    {
+        KFbxNode* lNode = static_cast<KFbxNode*>(lSwitchers.GetAt(i));
+        for (int j = pNodeTable.GetCount() - 1; j >= 0; --j)
+        {
+            if (pNodeTable.GetAt(j) == lNode)
+            {
+                pNodeTable.RemoveAt(j);
+            }
+        }
+        pFileObject->RemoveObjectNames(lNode->GetInternal());
+        lNode->Destroy();
+    }
+    if (lSwitchers.GetCount() > 0)
+    {
+        pScene->SetCameraSwitcherNode(static_cast<KFbxNode*>(lSwitchers.GetAt(lSwitchers.GetCount() - 1)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// KFbxReaderFbx6
+// ---------------------------------------------------------------------------
+
+KFbxReaderFbx6::KFbxReaderFbx6(KFbxSdkManager& pManager, KFbxImporter* pImporter)
+    : KFbxReader(pManager), mFileObject(nullptr), mImporter(pImporter), mReadOptions(nullptr), mNodeTable(kTableGrowth)
+{
+    mNodeTable.SetCaseSensitive(true);
+}
+
+KFbxReaderFbx6::~KFbxReaderFbx6()
+{
+    if (mFileObject)
+    {
+        FbxReaderFileClose(mFileObject, mError);
+    }
+}
+
+void KFbxReaderFbx6::GetVersion(int& pMajor, int& pMinor, int& pRevision)
+{
+    FbxReaderGetVersion(mFileObject, pMajor, pMinor, pRevision);
+}
+
+bool KFbxReaderFbx6::FileOpen(const char* pFileName)
+{
+    return FbxReaderFileOpen(mFileObject, mResolution, mError, pFileName);
+}
+
+bool KFbxReaderFbx6::FileClose()
+{
+    return FbxReaderFileClose(mFileObject, mError);
+}
+
+bool KFbxReaderFbx6::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+KFbxStreamOptions* KFbxReaderFbx6::GetReadOptions(bool pParseFileAgain)
+{
+    return GetReadOptionsFrom(nullptr, pParseFileAgain);
+}
+
+bool KFbxReaderFbx6::Read(KFbxScene* pScene, KFbxStreamOptions* pOptions)
+{
+    return ReadFrom(pScene, pOptions, nullptr);
+}
+
+KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFrom(IFbxObject* pFileObject, bool pParseFileAgain)
+{
+    IFbxObject* lFile = pFileObject ? pFileObject : mFileObject;
+    if (!lFile)
+    {
+        mError.SetLastErrorId(eFileNotOpened);
+        return nullptr;
+    }
+    return FbxGetReadOptions(&mManager, *lFile, pParseFileAgain);
+}
+
+bool KFbxReaderFbx6::UpdateFileSummary(KFbxStreamOptions* pOptions)
+{
+    if (mFileObject && pOptions && pOptions->Is(KFbxStreamOptionsFbxReader::ClassId))
+    {
+        FbxUpdateFileSummary(*mFileObject, *static_cast<KFbxStreamOptionsFbxReader*>(pOptions));
+    }
+    return false;
+}
+
+bool KFbxReaderFbx6::GetDefaultRenderResolution(KString& pCameraName, KString& pResolutionMode, double& pWidth,
+                                                double& pHeight) const
+{
+    return FbxReaderGetDefaultRenderResolution(mResolution, pCameraName, pResolutionMode, pWidth, pHeight);
+}
+
+bool KFbxReaderFbx6::CheckPassword(const KString& pPassword)
+{
+    return mFileObject && FbxReaderCheckPassword(mFileObject, pPassword);
+}
+
+bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject)
+{
+    KFbxReadScope lScope(mFileObject, mReadOptions, mError);
+    bool lOpened = false;
+    bool lResult = lScope.Begin(pOptions, pFileObject, lOpened);
+    if (!pScene)
+    {
+        if (lResult)
+        {
+            mError.SetLastErrorId(eUnidentifiedError);
+        }
+        return false;
+    }
+    // A failed read leaves an empty scene, never a half-cleared one.
+    pScene->Clear();
+    mNodeTable.Clear();
+    // The names of a read before this one lead to objects the scene no
+    // longer holds.
+    if (lResult && !lScope.IsExternal())
+    {
+        mFileObject->ClearObjects();
+    }
+    if (!lResult)
+    {
+        return false;
+    }
+    KFbxObjectTypeList lObjectTypes;
+    ReadDefinitions(pScene, lObjectTypes);
+    mFileObject->FieldReadResetPosition();
+    ReadObjects(pScene, lObjectTypes);
+    FbxRegisterRootNode(pScene, mFileObject);
+    FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
+    ReadRelations(pScene);
+    ReadHierarchyView(*this, mManager, pScene, mFileObject);
+    ReadConnections(pScene);
+    lResult = lScope.Finish(lResult);
+    if (lResult)
+    {
+        pScene->ResolveMaterialLayerElements();
+        pScene->ResolveTextureLayerElements();
+        pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
+        ResolveCameraSwitcherIndices(pScene);
+        RebuildTrimRegions(pScene);
+    }
+    return lResult;
+}

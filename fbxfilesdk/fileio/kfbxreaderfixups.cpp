@@ -1,0 +1,203 @@
+// The scene fix-ups the FBX readers run once the whole file is read: camera
+// switcher indices, and for files before version 6 the background textures
+// of cameras and the merge of duplicate textures and materials.
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
+#include "fbxfilesdk/geometry/kfbxlayer.h"
+#include "fbxfilesdk/geometry/kfbxlayerelement.h"
+#include "fbxfilesdk/object/kproperty.h"
+#include "fbxfilesdk/scene/kfbxcameraswitcher.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+
+namespace {
+// A merged object and the one that replaces it.
+typedef std::vector<std::pair<KFbxObject*, KFbxObject*>> MergeList;
+
+// In a file the switcher's indices count from 1 through its camera names; in
+// the scene they count from 1 through the camera nodes.
+float RemapCameraIndex(float pValue, const std::vector<int>& pTable)
+{
+    const int lIndex = KPropertyTruncateToInt(pValue);
+    if (lIndex >= 1 && size_t(lIndex) <= pTable.size() && pTable[size_t(lIndex) - 1] != -1)
+    {
+        return float(pTable[size_t(lIndex) - 1]);
+    }
+    return pValue;
+}
+
+// Which objects of a list equal an earlier one that stays: each object from
+// the first on is compared with the later ones still left, the last first.
+template <class Object>
+MergeList FindDuplicates(const std::vector<Object*>& pObjects)
+{
+    MergeList lMerged;
+    std::vector<bool> lRemoved(pObjects.size(), false);
+    for (size_t a = 0; a < pObjects.size(); ++a)
+    {
+        if (lRemoved[a])
+        {
+            continue;
+        }
+        for (size_t b = pObjects.size() - 1; b > a; --b)
+        {
+            if (!lRemoved[b] && pObjects[b]->IsEqual(*pObjects[a]))
+            {
+                lRemoved[b] = true;
+                lMerged.emplace_back(pObjects[b], pObjects[a]);
+            }
+        }
+    }
+    return lMerged;
+}
+
+// Points every entry of the element's direct array that names a merged
+// object at the object that replaces it.
+void ReplaceInElement(KFbxLayerElementTemplate* pElement, const MergeList& pMerged)
+{
+    if (!pElement)
+    {
+        return;
+    }
+    KDynamicArray& lArray = pElement->GetDirectArray();
+    for (int i = 0; i < lArray.GetCount(); ++i)
+    {
+        KFbxObject* lItem = nullptr;
+        std::memcpy(&lItem, lArray.ItemAt(i), sizeof(lItem));
+        for (const auto& lPair : pMerged)
+        {
+            if (lItem == lPair.first)
+            {
+                std::memcpy(lArray.ItemAt(i), &lPair.second, sizeof(lPair.second));
+                break;
+            }
+        }
+    }
+}
+
+template <class Pick>
+void ReplaceInLayers(KFbxScene* pScene, const MergeList& pMerged, Pick pPick)
+{
+    for (int g = 0; g < pScene->GetGeometryCount(); ++g)
+    {
+        KFbxGeometry* lGeometry = pScene->GetGeometry(g);
+        for (int l = 0; l < lGeometry->GetLayerCount(); ++l)
+        {
+            if (KFbxLayer* lLayer = lGeometry->GetLayer(l))
+            {
+                ReplaceInElement(pPick(lLayer), pMerged);
+            }
+        }
+    }
+}
+
+void RemoveMerged(KFbxScene* pScene, const MergeList& pMerged)
+{
+    for (const auto& lPair : pMerged)
+    {
+        pScene->DisconnectSrcObject(lPair.first);
+        lPair.first->Destroy();
+    }
+}
+} // namespace
+
+void KFbxReaderFbx6::ResolveCameraSwitcherIndices(KFbxScene* pScene)
+{
+    KFbxNode* lNode = pScene ? pScene->GetCameraSwitcherNode() : nullptr;
+    KFbxCameraSwitcher* lSwitcher = lNode ? lNode->GetCameraSwitcher() : nullptr;
+    const int lNameCount = lSwitcher ? lSwitcher->GetCameraNameCount() : 0;
+    if (lNameCount == 0)
+    {
+        return;
+    }
+    KPointerArray lCameras;
+    pScene->FillNodeArrayByAttributeType(lCameras, KFbxNodeAttribute::eCAMERA, true);
+    std::vector<int> lTable(size_t(lNameCount), -1);
+    for (int i = 0; i < lNameCount; ++i)
+    {
+        for (int j = 0; j < lCameras.GetCount(); ++j)
+        {
+            if (static_cast<KFbxNode*>(lCameras.GetAt(j))->GetNameAsString() == lSwitcher->GetCameraName(i))
+            {
+                lTable[size_t(i)] = j + 1;
+                break;
+            }
+        }
+    }
+    for (int t = 0; t < lNode->GetTakeNodeCount(); ++t)
+    {
+        KFCurve* lCurve = lNode->GetTakeNode(t)->GetCameraIndex();
+        if (!lCurve)
+        {
+            continue;
+        }
+        lCurve->SetValue(RemapCameraIndex(lCurve->GetValue(), lTable));
+        for (int k = 0; k < lCurve->KeyGetCount(); ++k)
+        {
+            lCurve->KeySetValue(k, RemapCameraIndex(lCurve->KeyGetValue(k), lTable));
+        }
+    }
+}
+
+bool KFbxReaderFbx::ConnectCameraBackgroundTextures(KFbxScene* pScene)
+{
+    for (int i = 0; i < mBackgroundTable.GetCount(); ++i)
+    {
+        const char* lName = nullptr;
+        KFbxObject* lCamera = static_cast<KFbxObject*>(mBackgroundTable.GetAt(i, &lName));
+        if (!lCamera)
+        {
+            continue;
+        }
+        for (int t = 0; t < pScene->GetTextureCount(); ++t)
+        {
+            KFbxTexture* lTexture = pScene->GetTexture(t);
+            if (std::strcmp(lTexture->GetName(), lName) == 0 && !lCamera->IsConnectedSrcObject(lTexture))
+            {
+                lCamera->ConnectSrcObject(lTexture);
+            }
+        }
+    }
+    return true;
+}
+
+void KFbxReaderFbx::MergeDuplicateTextures(KFbxScene* pScene)
+{
+    std::vector<KFbxTexture*> lTextures;
+    for (int i = 0; i < pScene->GetTextureCount(); ++i)
+    {
+        lTextures.push_back(pScene->GetTexture(i));
+    }
+    const MergeList lMerged = FindDuplicates(lTextures);
+    if (lMerged.empty())
+    {
+        return;
+    }
+    // The layers are repointed while the merged textures still exist.
+    ReplaceInLayers(pScene, lMerged, [](KFbxLayer* pLayer) { return pLayer->GetDiffuseTextures(); });
+    RemoveMerged(pScene, lMerged);
+}
+
+void KFbxReaderFbx::MergeDuplicateMaterials(KFbxScene* pScene)
+{
+    std::vector<KFbxSurfaceMaterial*> lMaterials;
+    for (int i = 0; i < pScene->GetMaterialCount(); ++i)
+    {
+        lMaterials.push_back(pScene->GetMaterial(i));
+    }
+    const MergeList lMerged = FindDuplicates(lMaterials);
+    if (lMerged.empty())
+    {
+        return;
+    }
+    ReplaceInLayers(pScene, lMerged, [](KFbxLayer* pLayer) { return pLayer->GetMaterials(); });
+    RemoveMerged(pScene, lMerged);
+}
