@@ -79,8 +79,7 @@ void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
     }
     if (KObject* lObject = pObject ? static_cast<KObject*>(pObject->GetInterface(kInterfaceKObject, 0)) : nullptr)
     {
-        KString lFullName;
-        lObject->GetFullName(lFullName, true);
+        const KString lFullName = lObject->GetFullName(true);
         if (!lFullName.IsEmpty() && size_t(lFullName.GetLen()) < std::strlen(pName))
         {
             int lIndex = -1;
@@ -213,10 +212,10 @@ void IFbxObject::ReadPropertyEntry(const KString& pName, KObject* pProperties, K
     KProperty* lProperty = pProperties ? pProperties->FindProperty(pName.Buffer()) : nullptr;
     if (!lProperty && pObject)
     {
-        lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, lAnimatable, lUser, nullptr, true);
+        lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, lAnimatable, lUser);
         if (!lProperty && lAnimatable)
         {
-            lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, false, lUser, nullptr, true);
+            lProperty = pObject->CreateProperty(pName.Buffer(), lKind, lDataType, false, lUser);
         }
         if (lProperty && !lUser)
         {
@@ -316,14 +315,16 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     {
         return false;
     }
+    // The field is begun once and ended once, so that a property takes one
+    // occurrence of its name and leaves the next one for the next reader.
     bool lRead = true;
     double lValues[4] = {0.0, 0.0, 0.0, 0.0};
     switch (pProperty->GetValueType())
     {
     case eKPropertyInt:
     case eKPropertyBool:
-    case eKPropertyEnum: pProperty->SetInt(FieldReadNamedI(lName, pProperty->GetInt())); break;
-    case eKPropertyDouble: pProperty->SetDouble(FieldReadNamedD(lName, pProperty->GetDouble())); break;
+    case eKPropertyEnum: pProperty->SetInt(FieldReadI()); break;
+    case eKPropertyDouble: pProperty->SetDouble(FieldReadD()); break;
     case eKPropertyTime:
     {
         const KTime lTime = FieldReadT();
@@ -332,8 +333,7 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     }
     case eKPropertyString:
     {
-        const KString lCurrent = pProperty->ToString();
-        const KString lValue = FieldReadNamedC(lName, lCurrent.Buffer());
+        const KString lValue(FieldReadC());
         pProperty->SetValue(&lValue);
         break;
     }
@@ -344,9 +344,7 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     {
         const int lCount =
             pProperty->GetValueType() == eKPropertyVector4D || pProperty->GetValueType() == eKPropertyColorRGBA ? 4 : 3;
-        double lDefaults[4] = {0.0, 0.0, 0.0, 0.0};
-        pProperty->GetDoubles(lDefaults);
-        FieldReadNamedDn(lName, lValues, lDefaults, lCount);
+        FieldReadDn(lValues, lCount);
         pProperty->SetDoubles(lValues);
         break;
     }
@@ -354,8 +352,6 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     case eKPropertyReference: break;
     default: lRead = false; break;
     }
-    // The named reads above end their field themselves; this end moves past
-    // the next occurrence of the name too.
     FieldReadEnd();
     return lRead;
 }

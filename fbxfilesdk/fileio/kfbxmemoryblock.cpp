@@ -6,6 +6,7 @@
 
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kstring.h"
 
 namespace {
 constexpr uint32_t kInitialSize = 1024;
@@ -192,6 +193,11 @@ void KFbxMemoryBlock::FieldWriteC(const char* pValue)
     {
         lWriter->FieldWriteC(pValue);
     }
+}
+
+void KFbxMemoryBlock::FieldWriteString(const KString& pValue)
+{
+    FieldWriteC(pValue.Buffer());
 }
 
 void KFbxMemoryBlock::FieldWriteI(int32_t pValue)

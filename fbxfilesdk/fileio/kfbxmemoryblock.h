@@ -10,6 +10,7 @@
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KFbx;
+class KString;
 
 class KFbxMemoryBlock
 {
@@ -48,6 +49,7 @@ public:
     void FieldWriteBlockEnd();
     void FieldWriteCH(char pValue);
     void FieldWriteC(const char* pValue);
+    void FieldWriteString(const KString& pValue);
     void FieldWriteI(int32_t pValue);
     void FieldWriteLL(int64_t pValue);
     void FieldWriteF(float pValue);

@@ -907,7 +907,12 @@ bool KFbxProperty::ModifyFlag(int pMask, bool pOn)
     mInternal->mFlags = pOn ? (mInternal->mFlags | pMask) : (mInternal->mFlags & ~pMask);
     if (KProperty* lMirror = mInternal->mMirror)
     {
-        lMirror->SetFlag(eKFbxPropertyFlag8, (pMask & eKFbxPropertyFlag8) != 0);
+        // The mirror's flag 8 follows the public one, so that a reader that
+        // clears flags leaves both sides agreeing.
+        if (pMask & eKFbxPropertyFlag8)
+        {
+            lMirror->SetFlag(eKFbxPropertyFlag8, pOn);
+        }
         if (pMask & eKFbxPropertyAnimatable)
         {
             lMirror->GetInfo().SetFlag(eKPropertyInfoAnimatable, pOn);
@@ -996,6 +1001,17 @@ bool KFbxProperty::IsConnectedSrcObject(const KFbxObject* pObject) const
 {
     KPlug* lPlug = GetConnectionPlug();
     return lPlug && pObject && pObject->GetConnectionPlug() && lPlug->IsConnectedSrc(pObject->GetConnectionPlug());
+}
+
+bool KFbxProperty::ConnectDstObject(KFbxObject* pObject)
+{
+    return ConnectSrc(pObject, this);
+}
+
+bool KFbxProperty::IsConnectedDstObject(const KFbxObject* pObject) const
+{
+    KPlug* lPlug = GetConnectionPlug();
+    return lPlug && pObject && pObject->GetConnectionPlug() && pObject->GetConnectionPlug()->IsConnectedSrc(lPlug);
 }
 
 int KFbxProperty::GetSrcObjectCount(const KFbxClassId& pClassId) const

@@ -180,6 +180,10 @@ public:
     KFbxObject* GetSrcObject(const KFbxClassId& pClassId, int pIndex) const;
     KFbxObject* FindSrcObject(const KFbxClassId& pClassId, const char* pName, int pStart = 0) const;
     bool DisconnectAllSrcObject(const KFbxClassId& pClassId = KFbxClassId());
+    // The property as a source of an object: both ends are asked first and
+    // may refuse.
+    bool ConnectDstObject(KFbxObject* pObject);
+    bool IsConnectedDstObject(const KFbxObject* pObject) const;
 
 private:
     void CreateInternal(KFbxSdkManager* pManager, const char* pName, const KFbxDataType& pDataType, const char* pLabel);

@@ -1164,6 +1164,13 @@ void KObject::GetFullName(KString& pName, bool pWithHierarchy)
     pName = KObjectComposeName(nullptr, nullptr, lNameSpace.Buffer(), GetName());
 }
 
+KString KObject::GetFullName(bool pWithHierarchy)
+{
+    KString lName;
+    GetFullName(lName, pWithHierarchy);
+    return lName;
+}
+
 const char* KObject::GetFullNameCached()
 {
     if (mFullNameDirty)

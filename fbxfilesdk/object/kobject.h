@@ -195,6 +195,13 @@ public:
     // property holds, or a user property the object refuses.
     virtual KProperty* CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
                                       bool pAnimatable, bool pUserProperty, KPlug* pSource, bool pReturnExisting);
+    // The form the file readers use: the existing property of that name,
+    // whatever its kind, else a new one.
+    KProperty* CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType, bool pAnimatable,
+                              bool pUserProperty)
+    {
+        return CreateProperty(pName, pKind, pDataType, pAnimatable, pUserProperty, nullptr, true);
+    }
     // Appends the property; its index, or -1 when it could not be added.
     virtual int AddProperty(KProperty* pProperty);
     // Takes the property out of the array after destroying the properties
@@ -289,6 +296,7 @@ public:
     void BuildHierarchyName(KString& pName);
     // "namespace:name", the name space taken from the hierarchy when asked.
     void GetFullName(KString& pName, bool pWithHierarchy);
+    KString GetFullName(bool pWithHierarchy);
     // "type::hierarchy:name", rebuilt after a rename or a name-space change above.
     const char* GetFullNameCached();
     // Plug event pKind with the text, here and on every object below in the hierarchy.

@@ -182,3 +182,22 @@ TEST(IFbxObject, ReadsTheOldLayoutByPropertyName)
     }
 }
 } // namespace
+
+namespace {
+TEST(IFbxObject, AnOldLayoutPropertyTakesOneOccurrenceOfItsName)
+{
+    TempFolder lFolder("kfbxfileobject");
+    objtest::Objects lObjects;
+    KObject* lObject = lObjects.Make("Cube");
+    KProperty* lSize = lObject->CreateProperty("Size", eKPropertyDouble, nullptr, false, false);
+    FileObject lHolder;
+    IFbxObject& lFile = *lHolder.mFile;
+    OpenWith(lFile, lFolder, {Field("Size", {DoubleValue(1.5)}), Field("Size", {DoubleValue(2.5)})});
+    ASSERT_TRUE(lFile.FieldReadProperty(lSize));
+    EXPECT_EQ(lSize->GetDouble(), 1.5);
+    // The second occurrence is still there for the next read.
+    ASSERT_TRUE(lFile.FieldReadProperty(lSize));
+    EXPECT_EQ(lSize->GetDouble(), 2.5);
+    EXPECT_FALSE(lFile.FieldReadProperty(lSize));
+}
+} // namespace

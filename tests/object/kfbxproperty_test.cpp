@@ -586,6 +586,47 @@ TEST_F(KFbxPropertyTest, HandlesConnectSourceObjectsAndTellTheOwner)
     lLoose.Destroy();
 }
 
+TEST_F(KFbxPropertyTest, AHandleConnectsItsPropertyAsASourceOfAnObject)
+{
+    WatchingObject* lObject = WatchingObject::Make(mManager);
+    KFbxProperty lSize = KFbxProperty::Create(lObject, "size", DTNumber);
+    KFbxObject* lTarget = KFbxObject::Create(mManager, "target");
+
+    lObject->mEventDestinations.clear();
+    ASSERT_TRUE(lSize.ConnectDstObject(lTarget));
+    // The owner hears the ask, before and after steps with the object as destination.
+    EXPECT_EQ(lObject->mEventDestinations, (std::vector<KFbxPlug*>{lTarget, lTarget, lTarget}));
+    EXPECT_TRUE(lSize.IsConnectedDstObject(lTarget));
+    EXPECT_TRUE(lTarget->GetInternalPlug()->IsConnectedSrc(lSize.GetConnectionPlug()));
+    // A property is no object source: object counts do not see it.
+    EXPECT_EQ(lTarget->GetSrcObjectCount(), 0);
+    EXPECT_FALSE(lSize.IsConnectedDstObject(lObject));
+    EXPECT_FALSE(lSize.ConnectDstObject(nullptr));
+    EXPECT_FALSE(KFbxProperty().ConnectDstObject(lTarget));
+    EXPECT_FALSE(KFbxProperty().IsConnectedDstObject(lTarget));
+}
+
+TEST_F(KFbxPropertyTest, FlagEightAgreesWithTheMirrorWhateverTheOrderOfChanges)
+{
+    KFbxProperty lProperty = Make("flags", DTNumber);
+    ASSERT_NE(lProperty.GetKProperty(), nullptr);
+    // As a reader sets and clears flags one by one from a flag text.
+    const struct
+    {
+        int mMask;
+        bool mOn;
+    } kSteps[] = {{eKFbxPropertyFlag8, true},  {eKFbxPropertyAnimatable, true},  {eKFbxPropertyUser, false},
+                  {eKFbxPropertyFlag8, false}, {eKFbxPropertyAnimatable, false}, {eKFbxPropertyFlag8, true},
+                  {eKFbxPropertyUser, true}};
+    for (const auto& lStep : kSteps)
+    {
+        lProperty.ModifyFlag(lStep.mMask, lStep.mOn);
+        EXPECT_EQ(lProperty.GetFlag(eKFbxPropertyFlag8), lProperty.GetKProperty()->GetFlag(eKFbxPropertyFlag8))
+            << lStep.mMask << " " << lStep.mOn;
+    }
+    EXPECT_TRUE(lProperty.GetKProperty()->GetFlag(eKFbxPropertyFlag8));
+}
+
 TEST_F(KFbxPropertyTest, ConnectionsThroughTheHandleReachTheMirroredObjectList)
 {
     // An internal list that watches its sources and takes animatable objects

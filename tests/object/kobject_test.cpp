@@ -323,6 +323,22 @@ TEST(KObjectTest, RemovingAPropertyFindsItAgainAfterItsReferencesGo)
     Release(lObject);
 }
 
+TEST(KObjectTest, TheReadersFormOfCreatePropertyGivesBackTheExistingProperty)
+{
+    KObject* lObject = NewObject("Obj");
+    KProperty* lSize = lObject->CreateProperty("Size", eKPropertyDouble, nullptr, false, false);
+    ASSERT_NE(lSize, nullptr);
+    // Whatever kind the second call names, the property of that name answers.
+    EXPECT_EQ(lObject->CreateProperty("Size", eKPropertyInt, nullptr, true, true), lSize);
+    EXPECT_EQ(lObject->GetPropertyCount(), 1);
+    EXPECT_EQ(lSize->GetValueType(), eKPropertyDouble);
+    // The full form still numbers a second property of a taken name.
+    KProperty* lSecond = lObject->CreateProperty("Size", eKPropertyInt, nullptr, false, false, nullptr, false);
+    ASSERT_NE(lSecond, nullptr);
+    EXPECT_STREQ(lSecond->GetName(), "Size 0");
+    Release(lObject);
+}
+
 TEST(KObjectTest, ReferencePropertiesTakeTheirNameAndLimitsOrAreRefused)
 {
     KObject* lLight = NewObject("Light");

@@ -134,6 +134,8 @@ TEST(KObjectNameTest, HierarchicalFullNameFollowsANameSpaceChangeAbove)
     EXPECT_STREQ(lName.Buffer(), "Arm:Hand");
     lHand->GetFullName(lName, true);
     EXPECT_STREQ(lName.Buffer(), "Rig:Arm:Hand");
+    EXPECT_STREQ(lHand->GetFullName(true).Buffer(), "Rig:Arm:Hand");
+    EXPECT_STREQ(lHand->GetFullName(false).Buffer(), "Arm:Hand");
 
     Recorder lLog;
     lLog.Watch(lHand);

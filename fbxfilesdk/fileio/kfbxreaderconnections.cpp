@@ -1,0 +1,215 @@
+// Connections and relations of the FBX readers: each "Connect" line of a file
+// joins two objects, or an object and a property, found by the names the
+// objects were registered under; the FBX 6 reader also keeps the constraint
+// and device blocks of "Relations" in memory on the objects they name.
+#include <unordered_set>
+#include <vector>
+
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/geometry/kfbxdeformer.h"
+#include "fbxfilesdk/geometry/kfbxgeometryweightedmap.h"
+#include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+
+namespace {
+// The public object registered under a full name in the file object.
+KFbxObject* Resolve(IFbxObject& pFile, const char* pFullName)
+{
+    IKObject* lRegistered = pFile.FindObject(pFullName);
+    KPlug* lPlug = lRegistered ? static_cast<KPlug*>(lRegistered->GetInterface(kInterfaceKPlug, 0)) : nullptr;
+    KFbxPlug* lPublic = lPlug ? KFbxGetPublicPlug(lPlug) : nullptr;
+    return lPublic && lPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPublic) : nullptr;
+}
+
+// True when pNode can be reached from pFrom by walking up through node
+// destinations (pFrom itself included). Every parent of a node counts: a
+// file may connect a node under several. Each node is visited once.
+bool IsAboveOrSelf(const KFbxNode* pNode, KFbxNode* pFrom)
+{
+    std::vector<KFbxNode*> lStack{pFrom};
+    std::unordered_set<const KFbxNode*> lSeen{pFrom};
+    while (!lStack.empty())
+    {
+        KFbxNode* lNode = lStack.back();
+        lStack.pop_back();
+        if (lNode == pNode)
+        {
+            return true;
+        }
+        for (int i = 0, lCount = lNode->GetDstObjectCount(KFbxNode::ClassId); i < lCount; ++i)
+        {
+            KFbxNode* lParent = static_cast<KFbxNode*>(lNode->GetDstObject(KFbxNode::ClassId, i));
+            if (lParent && lSeen.insert(lParent).second)
+            {
+                lStack.push_back(lParent);
+            }
+        }
+    }
+    return false;
+}
+
+// A node connected under itself or under one of its descendants would be
+// its own ancestor: every walk up or down the tree would loop.
+bool MakesCycle(KFbxObject* pSource, KFbxObject* pDestination)
+{
+    return pSource->Is(KFbxNode::ClassId) && pDestination->Is(KFbxNode::ClassId) &&
+           IsAboveOrSelf(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
+}
+
+// The FBX 6 files connect deformers, weighted maps and a light's textures to
+// the node; they belong on its attribute. Null when the node has none.
+void RedirectObjectConnection(KFbxPlug*& pSource, KFbxPlug*& pDestination)
+{
+    if (!pSource || !pDestination || !pDestination->Is(KFbxNode::ClassId))
+    {
+        return;
+    }
+    KFbxNode* lNode = static_cast<KFbxNode*>(pDestination);
+    if (pSource->Is(KFbxDeformer::ClassId) || pSource->Is(KFbxGeometryWeightedMap::ClassId) ||
+        (pSource->Is(KFbxTexture::ClassId) && lNode->GetLight()))
+    {
+        pDestination = lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 0);
+    }
+}
+
+// The "Connect" lines of the main section's "Connections" block.
+void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
+{
+    if (!pFile.FieldReadBegin("Connections"))
+    {
+        return;
+    }
+    if (pFile.FieldReadBlockBegin())
+    {
+        const int lCount = pFile.FieldGetInstanceCount("Connect");
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (!pFile.FieldReadBeginAt("Connect", i))
+            {
+                continue;
+            }
+            const KString lKind(pFile.FieldReadC());
+            const KString lFirst(pFile.FieldReadC());
+            const KString lSecond(pFile.FieldReadC());
+            const KString lThird(pFile.FieldReadC());
+            if (lKind == "OO")
+            {
+                KFbxPlug* lSource = Resolve(pFile, lFirst.Buffer());
+                KFbxPlug* lDestination = Resolve(pFile, lSecond.Buffer());
+                if (pRedirect)
+                {
+                    RedirectObjectConnection(lSource, lDestination);
+                }
+                KFbxObject* lSourceObject = static_cast<KFbxObject*>(lSource);
+                KFbxObject* lDestinationObject = static_cast<KFbxObject*>(lDestination);
+                if (lSourceObject && lDestinationObject && !lDestinationObject->IsConnectedSrcObject(lSourceObject) &&
+                    !MakesCycle(lSourceObject, lDestinationObject))
+                {
+                    lDestinationObject->ConnectSrcObject(lSourceObject);
+                }
+            }
+            else if (lKind == "PO")
+            {
+                KFbxObject* lOwner = Resolve(pFile, lFirst.Buffer());
+                KFbxObject* lDestination = Resolve(pFile, lThird.Buffer());
+                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lSecond.Buffer()) : KFbxProperty();
+                if (lProperty.IsValid() && lDestination && !lProperty.IsConnectedDstObject(lDestination))
+                {
+                    lProperty.ConnectDstObject(lDestination);
+                }
+            }
+            else if (lKind == "OP")
+            {
+                KFbxObject* lSource = Resolve(pFile, lFirst.Buffer());
+                KFbxObject* lOwner = Resolve(pFile, lSecond.Buffer());
+                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lThird.Buffer()) : KFbxProperty();
+                if (lProperty.IsValid() && lSource && !lProperty.IsConnectedSrcObject(lSource))
+                {
+                    lProperty.ConnectSrcObject(lSource);
+                }
+            }
+            pFile.FieldReadEnd();
+        }
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// FBX 6
+
+bool KFbxReaderFbx6::ReadConnections(KFbxScene*)
+{
+    if (mFileObject)
+    {
+        ReadConnectLines(*mFileObject, true);
+    }
+    return true;
+}
+
+void KFbxReaderFbx6::RedirectToNodeAttribute(KFbxPlug*& pSource, KFbxPlug*& pDestination)
+{
+    RedirectObjectConnection(pSource, pDestination);
+}
+
+bool KFbxReaderFbx6::ReadRelations(KFbxScene* pScene)
+{
+    if (!mFileObject || !mFileObject->FieldReadBegin("Relations"))
+    {
+        return true;
+    }
+    IFbxObject& lFile = *mFileObject;
+    if (lFile.FieldReadBlockBegin())
+    {
+        for (const char* lKind : {"Constraint", "Device"})
+        {
+            // Constraints named here follow every other source of the scene,
+            // in the order of the relations.
+            const bool lReconnect = lKind[0] == 'C';
+            const int lCount = lFile.FieldGetInstanceCount(lKind);
+            for (int i = 0; i < lCount; ++i)
+            {
+                if (!lFile.FieldReadBeginAt(lKind, i))
+                {
+                    continue;
+                }
+                if (KFbxObject* lObject = Resolve(lFile, lFile.FieldReadC()))
+                {
+                    if (lFile.FieldReadIsBlock() && lFile.FieldReadBlockBegin())
+                    {
+                        StoreBlockInMemory(lObject, &lFile, "MBVersion60Relation", nullptr, nullptr);
+                        lFile.FieldReadBlockEnd();
+                    }
+                    if (lReconnect && pScene)
+                    {
+                        pScene->DisconnectSrcObject(lObject);
+                        pScene->ConnectSrcObject(lObject);
+                    }
+                }
+                lFile.FieldReadEnd();
+            }
+            lFile.FieldReadResetPosition();
+        }
+        lFile.FieldReadBlockEnd();
+    }
+    lFile.FieldReadEnd();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Files before version 6, new layout: the same lines, never redirected.
+
+bool KFbxReaderFbx::ReadConnections()
+{
+    if (mFileObject)
+    {
+        ReadConnectLines(*mFileObject, false);
+    }
+    return true;
+}

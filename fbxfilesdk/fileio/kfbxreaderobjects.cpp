@@ -1,0 +1,455 @@
+// Object definitions and object dispatch of the two FBX readers: the type
+// names of "Definitions", then every object of a listed type in "Objects",
+// created by the class its type and subtype name, registered under its full
+// name for the connections, and joined to the scene where its kind says so.
+// Object kinds that no class knows get a class of their own, registered from
+// the file's type and subtype, whose objects keep their content in memory.
+#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
+#include "fbxfilesdk/character/kfbxconstraint.h"
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbscurve.h"
+#include "fbxfilesdk/geometry/kfbxnurbssurface.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/geometry/kfbxtrimnurbssurface.h"
+#include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxgenericnode.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxpose.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "fbxfilesdk/scene/kfbxvideo.h"
+
+namespace {
+constexpr int kDefaultObjectVersion = 100;
+// Classes registered from the type and subtype names of files, for the whole
+// process: a file cannot make the library grow a class per made-up pair.
+// Past the cap the generic take-node container class serves.
+constexpr int kMaxFileClasses = 256;
+// A model of this name without a subtype is the scene's camera switcher.
+const char* const kCameraSwitcherName = "Camera Switcher";
+
+// Constraint kind words and their types; 7 is the character.
+struct ConstraintKind
+{
+    const char* mKindWord;
+    int mType;
+};
+const ConstraintKind kConstraintKinds[] = {{"Position From Positions", 1},
+                                           {"Rotation From Rotations", 2},
+                                           {"Scale From Scales", 3},
+                                           {"Parent-Child", 4},
+                                           {"Single Chain IK", 5},
+                                           {"Aim", 6},
+                                           {"Character", 7}};
+constexpr int kCharacterConstraintType = 7;
+
+int ConstraintTypeOf(const KString& pKindWord)
+{
+    for (const ConstraintKind& lKind : kConstraintKinds)
+    {
+        if (pKindWord == lKind.mKindWord)
+        {
+            return lKind.mType;
+        }
+    }
+    return 0;
+}
+
+// "Definitions": each "ObjectType" name once, in the order of first appearance.
+void ReadObjectTypes(IFbxObject& pFile, KFbxObjectTypeList& pObjectTypes)
+{
+    if (!pFile.FieldReadBegin("Definitions"))
+    {
+        return;
+    }
+    if (pFile.FieldReadBlockBegin())
+    {
+        const int lCount = pFile.FieldGetInstanceCount("ObjectType");
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (!pFile.FieldReadBeginAt("ObjectType", i))
+            {
+                continue;
+            }
+            const KString lType(pFile.FieldReadC());
+            bool lKnown = false;
+            for (const KString& lListed : pObjectTypes)
+            {
+                lKnown = lKnown || lListed == lType;
+            }
+            if (!lKnown)
+            {
+                pObjectTypes.push_back(lType);
+            }
+            pFile.FieldReadEnd();
+        }
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+}
+
+// "Objects": grouped by type in the order of the list, in file order within
+// a type; pDispatch runs inside each object's block.
+template <class Dispatch>
+void ReadObjectFields(IFbxObject& pFile, const KFbxObjectTypeList& pObjectTypes, Dispatch pDispatch)
+{
+    if (!pFile.FieldReadBegin("Objects"))
+    {
+        return;
+    }
+    if (pFile.FieldReadBlockBegin())
+    {
+        for (const KString& lListed : pObjectTypes)
+        {
+            KString lType(lListed);
+            const int lCount = pFile.FieldGetInstanceCount(lType.Buffer());
+            for (int i = 0; i < lCount; ++i)
+            {
+                if (!pFile.FieldReadBeginAt(lType.Buffer(), i))
+                {
+                    continue;
+                }
+                KString lFullName(pFile.FieldReadC());
+                KString lSubType(pFile.FieldReadC());
+                KString lName = KFbxObject::StripPrefixFromName(lFullName.Buffer());
+                if (pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
+                {
+                    pDispatch(lType, lSubType, lName, lFullName);
+                    pFile.FieldReadBlockEnd();
+                }
+                pFile.FieldReadEnd();
+            }
+        }
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+}
+
+void Register(IFbxObject* pFile, const KString& pFullName, KFbxObject* pObject)
+{
+    if (pFile && pObject)
+    {
+        pFile->RegisterObject(pFullName.Buffer(), pObject->GetInternal());
+    }
+}
+
+void Connect(KFbxScene* pScene, KFbxObject* pObject)
+{
+    if (pScene && pObject)
+    {
+        pScene->ConnectSrcObject(pObject);
+    }
+}
+
+// The geometry class of a "Geometry" subtype; the null id for the others.
+KFbxClassId GeometryClassOf(const KString& pSubType)
+{
+    const struct
+    {
+        const char* mSubType;
+        const KFbxClassId* mClassId;
+    } kGeometries[] = {{"Mesh", &KFbxMesh::ClassId},
+                       {"Nurb", &KFbxNurb::ClassId},
+                       {"NurbsSurface", &KFbxNurbsSurface::ClassId},
+                       {"Patch", &KFbxPatch::ClassId},
+                       {"NurbsCurve", &KFbxNurbsCurve::ClassId},
+                       {"TrimNurbsSurface", &KFbxTrimNurbsSurface::ClassId},
+                       {"Boundary", &KFbxBoundary::ClassId}};
+    for (const auto& lGeometry : kGeometries)
+    {
+        if (pSubType == lGeometry.mSubType)
+        {
+            return *lGeometry.mClassId;
+        }
+    }
+    return KFbxClassId();
+}
+
+// The deformer class of a "Deformer" subtype that a reader knows.
+KFbxClassId DeformerClassOf(const KString& pSubType, bool pWithVertexCache)
+{
+    if (pSubType == "Skin")
+    {
+        return KFbxSkin::ClassId;
+    }
+    if (pSubType == "Cluster")
+    {
+        return KFbxCluster::ClassId;
+    }
+    if (pWithVertexCache && pSubType == "VertexCacheDeformer")
+    {
+        return KFbxVertexCacheDeformer::ClassId;
+    }
+    return KFbxClassId();
+}
+
+KFbxObject* CreateOf(KFbxSdkManager& pManager, const KFbxClassId& pClassId, const KString& pName)
+{
+    KFbxPlug* lPlug = pManager.CreateObject(pClassId, pName.Buffer());
+    return lPlug && lPlug->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPlug) : nullptr;
+}
+
+// A bind or rest pose, connected to the scene.
+void CreatePose(KFbxSdkManager& pManager, KFbxScene* pScene, const KString& pSubType, const KString& pName)
+{
+    if (KFbxPose* lPose = KFbxPose::Create(&pManager, pName.Buffer()))
+    {
+        lPose->SetIsBindPose(pSubType == "BindPose");
+        Connect(pScene, lPose);
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// FBX 6
+
+bool KFbxReaderFbx6::ReadDefinitions(KFbxScene*, KFbxObjectTypeList& pObjectTypes)
+{
+    if (mFileObject)
+    {
+        ReadObjectTypes(*mFileObject, pObjectTypes);
+    }
+    return true;
+}
+
+bool KFbxReaderFbx6::ReadObjects(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes)
+{
+    if (mFileObject)
+    {
+        ReadObjectFields(*mFileObject, pObjectTypes,
+                         [&](KString& pType, KString& pSubType, KString& pName, KString& pFullName) {
+                             ReadObject(pScene, pType, pSubType, pName, pFullName);
+                         });
+    }
+    return true;
+}
+
+bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& pSubType, KString& pObjectName,
+                                KString& pFullName)
+{
+    if (pTypeName == "Model")
+    {
+        if (pSubType.IsEmpty())
+        {
+            pSubType = pObjectName == kCameraSwitcherName ? "CameraSwitcher" : "Mesh";
+        }
+        if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
+        {
+            mNodeTable.Add(pObjectName.Buffer(), lNode);
+            Register(mFileObject, pFullName, lNode);
+            Connect(pScene, lNode);
+        }
+    }
+    else if (pTypeName == "Geometry" && GeometryClassOf(pSubType).IsValid())
+    {
+        KFbxObject* lGeometry = CreateOf(mManager, GeometryClassOf(pSubType), pObjectName);
+        Register(mFileObject, pFullName, lGeometry);
+        Connect(pScene, lGeometry);
+    }
+    else if (pTypeName == "Texture" || pTypeName == "Video")
+    {
+        KFbxObject* lObject = pTypeName == "Texture"
+                                  ? static_cast<KFbxObject*>(KFbxTexture::Create(&mManager, pObjectName.Buffer()))
+                                  : static_cast<KFbxObject*>(KFbxVideo::Create(&mManager, pObjectName.Buffer()));
+        Register(mFileObject, pFullName, lObject);
+        Connect(pScene, lObject);
+    }
+    else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, true).IsValid())
+    {
+        KFbxObject* lDeformer = CreateOf(mManager, DeformerClassOf(pSubType, true), pObjectName);
+        Connect(pScene, lDeformer);
+        Register(mFileObject, pFullName, lDeformer);
+    }
+    else if (pTypeName == "Pose")
+    {
+        if (pSubType == "BindPose" || pSubType == "RestPose")
+        {
+            CreatePose(mManager, pScene, pSubType, pObjectName);
+        }
+    }
+    else if (pTypeName == "GenericNode")
+    {
+        if (KFbxGenericNode* lNode = KFbxGenericNode::Create(&mManager, pObjectName.Buffer()))
+        {
+            ReadObjectVersion(lNode);
+            Connect(pScene, lNode);
+            Register(mFileObject, pFullName, lNode);
+        }
+    }
+    else if (pTypeName == "Constraint" && ConstraintTypeOf(pSubType) != 0)
+    {
+        const int lType = ConstraintTypeOf(pSubType);
+        if (lType != kCharacterConstraintType)
+        {
+            KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
+            Connect(pScene, lConstraint);
+            Register(mFileObject, pFullName, lConstraint);
+        }
+    }
+    else if (pTypeName == "Cache")
+    {
+        KFbxCache* lCache = KFbxCache::Create(&mManager, pObjectName.Buffer());
+        Register(mFileObject, pFullName, lCache);
+        Connect(pScene, lCache);
+    }
+    else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "ControlSetPlug" &&
+             pTypeName != "GlobalSettings")
+    {
+        // Geometry, deformer and constraint kinds that no row names, and
+        // every other type: a class of the file's pair, its properties read
+        // and the rest of its block kept whole.
+        KFbxClassId lClassId = mManager.FindClassIdByTypeNames(pTypeName.Buffer(), pSubType.Buffer());
+        if (!lClassId.IsValid())
+        {
+            lClassId = RegisterObjectClass(pTypeName.Buffer(), pSubType.Buffer());
+        }
+        KFbxObject* lObject = CreateOf(mManager, lClassId, pObjectName);
+        if (!lObject)
+        {
+            return true;
+        }
+        ReadProperties(lObject, mFileObject);
+        Register(mFileObject, pFullName, lObject);
+        Connect(pScene, lObject);
+        StoreBlockInMemory(lObject, mFileObject, "MBVersion60", "Properties60\0", nullptr);
+    }
+    return true;
+}
+
+bool KFbxReaderFbx6::ReadObjectVersion(KFbxObject* pObject)
+{
+    if (!mFileObject || !pObject)
+    {
+        return true;
+    }
+    mFileObject->FieldReadNamedI("Version", kDefaultObjectVersion);
+    ReadProperties(pObject, mFileObject);
+    pObject->MirrorInternalProperties();
+    return true;
+}
+
+KFbxClassId KFbxReaderFbx6::RegisterObjectClass(const char* pTypeName, const char* pSubType)
+{
+    KString lName(pTypeName);
+    lName += "_";
+    lName += pSubType;
+    // A class that an earlier manager of the process registered is known to
+    // this one by its name only.
+    const KFbxClassId lKnown = mManager.FindClassIdByName(lName.Buffer());
+    if (lKnown.IsValid())
+    {
+        return lKnown;
+    }
+    static int sFileClassCount = 0;
+    if (sFileClassCount >= kMaxFileClasses)
+    {
+        return KFbxTakeNodeContainer::ClassId;
+    }
+    const KFbxClassId lClassId = mManager.RegisterClass(lName.Buffer(), KFbxTakeNodeContainer::ClassId,
+                                                        &KFbxTakeNodeContainer::Allocate, pTypeName, pSubType);
+    if (lClassId.IsValid())
+    {
+        ++sFileClassCount;
+        return lClassId;
+    }
+    return KFbxTakeNodeContainer::ClassId;
+}
+
+// ---------------------------------------------------------------------------
+// Files before version 6, new layout
+
+bool KFbxReaderFbx::ReadDefinitions(KFbxScene*, KFbxObjectTypeList& pObjectTypes)
+{
+    if (mFileObject && !mFileObject->IsOldLayout())
+    {
+        ReadObjectTypes(*mFileObject, pObjectTypes);
+    }
+    return true;
+}
+
+bool KFbxReaderFbx::ReadObjectsSection(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes)
+{
+    if (mFileObject)
+    {
+        ReadObjectFields(*mFileObject, pObjectTypes,
+                         [&](KString& pType, KString& pSubType, KString& pName, KString& pFullName) {
+                             ReadObject(pScene, pType, pSubType, pName, pFullName);
+                         });
+    }
+    return true;
+}
+
+bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& pSubType, KString& pObjectName,
+                               KString& pFullName)
+{
+    if (pTypeName == "Model")
+    {
+        if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
+        {
+            Connect(pScene, lNode);
+            mNodeTable.Add(pObjectName.Buffer(), lNode);
+            Register(mFileObject, pFullName, lNode);
+        }
+    }
+    else if (pTypeName == "Material" || pTypeName == "Texture" || pTypeName == "Video")
+    {
+        KFbxObject* lObject = nullptr;
+        if (pTypeName == "Material")
+        {
+            // Files before version 6 hold Phong materials only.
+            lObject = KFbxSurfacePhong::Create(&mManager, pObjectName.Buffer());
+        }
+        else if (pTypeName == "Texture")
+        {
+            lObject = KFbxTexture::Create(&mManager, pObjectName.Buffer());
+        }
+        else
+        {
+            lObject = KFbxVideo::Create(&mManager, pObjectName.Buffer());
+        }
+        Register(mFileObject, pFullName, lObject);
+        Connect(pScene, lObject);
+    }
+    else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, false).IsValid())
+    {
+        KFbxObject* lDeformer = CreateOf(mManager, DeformerClassOf(pSubType, false), pObjectName);
+        Connect(pScene, lDeformer);
+        Register(mFileObject, pFullName, lDeformer);
+    }
+    else if (pTypeName == "Pose")
+    {
+        if (pSubType == "BindPose" || pSubType == "RestPose")
+        {
+            CreatePose(mManager, pScene, pSubType, pObjectName);
+        }
+    }
+    else if (pTypeName == "GenericNode")
+    {
+        if (KFbxGenericNode* lNode = KFbxGenericNode::Create(&mManager, pObjectName.Buffer()))
+        {
+            ReadObjectProperties(lNode);
+            Connect(pScene, lNode);
+            Register(mFileObject, pFullName, lNode);
+        }
+    }
+    else if (pTypeName == "Constraint")
+    {
+        const int lType = ConstraintTypeOf(pSubType);
+        if (lType != 0 && lType != kCharacterConstraintType)
+        {
+            KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
+            Connect(pScene, lConstraint);
+            Register(mFileObject, pFullName, lConstraint);
+        }
+    }
+    return true;
+}

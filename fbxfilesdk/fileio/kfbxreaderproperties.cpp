@@ -1,0 +1,558 @@
+// Property blocks of the two FBX readers: the "Properties60" lines of version 6
+// files, the "Properties" and "UserProperty" blocks of older files, the value
+// routines they share, and the copy of a block that a reader does not decode
+// into a "Stream" property, so that its content survives in memory.
+#include <cstring>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxmemoryblock.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+
+namespace {
+// Property type codes of the file readers (KFbxGetPropertyTypeFromDataType).
+constexpr int kTypeCodeBool = 1;
+constexpr int kTypeCodeReal = 2;
+constexpr int kTypeCodeColor = 3;
+constexpr int kTypeCodeInteger = 4;
+constexpr int kTypeCodeVector = 5;
+constexpr int kTypeCodeEnum = 6;
+// Property blocks of older files below this version are not read.
+constexpr int kPropertiesBlockVersion = 100;
+constexpr int kDefaultObjectVersion = 100;
+// The fields no stored block keeps, at any depth: they name the file that
+// was read, not the content.
+const char* const kNeverStored[] = {"CreationTime", "Creator", "FileId"};
+
+// A type name of a file: the data types registered by name first, then the
+// file's own type names.
+KFbxDataType DataTypeOfName(const char* pTypeName)
+{
+    const KFbxDataType lRegistered = KFbxGetDataType(pTypeName);
+    return lRegistered.IsValid() ? lRegistered : KFbxGetDataTypeFromName(pTypeName);
+}
+
+// Reads the value at the field's value cursor by the property's own value
+// type; value types without a value in the file read nothing.
+void ReadPropertyValue(KFbx& pFile, KFbxProperty& pProperty)
+{
+    switch (pProperty.GetPropertyDataType().GetType())
+    {
+    case eFbxBool:
+    {
+        const bool lValue = pFile.FieldReadI() != 0;
+        pProperty.Set(&lValue, eFbxBool);
+        break;
+    }
+    case eFbxInt:
+    case eFbxEnum:
+    {
+        const int lValue = pFile.FieldReadI();
+        pProperty.Set(&lValue, eFbxInt);
+        break;
+    }
+    case eFbxFloat:
+    {
+        const float lValue = pFile.FieldReadF();
+        pProperty.Set(&lValue, eFbxFloat);
+        break;
+    }
+    case eFbxDouble:
+    {
+        const double lValue = pFile.FieldReadD();
+        pProperty.Set(&lValue, eFbxDouble);
+        break;
+    }
+    case eFbxDouble3:
+    {
+        fbxDouble3 lValue;
+        pFile.FieldReadDn(lValue.mData, 3);
+        pProperty.Set(&lValue, eFbxDouble3);
+        break;
+    }
+    case eFbxDouble4:
+    {
+        fbxDouble4 lValue;
+        pFile.FieldReadDn(lValue.mData, 4);
+        pProperty.Set(&lValue, eFbxDouble4);
+        break;
+    }
+    case eFbxDouble44:
+    {
+        fbxDouble44 lValue;
+        for (int lRow = 0; lRow < 4; ++lRow)
+        {
+            pFile.FieldReadDn(lValue[lRow].mData, 4);
+        }
+        pProperty.Set(&lValue, eFbxDouble44);
+        break;
+    }
+    case eFbxString:
+    {
+        const KString lValue(pFile.FieldReadC());
+        pProperty.Set(&lValue, eFbxString);
+        break;
+    }
+    case eFbxTime:
+    {
+        const KTime lValue = pFile.FieldReadT();
+        pProperty.Set(&lValue, eFbxTime);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The enum names of a '~'-separated text: every piece, empty ones included,
+// except after a '~' that ends the text; an empty text gives one empty name.
+void AddEnumNames(KFbxProperty& pProperty, const char* pText)
+{
+    const char* lStart = pText;
+    for (;;)
+    {
+        const char* lEnd = std::strchr(lStart, '~');
+        if (!lEnd)
+        {
+            if (*lStart || lStart == pText)
+            {
+                pProperty.AddEnumValue(lStart);
+            }
+            return;
+        }
+        pProperty.AddEnumValue(KString(lStart, int(lEnd - lStart)).Buffer());
+        lStart = lEnd + 1;
+    }
+}
+
+// The properties of one object by name, built once per block so that the
+// lines of a block find their properties without a walk over all of them.
+// Each name keeps the indexes that carry it, in order, so that a search
+// from a cursor still takes the first match at or after it.
+class PropertyIndex
+{
+public:
+    explicit PropertyIndex(const KFbxObject* pObject) : mCount(pObject ? pObject->GetPropertyCount() : 0)
+    {
+        for (int i = 0; i < mCount; ++i)
+        {
+            mIndexes[pObject->GetProperty(i).GetName().Buffer()].push_back(i);
+        }
+    }
+
+    int GetCount() const { return mCount; }
+
+    // The first index of the name from pStart up, else from 0; -1 when none.
+    int Find(const char* pName, int pStart) const
+    {
+        const auto lFound = mIndexes.find(pName);
+        if (lFound == mIndexes.end())
+        {
+            return -1;
+        }
+        for (int lIndex : lFound->second)
+        {
+            if (lIndex >= pStart)
+            {
+                return lIndex;
+            }
+        }
+        return lFound->second.front();
+    }
+
+private:
+    int mCount;
+    std::unordered_map<std::string, std::vector<int>> mIndexes;
+};
+
+bool IsExcluded(const char* pName, const char* pExcludedNames)
+{
+    for (const char* lName = pExcludedNames; lName && *lName; lName += std::strlen(lName) + 1)
+    {
+        if (std::strcmp(lName, pName) == 0)
+        {
+            return true;
+        }
+    }
+    for (const char* lName : kNeverStored)
+    {
+        if (std::strcmp(lName, pName) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The node attribute whose properties a node's block may also name.
+KFbxObject* AttributeOf(KFbxObject* pObject)
+{
+    if (!pObject || !pObject->Is(KFbxNode::ClassId))
+    {
+        return nullptr;
+    }
+    return pObject->GetSrcObject(KFbxNodeAttribute::ClassId, 0);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// FBX 6
+
+bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject)
+{
+    IFbxObject* lFile = pFileObject ? pFileObject : mFileObject;
+    if (!lFile || !pObject || !lFile->FieldReadBegin("Properties60"))
+    {
+        return false;
+    }
+    if (!lFile->FieldReadBlockBegin())
+    {
+        lFile->FieldReadEnd();
+        return true;
+    }
+    KFbxNode* lNode = pObject->Is(KFbxNode::ClassId) ? static_cast<KFbxNode*>(pObject) : nullptr;
+    KFbxObject* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;
+    const PropertyIndex lOwn(pObject);
+    const PropertyIndex lOfAttribute(lAttribute);
+    // Lines that follow the object's property order, then its attribute's,
+    // find their property right at the cursor.
+    int lCursor = 0;
+    const int lCount = lFile->FieldGetInstanceCount("Property");
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!lFile->FieldReadBeginAt("Property", i))
+        {
+            continue;
+        }
+        const KString lName(lFile->FieldReadC());
+        const KString lTypeName(lFile->FieldReadC());
+        const KString lFlags(lFile->FieldReadC());
+        const KFbxDataType lDataType = DataTypeOfName(lTypeName.Buffer());
+
+        KFbxProperty lProperty;
+        int lIndex = lOwn.Find(lName.Buffer(), lCursor);
+        if (lIndex >= 0)
+        {
+            lProperty = pObject->GetProperty(lIndex);
+        }
+        else if (lAttribute && lCursor < lOfAttribute.GetCount())
+        {
+            lIndex = lOfAttribute.Find(lName.Buffer(), lCursor);
+            if (lIndex >= 0)
+            {
+                lProperty = lAttribute->GetProperty(lIndex);
+            }
+        }
+        if (lProperty.IsValid())
+        {
+            lCursor = lCursor + 1 >= lOwn.GetCount() ? 0 : lCursor + 1;
+        }
+        else
+        {
+            lProperty = KFbxProperty::Create(pObject, lName.Buffer(), lDataType, "", true);
+        }
+        if (lProperty.IsValid())
+        {
+            const bool lUser = lFlags.FindChar('U') >= 0;
+            lProperty.ModifyFlag(eKFbxPropertyAnimatable, lFlags.FindChar('A') >= 0);
+            lProperty.ModifyFlag(eKFbxPropertyUser, lUser);
+            lProperty.ModifyFlag(eKFbxPropertyFlag8, lFlags.FindChar('+') >= 0);
+            if (lDataType != DTAction && lDataType != DTEvent)
+            {
+                ReadPropertyValue(*lFile, lProperty);
+            }
+            if (lUser)
+            {
+                switch (KFbxGetPropertyTypeFromDataType(lProperty.GetPropertyDataType()))
+                {
+                case kTypeCodeBool:
+                case kTypeCodeReal:
+                case kTypeCodeInteger:
+                {
+                    const double lMin = lFile->FieldReadD();
+                    const double lMax = lFile->FieldReadD();
+                    lProperty.SetMinLimit(lMin);
+                    lProperty.SetMaxLimit(lMax);
+                    break;
+                }
+                case kTypeCodeEnum:
+                {
+                    // Adding names may reset the value: it is set again after them.
+                    int lValue = 0;
+                    lProperty.Get(&lValue, eFbxInt);
+                    AddEnumNames(lProperty, lFile->FieldReadC());
+                    lProperty.Set(&lValue, eFbxInt);
+                    break;
+                }
+                default: break;
+                }
+            }
+        }
+        lFile->FieldReadEnd();
+    }
+    lFile->FieldReadBlockEnd();
+    lFile->FieldReadEnd();
+    return true;
+}
+
+bool KFbxReaderFbx6::StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileObject, const char* pPropertyName,
+                                        const char* pExcludedNames, const char* pBlockName)
+{
+    IFbxObject* lFile = pFileObject ? pFileObject : mFileObject;
+    if (!pObject || !lFile)
+    {
+        return true;
+    }
+    KFbxMemoryBlock lBlock;
+    if (!lBlock.BeginWrite())
+    {
+        return true;
+    }
+    if (pBlockName)
+    {
+        lBlock.FieldWriteBegin(pBlockName);
+        lBlock.FieldWriteBlockBegin();
+    }
+    CopyBlockToMemoryBlock(lBlock, lFile, pExcludedNames);
+    if (pBlockName)
+    {
+        lBlock.FieldWriteBlockEnd();
+        lBlock.FieldWriteEnd();
+    }
+    lBlock.EndWrite();
+    KFbxProperty lProperty = pObject->FindProperty(pPropertyName);
+    if (!lProperty.IsValid())
+    {
+        lProperty = KFbxProperty::Create(pObject, pPropertyName, DTStream, "");
+    }
+    lProperty.Set(&lBlock, eFbxStream);
+    return true;
+}
+
+// Nested blocks are copied by recursion: the tokenizer refuses to enter a
+// block past its depth bound, which bounds the recursion too.
+void KFbxReaderFbx6::CopyBlockToMemoryBlock(KFbxMemoryBlock& pBlock, IFbxObject* pFileObject,
+                                            const char* pExcludedNames)
+{
+    IFbxObject* lFile = pFileObject ? pFileObject : mFileObject;
+    if (!lFile)
+    {
+        return;
+    }
+    const int lFieldCount = lFile->FieldGetCount();
+    for (int i = 0; i < lFieldCount; ++i)
+    {
+        const KString lName(lFile->FieldGetName(i));
+        if (IsExcluded(lName.Buffer(), pExcludedNames))
+        {
+            continue;
+        }
+        const int lInstanceCount = lFile->FieldGetInstanceCount(lName.Buffer());
+        for (int j = 0; j < lInstanceCount; ++j)
+        {
+            if (!lFile->FieldReadBeginIndex(i, j))
+            {
+                continue;
+            }
+            pBlock.FieldWriteBegin(lName.Buffer());
+            CopyFieldToMemoryBlock(pBlock, lFile);
+            if (lFile->FieldReadIsBlock() && lFile->FieldReadBlockBegin())
+            {
+                pBlock.FieldWriteBlockBegin();
+                CopyBlockToMemoryBlock(pBlock, lFile, nullptr);
+                pBlock.FieldWriteBlockEnd();
+                lFile->FieldReadBlockEnd();
+            }
+            pBlock.FieldWriteEnd();
+        }
+    }
+}
+
+void KFbxReaderFbx6::CopyFieldToMemoryBlock(KFbxMemoryBlock& pBlock, IFbxObject* pFileObject)
+{
+    IFbxObject* lFile = pFileObject ? pFileObject : mFileObject;
+    if (!lFile)
+    {
+        return;
+    }
+    const int lCount = lFile->FieldReadGetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        switch (lFile->FieldReadGetType())
+        {
+        case 'B': pBlock.FieldWriteI(lFile->FieldReadI() != 0 ? 1 : 0); break;
+        case 'C': pBlock.FieldWriteCH(lFile->FieldReadCH()); break;
+        case 'D': pBlock.FieldWriteD(lFile->FieldReadD()); break;
+        case 'F': pBlock.FieldWriteF(lFile->FieldReadF()); break;
+        case 'I': pBlock.FieldWriteI(lFile->FieldReadI()); break;
+        case 'L': pBlock.FieldWriteLL(lFile->FieldReadLL()); break;
+        case 'S': pBlock.FieldWriteString(KString(lFile->FieldReadC())); break;
+        case 'T': pBlock.FieldWriteT(lFile->FieldReadT()); break;
+        // Raw data and unknown kinds end the copy of the field's values.
+        default: return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files before version 6
+
+bool KFbxReaderFbx::ReadPropertiesBlock(KFbxObject* pObject)
+{
+    if (!mFileObject || !pObject || !mFileObject->IsOldLayout())
+    {
+        return true;
+    }
+    IFbxObject& lFile = *mFileObject;
+    if (!lFile.FieldReadBegin("Properties"))
+    {
+        return true;
+    }
+    if (lFile.FieldReadBlockBegin())
+    {
+        if (lFile.FieldReadNamedI("Version", 0) >= kPropertiesBlockVersion)
+        {
+            for (KFbxObject* lOwner : {pObject, AttributeOf(pObject)})
+            {
+                for (int i = 0; lOwner && i < lOwner->GetPropertyCount(); ++i)
+                {
+                    KFbxProperty lProperty = lOwner->GetProperty(i);
+                    if (lProperty.GetFlag(eKFbxPropertyAnimatable) ||
+                        !lFile.FieldReadBegin(lProperty.GetName().Buffer()))
+                    {
+                        continue;
+                    }
+                    ReadPropertyValue(lFile, lProperty);
+                    lFile.FieldReadEnd();
+                }
+            }
+        }
+        lFile.FieldReadBlockEnd();
+    }
+    lFile.FieldReadEnd();
+    return true;
+}
+
+bool KFbxReaderFbx::ReadObjectProperties(KFbxObject* pObject)
+{
+    if (!mFileObject || !pObject)
+    {
+        return true;
+    }
+    mFileObject->FieldReadNamedI("Version", kDefaultObjectVersion);
+    mFileObject->ReadProperties(pObject->GetInternal(), pObject->GetInternal());
+    MirrorObjectProperties(pObject);
+    return true;
+}
+
+bool KFbxReaderFbx::ReadUserProperties(KFbxObject* pObject)
+{
+    if (!mFileObject || !pObject || !mFileObject->IsOldLayout())
+    {
+        return true;
+    }
+    IFbxObject& lFile = *mFileObject;
+    const int lCount = lFile.FieldGetInstanceCount("UserProperty");
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!lFile.FieldReadBeginAt("UserProperty", i))
+        {
+            continue;
+        }
+        if (lFile.FieldReadBlockBegin())
+        {
+            KString lName(lFile.FieldReadNamedC("Name", "UserProp"));
+            const KString lType(lFile.FieldReadNamedC("Type", ""));
+            const KString lLabel(lFile.FieldReadNamedC("Label", ""));
+            if (lType.CompareNoCase("Vector") != 0)
+            {
+                lName += " (";
+                lName += lType;
+                lName += ")";
+            }
+            KFbxProperty lProperty =
+                KFbxProperty::Create(pObject, lName.Buffer(), DataTypeOfName(lType.Buffer()), lLabel.Buffer());
+            if (lProperty.IsValid())
+            {
+                lProperty.ModifyFlag(eKFbxPropertyUser, true);
+                lProperty.ModifyFlag(eKFbxPropertyAnimatable, true);
+                switch (KFbxGetPropertyTypeFromDataType(lProperty.GetPropertyDataType()))
+                {
+                case kTypeCodeBool:
+                {
+                    const bool lValue = lFile.FieldReadNamedI("Value", 0) != 0;
+                    lProperty.Set(&lValue, eFbxBool);
+                    break;
+                }
+                case kTypeCodeReal:
+                {
+                    const double lValue = lFile.FieldReadNamedD("Value", 0.0);
+                    lProperty.Set(&lValue, eFbxDouble);
+                    break;
+                }
+                case kTypeCodeInteger:
+                {
+                    const int lValue = lFile.FieldReadNamedI("Value", 0);
+                    lProperty.Set(&lValue, eFbxInt);
+                    break;
+                }
+                case kTypeCodeColor:
+                    if (lFile.FieldReadBegin("Value"))
+                    {
+                        fbxDouble4 lValue;
+                        ReadVector3(lFile, lValue.mData);
+                        lValue[3] = 1.0;
+                        lFile.FieldReadEnd();
+                        lProperty.Set(&lValue, eFbxDouble4);
+                    }
+                    break;
+                case kTypeCodeVector:
+                    if (lFile.FieldReadBegin("Value"))
+                    {
+                        fbxDouble3 lValue;
+                        ReadVector3(lFile, lValue.mData);
+                        lFile.FieldReadEnd();
+                        lProperty.Set(&lValue, eFbxDouble3);
+                    }
+                    break;
+                default: break;
+                }
+                lProperty.SetMinLimit(lFile.FieldReadNamedD("Min", -std::numeric_limits<double>::infinity()));
+                lProperty.SetMaxLimit(lFile.FieldReadNamedD("Max", std::numeric_limits<double>::infinity()));
+            }
+            lFile.FieldReadBlockEnd();
+        }
+        lFile.FieldReadEnd();
+    }
+    return true;
+}
+
+void KFbxReaderFbx::MirrorObjectProperties(KFbxObject* pObject)
+{
+    if (pObject)
+    {
+        pObject->MirrorInternalProperties();
+    }
+}
+
+void KFbxReaderFbx::ReadVector3(KFbx& pFile, double pValue[3])
+{
+    pFile.FieldReadDn(pValue, 3);
+}
+
+void KFbxReaderFbx::ReadVector4(KFbx& pFile, double pValue[4])
+{
+    pFile.FieldReadDn(pValue, 4);
+}
+
+void KFbxReaderFbx::WriteStringValue(KFbx& pFile, const KString& pValue)
+{
+    pFile.FieldWriteC(pValue.Buffer());
+}
