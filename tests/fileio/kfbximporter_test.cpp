@@ -1,10 +1,14 @@
 // The importer over a reader of its own registered for the test: errors of
 // initialisation, imports with its own or given options, the second import
 // that does not ask the reader again, failures of a read, the password that is
-// cleared after a read, and progress reports.
+// cleared after a read, and progress reports. Then the same road over the FBX
+// readers and files on disk.
 #include "fbxfilesdk/fileio/kfbximporter.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxformatregistry.h"
@@ -14,6 +18,8 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -393,5 +399,79 @@ TEST_F(ImporterTest, ProgressReachesTheTargetOnlyWithADetail)
     mImporter->ProgressUpdate(nullptr, "Retrieving models", nullptr, 0.0f);
     EXPECT_STREQ(lProgress.GetStatus(), "Retrieving take - Take 001");
     mImporter->SetProgressTarget(nullptr);
+}
+class RealFileTest : public objtest::ManagerTest
+{
+protected:
+    std::string Write(const std::string& pName, const std::string& pBytes)
+    {
+        const std::string lPath = mFolder.Path() + "/" + pName;
+        std::ofstream(lPath, std::ios::binary) << pBytes;
+        return lPath;
+    }
+
+    TempFolder mFolder{"korvalen_importer"};
+};
+
+TEST_F(RealFileTest, ImportsEveryLayoutThroughTheNativeReader)
+{
+    for (const char* lName : {"v5000_le.fbx", "v5800_nodefinitions_ascii.fbx", "v5800_definitions_be.fbx",
+                              "v6000_be.fbx", "v6100_ascii.fbx"})
+    {
+        const fbxfixtures::Fixture lFixture = fbxfixtures::Named(lName);
+        ASSERT_EQ(lFixture.mName, lName);
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        int lFormat = -1;
+        ASSERT_TRUE(KFbxFormatRegistry::Get()->DetectReaderFileFormat(lName, lFormat));
+        lImporter->SetFileFormat(lFormat);
+        ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lName).c_str()))
+            << lImporter->GetError().GetLastErrorString();
+        int lMajor = 0, lMinor = 0, lRevision = 0;
+        lImporter->GetFileVersion(lMajor, lMinor, lRevision);
+        EXPECT_EQ(lMajor * 1000 + lMinor * 100 + lRevision, lFixture.mVersion) << lName;
+        EXPECT_TRUE(lImporter->Import(lScene)) << lName << ": " << lImporter->GetError().GetLastErrorString();
+        EXPECT_EQ(mManager->GetSrcObjectCount(KFbxStreamOptionsFbxReader::ClassId), 0) << lName;
+        lImporter->Destroy();
+        lScene->Destroy();
+    }
+}
+
+TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
+{
+    const std::string lGarbage = Write("garbage.fbx", "Not an FBX file at all, just text.");
+    const std::string lVersion7 = Write("version7.fbx", "; FBX 7.1.0 project file\nCreator: \"test\"\n");
+    const std::string lMissing = mFolder.Path() + "/missing.fbx";
+    const struct
+    {
+        std::string mPath;
+        int mCode;
+        const char* mText;
+    } lCases[] = {
+        {lMissing, 3, "missing.fbx"},
+        {lGarbage, 0, "garbage.fbx"},
+        {lVersion7, 1, "version7.fbx"},
+    };
+    for (const auto& lCase : lCases)
+    {
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        EXPECT_FALSE(lImporter->Initialize(lCase.mPath.c_str())) << lCase.mPath;
+        EXPECT_EQ(lImporter->GetError().GetLastErrorID(), lCase.mCode) << lCase.mPath;
+        EXPECT_NE(KString(lImporter->GetError().GetLastErrorString()).Find(lCase.mText), -1)
+            << lImporter->GetError().GetLastErrorString();
+        lImporter->Destroy();
+    }
+}
+
+TEST_F(RealFileTest, ScanningAFileWithoutSummaryIsReportedAsProgress)
+{
+    KProgress lProgress;
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    lImporter->SetProgressTarget(&lProgress);
+    ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path("v6000_le.fbx").c_str()));
+    ASSERT_TRUE(lImporter->Import(lScene));
+    EXPECT_STREQ(lProgress.GetStatus(), "Retrieving content information");
+    lImporter->Destroy();
 }
 } // namespace
