@@ -20,8 +20,8 @@ int gReferences = 0;
 
 const int kFirstFbx6Major = 6;
 
-// A flag byte per entry that the info callbacks point at.
-const bool kFbxFlag = true;
+// The flag byte that the FBX formats' info callbacks point at.
+const unsigned char kFbxFlag = 1;
 
 const char* const kFbxReaderExtensions[] = {"fbx", nullptr};
 const char* const kFbxReaderDescriptions[] = {"FBX (*.fbx)", nullptr};
@@ -111,8 +111,9 @@ const char* ListEntry(const void* pList, int pEntry)
 
 bool FlagOf(KFbxIOInfoFunc pInfo, int pEntry)
 {
+    // Read as a plain byte: a format may hand any non-zero value.
     const void* lFlag = pInfo(eFbxIOFbxFlag, pEntry);
-    return lFlag && *static_cast<const bool*>(lFlag);
+    return lFlag && *static_cast<const unsigned char*>(lFlag) != 0;
 }
 
 int FindReader(const std::vector<KFbxReaderRecord>& pReaders, const char* pText, bool pByDescription)

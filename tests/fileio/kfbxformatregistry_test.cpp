@@ -180,9 +180,10 @@ TEST_F(FormatRegistryTest, FindsReadersByExtensionOrDescriptionIgnoringCase)
     EXPECT_EQ(mRegistry->FindReaderByDescription(nullptr), -1);
 }
 
-// A format of two entries whose create callback records the sub-format.
+// A format of two entries whose create callback records the sub-format; its
+// FBX flag byte is any non-zero value.
 int gLastSubFormat = -1;
-const bool kFlag = true;
+const unsigned char kFlag = 2;
 const char* const kTestExtensions[] = {"one", "two", nullptr};
 const char* const kTestDescriptions[] = {"One (*.one)", "Two (*.two)", nullptr};
 
