@@ -474,4 +474,17 @@ TEST_F(RealFileTest, ScanningAFileWithoutSummaryIsReportedAsProgress)
     EXPECT_STREQ(lProgress.GetStatus(), "Retrieving content information");
     lImporter->Destroy();
 }
+TEST_F(RealFileTest, BackslashesAreTakenAsSeparators)
+{
+    std::string lPath = fbxfixtures::Path("v6100_le.fbx");
+    for (char& lChar : lPath)
+    {
+        lChar = lChar == '/' ? '\\' : lChar;
+    }
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetError().GetLastErrorString();
+    EXPECT_TRUE(lImporter->Import(lScene));
+    lImporter->Destroy();
+}
 } // namespace
