@@ -1,0 +1,327 @@
+// Tests of the FBX 6 reader: opening and closing, the version and render
+// resolution, the failures of a read, the password, reading twice, the root's
+// reserved name, a file without definitions, the camera nodes, a corrupted
+// block, and the camera switcher's index fix-up.
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxcameraswitcher.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/tempfolder.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+using namespace fbxtest;
+
+namespace {
+
+class OpenReader : public KFbxReaderFbx6
+{
+public:
+    using KFbxReaderFbx6::KFbxReaderFbx6;
+    IFbxObject* File() const { return mFileObject; }
+};
+
+Record Model(const char* pFullName)
+{
+    return Block("Model", {Field("Version", {IntValue(232)})}, {TextValue(pFullName), TextValue("Mesh")});
+}
+
+Record Connect(const char* pSource, const char* pDestination)
+{
+    return Field("Connect", {TextValue("OO"), TextValue(pSource), TextValue(pDestination)});
+}
+
+// A version 6 file with the models given, listed under "Definitions" when
+// asked, each connected to the root.
+std::string SceneFile(const std::vector<const char*>& pModels, bool pDefinitions = true, std::vector<Record> pMore = {})
+{
+    std::vector<Record> lTop = {HeaderExtension(1003, 6100)};
+    if (pDefinitions)
+    {
+        lTop.push_back(Block("Definitions", {Block("ObjectType", {}, {TextValue("Model")})}));
+    }
+    std::vector<Record> lObjects;
+    std::vector<Record> lConnections;
+    for (const char* lModel : pModels)
+    {
+        lObjects.push_back(Model(lModel));
+        lConnections.push_back(Connect(lModel, "Model::Scene"));
+    }
+    lTop.push_back(Block("Objects", lObjects));
+    lTop.push_back(Block("Connections", lConnections));
+    lTop.insert(lTop.end(), pMore.begin(), pMore.end());
+    return BinaryFile(6100, lTop);
+}
+
+class ReaderFbx6Test : public objtest::ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        objtest::ManagerTest::SetUp();
+        mScene = KFbxScene::Create(mManager, "scene");
+        mOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    }
+
+    std::string Write(const std::string& pName, const std::string& pBytes)
+    {
+        const std::string lPath = mFolder.Path() + "/" + pName;
+        WriteBytes(lPath, pBytes);
+        return lPath;
+    }
+
+    // A node of the scene's tree that is not its root.
+    void AddStrayNode() { mScene->GetRootNode()->AddChild(KFbxNode::Create(mManager, "Stray")); }
+    bool RootHasChild(const char* pName) const
+    {
+        KFbxNode* lRoot = mScene->GetRootNode();
+        for (int i = 0; i < lRoot->GetChildCount(); ++i)
+        {
+            if (KString(pName) == lRoot->GetChild(i)->GetName())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TempFolder mFolder{"korvalen_reader6"};
+    KFbxScene* mScene = nullptr;
+    KFbxStreamOptionsFbxReader* mOptions = nullptr;
+};
+
+TEST_F(ReaderFbx6Test, OpeningAndClosingReportTheTokenizerFailures)
+{
+    OpenReader lReader(*mManager, nullptr);
+    EXPECT_FALSE(lReader.FileClose());
+    EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
+
+    const std::string lMissing = mFolder.Path() + "/missing.fbx";
+    EXPECT_FALSE(lReader.FileOpen(lMissing.c_str()));
+    EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileNotOpened);
+    EXPECT_NE(std::string(lReader.GetLastErrorString()).find(lMissing), std::string::npos)
+        << lReader.GetLastErrorString();
+
+    const std::string lGarbage = Write("garbage.fbx", std::string(64, '\x01'));
+    EXPECT_FALSE(lReader.FileOpen(lGarbage.c_str()));
+    EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileCorrupted);
+
+    ASSERT_TRUE(lReader.FileOpen(Write("cube.fbx", SceneFile({"Model::Cube"})).c_str()));
+    EXPECT_TRUE(lReader.IsFileOpen());
+    EXPECT_TRUE(lReader.FileClose());
+    EXPECT_FALSE(lReader.IsFileOpen());
+}
+
+TEST_F(ReaderFbx6Test, VersionAndDefaultRenderResolutionComeFromTheHeader)
+{
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(fbxfixtures::Path("scene_camera_6100_le.fbx").c_str()));
+    int lMajor = 0, lMinor = 0, lRevision = 0;
+    lReader.GetVersion(lMajor, lMinor, lRevision);
+    EXPECT_EQ(lMajor, 6);
+    EXPECT_EQ(lMinor, 1);
+    EXPECT_EQ(lRevision, 0);
+    KString lCamera, lMode;
+    double lWidth = 0.0, lHeight = 0.0;
+    ASSERT_TRUE(lReader.GetDefaultRenderResolution(lCamera, lMode, lWidth, lHeight));
+    EXPECT_STREQ(lCamera.Buffer(), "Producer Perspective");
+    EXPECT_STREQ(lMode.Buffer(), "Window Size");
+    EXPECT_EQ(lWidth, 640.0);
+    EXPECT_EQ(lHeight, 480.0);
+
+    // A mode without a width is no resolution: the outputs stay as they were.
+    const std::string lNoWidth = BinaryFile(
+        6100, {HeaderExtension(1003, 6100,
+                               {Block("CurrentCameraResolution", {Field("CameraResolutionMode", {TextValue("Custom")}),
+                                                                  Field("CameraName", {TextValue("Cam")})})})});
+    ASSERT_TRUE(lReader.FileOpen(Write("nowidth.fbx", lNoWidth).c_str()));
+    KString lKept("kept");
+    EXPECT_FALSE(lReader.GetDefaultRenderResolution(lKept, lMode, lWidth, lHeight));
+    EXPECT_STREQ(lKept.Buffer(), "kept");
+    EXPECT_EQ(lWidth, 640.0);
+}
+
+TEST_F(ReaderFbx6Test, AFailedReadSetsItsCodeAndLeavesAnEmptyScene)
+{
+    const std::string lPath = Write("cube.fbx", SceneFile({"Model::Cube"}));
+    KFbxStreamOptions* lForeign = KFbxStreamOptions::Create(mManager, "");
+    const struct
+    {
+        const char* mName;
+        bool mOpen;
+        KFbxStreamOptions* mOptions;
+        int mError;
+    } kCases[] = {
+        {"null options", true, nullptr, KFbxReader::eStreamOptionsNotSet},
+        {"options of another class", true, lForeign, KFbxReader::eStreamOptionsNotSet},
+        {"no file open", false, mOptions, KFbxReader::eFileNotOpened},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        OpenReader lReader(*mManager, nullptr);
+        if (lCase.mOpen)
+        {
+            ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+        }
+        AddStrayNode();
+        EXPECT_FALSE(lReader.Read(mScene, lCase.mOptions));
+        EXPECT_EQ(lReader.GetLastErrorID(), lCase.mError);
+        EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
+    }
+}
+
+TEST_F(ReaderFbx6Test, ALockedFileReadsOnlyWithItsPassword)
+{
+    const std::string lStored(KFbx::PasswordToStored("Ghost42").Buffer());
+    const std::string lPath =
+        Write("locked.fbx", SceneFile({"Model::Cube"}, true, {Field("NodeId", {TextValue(lStored)})}));
+    for (const char* lPassword : {"", "ghost42", "Ghost42"})
+    {
+        SCOPED_TRACE(lPassword);
+        const bool lRight = std::string(lPassword) == "Ghost42";
+        OpenReader lReader(*mManager, nullptr);
+        ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+        const KString lText(lPassword);
+        mOptions->GetOption("PASSWORD").Set(&lText, eFbxString);
+        AddStrayNode();
+        EXPECT_EQ(lReader.Read(mScene, mOptions), lRight);
+        EXPECT_EQ(lReader.GetLastErrorID(), lRight ? -1 : int(KFbxReader::eWrongPassword));
+        EXPECT_EQ(RootHasChild("Cube"), lRight);
+        EXPECT_FALSE(RootHasChild("Stray"));
+    }
+}
+
+TEST_F(ReaderFbx6Test, ASecondReadStartsAgainFromTheFirstField)
+{
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("two.fbx", SceneFile({"Model::Cube", "Model::Ball"})).c_str()));
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(lReader.Read(mScene, mOptions));
+        EXPECT_EQ(lReader.File()->GetCurrentSectionIndex(), 0);
+        EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 2);
+        EXPECT_TRUE(RootHasChild("Cube"));
+        EXPECT_TRUE(RootHasChild("Ball"));
+    }
+}
+
+TEST_F(ReaderFbx6Test, OnlyTypesListedUnderDefinitionsAreRead)
+{
+    for (bool lDefinitions : {true, false})
+    {
+        SCOPED_TRACE(lDefinitions);
+        OpenReader lReader(*mManager, nullptr);
+        const std::string lPath = Write("defs.fbx", SceneFile({"Model::Cube"}, lDefinitions));
+        ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+        EXPECT_TRUE(lReader.Read(mScene, mOptions));
+        EXPECT_EQ(mScene->FindNodeByName("Cube") != nullptr, lDefinitions);
+    }
+}
+
+TEST_F(ReaderFbx6Test, ModelSceneAlwaysNamesTheRootNode)
+{
+    OpenReader lReader(*mManager, nullptr);
+    // The file defines an object of the root's reserved name itself.
+    ASSERT_TRUE(lReader.FileOpen(Write("scene.fbx", SceneFile({"Model::Scene", "Model::Cube"})).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions));
+    EXPECT_TRUE(RootHasChild("Cube"));
+    IKObject* lFound = lReader.File()->FindObject("Model::Scene");
+    EXPECT_EQ(lFound, static_cast<IKObject*>(mScene->GetRootNode()->GetInternal()));
+}
+
+TEST_F(ReaderFbx6Test, AnUnreadableBlockRefusesTheFileNamingIt)
+{
+    std::string lBytes = SceneFile({"Model::Cube"});
+    // The end offset of the record inside "Objects" points past the file.
+    const size_t lName = lBytes.find("Model", lBytes.find("Objects")) - 1;
+    lBytes.replace(lName - 12, 4, U32(0x7FFFFFF0u));
+    const std::string lPath = Write("broken.fbx", lBytes);
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+    EXPECT_FALSE(lReader.Read(mScene, mOptions));
+    EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileCorrupted);
+    const std::string lMessage = lReader.GetLastErrorString();
+    EXPECT_NE(lMessage.find("\"Objects\""), std::string::npos) << lMessage;
+    EXPECT_NE(lMessage.find("broken.fbx"), std::string::npos) << lMessage;
+}
+
+TEST_F(ReaderFbx6Test, OnlyTheLastCameraSwitcherNodeInNameOrderStays)
+{
+    IFbxObject* lFile = IFbxObject::Create();
+    KStringKeyTable lNodes(20);
+    lNodes.SetCaseSensitive(true);
+    KFbxNode* lSwitchers[2] = {};
+    const char* const kNames[2] = {"Switcher B", "Switcher A"};
+    for (int i = 0; i < 2; ++i)
+    {
+        lSwitchers[i] = KFbxNode::Create(mManager, kNames[i]);
+        lSwitchers[i]->SetNodeAttribute(KFbxCameraSwitcher::CreateUnnamed(mManager));
+        mScene->ConnectSrcObject(lSwitchers[i]);
+        lNodes.Add(kNames[i], lSwitchers[i]);
+        lFile->RegisterObject((std::string("Model::") + kNames[i]).c_str(), lSwitchers[i]->GetInternal());
+    }
+    KFbxNode* lCamera = KFbxNode::Create(mManager, "Camera");
+    lCamera->SetNodeAttribute(KFbxCamera::Create(mManager, ""));
+    lNodes.Add("Camera", lCamera);
+
+    FbxReadCameraNodes(mScene, lNodes, lFile);
+    EXPECT_EQ(mScene->GetCameraSwitcherNode(), lSwitchers[0]);
+    EXPECT_EQ(lNodes.Find("Switcher A"), nullptr);
+    EXPECT_EQ(lNodes.Find("Switcher B"), lSwitchers[0]);
+    EXPECT_EQ(lNodes.Find("Camera"), lCamera);
+    EXPECT_EQ(lFile->FindObject("Model::Switcher A"), nullptr);
+    EXPECT_EQ(mScene->FindNodeByName("Switcher A"), nullptr);
+    lFile->Destroy(0);
+}
+
+TEST_F(ReaderFbx6Test, CameraSwitcherIndicesCountThroughTheSceneCameras)
+{
+    for (const char* lName : {"A", "B"})
+    {
+        KFbxNode* lNode = KFbxNode::Create(mManager, lName);
+        lNode->SetNodeAttribute(KFbxCamera::Create(mManager, ""));
+        mScene->GetRootNode()->AddChild(lNode);
+    }
+    KFbxNode* lSwitcherNode = mScene->GetCameraSwitcherNode();
+    KFbxCameraSwitcher* lSwitcher = lSwitcherNode->GetCameraSwitcher();
+    for (const char* lName : {"B", "A", "Missing"})
+    {
+        lSwitcher->AddCameraName(lName);
+    }
+    lSwitcherNode->AddTakeNode("Take 001");
+    KFCurve* lCurve = lSwitcherNode->GetTakeNode(1)->GetCameraIndex();
+    ASSERT_NE(lCurve, nullptr);
+    const float kBefore[] = {1.0f, 2.0f, 3.0f, 4.0f, 0.0f, 2.5f};
+    const float kAfter[] = {2.0f, 1.0f, 3.0f, 4.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 6; ++i)
+    {
+        KFCurveKey lKey;
+        lKey.Set(KTime(i * 1000), kBefore[i]);
+        lCurve->KeyAdd(KTime(i * 1000), lKey);
+    }
+    lCurve->SetValue(2.0f);
+
+    KFbxReaderFbx6::ResolveCameraSwitcherIndices(mScene);
+    ASSERT_EQ(lCurve->KeyGetCount(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(lCurve->KeyGetValue(i), kAfter[i]) << i;
+    }
+    EXPECT_EQ(lCurve->GetValue(), 1.0f);
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+// Object definitions and object dispatch of the two FBX readers: which objects
+// a file's "Definitions" let through, the classes they are made of, the names
+// they are registered under, and the classes registered for unknown kinds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/scene/kfbxgenericnode.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxpose.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "tests/fileio/fbxreadertesting.h"
+
+using fbxtest::ReaderTest;
+using SnippetReaderOf6 = fbxtest::SnippetReader<KFbxReaderFbx6>;
+
+namespace {
+class KFbxReaderObjectsTest : public ReaderTest
+{
+protected:
+    // The public object a reader's file object registered under pName.
+    template <class Reader>
+    KFbxObject* Found(Reader* pReader, const char* pName)
+    {
+        IKObject* lObject = pReader->File().FindObject(pName);
+        KPlug* lPlug = lObject ? static_cast<KPlug*>(lObject->GetInterface(kInterfaceKPlug, 0)) : nullptr;
+        return lPlug ? static_cast<KFbxObject*>(KFbxGetPublicPlug(lPlug)) : nullptr;
+    }
+};
+
+const char* const kDefinitionsAndObjects = R"(
+Definitions:  {
+	Version: 100
+	ObjectType: "Model" {
+		Count: 2
+	}
+	ObjectType: "Geometry" {
+	}
+	ObjectType: "Model" {
+	}
+	ObjectType: "Material" {
+	}
+	ObjectType: "Texture" {
+	}
+	ObjectType: "Deformer" {
+	}
+	ObjectType: "Pose" {
+	}
+	ObjectType: "GenericNode" {
+	}
+}
+Objects:  {
+	Model: "Model::Arm", "Mesh" {
+	}
+	Geometry: "Geometry::Arm", "Mesh" {
+	}
+	Material: "Material::Red", "" {
+	}
+	Texture: "Texture::Wood", "" {
+	}
+	Deformer: "Deformer::Skin", "Skin" {
+	}
+	Deformer: "Deformer::Cache", "VertexCacheDeformer" {
+	}
+	Pose: "Pose::Bind", "BindPose" {
+	}
+	Pose: "Pose::Odd", "OddPose" {
+	}
+	GenericNode: "GenericNode::Gen", "" {
+		Version: 100
+		Properties60:  {
+			Property: "Speed", "double", "U", 2.5, 0, 10
+		}
+	}
+	Video: "Video::Clip", "" {
+	}
+	Model: "Model::Leg", "Mesh"
+}
+)";
+
+TEST_F(KFbxReaderObjectsTest, DefinitionsListEachTypeOnceInOrderOfFirstAppearance)
+{
+    ASSERT_TRUE(Open(kDefinitionsAndObjects));
+    KFbxObjectTypeList lTypes;
+    EXPECT_TRUE(mReader6->ReadDefinitions(mScene, lTypes));
+    const KFbxObjectTypeList lExpected = {"Model",    "Geometry", "Material",   "Texture",
+                                          "Deformer", "Pose",     "GenericNode"};
+    EXPECT_EQ(lTypes, lExpected);
+
+    // Files of the old layout have no definitions.
+    KFbxObjectTypeList lOld;
+    mReader->File().SetOldLayoutFlag(true);
+    EXPECT_TRUE(mReader->ReadDefinitions(mScene, lOld));
+    EXPECT_TRUE(lOld.empty());
+    mReader->File().SetOldLayoutFlag(false);
+    EXPECT_TRUE(mReader->ReadDefinitions(mScene, lOld));
+    EXPECT_EQ(lOld, lExpected);
+}
+
+TEST_F(KFbxReaderObjectsTest, TheFbx6DispatchCreatesRegistersAndConnectsByKind)
+{
+    ASSERT_TRUE(Open(kDefinitionsAndObjects));
+    KFbxObjectTypeList lTypes;
+    mReader6->ReadDefinitions(mScene, lTypes);
+    mReader6->ReadObjects(mScene, lTypes);
+
+    KFbxObject* lArm = Found(mReader6, "Model::Arm");
+    ASSERT_NE(lArm, nullptr);
+    EXPECT_TRUE(lArm->Is(KFbxNode::ClassId));
+    EXPECT_STREQ(lArm->GetName(), "Arm");
+    EXPECT_EQ(mReader6->NodeTable().Find("Arm"), lArm);
+    EXPECT_TRUE(mScene->IsConnectedSrcObject(lArm));
+    // A model field without a block is not read.
+    EXPECT_EQ(Found(mReader6, "Model::Leg"), nullptr);
+
+    KFbxObject* lMesh = Found(mReader6, "Geometry::Arm");
+    ASSERT_NE(lMesh, nullptr);
+    EXPECT_TRUE(lMesh->Is(KFbxMesh::ClassId));
+    KFbxObject* lSkin = Found(mReader6, "Deformer::Skin");
+    ASSERT_NE(lSkin, nullptr);
+    EXPECT_TRUE(lSkin->Is(KFbxSkin::ClassId));
+    EXPECT_TRUE(mScene->IsConnectedSrcObject(lSkin));
+    EXPECT_NE(Found(mReader6, "Deformer::Cache"), nullptr);
+    EXPECT_TRUE(Found(mReader6, "Texture::Wood")->Is(KFbxTexture::ClassId));
+    // "Video" is not among the definitions.
+    EXPECT_EQ(Found(mReader6, "Video::Clip"), nullptr);
+
+    // Poses are connected, not registered; a pose of another kind is not made.
+    EXPECT_EQ(Found(mReader6, "Pose::Bind"), nullptr);
+    ASSERT_EQ(mScene->GetSrcObjectCount(KFbxPose::ClassId), 1);
+    KFbxPose* lPose = static_cast<KFbxPose*>(mScene->GetSrcObject(KFbxPose::ClassId, 0));
+    EXPECT_STREQ(lPose->GetName(), "Bind");
+    EXPECT_TRUE(lPose->IsBindPose());
+
+    KFbxObject* lGeneric = Found(mReader6, "GenericNode::Gen");
+    ASSERT_NE(lGeneric, nullptr);
+    EXPECT_TRUE(lGeneric->Is(KFbxGenericNode::ClassId));
+    KFbxProperty lSpeed = lGeneric->FindProperty("Speed");
+    ASSERT_TRUE(lSpeed.IsValid());
+    EXPECT_EQ(KFbxTypedProperty<double>(lSpeed).Get(), 2.5);
+    EXPECT_EQ(lSpeed.GetMaxLimit(), 10.0);
+}
+
+TEST_F(KFbxReaderObjectsTest, TheEarlierDispatchKnowsFewerKindsAndMakesEveryMaterialPhong)
+{
+    ASSERT_TRUE(Open(kDefinitionsAndObjects, 5800));
+    KFbxObjectTypeList lTypes;
+    mReader->ReadDefinitions(mScene, lTypes);
+    mReader->ReadObjectsSection(mScene, lTypes);
+
+    KFbxObject* lArm = Found(mReader, "Model::Arm");
+    ASSERT_NE(lArm, nullptr);
+    EXPECT_TRUE(mScene->IsConnectedSrcObject(lArm));
+    KFbxObject* lRed = Found(mReader, "Material::Red");
+    ASSERT_NE(lRed, nullptr);
+    EXPECT_TRUE(lRed->Is(KFbxSurfacePhong::ClassId));
+    EXPECT_NE(Found(mReader, "Deformer::Skin"), nullptr);
+    // No geometry and no vertex-cache deformer in files before version 6.
+    EXPECT_EQ(Found(mReader, "Geometry::Arm"), nullptr);
+    EXPECT_EQ(Found(mReader, "Deformer::Cache"), nullptr);
+    EXPECT_EQ(mScene->GetSrcObjectCount(KFbxPose::ClassId), 1);
+    KFbxObject* lGeneric = Found(mReader, "GenericNode::Gen");
+    ASSERT_NE(lGeneric, nullptr);
+    EXPECT_TRUE(lGeneric->FindProperty("Speed").IsValid());
+}
+
+TEST_F(KFbxReaderObjectsTest, OnlyTypesListedInDefinitionsAreRead)
+{
+    ASSERT_TRUE(Open(R"(
+Definitions:  {
+	ObjectType: "Geometry" {
+	}
+}
+Objects:  {
+	Model: "Model::Cube", "Mesh" {
+	}
+}
+)"));
+    KFbxObjectTypeList lTypes;
+    mReader6->ReadDefinitions(mScene, lTypes);
+    mReader6->ReadObjects(mScene, lTypes);
+    EXPECT_EQ(Found(mReader6, "Model::Cube"), nullptr);
+    EXPECT_EQ(mReader6->NodeTable().GetCount(), 0);
+    EXPECT_EQ(mManager->FindNode("Cube"), nullptr);
+}
+
+TEST_F(KFbxReaderObjectsTest, AModelWithoutSubtypeIsACameraSwitcherByItsExactName)
+{
+    ASSERT_TRUE(Open(""));
+    const struct
+    {
+        const char* mName;
+        const char* mSubType;
+    } kCases[] = {{"Camera Switcher", "CameraSwitcher"}, {"Camera Switcher 1", "Mesh"}, {"camera switcher", "Mesh"}};
+    for (const auto& lCase : kCases)
+    {
+        KString lType("Model");
+        KString lSubType;
+        KString lName(lCase.mName);
+        KString lFullName = KString("Model::") + lCase.mName;
+        mReader6->ReadObject(mScene, lType, lSubType, lName, lFullName);
+        EXPECT_STREQ(lSubType.Buffer(), lCase.mSubType) << lCase.mName;
+    }
+}
+
+const char* const kPlugins = R"(
+Definitions:  {
+	ObjectType: "Plugin" {
+	}
+}
+Objects:  {
+	Plugin: "Plugin::First", "Thing" {
+		Version: 3
+		Creator: "Some tool"
+		FileId: "abc"
+		Properties60:  {
+			Property: "Strength", "double", "", 4.5
+		}
+		Settings:  {
+			Mode: "fast", 2
+			CreationTime: "today"
+		}
+	}
+	Plugin: "Plugin::Second", "Thing" {
+	}
+}
+)";
+
+TEST_F(KFbxReaderObjectsTest, AnUnknownPairGetsOneClassWhoseObjectsKeepTheirBlock)
+{
+    ASSERT_TRUE(Open(kPlugins));
+    KFbxObjectTypeList lTypes;
+    mReader6->ReadDefinitions(mScene, lTypes);
+    mReader6->ReadObjects(mScene, lTypes);
+
+    const KFbxClassId lClassId = mManager->FindClassIdByTypeNames("Plugin", "Thing");
+    ASSERT_TRUE(lClassId.IsValid());
+    EXPECT_STREQ(lClassId.GetName(), "Plugin_Thing");
+    EXPECT_TRUE(lClassId.Is(KFbxTakeNodeContainer::ClassId));
+    KFbxObject* lFirst = Found(mReader6, "Plugin::First");
+    KFbxObject* lSecond = Found(mReader6, "Plugin::Second");
+    ASSERT_NE(lFirst, nullptr);
+    ASSERT_NE(lSecond, nullptr);
+    EXPECT_EQ(lFirst->GetRuntimeClassId(), lClassId);
+    EXPECT_EQ(lSecond->GetRuntimeClassId(), lClassId);
+    EXPECT_TRUE(mScene->IsConnectedSrcObject(lSecond));
+    EXPECT_EQ(KFbxTypedProperty<double>(lFirst->FindProperty("Strength")).Get(), 4.5);
+
+    // The rest of the block is kept, without the property block and the
+    // fields that name the writer, at any depth.
+    KFbx lStored;
+    ASSERT_TRUE(fbxtest::OpenStoredBlock(mFolder, lFirst->FindProperty("MBVersion60"), lStored));
+    // An ASCII file's values are kept as texts. The block's own writer
+    // stamps it with its identity fields; the file's are not kept.
+    EXPECT_STREQ(lStored.FieldReadNamedC("Version", ""), "3");
+    EXPECT_FALSE(lStored.FieldReadBegin("Properties60"));
+    EXPECT_STRNE(lStored.FieldReadNamedC("Creator", ""), "Some tool");
+    ASSERT_TRUE(lStored.FieldReadBegin("Settings"));
+    ASSERT_TRUE(lStored.FieldReadBlockBegin());
+    ASSERT_TRUE(lStored.FieldReadBegin("Mode"));
+    EXPECT_STREQ(lStored.FieldReadC(), "fast");
+    EXPECT_STREQ(lStored.FieldReadC(), "2");
+    EXPECT_FALSE(lStored.FieldReadBegin("CreationTime"));
+
+    // A later manager of the process finds the class by its name.
+    KFbxSdkManager* lLater = KFbxSdkManager::Create();
+    {
+        SnippetReaderOf6 lReader(*lLater);
+        EXPECT_EQ(lReader.RegisterObjectClass("Plugin", "Thing"), lClassId);
+    }
+    lLater->Destroy();
+}
+
+TEST_F(KFbxReaderObjectsTest, ClassesFromFilesAreCappedAndAGenericClassServesPastTheCap)
+{
+    // In a child process: the classes registered here stay for the process.
+    EXPECT_EXIT(
+        {
+            int lRegistered = 0;
+            for (int i = 0; i < 100000; ++i)
+            {
+                const KFbxClassId lClassId = mReader6->RegisterObjectClass("Capped", std::to_string(i).c_str());
+                if (lClassId == KFbxTakeNodeContainer::ClassId)
+                {
+                    break;
+                }
+                ++lRegistered;
+            }
+            std::exit(lRegistered > 0 && lRegistered < 1000 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+} // namespace

@@ -1,0 +1,233 @@
+// Property blocks of the FBX readers: "Properties60" lines matched to an
+// object's properties (and its node attribute's), created when missing, with
+// their flags, values, limits and enum names; and the property and user
+// property blocks of files before version 6.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/object/kproperty.h"
+#include "tests/fileio/fbxreadertesting.h"
+
+using fbxtest::ReaderTest;
+
+namespace {
+class KFbxReaderPropertiesTest : public ReaderTest
+{
+};
+
+double DoubleOf(const KFbxProperty& pProperty)
+{
+    double lValue = -1.0;
+    pProperty.Get(&lValue, eFbxDouble);
+    return lValue;
+}
+
+TEST_F(KFbxReaderPropertiesTest, LinesSetValuesFlagsAndLimitsByThePropertysOwnType)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "Lamp");
+    KFbxLight* lLight = KFbxLight::Create(mManager, "Lamp");
+    lNode->SetNodeAttribute(lLight);
+    const int lNodeCount = lNode->GetPropertyCount();
+    ASSERT_TRUE(Open(R"(
+Properties60:  {
+	Property: "Lcl Translation", "double", "A+", 1, 2, 3
+	Property: "Intensity", "Number", "A", 55
+	Property: "Mystery", "NoSuchType", "", 5
+	Property: "Weight", "double", "AU", 0.5, -1, 10
+	Property: "Label", "KString", "", "hello"
+	Property: "Shown", "bool", "", 7
+	Property: "Count", "int", "", 12
+	Property: "Tint", "ColorRGB", "", 0.25, 0.5, 1
+	Property: "Go", "Action", "", 1
+}
+)"));
+    EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+
+    // A vector property stays a vector whatever type name the line gives.
+    KFbxProperty lTranslation = lNode->FindProperty("Lcl Translation");
+    const fbxDouble3 lValue = lTranslation.GetDouble3();
+    EXPECT_EQ(lValue[0], 1.0);
+    EXPECT_EQ(lValue[2], 3.0);
+    EXPECT_TRUE(lTranslation.GetFlag(eKFbxPropertyAnimatable));
+    EXPECT_TRUE(lTranslation.GetFlag(eKFbxPropertyFlag8));
+    EXPECT_FALSE(lTranslation.GetFlag(eKFbxPropertyUser));
+    ASSERT_NE(lTranslation.GetKProperty(), nullptr);
+    EXPECT_TRUE(lTranslation.GetKProperty()->GetFlag(eKFbxPropertyFlag8));
+
+    // The attribute's property is found on the attribute, not made on the node.
+    EXPECT_EQ(DoubleOf(lLight->FindProperty("Intensity")), 55.0);
+    EXPECT_FALSE(lNode->FindProperty("Intensity").IsValid());
+
+    // An unknown type makes a property of no type and reads no value.
+    KFbxProperty lMystery = lNode->FindProperty("Mystery");
+    ASSERT_TRUE(lMystery.IsValid());
+    EXPECT_FALSE(lMystery.GetPropertyDataType().IsValid());
+
+    KFbxProperty lWeight = lNode->FindProperty("Weight");
+    EXPECT_EQ(DoubleOf(lWeight), 0.5);
+    EXPECT_TRUE(lWeight.GetFlag(eKFbxPropertyUser));
+    EXPECT_EQ(lWeight.GetMinLimit(), -1.0);
+    EXPECT_EQ(lWeight.GetMaxLimit(), 10.0);
+    EXPECT_STREQ(lNode->FindProperty("Label").GetString().Buffer(), "hello");
+    bool lShown = false;
+    EXPECT_TRUE(lNode->FindProperty("Shown").Get(&lShown, eFbxBool));
+    EXPECT_TRUE(lShown);
+    EXPECT_EQ(DoubleOf(lNode->FindProperty("Count")), 12.0);
+    EXPECT_EQ(lNode->FindProperty("Tint").GetDouble3()[1], 0.5);
+    EXPECT_TRUE(lNode->FindProperty("Go").IsValid());
+    // Only the lines without a property made new ones.
+    EXPECT_EQ(lNode->GetPropertyCount(), lNodeCount + 7);
+}
+
+TEST_F(KFbxReaderPropertiesTest, FlagLettersSetAndClearEachFlag)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
+    KFbxProperty lSize = KFbxProperty::Create(lObject, "Size", DTNumber);
+    lSize.ModifyFlag(eKFbxPropertyUser | eKFbxPropertyFlag8, true);
+    const struct
+    {
+        const char* mLetters;
+        bool mAnimatable;
+        bool mUser;
+        bool mPlus;
+    } kCases[] = {
+        {"A+", true, false, true}, {"U", false, true, false}, {"", false, false, false}, {"UA+x", true, true, true}};
+    for (const auto& lCase : kCases)
+    {
+        ASSERT_TRUE(Open(std::string("Properties60:  {\n\tProperty: \"Size\", \"double\", \"") + lCase.mLetters +
+                         "\", 1, 0, 2\n}\n"));
+        mReader6->ReadProperties(lObject, nullptr);
+        EXPECT_EQ(lSize.GetFlag(eKFbxPropertyAnimatable), lCase.mAnimatable) << lCase.mLetters;
+        EXPECT_EQ(lSize.GetFlag(eKFbxPropertyUser), lCase.mUser) << lCase.mLetters;
+        EXPECT_EQ(lSize.GetFlag(eKFbxPropertyFlag8), lCase.mPlus) << lCase.mLetters;
+        EXPECT_EQ(lSize.GetKProperty()->GetFlag(eKFbxPropertyFlag8), lCase.mPlus) << lCase.mLetters;
+    }
+}
+
+TEST_F(KFbxReaderPropertiesTest, EnumTextsGiveOneNameForEachPiece)
+{
+    const struct
+    {
+        const char* mText;
+        std::vector<std::string> mNames;
+    } kCases[] = {{"Low~Mid~High", {"Low", "Mid", "High"}},
+                  {"Low~Mid~High~", {"Low", "Mid", "High"}},
+                  {"Low~~High", {"Low", "", "High"}},
+                  {"", {""}}};
+    int lCount = 0;
+    for (const auto& lCase : kCases)
+    {
+        KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
+        ASSERT_TRUE(Open(std::string("Properties60:  {\n\tProperty: \"Level") + std::to_string(++lCount) +
+                         "\", \"enum\", \"U\", 2, \"" + lCase.mText + "\"\n}\n"));
+        mReader6->ReadProperties(lObject, nullptr);
+        KFbxProperty lLevel = lObject->FindProperty(("Level" + std::to_string(lCount)).c_str());
+        ASSERT_EQ(lLevel.GetEnumCount(), int(lCase.mNames.size())) << lCase.mText;
+        for (int i = 0; i < lLevel.GetEnumCount(); ++i)
+        {
+            EXPECT_EQ(lLevel.GetEnumValue(i), lCase.mNames[size_t(i)]) << lCase.mText;
+        }
+        int lValue = 0;
+        lLevel.Get(&lValue, eFbxInt);
+        EXPECT_EQ(lValue, 2) << lCase.mText;
+    }
+}
+
+TEST_F(KFbxReaderPropertiesTest, ABlockWithoutPropertiesFieldIsReportedAndAnEmptyOneReadsNothing)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
+    ASSERT_TRUE(Open("Other: 1\n"));
+    EXPECT_FALSE(mReader6->ReadProperties(lObject, nullptr));
+    ASSERT_TRUE(Open("Properties60:  {\n}\nProperties60: 1\n"));
+    const int lCount = lObject->GetPropertyCount();
+    EXPECT_TRUE(mReader6->ReadProperties(lObject, nullptr));
+    EXPECT_TRUE(mReader6->ReadProperties(lObject, nullptr));
+    EXPECT_EQ(lObject->GetPropertyCount(), lCount);
+}
+
+TEST_F(KFbxReaderPropertiesTest, OldLayoutBlocksReadNamedFieldsOfPropertiesThatAreNotAnimatable)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
+    KFbxProperty lSize = KFbxProperty::Create(lObject, "Size", DTNumber);
+    KFbxProperty lMoving = KFbxProperty::Create(lObject, "Moving", DTNumber);
+    lMoving.ModifyFlag(eKFbxPropertyAnimatable, true);
+    KFbxProperty lName = KFbxProperty::Create(lObject, "Title", DTKString);
+    const char* const kBlock = R"(
+Properties:  {
+	Version: 100
+	Size: 2.5
+	Moving: 7
+	Title: "Hello"
+}
+)";
+    // Read only in the old layout.
+    ASSERT_TRUE(Open(kBlock, 5000));
+    EXPECT_TRUE(mReader->ReadPropertiesBlock(lObject));
+    EXPECT_EQ(DoubleOf(lSize), 0.0);
+    ASSERT_TRUE(Open(kBlock, 5000));
+    mReader->File().SetOldLayoutFlag(true);
+    EXPECT_TRUE(mReader->ReadPropertiesBlock(lObject));
+    EXPECT_EQ(DoubleOf(lSize), 2.5);
+    EXPECT_EQ(DoubleOf(lMoving), 0.0);
+    EXPECT_STREQ(lName.GetString().Buffer(), "Hello");
+}
+
+TEST_F(KFbxReaderPropertiesTest, UserPropertyBlocksNameTheirPropertiesByType)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
+    ASSERT_TRUE(Open(R"(
+UserProperty:  {
+	Name: "Speed"
+	Type: "Number"
+	Value: 3.5
+	Min: 1
+	Max: 5
+}
+UserProperty:  {
+	Name: "Aim"
+	Type: "Vector"
+	Value: 1, 2, 3
+}
+UserProperty:  {
+	Name: "Dir"
+	Type: "VECTOR"
+}
+UserProperty:  {
+	Name: "Bare"
+}
+UserProperty:  {
+	Type: "Color"
+	Value: 0.5, 0.25, 1
+}
+)",
+                     5000));
+    mReader->File().SetOldLayoutFlag(true);
+    EXPECT_TRUE(mReader->ReadUserProperties(lObject));
+
+    KFbxProperty lSpeed = lObject->FindProperty("Speed (Number)");
+    ASSERT_TRUE(lSpeed.IsValid());
+    EXPECT_EQ(DoubleOf(lSpeed), 3.5);
+    EXPECT_EQ(lSpeed.GetMinLimit(), 1.0);
+    EXPECT_EQ(lSpeed.GetMaxLimit(), 5.0);
+    EXPECT_TRUE(lSpeed.GetFlag(eKFbxPropertyUser));
+    EXPECT_TRUE(lSpeed.GetFlag(eKFbxPropertyAnimatable));
+
+    KFbxProperty lAim = lObject->FindProperty("Aim");
+    ASSERT_TRUE(lAim.IsValid());
+    EXPECT_EQ(lAim.GetDouble3()[2], 3.0);
+    EXPECT_TRUE(lObject->FindProperty("Dir").IsValid());
+    KFbxProperty lBare = lObject->FindProperty("Bare ()");
+    ASSERT_TRUE(lBare.IsValid());
+    EXPECT_TRUE(std::isinf(lBare.GetMinLimit()));
+
+    KFbxProperty lColor = lObject->FindProperty("UserProp (Color)");
+    ASSERT_TRUE(lColor.IsValid());
+    const fbxDouble4 lRgba = lColor.GetDouble4();
+    EXPECT_EQ(lRgba[1], 0.25);
+    EXPECT_EQ(lRgba[3], 1.0);
+}
+} // namespace
