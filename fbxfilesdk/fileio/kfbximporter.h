@@ -37,11 +37,13 @@ public:
     // it, it scans the file when there is no summary.
     KFbxStreamOptions* GetImportOptions(bool pSummaryOnly);
     // Reads the file into the scene with the options, or, without them, with
-    // options of the importer's own, released when the import ends.
+    // options of the importer's own, released when the import ends. Either
+    // way the options' password is cleared once the read is over.
     bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
 
     // The same on a file object that is already open (a scene embedded in the
-    // file being read), through a reader of files before version 6.
+    // file being read), through a reader of files before version 6; the
+    // options come from a scan of the object's open section.
     KFbxStreamOptions* GetImportOptionsFrom(IFbxObject* pFileObject);
     bool ImportFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
 
