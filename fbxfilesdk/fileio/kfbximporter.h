@@ -42,8 +42,8 @@ public:
     bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
 
     // The same on a file object that is already open (a scene embedded in the
-    // file being read), through a reader of files before version 6; the
-    // options come from a scan of the object's open section.
+    // file being read), through a reader of files before version 6, which
+    // may scan the object's content for the options.
     KFbxStreamOptions* GetImportOptionsFrom(IFbxObject* pFileObject);
     bool ImportFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
 
