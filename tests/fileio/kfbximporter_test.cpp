@@ -487,4 +487,28 @@ TEST_F(RealFileTest, BackslashesAreTakenAsSeparators)
     EXPECT_TRUE(lImporter->Import(lScene));
     lImporter->Destroy();
 }
+TEST_F(RealFileTest, KeepsTheHeadersResolutionAndTheFilesTakesUntilTheNextFile)
+{
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path("scene_camera_6100_le.fbx").c_str()));
+    KString lCamera, lMode;
+    double lWidth = 0.0, lHeight = 0.0;
+    ASSERT_TRUE(lImporter->GetDefaultRenderResolution(lCamera, lMode, lWidth, lHeight));
+    EXPECT_EQ(lCamera, "Producer Perspective");
+    EXPECT_EQ(lMode, "Window Size");
+    EXPECT_EQ(lWidth, 640.0);
+    EXPECT_EQ(lHeight, 480.0);
+    ASSERT_TRUE(lImporter->Import(lScene));
+    ASSERT_EQ(lImporter->GetTakeInfoCount(), 1);
+    EXPECT_EQ(lImporter->GetTakeInfo(0)->mName, "Fly");
+    EXPECT_EQ(lImporter->GetCurrentTakeName(), "Fly");
+
+    ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path("v6100_le.fbx").c_str()));
+    lCamera = "unchanged";
+    EXPECT_FALSE(lImporter->GetDefaultRenderResolution(lCamera, lMode, lWidth, lHeight));
+    EXPECT_EQ(lCamera, "unchanged");
+    EXPECT_EQ(lImporter->GetTakeInfoCount(), 0);
+    lImporter->Destroy();
+}
 } // namespace
