@@ -160,16 +160,6 @@ bool FbxReaderCheckPassword(IFbxObject* pFileObject, const KString& pPassword)
     return !pFileObject->IsPasswordLocked();
 }
 
-bool FbxGetOptionBool(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
-{
-    bool lValue = false;
-    if (pOptions)
-    {
-        pOptions->GetOption(pName).Get(&lValue, eFbxBool);
-    }
-    return lValue;
-}
-
 KFbxReadScope::KFbxReadScope(IFbxObject*& pReaderFileObject, KFbxStreamOptionsFbxReader*& pReadOptions,
                              KErrorState& pError)
     : mReaderFileObject(pReaderFileObject), mReadOptions(pReadOptions), mError(pError), mOwnFileObject(nullptr),

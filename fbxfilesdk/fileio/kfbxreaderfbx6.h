@@ -146,7 +146,4 @@ void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject);
 // others leave the table and the file object and are destroyed.
 void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObject* pFileObject);
 
-// The value of a bool option; false for null options or a missing option.
-bool FbxGetOptionBool(const KFbxStreamOptionsFbxReader* pOptions, const char* pName);
-
 #endif

@@ -232,6 +232,19 @@ TEST_F(ReaderFbx6Test, OnlyTypesListedUnderDefinitionsAreRead)
     }
 }
 
+TEST_F(ReaderFbx6Test, AReadFromAnotherFileObjectKeepsItsNamesApart)
+{
+    OpenReader lOwner(*mManager, nullptr);
+    ASSERT_TRUE(lOwner.FileOpen(Write("cube.fbx", SceneFile({"Model::Cube"})).c_str()));
+    OpenReader lGuest(*mManager, nullptr);
+    ASSERT_TRUE(lGuest.ReadFrom(mScene, mOptions, lOwner.File()));
+    EXPECT_TRUE(RootHasChild("Cube"));
+    // The names lived in a table of the read's own; the guest has no file.
+    EXPECT_EQ(lOwner.File()->FindObject("Model::Cube"), nullptr);
+    EXPECT_FALSE(lGuest.IsFileOpen());
+    EXPECT_TRUE(lOwner.IsFileOpen());
+}
+
 TEST_F(ReaderFbx6Test, ModelSceneAlwaysNamesTheRootNode)
 {
     OpenReader lReader(*mManager, nullptr);
@@ -241,6 +254,21 @@ TEST_F(ReaderFbx6Test, ModelSceneAlwaysNamesTheRootNode)
     EXPECT_TRUE(RootHasChild("Cube"));
     IKObject* lFound = lReader.File()->FindObject("Model::Scene");
     EXPECT_EQ(lFound, static_cast<IKObject*>(mScene->GetRootNode()->GetInternal()));
+}
+
+TEST_F(ReaderFbx6Test, TheHierarchyViewIsKeptWholeOnAnObjectOfTheScene)
+{
+    OpenReader lReader(*mManager, nullptr);
+    const Record lView = Block("HierarchyView", {Field("Expanded", {TextValue("Model::Cube")})});
+    ASSERT_TRUE(lReader.FileOpen(Write("view.fbx", SceneFile({"Model::Cube"}, true, {lView})).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions));
+    KFbxObject* lHolder = mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView");
+    ASSERT_NE(lHolder, nullptr);
+    EXPECT_TRUE(lHolder->FindProperty("MBVersion60").IsValid());
+
+    ASSERT_TRUE(lReader.FileOpen(Write("noview.fbx", SceneFile({"Model::Cube"})).c_str()));
+    ASSERT_TRUE(lReader.Read(mScene, mOptions));
+    EXPECT_EQ(mScene->FindSrcObject(KFbxObject::ClassId, "HierarchyView"), nullptr);
 }
 
 TEST_F(ReaderFbx6Test, AnUnreadableBlockRefusesTheFileNamingIt)
