@@ -187,9 +187,12 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
     KFbxStreamOptions* lOptions = mReader->GetReadOptions(!pSummaryOnly);
     if (!lOptions)
     {
+        // A reader with no options to give records no error, so its last one
+        // (an earlier read's wrong password, say) would tell a false reason.
         if (!pSummaryOnly)
         {
-            SetReadError(*mReader);
+            mError.SetLastErrorId(eUnidentifiedError);
+            mError.SetLastErrorString(NamingTheFile(mError.GetLastErrorString()).Buffer());
         }
         return nullptr;
     }

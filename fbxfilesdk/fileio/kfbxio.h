@@ -1,7 +1,7 @@
 // KFbxIO: the base of the importer and the exporter. It keeps the file name,
 // the error state over the import and export messages, the warning text of
-// the last reader or writer, and an optional progress target to which file
-// readers report what they are doing.
+// the last reader or writer, and the progress hook through which file readers
+// tell what they are doing.
 #ifndef FBXFILESDK_FILEIO_KFBXIO_H
 #define FBXFILESDK_FILEIO_KFBXIO_H
 
@@ -39,11 +39,8 @@ public:
     virtual KString GetFileName() const;
     // Tells the progress target, when there is one, the title and the name
     // with its detail ("name - detail") at a percentage; nothing happens
-    // without a target or without a detail.
+    // without a target or without a detail. The importer sets no target.
     virtual void ProgressUpdate(const char* pTitle, const char* pName, const char* pDetail, float pPercentage);
-
-    // The target stays the caller's; null stops the reports.
-    void SetProgressTarget(IProgress* pProgress) { mProgress = pProgress; }
 
     KErrorState& GetError() { return mError; }
     const KErrorState& GetError() const { return mError; }
@@ -52,6 +49,7 @@ public:
 protected:
     KErrorState mError;
     KString mFileName;
+    // Not owned; null unless a derived class reports somewhere.
     IProgress* mProgress;
     KString mWarning;
 };

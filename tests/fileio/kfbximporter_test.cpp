@@ -148,6 +148,24 @@ const void* StubInfo(int pRequest, int pEntry)
     }
 }
 
+// The importer sets no progress target of its own; a derived class may.
+class ReportingImporter : public KFbxImporter
+{
+public:
+    static ReportingImporter* Create(KFbxSdkManager* pManager, IProgress* pProgress)
+    {
+        ReportingImporter* lImporter = new ReportingImporter(pManager, pProgress);
+        lImporter->Construct();
+        return lImporter;
+    }
+
+private:
+    ReportingImporter(KFbxSdkManager* pManager, IProgress* pProgress) : KFbxImporter(pManager, "")
+    {
+        mProgress = pProgress;
+    }
+};
+
 const char* const kFileName = "/data/models/ghost.stb";
 // Stand-ins in tables for the stub formats' indexes, known only once registered.
 const int kFbxStub = 1000;
@@ -348,6 +366,19 @@ TEST_F(ImporterTest, FailedReadsAreReportedUnderTheImportersCodes)
     }
 }
 
+TEST_F(ImporterTest, MissingOptionsAreNotTakenForAnEarlierWrongPassword)
+{
+    gScript.mReads = false;
+    gScript.mReadError = 5;
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    EXPECT_FALSE(mImporter->Import(mScene));
+    EXPECT_EQ(ErrorCode(), 9);
+    gScript.mGivesOptions = false;
+    EXPECT_EQ(mImporter->GetImportOptions(false), nullptr);
+    EXPECT_EQ(ErrorCode(), 7);
+    EXPECT_EQ(ErrorText(), "Unidentified error (/data/models/ghost.stb)");
+}
+
 TEST_F(ImporterTest, ImportOpensTheFileWhenInitializeCouldNot)
 {
     EXPECT_FALSE(mImporter->Import(mScene));
@@ -391,15 +422,16 @@ TEST_F(ImporterTest, ProgressReachesTheTargetOnlyWithADetail)
 {
     KProgress lProgress;
     mImporter->ProgressUpdate(nullptr, "ignored", "", 0.0f);
-    mImporter->SetProgressTarget(&lProgress);
-    mImporter->ProgressUpdate(nullptr, "Retrieving content information", "", 0.0f);
+    ReportingImporter* lImporter = ReportingImporter::Create(mManager, &lProgress);
+    lImporter->ProgressUpdate(nullptr, "Retrieving content information", "", 0.0f);
     EXPECT_STREQ(lProgress.GetStatus(), "Retrieving content information");
-    mImporter->ProgressUpdate("Import", "Retrieving take", "Take 001", 250.0f);
+    lImporter->ProgressUpdate("Import", "Retrieving take", "Take 001", 250.0f);
     EXPECT_STREQ(lProgress.GetStatus(), "Retrieving take - Take 001");
-    mImporter->ProgressUpdate(nullptr, "Retrieving models", nullptr, 0.0f);
+    lImporter->ProgressUpdate(nullptr, "Retrieving models", nullptr, 0.0f);
     EXPECT_STREQ(lProgress.GetStatus(), "Retrieving take - Take 001");
-    mImporter->SetProgressTarget(nullptr);
+    lImporter->Destroy();
 }
+
 class RealFileTest : public objtest::ManagerTest
 {
 protected:
@@ -466,9 +498,8 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
 TEST_F(RealFileTest, ScanningAFileWithoutSummaryIsReportedAsProgress)
 {
     KProgress lProgress;
-    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    ReportingImporter* lImporter = ReportingImporter::Create(mManager, &lProgress);
     KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    lImporter->SetProgressTarget(&lProgress);
     ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path("v6000_le.fbx").c_str()));
     ASSERT_TRUE(lImporter->Import(lScene));
     EXPECT_STREQ(lProgress.GetStatus(), "Retrieving content information");
