@@ -505,6 +505,7 @@ TEST_F(RealFileTest, ScanningAFileWithoutSummaryIsReportedAsProgress)
     EXPECT_STREQ(lProgress.GetStatus(), "Retrieving content information");
     lImporter->Destroy();
 }
+
 TEST_F(RealFileTest, BackslashesAreTakenAsSeparators)
 {
     std::string lPath = fbxfixtures::Path("v6100_le.fbx");
