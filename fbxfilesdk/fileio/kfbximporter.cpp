@@ -1,12 +1,398 @@
-// The import entry of a file into a scene.
+// KFbxImporter: opens a file through a reader of the format registry, asks it
+// for the file's read options and reads the file into a scene, passing the
+// reader's failures up under the importer's own error codes.
 #include "fbxfilesdk/fileio/kfbximporter.h"
 
 #include <new>
 
+#include "fbxfilesdk/fileio/kfbxformatregistry.h"
+#include "fbxfilesdk/fileio/kfbxreader.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+
+namespace {
+const int kHighestMajorVersion = 6;
+const char* const kWrongPasswordMessage = "File is password protected and the provided password is wrong.";
+
+// The password is obfuscation only; it is not kept in options once the read
+// that needed it is over.
+void ClearPassword(KFbxStreamOptions* pOptions)
+{
+    KFbxProperty lPassword = pOptions ? pOptions->GetOption("PASSWORD") : KFbxProperty();
+    if (lPassword.IsValid() && lPassword.GetPropertyDataType().GetType() == eFbxString)
+    {
+        const KString lEmpty;
+        lPassword.Set(&lEmpty, eFbxString);
+    }
+}
+
+KFbxStreamOptionsFbxReader* AsFbxReaderOptions(KFbxStreamOptions* pOptions)
+{
+    return dynamic_cast<KFbxStreamOptionsFbxReader*>(pOptions);
+}
+} // namespace
 
 KFBXOBJECT_IMPLEMENT(KFbxImporter)
 
-KFbxImporter::KFbxImporter(KFbxSdkManager* pManager, const char* pName) : KFbxIO(pManager, pName) {}
+KFbxImporter::KFbxImporter(KFbxSdkManager* pManager, const char* pName)
+    : KFbxIO(pManager, pName), mReaderFormat(-1), mOptionsRead(false), mTakeInfos(16), mSceneInfo(nullptr), mMajor(0),
+      mMinor(0), mRevision(0), mHasRenderResolution(false), mRenderWidth(0.0), mRenderHeight(0.0)
+{
+    if (KFbxFormatRegistry* lRegistry = KFbxFormatRegistry::Get())
+    {
+        mReaderFormat = lRegistry->GetNativeReaderIndex();
+    }
+    Reset();
+}
 
-KFbxImporter::~KFbxImporter() = default;
+KFbxImporter::~KFbxImporter()
+{
+    Reset();
+}
+
+void KFbxImporter::Reset()
+{
+    FileClose();
+    ClearTakeInfoArray(mTakeInfos);
+    mCurrentTakeName.Clear();
+    DestroySceneInfo();
+    mMajor = 0;
+    mMinor = 0;
+    mRevision = 0;
+    mWarning.Clear();
+    mHasRenderResolution = false;
+    mRenderCameraName.Clear();
+    mRenderResolutionMode.Clear();
+    mRenderWidth = 0.0;
+    mRenderHeight = 0.0;
+}
+
+void KFbxImporter::FileClose()
+{
+    mReader.reset();
+    mOptionsRead = false;
+}
+
+void KFbxImporter::DestroySceneInfo()
+{
+    if (mSceneInfo)
+    {
+        KFbxSceneInfo* lSceneInfo = mSceneInfo;
+        mSceneInfo = nullptr;
+        lSceneInfo->Destroy();
+    }
+}
+
+KString KFbxImporter::NamingTheFile(const char* pText) const
+{
+    KString lText(pText ? pText : "");
+    if (lText.Find(mFileName.Buffer()) < 0)
+    {
+        lText += lText.IsEmpty() ? "" : " ";
+        lText += "(";
+        lText += mFileName;
+        lText += ")";
+    }
+    return lText;
+}
+
+bool KFbxImporter::Initialize(const char* pFileName)
+{
+    Reset();
+    KFbxIO::Initialize(pFileName);
+    return FileOpen();
+}
+
+bool KFbxImporter::IsFbxFormat() const
+{
+    const KFbxFormatRegistry* lRegistry = KFbxFormatRegistry::Get();
+    return lRegistry && lRegistry->IsFbxReader(mReaderFormat);
+}
+
+bool KFbxImporter::FileOpen()
+{
+    if (mFileName.IsEmpty())
+    {
+        mError.SetLastErrorId(eUninitializedFilename);
+        return false;
+    }
+    FileClose();
+    KFbxSdkManager* lManager = GetFbxSdkManager();
+    KFbxFormatRegistry* lRegistry = KFbxFormatRegistry::Get();
+    if (lManager && lRegistry)
+    {
+        mReader.reset(lRegistry->CreateReader(*lManager, *this, mReaderFormat));
+    }
+    if (!mReader)
+    {
+        // A format the registry lists but cannot read here is an error the
+        // caller should see; an index the registry does not know is not.
+        if (lRegistry && lRegistry->GetReader(mReaderFormat))
+        {
+            KString lMessage("No reader for ");
+            lMessage += lRegistry->GetReader(mReaderFormat)->mDescription;
+            mError.SetLastError(eUnidentifiedError, NamingTheFile(lMessage.Buffer()).Buffer());
+        }
+        return false;
+    }
+    if (!mReader->FileOpen(mFileName.Buffer()))
+    {
+        const int lCode = mReader->GetLastErrorID();
+        const int lOwnCode = (lCode >= eFileCorrupted && lCode <= eFileNotOpened) ? lCode : eUnidentifiedError;
+        mError.SetLastError(lOwnCode, NamingTheFile(mReader->GetLastErrorString()).Buffer());
+        FileClose();
+        return false;
+    }
+    mReader->GetVersion(mMajor, mMinor, mRevision);
+    if (!IsFbxFormat())
+    {
+        return true;
+    }
+    if (mMajor > kHighestMajorVersion)
+    {
+        KString lMessage("FBX File version ");
+        lMessage += mMajor;
+        lMessage += " is not supported in this product";
+        mError.SetLastError(eFileVersionNotSupportedYet, lMessage.Buffer());
+        FileClose();
+        return false;
+    }
+    if (mMajor == kHighestMajorVersion)
+    {
+        if (const KFbxReaderFbx6* lReader = dynamic_cast<const KFbxReaderFbx6*>(mReader.get()))
+        {
+            mHasRenderResolution = lReader->GetDefaultRenderResolution(mRenderCameraName, mRenderResolutionMode,
+                                                                       mRenderWidth, mRenderHeight);
+        }
+    }
+    else if (const KFbxReaderFbx* lReader = dynamic_cast<const KFbxReaderFbx*>(mReader.get()))
+    {
+        mHasRenderResolution =
+            lReader->GetDefaultRenderResolution(mRenderCameraName, mRenderResolutionMode, mRenderWidth, mRenderHeight);
+    }
+    return true;
+}
+
+KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
+{
+    if (!mReader && !FileOpen())
+    {
+        return nullptr;
+    }
+    KFbxStreamOptions* lOptions = mReader->GetReadOptions(!pSummaryOnly);
+    if (!lOptions)
+    {
+        // A reader with no options to give records no error, so its last one
+        // (an earlier read's wrong password, say) would tell a false reason.
+        if (!pSummaryOnly)
+        {
+            mError.SetLastErrorId(eUnidentifiedError);
+            mError.SetLastErrorString(NamingTheFile(mError.GetLastErrorString()).Buffer());
+        }
+        return nullptr;
+    }
+    if (const KFbxStreamOptionsFbxReader* lFbxOptions = AsFbxReaderOptions(lOptions))
+    {
+        TakeInfosFrom(*lFbxOptions);
+    }
+    return lOptions;
+}
+
+void KFbxImporter::TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions)
+{
+    ClearTakeInfoArray(mTakeInfos);
+    for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i)
+    {
+        KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo[i]));
+        if (lCopy && mTakeInfos.Add(lCopy) < 0)
+        {
+            delete lCopy;
+        }
+    }
+    DestroySceneInfo();
+    if (pOptions.mSceneInfo)
+    {
+        mSceneInfo = KFbxSceneInfo::Create(GetFbxSdkManager(), "");
+        if (mSceneInfo)
+        {
+            *mSceneInfo = *pOptions.mSceneInfo;
+        }
+    }
+    mCurrentTakeName = GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME"));
+}
+
+void KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
+{
+    ClearTakeInfoArray(pOptions.mTakeInfo);
+    for (int i = 0; i < mTakeInfos.GetCount(); ++i)
+    {
+        KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*static_cast<const KFbxTakeInfo*>(mTakeInfos[i]));
+        if (lCopy && pOptions.mTakeInfo.Add(lCopy) < 0)
+        {
+            delete lCopy;
+        }
+    }
+}
+
+bool KFbxImporter::Import(KFbxScene* pScene, KFbxStreamOptions* pOptions)
+{
+    if (!pScene)
+    {
+        mError.SetLastErrorId(eUnidentifiedError);
+        return false;
+    }
+    if (!mReader && !FileOpen())
+    {
+        return false;
+    }
+    KFbxStreamOptions* lOptions = pOptions;
+    KFbxStreamOptions* lOwnOptions = nullptr;
+    if (!lOptions)
+    {
+        // A second import takes the takes of the first instead of asking the
+        // reader, which would parse the file again.
+        if (IsFbxFormat() && mOptionsRead)
+        {
+            KFbxStreamOptionsFbxReader* lFresh = KFbxStreamOptionsFbxReader::Create(GetFbxSdkManager(), "");
+            if (lFresh)
+            {
+                TakeInfosTo(*lFresh);
+                lOptions = lFresh;
+            }
+        }
+        if (!lOptions)
+        {
+            lOptions = GetImportOptions(false);
+            if (!lOptions)
+            {
+                return false;
+            }
+            mOptionsRead = true;
+        }
+        lOwnOptions = lOptions;
+    }
+    else if (IsFbxFormat() && mOptionsRead)
+    {
+        if (KFbxStreamOptionsFbxReader* lFbxOptions = AsFbxReaderOptions(lOptions))
+        {
+            TakeInfosTo(*lFbxOptions);
+        }
+    }
+
+    const bool lResult = mReader->Read(pScene, lOptions);
+    if (lResult && mSceneInfo)
+    {
+        if (!pScene->GetSceneInfo())
+        {
+            pScene->SetSceneInfo(KFbxSceneInfo::Create(GetFbxSdkManager(), ""));
+        }
+        if (KFbxSceneInfo* lSceneInfo = pScene->GetSceneInfo())
+        {
+            *lSceneInfo = *mSceneInfo;
+        }
+    }
+    mWarning.Clear();
+    mReader->GetWarningText(mWarning);
+    if (!lResult)
+    {
+        SetReadError(*mReader);
+    }
+    ClearPassword(lOptions);
+    if (lOwnOptions)
+    {
+        lOwnOptions->Destroy();
+    }
+    return lResult;
+}
+
+void KFbxImporter::SetReadError(const KFbxReader& pReader)
+{
+    if (pReader.GetLastErrorID() == KFbxReader::eWrongPassword)
+    {
+        mError.SetLastError(ePasswordError, kWrongPasswordMessage);
+        return;
+    }
+    // Under the table's code, the message names the file and, when the
+    // reader has one, gives its own text, which tells what failed.
+    const char* lDetail = pReader.GetLastErrorID() >= 0 ? pReader.GetLastErrorString() : "";
+    KString lMessage("Unidentified error");
+    if (lDetail && lDetail[0] != '\0')
+    {
+        lMessage += ": ";
+        lMessage += lDetail;
+    }
+    mError.SetLastError(eUnidentifiedError, NamingTheFile(lMessage.Buffer()).Buffer());
+}
+
+KFbxStreamOptions* KFbxImporter::GetImportOptionsFrom(IFbxObject* pFileObject)
+{
+    KFbxSdkManager* lManager = GetFbxSdkManager();
+    if (!pFileObject || !lManager)
+    {
+        mError.SetLastErrorId(pFileObject ? eUnidentifiedError : eFileNotCreated);
+        return nullptr;
+    }
+    KFbxReaderFbx lReader(*lManager, this);
+    KFbxStreamOptions* lOptions = lReader.GetReadOptionsFrom(pFileObject, true);
+    if (!lOptions)
+    {
+        mError.SetLastErrorId(eUnidentifiedError);
+    }
+    return lOptions;
+}
+
+bool KFbxImporter::ImportFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject)
+{
+    KFbxSdkManager* lManager = GetFbxSdkManager();
+    if (!pOptions || !pFileObject)
+    {
+        mError.SetLastErrorId(pOptions ? eFileNotCreated : eStreamOptionsNotSet);
+        return false;
+    }
+    if (!pScene || !lManager)
+    {
+        mError.SetLastErrorId(eUnidentifiedError);
+        return false;
+    }
+    KFbxReaderFbx lReader(*lManager, this);
+    const bool lResult = lReader.ReadFrom(pScene, pOptions, pFileObject);
+    mWarning.Clear();
+    lReader.GetWarningText(mWarning);
+    if (!lResult)
+    {
+        mError.SetLastErrorId(eUnidentifiedError);
+    }
+    ClearPassword(pOptions);
+    return lResult;
+}
+
+void KFbxImporter::GetFileVersion(int& pMajor, int& pMinor, int& pRevision) const
+{
+    pMajor = mMajor;
+    pMinor = mMinor;
+    pRevision = mRevision;
+}
+
+const KFbxTakeInfo* KFbxImporter::GetTakeInfo(int pIndex) const
+{
+    return static_cast<const KFbxTakeInfo*>(mTakeInfos.GetAt(pIndex));
+}
+
+bool KFbxImporter::GetDefaultRenderResolution(KString& pCameraName, KString& pResolutionMode, double& pWidth,
+                                              double& pHeight) const
+{
+    if (!mHasRenderResolution)
+    {
+        return false;
+    }
+    pCameraName = mRenderCameraName;
+    pResolutionMode = mRenderResolutionMode;
+    pWidth = mRenderWidth;
+    pHeight = mRenderHeight;
+    return true;
+}

@@ -1,14 +1,91 @@
-// The import entry of a file into a scene.
-// The class is registered with its parent, class id and create function;
-// its own behaviour grows in its subsystem.
+// KFbxImporter: the entry to file import. A caller creates one through the
+// SDK manager, picks a reader format of the format registry, initialises it
+// with a file name (the registry creates the reader, which opens the file)
+// and imports the file into a scene. The importer keeps the file's version,
+// its takes and scene information between imports.
 #ifndef FBXFILESDK_FILEIO_KFBXIMPORTER_H
 #define FBXFILESDK_FILEIO_KFBXIMPORTER_H
 
+#include <memory>
+
 #include "fbxfilesdk/fileio/kfbxio.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+
+class IFbxObject;
+class KFbxReader;
+class KFbxScene;
+class KFbxSceneInfo;
+class KFbxStreamOptions;
+class KFbxStreamOptionsFbxReader;
+class KFbxTakeInfo;
 
 class KFbxImporter : public KFbxIO
 {
     KFBXOBJECT_DECLARE(KFbxImporter, KFbxIO)
+
+public:
+    // Resets the importer, stores the name and opens the file with a reader
+    // of the selected format; true when the file is open and of a version
+    // this library reads.
+    bool Initialize(const char* pFileName) override;
+    // A reader index of the format registry, used from the next open on.
+    void SetFileFormat(int pFormat) { mReaderFormat = pFormat; }
+    bool IsFbxFormat() const;
+
+    // The file's read options (the caller destroys them), or null. With
+    // pSummaryOnly the reader answers only from the file's summary; without
+    // it, it scans the file when there is no summary.
+    KFbxStreamOptions* GetImportOptions(bool pSummaryOnly);
+    // Reads the file into the scene with the options, or, without them, with
+    // options of the importer's own, released when the import ends. Either
+    // way the options' password is cleared once the read is over.
+    bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
+
+    // The same on a file object that is already open (a scene embedded in the
+    // file being read), through a reader of files before version 6, which
+    // may scan the object's content for the options.
+    KFbxStreamOptions* GetImportOptionsFrom(IFbxObject* pFileObject);
+    bool ImportFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
+
+    // The version of the open file, 0.0.0 before one was opened.
+    void GetFileVersion(int& pMajor, int& pMinor, int& pRevision) const;
+    // The takes and the current take of the last read options.
+    int GetTakeInfoCount() const { return mTakeInfos.GetCount(); }
+    const KFbxTakeInfo* GetTakeInfo(int pIndex) const;
+    const KString& GetCurrentTakeName() const { return mCurrentTakeName; }
+    // The scene information of the last read options, or null.
+    const KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo; }
+    // The default render resolution of the file's header; false (and the
+    // outputs untouched) when it had none.
+    bool GetDefaultRenderResolution(KString& pCameraName, KString& pResolutionMode, double& pWidth,
+                                    double& pHeight) const;
+
+private:
+    void Reset();
+    bool FileOpen();
+    void FileClose();
+    void TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions);
+    void TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const;
+    void DestroySceneInfo();
+    // Error 9 for a wrong password, else 7 with the reader's text.
+    void SetReadError(const KFbxReader& pReader);
+    // The text followed by the file name, unless it names the file already.
+    KString NamingTheFile(const char* pText) const;
+
+    int mReaderFormat;
+    std::unique_ptr<KFbxReader> mReader;
+    bool mOptionsRead;
+    KPointerArray mTakeInfos;
+    KFbxSceneInfo* mSceneInfo;
+    KString mCurrentTakeName;
+    int mMajor;
+    int mMinor;
+    int mRevision;
+    bool mHasRenderResolution;
+    KString mRenderCameraName;
+    KString mRenderResolutionMode;
+    double mRenderWidth;
+    double mRenderHeight;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 #include "fbxfilesdk/object/kprogress.h"
@@ -118,7 +119,7 @@ KFbxStreamOptions* KFbxReaderFbx::GetReadOptionsFrom(IFbxObject* pFileObject, bo
         else if (pParseFileAgain && lFile->ProjectOpenMainSection())
         {
             DetectOldLayout(false);
-            FbxScanContent(*lFile, *lOptions);
+            FbxScanContent(*lFile, *lOptions, mImporter);
             lFile->ProjectCloseSection();
             FbxWriteSummary(*lFile, *lOptions, false);
             lFilled = true;
@@ -126,7 +127,7 @@ KFbxStreamOptions* KFbxReaderFbx::GetReadOptionsFrom(IFbxObject* pFileObject, bo
     }
     else if (pParseFileAgain)
     {
-        FbxScanContent(*lFile, *lOptions);
+        FbxScanContent(*lFile, *lOptions, mImporter);
         lFilled = true;
     }
     mFileObject = lOwnFile;

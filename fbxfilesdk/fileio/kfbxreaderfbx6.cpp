@@ -3,6 +3,7 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 #include "fbxfilesdk/foundation/kpath.h"
@@ -358,7 +359,7 @@ KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFrom(IFbxObject* pFileObject, b
         mError.SetLastErrorId(eFileNotOpened);
         return nullptr;
     }
-    return FbxGetReadOptions(&mManager, *lFile, pParseFileAgain);
+    return FbxGetReadOptions(&mManager, *lFile, pParseFileAgain, mImporter);
 }
 
 bool KFbxReaderFbx6::UpdateFileSummary(KFbxStreamOptions* pOptions)

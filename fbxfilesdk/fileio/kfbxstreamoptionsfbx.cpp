@@ -82,6 +82,34 @@ void KFbxStreamOptionsFbxReader::Reset()
     SetOptionValue("TEMPLATE", false);
 }
 
+KFbxObject* KFbxStreamOptionsFbxReader::Clone(int pCloneType) const
+{
+    if (pCloneType != eDeepClone)
+    {
+        return nullptr;
+    }
+    KFbxStreamOptionsFbxReader* lClone = KFbxStreamOptionsFbxReader::Create(GetFbxSdkManager(), GetName());
+    if (!lClone)
+    {
+        return nullptr;
+    }
+    lClone->CopyOptionsFrom(*this);
+    // Each options object owns its take infos, so that destroying or
+    // resetting one leaves the other's intact.
+    for (int i = 0; i < mTakeInfo.GetCount(); ++i)
+    {
+        KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*static_cast<const KFbxTakeInfo*>(mTakeInfo[i]));
+        if (!lCopy || lClone->mTakeInfo.Add(lCopy) < 0)
+        {
+            delete lCopy;
+            lClone->Destroy();
+            return nullptr;
+        }
+    }
+    lClone->mSceneInfo = mSceneInfo;
+    return lClone;
+}
+
 KFBXOBJECT_IMPLEMENT_EXTERNAL(KFbxStreamOptionsFbxWriter)
 
 KFbxStreamOptionsFbxWriter::KFbxStreamOptionsFbxWriter(KFbxSdkManager* pManager, const char* pName)

@@ -19,8 +19,10 @@ public:
     // Deletes the take infos, forgets the scene info, then every bool option
     // true except "TEMPLATE" and "MERGE LAYER AND TIMEWARP", counts 0, texts empty.
     void Reset() override;
+    // The option values, copies of the take infos, and the same scene info.
+    KFbxObject* Clone(int pCloneType) const override;
 
-    // The file's takes (KFbxTakeInfo, deleted by Reset and the destructor).
+    // The file's takes (KFbxTakeInfo, owned: deleted by Reset and the destructor).
     KPointerArray mTakeInfo;
     // Not owned: the SDK manager owns it.
     KFbxSceneInfo* mSceneInfo;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxio.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
@@ -279,10 +280,14 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
     SetText(pOptions, "CURRENT TAKE NAME", lCurrent.Buffer());
 }
 
-void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
+void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, KFbxIO* pProgress)
 {
     pFile.FieldReadResetPosition();
     SetBool(pOptions, "PASSWORD ENABLE", pFile.IsPasswordLocked());
+    if (pProgress)
+    {
+        pProgress->ProgressUpdate(nullptr, "Retrieving content information", "", 0.0f);
+    }
     const int lModelCount = pFile.FieldGetInstanceCount("Model");
     SetInt(pOptions, "MODEL COUNT", lModelCount);
     for (int i = 0; i < lModelCount && pFile.FieldReadBegin("Model"); ++i)
@@ -357,7 +362,8 @@ bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bo
     return lWritten;
 }
 
-KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain)
+KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
+                                              KFbxIO* pProgress)
 {
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(pManager, "");
     if (!lOptions)
@@ -373,7 +379,7 @@ KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pF
         }
         else if (pParseAgain && pFile.ProjectOpenMainSection())
         {
-            FbxScanContent(pFile, *lOptions);
+            FbxScanContent(pFile, *lOptions, pProgress);
             pFile.ProjectCloseSection();
             FbxWriteSummary(pFile, *lOptions, false);
             lFilled = true;
@@ -381,7 +387,7 @@ KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pF
     }
     else if (pParseAgain)
     {
-        FbxScanContent(pFile, *lOptions);
+        FbxScanContent(pFile, *lOptions, pProgress);
         lFilled = true;
     }
     if (!lFilled)

@@ -7,21 +7,25 @@
 #define FBXFILESDK_FILEIO_KFBXSUMMARY_H
 
 class KFbx;
+class KFbxIO;
 class KFbxSdkManager;
 class KFbxStreamOptionsFbxReader;
 
 // New reader options (the caller destroys them) filled from the summary, or,
 // with pParseAgain, from a scan of the main section, which is then written
 // back as a summary when the file allows it; null when neither gives them.
-// With a section already open only the scan of that section is made.
-KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain);
+// With a section already open only the scan of that section is made. A scan
+// is reported to pProgress when one is given.
+KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
+                                              KFbxIO* pProgress = nullptr);
 // Looks for "Summary" in the sections after the main one, the last first;
 // pSectionIndex receives i for the i-th section after the main one.
 bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSectionIndex);
 // The takes of the "Takes" block of the current block, and the current take.
 void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions);
-// Fills the options from the open main section.
-void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions);
+// Fills the options from the open main section, telling pProgress, when
+// given, that it does.
+void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, KFbxIO* pProgress = nullptr);
 // Writes the options as a new summary section, or in place of the last
 // section; false when the file takes no new section (read-only, encrypted,
 // ASCII), which leaves the file and its error state as they were.

@@ -1,9 +1,10 @@
 // The FBX reader's options: their values after construction and reset, exact
-// names, and bool-only setting by name.
+// names, bool-only setting by name, and clones that own their take infos.
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 
 #include <gtest/gtest.h>
 
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -63,5 +64,46 @@ TEST_F(ReaderOptionsTest, NamesAreExactAndOnlyBoolsAreSetByName)
     // Take infos left in the options are deleted with them.
     lOptions->mTakeInfo.Add(new KFbxTakeInfo);
     lOptions->Destroy();
+}
+TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakes)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "read");
+    ASSERT_NE(lOptions, nullptr);
+    EXPECT_EQ(lOptions->Clone(1), nullptr);
+
+    const KString lTakeName("Take 001");
+    lOptions->GetOption("CURRENT TAKE NAME").Set(&lTakeName, eFbxString);
+    EXPECT_TRUE(lOptions->SetOptionValue("TEMPLATE", true));
+    EXPECT_TRUE(lOptions->SetOptionValue("ANIMATION", false));
+    const int lCount = 12;
+    lOptions->GetOption("MODEL COUNT").Set(&lCount, eFbxInt);
+    for (const char* lName : {"Take 001", "Take 002"})
+    {
+        KFbxTakeInfo* lTake = new KFbxTakeInfo;
+        lTake->mName = lName;
+        lTake->mLocalTimeSpanStop = KTime(1000);
+        lOptions->mTakeInfo.Add(lTake);
+    }
+    KFbxSceneInfo* lSceneInfo = KFbxSceneInfo::Create(mManager, "");
+    lOptions->mSceneInfo = lSceneInfo;
+
+    KFbxObject* lObject = lOptions->Clone(KFbxStreamOptions::eDeepClone);
+    ASSERT_NE(lObject, nullptr);
+    ASSERT_EQ(lObject->GetClassId(), KFbxStreamOptionsFbxReader::ClassId);
+    KFbxStreamOptionsFbxReader* lClone = static_cast<KFbxStreamOptionsFbxReader*>(lObject);
+    EXPECT_STREQ(lClone->GetName(), "read");
+    EXPECT_EQ(lClone->GetPropertyCount(), lOptions->GetPropertyCount());
+    EXPECT_EQ(GetPropertyString(lClone->GetOption("CURRENT TAKE NAME")), "Take 001");
+    EXPECT_TRUE(BoolOption(*lClone, "TEMPLATE"));
+    EXPECT_FALSE(BoolOption(*lClone, "ANIMATION"));
+    EXPECT_EQ(IntOption(*lClone, "MODEL COUNT"), 12);
+    EXPECT_EQ(lClone->mSceneInfo, lSceneInfo);
+
+    // Destroying the source deletes its takes; the clone's copies live on.
+    lOptions->Destroy();
+    ASSERT_EQ(lClone->mTakeInfo.GetCount(), 2);
+    EXPECT_EQ(static_cast<KFbxTakeInfo*>(lClone->mTakeInfo[1])->mName, "Take 002");
+    EXPECT_EQ(static_cast<KFbxTakeInfo*>(lClone->mTakeInfo[1])->mLocalTimeSpanStop, KTime(1000));
+    lClone->Destroy();
 }
 } // namespace

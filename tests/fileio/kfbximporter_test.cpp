@@ -1,0 +1,546 @@
+// The importer over a reader of its own registered for the test: errors of
+// initialisation, imports with its own or given options, the second import
+// that does not ask the reader again, failures of a read, the password that is
+// cleared after a read, and progress reports. Then the same road over the FBX
+// readers and files on disk.
+#include "fbxfilesdk/fileio/kfbximporter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxformatregistry.h"
+#include "fbxfilesdk/fileio/kfbxreader.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/object/kprogress.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/foundation/tempfolder.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+// What the stub reader does, and what it saw.
+struct StubScript
+{
+    bool mOpens = true;
+    int mOpenError = -1;
+    const char* mOpenText = "";
+    int mMajor = 6;
+    bool mGivesOptions = true;
+    bool mWithSceneInfo = false;
+    bool mReads = true;
+    int mReadError = -1;
+    const char* mReadText = "";
+    const char* mWarning = "";
+};
+
+struct StubLog
+{
+    int mCreated = 0;
+    int mDeleted = 0;
+    int mOptionRequests = 0;
+    bool mLastParseAgain = false;
+    int mReads = 0;
+    KString mPasswordSeen;
+    int mTakesSeen = -1;
+};
+
+StubScript gScript;
+StubLog gLog;
+
+class StubReader : public KFbxReader
+{
+public:
+    explicit StubReader(KFbxSdkManager& pManager) : KFbxReader(pManager) { ++gLog.mCreated; }
+    ~StubReader() override { ++gLog.mDeleted; }
+
+    void GetVersion(int& pMajor, int& pMinor, int& pRevision) override
+    {
+        pMajor = gScript.mMajor;
+        pMinor = 1;
+        pRevision = 0;
+    }
+    bool FileOpen(const char*) override
+    {
+        if (!gScript.mOpens)
+        {
+            mError.SetLastError(gScript.mOpenError, gScript.mOpenText);
+            return false;
+        }
+        mOpen = true;
+        return true;
+    }
+    bool FileClose() override
+    {
+        mOpen = false;
+        return true;
+    }
+    bool IsFileOpen() override { return mOpen; }
+    KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) override
+    {
+        ++gLog.mOptionRequests;
+        gLog.mLastParseAgain = pParseFileAgain;
+        if (!gScript.mGivesOptions)
+        {
+            return nullptr;
+        }
+        KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(&mManager, "");
+        for (const char* lName : {"Take 001", "Take 002"})
+        {
+            KFbxTakeInfo* lTake = new KFbxTakeInfo;
+            lTake->mName = lName;
+            lOptions->mTakeInfo.Add(lTake);
+        }
+        const KString lCurrent("Take 002");
+        lOptions->GetOption("CURRENT TAKE NAME").Set(&lCurrent, eFbxString);
+        if (gScript.mWithSceneInfo)
+        {
+            // The manager owns the scene info of read options.
+            lOptions->mSceneInfo = KFbxSceneInfo::Create(&mManager, "");
+            lOptions->mSceneInfo->mTitle = "Stub scene";
+        }
+        return lOptions;
+    }
+    bool Read(KFbxScene*, KFbxStreamOptions* pOptions) override
+    {
+        ++gLog.mReads;
+        gLog.mPasswordSeen = GetPropertyString(pOptions->GetOption("PASSWORD"));
+        const KFbxStreamOptionsFbxReader* lOptions = dynamic_cast<KFbxStreamOptionsFbxReader*>(pOptions);
+        gLog.mTakesSeen = lOptions ? lOptions->mTakeInfo.GetCount() : -1;
+        mWarning = gScript.mWarning;
+        if (!gScript.mReads)
+        {
+            if (gScript.mReadError >= 0)
+            {
+                mError.SetLastError(gScript.mReadError, gScript.mReadText);
+            }
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool mOpen = false;
+};
+
+KFbxReader* CreateStub(KFbxSdkManager& pManager, KFbxImporter&, int)
+{
+    return new StubReader(pManager);
+}
+
+// Two entries: "stb" carries the FBX flag, "stn" does not.
+const bool kFbxFlag = true;
+const char* const kStubExtensions[] = {"stb", "stn", nullptr};
+const char* const kStubDescriptions[] = {"Stub (*.stb)", "Stub plain (*.stn)", nullptr};
+
+const void* StubInfo(int pRequest, int pEntry)
+{
+    switch (pRequest)
+    {
+    case eFbxIOExtensions: return kStubExtensions;
+    case eFbxIODescriptions: return kStubDescriptions;
+    case eFbxIOFbxFlag: return pEntry == 0 ? &kFbxFlag : nullptr;
+    default: return nullptr;
+    }
+}
+
+// The importer sets no progress target of its own; a derived class may.
+class ReportingImporter : public KFbxImporter
+{
+public:
+    static ReportingImporter* Create(KFbxSdkManager* pManager, IProgress* pProgress)
+    {
+        ReportingImporter* lImporter = new ReportingImporter(pManager, pProgress);
+        lImporter->Construct();
+        return lImporter;
+    }
+
+private:
+    ReportingImporter(KFbxSdkManager* pManager, IProgress* pProgress) : KFbxImporter(pManager, "")
+    {
+        mProgress = pProgress;
+    }
+};
+
+const char* const kFileName = "/data/models/ghost.stb";
+// Stand-ins in tables for the stub formats' indexes, known only once registered.
+const int kFbxStub = 1000;
+const int kPlainStub = 1001;
+
+class ImporterTest : public objtest::ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        objtest::ManagerTest::SetUp();
+        gScript = StubScript();
+        gLog = StubLog();
+        int lCount = 0;
+        KFbxFormatRegistry::Get()->RegisterReader(&CreateStub, &StubInfo, mFbxFormat, lCount);
+        mPlainFormat = mFbxFormat + 1;
+        mImporter = KFbxImporter::Create(mManager, "");
+        mImporter->SetFileFormat(mFbxFormat);
+        mScene = KFbxScene::Create(mManager, "");
+    }
+
+    int OptionObjects() const { return mManager->GetSrcObjectCount(KFbxStreamOptionsFbxReader::ClassId); }
+    int ErrorCode() const { return mImporter->GetError().GetLastErrorID(); }
+    KString ErrorText() const { return mImporter->GetError().GetLastErrorString(); }
+
+    int mFbxFormat = -1;
+    int mPlainFormat = -1;
+    KFbxImporter* mImporter = nullptr;
+    KFbxScene* mScene = nullptr;
+};
+
+TEST_F(ImporterTest, StartsWithTheNativeReaderAndNothingOpen)
+{
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    EXPECT_TRUE(lImporter->IsFbxFormat());
+    EXPECT_EQ(lImporter->GetError().GetLastErrorID(), -1);
+    EXPECT_EQ(lImporter->GetFileName(), "");
+    int lMajor = -1, lMinor = -1, lRevision = -1;
+    lImporter->GetFileVersion(lMajor, lMinor, lRevision);
+    EXPECT_EQ(lMajor + lMinor + lRevision, 0);
+    lImporter->Destroy();
+}
+
+TEST_F(ImporterTest, InitializeOpensTheFileOrSaysWhyNot)
+{
+    const struct
+    {
+        const char* mCase;
+        const char* mFileName;
+        int mFormat; // a registry index, or one of the two stub formats
+        bool mOpens;
+        int mReaderCode;
+        const char* mReaderText;
+        int mMajor;
+        bool mResult;
+        int mCode;
+        const char* mMessage;
+    } lCases[] = {
+        {"empty name", "", kFbxStub, true, -1, "", 6, false, 6,
+         "Uninitialized filename, use method Initialize(char* pFilename) first"},
+        {"format without record", kFileName, -1, true, -1, "", 6, false, -1, ""},
+        {"outside format", kFileName, 1, true, -1, "", 6, false, 7,
+         "No reader for DXF (*.dxf) (/data/models/ghost.stb)"},
+        {"open fails, text names the file", kFileName, kFbxStub, false, 3, "Unable to open file /data/models/ghost.stb",
+         6, false, 3, "Unable to open file /data/models/ghost.stb"},
+        {"open fails, code passed on", kFileName, kFbxStub, false, 2, "Too old", 6, false, 2,
+         "Too old (/data/models/ghost.stb)"},
+        {"open fails, other code", kFileName, kFbxStub, false, 4, "Not created", 6, false, 7,
+         "Not created (/data/models/ghost.stb)"},
+        {"version 7", kFileName, kFbxStub, true, -1, "", 7, false, 1,
+         "FBX File version 7 is not supported in this product"},
+        {"version 7 of a format without FBX flag", kFileName, kPlainStub, true, -1, "", 7, true, -1, ""},
+        {"version 6", kFileName, kFbxStub, true, -1, "", 6, true, -1, ""},
+    };
+    for (const auto& lCase : lCases)
+    {
+        gScript = StubScript();
+        gLog = StubLog();
+        gScript.mOpens = lCase.mOpens;
+        gScript.mOpenError = lCase.mReaderCode;
+        gScript.mOpenText = lCase.mReaderText;
+        gScript.mMajor = lCase.mMajor;
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        const int lFormat = lCase.mFormat == kFbxStub     ? mFbxFormat
+                            : lCase.mFormat == kPlainStub ? mPlainFormat
+                                                          : lCase.mFormat;
+        lImporter->SetFileFormat(lFormat);
+        EXPECT_EQ(lImporter->Initialize(lCase.mFileName), lCase.mResult) << lCase.mCase;
+        EXPECT_EQ(lImporter->GetError().GetLastErrorID(), lCase.mCode) << lCase.mCase;
+        EXPECT_STREQ(lImporter->GetError().GetLastErrorString(), lCase.mMessage) << lCase.mCase;
+        // A reader that could not serve is gone at once.
+        EXPECT_EQ(gLog.mCreated - gLog.mDeleted, lCase.mResult ? 1 : 0) << lCase.mCase;
+        lImporter->Destroy();
+        EXPECT_EQ(gLog.mCreated, gLog.mDeleted) << lCase.mCase;
+    }
+}
+
+TEST_F(ImporterTest, ImportsWithOptionsOfItsOwnAndReleasesThem)
+{
+    gScript.mWarning = "two takes";
+    gScript.mWithSceneInfo = true;
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    int lMajor = 0, lMinor = 0, lRevision = 0;
+    mImporter->GetFileVersion(lMajor, lMinor, lRevision);
+    EXPECT_EQ(lMajor * 100 + lMinor * 10 + lRevision, 610);
+
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(gLog.mOptionRequests, 1);
+    EXPECT_TRUE(gLog.mLastParseAgain);
+    EXPECT_EQ(gLog.mReads, 1);
+    EXPECT_EQ(gLog.mTakesSeen, 2);
+    EXPECT_EQ(OptionObjects(), 0);
+    EXPECT_EQ(mImporter->GetWarningText(), "two takes");
+    ASSERT_EQ(mImporter->GetTakeInfoCount(), 2);
+    EXPECT_EQ(mImporter->GetTakeInfo(1)->mName, "Take 002");
+    EXPECT_EQ(mImporter->GetCurrentTakeName(), "Take 002");
+    ASSERT_NE(mScene->GetSceneInfo(), nullptr);
+    EXPECT_EQ(mScene->GetSceneInfo()->mTitle, "Stub scene");
+    EXPECT_EQ(ErrorCode(), -1);
+
+    // The second import reuses the takes and does not make the reader parse
+    // the file again.
+    gScript.mWarning = "";
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(gLog.mOptionRequests, 1);
+    EXPECT_EQ(gLog.mReads, 2);
+    EXPECT_EQ(gLog.mTakesSeen, 2);
+    EXPECT_EQ(OptionObjects(), 0);
+    EXPECT_EQ(mImporter->GetWarningText(), "");
+    EXPECT_EQ(gLog.mCreated, 1);
+
+    // A new file starts over.
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    EXPECT_EQ(mImporter->GetTakeInfoCount(), 0);
+    EXPECT_EQ(mImporter->GetCurrentTakeName(), "");
+    EXPECT_EQ(mImporter->GetSceneInfo(), nullptr);
+    ASSERT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(gLog.mOptionRequests, 2);
+}
+
+TEST_F(ImporterTest, GivenOptionsGetTheTakesAndLoseThePassword)
+{
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    KFbxStreamOptions* lOptions = mImporter->GetImportOptions(true);
+    ASSERT_NE(lOptions, nullptr);
+    EXPECT_FALSE(gLog.mLastParseAgain);
+    const KString lPassword("secret");
+    lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+    ASSERT_TRUE(mImporter->Import(mScene, lOptions));
+    EXPECT_EQ(gLog.mPasswordSeen, "secret");
+    EXPECT_EQ(GetPropertyString(lOptions->GetOption("PASSWORD")), "");
+    // The caller's options stay the caller's.
+    EXPECT_EQ(OptionObjects(), 1);
+
+    // Once the importer has read options itself, given FBX options receive
+    // its takes.
+    ASSERT_TRUE(mImporter->Import(mScene));
+    KFbxStreamOptionsFbxReader* lFbxOptions = static_cast<KFbxStreamOptionsFbxReader*>(lOptions);
+    ClearTakeInfoArray(lFbxOptions->mTakeInfo);
+    ASSERT_TRUE(mImporter->Import(mScene, lOptions));
+    EXPECT_EQ(gLog.mTakesSeen, 2);
+    lOptions->Destroy();
+}
+
+TEST_F(ImporterTest, FailedReadsAreReportedUnderTheImportersCodes)
+{
+    const struct
+    {
+        const char* mCase;
+        bool mGivesOptions;
+        int mReaderCode;
+        const char* mReaderText;
+        int mCode;
+        const char* mMessage;
+    } lCases[] = {
+        {"no options", false, -1, "", 7, "Unidentified error (/data/models/ghost.stb)"},
+        {"wrong password", true, 5, "Wrong password", 9,
+         "File is password protected and the provided password is wrong."},
+        {"reader names the block", true, 0, "Block \"Objects\" is cut short", 7,
+         "Unidentified error: Block \"Objects\" is cut short (/data/models/ghost.stb)"},
+        {"reader gives no code", true, -1, "", 7, "Unidentified error (/data/models/ghost.stb)"},
+    };
+    for (const auto& lCase : lCases)
+    {
+        gScript = StubScript();
+        gScript.mGivesOptions = lCase.mGivesOptions;
+        gScript.mReads = false;
+        gScript.mReadError = lCase.mReaderCode;
+        gScript.mReadText = lCase.mReaderText;
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        lImporter->SetFileFormat(mFbxFormat);
+        ASSERT_TRUE(lImporter->Initialize(kFileName)) << lCase.mCase;
+        EXPECT_FALSE(lImporter->Import(mScene)) << lCase.mCase;
+        EXPECT_EQ(lImporter->GetError().GetLastErrorID(), lCase.mCode) << lCase.mCase;
+        EXPECT_STREQ(lImporter->GetError().GetLastErrorString(), lCase.mMessage) << lCase.mCase;
+        EXPECT_EQ(OptionObjects(), 0) << lCase.mCase;
+        lImporter->Destroy();
+    }
+}
+
+TEST_F(ImporterTest, MissingOptionsAreNotTakenForAnEarlierWrongPassword)
+{
+    gScript.mReads = false;
+    gScript.mReadError = 5;
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    EXPECT_FALSE(mImporter->Import(mScene));
+    EXPECT_EQ(ErrorCode(), 9);
+    gScript.mGivesOptions = false;
+    EXPECT_EQ(mImporter->GetImportOptions(false), nullptr);
+    EXPECT_EQ(ErrorCode(), 7);
+    EXPECT_EQ(ErrorText(), "Unidentified error (/data/models/ghost.stb)");
+}
+
+TEST_F(ImporterTest, ImportOpensTheFileWhenInitializeCouldNot)
+{
+    EXPECT_FALSE(mImporter->Import(mScene));
+    EXPECT_EQ(ErrorCode(), 6);
+
+    gScript.mOpens = false;
+    gScript.mOpenError = 3;
+    gScript.mOpenText = "Unable to open file";
+    EXPECT_FALSE(mImporter->Initialize(kFileName));
+    EXPECT_FALSE(mImporter->Import(mScene));
+    EXPECT_EQ(gLog.mReads, 0);
+
+    gScript.mOpens = true;
+    EXPECT_TRUE(mImporter->Import(mScene));
+    EXPECT_EQ(gLog.mReads, 1);
+    EXPECT_FALSE(mImporter->Import(nullptr));
+    EXPECT_EQ(ErrorCode(), 7);
+}
+
+TEST_F(ImporterTest, ImportsFromAFileObjectNeedOptionsAndTheObject)
+{
+    IFbxObject* lFileObject = IFbxObject::Create();
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    EXPECT_EQ(mImporter->GetImportOptionsFrom(nullptr), nullptr);
+    EXPECT_EQ(ErrorCode(), 4);
+    EXPECT_FALSE(mImporter->ImportFrom(mScene, nullptr, lFileObject));
+    EXPECT_EQ(ErrorCode(), 10);
+    EXPECT_FALSE(mImporter->ImportFrom(mScene, lOptions, nullptr));
+    EXPECT_EQ(ErrorCode(), 4);
+    // A file object with nothing open gives no options and reads nothing.
+    EXPECT_EQ(mImporter->GetImportOptionsFrom(lFileObject), nullptr);
+    EXPECT_EQ(ErrorCode(), 7);
+    mImporter->GetError().Clear();
+    EXPECT_FALSE(mImporter->ImportFrom(mScene, lOptions, lFileObject));
+    EXPECT_EQ(ErrorCode(), 7);
+    lOptions->Destroy();
+    lFileObject->Destroy(0);
+}
+
+TEST_F(ImporterTest, ProgressReachesTheTargetOnlyWithADetail)
+{
+    KProgress lProgress;
+    mImporter->ProgressUpdate(nullptr, "ignored", "", 0.0f);
+    ReportingImporter* lImporter = ReportingImporter::Create(mManager, &lProgress);
+    lImporter->ProgressUpdate(nullptr, "Retrieving content information", "", 0.0f);
+    EXPECT_STREQ(lProgress.GetStatus(), "Retrieving content information");
+    lImporter->ProgressUpdate("Import", "Retrieving take", "Take 001", 250.0f);
+    EXPECT_STREQ(lProgress.GetStatus(), "Retrieving take - Take 001");
+    lImporter->ProgressUpdate(nullptr, "Retrieving models", nullptr, 0.0f);
+    EXPECT_STREQ(lProgress.GetStatus(), "Retrieving take - Take 001");
+    lImporter->Destroy();
+}
+
+class RealFileTest : public objtest::ManagerTest
+{
+protected:
+    std::string Write(const std::string& pName, const std::string& pBytes)
+    {
+        const std::string lPath = mFolder.Path() + "/" + pName;
+        std::ofstream(lPath, std::ios::binary) << pBytes;
+        return lPath;
+    }
+
+    TempFolder mFolder{"korvalen_importer"};
+};
+
+TEST_F(RealFileTest, ImportsEveryLayoutThroughTheNativeReader)
+{
+    for (const char* lName : {"v5000_le.fbx", "v5800_nodefinitions_ascii.fbx", "v5800_definitions_be.fbx",
+                              "v6000_be.fbx", "v6100_ascii.fbx"})
+    {
+        const fbxfixtures::Fixture lFixture = fbxfixtures::Named(lName);
+        ASSERT_EQ(lFixture.mName, lName);
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        int lFormat = -1;
+        ASSERT_TRUE(KFbxFormatRegistry::Get()->DetectReaderFileFormat(lName, lFormat));
+        lImporter->SetFileFormat(lFormat);
+        ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lName).c_str()))
+            << lImporter->GetError().GetLastErrorString();
+        int lMajor = 0, lMinor = 0, lRevision = 0;
+        lImporter->GetFileVersion(lMajor, lMinor, lRevision);
+        EXPECT_EQ(lMajor * 1000 + lMinor * 100 + lRevision, lFixture.mVersion) << lName;
+        EXPECT_TRUE(lImporter->Import(lScene)) << lName << ": " << lImporter->GetError().GetLastErrorString();
+        EXPECT_EQ(mManager->GetSrcObjectCount(KFbxStreamOptionsFbxReader::ClassId), 0) << lName;
+        lImporter->Destroy();
+        lScene->Destroy();
+    }
+}
+
+TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
+{
+    const std::string lGarbage = Write("garbage.fbx", "Not an FBX file at all, just text.");
+    const std::string lVersion7 = Write("version7.fbx", "; FBX 7.1.0 project file\nCreator: \"test\"\n");
+    const std::string lMissing = mFolder.Path() + "/missing.fbx";
+    const struct
+    {
+        std::string mPath;
+        int mCode;
+        const char* mText;
+    } lCases[] = {
+        {lMissing, 3, "missing.fbx"},
+        {lGarbage, 0, "garbage.fbx"},
+        {lVersion7, 1, "version7.fbx"},
+    };
+    for (const auto& lCase : lCases)
+    {
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        EXPECT_FALSE(lImporter->Initialize(lCase.mPath.c_str())) << lCase.mPath;
+        EXPECT_EQ(lImporter->GetError().GetLastErrorID(), lCase.mCode) << lCase.mPath;
+        EXPECT_NE(KString(lImporter->GetError().GetLastErrorString()).Find(lCase.mText), -1)
+            << lImporter->GetError().GetLastErrorString();
+        lImporter->Destroy();
+    }
+}
+
+TEST_F(RealFileTest, ScanningAFileWithoutSummaryIsReportedAsProgress)
+{
+    KProgress lProgress;
+    ReportingImporter* lImporter = ReportingImporter::Create(mManager, &lProgress);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path("v6000_le.fbx").c_str()));
+    ASSERT_TRUE(lImporter->Import(lScene));
+    EXPECT_STREQ(lProgress.GetStatus(), "Retrieving content information");
+    lImporter->Destroy();
+}
+
+TEST_F(RealFileTest, BackslashesAreTakenAsSeparators)
+{
+    std::string lPath = fbxfixtures::Path("v6100_le.fbx");
+    for (char& lChar : lPath)
+    {
+        lChar = lChar == '/' ? '\\' : lChar;
+    }
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str())) << lImporter->GetError().GetLastErrorString();
+    EXPECT_TRUE(lImporter->Import(lScene));
+    lImporter->Destroy();
+}
+TEST_F(RealFileTest, KeepsTheHeadersResolutionAndTheFilesTakesUntilTheNextFile)
+{
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path("scene_camera_6100_le.fbx").c_str()));
+    KString lCamera, lMode;
+    double lWidth = 0.0, lHeight = 0.0;
+    ASSERT_TRUE(lImporter->GetDefaultRenderResolution(lCamera, lMode, lWidth, lHeight));
+    EXPECT_EQ(lCamera, "Producer Perspective");
+    EXPECT_EQ(lMode, "Window Size");
+    EXPECT_EQ(lWidth, 640.0);
+    EXPECT_EQ(lHeight, 480.0);
+    ASSERT_TRUE(lImporter->Import(lScene));
+    ASSERT_EQ(lImporter->GetTakeInfoCount(), 1);
+    EXPECT_EQ(lImporter->GetTakeInfo(0)->mName, "Fly");
+    EXPECT_EQ(lImporter->GetCurrentTakeName(), "Fly");
+
+    ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path("v6100_le.fbx").c_str()));
+    lCamera = "unchanged";
+    EXPECT_FALSE(lImporter->GetDefaultRenderResolution(lCamera, lMode, lWidth, lHeight));
+    EXPECT_EQ(lCamera, "unchanged");
+    EXPECT_EQ(lImporter->GetTakeInfoCount(), 0);
+    lImporter->Destroy();
+}
+} // namespace
