@@ -1,12 +1,268 @@
-// A character rig, held as a constraint.
+// KFbxCharacter: construction and teardown, the 191 link slots with their
+// link properties, and the connection events that keep slots, link
+// properties and the nodes' link records in step.
 #include "fbxfilesdk/character/kfbxcharacter.h"
 
 #include <new>
 
+#include "fbxfilesdk/character/kfbxcharacter_internal.h"
+#include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
+#include "fbxfilesdk/character/kfbxcontrolset.h"
+#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+
+namespace {
+
+const char* const kCharacterErrors[] = {"internal error"};
+const int kCharacterNameSpace = 8;
+// The kind of the records a character keeps on its linked nodes.
+const int kCharacterLinkKind = 0;
+
+bool IsNodeId(int pNodeId)
+{
+    return static_cast<unsigned int>(pNodeId) <= static_cast<unsigned int>(kCharacterLastNodeId);
+}
+
+} // namespace
 
 KFBXOBJECT_IMPLEMENT(KFbxCharacter)
 
-KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName) : KFbxConstraint(pManager, pName) {}
+KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
+    : KFbxConstraint(pManager, pName), mError(kCharacterErrors, 1), mControlSet(nullptr), mPropertyValues(nullptr),
+      mInternal(nullptr)
+{
+    KFbxNode::SetCharacterLinkReleaser(&KFbxCharacter::ReleaseNodeRecord);
+    mControlSet = new (std::nothrow) KFbxControlSet(this);
+    mPropertyValues = new (std::nothrow) KFbxCharacterPropertyValues();
+    mInternal = new (std::nothrow) KFbxCharacter_Internal(this);
+    if (mInternal)
+    {
+        mInternal->Construct(KWorldGetCurrent());
+    }
+    CreateLinkProperties();
+    AddDefaultTakeNode();
+    if (mInternal)
+    {
+        mInternal->SetInitialName(pName);
+    }
+    MirrorInternalProperties();
+}
 
 KFbxCharacter::~KFbxCharacter() = default;
+
+void KFbxCharacter::CreateLinkProperties()
+{
+    for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
+    {
+        mLinks[lNodeId].linkProperty = KFbxProperty();
+        KString lName;
+        if (!GetNodeNameFromNodeId(lNodeId, lName))
+        {
+            continue;
+        }
+        lName += "Link";
+        KFbxProperty lProperty = KFbxProperty::Create(this, lName.Buffer(), DTObject, "", false);
+        lProperty.SetUserTag(lNodeId + kCharacterLinkPropertyTagBase);
+        mLinks[lNodeId].linkProperty = lProperty;
+    }
+}
+
+void KFbxCharacter::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    ClearLinks();
+    delete mControlSet;
+    mControlSet = nullptr;
+    delete mPropertyValues;
+    mPropertyValues = nullptr;
+    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+bool KFbxCharacter::SetCharacterLink(int pNodeId, const KFbxCharacterLink& pLink, bool pUpdateProperty)
+{
+    if (!IsNodeId(pNodeId))
+    {
+        return false;
+    }
+    KFbxCharacterLink& lSlot = mLinks[pNodeId];
+    if (lSlot.node)
+    {
+        lSlot.node->RemoveCharacterLink(this, kCharacterLinkKind, pNodeId, 0);
+    }
+    lSlot = pLink;
+    if (lSlot.node)
+    {
+        lSlot.node->AddCharacterLink(this, kCharacterLinkKind, pNodeId, 0);
+    }
+    if (pUpdateProperty && lSlot.linkProperty.IsValid())
+    {
+        // The events of these connections bring the slot back to this link.
+        KFbxNode* lNode = lSlot.node;
+        KFbxProperty lProperty = lSlot.linkProperty;
+        lProperty.DisconnectAllSrcObject();
+        if (lNode)
+        {
+            lProperty.ConnectSrcObject(lNode);
+        }
+    }
+    return true;
+}
+
+bool KFbxCharacter::GetCharacterLink(int pNodeId, KFbxCharacterLink* pLink) const
+{
+    if (!IsNodeId(pNodeId))
+    {
+        return false;
+    }
+    const KFbxCharacterLink& lSlot = mLinks[pNodeId];
+    if (!lSlot.node && lSlot.name.IsEmpty())
+    {
+        return false;
+    }
+    if (pLink)
+    {
+        *pLink = lSlot;
+    }
+    return true;
+}
+
+void KFbxCharacter::ClearLinks()
+{
+    SetInitialName("");
+    for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
+    {
+        KFbxCharacterLink& lSlot = mLinks[lNodeId];
+        if (lSlot.node)
+        {
+            lSlot.node->RemoveCharacterLink(this, kCharacterLinkKind, lNodeId, 0);
+        }
+        // The slot keeps its link property so that later links still reach
+        // it; the property's sources go with the link.
+        KFbxProperty lProperty = lSlot.linkProperty;
+        lSlot.Reset();
+        lSlot.linkProperty = lProperty;
+        if (lProperty.IsValid())
+        {
+            lProperty.DisconnectAllSrcObject();
+        }
+    }
+    if (mControlSet)
+    {
+        mControlSet->Reset();
+    }
+}
+
+void KFbxCharacter::ReleaseNodeRecord(KFbxNode* pNode, const KFbxNodeCharacterLink& pRecord)
+{
+    if (!pRecord.mCharacter || !pRecord.mCharacter->Is(KFbxCharacter::ClassId))
+    {
+        return;
+    }
+    KFbxCharacter* lCharacter = static_cast<KFbxCharacter*>(pRecord.mCharacter);
+    // The other kinds of record belong to the control set.
+    if (pRecord.mKind != kCharacterLinkKind)
+    {
+        if (lCharacter->mControlSet)
+        {
+            lCharacter->mControlSet->ReleaseNode(pNode, pRecord.mKind, pRecord.mNodeId, pRecord.mSubIndex);
+        }
+        return;
+    }
+    if (!IsNodeId(pRecord.mNodeId))
+    {
+        return;
+    }
+    KFbxCharacterLink& lSlot = lCharacter->mLinks[pRecord.mNodeId];
+    if (lSlot.node == pNode)
+    {
+        lSlot.node = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// KFbxObject
+
+bool KFbxCharacter::ConnectNotify(const KFbxConnectEvent& pEvent)
+{
+    KFbxPlug* lOther = pEvent.mSrc;
+    if (pEvent.mDst == this)
+    {
+        if (pEvent.mType == eKFbxConnectAskDst && lOther && lOther->Is(KFbxObject::ClassId) &&
+            IsConnectedSrcObject(static_cast<KFbxObject*>(lOther)))
+        {
+            return false;
+        }
+        // A control-set plug or a character connected to the character
+        // becomes its input.
+        if (pEvent.mType == eKFbxConnectAfterDst && lOther)
+        {
+            if (lOther->Is(KFbxControlSetPlug::ClassId))
+            {
+                if (mControlSet)
+                {
+                    mControlSet->FromPlug(static_cast<KFbxControlSetPlug*>(lOther));
+                }
+                SetInput(eControlSetInput, static_cast<KFbxObject*>(lOther));
+            }
+            else if (lOther->Is(KFbxCharacter::ClassId))
+            {
+                SetInput(eCharacterInput, static_cast<KFbxObject*>(lOther));
+            }
+        }
+    }
+    else if (pEvent.mDst && pEvent.mDst->GetClassId() == KFbxProperty::ClassId && lOther &&
+             lOther->Is(KFbxNode::ClassId))
+    {
+        const int lNodeId = KFbxCharacterNodeIdOfLinkTag(static_cast<KFbxProperty*>(pEvent.mDst)->GetUserTag());
+        if (lNodeId >= 0)
+        {
+            KFbxCharacterLink lCopy(mLinks[lNodeId]);
+            if (pEvent.mType == eKFbxConnectAfterDst)
+            {
+                lCopy.node = static_cast<KFbxNode*>(lOther);
+            }
+            else if (pEvent.mType == eKFbxDisconnectBeforeDst)
+            {
+                lCopy.node = nullptr;
+            }
+            SetCharacterLink(lNodeId, lCopy, false);
+        }
+    }
+    return KFbxConstraint::ConnectNotify(pEvent);
+}
+
+int KFbxCharacter::GetNameSpaceType() const
+{
+    return kCharacterNameSpace;
+}
+
+KFbxObject_internal* KFbxCharacter::GetInternal() const
+{
+    return mInternal;
+}
+
+KString KFbxCharacter::GetTypeName() const
+{
+    return KString("Character");
+}
+
+void KFbxCharacter::GetTypeFlags(KStringList& pFlags) const
+{
+    pFlags.Add("Character", 0);
+}
+
+void KFbxCharacter::AddChannels(KFbxTakeNode* pTakeNode)
+{
+    AddInternalPropertyChannels(pTakeNode);
+}
+
+KFbxConstraint::EConstraintType KFbxCharacter::GetConstraintType() const
+{
+    return eCHARACTER;
+}

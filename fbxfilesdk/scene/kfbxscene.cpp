@@ -75,6 +75,23 @@ T* SourceByName(const KFbxObject* pObject, const char* pName)
     return lSource && lSource->Is(T::ClassId) ? static_cast<T*>(lSource) : nullptr;
 }
 
+// Creates a T through the scene's manager and connects it to the scene.
+template <class T>
+int CreateSource(KFbxScene* pScene, const char* pName)
+{
+    T* lObject = T::Create(pScene->GetFbxSdkManager(), pName);
+    if (!lObject)
+    {
+        return -1;
+    }
+    if (!pScene->ConnectSrcObject(lObject))
+    {
+        lObject->Destroy();
+        return -1;
+    }
+    return pScene->GetSrcObjectCount(T::ClassId) - 1;
+}
+
 void RemoveTakeNodesButDefault(KFbxNode* pNode)
 {
     while (pNode && pNode->GetTakeNodeCount() > 1)
@@ -502,6 +519,21 @@ int KFbxScene::GetCharacterPoseCount() const
 KFbxCharacterPose* KFbxScene::GetCharacterPose(int pIndex) const
 {
     return SourceOf<KFbxCharacterPose>(this, pIndex);
+}
+
+int KFbxScene::CreateCharacter(const char* pName)
+{
+    return CreateSource<KFbxCharacter>(this, pName);
+}
+
+int KFbxScene::CreateControlSetPlug(const char* pName)
+{
+    return CreateSource<KFbxControlSetPlug>(this, pName);
+}
+
+int KFbxScene::CreateCharacterPose(const char* pName)
+{
+    return CreateSource<KFbxCharacterPose>(this, pName);
 }
 
 void KFbxScene::DestroyCharacterPose(int pIndex)

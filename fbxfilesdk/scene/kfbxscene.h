@@ -86,6 +86,12 @@ public:
     KFbxControlSetPlug* GetControlSetPlug(int pIndex) const;
     int GetCharacterPoseCount() const;
     KFbxCharacterPose* GetCharacterPose(int pIndex) const;
+    // Each creates the object under the name, connects it to the scene and
+    // answers its index among the scene's objects of its class; -1 when it
+    // cannot be created.
+    int CreateCharacter(const char* pName);
+    int CreateControlSetPlug(const char* pName);
+    int CreateCharacterPose(const char* pName);
     // Nothing when there is no character pose at the index.
     void DestroyCharacterPose(int pIndex);
     int GetPoseCount() const;

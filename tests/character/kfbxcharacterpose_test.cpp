@@ -1,0 +1,221 @@
+// Tests of character poses: the private scene and its character, copies of
+// node hierarchies and of character settings through node names, and copies
+// and clones that outlive their source.
+#include <gtest/gtest.h>
+
+#include "fbxfilesdk/character/kfbxcharacter.h"
+#include "fbxfilesdk/character/kfbxcharacterpose.h"
+#include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
+#include "fbxfilesdk/character/kfbxcontrolset.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+
+class CharacterPoseTest : public objtest::ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        objtest::ManagerTest::SetUp();
+        mPose = KFbxCharacterPose::Create(mManager, "pose");
+        ASSERT_NE(mPose, nullptr);
+        ASSERT_NE(mPose->GetRootNode(), nullptr);
+        ASSERT_NE(mPose->GetCharacter(), nullptr);
+    }
+
+    KFbxNode* Child(KFbxNode* pParent, const char* pName)
+    {
+        KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+        pParent->AddChild(lNode);
+        return lNode;
+    }
+
+    static KFbxCharacterLink LinkTo(KFbxNode* pNode)
+    {
+        KFbxCharacterLink lLink;
+        lLink.node = pNode;
+        return lLink;
+    }
+
+    KFbxCharacterPose* mPose = nullptr;
+};
+
+TEST_F(CharacterPoseTest, ANewPoseHasAnEmptySceneWithOnePoseCharacter)
+{
+    KFbxScene* lScene = mPose->GetRootNode()->GetScene();
+    ASSERT_NE(lScene, nullptr);
+    EXPECT_STREQ(lScene->GetName(), "");
+    EXPECT_EQ(lScene->GetCharacterCount(), 1);
+    EXPECT_EQ(lScene->GetCharacter(0), mPose->GetCharacter());
+    EXPECT_STREQ(mPose->GetCharacter()->GetName(), "PoseCharacter");
+    EXPECT_EQ(mPose->GetRootNode()->GetChildCount(), 0);
+    EXPECT_EQ(mPose->GetNameSpaceType(), 9);
+    EXPECT_EQ(mPose->Clone(1), nullptr);
+}
+
+TEST_F(CharacterPoseTest, CopyNodeHierarchyClonesTheSubtreeBelowTheSourceInOrder)
+{
+    KFbxNode* lSource = KFbxNode::Create(mManager, "source");
+    KFbxNode* lA = Child(lSource, "A");
+    Child(lA, "A1");
+    Child(lSource, "B");
+
+    mPose->CopyNodeHierarchy(lSource, mPose->GetRootNode());
+    KFbxNode* lRoot = mPose->GetRootNode();
+    ASSERT_EQ(lRoot->GetChildCount(), 2);
+    EXPECT_STREQ(lRoot->GetChild(0)->GetName(), "A");
+    EXPECT_NE(lRoot->GetChild(0), lA);
+    ASSERT_EQ(lRoot->GetChild(0)->GetChildCount(), 1);
+    EXPECT_STREQ(lRoot->GetChild(0)->GetChild(0)->GetName(), "A1");
+    EXPECT_STREQ(lRoot->GetChild(1)->GetName(), "B");
+    EXPECT_EQ(lRoot->FindChild("source"), nullptr);
+    EXPECT_EQ(lSource->GetChildCount(), 2);
+
+    // A destination inside the source's own subtree gets one copy of the
+    // subtree as it was, not copies of its copies.
+    mPose->CopyNodeHierarchy(lSource, lA);
+    EXPECT_EQ(lA->GetChildCount(), 3);
+    EXPECT_EQ(lSource->GetChildCount(true), 6);
+}
+
+TEST_F(CharacterPoseTest, CopyPoseFollowsNodeNamesAndSkipsWhatHasNoNamesake)
+{
+    KFbxCharacter* lSource = KFbxCharacter::Create(mManager, "source");
+    KFbxNode* lSourceRoot = KFbxNode::Create(mManager, "root");
+    KFbxNode* lHips = Child(lSourceRoot, "Hips");
+    KFbxNode* lHead = Child(lHips, "Head");
+    KFbxNode* lLonely = Child(lSourceRoot, "Lonely");
+    KFbxCharacterLink lHipsLink = LinkTo(lHips);
+    lHipsLink.name = "template";
+    lHipsLink.tOffset = KVector4(1.0, 2.0, 3.0, 1.0);
+    lHipsLink.rotationOrder = 2;
+    lSource->SetCharacterLink(0, lHipsLink, true);
+    lSource->SetCharacterLink(15, LinkTo(lHead), true);
+    lSource->SetCharacterLink(9, LinkTo(lLonely), true);
+    KFbxCharacterLink lNameOnly;
+    lNameOnly.name = "no node";
+    lSource->SetCharacterLink(12, lNameOnly, true);
+    lSource->GetPropertyValues()->SetValue(0, 25.0, 0);
+    KFbxControlSet* lSet = lSource->GetControlSet();
+    lSet->SetType(2);
+    lSet->SetLockTransform(true);
+    lSet->SetUseAxis(false);
+    KFbxControlSetLink lSetLink;
+    lSetLink.node = lLonely;
+    lSetLink.templateName = "lonely template";
+    lSet->SetControlSetLink(9, lSetLink);
+    KFbxEffector lEffector;
+    lEffector.node = lHead;
+    lEffector.rotationActive = true;
+    lSet->SetEffector(15, lEffector);
+    lEffector.node = lLonely;
+    lSet->SetEffector(16, lEffector);
+    lSet->SetEffectorAux(15, lHips, 1);
+    lSet->SetEffectorAux(15, lHips, 2);
+
+    // The destination has namesakes of the hips and head only; its link 9
+    // was set before and stays.
+    KFbxCharacter* lDestination = mPose->GetCharacter();
+    KFbxNode* lRoot = mPose->GetRootNode();
+    KFbxNode* lOwnHips = Child(lRoot, "Hips");
+    KFbxNode* lOwnHead = Child(lOwnHips, "Head");
+    KFbxNode* lKept = Child(lRoot, "Kept");
+    lDestination->SetCharacterLink(9, LinkTo(lKept), true);
+
+    KFbxCharacterPose::CopyPose(lSource, lDestination, lRoot);
+
+    KFbxCharacterLink lLink;
+    ASSERT_TRUE(lDestination->GetCharacterLink(0, &lLink));
+    EXPECT_EQ(lLink.node, lOwnHips);
+    EXPECT_TRUE(lLink.name.IsEmpty());
+    EXPECT_EQ(lLink.tOffset[1], 2.0);
+    EXPECT_EQ(lLink.rotationOrder, 2);
+    ASSERT_TRUE(lDestination->GetCharacterLink(15, &lLink));
+    EXPECT_EQ(lLink.node, lOwnHead);
+    ASSERT_TRUE(lDestination->GetCharacterLink(9, &lLink));
+    EXPECT_EQ(lLink.node, lKept);
+    EXPECT_FALSE(lDestination->GetCharacterLink(12, nullptr));
+    EXPECT_EQ(lDestination->GetPropertyValues()->GetValue(0, 0), 25.0);
+
+    const KFbxControlSet* lOwnSet = lDestination->GetControlSet();
+    EXPECT_EQ(lOwnSet->GetType(), 2);
+    EXPECT_TRUE(lOwnSet->GetLockTransform());
+    EXPECT_TRUE(lOwnSet->GetUseAxis());
+    // A control-set link is stored even without a namesake, with its template name.
+    KFbxControlSetLink lOwnLink;
+    ASSERT_TRUE(lOwnSet->GetControlSetLink(9, &lOwnLink));
+    EXPECT_EQ(lOwnLink.node, nullptr);
+    EXPECT_STREQ(lOwnLink.templateName.Buffer(), "lonely template");
+    KFbxEffector lOwnEffector;
+    ASSERT_TRUE(lOwnSet->GetEffector(15, &lOwnEffector));
+    EXPECT_EQ(lOwnEffector.node, lOwnHead);
+    EXPECT_TRUE(lOwnEffector.rotationActive);
+    EXPECT_FALSE(lOwnSet->GetEffector(16, nullptr));
+    KFbxNode* lAux = nullptr;
+    ASSERT_TRUE(lOwnSet->GetEffectorAux(15, &lAux, 1));
+    EXPECT_EQ(lAux, lOwnHips);
+    EXPECT_FALSE(lOwnSet->GetEffectorAux(15, nullptr, 2));
+
+    // Without a character on either side nothing happens.
+    KFbxCharacterPose::CopyPose(nullptr, lDestination, lRoot);
+    KFbxCharacterPose::CopyPose(lSource, nullptr, lRoot);
+}
+
+TEST_F(CharacterPoseTest, ACloneHasItsOwnSceneAndSurvivesTheSource)
+{
+    KFbxNode* lHips = Child(mPose->GetRootNode(), "Hips");
+    Child(lHips, "Spine");
+    mPose->GetCharacter()->SetCharacterLink(0, LinkTo(lHips), true);
+
+    KFbxCharacterPose* lClone = static_cast<KFbxCharacterPose*>(mPose->Clone(2));
+    ASSERT_NE(lClone, nullptr);
+    mPose->Destroy();
+    mPose = nullptr;
+
+    EXPECT_STREQ(lClone->GetName(), "pose");
+    KFbxNode* lCopy = lClone->GetRootNode()->FindChild("Hips");
+    ASSERT_NE(lCopy, nullptr);
+    EXPECT_NE(lCopy->FindChild("Spine"), nullptr);
+    ASSERT_NE(lClone->GetCharacter(), nullptr);
+    EXPECT_EQ(lClone->GetRootNode()->GetScene()->GetCharacterCount(), 1);
+    KFbxCharacterLink lLink;
+    ASSERT_TRUE(lClone->GetCharacter()->GetCharacterLink(0, &lLink));
+    EXPECT_EQ(lLink.node, lCopy);
+
+    // Resetting empties the scene and brings a new character.
+    lClone->ResetScene();
+    EXPECT_EQ(lClone->GetRootNode()->GetChildCount(), 0);
+    ASSERT_NE(lClone->GetCharacter(), nullptr);
+    EXPECT_STREQ(lClone->GetCharacter()->GetName(), "PoseCharacter");
+    EXPECT_EQ(lClone->GetRootNode()->GetScene()->GetCharacterCount(), 1);
+}
+
+TEST_F(CharacterPoseTest, CopyingIntoAPoseWithoutCharacterCopiesOnlyTheNodes)
+{
+    KFbxNode* lHips = Child(mPose->GetRootNode(), "Hips");
+    mPose->GetCharacter()->SetCharacterLink(0, LinkTo(lHips), true);
+    KFbxCharacterPose* lTarget = KFbxCharacterPose::Create(mManager, "target");
+    lTarget->GetCharacter()->Destroy();
+    ASSERT_EQ(lTarget->GetCharacter(), nullptr);
+
+    lTarget->CopyFrom(*mPose);
+    EXPECT_NE(lTarget->GetRootNode()->FindChild("Hips"), nullptr);
+    EXPECT_EQ(lTarget->GetCharacter(), nullptr);
+}
+
+TEST(CharacterPoseTeardown, TheManagerMayTearDownAPoseSceneBeforeThePose)
+{
+    // Scenes go first when a manager is destroyed: a pose outside every
+    // scene then finds its private scene gone.
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    KFbxCharacterPose* lPose = KFbxCharacterPose::Create(lManager, "pose");
+    ASSERT_NE(lPose, nullptr);
+    lPose->GetRootNode()->AddChild(KFbxNode::Create(lManager, "Hips"));
+    KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+    lScene->CreateCharacterPose("inside");
+    lManager->Destroy();
+}
+
+} // namespace
