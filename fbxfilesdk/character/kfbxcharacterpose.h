@@ -35,6 +35,9 @@ public:
     // Adds the other pose's names, nodes and character settings to this one;
     // what this pose's scene held stays.
     KFbxCharacterPose* CopyFrom(const KFbxCharacterPose& pOther);
+    // The private scene while it lives (the manager may tear it down first);
+    // the readers import a pose's content into it.
+    KFbxScene* GetPoseScene() const;
 
     // KFbxObject. Only clone kind 2 is served.
     void DestroyDependents(bool pRecursive, bool pDependents) override;
@@ -43,9 +46,6 @@ public:
     KFbxObject_internal* GetInternal() const override;
 
 private:
-    // The private scene while it lives: the manager may tear it down first.
-    KFbxScene* GetPoseScene() const;
-
     KFbxCharacterPose_internal* mInternal;
     KFbxScene* mScene;
     HdlKObject mSceneHandle;

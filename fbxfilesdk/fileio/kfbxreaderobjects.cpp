@@ -275,6 +275,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         {
             CreatePose(mManager, pScene, pSubType, pObjectName);
         }
+        else if (pSubType == "CharacterPose")
+        {
+            ReadCharacterPose(pScene, pObjectName);
+        }
     }
     else if (pTypeName == "GenericNode")
     {
@@ -288,11 +292,22 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Constraint" && ConstraintTypeOf(pSubType) != 0)
     {
         const int lType = ConstraintTypeOf(pSubType);
-        if (lType != kCharacterConstraintType)
+        if (lType == kCharacterConstraintType)
+        {
+            ReadCharacter(pScene, pObjectName, pFullName);
+        }
+        else
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
             Connect(pScene, lConstraint);
             Register(mFileObject, pFullName, lConstraint);
+        }
+    }
+    else if (pTypeName == "ControlSetPlug")
+    {
+        if (pSubType == "ControlSetPlug")
+        {
+            ReadControlSetPlug(pScene, pObjectName, pFullName);
         }
     }
     else if (pTypeName == "Cache")
@@ -301,8 +316,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         Register(mFileObject, pFullName, lCache);
         Connect(pScene, lCache);
     }
-    else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "ControlSetPlug" &&
-             pTypeName != "GlobalSettings")
+    else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "GlobalSettings")
     {
         // Geometry, deformer and constraint kinds that no row names, and
         // every other type: a class of the file's pair, its properties read
@@ -431,6 +445,10 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         {
             CreatePose(mManager, pScene, pSubType, pObjectName);
         }
+        else if (pSubType == "CharacterPose")
+        {
+            ReadCharacterPose(pScene, pObjectName);
+        }
     }
     else if (pTypeName == "GenericNode")
     {
@@ -444,12 +462,20 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     else if (pTypeName == "Constraint")
     {
         const int lType = ConstraintTypeOf(pSubType);
-        if (lType != 0 && lType != kCharacterConstraintType)
+        if (lType == kCharacterConstraintType)
+        {
+            ReadCharacter(pScene, pObjectName, pFullName);
+        }
+        else if (lType != 0)
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
             Connect(pScene, lConstraint);
             Register(mFileObject, pFullName, lConstraint);
         }
+    }
+    else if (pTypeName == "ControlSetPlug" && pSubType == "ControlSetPlug")
+    {
+        ReadControlSetPlug(pScene, pObjectName, pFullName);
     }
     return true;
 }
