@@ -56,6 +56,8 @@ public:
     // Puts pTable (not owned, case-sensitive) in place of the file object's
     // own name table for a while; null puts the own table back.
     void SetNameTable(KStringKeyTable* pTable) { mNameTable = pTable ? pTable : &mOwnNameTable; }
+    // The table names are registered in now, to be handed back later.
+    KStringKeyTable* GetNameTable() const { return mNameTable; }
 
     // Reads the property block of the current field level: "Properties60",
     // or "Properties" in the old layout. Each property is taken from

@@ -62,6 +62,11 @@ public:
     void MergeDuplicateTextures(KFbxScene* pScene);
     void MergeDuplicateMaterials(KFbxScene* pScene);
 
+    // Characters, control-set plugs and character poses, as in FBX 6 files.
+    void ReadCharacter(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);
+    void ReadControlSetPlug(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);
+    void ReadCharacterPose(KFbxScene* pScene, const KString& pObjectName);
+
 protected:
     IFbxObject* mFileObject;
     KFbxImporter* mImporter;

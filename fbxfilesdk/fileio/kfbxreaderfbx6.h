@@ -14,6 +14,7 @@
 
 class IFbxObject;
 class KFbx;
+class KFbxCharacterPose;
 class KFbxImporter;
 class KFbxMemoryBlock;
 class KFbxObject;
@@ -76,6 +77,18 @@ public:
     // through the scene's camera nodes instead of the switcher's camera
     // names. Both FBX readers run it at the end of a read.
     static void ResolveCameraSwitcherIndices(KFbxScene* pScene);
+
+    // Characters, control-set plugs and character poses, made by the scene.
+    // A character and a plug are registered under their full names; a
+    // character pose is filled from the scene held in its block and destroyed
+    // again when that scene cannot be read.
+    void ReadCharacter(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);
+    void ReadControlSetPlug(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);
+    void ReadCharacterPose(KFbxScene* pScene, const KString& pObjectName);
+    // Imports the scene held in the current block of pFileObject into the
+    // pose's own scene, with a reader of its own; both FBX readers use it.
+    // A pose's scene holding a pose of its own is not imported again: false.
+    static bool ImportReferencedScene(KFbxCharacterPose* pPose, IFbxObject* pFileObject);
 
 protected:
     IFbxObject* mFileObject;

@@ -289,6 +289,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         {
             CreatePose(mManager, pScene, pSubType, pObjectName);
         }
+        else if (pSubType == "CharacterPose")
+        {
+            ReadCharacterPose(pScene, pObjectName);
+        }
     }
     else if (pTypeName == "GenericNode")
     {
@@ -302,11 +306,22 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Constraint" && ConstraintTypeOf(pSubType) != 0)
     {
         const int lType = ConstraintTypeOf(pSubType);
-        if (lType != kCharacterConstraintType && ReadsConstraints(mReadOptions))
+        if (lType == kCharacterConstraintType)
+        {
+            ReadCharacter(pScene, pObjectName, pFullName);
+        }
+        else if (ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
             Connect(pScene, lConstraint);
             Register(mFileObject, pFullName, lConstraint);
+        }
+    }
+    else if (pTypeName == "ControlSetPlug")
+    {
+        if (pSubType == "ControlSetPlug")
+        {
+            ReadControlSetPlug(pScene, pObjectName, pFullName);
         }
     }
     else if (pTypeName == "Cache")
@@ -315,8 +330,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         Register(mFileObject, pFullName, lCache);
         Connect(pScene, lCache);
     }
-    else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "ControlSetPlug" &&
-             pTypeName != "GlobalSettings")
+    else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "GlobalSettings")
     {
         // Geometry, deformer and constraint kinds that no row names, and
         // every other type: a class of the file's pair, its properties read
@@ -445,6 +459,10 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         {
             CreatePose(mManager, pScene, pSubType, pObjectName);
         }
+        else if (pSubType == "CharacterPose")
+        {
+            ReadCharacterPose(pScene, pObjectName);
+        }
     }
     else if (pTypeName == "GenericNode")
     {
@@ -458,12 +476,20 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     else if (pTypeName == "Constraint")
     {
         const int lType = ConstraintTypeOf(pSubType);
-        if (lType != 0 && lType != kCharacterConstraintType && ReadsConstraints(mReadOptions))
+        if (lType == kCharacterConstraintType)
+        {
+            ReadCharacter(pScene, pObjectName, pFullName);
+        }
+        else if (lType != 0 && ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
             Connect(pScene, lConstraint);
             Register(mFileObject, pFullName, lConstraint);
         }
+    }
+    else if (pTypeName == "ControlSetPlug" && pSubType == "ControlSetPlug")
+    {
+        ReadControlSetPlug(pScene, pObjectName, pFullName);
     }
     return true;
 }
