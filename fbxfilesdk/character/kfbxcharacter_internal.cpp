@@ -439,10 +439,7 @@ bool KFbxCharacter_Internal::NotifyConnectionEvent(const KPlugRoute* pRoute, int
         KFbxPlug* lOther = KFbxGetPublicPlug(pOther);
         if (lNodeId >= 0 && lOther && lOther->Is(KFbxNode::ClassId))
         {
-            KFbxCharacterLink lCopy;
-            mOwner->GetCharacterLink(lNodeId, &lCopy);
-            lCopy.node = pKind == eKPlugAfterSrcConnect ? static_cast<KFbxNode*>(lOther) : nullptr;
-            mOwner->SetCharacterLink(lNodeId, lCopy, false);
+            mOwner->SetLinkNode(lNodeId, pKind == eKPlugAfterSrcConnect ? static_cast<KFbxNode*>(lOther) : nullptr);
             return false;
         }
     }
