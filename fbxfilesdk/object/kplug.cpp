@@ -1145,13 +1145,13 @@ void KPlug::SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* 
     pDestinationEnd->AllViews(lViews);
     for (KPlug* lView : lViews)
     {
-        lView->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0, pNew);
+        lView->NotifyConnectionEvent(nullptr, lDstKind, lView->mParent, -1, pSourceEnd, 0, pNew);
     }
     lViews.clear();
     pSourceEnd->AllViews(lViews);
     for (KPlug* lView : lViews)
     {
-        lView->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
+        lView->NotifyConnectionEvent(nullptr, lSrcKind, lView->mParent, -1, pDestinationEnd, 0, pNew);
     }
 }
 

@@ -672,11 +672,19 @@ TEST(KPlugTest, ViewsOfViewsFollowLaterConnectionsAndDisconnections)
     EXPECT_EQ(D.GetSrc(D.GetSrcCount() - 1), &L3);
     EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L2, &L3}));
 
+    // Replacing tells the innermost view with the view it views as sender.
+    lLog.mEvents.clear();
+    TestPlug L5(&gPlugClassInfo_KPropertyObjectList);
+    ASSERT_TRUE(D.ReplaceSrc(&L2, &L5, -1));
+    EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L5, &L3}));
+    EXPECT_EQ(lLog.mEvents.front(), (Event{12, lProperties, -1, &L2}));
+    EXPECT_EQ(lLog.mEvents.back(), (Event{13, lProperties, -1, &L2}));
+
     // A plug that goes away without disconnecting leaves no trace in them.
     {
         TestPlug L4(&gPlugClassInfo_KPropertyObjectList);
         ASSERT_TRUE(D.ConnectSrc(&L4));
         L4.SetStateFlag(eKPlugAcceptsDestinations, false);
     }
-    EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L2, &L3}));
+    EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L5, &L3}));
 }
