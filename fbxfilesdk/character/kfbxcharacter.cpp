@@ -114,6 +114,17 @@ bool KFbxCharacter::SetCharacterLink(int pNodeId, const KFbxCharacterLink& pLink
     return true;
 }
 
+void KFbxCharacter::SetLinkNode(int pNodeId, KFbxNode* pNode)
+{
+    if (!IsNodeId(pNodeId))
+    {
+        return;
+    }
+    KFbxCharacterLink lCopy(mLinks[pNodeId]);
+    lCopy.node = pNode;
+    SetCharacterLink(pNodeId, lCopy, false);
+}
+
 bool KFbxCharacter::GetCharacterLink(int pNodeId, KFbxCharacterLink* pLink) const
 {
     if (!IsNodeId(pNodeId))

@@ -201,6 +201,12 @@ public:
     EConstraintType GetConstraintType() const override;
 
 private:
+    // The implementation object follows the link properties' own connections
+    // through the slots.
+    friend class KFbxCharacter_Internal;
+
+    // The slot of pNodeId, as it stands, given pNode; no link property touched.
+    void SetLinkNode(int pNodeId, KFbxNode* pNode);
     // Creates, for every named node id, the property "<name>Link" whose
     // source is the slot's node.
     void CreateLinkProperties();

@@ -283,20 +283,21 @@ void KFbxCharacter_Internal::InitLists()
         KPropertyObjectList* mList;
         const char* mName;
         bool mHoldsSources;
+        // The list shows the character's own sources or destinations instead
+        // of keeping connections of its own.
+        bool mViewsCharacter;
     };
-    // Each list keeps connections of its own. Making the first two views of
-    // the character's own connections would leave the filtered views that
-    // public reads create on them out of step.
-    const List lLists[] = {{&SourceObject, "SourceObject", true},
-                           {&DestinationObject, "DestinationObject", false},
-                           {&Actor, "Actor", true},
-                           {&Character, "Character", true},
-                           {&ControlSet, "ControlSet", true}};
+    const List lLists[] = {{&SourceObject, "SourceObject", true, true},
+                           {&DestinationObject, "DestinationObject", false, true},
+                           {&Actor, "Actor", true, false},
+                           {&Character, "Character", true, false},
+                           {&ControlSet, "ControlSet", true, false}};
     for (const List& lList : lLists)
     {
         KPropertyObjectList& lProperty = *lList.mList;
         lProperty.KProperty::InitCallbackProperty(lList.mName, this, nullptr, nullptr);
         AddProperty(&lProperty);
+        lProperty.SetConnectionFilter(KPlugClassGetFilter(-1), lList.mViewsCharacter ? eKPlugView : 0);
         lProperty.SetClassFilter(kObjectListLimit, -1);
         lProperty.SetValueType(eKPropertyObject);
         lProperty.SetStateFlag(lList.mHoldsSources ? eKPlugAcceptsSources : eKPlugAcceptsDestinations, true);
@@ -438,10 +439,7 @@ bool KFbxCharacter_Internal::NotifyConnectionEvent(const KPlugRoute* pRoute, int
         KFbxPlug* lOther = KFbxGetPublicPlug(pOther);
         if (lNodeId >= 0 && lOther && lOther->Is(KFbxNode::ClassId))
         {
-            KFbxCharacterLink lCopy;
-            mOwner->GetCharacterLink(lNodeId, &lCopy);
-            lCopy.node = pKind == eKPlugAfterSrcConnect ? static_cast<KFbxNode*>(lOther) : nullptr;
-            mOwner->SetCharacterLink(lNodeId, lCopy, false);
+            mOwner->SetLinkNode(lNodeId, pKind == eKPlugAfterSrcConnect ? static_cast<KFbxNode*>(lOther) : nullptr);
             return false;
         }
     }

@@ -3,6 +3,7 @@
 // every list change below updates the two ends first and their views after.
 #include "fbxfilesdk/object/kplug.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -632,6 +633,44 @@ int KPlug::ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) con
     return lPosition;
 }
 
+void KPlug::AcceptingViews(bool pSources, KPlug* pOther, int pPosition, std::vector<ViewSlot>& pSlots)
+{
+    // A view only ever holds what the view it views holds: a refusing view's
+    // own views are not asked.
+    const auto lAdd = [&pSlots, pSources, pOther](KPlug* pViewed, int pViewedPosition) {
+        for (int i = 0; i < pViewed->GetViewCount(); ++i)
+        {
+            KPlug* lView = pViewed->GetView(i);
+            if (lView->Ask(pSources, pOther))
+            {
+                pSlots.push_back({lView, pViewed->ViewPosition(lView, pSources, pViewedPosition)});
+            }
+        }
+    };
+    lAdd(this, pPosition);
+    for (size_t i = 0; i < pSlots.size(); ++i)
+    {
+        lAdd(pSlots[i].mView, pSlots[i].mPosition);
+    }
+}
+
+void KPlug::AllViews(std::vector<KPlug*>& pViews) const
+{
+    const size_t lFirst = pViews.size();
+    for (int i = 0; i < GetViewCount(); ++i)
+    {
+        pViews.push_back(GetView(i));
+    }
+    for (size_t i = lFirst; i < pViews.size(); ++i)
+    {
+        const KPlug* lViewed = pViews[i];
+        for (int k = 0; k < lViewed->GetViewCount(); ++k)
+        {
+            pViews.push_back(lViewed->GetView(k));
+        }
+    }
+}
+
 KPlug::DisconnectScope::DisconnectScope(KPlug* pPlug) : mPlug(pPlug)
 {
     ++mPlug->mDisconnectDepth;
@@ -714,24 +753,10 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
 
     std::vector<ViewSlot> lDstViews;
     std::vector<ViewSlot> lSrcViews;
-    for (int i = 0; i < lDestination->GetViewCount(); ++i)
-    {
-        KPlug* lView = lDestination->GetView(i);
-        if (lView->Ask(true, lSource))
-        {
-            lDstViews.push_back({lView, lDestination->ViewPosition(lView, true, lDstPosition)});
-        }
-    }
+    lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
     if (!lOneSided)
     {
-        for (int i = 0; i < lSource->GetViewCount(); ++i)
-        {
-            KPlug* lView = lSource->GetView(i);
-            if (lView->Ask(false, lDestination))
-            {
-                lSrcViews.push_back({lView, lSource->ViewPosition(lView, false, lSrcPosition)});
-            }
-        }
+        lSource->AcceptingViews(false, lDestination, lSrcPosition, lSrcViews);
     }
     for (const ViewSlot& lSlot : lDstViews)
     {
@@ -891,25 +916,23 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     std::vector<KPlug*> lSrcViews;
     if (lDestinationHeld)
     {
-        for (int i = 0; i < lDestination->GetViewCount(); ++i)
-        {
-            KPlug* lView = lDestination->GetView(i);
-            if (lView->HasStateFlag(eKPlugAcceptsSources) && lView->mFilter->Accept(lSource))
-            {
-                lDstViews.push_back(lView);
-            }
-        }
+        lDestination->AllViews(lDstViews);
+        lDstViews.erase(std::remove_if(lDstViews.begin(), lDstViews.end(),
+                                       [lSource](const KPlug* pView) {
+                                           return !pView->HasStateFlag(eKPlugAcceptsSources) ||
+                                                  !pView->mFilter->Accept(lSource);
+                                       }),
+                        lDstViews.end());
     }
     if (lSourceHeld)
     {
-        for (int i = 0; i < lSource->GetViewCount(); ++i)
-        {
-            KPlug* lView = lSource->GetView(i);
-            if (lView->HasStateFlag(eKPlugAcceptsDestinations) && lView->mFilter->Accept(lDestination))
-            {
-                lSrcViews.push_back(lView);
-            }
-        }
+        lSource->AllViews(lSrcViews);
+        lSrcViews.erase(std::remove_if(lSrcViews.begin(), lSrcViews.end(),
+                                       [lDestination](const KPlug* pView) {
+                                           return !pView->HasStateFlag(eKPlugAcceptsDestinations) ||
+                                                  !pView->mFilter->Accept(lDestination);
+                                       }),
+                        lSrcViews.end());
     }
 
     lDestination->BeforeDisconnect();
@@ -939,11 +962,12 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     lSrcIndex = lSourceHeld ? lSource->FindDst(lDestination) : -1;
     std::vector<ViewSlot> lDstRemoved;
     std::vector<ViewSlot> lSrcRemoved;
+    std::vector<KPlug*> lViews;
     if (lDestinationHeld)
     {
-        for (int i = 0; i < lDestination->GetViewCount(); ++i)
+        lDestination->AllViews(lViews);
+        for (KPlug* lView : lViews)
         {
-            KPlug* lView = lDestination->GetView(i);
             const int lIndex = lView->FindSrc(lSource);
             if (lIndex >= 0)
             {
@@ -953,9 +977,10 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     }
     if (lSourceHeld)
     {
-        for (int i = 0; i < lSource->GetViewCount(); ++i)
+        lViews.clear();
+        lSource->AllViews(lViews);
+        for (KPlug* lView : lViews)
         {
-            KPlug* lView = lSource->GetView(i);
             const int lIndex = lView->FindDst(lDestination);
             if (lIndex >= 0)
             {
@@ -1116,13 +1141,17 @@ void KPlug::SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* 
     const int lSrcKind = pAfter ? eKPlugAfterSrcReplaceAtSource : eKPlugBeforeSrcReplaceAtSource;
     pDestinationEnd->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0, pNew);
     pSourceEnd->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
-    for (int i = 0; i < pDestinationEnd->GetViewCount(); ++i)
+    std::vector<KPlug*> lViews;
+    pDestinationEnd->AllViews(lViews);
+    for (KPlug* lView : lViews)
     {
-        pDestinationEnd->GetView(i)->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0, pNew);
+        lView->NotifyConnectionEvent(nullptr, lDstKind, lView->mParent, -1, pSourceEnd, 0, pNew);
     }
-    for (int i = 0; i < pSourceEnd->GetViewCount(); ++i)
+    lViews.clear();
+    pSourceEnd->AllViews(lViews);
+    for (KPlug* lView : lViews)
     {
-        pSourceEnd->GetView(i)->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
+        lView->NotifyConnectionEvent(nullptr, lSrcKind, lView->mParent, -1, pDestinationEnd, 0, pNew);
     }
 }
 
@@ -1407,6 +1436,7 @@ void KPlug::UnlinkRemaining()
         mConnections.Free();
         return;
     }
+    std::vector<KPlug*> lViews;
     for (int i = 0; i < GetSrcCount(); ++i)
     {
         const KConnection& lEntry = mConnections.Src(i);
@@ -1416,27 +1446,33 @@ void KPlug::UnlinkRemaining()
             continue;
         }
         RemoveEveryDst(lEntry.mPlug->mConnections, this);
-        for (int v = 0; v < lEntry.mPlug->GetViewCount(); ++v)
+        lViews.clear();
+        lEntry.mPlug->AllViews(lViews);
+        for (KPlug* lView : lViews)
         {
-            RemoveEveryDst(lEntry.mPlug->GetView(v)->mConnections, this);
+            RemoveEveryDst(lView->mConnections, this);
         }
     }
     for (int i = 0; i < GetDstCount(); ++i)
     {
         KPlug* lPlug = mConnections.Dst(i).mPlug;
         RemoveEverySrc(lPlug->mConnections, this);
-        for (int v = 0; v < lPlug->GetViewCount(); ++v)
+        lViews.clear();
+        lPlug->AllViews(lViews);
+        for (KPlug* lView : lViews)
         {
-            RemoveEverySrc(lPlug->GetView(v)->mConnections, this);
+            RemoveEverySrc(lView->mConnections, this);
         }
     }
     for (int i = 0; i < mOneSidedDestinations.GetCount(); ++i)
     {
         KPlug* lPlug = static_cast<KPlug*>(mOneSidedDestinations[i]);
         RemoveEverySrc(lPlug->mConnections, this);
-        for (int v = 0; v < lPlug->GetViewCount(); ++v)
+        lViews.clear();
+        lPlug->AllViews(lViews);
+        for (KPlug* lView : lViews)
         {
-            RemoveEverySrc(lPlug->GetView(v)->mConnections, this);
+            RemoveEverySrc(lView->mConnections, this);
         }
     }
     mOneSidedDestinations.Clear();

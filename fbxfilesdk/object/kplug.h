@@ -6,6 +6,7 @@
 #define FBXFILESDK_OBJECT_KPLUG_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/object/kplugclass.h"
@@ -309,6 +310,11 @@ private:
     static bool Disconnect(KPlug* pSource, KPlug* pDestination);
     bool Ask(bool pAsSource, KPlug* pOther);
     int ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) const;
+    // The views that take a new entry at pPosition of this plug's list, views
+    // of views included (each after the view it views), with their positions.
+    void AcceptingViews(bool pSources, KPlug* pOther, int pPosition, std::vector<ViewSlot>& pSlots);
+    // Every view below this plug, views of views included, each after its parent.
+    void AllViews(std::vector<KPlug*>& pViews) const;
     void SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* pNew, bool pAfter);
     void DisconnectAllOnSide(bool pSources);
     // The plug whose lists the class-filtered access reads; null when no view can be made.

@@ -240,4 +240,36 @@ TEST_F(CharacterSolverTest, InputListsHoldWhatIsConnectedToThem)
     EXPECT_TRUE(mCharacter->FindProperty("DestinationObject").IsValid());
 }
 
+// The first two lists show the character's own connections, also when read by
+// class after they change.
+TEST_F(CharacterSolverTest, SourceAndDestinationListsShowTheCharacterOwnConnections)
+{
+    KFbxProperty lSources = mCharacter->FindProperty("SourceObject");
+    KPropertyObjectList& lDestinations = mInternal->DestinationObject;
+    const int kNodeClass = gPlugClassIndex_KFbxNode_internal;
+    EXPECT_EQ(0, lSources.GetSrcObjectCount(KFbxNode::ClassId));
+    EXPECT_EQ(0, lDestinations.GetDstCountFiltered(kNodeClass));
+
+    KFbxNode* lSource = KFbxNode::Create(mManager, "source");
+    KFbxNode* lDestination = KFbxNode::Create(mManager, "destination");
+    ASSERT_TRUE(mCharacter->ConnectSrcObject(lSource));
+    ASSERT_TRUE(lDestination->ConnectSrcObject(mCharacter));
+    ASSERT_EQ(1, lSources.GetSrcObjectCount(KFbxNode::ClassId));
+    EXPECT_EQ(lSource, lSources.GetSrcObject(KFbxNode::ClassId, 0));
+    ASSERT_EQ(1, lDestinations.GetDstCountFiltered(kNodeClass));
+    EXPECT_EQ(lDestination->GetInternal(), lDestinations.GetDstAtFiltered(0, kNodeClass));
+
+    // Connected through the list: a source of the character itself.
+    KFbxNode* lThird = KFbxNode::Create(mManager, "third");
+    ASSERT_TRUE(lSources.ConnectSrcObject(lThird));
+    EXPECT_TRUE(mCharacter->IsConnectedSrcObject(lThird));
+    EXPECT_EQ(2, lSources.GetSrcObjectCount(KFbxNode::ClassId));
+
+    ASSERT_TRUE(mCharacter->DisconnectSrcObject(lSource));
+    ASSERT_TRUE(lDestination->DisconnectSrcObject(mCharacter));
+    ASSERT_EQ(1, lSources.GetSrcObjectCount(KFbxNode::ClassId));
+    EXPECT_EQ(lThird, lSources.GetSrcObject(KFbxNode::ClassId, 0));
+    EXPECT_EQ(0, lDestinations.GetDstCountFiltered(kNodeClass));
+}
+
 } // namespace

@@ -178,12 +178,17 @@ TEST_F(CharacterTest, ConnectingTheLinkPropertyLinksTheSlot)
 TEST_F(CharacterTest, LowLevelConnectionsOfTheLinkPropertyLinkTheSlot)
 {
     KFbxNode* lNode = KFbxNode::Create(mManager, "neck");
+    // A slot without node and name still keeps what else it was given.
+    KFbxCharacterLink lLink;
+    lLink.tOffset = KVector4(4.0, 5.0, 6.0, 1.0);
+    ASSERT_TRUE(mCharacter->SetCharacterLink(19, lLink, false));
     KPlug* lMirror = LinkProperty("NeckLink").GetConnectionPlug();
     ASSERT_NE(nullptr, lMirror);
     ASSERT_TRUE(lMirror->ConnectSrc(lNode->GetConnectionPlug()));
     KFbxCharacterLink lOut;
     ASSERT_TRUE(mCharacter->GetCharacterLink(19, &lOut));
     EXPECT_EQ(lNode, lOut.node);
+    EXPECT_DOUBLE_EQ(4.0, lOut.tOffset[0]);
     EXPECT_EQ(1, lNode->GetCharacterLinkCount());
 
     ASSERT_TRUE(lMirror->DisconnectSrc(lNode->GetConnectionPlug()));

@@ -637,3 +637,54 @@ TEST(KPlugTest, EventsClimbToTheFirstEventRootWithTheirRoute)
     lMiddle.RemoveChild(&lLeaf);
     lRoot.RemoveChild(&lMiddle);
 }
+
+TEST(KPlugTest, ViewsOfViewsFollowLaterConnectionsAndDisconnections)
+{
+    Recorder lLog;
+    TestPlug D;
+    TestPlug P1(&gPlugClassInfo_KProperty);
+    TestPlug L1(&gPlugClassInfo_KPropertyObjectList);
+    ASSERT_TRUE(D.ConnectSrc(&P1));
+    ASSERT_TRUE(D.ConnectSrc(&L1));
+    KPlug* lProperties = D.GetFilteredView(KPlugClassGetFilter(gPlugClassIndex_KProperty));
+    KPlug* lLists = lProperties->GetFilteredView(KPlugClassGetFilter(gPlugClassIndex_KPropertyObjectList));
+    ASSERT_NE(lLists, lProperties);
+    EXPECT_EQ(Sources(*lLists), std::vector<KPlug*>{&L1});
+    lLog.Watch(lLists);
+
+    // Placed by the order of the viewed view, which follows the parent's.
+    TestPlug S;
+    TestPlug L2(&gPlugClassInfo_KPropertyObjectList);
+    ASSERT_TRUE(D.ConnectSrc(&S));
+    ASSERT_TRUE(D.ConnectSrcAt(0, &L2));
+    EXPECT_EQ(Sources(*lProperties), (std::vector<KPlug*>{&L2, &P1, &L1}));
+    EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L2, &L1}));
+    EXPECT_EQ(lLog.mEvents, (std::vector<Event>{{0, lLists, -1, &L2}, {2, lLists, -1, &L2}, {4, lLists, 0, &L2}}));
+
+    lLog.mEvents.clear();
+    ASSERT_TRUE(D.DisconnectSrc(&L1));
+    EXPECT_EQ(Sources(*lLists), std::vector<KPlug*>{&L2});
+    EXPECT_EQ(lLog.mEvents, (std::vector<Event>{{6, lLists, -1, &L1}, {8, lLists, 1, &L1}}));
+
+    // Connecting to the innermost view connects the plug at the top.
+    TestPlug L3(&gPlugClassInfo_KPropertyObjectList);
+    ASSERT_TRUE(KPlug::Connect(&L3, lLists, 0));
+    EXPECT_EQ(D.GetSrc(D.GetSrcCount() - 1), &L3);
+    EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L2, &L3}));
+
+    // Replacing tells the innermost view with the view it views as sender.
+    lLog.mEvents.clear();
+    TestPlug L5(&gPlugClassInfo_KPropertyObjectList);
+    ASSERT_TRUE(D.ReplaceSrc(&L2, &L5, -1));
+    EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L5, &L3}));
+    EXPECT_EQ(lLog.mEvents.front(), (Event{12, lProperties, -1, &L2}));
+    EXPECT_EQ(lLog.mEvents.back(), (Event{13, lProperties, -1, &L2}));
+
+    // A plug that goes away without disconnecting leaves no trace in them.
+    {
+        TestPlug L4(&gPlugClassInfo_KPropertyObjectList);
+        ASSERT_TRUE(D.ConnectSrc(&L4));
+        L4.SetStateFlag(eKPlugAcceptsDestinations, false);
+    }
+    EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L5, &L3}));
+}
