@@ -116,6 +116,33 @@ bool FlagOf(KFbxIOInfoFunc pInfo, int pEntry)
     return lFlag && *static_cast<const unsigned char*>(lFlag) != 0;
 }
 
+// Adds a record per entry of a format's extension list, all with the count
+// before the first as their base index; the first index and the number added
+// come back, -1 and 0 for a format without entries.
+template <class Record, class MakeRecord>
+void AddFormat(std::vector<Record>& pRecords, KFbxIOInfoFunc pInfo, int& pFirstIndex, int& pCount,
+               MakeRecord pMakeRecord)
+{
+    pFirstIndex = -1;
+    pCount = 0;
+    if (!pInfo)
+    {
+        return;
+    }
+    const void* lExtensions = pInfo(eFbxIOExtensions, 0);
+    const void* lDescriptions = pInfo(eFbxIODescriptions, 0);
+    const int lBase = static_cast<int>(pRecords.size());
+    for (int i = 0; ListEntry(lExtensions, i); ++i)
+    {
+        pRecords.push_back(pMakeRecord(ListEntry(lExtensions, i), ListEntry(lDescriptions, i), lBase, i));
+        ++pCount;
+    }
+    if (pCount > 0)
+    {
+        pFirstIndex = lBase;
+    }
+}
+
 int FindReader(const std::vector<KFbxReaderRecord>& pReaders, const char* pText, bool pByDescription)
 {
     if (!pText)
@@ -218,49 +245,20 @@ void KFbxFormatRegistry::RegisterBuiltInFormats()
 void KFbxFormatRegistry::RegisterReader(KFbxReaderCreateFunc pCreate, KFbxIOInfoFunc pInfo, int& pFirstIndex,
                                         int& pCount)
 {
-    pFirstIndex = -1;
-    pCount = 0;
-    if (!pInfo)
-    {
-        return;
-    }
-    const void* lExtensions = pInfo(eFbxIOExtensions, 0);
-    const void* lDescriptions = pInfo(eFbxIODescriptions, 0);
-    const int lBase = GetReaderCount();
-    for (int i = 0; ListEntry(lExtensions, i); ++i)
-    {
-        mReaders.push_back({ListEntry(lExtensions, i), ListEntry(lDescriptions, i), pCreate, lBase, FlagOf(pInfo, i)});
-        if (pFirstIndex < 0)
-        {
-            pFirstIndex = GetReaderCount() - 1;
-        }
-        ++pCount;
-    }
+    AddFormat(mReaders, pInfo, pFirstIndex, pCount,
+              [&](const char* pExtension, const char* pDescription, int pBase, int pEntry) {
+                  return KFbxReaderRecord{pExtension, pDescription, pCreate, pBase, FlagOf(pInfo, pEntry)};
+              });
 }
 
 void KFbxFormatRegistry::RegisterWriter(KFbxWriterCreateFunc pCreate, KFbxIOInfoFunc pInfo, int& pFirstIndex,
                                         int& pCount)
 {
-    pFirstIndex = -1;
-    pCount = 0;
-    if (!pInfo)
-    {
-        return;
-    }
-    const void* lExtensions = pInfo(eFbxIOExtensions, 0);
-    const void* lDescriptions = pInfo(eFbxIODescriptions, 0);
-    const int lBase = GetWriterCount();
-    for (int i = 0; ListEntry(lExtensions, i); ++i)
-    {
-        mWriters.push_back({ListEntry(lExtensions, i), ListEntry(lDescriptions, i),
-                            static_cast<const char* const*>(pInfo(eFbxIOVersions, i)), pCreate, lBase,
-                            FlagOf(pInfo, i)});
-        if (pFirstIndex < 0)
-        {
-            pFirstIndex = GetWriterCount() - 1;
-        }
-        ++pCount;
-    }
+    AddFormat(mWriters, pInfo, pFirstIndex, pCount,
+              [&](const char* pExtension, const char* pDescription, int pBase, int pEntry) {
+                  const auto* lVersions = static_cast<const char* const*>(pInfo(eFbxIOVersions, pEntry));
+                  return KFbxWriterRecord{pExtension, pDescription, lVersions, pCreate, pBase, FlagOf(pInfo, pEntry)};
+              });
 }
 
 int KFbxFormatRegistry::FindReaderByExtension(const char* pExtension) const

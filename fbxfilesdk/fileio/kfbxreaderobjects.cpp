@@ -148,20 +148,32 @@ void ReadObjectFields(IFbxObject& pFile, const KFbxObjectTypeList& pObjectTypes,
     pFile.FieldReadEnd();
 }
 
-void Register(IFbxObject* pFile, const KString& pFullName, KFbxObject* pObject)
-{
-    if (pFile && pObject)
-    {
-        pFile->RegisterObject(pFullName.Buffer(), pObject->GetInternal());
-    }
-}
-
 void Connect(KFbxScene* pScene, KFbxObject* pObject)
 {
     if (pScene && pObject)
     {
         pScene->ConnectSrcObject(pObject);
     }
+}
+
+// An object of the file: known to the connections by its full name and
+// joined to the scene.
+void Adopt(KFbxScene* pScene, IFbxObject* pFile, const KString& pFullName, KFbxObject* pObject)
+{
+    if (pFile && pObject)
+    {
+        pFile->RegisterObject(pFullName.Buffer(), pObject->GetInternal());
+    }
+    Connect(pScene, pObject);
+}
+
+KFbxObject* CreateTextureOrVideo(KFbxSdkManager& pManager, const KString& pTypeName, const KString& pName)
+{
+    if (pTypeName == "Texture")
+    {
+        return KFbxTexture::Create(&pManager, pName.Buffer());
+    }
+    return KFbxVideo::Create(&pManager, pName.Buffer());
 }
 
 // The geometry class of a "Geometry" subtype; the null id for the others.
@@ -259,29 +271,22 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
         {
             mNodeTable.Add(pObjectName.Buffer(), lNode);
-            Register(mFileObject, pFullName, lNode);
-            Connect(pScene, lNode);
+            Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
     else if (pTypeName == "Geometry" && GeometryClassOf(pSubType).IsValid())
     {
         KFbxObject* lGeometry = CreateOf(mManager, GeometryClassOf(pSubType), pObjectName);
-        Register(mFileObject, pFullName, lGeometry);
-        Connect(pScene, lGeometry);
+        Adopt(pScene, mFileObject, pFullName, lGeometry);
     }
     else if (pTypeName == "Texture" || pTypeName == "Video")
     {
-        KFbxObject* lObject = pTypeName == "Texture"
-                                  ? static_cast<KFbxObject*>(KFbxTexture::Create(&mManager, pObjectName.Buffer()))
-                                  : static_cast<KFbxObject*>(KFbxVideo::Create(&mManager, pObjectName.Buffer()));
-        Register(mFileObject, pFullName, lObject);
-        Connect(pScene, lObject);
+        Adopt(pScene, mFileObject, pFullName, CreateTextureOrVideo(mManager, pTypeName, pObjectName));
     }
     else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, true).IsValid())
     {
         KFbxObject* lDeformer = CreateOf(mManager, DeformerClassOf(pSubType, true), pObjectName);
-        Connect(pScene, lDeformer);
-        Register(mFileObject, pFullName, lDeformer);
+        Adopt(pScene, mFileObject, pFullName, lDeformer);
     }
     else if (pTypeName == "Pose")
     {
@@ -299,8 +304,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         if (KFbxGenericNode* lNode = KFbxGenericNode::Create(&mManager, pObjectName.Buffer()))
         {
             ReadObjectVersion(lNode);
-            Connect(pScene, lNode);
-            Register(mFileObject, pFullName, lNode);
+            Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
     else if (pTypeName == "Constraint" && ConstraintTypeOf(pSubType) != 0)
@@ -313,8 +317,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         else if (ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
-            Connect(pScene, lConstraint);
-            Register(mFileObject, pFullName, lConstraint);
+            Adopt(pScene, mFileObject, pFullName, lConstraint);
         }
     }
     else if (pTypeName == "ControlSetPlug")
@@ -327,8 +330,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Cache")
     {
         KFbxCache* lCache = KFbxCache::Create(&mManager, pObjectName.Buffer());
-        Register(mFileObject, pFullName, lCache);
-        Connect(pScene, lCache);
+        Adopt(pScene, mFileObject, pFullName, lCache);
     }
     else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "GlobalSettings")
     {
@@ -346,8 +348,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
             return true;
         }
         ReadProperties(lObject, mFileObject);
-        Register(mFileObject, pFullName, lObject);
-        Connect(pScene, lObject);
+        Adopt(pScene, mFileObject, pFullName, lObject);
         StoreBlockInMemory(lObject, mFileObject, "MBVersion60", "Properties60\0", nullptr);
     }
     return true;
@@ -423,35 +424,21 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     {
         if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
         {
-            Connect(pScene, lNode);
             mNodeTable.Add(pObjectName.Buffer(), lNode);
-            Register(mFileObject, pFullName, lNode);
+            Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
     else if (pTypeName == "Material" || pTypeName == "Texture" || pTypeName == "Video")
     {
-        KFbxObject* lObject = nullptr;
-        if (pTypeName == "Material")
-        {
-            // Files before version 6 hold Phong materials only.
-            lObject = KFbxSurfacePhong::Create(&mManager, pObjectName.Buffer());
-        }
-        else if (pTypeName == "Texture")
-        {
-            lObject = KFbxTexture::Create(&mManager, pObjectName.Buffer());
-        }
-        else
-        {
-            lObject = KFbxVideo::Create(&mManager, pObjectName.Buffer());
-        }
-        Register(mFileObject, pFullName, lObject);
-        Connect(pScene, lObject);
+        // Files before version 6 hold Phong materials only.
+        KFbxObject* lObject = pTypeName == "Material" ? KFbxSurfacePhong::Create(&mManager, pObjectName.Buffer())
+                                                      : CreateTextureOrVideo(mManager, pTypeName, pObjectName);
+        Adopt(pScene, mFileObject, pFullName, lObject);
     }
     else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, false).IsValid())
     {
         KFbxObject* lDeformer = CreateOf(mManager, DeformerClassOf(pSubType, false), pObjectName);
-        Connect(pScene, lDeformer);
-        Register(mFileObject, pFullName, lDeformer);
+        Adopt(pScene, mFileObject, pFullName, lDeformer);
     }
     else if (pTypeName == "Pose")
     {
@@ -469,8 +456,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         if (KFbxGenericNode* lNode = KFbxGenericNode::Create(&mManager, pObjectName.Buffer()))
         {
             ReadObjectProperties(lNode);
-            Connect(pScene, lNode);
-            Register(mFileObject, pFullName, lNode);
+            Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
     else if (pTypeName == "Constraint")
@@ -483,8 +469,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         else if (lType != 0 && ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
-            Connect(pScene, lConstraint);
-            Register(mFileObject, pFullName, lConstraint);
+            Adopt(pScene, mFileObject, pFullName, lConstraint);
         }
     }
     else if (pTypeName == "ControlSetPlug" && pSubType == "ControlSetPlug")

@@ -37,6 +37,28 @@ inline std::vector<Fixture> All()
     return lFixtures;
 }
 
+// The scenes the script writes in several versions and forms, listed by
+// "scenes.txt": file name, version, form and the scene it holds.
+struct SceneFile
+{
+    std::string mName;
+    int mVersion = 0;
+    std::string mForm;
+    std::string mScene;
+};
+
+inline std::vector<SceneFile> SceneFiles()
+{
+    std::vector<SceneFile> lFiles;
+    std::ifstream lIndex(Path("scenes.txt"));
+    SceneFile lFile;
+    while (lIndex >> lFile.mName >> lFile.mVersion >> lFile.mForm >> lFile.mScene)
+    {
+        lFiles.push_back(lFile);
+    }
+    return lFiles;
+}
+
 inline Fixture Named(const std::string& pName)
 {
     for (const Fixture& lFixture : All())

@@ -4,7 +4,6 @@
 // sanitizer build checks those), and a refused file says why.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,25 +23,8 @@ namespace {
 constexpr size_t kCutCount = 29;
 constexpr size_t kFlipStep = 37;
 
-struct SceneFile
-{
-    std::string mName;
-    int mVersion = 0;
-    std::string mForm;
-    std::string mScene;
-};
-
-std::vector<SceneFile> SceneFiles()
-{
-    std::vector<SceneFile> lFiles;
-    std::ifstream lIndex(fbxfixtures::Path("scenes.txt"));
-    SceneFile lFile;
-    while (lIndex >> lFile.mName >> lFile.mVersion >> lFile.mForm >> lFile.mScene)
-    {
-        lFiles.push_back(lFile);
-    }
-    return lFiles;
-}
+using fbxfixtures::SceneFile;
+using fbxfixtures::SceneFiles;
 
 class ReaderDamagedTest : public objtest::ManagerTest
 {

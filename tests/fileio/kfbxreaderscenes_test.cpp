@@ -5,7 +5,6 @@
 // the block readers, which these tests do not look at.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,25 +31,8 @@ public:
     IFbxObject* File() const { return this->mFileObject; }
 };
 
-struct SceneFile
-{
-    std::string mName;
-    int mVersion = 0;
-    std::string mForm;
-    std::string mScene;
-};
-
-std::vector<SceneFile> SceneFiles()
-{
-    std::vector<SceneFile> lFiles;
-    std::ifstream lIndex(fbxfixtures::Path("scenes.txt"));
-    SceneFile lFile;
-    while (lIndex >> lFile.mName >> lFile.mVersion >> lFile.mForm >> lFile.mScene)
-    {
-        lFiles.push_back(lFile);
-    }
-    return lFiles;
-}
+using fbxfixtures::SceneFile;
+using fbxfixtures::SceneFiles;
 
 struct Expected
 {
