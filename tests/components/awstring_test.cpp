@@ -194,6 +194,7 @@ TEST(AwStringFormat, ConversionsTakeTheLayersArgumentTypes)
     const char16_t* wide = u"wide\u00E9";
     EXPECT_EQ(Wide(Formatted(u"%s|%S", narrow, wide)), u"nar|wide\u00E9");
     EXPECT_EQ(Wide(Formatted(u"%c%C", 'n', static_cast<int>(u'\u20AC'))), u"n\u20AC");
+    EXPECT_EQ(Wide(Formatted(u"%ls|%hS|%lc|%hC", u"w", "n", static_cast<int>(u'W'), 'N')), u"w|n|W|N");
     EXPECT_EQ(Wide(Formatted(u"[%5s][%-5S][%.2s]", "ab", u"cd", "xyz")), u"[   ab][cd   ][xy]");
     EXPECT_EQ(Wide(Formatted(u"[%*s][%-*S]", 4, "a", 3, u"b")), u"[   a][b  ]");
     EXPECT_EQ(Wide(Formatted(u"[%*S]", -3, u"b")), u"[b  ]");

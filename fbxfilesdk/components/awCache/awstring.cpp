@@ -303,6 +303,15 @@ bool ParseConversion(const WideChar*& p, Conversion& conv, va_list& args)
         return false;
     }
     conv.letter = static_cast<char>(*p++);
+    // An explicit size names the width of a text or character whatever its letter's case:
+    // "%ls" and "%lc" are wide, "%hS" and "%hC" narrow.
+    const bool text = conv.letter == 's' || conv.letter == 'c' || conv.letter == 'S' || conv.letter == 'C';
+    if (text && (conv.length == "l" || conv.length == "h"))
+    {
+        const bool wide = conv.length == "l";
+        conv.letter = static_cast<char>(wide ? (conv.letter & ~0x20) : (conv.letter | 0x20));
+        conv.length.clear();
+    }
     return true;
 }
 
