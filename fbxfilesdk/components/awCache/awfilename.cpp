@@ -3,6 +3,8 @@
 // pair, which marks a server path), strips trailing ones and folds "dir/../" references.
 #include "fbxfilesdk/components/awCache/awfilename.h"
 
+#include "fbxfilesdk/components/awCache/awplatform.h"
+
 namespace awOS {
 namespace {
 
@@ -10,8 +12,6 @@ using awString::IString;
 using awString::npos;
 using awString::WideChar;
 
-constexpr WideChar kNativeSeparator = u'/';
-constexpr WideChar kForeignSeparator = u'\\';
 constexpr WideChar kDot = u'.';
 
 void CollapseRepeatedSeparators(IString& path, WideChar s)
@@ -136,12 +136,13 @@ bool Filename::IsAbsolute() const
 
 WideChar Filename::GetNativeSeparator()
 {
-    return kNativeSeparator;
+    return awPlatform::kNativeSeparator;
 }
 
 IString Filename::Normalize(const IString& path, WideChar separator)
 {
-    const WideChar other = separator == kNativeSeparator ? kForeignSeparator : kNativeSeparator;
+    const WideChar other =
+        separator == awPlatform::kNativeSeparator ? awPlatform::kForeignSeparator : awPlatform::kNativeSeparator;
     IString result(path);
     for (uint32_t i = 0; i < result.GetLength(); ++i)
     {

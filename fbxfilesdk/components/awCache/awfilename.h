@@ -16,7 +16,7 @@ struct FilenameParts
     awString::IString fileName;
     awString::IString baseName;
     awString::IString extension;
-    awString::WideChar separator = u'/';
+    awString::WideChar separator = 0;
 };
 
 class Filename

@@ -3,10 +3,10 @@
 // leaves the string as it was.
 #include "fbxfilesdk/components/awCache/awstring.h"
 
+#include "fbxfilesdk/components/awCache/awplatform.h"
+
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cwchar>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -18,7 +18,6 @@ constexpr uint32_t kCStringMaxLength = 0xFFFFFFFEu;
 constexpr uint32_t kIStringMaxLength = 0x7FFFFFFEu;
 constexpr uint32_t kFirstFormatBuffer = 256;
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr char16_t kReplacementNarrow = u'?';
 
 [[noreturn]] void ThrowPosition()
 {
@@ -169,56 +168,28 @@ int Deliver(const std::basic_string<Char>& text, Char* dst, int dstLength)
     return static_cast<int>(text.size());
 }
 
-// The locale's multibyte text as UTF-16; false when a byte starts no valid character, in
-// which case every such byte has become '?'.
+// The locale's multibyte text as UTF-16; false when a byte starts no valid character (it
+// has become '?').
 bool LocaleToUtf16(const char* src, size_t n, std::u16string& out)
 {
-    std::mbstate_t state{};
-    bool valid = true;
-    size_t i = 0;
-    while (i < n)
+    std::u32string codePoints;
+    const bool valid = awPlatform::LocaleToCodePoints(src, n, codePoints);
+    for (const char32_t cp : codePoints)
     {
-        wchar_t wc = 0;
-        const size_t used = std::mbrtowc(&wc, src + i, n - i, &state);
-        if (used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2))
-        {
-            valid = false;
-            out.push_back(kReplacementNarrow);
-            state = std::mbstate_t{};
-            ++i;
-            continue;
-        }
-        const char32_t cp = static_cast<char32_t>(wc);
         AppendUtf16(out, cp <= 0x10FFFF ? cp : kReplacement);
-        i += used == 0 ? 1 : used;
     }
     return valid;
 }
 
-// UTF-16 as the locale's multibyte text; false when a character has no form in it, in which
-// case the whole text has been written one byte per character with '?' for every character
-// that does not become exactly one byte.
+// UTF-16 as the locale's multibyte text; false when a character has no form in it.
 bool Utf16ToLocale(const WideChar* src, size_t n, std::string& out)
 {
-    std::mbstate_t state{};
-    char bytes[MB_LEN_MAX];
+    std::u32string codePoints;
     for (size_t i = 0; i < n;)
     {
-        const size_t len = std::wcrtomb(bytes, static_cast<wchar_t>(NextCodePoint(src, n, i)), &state);
-        if (len == static_cast<size_t>(-1))
-        {
-            out.clear();
-            for (size_t k = 0; k < n;)
-            {
-                std::mbstate_t one{};
-                const size_t l = std::wcrtomb(bytes, static_cast<wchar_t>(NextCodePoint(src, n, k)), &one);
-                out.push_back(l == 1 ? bytes[0] : '?');
-            }
-            return false;
-        }
-        out.append(bytes, len);
+        codePoints.push_back(NextCodePoint(src, n, i));
     }
-    return true;
+    return awPlatform::CodePointsToLocale(codePoints, out);
 }
 
 // One conversion of a format: flags, width, precision, length modifier and letter.
