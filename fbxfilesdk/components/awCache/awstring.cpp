@@ -337,30 +337,30 @@ std::u16string Clip(std::u16string text, const Conversion& conv)
 template <typename T>
 bool PrintNumber(Output& out, const Conversion& conv, T value)
 {
-    std::string spec = "%" + conv.flags;
+    std::string lPattern = "%" + conv.flags;
     if (conv.width >= 0)
     {
-        spec += std::to_string(conv.width);
+        lPattern += std::to_string(conv.width);
     }
     if (conv.precision >= 0)
     {
-        spec += "." + std::to_string(conv.precision);
+        lPattern += "." + std::to_string(conv.precision);
     }
-    spec += conv.length;
-    spec.push_back(conv.letter);
+    lPattern += conv.length;
+    lPattern.push_back(conv.letter);
     // A width or precision beyond the room left cannot fit; snprintf is not asked to count it.
     if (!out.Fits(static_cast<size_t>(std::max(conv.width, 0))) ||
         !out.Fits(static_cast<size_t>(std::max(conv.precision, 0))))
     {
         return false;
     }
-    const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int n = std::snprintf(nullptr, 0, lPattern.c_str(), value);
     if (n < 0 || !out.Fits(static_cast<size_t>(n)))
     {
         return false;
     }
     std::vector<char> text(static_cast<size_t>(n) + 1);
-    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    std::snprintf(text.data(), text.size(), lPattern.c_str(), value);
     out.text.append(text.begin(), text.begin() + n);
     return true;
 }
