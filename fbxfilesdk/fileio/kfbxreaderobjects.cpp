@@ -271,6 +271,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
         {
             mNodeTable.Add(pObjectName.Buffer(), lNode);
+            ReadModel(lNode, pSubType);
             Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
