@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/foundation/kvector.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {
@@ -142,5 +145,206 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode* pNode, const KString& pType)
     ReadModelProperties(pNode);
     ReadMultiLayerFlags(lFile, pNode);
     pNode->MirrorInternalProperties();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Files before version 6
+
+namespace {
+// The three doubles of a field into x, y, z of pVector; w and a missing
+// field leave it as it was.
+void ReadXyz(KFbx& pFile, const char* pFieldName, KVector4& pVector)
+{
+    if (pFile.FieldReadBegin(pFieldName))
+    {
+        double lValue[3] = {pVector[0], pVector[1], pVector[2]};
+        pFile.FieldReadDn(lValue, 3);
+        pFile.FieldReadEnd();
+        pVector = KVector4(lValue[0], lValue[1], lValue[2], pVector[3]);
+    }
+}
+
+KVector4 ReadNamedXyz(KFbx& pFile, const char* pX, const char* pY, const char* pZ, double pDefault)
+{
+    const double lX = pFile.FieldReadNamedD(pX, pDefault);
+    const double lY = pFile.FieldReadNamedD(pY, pDefault);
+    const double lZ = pFile.FieldReadNamedD(pZ, pDefault);
+    return KVector4(lX, lY, lZ, 0.0);
+}
+
+void ReadPivotSet(KFbx& pFile, KFbxNode* pNode, int pSet)
+{
+    if (pFile.FieldReadBegin("PivotEnabled"))
+    {
+        pNode->SetPivotState(pSet, pFile.FieldReadI() != 0 ? 0 : 1);
+        pFile.FieldReadEnd();
+    }
+    ReadXyz(pFile, "TranslationOffset", pNode->GetRotationOffset(pSet));
+    ReadXyz(pFile, "RotationPivot", pNode->GetRotationPivot(pSet));
+    ReadXyz(pFile, "PreRotation", pNode->GetPreRotation(pSet));
+    ReadXyz(pFile, "PostRotation", pNode->GetPostRotation(pSet));
+    ReadXyz(pFile, "ScalingPivot", pNode->GetScalingPivot(pSet));
+}
+
+bool ReadsPivots(const KFbxStreamOptionsFbxReader* pOptions)
+{
+    bool lOn = true;
+    if (pOptions)
+    {
+        pOptions->GetOption("PIVOT").Get(&lOn, eFbxBool);
+    }
+    return lOn;
+}
+} // namespace
+
+bool KFbxReaderFbx::ReadLookAt(KFbxNode* pNode)
+{
+    KFbx& lFile = *mFileObject;
+    const char* lName = pNode->GetName();
+    const KString lLookAt = KFbxObject::StripPrefixFromName(lFile.FieldReadNamedC("LookAtModel", ""));
+    if (!lLookAt.IsEmpty() && lLookAt != lName)
+    {
+        mLookAtTable.Add(lLookAt.Buffer(), pNode);
+    }
+    KFbxReaderFbx6::ReadTargetRotations(lFile, pNode);
+    const KString lUpVector = KFbxObject::StripPrefixFromName(lFile.FieldReadNamedC("UpVectorModel", ""));
+    if (!lUpVector.IsEmpty() && lUpVector != lName)
+    {
+        mUpVectorTable.Add(lUpVector.Buffer(), pNode);
+    }
+    return true;
+}
+
+bool KFbxReaderFbx::ReadChildren(KFbxNode* pNode)
+{
+    KFbx& lFile = *mFileObject;
+    if (!lFile.FieldReadBegin("Children"))
+    {
+        return true;
+    }
+    // Bounded by the values the field really holds.
+    for (int lRemain = lFile.FieldReadGetRemain(); lRemain > 0; --lRemain)
+    {
+        const char* lValue = lFile.FieldReadC();
+        if (!lValue || !*lValue)
+        {
+            break;
+        }
+        const KString lChild = KFbxObject::StripPrefixFromName(lValue);
+        if (lChild != pNode->GetName())
+        {
+            pNode->AddChildName(lChild.Buffer());
+        }
+    }
+    lFile.FieldReadEnd();
+    return true;
+}
+
+bool KFbxReaderFbx::ReadLimits(KFbxNode* pNode)
+{
+    KFbx& lFile = *mFileObject;
+    if (!lFile.FieldReadBegin("Limits"))
+    {
+        return true;
+    }
+    if (lFile.FieldReadBlockBegin())
+    {
+        KFbxNodeLimitsAccessor lLimits(pNode->GetLimits(), pNode);
+        const struct
+        {
+            int mIndex;
+            const char* mAuto;
+            const char* mEnable;
+        } kKinds[] = {{KFbxLimits::eTranslation, "TAuto", "TEnable"},
+                      {KFbxLimits::eRotation, "RAuto", "REnable"},
+                      {KFbxLimits::eScaling, "SAuto", "SEnable"}};
+        for (const auto& lKind : kKinds)
+        {
+            lLimits.SetAuto(lKind.mIndex, lFile.FieldReadNamedI(lKind.mAuto, 1) != 0);
+            if (lFile.FieldReadNamedI(lKind.mEnable, 0) != 0)
+            {
+                lLimits.SetEnable(lKind.mIndex, true);
+            }
+        }
+        lLimits.SetDefault(KFbxLimits::eTranslation, ReadNamedXyz(lFile, "TXDefault", "TYDefault", "TZDefault", 0.0));
+        lLimits.SetDefault(KFbxLimits::eRotation, ReadNamedXyz(lFile, "RXDefault", "RYDefault", "RZDefault", 0.0));
+        lLimits.SetDefault(KFbxLimits::eScaling, ReadNamedXyz(lFile, "SXDefault", "SYDefault", "SZDefault", 1.0));
+        lLimits.SetRotationType(lFile.FieldReadNamedI("RType", 1));
+        lFile.FieldReadNamedI("RClampType", 0);
+        lLimits.SetRotationAxis(ReadNamedXyz(lFile, "RXAxis", "RYAxis", "RZAxis", 0.0));
+        lFile.FieldReadNamedD("AxisLen", 1.0);
+        lFile.FieldReadBlockEnd();
+    }
+    lFile.FieldReadEnd();
+    return true;
+}
+
+bool KFbxReaderFbx::ReadPivots(KFbxNode* pNode)
+{
+    KFbx& lFile = *mFileObject;
+    if (!lFile.FieldReadBegin("Pivots"))
+    {
+        return true;
+    }
+    if (lFile.FieldReadBlockBegin())
+    {
+        lFile.FieldReadNamedI("Version", 0);
+        const char* const kSets[] = {"Package", "File"};
+        for (int lSet = 0; lSet < 2; ++lSet)
+        {
+            if (!lFile.FieldReadBegin(kSets[lSet]))
+            {
+                continue;
+            }
+            if (lFile.FieldReadBlockBegin())
+            {
+                ReadPivotSet(lFile, pNode, lSet);
+                lFile.FieldReadBlockEnd();
+            }
+            lFile.FieldReadEnd();
+        }
+        lFile.FieldReadBlockEnd();
+    }
+    lFile.FieldReadEnd();
+    return true;
+}
+
+bool KFbxReaderFbx::ReadModelProperties(KFbxNode* pNode)
+{
+    mFileObject->ReadProperties(pNode->GetInternal(), pNode->GetInternal());
+    MirrorObjectProperties(pNode);
+    pNode->UpdatePivotsAndLimitsFromProperties();
+    return true;
+}
+
+bool KFbxReaderFbx::ReadModelCommon(KFbxNode* pNode)
+{
+    if (!mFileObject || !pNode)
+    {
+        return true;
+    }
+    KFbx& lFile = *mFileObject;
+    const bool lOldLayout = mFileObject->IsOldLayout();
+    KFbxReaderFbx6::ReadVersionFlag(lFile, pNode);
+    KFbxReaderFbx6::ReadModelShading(lFile, pNode);
+    KFbxReaderFbx6::ReadCulling(lFile, pNode);
+    ReadLookAt(pNode);
+    ReadChildren(pNode);
+    ReadModelType(pNode);
+    if (lOldLayout)
+    {
+        ReadLimits(pNode);
+        if (ReadsPivots(mReadOptions))
+        {
+            ReadPivots(pNode);
+        }
+    }
+    else
+    {
+        ReadModelProperties(pNode);
+    }
+    KFbxReaderFbx6::ReadMultiLayerFlags(lFile, pNode);
+    MirrorObjectProperties(pNode);
     return true;
 }

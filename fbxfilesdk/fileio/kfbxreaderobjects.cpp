@@ -426,6 +426,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
         {
             mNodeTable.Add(pObjectName.Buffer(), lNode);
+            ReadModelCommon(lNode);
             Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxmarker.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnull.h"
@@ -33,6 +35,29 @@ protected:
             if (lFile.FieldReadBlockBegin())
             {
                 EXPECT_TRUE(mReader6->ReadModel(lNode, pType));
+                lFile.FieldReadBlockEnd();
+            }
+            lFile.FieldReadEnd();
+        }
+        return lNode;
+    }
+
+    // A node read by the reader of older files from a main-section model
+    // block holding pFields, in the old layout or the new.
+    KFbxNode* ReadModelOld(const std::string& pFields, bool pOldLayout, const char* pName = "A")
+    {
+        if (!Open(std::string("Model: \"Model::") + pName + "\" {\n" + pFields + "\n}\n", 5000))
+        {
+            return nullptr;
+        }
+        IFbxObject& lFile = mReader->File();
+        lFile.SetOldLayoutFlag(pOldLayout);
+        KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+        if (lFile.FieldReadBegin("Model"))
+        {
+            if (lFile.FieldReadBlockBegin())
+            {
+                EXPECT_TRUE(mReader->ReadModelCommon(lNode));
                 lFile.FieldReadBlockEnd();
             }
             lFile.FieldReadEnd();
@@ -218,5 +243,163 @@ Default: 0.6
     EXPECT_EQ(lMarker->GetDefaultIKReachTranslation(), 0.0);
     EXPECT_TRUE(lMarker->FindProperty("IK Reach Translation").IsValid());
     EXPECT_TRUE(lMarker->FindProperty("IK Reach Rotation").IsValid());
+}
+TEST_F(KFbxReaderModelsTest, ChildrenStopAtTheFirstEmptyNameAndNeverNameTheirModel)
+{
+    const struct
+    {
+        const char* mFields;
+        std::vector<std::string> mChildren;
+    } kCases[] = {
+        {"Children: \"Model::Arm\", \"Leg\", \"\", \"Hand\"", {"Arm", "Leg"}},
+        {"Children: \"Model::A\", \"Leg\", \"A\"", {"Leg"}},
+        {"Children: ", {}},
+        {"", {}},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModelOld(std::string(lCase.mFields) + "\nType: \"Null\"", true);
+        ASSERT_NE(lNode, nullptr);
+        std::vector<std::string> lChildren;
+        for (int i = 0; i < lNode->GetChildNameCount(); ++i)
+        {
+            lChildren.push_back(lNode->GetChildName(i));
+        }
+        EXPECT_EQ(lChildren, lCase.mChildren);
+        EXPECT_EQ(lNode->GetNodeAttributeCount(), 1);
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, LimitsAndPivotsOnlyInTheOldLayout)
+{
+    const char* const kFields = R"(Type: "Null"
+Limits:  {
+TAuto: 0
+TEnable: 1
+TXDefault: 4
+RAuto: 0
+RXDefault: 10
+RType: 0
+SYDefault: 3
+}
+Pivots:  {
+Version: 1
+Package:  {
+PivotEnabled: 1
+RotationPivot: 1,2,3
+}
+File:  {
+ScalingPivot: 5,6,7
+}
+})";
+    for (const bool lOldLayout : {true, false})
+    {
+        SCOPED_TRACE(lOldLayout);
+        KFbxNode* lNode = ReadModelOld(kFields, lOldLayout);
+        ASSERT_NE(lNode, nullptr);
+        KFbxNodeLimits* lLimits = lNode->GetLimits();
+        ASSERT_NE(lLimits, nullptr);
+        KFbxNodeLimitsAccessor lAccessor(lLimits, lNode);
+        EXPECT_EQ(lLimits->GetTranslationLimitActive(), lOldLayout);
+        EXPECT_EQ(lAccessor.GetEnable(KFbxLimits::eTranslation), lOldLayout);
+        EXPECT_EQ(lAccessor.GetMax(KFbxLimits::eTranslation)[0], lOldLayout ? 4.0 : 0.0);
+        EXPECT_EQ(lLimits->GetRotationLimitActive(), lOldLayout);
+        EXPECT_EQ(lNode->GetRotationSpaceForLimitOnly(0), lOldLayout);
+        EXPECT_EQ(lNode->GetPreRotation(0)[0], lOldLayout ? 10.0 : 0.0);
+        EXPECT_EQ(lAccessor.IsRotationTypeSpheric(), lOldLayout);
+        EXPECT_FALSE(lLimits->GetScalingLimitActive());
+        EXPECT_EQ(lNode->GetRotationPivot(0)[1], lOldLayout ? 2.0 : 0.0);
+        EXPECT_EQ(lNode->GetScalingPivot(1)[2], lOldLayout ? 7.0 : 0.0);
+        if (lOldLayout)
+        {
+            EXPECT_EQ(lNode->GetPivotState(0), 0);
+            EXPECT_EQ(lNode->GetPivotState(1), KFbxNode::Create(mManager, "")->GetPivotState(1));
+        }
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, PivotOptionOffIgnoresPivots)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    ASSERT_TRUE(lOptions->SetOptionValue("PIVOT", false));
+    mReader->UseOptions(lOptions);
+    KFbxNode* lNode = ReadModelOld("Pivots:  {\nPackage:  {\nRotationPivot: 1,2,3\n}\n}", true);
+    mReader->UseOptions(nullptr);
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_EQ(lNode->GetRotationPivot(0)[1], 0.0);
+    lOptions->Destroy();
+}
+
+TEST_F(KFbxReaderModelsTest, AttributeTypesOfTheOlderReader)
+{
+    const struct
+    {
+        const char* mFields;
+        KFbxNodeAttribute::EAttributeType mAttribute;
+    } kCases[] = {
+        {"", KFbxNodeAttribute::eMESH},
+        {"Type: \"Mesh\"", KFbxNodeAttribute::eUNIDENTIFIED},
+        {"Type: \"Limb\"", KFbxNodeAttribute::eSKELETON},
+        {"Type: \"Camera\"", KFbxNodeAttribute::eCAMERA},
+        {"Type: \"CameraSwitcher\"", KFbxNodeAttribute::eCAMERA_SWITCHER},
+        {"Type: \"Unknown\"", KFbxNodeAttribute::eUNIDENTIFIED},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModelOld(lCase.mFields, true);
+        ASSERT_NE(lNode, nullptr);
+        KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+        EXPECT_EQ(lAttribute ? lAttribute->GetAttributeType() : KFbxNodeAttribute::eUNIDENTIFIED, lCase.mAttribute);
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, OlderCamerasByVersionAndLayout)
+{
+    const char* const kBackground = "\nBackgroundTexture: \"bg.tga\"\nMedia: \"clip\"";
+    const struct
+    {
+        std::string mFields;
+        int mFormat;
+        int mApertureFormat;
+        const char* mBackgroundFile;
+        const char* mMedia;
+        double mNearPlane;
+    } kCases[] = {
+        {std::string("Version: 199\nFormatName: \"PAL\"") + kBackground, 3, 4, "bg.tga", "", 10.0},
+        {std::string("Version: 200\nApertureFormat: \"Model::Imax\"") + kBackground, 0, 11, "", "clip", 10.0},
+        {"Version: 210\nFormatName: \"pal\"\nApertureFormat: \"Nope\"\nNearPlane: 2", 0, 0, "", "", 2.0},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModelOld(std::string("Type: \"Camera\"\n") + lCase.mFields, true);
+        ASSERT_NE(lNode, nullptr);
+        auto* lCamera = static_cast<KFbxCamera*>(lNode->GetNodeAttribute());
+        ASSERT_NE(lCamera, nullptr);
+        EXPECT_EQ(lCamera->GetFormat(), lCase.mFormat);
+        EXPECT_EQ(lCamera->GetApertureFormat(), lCase.mApertureFormat);
+        const char* lFile = lCamera->GetBackgroundFileName();
+        const char* lMedia = lCamera->GetBackgroundMediaName();
+        EXPECT_STREQ(lFile ? lFile : "", lCase.mBackgroundFile);
+        EXPECT_STREQ(lMedia ? lMedia : "", lCase.mMedia);
+        EXPECT_EQ(lCamera->GetNearPlane(), lCase.mNearPlane);
+        EXPECT_EQ(lCamera->GetAudioColor().mGreen, 1.0);
+        EXPECT_EQ(lCamera->GetOrthoZoom(), 1.0);
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, NewLayoutCameraReadsOnlyItsCommonFields)
+{
+    KFbxNode* lNode = ReadModelOld("Type: \"Camera\"\nUp: 0,0,1\nNearPlane: 2\nCameraOrthoZoom: 3", false);
+    ASSERT_NE(lNode, nullptr);
+    auto* lCamera = static_cast<KFbxCamera*>(lNode->GetNodeAttribute());
+    ASSERT_NE(lCamera, nullptr);
+    const double lDefaultNear = KFbxCamera::Create(mManager, "")->GetNearPlane();
+    EXPECT_EQ(lCamera->GetNearPlane(), lDefaultNear);
+    EXPECT_EQ(lCamera->GetUpVector()[2], 1.0);
+    EXPECT_EQ(lCamera->GetOrthoZoom(), 3.0);
 }
 } // namespace
