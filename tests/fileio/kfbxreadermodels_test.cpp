@@ -402,4 +402,44 @@ TEST_F(KFbxReaderModelsTest, NewLayoutCameraReadsOnlyItsCommonFields)
     EXPECT_EQ(lCamera->GetUpVector()[2], 1.0);
     EXPECT_EQ(lCamera->GetOrthoZoom(), 3.0);
 }
+// The object pass hands each model block to the model reader before the node
+// is registered: the node arrives with its attribute and settings.
+TEST_F(KFbxReaderModelsTest, TheObjectPassReadsEachModelBlock)
+{
+    ASSERT_TRUE(Open(R"(
+Objects:  {
+	Model: "Model::Cam", "Camera" {
+		Position: 1,2,3
+		Shading: Y
+	}
+	Model: "Model::Camera Switcher", "" {
+	}
+}
+)"));
+    KFbxObjectTypeList lTypes = {"Model"};
+    mReader6->ReadObjects(mScene, lTypes);
+    auto* lCam = static_cast<KFbxNode*>(mReader6->NodeTable().Find("Cam"));
+    ASSERT_NE(lCam, nullptr);
+    EXPECT_EQ(lCam->GetShadingMode(), 3);
+    auto* lCamera = static_cast<KFbxCamera*>(lCam->GetNodeAttribute());
+    ASSERT_NE(lCamera, nullptr);
+    EXPECT_EQ(lCamera->GetAttributeType(), KFbxNodeAttribute::eCAMERA);
+    EXPECT_EQ(lCamera->GetPosition()[1], 2.0);
+    auto* lSwitcher = static_cast<KFbxNode*>(mReader6->NodeTable().Find("Camera Switcher"));
+    ASSERT_NE(lSwitcher, nullptr);
+    ASSERT_NE(lSwitcher->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(lSwitcher->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eCAMERA_SWITCHER);
+}
+TEST_F(KFbxReaderModelsTest, OldLayoutModelsAreReadFromTheMainSection)
+{
+    ASSERT_TRUE(Open("Model: \"Model::Arm\" {\nType: \"Null\"\nChildren: \"Model::Hand\"\n}\n", 5000));
+    mReader->File().SetOldLayoutFlag(true);
+    EXPECT_TRUE(mReader->ReadModels(mScene));
+    auto* lArm = static_cast<KFbxNode*>(mReader->NodeTable().Find("Arm"));
+    ASSERT_NE(lArm, nullptr);
+    ASSERT_NE(lArm->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(lArm->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eNULL);
+    ASSERT_EQ(lArm->GetChildNameCount(), 1);
+    EXPECT_STREQ(lArm->GetChildName(0), "Hand");
+}
 } // namespace
