@@ -419,7 +419,7 @@ int CodeOf(const Table& pTable, const char* pText)
     return 0;
 }
 
-// Starts pColor at the default and replaces it by the field when present.
+// The colour of a field, or the default colour when the field is missing.
 KFbxColor ReadNamedColor(KFbx& pFile, const char* pFieldName, double pRed, double pGreen, double pBlue)
 {
     const double lDefault[3] = {pRed, pGreen, pBlue};

@@ -16,15 +16,15 @@ class IFbxObject;
 class KFbx;
 class KFbxCamera;
 class KFbxCharacterPose;
+class KFbxImporter;
 class KFbxLight;
 class KFbxMarker;
+class KFbxMemoryBlock;
 class KFbxNode;
 class KFbxNull;
-class KFbxSkeleton;
-class KFbxImporter;
-class KFbxMemoryBlock;
 class KFbxObject;
 class KFbxPlug;
+class KFbxSkeleton;
 class KFbxStreamOptionsFbxReader;
 
 class KFbxReaderFbx6 : public KFbxReader
