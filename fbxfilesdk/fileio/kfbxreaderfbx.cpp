@@ -181,6 +181,7 @@ bool KFbxReaderFbx::ReadModels(KFbxScene*)
             mNodeTable.Add(lName.Buffer(), lNode);
             if (mFileObject->FieldReadBlockBegin())
             {
+                ReadModelCommon(lNode);
                 mFileObject->FieldReadBlockEnd();
                 mFileObject->RegisterObject(lName.Buffer(), lNode->GetInternal());
             }

@@ -43,6 +43,18 @@ public:
     bool ReadObjectsSection(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
     bool ReadObject(KFbxScene* pScene, KString& pTypeName, KString& pSubType, KString& pObjectName, KString& pFullName);
 
+    // Model blocks and the node attributes they carry; the readers shared
+    // with FBX 6 files are KFbxReaderFbx6's static ones. A child or target
+    // naming its own model is refused: it would close a cycle.
+    bool ReadModelCommon(KFbxNode* pNode);
+    bool ReadLookAt(KFbxNode* pNode);
+    bool ReadChildren(KFbxNode* pNode);
+    bool ReadLimits(KFbxNode* pNode);
+    bool ReadPivots(KFbxNode* pNode);
+    bool ReadModelProperties(KFbxNode* pNode);
+    bool ReadModelType(KFbxNode* pNode);
+    bool ReadCamera(KFbxCamera* pCamera);
+
     // Property blocks.
     bool ReadPropertiesBlock(KFbxObject* pObject);
     bool ReadObjectProperties(KFbxObject* pObject);

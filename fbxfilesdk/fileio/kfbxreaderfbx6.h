@@ -14,11 +14,17 @@
 
 class IFbxObject;
 class KFbx;
+class KFbxCamera;
 class KFbxCharacterPose;
 class KFbxImporter;
+class KFbxLight;
+class KFbxMarker;
 class KFbxMemoryBlock;
+class KFbxNode;
+class KFbxNull;
 class KFbxObject;
 class KFbxPlug;
+class KFbxSkeleton;
 class KFbxStreamOptionsFbxReader;
 
 class KFbxReaderFbx6 : public KFbxReader
@@ -67,6 +73,24 @@ public:
                             const char* pExcludedNames, const char* pBlockName);
     void CopyBlockToMemoryBlock(KFbxMemoryBlock& pBlock, IFbxObject* pFileObject, const char* pExcludedNames);
     void CopyFieldToMemoryBlock(KFbxMemoryBlock& pBlock, IFbxObject* pFileObject);
+
+    // Model blocks and the node attributes they carry. The readers of the
+    // node's own settings and of the attributes shared with the reader of
+    // older files are static over the file interface.
+    bool ReadModel(KFbxNode* pNode, const KString& pType);
+    static bool ReadModelShading(KFbx& pFile, KFbxNode* pNode);
+    static bool ReadCulling(KFbx& pFile, KFbxNode* pNode);
+    static bool ReadTargetRotations(KFbx& pFile, KFbxNode* pNode);
+    static bool ReadMultiLayerFlags(KFbx& pFile, KFbxNode* pNode);
+    static void ReadVersionFlag(KFbx& pFile, KFbxNode* pNode);
+    bool ReadModelProperties(KFbxNode* pNode);
+    // False for a type that gives no attribute.
+    bool ReadNodeAttribute(KFbxNode* pNode, const KString& pType);
+    static bool ReadMarker(KFbx& pFile, KFbxMarker* pMarker);
+    static bool ReadSkeleton(KFbx& pFile, KFbxSkeleton* pSkeleton);
+    static bool ReadModelSize(KFbx& pFile, KFbxNull* pNull);
+    static bool ReadLight(KFbx& pFile, KFbxLight* pLight);
+    bool ReadCamera(KFbxCamera* pCamera);
 
     // Connections and relations.
     bool ReadConnections(KFbxScene* pScene);

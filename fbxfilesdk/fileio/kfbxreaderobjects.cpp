@@ -271,6 +271,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
         {
             mNodeTable.Add(pObjectName.Buffer(), lNode);
+            ReadModel(lNode, pSubType);
             Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
@@ -425,6 +426,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
         {
             mNodeTable.Add(pObjectName.Buffer(), lNode);
+            ReadModelCommon(lNode);
             Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }

@@ -1,0 +1,445 @@
+// Model blocks of the FBX readers: the node's visibility, shading, culling,
+// version flag and target rotations, and the node attribute that the model's
+// type chooses, with the fields each attribute takes from the block.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxlimits.h"
+#include "fbxfilesdk/scene/kfbxmarker.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnull.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
+#include "tests/fileio/fbxreadertesting.h"
+
+using fbxtest::ReaderTest;
+
+namespace {
+class KFbxReaderModelsTest : public ReaderTest
+{
+protected:
+    // A node read by the FBX 6 reader from a model block holding pFields.
+    KFbxNode* ReadModel6(const std::string& pFields, const char* pType)
+    {
+        if (!Open(std::string("Model: \"Model::A\", \"") + pType + "\" {\n" + pFields + "\n}\n"))
+        {
+            return nullptr;
+        }
+        KFbxNode* lNode = KFbxNode::Create(mManager, "A");
+        IFbxObject& lFile = mReader6->File();
+        if (lFile.FieldReadBegin("Model"))
+        {
+            if (lFile.FieldReadBlockBegin())
+            {
+                EXPECT_TRUE(mReader6->ReadModel(lNode, pType));
+                lFile.FieldReadBlockEnd();
+            }
+            lFile.FieldReadEnd();
+        }
+        return lNode;
+    }
+
+    // A node read by the reader of older files from a main-section model
+    // block holding pFields, in the old layout or the new.
+    KFbxNode* ReadModelOld(const std::string& pFields, bool pOldLayout, const char* pName = "A")
+    {
+        if (!Open(std::string("Model: \"Model::") + pName + "\" {\n" + pFields + "\n}\n", 5000))
+        {
+            return nullptr;
+        }
+        IFbxObject& lFile = mReader->File();
+        lFile.SetOldLayoutFlag(pOldLayout);
+        KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+        if (lFile.FieldReadBegin("Model"))
+        {
+            if (lFile.FieldReadBlockBegin())
+            {
+                EXPECT_TRUE(mReader->ReadModelCommon(lNode));
+                lFile.FieldReadBlockEnd();
+            }
+            lFile.FieldReadEnd();
+        }
+        return lNode;
+    }
+};
+
+TEST_F(KFbxReaderModelsTest, ShadingVisibilityCullingAndVersionFlag)
+{
+    const struct
+    {
+        const char* mFields;
+        bool mVisible;
+        int mShading;
+        int mCulling;
+        bool mOldVersion;
+    } kCases[] = {
+        {"", true, 0, 0, false},
+        {"Version: 100", true, 0, 0, true},
+        {"Hidden: \"True\"\nShading: W", false, 1, 0, false},
+        {"Hidden: \"tRUE\"\nShading: U", false, 5, 0, false},
+        {"Hidden: \"Yes\"\nShading: Q", true, 0, 0, false},
+        {"Culling: \"CullingOnCW\"", true, 0, 2, false},
+        {"Culling: \"CullingOnCCW\"", true, 0, 1, false},
+        {"Culling: \"cullingoncw\"", true, 0, 0, false},
+        {"Version: 231\nShading: T", true, 4, 0, true},
+        {"Version: 232\nShading: F", true, 2, 0, false},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModel6(lCase.mFields, "Null");
+        ASSERT_NE(lNode, nullptr);
+        EXPECT_EQ(lNode->GetVisibility(), lCase.mVisible);
+        EXPECT_EQ(lNode->GetShadingMode(), lCase.mShading);
+        EXPECT_EQ(lNode->GetCullingMode(), lCase.mCulling);
+        EXPECT_EQ(lNode->IsOldVersion(), lCase.mOldVersion);
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, TargetRotationsAndLayerFlags)
+{
+    KFbxNode* lNode = ReadModel6("PostTargetRotation: 1,2,3\nMultiLayer: 0\nMultiTake: 4", "Null");
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_EQ(lNode->GetPostTargetRotation()[1], 2.0);
+    EXPECT_EQ(lNode->GetPostTargetRotation()[3], 0.0);
+    EXPECT_EQ(lNode->GetUpTargetRotation()[0], 0.0);
+    EXPECT_FALSE(lNode->GetMultiLayer());
+    EXPECT_EQ(lNode->GetMultiTakeMode(), 4);
+}
+
+TEST_F(KFbxReaderModelsTest, AttributeTypesOfTheFbx6Reader)
+{
+    const struct
+    {
+        const char* mType;
+        KFbxNodeAttribute::EAttributeType mAttribute;
+    } kCases[] = {
+        {"Null", KFbxNodeAttribute::eNULL},
+        {"Marker", KFbxNodeAttribute::eMARKER},
+        {"IKEffector", KFbxNodeAttribute::eMARKER},
+        {"LimbNode", KFbxNodeAttribute::eSKELETON},
+        {"Effector", KFbxNodeAttribute::eSKELETON},
+        {"Mesh", KFbxNodeAttribute::eMESH},
+        {"Nurb", KFbxNodeAttribute::eNURB},
+        {"Patch", KFbxNodeAttribute::ePATCH},
+        {"Light", KFbxNodeAttribute::eLIGHT},
+        {"Camera", KFbxNodeAttribute::eCAMERA},
+        {"CameraSwitcher", KFbxNodeAttribute::eCAMERA_SWITCHER},
+        {"Optical", KFbxNodeAttribute::eOPTICAL_REFERENCE},
+        {"NurbsSurface", KFbxNodeAttribute::eUNIDENTIFIED},
+        {"null", KFbxNodeAttribute::eUNIDENTIFIED},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mType);
+        KFbxNode* lNode = ReadModel6("", lCase.mType);
+        ASSERT_NE(lNode, nullptr);
+        KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+        if (lCase.mAttribute == KFbxNodeAttribute::eUNIDENTIFIED)
+        {
+            EXPECT_EQ(lAttribute, nullptr);
+        }
+        else
+        {
+            ASSERT_NE(lAttribute, nullptr);
+            EXPECT_EQ(lAttribute->GetAttributeType(), lCase.mAttribute);
+        }
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, SkeletonSizesByLayout)
+{
+    const struct
+    {
+        const char* mType;
+        const char* mFields;
+        double mSize;
+    } kCases[] = {
+        {"LimbNode", "Size: 0.5", 50.0},
+        {"LimbNode", "Properties: {\nSize: 0.5\n}\nSize: 3", 0.5},
+        {"Root", "Properties: {\nSize: 2\n}", 2.0},
+        {"Limb", "LimbLength: 4\nProperties: {\nSize: 7\nColor: 0.1,0.2,0.3\n}", 7.0},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModel6(lCase.mFields, lCase.mType);
+        ASSERT_NE(lNode, nullptr);
+        auto* lSkeleton = static_cast<KFbxSkeleton*>(lNode->GetNodeAttribute());
+        ASSERT_NE(lSkeleton, nullptr);
+        EXPECT_DOUBLE_EQ(lSkeleton->GetSize(), lCase.mSize);
+    }
+    KFbxNode* lLimb = ReadModel6("LimbLength: 0.25", "Limb");
+    EXPECT_DOUBLE_EQ(static_cast<KFbxSkeleton*>(lLimb->GetNodeAttribute())->GetLimbLength(), 0.25);
+    KFbxNode* lLimbNode = ReadModel6("Properties: {\nColor: 0.1,0.2,0.3\n}", "LimbNode");
+    EXPECT_DOUBLE_EQ(static_cast<KFbxSkeleton*>(lLimbNode->GetNodeAttribute())->GetLimbNodeColor().mGreen, 0.2);
+}
+
+TEST_F(KFbxReaderModelsTest, LightsByVersion)
+{
+    const struct
+    {
+        const char* mFields;
+        bool mKeepsIntensity;
+        double mIntensity;
+        int mType;
+    } kCases[] = {
+        {"LightTypeVersion: 201\nIntensity: 80\nLightType: 2", true, 0.0, 2},
+        {"LightTypeVersion: 202\nLightType: 1", false, 0.0, 1},
+        {"LightTypeVersion: 202\nIntensity: 80", false, 80.0, 0},
+    };
+    const double lDefault = KFbxLight::Create(mManager, "")->GetDefaultIntensity();
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModel6(lCase.mFields, "Light");
+        ASSERT_NE(lNode, nullptr);
+        auto* lLight = static_cast<KFbxLight*>(lNode->GetNodeAttribute());
+        ASSERT_NE(lLight, nullptr);
+        EXPECT_DOUBLE_EQ(lLight->GetDefaultIntensity(), lCase.mKeepsIntensity ? lDefault : lCase.mIntensity);
+        EXPECT_EQ(lLight->GetLightType(), lCase.mType);
+        EXPECT_TRUE(lLight->GetCastLightOnObject());
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, Fbx6CameraReadsItsFewFieldsWithDefaults)
+{
+    KFbxNode* lNode = ReadModel6("Position: 1,2,3\nShowAudio: 1", "Camera");
+    ASSERT_NE(lNode, nullptr);
+    auto* lCamera = static_cast<KFbxCamera*>(lNode->GetNodeAttribute());
+    ASSERT_NE(lCamera, nullptr);
+    EXPECT_EQ(lCamera->GetPosition()[2], 3.0);
+    EXPECT_EQ(lCamera->GetAudioColor().mGreen, 1.0);
+    EXPECT_EQ(lCamera->GetAudioColor().mAlpha, 1.0);
+    EXPECT_EQ(lCamera->GetOrthoZoom(), 1.0);
+    EXPECT_TRUE(lCamera->GetShowAudio());
+}
+
+TEST_F(KFbxReaderModelsTest, MarkerColourFromChannelsAndIkReach)
+{
+    KFbxNode* lNode = ReadModel6(R"(Channel: "Visibility" {
+Default: 1
+}
+Channel: "Color" {
+Channel: "X" {
+Default: 0.2
+}
+Channel: "Y" {
+Default: 0.4
+}
+Channel: "Z" {
+Default: 0.6
+}
+})",
+                                 "IKEffector");
+    ASSERT_NE(lNode, nullptr);
+    auto* lMarker = static_cast<KFbxMarker*>(lNode->GetNodeAttribute());
+    ASSERT_NE(lMarker, nullptr);
+    EXPECT_DOUBLE_EQ(lMarker->GetColor().mRed, 0.2);
+    EXPECT_DOUBLE_EQ(lMarker->GetColor().mBlue, 0.6);
+    EXPECT_EQ(lMarker->GetDefaultIKReachTranslation(), 0.0);
+    EXPECT_TRUE(lMarker->FindProperty("IK Reach Translation").IsValid());
+    EXPECT_TRUE(lMarker->FindProperty("IK Reach Rotation").IsValid());
+}
+TEST_F(KFbxReaderModelsTest, ChildrenStopAtTheFirstEmptyNameAndNeverNameTheirModel)
+{
+    const struct
+    {
+        const char* mFields;
+        std::vector<std::string> mChildren;
+    } kCases[] = {
+        {"Children: \"Model::Arm\", \"Leg\", \"\", \"Hand\"", {"Arm", "Leg"}},
+        {"Children: \"Model::A\", \"Leg\", \"A\"", {"Leg"}},
+        {"Children: ", {}},
+        {"", {}},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModelOld(std::string(lCase.mFields) + "\nType: \"Null\"", true);
+        ASSERT_NE(lNode, nullptr);
+        std::vector<std::string> lChildren;
+        for (int i = 0; i < lNode->GetChildNameCount(); ++i)
+        {
+            lChildren.push_back(lNode->GetChildName(i));
+        }
+        EXPECT_EQ(lChildren, lCase.mChildren);
+        EXPECT_EQ(lNode->GetNodeAttributeCount(), 1);
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, LimitsAndPivotsOnlyInTheOldLayout)
+{
+    const char* const kFields = R"(Type: "Null"
+Limits:  {
+TAuto: 0
+TEnable: 1
+TXDefault: 4
+RAuto: 0
+RXDefault: 10
+RType: 0
+SYDefault: 3
+}
+Pivots:  {
+Version: 1
+Package:  {
+PivotEnabled: 1
+RotationPivot: 1,2,3
+}
+File:  {
+ScalingPivot: 5,6,7
+}
+})";
+    for (const bool lOldLayout : {true, false})
+    {
+        SCOPED_TRACE(lOldLayout);
+        KFbxNode* lNode = ReadModelOld(kFields, lOldLayout);
+        ASSERT_NE(lNode, nullptr);
+        KFbxNodeLimits* lLimits = lNode->GetLimits();
+        ASSERT_NE(lLimits, nullptr);
+        KFbxNodeLimitsAccessor lAccessor(lLimits, lNode);
+        EXPECT_EQ(lLimits->GetTranslationLimitActive(), lOldLayout);
+        EXPECT_EQ(lAccessor.GetEnable(KFbxLimits::eTranslation), lOldLayout);
+        EXPECT_EQ(lAccessor.GetMax(KFbxLimits::eTranslation)[0], lOldLayout ? 4.0 : 0.0);
+        EXPECT_EQ(lLimits->GetRotationLimitActive(), lOldLayout);
+        EXPECT_EQ(lNode->GetRotationSpaceForLimitOnly(0), lOldLayout);
+        EXPECT_EQ(lNode->GetPreRotation(0)[0], lOldLayout ? 10.0 : 0.0);
+        EXPECT_EQ(lAccessor.IsRotationTypeSpheric(), lOldLayout);
+        EXPECT_FALSE(lLimits->GetScalingLimitActive());
+        EXPECT_EQ(lNode->GetRotationPivot(0)[1], lOldLayout ? 2.0 : 0.0);
+        EXPECT_EQ(lNode->GetScalingPivot(1)[2], lOldLayout ? 7.0 : 0.0);
+        if (lOldLayout)
+        {
+            EXPECT_EQ(lNode->GetPivotState(0), 0);
+            EXPECT_EQ(lNode->GetPivotState(1), KFbxNode::Create(mManager, "")->GetPivotState(1));
+        }
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, PivotOptionOffIgnoresPivots)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    ASSERT_TRUE(lOptions->SetOptionValue("PIVOT", false));
+    mReader->UseOptions(lOptions);
+    KFbxNode* lNode = ReadModelOld("Pivots:  {\nPackage:  {\nRotationPivot: 1,2,3\n}\n}", true);
+    mReader->UseOptions(nullptr);
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_EQ(lNode->GetRotationPivot(0)[1], 0.0);
+    lOptions->Destroy();
+}
+
+TEST_F(KFbxReaderModelsTest, AttributeTypesOfTheOlderReader)
+{
+    const struct
+    {
+        const char* mFields;
+        KFbxNodeAttribute::EAttributeType mAttribute;
+    } kCases[] = {
+        {"", KFbxNodeAttribute::eMESH},
+        {"Type: \"Mesh\"", KFbxNodeAttribute::eUNIDENTIFIED},
+        {"Type: \"Limb\"", KFbxNodeAttribute::eSKELETON},
+        {"Type: \"Camera\"", KFbxNodeAttribute::eCAMERA},
+        {"Type: \"CameraSwitcher\"", KFbxNodeAttribute::eCAMERA_SWITCHER},
+        {"Type: \"Unknown\"", KFbxNodeAttribute::eUNIDENTIFIED},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModelOld(lCase.mFields, true);
+        ASSERT_NE(lNode, nullptr);
+        KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+        EXPECT_EQ(lAttribute ? lAttribute->GetAttributeType() : KFbxNodeAttribute::eUNIDENTIFIED, lCase.mAttribute);
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, OlderCamerasByVersionAndLayout)
+{
+    const char* const kBackground = "\nBackgroundTexture: \"bg.tga\"\nMedia: \"clip\"";
+    const struct
+    {
+        std::string mFields;
+        int mFormat;
+        int mApertureFormat;
+        const char* mBackgroundFile;
+        const char* mMedia;
+        double mNearPlane;
+    } kCases[] = {
+        {std::string("Version: 199\nFormatName: \"PAL\"") + kBackground, 3, 4, "bg.tga", "", 10.0},
+        {std::string("Version: 200\nApertureFormat: \"Model::Imax\"") + kBackground, 0, 11, "", "clip", 10.0},
+        {"Version: 210\nFormatName: \"pal\"\nApertureFormat: \"Nope\"\nNearPlane: 2", 0, 0, "", "", 2.0},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFields);
+        KFbxNode* lNode = ReadModelOld(std::string("Type: \"Camera\"\n") + lCase.mFields, true);
+        ASSERT_NE(lNode, nullptr);
+        auto* lCamera = static_cast<KFbxCamera*>(lNode->GetNodeAttribute());
+        ASSERT_NE(lCamera, nullptr);
+        EXPECT_EQ(lCamera->GetFormat(), lCase.mFormat);
+        EXPECT_EQ(lCamera->GetApertureFormat(), lCase.mApertureFormat);
+        const char* lFile = lCamera->GetBackgroundFileName();
+        const char* lMedia = lCamera->GetBackgroundMediaName();
+        EXPECT_STREQ(lFile ? lFile : "", lCase.mBackgroundFile);
+        EXPECT_STREQ(lMedia ? lMedia : "", lCase.mMedia);
+        EXPECT_EQ(lCamera->GetNearPlane(), lCase.mNearPlane);
+        EXPECT_EQ(lCamera->GetAudioColor().mGreen, 1.0);
+        EXPECT_EQ(lCamera->GetOrthoZoom(), 1.0);
+    }
+}
+
+TEST_F(KFbxReaderModelsTest, NewLayoutCameraReadsOnlyItsCommonFields)
+{
+    KFbxNode* lNode = ReadModelOld("Type: \"Camera\"\nUp: 0,0,1\nNearPlane: 2\nCameraOrthoZoom: 3", false);
+    ASSERT_NE(lNode, nullptr);
+    auto* lCamera = static_cast<KFbxCamera*>(lNode->GetNodeAttribute());
+    ASSERT_NE(lCamera, nullptr);
+    const double lDefaultNear = KFbxCamera::Create(mManager, "")->GetNearPlane();
+    EXPECT_EQ(lCamera->GetNearPlane(), lDefaultNear);
+    EXPECT_EQ(lCamera->GetUpVector()[2], 1.0);
+    EXPECT_EQ(lCamera->GetOrthoZoom(), 3.0);
+}
+// The object pass hands each model block to the model reader before the node
+// is registered: the node arrives with its attribute and settings.
+TEST_F(KFbxReaderModelsTest, TheObjectPassReadsEachModelBlock)
+{
+    ASSERT_TRUE(Open(R"(
+Objects:  {
+	Model: "Model::Cam", "Camera" {
+		Position: 1,2,3
+		Shading: Y
+	}
+	Model: "Model::Camera Switcher", "" {
+	}
+}
+)"));
+    KFbxObjectTypeList lTypes = {"Model"};
+    mReader6->ReadObjects(mScene, lTypes);
+    auto* lCam = static_cast<KFbxNode*>(mReader6->NodeTable().Find("Cam"));
+    ASSERT_NE(lCam, nullptr);
+    EXPECT_EQ(lCam->GetShadingMode(), 3);
+    auto* lCamera = static_cast<KFbxCamera*>(lCam->GetNodeAttribute());
+    ASSERT_NE(lCamera, nullptr);
+    EXPECT_EQ(lCamera->GetAttributeType(), KFbxNodeAttribute::eCAMERA);
+    EXPECT_EQ(lCamera->GetPosition()[1], 2.0);
+    auto* lSwitcher = static_cast<KFbxNode*>(mReader6->NodeTable().Find("Camera Switcher"));
+    ASSERT_NE(lSwitcher, nullptr);
+    ASSERT_NE(lSwitcher->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(lSwitcher->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eCAMERA_SWITCHER);
+}
+TEST_F(KFbxReaderModelsTest, OldLayoutModelsAreReadFromTheMainSection)
+{
+    ASSERT_TRUE(Open("Model: \"Model::Arm\" {\nType: \"Null\"\nChildren: \"Model::Hand\"\n}\n", 5000));
+    mReader->File().SetOldLayoutFlag(true);
+    EXPECT_TRUE(mReader->ReadModels(mScene));
+    auto* lArm = static_cast<KFbxNode*>(mReader->NodeTable().Find("Arm"));
+    ASSERT_NE(lArm, nullptr);
+    ASSERT_NE(lArm->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(lArm->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eNULL);
+    ASSERT_EQ(lArm->GetChildNameCount(), 1);
+    EXPECT_STREQ(lArm->GetChildName(0), "Hand");
+}
+} // namespace
