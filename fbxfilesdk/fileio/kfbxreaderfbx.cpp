@@ -251,6 +251,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     {
         ReadConnections();
     }
+    KFbxReaderFbx6::ValidateGeometries(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)
     {
