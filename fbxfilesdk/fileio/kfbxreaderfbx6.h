@@ -118,6 +118,8 @@ public:
     // After the connections: each cluster of the geometry's skins drops the
     // indices (with their weights) that name no control point of it.
     static void ValidateClusterIndices(KFbxGeometry* pGeometry);
+    // The same for the geometry of every node under the scene's root.
+    static void ValidateClusterIndices(KFbxScene* pScene);
 
     // Characters, control-set plugs and character poses, made by the scene.
     // A character and a plug are registered under their full names; a
