@@ -101,6 +101,21 @@ public:
     void MergeDuplicateTextures(KFbxScene* pScene);
     void MergeDuplicateMaterials(KFbxScene* pScene);
 
+    // Deformers: a skin and a cluster with this reader's property block; the
+    // link readers are KFbxReaderFbx6's static ones.
+    bool ReadDeformer(class KFbxSkin* pSkin);
+    bool ReadCluster(class KFbxCluster* pCluster);
+    // Old layout, after the models: children by name (models without a
+    // parent go under the root), then, with the option "LINK", the links and
+    // associate models of the clusters, then look-at and up-vector targets.
+    bool ResolveNodeLinks(KFbxNode* pRootNode);
+    void ResolveChildren(KFbxNode* pRootNode);
+    void ResolveClusterLinks(KFbxNode* pRootNode);
+    void ResolveLookAtTargets(KFbxNode* pRootNode);
+    void ResolveUpVectorTargets(KFbxNode* pRootNode);
+    // The model of that name in the node table; null when absent.
+    KFbxNode* FindModelByName(const char* pName);
+
     // Characters, control-set plugs and character poses, as in FBX 6 files.
     void ReadCharacter(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);
     void ReadControlSetPlug(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);

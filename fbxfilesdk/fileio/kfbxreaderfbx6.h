@@ -122,6 +122,25 @@ public:
     // names. Both FBX readers run it at the end of a read.
     static void ResolveCameraSwitcherIndices(KFbxScene* pScene);
 
+    // Deformers of "Deformer" objects: a skin, a cluster with its matrices
+    // and a vertex-cache deformer; none of them fails. The link readers are
+    // shared with the reader of older files, whose mesh, NURBS and patch
+    // blocks call the static ReadLinks: with the option "LINK" on, each
+    // "Link" entry of the current geometry block becomes a cluster of one
+    // skin that the geometry gains for them.
+    bool ReadDeformer(class KFbxSkin* pSkin);
+    bool ReadCluster(class KFbxCluster* pCluster);
+    bool ReadVertexCacheDeformer(class KFbxVertexCacheDeformer* pDeformer);
+    bool ReadLinks(class KFbxGeometry* pGeometry);
+    static bool ReadLinks(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry);
+    // One "Link" entry, current in pFile, into a new cluster.
+    static bool ReadClusterData(KFbx& pFile, KFbxCluster* pCluster);
+    // After the connections: each cluster of the geometry's skins drops the
+    // indices (with their weights) that name no control point of it.
+    static void ValidateClusterIndices(KFbxGeometry* pGeometry);
+    // The same for the geometry of every node under the scene's root.
+    static void ValidateClusterIndices(KFbxScene* pScene);
+
     // Characters, control-set plugs and character poses, made by the scene.
     // A character and a plug are registered under their full names; a
     // character pose is filled from the scene held in its block and destroyed

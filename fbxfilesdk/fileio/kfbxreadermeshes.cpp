@@ -421,6 +421,7 @@ bool KFbxReaderFbx6::ReadGeometry(KFbxMesh* pMesh)
     ReadVertices(lFile, pMesh);
     KFbxReaderFbx::ReadPolygonVertexIndex(lFile, pMesh);
     ReadEdges(lFile, pMesh);
+    ReadLinks(lFile, mReadOptions, pMesh);
     ReadShapes(lFile, mReadOptions, pMesh);
     return true;
 }
@@ -440,6 +441,7 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh* pMesh)
     ReadPolygonVertexIndex(lFile, pMesh);
     if (!mFileObject->IsOldLayout())
     {
+        KFbxReaderFbx6::ReadLinks(lFile, mReadOptions, pMesh);
         KFbxReaderFbx6::ReadShapes(lFile, mReadOptions, pMesh);
         return true;
     }
@@ -612,6 +614,7 @@ bool KFbxReaderFbx::ReadGeometryReferences(KFbxGeometry* pGeometry)
 {
     if (mFileObject && pGeometry)
     {
+        KFbxReaderFbx6::ReadLinks(*mFileObject, mReadOptions, pGeometry);
         KFbxReaderFbx6::ReadShapes(*mFileObject, mReadOptions, pGeometry);
     }
     return true;
