@@ -925,7 +925,7 @@ bool KFbxReaderFbx::FillTextureDirectArrays(KFbxMesh* pMesh)
             // first one, bounded by what the file holds: an index beyond the
             // textures and indices together is left to the check after the
             // connections, which drops it.
-            while (lDirect.GetCount() <= lIndex && lDirect.GetCount() < lTextureCount + lIndices.GetCount())
+            while (lDirect.GetCount() <= lIndex && lDirect.GetCount() < int64_t(lTextureCount) + lIndices.GetCount())
             {
                 const int lNext = lDirect.GetCount();
                 void* lTexture = mTextureList.GetAt(lNext < lTextureCount ? lNext : 0);

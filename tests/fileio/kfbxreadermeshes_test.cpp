@@ -599,3 +599,45 @@ TEST_F(KFbxReaderMeshesTest, TextureDirectArraysOfOldMeshesReachEveryIndex)
     EXPECT_EQ(lSecond->GetDirectArray().GetCount(), 0);
 }
 } // namespace
+
+// The geometry check runs at the end of both readers' reads.
+class MeshFileReadTest : public ReaderTest
+{
+protected:
+    template <class Reader>
+    KFbxMesh* Read(const std::string& pText, const char* pNodeName)
+    {
+        const std::string lPath = mFolder.Path() + "/mesh.fbx";
+        fbxtest::WriteBytes(lPath, pText);
+        Reader lReader(*mManager, nullptr);
+        KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+        EXPECT_TRUE(lReader.FileOpen(lPath.c_str()));
+        EXPECT_TRUE(lReader.Read(mScene, lOptions)) << lReader.GetLastErrorString();
+        lOptions->Destroy();
+        for (int i = 0; i < mScene->GetSrcObjectCount(KFbxNode::ClassId); ++i)
+        {
+            KFbxNode* lNode = static_cast<KFbxNode*>(mScene->GetSrcObject(KFbxNode::ClassId, i));
+            if (std::string(lNode->GetName()) == pNodeName)
+            {
+                return lNode->GetMesh();
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MeshFileReadTest, PolygonsOutsideThePointsAreDroppedAfterEitherRead)
+{
+    const std::string lMesh = "Vertices: 0,0,0, 1,0,0, 1,1,0\nPolygonVertexIndex: 0,1,-3, 0,5,-3, -2147483648\n";
+    KFbxMesh* lOld =
+        Read<KFbxReaderFbx>("; FBX 5.0.0 project file\nModel: \"Model::A\" {\nVersion: 232\n" + lMesh + "}\n", "A");
+    ASSERT_NE(lOld, nullptr);
+    EXPECT_EQ(PolygonsOf(lOld), (Polygons{{0, 1, 2}}));
+
+    KFbxMesh* lNew = Read<KFbxReaderFbx6>("; FBX 6.1.0 project file\nDefinitions: {\nObjectType: \"Model\" {\n}\n}\n"
+                                          "Objects: {\nModel: \"Model::B\", \"Mesh\" {\n" +
+                                              lMesh + "}\n}\n",
+                                          "B");
+    ASSERT_NE(lNew, nullptr);
+    EXPECT_EQ(PolygonsOf(lNew), (Polygons{{0, 1, 2}}));
+}
