@@ -372,7 +372,6 @@ void KFbxReaderFbx6::ValidateGeometry(KFbxGeometry* pGeometry)
         static_cast<KFbxMesh*>(pGeometry)->RemovePolygonsOutside(pGeometry->GetControlPointsCount());
     }
     ValidateShapes(pGeometry);
-    ValidateLayerElements(pGeometry);
 }
 
 void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)
