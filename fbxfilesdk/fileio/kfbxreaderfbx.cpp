@@ -255,6 +255,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     {
         ReadConnections();
     }
+    KFbxReaderFbx6::ValidateGeometries(pScene);
     KFbxReaderFbx6::ValidateClusterIndices(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)

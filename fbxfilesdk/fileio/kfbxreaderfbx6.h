@@ -16,14 +16,18 @@ class IFbxObject;
 class KFbx;
 class KFbxCamera;
 class KFbxCharacterPose;
+class KFbxGeometry;
+class KFbxGeometryBase;
 class KFbxImporter;
 class KFbxLight;
 class KFbxMarker;
 class KFbxMemoryBlock;
+class KFbxMesh;
 class KFbxNode;
 class KFbxNull;
 class KFbxObject;
 class KFbxPlug;
+class KFbxShape;
 class KFbxSkeleton;
 class KFbxStreamOptionsFbxReader;
 
@@ -91,6 +95,22 @@ public:
     static bool ReadModelSize(KFbx& pFile, KFbxNull* pNull);
     static bool ReadLight(KFbx& pFile, KFbxLight* pLight);
     bool ReadCamera(KFbxCamera* pCamera);
+
+    // Mesh blocks and shapes. Control points, edges and shapes are read alike
+    // by both readers, over the file interface.
+    bool ReadGeometry(KFbxMesh* pMesh);
+    static bool ReadVertices(KFbx& pFile, KFbxGeometryBase* pGeometry);
+    static bool ReadEdges(KFbx& pFile, KFbxMesh* pMesh);
+    // Every "Shape" of the geometry's block, unless the option "SHAPE" is off
+    // (null options count as on).
+    static bool ReadShapes(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry);
+    static bool ReadShapeData(KFbx& pFile, KFbxShape* pShape, KFbxGeometry* pGeometry);
+    // The pass both readers run once the objects are connected: whatever of
+    // a geometry would lead a reader of the scene out of its arrays is
+    // dropped or emptied. ValidateGeometries runs it on every geometry of the
+    // scene's objects and of its nodes.
+    static void ValidateGeometries(KFbxScene* pScene);
+    static void ValidateGeometry(KFbxGeometry* pGeometry);
 
     // Connections and relations.
     bool ReadConnections(KFbxScene* pScene);

@@ -307,6 +307,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Geometry" && GeometryClassOf(pSubType).IsValid())
     {
         KFbxObject* lGeometry = CreateOf(mManager, GeometryClassOf(pSubType), pObjectName);
+        if (lGeometry && lGeometry->Is(KFbxMesh::ClassId))
+        {
+            ReadGeometry(static_cast<KFbxMesh*>(lGeometry));
+        }
         Adopt(pScene, mFileObject, pFullName, lGeometry);
     }
     else if (pTypeName == "Texture" || pTypeName == "Video")
