@@ -349,6 +349,29 @@ TEST_F(OldLayoutResolutionTest, LookAtAndUpVectorTargets)
     EXPECT_EQ(lEye->GetUpVectorTarget(), nullptr);
 }
 
+// A whole old file: the mesh's link becomes a cluster tied to the node it
+// names, and its index past the control points is dropped after reading.
+TEST_F(OldLayoutResolutionTest, MeshLinksBecomeLinkedClusters)
+{
+    KFbxNode* lRoot = Read(Model("Body", "Vertices: 0,0,0, 1,0,0, 0,1,0\nPolygonVertexIndex: 0,1,-3\n"
+                                         "Link: \"Arm\" {\nIndexes: 0,2,7\nWeights: 1,0.5,0.25\n}\n"
+                                         "Children: \"Model::Arm\"") +
+                           Model("Arm", "Type: \"Null\""));
+    KFbxNode* lBody = lRoot->FindChild("Body");
+    KFbxNode* lArm = lRoot->FindChild("Arm");
+    ASSERT_TRUE(lBody && lArm && lBody->GetGeometry());
+    EXPECT_EQ(lArm->GetParent(), lBody);
+    KFbxGeometry* lGeometry = lBody->GetGeometry();
+    ASSERT_EQ(lGeometry->GetDeformerCountOfType(KFbxDeformer::eSKIN), 1);
+    KFbxSkin* lSkin = static_cast<KFbxSkin*>(lGeometry->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+    ASSERT_EQ(lSkin->GetClusterCount(), 1);
+    KFbxCluster* lCluster = lSkin->GetCluster(0);
+    EXPECT_EQ(lCluster->GetLink(), lArm);
+    ASSERT_EQ(lCluster->GetControlPointIndicesCount(), 2);
+    EXPECT_EQ(lCluster->GetControlPointIndices()[1], 2);
+    EXPECT_EQ(lCluster->GetControlPointWeights()[1], 0.5);
+}
+
 TEST_F(KFbxReaderDeformersTest, OldLayoutClusterLinksFindTheirNodes)
 {
     KFbxNode* lRoot = mScene->GetRootNode();
