@@ -239,6 +239,42 @@ TEST_F(KFbxReaderDeformersTest, SkinsAndVertexCacheDeformers)
     EXPECT_FALSE(lPlain->GetMultiLayer());
 }
 
+// The object pass of both readers reads each deformer kind it creates; the
+// reader of older files makes no vertex-cache deformer.
+TEST_F(KFbxReaderDeformersTest, TheObjectPassReadsEachDeformerBlock)
+{
+    ASSERT_TRUE(Open(R"(
+Objects:  {
+	Deformer: "Deformer::S", "Skin" {
+		Link_DeformAcuracy: 40
+	}
+	Deformer: "Deformer::C", "Cluster" {
+		Indexes: 3,4
+		Weights: 0.5,0.5
+	}
+	Deformer: "Deformer::V", "VertexCacheDeformer" {
+		MultiLayer: 1
+	}
+}
+)"));
+    KFbxObjectTypeList lTypes = {"Deformer"};
+    mReader6->ReadObjects(mScene, lTypes);
+    KFbxScene* lOldScene = KFbxScene::Create(mManager, "old");
+    mReader->ReadObjectsSection(lOldScene, lTypes);
+    for (KFbxScene* lScene : {mScene, lOldScene})
+    {
+        ASSERT_EQ(lScene->GetSrcObjectCount(KFbxSkin::ClassId), 1);
+        EXPECT_DOUBLE_EQ(static_cast<KFbxSkin*>(lScene->GetSrcObject(KFbxSkin::ClassId, 0))->GetDeformAccuracy(), 40.0);
+        ASSERT_EQ(lScene->GetSrcObjectCount(KFbxCluster::ClassId), 1);
+        EXPECT_EQ(Indices(static_cast<KFbxCluster*>(lScene->GetSrcObject(KFbxCluster::ClassId, 0))),
+                  (std::vector<int>{3, 4}));
+    }
+    ASSERT_EQ(mScene->GetSrcObjectCount(KFbxVertexCacheDeformer::ClassId), 1);
+    EXPECT_TRUE(static_cast<KFbxVertexCacheDeformer*>(mScene->GetSrcObject(KFbxVertexCacheDeformer::ClassId, 0))
+                    ->GetMultiLayer());
+    EXPECT_EQ(lOldScene->GetSrcObjectCount(KFbxVertexCacheDeformer::ClassId), 0);
+}
+
 TEST_F(KFbxReaderDeformersTest, LinksGatherUnderOneSkin)
 {
     const std::string lLinks = "Link: \"Arm\" {\nMode: \"Additive\"\nIndexes: 0,1\nWeights: 1,0.5\n"
