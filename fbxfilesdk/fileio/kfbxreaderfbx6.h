@@ -117,7 +117,11 @@ public:
 
     // The entries of the current bind or rest pose block, whose nodes are
     // looked up in the file's name table; both readers use it. Always true.
-    static bool ReadPoseNodes(IFbxObject& pFile, KFbxScene* pScene, class KFbxPose* pPose, bool pIsBindPose);
+    static bool ReadPoseNodes(IFbxObject& pFile, class KFbxPose* pPose, bool pIsBindPose);
+    // A bind or rest pose of that name read from the current block and
+    // joined to the scene: the pose objects and entries of both readers.
+    static void ReadPoseBlock(KFbxSdkManager& pManager, IFbxObject& pFile, KFbxScene* pScene, const KString& pName,
+                              bool pIsBindPose);
 
     // Makes the "Camera Index" keys of the scene's camera switcher count
     // through the scene's camera nodes instead of the switcher's camera
