@@ -51,10 +51,10 @@ void ReportDataError(KFbx& pFile, KErrorState& pReaderError, int pCode, const ch
     pReaderError.SetLastError(KFbxReader::eUnidentifiedError, pMessage);
 }
 
-// The number of values of a field; 0 when absent. The field is left again.
+// The number of values of a field's first instance; 0 when absent.
 int FieldValueCount(KFbx& pFile, const char* pFieldName)
 {
-    if (!pFile.FieldReadBegin(pFieldName))
+    if (!pFile.FieldReadBeginAt(pFieldName, 0))
     {
         return 0;
     }
@@ -148,6 +148,17 @@ void ReadSurfaceDisplay(KFbx& pFile, Surface* pSurface)
     }
 }
 
+// "Dimensions": the U and V control-point counts, left as they are without it.
+void ReadDimensions(KFbx& pFile, int& pUCount, int& pVCount)
+{
+    if (pFile.FieldReadBegin("Dimensions"))
+    {
+        pUCount = pFile.FieldReadI();
+        pVCount = pFile.FieldReadI();
+        pFile.FieldReadEnd();
+    }
+}
+
 // What tells the two NURBS surface kinds apart in a file.
 struct NurbFields
 {
@@ -204,13 +215,9 @@ bool ReadNurbFields(KFbx& pFile, KErrorState& pError, Surface* pSurface, const N
         }
     }
     ReadSurfaceDisplay(pFile, pSurface);
-    if (!pFile.FieldReadBegin("Dimensions"))
-    {
-        return lResult;
-    }
-    const int lUCount = pFile.FieldReadI();
-    const int lVCount = pFile.FieldReadI();
-    pFile.FieldReadEnd();
+    int lUCount = 0;
+    int lVCount = 0;
+    ReadDimensions(pFile, lUCount, lVCount);
     const int64_t lPointCount = int64_t(lUCount) * lVCount;
     if (lUCount < 0 || lVCount < 0 || lPointCount * kNurbValuesPerPoint != FieldValueCount(pFile, "Points"))
     {
@@ -232,13 +239,15 @@ bool ReadNurbFields(KFbx& pFile, KErrorState& pError, Surface* pSurface, const N
     {
         return false;
     }
-    pFile.FieldReadBegin("Points");
-    if (!ReadWeightedPoints(pFile, pSurface->GetControlPoints(), int(lPointCount)))
+    if (pFile.FieldReadBeginAt("Points", 0))
     {
-        ReportDataError(pFile, pError, KFbx::eInvalidData, kWeightError);
-        lResult = false;
+        if (!ReadWeightedPoints(pFile, pSurface->GetControlPoints(), int(lPointCount)))
+        {
+            ReportDataError(pFile, pError, KFbx::eInvalidData, kWeightError);
+            lResult = false;
+        }
+        pFile.FieldReadEnd();
     }
-    pFile.FieldReadEnd();
     ReadMultiplicities(pFile, pError, pSurface, lResult);
     const auto lReadDouble = [&pFile] { return pFile.FieldReadD(); };
     lResult &= ReadExactArray(pFile, pError, "KnotVectorU", pSurface->GetUKnotVector(), pSurface->GetUKnotCount(),
@@ -277,13 +286,9 @@ bool ReadPatchFields(KFbx& pFile, KErrorState& pError, KFbxPatch* pPatch)
             pFile.FieldReadEnd();
         }
     }
-    if (!pFile.FieldReadBegin("Dimensions"))
-    {
-        return true;
-    }
-    const int lUCount = pFile.FieldReadI();
-    const int lVCount = pFile.FieldReadI();
-    pFile.FieldReadEnd();
+    int lUCount = 0;
+    int lVCount = 0;
+    ReadDimensions(pFile, lUCount, lVCount);
     const int64_t lPointCount = int64_t(lUCount) * lVCount;
     if (lUCount < 0 || lVCount < 0 || lPointCount * kPatchValuesPerPoint > FieldValueCount(pFile, "Points"))
     {
@@ -293,7 +298,7 @@ bool ReadPatchFields(KFbx& pFile, KErrorState& pError, KFbxPatch* pPatch)
     pPatch->InitControlPoints(lUCount, lUType, lVCount, lVType);
     const int lCount = pPatch->GetControlPointsCount();
     KVector4* lPoints = pPatch->GetControlPoints();
-    if (lCount > 0 && pFile.FieldReadBegin("Points"))
+    if (lCount > 0 && pFile.FieldReadBeginAt("Points", 0))
     {
         for (int i = 0; i < lCount; ++i)
         {
