@@ -265,9 +265,9 @@ enum class EAttributeRead
 };
 
 // Creates the attribute a type names, reads it from the model block and
-// attaches it to the node. pMesh tells whether "Mesh" names a mesh.
+// attaches it to the node.
 EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNode* pNode, const KString& pType,
-                                   bool pMesh, const std::function<void(KFbxCamera*)>& pReadCamera)
+                                   const std::function<void(KFbxCamera*)>& pReadCamera)
 {
     const struct
     {
@@ -361,10 +361,6 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     else if (pType == "Optical")
     {
         lAttribute = KFbxOpticalReference::Create(&pManager, "");
-    }
-    else if (pMesh && pType == "Mesh")
-    {
-        lAttribute = KFbxMesh::Create(&pManager, "");
     }
     else if (pType == "Nurb")
     {
@@ -502,7 +498,18 @@ bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode* pNode, const KString& pType)
     {
         return false;
     }
-    const bool lRead = ReadAttributeOfType(mManager, *mFileObject, pNode, pType, true, [this](KFbxCamera* pCamera) {
+    if (pType == "Mesh")
+    {
+        KFbxMesh* lMesh = KFbxMesh::Create(&mManager, "");
+        if (!lMesh)
+        {
+            return false;
+        }
+        ReadGeometry(lMesh);
+        pNode->SetNodeAttribute(lMesh);
+        return true;
+    }
+    const bool lRead = ReadAttributeOfType(mManager, *mFileObject, pNode, pType, [this](KFbxCamera* pCamera) {
                            ReadCamera(pCamera);
                        }) != EAttributeRead::eNone;
     ReadSurfaceAttribute(*this, pNode);
@@ -524,12 +531,13 @@ bool KFbxReaderFbx::ReadModelType(KFbxNode* pNode)
     {
         const KString lType(lFile.FieldReadC());
         lFile.FieldReadEnd();
-        lRead = ReadAttributeOfType(mManager, lFile, pNode, lType, false,
-                                    [this](KFbxCamera* pCamera) { ReadCamera(pCamera); });
+        lRead =
+            ReadAttributeOfType(mManager, lFile, pNode, lType, [this](KFbxCamera* pCamera) { ReadCamera(pCamera); });
     }
     else if (KFbxMesh* lMesh = KFbxMesh::Create(&mManager, ""))
     {
         // A model without a type is a mesh.
+        ReadMesh(lMesh);
         pNode->SetNodeAttribute(lMesh);
         lRead = EAttributeRead::eRead;
     }
@@ -538,6 +546,7 @@ bool KFbxReaderFbx::ReadModelType(KFbxNode* pNode)
     {
         ReadUserProperties(pNode);
     }
+    mTextureList.Clear();
     return true;
 }
 

@@ -236,6 +236,10 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     mFileObject->FieldReadResetPosition();
     lResult = lOldLayout ? ReadModels(pScene) : ReadObjectsSection(pScene, lObjectTypes);
     FbxRegisterRootNode(pScene, mFileObject);
+    if (lResult && lOldLayout)
+    {
+        lResult = ResolveNodeLinks(pScene->GetRootNode());
+    }
     if (!lOldLayout)
     {
         FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
@@ -252,6 +256,8 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     {
         ReadConnections();
     }
+    KFbxReaderFbx6::ValidateGeometries(pScene);
+    KFbxReaderFbx6::ValidateClusterIndices(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

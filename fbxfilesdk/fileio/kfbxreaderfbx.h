@@ -7,6 +7,7 @@
 #define FBXFILESDK_FILEIO_KFBXREADERFBX_H
 
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
 
 class KFbxReaderFbx : public KFbxReader
 {
@@ -55,6 +56,32 @@ public:
     bool ReadModelType(KFbxNode* pNode);
     bool ReadCamera(KFbxCamera* pCamera);
 
+    // Mesh blocks of a model without a type. In the old layout they also
+    // fill layer 0 directly: normals, polygon groups, vertex colours, material
+    // and texture assignment and texture coordinates.
+    bool ReadMesh(KFbxMesh* pMesh);
+    static bool ReadPolygonVertexIndex(KFbx& pFile, KFbxMesh* pMesh);
+    bool ReadMeshNormals(KFbxMesh* pMesh);
+    bool ReadPolygonGroup(KFbxMesh* pMesh);
+    // False when the colours are rejected; the emptied element stays.
+    bool ReadVertexColorInfo(KFbxMesh* pMesh);
+    // The links, shapes and texture layers of an old mesh, NURBS or patch.
+    bool ReadGeometryReferences(KFbxGeometry* pGeometry);
+    bool ReadMeshMaterialAssignation(KFbxMesh* pMesh);
+    bool ReadMaterialIds(KFbxMesh* pMesh);
+    bool ReadTextureId(KFbxMesh* pMesh);
+    bool ReadNurbExtents(KFbxMesh* pMesh);
+    bool ReadMeshTextureMapping(KFbxMesh* pMesh);
+    bool ReadMeshTextureUV(KFbxMesh* pMesh);
+    bool ReadTextureVertexIndex(KFbxMesh* pMesh);
+    bool FillTextureDirectArrays(KFbxMesh* pMesh);
+
+protected:
+    // The textures defined in the block of the model being read, which its
+    // geometry refers to by position; emptied after every model.
+    KPointerArray mTextureList;
+
+public:
     // Property blocks.
     bool ReadPropertiesBlock(KFbxObject* pObject);
     bool ReadObjectProperties(KFbxObject* pObject);
@@ -86,6 +113,21 @@ public:
     bool ConnectCameraBackgroundTextures(KFbxScene* pScene);
     void MergeDuplicateTextures(KFbxScene* pScene);
     void MergeDuplicateMaterials(KFbxScene* pScene);
+
+    // Deformers: a skin and a cluster with this reader's property block; the
+    // link readers are KFbxReaderFbx6's static ones.
+    bool ReadDeformer(class KFbxSkin* pSkin);
+    bool ReadCluster(class KFbxCluster* pCluster);
+    // Old layout, after the models: children by name (models without a
+    // parent go under the root), then, with the option "LINK", the links and
+    // associate models of the clusters, then look-at and up-vector targets.
+    bool ResolveNodeLinks(KFbxNode* pRootNode);
+    void ResolveChildren(KFbxNode* pRootNode);
+    void ResolveClusterLinks(KFbxNode* pRootNode);
+    void ResolveLookAtTargets(KFbxNode* pRootNode);
+    void ResolveUpVectorTargets(KFbxNode* pRootNode);
+    // The model of that name in the node table; null when absent.
+    KFbxNode* FindModelByName(const char* pName);
 
     // Characters, control-set plugs and character poses, as in FBX 6 files.
     void ReadCharacter(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);

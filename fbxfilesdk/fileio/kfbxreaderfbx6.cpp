@@ -407,6 +407,8 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     ReadRelations(pScene);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
     ReadConnections(pScene);
+    ValidateGeometries(pScene);
+    ValidateClusterIndices(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

@@ -16,14 +16,18 @@ class IFbxObject;
 class KFbx;
 class KFbxCamera;
 class KFbxCharacterPose;
+class KFbxGeometry;
+class KFbxGeometryBase;
 class KFbxImporter;
 class KFbxLight;
 class KFbxMarker;
 class KFbxMemoryBlock;
+class KFbxMesh;
 class KFbxNode;
 class KFbxNull;
 class KFbxObject;
 class KFbxPlug;
+class KFbxShape;
 class KFbxSkeleton;
 class KFbxStreamOptionsFbxReader;
 
@@ -92,6 +96,22 @@ public:
     static bool ReadLight(KFbx& pFile, KFbxLight* pLight);
     bool ReadCamera(KFbxCamera* pCamera);
 
+    // Mesh blocks and shapes. Control points, edges and shapes are read alike
+    // by both readers, over the file interface.
+    bool ReadGeometry(KFbxMesh* pMesh);
+    static bool ReadVertices(KFbx& pFile, KFbxGeometryBase* pGeometry);
+    static bool ReadEdges(KFbx& pFile, KFbxMesh* pMesh);
+    // Every "Shape" of the geometry's block, unless the option "SHAPE" is off
+    // (null options count as on).
+    static bool ReadShapes(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry);
+    static bool ReadShapeData(KFbx& pFile, KFbxShape* pShape, KFbxGeometry* pGeometry);
+    // The pass both readers run once the objects are connected: whatever of
+    // a geometry would lead a reader of the scene out of its arrays is
+    // dropped or emptied. ValidateGeometries runs it on every geometry of the
+    // scene's objects and of its nodes.
+    static void ValidateGeometries(KFbxScene* pScene);
+    static void ValidateGeometry(KFbxGeometry* pGeometry);
+
     // Connections and relations.
     bool ReadConnections(KFbxScene* pScene);
     void RedirectToNodeAttribute(KFbxPlug*& pSource, KFbxPlug*& pDestination);
@@ -127,6 +147,25 @@ public:
     // through the scene's camera nodes instead of the switcher's camera
     // names. Both FBX readers run it at the end of a read.
     static void ResolveCameraSwitcherIndices(KFbxScene* pScene);
+
+    // Deformers of "Deformer" objects: a skin, a cluster with its matrices
+    // and a vertex-cache deformer; none of them fails. The link readers are
+    // shared with the reader of older files, whose mesh, NURBS and patch
+    // blocks call the static ReadLinks: with the option "LINK" on, each
+    // "Link" entry of the current geometry block becomes a cluster of one
+    // skin that the geometry gains for them.
+    bool ReadDeformer(class KFbxSkin* pSkin);
+    bool ReadCluster(class KFbxCluster* pCluster);
+    bool ReadVertexCacheDeformer(class KFbxVertexCacheDeformer* pDeformer);
+    bool ReadLinks(class KFbxGeometry* pGeometry);
+    static bool ReadLinks(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry);
+    // One "Link" entry, current in pFile, into a new cluster.
+    static bool ReadClusterData(KFbx& pFile, KFbxCluster* pCluster);
+    // After the connections: each cluster of the geometry's skins drops the
+    // indices (with their weights) that name no control point of it.
+    static void ValidateClusterIndices(KFbxGeometry* pGeometry);
+    // The same for the geometry of every node under the scene's root.
+    static void ValidateClusterIndices(KFbxScene* pScene);
 
     // Characters, control-set plugs and character poses, made by the scene.
     // A character and a plug are registered under their full names; a

@@ -218,6 +218,35 @@ KFbxClassId DeformerClassOf(const KString& pSubType, bool pWithVertexCache)
     return KFbxClassId();
 }
 
+// The block reader of a deformer's class; the reader for older files reads
+// no vertex-cache deformer, which its dispatch never creates.
+template <class Reader>
+void ReadDeformerOf(Reader& pReader, KFbxObject* pDeformer)
+{
+    if (!pDeformer)
+    {
+        return;
+    }
+    if (pDeformer->Is(KFbxSkin::ClassId))
+    {
+        pReader.ReadDeformer(static_cast<KFbxSkin*>(pDeformer));
+    }
+    else if (pDeformer->Is(KFbxCluster::ClassId))
+    {
+        pReader.ReadCluster(static_cast<KFbxCluster*>(pDeformer));
+    }
+}
+
+void ReadDeformerOf(KFbxReaderFbx6& pReader, KFbxObject* pDeformer)
+{
+    if (pDeformer && pDeformer->Is(KFbxVertexCacheDeformer::ClassId))
+    {
+        pReader.ReadVertexCacheDeformer(static_cast<KFbxVertexCacheDeformer*>(pDeformer));
+        return;
+    }
+    ReadDeformerOf<KFbxReaderFbx6>(pReader, pDeformer);
+}
+
 KFbxObject* CreateOf(KFbxSdkManager& pManager, const KFbxClassId& pClassId, const KString& pName)
 {
     KFbxPlug* lPlug = pManager.CreateObject(pClassId, pName.Buffer());
@@ -311,6 +340,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Geometry" && GeometryClassOf(pSubType).IsValid())
     {
         KFbxObject* lGeometry = CreateOf(mManager, GeometryClassOf(pSubType), pObjectName);
+        if (lGeometry && lGeometry->Is(KFbxMesh::ClassId))
+        {
+            ReadGeometry(static_cast<KFbxMesh*>(lGeometry));
+        }
         ReadSurfaceObject(*this, lGeometry);
         Adopt(pScene, mFileObject, pFullName, lGeometry);
     }
@@ -321,6 +354,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, true).IsValid())
     {
         KFbxObject* lDeformer = CreateOf(mManager, DeformerClassOf(pSubType, true), pObjectName);
+        ReadDeformerOf(*this, lDeformer);
         Adopt(pScene, mFileObject, pFullName, lDeformer);
     }
     else if (pTypeName == "Pose")
@@ -474,6 +508,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, false).IsValid())
     {
         KFbxObject* lDeformer = CreateOf(mManager, DeformerClassOf(pSubType, false), pObjectName);
+        ReadDeformerOf(*this, lDeformer);
         Adopt(pScene, mFileObject, pFullName, lDeformer);
     }
     else if (pTypeName == "Pose")

@@ -116,6 +116,21 @@ void KFbxCluster::SetUserData(const char* pUserDataID, const char* pUserData)
     mUserData = pUserData ? pUserData : "";
 }
 
+bool KFbxCluster::SetControlPointIndicesCount(int pCount)
+{
+    const int lOldCount = mIndices.GetCount();
+    if (!mIndices.SetCount(pCount))
+    {
+        return false;
+    }
+    if (!mWeights.SetCount(pCount))
+    {
+        mIndices.SetCount(lOldCount);
+        return false;
+    }
+    return true;
+}
+
 void KFbxCluster::AddControlPointIndex(int pIndex, double pWeight)
 {
     if (pIndex < 0)

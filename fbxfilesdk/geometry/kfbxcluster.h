@@ -56,6 +56,9 @@ public:
     // A negative index is ignored.
     void AddControlPointIndex(int pIndex, double pWeight);
     int GetControlPointIndicesCount() const { return mIndices.GetCount(); }
+    // Sets both arrays to pCount items: new ones are zero, a lower count drops
+    // the last ones. False, the arrays as they were, when memory runs out.
+    bool SetControlPointIndicesCount(int pCount);
     // Parallel arrays of GetControlPointIndicesCount items; null when empty.
     int* GetControlPointIndices() const { return static_cast<int*>(mIndices.mData); }
     double* GetControlPointWeights() const { return static_cast<double*>(mWeights.mData); }

@@ -170,6 +170,57 @@ int* KFbxMesh::GetPolygonVertices() const
     return static_cast<int*>(const_cast<void*>(mPolygonVertices.GetData()));
 }
 
+int KFbxMesh::GetPolygonGroup(int pPolygon) const
+{
+    if (pPolygon < 0 || pPolygon >= GetPolygonCount())
+    {
+        return -1;
+    }
+    return static_cast<const KFbxPolygon*>(mPolygons.GetData())[pPolygon].mGroup;
+}
+
+void KFbxMesh::SetPolygonGroup(int pPolygon, int pGroup)
+{
+    if (pPolygon >= 0 && pPolygon < GetPolygonCount())
+    {
+        static_cast<KFbxPolygon*>(mPolygons.GetData())[pPolygon].mGroup = pGroup;
+    }
+}
+
+int KFbxMesh::RemovePolygonsOutside(int pControlPointCount)
+{
+    KFbxPolygon* lPolygons = static_cast<KFbxPolygon*>(mPolygons.GetData());
+    int* lVertices = GetPolygonVertices();
+    const int lCount = GetPolygonCount();
+    int lKept = 0;
+    int lKeptVertices = 0;
+    for (int p = 0; p < lCount; ++p)
+    {
+        const KFbxPolygon lPolygon = lPolygons[p];
+        bool lInside = true;
+        for (int k = 0; k < lPolygon.mSize && lInside; ++k)
+        {
+            const int lVertex = lVertices[lPolygon.mIndex + k];
+            lInside = lVertex >= 0 && lVertex < pControlPointCount;
+        }
+        if (!lInside)
+        {
+            continue;
+        }
+        // Kept runs only move towards the front, never over one not yet seen.
+        for (int k = 0; k < lPolygon.mSize; ++k)
+        {
+            lVertices[lKeptVertices + k] = lVertices[lPolygon.mIndex + k];
+        }
+        lPolygons[lKept] = {int32_t(lKeptVertices), lPolygon.mSize, lPolygon.mGroup};
+        lKeptVertices += lPolygon.mSize;
+        ++lKept;
+    }
+    mPolygons.SetCount(lKept);
+    mPolygonVertices.SetCount(lKeptVertices);
+    return lCount - lKept;
+}
+
 // ---------------------------------------------------------------------------
 // Layer 0: texture coordinates
 

@@ -48,6 +48,13 @@ public:
     int GetPolygonSize(int pPolygon) const;
     int GetPolygonVertex(int pPolygon, int pPositionInPolygon) const;
     int* GetPolygonVertices() const;
+    int GetPolygonVertexCount() const { return mPolygonVertices.GetCount(); }
+    // -1 out of range; setting out of range changes nothing.
+    int GetPolygonGroup(int pPolygon) const;
+    void SetPolygonGroup(int pPolygon, int pGroup);
+    // Drops every polygon holding a vertex outside 0 .. pControlPointCount - 1
+    // and closes the gaps it leaves; the number of polygons dropped.
+    int RemovePolygonsOutside(int pControlPointCount);
 
     // Layer 0 shortcuts; pChannel names the texture channel (3 diffuse).
     void InitTextureUV(int pCount, KFbxLayerElementType pChannel = KFbxLayerElement::eDIFFUSE_TEXTURES);
@@ -92,6 +99,19 @@ public:
     void Reset();
     // The geometry copy, then the polygons, polygon vertices and edges.
     bool CopyFrom(const KFbxMesh& pOther);
+
+    // The surface grid that files before version 6 describe a mesh with,
+    // kept as read.
+    int32_t mUCount = 0;
+    int32_t mVCount = 0;
+    int32_t mUExtendedCount = 0;
+    int32_t mVExtendedCount = 0;
+    int32_t mUStep = 0;
+    int32_t mVStep = 0;
+    bool mUClosed = false;
+    bool mVClosed = false;
+    bool mUTopCap = false;
+    bool mVTopCap = false;
 
     EAttributeType GetAttributeType() const override;
     KString GetTypeName() const override;

@@ -1,0 +1,511 @@
+// Deformer blocks of the FBX readers: skins, clusters with their binding
+// matrices and vertex-cache deformers, the clusters that "Link" entries of a
+// geometry block carry, the cluster check run once the connections are made,
+// and the old-layout name resolution that turns the names noted by the model
+// blocks into children, cluster links and look-at and up-vector targets.
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+
+namespace {
+constexpr int32_t kDefaultDeformerVersion = 100;
+constexpr int kMatrixSize = 16;
+
+bool EqualsNoCase(const char* pText, const char* pExpected)
+{
+    for (; *pText && *pExpected; ++pText, ++pExpected)
+    {
+        const char lText = *pText >= 'A' && *pText <= 'Z' ? static_cast<char>(*pText - 'A' + 'a') : *pText;
+        const char lExpected =
+            *pExpected >= 'A' && *pExpected <= 'Z' ? static_cast<char>(*pExpected - 'A' + 'a') : *pExpected;
+        if (lText != lExpected)
+        {
+            return false;
+        }
+    }
+    return *pText == *pExpected;
+}
+
+// Deformers and clusters both carry the flag, under no common base.
+template <class Deformer>
+void ReadVersionAndMultiLayer(KFbx& pFile, Deformer* pDeformer)
+{
+    pFile.FieldReadNamedI("Version", kDefaultDeformerVersion);
+    pDeformer->SetMultiLayer(pFile.FieldReadNamedI("MultiLayer", 0) != 0);
+}
+
+void ReadDeformAccuracy(KFbx& pFile, KFbxSkin* pSkin)
+{
+    if (pFile.FieldReadBegin("Link_DeformAcuracy"))
+    {
+        pSkin->SetDeformAccuracy(pFile.FieldReadD());
+        pFile.FieldReadEnd();
+    }
+}
+
+// The values of the current field over the identity: a field holding fewer
+// than sixteen values keeps the identity's elements past them.
+KTransformMatrix ReadMatrixValues(KFbx& pFile)
+{
+    KTransformMatrix lMatrix;
+    const int lCount = pFile.FieldReadGetCount() < kMatrixSize ? pFile.FieldReadGetCount() : kMatrixSize;
+    for (int i = 0; i < lCount; ++i)
+    {
+        lMatrix.mData[i] = pFile.FieldReadD();
+    }
+    return lMatrix;
+}
+
+// The named matrix field; false, pMatrix untouched, when absent.
+bool ReadMatrixField(KFbx& pFile, const char* pFieldName, KTransformMatrix& pMatrix)
+{
+    if (!pFile.FieldReadBegin(pFieldName))
+    {
+        return false;
+    }
+    pMatrix = ReadMatrixValues(pFile);
+    pFile.FieldReadEnd();
+    return true;
+}
+
+KFbxCluster::ELinkMode LinkModeOf(const char* pText)
+{
+    if (EqualsNoCase(pText, "Additive"))
+    {
+        return KFbxCluster::eADDITIVE;
+    }
+    if (EqualsNoCase(pText, "Total1"))
+    {
+        return KFbxCluster::eTOTAL1;
+    }
+    return KFbxCluster::eNORMALIZE;
+}
+
+// "Indexes" gives the count of both arrays; "Weights" fills as many weights
+// as it holds up to that count, the rest staying zero. Without "Indexes" the
+// arrays stay as they are and "Weights" is not looked at.
+void ReadIndicesAndWeights(KFbx& pFile, KFbxCluster* pCluster)
+{
+    if (!pFile.FieldReadBegin("Indexes"))
+    {
+        return;
+    }
+    const int lCount = pFile.FieldReadGetCount();
+    if (!pCluster->SetControlPointIndicesCount(lCount))
+    {
+        pFile.FieldReadEnd();
+        return;
+    }
+    int* lIndices = pCluster->GetControlPointIndices();
+    for (int i = 0; i < lCount; ++i)
+    {
+        lIndices[i] = pFile.FieldReadI();
+    }
+    pFile.FieldReadEnd();
+    if (lCount > 0 && pFile.FieldReadBegin("Weights"))
+    {
+        double* lWeights = pCluster->GetControlPointWeights();
+        for (int i = 0, lPresent = pFile.FieldReadGetCount(); i < lCount && i < lPresent; ++i)
+        {
+            lWeights[i] = pFile.FieldReadD();
+        }
+        pFile.FieldReadEnd();
+    }
+}
+
+// Everything of a cluster after its version, flag and properties. A link
+// entry (pLinkEntry) also takes the associate model's name from the value of
+// "AssociateModel".
+void ReadClusterFields(KFbx& pFile, KFbxCluster* pCluster, bool pLinkEntry)
+{
+    pCluster->SetLinkMode(KFbxCluster::eNORMALIZE);
+    if (pFile.FieldReadBegin("Mode"))
+    {
+        const char* lMode = pFile.FieldReadC();
+        pCluster->SetLinkMode(LinkModeOf(lMode ? lMode : ""));
+        pFile.FieldReadEnd();
+    }
+    if (pFile.FieldReadBegin("UserData"))
+    {
+        const KString lIdentifier(pFile.FieldReadC());
+        const KString lData(pFile.FieldReadC());
+        pCluster->SetUserData(lIdentifier.Buffer(), lData.Buffer());
+        pFile.FieldReadEnd();
+    }
+    ReadIndicesAndWeights(pFile, pCluster);
+
+    // The binding matrices are kept rebuilt from translation, rotation and
+    // scaling: shear and projective terms of the file are dropped.
+    KTransformMatrix lTransform;
+    ReadMatrixField(pFile, "Transform", lTransform);
+    KTransformMatrix lTransformLink;
+    ReadMatrixField(pFile, "TransformLink", lTransformLink);
+    pCluster->SetTransformLinkMatrix(lTransformLink);
+    pCluster->SetTransformMatrix(lTransform);
+    KTransformMatrix lLink;
+    pCluster->GetTransformLinkMatrix(lLink);
+    KTransformMatrix lRebuilt;
+    pCluster->SetTransformMatrix(lLink * pCluster->GetTransformMatrix(lRebuilt));
+
+    if (pFile.FieldReadBegin("AssociateModel"))
+    {
+        if (pLinkEntry)
+        {
+            pCluster->SetAssociateModelName(pFile.FieldReadC());
+        }
+        if (pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
+        {
+            KTransformMatrix lAssociate;
+            if (ReadMatrixField(pFile, "Transform", lAssociate))
+            {
+                pCluster->SetTransformAssociateModelMatrix(lAssociate);
+                pCluster->SetTransformAssociateModelMatrix(lLink *
+                                                           pCluster->GetTransformAssociateModelMatrix(lRebuilt));
+            }
+            pFile.FieldReadBlockEnd();
+        }
+        pFile.FieldReadEnd();
+    }
+    KTransformMatrix lParent;
+    if (ReadMatrixField(pFile, "TransformParent", lParent))
+    {
+        pCluster->SetTransformParentMatrix(lParent);
+    }
+}
+
+bool ReadsLinks(const KFbxStreamOptionsFbxReader* pOptions)
+{
+    bool lOn = true;
+    if (pOptions)
+    {
+        pOptions->GetOption("LINK").Get(&lOn, eFbxBool);
+    }
+    return lOn;
+}
+
+// Keeps, in order, the index and weight pairs whose index names a control
+// point of pCount.
+void DropIndicesOutside(KFbxCluster* pCluster, int pCount)
+{
+    int* lIndices = pCluster->GetControlPointIndices();
+    double* lWeights = pCluster->GetControlPointWeights();
+    int lKept = 0;
+    for (int i = 0, lTotal = pCluster->GetControlPointIndicesCount(); i < lTotal; ++i)
+    {
+        if (lIndices[i] >= 0 && lIndices[i] < pCount)
+        {
+            lIndices[lKept] = lIndices[i];
+            lWeights[lKept] = lWeights[i];
+            ++lKept;
+        }
+    }
+    pCluster->SetControlPointIndicesCount(lKept);
+}
+
+// Every node below pRoot, depth first, children in order.
+template <class Visit>
+void WalkNodes(KFbxNode* pRoot, Visit pVisit)
+{
+    KPointerArray lStack;
+    lStack.Add(pRoot);
+    while (lStack.GetCount() > 0)
+    {
+        KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
+        pVisit(lNode);
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+        {
+            lStack.Add(lNode->GetChild(i));
+        }
+    }
+}
+
+bool IsSelfOrAncestor(const KFbxNode* pCandidate, const KFbxNode* pNode)
+{
+    for (const KFbxNode* lNode = pNode; lNode; lNode = lNode->GetParent())
+    {
+        if (lNode == pCandidate)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The look-at or up-vector targets of a table (target name to the node that
+// names it). A target that is the node or one of its ancestors would close a
+// loop through the transforms and is refused.
+void ResolveTargets(KStringKeyTable& pTable, KFbxNode* pRootNode, bool pLookAt)
+{
+    for (int i = 0; i < pTable.GetCount(); ++i)
+    {
+        const char* lName = nullptr;
+        KFbxNode* lNode = static_cast<KFbxNode*>(pTable.GetAt(i, &lName));
+        if (!lNode)
+        {
+            continue;
+        }
+        KFbxNode* lTarget = lName ? pRootNode->FindChild(lName) : nullptr;
+        if (lTarget && IsSelfOrAncestor(lTarget, lNode))
+        {
+            lTarget = nullptr;
+        }
+        if (pLookAt)
+        {
+            lNode->SetLookAtTarget(lTarget);
+        }
+        else
+        {
+            lNode->SetUpVectorTarget(lTarget);
+        }
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// FBX 6
+
+bool KFbxReaderFbx6::ReadDeformer(KFbxSkin* pSkin)
+{
+    if (!mFileObject || !pSkin)
+    {
+        return true;
+    }
+    ReadVersionAndMultiLayer(*mFileObject, pSkin);
+    ReadProperties(pSkin, mFileObject);
+    pSkin->MirrorInternalProperties();
+    ReadDeformAccuracy(*mFileObject, pSkin);
+    return true;
+}
+
+bool KFbxReaderFbx6::ReadVertexCacheDeformer(KFbxVertexCacheDeformer* pDeformer)
+{
+    if (!mFileObject || !pDeformer)
+    {
+        return true;
+    }
+    ReadVersionAndMultiLayer(*mFileObject, pDeformer);
+    ReadProperties(pDeformer, mFileObject);
+    pDeformer->MirrorInternalProperties();
+    return true;
+}
+
+bool KFbxReaderFbx6::ReadCluster(KFbxCluster* pCluster)
+{
+    if (!mFileObject || !pCluster)
+    {
+        return true;
+    }
+    ReadVersionAndMultiLayer(*mFileObject, pCluster);
+    ReadProperties(pCluster, mFileObject);
+    pCluster->MirrorInternalProperties();
+    ReadClusterFields(*mFileObject, pCluster, false);
+    return true;
+}
+
+bool KFbxReaderFbx6::ReadLinks(KFbxGeometry* pGeometry)
+{
+    return mFileObject ? ReadLinks(*mFileObject, mReadOptions, pGeometry) : true;
+}
+
+bool KFbxReaderFbx6::ReadLinks(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry)
+{
+    if (!pGeometry || !ReadsLinks(pOptions))
+    {
+        return true;
+    }
+    KFbxSdkManager* lManager = pGeometry->GetFbxSdkManager();
+    KFbxSkin* lSkin = nullptr;
+    const int lCount = pFile.FieldGetInstanceCount("Link");
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!pFile.FieldReadBeginAt("Link", i))
+        {
+            continue;
+        }
+        KFbxCluster* lCluster = KFbxCluster::Create(lManager, "");
+        if (lCluster)
+        {
+            ReadClusterData(pFile, lCluster);
+        }
+        pFile.FieldReadEnd();
+        if (!lCluster)
+        {
+            continue;
+        }
+        if (!lSkin)
+        {
+            // A geometry that has a skin already gathers the clusters of its
+            // links in it rather than leaving them connected to nothing.
+            lSkin = static_cast<KFbxSkin*>(pGeometry->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+            if (!lSkin && (lSkin = KFbxSkin::Create(lManager, "")) != nullptr)
+            {
+                pGeometry->AddDeformer(lSkin);
+            }
+        }
+        if (lSkin)
+        {
+            lSkin->ConnectSrcObject(lCluster);
+        }
+    }
+    return true;
+}
+
+bool KFbxReaderFbx6::ReadClusterData(KFbx& pFile, KFbxCluster* pCluster)
+{
+    if (!pCluster)
+    {
+        return true;
+    }
+    pCluster->SetLinkName(pFile.FieldReadC());
+    if (pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
+    {
+        ReadClusterFields(pFile, pCluster, true);
+        pFile.FieldReadBlockEnd();
+    }
+    return true;
+}
+
+void KFbxReaderFbx6::ValidateClusterIndices(KFbxGeometry* pGeometry)
+{
+    if (!pGeometry)
+    {
+        return;
+    }
+    const int lPointCount = pGeometry->GetControlPointsCount();
+    for (int s = 0, lSkins = pGeometry->GetDeformerCountOfType(KFbxDeformer::eSKIN); s < lSkins; ++s)
+    {
+        const KFbxSkin* lSkin = static_cast<KFbxSkin*>(pGeometry->GetDeformerOfType(s, KFbxDeformer::eSKIN));
+        for (int c = 0, lClusters = lSkin ? lSkin->GetClusterCount() : 0; c < lClusters; ++c)
+        {
+            if (KFbxCluster* lCluster = lSkin->GetCluster(c))
+            {
+                DropIndicesOutside(lCluster, lPointCount);
+            }
+        }
+    }
+}
+
+void KFbxReaderFbx6::ValidateClusterIndices(KFbxScene* pScene)
+{
+    if (pScene && pScene->GetRootNode())
+    {
+        WalkNodes(pScene->GetRootNode(), [](KFbxNode* pNode) { ValidateClusterIndices(pNode->GetGeometry()); });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files before version 6
+
+bool KFbxReaderFbx::ReadDeformer(KFbxSkin* pSkin)
+{
+    if (!mFileObject || !pSkin)
+    {
+        return true;
+    }
+    ReadVersionAndMultiLayer(*mFileObject, pSkin);
+    mFileObject->ReadProperties(pSkin->GetInternal(), pSkin->GetInternal());
+    MirrorObjectProperties(pSkin);
+    ReadDeformAccuracy(*mFileObject, pSkin);
+    return true;
+}
+
+bool KFbxReaderFbx::ReadCluster(KFbxCluster* pCluster)
+{
+    if (!mFileObject || !pCluster)
+    {
+        return true;
+    }
+    ReadVersionAndMultiLayer(*mFileObject, pCluster);
+    mFileObject->ReadProperties(pCluster->GetInternal(), pCluster->GetInternal());
+    MirrorObjectProperties(pCluster);
+    ReadClusterFields(*mFileObject, pCluster, false);
+    return true;
+}
+
+bool KFbxReaderFbx::ResolveNodeLinks(KFbxNode* pRootNode)
+{
+    if (!mFileObject || !mFileObject->IsOldLayout() || !pRootNode)
+    {
+        return true;
+    }
+    ResolveChildren(pRootNode);
+    if (ReadsLinks(mReadOptions))
+    {
+        ResolveClusterLinks(pRootNode);
+    }
+    ResolveLookAtTargets(pRootNode);
+    ResolveUpVectorTargets(pRootNode);
+    return true;
+}
+
+void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
+{
+    for (int i = 0; i < mNodeTable.GetCount(); ++i)
+    {
+        KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
+        for (int c = 0, lCount = lModel ? lModel->GetChildNameCount() : 0; c < lCount; ++c)
+        {
+            // The node refuses a child that is itself or one of its
+            // ancestors: such a name would close a loop.
+            const char* lName = lModel->GetChildName(c);
+            if (KFbxNode* lChild = lName ? FindModelByName(lName) : nullptr)
+            {
+                lModel->AddChild(lChild);
+            }
+        }
+    }
+    for (int i = 0; i < mNodeTable.GetCount(); ++i)
+    {
+        KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
+        if (lModel && lModel != pRootNode && !lModel->GetParent())
+        {
+            pRootNode->AddChild(lModel);
+        }
+    }
+}
+
+void KFbxReaderFbx::ResolveClusterLinks(KFbxNode* pRootNode)
+{
+    WalkNodes(pRootNode, [pRootNode](KFbxNode* pNode) {
+        KFbxGeometry* lGeometry = pNode->GetGeometry();
+        KFbxSkin* lSkin =
+            lGeometry ? static_cast<KFbxSkin*>(lGeometry->GetDeformerOfType(0, KFbxDeformer::eSKIN)) : nullptr;
+        for (int c = 0, lCount = lSkin ? lSkin->GetClusterCount() : 0; c < lCount; ++c)
+        {
+            KFbxCluster* lCluster = lSkin->GetCluster(c);
+            if (!lCluster)
+            {
+                continue;
+            }
+            lCluster->SetLink(pRootNode->FindChild(lCluster->GetLinkName()));
+            if (*lCluster->GetAssociateModelName())
+            {
+                lCluster->SetAssociateModel(pRootNode->FindChild(lCluster->GetAssociateModelName()));
+            }
+        }
+    });
+}
+
+void KFbxReaderFbx::ResolveLookAtTargets(KFbxNode* pRootNode)
+{
+    ResolveTargets(mLookAtTable, pRootNode, true);
+}
+
+void KFbxReaderFbx::ResolveUpVectorTargets(KFbxNode* pRootNode)
+{
+    ResolveTargets(mUpVectorTable, pRootNode, false);
+}
+
+KFbxNode* KFbxReaderFbx::FindModelByName(const char* pName)
+{
+    return pName ? static_cast<KFbxNode*>(mNodeTable.Find(pName)) : nullptr;
+}
