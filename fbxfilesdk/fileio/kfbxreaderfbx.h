@@ -39,6 +39,30 @@ public:
     // Old layout: a node per "Model" field of the main section; always true.
     bool ReadModels(KFbxScene* pScene);
 
+    // Layers of a geometry block in the new layout, as in FBX 6 files but with
+    // the first six kinds of element and the diffuse channel only.
+    bool ReadLayers(KFbxGeometry* pGeometry);
+    bool ReadLayerElementMaterial(KPointerArray& pElements);
+    bool ReadLayerElementNormal(KPointerArray& pElements);
+    bool ReadLayerElementColor(KPointerArray& pElements);
+    bool ReadLayerElementTexture(KPointerArray& pElements);
+    bool ReadLayerElementUV(KPointerArray& pElements);
+    bool ReadLayerElementPolygonGroup(KPointerArray& pElements);
+    // Mapping texts as in FBX 6 files, except that "ByEdge" gives 0.
+    static int ParseMappingMode(const char* pText);
+    // Reference texts (KFbxLayerElement::EReferenceMode) and texture blend
+    // texts (KFbxLayerElementTexture::EBlendMode); 0 for any other text.
+    // Both readers use them.
+    static int ParseReferenceMode(const char* pText);
+    static int ParseTextureBlendMode(const char* pText);
+    // Old layout: a layer per "GeometryLayer" block with texture information,
+    // or, without any, the model's textures (pTextures, KFbxTexture pointers)
+    // in layer 0 of a mesh. False when a value was out of range and replaced.
+    bool ReadGeometryLayerTextureInfo(KFbxGeometry* pGeometry, const KPointerArray& pTextures);
+    // Fills layer pLayer of the geometry from the current "LayerTextureInfo"
+    // block; false when a value was out of range and replaced.
+    bool ReadLayerTextureInfo(KFbxGeometry* pGeometry, int pLayer, const KPointerArray& pTextures);
+
     // Object definitions and objects, in the new layout.
     bool ReadDefinitions(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
     bool ReadObjectsSection(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);

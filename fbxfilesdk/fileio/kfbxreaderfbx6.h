@@ -71,6 +71,33 @@ public:
     // The class that objects of a type and subtype no class knows are made of.
     KFbxClassId RegisterObjectClass(const char* pTypeName, const char* pSubType);
 
+    // Layers of a geometry block: every element block ("LayerElement...") is
+    // read into the list of its kind, then the "Layer" blocks store listed
+    // elements into the geometry's layers. Elements are made through the
+    // manager, which keeps them; the element readers append to pElements.
+    bool ReadLayers(KFbxGeometry* pGeometry);
+    bool ReadLayerElementMaterial(KPointerArray& pElements);
+    bool ReadLayerElementNormal(KPointerArray& pElements);
+    bool ReadLayerElementColor(KPointerArray& pElements);
+    bool ReadLayerElementPolygonGroup(KPointerArray& pElements);
+    bool ReadLayerElementSmoothing(KPointerArray& pElements);
+    // A block with a column of a type other than bool, int, float or double
+    // lists nothing.
+    bool ReadLayerElementUserData(KPointerArray& pElements);
+    bool ReadLayerElementVisibility(KPointerArray& pElements);
+    // pBlockName names the material channel: "LayerElementTexture" and
+    // "LayerElementUV" the diffuse one, the others theirs.
+    bool ReadLayerElementTexture(KPointerArray& pElements, const char* pBlockName);
+    bool ReadLayerElementUV(KPointerArray& pElements, const char* pBlockName);
+    // A mapping text to its mode (KFbxLayerElement::EMappingMode); 0 for any
+    // other text.
+    static int ParseMappingMode(const char* pText);
+    // After connections: drops from the geometry's layers every element whose
+    // arrays do not cover what its mapping needs, or whose indices leave its
+    // direct array, so that nothing later reads past them. True when every
+    // element was kept.
+    static bool ValidateLayerElements(KFbxGeometry* pGeometry);
+
     // Property blocks and blocks kept whole in memory.
     bool ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject);
     bool StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileObject, const char* pPropertyName,

@@ -227,6 +227,23 @@ void KFbxLayerElementUserData::Clear()
     mDataTypes.Clear();
 }
 
+bool KFbxLayerElementUserData::ResizeAllDirectArrays(int pCount)
+{
+    if (pCount < 0)
+    {
+        return false;
+    }
+    for (int i = 0; i < GetColumnCount(); ++i)
+    {
+        KDynamicArray* lColumn = GetColumnData(i);
+        if (lColumn && !lColumn->SetCount(pCount))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 KFbxDataType KFbxLayerElementUserData::GetDataType(int pColumn) const
 {
     return mDataTypes.GetAt(pColumn);

@@ -224,6 +224,10 @@ public:
     // Frees every column's data array and name and empties the column, index,
     // type and name arrays.
     void Clear();
+    // Sets the data array of every column that has one to pCount items, new
+    // items zero; false when memory runs out or pCount is negative (the
+    // columns resized before stay so).
+    bool ResizeAllDirectArrays(int pCount);
 
     int GetId() const { return mId; }
     int GetColumnCount() const { return mDataTypes.GetCount(); }
