@@ -120,6 +120,7 @@ public:
     // layout, or the layers, links and shapes in the new one.
     bool ReadNurb(class KFbxNurb* pNurb);
     bool ReadPatch(class KFbxPatch* pPatch);
+    void ReadGeometryContent(KFbxGeometry* pGeometry);
     // The "SceneGenericPersistence" block: its "Pose" entries, character
     // poses only when the option "CHARACTER" is on.
     void ReadGenericPersistence(KFbxScene* pScene);

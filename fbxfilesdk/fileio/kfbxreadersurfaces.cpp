@@ -335,7 +335,11 @@ bool KFbxReaderFbx6::ReadNurb(KFbxNurb* pNurb)
     {
         return true;
     }
-    return ReadNurbFields(*mFileObject, mError, pNurb, kNurbFields);
+    const bool lResult = ReadNurbFields(*mFileObject, mError, pNurb, kNurbFields);
+    ReadLayers(pNurb);
+    ReadLinks(*mFileObject, mReadOptions, pNurb);
+    ReadShapes(*mFileObject, mReadOptions, pNurb);
+    return lResult;
 }
 
 bool KFbxReaderFbx6::ReadNurbsSurface(KFbxNurbsSurface* pNurbs)
@@ -346,6 +350,8 @@ bool KFbxReaderFbx6::ReadNurbsSurface(KFbxNurbsSurface* pNurbs)
     }
     const bool lResult = ReadNurbFields(*mFileObject, mError, pNurbs, kNurbsSurfaceFields);
     pNurbs->SetFlipNormals(mFileObject->FieldReadNamedI("FlipNormals", 0) != 0);
+    ReadLayers(pNurbs);
+    ReadLinks(*mFileObject, mReadOptions, pNurbs);
     return lResult;
 }
 
@@ -355,7 +361,11 @@ bool KFbxReaderFbx6::ReadPatch(KFbxPatch* pPatch)
     {
         return true;
     }
-    return ReadPatchFields(*mFileObject, mError, pPatch);
+    const bool lResult = ReadPatchFields(*mFileObject, mError, pPatch);
+    ReadLayers(pPatch);
+    ReadLinks(*mFileObject, mReadOptions, pPatch);
+    ReadShapes(*mFileObject, mReadOptions, pPatch);
+    return lResult;
 }
 
 bool KFbxReaderFbx6::ReadNurbsCurve(KFbxNurbsCurve* pCurve)
@@ -435,6 +445,7 @@ bool KFbxReaderFbx6::ReadTrimNurbsSurface(KFbxTrimNurbsSurface* pSurface)
         mFileObject->FieldReadEnd();
         lResult = true;
     }
+    ReadLayers(pSurface);
     return lResult;
 }
 
@@ -469,7 +480,9 @@ bool KFbxReaderFbx::ReadNurb(KFbxNurb* pNurb)
     {
         return true;
     }
-    return ReadNurbFields(*mFileObject, mError, pNurb, kNurbFields);
+    const bool lResult = ReadNurbFields(*mFileObject, mError, pNurb, kNurbFields);
+    ReadGeometryContent(pNurb);
+    return lResult;
 }
 
 bool KFbxReaderFbx::ReadPatch(KFbxPatch* pPatch)
@@ -478,5 +491,19 @@ bool KFbxReaderFbx::ReadPatch(KFbxPatch* pPatch)
     {
         return true;
     }
-    return ReadPatchFields(*mFileObject, mError, pPatch);
+    const bool lResult = ReadPatchFields(*mFileObject, mError, pPatch);
+    ReadGeometryContent(pPatch);
+    return lResult;
+}
+
+void KFbxReaderFbx::ReadGeometryContent(KFbxGeometry* pGeometry)
+{
+    if (mFileObject->IsOldLayout())
+    {
+        ReadGeometryReferences(pGeometry);
+        return;
+    }
+    ReadLayers(pGeometry);
+    KFbxReaderFbx6::ReadLinks(*mFileObject, mReadOptions, pGeometry);
+    KFbxReaderFbx6::ReadShapes(*mFileObject, mReadOptions, pGeometry);
 }

@@ -501,6 +501,43 @@ TEST_F(KFbxReaderSurfacesTest, GeometryObjectsAndModelTypesAreRead)
     }
 }
 
+// NURBS and patches carry shapes in either reader and layout; the NURBS
+// surface kind has none.
+TEST_F(KFbxReaderSurfacesTest, SurfacesReadTheirShapes)
+{
+    const std::string kNurb =
+        "NurbOrder: 1,1\nDimensions: 1,1\n" + PointValues(1) + "Shape: \"S\" {\nIndexes: 0\nVertices: 1,0,0\n}\n";
+    const std::string kPatch = "Dimensions: 1,1\nPoints: 0,0,0\nShape: \"S\" {\nIndexes: 0\nVertices: 1,0,0\n}\n";
+    bool lResult = false;
+    EXPECT_EQ(Read(mReader6, &KFbxReaderFbx6::ReadNurb, kNurb, lResult)->GetShapeCount(), 1);
+    EXPECT_EQ(Read(mReader6, &KFbxReaderFbx6::ReadPatch, kPatch, lResult)->GetShapeCount(), 1);
+    EXPECT_EQ(Read(mReader6, &KFbxReaderFbx6::ReadNurbsSurface, kNurb, lResult)->GetShapeCount(), 0);
+    for (bool lOldLayout : {true, false})
+    {
+        SCOPED_TRACE(lOldLayout ? "old layout" : "new layout");
+        for (bool lPatch : {false, true})
+        {
+            ASSERT_TRUE(Open("Geometry: \"Geometry::G\", \"\" {\n" + (lPatch ? kPatch : kNurb) + "}\n", 5000));
+            IFbxObject& lFile = mReader->File();
+            lFile.SetOldLayoutFlag(lOldLayout);
+            KFbxGeometry* lGeometry = lPatch ? static_cast<KFbxGeometry*>(KFbxPatch::Create(mManager, "G"))
+                                             : static_cast<KFbxGeometry*>(KFbxNurb::Create(mManager, "G"));
+            ASSERT_TRUE(lFile.FieldReadBegin("Geometry") && lFile.FieldReadBlockBegin());
+            if (lPatch)
+            {
+                EXPECT_TRUE(mReader->ReadPatch(static_cast<KFbxPatch*>(lGeometry)));
+            }
+            else
+            {
+                EXPECT_TRUE(mReader->ReadNurb(static_cast<KFbxNurb*>(lGeometry)));
+            }
+            lFile.FieldReadBlockEnd();
+            lFile.FieldReadEnd();
+            EXPECT_EQ(lGeometry->GetShapeCount(), 1);
+        }
+    }
+}
+
 // Regions follow the boundaries' outer flags once the boundaries are joined.
 TEST_F(KFbxReaderSurfacesTest, TrimRegionsAreRebuiltFromConnectedBoundaries)
 {
