@@ -186,4 +186,21 @@ TEST_F(KFbxReaderPosesTest, GenericPersistencePosesFollowTheCharacterOption)
         EXPECT_EQ(lScene->GetCharacterPoseCount(), lCharacters ? 1 : 0);
     }
 }
+// The read of an old file reaches its generic persistence block, whose pose
+// entries name the nodes the models made.
+TEST_F(KFbxReaderPosesTest, AnOldFileReadsItsGenericPersistencePoses)
+{
+    ASSERT_TRUE(Open("Model: \"Model::A\" {\nType: \"Null\"\n}\n"
+                     "SceneGenericPersistence:  {\nPose: \"Pose::Bind\" {\nType: \"BindPose\"\nNbPoseNodes: 1\n" +
+                         PoseNode("A") + "}\n}\n",
+                     5000));
+    mReader->File().SetOldLayoutFlag(true);
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_TRUE(mReader->Read(mScene, lOptions)) << mReader->GetLastErrorString();
+    lOptions->Destroy();
+    ASSERT_EQ(mScene->GetSrcObjectCount(KFbxPose::ClassId), 1);
+    auto* lPose = static_cast<KFbxPose*>(mScene->GetSrcObject(KFbxPose::ClassId, 0));
+    ASSERT_EQ(lPose->GetCount(), 1);
+    EXPECT_STREQ(lPose->GetNode(0)->GetName(), "A");
+}
 } // namespace
