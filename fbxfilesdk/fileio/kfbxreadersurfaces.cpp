@@ -218,8 +218,12 @@ bool ReadNurbFields(KFbx& pFile, KErrorState& pError, Surface* pSurface, const N
     int lUCount = 0;
     int lVCount = 0;
     ReadDimensions(pFile, lUCount, lVCount);
+    // Compared by division: the product of two counts of a file may already
+    // fill 64 bits.
     const int64_t lPointCount = int64_t(lUCount) * lVCount;
-    if (lUCount < 0 || lVCount < 0 || lPointCount * kNurbValuesPerPoint != FieldValueCount(pFile, "Points"))
+    const int lValueCount = FieldValueCount(pFile, "Points");
+    if (lUCount < 0 || lVCount < 0 || lValueCount % kNurbValuesPerPoint != 0 ||
+        lPointCount != lValueCount / kNurbValuesPerPoint)
     {
         ReportDataError(pFile, pError, KFbx::eCountError, kPointCountError);
         return false;
@@ -290,7 +294,7 @@ bool ReadPatchFields(KFbx& pFile, KErrorState& pError, KFbxPatch* pPatch)
     int lVCount = 0;
     ReadDimensions(pFile, lUCount, lVCount);
     const int64_t lPointCount = int64_t(lUCount) * lVCount;
-    if (lUCount < 0 || lVCount < 0 || lPointCount * kPatchValuesPerPoint > FieldValueCount(pFile, "Points"))
+    if (lUCount < 0 || lVCount < 0 || lPointCount > FieldValueCount(pFile, "Points") / kPatchValuesPerPoint)
     {
         ReportDataError(pFile, pError, KFbx::eCountError, kPointCountError);
         return false;

@@ -322,6 +322,8 @@ TEST_F(KFbxReaderSurfacesTest, PatchTypesFlagsAndPoints)
         {"PatchType: \"bspline\", \"BEZIERQUADRIC\"\nDimensions: 2,2\n" + Values("Points", 13), 3, 1, 4, true},
         {"PatchType: \"Cardinal\", \"\"\nDimensions: 2,2\n" + Values("Points", 11), 2, 4, 0, false},
         {"PatchType: \"Bezier\", \"Bezier\"\nDimensions: 65536,65536\n" + Values("Points", 12), 0, 0, 0, false},
+        {"PatchType: \"Bezier\", \"Bezier\"\nDimensions: 2147483647,2147483647\n" + Values("Points", 12), 0, 0, 0,
+         false},
         {"PatchType: \"Bezier\", \"Bezier\"\nDimensions: -1,2\n" + Values("Points", 12), 0, 0, 0, false},
         {"PatchType: \"Bezier\", \"Cardinal\"\n", 0, 2, 0, true},
     };
