@@ -179,6 +179,7 @@ void ReadMultiplicities(KFbx& pFile, KErrorState& pError, KFbxNurb* pNurb, bool&
                               KFbx::eCountError, kMultiplicityVError, lReadInt);
 }
 
+// The NURBS surface kind keeps no multiplicities.
 void ReadMultiplicities(KFbx&, KErrorState&, KFbxNurbsSurface*, bool&) {}
 
 // The fields a NURBS and a NURBS surface share. The grid is sized only when
