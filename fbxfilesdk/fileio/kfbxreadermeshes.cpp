@@ -200,6 +200,96 @@ int RequestedUVMode(KFbx& pFile)
     return std::strcmp(pFile.FieldReadNamedC("TextureType", ""), "ByFace") == 0 ? 3 : 2;
 }
 
+// Keeps the items whose flag is set, in order; an array of another length
+// than the flags is left alone.
+void KeepFlagged(KDynamicArray& pArray, const std::vector<bool>& pKeep)
+{
+    if (size_t(pArray.GetCount()) != pKeep.size())
+    {
+        return;
+    }
+    const size_t lItemSize = size_t(pArray.GetItemSize());
+    char* lData = static_cast<char*>(pArray.GetData());
+    int lKept = 0;
+    for (size_t i = 0; i < pKeep.size(); ++i)
+    {
+        if (!pKeep[i])
+        {
+            continue;
+        }
+        if (size_t(lKept) != i)
+        {
+            std::memmove(lData + size_t(lKept) * lItemSize, lData + i * lItemSize, lItemSize);
+        }
+        ++lKept;
+    }
+    pArray.SetCount(lKept);
+}
+
+// Drops the polygons that name a vertex outside the control points, with the
+// items that the mesh's elements hold for them, so that the data of the kept
+// polygons stays theirs. User data keep their columns as they are; the
+// element check that follows judges them.
+void DropPolygonsOutOfRange(KFbxMesh* pMesh)
+{
+    const int lPointCount = pMesh->GetControlPointsCount();
+    std::vector<bool> lPolygonKept;
+    std::vector<bool> lVertexKept;
+    bool lAllKept = true;
+    for (int p = 0; p < pMesh->GetPolygonCount(); ++p)
+    {
+        const int lSize = pMesh->GetPolygonSize(p);
+        bool lKept = true;
+        for (int k = 0; k < lSize && lKept; ++k)
+        {
+            const int lVertex = pMesh->GetPolygonVertex(p, k);
+            lKept = lVertex >= 0 && lVertex < lPointCount;
+        }
+        lPolygonKept.push_back(lKept);
+        lVertexKept.insert(lVertexKept.end(), size_t(lSize), lKept);
+        lAllKept = lAllKept && lKept;
+    }
+    if (lAllKept)
+    {
+        return;
+    }
+    for (int l = 0; l < pMesh->GetLayerCount(); ++l)
+    {
+        const KFbxLayer* lLayer = pMesh->GetLayer(l);
+        for (int lSlot = 0; lSlot < KFbxLayer::eSLOT_COUNT; ++lSlot)
+        {
+            KFbxLayerElementTemplate* lElement = lLayer->GetSlot(lSlot);
+            if (!lElement || lSlot == KFbxLayer::eSLOT_USER_DATA)
+            {
+                continue;
+            }
+            KDynamicArray& lArray = lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT
+                                        ? lElement->GetDirectArray()
+                                        : lElement->GetIndexArray();
+            if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX)
+            {
+                KeepFlagged(lArray, lVertexKept);
+            }
+            else if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON)
+            {
+                KeepFlagged(lArray, lPolygonKept);
+            }
+        }
+    }
+    // Shapes copy the mesh's normals as they are mapped.
+    for (int s = 0; s < pMesh->GetShapeCount(); ++s)
+    {
+        const KFbxLayer* lLayer = pMesh->GetShape(s) ? pMesh->GetShape(s)->GetLayer(0) : nullptr;
+        KFbxLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
+        if (lNormals && lNormals->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX &&
+            lNormals->GetReferenceMode() == KFbxLayerElement::eDIRECT)
+        {
+            KeepFlagged(lNormals->GetDirectArray(), lVertexKept);
+        }
+    }
+    pMesh->RemovePolygonsOutside(lPointCount);
+}
+
 // The geometry's shapes whose point or normal counts no longer match it lose
 // them: drawing blends a shape's points and normals item by item with the
 // geometry's.
@@ -369,8 +459,11 @@ void KFbxReaderFbx6::ValidateGeometry(KFbxGeometry* pGeometry)
     }
     if (pGeometry->Is(KFbxMesh::ClassId))
     {
-        static_cast<KFbxMesh*>(pGeometry)->RemovePolygonsOutside(pGeometry->GetControlPointsCount());
+        DropPolygonsOutOfRange(static_cast<KFbxMesh*>(pGeometry));
     }
+    // The elements are sized against the polygons as they are kept, and the
+    // shapes' normals against the elements as they are kept.
+    ValidateLayerElements(pGeometry);
     ValidateShapes(pGeometry);
 }
 
@@ -421,6 +514,7 @@ bool KFbxReaderFbx6::ReadGeometry(KFbxMesh* pMesh)
     ReadVertices(lFile, pMesh);
     KFbxReaderFbx::ReadPolygonVertexIndex(lFile, pMesh);
     ReadEdges(lFile, pMesh);
+    ReadLayers(pMesh);
     ReadLinks(lFile, mReadOptions, pMesh);
     ReadShapes(lFile, mReadOptions, pMesh);
     return true;
@@ -441,6 +535,7 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh* pMesh)
     ReadPolygonVertexIndex(lFile, pMesh);
     if (!mFileObject->IsOldLayout())
     {
+        ReadLayers(pMesh);
         KFbxReaderFbx6::ReadLinks(lFile, mReadOptions, pMesh);
         KFbxReaderFbx6::ReadShapes(lFile, mReadOptions, pMesh);
         return true;
@@ -616,6 +711,7 @@ bool KFbxReaderFbx::ReadGeometryReferences(KFbxGeometry* pGeometry)
     {
         KFbxReaderFbx6::ReadLinks(*mFileObject, mReadOptions, pGeometry);
         KFbxReaderFbx6::ReadShapes(*mFileObject, mReadOptions, pGeometry);
+        ReadGeometryLayerTextureInfo(pGeometry, mTextureList);
     }
     return true;
 }

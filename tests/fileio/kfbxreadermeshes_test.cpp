@@ -313,6 +313,16 @@ TEST_F(KFbxReaderMeshesTest, ShapeNormalsFollowTheMeshNormals)
         EXPECT_EQ(lItems[v][2], kZ[v]) << "polygon vertex " << v;
     }
 
+    // Dropping the polygon that names a missing point drops its normals from
+    // the shape as from the mesh.
+    lMesh->InitControlPoints(2);
+    KFbxReaderFbx6::ValidateGeometry(lMesh);
+    EXPECT_EQ(PolygonsOf(lMesh), (Polygons{{1, 0}}));
+    lNormals = lMesh->GetShape(0)->GetLayer(0)->GetNormals();
+    ASSERT_NE(lNormals, nullptr);
+    ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 2);
+    EXPECT_EQ(static_cast<const KVector4*>(lNormals->GetDirectArray().GetData())[0][2], 1.0);
+
     lMesh = ReadMeshOld(lQuad + lShape);
     ASSERT_NE(lMesh, nullptr);
     ASSERT_EQ(lMesh->GetShapeCount(), 1);
@@ -337,6 +347,21 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
                                 "Shape: \"None\" {\nIndexes: 0\n}\n");
     ASSERT_NE(lMesh, nullptr);
     ASSERT_EQ(lMesh->GetShapeCount(), 2);
+    // Normals of the polygon vertices and groups of the polygons, numbered
+    // in order: the kept polygons keep their own.
+    lMesh->InitNormals(14);
+    for (int v = 0; v < 14; ++v)
+    {
+        lMesh->GetNormals()[v][0] = v;
+    }
+    KFbxLayerElementPolygonGroup* lGroups = mManager->CreateLayerElementPolygonGroup("");
+    lGroups->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+    lGroups->SetReferenceMode(KFbxLayerElement::eINDEX);
+    for (int p = 0; p < 6; ++p)
+    {
+        lGroups->GetIndexArray().AddPointer(&p);
+    }
+    lMesh->GetLayer(0)->SetPolygonGroups(lGroups);
     // A shape read against other points than the geometry ends with has no
     // points the drawing could blend item by item.
     KFbxMesh* lFewer = ReadMesh6("Vertices: 0,0,0, 1,0,0\nShape: \"Old\" {\nIndexes: 0\nVertices: 1,0,0\n}\n");
@@ -352,6 +377,18 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
 
     EXPECT_EQ(PolygonsOf(lMesh), (Polygons{{0, 1, 2}, {2, 3, 0}, {1, 2, 3}}));
     EXPECT_EQ(lMesh->GetPolygonVertexCount(), 9);
+    ASSERT_NE(lMesh->GetLayer(0)->GetNormals(), nullptr);
+    ASSERT_EQ(lMesh->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 9);
+    const double kNormals[9] = {0, 1, 2, 7, 8, 9, 11, 12, 13};
+    for (int v = 0; v < 9; ++v)
+    {
+        EXPECT_EQ(lMesh->GetNormals()[v][0], kNormals[v]) << "polygon vertex " << v;
+    }
+    ASSERT_NE(lMesh->GetLayer(0)->GetPolygonGroups(), nullptr);
+    const KDynamicArray& lKeptGroups = lMesh->GetLayer(0)->GetPolygonGroups()->GetIndexArray();
+    EXPECT_EQ(std::vector<int>(static_cast<const int*>(lKeptGroups.GetData()),
+                               static_cast<const int*>(lKeptGroups.GetData()) + lKeptGroups.GetCount()),
+              (std::vector<int>{0, 3, 5}));
     EXPECT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), 4);
     EXPECT_EQ(lMesh->GetShape(1)->GetControlPointsCount(), 0);
     EXPECT_EQ(lFewer->GetShape(0)->GetControlPointsCount(), 0);
