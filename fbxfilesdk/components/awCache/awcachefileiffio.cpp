@@ -6,8 +6,6 @@
 #include "fbxfilesdk/components/iff/FLIB/flib.h"
 #include "fbxfilesdk/components/iff/FLIB/iff.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <limits>
 #include <string>
@@ -125,8 +123,9 @@ bool awCacheFileIffIO::Open(const IString& fileName)
     {
         return true;
     }
-    struct stat info = {};
-    mFileSize = (stream->file != nullptr && fstat(fileno(stream->file), &info) == 0) ? info.st_size : 0;
+    // The bytes really there bound every size the file claims. A stream without a known
+    // size (a pipe) bounds them at nothing, so that no claim is taken on trust.
+    mFileSize = stream->size > 0 ? stream->size : 0;
     if (!ReadHeader())
     {
         Close();
