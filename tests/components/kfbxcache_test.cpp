@@ -1,0 +1,196 @@
+// The cache object: its properties and prefix, the names it looks for on disk, opening,
+// reading and writing point caches, and the codes and messages of its error table.
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "fbxfilesdk/components/awCache/awpointcache2io.h"
+#include "foundation/tempfolder.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+
+class CacheTest : public objtest::ManagerTest
+{
+protected:
+    KFbxCache* NewCache(int pFormat, const std::string& pRelative, const std::string& pAbsolute)
+    {
+        KFbxCache* lCache = KFbxCache::Create(mManager, "c");
+        lCache->SetCacheFileFormat(pFormat);
+        lCache->SetCacheFileName(pRelative.c_str(), pAbsolute.c_str());
+        return lCache;
+    }
+
+    // A point cache of two points and three samples; sample i holds i, i + 0.5, ... .
+    void WritePointCache(const std::string& pPath)
+    {
+        awPointCache2IO lFile;
+        ASSERT_TRUE(lFile.Open(pPath.c_str(), true));
+        ASSERT_TRUE(lFile.WriteHeader(2, 3, 0.0f, 1.0f));
+        for (int i = 0; i < 3; ++i)
+        {
+            float lPoints[6];
+            for (int j = 0; j < 6; ++j)
+            {
+                lPoints[j] = static_cast<float>(i) + 0.5f * static_cast<float>(j);
+            }
+            ASSERT_TRUE(lFile.WriteSample(i, lPoints));
+        }
+    }
+
+    TempFolder mFolder{"korvalen-cache-"};
+};
+
+} // namespace
+
+TEST_F(CacheTest, PropertiesAndPrefix)
+{
+    KFbxCache* lCache = KFbxCache::Create(mManager, "c");
+    ASSERT_NE(lCache, nullptr);
+    EXPECT_STREQ(lCache->GetNameWithPrefix().Buffer(), "Cache::c");
+    EXPECT_EQ(lCache->GetCacheFileFormat(), KFbxCache::eUNKNOWN);
+    EXPECT_TRUE(lCache->SetCacheFileFormat(KFbxCache::eMC));
+    EXPECT_EQ(lCache->GetCacheFileFormat(), KFbxCache::eMC);
+    lCache->SetCacheFileName("rel\\a.xml", "/abs/a.xml");
+    KString lRelative("x"), lAbsolute("y");
+    lCache->GetCacheFileName(lRelative, lAbsolute);
+    EXPECT_STREQ(lRelative.Buffer(), "rel\\a.xml");
+    EXPECT_STREQ(lAbsolute.Buffer(), "/abs/a.xml");
+    EXPECT_EQ(lCache->GetError().GetMessageCount(), 13);
+
+    KFbxObject* lCopy = lCache->Clone(0);
+    ASSERT_NE(lCopy, nullptr);
+    EXPECT_TRUE(lCopy->Is(KFbxCache::ClassId));
+    EXPECT_STREQ(lCopy->GetName(), "c");
+    EXPECT_EQ(static_cast<KFbxCache*>(lCopy)->GetCacheFileFormat(), KFbxCache::eUNKNOWN);
+}
+
+TEST_F(CacheTest, ErrorTable)
+{
+    const std::string lMissing = mFolder.Path() + "/missing.pc2";
+    const std::string lPoints = mFolder.Path() + "/p.pc2";
+    WritePointCache(lPoints);
+    double lBuffer[6];
+    const struct
+    {
+        const char* name;
+        int format;
+        std::string absolute;
+        bool (*run)(KFbxCache&, double*);
+        int code;
+        std::string message;
+    } cases[] = {
+        {"open without a format", KFbxCache::eUNKNOWN, lPoints,
+         [](KFbxCache& c, double*) { return c.OpenFileForRead(); }, KFbxCache::eINVALID_CACHE_FORMAT,
+         "Invalid/unspecified cache format"},
+        {"open at frame rate 0", KFbxCache::ePC2, lPoints,
+         [](KFbxCache& c, double*) { return c.OpenFile(0, 0, 0.0, nullptr, 0, 0, 0.0); },
+         KFbxCache::eINVALID_SAMPLING_RATE, "Invalid sampling rate"},
+        {"convert at frame rate 0", KFbxCache::eMC, lPoints,
+         [](KFbxCache& c, double*) { return c.ConvertFromMCToPC2(0.0, 0); }, KFbxCache::eINVALID_SAMPLING_RATE,
+         "Invalid sampling rate"},
+        {"channel of a closed cache", KFbxCache::ePC2, lPoints,
+         [](KFbxCache& c, double*) { return c.GetChannelIndex("x") >= 0; }, KFbxCache::eCACHE_FILE_NOT_OPENED,
+         "Cache file not opened"},
+        {"chunked read of a point cache", KFbxCache::ePC2, lPoints,
+         [](KFbxCache& c, double* b) { return c.Read(0, KTime(0), b, 2); }, KFbxCache::eINVALID_CACHE_FORMAT,
+         "Invalid/unspecified cache format"},
+        {"chunked read of a closed cache", KFbxCache::eMC, lPoints,
+         [](KFbxCache& c, double* b) { return c.Read(0, KTime(0), b, 2); }, KFbxCache::eCACHE_FILE_NOT_OPENED,
+         "Cache file not opened"},
+        {"frame read of a chunked cache", KFbxCache::eMC, lPoints,
+         [](KFbxCache& c, double* b) { return c.ReadFrame(0, b, 2); }, KFbxCache::eINVALID_CACHE_FORMAT,
+         "Invalid/unspecified cache format"},
+        {"frame read of a closed cache", KFbxCache::ePC2, lPoints,
+         [](KFbxCache& c, double* b) { return c.ReadFrame(0, b, 2); }, KFbxCache::eCACHE_FILE_NOT_OPENED,
+         "Cache file not opened"},
+        {"frame read of a cache opened for writing", KFbxCache::ePC2, mFolder.Path() + "/w.pc2",
+         [](KFbxCache& c, double* b) { return c.OpenFile(1, 0, 1.0, nullptr, 1, 2, 0.0) && c.ReadFrame(0, b, 2); },
+         KFbxCache::eINVALID_OPEN_FLAG, "Invalid open flag"},
+        {"frame past the samples", KFbxCache::ePC2, lPoints,
+         [](KFbxCache& c, double* b) { return c.OpenFileForRead() && c.ReadFrame(3, b, 2); },
+         KFbxCache::eERROR_READING_SAMPLES, "Error reading sample data"},
+        {"frame of another point count", KFbxCache::ePC2, lPoints,
+         [](KFbxCache& c, double* b) { return c.OpenFileForRead() && c.ReadFrame(0, b, 1); },
+         KFbxCache::eERROR_READING_SAMPLES, "Error reading sample data"},
+        {"missing file", KFbxCache::ePC2, lMissing, [](KFbxCache& c, double*) { return c.OpenFileForRead(); },
+         KFbxCache::eCACHE_FILE_NOT_FOUND, ""},
+        {"file in a missing folder", KFbxCache::ePC2, mFolder.Path() + "/none/x.pc2",
+         [](KFbxCache& c, double*) { return c.OpenFile(1, 0, 1.0, nullptr, 1, 2, 0.0); },
+         KFbxCache::eCACHE_FILE_NOT_CREATED, mFolder.Path() + "/none/x Cache file could not be created"},
+    };
+    for (const auto& c : cases)
+    {
+        KFbxCache* lCache = NewCache(c.format, "nowhere/missing.pc2", c.absolute);
+        EXPECT_FALSE(c.run(*lCache, lBuffer)) << c.name;
+        EXPECT_EQ(lCache->GetError().GetLastErrorID(), c.code) << c.name;
+        if (!c.message.empty())
+        {
+            EXPECT_EQ(lCache->GetError().GetLastErrorString(), c.message) << c.name;
+        }
+    }
+}
+
+TEST_F(CacheTest, MissingFileNamesBothPlacesTried)
+{
+    KFbxCache* lCache = NewCache(KFbxCache::ePC2, "sub\\gone.pc2", "\\no\\such\\place.pc2");
+    EXPECT_FALSE(lCache->OpenFileForRead());
+    char lCurrent[4096];
+    ASSERT_NE(getcwd(lCurrent, sizeof lCurrent), nullptr);
+    EXPECT_EQ(std::string(lCache->GetError().GetLastErrorString()),
+              "Cache file not found /no/such/place.pc2, " + std::string(lCurrent) + "/sub/gone.pc2");
+}
+
+TEST_F(CacheTest, ReadsPointCacheFromAbsoluteOrRelativeName)
+{
+    const std::string lPath = mFolder.Path() + "/p.pc2";
+    WritePointCache(lPath);
+    char lCurrent[4096];
+    ASSERT_NE(getcwd(lCurrent, sizeof lCurrent), nullptr);
+    ASSERT_EQ(chdir(mFolder.Path().c_str()), 0);
+    KFbxCache* lByRelative = NewCache(KFbxCache::ePC2, "p.pc2", "/elsewhere/p.pc2");
+    const bool lOpened = lByRelative->OpenFileForRead();
+    ASSERT_EQ(chdir(lCurrent), 0);
+    ASSERT_TRUE(lOpened);
+
+    KFbxCache* lByAbsolute = NewCache(KFbxCache::ePC2, "", lPath);
+    ASSERT_TRUE(lByAbsolute->OpenFileForRead());
+    for (KFbxCache* lCache : {lByRelative, lByAbsolute})
+    {
+        double lBuffer[6] = {};
+        ASSERT_TRUE(lCache->ReadFrame(2, lBuffer, 2));
+        for (int j = 0; j < 6; ++j)
+        {
+            EXPECT_EQ(lBuffer[j], 2.0 + 0.5 * j);
+        }
+        EXPECT_EQ(lCache->GetChannelIndex("anything"), 0);
+    }
+    // A second open only tells whether the mode matches.
+    EXPECT_TRUE(lByAbsolute->OpenFileForRead());
+    EXPECT_FALSE(lByAbsolute->OpenFile(1, 0, 1.0, nullptr, 3, 2, 0.0));
+}
+
+TEST_F(CacheTest, CreatesPointCacheWithItsHeader)
+{
+    const std::string lPath = mFolder.Path() + "/new.pc2";
+    KFbxCache* lCache = NewCache(KFbxCache::ePC2, "", lPath);
+    ASSERT_TRUE(lCache->OpenFile(1, 0, 24.0, nullptr, 4, 3, 10.0));
+    EXPECT_TRUE(lCache->OpenFile(1, 0, 24.0, nullptr, 4, 3, 10.0));
+    EXPECT_FALSE(lCache->OpenFileForRead());
+    lCache->Destroy(); // closes the file
+
+    FILE* lFile = std::fopen(lPath.c_str(), "rb");
+    ASSERT_NE(lFile, nullptr);
+    unsigned char lHeader[32];
+    EXPECT_EQ(std::fread(lHeader, 1, sizeof lHeader, lFile), sizeof lHeader);
+    std::fclose(lFile);
+    const unsigned char lExpected[32] = {'P', 'O', 'I', 'N', 'T', 'C', 'A',  'C',  'H', 'E', '2',  0,    1, 0, 0, 0,
+                                         3,   0,   0,   0,   0,   0,   0x20, 0x41, 0,   0,   0x80, 0x3f, 4, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(lHeader, lExpected, sizeof lHeader));
+}
