@@ -1,0 +1,79 @@
+// awCacheDescriptionIO: reads the XML file that describes a chunked vertex cache (one data
+// file or one per frame, ticks per frame, the channels and how each is sampled, free text
+// lines). The cache accessor copies what it finds into its channels; nothing writes one.
+#ifndef FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEDESCRIPTIONIO_H
+#define FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEDESCRIPTIONIO_H
+
+#include "fbxfilesdk/components/awCache/awstring.h"
+
+#include <cstdint>
+#include <vector>
+
+// What a description says of one channel.
+struct awCacheChannelInfo
+{
+    awCacheChannelInfo();
+
+    awString::IString name;
+    int32_t dataType = 0;
+    awString::IString interpretation;
+    int32_t samplingType = 0;
+    int32_t samplingRate = 0;
+    int32_t startTime = 0;
+    int32_t endTime = 0;
+};
+
+class awCacheDescriptionIO
+{
+public:
+    // Cache types: every sample in one data file, or one data file per frame.
+    static constexpr int32_t kOneFile = 1;
+    static constexpr int32_t kOneFilePerFrame = 2;
+    // Ticks per frame kept when a description names none.
+    static constexpr int32_t kDefaultTimePerFrame = 250;
+
+    explicit awCacheDescriptionIO(const awString::IString& fileName);
+    virtual ~awCacheDescriptionIO();
+
+    // Parses the file; false for a file that does not parse, a wrong root element, a missing
+    // or malformed value. What was read before the failure stays.
+    bool Read();
+
+    int32_t GetChannelCount() const;
+    bool GetChannelName(int32_t index, awString::IString& name) const;
+    bool GetChannelDataType(int32_t index, int32_t& dataType) const;
+    bool GetChannelInterpretation(int32_t index, awString::IString& interpretation) const;
+    int32_t GetChannelSamplingType(int32_t index) const;
+    int32_t GetChannelSamplingRate(int32_t index) const;
+    int32_t GetChannelStartTime(int32_t index) const;
+    int32_t GetChannelEndTime(int32_t index) const;
+
+    int32_t GetExtraCount() const;
+    bool GetExtra(int32_t index, awString::IString& text) const;
+
+    void AddChannel(const awString::IString& name, int32_t dataType, const awString::IString& interpretation,
+                    int32_t samplingType, int32_t samplingRate, int32_t startTime, int32_t endTime);
+    void AddExtra(const awString::IString& text);
+
+    int32_t GetCacheType() const { return mCacheType; }
+    int32_t GetTimePerFrame() const { return mTimePerFrame; }
+    const awString::IString& GetVersion() const { return mVersion; }
+    bool IsTimeRangeSet() const { return mRangeSet; }
+    int32_t GetTimeRangeStart() const { return mStartTime; }
+    int32_t GetTimeRangeEnd() const { return mEndTime; }
+
+private:
+    const awCacheChannelInfo* ChannelAt(int32_t index) const;
+
+    awString::IString mFileName;
+    std::vector<awCacheChannelInfo> mChannels;
+    awString::IString mVersion;
+    std::vector<awString::IString> mExtras;
+    int32_t mCacheType = kOneFilePerFrame;
+    int32_t mStartTime = 0;
+    int32_t mEndTime = 0;
+    int32_t mTimePerFrame = kDefaultTimePerFrame;
+    bool mRangeSet = false;
+};
+
+#endif
