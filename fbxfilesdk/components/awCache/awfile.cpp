@@ -1,0 +1,343 @@
+// awOS::File, the file factory and the transport operations written against the transport
+// interface alone: copying and moving between any two transports and the tree walks.
+#include "fbxfilesdk/components/awCache/awfile.h"
+
+#include "fbxfilesdk/components/awCache/awarray.h"
+#include "fbxfilesdk/components/awCache/awlocalfiletransport.h"
+
+#include <memory>
+
+namespace awOS {
+
+namespace {
+
+using awString::IString;
+using awUtil::Error;
+
+constexpr size_t kCopyPieceSize = 4096;
+
+bool Failed(const Error& e)
+{
+    return e.code != Error::kSuccess;
+}
+
+bool IsDotEntry(const IString& name)
+{
+    return name == u"." || name == u"..";
+}
+
+IString WithSeparator(FileTransport& transport)
+{
+    IString path = transport.GetPath();
+    const awString::WideChar separator = transport.GetSeparator();
+    if (path.GetLength() == 0 || path.GetAt(path.GetLength() - 1) != separator)
+    {
+        path.AppendChar(separator);
+    }
+    return path;
+}
+
+// Copies the bytes of one open file into another.
+Error CopyBytes(FileTransport& source, FileTransport& destination)
+{
+    unsigned char piece[kCopyPieceSize];
+    for (;;)
+    {
+        size_t got = 0;
+        const Error read = source.Read(piece, sizeof(piece), &got);
+        if (read.code != Error::kSuccess && read.code != Error::kEndOfFile)
+        {
+            return read;
+        }
+        if (got > 0)
+        {
+            const Error written = destination.Write(piece, got, nullptr);
+            if (Failed(written))
+            {
+                return written;
+            }
+        }
+        if (read.code == Error::kEndOfFile)
+        {
+            return Error();
+        }
+    }
+}
+
+class FileFactoryImpl : public FileFactory
+{
+public:
+    FileFactoryImpl() : mFactories(PointerElementType) {}
+
+    File* CreateFile(const IString& name) override
+    {
+        FileTransport* transport = CreateTransport(name);
+        return transport == nullptr ? nullptr : new File(transport);
+    }
+
+    File* CreateFileFromCString(const awString::CString& name) override
+    {
+        return CreateFile(IString(name, awString::kCodePageUtf8));
+    }
+
+    File* CreateFileFromNarrow(const char* name) override { return CreateFile(IString(name, awString::kCodePageUtf8)); }
+
+    FileTransport* CreateTransport(const IString& name) override
+    {
+        for (int32_t i = 0; i < mFactories.GetCount(); ++i)
+        {
+            auto* factory = *mFactories.GetItemAs<FileTransportFactory*>(i);
+            if (FileTransport* transport = factory->CreateTransport(name))
+            {
+                return transport;
+            }
+        }
+        return mDefault.CreateTransport(name);
+    }
+
+    FileTransport* CreateTransportFromCString(const awString::CString& name) override
+    {
+        return CreateTransport(IString(name, awString::kCodePageUtf8));
+    }
+
+    FileTransport* CreateTransportFromNarrow(const char* name) override
+    {
+        return CreateTransport(IString(name, awString::kCodePageUtf8));
+    }
+
+    void RegisterTransportFactory(FileTransportFactory* factory) override
+    {
+        if (factory != nullptr)
+        {
+            mFactories.Append(factory);
+        }
+    }
+
+private:
+    Array mFactories;
+    LocalFileTransportFactory mDefault;
+};
+
+} // namespace
+
+// ---- FileTransport: the operations every transport shares ----
+
+Error FileTransport::MakeDirectoryPath()
+{
+    return Error::ErrorFormat(Error::kUnsupported, "This function is not implemented.");
+}
+
+bool FileTransport::IsSymbolicLink()
+{
+    return false;
+}
+
+Error FileTransport::Copy(FileTransport& destination)
+{
+    if (IsOpen() || destination.IsOpen())
+    {
+        return Error::ErrorFromCode(Error::kFileOpen);
+    }
+    if (GetPath().Compare(destination.GetPath()) == 0)
+    {
+        return Error::ErrorFromCode(Error::kNoOverwritePermission);
+    }
+    if (IsDirectory())
+    {
+        const Error made = destination.MakeDirectory();
+        if (made.code != Error::kSuccess && made.code != Error::kFileExists)
+        {
+            return made;
+        }
+        return CopyTree(*this, destination);
+    }
+    if (Failed(destination.Open(kOpenWrite | kOpenCreate)))
+    {
+        return Error::ErrorFromCode(Error::kIOProblem);
+    }
+    const Error opened = Open(kOpenRead | kOpenBinary);
+    if (Failed(opened))
+    {
+        destination.Close();
+        return opened;
+    }
+    const Error result = CopyBytes(*this, destination);
+    Close();
+    destination.Close();
+    return result;
+}
+
+Error FileTransport::Move(FileTransport& destination)
+{
+    if (IsOpen())
+    {
+        return Error::ErrorFromCode(Error::kFileOpen);
+    }
+    if (GetPath().Compare(destination.GetPath()) == 0)
+    {
+        return Error::ErrorFromCode(Error::kNoOverwritePermission);
+    }
+    const Error copied = Copy(destination);
+    if (Failed(copied))
+    {
+        return copied;
+    }
+    return Remove();
+}
+
+Error FileTransport::GetOwnerAndGroup(FileStatus& status)
+{
+    status.owner = awString::CString("Unknown");
+    status.group = awString::CString("Unknown");
+    return Error::ErrorFormat(Error::kUnsupported, "This function still not supported.");
+}
+
+// ---- Tree walks ----
+// Their depth follows the directory tree, which the listing's path-length limit bounds.
+
+Error RemoveTree(FileTransport& transport)
+{
+    const IString dir = WithSeparator(transport);
+    Array entries(StringElementType);
+    const Error listed = transport.ListDirectory(entries, false);
+    if (Failed(listed))
+    {
+        return listed;
+    }
+    for (int32_t i = 0; i < entries.GetCount(); ++i)
+    {
+        const IString& name = *entries.GetItemAs<IString>(i);
+        if (!IsDotEntry(name))
+        {
+            File(dir + name).Remove(0);
+        }
+    }
+    return transport.Remove();
+}
+
+Error CopyTree(FileTransport& source, FileTransport& destination)
+{
+    if (!source.IsDirectory() || !destination.IsDirectory())
+    {
+        return Error::ErrorFromCode(Error::kNotADirectory);
+    }
+    Array entries(StringElementType);
+    const Error listed = source.ListDirectory(entries, false);
+    if (Failed(listed))
+    {
+        return listed;
+    }
+    const IString sourceDir = WithSeparator(source);
+    const IString destinationDir = WithSeparator(destination);
+    Error result;
+    for (int32_t i = 0; i < entries.GetCount(); ++i)
+    {
+        const IString& name = *entries.GetItemAs<IString>(i);
+        if (IsDotEntry(name))
+        {
+            continue;
+        }
+        File from(sourceDir + name);
+        File to(destinationDir + name);
+        const Error copied = from.Copy(to);
+        if (Failed(copied) && !Failed(result))
+        {
+            result = copied;
+        }
+    }
+    return result;
+}
+
+// ---- File ----
+
+File::File(FileTransport* transport) : mTransport(transport) {}
+
+File::File(const IString& name) : mTransport(FileFactory::GetInstance()->CreateTransport(name)) {}
+
+File::~File()
+{
+    delete mTransport;
+}
+
+Error File::Read(void* buffer, size_t size, size_t* count)
+{
+    if (mTransport == nullptr)
+    {
+        return Error::ErrorFromCode(Error::kFileNotOpen);
+    }
+    return mTransport->Read(buffer, size, count);
+}
+
+Error File::Write(const void* buffer, size_t size, size_t* count)
+{
+    if (mTransport == nullptr)
+    {
+        return Error::ErrorFromCode(Error::kFileNotOpen);
+    }
+    return mTransport->Write(buffer, size, count);
+}
+
+bool File::IsDirectory()
+{
+    return mTransport != nullptr && mTransport->IsDirectory();
+}
+
+bool File::IsOpen()
+{
+    return mTransport != nullptr && mTransport->IsOpen();
+}
+
+Error File::ListDirectory(Array& list, bool fullPaths)
+{
+    if (!IsDirectory())
+    {
+        return Error::ErrorFromCode(Error::kNotADirectory);
+    }
+    list.Clear();
+    return mTransport->ListDirectory(list, fullPaths);
+}
+
+Error File::Copy(File& destination)
+{
+    if (mTransport == nullptr || destination.mTransport == nullptr)
+    {
+        return Error::ErrorFromCode(Error::kFileDoesNotExist);
+    }
+    if (mTransport->IsOpen())
+    {
+        return Error::ErrorFromCode(Error::kFileOpen);
+    }
+    return mTransport->Copy(*destination.mTransport);
+}
+
+Error File::Remove(uint32_t flags)
+{
+    if (mTransport == nullptr)
+    {
+        return Error::ErrorFromCode(Error::kFileDoesNotExist);
+    }
+    if (mTransport->IsOpen())
+    {
+        return Error::ErrorFromCode(Error::kFileOpen);
+    }
+    if ((flags & kRemoveNoRecursion) == 0 && !mTransport->IsSymbolicLink() && mTransport->IsDirectory())
+    {
+        return RemoveTree(*mTransport);
+    }
+    return mTransport->Remove();
+}
+
+FileTransport* File::GetTransport()
+{
+    return mTransport;
+}
+
+// ---- FileFactory ----
+
+FileFactory* FileFactory::GetInstance()
+{
+    static FileFactoryImpl instance;
+    return &instance;
+}
+
+} // namespace awOS
