@@ -93,13 +93,15 @@ int32_t awPointCache2IO::GetHeaderSize()
     return kHeaderSize;
 }
 
-void awPointCache2IO::Close()
+bool awPointCache2IO::Close()
 {
-    if (mFile)
+    if (!mFile)
     {
-        std::fclose(mFile);
-        mFile = nullptr;
+        return true;
     }
+    const bool lClosed = std::fclose(mFile) == 0;
+    mFile = nullptr;
+    return lClosed;
 }
 
 bool awPointCache2IO::Open(const char* pFileName, bool pWrite)

@@ -19,7 +19,8 @@ public:
     // field by field; the fields read before a broken rule stay, and so does the open file.
     // A file must also hold every sample its header announces.
     bool Open(const char* pFileName, bool pWrite);
-    void Close();
+    // False when the data written could not all be flushed to the file.
+    bool Close();
     bool IsOpen() const { return mFile != nullptr; }
 
     bool WriteHeader(int32_t pPointCount, int32_t pSampleCount, float pStartFrame, float pSampleRate);
