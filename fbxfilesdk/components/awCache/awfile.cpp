@@ -151,19 +151,27 @@ Error FileTransport::Copy(FileTransport& destination)
         }
         return CopyTree(*this, destination);
     }
-    if (Failed(destination.Open(kOpenWrite | kOpenCreate)))
-    {
-        return Error::ErrorFromCode(Error::kIOProblem);
-    }
+    // The source is opened first: opening the destination truncates it, which must not
+    // happen for a source that cannot be read.
     const Error opened = Open(kOpenRead | kOpenBinary);
     if (Failed(opened))
     {
-        destination.Close();
         return opened;
     }
-    const Error result = CopyBytes(*this, destination);
+    if (Failed(destination.Open(kOpenWrite | kOpenCreate)))
+    {
+        Close();
+        return Error::ErrorFromCode(Error::kIOProblem);
+    }
+    Error result = CopyBytes(*this, destination);
     Close();
-    destination.Close();
+    // Closing writes what the stream still buffers; a copy whose last bytes were lost there
+    // has failed.
+    const Error closed = destination.Close();
+    if (!Failed(result))
+    {
+        result = closed;
+    }
     return result;
 }
 

@@ -170,12 +170,13 @@ Error LocalFileTransport::Open(uint32_t flags)
 
 Error LocalFileTransport::Close()
 {
-    if (mStream != nullptr)
+    if (mStream == nullptr)
     {
-        std::fclose(mStream);
-        mStream = nullptr;
+        return Error();
     }
-    return Error();
+    const bool flushed = std::fclose(mStream) == 0;
+    mStream = nullptr;
+    return flushed ? Error() : Error::ErrorFromCode(Error::kIOProblem);
 }
 
 Error LocalFileTransport::MakeDirectory()

@@ -21,6 +21,7 @@ public:
     awUtil::Error Read(void* buffer, size_t size, size_t* count) override;
     awUtil::Error Write(const void* buffer, size_t size, size_t* count) override;
     awUtil::Error Open(uint32_t flags) override;
+    // Fails with code 4 when the bytes the stream still buffered could not be written.
     awUtil::Error Close() override;
     awUtil::Error MakeDirectory() override;
     awUtil::Error MakeDirectoryPath() override;
