@@ -8,10 +8,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -33,18 +31,6 @@ struct DocFree
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
-
-struct FdClose
-{
-    int fd;
-    ~FdClose()
-    {
-        if (fd >= 0)
-        {
-            close(fd);
-        }
-    }
-};
 
 const xmlChar* X(const char* text)
 {
@@ -180,13 +166,18 @@ awCacheDescriptionIO::~awCacheDescriptionIO() = default;
 bool awCacheDescriptionIO::Read()
 {
     IString name(mFileName);
-    FdClose file{open(name.GetUtf8(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    std::ifstream file(name.GetUtf8(), std::ios::binary);
+    if (!file)
     {
         return false;
     }
-    // Read from the open file rather than by name, so that the name is never taken for a URI.
-    DocPtr doc(xmlReadFd(file.fd, nullptr, nullptr, kParseOptions));
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad() || text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    {
+        return false;
+    }
+    // Parse the bytes read here rather than hand libxml2 the name, which it would take for a URI.
+    DocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
     if (!doc)
     {
         return false;
