@@ -387,11 +387,15 @@ TEST_F(AwFile, TreeWalksNeverFollowLinks)
     EXPECT_FALSE(fs::exists(root / "src"));
     EXPECT_EQ(ReadBytes(root / "outside" / "keep"), "keep");
 
-    // A link named on its own is removed as the link.
-    fs::create_directory_symlink(root / "outside", root / "solo");
-    EXPECT_EQ(File(W((root / "solo").string())).Remove(0).code, 0);
-    EXPECT_FALSE(fs::is_symlink(root / "solo"));
-    EXPECT_EQ(ReadBytes(root / "outside" / "keep"), "keep");
+    // A link named on its own, with or without a trailing separator, is removed as the link.
+    for (const char* name : {"solo", "solo/"})
+    {
+        SCOPED_TRACE(name);
+        fs::create_directory_symlink(root / "outside", root / "solo");
+        EXPECT_EQ(File(W((root / name).string())).Remove(0).code, 0);
+        EXPECT_FALSE(fs::is_symlink(root / "solo"));
+        EXPECT_EQ(ReadBytes(root / "outside" / "keep"), "keep");
+    }
 }
 
 TEST_F(AwFile, TreeCopyGoesOnPastFailures)

@@ -60,6 +60,19 @@ std::string NativePath(const IString& path)
     return native;
 }
 
+// The path without one trailing separator, as the system names the entry itself; a root
+// of one separator stays.
+IString WithoutTrailingSeparator(const IString& path)
+{
+    IString stripped(path);
+    const uint32_t n = stripped.GetLength();
+    if (n > 1 && IsSeparator(stripped.GetAt(n - 1)))
+    {
+        stripped.Erase(n - 1, 1);
+    }
+    return stripped;
+}
+
 IString FromNative(const std::string& text)
 {
     return IString(text.c_str(), awString::kCodePageUtf8);
@@ -273,7 +286,8 @@ Error LocalFileTransport::Copy(FileTransport& destination)
     {
         return Error::ErrorFromCode(Error::kNotImplemented);
     }
-    const int status = awPlatform::CopySymbolicLink(NativePath(mPath), NativePath(destination.GetPath()));
+    const int status = awPlatform::CopySymbolicLink(NativePath(WithoutTrailingSeparator(mPath)),
+                                                    NativePath(WithoutTrailingSeparator(destination.GetPath())));
     if (status == 0)
     {
         return Error();
@@ -309,11 +323,14 @@ Error LocalFileTransport::Move(FileTransport& destination)
 
 Error LocalFileTransport::Remove()
 {
-    const std::string path = NativePath(mPath);
     int status = 0;
-    if (!IsSymbolicLink() && IsDirectory())
+    if (IsSymbolicLink())
     {
-        status = awPlatform::RemoveDirectory(path);
+        status = awPlatform::RemoveFile(NativePath(WithoutTrailingSeparator(mPath)));
+    }
+    else if (IsDirectory())
+    {
+        status = awPlatform::RemoveDirectory(NativePath(mPath));
         if (status == ENOTEMPTY || status == EEXIST)
         {
             return Error::ErrorFromCode(Error::kDirectoryNotEmpty);
@@ -321,7 +338,7 @@ Error LocalFileTransport::Remove()
     }
     else
     {
-        status = awPlatform::RemoveFile(path);
+        status = awPlatform::RemoveFile(NativePath(mPath));
     }
     if (status != 0)
     {
@@ -337,14 +354,8 @@ bool LocalFileTransport::IsDirectory()
     {
         return mIsDirectory;
     }
-    IString path(mPath);
-    const uint32_t n = path.GetLength();
-    if (n > 1 && IsSeparator(path.GetAt(n - 1)))
-    {
-        path.Erase(n - 1, 1);
-    }
     awPlatform::PathInfo info;
-    if (awPlatform::GetPathInfo(NativePath(path), true, info) != 0)
+    if (awPlatform::GetPathInfo(NativePath(WithoutTrailingSeparator(mPath)), true, info) != 0)
     {
         return false;
     }
@@ -355,15 +366,10 @@ bool LocalFileTransport::IsDirectory()
 
 bool LocalFileTransport::IsSymbolicLink()
 {
-    IString path(mPath);
-    const uint32_t n = path.GetLength();
-    if (n > 1 && IsSeparator(path.GetAt(n - 1)))
-    {
-        // "link/" names the directory the link points at, not the link.
-        return false;
-    }
+    // "link/" is taken as the link too, so that no walk or removal goes through it.
     awPlatform::PathInfo info;
-    return awPlatform::GetPathInfo(NativePath(path), false, info) == 0 && info.isSymbolicLink;
+    return awPlatform::GetPathInfo(NativePath(WithoutTrailingSeparator(mPath)), false, info) == 0 &&
+           info.isSymbolicLink;
 }
 
 bool LocalFileTransport::IsOpen()
