@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 #include "foundation/tempfolder.h"
+#include "tests/components/chunkedcachefixture.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -193,4 +197,117 @@ TEST_F(CacheTest, CreatesPointCacheWithItsHeader)
     const unsigned char lExpected[32] = {'P', 'O', 'I', 'N', 'T', 'C', 'A',  'C',  'H', 'E', '2',  0,    1, 0, 0, 0,
                                          3,   0,   0,   0,   0,   0,   0x20, 0x41, 0,   0,   0x80, 0x3f, 4, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(lHeader, lExpected, sizeof lHeader));
+}
+
+TEST_F(CacheTest, ChunkedCacheOpensReadsAndConverts)
+{
+    // One sample every half second from -0.5 s to 1 s.
+    const std::vector<cachetest::Channel> channels = {
+        {"pts", "DoubleVectorArray", "Regular", 3000, -3000, 6000, {-3000, 0, 3000, 6000}},
+        {"b", "FloatVectorArray", "Regular", 3000, -3000, 6000, {-3000, 0, 3000, 6000}},
+    };
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "c", true, 250, channels));
+    const std::string lDescription = mFolder.Path() + "/c.xml";
+    KFbxCache* lCache = NewCache(KFbxCache::eMC, "", lDescription);
+    ASSERT_TRUE(lCache->OpenFileForRead());
+    EXPECT_EQ(lCache->GetChannelIndex(nullptr), 0);
+    EXPECT_EQ(lCache->GetChannelIndex(""), 0);
+    EXPECT_EQ(lCache->GetChannelIndex("b"), 1);
+    EXPECT_EQ(lCache->GetChannelIndex("unknown"), 0);
+    int lType = 0;
+    ASSERT_TRUE(lCache->GetChannelDataType(1, lType));
+    EXPECT_EQ(lType, awCacheChannel::kTypeFloatVectorArray);
+
+    const struct
+    {
+        int64_t ticks;
+        int32_t cacheTicks;
+    } lReads[] = {
+        {46186158000, 6000},          // one second
+        {-7697692, 0},                // truncated toward zero, not down to -1
+        {7697693 * 10 + 7697692, 10}, // between samples
+        {-7697693 * 4500LL, -3000},   // before the first sample
+        {int64_t(1) << 62, 6000},     // beyond any cache tick: refused
+    };
+    for (const auto& r : lReads)
+    {
+        double lPoints[6] = {};
+        const bool lRead = lCache->Read(0, KTime(r.ticks), lPoints, 2);
+        if (r.ticks == int64_t(1) << 62)
+        {
+            EXPECT_FALSE(lRead);
+            continue;
+        }
+        ASSERT_TRUE(lRead) << r.ticks;
+        EXPECT_DOUBLE_EQ(lPoints[3], cachetest::Value(0, r.cacheTicks, 3)) << r.ticks;
+    }
+
+    // 24 frames a second: 250 ticks a frame, a sample every 12 frames from frame -12.
+    ASSERT_TRUE(lCache->ConvertFromMCToPC2(24.0, 1));
+    EXPECT_EQ(lCache->GetCacheFileFormat(), KFbxCache::eMC);
+    KFbxCache* lPoints = NewCache(KFbxCache::ePC2, "", mFolder.Path() + "/c.pc2");
+    ASSERT_TRUE(lPoints->OpenFileForRead());
+    double lBuffer[6] = {};
+    ASSERT_TRUE(lPoints->ReadFrame(3, lBuffer, 2));
+    EXPECT_DOUBLE_EQ(lBuffer[1], static_cast<float>(cachetest::Value(1, 6000, 1)));
+}
+
+TEST_F(CacheTest, ConversionErrors)
+{
+    const std::vector<cachetest::Channel> channels = {
+        {"pts", "DoubleVectorArray", "Regular", 250, 0, 500, {0, 250, 500}}};
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "c", true, 250, channels));
+    std::ifstream lIn(mFolder.Path() + "/c.xml", std::ios::binary);
+    std::ofstream(mFolder.Path() + "/d.desc", std::ios::binary) << lIn.rdbuf();
+    const struct
+    {
+        const char* name;
+        int format;
+        std::string absolute;
+        double rate;
+        unsigned int channel;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"description not named .xml", KFbxCache::eMC, mFolder.Path() + "/d.desc", 24.0, 0,
+         KFbxCache::eCONVERSION_FROM_MC_FAILED, "Conversion from MC to PC2 failed"},
+        {"channel that is not there", KFbxCache::eMC, mFolder.Path() + "/c.xml", 24.0, 3,
+         KFbxCache::eCONVERSION_FROM_MC_FAILED, "Conversion from MC to PC2 failed"},
+        {"more than 6000 frames a second", KFbxCache::eMC, mFolder.Path() + "/c.xml", 7000.0, 0,
+         KFbxCache::eINVALID_SAMPLING_RATE, "Invalid sampling rate"},
+        {"point cache", KFbxCache::ePC2, mFolder.Path() + "/c.xml", 24.0, 0, -1, ""},
+        {"missing description", KFbxCache::eMC, "/no/where.xml", 24.0, 0, KFbxCache::eCACHE_FILE_NOT_FOUND,
+         "Cache file not found /no/where.xml, /"},
+    };
+    for (const auto& c : cases)
+    {
+        KFbxCache* lCache = NewCache(c.format, "nowhere/gone.xml", c.absolute);
+        EXPECT_FALSE(lCache->ConvertFromMCToPC2(c.rate, c.channel)) << c.name;
+        EXPECT_EQ(lCache->GetError().GetLastErrorID(), c.code) << c.name;
+        if (!c.message.empty())
+        {
+            EXPECT_EQ(std::string(lCache->GetError().GetLastErrorString()).substr(0, c.message.size()), c.message)
+                << c.name;
+        }
+    }
+    EXPECT_FALSE(std::ifstream(mFolder.Path() + "/c.pc2").good());
+    EXPECT_FALSE(std::ifstream(mFolder.Path() + "/d.pc2").good());
+}
+
+TEST_F(CacheTest, CreatesChunkedCaches)
+{
+    KFbxCache* lOne = NewCache(KFbxCache::eMC, "", mFolder.Path() + "/one.xml");
+    ASSERT_TRUE(lOne->OpenFile(1, 0, 24.0, "pts", 0, 0, 0.0));
+    EXPECT_TRUE(std::ifstream(mFolder.Path() + "/one.mc").good());
+    EXPECT_EQ(lOne->GetChannelIndex("pts"), 0);
+
+    KFbxCache* lMissing = NewCache(KFbxCache::eMC, "", mFolder.Path() + "/none/x.xml");
+    EXPECT_FALSE(lMissing->OpenFile(1, 0, 24.0, nullptr, 0, 0, 0.0));
+    EXPECT_EQ(lMissing->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_CREATED);
+    EXPECT_STREQ(lMissing->GetError().GetLastErrorString(),
+                 (mFolder.Path() + "/none/x Cache file could not be created").c_str());
+
+    KFbxCache* lFast = NewCache(KFbxCache::eMC, "", mFolder.Path() + "/fast.xml");
+    EXPECT_FALSE(lFast->OpenFile(1, 1, 7000.0, nullptr, 0, 0, 0.0));
+    EXPECT_EQ(lFast->GetError().GetLastErrorID(), KFbxCache::eINVALID_SAMPLING_RATE);
 }

@@ -75,8 +75,10 @@ public:
                   int pPointCount, double pStartFrame);
     bool OpenFileForRead();
 
-    // -1 on error; 0 for a null or empty name and for point caches.
+    // -1 on error; 0 for a null or empty name, an unknown name and for point caches.
     int GetChannelIndex(const char* pChannelName);
+    // Chunked caches: the element type that Read writes (awCacheChannel's type codes).
+    bool GetChannelDataType(int pChannelIndex, int& pDataType);
     // Chunked caches: one sample of the channel at the time, in the channel's own element
     // type, for pPointCount elements.
     bool Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int pPointCount);
@@ -98,6 +100,13 @@ public:
     void DestroyDependents(bool pRecursive, bool pDependents) override;
 
 private:
+    bool OpenChunkedCache(const KString& pDirectory, const KString& pBase);
+    bool CreateChunkedCache(const KString& pDirectory, const KString& pBase, int pFileMode, double pFrameRate,
+                            const char* pChannelName);
+    bool OpenPointCache(const KString& pAbsolute);
+    bool CreatePointCache(const KString& pDirectory, const KString& pBase, const KString& pAbsolute, int pSampleCount,
+                          int pPointCount, double pStartFrame);
+
     KFbxCache_internal* mInternal;
     KErrorState mError;
 };
