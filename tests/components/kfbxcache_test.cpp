@@ -80,6 +80,12 @@ TEST_F(CacheTest, ErrorTable)
     const std::string lMissing = mFolder.Path() + "/missing.pc2";
     const std::string lPoints = mFolder.Path() + "/p.pc2";
     WritePointCache(lPoints);
+    // A point cache of version 2, and a chunked cache whose one data file is missing.
+    const std::string lVersion2 = mFolder.Path() + "/v2.pc2";
+    std::ofstream(lVersion2, std::ios::binary).write("POINTCACHE2\0\2\0\0\0", 16);
+    const std::string lNoData = mFolder.Path() + "/nodata.xml";
+    cachetest::WriteDescription(mFolder.Path(), "nodata", true, 250,
+                                {{"pts", "DoubleVectorArray", "Regular", 250, 0, 500, {}}});
     double lBuffer[6];
     const struct
     {
@@ -123,6 +129,10 @@ TEST_F(CacheTest, ErrorTable)
         {"frame of another point count", KFbxCache::ePC2, lPoints,
          [](KFbxCache& c, double* b) { return c.OpenFileForRead() && c.ReadFrame(0, b, 1); },
          KFbxCache::eERROR_READING_SAMPLES, "Error reading sample data"},
+        {"point cache of another version", KFbxCache::ePC2, lVersion2,
+         [](KFbxCache& c, double*) { return c.OpenFileForRead(); }, -1, ""},
+        {"chunked cache without its data file", KFbxCache::eMC, lNoData,
+         [](KFbxCache& c, double*) { return c.OpenFileForRead(); }, -1, ""},
         {"missing file", KFbxCache::ePC2, lMissing, [](KFbxCache& c, double*) { return c.OpenFileForRead(); },
          KFbxCache::eCACHE_FILE_NOT_FOUND, ""},
         {"file in a missing folder", KFbxCache::ePC2, mFolder.Path() + "/none/x.pc2",
