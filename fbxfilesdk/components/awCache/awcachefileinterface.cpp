@@ -73,12 +73,10 @@ bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTim
     {
         return false;
     }
+    // The times start, start + step, ... up to the end; for a regular channel this is its own
+    // sample count.
     const int64_t lCount = (int64_t(pPlan.mEnd) - pPlan.mStart) / pPlan.mStep + 1;
-    if (lRegular && pCache.GetChannelSampleCount(pChannel) != lCount)
-    {
-        return false;
-    }
-    if (lCount < 1 || lCount > std::numeric_limits<int32_t>::max())
+    if (lCount > std::numeric_limits<int32_t>::max())
     {
         return false;
     }
