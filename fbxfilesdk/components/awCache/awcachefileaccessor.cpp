@@ -422,7 +422,7 @@ bool awCacheFileAccessor::ScanSampleTimes()
             }
             lListed = true;
         }
-        lResult = ScanChannel(*lChannel, &lFrameTimes) && lResult;
+        lResult = ScanChannel(*lChannel, lFrameTimes) && lResult;
     }
     return lResult;
 }
@@ -440,10 +440,10 @@ bool awCacheFileAccessor::ScanChannelSampleTimes(int32_t pIndex)
     {
         return false;
     }
-    return ScanChannel(*lChannel, &lFrameTimes);
+    return ScanChannel(*lChannel, lFrameTimes);
 }
 
-bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vector<int32_t>* pFrameTimes)
+bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vector<int32_t>& pFrameTimes)
 {
     if (!mFile)
     {
@@ -471,7 +471,7 @@ bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vecto
         }
         return true;
     }
-    for (const int32_t lTime : *pFrameTimes)
+    for (const int32_t lTime : pFrameTimes)
     {
         if (!mFile->Open(GetFrameFileName(lTime)))
         {

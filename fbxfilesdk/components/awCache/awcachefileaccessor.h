@@ -84,7 +84,7 @@ private:
     awCacheFileAccessor& operator=(const awCacheFileAccessor&) = delete;
 
     awCacheChannel* Channel(int32_t index) const;
-    bool ScanChannel(awCacheChannel& channel, const std::vector<int32_t>* frameTimes);
+    bool ScanChannel(awCacheChannel& channel, const std::vector<int32_t>& frameTimes);
     bool ReadSample(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
     bool ReadChannelDataFromFile(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
     std::vector<int32_t> CollectSampleTimes(int32_t time);
