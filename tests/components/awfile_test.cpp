@@ -495,3 +495,17 @@ TEST(AwLocalTransportPath, FullPaths)
         EXPECT_EQ(U(full), c.full);
     }
 }
+
+TEST(AwFileTransport, SharedOperationsAnswerNotSupported)
+{
+    LocalFileTransport t(IString(u"x"));
+    const Error made = t.FileTransport::MakeDirectoryPath();
+    EXPECT_EQ(made.code, Error::kUnsupported);
+    EXPECT_EQ(Message(made), "This function is not implemented.");
+    FileStatus s;
+    const Error owner = t.FileTransport::GetOwnerAndGroup(s);
+    EXPECT_EQ(owner.code, Error::kUnsupported);
+    EXPECT_EQ(Message(owner), "This function still not supported.");
+    EXPECT_EQ(std::string(s.owner.GetData()), "Unknown");
+    EXPECT_EQ(std::string(s.group.GetData()), "Unknown");
+}

@@ -2,9 +2,10 @@
 // system's error numbers.
 #include "fbxfilesdk/components/awCache/awerror.h"
 
+#include "fbxfilesdk/components/awCache/awplatform.h"
+
 #include <cerrno>
 #include <cstdarg>
-#include <cstring>
 #include <utility>
 
 namespace awUtil {
@@ -130,9 +131,7 @@ awUtil::Error GetErrorMessage(int32_t code)
 
 void GetWin32ErrorText(awString::IString& text, int code)
 {
-    // strerrordesc_np answers null for a number the system has no text for, where
-    // strerror would make up an "Unknown error" text of its own.
-    const char* description = strerrordesc_np(code);
+    const char* description = awPlatform::ErrorDescription(code);
     if (description != nullptr)
     {
         text.AssignNarrow(description, awString::kCodePageUtf8);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 
 namespace awOS {
 
@@ -170,10 +169,7 @@ Error LocalFileTransport::Open(uint32_t flags)
     }
     // The runtime opens a directory for reading here; its reads would only fail, so it is
     // refused as the file it is not.
-    struct stat info
-    {
-    };
-    if (fstat(fileno(mStream), &info) != 0 || S_ISDIR(info.st_mode))
+    if (awPlatform::IsDirectoryStream(mStream))
     {
         Close();
         return Error::ErrorFromCode(Error::kIOProblem);

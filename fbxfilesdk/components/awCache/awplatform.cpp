@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <dirent.h>
 #include <fcntl.h>
@@ -72,6 +73,21 @@ int LastError()
 }
 
 } // namespace
+
+const char* ErrorDescription(int errorNumber)
+{
+    // strerrordesc_np answers null for a number the system has no text for, where strerror
+    // would make up an "Unknown error" text of its own.
+    return strerrordesc_np(errorNumber);
+}
+
+bool IsDirectoryStream(std::FILE* stream)
+{
+    struct stat info
+    {
+    };
+    return fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode);
+}
 
 int GetPathInfo(const std::string& path, bool followLinks, PathInfo& info)
 {

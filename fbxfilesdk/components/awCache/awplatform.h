@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ bool LocaleToCodePoints(const char* src, size_t length, std::u32string& out);
 // locale; the text is then written one byte per code point, '?' for each code point that
 // does not become exactly one byte.
 bool CodePointsToLocale(const std::u32string& codePoints, std::string& out);
+
+// The system's own text of an error number, or null when it has none.
+const char* ErrorDescription(int errorNumber);
 
 // File-system services of the local transport. Paths are the UTF-8 bytes given to the
 // system; every call that fails answers the system's error number (errno), 0 on success.
@@ -47,6 +51,9 @@ bool CanRead(const std::string& path);
 bool CanWrite(const std::string& path);
 // The names in a directory, "." and ".." included, sorted bytewise.
 int ListDirectoryNames(const std::string& directory, std::vector<std::string>& names);
+// Whether an open stream reads a directory (which the runtime opens for reading here), or
+// cannot be asked.
+bool IsDirectoryStream(std::FILE* stream);
 int MakeDirectory(const std::string& path);
 int RemoveDirectory(const std::string& path);
 int RemoveFile(const std::string& path);
