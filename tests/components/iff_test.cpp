@@ -555,3 +555,22 @@ TEST_F(IffFiles, IffFileForwardsToItsStream)
     EXPECT_EQ(reader.SkipGroupForward(), kFlibErrNone);
     EXPECT_EQ(FlibTell(reader.GetStream()), 36);
 }
+
+TEST_F(IffFiles, AppendsGroupsInUpdateMode)
+{
+    // Update streams have no write buffer: sizes are patched in the file itself.
+    const std::string path = NewPath();
+    const std::string first = "FOR4" + Big32(16) + "CACH" + "TIME" + Big32(4) + Big32(250);
+    WriteFile(path, first);
+    FlibStream* stream = FlibOpen(path.c_str(), "r+");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(FlibSeek(stream, 0, 2), kFlibErrNone);
+    ASSERT_EQ(IffBeginGroup(stream, kIffTagFOR4, IffMakeTag('M', 'Y', 'C', 'H')), kFlibErrNone);
+    ASSERT_EQ(IffBeginChunk(stream, IffMakeTag('C', 'H', 'N', 'M'), -1), kFlibErrNone);
+    ASSERT_EQ(IffWriteString(stream, "name"), kFlibErrNone);
+    ASSERT_EQ(IffEndChunkWrite(stream), kFlibErrNone);
+    ASSERT_EQ(IffEndGroup(stream), kFlibErrNone);
+    ASSERT_EQ(FlibClose(stream), 0);
+    EXPECT_EQ(ReadFile(path),
+              first + "FOR4" + Big32(20) + "MYCH" + "CHNM" + Big32(5) + std::string("name\0", 5) + Zeros(3));
+}
