@@ -271,6 +271,36 @@ TEST_F(CacheFileTest, ReaderWalksHandBuiltGroups)
     EXPECT_EQ(time, 0);
 }
 
+TEST_F(CacheFileTest, ChunksAndGroupsOutOfPlaceArePassedOver)
+{
+    const Bytes group = Group("MYCH", {Chunk("TIME", Int32(0)), Chunk("XTRA", Text("skip me")),
+                                       Group("JUNK", {Chunk("CHNM", Text("a"))}), Chunk("CHNM", Text("a")),
+                                       Chunk("SIZE", Int32(1)), Chunk("DBLA", kDouble1), Chunk("CHNM", Bytes())});
+    // Groups of other types between the channel groups are passed over too.
+    const IString path = WriteBytes(Join({Header(), Group("NOTE", {Chunk("TEXT", Text("x"))}), group}));
+    awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(reader.EnterNextChannelGroup());
+    int32_t time = -1;
+    ASSERT_TRUE(reader.ReadTime(time));
+    IString name;
+    EXPECT_FALSE(reader.ReadChannelName(name)); // "XTRA", consumed
+    EXPECT_FALSE(reader.ReadChannelName(name)); // the nested group, consumed whole
+    ASSERT_TRUE(reader.ReadChannelName(name));
+    EXPECT_EQ(std::u16string(name.GetData()), u"a");
+    EXPECT_EQ(reader.ReadInt3(), 0); // "SIZE" is no "INT3"
+    double d = 0;
+    ASSERT_TRUE(reader.ReadDoubleArray(&d, 1));
+    EXPECT_EQ(d, 1.0);
+    EXPECT_FALSE(reader.ReadChannelName(name)); // an empty name
+    EXPECT_FALSE(reader.ReadChannelName(name)); // the end of the group
+
+    ASSERT_TRUE(reader.Rewind());
+    ASSERT_TRUE(reader.EnterNextChannelGroup());
+    ASSERT_TRUE(reader.FindChannelName(IString(u"a")));
+    ASSERT_EQ(reader.ReadArraySize(), 1);
+}
+
 TEST_F(CacheFileTest, BrokenHeadersFailTheOpen)
 {
     const Bytes header = Header();

@@ -170,9 +170,9 @@ int64_t awCacheFileIffIO::RemainingBytes() const
 }
 
 // Reads the next header of the current group. True for a plain chunk, whose data is then
-// the next to read; a group in its place is passed over whole, and the end or an error of
-// the chunk layer gives false.
-bool awCacheFileIffIO::NextChunk(uint32_t& tag, int32_t& size)
+// the next to read; a group in its place is passed over whole (skippedGroup tells), and the
+// end or an error of the chunk layer gives false.
+bool awCacheFileIffIO::NextChunk(uint32_t& tag, int32_t& size, bool* skippedGroup)
 {
     FlibStream* stream = mIff.GetStream();
     if (stream == nullptr || mOpenMode == kModeWrite)
@@ -180,9 +180,10 @@ bool awCacheFileIffIO::NextChunk(uint32_t& tag, int32_t& size)
         return false;
     }
     const int result = IffReadChunkHeader(stream, &tag, &size);
-    if (result == kIffGroup)
+    const bool group = result == kIffGroup && IffSkipGroup(stream) == 0;
+    if (skippedGroup != nullptr)
     {
-        IffSkipGroup(stream);
+        *skippedGroup = group;
     }
     return result == 0;
 }
@@ -444,9 +445,18 @@ bool awCacheFileIffIO::FindChannelName(const IString& name)
 {
     uint32_t tag = 0;
     int32_t size = 0;
-    // NextChunk fails at the end of the group and on any error of the chunk layer alike.
-    while (NextChunk(tag, size))
+    bool skippedGroup = false;
+    for (;;)
     {
+        if (!NextChunk(tag, size, &skippedGroup))
+        {
+            // A group passed over is walked past; the end or an error ends the search.
+            if (skippedGroup)
+            {
+                continue;
+            }
+            return false;
+        }
         if (tag != kTagCHNM)
         {
             if (IffEndChunkRead(mIff.GetStream()) != 0)
@@ -465,7 +475,6 @@ bool awCacheFileIffIO::FindChannelName(const IString& name)
             return true;
         }
     }
-    return false;
 }
 
 int32_t awCacheFileIffIO::ReadInt3()

@@ -50,7 +50,7 @@ public:
 private:
     bool CanWrite() const;
     int64_t RemainingBytes() const;
-    bool NextChunk(uint32_t& tag, int32_t& size);
+    bool NextChunk(uint32_t& tag, int32_t& size, bool* skippedGroup = nullptr);
     bool ReadChunkBytes(int32_t size, void* destination);
     bool ReadInt32Chunk(uint32_t tag, int32_t& value);
     bool ReadTextChunk(int32_t size, awString::IString& text);
