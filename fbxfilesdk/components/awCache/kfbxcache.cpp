@@ -1,12 +1,538 @@
-// The scene object that stands for a vertex-cache file set.
+// KFbxCache: its file-name and format properties, opening and reading point caches and
+// chunked caches, the conversion of chunked caches to point caches, and its error table.
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
 
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <new>
 
+#include "fbxfilesdk/components/awCache/awcachechannel.h"
+#include "fbxfilesdk/components/awCache/awcachefileinterface.h"
+#include "fbxfilesdk/components/awCache/awpointcache2io.h"
+#include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kworld.h"
+
+namespace {
+
+const char* const kCacheErrors[KFbxCache::eERROR_COUNT] = {
+    "Point cache data is not supported on this architecture",
+    "Invalid absolute path",
+    "Invalid sampling rate",
+    "Invalid/unspecified cache format",
+    "Unsupported file version",
+    "Conversion from PC2 to MC failed",
+    "Conversion from MC to PC2 failed",
+    "Cache file not found",
+    "Cache file not opened",
+    "Cache file could not be created",
+    "Invalid open flag",
+    "Error writing sample data",
+    "Error reading sample data",
+};
+
+const char* const kFileNameProperty = "CacheFileName";
+const char* const kAbsoluteFileNameProperty = "CacheAbsoluteFileName";
+const char* const kFileTypeProperty = "CacheFileType";
+const int kCacheNameSpace = 21;
+const double kCacheTicksPerSecond = 6000.0;
+// KTime ticks in one cache tick: 46,186,158,000 ticks a second over 6000 cache ticks.
+const int64_t kKTimeTicksPerCacheTick = 7697693;
+const char* const kPointsInterpretation = "Points";
+const char* const kDescriptionExtension = ".xml";
+
+// The names of one cache as they are looked for on disk.
+struct ResolvedNames
+{
+    KString mRelative;
+    KString mAbsolute;
+    // Ends with "/".
+    KString mDirectory;
+    // The absolute name's file name without its extension.
+    KString mBase;
+};
+
+KString WithSlashes(KString pPath)
+{
+    while (pPath.FindAndReplace("\\", "/"))
+    {
+    }
+    return pPath;
+}
+
+void SplitAbsolute(ResolvedNames& pNames)
+{
+    pNames.mDirectory = StripFileName(pNames.mAbsolute.Buffer()) + "/";
+    pNames.mBase = GetFileName(pNames.mAbsolute.Buffer(), false);
+}
+
+ResolvedNames ResolveNames(const KFbxCache& pCache)
+{
+    ResolvedNames lNames;
+    pCache.GetCacheFileName(lNames.mRelative, lNames.mAbsolute);
+    lNames.mRelative = WithSlashes(lNames.mRelative);
+    lNames.mAbsolute = WithSlashes(lNames.mAbsolute);
+    SplitAbsolute(lNames);
+    return lNames;
+}
+
+// The relative name against the current directory, as the second place to look.
+void UseRelativeName(ResolvedNames& pNames)
+{
+    pNames.mAbsolute = WithSlashes(MakeFullPath(pNames.mRelative.Buffer()));
+    SplitAbsolute(pNames);
+}
+
+// A frame rate below the double epsilon (or not a number) has no sampling.
+bool IsValidFrameRate(double pFrameRate)
+{
+    return pFrameRate >= DBL_EPSILON;
+}
+
+// Cache ticks per frame, 6000 / rate truncated; false when that is not a positive int.
+bool TimePerFrameOf(double pFrameRate, int32_t& pTimePerFrame)
+{
+    const double lTicks = kCacheTicksPerSecond / pFrameRate;
+    if (!(lTicks >= 1.0) || lTicks >= 2147483648.0)
+    {
+        return false;
+    }
+    pTimePerFrame = static_cast<int32_t>(lTicks);
+    return true;
+}
+
+bool EndsWith(const KString& pText, const char* pEnd)
+{
+    const int lLength = static_cast<int>(std::strlen(pEnd));
+    return pText.GetLen() >= lLength && pText.Right(lLength) == pEnd;
+}
+
+} // namespace
+
+KFbxCache_internal::KFbxCache_internal(KFbxCache* pOwner)
+    : KFbxObject_internal(pOwner), mOpenMode(0), mSampleBuffer(nullptr), mSampleBufferSize(0), mCacheFile(nullptr),
+      mPointCacheFile(nullptr)
+{
+}
+
+KFbxCache_internal::~KFbxCache_internal()
+{
+    if (!HasStateFlag(eKPlugDestroying))
+    {
+        ResetStateFlag();
+        Destruct();
+    }
+    delete[] mSampleBuffer;
+}
+
+KPlugClassInfo* KFbxCache_internal::GetClassInfo() const
+{
+    return &gPlugClassInfo_KFbxCache_internal;
+}
+
+void KFbxCache_internal::Destruct()
+{
+    delete mCacheFile;
+    mCacheFile = nullptr;
+    delete mPointCacheFile;
+    mPointCacheFile = nullptr;
+    KFbxObject_internal::Destruct();
+}
+
+// ---------------------------------------------------------------------------
+// KFbxCache
 
 KFBXOBJECT_IMPLEMENT(KFbxCache)
 
-KFbxCache::KFbxCache(KFbxSdkManager* pManager, const char* pName) : KFbxObject(pManager, pName) {}
+KFbxCache::KFbxCache(KFbxSdkManager* pManager, const char* pName)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mError(kCacheErrors, eERROR_COUNT)
+{
+}
 
 KFbxCache::~KFbxCache() = default;
+
+void KFbxCache::Construct()
+{
+    if (!mInternal)
+    {
+        mInternal = new (std::nothrow) KFbxCache_internal(this);
+        if (mInternal)
+        {
+            mInternal->Construct(KWorldGetCurrent());
+        }
+    }
+    KFbxObject::Construct();
+    MirrorInternalProperties();
+    KFbxProperty::Create(this, kFileNameProperty, DTKString, "");
+    KFbxProperty::Create(this, kAbsoluteFileNameProperty, DTKString, "");
+    KFbxProperty::Create(this, kFileTypeProperty, DTEnum, "");
+    SetCacheFileFormat(eUNKNOWN);
+}
+
+void KFbxCache::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxObject::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+KFbxObject_internal* KFbxCache::GetInternal() const
+{
+    return mInternal;
+}
+
+int KFbxCache::GetNameSpaceType() const
+{
+    return kCacheNameSpace;
+}
+
+KFbxObject* KFbxCache::Clone(int) const
+{
+    return KFbxCache::Create(GetFbxSdkManager(), GetName());
+}
+
+void KFbxCache::SetCacheFileName(const char* pRelativeFileName, const char* pAbsoluteFileName)
+{
+    const struct
+    {
+        const char* mProperty;
+        const char* mValue;
+    } lNames[] = {{kFileNameProperty, pRelativeFileName}, {kAbsoluteFileNameProperty, pAbsoluteFileName}};
+    for (const auto& lName : lNames)
+    {
+        KFbxProperty lProperty = FindProperty(lName.mProperty);
+        if (lProperty.IsValid() && lName.mValue)
+        {
+            const KString lValue(lName.mValue);
+            lProperty.Set(&lValue, eFbxString);
+        }
+    }
+}
+
+void KFbxCache::GetCacheFileName(KString& pRelativeFileName, KString& pAbsoluteFileName) const
+{
+    pRelativeFileName = "";
+    pAbsoluteFileName = "";
+    KFbxProperty lRelative = FindProperty(kFileNameProperty);
+    if (lRelative.IsValid())
+    {
+        pRelativeFileName = lRelative.GetString();
+    }
+    KFbxProperty lAbsolute = FindProperty(kAbsoluteFileNameProperty);
+    if (lAbsolute.IsValid())
+    {
+        pAbsoluteFileName = lAbsolute.GetString();
+    }
+}
+
+bool KFbxCache::SetCacheFileFormat(int pFileFormat)
+{
+    KFbxProperty lProperty = FindProperty(kFileTypeProperty);
+    return lProperty.IsValid() && lProperty.Set(&pFileFormat, eFbxEnum);
+}
+
+int KFbxCache::GetCacheFileFormat() const
+{
+    KFbxProperty lProperty = FindProperty(kFileTypeProperty);
+    int lFormat = eUNKNOWN;
+    if (!lProperty.IsValid() || !lProperty.Get(&lFormat, eFbxEnum))
+    {
+        return eUNKNOWN;
+    }
+    return lFormat;
+}
+
+bool KFbxCache::OpenFileForRead()
+{
+    return OpenFile(0, 0, 1.0, nullptr, 0, 0, 0.0);
+}
+
+bool KFbxCache::OpenFile(int pCreate, int pFileMode, double pFrameRate, const char* pChannelName, int pSampleCount,
+                         int pPointCount, double pStartFrame)
+{
+    if (!mInternal)
+    {
+        return false;
+    }
+    const int lFormat = GetCacheFileFormat();
+    const char* const lExtension = lFormat == ePC2 ? ".pc2" : kDescriptionExtension;
+    if ((lFormat == eMC && mInternal->mCacheFile) || (lFormat == ePC2 && mInternal->mPointCacheFile))
+    {
+        return mInternal->mOpenMode == pCreate;
+    }
+    if (lFormat == eUNKNOWN)
+    {
+        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
+        return false;
+    }
+    if (!IsValidFrameRate(pFrameRate))
+    {
+        mError.SetLastErrorId(eINVALID_SAMPLING_RATE);
+        return false;
+    }
+    ResolvedNames lNames = ResolveNames(*this);
+    if (!pCreate)
+    {
+        const KString lFirst = lNames.mDirectory + lNames.mBase + lExtension;
+        if (!FileExists(lFirst.Buffer()))
+        {
+            UseRelativeName(lNames);
+            const KString lSecond = lNames.mDirectory + lNames.mBase + lExtension;
+            if (!FileExists(lSecond.Buffer()))
+            {
+                const KString lMessage = KString(kCacheErrors[eCACHE_FILE_NOT_FOUND]) + " " + lFirst + ", " + lSecond;
+                mError.SetLastError(eCACHE_FILE_NOT_FOUND, lMessage.Buffer());
+                return false;
+            }
+        }
+    }
+    bool lOpened = false;
+    if (lFormat == eMC)
+    {
+        lOpened = pCreate ? CreateChunkedCache(lNames.mDirectory, lNames.mBase, pFileMode, pFrameRate, pChannelName)
+                          : OpenChunkedCache(lNames.mDirectory, lNames.mBase);
+    }
+    else if (lFormat == ePC2)
+    {
+        lOpened = pCreate ? CreatePointCache(lNames.mDirectory, lNames.mBase, lNames.mAbsolute, pSampleCount,
+                                             pPointCount, pStartFrame)
+                          : OpenPointCache(lNames.mAbsolute);
+    }
+    if (lOpened)
+    {
+        mInternal->mOpenMode = pCreate;
+    }
+    return lOpened;
+}
+
+bool KFbxCache::OpenChunkedCache(const KString& pDirectory, const KString& pBase)
+{
+    awCacheFileInterface* lFile = new (std::nothrow) awCacheFileInterface;
+    if (!lFile || !lFile->OpenCacheForRead(pBase.Buffer(), pDirectory.Buffer()))
+    {
+        delete lFile;
+        return false;
+    }
+    lFile->EnableCachedReading(true);
+    mInternal->mCacheFile = lFile;
+    return true;
+}
+
+bool KFbxCache::CreateChunkedCache(const KString& pDirectory, const KString& pBase, int pFileMode, double pFrameRate,
+                                   const char* pChannelName)
+{
+    int32_t lTimePerFrame = 0;
+    if (!TimePerFrameOf(pFrameRate, lTimePerFrame))
+    {
+        mError.SetLastErrorId(eINVALID_SAMPLING_RATE);
+        return false;
+    }
+    awCacheFileInterface* lFile = new (std::nothrow) awCacheFileInterface;
+    int32_t lChannel = 0;
+    if (!lFile ||
+        !lFile->CreateCacheForWrite(pDirectory.Buffer(), pBase.Buffer(), pFileMode == 1 ? 1 : 0, lTimePerFrame) ||
+        !lFile->AddChannel(pChannelName ? pChannelName : pBase.Buffer(), kPointsInterpretation,
+                           awCacheChannel::kTypeDoubleVectorArray, lChannel))
+    {
+        const KString lMessage = pDirectory + pBase + " " + kCacheErrors[eCACHE_FILE_NOT_CREATED];
+        mError.SetLastError(eCACHE_FILE_NOT_CREATED, lMessage.Buffer());
+        delete lFile;
+        return false;
+    }
+    mInternal->mCacheFile = lFile;
+    return true;
+}
+
+bool KFbxCache::OpenPointCache(const KString& pAbsolute)
+{
+    awPointCache2IO* lFile = new (std::nothrow) awPointCache2IO;
+    if (!lFile || !lFile->Open(pAbsolute.Buffer(), false))
+    {
+        delete lFile;
+        return false;
+    }
+    mInternal->mPointCacheFile = lFile;
+    return true;
+}
+
+bool KFbxCache::CreatePointCache(const KString& pDirectory, const KString& pBase, const KString& pAbsolute,
+                                 int pSampleCount, int pPointCount, double pStartFrame)
+{
+    // The buffer holds one sample of floats, whose count must fit the buffer's size field.
+    const uint64_t lFloats = pPointCount > 0 ? static_cast<uint64_t>(pPointCount) * 3 : 0;
+    const bool lFits = pPointCount >= 0 && lFloats <= std::numeric_limits<uint32_t>::max();
+    float* lBuffer = lFits && lFloats > 0 ? new (std::nothrow) float[lFloats] : nullptr;
+    awPointCache2IO* lFile = new (std::nothrow) awPointCache2IO;
+    if (!lFits || (lFloats > 0 && !lBuffer) || !lFile || !lFile->Open(pAbsolute.Buffer(), true) ||
+        !lFile->WriteHeader(pPointCount, pSampleCount, static_cast<float>(pStartFrame), 1.0f))
+    {
+        const KString lMessage = pDirectory + pBase + " " + kCacheErrors[eCACHE_FILE_NOT_CREATED];
+        mError.SetLastError(eCACHE_FILE_NOT_CREATED, lMessage.Buffer());
+        delete[] lBuffer;
+        delete lFile;
+        return false;
+    }
+    delete[] mInternal->mSampleBuffer;
+    mInternal->mSampleBuffer = lBuffer;
+    mInternal->mSampleBufferSize = static_cast<uint32_t>(lFloats);
+    mInternal->mPointCacheFile = lFile;
+    return true;
+}
+
+int KFbxCache::GetChannelIndex(const char* pChannelName)
+{
+    const int lFormat = GetCacheFileFormat();
+    const bool lOpen =
+        mInternal && ((lFormat == eMC && mInternal->mCacheFile) || (lFormat == ePC2 && mInternal->mPointCacheFile));
+    if (!lOpen)
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
+        return -1;
+    }
+    int32_t lIndex = 0;
+    if (!pChannelName || !pChannelName[0] || lFormat == ePC2 ||
+        !mInternal->mCacheFile->GetChannelIndex(pChannelName, lIndex))
+    {
+        return 0;
+    }
+    return lIndex;
+}
+
+bool KFbxCache::GetChannelDataType(int pChannelIndex, int& pDataType)
+{
+    if (GetCacheFileFormat() != eMC)
+    {
+        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
+        return false;
+    }
+    if (!mInternal || !mInternal->mCacheFile)
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
+        return false;
+    }
+    int32_t lType = 0;
+    if (!mInternal->mCacheFile->GetChannelDataType(pChannelIndex, lType))
+    {
+        return false;
+    }
+    pDataType = lType;
+    return true;
+}
+
+bool KFbxCache::Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int pPointCount)
+{
+    if (GetCacheFileFormat() != eMC)
+    {
+        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
+        return false;
+    }
+    if (!mInternal || !mInternal->mCacheFile)
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
+        return false;
+    }
+    // Truncates toward zero like ticks x 6 / 46,186,158, without the product's overflow.
+    const int64_t lTicks = pTime.Get() / kKTimeTicksPerCacheTick;
+    if (lTicks < std::numeric_limits<int32_t>::min() || lTicks > std::numeric_limits<int32_t>::max() ||
+        pPointCount > static_cast<unsigned int>(std::numeric_limits<int32_t>::max()))
+    {
+        return false;
+    }
+    int32_t lCount = static_cast<int32_t>(pPointCount);
+    return mInternal->mCacheFile->ReadChannelData(pChannelIndex, static_cast<int32_t>(lTicks), pBuffer, lCount);
+}
+
+bool KFbxCache::ReadFrame(int pFrameIndex, double* pBuffer, unsigned int pPointCount)
+{
+    if (GetCacheFileFormat() != ePC2)
+    {
+        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
+        return false;
+    }
+    if (!mInternal || !mInternal->mPointCacheFile)
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
+        return false;
+    }
+    if (mInternal->mOpenMode != 0)
+    {
+        mError.SetLastErrorId(eINVALID_OPEN_FLAG);
+        return false;
+    }
+    // The file's own point count is checked before any buffer is sized from the caller's.
+    awPointCache2IO& lFile = *mInternal->mPointCacheFile;
+    if (!pBuffer || pPointCount != static_cast<unsigned int>(lFile.GetPointCount()))
+    {
+        mError.SetLastErrorId(eERROR_READING_SAMPLES);
+        return false;
+    }
+    const uint64_t lFloats = static_cast<uint64_t>(pPointCount) * 3;
+    if (lFloats > mInternal->mSampleBufferSize)
+    {
+        float* lBuffer = new (std::nothrow) float[lFloats];
+        if (!lBuffer)
+        {
+            mError.SetLastErrorId(eERROR_READING_SAMPLES);
+            return false;
+        }
+        delete[] mInternal->mSampleBuffer;
+        mInternal->mSampleBuffer = lBuffer;
+        mInternal->mSampleBufferSize = static_cast<uint32_t>(lFloats);
+    }
+    int32_t lCount = static_cast<int32_t>(pPointCount);
+    if (!lFile.ReadSample(pFrameIndex, mInternal->mSampleBuffer, lCount))
+    {
+        mError.SetLastErrorId(eERROR_READING_SAMPLES);
+        return false;
+    }
+    for (uint64_t i = 0; i < lFloats; ++i)
+    {
+        pBuffer[i] = mInternal->mSampleBuffer[i];
+    }
+    return true;
+}
+
+bool KFbxCache::ConvertFromMCToPC2(double pFrameRate, unsigned int pChannelIndex)
+{
+    int32_t lTimePerFrame = 0;
+    if (!IsValidFrameRate(pFrameRate) || !TimePerFrameOf(pFrameRate, lTimePerFrame))
+    {
+        mError.SetLastErrorId(eINVALID_SAMPLING_RATE);
+        return false;
+    }
+    if (GetCacheFileFormat() != eMC)
+    {
+        return false;
+    }
+    ResolvedNames lNames = ResolveNames(*this);
+    if (!FileExists(lNames.mAbsolute.Buffer()))
+    {
+        const KString lKept = lNames.mAbsolute;
+        UseRelativeName(lNames);
+        const KString lDescription = lNames.mDirectory + lNames.mBase + kDescriptionExtension;
+        if (!FileExists(lDescription.Buffer()))
+        {
+            const KString lMessage = KString(kCacheErrors[eCACHE_FILE_NOT_FOUND]) + " " + lKept + ", " + lDescription;
+            mError.SetLastError(eCACHE_FILE_NOT_FOUND, lMessage.Buffer());
+            return false;
+        }
+    }
+    // The point cache goes only beside a description, under its stem: a name of any other
+    // form would make the target some other file.
+    if (!EndsWith(lNames.mAbsolute, kDescriptionExtension) ||
+        pChannelIndex > static_cast<unsigned int>(std::numeric_limits<int32_t>::max()))
+    {
+        mError.SetLastErrorId(eCONVERSION_FROM_MC_FAILED);
+        return false;
+    }
+    const KString lTarget = lNames.mAbsolute.Left(lNames.mAbsolute.GetLen() - 3) + "pc2";
+    const KString lTargetBase = GetFileName(lTarget.Buffer(), false);
+    if (!awCacheFileInterface::ConvertMCToPC2(lTarget.Buffer(), lNames.mDirectory.Buffer(), lTargetBase.Buffer(),
+                                              static_cast<int32_t>(pChannelIndex), lTimePerFrame))
+    {
+        mError.SetLastErrorId(eCONVERSION_FROM_MC_FAILED);
+        return false;
+    }
+    return true;
+}

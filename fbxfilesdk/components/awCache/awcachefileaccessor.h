@@ -1,0 +1,122 @@
+// awCacheFileAccessor: the in-memory side of one chunked vertex cache. It knows where the
+// cache's files lie (one data file, or one per frame), how many ticks make a frame and the
+// cache's channels; it learns the sample times of irregular channels from the data files and
+// answers reads of any channel at any time, exactly at a sample or interpolated between
+// samples, optionally through a small store of recently read samples per channel.
+#ifndef FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEFILEACCESSOR_H
+#define FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEFILEACCESSOR_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fbxfilesdk/components/awCache/awstring.h"
+
+class awCacheChannel;
+class awCacheFileIO;
+
+class awCacheFileAccessor
+{
+public:
+    // Cache types.
+    static constexpr int32_t kOneFile = 1;
+    static constexpr int32_t kOneFilePerFrame = 2;
+    static constexpr int32_t kDefaultTimePerFrame = 250;
+
+    static awCacheFileAccessor* Create();
+    // Deletes the accessor when its reference count falls to 0 or below: the first release
+    // of a new accessor deletes it.
+    void Release();
+
+    void SetDirectory(const awString::IString& directory);
+    void SetBaseName(const awString::IString& baseName);
+    awString::IString GetDirectory() const;
+    awString::IString GetBaseName() const;
+    void SetCacheType(int32_t type) { mCacheType = type; }
+    int32_t GetCacheType() const { return mCacheType; }
+    void SetTimePerFrame(int32_t timePerFrame) { mTimePerFrame = timePerFrame; }
+    int32_t GetTimePerFrame() const { return mTimePerFrame; }
+    void SetCachedReading(bool on) { mCachedReading = on; }
+    // Takes ownership; the one held before is deleted.
+    void SetFileIO(awCacheFileIO* file);
+    awCacheFileIO* GetFileIO() const { return mFile; }
+
+    // Reads directory + base name + ".xml" and creates its channels. A description whose time
+    // per frame is 0 or less is refused: frame names and conversions divide by it.
+    bool OpenDescription(const awString::IString& baseName, const awString::IString& directory);
+    // index is set to the channel count; false when a channel of that name exists.
+    bool AddChannel(const awString::IString& name, const awString::IString& interpretation, int32_t dataType,
+                    int32_t& index);
+
+    int32_t GetChannelCount() const;
+    bool FindChannel(const awString::IString& name, int32_t& index) const;
+    bool GetChannelName(int32_t index, awString::IString& name) const;
+    bool GetChannelDataType(int32_t index, int32_t& type) const;
+    bool IsChannelSamplingRegular(int32_t index) const;
+    bool GetChannelSamplingRate(int32_t index, int32_t& rate) const;
+    bool GetChannelStartTime(int32_t index, int32_t& time) const;
+    bool GetChannelEndTime(int32_t index, int32_t& time) const;
+    int64_t GetChannelSampleCount(int32_t index);
+    bool GetTimeRange(int32_t& start, int32_t& end) const;
+    bool GetNextSampleTime(int32_t time, int32_t& next);
+    bool GetPreviousSampleTime(int32_t time, int32_t& previous);
+    bool GetChannelPointCount(int32_t index, int32_t time, int32_t& count);
+
+    // The sample at the time into buffer, which holds expectedCount elements of the channel's
+    // type. count is the element count found in a data file, or 0 when the sample came from
+    // the stored samples.
+    bool ReadChannelData(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
+
+    // Scans the sample times of irregular channels that have none yet.
+    bool ScanSampleTimes();
+    bool ScanChannelSampleTimes(int32_t index);
+    // The times of this cache's frame files in the directory, in listing order.
+    bool ListFrameFiles(std::vector<int32_t>& times);
+
+    awString::IString GetFrameFileName(int32_t time) const;
+    awString::IString GetOneFileName() const;
+    awString::IString GetDescriptionFileName() const;
+
+private:
+    awCacheFileAccessor();
+    ~awCacheFileAccessor();
+    awCacheFileAccessor(const awCacheFileAccessor&) = delete;
+    awCacheFileAccessor& operator=(const awCacheFileAccessor&) = delete;
+
+    awCacheChannel* Channel(int32_t index) const;
+    bool ScanChannel(awCacheChannel& channel, const std::vector<int32_t>& frameTimes);
+    bool ReadSample(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
+    bool ReadChannelDataFromFile(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
+    std::vector<int32_t> CollectSampleTimes(int32_t time);
+    bool ReadAllChannelsAtTime(int32_t time, const std::vector<int32_t>& keep);
+    bool ReadGroupChannels(int32_t time);
+    bool ReadChannelAtTime(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
+    bool InterpolateLinear(int32_t index, int32_t time, int32_t t0, int32_t t1, int32_t expectedCount, void* buffer,
+                           int32_t& count);
+    bool InterpolateCubic(int32_t index, int32_t time, int32_t t0, int32_t t1, int32_t expectedCount, void* buffer,
+                          int32_t& count);
+    // After a failed read of a neighbouring sample: a regular channel whose files do not
+    // match its description becomes irregular and is read again from the scanned times.
+    bool RetryAsIrregular(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
+    std::unique_ptr<double[]> AllocateChannelBuffer(int32_t index, int32_t count) const;
+    bool ReadChannelArray(int32_t index, void* buffer, int32_t count);
+    // Opens the group of the time: the frame file's first group, or the one data file's
+    // group of exactly that time; the position is then after the group's time.
+    bool EnterGroupAt(int32_t time);
+    void LeaveGroupAt();
+
+    awCacheFileIO* mFile;
+    int32_t mCacheType;
+    awString::IString mDirectory;
+    awString::IString mBaseName;
+    int32_t mTimePerFrame;
+    bool mCachedReading;
+    std::vector<awString::IString> mExtras;
+    std::vector<awCacheChannel*> mChannels;
+    int32_t mReferenceCount;
+    uint32_t mBlockLimit;
+    int32_t mCurrentReadTime;
+    bool mReadTimeSet;
+};
+
+#endif

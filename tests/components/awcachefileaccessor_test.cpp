@@ -1,0 +1,255 @@
+// The cache accessor, driven through the cache-file interface as the cache object drives it:
+// frame-file names and listings, reads at, between, before and after samples in both layouts
+// with and without the store of read samples, irregular channels, a description that does not
+// match its files, and data files whose counts are not backed by their bytes.
+#include "fbxfilesdk/components/awCache/awcachefileaccessor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/components/awCache/awcachechannel.h"
+#include "fbxfilesdk/components/awCache/awcachefileinterface.h"
+#include "foundation/tempfolder.h"
+#include "tests/components/chunkedcachefixture.h"
+
+using awString::IString;
+using cachetest::Channel;
+using cachetest::Value;
+
+namespace {
+
+std::u16string Wide(const IString& s)
+{
+    return std::u16string(s.GetData());
+}
+
+class AccessorTest : public ::testing::Test
+{
+protected:
+    std::string Directory() const { return mFolder.Path() + "/"; }
+
+    TempFolder mFolder{"korvalen-accessor-"};
+};
+
+// Both layouts, with and without the store of read samples.
+struct Layout
+{
+    bool oneFile;
+    bool cached;
+};
+
+const Layout kLayouts[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+
+std::string Name(const Layout& layout)
+{
+    return std::string(layout.oneFile ? "one file" : "one file per frame") + (layout.cached ? ", cached" : "");
+}
+
+} // namespace
+
+TEST(AwCacheFileAccessor, FrameFileNames)
+{
+    awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
+    accessor->SetDirectory(IString(u"dir/"));
+    accessor->SetBaseName(IString(u"c"));
+    const struct
+    {
+        int32_t time;
+        const char16_t* name;
+    } cases[] = {
+        {0, u"dir/cFrame0.mc"},   {260, u"dir/cFrame1Tick10.mc"}, {-10, u"dir/cFrame0.mc"},
+        {500, u"dir/cFrame2.mc"}, {510, u"dir/cFrame2Tick10.mc"}, {-260, u"dir/cFrame-1.mc"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Wide(accessor->GetFrameFileName(c.time)), c.name) << c.time;
+    }
+    EXPECT_EQ(Wide(accessor->GetOneFileName()), u"dir/c.mc");
+    EXPECT_EQ(Wide(accessor->GetDescriptionFileName()), u"dir/c.xml");
+    accessor->Release();
+}
+
+TEST_F(AccessorTest, ListsOnlyItsOwnFrameFilesInsideTheRange)
+{
+    cachetest::WriteDescription(mFolder.Path(), "c", false, 250,
+                                {{"pts", "DoubleVectorArray", "Regular", 250, 0, 1000, {}}});
+    for (const char* name :
+         {"cFrame3.mc", "cFrame3Tick125.mc", "otherFrame4.mc", "cFrame40.mc", "cFrame-1.mc", "c.xmlx"})
+    {
+        std::ofstream(mFolder.Path() + "/" + name) << "x";
+    }
+    awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
+    ASSERT_TRUE(accessor->OpenDescription(IString(u"c"), cachetest::Utf8(Directory())));
+    std::vector<int32_t> times;
+    ASSERT_TRUE(accessor->ListFrameFiles(times));
+    EXPECT_EQ(times, (std::vector<int32_t>{750, 875}));
+    accessor->Release();
+}
+
+TEST_F(AccessorTest, RefusesDescriptionsWithoutAPositiveTimePerFrame)
+{
+    for (int32_t timePerFrame : {0, -250})
+    {
+        cachetest::WriteDescription(mFolder.Path(), "c", true, timePerFrame,
+                                    {{"pts", "DoubleVectorArray", "Regular", 250, 0, 500, {}}});
+        awCacheFileInterface cache;
+        EXPECT_FALSE(cache.OpenCacheForRead("c", Directory().c_str())) << timePerFrame;
+    }
+}
+
+TEST_F(AccessorTest, ReadsAtBetweenBeforeAndAfterSamples)
+{
+    const std::vector<Channel> channels = {
+        {"pts", "DoubleVectorArray", "Regular", 250, 0, 500, {0, 250, 500}},
+        {"flt", "FloatVectorArray", "Regular", 250, 0, 500, {0, 250, 500}},
+    };
+    // Linear interpolation of values linear in time gives the value at that time; reads
+    // outside the samples give the nearest end.
+    const struct
+    {
+        int32_t time;
+        int32_t valueTime;
+    } reads[] = {{250, 250}, {125, 125}, {-100, 0}, {0, 0}, {900, 500}, {500, 500}, {375, 375}, {250, 250}};
+    for (const Layout& layout : kLayouts)
+    {
+        TempFolder folder("korvalen-accessor-");
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels));
+        awCacheFileInterface cache;
+        ASSERT_TRUE(cache.OpenCacheForRead("c", (folder.Path() + "/").c_str())) << Name(layout);
+        EXPECT_TRUE(cache.EnableCachedReading(layout.cached));
+        int32_t index = -1;
+        ASSERT_TRUE(cache.GetChannelIndex("flt", index));
+        EXPECT_EQ(index, 1);
+        for (const auto& r : reads)
+        {
+            double points[6] = {};
+            int32_t count = 2;
+            ASSERT_TRUE(cache.ReadChannelData(0, r.time, points, count)) << Name(layout) << " at " << r.time;
+            for (size_t i = 0; i < 6; ++i)
+            {
+                EXPECT_DOUBLE_EQ(points[i], Value(0, r.valueTime, i)) << Name(layout) << " at " << r.time;
+            }
+            float floats[6] = {};
+            count = 2;
+            ASSERT_TRUE(cache.ReadChannelData(1, r.time, floats, count)) << Name(layout) << " at " << r.time;
+            for (size_t i = 0; i < 6; ++i)
+            {
+                EXPECT_FLOAT_EQ(floats[i], static_cast<float>(Value(1, r.valueTime, i)))
+                    << Name(layout) << " at " << r.time;
+            }
+        }
+        // The count found in the file comes back on a direct read; another count fails.
+        double points[9] = {};
+        int32_t count = 3;
+        EXPECT_FALSE(cache.ReadChannelData(0, 250, points, count)) << Name(layout);
+        EXPECT_EQ(count, layout.cached ? 0 : 2) << Name(layout);
+        EXPECT_FALSE(cache.ReadChannelData(2, 250, points, count)) << Name(layout);
+        EXPECT_TRUE(cache.GetChannelPointCount(0, 300, count));
+        EXPECT_EQ(count, 2);
+    }
+}
+
+TEST_F(AccessorTest, IrregularChannelsLearnTheirTimesFromTheFiles)
+{
+    const std::vector<Channel> channels = {{"pts", "DoubleVectorArray", "Irregular", 0, 0, 400, {0, 100, 400}}};
+    for (const Layout& layout : kLayouts)
+    {
+        TempFolder folder("korvalen-accessor-");
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels));
+        awCacheFileInterface cache;
+        ASSERT_TRUE(cache.OpenCacheForRead("c", (folder.Path() + "/").c_str())) << Name(layout);
+        EXPECT_TRUE(cache.EnableCachedReading(layout.cached));
+        EXPECT_FALSE(cache.IsChannelSamplingRegular(0));
+        EXPECT_EQ(cache.GetChannelSampleCount(0), 3) << Name(layout);
+        for (int32_t time : {100, 250, 50, 399})
+        {
+            double points[6] = {};
+            int32_t count = 2;
+            ASSERT_TRUE(cache.ReadChannelData(0, time, points, count)) << Name(layout) << " at " << time;
+            EXPECT_DOUBLE_EQ(points[4], Value(0, time, 4)) << Name(layout) << " at " << time;
+        }
+    }
+}
+
+TEST_F(AccessorTest, RegularDescriptionThatMissesItsFilesTurnsIrregular)
+{
+    // Described every 250 ticks, but the files hold 0, 100 and 500.
+    const std::vector<Channel> channels = {{"pts", "DoubleVectorArray", "Regular", 250, 0, 500, {0, 100, 500}}};
+    for (const Layout& layout : kLayouts)
+    {
+        TempFolder folder("korvalen-accessor-");
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels));
+        awCacheFileInterface cache;
+        ASSERT_TRUE(cache.OpenCacheForRead("c", (folder.Path() + "/").c_str()));
+        cache.EnableCachedReading(layout.cached);
+        double points[6] = {};
+        int32_t count = 2;
+        ASSERT_TRUE(cache.ReadChannelData(0, 50, points, count)) << Name(layout);
+        EXPECT_DOUBLE_EQ(points[0], Value(0, 50, 0)) << Name(layout);
+        EXPECT_FALSE(cache.IsChannelSamplingRegular(0));
+        count = 2;
+        ASSERT_TRUE(cache.ReadChannelData(0, 300, points, count)) << Name(layout);
+        EXPECT_DOUBLE_EQ(points[0], Value(0, 300, 0)) << Name(layout);
+    }
+}
+
+TEST_F(AccessorTest, CachedGroupStopsAtAChannelItDoesNotKnow)
+{
+    // The files hold "extra" before "pts"; the description names only "pts".
+    const std::vector<Channel> written = {{"extra", "DoubleVectorArray", "Regular", 250, 0, 250, {0, 250}},
+                                          {"pts", "DoubleVectorArray", "Regular", 250, 0, 250, {0, 250}}};
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "c", true, 250, written));
+    cachetest::WriteDescription(mFolder.Path(), "c", true, 250, {written[1]});
+    awCacheFileInterface cache;
+    ASSERT_TRUE(cache.OpenCacheForRead("c", Directory().c_str()));
+    cache.EnableCachedReading(true);
+    double points[6] = {};
+    int32_t count = 2;
+    // The group read counts as done, but "pts" never reached the store.
+    EXPECT_FALSE(cache.ReadChannelData(0, 0, points, count));
+    cache.EnableCachedReading(false);
+    count = 2;
+    EXPECT_TRUE(cache.ReadChannelData(0, 0, points, count));
+    EXPECT_DOUBLE_EQ(points[0], Value(1, 0, 0));
+}
+
+TEST_F(AccessorTest, CountsNotBackedByTheFileFailCleanly)
+{
+    const std::vector<Channel> channels = {{"pts", "DoubleVectorArray", "Regular", 250, 0, 250, {0, 250}}};
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "c", true, 250, channels));
+    // Every "SIZE" chunk now announces 0x7fffffff elements.
+    const std::string path = mFolder.Path() + "/c.mc";
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    int patched = 0;
+    for (size_t at = bytes.find("SIZE"); at != std::string::npos; at = bytes.find("SIZE", at + 1), ++patched)
+    {
+        bytes.replace(at + 8, 4, "\x7f\xff\xff\xff");
+    }
+    ASSERT_EQ(patched, 2);
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    for (bool cached : {false, true})
+    {
+        awCacheFileInterface cache;
+        ASSERT_TRUE(cache.OpenCacheForRead("c", Directory().c_str()));
+        cache.EnableCachedReading(cached);
+        double points[6] = {};
+        int32_t count = 2;
+        EXPECT_FALSE(cache.ReadChannelData(0, 0, points, count));
+        count = 2;
+        EXPECT_FALSE(cache.ReadChannelData(0, 100, points, count));
+        EXPECT_FALSE(cache.GetChannelPointCount(0, 0, count));
+    }
+    EXPECT_FALSE(
+        awCacheFileInterface::ConvertMCToPC2((Directory() + "c.pc2").c_str(), Directory().c_str(), "c", 0, 250));
+    EXPECT_FALSE(std::ifstream(Directory() + "c.pc2").good());
+    EXPECT_FALSE(std::ifstream(Directory() + "c.pc2.tmp0").good());
+}

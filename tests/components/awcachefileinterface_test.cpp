@@ -1,0 +1,161 @@
+// The cache-file interface: creating chunked caches for writing, and converting a channel of a
+// chunked cache into a point-cache file: regular and irregular channels, both vector types,
+// the refused types and steps, and no file left behind by a conversion that fails.
+#include "fbxfilesdk/components/awCache/awcachefileinterface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "fbxfilesdk/components/awCache/awcachechannel.h"
+#include "fbxfilesdk/components/awCache/awpointcache2io.h"
+#include "foundation/tempfolder.h"
+#include "tests/components/chunkedcachefixture.h"
+
+using cachetest::Channel;
+using cachetest::Value;
+
+namespace {
+
+std::vector<std::string> Entries(const std::string& directory)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(directory.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+            {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(AwCacheFileInterface, ConvertsChannelsToPointCaches)
+{
+    const std::vector<Channel> channels = {
+        {"dbl", "DoubleVectorArray", "Regular", 250, 0, 500, {0, 250, 500}},
+        {"flt", "FloatVectorArray", "Regular", 125, 250, 500, {250, 375, 500}},
+        // Irregular, converted with a time per frame of 250: 0, 250, ..., 1000 by interpolation.
+        {"irr", "DoubleVectorArray", "Irregular", 0, 0, 1000, {0, 1000}},
+    };
+    const struct
+    {
+        int32_t channel;
+        int32_t samples;
+        float startFrame;
+        float sampleRate;
+        int32_t firstTime;
+        int32_t step;
+    } cases[] = {
+        {0, 3, 0.0f, 1.0f, 0, 250},
+        {1, 3, 1.0f, 0.5f, 250, 125},
+        {2, 5, 0.0f, 1.0f, 0, 250},
+    };
+    for (bool oneFile : {true, false})
+    {
+        for (const auto& c : cases)
+        {
+            TempFolder folder("korvalen-convert-");
+            const std::string dir = folder.Path() + "/";
+            ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", oneFile, 250, channels));
+            ASSERT_TRUE(awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", c.channel, 250))
+                << c.channel;
+            awPointCache2IO file;
+            ASSERT_TRUE(file.Open((dir + "c.pc2").c_str(), false));
+            EXPECT_EQ(file.GetSampleCount(), c.samples);
+            EXPECT_EQ(file.GetPointCount(), 2);
+            EXPECT_EQ(file.GetStartFrame(), c.startFrame);
+            EXPECT_EQ(file.GetSampleRate(), c.sampleRate);
+            for (int32_t s = 0; s < c.samples; ++s)
+            {
+                float points[6] = {};
+                int32_t count = 2;
+                ASSERT_TRUE(file.ReadSample(s, points, count));
+                EXPECT_FLOAT_EQ(points[5],
+                                static_cast<float>(Value(static_cast<size_t>(c.channel), c.firstTime + s * c.step, 5)))
+                    << c.channel << " sample " << s;
+            }
+            // The description, the data files (one, or one per time) and the point cache: no
+            // temporary file is left.
+            EXPECT_EQ(Entries(folder.Path()).size(), oneFile ? 3u : 7u);
+        }
+    }
+}
+
+TEST(AwCacheFileInterface, RefusedConversionsCreateNothing)
+{
+    const std::vector<Channel> channels = {
+        {"dbl", "DoubleVectorArray", "Regular", 250, 0, 500, {0, 250, 500}},
+        {"arr", "DoubleArray", "Regular", 250, 0, 500, {0, 250, 500}},
+        {"irr", "DoubleVectorArray", "Irregular", 0, 0, 1000, {0, 1000}},
+        {"late", "DoubleVectorArray", "Regular", 250, 0, 750, {0, 250, 500}},
+    };
+    TempFolder folder("korvalen-convert-");
+    const std::string dir = folder.Path() + "/";
+    ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", true, 250, channels));
+    const std::vector<std::string> before = Entries(folder.Path());
+    const struct
+    {
+        const char* name;
+        const char* base;
+        int32_t channel;
+        int32_t timePerFrame;
+    } cases[] = {
+        {"DoubleArray channel", "c", 1, 250},
+        {"channel past the count", "c", 4, 250},
+        {"negative channel", "c", -1, 250},
+        {"irregular channel without a step", "c", 2, 0},
+        {"sample missing from the files", "c", 3, 250},
+        {"cache that does not open", "missing", 0, 250},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(awCacheFileInterface::ConvertMCToPC2((dir + "out.pc2").c_str(), dir.c_str(), c.base, c.channel,
+                                                          c.timePerFrame))
+            << c.name;
+        EXPECT_EQ(Entries(folder.Path()), before) << c.name;
+    }
+}
+
+TEST(AwCacheFileInterface, CreatesCachesForWriting)
+{
+    TempFolder folder("korvalen-create-");
+    const std::string dir = folder.Path() + "/";
+    {
+        awCacheFileInterface cache;
+        ASSERT_TRUE(cache.CreateCacheForWrite(dir.c_str(), "one", 0, 250));
+        int32_t index = -1;
+        EXPECT_TRUE(cache.AddChannel("pts", "Points", awCacheChannel::kTypeDoubleVectorArray, index));
+        EXPECT_EQ(index, 0);
+        EXPECT_FALSE(cache.AddChannel("pts", "Points", awCacheChannel::kTypeDoubleVectorArray, index));
+        EXPECT_EQ(cache.GetTimePerFrame(), 250);
+    }
+    // The one data file holds its header group.
+    awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+    ASSERT_TRUE(reader.Open(cachetest::Utf8(dir + "one.mc")));
+    EXPECT_EQ(reader.GetStartTime(), 0);
+    EXPECT_EQ(reader.GetEndTime(), 1);
+    reader.Close();
+
+    awCacheFileInterface perFrame;
+    EXPECT_TRUE(perFrame.CreateCacheForWrite(dir.c_str(), "frames", 1, 200));
+    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"one.mc"});
+    for (const auto& mode : {std::pair<int32_t, int32_t>{2, 250}, {0, 0}, {1, -5}})
+    {
+        awCacheFileInterface refused;
+        EXPECT_FALSE(refused.CreateCacheForWrite(dir.c_str(), "x", mode.first, mode.second));
+    }
+}
