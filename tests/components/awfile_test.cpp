@@ -225,6 +225,26 @@ TEST_F(AwFile, OpenReadWriteCodes)
     EXPECT_EQ(ReadBytes(root / "data"), "hello!");
 }
 
+TEST_F(AwFile, ReadAndWriteFlagsTogetherOpenForBoth)
+{
+    WriteBytes(root / "data", "hello");
+    auto file = Transport(root / "data");
+    ASSERT_EQ(file->Open(awOS::kOpenRead | awOS::kOpenWrite).code, 0);
+    char buffer[8];
+    size_t count = 0;
+    EXPECT_EQ(file->Read(buffer, 2, &count).code, 0);
+    EXPECT_EQ(std::string(buffer, count), "he");
+    ASSERT_EQ(file->Close().code, 0);
+    ASSERT_EQ(file->Open(awOS::kOpenRead | awOS::kOpenWrite | awOS::kOpenBinary).code, 0);
+    EXPECT_EQ(file->Write("J", 1, &count).code, 0);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(file->Close().code, 0);
+    // The file keeps its other bytes, and a missing one is not made.
+    EXPECT_EQ(ReadBytes(root / "data"), "Jello");
+    EXPECT_EQ(Transport(root / "missing")->Open(awOS::kOpenRead | awOS::kOpenWrite).code, Error::kFileDoesNotExist);
+    EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
 TEST_F(AwFile, Listings)
 {
     fs::create_directory(root / "empty");

@@ -144,11 +144,13 @@ Error LocalFileTransport::Open(uint32_t flags)
     std::string mode;
     if ((flags & kOpenRead) != 0)
     {
-        mode = "r";
+        // The runtime knows no "rw": reading and writing together is "r+", which writes over
+        // the file's bytes without cutting it and makes no missing file.
+        mode = (flags & kOpenWrite) != 0 ? "r+" : "r";
     }
-    if ((flags & kOpenWrite) != 0)
+    else if ((flags & kOpenWrite) != 0)
     {
-        mode += "w";
+        mode = "w";
     }
     if ((flags & kOpenAppend) != 0)
     {
