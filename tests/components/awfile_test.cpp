@@ -266,6 +266,9 @@ TEST_F(AwFile, Listings)
     EXPECT_EQ(File(W((root / "full" / "a.xml").string())).ListDirectory(none, false).code, Error::kNotADirectory);
     EXPECT_EQ(File(W((root / "missing").string())).ListDirectory(none, false).code, Error::kNotADirectory);
     EXPECT_EQ(none.GetCount(), 0);
+    // Asked directly, the transport does not take a missing directory for an empty one.
+    EXPECT_EQ(Transport(root / "missing")->ListDirectory(list, false).code, Error::kIOProblem);
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST_F(AwFile, ListingPathLimit)

@@ -245,10 +245,6 @@ Error LocalFileTransport::ListDirectory(Array& list, bool fullPaths)
     }
     std::vector<std::string> names;
     const int status = awPlatform::ListDirectoryNames(dir.IsEmpty() ? std::string(".") : NativePath(dir), names);
-    if (status == ENOENT)
-    {
-        return Error();
-    }
     if (status != 0)
     {
         return Error::ErrorFromCode(Error::kIOProblem);
