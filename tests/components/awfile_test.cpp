@@ -380,6 +380,15 @@ TEST_F(AwFile, MovesRenameOrCopy)
     auto moved = Transport(root / "moved");
     EXPECT_EQ(dir->Move(*moved).code, 0);
     EXPECT_EQ(ReadBytes(root / "moved" / "inside"), "i");
+
+    // Where no rename serves (another file system), a tree is copied and then removed whole.
+    fs::create_directories(root / "moved" / "sub");
+    WriteBytes(root / "moved" / "sub" / "deep", "d");
+    auto copied = Transport(root / "copied");
+    EXPECT_EQ(moved->FileTransport::Move(*copied).code, 0);
+    EXPECT_FALSE(fs::exists(root / "moved"));
+    EXPECT_EQ(ReadBytes(root / "copied" / "inside"), "i");
+    EXPECT_EQ(ReadBytes(root / "copied" / "sub" / "deep"), "d");
 }
 
 TEST_F(AwFile, TreeWalksNeverFollowLinks)

@@ -190,6 +190,12 @@ Error FileTransport::Move(FileTransport& destination)
     {
         return copied;
     }
+    // A directory was copied with everything in it, so it goes with everything in it; its
+    // own Remove takes only an empty one and would leave the move half done.
+    if (!IsSymbolicLink() && IsDirectory())
+    {
+        return RemoveTree(*this);
+    }
     return Remove();
 }
 
