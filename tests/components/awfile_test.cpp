@@ -338,6 +338,18 @@ TEST_F(AwFile, CopiesFilesOfEverySize)
     EXPECT_EQ(ReadBytes(root / "src"), Pattern(10000));
     File intoMissingDir(W((root / "no" / "dst").string()));
     EXPECT_EQ(self.Copy(intoMissingDir).code, Error::kIOProblem);
+
+    // The same file under another name is the file itself: opening it as the destination
+    // would cut it before a byte was read.
+    fs::create_symlink(root / "src", root / "link");
+    fs::create_hard_link(root / "src", root / "hard");
+    for (const std::string& other : {root.string() + "/./src", (root / "link").string(), (root / "hard").string()})
+    {
+        SCOPED_TRACE(other);
+        File alias(W(other));
+        EXPECT_EQ(self.Copy(alias).code, Error::kNoOverwritePermission);
+        EXPECT_TRUE(ReadBytes(root / "src") == Pattern(10000));
+    }
 }
 
 TEST_F(AwFile, FailedWritesFailTheCopy)

@@ -264,6 +264,13 @@ Error LocalFileTransport::Copy(FileTransport& destination)
 {
     if (!IsSymbolicLink())
     {
+        // The file itself under another spelling, a hard link or a link to it: opening it as
+        // the destination would cut it before a byte was read.
+        if (destination.GetTransportName() == GetTransportName() &&
+            awPlatform::IsSameFile(NativePath(mPath), NativePath(destination.GetPath())))
+        {
+            return Error::ErrorFromCode(Error::kNoOverwritePermission);
+        }
         return FileTransport::Copy(destination);
     }
     // A link is copied as a link, so that a tree copy never follows one out of its tree
