@@ -439,6 +439,11 @@ TEST_F(AwFile, TreeWalksNeverFollowLinks)
         EXPECT_EQ(File(W((root / name).string())).Remove(0).code, 0);
         EXPECT_FALSE(fs::is_symlink(root / "solo"));
         EXPECT_EQ(ReadBytes(root / "outside" / "keep"), "keep");
+        // The tree removal asked directly removes the link too, not what it points at.
+        fs::create_directory_symlink(root / "outside", root / "solo");
+        EXPECT_EQ(awOS::RemoveTree(*Transport(root / name)).code, 0);
+        EXPECT_FALSE(fs::is_symlink(root / "solo"));
+        EXPECT_EQ(ReadBytes(root / "outside" / "keep"), "keep");
     }
 }
 

@@ -211,6 +211,12 @@ Error FileTransport::GetOwnerAndGroup(FileStatus& status)
 
 Error RemoveTree(FileTransport& transport)
 {
+    // A link to a directory is removed as the link: walking it would empty a directory
+    // outside the tree.
+    if (transport.IsSymbolicLink())
+    {
+        return transport.Remove();
+    }
     const IString dir = WithSeparator(transport);
     Array entries(StringElementType);
     const Error listed = transport.ListDirectory(entries, false);
