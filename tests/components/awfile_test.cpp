@@ -535,6 +535,9 @@ TEST(AwLocalTransportPath, FullPaths)
         {"\\a\\b", "/a/b"},
         {"x", cwd + "/x"},
         {"x/../y", cwd + "/y"},
+        {"./x", cwd + "/x"},
+        {"a/./b/.", cwd + "/a/b"},
+        {"..", fs::current_path().parent_path().string()},
     };
     for (const auto& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "fbxfilesdk/components/awCache/awplatform.h"
 #include "fbxfilesdk/components/awCache/awrbtree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -75,6 +76,41 @@ IString WithoutTrailingSeparator(const IString& path)
 IString FromNative(const std::string& text)
 {
     return IString(text.c_str(), awString::kCodePageUtf8);
+}
+
+// A relative path joined to the working directory the way the system makes a full path:
+// "." steps go, and each ".." step takes one step back, never above the root.
+std::string ResolveAgainst(const std::string& directory, const std::string& relative)
+{
+    std::vector<std::string> steps;
+    for (const std::string* text : {&directory, &relative})
+    {
+        size_t start = 0;
+        while (start <= text->size())
+        {
+            const size_t end = std::min(text->find('/', start), text->size());
+            const std::string step = text->substr(start, end - start);
+            if (step == "..")
+            {
+                if (!steps.empty())
+                {
+                    steps.pop_back();
+                }
+            }
+            else if (!step.empty() && step != ".")
+            {
+                steps.push_back(step);
+            }
+            start = end + 1;
+        }
+    }
+    std::string full;
+    for (const std::string& step : steps)
+    {
+        full += '/';
+        full += step;
+    }
+    return full.empty() ? std::string("/") : full;
 }
 
 Error SystemCallError(int errorNumber)
@@ -420,10 +456,7 @@ Error LocalFileTransport::GetFullPath(const IString& path, IString& fullPath)
         fullPath = name.GetPath();
         return SystemCallError(status);
     }
-    IString joined = FromNative(current);
-    joined.AppendChar(awPlatform::kNativeSeparator);
-    joined.Append(name.GetPath());
-    fullPath = Filename::Normalize(joined, awPlatform::kNativeSeparator);
+    fullPath = FromNative(ResolveAgainst(current, NativePath(name.GetPath())));
     return Error();
 }
 
