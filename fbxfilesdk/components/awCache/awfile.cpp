@@ -192,11 +192,7 @@ Error FileTransport::Move(FileTransport& destination)
     }
     // A directory was copied with everything in it, so it goes with everything in it; its
     // own Remove takes only an empty one and would leave the move half done.
-    if (!IsSymbolicLink() && IsDirectory())
-    {
-        return RemoveTree(*this);
-    }
-    return Remove();
+    return IsDirectory() ? RemoveTree(*this) : Remove();
 }
 
 Error FileTransport::GetOwnerAndGroup(FileStatus& status)
@@ -340,7 +336,7 @@ Error File::Remove(uint32_t flags)
     {
         return Error::ErrorFromCode(Error::kFileOpen);
     }
-    if ((flags & kRemoveNoRecursion) == 0 && !mTransport->IsSymbolicLink() && mTransport->IsDirectory())
+    if ((flags & kRemoveNoRecursion) == 0 && mTransport->IsDirectory())
     {
         return RemoveTree(*mTransport);
     }
