@@ -1,0 +1,34 @@
+// The platform services of the FLIB stream library: the path checks made before a file is
+// opened for reading, the kind and size of an open file, 64-bit repositioning and committing
+// written data to the disk. On Linux the runtime has no text translation to switch off.
+#ifndef FBXFILESDK_COMPONENTS_IFF_FLIB_FLIBPLATFORM_H
+#define FBXFILESDK_COMPONENTS_IFF_FLIB_FLIBPLATFORM_H
+
+#include <cstdint>
+#include <cstdio>
+
+namespace flibPlatform {
+
+enum class FileKind
+{
+    Regular, // seekable, with a size
+    Stream,  // a character device, a pipe or a socket: no seeking, no size
+    Other    // a directory or a block device
+};
+
+// The name is not empty, passes the access test for reading (and writing for an update
+// mode), and its status is found and is not a directory. Sets errno when not.
+bool FindReadable(const char* name, bool forUpdate);
+
+// The kind and, for a regular file, the size of an open file; false with errno set.
+bool QueryFile(FILE* file, FileKind* kind, int64_t* size);
+
+// Moves the runtime file to an absolute offset; false with errno set.
+bool SeekFile(FILE* file, int64_t offset);
+
+// Hands the runtime's buffered bytes to the system and the system's to the disk.
+bool CommitFile(FILE* file);
+
+} // namespace flibPlatform
+
+#endif
