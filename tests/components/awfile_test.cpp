@@ -225,6 +225,26 @@ TEST_F(AwFile, OpenReadWriteCodes)
     EXPECT_EQ(ReadBytes(root / "data"), "hello!");
 }
 
+TEST_F(AwFile, ReadAndWriteFlagsTogetherOpenForBoth)
+{
+    WriteBytes(root / "data", "hello");
+    auto file = Transport(root / "data");
+    ASSERT_EQ(file->Open(awOS::kOpenRead | awOS::kOpenWrite).code, 0);
+    char buffer[8];
+    size_t count = 0;
+    EXPECT_EQ(file->Read(buffer, 2, &count).code, 0);
+    EXPECT_EQ(std::string(buffer, count), "he");
+    ASSERT_EQ(file->Close().code, 0);
+    ASSERT_EQ(file->Open(awOS::kOpenRead | awOS::kOpenWrite | awOS::kOpenBinary).code, 0);
+    EXPECT_EQ(file->Write("J", 1, &count).code, 0);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(file->Close().code, 0);
+    // The file keeps its other bytes, and a missing one is not made.
+    EXPECT_EQ(ReadBytes(root / "data"), "Jello");
+    EXPECT_EQ(Transport(root / "missing")->Open(awOS::kOpenRead | awOS::kOpenWrite).code, Error::kFileDoesNotExist);
+    EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
 TEST_F(AwFile, Listings)
 {
     fs::create_directory(root / "empty");
@@ -246,6 +266,9 @@ TEST_F(AwFile, Listings)
     EXPECT_EQ(File(W((root / "full" / "a.xml").string())).ListDirectory(none, false).code, Error::kNotADirectory);
     EXPECT_EQ(File(W((root / "missing").string())).ListDirectory(none, false).code, Error::kNotADirectory);
     EXPECT_EQ(none.GetCount(), 0);
+    // Asked directly, the transport does not take a missing directory for an empty one.
+    EXPECT_EQ(Transport(root / "missing")->ListDirectory(list, false).code, Error::kIOProblem);
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST_F(AwFile, ListingPathLimit)
@@ -315,6 +338,18 @@ TEST_F(AwFile, CopiesFilesOfEverySize)
     EXPECT_EQ(ReadBytes(root / "src"), Pattern(10000));
     File intoMissingDir(W((root / "no" / "dst").string()));
     EXPECT_EQ(self.Copy(intoMissingDir).code, Error::kIOProblem);
+
+    // The same file under another name is the file itself: opening it as the destination
+    // would cut it before a byte was read.
+    fs::create_symlink(root / "src", root / "link");
+    fs::create_hard_link(root / "src", root / "hard");
+    for (const std::string& other : {root.string() + "/./src", (root / "link").string(), (root / "hard").string()})
+    {
+        SCOPED_TRACE(other);
+        File alias(W(other));
+        EXPECT_EQ(self.Copy(alias).code, Error::kNoOverwritePermission);
+        EXPECT_TRUE(ReadBytes(root / "src") == Pattern(10000));
+    }
 }
 
 TEST_F(AwFile, FailedWritesFailTheCopy)
@@ -357,6 +392,15 @@ TEST_F(AwFile, MovesRenameOrCopy)
     auto moved = Transport(root / "moved");
     EXPECT_EQ(dir->Move(*moved).code, 0);
     EXPECT_EQ(ReadBytes(root / "moved" / "inside"), "i");
+
+    // Where no rename serves (another file system), a tree is copied and then removed whole.
+    fs::create_directories(root / "moved" / "sub");
+    WriteBytes(root / "moved" / "sub" / "deep", "d");
+    auto copied = Transport(root / "copied");
+    EXPECT_EQ(moved->FileTransport::Move(*copied).code, 0);
+    EXPECT_FALSE(fs::exists(root / "moved"));
+    EXPECT_EQ(ReadBytes(root / "copied" / "inside"), "i");
+    EXPECT_EQ(ReadBytes(root / "copied" / "sub" / "deep"), "d");
 }
 
 TEST_F(AwFile, TreeWalksNeverFollowLinks)
@@ -393,6 +437,11 @@ TEST_F(AwFile, TreeWalksNeverFollowLinks)
         SCOPED_TRACE(name);
         fs::create_directory_symlink(root / "outside", root / "solo");
         EXPECT_EQ(File(W((root / name).string())).Remove(0).code, 0);
+        EXPECT_FALSE(fs::is_symlink(root / "solo"));
+        EXPECT_EQ(ReadBytes(root / "outside" / "keep"), "keep");
+        // The tree removal asked directly removes the link too, not what it points at.
+        fs::create_directory_symlink(root / "outside", root / "solo");
+        EXPECT_EQ(awOS::RemoveTree(*Transport(root / name)).code, 0);
         EXPECT_FALSE(fs::is_symlink(root / "solo"));
         EXPECT_EQ(ReadBytes(root / "outside" / "keep"), "keep");
     }
@@ -486,6 +535,9 @@ TEST(AwLocalTransportPath, FullPaths)
         {"\\a\\b", "/a/b"},
         {"x", cwd + "/x"},
         {"x/../y", cwd + "/y"},
+        {"./x", cwd + "/x"},
+        {"a/./b/.", cwd + "/a/b"},
+        {"..", fs::current_path().parent_path().string()},
     };
     for (const auto& c : cases)
     {

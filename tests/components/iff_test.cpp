@@ -81,13 +81,13 @@ TEST_F(IffFiles, WriterOutputIsByteExact)
              IffEndGroup(s);
          },
          "FOR4" + Big32(20) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(3)},
-        {"odd chunk in top-level FORM pads to 2; the group's filled size to a word",
+        {"odd chunk in top-level FORM pads to 2, and so does the group",
          [](FlibStream* s) {
              IffBeginGroup(s, kIffTagFORM, kTEST);
              IffWriteChunk(s, kIffTagDATA, 5, "abcde");
              IffEndGroup(s);
          },
-         "FORM" + Big32(18) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(1) + Zeros(2)},
+         "FORM" + Big32(18) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(1)},
         {"FORM inside FOR4 keeps the alignment of 4",
          [](FlibStream* s) {
              IffBeginGroup(s, kIffTagFOR4, IffMakeTag('O', 'U', 'T', 'R'));
@@ -97,7 +97,7 @@ TEST_F(IffFiles, WriterOutputIsByteExact)
              IffEndGroup(s);
          },
          "FOR4" + Big32(32) + "OUTR" + "FORM" + Big32(20) + "INNR" + "DATA" + Big32(5) + "abcde" + Zeros(3)},
-        {"chunk of open size in FORM pads to a word",
+        {"chunk of open size in FORM pads to 2 like one of known size",
          [](FlibStream* s) {
              IffBeginGroup(s, kIffTagFORM, kTEST);
              IffBeginChunk(s, kIffTagDATA, kIffSizeOpen);
@@ -105,7 +105,7 @@ TEST_F(IffFiles, WriterOutputIsByteExact)
              IffEndChunkWrite(s);
              IffEndGroup(s);
          },
-         "FORM" + Big32(20) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(3)},
+         "FORM" + Big32(18) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(1)},
         {"text chunk with its NUL",
          [](FlibStream* s) {
              IffBeginGroup(s, kIffTagFOR4, kCACH);
@@ -390,6 +390,72 @@ TEST_F(IffFiles, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(IffSkipGroup(in), kFlibErrNone);
     EXPECT_EQ(IffEnterGroup(in, &group, &type), kIffEnd);
     EXPECT_EQ(FlibClose(in), 0);
+}
+
+TEST_F(IffFiles, TwoByteFamiliesReadBack)
+{
+    // Groups of the two-byte families, with odd chunks of known and of open size, must be
+    // found again by the reader whether the writer could patch sizes (a file) or not (a pipe).
+    const auto write = [](FlibStream* s) {
+        IffBeginGroup(s, kIffTagFORM, kTEST);
+        IffWriteChunk(s, kIffTagDATA, 5, "abcde");
+        IffBeginChunk(s, kIffTagNAME, kIffSizeOpen);
+        IffWriteChunkData(s, "xy", 2);
+        IffEndChunkWrite(s);
+        IffEndGroup(s);
+        IffBeginGroup(s, kIffTagCAT, kCACH);
+        IffWriteChunk(s, kIffTagDATA, 2, "pq");
+        IffEndGroup(s);
+        IffBeginGroup(s, kIffTagLIST, kTIME);
+        IffEndGroup(s);
+    };
+    std::vector<std::string> files;
+    files.push_back(NewPath());
+    FlibStream* out = FlibOpen(files.back().c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    write(out);
+    ASSERT_EQ(FlibClose(out), 0);
+    Pipe pipe;
+    out = FlibOpen(pipe.WritePath().c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    write(out);
+    ASSERT_EQ(FlibClose(out), 0);
+    pipe.CloseWriteEnd();
+    files.push_back(NewPath());
+    WriteFile(files.back(), pipe.Drain());
+
+    for (const std::string& path : files)
+    {
+        SCOPED_TRACE(path);
+        FlibStream* in = FlibOpen(path.c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        uint32_t group = 0;
+        uint32_t type = 0;
+        uint32_t tag = 0;
+        int32_t size = 0;
+        ASSERT_EQ(IffEnterGroup(in, &group, &type), kFlibErrNone);
+        EXPECT_EQ(type, kTEST);
+        const char* data = static_cast<const char*>(IffReadChunk(in, &tag, &size));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(data, 5), "abcde");
+        ASSERT_EQ(IffReadChunkHeader(in, &tag, &size), 0);
+        EXPECT_EQ(tag, kIffTagNAME);
+        ASSERT_EQ(IffEndChunkRead(in), kFlibErrNone);
+        EXPECT_EQ(IffReadChunkHeader(in, &tag, &size), kIffEnd);
+        ASSERT_EQ(IffLeaveGroup(in), kFlibErrNone);
+        ASSERT_EQ(IffEnterGroup(in, &group, &type), kFlibErrNone);
+        EXPECT_EQ(group, kIffTagCAT);
+        data = static_cast<const char*>(IffReadChunk(in, &tag, &size));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(data, 2), "pq");
+        ASSERT_EQ(IffLeaveGroup(in), kFlibErrNone);
+        ASSERT_EQ(IffEnterGroup(in, &group, &type), kFlibErrNone);
+        EXPECT_EQ(group, kIffTagLIST);
+        EXPECT_EQ(type, kTIME);
+        ASSERT_EQ(IffLeaveGroup(in), kFlibErrNone);
+        EXPECT_EQ(IffEnterGroup(in, &group, &type), kIffEnd);
+        EXPECT_EQ(FlibClose(in), 0);
+    }
 }
 
 TEST_F(IffFiles, GroupsEndedByMarkers)

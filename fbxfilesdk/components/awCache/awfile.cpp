@@ -190,7 +190,9 @@ Error FileTransport::Move(FileTransport& destination)
     {
         return copied;
     }
-    return Remove();
+    // A directory was copied with everything in it, so it goes with everything in it; its
+    // own Remove takes only an empty one and would leave the move half done.
+    return IsDirectory() ? RemoveTree(*this) : Remove();
 }
 
 Error FileTransport::GetOwnerAndGroup(FileStatus& status)
@@ -205,6 +207,12 @@ Error FileTransport::GetOwnerAndGroup(FileStatus& status)
 
 Error RemoveTree(FileTransport& transport)
 {
+    // A link to a directory is removed as the link: walking it would empty a directory
+    // outside the tree.
+    if (transport.IsSymbolicLink())
+    {
+        return transport.Remove();
+    }
     const IString dir = WithSeparator(transport);
     Array entries(StringElementType);
     const Error listed = transport.ListDirectory(entries, false);
@@ -328,7 +336,7 @@ Error File::Remove(uint32_t flags)
     {
         return Error::ErrorFromCode(Error::kFileOpen);
     }
-    if ((flags & kRemoveNoRecursion) == 0 && !mTransport->IsSymbolicLink() && mTransport->IsDirectory())
+    if ((flags & kRemoveNoRecursion) == 0 && mTransport->IsDirectory())
     {
         return RemoveTree(*mTransport);
     }

@@ -132,7 +132,7 @@ protected:
 };
 
 // Removes a directory with everything in it; entries that cannot be removed are passed over,
-// and the directory's own removal then fails with code 13.
+// and the directory's own removal then fails with code 13. A symbolic link is removed itself.
 awUtil::Error RemoveTree(FileTransport& transport);
 // Copies the entries of one directory into another; the first failure is the result, and the
 // remaining entries are still copied.

@@ -7,6 +7,7 @@
 #include "fbxfilesdk/components/awCache/awplatform.h"
 #include "fbxfilesdk/components/awCache/awrbtree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -77,6 +78,41 @@ IString FromNative(const std::string& text)
     return IString(text.c_str(), awString::kCodePageUtf8);
 }
 
+// A relative path joined to the working directory the way the system makes a full path:
+// "." steps go, and each ".." step takes one step back, never above the root.
+std::string ResolveAgainst(const std::string& directory, const std::string& relative)
+{
+    std::vector<std::string> steps;
+    for (const std::string* text : {&directory, &relative})
+    {
+        size_t start = 0;
+        while (start <= text->size())
+        {
+            const size_t end = std::min(text->find('/', start), text->size());
+            const std::string step = text->substr(start, end - start);
+            if (step == "..")
+            {
+                if (!steps.empty())
+                {
+                    steps.pop_back();
+                }
+            }
+            else if (!step.empty() && step != ".")
+            {
+                steps.push_back(step);
+            }
+            start = end + 1;
+        }
+    }
+    std::string full;
+    for (const std::string& step : steps)
+    {
+        full += '/';
+        full += step;
+    }
+    return full.empty() ? std::string("/") : full;
+}
+
 Error SystemCallError(int errorNumber)
 {
     IString text;
@@ -144,11 +180,13 @@ Error LocalFileTransport::Open(uint32_t flags)
     std::string mode;
     if ((flags & kOpenRead) != 0)
     {
-        mode = "r";
+        // The runtime knows no "rw": reading and writing together is "r+", which writes over
+        // the file's bytes without cutting it and makes no missing file.
+        mode = (flags & kOpenWrite) != 0 ? "r+" : "r";
     }
-    if ((flags & kOpenWrite) != 0)
+    else if ((flags & kOpenWrite) != 0)
     {
-        mode += "w";
+        mode = "w";
     }
     if ((flags & kOpenAppend) != 0)
     {
@@ -243,10 +281,6 @@ Error LocalFileTransport::ListDirectory(Array& list, bool fullPaths)
     }
     std::vector<std::string> names;
     const int status = awPlatform::ListDirectoryNames(dir.IsEmpty() ? std::string(".") : NativePath(dir), names);
-    if (status == ENOENT)
-    {
-        return Error();
-    }
     if (status != 0)
     {
         return Error::ErrorFromCode(Error::kIOProblem);
@@ -266,6 +300,13 @@ Error LocalFileTransport::Copy(FileTransport& destination)
 {
     if (!IsSymbolicLink())
     {
+        // The file itself under another spelling, a hard link or a link to it: opening it as
+        // the destination would cut it before a byte was read.
+        if (destination.GetTransportName() == GetTransportName() &&
+            awPlatform::IsSameFile(NativePath(mPath), NativePath(destination.GetPath())))
+        {
+            return Error::ErrorFromCode(Error::kNoOverwritePermission);
+        }
         return FileTransport::Copy(destination);
     }
     // A link is copied as a link, so that a tree copy never follows one out of its tree
@@ -415,10 +456,7 @@ Error LocalFileTransport::GetFullPath(const IString& path, IString& fullPath)
         fullPath = name.GetPath();
         return SystemCallError(status);
     }
-    IString joined = FromNative(current);
-    joined.AppendChar(awPlatform::kNativeSeparator);
-    joined.Append(name.GetPath());
-    fullPath = Filename::Normalize(joined, awPlatform::kNativeSeparator);
+    fullPath = FromNative(ResolveAgainst(current, NativePath(name.GetPath())));
     return Error();
 }
 

@@ -109,6 +109,18 @@ int GetPathInfo(const std::string& path, bool followLinks, PathInfo& info)
     return 0;
 }
 
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    struct stat a
+    {
+    };
+    struct stat b
+    {
+    };
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 bool CanRead(const std::string& path)
 {
     return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;

@@ -46,6 +46,8 @@ struct PathInfo
 
 // followLinks false describes a symbolic link itself rather than what it points at.
 int GetPathInfo(const std::string& path, bool followLinks, PathInfo& info);
+// Whether two paths name one existing file, links followed.
+bool IsSameFile(const std::string& first, const std::string& second);
 // Whether the calling process may read or write the path.
 bool CanRead(const std::string& path);
 bool CanWrite(const std::string& path);

@@ -787,9 +787,11 @@ int IffEndChunkWrite(FlibStream* stream)
     }
     else
     {
-        // Sizes written later are padded to the alignment and then to a whole word.
-        int64_t padded = RoundUp(used, context->alignMask);
-        padded = RoundUp(padded, kWordMask);
+        // The reader skips a chunk whose size is filled in by that size raised to the
+        // alignment, so only that padding may follow it. A plain chunk ended by a marker is
+        // padded to a whole word as well, since the reader finds the marker word by word.
+        const bool marked = size == kIffSizeUndetermined && (context->flags & kIffKindPlain) != 0;
+        const int64_t padded = RoundUp(used, marked ? context->alignMask | kWordMask : context->alignMask);
         const size_t pad = static_cast<size_t>(padded - used);
         if (pad > 0 && FlibWriteRaw(stream, zeros, pad) != pad)
         {
