@@ -270,4 +270,25 @@ TEST(CacheChannelTest, UncopiedBlocksKeepTheCallersMemory)
     EXPECT_FALSE(channel.AddData(ints, -1, true, 0, true));
 }
 
+TEST(CacheChannelTest, EachBlockKeepsItsOwnOwnership)
+{
+    // Blocks stored with and without a copy side by side: the channel frees its copies,
+    // whichever kind came last, and never the caller's memory.
+    std::vector<double> callers[] = {{1, 2, 3}, {4, 5, 6}};
+    const double copied[] = {7, 8, 9};
+    {
+        awCacheChannel channel(IString(u"a"), IString(u"b"), awCacheChannel::kTypeDoubleVectorArray);
+        ASSERT_TRUE(channel.AddData(callers[0].data(), 1, false, 0, true));
+        ASSERT_TRUE(channel.AddData(const_cast<double*>(copied), 1, true, 250, true));
+        ASSERT_TRUE(channel.AddData(callers[1].data(), 1, false, 500, true));
+        ASSERT_TRUE(channel.AddData(const_cast<double*>(copied), 1, true, 750, true));
+        // Replacing the caller's block by a copy leaves the caller's memory alone.
+        ASSERT_TRUE(channel.AddData(const_cast<double*>(copied), 1, true, 0, false));
+        channel.DropDataBlocks({0, 250, 750});
+        EXPECT_EQ(channel.GetDataBlockCount(), 3u);
+    }
+    EXPECT_EQ(callers[0][2], 3.0);
+    EXPECT_EQ(callers[1][0], 4.0);
+}
+
 } // namespace
