@@ -120,7 +120,9 @@ TEST(CacheChannelTest, NeighboursOnARegularGrid)
     // An end off the grid: the last grid time is the last sample.
     channel.SetEndTime(950);
     EXPECT_EQ(channel.GetSampleCount(), 4);
-    CheckNeighbours(channel, {{900, false, true, 750, false, 0}});
+    CheckNeighbours(
+        channel,
+        {{900, false, true, 750, false, 0}, {950, false, true, 750, false, 0}, {1200, false, true, 750, false, 0}});
     // The grid reaches the extremes of the time range without overflowing.
     channel.SetStartTime(INT_MIN);
     channel.SetEndTime(INT_MAX);

@@ -236,7 +236,11 @@ bool awCacheChannel::GetPreviousSampleTime(int32_t time, int32_t& previous) cons
     }
     if (time > mEndTime)
     {
-        previous = mEndTime;
+        // An end off the grid is not itself a sample: the last one is the last grid time.
+        previous =
+            regular && HasGrid()
+                ? static_cast<int32_t>(mStartTime + ((int64_t{mEndTime} - mStartTime) / mSamplingRate) * mSamplingRate)
+                : mEndTime;
         return true;
     }
     if (regular)
