@@ -334,6 +334,11 @@ bool awCacheFileIffIO::GetCurrentTime(int32_t& time)
 // of the file at most once. The position is then just after that group's "TIME" chunk.
 bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
 {
+    // A writer has nothing to search, and starting it over would empty its file.
+    if (mOpenMode == kModeWrite)
+    {
+        return false;
+    }
     bool rewound = false;
     for (;;)
     {
