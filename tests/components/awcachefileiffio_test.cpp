@@ -416,6 +416,7 @@ TEST_F(CacheFileTest, SearchingAWriterLeavesItsFileWhole)
         ASSERT_TRUE(writer.WriteHeader(IString(u"0.1"), 0, 250));
         int32_t found = -1;
         EXPECT_FALSE(writer.FindTime(0, found));
+        EXPECT_FALSE(writer.Rewind());
         EXPECT_TRUE(writer.IsOpen());
     }
     EXPECT_EQ(ReadBytes("written.mc"), Header(0, 250));

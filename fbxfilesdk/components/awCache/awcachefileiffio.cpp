@@ -150,7 +150,8 @@ bool awCacheFileIffIO::IsOpen() const
 
 bool awCacheFileIffIO::Rewind()
 {
-    if (!IsOpen())
+    // Reopening a writer's file would empty it, so only readers start over.
+    if (!IsOpen() || mOpenMode == kModeWrite)
     {
         return false;
     }
@@ -334,11 +335,6 @@ bool awCacheFileIffIO::GetCurrentTime(int32_t& time)
 // of the file at most once. The position is then just after that group's "TIME" chunk.
 bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
 {
-    // A writer has nothing to search, and starting it over would empty its file.
-    if (mOpenMode == kModeWrite)
-    {
-        return false;
-    }
     bool rewound = false;
     for (;;)
     {
