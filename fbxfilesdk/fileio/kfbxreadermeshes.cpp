@@ -465,6 +465,7 @@ void KFbxReaderFbx6::ValidateGeometry(KFbxGeometry* pGeometry)
     // shapes' normals against the elements as they are kept.
     ValidateLayerElements(pGeometry);
     ValidateShapes(pGeometry);
+    ValidateClusterIndices(pGeometry);
 }
 
 void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxreadertesting.h"
@@ -344,7 +346,8 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
     KFbxMesh* lMesh = ReadMesh6("Vertices: 0,0,0, 1,0,0, 1,1,0, 0,1,0\n"
                                 "PolygonVertexIndex: 0,1,-3, 0,4,-3, -2147483648, 2,3,-1, -5, 1,2,-4\n"
                                 "Shape: \"Full\" {\nIndexes: 0\nVertices: 1,0,0\n}\n"
-                                "Shape: \"None\" {\nIndexes: 0\n}\n");
+                                "Shape: \"None\" {\nIndexes: 0\n}\n"
+                                "Link: \"Arm\" {\nIndexes: 3,4,-1,1\nWeights: 0.1,0.2,0.3,0.4\n}\n");
     ASSERT_NE(lMesh, nullptr);
     ASSERT_EQ(lMesh->GetShapeCount(), 2);
     // Normals of the polygon vertices and groups of the polygons, numbered
@@ -392,6 +395,16 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
     EXPECT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), 4);
     EXPECT_EQ(lMesh->GetShape(1)->GetControlPointsCount(), 0);
     EXPECT_EQ(lFewer->GetShape(0)->GetControlPointsCount(), 0);
+    // The skin's cluster keeps the indices, with their weights, that name a
+    // control point.
+    ASSERT_EQ(lMesh->GetDeformerCountOfType(KFbxDeformer::eSKIN), 1);
+    const KFbxSkin* lSkin = static_cast<const KFbxSkin*>(lMesh->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+    ASSERT_EQ(lSkin->GetClusterCount(), 1);
+    const KFbxCluster* lCluster = lSkin->GetCluster(0);
+    ASSERT_EQ(lCluster->GetControlPointIndicesCount(), 2);
+    EXPECT_EQ(lCluster->GetControlPointIndices()[0], 3);
+    EXPECT_EQ(lCluster->GetControlPointIndices()[1], 1);
+    EXPECT_EQ(lCluster->GetControlPointWeights()[1], 0.4);
 }
 
 TEST_F(KFbxReaderMeshesTest, OldLayoutNormalsGroupsAndColours)
