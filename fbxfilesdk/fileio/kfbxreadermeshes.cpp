@@ -200,36 +200,50 @@ int RequestedUVMode(KFbx& pFile)
     return std::strcmp(pFile.FieldReadNamedC("TextureType", ""), "ByFace") == 0 ? 3 : 2;
 }
 
-// Keeps the items whose flag is set, in order; an array of another length
-// than the flags is left alone.
+// Keeps the items whose flag is set, in order, and the items past the flags
+// after them; an array shorter than the flags is left to the element check,
+// which drops it.
 void KeepFlagged(KDynamicArray& pArray, const std::vector<bool>& pKeep)
 {
-    if (size_t(pArray.GetCount()) != pKeep.size())
+    const size_t lCount = size_t(pArray.GetCount());
+    if (lCount < pKeep.size())
     {
         return;
     }
     const size_t lItemSize = size_t(pArray.GetItemSize());
     char* lData = static_cast<char*>(pArray.GetData());
-    int lKept = 0;
-    for (size_t i = 0; i < pKeep.size(); ++i)
+    size_t lKept = 0;
+    for (size_t i = 0; i < lCount; ++i)
     {
-        if (!pKeep[i])
+        if (i < pKeep.size() && !pKeep[i])
         {
             continue;
         }
-        if (size_t(lKept) != i)
+        if (lKept != i)
         {
-            std::memmove(lData + size_t(lKept) * lItemSize, lData + i * lItemSize, lItemSize);
+            std::memmove(lData + lKept * lItemSize, lData + i * lItemSize, lItemSize);
         }
         ++lKept;
     }
-    pArray.SetCount(lKept);
+    pArray.SetCount(int(lKept));
+}
+
+// The flags of the element's mapping, or null for a mapping that polygons do
+// not number.
+const std::vector<bool>* FlagsOf(const KFbxLayerElement& pElement, const std::vector<bool>& pPolygonKept,
+                                 const std::vector<bool>& pVertexKept)
+{
+    switch (pElement.GetMappingMode())
+    {
+    case KFbxLayerElement::eBY_POLYGON_VERTEX: return &pVertexKept;
+    case KFbxLayerElement::eBY_POLYGON: return &pPolygonKept;
+    default: return nullptr;
+    }
 }
 
 // Drops the polygons that name a vertex outside the control points, with the
-// items that the mesh's elements hold for them, so that the data of the kept
-// polygons stays theirs. User data keep their columns as they are; the
-// element check that follows judges them.
+// items that the mesh's elements hold for them (a user-data element in each
+// of its columns), so that the data of the kept polygons stays theirs.
 void DropPolygonsOutOfRange(KFbxMesh* pMesh)
 {
     const int lPointCount = pMesh->GetControlPointsCount();
@@ -259,20 +273,29 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
         for (int lSlot = 0; lSlot < KFbxLayer::eSLOT_COUNT; ++lSlot)
         {
             KFbxLayerElementTemplate* lElement = lLayer->GetSlot(lSlot);
-            if (!lElement || lSlot == KFbxLayer::eSLOT_USER_DATA)
+            const std::vector<bool>* lFlags = lElement ? FlagsOf(*lElement, lPolygonKept, lVertexKept) : nullptr;
+            if (!lFlags)
             {
                 continue;
             }
-            KDynamicArray& lArray = lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT
-                                        ? lElement->GetDirectArray()
-                                        : lElement->GetIndexArray();
-            if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX)
+            if (lElement->GetReferenceMode() != KFbxLayerElement::eDIRECT)
             {
-                KeepFlagged(lArray, lVertexKept);
+                KeepFlagged(lElement->GetIndexArray(), *lFlags);
             }
-            else if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON)
+            else if (lSlot == KFbxLayer::eSLOT_USER_DATA)
             {
-                KeepFlagged(lArray, lPolygonKept);
+                KFbxLayerElementUserData* lUserData = static_cast<KFbxLayerElementUserData*>(lElement);
+                for (int c = 0; c < lUserData->GetColumnCount(); ++c)
+                {
+                    if (KDynamicArray* lColumn = lUserData->GetColumnData(c))
+                    {
+                        KeepFlagged(*lColumn, *lFlags);
+                    }
+                }
+            }
+            else
+            {
+                KeepFlagged(lElement->GetDirectArray(), *lFlags);
             }
         }
     }

@@ -407,6 +407,37 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
     EXPECT_EQ(lCluster->GetControlPointWeights()[1], 0.4);
 }
 
+// A dropped polygon takes its items along from arrays that hold more than
+// the mapping needs, and from every user-data column.
+TEST_F(KFbxReaderMeshesTest, DroppedPolygonsTakeTheirItemsFromLongArraysAndUserData)
+{
+    KFbxMesh* lMesh = ReadMesh6("Vertices: 0,0,0, 1,0,0, 1,1,0\nPolygonVertexIndex: 0,5,-3, 0,1,-3\n"
+                                "LayerElementNormal: 0 {\nMappingInformationType: \"ByPolygonVertex\"\n"
+                                "ReferenceInformationType: \"Direct\"\n"
+                                "Normals: 0,0,0, 1,0,0, 2,0,0, 3,0,0, 4,0,0, 5,0,0, 6,0,0\n}\n"
+                                "LayerElementUserData: 0 {\nUserDataId: 1\nUserDataArray: {\nUserDataName: \"W\"\n"
+                                "UserDataType: \"Integer\"\nUserData: 10,11\n}\n"
+                                "MappingInformationType: \"ByPolygon\"\nReferenceInformationType: \"Direct\"\n}\n"
+                                "Layer: 0 {\nLayerElement: {\nType: \"LayerElementNormal\"\nTypedIndex: 0\n}\n"
+                                "LayerElement: {\nType: \"LayerElementUserData\"\nTypedIndex: 0\n}\n}\n");
+    ASSERT_NE(lMesh, nullptr);
+    KFbxReaderFbx6::ValidateGeometry(lMesh);
+    EXPECT_EQ(PolygonsOf(lMesh), (Polygons{{0, 1, 2}}));
+    const KFbxLayer* lLayer = lMesh->GetLayer(0);
+    ASSERT_NE(lLayer->GetNormals(), nullptr);
+    ASSERT_GE(lLayer->GetNormals()->GetDirectArray().GetCount(), 3);
+    for (int v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ(lMesh->GetNormals()[v][0], 3.0 + v) << "polygon vertex " << v;
+    }
+    const KFbxLayerElementUserData* lUserData = lLayer->GetUserData();
+    ASSERT_NE(lUserData, nullptr);
+    const KDynamicArray* lColumn = lUserData->GetColumnData(0);
+    ASSERT_NE(lColumn, nullptr);
+    ASSERT_EQ(lColumn->GetCount(), 1);
+    EXPECT_EQ(static_cast<const int32_t*>(lColumn->GetData())[0], 11);
+}
+
 TEST_F(KFbxReaderMeshesTest, OldLayoutNormalsGroupsAndColours)
 {
     const std::string lQuads = std::string(kCubeVertices) + "\nPolygonVertexIndex: 0,1,2,-4,4,5,6,-8\n";
