@@ -110,24 +110,38 @@ void AddNormalOffsets(KFbx& pFile, const std::vector<int32_t>& pIndices, const K
     {
         return;
     }
-    const int lCount =
-        pMesh->GetPolygonVertexCount() < lDirect.GetCount() ? pMesh->GetPolygonVertexCount() : lDirect.GetCount();
-    const int* lVertices = pMesh->GetPolygonVertices();
+    // The offsets are summed per control point first, so that each polygon
+    // vertex is visited once however many points the shape moves.
+    const int lPointCount = pMesh->GetControlPointsCount();
+    std::vector<double> lOffsets(size_t(lPointCount) * 3, 0.0);
+    std::vector<bool> lMoved(size_t(lPointCount), false);
     const size_t lTriples = static_cast<size_t>(pFile.FieldReadGetCount() / 3);
     for (size_t k = 0; k < lTriples && k < pIndices.size(); ++k)
     {
         double lOffset[3];
         pFile.FieldReadDn(lOffset, 3);
-        for (int v = 0; v < lCount; ++v)
+        if (pIndices[k] < 0 || pIndices[k] >= lPointCount)
         {
-            if (lVertices[v] != pIndices[k])
-            {
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-            {
-                lItems[v].mData[c] += lOffset[c];
-            }
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            lOffsets[size_t(pIndices[k]) * 3 + size_t(c)] += lOffset[c];
+        }
+        lMoved[size_t(pIndices[k])] = true;
+    }
+    const int lCount =
+        pMesh->GetPolygonVertexCount() < lDirect.GetCount() ? pMesh->GetPolygonVertexCount() : lDirect.GetCount();
+    const int* lVertices = pMesh->GetPolygonVertices();
+    for (int v = 0; v < lCount; ++v)
+    {
+        if (lVertices[v] < 0 || lVertices[v] >= lPointCount || !lMoved[size_t(lVertices[v])])
+        {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            lItems[v].mData[c] += lOffsets[size_t(lVertices[v]) * 3 + size_t(c)];
         }
     }
 }
