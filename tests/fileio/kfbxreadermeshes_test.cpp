@@ -301,18 +301,26 @@ TEST_F(KFbxReaderMeshesTest, ShapeNormalsFollowTheMeshNormals)
     EXPECT_EQ(lItems[1][1], 1.0);
     EXPECT_EQ(lItems[1][2], 1.0);
 
-    // Five polygon vertices, of which two are control point 1.
-    lMesh = ReadMeshOld(lQuad + "Normals: 0,0,0, 0,0,0, 0,0,0, 0,0,0, 0,0,0\n" + lShape);
+    // Five polygon vertices, of which two are control point 1; a point named
+    // twice takes both offsets, one outside the points none.
+    lMesh = ReadMeshOld(lQuad + "Normals: 0,0,0, 0,0,0, 0,0,0, 0,0,0, 0,0,0\n" + lShape +
+                        "Shape: \"Twice\" {\nIndexes: 1,9,1\nVertices: 0,0,0\nNormals: 0,0,1, 5,5,5, 0,1,0\n}\n");
     ASSERT_NE(lMesh, nullptr);
-    lNormals = lMesh->GetShape(0)->GetLayer(0)->GetNormals();
-    ASSERT_NE(lNormals, nullptr);
-    EXPECT_EQ(lNormals->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
-    ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 5);
-    lItems = static_cast<const KVector4*>(lNormals->GetDirectArray().GetData());
-    const double kZ[5] = {0, 1, 0, 1, 0};
-    for (int v = 0; v < 5; ++v)
+    ASSERT_EQ(lMesh->GetShapeCount(), 2);
+    const double kZ[2][5][2] = {{{0, 0}, {0, 1}, {0, 0}, {0, 1}, {0, 0}}, {{0, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 0}}};
+    for (int s = 0; s < 2; ++s)
     {
-        EXPECT_EQ(lItems[v][2], kZ[v]) << "polygon vertex " << v;
+        lNormals = lMesh->GetShape(s)->GetLayer(0)->GetNormals();
+        ASSERT_NE(lNormals, nullptr);
+        EXPECT_EQ(lNormals->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+        ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 5);
+        lItems = static_cast<const KVector4*>(lNormals->GetDirectArray().GetData());
+        for (int v = 0; v < 5; ++v)
+        {
+            EXPECT_EQ(lItems[v][0], 0.0) << "shape " << s << ", polygon vertex " << v;
+            EXPECT_EQ(lItems[v][1], kZ[s][v][0]) << "shape " << s << ", polygon vertex " << v;
+            EXPECT_EQ(lItems[v][2], kZ[s][v][1]) << "shape " << s << ", polygon vertex " << v;
+        }
     }
 
     // Dropping the polygon that names a missing point drops its normals from
