@@ -2,6 +2,7 @@
 // edges of a mesh, the layer-0 fields that files of the old layout write into
 // the mesh's model block, the blend shapes of any geometry, and the pass that
 // checks every geometry once the objects of a file are connected.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -281,6 +282,8 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
     {
         return;
     }
+    // Layers may share an element, whose items go once.
+    std::vector<const KFbxLayerElementTemplate*> lFiltered;
     for (int l = 0; l < pMesh->GetLayerCount(); ++l)
     {
         const KFbxLayer* lLayer = pMesh->GetLayer(l);
@@ -288,10 +291,11 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
         {
             KFbxLayerElementTemplate* lElement = lLayer->GetSlot(lSlot);
             const std::vector<bool>* lFlags = lElement ? FlagsOf(*lElement, lPolygonKept, lVertexKept) : nullptr;
-            if (!lFlags)
+            if (!lFlags || std::find(lFiltered.begin(), lFiltered.end(), lElement) != lFiltered.end())
             {
                 continue;
             }
+            lFiltered.push_back(lElement);
             if (lElement->GetReferenceMode() != KFbxLayerElement::eDIRECT)
             {
                 KeepFlagged(lElement->GetIndexArray(), *lFlags);

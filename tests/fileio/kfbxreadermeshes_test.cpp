@@ -416,23 +416,27 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
 }
 
 // A dropped polygon takes its items along from arrays that hold more than
-// the mapping needs, and from every user-data column.
+// the mapping needs, once from an element that two layers share, and from
+// every user-data column.
 TEST_F(KFbxReaderMeshesTest, DroppedPolygonsTakeTheirItemsFromLongArraysAndUserData)
 {
     KFbxMesh* lMesh = ReadMesh6("Vertices: 0,0,0, 1,0,0, 1,1,0\nPolygonVertexIndex: 0,5,-3, 0,1,-3\n"
                                 "LayerElementNormal: 0 {\nMappingInformationType: \"ByPolygonVertex\"\n"
                                 "ReferenceInformationType: \"Direct\"\n"
-                                "Normals: 0,0,0, 1,0,0, 2,0,0, 3,0,0, 4,0,0, 5,0,0, 6,0,0\n}\n"
+                                "Normals: 0,0,0, 1,0,0, 2,0,0, 3,0,0, 4,0,0, 5,0,0, 6,0,0, 7,0,0, 8,0,0\n}\n"
                                 "LayerElementUserData: 0 {\nUserDataId: 1\nUserDataArray: {\nUserDataName: \"W\"\n"
                                 "UserDataType: \"Integer\"\nUserData: 10,11\n}\n"
                                 "MappingInformationType: \"ByPolygon\"\nReferenceInformationType: \"Direct\"\n}\n"
                                 "Layer: 0 {\nLayerElement: {\nType: \"LayerElementNormal\"\nTypedIndex: 0\n}\n"
-                                "LayerElement: {\nType: \"LayerElementUserData\"\nTypedIndex: 0\n}\n}\n");
+                                "LayerElement: {\nType: \"LayerElementUserData\"\nTypedIndex: 0\n}\n}\n"
+                                "Layer: 1 {\nLayerElement: {\nType: \"LayerElementNormal\"\nTypedIndex: 0\n}\n}\n");
     ASSERT_NE(lMesh, nullptr);
     KFbxReaderFbx6::ValidateGeometry(lMesh);
     EXPECT_EQ(PolygonsOf(lMesh), (Polygons{{0, 1, 2}}));
+    ASSERT_EQ(lMesh->GetLayerCount(), 2);
     const KFbxLayer* lLayer = lMesh->GetLayer(0);
     ASSERT_NE(lLayer->GetNormals(), nullptr);
+    EXPECT_EQ(lLayer->GetNormals(), lMesh->GetLayer(1)->GetNormals());
     ASSERT_GE(lLayer->GetNormals()->GetDirectArray().GetCount(), 3);
     for (int v = 0; v < 3; ++v)
     {
