@@ -133,23 +133,32 @@ void ReadElementBlocks(KFbx& pFile, const char* pBlockName, KPointerArray& pElem
     }
 }
 
-// The int values of the field into pArray, after the items it holds; false
-// when the field is absent or memory runs out.
-bool AppendInts(KFbx& pFile, const char* pFieldName, KDynamicArray& pArray)
+// Appends pCount zero items; the index of the first, or -1 when the array
+// cannot hold them.
+int Grow(KDynamicArray& pArray, int pCount)
+{
+    const int lStart = pArray.GetCount();
+    if (pCount < 0 || int64_t(lStart) + pCount > INT32_MAX || !pArray.SetCount(lStart + pCount))
+    {
+        return -1;
+    }
+    return lStart;
+}
+
+// The int values of the field appended to pArray.
+void AppendInts(KFbx& pFile, const char* pFieldName, KDynamicArray& pArray)
 {
     if (!pFile.FieldReadBegin(pFieldName))
     {
-        return false;
+        return;
     }
-    const int lStart = pArray.GetCount();
     const int lCount = pFile.FieldReadGetCount();
-    const bool lResized = lCount <= 0 || pArray.SetCount(lStart + lCount);
-    for (int i = 0; lResized && i < lCount; ++i)
+    const int lStart = Grow(pArray, lCount);
+    for (int i = 0; lStart >= 0 && i < lCount; ++i)
     {
         *static_cast<int32_t*>(pArray.ItemAt(lStart + i)) = pFile.FieldReadI();
     }
     pFile.FieldReadEnd();
-    return lResized;
 }
 
 // The int values of the field as one-byte flags (value != 0) replacing the
@@ -171,22 +180,20 @@ void ReadFlags(KFbx& pFile, const char* pFieldName, KDynamicArray& pArray)
     pFile.FieldReadEnd();
 }
 
-// The doubles of the field, pWidth to an item, into the direct array from
-// pStart on; a last item without all its values is dropped.
+// The doubles of the field, pWidth to an item, appended to the array; a
+// last item without all its values is dropped.
 template <class Item, class Fill>
-void ReadItems(KFbx& pFile, const char* pFieldName, int pWidth, KDynamicArray& pArray, int pStart, Fill pFill)
+void AppendItems(KFbx& pFile, const char* pFieldName, int pWidth, KDynamicArray& pArray, Fill pFill)
 {
     if (!pFile.FieldReadBegin(pFieldName))
     {
         return;
     }
     const int lCount = pFile.FieldReadGetCount() / pWidth;
-    if (pArray.Resize(pStart + lCount))
+    const int lStart = Grow(pArray, lCount);
+    for (int i = 0; lStart >= 0 && i < lCount; ++i)
     {
-        for (int i = 0; i < lCount; ++i)
-        {
-            pFill(*static_cast<Item*>(pArray.ItemAt(pStart + i)));
-        }
+        pFill(*static_cast<Item*>(pArray.ItemAt(lStart + i)));
     }
     pFile.FieldReadEnd();
 }
@@ -222,7 +229,7 @@ void ReadNormals(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements
         pFile, "LayerElementNormal", pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementNormal(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            ReadItems<KVector4>(pFile, "Normals", 3, pElement.GetDirectArray(), 0, [&pFile](KVector4& pItem) {
+            AppendItems<KVector4>(pFile, "Normals", 3, pElement.GetDirectArray(), [&pFile](KVector4& pItem) {
                 const double lX = pFile.FieldReadD();
                 const double lY = pFile.FieldReadD();
                 const double lZ = pFile.FieldReadD();
@@ -238,8 +245,7 @@ void ReadColors(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements,
         pFile, "LayerElementColor", pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementVertexColor(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            KDynamicArray& lDirect = pElement.GetDirectArray();
-            ReadItems<KColorRGBA>(pFile, "Colors", 4, lDirect, lDirect.GetCount(), [&pFile](KColorRGBA& pItem) {
+            AppendItems<KColorRGBA>(pFile, "Colors", 4, pElement.GetDirectArray(), [&pFile](KColorRGBA& pItem) {
                 pItem.mRed = pFile.FieldReadD();
                 pItem.mGreen = pFile.FieldReadD();
                 pItem.mBlue = pFile.FieldReadD();
@@ -271,7 +277,7 @@ void ReadUVs(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements, Ma
         pFile, pBlockName, pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementUV(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            ReadItems<KVector2>(pFile, "UV", 2, pElement.GetDirectArray(), 0, [&pFile](KVector2& pItem) {
+            AppendItems<KVector2>(pFile, "UV", 2, pElement.GetDirectArray(), [&pFile](KVector2& pItem) {
                 const double lU = pFile.FieldReadD();
                 const double lV = pFile.FieldReadD();
                 pItem.Set(lU, lV);
@@ -718,15 +724,12 @@ bool ReadLayerUVPairs(KFbx& pFile, KFbxLayerElementUV& pUVs)
     const int lPairs = pFile.FieldReadGetCount() / 2;
     const int lRead = lUVCount < 0 ? 0 : (lUVCount < lPairs ? lUVCount : lPairs);
     KDynamicArray& lDirect = pUVs.GetDirectArray();
-    const int lStart = lDirect.GetCount();
-    if (lDirect.SetCount(lStart + lRead))
+    const int lStart = Grow(lDirect, lRead);
+    for (int i = 0; lStart >= 0 && i < lRead; ++i)
     {
-        for (int i = 0; i < lRead; ++i)
-        {
-            const double lU = pFile.FieldReadD();
-            const double lV = pFile.FieldReadD();
-            static_cast<KVector2*>(lDirect.ItemAt(lStart + i))->Set(lU, lV);
-        }
+        const double lU = pFile.FieldReadD();
+        const double lV = pFile.FieldReadD();
+        static_cast<KVector2*>(lDirect.ItemAt(lStart + i))->Set(lU, lV);
     }
     pFile.FieldReadEnd();
     return lRead == lUVCount;
