@@ -4,10 +4,13 @@
 // of the model's block and attached to the node.
 #include <cstring>
 #include <functional>
+#include <string>
 
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
@@ -253,6 +256,71 @@ bool KFbxReaderFbx6::ReadCamera(KFbxCamera* pCamera)
     lFile.FieldReadNamedDn("AudioColor", lAudio, lGreen, 3);
     pCamera->SetAudioColor(KFbxColor(lAudio[0], lAudio[1], lAudio[2]));
     pCamera->SetOrthoZoom(lFile.FieldReadNamedD("CameraOrthoZoom", 1.0));
+    return true;
+}
+
+namespace {
+constexpr int32_t kDefaultCacheVersion = 100;
+
+KString PropertyText(const KFbxProperty& pProperty)
+{
+    KString lText;
+    if (pProperty.IsValid())
+    {
+        pProperty.Get(&lText, eFbxString);
+    }
+    return lText;
+}
+
+// Files written on Windows separate folders with "\".
+std::string WithSlashes(const char* pPath)
+{
+    std::string lPath(pPath ? pPath : "");
+    for (char& lChar : lPath)
+    {
+        lChar = lChar == '\\' ? '/' : lChar;
+    }
+    return lPath;
+}
+
+// The resolved path of pPath when it is a regular file inside the folder
+// pFolder (itself resolved) or below it; empty otherwise. Resolving first
+// keeps ".." and links from leading out of the folder.
+std::string RegularFileInside(const std::string& pPath, const std::string& pFolder)
+{
+    const std::string lResolved = KGetRealPath(pPath.c_str());
+    const bool lInside = lResolved.size() > pFolder.size() && lResolved.compare(0, pFolder.size(), pFolder) == 0 &&
+                         (pFolder.back() == '/' || lResolved[pFolder.size()] == '/');
+    return lInside && KIsRegularFile(lResolved.c_str()) ? lResolved : std::string();
+}
+} // namespace
+
+bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
+{
+    if (!mFileObject || !pCache)
+    {
+        return true;
+    }
+    mFileObject->FieldReadNamedI("Version", kDefaultCacheVersion);
+    ReadProperties(pCache, mFileObject);
+    pCache->MirrorInternalProperties();
+    KFbxProperty lAbsoluteProperty = pCache->FindProperty("CacheAbsoluteFileName");
+    const KString lRelative = PropertyText(pCache->FindProperty("CacheFileName"));
+    const KString lAbsolute = PropertyText(lAbsoluteProperty);
+    // The names come from the file: they may only lead to a file of the
+    // model's own folder tree.
+    const KString& lFolderName = mFileObject->GetFolder();
+    const std::string lFolder = KGetRealPath(lFolderName.IsEmpty() ? "." : lFolderName.Buffer());
+    if (lFolder.empty() || !RegularFileInside(WithSlashes(lAbsolute.Buffer()), lFolder).empty() || lRelative.IsEmpty())
+    {
+        return true;
+    }
+    const std::string lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
+    if (!lFound.empty() && lAbsoluteProperty.IsValid())
+    {
+        const KString lValue(lFound.c_str());
+        lAbsoluteProperty.Set(&lValue, eFbxString);
+    }
     return true;
 }
 

@@ -396,7 +396,16 @@ void KFbxReaderFbx6::ValidateClusterIndices(KFbxGeometry* pGeometry)
 
 void KFbxReaderFbx6::ValidateClusterIndices(KFbxScene* pScene)
 {
-    if (pScene && pScene->GetRootNode())
+    if (!pScene)
+    {
+        return;
+    }
+    for (int i = 0; i < pScene->GetGeometryCount(); ++i)
+    {
+        ValidateClusterIndices(pScene->GetGeometry(i));
+    }
+    // Geometries of files before version 6 hang on their nodes only.
+    if (pScene->GetRootNode())
     {
         WalkNodes(pScene->GetRootNode(), [](KFbxNode* pNode) { ValidateClusterIndices(pNode->GetGeometry()); });
     }

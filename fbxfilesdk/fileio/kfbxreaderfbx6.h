@@ -165,8 +165,13 @@ public:
     // After the connections: each cluster of the geometry's skins drops the
     // indices (with their weights) that name no control point of it.
     static void ValidateClusterIndices(KFbxGeometry* pGeometry);
-    // The same for the geometry of every node under the scene's root.
+    // The same for every geometry of the scene's objects and of its nodes.
     static void ValidateClusterIndices(KFbxScene* pScene);
+    // A "Cache" object: its version and properties, which name its files.
+    // Where the absolute name is no regular file inside the folder tree of
+    // the FBX file, the relative name is looked for under that folder, and
+    // only there; the names stay as read when it is not found either.
+    bool ReadCache(class KFbxCache* pCache);
 
     // Characters, control-set plugs and character poses, made by the scene.
     // A character and a plug are registered under their full names; a

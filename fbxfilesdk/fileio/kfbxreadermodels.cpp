@@ -8,6 +8,7 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/foundation/kvector.h"
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
@@ -346,5 +347,11 @@ bool KFbxReaderFbx::ReadModelCommon(KFbxNode* pNode)
     }
     KFbxReaderFbx6::ReadMultiLayerFlags(lFile, pNode);
     MirrorObjectProperties(pNode);
+    // Old files keep a geometry's shapes as channels of the model.
+    KFbxGeometry* lGeometry = pNode->GetGeometry();
+    if (lOldLayout && lGeometry)
+    {
+        lGeometry->CreateShapeChannels(pNode->GetDefaultTakeNode());
+    }
     return true;
 }

@@ -365,6 +365,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     else if (pTypeName == "Cache")
     {
         KFbxCache* lCache = KFbxCache::Create(&mManager, pObjectName.Buffer());
+        ReadCache(lCache);
         Adopt(pScene, mFileObject, pFullName, lCache);
     }
     else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "GlobalSettings")

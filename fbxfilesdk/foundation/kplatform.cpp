@@ -1,10 +1,13 @@
 // Platform layer of the scene library: the POSIX forms of the system services
-// that the library needs (locks, case-insensitive comparison).
+// that the library needs (locks, case-insensitive comparison, host name, file
+// status and resolved paths).
 #include "fbxfilesdk/foundation/kplatform.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void KCriticalSection::Enter()
@@ -33,4 +36,26 @@ bool KGetComputerName(char* pBuffer, size_t pSize)
     strncpy(pBuffer, lName, pSize - 1);
     pBuffer[pSize - 1] = 0;
     return true;
+}
+
+bool KIsRegularFile(const char* pPath)
+{
+    struct stat lStatus;
+    return pPath && *pPath && stat(pPath, &lStatus) == 0 && S_ISREG(lStatus.st_mode);
+}
+
+std::string KGetRealPath(const char* pPath)
+{
+    if (!pPath || !*pPath)
+    {
+        return std::string();
+    }
+    char* lResolved = realpath(pPath, nullptr);
+    if (!lResolved)
+    {
+        return std::string();
+    }
+    std::string lResult(lResolved);
+    free(lResolved);
+    return lResult;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <string>
 
 // A lock that one thread holds at a time; entered and left in pairs.
 class KCriticalSection
@@ -41,5 +42,13 @@ int KStrCaseCmp(const char* pA, const char* pB);
 // The computer's network name, cut to fit pSize bytes with its terminator;
 // false when the system cannot tell it or pSize is 0.
 bool KGetComputerName(char* pBuffer, size_t pSize);
+
+// Whether pPath names a regular file, symbolic links followed; the file is
+// only looked at, never opened.
+bool KIsRegularFile(const char* pPath);
+
+// The absolute form of an existing path with ".", ".." and symbolic links
+// resolved; empty when the path does not exist.
+std::string KGetRealPath(const char* pPath);
 
 #endif

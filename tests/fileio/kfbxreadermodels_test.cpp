@@ -3,9 +3,14 @@
 // type chooses, with the fields each attribute takes from the block.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
@@ -442,4 +447,61 @@ TEST_F(KFbxReaderModelsTest, OldLayoutModelsAreReadFromTheMainSection)
     ASSERT_EQ(lArm->GetChildNameCount(), 1);
     EXPECT_STREQ(lArm->GetChildName(0), "Hand");
 }
+// A cache names its files relative to the model and absolutely; where the
+// absolute name is no regular file of the model's folder tree, the relative
+// one is looked for there, and never outside it.
+TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
+{
+    TempFolder lOutside("korvalen_outside");
+    const std::string lFolder = KGetRealPath(mFolder.Path().c_str());
+    const std::string lOutsideFolder = KGetRealPath(lOutside.Path().c_str());
+    ASSERT_EQ(mkdir((lFolder + "/cache").c_str(), 0700), 0);
+    fbxtest::WriteBytes(lFolder + "/cache/a.xml", "<a/>");
+    fbxtest::WriteBytes(lFolder + "/cache/b.xml", "<b/>");
+    fbxtest::WriteBytes(lOutsideFolder + "/x.xml", "<x/>");
+    ASSERT_EQ(symlink((lOutsideFolder + "/x.xml").c_str(), (lFolder + "/cache/link.xml").c_str()), 0);
+    const std::string lUp = "../" + lOutsideFolder.substr(lOutsideFolder.rfind('/') + 1);
+    const struct
+    {
+        std::string mRelative;
+        std::string mAbsolute;
+        std::string mExpected;
+    } kCases[] = {
+        {"cache/a.xml", "/nowhere/a.xml", lFolder + "/cache/a.xml"},
+        {"cache\\a.xml", "C:\\old\\a.xml", lFolder + "/cache/a.xml"},
+        {"./cache/../cache/b.xml", "", lFolder + "/cache/b.xml"},
+        // An absolute name that is a file of the tree wins.
+        {"cache/a.xml", lFolder + "/cache/b.xml", lFolder + "/cache/b.xml"},
+        // One outside the tree gives way to the relative name.
+        {"cache/a.xml", lOutsideFolder + "/x.xml", lFolder + "/cache/a.xml"},
+        // Names that lead out of the tree, or to no regular file, leave the
+        // names as read.
+        {lUp + "/x.xml", "/nowhere/x.xml", "/nowhere/x.xml"},
+        {"cache/link.xml", "/nowhere/x.xml", "/nowhere/x.xml"},
+        {"/" + lOutsideFolder + "/x.xml", "/nowhere/x.xml", "/nowhere/x.xml"},
+        {"cache", "/nowhere/c", "/nowhere/c"},
+        {"cache/missing.xml", "/nowhere/m.xml", "/nowhere/m.xml"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mRelative + " | " + lCase.mAbsolute);
+        ASSERT_TRUE(Open("Cache: \"Cache::C\", \"\" {\nVersion: 100\nProperties60:  {\n"
+                         "\tProperty: \"CacheFileName\", \"KString\", \"\", \"" +
+                         lCase.mRelative + "\"\n\tProperty: \"CacheAbsoluteFileName\", \"KString\", \"\", \"" +
+                         lCase.mAbsolute + "\"\n}\n}\n"));
+        KFbxCache* lCache = KFbxCache::Create(mManager, "C");
+        IFbxObject& lFile = mReader6->File();
+        ASSERT_TRUE(lFile.FieldReadBegin("Cache"));
+        ASSERT_TRUE(lFile.FieldReadBlockBegin());
+        EXPECT_TRUE(mReader6->ReadCache(lCache));
+        lFile.FieldReadBlockEnd();
+        lFile.FieldReadEnd();
+        KString lRead;
+        lCache->FindProperty("CacheAbsoluteFileName").Get(&lRead, eFbxString);
+        EXPECT_EQ(std::string(lRead.Buffer()), lCase.mExpected);
+        lCache->FindProperty("CacheFileName").Get(&lRead, eFbxString);
+        EXPECT_EQ(std::string(lRead.Buffer()), lCase.mRelative);
+    }
+}
+
 } // namespace
