@@ -446,6 +446,21 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     return EAttributeRead::eRead;
 }
 
+// The NURBS or patch that the model's type made, read from the model block.
+template <class Reader>
+void ReadSurfaceAttribute(Reader& pReader, KFbxNode* pNode)
+{
+    KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+    if (lAttribute && lAttribute->Is(KFbxNurb::ClassId))
+    {
+        pReader.ReadNurb(static_cast<KFbxNurb*>(lAttribute));
+    }
+    else if (lAttribute && lAttribute->Is(KFbxPatch::ClassId))
+    {
+        pReader.ReadPatch(static_cast<KFbxPatch*>(lAttribute));
+    }
+}
+
 const struct
 {
     const char* mText;
@@ -562,8 +577,11 @@ bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode* pNode, const KString& pType)
         pNode->SetNodeAttribute(lMesh);
         return true;
     }
-    return ReadAttributeOfType(mManager, *mFileObject, pNode, pType,
-                               [this](KFbxCamera* pCamera) { ReadCamera(pCamera); }) != EAttributeRead::eNone;
+    const bool lRead = ReadAttributeOfType(mManager, *mFileObject, pNode, pType, [this](KFbxCamera* pCamera) {
+                           ReadCamera(pCamera);
+                       }) != EAttributeRead::eNone;
+    ReadSurfaceAttribute(*this, pNode);
+    return lRead;
 }
 
 // ---------------------------------------------------------------------------
@@ -591,6 +609,7 @@ bool KFbxReaderFbx::ReadModelType(KFbxNode* pNode)
         pNode->SetNodeAttribute(lMesh);
         lRead = EAttributeRead::eRead;
     }
+    ReadSurfaceAttribute(*this, pNode);
     if (lRead == EAttributeRead::eRead && mFileObject->IsOldLayout())
     {
         ReadUserProperties(pNode);

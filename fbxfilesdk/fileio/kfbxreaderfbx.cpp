@@ -251,6 +251,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     lResult = ConnectCameraBackgroundTextures(pScene);
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
+    ReadGenericPersistence(pScene);
     if (!lOldLayout)
     {
         ReadConnections();

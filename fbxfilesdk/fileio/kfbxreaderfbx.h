@@ -115,6 +115,20 @@ public:
     static void ReadVector4(KFbx& pFile, double pValue[4]);
     static void WriteStringValue(KFbx& pFile, const KString& pValue);
 
+    // NURBS and patches of the model types "Nurb" and "Patch": the surface
+    // fields as in FBX 6 files, then the geometry references in the old
+    // layout, or the layers, links and shapes in the new one.
+    bool ReadNurb(class KFbxNurb* pNurb);
+    bool ReadPatch(class KFbxPatch* pPatch);
+    void ReadGeometryContent(KFbxGeometry* pGeometry);
+    // The "SceneGenericPersistence" block: its "Pose" entries, character
+    // poses only when the option "CHARACTER" is on.
+    void ReadGenericPersistence(KFbxScene* pScene);
+    // Every "Pose" entry of the current block, character poses included.
+    void ReadPose(KFbxScene* pScene);
+    // The bind and rest poses of the current block; character poses skipped.
+    void ReadBindOrRestPose(KFbxScene* pScene);
+
     // Connections, in the new layout.
     bool ReadConnections();
 

@@ -7,7 +7,6 @@
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 #include "fbxfilesdk/foundation/kpath.h"
-#include "fbxfilesdk/geometry/kfbxtrimnurbssurface.h"
 #include "fbxfilesdk/object/kfbxobjectmanager.h"
 #include "fbxfilesdk/object/kprogress.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -41,15 +40,6 @@ void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxSc
         pFile->FieldReadBlockEnd();
     }
     pFile->FieldReadEnd();
-}
-
-void RebuildTrimRegions(KFbxScene* pScene)
-{
-    for (int i = 0; i < pScene->GetSrcObjectCount(KFbxTrimNurbsSurface::ClassId); ++i)
-    {
-        static_cast<KFbxTrimNurbsSurface*>(pScene->GetSrcObject(KFbxTrimNurbsSurface::ClassId, i))
-            ->RebuildBoundaryRegions();
-    }
 }
 
 int CountSelectedTakes(const KFbxStreamOptionsFbxReader& pOptions)
@@ -426,7 +416,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
         pScene->ResolveTextureLayerElements();
         pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
         ResolveCameraSwitcherIndices(pScene);
-        RebuildTrimRegions(pScene);
+        RebuildTrimSurfaceRegions(pScene);
     }
     return lResult;
 }

@@ -144,6 +144,32 @@ public:
     void RedirectToNodeAttribute(KFbxPlug*& pSource, KFbxPlug*& pDestination);
     bool ReadRelations(KFbxScene* pScene);
 
+    // NURBS, patch, curve, trimmed-surface and boundary blocks. A size the
+    // file gives is taken only when the values it announces are there; a
+    // data error is written to the file's error state and the reader's, the
+    // block reader answers false and the read goes on. The surface fields of
+    // NURBS and patches are read alike by the reader of older files.
+    bool ReadNurb(class KFbxNurb* pNurb);
+    bool ReadNurbsSurface(class KFbxNurbsSurface* pNurbs);
+    bool ReadPatch(class KFbxPatch* pPatch);
+    // The next text value of the current field as a patch type.
+    static int ParseCurveType(KFbx& pFile);
+    bool ReadNurbsCurve(class KFbxNurbsCurve* pCurve);
+    // False when the block has no "FlipNormals".
+    bool ReadTrimNurbsSurface(class KFbxTrimNurbsSurface* pSurface);
+    bool ReadBoundary(class KFbxBoundary* pBoundary);
+    // Boundaries are joined to their surfaces by the connections, so the
+    // regions are rebuilt once every connection of the file is made.
+    static void RebuildTrimSurfaceRegions(KFbxScene* pScene);
+
+    // The entries of the current bind or rest pose block, whose nodes are
+    // looked up in the file's name table; both readers use it. Always true.
+    static bool ReadPoseNodes(IFbxObject& pFile, class KFbxPose* pPose, bool pIsBindPose);
+    // A bind or rest pose of that name read from the current block and
+    // joined to the scene: the pose objects and entries of both readers.
+    static void ReadPoseBlock(KFbxSdkManager& pManager, IFbxObject& pFile, KFbxScene* pScene, const KString& pName,
+                              bool pIsBindPose);
+
     // Makes the "Camera Index" keys of the scene's camera switcher count
     // through the scene's camera nodes instead of the switcher's camera
     // names. Both FBX readers run it at the end of a read.

@@ -253,13 +253,46 @@ KFbxObject* CreateOf(KFbxSdkManager& pManager, const KFbxClassId& pClassId, cons
     return lPlug && lPlug->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPlug) : nullptr;
 }
 
-// A bind or rest pose, connected to the scene.
-void CreatePose(KFbxSdkManager& pManager, KFbxScene* pScene, const KString& pSubType, const KString& pName)
+// The block of a NURBS, patch, curve, trimmed-surface or boundary object.
+void ReadSurfaceObject(KFbxReaderFbx6& pReader, KFbxObject* pObject)
 {
-    if (KFbxPose* lPose = KFbxPose::Create(&pManager, pName.Buffer()))
+    if (!pObject)
     {
-        lPose->SetIsBindPose(pSubType == "BindPose");
-        Connect(pScene, lPose);
+        return;
+    }
+    if (pObject->Is(KFbxNurb::ClassId))
+    {
+        pReader.ReadNurb(static_cast<KFbxNurb*>(pObject));
+    }
+    else if (pObject->Is(KFbxNurbsSurface::ClassId))
+    {
+        pReader.ReadNurbsSurface(static_cast<KFbxNurbsSurface*>(pObject));
+    }
+    else if (pObject->Is(KFbxPatch::ClassId))
+    {
+        pReader.ReadPatch(static_cast<KFbxPatch*>(pObject));
+    }
+    else if (pObject->Is(KFbxNurbsCurve::ClassId))
+    {
+        pReader.ReadNurbsCurve(static_cast<KFbxNurbsCurve*>(pObject));
+    }
+    else if (pObject->Is(KFbxTrimNurbsSurface::ClassId))
+    {
+        pReader.ReadTrimNurbsSurface(static_cast<KFbxTrimNurbsSurface*>(pObject));
+    }
+    else if (pObject->Is(KFbxBoundary::ClassId))
+    {
+        pReader.ReadBoundary(static_cast<KFbxBoundary*>(pObject));
+    }
+}
+
+// A bind or rest pose with its entries, connected to the scene.
+void CreatePose(KFbxSdkManager& pManager, IFbxObject* pFile, KFbxScene* pScene, const KString& pSubType,
+                const KString& pName)
+{
+    if (pFile)
+    {
+        KFbxReaderFbx6::ReadPoseBlock(pManager, *pFile, pScene, pName, pSubType == "BindPose");
     }
 }
 } // namespace
@@ -311,6 +344,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         {
             ReadGeometry(static_cast<KFbxMesh*>(lGeometry));
         }
+        ReadSurfaceObject(*this, lGeometry);
         Adopt(pScene, mFileObject, pFullName, lGeometry);
     }
     else if (pTypeName == "Texture" || pTypeName == "Video")
@@ -327,7 +361,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
     {
         if (pSubType == "BindPose" || pSubType == "RestPose")
         {
-            CreatePose(mManager, pScene, pSubType, pObjectName);
+            CreatePose(mManager, mFileObject, pScene, pSubType, pObjectName);
         }
         else if (pSubType == "CharacterPose")
         {
@@ -482,7 +516,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     {
         if (pSubType == "BindPose" || pSubType == "RestPose")
         {
-            CreatePose(mManager, pScene, pSubType, pObjectName);
+            CreatePose(mManager, mFileObject, pScene, pSubType, pObjectName);
         }
         else if (pSubType == "CharacterPose")
         {
