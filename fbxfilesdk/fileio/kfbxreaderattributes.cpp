@@ -262,16 +262,6 @@ bool KFbxReaderFbx6::ReadCamera(KFbxCamera* pCamera)
 namespace {
 constexpr int32_t kDefaultCacheVersion = 100;
 
-KString PropertyText(const KFbxProperty& pProperty)
-{
-    KString lText;
-    if (pProperty.IsValid())
-    {
-        pProperty.Get(&lText, eFbxString);
-    }
-    return lText;
-}
-
 // Files written on Windows separate folders with "\".
 std::string WithSlashes(const char* pPath)
 {
@@ -304,9 +294,9 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
     mFileObject->FieldReadNamedI("Version", kDefaultCacheVersion);
     ReadProperties(pCache, mFileObject);
     pCache->MirrorInternalProperties();
-    KFbxProperty lAbsoluteProperty = pCache->FindProperty("CacheAbsoluteFileName");
-    const KString lRelative = PropertyText(pCache->FindProperty("CacheFileName"));
-    const KString lAbsolute = PropertyText(lAbsoluteProperty);
+    KString lRelative;
+    KString lAbsolute;
+    pCache->GetCacheFileName(lRelative, lAbsolute);
     // The names come from the file: they may only lead to a file of the
     // model's own folder tree.
     const KString& lFolderName = mFileObject->GetFolder();
@@ -316,10 +306,9 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
         return true;
     }
     const std::string lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
-    if (!lFound.empty() && lAbsoluteProperty.IsValid())
+    if (!lFound.empty())
     {
-        const KString lValue(lFound.c_str());
-        lAbsoluteProperty.Set(&lValue, eFbxString);
+        pCache->SetCacheFileName(lRelative.Buffer(), lFound.c_str());
     }
     return true;
 }
