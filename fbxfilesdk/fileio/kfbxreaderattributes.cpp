@@ -297,19 +297,21 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
     KString lRelative;
     KString lAbsolute;
     pCache->GetCacheFileName(lRelative, lAbsolute);
-    // The names come from the file: they may only lead to a file of the
-    // model's own folder tree.
+    // The names come from the file: they may only lead to a regular file of
+    // the model's own folder tree. Names that lead nowhere inside it are
+    // forgotten, so that opening the cache cannot reach a file elsewhere.
     const KString& lFolderName = mFileObject->GetFolder();
     const std::string lFolder = KGetRealPath(lFolderName.IsEmpty() ? "." : lFolderName.Buffer());
-    if (lFolder.empty() || !RegularFileInside(WithSlashes(lAbsolute.Buffer()), lFolder).empty() || lRelative.IsEmpty())
+    std::string lFound;
+    if (!lFolder.empty())
     {
-        return true;
+        lFound = RegularFileInside(WithSlashes(lAbsolute.Buffer()), lFolder);
+        if (lFound.empty() && !lRelative.IsEmpty())
+        {
+            lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
+        }
     }
-    const std::string lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
-    if (!lFound.empty())
-    {
-        pCache->SetCacheFileName(lRelative.Buffer(), lFound.c_str());
-    }
+    pCache->SetCacheFileName(lFound.empty() ? "" : lRelative.Buffer(), lFound.c_str());
     return true;
 }
 
