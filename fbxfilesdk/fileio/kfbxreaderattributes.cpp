@@ -332,56 +332,75 @@ enum class EAttributeRead
     eCameraSwitcher
 };
 
+// The model type names of one attribute class's kinds.
+template <class TKind>
+struct KindName
+{
+    const char* mType;
+    TKind mKind;
+};
+
+template <class TKind, size_t N>
+const KindName<TKind>* FindKind(const KindName<TKind> (&pKinds)[N], const KString& pType)
+{
+    for (const KindName<TKind>& lKind : pKinds)
+    {
+        if (pType == lKind.mType)
+        {
+            return &lKind;
+        }
+    }
+    return nullptr;
+}
+
+// A new attribute of class TAttribute, made the node's attribute; null when
+// it cannot be created.
+template <class TAttribute>
+TAttribute* CreateAttached(KFbxSdkManager& pManager, KFbxNode* pNode)
+{
+    TAttribute* lAttribute = TAttribute::Create(&pManager, "");
+    if (lAttribute)
+    {
+        pNode->SetNodeAttribute(lAttribute);
+    }
+    return lAttribute;
+}
+
+const KindName<KFbxMarker::EType> kMarkerKinds[] = {{"Marker", KFbxMarker::eSTANDARD},
+                                                    {"OpticalMarker", KFbxMarker::eOPTICAL},
+                                                    {"IKEffector", KFbxMarker::eIK_EFFECTOR},
+                                                    {"FKEffector", KFbxMarker::eFK_EFFECTOR}};
+const KindName<KFbxSkeleton::ESkeletonType> kSkeletonKinds[] = {{"Root", KFbxSkeleton::eROOT},
+                                                                {"Limb", KFbxSkeleton::eLIMB},
+                                                                {"LimbNode", KFbxSkeleton::eLIMB_NODE},
+                                                                {"Effector", KFbxSkeleton::eEFFECTOR}};
+
 // Creates the attribute a type names, reads it from the model block and
 // attaches it to the node.
 EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNode* pNode, const KString& pType,
                                    const std::function<void(KFbxCamera*)>& pReadCamera)
 {
-    const struct
+    if (const auto* lKind = FindKind(kMarkerKinds, pType))
     {
-        const char* mType;
-        KFbxMarker::EType mMarker;
-    } kMarkers[] = {{"Marker", KFbxMarker::eSTANDARD},
-                    {"OpticalMarker", KFbxMarker::eOPTICAL},
-                    {"IKEffector", KFbxMarker::eIK_EFFECTOR},
-                    {"FKEffector", KFbxMarker::eFK_EFFECTOR}};
-    for (const auto& lMarkerType : kMarkers)
-    {
-        if (pType == lMarkerType.mType)
+        KFbxMarker* lMarker = CreateAttached<KFbxMarker>(pManager, pNode);
+        if (!lMarker)
         {
-            KFbxMarker* lMarker = KFbxMarker::Create(&pManager, "");
-            if (!lMarker)
-            {
-                return EAttributeRead::eNone;
-            }
-            lMarker->SetType(lMarkerType.mMarker);
-            pNode->SetNodeAttribute(lMarker);
-            KFbxReaderFbx6::ReadMarker(pFile, lMarker);
-            return EAttributeRead::eRead;
+            return EAttributeRead::eNone;
         }
+        lMarker->SetType(lKind->mKind);
+        KFbxReaderFbx6::ReadMarker(pFile, lMarker);
+        return EAttributeRead::eRead;
     }
-    const struct
+    if (const auto* lKind = FindKind(kSkeletonKinds, pType))
     {
-        const char* mType;
-        KFbxSkeleton::ESkeletonType mSkeleton;
-    } kSkeletons[] = {{"Root", KFbxSkeleton::eROOT},
-                      {"Limb", KFbxSkeleton::eLIMB},
-                      {"LimbNode", KFbxSkeleton::eLIMB_NODE},
-                      {"Effector", KFbxSkeleton::eEFFECTOR}};
-    for (const auto& lSkeletonType : kSkeletons)
-    {
-        if (pType == lSkeletonType.mType)
+        KFbxSkeleton* lSkeleton = CreateAttached<KFbxSkeleton>(pManager, pNode);
+        if (!lSkeleton)
         {
-            KFbxSkeleton* lSkeleton = KFbxSkeleton::Create(&pManager, "");
-            if (!lSkeleton)
-            {
-                return EAttributeRead::eNone;
-            }
-            lSkeleton->SetSkeletonType(lSkeletonType.mSkeleton);
-            KFbxReaderFbx6::ReadSkeleton(pFile, lSkeleton);
-            pNode->SetNodeAttribute(lSkeleton);
-            return EAttributeRead::eRead;
+            return EAttributeRead::eNone;
         }
+        lSkeleton->SetSkeletonType(lKind->mKind);
+        KFbxReaderFbx6::ReadSkeleton(pFile, lSkeleton);
+        return EAttributeRead::eRead;
     }
     KFbxNodeAttribute* lAttribute = nullptr;
     if (pType == "Null")
@@ -395,12 +414,11 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     }
     else if (pType == "Light")
     {
-        KFbxLight* lLight = KFbxLight::Create(&pManager, "");
+        KFbxLight* lLight = CreateAttached<KFbxLight>(pManager, pNode);
         if (!lLight)
         {
             return EAttributeRead::eNone;
         }
-        pNode->SetNodeAttribute(lLight);
         KFbxReaderFbx6::ReadLight(pFile, lLight);
         return EAttributeRead::eRead;
     }
@@ -408,23 +426,18 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     {
         // Attached before it is read: the camera keeps its position on its
         // node, so a position read while it has none would be lost.
-        KFbxCamera* lCamera = KFbxCamera::Create(&pManager, "");
+        KFbxCamera* lCamera = CreateAttached<KFbxCamera>(pManager, pNode);
         if (!lCamera)
         {
             return EAttributeRead::eNone;
         }
-        pNode->SetNodeAttribute(lCamera);
         pReadCamera(lCamera);
         return EAttributeRead::eRead;
     }
     else if (pType == "CameraSwitcher")
     {
-        KFbxCameraSwitcher* lSwitcher = KFbxCameraSwitcher::Create(&pManager, "");
-        if (lSwitcher)
-        {
-            pNode->SetNodeAttribute(lSwitcher);
-        }
-        return lSwitcher ? EAttributeRead::eCameraSwitcher : EAttributeRead::eNone;
+        return CreateAttached<KFbxCameraSwitcher>(pManager, pNode) ? EAttributeRead::eCameraSwitcher
+                                                                   : EAttributeRead::eNone;
     }
     else if (pType == "Optical")
     {
