@@ -126,6 +126,28 @@ KVector4 ReadPoint(KFbx& pFile, const char* pFieldName, bool& pPresent)
     }
     return KVector4(lValue[0], lValue[1], lValue[2], 1.0);
 }
+
+// The camera's position, up vector and point of interest; each one absent
+// keeps the camera's own.
+void ReadCameraPlacement(KFbx& pFile, KFbxCamera* pCamera)
+{
+    bool lPresent = false;
+    const KVector4 lPosition = ReadPoint(pFile, "Position", lPresent);
+    if (lPresent)
+    {
+        pCamera->SetPosition(lPosition);
+    }
+    const KVector4 lUp = ReadPoint(pFile, "Up", lPresent);
+    if (lPresent)
+    {
+        pCamera->SetUpVector(lUp);
+    }
+    const KVector4 lLookAt = ReadPoint(pFile, "LookAt", lPresent);
+    if (lPresent)
+    {
+        pCamera->SetDefaultInterestPosition(lLookAt);
+    }
+}
 } // namespace
 
 bool KFbxReaderFbx6::ReadModelSize(KFbx& pFile, KFbxNull* pNull)
@@ -233,22 +255,7 @@ bool KFbxReaderFbx6::ReadCamera(KFbxCamera* pCamera)
 {
     KFbx& lFile = *mFileObject;
     lFile.FieldReadNamedI("Version", 0);
-    bool lPresent = false;
-    const KVector4 lPosition = ReadPoint(lFile, "Position", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetPosition(lPosition);
-    }
-    const KVector4 lUp = ReadPoint(lFile, "Up", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetUpVector(lUp);
-    }
-    const KVector4 lLookAt = ReadPoint(lFile, "LookAt", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetDefaultInterestPosition(lLookAt);
-    }
+    ReadCameraPlacement(lFile, pCamera);
     pCamera->SetShowInfoOnMoving(lFile.FieldReadNamedI("ShowInfoOnMoving", 1) != 0);
     pCamera->SetShowAudio(lFile.FieldReadNamedI("ShowAudio", 0) != 0);
     const double lGreen[3] = {0.0, 1.0, 0.0};
@@ -646,22 +653,7 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera* pCamera)
         lVersion = lFile.FieldReadI();
         lFile.FieldReadEnd();
     }
-    bool lPresent = false;
-    const KVector4 lPosition = ReadPoint(lFile, "Position", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetPosition(lPosition);
-    }
-    const KVector4 lUp = ReadPoint(lFile, "Up", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetUpVector(lUp);
-    }
-    const KVector4 lLookAt = ReadPoint(lFile, "LookAt", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetDefaultInterestPosition(lLookAt);
-    }
+    ReadCameraPlacement(lFile, pCamera);
     const bool lOldLayout = mFileObject->IsOldLayout();
     if (lOldLayout)
     {
