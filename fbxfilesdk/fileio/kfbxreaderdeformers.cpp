@@ -42,6 +42,16 @@ void ReadVersionAndMultiLayer(KFbx& pFile, Deformer* pDeformer)
     pDeformer->SetMultiLayer(pFile.FieldReadNamedI("MultiLayer", 0) != 0);
 }
 
+// The start of every FBX 6 deformer block: its version and layer flag, then
+// its properties, mirrored into the deformer's own settings.
+template <class Deformer>
+void ReadDeformerHead(KFbxReaderFbx6& pReader, IFbxObject& pFile, Deformer* pDeformer)
+{
+    ReadVersionAndMultiLayer(pFile, pDeformer);
+    pReader.ReadProperties(pDeformer, &pFile);
+    pDeformer->MirrorInternalProperties();
+}
+
 void ReadDeformAccuracy(KFbx& pFile, KFbxSkin* pSkin)
 {
     if (pFile.FieldReadBegin("Link_DeformAcuracy"))
@@ -278,9 +288,7 @@ bool KFbxReaderFbx6::ReadDeformer(KFbxSkin* pSkin)
     {
         return true;
     }
-    ReadVersionAndMultiLayer(*mFileObject, pSkin);
-    ReadProperties(pSkin, mFileObject);
-    pSkin->MirrorInternalProperties();
+    ReadDeformerHead(*this, *mFileObject, pSkin);
     ReadDeformAccuracy(*mFileObject, pSkin);
     return true;
 }
@@ -291,9 +299,7 @@ bool KFbxReaderFbx6::ReadVertexCacheDeformer(KFbxVertexCacheDeformer* pDeformer)
     {
         return true;
     }
-    ReadVersionAndMultiLayer(*mFileObject, pDeformer);
-    ReadProperties(pDeformer, mFileObject);
-    pDeformer->MirrorInternalProperties();
+    ReadDeformerHead(*this, *mFileObject, pDeformer);
     return true;
 }
 
@@ -303,9 +309,7 @@ bool KFbxReaderFbx6::ReadCluster(KFbxCluster* pCluster)
     {
         return true;
     }
-    ReadVersionAndMultiLayer(*mFileObject, pCluster);
-    ReadProperties(pCluster, mFileObject);
-    pCluster->MirrorInternalProperties();
+    ReadDeformerHead(*this, *mFileObject, pCluster);
     ReadClusterFields(*mFileObject, pCluster, false);
     return true;
 }

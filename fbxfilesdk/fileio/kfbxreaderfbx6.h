@@ -179,8 +179,8 @@ public:
     // and a vertex-cache deformer; none of them fails. The link readers are
     // shared with the reader of older files, whose mesh, NURBS and patch
     // blocks call the static ReadLinks: with the option "LINK" on, each
-    // "Link" entry of the current geometry block becomes a cluster of one
-    // skin that the geometry gains for them.
+    // "Link" entry of the current geometry block becomes a cluster of the
+    // geometry's first skin, or of one new skin when it has none.
     bool ReadDeformer(class KFbxSkin* pSkin);
     bool ReadCluster(class KFbxCluster* pCluster);
     bool ReadVertexCacheDeformer(class KFbxVertexCacheDeformer* pDeformer);

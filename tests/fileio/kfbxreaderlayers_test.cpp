@@ -14,6 +14,7 @@
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -44,11 +45,7 @@ protected:
         ASSERT_TRUE(Open("Geometry: \"Geometry::G\", \"Mesh\" {\n" + pFields + "\n}\n", pFbx6 ? 6100 : 5800));
         IFbxObject& lFile = pFbx6 ? mReader6->File() : mReader->File();
         lFile.SetOldLayoutFlag(false);
-        ASSERT_TRUE(lFile.FieldReadBegin("Geometry"));
-        ASSERT_TRUE(lFile.FieldReadBlockBegin());
-        pRead();
-        lFile.FieldReadBlockEnd();
-        lFile.FieldReadEnd();
+        InBlock(lFile, "Geometry", pRead);
     }
 
     void ReadLayers6(const std::string& pFields, KFbxGeometry* pGeometry)

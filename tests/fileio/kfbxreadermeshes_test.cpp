@@ -18,6 +18,7 @@
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -95,16 +96,6 @@ protected:
         KFbxMesh* lMesh = KFbxMesh::Create(mManager, "A");
         InBlock(*lFile, "Model", [&] { EXPECT_TRUE(mOld->ReadMesh(lMesh)); });
         return lMesh;
-    }
-
-    template <class Read>
-    static void InBlock(IFbxObject& pFile, const char* pField, Read pRead)
-    {
-        ASSERT_TRUE(pFile.FieldReadBegin(pField));
-        ASSERT_TRUE(pFile.FieldReadBlockBegin());
-        pRead();
-        pFile.FieldReadBlockEnd();
-        pFile.FieldReadEnd();
     }
 
     OldMeshReader* mOld = nullptr;

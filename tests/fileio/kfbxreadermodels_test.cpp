@@ -20,6 +20,7 @@
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -493,12 +494,7 @@ TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
                          lCase.mRelative + "\"\n\tProperty: \"CacheAbsoluteFileName\", \"KString\", \"\", \"" +
                          lCase.mAbsolute + "\"\n}\n}\n"));
         KFbxCache* lCache = KFbxCache::Create(mManager, "C");
-        IFbxObject& lFile = mReader6->File();
-        ASSERT_TRUE(lFile.FieldReadBegin("Cache"));
-        ASSERT_TRUE(lFile.FieldReadBlockBegin());
-        EXPECT_TRUE(mReader6->ReadCache(lCache));
-        lFile.FieldReadBlockEnd();
-        lFile.FieldReadEnd();
+        InBlock(mReader6->File(), "Cache", [&] { EXPECT_TRUE(mReader6->ReadCache(lCache)); });
         KString lRead;
         lCache->FindProperty("CacheAbsoluteFileName").Get(&lRead, eFbxString);
         EXPECT_EQ(std::string(lRead.Buffer()), lCase.mExpected);
