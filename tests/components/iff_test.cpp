@@ -30,6 +30,27 @@ std::string Zeros(size_t n)
     return std::string(n, '\0');
 }
 
+// Enters the stream's group, reads its first chunk's header and answers what ending that
+// chunk's read gives (-1 when the stream or the steps before fail); closes the stream.
+int EndFirstChunkRead(FlibStream* stream)
+{
+    if (!stream)
+    {
+        return -1;
+    }
+    uint32_t tag = 0;
+    uint32_t type = 0;
+    int32_t size = 0;
+    int result = -1;
+    if (IffEnterGroup(stream, &tag, &type) == kFlibErrNone && IffReadChunkHeader(stream, &tag, &size) == 0)
+    {
+        result = IffEndChunkRead(stream);
+    }
+    gFlibErrorCode = kFlibErrNone;
+    FlibClose(stream);
+    return result;
+}
+
 class IffFiles : public testing::Test
 {
 protected:
@@ -318,16 +339,8 @@ TEST_F(IffFiles, ChunkLoadFailures)
     }
 
     // Skipping a chunk whose size was never filled in cannot find its end.
-    FlibStream* stream = OpenBytes("FOR4" + Big32(20) + "TEST" + "DATA" + Big32(0x80000001u) + "abcd");
-    ASSERT_NE(stream, nullptr);
-    uint32_t tag = 0;
-    uint32_t type = 0;
-    int32_t size = 0;
-    ASSERT_EQ(IffEnterGroup(stream, &tag, &type), kFlibErrNone);
-    ASSERT_EQ(IffReadChunkHeader(stream, &tag, &size), 0);
-    EXPECT_EQ(IffEndChunkRead(stream), kFlibErrSeekUnsized);
-    gFlibErrorCode = kFlibErrNone;
-    FlibClose(stream);
+    EXPECT_EQ(EndFirstChunkRead(OpenBytes("FOR4" + Big32(20) + "TEST" + "DATA" + Big32(0x80000001u) + "abcd")),
+              kFlibErrSeekUnsized);
 }
 
 TEST_F(IffFiles, ReadsBackWhatTheWriterWrote)
@@ -575,16 +588,7 @@ TEST_F(IffFiles, StreamsThatCannotSeek)
     Pipe broken;
     broken.Send("FOR4" + Big32(0x80000002u) + "CACH" + "DATA" + Big32(0x80000002u) + "abcdefgh");
     broken.CloseWriteEnd();
-    FlibStream* in = FlibOpen(broken.ReadPath().c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    uint32_t tag = 0;
-    uint32_t type = 0;
-    int32_t size = 0;
-    ASSERT_EQ(IffEnterGroup(in, &tag, &type), kFlibErrNone);
-    ASSERT_EQ(IffReadChunkHeader(in, &tag, &size), 0);
-    EXPECT_EQ(IffEndChunkRead(in), kFlibErrNoEndMarker);
-    gFlibErrorCode = kFlibErrNone;
-    FlibClose(in);
+    EXPECT_EQ(EndFirstChunkRead(FlibOpen(broken.ReadPath().c_str(), "r")), kFlibErrNoEndMarker);
 }
 
 TEST_F(IffFiles, IffFileForwardsToItsStream)
