@@ -30,6 +30,17 @@ std::string Zeros(size_t n)
     return std::string(n, '\0');
 }
 
+// Writes a group of the type holding one whole chunk; the data must outlive the writer.
+std::function<void(FlibStream*)> GroupOfOneChunk(uint32_t group, uint32_t type, uint32_t chunk, int32_t size,
+                                                 const char* data)
+{
+    return [=](FlibStream* s) {
+        IffBeginGroup(s, group, type);
+        IffWriteChunk(s, chunk, size, data);
+        IffEndGroup(s);
+    };
+}
+
 // Enters the stream's group, reads its first chunk's header and answers what ending that
 // chunk's read gives (-1 when the stream or the steps before fail); closes the stream.
 int EndFirstChunkRead(FlibStream* stream)
@@ -87,27 +98,12 @@ TEST_F(IffFiles, WriterOutputIsByteExact)
         std::function<void(FlibStream*)> write;
         std::string bytes;
     } cases[] = {
-        {"group header, type and one chunk",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFOR4, kCACH);
-             const uint8_t t[4] = {0, 0, 0x17, 0x70};
-             IffWriteChunk(s, kTIME, 4, t);
-             IffEndGroup(s);
-         },
+        {"group header, type and one chunk", GroupOfOneChunk(kIffTagFOR4, kCACH, kTIME, 4, "\0\0\x17\x70"),
          "FOR4" + Big32(16) + "CACH" + TIME6000},
-        {"odd chunk in FOR4 pads to 4",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFOR4, kTEST);
-             IffWriteChunk(s, kIffTagDATA, 5, "abcde");
-             IffEndGroup(s);
-         },
+        {"odd chunk in FOR4 pads to 4", GroupOfOneChunk(kIffTagFOR4, kTEST, kIffTagDATA, 5, "abcde"),
          "FOR4" + Big32(20) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(3)},
         {"odd chunk in top-level FORM pads to 2, and so does the group",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFORM, kTEST);
-             IffWriteChunk(s, kIffTagDATA, 5, "abcde");
-             IffEndGroup(s);
-         },
+         GroupOfOneChunk(kIffTagFORM, kTEST, kIffTagDATA, 5, "abcde"),
          "FORM" + Big32(18) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(1)},
         {"FORM inside FOR4 keeps the alignment of 4",
          [](FlibStream* s) {
@@ -136,12 +132,7 @@ TEST_F(IffFiles, WriterOutputIsByteExact)
              IffEndGroup(s);
          },
          "FOR4" + Big32(16) + "CACH" + "VRSN" + Big32(4) + std::string("0.1\0", 4)},
-        {"FOR8 pads its chunks and itself to 8",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFOR8, kTEST);
-             IffWriteChunk(s, kIffTagDATA, 1, "x");
-             IffEndGroup(s);
-         },
+        {"FOR8 pads its chunks and itself to 8", GroupOfOneChunk(kIffTagFOR8, kTEST, kIffTagDATA, 1, "x"),
          "FOR8" + Big32(20) + "TEST" + "DATA" + Big32(1) + "x" + Zeros(7) + Zeros(4)},
         {"text outside a chunk has no NUL", [](FlibStream* s) { IffWriteString(s, "raw"); }, "raw"},
         {"closing ends what is still open",
