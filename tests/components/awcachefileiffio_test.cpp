@@ -120,6 +120,17 @@ testing::AssertionResult WriteChannelGroup(awCacheFileIffIO& writer, int32_t tim
     return testing::AssertionFailure() << "writing the channel group at " << time << " failed";
 }
 
+// Opens the file and reads on to just past the first channel group's time.
+testing::AssertionResult OpenPastFirstTime(awCacheFileIffIO& reader, const IString& path)
+{
+    int32_t time = -1;
+    if (reader.Open(path) && reader.EnterNextChannelGroup() && reader.ReadTime(time))
+    {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "cannot reach the first channel group's time";
+}
+
 class CacheFileTest : public ::testing::Test
 {
 protected:
@@ -285,10 +296,7 @@ TEST_F(CacheFileTest, ChunksAndGroupsOutOfPlaceArePassedOver)
     // Groups of other types between the channel groups are passed over too.
     const IString path = WriteBytes(Join({Header(), Group("NOTE", {Chunk("TEXT", Text("x"))}), group}));
     awCacheFileIffIO reader(awCacheFileIO::kModeRead);
-    ASSERT_TRUE(reader.Open(path));
-    ASSERT_TRUE(reader.EnterNextChannelGroup());
-    int32_t time = -1;
-    ASSERT_TRUE(reader.ReadTime(time));
+    ASSERT_TRUE(OpenPastFirstTime(reader, path));
     IString name;
     EXPECT_FALSE(reader.ReadChannelName(name)); // "XTRA", consumed
     EXPECT_FALSE(reader.ReadChannelName(name)); // the nested group, consumed whole
@@ -349,10 +357,7 @@ TEST_F(CacheFileTest, HostileSizesAndCountsFailCleanly)
                          0x7FFFFF00)});
     const IString path = WriteBytes(huge);
     awCacheFileIffIO reader(awCacheFileIO::kModeRead);
-    ASSERT_TRUE(reader.Open(path));
-    ASSERT_TRUE(reader.EnterNextChannelGroup());
-    int32_t time = -1;
-    ASSERT_TRUE(reader.ReadTime(time));
+    ASSERT_TRUE(OpenPastFirstTime(reader, path));
     IString name;
     EXPECT_FALSE(reader.ReadChannelName(name));
 
