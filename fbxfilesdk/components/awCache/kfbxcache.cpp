@@ -411,16 +411,27 @@ int KFbxCache::GetChannelIndex(const char* pChannelName)
     return lIndex;
 }
 
-bool KFbxCache::GetChannelDataType(int pChannelIndex, int& pDataType)
+bool KFbxCache::IsOpenAs(int pFormat)
 {
-    if (GetCacheFileFormat() != eMC)
+    if (GetCacheFileFormat() != pFormat)
     {
         mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
         return false;
     }
-    if (!mInternal || !mInternal->mCacheFile)
+    const bool lOpen =
+        mInternal && (pFormat == eMC ? mInternal->mCacheFile != nullptr : mInternal->mPointCacheFile != nullptr);
+    if (!lOpen)
     {
         mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
+        return false;
+    }
+    return true;
+}
+
+bool KFbxCache::GetChannelDataType(int pChannelIndex, int& pDataType)
+{
+    if (!IsOpenAs(eMC))
+    {
         return false;
     }
     int32_t lType = 0;
@@ -434,14 +445,8 @@ bool KFbxCache::GetChannelDataType(int pChannelIndex, int& pDataType)
 
 bool KFbxCache::Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int pPointCount)
 {
-    if (GetCacheFileFormat() != eMC)
+    if (!IsOpenAs(eMC))
     {
-        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
-        return false;
-    }
-    if (!mInternal || !mInternal->mCacheFile)
-    {
-        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
         return false;
     }
     // Truncates toward zero like ticks x 6 / 46,186,158, without the product's overflow.
@@ -457,14 +462,8 @@ bool KFbxCache::Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int
 
 bool KFbxCache::ReadFrame(int pFrameIndex, double* pBuffer, unsigned int pPointCount)
 {
-    if (GetCacheFileFormat() != ePC2)
+    if (!IsOpenAs(ePC2))
     {
-        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
-        return false;
-    }
-    if (!mInternal || !mInternal->mPointCacheFile)
-    {
-        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
         return false;
     }
     if (mInternal->mOpenMode != 0)
