@@ -2,6 +2,7 @@
 // and the curve record of each leaf ("Default", "KeyVer", "KeyCount", "Key",
 // the extrapolations) read into a KFCurve, in both encodings and every key
 // format version, with the repair of the oldest key forms.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -56,8 +57,14 @@ double SecondsBetween(KTime pFrom, KTime pTo)
     return pTo.GetSecondDouble() - pFrom.GetSecondDouble();
 }
 
+// A TCB key's data words hold its tension, continuity and bias, which a
+// weight written there would overwrite.
 void ResetNextLeftWeight(KFCurveKey* pKey)
 {
+    if (IsCubicTcb(pKey))
+    {
+        return;
+    }
     pKey->SetTangentWeightMode(KFCURVE_WEIGHTED_NONE, KFCURVE_WEIGHTED_NEXT_LEFT);
     pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
 }
@@ -609,7 +616,8 @@ bool KFCurve::FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
     if (!pOnlyDefaults)
     {
         const int lVersion = pFile.FieldReadNamedI("KeyVer", 0);
-        const int lCount = pFile.FieldReadNamedI("KeyCount", 0);
+        // A negative count stands for no keys.
+        const int lCount = std::max(pFile.FieldReadNamedI("KeyCount", 0), 0);
         std::vector<int> lBad;
         if (lCount > 0 && pFile.FieldReadBegin("Key"))
         {
@@ -621,7 +629,7 @@ bool KFCurve::FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
             pFile.FieldReadEnd();
             KeyModifyEnd();
         }
-        if (lCount != 0)
+        if (lCount > 0)
         {
             int lMode = 0;
             int lRepetition = 0;
