@@ -13,7 +13,6 @@
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/animation/kftimewarp.h"
 #include "fbxfilesdk/fileio/kfbx.h"
-#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/object/kdatatype.h"
 
 namespace {
@@ -27,7 +26,7 @@ constexpr int kKeyVersionClamp = 4005;
 constexpr uint32_t kSectionVersionUntypedLayers = 4000;
 // A key's values take at least a time, a value and an interpolation letter.
 constexpr int kSmallestKeyValueCount = 3;
-// Left auto values whose sum is below this are a continuous auto key.
+// A key whose left and right auto values sum to less than this is smooth.
 constexpr double kAutoBreakTolerance = 0.001;
 // The auto value that stands for the slope of a linear segment.
 constexpr float kLinearAutoValue = 100.0f;
