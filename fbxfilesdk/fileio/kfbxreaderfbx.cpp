@@ -257,7 +257,6 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
         ReadConnections();
     }
     KFbxReaderFbx6::ValidateGeometries(pScene);
-    KFbxReaderFbx6::ValidateClusterIndices(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)
     {
