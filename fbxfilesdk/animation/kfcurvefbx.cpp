@@ -443,27 +443,14 @@ private:
     bool mReadClamp = false;
 };
 
-// Unusable keys go in one pass: removing them one by one would move the
-// later keys once per removal.
+// Unusable keys go from the highest index down, each through the curve's own
+// removal, which hands the left side of the key after it to the key before.
 void RemoveKeysAt(KFCurve& pCurve, const std::vector<int>& pIndices)
 {
-    if (pIndices.empty())
+    for (auto lIndex = pIndices.rbegin(); lIndex != pIndices.rend(); ++lIndex)
     {
-        return;
+        pCurve.KeyRemoveAt(*lIndex);
     }
-    const int lCount = pCurve.KeyGetCount();
-    int lWrite = pIndices.front();
-    size_t lNextBad = 0;
-    for (int lRead = lWrite; lRead < lCount; ++lRead)
-    {
-        if (lNextBad < pIndices.size() && pIndices[lNextBad] == lRead)
-        {
-            lNextBad++;
-            continue;
-        }
-        *pCurve.KeyGetPtr(lWrite++) = *pCurve.KeyGetPtr(lRead);
-    }
-    pCurve.KeyRemove(lWrite, lCount - 1);
 }
 
 // Files before key version 4000 left much of the tangents to be worked out

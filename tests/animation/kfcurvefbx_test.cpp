@@ -241,11 +241,23 @@ std::vector<KeyCase> KeyCases()
          {T(10), N(0), C('B'), C('b'), N(9), N(1), T(10), N(3), C('B'), C('b'), N(2), N(5)},
          {{10, 0, kCubic, KFCURVE_TANGEANT_AUTO, 0, {0, 0, kThird, kThird}}},
          false},
+        // The first key takes over the left side that the dropped key held
+        // for the last one (its slope from 5 down to 2 over a second).
         {"EqualTimesKeepTheFirstKey",
          4005,
          3,
-         {T(10), N(1), C('L'), T(10), N(5), C('L'), T(20), N(2), C('L')},
-         {{10, 1, kLinear, 0, 0, {0, 0, kThird, kThird}}, {20, 2, kLinear, 0, 0, {0, 0, kThird, kThird}}},
+         {T(0), N(1), C('L'), T(0), N(5), C('L'), T(kSecond), N(2), C('L')},
+         {{0, 1, kLinear, 0, 0, {0, -3, kThird, kThird}}, {kSecond, 2, kLinear, 0, 0, {0, 0, kThird, kThird}}},
+         false},
+        // The dropped key held the left side of the key after it; the key
+        // before takes it over.
+        {"ADroppedKeyHandsOnTheLeftSideAfterIt",
+         4005,
+         3,
+         {T(10), N(1), C('U'), C('s'), N(0.5), N(2),   C('n'), T(10),  N(5),   C('U'), C('s'),
+          N(3),  N(4), C('n'), T(20),  N(2),   C('U'), C('s'), N(1.5), N(2.5), C('n')},
+         {{10, 1, kCubic, KFCURVE_TANGEANT_USER, 0, {0.5f, 4, kThird, kThird}},
+          {20, 2, kCubic, KFCURVE_TANGEANT_USER, 0, {1.5f, 2.5f, kThird, kThird}}},
          false},
         {"UnknownLettersDropTheKey",
          4005,
