@@ -132,6 +132,11 @@ public:
             {
                 pBad.push_back(lIndex);
             }
+            else
+            {
+                mLastKept = Key(lIndex)->GetTime();
+                mHasKept = true;
+            }
             lPreviousLetter = lLetter;
         }
     }
@@ -194,6 +199,12 @@ private:
         }
 
         if (lPrevious && !(lKey->GetTime() > lPrevious->GetTime()))
+        {
+            lGood = false;
+        }
+        // After a dropped key the time must also pass the last key kept, or
+        // the curve would run back in time.
+        if (mHasKept && !(lKey->GetTime() > mLastKept))
         {
             lGood = false;
         }
@@ -441,6 +452,8 @@ private:
     bool mBinary;
     char mTimeType = 'S';
     bool mReadClamp = false;
+    KTime mLastKept;
+    bool mHasKept = false;
 };
 
 // Unusable keys go from the highest index down, each through the curve's own

@@ -259,6 +259,16 @@ std::vector<KeyCase> KeyCases()
          {{10, 1, kCubic, KFCURVE_TANGEANT_USER, 0, {0.5f, 4, kThird, kThird}},
           {20, 2, kCubic, KFCURVE_TANGEANT_USER, 0, {1.5f, 2.5f, kThird, kThird}}},
          false},
+        // A key after a dropped one must still come after the keys kept, or
+        // the curve would run back in time (and the old-form repair would
+        // divide by the zero time between two kept keys).
+        {"KeysNotAfterTheLastKeptOneAreDropped",
+         0,
+         4,
+         {T(0), N(1), C('C'), T(kSecond), N(3), C('H'), C('a'), T(kSecond / 2), N(7), C('C'), T(kSecond), N(5), C('C')},
+         {{0, 1, kConstant, 0, 0, {0, 0, kThird, kThird}},
+          {kSecond, 3, kCubic, KFCURVE_TANGEANT_USER, 0, {0, 0, kThird, kThird}}},
+         false},
         {"UnknownLettersDropTheKey",
          4005,
          3,
