@@ -870,10 +870,10 @@ KFCurveNode* KFCurveNode::FbxRetrieveLayerChannel(KFbx& pFile, KFCurveNode* pBas
         return nullptr;
     }
     KFCurveNode* lLayer = CreateCopy(pBase);
-    // A layer chain already there is kept behind the new layer, not dropped.
-    lLayer->mNextLayer = pBase->mNextLayer;
-    pBase->mNextLayer = nullptr;
-    pBase->SetNextLayer(lLayer, false);
+    // A chain already there (the channel read twice) is replaced, as its
+    // curve is: kept behind, it would apply its layers twice and grow by one
+    // per repeat of the channel.
+    pBase->SetNextLayer(lLayer, true);
     lLayer->mLayerRoot = pBase->mLayerRoot;
     lLayer->FbxInternalRetrieve(pFile, pOnlyDefaults, true, false);
     pFile.FieldReadEnd();

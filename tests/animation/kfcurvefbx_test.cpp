@@ -569,22 +569,38 @@ TEST(KFCurveNodeFbx, CreatedTreesGetLayerTypesWarpsAndLayers)
     }
 }
 
-TEST(KFCurveNodeFbx, ARereadLayerKeepsTheChainAlreadyThere)
+// A channel read again replaces its layer as it replaces its curve: the
+// chain neither gains a second layer of the same id per repeat nor loses
+// the old one to a leak.
+TEST(KFCurveNodeFbx, ARereadLayerReplacesTheChainAlreadyThere)
 {
     RecordFile lFile;
     ASSERT_TRUE(lFile.Open(
         [](KFbx& pOut) {
-            WriteField(
-                pOut, "LayerChannel", [] {}, [&] { WriteField(pOut, "LayerID", [&] { pOut.FieldWriteI(1); }); });
+            for (double lValue : {1.0, 2.0})
+            {
+                WriteVector(pOut, "T", 0.0, [&] {
+                    WriteField(
+                        pOut, "LayerChannel", [] {},
+                        [&] {
+                            WriteField(pOut, "LayerID", [&] { pOut.FieldWriteI(1); });
+                            WriteLeaf(pOut, "X", lValue,
+                                      [&] { WriteField(pOut, "LayerID", [&] { pOut.FieldWriteI(1); }); });
+                        });
+                });
+            }
         },
         true));
-    KFCurveNode lBase("T", "T", nullptr);
-    KFCurveNode* lOld = KFCurveNode::Create("T", nullptr, KFCL_NOLAYER, 2);
-    lBase.SetNextLayer(lOld);
-    KFCurveNode* lLayer = KFCurveNode::FbxRetrieveLayerChannel(lFile.File(), &lBase, false);
+    KFCurveNode lRoot("Root", "Root", nullptr);
+    ASSERT_NE(KFCurveNode::FbxRetrieveChannel(lFile.File(), &lRoot, false, true, false), nullptr);
+    ASSERT_NE(KFCurveNode::FbxRetrieveChannel(lFile.File(), &lRoot, false, true, false), nullptr);
+    ASSERT_EQ(lRoot.GetCount(), 1);
+    KFCurveNode* lLayer = lRoot.Get(0)->GetNextLayer();
     ASSERT_NE(lLayer, nullptr);
-    EXPECT_EQ(lBase.GetNextLayer(), lLayer);
-    EXPECT_EQ(lLayer->GetNextLayer(), lOld);
+    EXPECT_EQ(lLayer->GetLayerID(), 1);
+    EXPECT_EQ(lLayer->GetNextLayer(), nullptr);
+    ASSERT_EQ(lLayer->GetCount(), 1);
+    EXPECT_FLOAT_EQ(DefaultOf(lLayer->Get(0)), 2.0f);
 }
 
 } // namespace
