@@ -514,7 +514,6 @@ void RepairOldKeys(KFCurve& pCurve)
             }
             else if (IsCubicTcb(lPrevious))
             {
-                float lLeft = pCurve.KeyGetLeftDerivative(i);
                 lKey->SetTangentMode(KFCURVE_TANGEANT_TCB);
                 for (int lItem = KFCURVEKEY_TCB_TENSION; lItem <= KFCURVEKEY_TCB_BIAS; ++lItem)
                 {
@@ -522,6 +521,8 @@ void RepairOldKeys(KFCurve& pCurve)
                 }
                 if (lHasNext)
                 {
+                    // The left side continues the TCB segment before it.
+                    const float lLeft = pCurve.KeyGetLeftDerivative(i);
                     lKey->SetTangentMode(KFCURVE_TANGEANT_USER);
                     lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lLeft);
                     lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lNextSlope);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -354,6 +355,39 @@ TEST_P(KeyTable, KeysOfEveryVersionAndEncoding)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, KeyTable, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& pInfo) { return pInfo.param ? "Binary" : "Ascii"; });
+
+// An old auto key after a TCB key takes the TCB tangent of its predecessor
+// for its left side; its user slopes then keep that left slope.
+TEST(KFCurveFbx, OldAutoKeyAfterTcbTakesTheTcbLeftSlope)
+{
+    const std::vector<Value> lKeys = {T(0),       N(0),   C('T'),         N(0.5), N(0.25),        N(-0.5),
+                                      T(kSecond), N(2),   C('H'),         C('a'), T(2 * kSecond), N(1),
+                                      C('H'),     C('a'), T(3 * kSecond), N(3),   C('H'),         C('a')};
+    // The left slope of key 1 when it is a TCB key with key 0's parameters,
+    // and when it is still the auto key it was read as.
+    KFCurve* lReference = KFCurve::Create();
+    lReference->ResizeKeyBuffer(4);
+    lReference->KeySetTCB(0, KTime(0), 0.0f, 0.5f, 0.25f, -0.5f);
+    lReference->KeySetTCB(1, KTime(kSecond), 2.0f, 0.5f, 0.25f, -0.5f);
+    lReference->KeySet(2, KTime(2 * kSecond), 1.0f);
+    lReference->KeySet(3, KTime(3 * kSecond), 3.0f);
+    const float lTcbLeft = lReference->KeyGetLeftDerivative(1);
+    lReference->KeySet(1, KTime(kSecond), 2.0f);
+    ASSERT_GT(std::fabs(lTcbLeft - lReference->KeyGetLeftDerivative(1)), 1e-3f);
+    KFCurve::Destroy(lReference);
+
+    for (bool lBinary : {false, true})
+    {
+        SCOPED_TRACE(lBinary);
+        RecordFile lFile;
+        KFCurve* lCurve = ReadCurve(lFile, lBinary, [&](KFbx& pOut) { WriteCurve(pOut, 0.0, 0, 4, lKeys); });
+        ASSERT_NE(lCurve, nullptr);
+        ASSERT_EQ(lCurve->KeyGetCount(), 4);
+        EXPECT_EQ(lCurve->KeyGetPtr(1)->GetTangentMode(), KFCURVE_TANGEANT_USER);
+        EXPECT_NEAR(lCurve->KeyGetPtr(1)->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE), lTcbLeft, 1e-4);
+        KFCurve::Destroy(lCurve);
+    }
+}
 
 TEST(KFCurveFbx, DefaultsExtrapolationsAndCounts)
 {
