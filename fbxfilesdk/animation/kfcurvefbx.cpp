@@ -786,27 +786,32 @@ bool KFCurveNode::FbxInternalRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pCre
     {
         mInfo->mUserName = lUserName;
     }
+    // A new curve waits for the child channels: set at once, it would make a
+    // node without children yet a leaf, and the record's children would be
+    // skipped as channels under a leaf.
+    KFCurve* lNewCurve = nullptr;
     if (mCurve)
     {
         KFCurve::FbxRetrieveDefault(pFile, mCurve, pOnlyDefaults, pWithColor);
         InvalidateCaches();
     }
-    else if (KFCurve* lCurve = KFCurve::FbxRetrieveNew(pFile, pOnlyDefaults, pWithColor))
+    else
     {
-        if (GetCount() == 0)
-        {
-            FCurveSet(lCurve);
-        }
-        else
-        {
-            KFCurve::Destroy(lCurve);
-        }
+        lNewCurve = KFCurve::FbxRetrieveNew(pFile, pOnlyDefaults, pWithColor);
     }
     mLayerID = pFile.FieldReadNamedI("LayerID", 0);
     SetLayerType(pFile.FieldReadNamedI("LayerType", KFCL_NOLAYER));
 
     while (FbxRetrieveChannel(pFile, this, pOnlyDefaults, pCreate, pWithColor))
     {
+    }
+    if (lNewCurve && GetCount() == 0)
+    {
+        FCurveSet(lNewCurve);
+    }
+    else
+    {
+        KFCurve::Destroy(lNewCurve);
     }
     FbxRetrieveLayerChannel(pFile, this, pOnlyDefaults);
 

@@ -535,6 +535,25 @@ TEST(KFCurveNodeFbx, ChannelsFindTheirChildrenOrAreSkipped)
     }
 }
 
+// A created node gets the children its record names even when the record
+// also has a curve; like any node with children, it does not keep that curve.
+TEST(KFCurveNodeFbx, ACreatedNodeReadsItsChildrenBeforeKeepingACurve)
+{
+    for (bool lBinary : {false, true})
+    {
+        SCOPED_TRACE(lBinary);
+        RecordFile lFile;
+        ASSERT_TRUE(lFile.Open(
+            [](KFbx& pOut) { WriteVector(pOut, "T", 1.0, [&] { WriteCurve(pOut, 9.0, 4005, 0, {}); }); }, lBinary));
+        KFCurveNode* lT = KFCurveNode::FbxRetrieveNew(lFile.File(), false, false);
+        ASSERT_NE(lT, nullptr);
+        EXPECT_EQ(lT->FCurveGet(), nullptr);
+        ASSERT_EQ(lT->GetCount(), 3);
+        EXPECT_FLOAT_EQ(DefaultOf(lT->Get(0)), 1.0f);
+        delete lT;
+    }
+}
+
 TEST(KFCurveNodeFbx, CreatedTreesGetLayerTypesWarpsAndLayers)
 {
     for (bool lBinary : {false, true})
