@@ -212,10 +212,10 @@ public:
     // The "ROTATIONSPACE" block of a link; both readers use it.
     static bool ReadLinkRotationLimits(KFbx& pFile, class KFbxCharacterLink* pLink);
 
-    // Legacy scene settings: the camera list of the "Switcher" block or of a
-    // camera-switcher model, and the global tools settings of "Version5",
-    // kept whole on an object of their own.
-    bool ReadCameraSwitcher(KFbxScene* pScene);
+    // Legacy scene settings: the camera list of the "Switcher" block (both
+    // readers) or of a camera-switcher model, and the global tools settings
+    // of "Version5", kept whole on an object of their own.
+    static bool ReadCameraSwitcher(KFbx& pFile, KFbxScene* pScene);
     static bool ReadCameraIndex(KFbx& pFile, class KFbxCameraSwitcher* pSwitcher);
     bool ReadGlobalToolsSettings(KFbxScene* pScene);
 
