@@ -75,11 +75,17 @@ bool Contains(const KString& pText, const char* pPart)
     return pText.Find(pPart) >= 0;
 }
 
+// Offsets are four-double vectors, but a property block may have declared
+// the property with three.
 void ReadOffsetInto(KFbx& pFile, KFbxProperty pProperty)
 {
     fbxDouble4 lValue{};
     pFile.FieldReadDn(lValue.mData, 3);
-    pProperty.Set(&lValue, eFbxDouble4);
+    if (!pProperty.Set(&lValue, eFbxDouble4))
+    {
+        const fbxDouble3 lValue3{{lValue[0], lValue[1], lValue[2]}};
+        pProperty.Set(&lValue3, eFbxDouble3);
+    }
 }
 
 // The old "Offset" field: three values for the first source's rotation
@@ -333,9 +339,11 @@ bool KFbxReaderFbx::ReadConstraint(KFbxConstraint* pConstraint)
     {
         return true;
     }
+    // Named reads move on past the field they read, and the property block
+    // reads "Version" again: it is taken first.
+    const int lVersion = mFileObject->FieldReadNamedI("Version", 0);
     ReadObjectProperties(pConstraint);
-    if (pConstraint->GetConstraintType() == KFbxConstraint::ePARENT &&
-        mFileObject->FieldReadNamedI("Version", 0) == kOldOffsetVersion)
+    if (pConstraint->GetConstraintType() == KFbxConstraint::ePARENT && lVersion == kOldOffsetVersion)
     {
         ReadOldParentOffsets(*mFileObject, pConstraint);
         MirrorObjectProperties(pConstraint);
