@@ -272,6 +272,43 @@ TEST_F(KFbxReaderConstraintsTest, GroupListsByPositionAndByName)
     }
 }
 
+// The object passes of both readers hand constraints and characters to
+// their block readers.
+TEST_F(KFbxReaderConstraintsTest, ObjectPassesReadConstraintAndCharacterBlocks)
+{
+    ASSERT_TRUE(Open("Definitions:  {\nObjectType: \"Constraint\" {\n}\n}\n"
+                     "Objects:  {\n"
+                     "Constraint: \"Constraint::P\", \"Parent-Child\" {\nVersion: 101\nOffset: 7,8,9,10,11,12\n"
+                     "Properties60:  {\nProperty: \"Src.Offset R\", \"Vector\", \"A\",1,2,3\n}\n}\n"
+                     "Constraint: \"Constraint::Hero\", \"Character\" {\nVersion: 100\n"
+                     "REFERENCE:  {\nNAME: \"RefT\"\nTOFFSETY: 4\n}\n}\n}\n"));
+    KFbxObjectTypeList lTypes6;
+    mReader6->ReadDefinitions(mScene, lTypes6);
+    mReader6->ReadObjects(mScene, lTypes6);
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    KFbxObjectTypeList lTypes;
+    mReader->ReadDefinitions(lScene, lTypes);
+    mReader->ReadObjectsSection(lScene, lTypes);
+    for (KFbxScene* lRead : {mScene, lScene})
+    {
+        KFbxObject* lConstraint = nullptr;
+        for (int i = 0; i < lRead->GetSrcObjectCount(); ++i)
+        {
+            KFbxObject* lObject = lRead->GetSrcObject(KFbxClassId(), i);
+            if (lObject && KString(lObject->GetName()) == "P")
+            {
+                lConstraint = lObject;
+            }
+        }
+        ASSERT_NE(lConstraint, nullptr);
+        ExpectXyz(Double4Of(lConstraint, "Src.Offset R").mData, 7, 8, 9);
+        ASSERT_EQ(lRead->GetCharacterCount(), 1);
+        const KFbxCharacterLink lReference = LinkOf(lRead->GetCharacter(0), kCharacterReferenceNodeId);
+        EXPECT_STREQ(lReference.name.Buffer(), "RefT");
+        EXPECT_EQ(lReference.tOffset[1], 4.0);
+    }
+}
+
 class KFbxReaderOldCharactersTest : public KFbxReaderConstraintsTest
 {
 protected:
