@@ -262,16 +262,6 @@ bool KFbxReaderFbx6::ReadCamera(KFbxCamera* pCamera)
 namespace {
 constexpr int32_t kDefaultCacheVersion = 100;
 
-KString PropertyText(const KFbxProperty& pProperty)
-{
-    KString lText;
-    if (pProperty.IsValid())
-    {
-        pProperty.Get(&lText, eFbxString);
-    }
-    return lText;
-}
-
 // Files written on Windows separate folders with "\".
 std::string WithSlashes(const char* pPath)
 {
@@ -304,23 +294,24 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
     mFileObject->FieldReadNamedI("Version", kDefaultCacheVersion);
     ReadProperties(pCache, mFileObject);
     pCache->MirrorInternalProperties();
-    KFbxProperty lAbsoluteProperty = pCache->FindProperty("CacheAbsoluteFileName");
-    const KString lRelative = PropertyText(pCache->FindProperty("CacheFileName"));
-    const KString lAbsolute = PropertyText(lAbsoluteProperty);
-    // The names come from the file: they may only lead to a file of the
-    // model's own folder tree.
+    KString lRelative;
+    KString lAbsolute;
+    pCache->GetCacheFileName(lRelative, lAbsolute);
+    // The names come from the file: they may only lead to a regular file of
+    // the model's own folder tree. Names that lead nowhere inside it are
+    // forgotten, so that opening the cache cannot reach a file elsewhere.
     const KString& lFolderName = mFileObject->GetFolder();
     const std::string lFolder = KGetRealPath(lFolderName.IsEmpty() ? "." : lFolderName.Buffer());
-    if (lFolder.empty() || !RegularFileInside(WithSlashes(lAbsolute.Buffer()), lFolder).empty() || lRelative.IsEmpty())
+    std::string lFound;
+    if (!lFolder.empty())
     {
-        return true;
+        lFound = RegularFileInside(WithSlashes(lAbsolute.Buffer()), lFolder);
+        if (lFound.empty() && !lRelative.IsEmpty())
+        {
+            lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
+        }
     }
-    const std::string lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
-    if (!lFound.empty() && lAbsoluteProperty.IsValid())
-    {
-        const KString lValue(lFound.c_str());
-        lAbsoluteProperty.Set(&lValue, eFbxString);
-    }
+    pCache->SetCacheFileName(lFound.empty() ? "" : lRelative.Buffer(), lFound.c_str());
     return true;
 }
 

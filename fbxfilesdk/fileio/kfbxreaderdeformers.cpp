@@ -14,7 +14,6 @@
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
-#include "fbxfilesdk/scene/kfbxscene.h"
 
 namespace {
 constexpr int32_t kDefaultDeformerVersion = 100;
@@ -391,23 +390,6 @@ void KFbxReaderFbx6::ValidateClusterIndices(KFbxGeometry* pGeometry)
                 DropIndicesOutside(lCluster, lPointCount);
             }
         }
-    }
-}
-
-void KFbxReaderFbx6::ValidateClusterIndices(KFbxScene* pScene)
-{
-    if (!pScene)
-    {
-        return;
-    }
-    for (int i = 0; i < pScene->GetGeometryCount(); ++i)
-    {
-        ValidateClusterIndices(pScene->GetGeometry(i));
-    }
-    // Geometries of files before version 6 hang on their nodes only.
-    if (pScene->GetRootNode())
-    {
-        WalkNodes(pScene->GetRootNode(), [](KFbxNode* pNode) { ValidateClusterIndices(pNode->GetGeometry()); });
     }
 }
 

@@ -434,7 +434,6 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
-    ValidateClusterIndices(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

@@ -407,4 +407,19 @@ TEST_F(CacheFileTest, AppendingAddsAfterWhatIsThere)
     EXPECT_FALSE(reader.WriteTime(0));
 }
 
+TEST_F(CacheFileTest, SearchingAWriterLeavesItsFileWhole)
+{
+    // A writer has no group to find, and starting its file over would empty it.
+    {
+        awCacheFileIffIO writer(awCacheFileIO::kModeWrite);
+        ASSERT_TRUE(writer.Open(Path("written.mc")));
+        ASSERT_TRUE(writer.WriteHeader(IString(u"0.1"), 0, 250));
+        int32_t found = -1;
+        EXPECT_FALSE(writer.FindTime(0, found));
+        EXPECT_FALSE(writer.Rewind());
+        EXPECT_TRUE(writer.IsOpen());
+    }
+    EXPECT_EQ(ReadBytes("written.mc"), Header(0, 250));
+}
+
 } // namespace

@@ -222,6 +222,34 @@ TEST_F(KFbxReaderSurfacesTest, NurbGridsTakeOnlyTheValuesTheBlockHolds)
     }
 }
 
+// A block of the file that could not be read is what refuses the file at the
+// end of the read: a data error met afterwards goes to the reader alone and
+// leaves the file's corruption pending.
+TEST_F(KFbxReaderSurfacesTest, DataErrorsKeepAPendingCorruptionOfTheFile)
+{
+    for (ENurbReader lReader : kAllNurbReaders)
+    {
+        SCOPED_TRACE("reader " + std::to_string(lReader));
+        const char* lFields = lReader == eNurbsSurface6 ? "NurbsSurfaceOrder: 1,1\nDimensions: 2,2\nPoints: 1,2,3\n"
+                                                        : "NurbOrder: 1,1\nDimensions: 2,2\nPoints: 1,2,3\n";
+        ASSERT_TRUE(Open(std::string("Geometry: \"Geometry::G\", \"\" {\n") + lFields + "}\n"));
+        KFbxReader& lReaderObject = lReader == eNurbOld ? static_cast<KFbxReader&>(*mReader) : *mReader6;
+        IFbxObject& lFile = lReader == eNurbOld ? mReader->File() : mReader6->File();
+        lFile.GetError().SetLastError(KFbx::eFileCorrupted, "block \"Objects\" cannot be read");
+        ASSERT_TRUE(lFile.FieldReadBegin("Geometry") && lFile.FieldReadBlockBegin());
+        const bool lResult = lReader == eNurbsSurface6
+                                 ? mReader6->ReadNurbsSurface(KFbxNurbsSurface::Create(mManager, "S"))
+                             : lReader == eNurb6 ? mReader6->ReadNurb(KFbxNurb::Create(mManager, "N"))
+                                                 : mReader->ReadNurb(KFbxNurb::Create(mManager, "N"));
+        lFile.FieldReadBlockEnd();
+        lFile.FieldReadEnd();
+        EXPECT_FALSE(lResult);
+        EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileCorrupted);
+        EXPECT_STREQ(lFile.GetLastErrorString(), "block \"Objects\" cannot be read");
+        EXPECT_STREQ(lReaderObject.GetLastErrorString(), kPointCountError);
+    }
+}
+
 // A weight too close to 0, or none at all, would divide the rational basis by
 // nothing: it is reported and the point pulls with weight 1 instead.
 TEST_F(KFbxReaderSurfacesTest, WeightsMustStayClearOfZero)

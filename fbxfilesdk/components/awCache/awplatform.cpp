@@ -100,6 +100,7 @@ int GetPathInfo(const std::string& path, bool followLinks, PathInfo& info)
         return LastError();
     }
     info.isDirectory = S_ISDIR(sx.stx_mode);
+    info.isRegularFile = S_ISREG(sx.stx_mode);
     info.isSymbolicLink = S_ISLNK(sx.stx_mode);
     info.size = sx.stx_size;
     info.creationTime = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;

@@ -78,6 +78,13 @@ ResolvedNames ResolveNames(const KFbxCache& pCache)
     return lNames;
 }
 
+// A cache without names (a reader forgets names that lead nowhere it may look)
+// has nothing to look for: an empty name would stand for the current folder.
+bool HasNames(const ResolvedNames& pNames)
+{
+    return !pNames.mRelative.IsEmpty() || !pNames.mAbsolute.IsEmpty();
+}
+
 // The relative name against the current directory, as the second place to look.
 void UseRelativeName(ResolvedNames& pNames)
 {
@@ -272,6 +279,11 @@ bool KFbxCache::OpenFile(int pCreate, int pFileMode, double pFrameRate, const ch
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
+    if (!HasNames(lNames))
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
+        return false;
+    }
     if (!pCreate)
     {
         const KString lFirst = lNames.mDirectory + lNames.mBase + lExtension;
@@ -506,6 +518,11 @@ bool KFbxCache::ConvertFromMCToPC2(double pFrameRate, unsigned int pChannelIndex
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
+    if (!HasNames(lNames))
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
+        return false;
+    }
     if (!FileExists(lNames.mAbsolute.Buffer()))
     {
         const KString lKept = lNames.mAbsolute;
