@@ -261,6 +261,9 @@ struct CharacterInput
     int mIndex;
 };
 
+// A character input is picked by the file's character index even when the
+// character also made a plug from its control set: the plug's index counts
+// plugs, not characters. A plug input is the plug just made, or none.
 void SetOldInput(KFbxScene* pScene, const CharacterInput& pInput, int pPlugIndex)
 {
     if (pInput.mType == eCharacterInput)

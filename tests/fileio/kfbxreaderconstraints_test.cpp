@@ -366,19 +366,25 @@ TEST_F(KFbxReaderOldCharactersTest, InputsOfCharactersAndControlSets)
     OpenOld("CHARACTER:  {\nCONSTRAINT: \"A\"\nINPUTOUTPUTTYPE: 1\nCHARACTERINDEX: 1\n}\n"
             "CHARACTER:  {\nCONSTRAINT: \"B\"\nINPUTOUTPUTTYPE: 2\nCONTROLSET:  {\nTYPE: 1\n}\n}\n"
             "CHARACTER:  {\nCONSTRAINT: \"C\"\nINPUTOUTPUTTYPE: 1\nCHARACTERINDEX: 7\n}\n"
-            "CHARACTER:  {\nCONSTRAINT: \"D\"\nINPUTOUTPUTTYPE: 2\n}\n");
+            "CHARACTER:  {\nCONSTRAINT: \"D\"\nINPUTOUTPUTTYPE: 2\n}\n"
+            "CHARACTER:  {\nCONSTRAINT: \"E\"\nINPUTOUTPUTTYPE: 1\nCHARACTERINDEX: 0\nCONTROLSET:  {\nTYPE: 1\n}\n}\n");
     ASSERT_TRUE(mReader->ReadCharacters(mScene));
-    ASSERT_EQ(mScene->GetCharacterCount(), 4);
+    ASSERT_EQ(mScene->GetCharacterCount(), 5);
     KFbxCharacter* lA = mScene->GetCharacter(0);
     KFbxCharacter* lB = mScene->GetCharacter(1);
     EXPECT_EQ(lA->GetInputType(), eCharacterInput);
     EXPECT_EQ(lA->GetInputObject(), lB);
 
-    ASSERT_EQ(mScene->GetControlSetPlugCount(), 1);
+    ASSERT_EQ(mScene->GetControlSetPlugCount(), 2);
     KFbxControlSetPlug* lPlug = mScene->GetControlSetPlug(0);
     EXPECT_STREQ(lPlug->GetName(), "B_Ctrl");
     EXPECT_EQ(lB->GetInputType(), eControlSetInput);
     EXPECT_EQ(lB->GetInputObject(), lPlug);
+
+    // A character input keeps the file's character index when a plug was
+    // made too (the plug's index 1 would name B).
+    EXPECT_STREQ(mScene->GetControlSetPlug(1)->GetName(), "E_Ctrl");
+    EXPECT_EQ(mScene->GetCharacter(4)->GetInputObject(), lA);
 
     for (int i : {2, 3})
     {
