@@ -60,16 +60,6 @@ constexpr int kControlSetGroupBlocks = 10;
 
 constexpr int kControlSetAuxIndex = 1;
 
-bool IsConstraintOn(const KFbxStreamOptionsFbxReader* pOptions)
-{
-    bool lOn = true;
-    if (pOptions)
-    {
-        pOptions->GetOption("CONSTRAINT").Get(&lOn, eFbxBool);
-    }
-    return lOn;
-}
-
 bool Contains(const KString& pText, const char* pPart)
 {
     return pText.Find(pPart) >= 0;
@@ -313,7 +303,7 @@ int KFbxReaderFbx::ParseConstraintType(const char* pKindWord)
 
 bool KFbxReaderFbx6::ReadConstraint(KFbxConstraint* pConstraint)
 {
-    if (!IsConstraintOn(mReadOptions))
+    if (!KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "CONSTRAINT"))
     {
         return false;
     }
@@ -334,7 +324,7 @@ bool KFbxReaderFbx6::ReadConstraint(KFbxConstraint* pConstraint)
 
 bool KFbxReaderFbx::ReadConstraint(KFbxConstraint* pConstraint)
 {
-    if (!IsConstraintOn(mReadOptions))
+    if (!KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "CONSTRAINT"))
     {
         return false;
     }

@@ -23,16 +23,6 @@ void InitTable(KStringKeyTable& pTable)
     pTable.SetCaseSensitive(true);
 }
 
-bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
-{
-    bool lOn = true;
-    if (pOptions)
-    {
-        pOptions->GetOption(pName).Get(&lOn, eFbxBool);
-    }
-    return lOn;
-}
-
 // The scene's light settings: in the new layout from the "Version5" block,
 // in the old one from the main section itself.
 void ReadLegacySettings(IFbxObject& pFile, KFbxScene* pScene)
@@ -283,16 +273,16 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     lResult = ConnectCameraBackgroundTextures(pScene);
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
-    if (IsOptionOn(mReadOptions, "GOBO"))
+    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "GOBO"))
     {
         ReadGoboManager(pScene);
     }
-    if (IsOptionOn(mReadOptions, "CHARACTER"))
+    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "CHARACTER"))
     {
         ReadCharacters(pScene);
     }
     ReadGenericPersistence(pScene);
-    if (IsOptionOn(mReadOptions, "GLOBAL SETTINGS"))
+    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "GLOBAL SETTINGS"))
     {
         ReadLegacySettings(*mFileObject, pScene);
     }

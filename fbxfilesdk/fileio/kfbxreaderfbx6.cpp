@@ -47,12 +47,7 @@ void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxSc
 void ReadVersion5Settings(KFbxReaderFbx6& pReader, IFbxObject& pFile, const KFbxStreamOptionsFbxReader* pOptions,
                           KFbxScene* pScene)
 {
-    bool lOn = true;
-    if (pOptions)
-    {
-        pOptions->GetOption("GLOBAL SETTINGS").Get(&lOn, eFbxBool);
-    }
-    if (!lOn || !pFile.FieldReadBegin("Version5"))
+    if (!KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "GLOBAL SETTINGS") || !pFile.FieldReadBegin("Version5"))
     {
         return;
     }

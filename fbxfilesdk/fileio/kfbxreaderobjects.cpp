@@ -42,15 +42,9 @@ constexpr int kCharacterConstraintType = 7;
 
 // A constraint that the read's options leave out is not created at all:
 // its block reader would refuse it and the dispatch would destroy it again.
-// A dispatch outside a read takes the option's default, on.
 bool ReadsConstraints(const KFbxStreamOptionsFbxReader* pOptions)
 {
-    bool lOn = true;
-    if (pOptions)
-    {
-        pOptions->GetOption("CONSTRAINT").Get(&lOn, eFbxBool);
-    }
-    return lOn;
+    return KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "CONSTRAINT");
 }
 
 // "Definitions": each "ObjectType" name once, in the order of first appearance.
