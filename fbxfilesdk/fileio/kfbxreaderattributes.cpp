@@ -434,8 +434,12 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     }
     else if (pType == "CameraSwitcher")
     {
-        return CreateAttached<KFbxCameraSwitcher>(pManager, pNode) ? EAttributeRead::eCameraSwitcher
-                                                                   : EAttributeRead::eNone;
+        KFbxCameraSwitcher* lSwitcher = CreateAttached<KFbxCameraSwitcher>(pManager, pNode);
+        if (lSwitcher)
+        {
+            KFbxReaderFbx6::ReadCameraIndex(pFile, lSwitcher);
+        }
+        return lSwitcher ? EAttributeRead::eCameraSwitcher : EAttributeRead::eNone;
     }
     else if (pType == "Optical")
     {

@@ -191,16 +191,6 @@ void ReadClusterFields(KFbx& pFile, KFbxCluster* pCluster, bool pLinkEntry)
     }
 }
 
-bool ReadsLinks(const KFbxStreamOptionsFbxReader* pOptions)
-{
-    bool lOn = true;
-    if (pOptions)
-    {
-        pOptions->GetOption("LINK").Get(&lOn, eFbxBool);
-    }
-    return lOn;
-}
-
 // Keeps, in order, the index and weight pairs whose index names a control
 // point of pCount.
 void DropIndicesOutside(KFbxCluster* pCluster, int pCount)
@@ -321,7 +311,7 @@ bool KFbxReaderFbx6::ReadLinks(KFbxGeometry* pGeometry)
 
 bool KFbxReaderFbx6::ReadLinks(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry)
 {
-    if (!pGeometry || !ReadsLinks(pOptions))
+    if (!pGeometry || !KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "LINK"))
     {
         return true;
     }
@@ -433,7 +423,7 @@ bool KFbxReaderFbx::ResolveNodeLinks(KFbxNode* pRootNode)
         return true;
     }
     ResolveChildren(pRootNode);
-    if (ReadsLinks(mReadOptions))
+    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "LINK"))
     {
         ResolveClusterLinks(pRootNode);
     }

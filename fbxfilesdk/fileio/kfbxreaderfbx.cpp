@@ -22,6 +22,27 @@ void InitTable(KStringKeyTable& pTable)
 {
     pTable.SetCaseSensitive(true);
 }
+
+// The scene's light settings: in the new layout from the "Version5" block,
+// in the old one from the main section itself.
+void ReadLegacySettings(IFbxObject& pFile, KFbxScene* pScene)
+{
+    if (pFile.IsOldLayout())
+    {
+        KFbxReaderFbx::ReadGlobalSceneSettings(pFile, pScene);
+        return;
+    }
+    if (!pFile.FieldReadBegin("Version5"))
+    {
+        return;
+    }
+    if (pFile.FieldReadBlockBegin())
+    {
+        KFbxReaderFbx::ReadGlobalSceneSettings(pFile, pScene);
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+}
 } // namespace
 
 KFbxReaderFbx::KFbxReaderFbx(KFbxSdkManager& pManager, KFbxImporter* pImporter)
@@ -233,6 +254,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     {
         ReadDefinitions(pScene, lObjectTypes);
     }
+    KFbxReaderFbx6::ReadCameraSwitcher(*mFileObject, pScene);
     mFileObject->FieldReadResetPosition();
     lResult = lOldLayout ? ReadModels(pScene) : ReadObjectsSection(pScene, lObjectTypes);
     FbxRegisterRootNode(pScene, mFileObject);
@@ -251,7 +273,19 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     lResult = ConnectCameraBackgroundTextures(pScene);
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
+    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "GOBO"))
+    {
+        ReadGoboManager(pScene);
+    }
+    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "CHARACTER"))
+    {
+        ReadCharacters(pScene);
+    }
     ReadGenericPersistence(pScene);
+    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "GLOBAL SETTINGS"))
+    {
+        ReadLegacySettings(*mFileObject, pScene);
+    }
     if (!lOldLayout)
     {
         ReadConnections();

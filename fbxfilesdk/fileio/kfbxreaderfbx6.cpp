@@ -4,6 +4,7 @@
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 #include "fbxfilesdk/foundation/kpath.h"
@@ -40,6 +41,24 @@ void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxSc
         pFile->FieldReadBlockEnd();
     }
     pFile->FieldReadEnd();
+}
+
+// The settings of the "Version5" block, under the option "GLOBAL SETTINGS".
+void ReadVersion5Settings(KFbxReaderFbx6& pReader, IFbxObject& pFile, const KFbxStreamOptionsFbxReader* pOptions,
+                          KFbxScene* pScene)
+{
+    if (!KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "GLOBAL SETTINGS") || !pFile.FieldReadBegin("Version5"))
+    {
+        return;
+    }
+    if (pFile.FieldReadBlockBegin())
+    {
+        KFbxReaderFbx::ReadGlobalSceneSettings(pFile, pScene);
+        // Last: it rewinds the block to keep all of it.
+        pReader.ReadGlobalToolsSettings(pScene);
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
 }
 
 int CountSelectedTakes(const KFbxStreamOptionsFbxReader& pOptions)
@@ -400,11 +419,13 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     }
     KFbxObjectTypeList lObjectTypes;
     ReadDefinitions(pScene, lObjectTypes);
+    ReadCameraSwitcher(*mFileObject, pScene);
     mFileObject->FieldReadResetPosition();
     ReadObjects(pScene, lObjectTypes);
     FbxRegisterRootNode(pScene, mFileObject);
     FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
     ReadRelations(pScene);
+    ReadVersion5Settings(*this, *mFileObject, mReadOptions, pScene);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
     ReadConnections(pScene);
     ValidateGeometries(pScene);

@@ -21,16 +21,6 @@ namespace {
 // by position without listing them in their texture elements.
 constexpr int32_t kListedTexturesVersion = 124;
 
-bool OptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
-{
-    bool lOn = true;
-    if (pOptions)
-    {
-        pOptions->GetOption(pName).Get(&lOn, eFbxBool);
-    }
-    return lOn;
-}
-
 // The int values of the current field, in order.
 std::vector<int32_t> ReadInts(KFbx& pFile)
 {
@@ -434,7 +424,7 @@ bool KFbxReaderFbx6::ReadEdges(KFbx& pFile, KFbxMesh* pMesh)
 
 bool KFbxReaderFbx6::ReadShapes(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry)
 {
-    if (!pGeometry || !OptionOn(pOptions, "SHAPE"))
+    if (!pGeometry || !KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "SHAPE"))
     {
         return true;
     }

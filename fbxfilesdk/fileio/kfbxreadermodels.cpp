@@ -189,15 +189,6 @@ void ReadPivotSet(KFbx& pFile, KFbxNode* pNode, int pSet)
     ReadXyz(pFile, "ScalingPivot", pNode->GetScalingPivot(pSet));
 }
 
-bool ReadsPivots(const KFbxStreamOptionsFbxReader* pOptions)
-{
-    bool lOn = true;
-    if (pOptions)
-    {
-        pOptions->GetOption("PIVOT").Get(&lOn, eFbxBool);
-    }
-    return lOn;
-}
 } // namespace
 
 bool KFbxReaderFbx::ReadLookAt(KFbxNode* pNode)
@@ -337,7 +328,7 @@ bool KFbxReaderFbx::ReadModelCommon(KFbxNode* pNode)
     if (lOldLayout)
     {
         ReadLimits(pNode);
-        if (ReadsPivots(mReadOptions))
+        if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "PIVOT"))
         {
             ReadPivots(pNode);
         }

@@ -110,6 +110,16 @@ KFbxObject* KFbxStreamOptionsFbxReader::Clone(int pCloneType) const
     return lClone;
 }
 
+bool KFbxStreamOptionsFbxReader::IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
+{
+    bool lOn = true;
+    if (pOptions)
+    {
+        pOptions->GetOption(pName).Get(&lOn, eFbxBool);
+    }
+    return lOn;
+}
+
 KFBXOBJECT_IMPLEMENT_EXTERNAL(KFbxStreamOptionsFbxWriter)
 
 KFbxStreamOptionsFbxWriter::KFbxStreamOptionsFbxWriter(KFbxSdkManager* pManager, const char* pName)

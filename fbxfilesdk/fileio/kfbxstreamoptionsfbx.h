@@ -22,6 +22,10 @@ public:
     // The option values, copies of the take infos, and the same scene info.
     KFbxObject* Clone(int pCloneType) const override;
 
+    // Whether the bool option of that name is on in pOptions. A read without
+    // options, or options without that one, reads everything: it counts as on.
+    static bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName);
+
     // The file's takes (KFbxTakeInfo, owned: deleted by Reset and the destructor).
     KPointerArray mTakeInfo;
     // Not owned: the SDK manager owns it.

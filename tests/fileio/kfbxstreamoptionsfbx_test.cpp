@@ -65,6 +65,21 @@ TEST_F(ReaderOptionsTest, NamesAreExactAndOnlyBoolsAreSetByName)
     lOptions->mTakeInfo.Add(new KFbxTakeInfo);
     lOptions->Destroy();
 }
+// A read without options, or with options that lack the one asked for,
+// reads everything.
+TEST_F(ReaderOptionsTest, OptionIsOnUnlessSetOff)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    EXPECT_TRUE(KFbxStreamOptionsFbxReader::IsOptionOn(nullptr, "LINK"));
+    EXPECT_TRUE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "NO SUCH OPTION"));
+    EXPECT_TRUE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "LINK"));
+    EXPECT_FALSE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "TEMPLATE"));
+    ASSERT_TRUE(lOptions->SetOptionValue("LINK", false));
+    EXPECT_FALSE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "LINK"));
+    lOptions->Destroy();
+}
+
 TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakes)
 {
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "read");
