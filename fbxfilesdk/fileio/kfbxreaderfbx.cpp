@@ -251,6 +251,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     lResult = ConnectCameraBackgroundTextures(pScene);
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
+    ReadMedia(pScene);
     ReadGenericPersistence(pScene);
     if (!lOldLayout)
     {

@@ -406,6 +406,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
     ReadRelations(pScene);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
+    ResolveMediaFileNames(pScene);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
     ValidateClusterIndices(pScene);
