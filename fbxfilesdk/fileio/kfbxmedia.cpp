@@ -45,6 +45,17 @@ bool IsExistingRegularFile(const KString& pPath)
     return !pPath.IsEmpty() && lstat(GetSystemPath(pPath.Buffer()).Buffer(), &lStatus) == 0 && S_ISREG(lStatus.st_mode);
 }
 
+bool IsRealDirectory(const KString& pPath)
+{
+    struct stat lStatus;
+    KString lPath = GetSystemPath(pPath.Buffer());
+    while (lPath.GetLen() > 1 && lPath.Buffer()[lPath.GetLen() - 1] == '/')
+    {
+        lPath = lPath.Left(lPath.GetLen() - 1);
+    }
+    return lstat(lPath.Buffer(), &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
+}
+
 // The last component of a name from the file, or "" when it names no file.
 KString SafeBaseName(const char* pName)
 {
@@ -122,6 +133,12 @@ bool KFbx::MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KStri
         if (pCreate && !lIterator.Open(lFolder.Buffer()))
         {
             lIterator.CreateAndOpen(lFolder.Buffer());
+        }
+        // A link planted in place of the numbered folder would lead the
+        // file out of the media folder.
+        if (pCreate && !IsRealDirectory(lFolder))
+        {
+            continue;
         }
         return true;
     }

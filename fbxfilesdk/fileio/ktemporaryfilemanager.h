@@ -38,7 +38,6 @@ public:
     void DestroyAll();
     int GetCount() const { return mEntries.GetCount(); }
     const KTemporaryFile* GetAt(int pIndex) const;
-    void SetKeepFiles(bool pKeep) { mKeepFiles = pKeep; }
 
     KTemporaryFileManager();
     ~KTemporaryFileManager() override;

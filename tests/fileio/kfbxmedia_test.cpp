@@ -164,7 +164,9 @@ TEST_F(MediaTest, ExistingFilesAndLinksAreNeverWritten)
     WriteBytes(mModels + "/ghost.fbm/old.tga", "old");
     WriteBytes(mFolder.Path() + "/outside.txt", "outside");
     ASSERT_EQ(symlink((mFolder.Path() + "/outside.txt").c_str(), (mModels + "/ghost.fbm/link.tga").c_str()), 0);
-    ASSERT_TRUE(Open({"new", "through the link"}));
+    ASSERT_EQ(mkdir((mFolder.Path() + "/elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((mFolder.Path() + "/elsewhere").c_str(), (mModels + "/ghost.fbm/1").c_str()), 0);
+    ASSERT_TRUE(Open({"new", "through the link", "a", "b"}));
 
     // An existing file stands in for the bytes, untouched.
     const Extraction lOld = Extract("old.tga");
@@ -182,6 +184,44 @@ TEST_F(MediaTest, ExistingFilesAndLinksAreNeverWritten)
     EXPECT_EQ(ReadBytes(lLink.mFileName), "through the link");
     unlink(lLink.mFileName.c_str());
     rmdir(lLink.mFileName.substr(0, lLink.mFileName.rfind('/')).c_str());
+
+    // A numbered folder that is a link is passed over.
+    ASSERT_TRUE(Extract("a/skin.tga").mResult);
+    const Extraction lClash = Extract("b/skin.tga");
+    ASSERT_TRUE(lClash.mResult);
+    EXPECT_EQ(lClash.mFileName, mModels + "/ghost.fbm/2/skin.tga");
+    EXPECT_FALSE(Exists(mFolder.Path() + "/elsewhere/skin.tga"));
+}
+
+TEST(KTemporaryFile, DeletesOnlyWhenAskedAndRemovesTheFolderLeftEmpty)
+{
+    TempFolder lFolder("ktempfile");
+    const std::string lKept = lFolder.Path() + "/kept";
+    const std::string lShared = lFolder.Path() + "/shared";
+    ASSERT_EQ(mkdir(lKept.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(lShared.c_str(), 0755), 0);
+    WriteBytes(lKept + "/a.tga", "a");
+    WriteBytes(lShared + "/b.tga", "b");
+    WriteBytes(lShared + "/other.tga", "other");
+    {
+        KTemporaryFile lNotOurs((lKept + "/a.tga").c_str(), false);
+        KTemporaryFile lOurs((lShared + "/b.tga").c_str(), true);
+    }
+    EXPECT_TRUE(Exists(lKept + "/a.tga"));
+    EXPECT_FALSE(Exists(lShared + "/b.tga"));
+    EXPECT_TRUE(Exists(lShared + "/other.tga"));
+    {
+        KTemporaryFile lLast((lShared + "/other.tga").c_str(), true);
+    }
+    EXPECT_FALSE(Exists(lShared));
+
+    // The manager keeps every file it lets go.
+    KTemporaryFileManager& lManager = KTemporaryFileManager::Get();
+    lManager.Add((lKept + "/a.tga").c_str(), true);
+    lManager.Add((lKept + "/a.tga").c_str(), false);
+    lManager.DestroyAll();
+    EXPECT_EQ(lManager.GetCount(), 0);
+    EXPECT_TRUE(Exists(lKept + "/a.tga"));
 }
 
 TEST_F(MediaTest, UnusableMediaFolderFallsBackToAPrivateTemporaryFolder)
