@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
@@ -259,6 +260,29 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_STREQ(lStill->GetFileName(), "kept.tga");
     // A clip that exists nowhere keeps its given name, made absolute.
     EXPECT_EQ(lSlashes(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+}
+
+TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
+{
+    ASSERT_TRUE(Open("Model: \"Model::Cube\" {\n"
+                     "Material: \"Material::Red\" {\n"
+                     "Diffuse: 1,0,0\n"
+                     "}\n"
+                     "Texture: \"Texture::Skin\" {\n"
+                     "Media: \"Video::Clip\"\n"
+                     "}\n"
+                     "Texture: \"Texture::Eyes\"\n"
+                     "}\n",
+                     5000));
+    mReader->File().SetOldLayoutFlag(true);
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "Cube");
+    InBlock(mReader->File(), "Model", [&] { EXPECT_TRUE(mReader->ReadGeometryReferences(lMesh)); });
+    ASSERT_EQ(lMesh->GetMaterialCount(0), 1);
+    auto* lRed = static_cast<KFbxSurfacePhong*>(lMesh->GetMaterial(0, 0));
+    EXPECT_STREQ(lRed->GetName(), "Red");
+    EXPECT_DOUBLE_EQ(lRed->GetDiffuseColor().Get()[0], 1.0);
+    // Without texture layers the model's textures fill layer 0, in order.
+    ASSERT_EQ(lMesh->GetTextureCount(0), 2);
 }
 
 // An FBX 6 video embedding a TIFF: written into the media folder and rewritten
