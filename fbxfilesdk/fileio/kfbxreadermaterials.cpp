@@ -24,7 +24,7 @@
 #include "fbxfilesdk/scene/kfbxvideo.h"
 
 namespace {
-const int kDefaultMaterialVersion = 100;
+const int kDefaultBlockVersion = 100;
 // Materials from this version on use the current property names.
 const int kCurrentMaterialNamesVersion = 102;
 // Sections before this version store shininess scaled by 1.28.
@@ -292,7 +292,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
 KFbxSurfaceMaterial* KFbxReaderFbx6::ReadMaterial(const char* pName, const char* pKind)
 {
     KFbx& lFile = *mFileObject;
-    const int lVersion = lFile.FieldReadNamedI("Version", kDefaultMaterialVersion);
+    const int lVersion = lFile.FieldReadNamedI("Version", kDefaultBlockVersion);
     const KString lShadingModel =
         pKind && *pKind ? KString(pKind) : KString(lFile.FieldReadNamedC("ShadingModel", "Phong"));
     KFbxSurfaceMaterial* lMaterial = nullptr;
@@ -419,7 +419,7 @@ bool KFbxReaderFbx::ReadMaterial(KFbxSurfaceMaterial* pMaterial)
     IFbxObject& lFile = *mFileObject;
     if (!lFile.IsOldLayout())
     {
-        lFile.FieldReadNamedI("Version", kDefaultMaterialVersion);
+        lFile.FieldReadNamedI("Version", kDefaultBlockVersion);
         pMaterial->GetShadingModel().Set(KString(lFile.FieldReadNamedC("ShadingModel", "phong")).Lower());
         pMaterial->GetMultiLayer().Set(lFile.FieldReadNamedI("MultiLayer", 0) != 0);
         lFile.ReadProperties(pMaterial->GetInternal(), pMaterial->GetInternal());
@@ -591,7 +591,7 @@ KString KFbxReaderFbx::ReadVideo()
     IFbxObject& lFile = *mFileObject;
     bool lOriginalFormat = true;
     KString lOriginalName;
-    if (lFile.FieldReadNamedI("Version", kDefaultMaterialVersion) > kVersionWithOriginal)
+    if (lFile.FieldReadNamedI("Version", kDefaultBlockVersion) > kVersionWithOriginal)
     {
         lOriginalFormat = lFile.FieldReadNamedI("OriginalFormat", 1) != 0;
         lOriginalName = lFile.FieldReadNamedC("OriginalFilename", "");

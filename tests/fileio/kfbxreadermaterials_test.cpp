@@ -285,6 +285,44 @@ TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
     ASSERT_EQ(lMesh->GetTextureCount(0), 2);
 }
 
+// The object pass of both readers reads material, texture and video blocks;
+// the reader of older files makes every material a Phong one.
+TEST_F(KFbxReaderMaterialsTest, TheObjectPassReadsEachBlock)
+{
+    ASSERT_TRUE(Open(R"(
+Objects:  {
+	Material: "Material::Matte", "Lambert" {
+		MultiLayer: 1
+	}
+	Texture: "Texture::T", "TextureVideoClip" {
+		TextureName: "Texture::Skin"
+		Cropping: 5,6,7,8
+	}
+	Video: "Video::V", "Clip" {
+		UseMipMap: 1
+	}
+}
+)"));
+    KFbxObjectTypeList lTypes = {"Material", "Texture", "Video"};
+    mReader6->ReadObjects(mScene, lTypes);
+    KFbxScene* lOldScene = KFbxScene::Create(mManager, "old");
+    mReader->ReadObjectsSection(lOldScene, lTypes);
+    for (KFbxScene* lScene : {mScene, lOldScene})
+    {
+        ASSERT_EQ(lScene->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId), 1);
+        auto* lMaterial = static_cast<KFbxSurfaceMaterial*>(lScene->GetSrcObject(KFbxSurfaceMaterial::ClassId, 0));
+        EXPECT_TRUE(lMaterial->GetMultiLayer().Get());
+        ASSERT_EQ(lScene->GetTextureCount(), 1);
+        EXPECT_STREQ(lScene->GetTexture(0)->GetName(), "Skin");
+        EXPECT_EQ(lScene->GetTexture(0)->GetCropping4(), 8);
+        ASSERT_EQ(lScene->GetSrcObjectCount(KFbxVideo::ClassId), 1);
+        EXPECT_TRUE(static_cast<KFbxVideo*>(lScene->GetSrcObject(KFbxVideo::ClassId, 0))->GetUseMipMap());
+    }
+    EXPECT_TRUE(mScene->GetSrcObject(KFbxSurfaceMaterial::ClassId, 0)->GetClassId() == KFbxSurfaceLambert::ClassId);
+    EXPECT_TRUE(lOldScene->GetSrcObject(KFbxSurfaceMaterial::ClassId, 0)->GetClassId() == KFbxSurfacePhong::ClassId);
+    EXPECT_NE(mReader6->File().FindObject("Material::Matte"), nullptr);
+}
+
 // An FBX 6 video embedding a TIFF: written into the media folder and rewritten
 // as an uncompressed TIFF there, unless the original format is to be kept.
 TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
