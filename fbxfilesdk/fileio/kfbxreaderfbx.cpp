@@ -258,7 +258,6 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
         ReadConnections();
     }
     KFbxReaderFbx6::ValidateGeometries(pScene);
-    KFbxReaderFbx6::ValidateClusterIndices(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

@@ -409,7 +409,6 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     ResolveMediaFileNames(pScene);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
-    ValidateClusterIndices(pScene);
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

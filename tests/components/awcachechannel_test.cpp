@@ -120,7 +120,9 @@ TEST(CacheChannelTest, NeighboursOnARegularGrid)
     // An end off the grid: the last grid time is the last sample.
     channel.SetEndTime(950);
     EXPECT_EQ(channel.GetSampleCount(), 4);
-    CheckNeighbours(channel, {{900, false, true, 750, false, 0}});
+    CheckNeighbours(
+        channel,
+        {{900, false, true, 750, false, 0}, {950, false, true, 750, false, 0}, {1200, false, true, 750, false, 0}});
     // The grid reaches the extremes of the time range without overflowing.
     channel.SetStartTime(INT_MIN);
     channel.SetEndTime(INT_MAX);
@@ -268,6 +270,27 @@ TEST(CacheChannelTest, UncopiedBlocksKeepTheCallersMemory)
     int32_t out[2] = {};
     EXPECT_FALSE(channel.ReadDataAtTime(out, 2, 0));
     EXPECT_FALSE(channel.AddData(ints, -1, true, 0, true));
+}
+
+TEST(CacheChannelTest, EachBlockKeepsItsOwnOwnership)
+{
+    // Blocks stored with and without a copy side by side: the channel frees its copies,
+    // whichever kind came last, and never the caller's memory.
+    std::vector<double> callers[] = {{1, 2, 3}, {4, 5, 6}};
+    const double copied[] = {7, 8, 9};
+    {
+        awCacheChannel channel(IString(u"a"), IString(u"b"), awCacheChannel::kTypeDoubleVectorArray);
+        ASSERT_TRUE(channel.AddData(callers[0].data(), 1, false, 0, true));
+        ASSERT_TRUE(channel.AddData(const_cast<double*>(copied), 1, true, 250, true));
+        ASSERT_TRUE(channel.AddData(callers[1].data(), 1, false, 500, true));
+        ASSERT_TRUE(channel.AddData(const_cast<double*>(copied), 1, true, 750, true));
+        // Replacing the caller's block by a copy leaves the caller's memory alone.
+        ASSERT_TRUE(channel.AddData(const_cast<double*>(copied), 1, true, 0, false));
+        channel.DropDataBlocks({0, 250, 750});
+        EXPECT_EQ(channel.GetDataBlockCount(), 3u);
+    }
+    EXPECT_EQ(callers[0][2], 3.0);
+    EXPECT_EQ(callers[1][0], 4.0);
 }
 
 } // namespace

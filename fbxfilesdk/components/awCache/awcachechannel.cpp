@@ -236,7 +236,11 @@ bool awCacheChannel::GetPreviousSampleTime(int32_t time, int32_t& previous) cons
     }
     if (time > mEndTime)
     {
-        previous = mEndTime;
+        // An end off the grid is not itself a sample: the last one is the last grid time.
+        previous =
+            regular && HasGrid()
+                ? static_cast<int32_t>(mStartTime + ((int64_t{mEndTime} - mStartTime) / mSamplingRate) * mSamplingRate)
+                : mEndTime;
         return true;
     }
     if (regular)
@@ -355,44 +359,44 @@ bool awCacheChannel::AddData(void* data, int32_t count, bool copy, int32_t time,
         }
         return false;
     }
-    InsertDataBlock(new awPtrCacheData(stored, count, time));
-    mOwnsData = copy;
+    InsertDataBlock({new awPtrCacheData(stored, count, time), copies});
     return true;
 }
 
-void awCacheChannel::InsertDataBlock(awCacheData* block)
+void awCacheChannel::InsertDataBlock(const StoredBlock& stored)
 {
+    const int32_t time = stored.block->GetTime();
     for (size_t i = 0; i < mBlocks.size(); ++i)
     {
-        if (mBlocks[i]->GetTime() == block->GetTime())
+        if (mBlocks[i].block->GetTime() == time)
         {
-            FreeBlockData(mBlocks[i]);
-            delete mBlocks[i];
-            mBlocks[i] = block;
+            FreeBlock(mBlocks[i]);
+            mBlocks[i] = stored;
             return;
         }
-        if (mBlocks[i]->GetTime() > block->GetTime())
+        if (mBlocks[i].block->GetTime() > time)
         {
-            mBlocks.insert(mBlocks.begin() + static_cast<std::ptrdiff_t>(i), block);
+            mBlocks.insert(mBlocks.begin() + static_cast<std::ptrdiff_t>(i), stored);
             return;
         }
     }
-    mBlocks.push_back(block);
+    mBlocks.push_back(stored);
 }
 
-void awCacheChannel::FreeBlockData(awCacheData* block)
+void awCacheChannel::FreeBlock(const StoredBlock& stored)
 {
-    if (mOwnsData && block->GetData() != nullptr && GetElementSize(mDataType) > 0)
+    if (stored.ownsData)
     {
-        std::free(block->GetData());
+        std::free(stored.block->GetData());
     }
+    delete stored.block;
 }
 
 bool awCacheChannel::FindDataBlockUnlocked(int32_t time, size_t& index) const
 {
     for (size_t i = 0; i < mBlocks.size(); ++i)
     {
-        if (mBlocks[i]->GetTime() == time)
+        if (mBlocks[i].block->GetTime() == time)
         {
             index = i;
             return true;
@@ -420,8 +424,8 @@ bool awCacheChannel::GetDataAtTime(void*& data, int32_t& count, int32_t time)
     {
         return false;
     }
-    data = mBlocks[index]->GetData();
-    count = mBlocks[index]->GetCount();
+    data = mBlocks[index].block->GetData();
+    count = mBlocks[index].block->GetCount();
     return true;
 }
 
@@ -431,18 +435,18 @@ bool awCacheChannel::ReadDataAtTime(void* destination, int32_t count, int32_t ti
     lock.Lock();
     size_t index = 0;
     const size_t elementSize = GetElementSize(mDataType);
-    if (elementSize == 0 || !FindDataBlockUnlocked(time, index) || mBlocks[index]->GetCount() != count)
+    if (elementSize == 0 || !FindDataBlockUnlocked(time, index) || mBlocks[index].block->GetCount() != count)
     {
         return false;
     }
     const size_t bytes = static_cast<size_t>(count) * elementSize;
     if (bytes > 0)
     {
-        if (destination == nullptr || mBlocks[index]->GetData() == nullptr)
+        if (destination == nullptr || mBlocks[index].block->GetData() == nullptr)
         {
             return false;
         }
-        std::memcpy(destination, mBlocks[index]->GetData(), bytes);
+        std::memcpy(destination, mBlocks[index].block->GetData(), bytes);
     }
     return true;
 }
@@ -460,10 +464,9 @@ void awCacheChannel::DropDataBlocks(const std::vector<int32_t>& keep)
     lock.Lock();
     for (size_t i = 0; i < mBlocks.size(); ++i)
     {
-        if (std::find(keep.begin(), keep.end(), mBlocks[i]->GetTime()) == keep.end())
+        if (std::find(keep.begin(), keep.end(), mBlocks[i].block->GetTime()) == keep.end())
         {
-            FreeBlockData(mBlocks[i]);
-            delete mBlocks[i];
+            FreeBlock(mBlocks[i]);
             mBlocks.erase(mBlocks.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
@@ -474,10 +477,9 @@ void awCacheChannel::ClearDataBlocks()
 {
     awOS::MutexLock lock(&mMutex, true);
     lock.Lock();
-    for (awCacheData* block : mBlocks)
+    for (const StoredBlock& stored : mBlocks)
     {
-        FreeBlockData(block);
-        delete block;
+        FreeBlock(stored);
     }
     mBlocks.clear();
 }

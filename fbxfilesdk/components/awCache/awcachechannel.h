@@ -112,13 +112,21 @@ private:
     bool HasGrid() const;
     bool IsOnGrid(int64_t time) const;
     void AddIrregularTime(int32_t time);
-    void InsertDataBlock(awCacheData* block);
-    void FreeBlockData(awCacheData* block);
+    // A stored block and whether its memory is the channel's own copy. Ownership is kept per
+    // block: blocks stored with and without a copy may sit side by side, and the channel must
+    // free its copies and never the memory a caller lent it.
+    struct StoredBlock
+    {
+        awCacheData* block;
+        bool ownsData;
+    };
+
+    void InsertDataBlock(const StoredBlock& stored);
+    void FreeBlock(const StoredBlock& stored);
     bool FindDataBlockUnlocked(int32_t time, size_t& index) const;
 
     awString::IString mName;
     awString::IString mInterpretation;
-    bool mOwnsData = false;
     int32_t mDataType;
     int32_t mInterpolationMode;
     int32_t mSamplingType = kSamplingRegular;
@@ -126,7 +134,7 @@ private:
     int32_t mStartTime = 0;
     int32_t mEndTime = -1;
     awOS::Mutex mMutex;
-    std::vector<awCacheData*> mBlocks;
+    std::vector<StoredBlock> mBlocks;
     std::vector<int32_t> mSampleTimes;
 };
 

@@ -150,7 +150,8 @@ bool awCacheFileIffIO::IsOpen() const
 
 bool awCacheFileIffIO::Rewind()
 {
-    if (!IsOpen())
+    // Reopening a writer's file would empty it, so only readers start over.
+    if (!IsOpen() || mOpenMode == kModeWrite)
     {
         return false;
     }
