@@ -68,7 +68,14 @@ int64_t KFbxMediaImage::GetDataSize() const
     {
         return 0;
     }
-    return int64_t(mWidth) * int64_t(mHeight) * int64_t(mBytesPerPixel);
+    // Sizes from a file may reach 2^31 each: a product past INT64_MAX is
+    // answered as INT64_MAX, which every bound refuses.
+    const int64_t lPixels = int64_t(mWidth) * int64_t(mHeight);
+    if (mBytesPerPixel > 0 && lPixels > INT64_MAX / mBytesPerPixel)
+    {
+        return INT64_MAX;
+    }
+    return lPixels * int64_t(mBytesPerPixel);
 }
 
 void KFbxMediaImage::Init(int32_t pWidth, int32_t pHeight, bool pAllocate, int pFormat, int pBytesPerPixel)

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,9 +204,15 @@ TEST_F(ImageConverterTest, RecordsOutOfRangeAreInvalidAndNoConversionIsRegistere
     }
     lImage.Init(0, 2, true, KFbxMediaImage::eRGB, 3);
     EXPECT_FALSE(lImage.IsValid());
-    lImage.Init(1 << 30, 1 << 30, true, KFbxMediaImage::eRGB, 3);
-    EXPECT_FALSE(lImage.IsValid());
-    EXPECT_EQ(lImage.GetData(), nullptr);
+    // The largest sizes a file can claim: the byte count must not overflow.
+    for (const int lBytesPerPixel : {3, 4})
+    {
+        lImage.Init(1 << 30, 1 << 30, true, KFbxMediaImage::eRGB, lBytesPerPixel);
+        EXPECT_FALSE(lImage.IsValid());
+        lImage.Init(INT32_MAX, INT32_MAX, true, KFbxMediaImage::eRGB, lBytesPerPixel);
+        EXPECT_FALSE(lImage.IsValid());
+        EXPECT_EQ(lImage.GetData(), nullptr);
+    }
 
     KFbxSdkManager* lManager = KFbxSdkManager::Create();
     KFbxImageConverter* lConverter = KFbxImageConverter::Create(lManager, "converter");
