@@ -292,6 +292,9 @@ public:
     virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
                                        bool* pCreated);
     bool WasMediaExtracted() const { return mMediaExtracted; }
+    // An extracted file of this read now lives at pNewPath: repeats of it
+    // come there, and no later extraction takes that path.
+    void MoveMediaPath(const char* pPath, const char* pNewPath);
 
 protected:
     enum EBlockEntry

@@ -177,6 +177,20 @@ void KFbx::NoteMediaPath(const KString& pName, const KString& pPath)
     }
 }
 
+void KFbx::MoveMediaPath(const char* pPath, const char* pNewPath)
+{
+    void* lKnown = pPath && pNewPath ? mMediaNames.Find(pPath) : nullptr;
+    if (!lKnown)
+    {
+        return;
+    }
+    mMediaPaths.SetStringAt(int(reinterpret_cast<intptr_t>(lKnown) - 1), pNewPath);
+    if (!mMediaNames.Find(pNewPath))
+    {
+        mMediaNames.Add(pNewPath, lKnown);
+    }
+}
+
 bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize)
 {
     if (pPath.IsEmpty() || mMediaFileCount >= kMaxMediaFiles || mMediaBytes + int64_t(pSize) > kMaxMediaBytes)

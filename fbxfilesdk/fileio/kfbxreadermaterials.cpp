@@ -218,6 +218,7 @@ bool ExtractContent(IFbxObject& pFile, KFbxSdkManager& pManager, KString& pFileN
         ConvertExtractedImage(pManager, pFileName, pOriginalName, pWriteTiff);
         if (!(pFileName == lBefore))
         {
+            pFile.MoveMediaPath(lBefore.Buffer(), pFileName.Buffer());
             pRelativeName.Clear();
         }
     }

@@ -354,7 +354,8 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
     };
     const std::string lModel = mFolder.Path() + "/ghost.fbx";
     WriteBytes(lModel, BinaryFile(6100, {HeaderExtension(1003, 6100), lVideo("C:/art/skin.png", 0),
-                                         lVideo("C:/art/keep.tif", 1)}));
+                                         lVideo("C:/art/keep.tif", 1), lVideo("C:/art/skin.png", 0),
+                                         lVideo("C:/other/skin.tif", 1)}));
     IFbxObject* lFile = IFbxObject::Create();
     ASSERT_TRUE(lFile->ProjectOpen(lModel.c_str(), false, true, nullptr));
     mReader6->Use(lFile);
@@ -378,5 +379,15 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
     EXPECT_EQ(std::string(lKept->GetFileName()), lMedia + "keep.tif");
     EXPECT_EQ(fbxtest::ReadBytes(lMedia + "keep.tif"), lTiffBytes);
     EXPECT_STREQ(lKept->GetRelativeFileName(), "ghost.fbm\\keep.tif");
+
+    // A repeat of the converted file comes to the rewritten one, and another
+    // embedded file of the rewritten name does not take its place.
+    KFbxVideo* lRepeat = KFbxVideo::Create(mManager, "R");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lRepeat)); });
+    EXPECT_EQ(std::string(lRepeat->GetFileName()), lMedia + "skin.tif");
+    KFbxVideo* lSameName = KFbxVideo::Create(mManager, "S");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lSameName)); });
+    EXPECT_EQ(std::string(lSameName->GetFileName()), lMedia + "1/skin.tif");
+    EXPECT_EQ(fbxtest::ReadBytes(lMedia + "1/skin.tif"), lTiffBytes);
 }
 } // namespace
