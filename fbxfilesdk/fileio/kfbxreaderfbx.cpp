@@ -273,6 +273,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     lResult = ConnectCameraBackgroundTextures(pScene);
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
+    ReadMedia(pScene);
     if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "GOBO"))
     {
         ReadGoboManager(pScene);

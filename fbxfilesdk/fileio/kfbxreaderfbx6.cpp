@@ -427,6 +427,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     ReadRelations(pScene);
     ReadVersion5Settings(*this, *mFileObject, mReadOptions, pScene);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
+    ResolveMediaFileNames(pScene);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
     lResult = lScope.Finish(lResult);
