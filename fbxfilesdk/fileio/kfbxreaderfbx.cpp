@@ -22,6 +22,53 @@ void InitTable(KStringKeyTable& pTable)
 {
     pTable.SetCaseSensitive(true);
 }
+// An option the options do not hold counts as on.
+bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
+{
+    bool lOn = true;
+    if (pOptions)
+    {
+        pOptions->GetOption(pName).Get(&lOn, eFbxBool);
+    }
+    return lOn;
+}
+
+// The settings of the "Version5" block, or of the main section in the old
+// layout, when the options ask for them.
+void ReadSettingsWhenAsked(KFbxReaderFbx& pReader, KFbxScene* pScene, IFbxObject* pFile,
+                           const KFbxStreamOptionsFbxReader* pOptions, bool pOldLayout)
+{
+    if (!IsOptionOn(pOptions, "GLOBAL SETTINGS"))
+    {
+        return;
+    }
+    if (pOldLayout)
+    {
+        pReader.ReadGlobalSettings(pScene);
+        return;
+    }
+    if (!pFile->FieldReadBegin("Version5"))
+    {
+        return;
+    }
+    if (pFile->FieldReadBlockBegin())
+    {
+        pReader.ReadTimeSettings(pScene);
+        pReader.ReadRendererSettings(pScene);
+        pFile->FieldReadBlockEnd();
+    }
+    pFile->FieldReadEnd();
+}
+
+// The takes, when the options ask for animation and describe a take.
+bool ReadTakesWhenAsked(KFbxReaderFbx& pReader, KFbxScene* pScene, const KFbxStreamOptionsFbxReader* pOptions)
+{
+    if (!pOptions || !IsOptionOn(pOptions, "ANIMATION") || pOptions->mTakeInfo.GetCount() == 0)
+    {
+        return true;
+    }
+    return pReader.ReadTakes(pScene);
+}
 } // namespace
 
 KFbxReaderFbx::KFbxReaderFbx(KFbxSdkManager& pManager, KFbxImporter* pImporter)
@@ -252,12 +299,14 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
     ReadGenericPersistence(pScene);
+    ReadSettingsWhenAsked(*this, pScene, mFileObject, mReadOptions, lOldLayout);
     if (!lOldLayout)
     {
         ReadConnections();
     }
     KFbxReaderFbx6::ValidateGeometries(pScene);
     KFbxReaderFbx6::ValidateClusterIndices(pScene);
+    lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

@@ -42,6 +42,44 @@ void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxSc
     pFile->FieldReadEnd();
 }
 
+// An option the options do not hold counts as on.
+bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
+{
+    bool lOn = true;
+    if (pOptions)
+    {
+        pOptions->GetOption(pName).Get(&lOn, eFbxBool);
+    }
+    return lOn;
+}
+
+// The settings of the "Version5" block, when the options ask for them.
+void ReadVersion5Settings(KFbxReaderFbx6& pReader, KFbxScene* pScene, IFbxObject* pFile,
+                          const KFbxStreamOptionsFbxReader* pOptions)
+{
+    if (!IsOptionOn(pOptions, "GLOBAL SETTINGS") || !pFile->FieldReadBegin("Version5"))
+    {
+        return;
+    }
+    if (pFile->FieldReadBlockBegin())
+    {
+        pReader.ReadGlobalSettings(pScene);
+        pReader.ReadRendererSettings(pScene);
+        pFile->FieldReadBlockEnd();
+    }
+    pFile->FieldReadEnd();
+}
+
+// The takes, when the options ask for animation and describe a take.
+bool ReadTakesWhenAsked(KFbxReaderFbx6& pReader, KFbxScene* pScene, const KFbxStreamOptionsFbxReader* pOptions)
+{
+    if (!pOptions || !IsOptionOn(pOptions, "ANIMATION") || pOptions->mTakeInfo.GetCount() == 0)
+    {
+        return true;
+    }
+    return pReader.ReadTakes(pScene);
+}
+
 int CountSelectedTakes(const KFbxStreamOptionsFbxReader& pOptions)
 {
     int lCount = 0;
@@ -405,10 +443,12 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     FbxRegisterRootNode(pScene, mFileObject);
     FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
     ReadRelations(pScene);
+    ReadVersion5Settings(*this, pScene, mFileObject, mReadOptions);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
     ValidateClusterIndices(pScene);
+    lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
     lResult = lScope.Finish(lResult);
     if (lResult)
     {
