@@ -98,6 +98,7 @@ const float KFCURVE_MIN_WEIGHT = 0.00010001f;
 const float KFCURVE_MAX_WEIGHT = 0.99f;
 
 class KFCurve;
+class KFbx;
 
 // The changes accumulated since the last delivery to the callbacks.
 struct KFCurveEvent
@@ -353,6 +354,15 @@ public:
                                   bool pFillWhenEmpty, KTime pOffset);
     void ReplaceKeysOverSpanQuaternion(const KFCurve& pSource, KTime pStart, KTime pStop, float pScaleAtStart,
                                        float pScaleAtStop, bool pExactSpan, bool pFillWhenEmpty, KTime pOffset);
+
+    // Reading the curve record of a channel in an FBX file ("Default", "KeyVer",
+    // "KeyCount", "Key", the extrapolations and "Color"). FbxRetrieveDefault
+    // reads into pCurve, or into a new curve when it is null, and answers null
+    // when the block has no "Default"; FbxRetrieve expects "Default" to be the
+    // current field. With pOnlyDefaults only the default value is taken.
+    static KFCurve* FbxRetrieveDefault(KFbx& pFile, KFCurve* pCurve, bool pOnlyDefaults, bool pWithColor);
+    static KFCurve* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
+    bool FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
 
     // Storage figures, for callers that reserve and for tests of the block layout.
     int GetKeyCapacity() const { return mKeyCapacity; }

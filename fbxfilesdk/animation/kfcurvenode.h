@@ -13,6 +13,7 @@
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KDataType;
+class KFbx;
 class KFCurve;
 class KPointerMap;
 class KRotationOrder;
@@ -188,6 +189,19 @@ public:
                                     KTime pStart, KTime pStop, KTime pStep, KFCurveNode* pDestination,
                                     KFCurveNode* pEvaluationTarget, bool pUseTimeWarp,
                                     const KMergeLayersOptions* pOptions);
+
+    // Reading "Channel" records of an FBX file. FbxRetrieveChannel reads the
+    // next "Channel" field of the current block into the matching child of
+    // pParent (created when missing and pCreate is set) and returns it, or
+    // null when no further channel is there; FbxRetrieveNew does the same
+    // without a parent, creating. FbxInternalRetrieve reads the current
+    // channel field's block into this node; FbxRetrieveLayerChannel makes the
+    // "LayerChannel" of the block the base's next layer and returns it.
+    static KFCurveNode* FbxRetrieveChannel(KFbx& pFile, KFCurveNode* pParent, bool pOnlyDefaults, bool pCreate,
+                                           bool pWithColor);
+    static KFCurveNode* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
+    bool FbxInternalRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pCreate, bool pWithColor);
+    static KFCurveNode* FbxRetrieveLayerChannel(KFbx& pFile, KFCurveNode* pBase, bool pOnlyDefaults);
 
 private:
     // The time-warp set counts as one more user of each warp it holds.

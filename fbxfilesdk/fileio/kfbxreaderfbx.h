@@ -106,6 +106,12 @@ protected:
     KPointerArray mTextureList;
 
 public:
+    // Default channels of a model block: every "Channel" field into the
+    // channel tree of the node's default take node. ReadLocalTransform copies
+    // their default values into the node's properties (old layout).
+    static bool ReadDefaultChannels(KFbx& pFile, KFbxNode* pNode);
+    static bool ReadLocalTransform(KFbxNode* pNode);
+
     // Property blocks.
     bool ReadPropertiesBlock(KFbxObject* pObject);
     bool ReadObjectProperties(KFbxObject* pObject);

@@ -145,6 +145,7 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode* pNode, const KString& pType)
     ReadNodeAttribute(pNode, pType);
     ReadModelProperties(pNode);
     ReadMultiLayerFlags(lFile, pNode);
+    KFbxReaderFbx::ReadDefaultChannels(lFile, pNode);
     pNode->MirrorInternalProperties();
     return true;
 }
@@ -346,6 +347,11 @@ bool KFbxReaderFbx::ReadModelCommon(KFbxNode* pNode)
         ReadModelProperties(pNode);
     }
     KFbxReaderFbx6::ReadMultiLayerFlags(lFile, pNode);
+    ReadDefaultChannels(lFile, pNode);
+    if (lOldLayout)
+    {
+        ReadLocalTransform(pNode);
+    }
     MirrorObjectProperties(pNode);
     // Old files keep a geometry's shapes as channels of the model.
     KFbxGeometry* lGeometry = pNode->GetGeometry();

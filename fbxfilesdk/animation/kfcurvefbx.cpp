@@ -1,0 +1,874 @@
+// Animation records of FBX files: "Channel" trees read into KFCurveNode trees
+// and the curve record of each leaf ("Default", "KeyVer", "KeyCount", "Key",
+// the extrapolations) read into a KFCurve, in both encodings and every key
+// format version, with the repair of the oldest key forms.
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/animation/kftimewarp.h"
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/foundation/kplatform.h"
+#include "fbxfilesdk/object/kdatatype.h"
+
+namespace {
+
+// Key format versions from which the key encoding changed.
+constexpr int kKeyVersionNew = 4000;
+constexpr int kKeyVersionWeights = 4002;
+constexpr int kKeyVersionConstantMode = 4004;
+constexpr int kKeyVersionClamp = 4005;
+// The section version whose transform channels were typed by name only.
+constexpr uint32_t kSectionVersionUntypedLayers = 4000;
+// A key's values take at least a time, a value and an interpolation letter.
+constexpr int kSmallestKeyValueCount = 3;
+// Left auto values whose sum is below this are a continuous auto key.
+constexpr double kAutoBreakTolerance = 0.001;
+// The auto value that stands for the slope of a linear segment.
+constexpr float kLinearAutoValue = 100.0f;
+
+bool IsCubic(const KFCurveKey* pKey)
+{
+    return pKey->GetInterpolation() == KFCURVE_INTERPOLATION_CUBIC;
+}
+
+bool IsCubicMode(const KFCurveKey* pKey, uint32_t pMode)
+{
+    return IsCubic(pKey) && pKey->GetTangentMode() == pMode;
+}
+
+bool IsCubicTcb(const KFCurveKey* pKey)
+{
+    return IsCubicMode(pKey, KFCURVE_TANGEANT_TCB);
+}
+
+bool IsCubicUserOrBreak(const KFCurveKey* pKey)
+{
+    return IsCubicMode(pKey, KFCURVE_TANGEANT_USER) || IsCubicMode(pKey, KFCURVE_TANGEANT_BREAK);
+}
+
+double SecondsBetween(KTime pFrom, KTime pTo)
+{
+    return pTo.GetSecondDouble() - pFrom.GetSecondDouble();
+}
+
+void ResetNextLeftWeight(KFCurveKey* pKey)
+{
+    pKey->SetTangentWeightMode(KFCURVE_WEIGHTED_NONE, KFCURVE_WEIGHTED_NEXT_LEFT);
+    pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+}
+
+int ExtrapolationMode(char pLetter)
+{
+    switch (pLetter)
+    {
+    case 'C': return KFCURVE_EXTRAPOLATION_CONST;
+    case 'R': return KFCURVE_EXTRAPOLATION_REPETITION;
+    case 'M': return KFCURVE_EXTRAPOLATION_MIRROR_REPETITION;
+    case 'K': return KFCURVE_EXTRAPOLATION_KEEP_SLOPE;
+    default: return 0;
+    }
+}
+
+// The "Type" and "Repetition" of an extrapolation block; false when the
+// block is absent or cannot be entered.
+bool ReadExtrapolation(KFbx& pFile, const char* pFieldName, int& pMode, int& pCount)
+{
+    if (!pFile.FieldReadBegin(pFieldName))
+    {
+        return false;
+    }
+    bool lRead = pFile.FieldReadBlockBegin();
+    if (lRead)
+    {
+        pMode = ExtrapolationMode(pFile.FieldReadNamedB("Type", '0'));
+        pCount = pFile.FieldReadNamedI("Repetition", 0);
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+    return lRead;
+}
+
+bool IsOldFormLetter(char pLetter)
+{
+    return pLetter == 'T' || pLetter == 'B' || pLetter == 'H' || pLetter == 'I' || pLetter == 'O' || pLetter == 'R';
+}
+
+// Reads the values of one "Key" field, key by key, into the curve.
+class KeyListReader
+{
+public:
+    KeyListReader(KFbx& pFile, KFCurve& pCurve, int pVersion)
+        : mFile(pFile), mCurve(pCurve), mVersion(pVersion), mBinary(pFile.IsBinary())
+    {
+    }
+
+    // Reads up to pCount keys; the indices of the unusable ones go to pBad.
+    void Read(int pCount, std::vector<int>& pBad)
+    {
+        mTimeType = Type();
+        char lPreviousLetter = 0;
+        for (int i = 0; i < pCount && mFile.FieldReadGetRemain() > 0; ++i)
+        {
+            int lIndex = mCurve.KeyAppendFast(KTime(0), 0.0f);
+            if (lIndex < 0)
+            {
+                break;
+            }
+            char lLetter = 0;
+            bool lGood = ReadKey(lIndex, lLetter, lPreviousLetter);
+            // Reads past the last value gave zeros, not the file's values.
+            if (!lGood || mFile.FieldReadGetRemain() < 0)
+            {
+                pBad.push_back(lIndex);
+            }
+            lPreviousLetter = lLetter;
+        }
+    }
+
+private:
+    // The type letter of the next value; ASCII values are all text.
+    char Type() { return mBinary ? mFile.FieldReadGetType() : 'S'; }
+    bool NextIsLetter() { return !mBinary || Type() == 'C'; }
+    float ReadFloat() { return static_cast<float>(mFile.FieldReadD()); }
+
+    KFCurveKey* Key(int pIndex) { return mCurve.KeyGetPtr(pIndex); }
+
+    bool ReadKey(int pIndex, char& pLetter, char pPreviousLetter)
+    {
+        KFCurveKey* lKey = Key(pIndex);
+        KFCurveKey* lPrevious = pIndex > 0 ? Key(pIndex - 1) : nullptr;
+        lKey->Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO);
+        mReadClamp = false;
+        bool lGood = true;
+
+        KTime lTime = KTIME_INFINITE;
+        if (mBinary)
+        {
+            while (mFile.FieldReadGetRemain() > 0 && Type() != mTimeType)
+            {
+                mFile.FieldReadD();
+            }
+        }
+        if (mBinary && Type() != mTimeType)
+        {
+            lGood = false;
+        }
+        else
+        {
+            lTime = mFile.FieldReadT();
+            lGood = lTime.Get() != INT64_MIN;
+        }
+        lKey->SetTime(lTime);
+
+        if (mBinary && Type() != 'D' && Type() != 'F')
+        {
+            lGood = false;
+        }
+        else
+        {
+            lKey->SetValue(ReadFloat());
+        }
+
+        if (mBinary && Type() != 'C')
+        {
+            lGood = false;
+        }
+        else
+        {
+            pLetter = mFile.FieldReadCH();
+            if (!ApplyLetter(pIndex, pLetter, pPreviousLetter))
+            {
+                lGood = false;
+            }
+        }
+
+        if (lPrevious && !(lKey->GetTime() > lPrevious->GetTime()))
+        {
+            lGood = false;
+        }
+        if (mReadClamp && mFile.FieldReadCH() == 'c')
+        {
+            lKey->SetTangentMode(lKey->GetTangentMode(true) | KFCURVE_GENERIC_CLAMP);
+        }
+        return lGood;
+    }
+
+    // The interpolation letter and what follows it; false for an unknown
+    // letter.
+    bool ApplyLetter(int pIndex, char pLetter, char pPreviousLetter)
+    {
+        KFCurveKey* lKey = Key(pIndex);
+        KFCurveKey* lPrevious = pIndex > 0 ? Key(pIndex - 1) : nullptr;
+        mReadClamp = false;
+        switch (pLetter)
+        {
+        case 'C':
+        case 'A':
+        case 'Z':
+            lKey->SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
+            lKey->SetTangentMode(0);
+            if (mVersion >= kKeyVersionConstantMode && NextIsLetter())
+            {
+                lKey->SetConstantMode(mFile.FieldReadCH() == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
+            }
+            SetLeftAutoAfterAuto(lPrevious);
+            return true;
+        case 'L':
+            lKey->SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
+            lKey->SetTangentMode(0);
+            SetLeftAutoAfterAuto(lPrevious);
+            return true;
+        case 'U': return ReadCubic(lKey, lPrevious, pIndex);
+        default: break;
+        }
+        if (!IsOldFormLetter(pLetter))
+        {
+            return false;
+        }
+        ReadOldForm(lKey, lPrevious, pLetter);
+        if (lPrevious && pPreviousLetter == 'B')
+        {
+            // Old files kept Bezier handle values; slopes are what the keys hold.
+            double lSeconds = SecondsBetween(lPrevious->GetTime(), lKey->GetTime());
+            float lRight = 0.0f;
+            float lLeft = 0.0f;
+            if (lSeconds > 0.0)
+            {
+                lRight = static_cast<float>((lPrevious->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) - lPrevious->GetValue()) *
+                                            3.0 / lSeconds);
+                if (pLetter == 'B')
+                {
+                    lLeft = static_cast<float>(
+                        (lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) - lKey->GetValue()) * -3.0 / lSeconds);
+                }
+            }
+            lPrevious->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
+            lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lLeft);
+        }
+        return true;
+    }
+
+    // Before version 4004 a constant or linear key after an auto key left
+    // that key's left auto value unset: it takes the value of a linear side.
+    void SetLeftAutoAfterAuto(KFCurveKey* pPrevious)
+    {
+        if (mVersion < kKeyVersionConstantMode && pPrevious && IsCubic(pPrevious) &&
+            (pPrevious->GetTangentMode() & KFCURVE_TANGEANT_AUTO))
+        {
+            pPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_AUTO, kLinearAutoValue);
+        }
+    }
+
+    bool ReadCubic(KFCurveKey* pKey, KFCurveKey* pPrevious, int pIndex)
+    {
+        pKey->SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+        char lTangent =
+            NextIsLetter() ? static_cast<char>(std::tolower(static_cast<unsigned char>(mFile.FieldReadCH()))) : 'a';
+        bool lWeights = false;
+        switch (lTangent)
+        {
+        case 'a':
+            pKey->SetTangentMode(KFCURVE_TANGEANT_AUTO);
+            if (mVersion >= kKeyVersionWeights && pPrevious)
+            {
+                ResetNextLeftWeight(pPrevious);
+            }
+            pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_AUTO, 0.0f);
+            pKey->SetDataFloat(KFCURVEKEY_RIGHT_AUTO,
+                               mVersion < kKeyVersionConstantMode && pPrevious &&
+                                       pPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR
+                                   ? -kLinearAutoValue
+                                   : 0.0f);
+            if (mVersion < kKeyVersionConstantMode && pPrevious && IsCubic(pPrevious) &&
+                (pPrevious->GetTangentMode() & KFCURVE_TANGEANT_USER))
+            {
+                pPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
+            }
+            if (mVersion == kKeyVersionNew)
+            {
+                pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_AUTO, ReadFloat());
+            }
+            mReadClamp = mVersion >= kKeyVersionClamp;
+            break;
+        case 'd':
+            pKey->SetTangentMode(KFCURVE_TANGEANT_AUTO);
+            if (mVersion >= kKeyVersionWeights && pPrevious)
+            {
+                ResetNextLeftWeight(pPrevious);
+            }
+            pKey->SetDataFloat(KFCURVEKEY_RIGHT_AUTO, 0.0f);
+            pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_AUTO, ReadFloat());
+            lWeights = mVersion >= kKeyVersionWeights;
+            mReadClamp = mVersion >= kKeyVersionClamp;
+            break;
+        case 't':
+            pKey->SetTangentMode(KFCURVE_TANGEANT_TCB);
+            ReadTcb(pKey);
+            break;
+        case 's':
+        case 'b':
+            pKey->SetTangentMode(lTangent == 's' ? KFCURVE_TANGEANT_USER : KFCURVE_TANGEANT_BREAK);
+            ReadSlopes(pKey);
+            if (mVersion < kKeyVersionNew && pPrevious && IsCubicMode(pPrevious, KFCURVE_TANGEANT_AUTO))
+            {
+                pPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, pKey->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE));
+            }
+            lWeights = mVersion >= kKeyVersionWeights;
+            break;
+        case 'q':
+            pKey->SetTangentMode(KFCURVE_TANGEANT_AUTO_BREAK);
+            ReadSlopes(pKey);
+            lWeights = true;
+            mReadClamp = mVersion >= kKeyVersionClamp;
+            break;
+        case 'p':
+        {
+            pKey->SetTangentMode(KFCURVE_TANGEANT_AUTO);
+            ReadSlopes(pKey);
+            if (pPrevious)
+            {
+                float lSum = static_cast<float>(static_cast<double>(mCurve.KeyGetLeftAuto(pIndex)) +
+                                                static_cast<double>(mCurve.KeyGetRightAuto(pIndex)));
+                if (std::fabs(static_cast<double>(lSum)) > kAutoBreakTolerance)
+                {
+                    pKey->SetTangentMode(KFCURVE_TANGEANT_AUTO_BREAK);
+                }
+            }
+            lWeights = true;
+            mReadClamp = mVersion >= kKeyVersionClamp;
+            break;
+        }
+        default: return false;
+        }
+        if (lWeights)
+        {
+            ReadWeights(pKey);
+        }
+        return true;
+    }
+
+    void ReadTcb(KFCurveKey* pKey)
+    {
+        pKey->SetRawDataFloat(KFCURVEKEY_TCB_TENSION, ReadFloat());
+        pKey->SetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY, ReadFloat());
+        pKey->SetRawDataFloat(KFCURVEKEY_TCB_BIAS, ReadFloat());
+    }
+
+    void ReadSlopes(KFCurveKey* pKey)
+    {
+        pKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, ReadFloat());
+        pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, ReadFloat());
+    }
+
+    void ReadWeights(KFCurveKey* pKey)
+    {
+        switch (mFile.FieldReadCH())
+        {
+        case 'r':
+            pKey->SetTangentWeightMode(KFCURVE_WEIGHTED_RIGHT);
+            pKey->SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, ReadFloat());
+            break;
+        case 'l':
+            pKey->SetTangentWeightMode(KFCURVE_WEIGHTED_NEXT_LEFT);
+            pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, ReadFloat());
+            break;
+        case 'a':
+            pKey->SetTangentWeightMode(KFCURVE_WEIGHTED_ALL);
+            pKey->SetDataFloat(KFCURVEKEY_RIGHT_WEIGHT, ReadFloat());
+            pKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_WEIGHT, ReadFloat());
+            break;
+        default: pKey->SetTangentWeightMode(KFCURVE_WEIGHTED_NONE); break;
+        }
+    }
+
+    // The cubic letters of files before key version 4000. The slopes they
+    // give the previous key are only written when there is one.
+    void ReadOldForm(KFCurveKey* pKey, KFCurveKey* pPrevious, char pLetter)
+    {
+        pKey->SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+        if (pLetter == 'T')
+        {
+            pKey->SetTangentMode(KFCURVE_TANGEANT_TCB);
+            ReadTcb(pKey);
+            return;
+        }
+        bool lPreviousTakesSlope = pPrevious && !IsCubicTcb(pPrevious);
+        switch (mFile.FieldReadCH())
+        {
+        case 'a':
+        case 'A': pKey->SetTangentMode(KFCURVE_TANGEANT_AUTO); break;
+        case 'b':
+        case 'B':
+        {
+            pKey->SetTangentMode(KFCURVE_TANGEANT_BREAK);
+            float lLeft = ReadFloat();
+            float lRight = ReadFloat();
+            if (lPreviousTakesSlope)
+            {
+                pPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lLeft);
+            }
+            pKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
+            break;
+        }
+        default:
+        {
+            pKey->SetTangentMode(KFCURVE_TANGEANT_USER);
+            float lSlope = ReadFloat();
+            if (lPreviousTakesSlope)
+            {
+                pPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lSlope);
+            }
+            pKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lSlope);
+            break;
+        }
+        }
+    }
+
+    KFbx& mFile;
+    KFCurve& mCurve;
+    int mVersion;
+    bool mBinary;
+    char mTimeType = 'S';
+    bool mReadClamp = false;
+};
+
+// Unusable keys go in one pass: removing them one by one would move the
+// later keys once per removal.
+void RemoveKeysAt(KFCurve& pCurve, const std::vector<int>& pIndices)
+{
+    if (pIndices.empty())
+    {
+        return;
+    }
+    const int lCount = pCurve.KeyGetCount();
+    int lWrite = pIndices.front();
+    size_t lNextBad = 0;
+    for (int lRead = lWrite; lRead < lCount; ++lRead)
+    {
+        if (lNextBad < pIndices.size() && pIndices[lNextBad] == lRead)
+        {
+            lNextBad++;
+            continue;
+        }
+        *pCurve.KeyGetPtr(lWrite++) = *pCurve.KeyGetPtr(lRead);
+    }
+    pCurve.KeyRemove(lWrite, lCount - 1);
+}
+
+// Files before key version 4000 left much of the tangents to be worked out
+// from the neighbouring keys; this gives the keys the tangents they meant.
+void RepairOldKeys(KFCurve& pCurve)
+{
+    const int lCount = pCurve.KeyGetCount();
+    const int lLast = lCount - 1;
+    pCurve.KeyGetPtr(lLast)->SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+    pCurve.KeyGetPtr(lLast)->SetTangentMode(KFCURVE_TANGEANT_AUTO);
+
+    for (int i = lLast; i >= 1; --i)
+    {
+        KFCurveKey* lKey = pCurve.KeyGetPtr(i);
+        KFCurveKey* lPrevious = pCurve.KeyGetPtr(i - 1);
+        const bool lHasNext = i < lLast;
+        if (IsCubicMode(lKey, KFCURVE_TANGEANT_USER) && IsCubicTcb(lPrevious))
+        {
+            lKey->SetTangentMode(KFCURVE_TANGEANT_BREAK);
+        }
+        else if (lKey->GetInterpolation() == KFCURVE_INTERPOLATION_LINEAR && IsCubicTcb(lPrevious))
+        {
+            float lSlope = pCurve.KeyGetRightDerivative(i);
+            lKey->SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+            lKey->SetTangentMode(KFCURVE_TANGEANT_BREAK);
+            lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lSlope);
+            lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lSlope);
+        }
+        else if (IsCubicMode(lKey, KFCURVE_TANGEANT_AUTO))
+        {
+            float lNextSlope = 0.0f;
+            if (lHasNext && i + 1 < lLast)
+            {
+                lNextSlope = pCurve.KeyGetRightDerivative(i + 1);
+            }
+            else if (lHasNext)
+            {
+                const KFCurveKey* lNext = pCurve.KeyGetPtr(i + 1);
+                lNextSlope = static_cast<float>((static_cast<double>(lNext->GetValue()) - lKey->GetValue()) /
+                                                SecondsBetween(lKey->GetTime(), lNext->GetTime()));
+            }
+            if (IsCubicUserOrBreak(lPrevious))
+            {
+                float lLeft = lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE);
+                lKey->SetTangentMode(KFCURVE_TANGEANT_USER);
+                lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lLeft);
+                lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lNextSlope);
+            }
+            else if (IsCubicTcb(lPrevious))
+            {
+                float lLeft = pCurve.KeyGetLeftDerivative(i);
+                lKey->SetTangentMode(KFCURVE_TANGEANT_TCB);
+                for (int lItem = KFCURVEKEY_TCB_TENSION; lItem <= KFCURVEKEY_TCB_BIAS; ++lItem)
+                {
+                    lKey->SetRawDataFloat(lItem, lPrevious->GetRawDataFloat(lItem));
+                }
+                if (lHasNext)
+                {
+                    lKey->SetTangentMode(KFCURVE_TANGEANT_USER);
+                    lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lLeft);
+                    lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lNextSlope);
+                }
+            }
+            else if (lPrevious->GetInterpolation() == KFCURVE_INTERPOLATION_CONSTANT)
+            {
+                lKey->SetTangentMode(KFCURVE_TANGEANT_USER);
+                lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, 0.0f);
+                lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lNextSlope);
+            }
+        }
+    }
+
+    for (int i = 0; i + 1 < lCount; ++i)
+    {
+        KFCurveKey* lKey = pCurve.KeyGetPtr(i);
+        if (IsCubicMode(lKey, KFCURVE_TANGEANT_AUTO) && !IsCubicMode(pCurve.KeyGetPtr(i + 1), KFCURVE_TANGEANT_AUTO))
+        {
+            float lRight = pCurve.KeyGetRightDerivative(i);
+            float lNextRight = pCurve.KeyGetRightDerivative(i + 1);
+            lKey->SetTangentMode(KFCURVE_TANGEANT_USER);
+            lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
+            lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lNextRight);
+        }
+    }
+
+    for (int i = lLast; i >= 1; --i)
+    {
+        KFCurveKey* lKey = pCurve.KeyGetPtr(i);
+        if (!IsCubicTcb(lKey) || !IsCubicUserOrBreak(pCurve.KeyGetPtr(i - 1)))
+        {
+            continue;
+        }
+        float lRight = pCurve.KeyGetRightDerivative(i);
+        double lLeft = i < lLast ? pCurve.KeyGetLeftDerivative(i + 1) : 0.0;
+        if (i < lLast && !IsCubicTcb(pCurve.KeyGetPtr(i + 1)))
+        {
+            const KFCurveKey* lNext = pCurve.KeyGetPtr(i + 1);
+            const double lTension = lKey->GetRawDataFloat(KFCURVEKEY_TCB_TENSION);
+            const double lContinuity = lKey->GetRawDataFloat(KFCURVEKEY_TCB_CONTINUITY);
+            const double lBias = lKey->GetRawDataFloat(KFCURVEKEY_TCB_BIAS);
+            const double lB = (static_cast<double>(lNext->GetValue()) - lKey->GetValue()) * (1.0 + lBias) *
+                              (1.0 - lContinuity) / SecondsBetween(lKey->GetTime(), lNext->GetTime());
+            if (i + 1 < lLast)
+            {
+                const KFCurveKey* lAfter = pCurve.KeyGetPtr(i + 2);
+                const double lA = (static_cast<double>(lAfter->GetValue()) - lNext->GetValue()) * (1.0 + lContinuity) *
+                                  (1.0 - lBias) / SecondsBetween(lNext->GetTime(), lAfter->GetTime());
+                lLeft = (lA + lB) * (1.0 - lTension) * 0.5;
+            }
+            else
+            {
+                lLeft = (1.0 - lTension) * lB;
+            }
+        }
+        lKey->SetTangentMode(KFCURVE_TANGEANT_BREAK);
+        lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
+        lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, static_cast<float>(lLeft));
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Curves
+
+KFCurve* KFCurve::FbxRetrieveDefault(KFbx& pFile, KFCurve* pCurve, bool pOnlyDefaults, bool pWithColor)
+{
+    if (!pFile.FieldReadBegin("Default"))
+    {
+        return nullptr;
+    }
+    KFCurve* lCurve = pCurve ? pCurve : KFCurve::Create();
+    lCurve->KeyClear();
+    lCurve->FbxRetrieve(pFile, pOnlyDefaults, pWithColor);
+    return lCurve;
+}
+
+KFCurve* KFCurve::FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
+{
+    return FbxRetrieveDefault(pFile, nullptr, pOnlyDefaults, pWithColor);
+}
+
+bool KFCurve::FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
+{
+    CallbackEnable(false);
+    KeyClear();
+    SetValue(static_cast<float>(pFile.FieldReadD()));
+    pFile.FieldReadEnd();
+    if (!pOnlyDefaults)
+    {
+        const int lVersion = pFile.FieldReadNamedI("KeyVer", 0);
+        const int lCount = pFile.FieldReadNamedI("KeyCount", 0);
+        std::vector<int> lBad;
+        if (lCount > 0 && pFile.FieldReadBegin("Key"))
+        {
+            // The count in the file is only trusted as far as the values go.
+            const int lRoom = pFile.FieldReadGetRemain() / kSmallestKeyValueCount;
+            ResizeKeyBuffer(lCount < lRoom ? lCount : lRoom);
+            KeyModifyBegin();
+            KeyListReader(pFile, *this, lVersion).Read(lCount, lBad);
+            pFile.FieldReadEnd();
+            KeyModifyEnd();
+        }
+        if (lCount != 0)
+        {
+            int lMode = 0;
+            int lRepetition = 0;
+            if (ReadExtrapolation(pFile, "Pre-Extrapolation", lMode, lRepetition))
+            {
+                SetPreExtrapolation(lMode);
+                SetPreExtrapolationCount(lRepetition);
+            }
+            if (ReadExtrapolation(pFile, "Post-Extrapolation", lMode, lRepetition))
+            {
+                SetPostExtrapolation(lMode);
+                SetPostExtrapolationCount(lRepetition);
+            }
+        }
+        if (pWithColor && pFile.FieldReadBegin("Color"))
+        {
+            double lColor[3];
+            pFile.FieldReadDn(lColor, 3);
+            SetColor(static_cast<float>(lColor[0]), static_cast<float>(lColor[1]), static_cast<float>(lColor[2]));
+            pFile.FieldReadEnd();
+        }
+        RemoveKeysAt(*this, lBad);
+        if (lVersion < kKeyVersionNew && KeyGetCount() > 0)
+        {
+            RepairOldKeys(*this);
+        }
+    }
+    ClearEvent();
+    CallbackEnable(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Channel trees
+
+namespace {
+
+bool DataTypeIs(const KFCurveNode* pNode, const char* pName)
+{
+    const KDataType* lType = pNode->GetDataType();
+    return lType && std::strcmp(lType->GetName(), pName) == 0;
+}
+
+const char* TransformDataTypeOf(const char* pChannelName)
+{
+    if (std::strcmp(pChannelName, "R") == 0)
+    {
+        return "Lcl Rotation";
+    }
+    if (std::strcmp(pChannelName, "S") == 0)
+    {
+        return "Lcl Scaling";
+    }
+    if (std::strcmp(pChannelName, "T") == 0)
+    {
+        return "Lcl Translation";
+    }
+    return nullptr;
+}
+
+// The child a channel of that name reads into, or null.
+KFCurveNode* MatchingChild(const KFCurveNode* pParent, const char* pName)
+{
+    if (const char* lType = TransformDataTypeOf(pName))
+    {
+        for (int i = 0; i < pParent->GetCount(); ++i)
+        {
+            if (DataTypeIs(pParent->Get(i), lType))
+            {
+                return pParent->Get(i);
+            }
+        }
+    }
+    if (KFCurveNode* lChild = pParent->Get(pParent->FindIndexByName(pName)))
+    {
+        return lChild;
+    }
+    // "Name (remark)" reaches the child "Name".
+    const char* lParenthesis = std::strchr(pName, '(');
+    if (!lParenthesis)
+    {
+        return nullptr;
+    }
+    size_t lLength = size_t(lParenthesis - pName);
+    for (int lSpaces = 0; lSpaces < 2 && lLength > 0 && pName[lLength - 1] == ' '; ++lSpaces)
+    {
+        lLength--;
+    }
+    return pParent->Get(pParent->FindIndexByName(KString(pName, static_cast<int>(lLength)).Buffer()));
+}
+
+bool IsComponentName(const char* pName)
+{
+    return std::strcmp(pName, "X") == 0 || std::strcmp(pName, "Y") == 0 || std::strcmp(pName, "Z") == 0;
+}
+
+} // namespace
+
+KFCurveNode* KFCurveNode::FbxRetrieveChannel(KFbx& pFile, KFCurveNode* pParent, bool pOnlyDefaults, bool pCreate,
+                                             bool pWithColor)
+{
+    // Channels that match nothing are skipped in this loop, one after the
+    // other, rather than by a call per skipped channel.
+    while (pFile.FieldReadBegin("Channel"))
+    {
+        const KString lName(pFile.FieldReadC());
+        KFCurveNode* lNode = pParent ? MatchingChild(pParent, lName.Buffer()) : nullptr;
+        if (!lNode)
+        {
+            if ((pParent && pParent->FCurveGet()) || !pCreate)
+            {
+                pFile.FieldReadEnd();
+                pWithColor = false;
+                continue;
+            }
+            lNode = new KFCurveNode(lName.Buffer(), lName.Buffer(), nullptr, KFCL_NOLAYER, 0);
+            if (pParent)
+            {
+                pParent->Add(lNode);
+            }
+        }
+        lNode->FbxInternalRetrieve(pFile, pOnlyDefaults, pCreate, pWithColor);
+        pFile.FieldReadEnd();
+
+        if (lNode->mLayerID >= 1 && pParent)
+        {
+            KFCurveNode* lRoot = pParent->mLayerRoot;
+            if (KFCurveNode* lBase = lRoot->Get(lRoot->FindIndexByName(lName.Buffer())))
+            {
+                lNode->mLayerRoot = lBase;
+                lNode->SetInfo(lBase->GetInfo());
+            }
+        }
+        return lNode;
+    }
+    return nullptr;
+}
+
+KFCurveNode* KFCurveNode::FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
+{
+    return FbxRetrieveChannel(pFile, nullptr, pOnlyDefaults, true, pWithColor);
+}
+
+bool KFCurveNode::FbxInternalRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pCreate, bool pWithColor)
+{
+    // The tokenizer bounds how deep blocks nest, and with it how deep the
+    // channels and layer channels below read.
+    if (!pFile.FieldReadBlockBegin())
+    {
+        return true;
+    }
+    const KString lUserName(pFile.FieldReadNamedC("UserName", ""));
+    if (!lUserName.IsEmpty() && mInfo)
+    {
+        mInfo->mUserName = lUserName;
+    }
+    if (mCurve)
+    {
+        KFCurve::FbxRetrieveDefault(pFile, mCurve, pOnlyDefaults, pWithColor);
+        InvalidateCaches();
+    }
+    else if (KFCurve* lCurve = KFCurve::FbxRetrieveNew(pFile, pOnlyDefaults, pWithColor))
+    {
+        if (GetCount() == 0)
+        {
+            FCurveSet(lCurve);
+        }
+        else
+        {
+            KFCurve::Destroy(lCurve);
+        }
+    }
+    mLayerID = pFile.FieldReadNamedI("LayerID", 0);
+    SetLayerType(pFile.FieldReadNamedI("LayerType", KFCL_NOLAYER));
+
+    while (FbxRetrieveChannel(pFile, this, pOnlyDefaults, pCreate, pWithColor))
+    {
+    }
+    FbxRetrieveLayerChannel(pFile, this, pOnlyDefaults);
+
+    const int lWarpId = pFile.FieldReadNamedI("TimeWarpID", 0);
+    if (lWarpId != 0)
+    {
+        if (KFCurveNode* lWarp = GetTimeWarpById(lWarpId))
+        {
+            // A component's warp belongs to the vector it is part of.
+            if (mParent && mLayerID == 0 && IsComponentName(GetName()))
+            {
+                mParent->SetTimeWarp(lWarp);
+            }
+            else
+            {
+                SetTimeWarp(lWarp);
+            }
+        }
+    }
+    pFile.FieldReadBlockEnd();
+
+    const char* lName = GetName();
+    if (DataTypeIs(this, "Lcl Rotation") || std::strcmp(lName, "R") == 0)
+    {
+        if (GetCount() == 3)
+        {
+            SetLayerType(KFCL_EULER_XYZ);
+        }
+        else if (mLayerType == KFCL_EULER_XYZ)
+        {
+            mLayerType = KFCL_NOLAYER;
+        }
+    }
+    if (DataTypeIs(this, "Lcl Translation") || std::strcmp(lName, "T") == 0 || std::strstr(lName, "Translation"))
+    {
+        SetLayerType(KFCL_ADD);
+    }
+    if (DataTypeIs(this, "Lcl Scaling") || std::strcmp(lName, "S") == 0 || std::strstr(lName, "Scaling"))
+    {
+        SetLayerType(KFCL_MULT);
+    }
+
+    if (mLayerType != KFCL_NOLAYER &&
+        pFile.GetSectionVersion(pFile.GetCurrentSectionIndex()) == kSectionVersionUntypedLayers)
+    {
+        static const char* const kKinds[][2] = {{"R", "Lcl Rotation"}, {"T", "Lcl Translation"}, {"S", "Lcl Scaling"}};
+        for (const auto& lKind : kKinds)
+        {
+            if (std::strstr(lName, lKind[0]) && std::strcmp(lName, lKind[0]) != 0 && DataTypeIs(this, lKind[1]))
+            {
+                mLayerType = KFCL_NOLAYER;
+            }
+        }
+    }
+    return true;
+}
+
+KFCurveNode* KFCurveNode::FbxRetrieveLayerChannel(KFbx& pFile, KFCurveNode* pBase, bool pOnlyDefaults)
+{
+    if (!pBase || !pFile.FieldReadBegin("LayerChannel"))
+    {
+        return nullptr;
+    }
+    KFCurveNode* lLayer = CreateCopy(pBase);
+    // A layer chain already there is kept behind the new layer, not dropped.
+    lLayer->mNextLayer = pBase->mNextLayer;
+    pBase->mNextLayer = nullptr;
+    pBase->SetNextLayer(lLayer, false);
+    lLayer->mLayerRoot = pBase->mLayerRoot;
+    lLayer->FbxInternalRetrieve(pFile, pOnlyDefaults, true, false);
+    pFile.FieldReadEnd();
+    return lLayer;
+}
