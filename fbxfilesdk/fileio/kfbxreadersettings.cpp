@@ -195,8 +195,7 @@ KFbxThumbnail* KFbxReaderFbx6::ReadThumbnail(KFbxSdkManager& pManager, KFbx& pFi
             // A format or size the thumbnail does not know leaves it without
             // an image rather than with a buffer of a made-up layout.
             lThumbnail->SetDataFormat(IsThumbnailFormat(lFormat) ? lFormat : KFbxThumbnail::eRGB_24);
-            lThumbnail->SetSize(IsThumbnailFormat(lFormat) && IsThumbnailSize(lSize) ? lSize
-                                                                                     : KFbxThumbnail::eNOT_SET);
+            lThumbnail->SetSize(IsThumbnailFormat(lFormat) && IsThumbnailSize(lSize) ? lSize : KFbxThumbnail::eNOT_SET);
             uint8_t* lImage = lThumbnail->GetImageData();
             if (pFile.FieldReadNamedI("ImageEncoding", kRawImageEncoding) == kRawImageEncoding && lImage &&
                 lThumbnail->GetSize() != KFbxThumbnail::eNOT_SET && pFile.FieldReadBegin("ImageData"))
