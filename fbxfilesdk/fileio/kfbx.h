@@ -13,6 +13,8 @@
 #include "fbxfilesdk/fileio/kfbxfileheaderinfo.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/foundation/kstringkeytable.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KChainedFile;
@@ -265,6 +267,32 @@ public:
     // Runs the CRC check of an encrypted binary file.
     bool CheckCrc();
 
+    // ------------------------------------------------------------------
+    // Media folders and embedded files.
+    // ------------------------------------------------------------------
+
+    // The folder named like the file with pSuffix for its extension, ending
+    // in "/"; "" when it is missing and pCreate is false. A folder that
+    // cannot be created sets error 5 and is still answered.
+    void CreateSideFolder(KString& pPath, bool pCreate, const char* pSuffix);
+    void GetMediaFolder(KString& pPath, bool pCreate) { CreateSideFolder(pPath, pCreate, ".fbm"); }
+    void GetDataFolder(KString& pPath, bool pCreate) { CreateSideFolder(pPath, pCreate, ".fbd"); }
+    // The path relative to the file's folder; valid until the next call.
+    const char* ResolveFileFolderPath(const char* pPath);
+    // The name joined to the file's folder; valid until the next call.
+    const char* GetFileFolderPath(const char* pName);
+    // pFolder + pBaseName, or pFolder + N + "/" + pBaseName with the first N
+    // whose path no extraction of this read used; false when none is left.
+    bool MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KString& pPath, bool pCreate);
+    // Writes the raw value at the current value cursor into a new file
+    // inside the media folder (or pFolder, or a private temporary folder),
+    // never over an existing file; on success the names receive the file's
+    // path and that path relative to the file's folder. pCreated (may be
+    // null) tells whether this call wrote the file.
+    virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
+                                       bool* pCreated);
+    bool WasMediaExtracted() const { return mMediaExtracted; }
+
 protected:
     enum EBlockEntry
     {
@@ -317,6 +345,21 @@ private:
     KFbxTimeStamp mCreationTime;
     bool mPasswordLocked;
     KString mStoredPassword;
+    // Every name an extraction of this read met or wrote (the value is one
+    // past the index of the path it came to), how many files and bytes were
+    // written, and the private temporary folder made for media that cannot
+    // go beside the file.
+    void ResetMedia();
+    bool WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize);
+    const KString& GetMediaTempFolder();
+    void NoteMediaPath(const KString& pName, const KString& pPath);
+    KStringKeyTable mMediaNames;
+    KStringList mMediaPaths;
+    int mMediaFileCount;
+    int64_t mMediaBytes;
+    bool mMediaExtracted;
+    KString mMediaTempFolder;
+    KString mScratchPath;
     // The parsed top level of section 0, kept while the project is open.
     KFbxFieldBlock* mKeptSection0;
     bool mStrictFileIdCheck;

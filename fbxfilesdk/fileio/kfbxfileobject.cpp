@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kobject.h"
@@ -366,4 +367,20 @@ bool IFbxObject::FieldReadProperty(KProperty* pProperty)
     }
     FieldReadEnd();
     return lRead;
+}
+
+bool IFbxObject::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
+                                       bool* pCreated)
+{
+    bool lCreated = false;
+    const bool lResult = KFbx::FieldReadEmbeddedFile(pFileName, pRelativeFileName, pFolder, &lCreated);
+    if (lResult)
+    {
+        KTemporaryFileManager::Get().Add(pFileName.Buffer(), lCreated);
+    }
+    if (pCreated)
+    {
+        *pCreated = lCreated;
+    }
+    return lResult;
 }

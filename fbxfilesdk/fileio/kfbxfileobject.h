@@ -66,6 +66,10 @@ public:
     bool ReadProperties(KObject* pProperties, KObject* pObject);
     // Old layout: reads the value of pProperty from the field named like it.
     bool FieldReadProperty(KProperty* pProperty);
+    // Extracts as the tokenizer does and registers the file with the
+    // process's temporary-file manager, to be deleted only if created here.
+    bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
+                               bool* pCreated) override;
 
 private:
     IFbxObject();

@@ -82,8 +82,8 @@ KFbx::KFbx()
     : mVersion(kDefaultVersion), mBinary(false), mBigEndian(false), mRootStream(nullptr), mCurrentStream(nullptr),
       mCurrentSection(-1), mWriting(false), mError(kErrorTexts, eErrorCount), mSectionBlock(nullptr),
       mCurrentBlock(nullptr), mOpenMode(eOpenedForReading), mVersion2000(false),
-      mEncrypted(false), mCreationTime{0, 0, 0, 0, 0, 0, 0}, mPasswordLocked(false), mKeptSection0(nullptr),
-      mStrictFileIdCheck(false)
+      mEncrypted(false), mCreationTime{0, 0, 0, 0, 0, 0, 0}, mPasswordLocked(false), mMediaNames(16),
+      mMediaFileCount(0), mMediaBytes(0), mMediaExtracted(false), mKeptSection0(nullptr), mStrictFileIdCheck(false)
 {
     Reset();
 }
@@ -120,6 +120,7 @@ void KFbx::Reset()
     mFileNamePart.Clear();
     mFullPath.Clear();
     mSections.clear();
+    ResetMedia();
 }
 
 void KFbx::ProjectReset()

@@ -298,6 +298,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     lResult = ConnectCameraBackgroundTextures(pScene);
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
+    ReadMedia(pScene);
     ReadGenericPersistence(pScene);
     ReadSettingsWhenAsked(*this, pScene, mFileObject, mReadOptions, lOldLayout);
     if (!lOldLayout)

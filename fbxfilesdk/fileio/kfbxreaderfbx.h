@@ -63,6 +63,26 @@ public:
     // block; false when a value was out of range and replaced.
     bool ReadLayerTextureInfo(KFbxGeometry* pGeometry, int pLayer, const KPointerArray& pTextures);
 
+    // Materials, textures, videos and the old "Media" block. The material
+    // and texture readers fill objects the caller made, in the old layout
+    // or the layout of version 5.8; ReadMedia gives the scene's textures,
+    // camera backgrounds and light gobos the file names of their clips.
+    bool ReadMaterial(class KFbxSurfaceMaterial* pMaterial);
+    bool ReadTexture(class KFbxTexture* pTexture);
+    bool ReadVideoObject(class KFbxVideo* pVideo);
+    bool ReadMedia(KFbxScene* pScene);
+    // Old layout: every "Material" field of the geometry block into layer 0
+    // (option "MATERIAL"), every "Texture" field into the model's texture
+    // list (option "TEXTURE").
+    bool ReadGeometryMaterials(KFbxGeometry* pGeometry);
+    bool ReadGeometryTextures(KFbxGeometry* pGeometry);
+    // The file name of the current "Clip" entry; empty when none.
+    KString ReadVideo();
+    // The clip's absolute name when its file exists, else its relative one
+    // resolved against the model's folder when that exists, else the first
+    // name given.
+    KString ResolveVideoFileName(const KString& pFileName, const KString& pRelativeFileName);
+
     // Object definitions and objects, in the new layout.
     bool ReadDefinitions(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
     bool ReadObjectsSection(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);

@@ -445,6 +445,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     ReadRelations(pScene);
     ReadVersion5Settings(*this, pScene, mFileObject, mReadOptions);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
+    ResolveMediaFileNames(pScene);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
     ValidateClusterIndices(pScene);

@@ -98,6 +98,18 @@ public:
     // element was kept.
     static bool ValidateLayerElements(KFbxGeometry* pGeometry);
 
+    // Materials, textures and videos. A material is made of the class its
+    // shading model names; a video answers whether it ends with a file name,
+    // after its embedded image (if any) is written out and converted.
+    class KFbxSurfaceMaterial* ReadMaterial(const char* pName, const char* pKind);
+    bool ReadTexture(class KFbxTexture* pTexture);
+    bool ReadVideo(class KFbxVideo* pVideo);
+    // Position of pName in pNames (exact comparison), or -1.
+    static int FindMediaIndex(const KString& pName, const class KStringList& pNames);
+    // FBX 6 files carry no media table: texture, background and gobo file
+    // names stay as the file gave them.
+    bool ResolveMediaFileNames(KFbxScene* pScene);
+
     // Property blocks and blocks kept whole in memory.
     bool ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject);
     bool StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileObject, const char* pPropertyName,

@@ -709,6 +709,8 @@ bool KFbxReaderFbx::ReadGeometryReferences(KFbxGeometry* pGeometry)
 {
     if (mFileObject && pGeometry)
     {
+        ReadGeometryMaterials(pGeometry);
+        ReadGeometryTextures(pGeometry);
         KFbxReaderFbx6::ReadLinks(*mFileObject, mReadOptions, pGeometry);
         KFbxReaderFbx6::ReadShapes(*mFileObject, mReadOptions, pGeometry);
         ReadGeometryLayerTextureInfo(pGeometry, mTextureList);

@@ -191,6 +191,31 @@ KFbxObject* CreateTextureOrVideo(KFbxSdkManager& pManager, const KString& pTypeN
     return KFbxVideo::Create(&pManager, pName.Buffer());
 }
 
+void ReadVideoOf(KFbxReaderFbx6& pReader, KFbxVideo* pVideo)
+{
+    pReader.ReadVideo(pVideo);
+}
+
+void ReadVideoOf(KFbxReaderFbx& pReader, KFbxVideo* pVideo)
+{
+    pReader.ReadVideoObject(pVideo);
+}
+
+// A texture or video read by the reader's block reader for its kind; the
+// object stays whatever the video reader answers.
+template <class Reader>
+void ReadTextureOrVideo(Reader& pReader, KFbxObject* pObject)
+{
+    if (pObject && pObject->Is(KFbxTexture::ClassId))
+    {
+        pReader.ReadTexture(static_cast<KFbxTexture*>(pObject));
+    }
+    else if (pObject && pObject->Is(KFbxVideo::ClassId))
+    {
+        ReadVideoOf(pReader, static_cast<KFbxVideo*>(pObject));
+    }
+}
+
 // The geometry class of a "Geometry" subtype; the null id for the others.
 KFbxClassId GeometryClassOf(const KString& pSubType)
 {
@@ -362,9 +387,15 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         ReadSurfaceObject(*this, lGeometry);
         Adopt(pScene, mFileObject, pFullName, lGeometry);
     }
+    else if (pTypeName == "Material")
+    {
+        Adopt(pScene, mFileObject, pFullName, ReadMaterial(pObjectName.Buffer(), pSubType.Buffer()));
+    }
     else if (pTypeName == "Texture" || pTypeName == "Video")
     {
-        Adopt(pScene, mFileObject, pFullName, CreateTextureOrVideo(mManager, pTypeName, pObjectName));
+        KFbxObject* lObject = CreateTextureOrVideo(mManager, pTypeName, pObjectName);
+        ReadTextureOrVideo(*this, lObject);
+        Adopt(pScene, mFileObject, pFullName, lObject);
     }
     else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, true).IsValid())
     {
@@ -527,6 +558,11 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         // Files before version 6 hold Phong materials only.
         KFbxObject* lObject = pTypeName == "Material" ? KFbxSurfacePhong::Create(&mManager, pObjectName.Buffer())
                                                       : CreateTextureOrVideo(mManager, pTypeName, pObjectName);
+        if (lObject && pTypeName == "Material")
+        {
+            ReadMaterial(static_cast<KFbxSurfaceMaterial*>(lObject));
+        }
+        ReadTextureOrVideo(*this, lObject);
         Adopt(pScene, mFileObject, pFullName, lObject);
     }
     else if (pTypeName == "Deformer" && DeformerClassOf(pSubType, false).IsValid())

@@ -1,0 +1,318 @@
+// KFbx's media folders and embedded files: where the bytes of media embedded
+// in an FBX file are written, how clashes between them are avoided, and how
+// the names stored in the scene are made relative to the file's folder.
+// Names come from the file, so only their last component is used, files are
+// only ever created new, and counts and sizes are bounded.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "fbxfilesdk/fileio/kdirectoryiterator.h"
+#include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/foundation/kpath.h"
+
+namespace {
+// Bounds on what one read may write: files, bytes, and numbered folders
+// tried for one base name.
+const int kMaxMediaFiles = 4096;
+const int64_t kMaxMediaBytes = int64_t(2) << 30;
+const int kMaxUniqueFolders = 1000;
+
+bool EndsWithSeparator(const KString& pText)
+{
+    const int lLength = pText.GetLen();
+    return lLength > 0 && (pText.Buffer()[lLength - 1] == '/' || pText.Buffer()[lLength - 1] == '\\');
+}
+
+KString WithSeparator(const char* pFolder)
+{
+    KString lFolder(pFolder);
+    if (!EndsWithSeparator(lFolder))
+    {
+        lFolder += "/";
+    }
+    return lFolder;
+}
+
+// A regular file at the path itself, a link at it not followed.
+bool IsExistingRegularFile(const KString& pPath)
+{
+    struct stat lStatus;
+    return !pPath.IsEmpty() && lstat(GetSystemPath(pPath.Buffer()).Buffer(), &lStatus) == 0 && S_ISREG(lStatus.st_mode);
+}
+
+bool IsRealDirectory(const KString& pPath)
+{
+    struct stat lStatus;
+    KString lPath = GetSystemPath(pPath.Buffer());
+    while (lPath.GetLen() > 1 && lPath.Buffer()[lPath.GetLen() - 1] == '/')
+    {
+        lPath = lPath.Left(lPath.GetLen() - 1);
+    }
+    return lstat(lPath.Buffer(), &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
+}
+
+// The last component of a name from the file, or "" when it names no file.
+KString SafeBaseName(const char* pName)
+{
+    const KString lBase = GetFileName(pName ? pName : "");
+    if (lBase.IsEmpty() || lBase == "." || lBase == ".." || strchr(lBase.Buffer(), '/') || strchr(lBase.Buffer(), '\\'))
+    {
+        return KString();
+    }
+    return lBase;
+}
+} // namespace
+
+void KFbx::ResetMedia()
+{
+    mMediaNames.Clear();
+    mMediaPaths.Clear();
+    mMediaFileCount = 0;
+    mMediaBytes = 0;
+    mMediaExtracted = false;
+    mMediaTempFolder.Clear();
+}
+
+void KFbx::CreateSideFolder(KString& pPath, bool pCreate, const char* pSuffix)
+{
+    const KString lFolder = WithSeparator(ReplaceExtension(mNamePassed.Buffer(), pSuffix).Buffer());
+    KDirectoryIterator lIterator;
+    if (lIterator.Open(lFolder.Buffer()))
+    {
+        pPath = lFolder;
+        return;
+    }
+    if (!pCreate)
+    {
+        pPath.Clear();
+        return;
+    }
+    if (!lIterator.CreateAndOpen(lFolder.Buffer()))
+    {
+        const KString lMessage = KString("Unable to create directory ") + lFolder;
+        mError.SetLastError(eDirectoryNotCreated, lMessage.Buffer());
+    }
+    pPath = lFolder;
+}
+
+const char* KFbx::ResolveFileFolderPath(const char* pPath)
+{
+    const KString lFolder = mFolder.IsEmpty() ? GetCurrentDirectoryPath() : MakeFullPath(mFolder.Buffer());
+    mScratchPath = GetRelativeFilePath(WithSeparator(lFolder.Buffer()).Buffer(), MakeFullPath(pPath).Buffer());
+    return mScratchPath.Buffer();
+}
+
+const char* KFbx::GetFileFolderPath(const char* pName)
+{
+    const KString lFolder = mFolder.IsEmpty() ? GetCurrentDirectoryPath() : MakeFullPath(mFolder.Buffer());
+    mScratchPath = MakeAbsolutePath(lFolder.Buffer(), pName);
+    return mScratchPath.Buffer();
+}
+
+bool KFbx::MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KString& pPath, bool pCreate)
+{
+    pPath = KString(pFolder) + pBaseName;
+    if (!mMediaNames.Find(pPath.Buffer()))
+    {
+        return true;
+    }
+    for (int lNumber = 1; lNumber <= kMaxUniqueFolders; ++lNumber)
+    {
+        const KString lFolder = KString(pFolder) + KString::FormatInt("%d/", lNumber);
+        pPath = lFolder + pBaseName;
+        if (mMediaNames.Find(pPath.Buffer()))
+        {
+            continue;
+        }
+        KDirectoryIterator lIterator;
+        if (pCreate && !lIterator.Open(lFolder.Buffer()))
+        {
+            lIterator.CreateAndOpen(lFolder.Buffer());
+        }
+        // A link planted in place of the numbered folder would lead the
+        // file out of the media folder.
+        if (pCreate && !IsRealDirectory(lFolder))
+        {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+const KString& KFbx::GetMediaTempFolder()
+{
+    if (mMediaTempFolder.IsEmpty())
+    {
+        const char* lBase = getenv("TMPDIR");
+        KString lTemplate = WithSeparator(lBase && lBase[0] == '/' ? lBase : "/tmp") + "korvalen-media-XXXXXX";
+        if (mkdtemp(const_cast<char*>(lTemplate.Buffer())))
+        {
+            mMediaTempFolder = WithSeparator(lTemplate.Buffer());
+        }
+    }
+    return mMediaTempFolder;
+}
+
+void KFbx::NoteMediaPath(const KString& pName, const KString& pPath)
+{
+    const int lIndex = mMediaPaths.Add(pPath.Buffer(), 0);
+    if (lIndex < 0)
+    {
+        return;
+    }
+    void* lValue = reinterpret_cast<void*>(intptr_t(lIndex) + 1);
+    if (!pName.IsEmpty() && !mMediaNames.Find(pName.Buffer()))
+    {
+        mMediaNames.Add(pName.Buffer(), lValue);
+    }
+    if (!mMediaNames.Find(pPath.Buffer()))
+    {
+        mMediaNames.Add(pPath.Buffer(), lValue);
+    }
+}
+
+bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize)
+{
+    if (pPath.IsEmpty() || mMediaFileCount >= kMaxMediaFiles || mMediaBytes + int64_t(pSize) > kMaxMediaBytes)
+    {
+        return false;
+    }
+    const KString lSystem = GetSystemPath(pPath.Buffer());
+    // Never over an existing file, and never through a link planted there.
+    const int lFile = open(lSystem.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (lFile < 0)
+    {
+        return false;
+    }
+    const char* lBytes = static_cast<const char*>(pBytes);
+    size_t lLeft = pSize;
+    bool lWritten = true;
+    while (lLeft > 0)
+    {
+        const ssize_t lCount = write(lFile, lBytes, lLeft);
+        if (lCount < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (lCount <= 0)
+        {
+            lWritten = false;
+            break;
+        }
+        lBytes += lCount;
+        lLeft -= size_t(lCount);
+    }
+    if (close(lFile) != 0 || !lWritten)
+    {
+        unlink(lSystem.Buffer());
+        return false;
+    }
+    ++mMediaFileCount;
+    mMediaBytes += pSize;
+    return true;
+}
+
+bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder, bool* pCreated)
+{
+    mMediaExtracted = true;
+    if (pCreated)
+    {
+        *pCreated = false;
+    }
+    uint32_t lSize = 0;
+    const void* lBytes = FieldReadR(&lSize);
+    const KString lBaseName = SafeBaseName(pFileName.Buffer());
+    if (lBaseName.IsEmpty())
+    {
+        return false;
+    }
+
+    KString lPath;
+    // The same embedded file met again in this read shares the first file.
+    if (void* lKnown = mMediaNames.Find(pFileName.Buffer()))
+    {
+        lPath = mMediaPaths.GetStringAt(int(reinterpret_cast<intptr_t>(lKnown) - 1));
+    }
+    else
+    {
+        if (!lBytes || lSize == 0)
+        {
+            return false;
+        }
+        KString lFolder;
+        if (pFolder && *pFolder)
+        {
+            lFolder = WithSeparator(pFolder);
+            KDirectoryIterator lIterator;
+            if (!lIterator.Open(lFolder.Buffer()))
+            {
+                lIterator.CreateAndOpen(lFolder.Buffer());
+            }
+        }
+        else if (!mNamePassed.IsEmpty())
+        {
+            GetMediaFolder(lFolder, true);
+            // A media folder that cannot be made is no reason to fail the read.
+            if (mError.GetLastErrorID() == eDirectoryNotCreated)
+            {
+                mError.Clear();
+            }
+        }
+        else
+        {
+            lFolder = GetMediaTempFolder();
+        }
+
+        bool lCreated = false;
+        if (!lFolder.IsEmpty() && MakeUniqueMediaPath(lFolder.Buffer(), lBaseName.Buffer(), lPath, true))
+        {
+            lCreated = WriteMediaFile(lPath, lBytes, lSize);
+        }
+        if (!lCreated && !IsExistingRegularFile(lPath))
+        {
+            const KString& lTemp = GetMediaTempFolder();
+            lPath.Clear();
+            if (!lTemp.IsEmpty() && lTemp != lFolder &&
+                MakeUniqueMediaPath(lTemp.Buffer(), lBaseName.Buffer(), lPath, true))
+            {
+                lCreated = WriteMediaFile(lPath, lBytes, lSize);
+            }
+        }
+        if (lCreated)
+        {
+            NoteMediaPath(pFileName, lPath);
+            if (pCreated)
+            {
+                *pCreated = true;
+            }
+        }
+        else if (!IsExistingRegularFile(lPath))
+        {
+            // Nothing could be written: a file already under the given name,
+            // or under the relative name in the current folder, stands in.
+            if (IsExistingRegularFile(pFileName))
+            {
+                lPath = pFileName;
+            }
+            else
+            {
+                const KString lRelative =
+                    MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pRelativeFileName.Buffer());
+                if (pRelativeFileName.IsEmpty() || !IsExistingRegularFile(lRelative))
+                {
+                    return false;
+                }
+                lPath = lRelative;
+            }
+        }
+    }
+    pFileName = lPath;
+    pRelativeFileName = ResolveFileFolderPath(lPath.Buffer());
+    return true;
+}

@@ -1,0 +1,258 @@
+// Extraction of media embedded in FBX files: where the bytes land, how
+// clashes and repeats are resolved, and that names from the file can neither
+// leave the media folder nor write over or through anything already there.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/fileio/kdirectoryiterator.h"
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/tempfolder.h"
+
+using namespace fbxtest;
+
+namespace {
+std::string Slashes(std::string pPath)
+{
+    for (char& lChar : pPath)
+    {
+        lChar = lChar == '\\' ? '/' : lChar;
+    }
+    return pPath;
+}
+
+bool Exists(const std::string& pPath)
+{
+    struct stat lStatus;
+    return lstat(pPath.c_str(), &lStatus) == 0;
+}
+
+struct Extraction
+{
+    bool mResult;
+    std::string mFileName;
+    std::string mRelativeName;
+    bool mCreated;
+};
+
+class MediaTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mModels = mFolder.Path() + "/models";
+        ASSERT_EQ(mkdir(mModels.c_str(), 0755), 0);
+    }
+    void TearDown() override
+    {
+        if (mFile)
+        {
+            mFile->Destroy(0);
+        }
+    }
+
+    // models/ghost.fbx holding one "Content" field per byte string.
+    bool Open(const std::vector<std::string>& pContents)
+    {
+        std::vector<Record> lRecords = {HeaderExtension(1003, 6100)};
+        for (const std::string& lBytes : pContents)
+        {
+            lRecords.push_back(Field("Content", {RawValue(lBytes)}));
+        }
+        WriteBytes(mModels + "/ghost.fbx", BinaryFile(6100, lRecords));
+        mFile = IFbxObject::Create();
+        return mFile && mFile->ProjectOpen((mModels + "/ghost.fbx").c_str(), false, true, nullptr);
+    }
+
+    // Extracts the next "Content" field under the names given.
+    Extraction Extract(const std::string& pFileName, const std::string& pRelativeName = "")
+    {
+        KString lFileName(pFileName.c_str());
+        KString lRelativeName(pRelativeName.c_str());
+        bool lCreated = true;
+        EXPECT_TRUE(mFile->FieldReadBegin("Content"));
+        const bool lResult = mFile->FieldReadEmbeddedFile(lFileName, lRelativeName, "", &lCreated);
+        mFile->FieldReadEnd();
+        return {lResult, Slashes(lFileName.Buffer()), Slashes(lRelativeName.Buffer()), lCreated};
+    }
+
+    TempFolder mFolder{"kfbxmedia"};
+    std::string mModels;
+    IFbxObject* mFile = nullptr;
+};
+
+TEST_F(MediaTest, WritesIntoTheMediaFolderAndSharesRepeats)
+{
+    ASSERT_TRUE(Open({"first", "second", "first again"}));
+
+    const Extraction lFirst = Extract("C:\\textures\\skin.tga", "textures/skin.tga");
+    ASSERT_TRUE(lFirst.mResult);
+    EXPECT_TRUE(lFirst.mCreated);
+    EXPECT_EQ(lFirst.mFileName, mModels + "/ghost.fbm/skin.tga");
+    EXPECT_EQ(lFirst.mRelativeName, "ghost.fbm/skin.tga");
+    EXPECT_EQ(ReadBytes(mModels + "/ghost.fbm/skin.tga"), "first");
+
+    // Another file of the same base name goes into a numbered folder.
+    const Extraction lOther = Extract("D:/other/skin.tga");
+    ASSERT_TRUE(lOther.mResult);
+    EXPECT_TRUE(lOther.mCreated);
+    EXPECT_EQ(lOther.mFileName, mModels + "/ghost.fbm/1/skin.tga");
+    EXPECT_EQ(ReadBytes(lOther.mFileName), "second");
+
+    // The first file met again writes nothing and answers where it went.
+    const Extraction lRepeat = Extract("C:\\textures\\skin.tga");
+    ASSERT_TRUE(lRepeat.mResult);
+    EXPECT_FALSE(lRepeat.mCreated);
+    EXPECT_EQ(lRepeat.mFileName, lFirst.mFileName);
+    EXPECT_EQ(ReadBytes(lFirst.mFileName), "first");
+
+    // The file object registers what it extracted, to be deleted only when
+    // it created the file.
+    const KTemporaryFileManager& lManager = KTemporaryFileManager::Get();
+    bool lRegistered = false;
+    for (int i = 0; i < lManager.GetCount(); ++i)
+    {
+        const KTemporaryFile* lEntry = lManager.GetAt(i);
+        if (Slashes(lEntry->mPath.Buffer()) == lOther.mFileName)
+        {
+            lRegistered = lEntry->mDelete;
+        }
+    }
+    EXPECT_TRUE(lRegistered);
+}
+
+TEST_F(MediaTest, EmptyValuesAndNamesThatNameNoFileAreRefused)
+{
+    const std::vector<std::string> lNames = {"", ".", "..", "textures/", "..\\", "C:\\media\\.."};
+    std::vector<std::string> lContents(lNames.size(), "bytes");
+    lContents.push_back("");
+    ASSERT_TRUE(Open(lContents));
+    for (const std::string& lName : lNames)
+    {
+        const Extraction lResult = Extract(lName, "kept");
+        EXPECT_FALSE(lResult.mResult) << lName;
+        EXPECT_FALSE(lResult.mCreated) << lName;
+        EXPECT_EQ(lResult.mRelativeName, "kept") << lName;
+    }
+    const Extraction lEmpty = Extract("empty.tga");
+    EXPECT_FALSE(lEmpty.mResult);
+    EXPECT_EQ(lEmpty.mFileName, "empty.tga");
+    EXPECT_FALSE(Exists(mModels + "/ghost.fbm/empty.tga"));
+}
+
+TEST_F(MediaTest, NamesClimbingOutOfTheFolderKeepOnlyTheirLastPart)
+{
+    ASSERT_TRUE(Open({"a", "b"}));
+    const Extraction lUp = Extract("../../evil.tga");
+    ASSERT_TRUE(lUp.mResult);
+    EXPECT_EQ(lUp.mFileName, mModels + "/ghost.fbm/evil.tga");
+    const Extraction lBack = Extract("..\\..\\..\\etc\\passwd");
+    ASSERT_TRUE(lBack.mResult);
+    EXPECT_EQ(lBack.mFileName, mModels + "/ghost.fbm/passwd");
+    EXPECT_FALSE(Exists(mFolder.Path() + "/evil.tga"));
+}
+
+TEST_F(MediaTest, ExistingFilesAndLinksAreNeverWritten)
+{
+    ASSERT_EQ(mkdir((mModels + "/ghost.fbm").c_str(), 0755), 0);
+    WriteBytes(mModels + "/ghost.fbm/old.tga", "old");
+    WriteBytes(mFolder.Path() + "/outside.txt", "outside");
+    ASSERT_EQ(symlink((mFolder.Path() + "/outside.txt").c_str(), (mModels + "/ghost.fbm/link.tga").c_str()), 0);
+    ASSERT_EQ(mkdir((mFolder.Path() + "/elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((mFolder.Path() + "/elsewhere").c_str(), (mModels + "/ghost.fbm/1").c_str()), 0);
+    ASSERT_TRUE(Open({"new", "through the link", "a", "b"}));
+
+    // An existing file stands in for the bytes, untouched.
+    const Extraction lOld = Extract("old.tga");
+    ASSERT_TRUE(lOld.mResult);
+    EXPECT_FALSE(lOld.mCreated);
+    EXPECT_EQ(lOld.mFileName, mModels + "/ghost.fbm/old.tga");
+    EXPECT_EQ(ReadBytes(lOld.mFileName), "old");
+
+    // A planted link is not followed: the bytes go to a private folder.
+    const Extraction lLink = Extract("link.tga");
+    ASSERT_TRUE(lLink.mResult);
+    EXPECT_TRUE(lLink.mCreated);
+    EXPECT_EQ(ReadBytes(mFolder.Path() + "/outside.txt"), "outside");
+    EXPECT_NE(lLink.mFileName.find("korvalen-media-"), std::string::npos) << lLink.mFileName;
+    EXPECT_EQ(ReadBytes(lLink.mFileName), "through the link");
+    unlink(lLink.mFileName.c_str());
+    rmdir(lLink.mFileName.substr(0, lLink.mFileName.rfind('/')).c_str());
+
+    // A numbered folder that is a link is passed over.
+    ASSERT_TRUE(Extract("a/skin.tga").mResult);
+    const Extraction lClash = Extract("b/skin.tga");
+    ASSERT_TRUE(lClash.mResult);
+    EXPECT_EQ(lClash.mFileName, mModels + "/ghost.fbm/2/skin.tga");
+    EXPECT_FALSE(Exists(mFolder.Path() + "/elsewhere/skin.tga"));
+}
+
+TEST(KTemporaryFile, DeletesOnlyWhenAskedAndRemovesTheFolderLeftEmpty)
+{
+    TempFolder lFolder("ktempfile");
+    const std::string lKept = lFolder.Path() + "/kept";
+    const std::string lShared = lFolder.Path() + "/shared";
+    ASSERT_EQ(mkdir(lKept.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(lShared.c_str(), 0755), 0);
+    WriteBytes(lKept + "/a.tga", "a");
+    WriteBytes(lShared + "/b.tga", "b");
+    WriteBytes(lShared + "/other.tga", "other");
+    {
+        KTemporaryFile lNotOurs((lKept + "/a.tga").c_str(), false);
+        KTemporaryFile lOurs((lShared + "/b.tga").c_str(), true);
+    }
+    EXPECT_TRUE(Exists(lKept + "/a.tga"));
+    EXPECT_FALSE(Exists(lShared + "/b.tga"));
+    EXPECT_TRUE(Exists(lShared + "/other.tga"));
+    {
+        KTemporaryFile lLast((lShared + "/other.tga").c_str(), true);
+    }
+    EXPECT_FALSE(Exists(lShared));
+
+    // The manager keeps every file it lets go.
+    KTemporaryFileManager& lManager = KTemporaryFileManager::Get();
+    lManager.Add((lKept + "/a.tga").c_str(), true);
+    lManager.Add((lKept + "/a.tga").c_str(), false);
+    lManager.DestroyAll();
+    EXPECT_EQ(lManager.GetCount(), 0);
+    EXPECT_TRUE(Exists(lKept + "/a.tga"));
+}
+
+TEST_F(MediaTest, UnusableMediaFolderFallsBackToAPrivateTemporaryFolder)
+{
+    // A file where the media folder should be: it cannot be made.
+    WriteBytes(mModels + "/ghost.fbm", "not a folder");
+    ASSERT_TRUE(Open({"pixels"}));
+    const Extraction lResult = Extract("skin.tga");
+    ASSERT_TRUE(lResult.mResult);
+    EXPECT_TRUE(lResult.mCreated);
+    const std::string lFolder = lResult.mFileName.substr(0, lResult.mFileName.rfind('/'));
+    EXPECT_NE(lFolder.find("korvalen-media-"), std::string::npos) << lFolder;
+    struct stat lStatus;
+    ASSERT_EQ(stat(lFolder.c_str(), &lStatus), 0);
+    EXPECT_EQ(lStatus.st_mode & 0777, 0700u);
+    EXPECT_EQ(ReadBytes(lResult.mFileName), "pixels");
+    EXPECT_EQ(mFile->GetLastErrorID(), -1);
+    unlink(lResult.mFileName.c_str());
+    rmdir(lFolder.c_str());
+}
+
+TEST_F(MediaTest, SideFolderIsAnsweredOnlyWhenItExistsOrIsMade)
+{
+    ASSERT_TRUE(Open({}));
+    KString lPath("unchanged");
+    mFile->GetMediaFolder(lPath, false);
+    EXPECT_TRUE(lPath.IsEmpty());
+    EXPECT_EQ(mFile->GetLastErrorID(), -1);
+    mFile->GetDataFolder(lPath, true);
+    EXPECT_EQ(Slashes(lPath.Buffer()), mModels + "/ghost.fbd/");
+    KDirectoryIterator lIterator;
+    EXPECT_TRUE(lIterator.Open(lPath.Buffer()));
+}
+} // namespace
