@@ -423,6 +423,7 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
         if (lSwitcher)
         {
             pNode->SetNodeAttribute(lSwitcher);
+            KFbxReaderFbx6::ReadCameraIndex(pFile, lSwitcher);
         }
         return lSwitcher ? EAttributeRead::eCameraSwitcher : EAttributeRead::eNone;
     }

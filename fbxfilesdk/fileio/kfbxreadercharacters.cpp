@@ -74,13 +74,13 @@ void RegisterCreated(IFbxObject* pFileObject, const KString& pFullName, KFbxObje
 
 // The scene connects the character as it creates it, so the FBX 6 row's
 // connection is already made.
-void CreateCharacter(KFbxScene* pScene, IFbxObject* pFileObject, const KString& pObjectName, const KString& pFullName)
+KFbxCharacter* CreateCharacter(KFbxScene* pScene, IFbxObject* pFileObject, const KString& pObjectName,
+                               const KString& pFullName)
 {
     const int lIndex = pScene ? pScene->CreateCharacter(pObjectName.Buffer()) : -1;
-    if (lIndex >= 0)
-    {
-        RegisterCreated(pFileObject, pFullName, pScene->GetCharacter(lIndex));
-    }
+    KFbxCharacter* lCharacter = lIndex >= 0 ? pScene->GetCharacter(lIndex) : nullptr;
+    RegisterCreated(pFileObject, pFullName, lCharacter);
+    return lCharacter;
 }
 
 // A plug is registered but left unconnected: the connections of the file
@@ -139,7 +139,7 @@ bool KFbxReaderFbx6::ImportReferencedScene(KFbxCharacterPose* pPose, IFbxObject*
 
 void KFbxReaderFbx6::ReadCharacter(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName)
 {
-    CreateCharacter(pScene, mFileObject, pObjectName, pFullName);
+    ReadCharacter(CreateCharacter(pScene, mFileObject, pObjectName, pFullName));
 }
 
 void KFbxReaderFbx6::ReadControlSetPlug(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName)
@@ -157,7 +157,10 @@ void KFbxReaderFbx6::ReadCharacterPose(KFbxScene* pScene, const KString& pObject
 
 void KFbxReaderFbx::ReadCharacter(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName)
 {
-    CreateCharacter(pScene, mFileObject, pObjectName, pFullName);
+    // The input of a character object comes from the connections.
+    int lInputType = eNoInput;
+    int lInputIndex = -1;
+    ReadCharacter(CreateCharacter(pScene, mFileObject, pObjectName, pFullName), lInputType, lInputIndex);
 }
 
 void KFbxReaderFbx::ReadControlSetPlug(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName)

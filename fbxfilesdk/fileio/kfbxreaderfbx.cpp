@@ -22,6 +22,7 @@ void InitTable(KStringKeyTable& pTable)
 {
     pTable.SetCaseSensitive(true);
 }
+
 // An option the options do not hold counts as on.
 bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
 {
@@ -34,7 +35,9 @@ bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
 }
 
 // The settings of the "Version5" block, or of the main section in the old
-// layout, when the options ask for them.
+// layout, when the options ask for them: the light settings first, then
+// the time (with, in the old layout, the producer cameras) and renderer
+// settings.
 void ReadSettingsWhenAsked(KFbxReaderFbx& pReader, KFbxScene* pScene, IFbxObject* pFile,
                            const KFbxStreamOptionsFbxReader* pOptions, bool pOldLayout)
 {
@@ -44,6 +47,7 @@ void ReadSettingsWhenAsked(KFbxReaderFbx& pReader, KFbxScene* pScene, IFbxObject
     }
     if (pOldLayout)
     {
+        KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
         pReader.ReadGlobalSettings(pScene);
         return;
     }
@@ -53,6 +57,7 @@ void ReadSettingsWhenAsked(KFbxReaderFbx& pReader, KFbxScene* pScene, IFbxObject
     }
     if (pFile->FieldReadBlockBegin())
     {
+        KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
         pReader.ReadTimeSettings(pScene);
         pReader.ReadRendererSettings(pScene);
         pFile->FieldReadBlockEnd();
@@ -280,6 +285,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     {
         ReadDefinitions(pScene, lObjectTypes);
     }
+    KFbxReaderFbx6::ReadCameraSwitcher(*mFileObject, pScene);
     mFileObject->FieldReadResetPosition();
     lResult = lOldLayout ? ReadModels(pScene) : ReadObjectsSection(pScene, lObjectTypes);
     FbxRegisterRootNode(pScene, mFileObject);
@@ -299,6 +305,14 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
     MergeDuplicateTextures(pScene);
     MergeDuplicateMaterials(pScene);
     ReadMedia(pScene);
+    if (IsOptionOn(mReadOptions, "GOBO"))
+    {
+        ReadGoboManager(pScene);
+    }
+    if (IsOptionOn(mReadOptions, "CHARACTER"))
+    {
+        ReadCharacters(pScene);
+    }
     ReadGenericPersistence(pScene);
     ReadSettingsWhenAsked(*this, pScene, mFileObject, mReadOptions, lOldLayout);
     if (!lOldLayout)

@@ -205,6 +205,36 @@ public:
     // The model of that name in the node table; null when absent.
     KFbxNode* FindModelByName(const char* pName);
 
+    // Constraints: the type of a kind word (0 for none), and the block
+    // reader, false when the option "CONSTRAINT" is off.
+    static int ParseConstraintType(const char* pKindWord);
+    bool ReadConstraint(class KFbxConstraint* pConstraint);
+    // Characters: of "Constraint" objects in the version-5.8 layout, and of
+    // the "CHARACTER" blocks of the old layout, where links name their models
+    // and the block also holds the input (given back through pInputType and
+    // pInputIndex), the control set and the parameter overrides.
+    bool ReadCharacter(class KFbxCharacter* pCharacter, int& pInputType, int& pInputIndex);
+    bool ReadActorLinkOffsets(class KFbxCharacter* pCharacter, int pNodeId);
+    bool ReadCharacterLinksOfCharacter(class KFbxCharacter* pCharacter, int pGroup);
+    bool ReadCharacters(KFbxScene* pScene);
+    bool ReadCharacterDefinition(class KFbxControlSet* pControlSet);
+    bool ReadCharacterLinkList(class KFbxControlSet* pControlSet, int pGroup);
+    bool ReadCharacterLinkModel(class KFbxControlSet* pControlSet, int pNodeId);
+    bool ReadCharacterLink(class KFbxControlSet* pControlSet);
+    bool ReadCharacterLinkName(class KFbxControlSet* pControlSet);
+    bool ReadCharacterParams(class KFbxCharacter* pCharacter);
+
+    // Legacy scene settings of both readers: the ambient, fog and shadow
+    // planes of the scene's global light settings, restored to their
+    // defaults first, and the gobos of lights.
+    static bool ReadGlobalSceneSettings(KFbx& pFile, KFbxScene* pScene);
+    static bool ReadAmbientRenderSettings(KFbx& pFile, KFbxScene* pScene);
+    static bool ReadFogOptions(KFbx& pFile, KFbxScene* pScene);
+    static bool ReadShadowPlanes(KFbx& pFile, KFbxScene* pScene);
+    bool ReadGoboManager(KFbxScene* pScene);
+    bool ReadGobos(KFbxScene* pScene);
+    bool ReadGobo(struct KFbxGoboRecord& pGobo);
+
     // Characters, control-set plugs and character poses, as in FBX 6 files.
     void ReadCharacter(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);
     void ReadControlSetPlug(KFbxScene* pScene, const KString& pObjectName, const KString& pFullName);

@@ -4,6 +4,7 @@
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 #include "fbxfilesdk/foundation/kpath.h"
@@ -53,7 +54,8 @@ bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName)
     return lOn;
 }
 
-// The settings of the "Version5" block, when the options ask for them.
+// The settings of the "Version5" block, when the options ask for them: the
+// light settings, the time and renderer settings, and the tools settings.
 void ReadVersion5Settings(KFbxReaderFbx6& pReader, KFbxScene* pScene, IFbxObject* pFile,
                           const KFbxStreamOptionsFbxReader* pOptions)
 {
@@ -63,8 +65,11 @@ void ReadVersion5Settings(KFbxReaderFbx6& pReader, KFbxScene* pScene, IFbxObject
     }
     if (pFile->FieldReadBlockBegin())
     {
+        KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
         pReader.ReadGlobalSettings(pScene);
         pReader.ReadRendererSettings(pScene);
+        // Last: it rewinds the block to keep all of it.
+        pReader.ReadGlobalToolsSettings(pScene);
         pFile->FieldReadBlockEnd();
     }
     pFile->FieldReadEnd();
@@ -438,6 +443,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     }
     KFbxObjectTypeList lObjectTypes;
     ReadDefinitions(pScene, lObjectTypes);
+    ReadCameraSwitcher(*mFileObject, pScene);
     mFileObject->FieldReadResetPosition();
     ReadObjects(pScene, lObjectTypes);
     FbxRegisterRootNode(pScene, mFileObject);

@@ -238,6 +238,26 @@ public:
     // only there; the names stay as read when it is not found either.
     bool ReadCache(class KFbxCache* pCache);
 
+    // Constraints: false, reading nothing, when the option "CONSTRAINT" is
+    // off. A parent constraint of version 101 takes its first source's
+    // offsets from the old "Offset" field.
+    bool ReadConstraint(class KFbxConstraint* pConstraint);
+    // Characters read from "Constraint" objects: properties, then the links
+    // of the floor contacts and of every group block; their nodes come from
+    // the connections.
+    bool ReadCharacter(class KFbxCharacter* pCharacter);
+    bool ReadCharacterLinkOffsets(class KFbxCharacter* pCharacter, int pNodeId);
+    bool ReadCharacterLinkList(class KFbxCharacter* pCharacter, int pGroup);
+    // The "ROTATIONSPACE" block of a link; both readers use it.
+    static bool ReadLinkRotationLimits(KFbx& pFile, class KFbxCharacterLink* pLink);
+
+    // Legacy scene settings: the camera list of the "Switcher" block (both
+    // readers) or of a camera-switcher model, and the global tools settings
+    // of "Version5", kept whole on an object of their own.
+    static bool ReadCameraSwitcher(KFbx& pFile, KFbxScene* pScene);
+    static bool ReadCameraIndex(KFbx& pFile, class KFbxCameraSwitcher* pSwitcher);
+    bool ReadGlobalToolsSettings(KFbxScene* pScene);
+
     // Characters, control-set plugs and character poses, made by the scene.
     // A character and a plug are registered under their full names; a
     // character pose is filled from the scene held in its block and destroyed

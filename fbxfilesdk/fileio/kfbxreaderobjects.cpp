@@ -39,32 +39,7 @@ constexpr int kMaxFileClasses = 256;
 // A model of this name without a subtype is the scene's camera switcher.
 const char* const kCameraSwitcherName = "Camera Switcher";
 
-// Constraint kind words and their types; 7 is the character.
-struct ConstraintKind
-{
-    const char* mKindWord;
-    int mType;
-};
-const ConstraintKind kConstraintKinds[] = {{"Position From Positions", 1},
-                                           {"Rotation From Rotations", 2},
-                                           {"Scale From Scales", 3},
-                                           {"Parent-Child", 4},
-                                           {"Single Chain IK", 5},
-                                           {"Aim", 6},
-                                           {"Character", 7}};
 constexpr int kCharacterConstraintType = 7;
-
-int ConstraintTypeOf(const KString& pKindWord)
-{
-    for (const ConstraintKind& lKind : kConstraintKinds)
-    {
-        if (pKindWord == lKind.mKindWord)
-        {
-            return lKind.mType;
-        }
-    }
-    return 0;
-}
 
 // A constraint that the read's options leave out is not created at all:
 // its block reader would refuse it and the dispatch would destroy it again.
@@ -422,9 +397,9 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
             Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
-    else if (pTypeName == "Constraint" && ConstraintTypeOf(pSubType) != 0)
+    else if (pTypeName == "Constraint" && KFbxReaderFbx::ParseConstraintType(pSubType.Buffer()) != 0)
     {
-        const int lType = ConstraintTypeOf(pSubType);
+        const int lType = KFbxReaderFbx::ParseConstraintType(pSubType.Buffer());
         if (lType == kCharacterConstraintType)
         {
             ReadCharacter(pScene, pObjectName, pFullName);
@@ -432,6 +407,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         else if (ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
+            ReadConstraint(lConstraint);
             Adopt(pScene, mFileObject, pFullName, lConstraint);
         }
     }
@@ -592,7 +568,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     }
     else if (pTypeName == "Constraint")
     {
-        const int lType = ConstraintTypeOf(pSubType);
+        const int lType = KFbxReaderFbx::ParseConstraintType(pSubType.Buffer());
         if (lType == kCharacterConstraintType)
         {
             ReadCharacter(pScene, pObjectName, pFullName);
@@ -600,6 +576,7 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
         else if (lType != 0 && ReadsConstraints(mReadOptions))
         {
             KFbxConstraint* lConstraint = mManager.CreateConstraint(pObjectName.Buffer(), lType);
+            ReadConstraint(lConstraint);
             Adopt(pScene, mFileObject, pFullName, lConstraint);
         }
     }

@@ -59,6 +59,11 @@ KFbxCameraSwitcher::KFbxCameraSwitcher(KFbxSdkManager* pManager, const char* pNa
 
 KFbxCameraSwitcher::~KFbxCameraSwitcher()
 {
+    ClearCameraNames();
+}
+
+void KFbxCameraSwitcher::ClearCameraNames()
+{
     for (int i = mCameraNames.GetCount() - 1; i >= 0; --i)
     {
         delete static_cast<KString*>(mCameraNames[i]);

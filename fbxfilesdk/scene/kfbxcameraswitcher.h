@@ -26,6 +26,7 @@ public:
     void SetDefaultCameraIndex(int pIndex);
 
     void AddCameraName(const char* pName);
+    void ClearCameraNames();
     int GetCameraNameCount() const { return mCameraNames.GetCount(); }
     // Null for an index outside the list.
     const char* GetCameraName(int pIndex) const;
