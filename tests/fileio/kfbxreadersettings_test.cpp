@@ -196,4 +196,34 @@ TEST_F(KFbxReaderSettingsTest, SceneInformationNeedsTheUserDataType)
     EXPECT_EQ(KFbxReaderFbx6::ReadSceneInfo(*mManager, mReader6->File()), nullptr);
 }
 
+TEST_F(KFbxReaderSettingsTest, WrittenSceneInformationReadsBack)
+{
+    for (bool lBinary : {true, false})
+    {
+        SCOPED_TRACE(lBinary ? "binary" : "ASCII");
+        KFbxSceneInfo* lWritten = KFbxSceneInfo::Create(mManager, "");
+        KFbxThumbnail* lThumbnail = KFbxThumbnail::Create(mManager, "");
+        lThumbnail->SetDataFormat(KFbxThumbnail::eRGBA_32);
+        lThumbnail->SetSize(KFbxThumbnail::e64x64);
+        lThumbnail->GetImageData()[5] = 200;
+        lWritten->SetSceneThumbnail(lThumbnail);
+        lWritten->mTitle = "Ghost";
+        lWritten->mRevision = "3";
+        const std::string lBytes =
+            fbxtest::WriteInMemory([&](KFbx& pFile) { KFbxReaderFbx6::WriteSceneInfo(pFile, lWritten); }, lBinary);
+        const std::string lPath = mFolder.Path() + (lBinary ? "/info.fbx" : "/info_ascii.fbx");
+        fbxtest::WriteBytes(lPath, lBytes);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, true, nullptr));
+        KFbxSceneInfo* lRead = KFbxReaderFbx6::ReadSceneInfo(*mManager, lFile);
+        ASSERT_NE(lRead, nullptr);
+        EXPECT_EQ(lRead->mTitle, KString("Ghost"));
+        EXPECT_EQ(lRead->mRevision, KString("3"));
+        ASSERT_NE(lRead->GetSceneThumbnail(), nullptr);
+        EXPECT_EQ(lRead->GetSceneThumbnail()->GetDataFormat(), KFbxThumbnail::eRGBA_32);
+        ASSERT_EQ(lRead->GetSceneThumbnail()->GetSizeInBytes(), 64u * 64u * 4u);
+        EXPECT_EQ(lRead->GetSceneThumbnail()->GetImageData()[5], 200);
+    }
+}
+
 } // namespace
