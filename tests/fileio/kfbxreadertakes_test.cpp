@@ -247,7 +247,7 @@ TEST_F(KFbxReaderTakesTest, ATakeFileIsReadWhenItIsSafeElseTheBlockFromVersion20
             {
                 mNode->RemoveTakeNode(1);
             }
-            }
+        }
     }
 }
 
@@ -312,6 +312,43 @@ TEST(KFbxReaderTimeWarpTest, SamplingAWarpIsBounded)
     EXPECT_EQ(lCurve->KeyGetTime(0).Get(), INT64_MIN / 2);
     EXPECT_EQ(lNode->GetTimeWarp(), nullptr);
     delete lNode;
+    ClearTimeWarpSet(lSet);
+}
+
+// Under the merge option a warp on a channel node reaches its children: each
+// child curve is resampled at warped times, and the warp leaves the node.
+TEST(KFbxReaderTimeWarpTest, FiltersWarpTheChildrenOfAWarpedNode)
+{
+    KPointerMap lSet(20);
+    KFCurveNode* lRoot = KFCurveNode::Create("T", nullptr);
+    KFCurveNode* lChild = KFCurveNode::Create("X", nullptr);
+    KFCurveNode* lWarp = KFCurveNode::Create("Warp", nullptr);
+    ASSERT_TRUE(AddTimeWarpToSet(lSet, 1, lWarp));
+    KFCurve* lCurve = KFCurve::Create();
+    KFCurve* lWarpCurve = KFCurve::Create();
+    // The warp plays the curve at double speed: at t the curve is read at 2t.
+    const struct
+    {
+        KFCurve* mCurve;
+        int64_t mTime;
+        float mValue;
+    } lKeys[] = {{lCurve, 0, 0.0f}, {lCurve, 2 * kSecond, 2.0f}, {lWarpCurve, 0, 0.0f}, {lWarpCurve, kSecond, 2.0f}};
+    for (const auto& lKey : lKeys)
+    {
+        KFCurveKey lNew;
+        lNew.Set(KTime(lKey.mTime), lKey.mValue, KFCURVE_INTERPOLATION_LINEAR);
+        lKey.mCurve->KeyAdd(KTime(lKey.mTime), lNew);
+    }
+    lChild->FCurveSet(lCurve);
+    lRoot->Add(lChild);
+    lWarp->FCurveSet(lWarpCurve);
+    lRoot->SetTimeWarp(lWarp);
+
+    KFbxReaderFbx::FilterTakeCurves(lRoot, nullptr);
+    EXPECT_NEAR(lCurve->Evaluate(KTime(kSecond / 2)), 1.0f, 1e-3f);
+    EXPECT_NEAR(lCurve->Evaluate(KTime(kSecond - GetMergeSamplingPeriod().Get())), 2.0f * 29.0f / 30.0f, 1e-3f);
+    EXPECT_EQ(lChild->GetTimeWarp(), nullptr);
+    delete lRoot;
     ClearTimeWarpSet(lSet);
 }
 
