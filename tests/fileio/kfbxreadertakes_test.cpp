@@ -251,6 +251,22 @@ TEST_F(KFbxReaderTakesTest, ATakeFileIsReadWhenItIsSafeElseTheBlockFromVersion20
     }
 }
 
+TEST_F(KFbxReaderTakesTest, TheModelFileIsNeverItsOwnTakeFile)
+{
+    AddTakeInfo("Walk");
+    const std::string lPath = mFolder.Path() + "/self.fbx";
+    fbxtest::WriteBytes(lPath, "; FBX 1.0.0 project file\n" +
+                                   Takes(Take("Walk", "        FileName: \"self.fbx\"\n" + ModelEntry())));
+    IFbxObject* lFile = IFbxObject::Create();
+    ASSERT_TRUE(lFile->ProjectOpen(lPath.c_str(), false, true, nullptr));
+    lFile->RegisterObject("Model::A", mNode->GetInternal());
+    mReader6->Use(lFile);
+    mReader6->UseOptions(mOptions);
+    EXPECT_FALSE(mReader6->ReadTakes(mScene));
+    EXPECT_EQ(mReader6->GetLastErrorID(), KFbxReader::eFileNotOpened);
+    EXPECT_EQ(mNode->GetTakeNodeCount(), 1);
+}
+
 TEST_F(KFbxReaderTakesTest, TheTimeWarpSetIsWithdrawnAndTakeZeroCurrentAfterEveryTake)
 {
     AddTakeInfo("Warped");
