@@ -165,8 +165,10 @@ bool KFbx::FieldReadBlockBegin()
     if (child == nullptr || !child->Parse())
     {
         mCurrentBlock->CloseChildBlock();
-        // The first failure is kept: it names the block a reader stopped at.
-        if (mError.GetLastErrorID() == -1)
+        // The corruption is what refuses the file, so it replaces a pending
+        // data error; an earlier corruption is kept, as it names the first
+        // block a reader stopped at.
+        if (mError.GetLastErrorID() != eFileCorrupted)
         {
             KString lText("File is corrupted: block \"");
             lText += CurrentFieldName();

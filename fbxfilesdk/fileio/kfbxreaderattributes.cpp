@@ -126,6 +126,28 @@ KVector4 ReadPoint(KFbx& pFile, const char* pFieldName, bool& pPresent)
     }
     return KVector4(lValue[0], lValue[1], lValue[2], 1.0);
 }
+
+// The camera's position, up vector and point of interest; each one absent
+// keeps the camera's own.
+void ReadCameraPlacement(KFbx& pFile, KFbxCamera* pCamera)
+{
+    bool lPresent = false;
+    const KVector4 lPosition = ReadPoint(pFile, "Position", lPresent);
+    if (lPresent)
+    {
+        pCamera->SetPosition(lPosition);
+    }
+    const KVector4 lUp = ReadPoint(pFile, "Up", lPresent);
+    if (lPresent)
+    {
+        pCamera->SetUpVector(lUp);
+    }
+    const KVector4 lLookAt = ReadPoint(pFile, "LookAt", lPresent);
+    if (lPresent)
+    {
+        pCamera->SetDefaultInterestPosition(lLookAt);
+    }
+}
 } // namespace
 
 bool KFbxReaderFbx6::ReadModelSize(KFbx& pFile, KFbxNull* pNull)
@@ -233,22 +255,7 @@ bool KFbxReaderFbx6::ReadCamera(KFbxCamera* pCamera)
 {
     KFbx& lFile = *mFileObject;
     lFile.FieldReadNamedI("Version", 0);
-    bool lPresent = false;
-    const KVector4 lPosition = ReadPoint(lFile, "Position", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetPosition(lPosition);
-    }
-    const KVector4 lUp = ReadPoint(lFile, "Up", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetUpVector(lUp);
-    }
-    const KVector4 lLookAt = ReadPoint(lFile, "LookAt", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetDefaultInterestPosition(lLookAt);
-    }
+    ReadCameraPlacement(lFile, pCamera);
     pCamera->SetShowInfoOnMoving(lFile.FieldReadNamedI("ShowInfoOnMoving", 1) != 0);
     pCamera->SetShowAudio(lFile.FieldReadNamedI("ShowAudio", 0) != 0);
     const double lGreen[3] = {0.0, 1.0, 0.0};
@@ -261,16 +268,6 @@ bool KFbxReaderFbx6::ReadCamera(KFbxCamera* pCamera)
 
 namespace {
 constexpr int32_t kDefaultCacheVersion = 100;
-
-KString PropertyText(const KFbxProperty& pProperty)
-{
-    KString lText;
-    if (pProperty.IsValid())
-    {
-        pProperty.Get(&lText, eFbxString);
-    }
-    return lText;
-}
 
 // Files written on Windows separate folders with "\".
 std::string WithSlashes(const char* pPath)
@@ -304,23 +301,24 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
     mFileObject->FieldReadNamedI("Version", kDefaultCacheVersion);
     ReadProperties(pCache, mFileObject);
     pCache->MirrorInternalProperties();
-    KFbxProperty lAbsoluteProperty = pCache->FindProperty("CacheAbsoluteFileName");
-    const KString lRelative = PropertyText(pCache->FindProperty("CacheFileName"));
-    const KString lAbsolute = PropertyText(lAbsoluteProperty);
-    // The names come from the file: they may only lead to a file of the
-    // model's own folder tree.
+    KString lRelative;
+    KString lAbsolute;
+    pCache->GetCacheFileName(lRelative, lAbsolute);
+    // The names come from the file: they may only lead to a regular file of
+    // the model's own folder tree. Names that lead nowhere inside it are
+    // forgotten, so that opening the cache cannot reach a file elsewhere.
     const KString& lFolderName = mFileObject->GetFolder();
     const std::string lFolder = KGetRealPath(lFolderName.IsEmpty() ? "." : lFolderName.Buffer());
-    if (lFolder.empty() || !RegularFileInside(WithSlashes(lAbsolute.Buffer()), lFolder).empty() || lRelative.IsEmpty())
+    std::string lFound;
+    if (!lFolder.empty())
     {
-        return true;
+        lFound = RegularFileInside(WithSlashes(lAbsolute.Buffer()), lFolder);
+        if (lFound.empty() && !lRelative.IsEmpty())
+        {
+            lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
+        }
     }
-    const std::string lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
-    if (!lFound.empty() && lAbsoluteProperty.IsValid())
-    {
-        const KString lValue(lFound.c_str());
-        lAbsoluteProperty.Set(&lValue, eFbxString);
-    }
+    pCache->SetCacheFileName(lFound.empty() ? "" : lRelative.Buffer(), lFound.c_str());
     return true;
 }
 
@@ -332,56 +330,75 @@ enum class EAttributeRead
     eCameraSwitcher
 };
 
+// The model type names of one attribute class's kinds.
+template <class TKind>
+struct KindName
+{
+    const char* mType;
+    TKind mKind;
+};
+
+template <class TKind, size_t N>
+const KindName<TKind>* FindKind(const KindName<TKind> (&pKinds)[N], const KString& pType)
+{
+    for (const KindName<TKind>& lKind : pKinds)
+    {
+        if (pType == lKind.mType)
+        {
+            return &lKind;
+        }
+    }
+    return nullptr;
+}
+
+// A new attribute of class TAttribute, made the node's attribute; null when
+// it cannot be created.
+template <class TAttribute>
+TAttribute* CreateAttached(KFbxSdkManager& pManager, KFbxNode* pNode)
+{
+    TAttribute* lAttribute = TAttribute::Create(&pManager, "");
+    if (lAttribute)
+    {
+        pNode->SetNodeAttribute(lAttribute);
+    }
+    return lAttribute;
+}
+
+const KindName<KFbxMarker::EType> kMarkerKinds[] = {{"Marker", KFbxMarker::eSTANDARD},
+                                                    {"OpticalMarker", KFbxMarker::eOPTICAL},
+                                                    {"IKEffector", KFbxMarker::eIK_EFFECTOR},
+                                                    {"FKEffector", KFbxMarker::eFK_EFFECTOR}};
+const KindName<KFbxSkeleton::ESkeletonType> kSkeletonKinds[] = {{"Root", KFbxSkeleton::eROOT},
+                                                                {"Limb", KFbxSkeleton::eLIMB},
+                                                                {"LimbNode", KFbxSkeleton::eLIMB_NODE},
+                                                                {"Effector", KFbxSkeleton::eEFFECTOR}};
+
 // Creates the attribute a type names, reads it from the model block and
 // attaches it to the node.
 EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNode* pNode, const KString& pType,
                                    const std::function<void(KFbxCamera*)>& pReadCamera)
 {
-    const struct
+    if (const auto* lKind = FindKind(kMarkerKinds, pType))
     {
-        const char* mType;
-        KFbxMarker::EType mMarker;
-    } kMarkers[] = {{"Marker", KFbxMarker::eSTANDARD},
-                    {"OpticalMarker", KFbxMarker::eOPTICAL},
-                    {"IKEffector", KFbxMarker::eIK_EFFECTOR},
-                    {"FKEffector", KFbxMarker::eFK_EFFECTOR}};
-    for (const auto& lMarkerType : kMarkers)
-    {
-        if (pType == lMarkerType.mType)
+        KFbxMarker* lMarker = CreateAttached<KFbxMarker>(pManager, pNode);
+        if (!lMarker)
         {
-            KFbxMarker* lMarker = KFbxMarker::Create(&pManager, "");
-            if (!lMarker)
-            {
-                return EAttributeRead::eNone;
-            }
-            lMarker->SetType(lMarkerType.mMarker);
-            pNode->SetNodeAttribute(lMarker);
-            KFbxReaderFbx6::ReadMarker(pFile, lMarker);
-            return EAttributeRead::eRead;
+            return EAttributeRead::eNone;
         }
+        lMarker->SetType(lKind->mKind);
+        KFbxReaderFbx6::ReadMarker(pFile, lMarker);
+        return EAttributeRead::eRead;
     }
-    const struct
+    if (const auto* lKind = FindKind(kSkeletonKinds, pType))
     {
-        const char* mType;
-        KFbxSkeleton::ESkeletonType mSkeleton;
-    } kSkeletons[] = {{"Root", KFbxSkeleton::eROOT},
-                      {"Limb", KFbxSkeleton::eLIMB},
-                      {"LimbNode", KFbxSkeleton::eLIMB_NODE},
-                      {"Effector", KFbxSkeleton::eEFFECTOR}};
-    for (const auto& lSkeletonType : kSkeletons)
-    {
-        if (pType == lSkeletonType.mType)
+        KFbxSkeleton* lSkeleton = CreateAttached<KFbxSkeleton>(pManager, pNode);
+        if (!lSkeleton)
         {
-            KFbxSkeleton* lSkeleton = KFbxSkeleton::Create(&pManager, "");
-            if (!lSkeleton)
-            {
-                return EAttributeRead::eNone;
-            }
-            lSkeleton->SetSkeletonType(lSkeletonType.mSkeleton);
-            KFbxReaderFbx6::ReadSkeleton(pFile, lSkeleton);
-            pNode->SetNodeAttribute(lSkeleton);
-            return EAttributeRead::eRead;
+            return EAttributeRead::eNone;
         }
+        lSkeleton->SetSkeletonType(lKind->mKind);
+        KFbxReaderFbx6::ReadSkeleton(pFile, lSkeleton);
+        return EAttributeRead::eRead;
     }
     KFbxNodeAttribute* lAttribute = nullptr;
     if (pType == "Null")
@@ -395,12 +412,11 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     }
     else if (pType == "Light")
     {
-        KFbxLight* lLight = KFbxLight::Create(&pManager, "");
+        KFbxLight* lLight = CreateAttached<KFbxLight>(pManager, pNode);
         if (!lLight)
         {
             return EAttributeRead::eNone;
         }
-        pNode->SetNodeAttribute(lLight);
         KFbxReaderFbx6::ReadLight(pFile, lLight);
         return EAttributeRead::eRead;
     }
@@ -408,21 +424,19 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     {
         // Attached before it is read: the camera keeps its position on its
         // node, so a position read while it has none would be lost.
-        KFbxCamera* lCamera = KFbxCamera::Create(&pManager, "");
+        KFbxCamera* lCamera = CreateAttached<KFbxCamera>(pManager, pNode);
         if (!lCamera)
         {
             return EAttributeRead::eNone;
         }
-        pNode->SetNodeAttribute(lCamera);
         pReadCamera(lCamera);
         return EAttributeRead::eRead;
     }
     else if (pType == "CameraSwitcher")
     {
-        KFbxCameraSwitcher* lSwitcher = KFbxCameraSwitcher::Create(&pManager, "");
+        KFbxCameraSwitcher* lSwitcher = CreateAttached<KFbxCameraSwitcher>(pManager, pNode);
         if (lSwitcher)
         {
-            pNode->SetNodeAttribute(lSwitcher);
             KFbxReaderFbx6::ReadCameraIndex(pFile, lSwitcher);
         }
         return lSwitcher ? EAttributeRead::eCameraSwitcher : EAttributeRead::eNone;
@@ -634,22 +648,7 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera* pCamera)
         lVersion = lFile.FieldReadI();
         lFile.FieldReadEnd();
     }
-    bool lPresent = false;
-    const KVector4 lPosition = ReadPoint(lFile, "Position", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetPosition(lPosition);
-    }
-    const KVector4 lUp = ReadPoint(lFile, "Up", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetUpVector(lUp);
-    }
-    const KVector4 lLookAt = ReadPoint(lFile, "LookAt", lPresent);
-    if (lPresent)
-    {
-        pCamera->SetDefaultInterestPosition(lLookAt);
-    }
+    ReadCameraPlacement(lFile, pCamera);
     const bool lOldLayout = mFileObject->IsOldLayout();
     if (lOldLayout)
     {

@@ -14,7 +14,6 @@
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
-#include "fbxfilesdk/scene/kfbxscene.h"
 
 namespace {
 constexpr int32_t kDefaultDeformerVersion = 100;
@@ -41,6 +40,16 @@ void ReadVersionAndMultiLayer(KFbx& pFile, Deformer* pDeformer)
 {
     pFile.FieldReadNamedI("Version", kDefaultDeformerVersion);
     pDeformer->SetMultiLayer(pFile.FieldReadNamedI("MultiLayer", 0) != 0);
+}
+
+// The start of every FBX 6 deformer block: its version and layer flag, then
+// its properties, mirrored into the deformer's own settings.
+template <class Deformer>
+void ReadDeformerHead(KFbxReaderFbx6& pReader, IFbxObject& pFile, Deformer* pDeformer)
+{
+    ReadVersionAndMultiLayer(pFile, pDeformer);
+    pReader.ReadProperties(pDeformer, &pFile);
+    pDeformer->MirrorInternalProperties();
 }
 
 void ReadDeformAccuracy(KFbx& pFile, KFbxSkin* pSkin)
@@ -279,9 +288,7 @@ bool KFbxReaderFbx6::ReadDeformer(KFbxSkin* pSkin)
     {
         return true;
     }
-    ReadVersionAndMultiLayer(*mFileObject, pSkin);
-    ReadProperties(pSkin, mFileObject);
-    pSkin->MirrorInternalProperties();
+    ReadDeformerHead(*this, *mFileObject, pSkin);
     ReadDeformAccuracy(*mFileObject, pSkin);
     return true;
 }
@@ -292,9 +299,7 @@ bool KFbxReaderFbx6::ReadVertexCacheDeformer(KFbxVertexCacheDeformer* pDeformer)
     {
         return true;
     }
-    ReadVersionAndMultiLayer(*mFileObject, pDeformer);
-    ReadProperties(pDeformer, mFileObject);
-    pDeformer->MirrorInternalProperties();
+    ReadDeformerHead(*this, *mFileObject, pDeformer);
     return true;
 }
 
@@ -304,9 +309,7 @@ bool KFbxReaderFbx6::ReadCluster(KFbxCluster* pCluster)
     {
         return true;
     }
-    ReadVersionAndMultiLayer(*mFileObject, pCluster);
-    ReadProperties(pCluster, mFileObject);
-    pCluster->MirrorInternalProperties();
+    ReadDeformerHead(*this, *mFileObject, pCluster);
     ReadClusterFields(*mFileObject, pCluster, false);
     return true;
 }
@@ -391,23 +394,6 @@ void KFbxReaderFbx6::ValidateClusterIndices(KFbxGeometry* pGeometry)
                 DropIndicesOutside(lCluster, lPointCount);
             }
         }
-    }
-}
-
-void KFbxReaderFbx6::ValidateClusterIndices(KFbxScene* pScene)
-{
-    if (!pScene)
-    {
-        return;
-    }
-    for (int i = 0; i < pScene->GetGeometryCount(); ++i)
-    {
-        ValidateClusterIndices(pScene->GetGeometry(i));
-    }
-    // Geometries of files before version 6 hang on their nodes only.
-    if (pScene->GetRootNode())
-    {
-        WalkNodes(pScene->GetRootNode(), [](KFbxNode* pNode) { ValidateClusterIndices(pNode->GetGeometry()); });
     }
 }
 

@@ -320,7 +320,6 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
         ReadConnections();
     }
     KFbxReaderFbx6::ValidateGeometries(pScene);
-    KFbxReaderFbx6::ValidateClusterIndices(pScene);
     lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
     lResult = lScope.Finish(lResult);
     if (lResult)

@@ -454,7 +454,6 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     ResolveMediaFileNames(pScene);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
-    ValidateClusterIndices(pScene);
     lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
     lResult = lScope.Finish(lResult);
     if (lResult)

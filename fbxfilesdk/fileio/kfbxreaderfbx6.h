@@ -218,8 +218,8 @@ public:
     // and a vertex-cache deformer; none of them fails. The link readers are
     // shared with the reader of older files, whose mesh, NURBS and patch
     // blocks call the static ReadLinks: with the option "LINK" on, each
-    // "Link" entry of the current geometry block becomes a cluster of one
-    // skin that the geometry gains for them.
+    // "Link" entry of the current geometry block becomes a cluster of the
+    // geometry's first skin, or of one new skin when it has none.
     bool ReadDeformer(class KFbxSkin* pSkin);
     bool ReadCluster(class KFbxCluster* pCluster);
     bool ReadVertexCacheDeformer(class KFbxVertexCacheDeformer* pDeformer);
@@ -227,11 +227,10 @@ public:
     static bool ReadLinks(KFbx& pFile, const KFbxStreamOptionsFbxReader* pOptions, KFbxGeometry* pGeometry);
     // One "Link" entry, current in pFile, into a new cluster.
     static bool ReadClusterData(KFbx& pFile, KFbxCluster* pCluster);
-    // After the connections: each cluster of the geometry's skins drops the
-    // indices (with their weights) that name no control point of it.
+    // Part of the geometry check after the connections: each cluster of the
+    // geometry's skins drops the indices (with their weights) that name no
+    // control point of it.
     static void ValidateClusterIndices(KFbxGeometry* pGeometry);
-    // The same for every geometry of the scene's objects and of its nodes.
-    static void ValidateClusterIndices(KFbxScene* pScene);
     // A "Cache" object: its version and properties, which name its files.
     // Where the absolute name is no regular file inside the folder tree of
     // the FBX file, the relative name is looked for under that folder, and

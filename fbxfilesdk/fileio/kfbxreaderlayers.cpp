@@ -210,6 +210,30 @@ bool IsIndexed(const KFbxLayerElement& pElement)
            pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT;
 }
 
+// The flag elements of the FBX 6 reader: each block's pFieldName values as
+// flags in its direct array.
+template <class Create>
+void ReadFlagElements(KFbx& pFile, const char* pBlockName, const char* pFieldName, KPointerArray& pElements,
+                      bool pKeepDirect, Create pCreate)
+{
+    ReadElementBlocks(pFile, pBlockName, pElements, KFbxReaderFbx6::ParseMappingMode, pKeepDirect, true, pCreate,
+                      [&pFile, pFieldName](KFbxLayerElementTemplate& pElement) {
+                          ReadFlags(pFile, pFieldName, pElement.GetDirectArray());
+                          return true;
+                      });
+}
+
+// The element lists both readers start with, in the order layers take them.
+std::vector<ElementList> SharedElementLists()
+{
+    std::vector<ElementList> lLists;
+    lLists.emplace_back("LayerElementMaterial", ElementKind::eMaterial, KFbxLayerElement::eMATERIAL);
+    lLists.emplace_back("LayerElementNormal", ElementKind::eNormal, KFbxLayerElement::eNORMAL);
+    lLists.emplace_back("LayerElementColor", ElementKind::eColor, KFbxLayerElement::eVERTEX_COLOR);
+    lLists.emplace_back("LayerElementPolygonGroup", ElementKind::ePolygonGroup, KFbxLayerElement::ePOLYGON_GROUP);
+    return lLists;
+}
+
 // The element readers shared by both FBX readers; pParseMapping is the
 // reader's own mapping table.
 void ReadMaterials(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements, MappingParser pParseMapping)
@@ -825,11 +849,7 @@ bool KFbxReaderFbx6::ReadLayers(KFbxGeometry* pGeometry)
     {
         return true;
     }
-    std::vector<ElementList> lLists;
-    lLists.emplace_back("LayerElementMaterial", ElementKind::eMaterial, KFbxLayerElement::eMATERIAL);
-    lLists.emplace_back("LayerElementNormal", ElementKind::eNormal, KFbxLayerElement::eNORMAL);
-    lLists.emplace_back("LayerElementColor", ElementKind::eColor, KFbxLayerElement::eVERTEX_COLOR);
-    lLists.emplace_back("LayerElementPolygonGroup", ElementKind::ePolygonGroup, KFbxLayerElement::ePOLYGON_GROUP);
+    std::vector<ElementList> lLists = SharedElementLists();
     for (const Channel& lChannel : kChannels)
     {
         lLists.emplace_back(lChannel.mTextureBlock, ElementKind::eTexture, lChannel.mType);
@@ -886,28 +906,16 @@ bool KFbxReaderFbx6::ReadLayerElementPolygonGroup(KPointerArray& pElements)
 
 bool KFbxReaderFbx6::ReadLayerElementSmoothing(KPointerArray& pElements)
 {
-    KFbx& lFile = *mFileObject;
     // Smoothing flags are always direct, whatever the block says.
-    ReadElementBlocks(
-        lFile, "LayerElementSmoothing", pElements, ParseMappingMode, true, true,
-        [this] { return mManager.CreateLayerElementSmoothing(""); },
-        [&lFile](KFbxLayerElementTemplate& pElement) {
-            ReadFlags(lFile, "Smoothing", pElement.GetDirectArray());
-            return true;
-        });
+    ReadFlagElements(*mFileObject, "LayerElementSmoothing", "Smoothing", pElements, true,
+                     [this] { return mManager.CreateLayerElementSmoothing(""); });
     return true;
 }
 
 bool KFbxReaderFbx6::ReadLayerElementVisibility(KPointerArray& pElements)
 {
-    KFbx& lFile = *mFileObject;
-    ReadElementBlocks(
-        lFile, "LayerElementVisibility", pElements, ParseMappingMode, false, true,
-        [this] { return mManager.CreateLayerElementVisibility(""); },
-        [&lFile](KFbxLayerElementTemplate& pElement) {
-            ReadFlags(lFile, "Visibility", pElement.GetDirectArray());
-            return true;
-        });
+    ReadFlagElements(*mFileObject, "LayerElementVisibility", "Visibility", pElements, false,
+                     [this] { return mManager.CreateLayerElementVisibility(""); });
     return true;
 }
 
@@ -995,11 +1003,7 @@ bool KFbxReaderFbx::ReadLayers(KFbxGeometry* pGeometry)
     {
         return true;
     }
-    std::vector<ElementList> lLists;
-    lLists.emplace_back("LayerElementMaterial", ElementKind::eMaterial, KFbxLayerElement::eMATERIAL);
-    lLists.emplace_back("LayerElementNormal", ElementKind::eNormal, KFbxLayerElement::eNORMAL);
-    lLists.emplace_back("LayerElementColor", ElementKind::eColor, KFbxLayerElement::eVERTEX_COLOR);
-    lLists.emplace_back("LayerElementPolygonGroup", ElementKind::ePolygonGroup, KFbxLayerElement::ePOLYGON_GROUP);
+    std::vector<ElementList> lLists = SharedElementLists();
     lLists.emplace_back("LayerElementTexture", ElementKind::eTexture, KFbxLayerElement::eDIFFUSE_TEXTURES);
     lLists.emplace_back("LayerElementUV", ElementKind::eUV, KFbxLayerElement::eDIFFUSE_TEXTURES);
     ReadLayerElementMaterial(lLists[0].mElements);

@@ -2,6 +2,7 @@
 // edges of a mesh, the layer-0 fields that files of the old layout write into
 // the mesh's model block, the blend shapes of any geometry, and the pass that
 // checks every geometry once the objects of a file are connected.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -110,24 +111,38 @@ void AddNormalOffsets(KFbx& pFile, const std::vector<int32_t>& pIndices, const K
     {
         return;
     }
-    const int lCount =
-        pMesh->GetPolygonVertexCount() < lDirect.GetCount() ? pMesh->GetPolygonVertexCount() : lDirect.GetCount();
-    const int* lVertices = pMesh->GetPolygonVertices();
+    // The offsets are summed per control point first, so that each polygon
+    // vertex is visited once however many points the shape moves.
+    const int lPointCount = pMesh->GetControlPointsCount();
+    std::vector<double> lOffsets(size_t(lPointCount) * 3, 0.0);
+    std::vector<bool> lMoved(size_t(lPointCount), false);
     const size_t lTriples = static_cast<size_t>(pFile.FieldReadGetCount() / 3);
     for (size_t k = 0; k < lTriples && k < pIndices.size(); ++k)
     {
         double lOffset[3];
         pFile.FieldReadDn(lOffset, 3);
-        for (int v = 0; v < lCount; ++v)
+        if (pIndices[k] < 0 || pIndices[k] >= lPointCount)
         {
-            if (lVertices[v] != pIndices[k])
-            {
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-            {
-                lItems[v].mData[c] += lOffset[c];
-            }
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            lOffsets[size_t(pIndices[k]) * 3 + size_t(c)] += lOffset[c];
+        }
+        lMoved[size_t(pIndices[k])] = true;
+    }
+    const int lCount =
+        pMesh->GetPolygonVertexCount() < lDirect.GetCount() ? pMesh->GetPolygonVertexCount() : lDirect.GetCount();
+    const int* lVertices = pMesh->GetPolygonVertices();
+    for (int v = 0; v < lCount; ++v)
+    {
+        if (lVertices[v] < 0 || lVertices[v] >= lPointCount || !lMoved[size_t(lVertices[v])])
+        {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            lItems[v].mData[c] += lOffsets[size_t(lVertices[v]) * 3 + size_t(c)];
         }
     }
 }
@@ -200,36 +215,50 @@ int RequestedUVMode(KFbx& pFile)
     return std::strcmp(pFile.FieldReadNamedC("TextureType", ""), "ByFace") == 0 ? 3 : 2;
 }
 
-// Keeps the items whose flag is set, in order; an array of another length
-// than the flags is left alone.
+// Keeps the items whose flag is set, in order, and the items past the flags
+// after them; an array shorter than the flags is left to the element check,
+// which drops it.
 void KeepFlagged(KDynamicArray& pArray, const std::vector<bool>& pKeep)
 {
-    if (size_t(pArray.GetCount()) != pKeep.size())
+    const size_t lCount = size_t(pArray.GetCount());
+    if (lCount < pKeep.size())
     {
         return;
     }
     const size_t lItemSize = size_t(pArray.GetItemSize());
     char* lData = static_cast<char*>(pArray.GetData());
-    int lKept = 0;
-    for (size_t i = 0; i < pKeep.size(); ++i)
+    size_t lKept = 0;
+    for (size_t i = 0; i < lCount; ++i)
     {
-        if (!pKeep[i])
+        if (i < pKeep.size() && !pKeep[i])
         {
             continue;
         }
-        if (size_t(lKept) != i)
+        if (lKept != i)
         {
-            std::memmove(lData + size_t(lKept) * lItemSize, lData + i * lItemSize, lItemSize);
+            std::memmove(lData + lKept * lItemSize, lData + i * lItemSize, lItemSize);
         }
         ++lKept;
     }
-    pArray.SetCount(lKept);
+    pArray.SetCount(int(lKept));
+}
+
+// The flags of the element's mapping, or null for a mapping that polygons do
+// not number.
+const std::vector<bool>* FlagsOf(const KFbxLayerElement& pElement, const std::vector<bool>& pPolygonKept,
+                                 const std::vector<bool>& pVertexKept)
+{
+    switch (pElement.GetMappingMode())
+    {
+    case KFbxLayerElement::eBY_POLYGON_VERTEX: return &pVertexKept;
+    case KFbxLayerElement::eBY_POLYGON: return &pPolygonKept;
+    default: return nullptr;
+    }
 }
 
 // Drops the polygons that name a vertex outside the control points, with the
-// items that the mesh's elements hold for them, so that the data of the kept
-// polygons stays theirs. User data keep their columns as they are; the
-// element check that follows judges them.
+// items that the mesh's elements hold for them (a user-data element in each
+// of its columns), so that the data of the kept polygons stays theirs.
 void DropPolygonsOutOfRange(KFbxMesh* pMesh)
 {
     const int lPointCount = pMesh->GetControlPointsCount();
@@ -253,26 +282,38 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
     {
         return;
     }
+    // Layers may share an element, whose items go once.
+    std::vector<const KFbxLayerElementTemplate*> lFiltered;
     for (int l = 0; l < pMesh->GetLayerCount(); ++l)
     {
         const KFbxLayer* lLayer = pMesh->GetLayer(l);
         for (int lSlot = 0; lSlot < KFbxLayer::eSLOT_COUNT; ++lSlot)
         {
             KFbxLayerElementTemplate* lElement = lLayer->GetSlot(lSlot);
-            if (!lElement || lSlot == KFbxLayer::eSLOT_USER_DATA)
+            const std::vector<bool>* lFlags = lElement ? FlagsOf(*lElement, lPolygonKept, lVertexKept) : nullptr;
+            if (!lFlags || std::find(lFiltered.begin(), lFiltered.end(), lElement) != lFiltered.end())
             {
                 continue;
             }
-            KDynamicArray& lArray = lElement->GetReferenceMode() == KFbxLayerElement::eDIRECT
-                                        ? lElement->GetDirectArray()
-                                        : lElement->GetIndexArray();
-            if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX)
+            lFiltered.push_back(lElement);
+            if (lElement->GetReferenceMode() != KFbxLayerElement::eDIRECT)
             {
-                KeepFlagged(lArray, lVertexKept);
+                KeepFlagged(lElement->GetIndexArray(), *lFlags);
             }
-            else if (lElement->GetMappingMode() == KFbxLayerElement::eBY_POLYGON)
+            else if (lSlot == KFbxLayer::eSLOT_USER_DATA)
             {
-                KeepFlagged(lArray, lPolygonKept);
+                KFbxLayerElementUserData* lUserData = static_cast<KFbxLayerElementUserData*>(lElement);
+                for (int c = 0; c < lUserData->GetColumnCount(); ++c)
+                {
+                    if (KDynamicArray* lColumn = lUserData->GetColumnData(c))
+                    {
+                        KeepFlagged(*lColumn, *lFlags);
+                    }
+                }
+            }
+            else
+            {
+                KeepFlagged(lElement->GetDirectArray(), *lFlags);
             }
         }
     }
@@ -465,6 +506,7 @@ void KFbxReaderFbx6::ValidateGeometry(KFbxGeometry* pGeometry)
     // shapes' normals against the elements as they are kept.
     ValidateLayerElements(pGeometry);
     ValidateShapes(pGeometry);
+    ValidateClusterIndices(pGeometry);
 }
 
 void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)

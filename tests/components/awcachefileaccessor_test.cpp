@@ -49,6 +49,21 @@ std::string Name(const Layout& layout)
     return std::string(layout.oneFile ? "one file" : "one file per frame") + (layout.cached ? ", cached" : "");
 }
 
+// Writes the channels as a cache "c" in the layout, every 250 ticks, and opens it for reading.
+testing::AssertionResult WriteAndOpen(awCacheFileInterface& cache, const TempFolder& folder, const Layout& layout,
+                                      const std::vector<Channel>& channels)
+{
+    if (!cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels))
+    {
+        return testing::AssertionFailure() << "cannot write the cache";
+    }
+    if (!cache.OpenCacheForRead("c", (folder.Path() + "/").c_str()))
+    {
+        return testing::AssertionFailure() << "cannot open the cache";
+    }
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(AwCacheFileAccessor, FrameFileNames)
@@ -117,9 +132,8 @@ TEST_F(AccessorTest, ReadsAtBetweenBeforeAndAfterSamples)
     for (const Layout& layout : kLayouts)
     {
         TempFolder folder("korvalen-accessor-");
-        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels));
         awCacheFileInterface cache;
-        ASSERT_TRUE(cache.OpenCacheForRead("c", (folder.Path() + "/").c_str())) << Name(layout);
+        ASSERT_TRUE(WriteAndOpen(cache, folder, layout, channels)) << Name(layout);
         EXPECT_TRUE(cache.EnableCachedReading(layout.cached));
         int32_t index = -1;
         ASSERT_TRUE(cache.GetChannelIndex("flt", index));
@@ -159,9 +173,8 @@ TEST_F(AccessorTest, IrregularChannelsLearnTheirTimesFromTheFiles)
     for (const Layout& layout : kLayouts)
     {
         TempFolder folder("korvalen-accessor-");
-        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels));
         awCacheFileInterface cache;
-        ASSERT_TRUE(cache.OpenCacheForRead("c", (folder.Path() + "/").c_str())) << Name(layout);
+        ASSERT_TRUE(WriteAndOpen(cache, folder, layout, channels)) << Name(layout);
         EXPECT_TRUE(cache.EnableCachedReading(layout.cached));
         EXPECT_FALSE(cache.IsChannelSamplingRegular(0));
         EXPECT_EQ(cache.GetChannelSampleCount(0), 3) << Name(layout);
@@ -182,9 +195,8 @@ TEST_F(AccessorTest, RegularDescriptionThatMissesItsFilesTurnsIrregular)
     for (const Layout& layout : kLayouts)
     {
         TempFolder folder("korvalen-accessor-");
-        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels));
         awCacheFileInterface cache;
-        ASSERT_TRUE(cache.OpenCacheForRead("c", (folder.Path() + "/").c_str()));
+        ASSERT_TRUE(WriteAndOpen(cache, folder, layout, channels)) << Name(layout);
         cache.EnableCachedReading(layout.cached);
         double points[6] = {};
         int32_t count = 2;

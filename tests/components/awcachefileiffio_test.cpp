@@ -106,6 +106,31 @@ Bytes ChannelGroup(int32_t time)
                           Chunk("SIZE", Int32(1)), Chunk("FVCA", Join({kFloat1, kFloat2, kFloatHalf}))});
 }
 
+// Writes through the writer the group that ChannelGroup(time) spells out.
+testing::AssertionResult WriteChannelGroup(awCacheFileIffIO& writer, int32_t time)
+{
+    const double vector[] = {1.0, 2.0, 0.5};
+    const float floats[] = {1.0f, 2.0f, 0.5f};
+    if (writer.BeginChannelGroup() && writer.WriteTime(time) && writer.WriteChannelName(IString(u"a")) &&
+        writer.WriteDoubleVectorArray(vector, 1) && writer.WriteChannelName(IString(u"bc")) &&
+        writer.WriteFloatVectorArray(floats, 1) && writer.EndChannelGroup())
+    {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "writing the channel group at " << time << " failed";
+}
+
+// Opens the file and reads on to just past the first channel group's time.
+testing::AssertionResult OpenPastFirstTime(awCacheFileIffIO& reader, const IString& path)
+{
+    int32_t time = -1;
+    if (reader.Open(path) && reader.EnterNextChannelGroup() && reader.ReadTime(time))
+    {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "cannot reach the first channel group's time";
+}
+
 class CacheFileTest : public ::testing::Test
 {
 protected:
@@ -145,15 +170,7 @@ TEST_F(CacheFileTest, WriterProducesTheLayoutByteForByte)
         ASSERT_TRUE(writer.WriteHeader(IString(u"0.1"), 0, 6000));
         for (int32_t time : {0, 250})
         {
-            ASSERT_TRUE(writer.BeginChannelGroup());
-            ASSERT_TRUE(writer.WriteTime(time));
-            ASSERT_TRUE(writer.WriteChannelName(IString(u"a")));
-            const double vector[] = {1.0, 2.0, 0.5};
-            ASSERT_TRUE(writer.WriteDoubleVectorArray(vector, 1));
-            ASSERT_TRUE(writer.WriteChannelName(IString(u"bc")));
-            const float floats[] = {1.0f, 2.0f, 0.5f};
-            ASSERT_TRUE(writer.WriteFloatVectorArray(floats, 1));
-            ASSERT_TRUE(writer.EndChannelGroup());
+            ASSERT_TRUE(WriteChannelGroup(writer, time));
         }
         writer.Close();
         EXPECT_FALSE(writer.IsOpen());
@@ -279,10 +296,7 @@ TEST_F(CacheFileTest, ChunksAndGroupsOutOfPlaceArePassedOver)
     // Groups of other types between the channel groups are passed over too.
     const IString path = WriteBytes(Join({Header(), Group("NOTE", {Chunk("TEXT", Text("x"))}), group}));
     awCacheFileIffIO reader(awCacheFileIO::kModeRead);
-    ASSERT_TRUE(reader.Open(path));
-    ASSERT_TRUE(reader.EnterNextChannelGroup());
-    int32_t time = -1;
-    ASSERT_TRUE(reader.ReadTime(time));
+    ASSERT_TRUE(OpenPastFirstTime(reader, path));
     IString name;
     EXPECT_FALSE(reader.ReadChannelName(name)); // "XTRA", consumed
     EXPECT_FALSE(reader.ReadChannelName(name)); // the nested group, consumed whole
@@ -343,10 +357,7 @@ TEST_F(CacheFileTest, HostileSizesAndCountsFailCleanly)
                          0x7FFFFF00)});
     const IString path = WriteBytes(huge);
     awCacheFileIffIO reader(awCacheFileIO::kModeRead);
-    ASSERT_TRUE(reader.Open(path));
-    ASSERT_TRUE(reader.EnterNextChannelGroup());
-    int32_t time = -1;
-    ASSERT_TRUE(reader.ReadTime(time));
+    ASSERT_TRUE(OpenPastFirstTime(reader, path));
     IString name;
     EXPECT_FALSE(reader.ReadChannelName(name));
 
@@ -391,15 +402,7 @@ TEST_F(CacheFileTest, AppendingAddsAfterWhatIsThere)
     {
         awCacheFileIffIO appender(awCacheFileIO::kModeAppend);
         ASSERT_TRUE(appender.Open(Path()));
-        ASSERT_TRUE(appender.BeginChannelGroup());
-        ASSERT_TRUE(appender.WriteTime(250));
-        ASSERT_TRUE(appender.WriteChannelName(IString(u"a")));
-        const double vector[] = {1.0, 2.0, 0.5};
-        ASSERT_TRUE(appender.WriteDoubleVectorArray(vector, 1));
-        ASSERT_TRUE(appender.WriteChannelName(IString(u"bc")));
-        const float floats[] = {1.0f, 2.0f, 0.5f};
-        ASSERT_TRUE(appender.WriteFloatVectorArray(floats, 1));
-        ASSERT_TRUE(appender.EndChannelGroup());
+        ASSERT_TRUE(WriteChannelGroup(appender, 250));
     }
     EXPECT_EQ(ReadBytes(), Join({Header(0, 250), ChannelGroup(250)}));
     awCacheFileIffIO reader(awCacheFileIO::kModeRead);

@@ -462,6 +462,28 @@ TEST_F(AwFile, TreeCopyGoesOnPastFailures)
     EXPECT_EQ(awOS::CopyTree(*file, *dst).code, Error::kNotADirectory);
 }
 
+TEST_F(AwFile, CopiesOnlyFilesDirectoriesAndLinks)
+{
+    // Opening a FIFO for reading waits for a writer, and a device reads without end: a copy
+    // refuses both instead of hanging or filling the disk, and a tree copy goes on past them.
+    fs::create_directories(root / "src");
+    WriteBytes(root / "src" / "a", "a");
+    ASSERT_EQ(mkfifo((root / "src" / "pipe").c_str(), 0600), 0);
+    File src(W((root / "src").string()));
+    File dst(W((root / "dst").string()));
+    EXPECT_EQ(src.Copy(dst).code, Error::kNotAFile);
+    EXPECT_EQ(ReadBytes(root / "dst" / "a"), "a");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "dst" / "pipe")));
+
+    if (fs::is_character_file("/dev/zero"))
+    {
+        File device(W("/dev/zero"));
+        File target(W((root / "zero").string()));
+        EXPECT_EQ(device.Copy(target).code, Error::kNotAFile);
+        EXPECT_FALSE(fs::exists(root / "zero"));
+    }
+}
+
 TEST_F(AwFile, StatusOfPaths)
 {
     WriteBytes(root / "f", "12345");

@@ -30,6 +30,38 @@ std::string Zeros(size_t n)
     return std::string(n, '\0');
 }
 
+// Writes a group of the type holding one whole chunk; the data must outlive the writer.
+std::function<void(FlibStream*)> GroupOfOneChunk(uint32_t group, uint32_t type, uint32_t chunk, int32_t size,
+                                                 const char* data)
+{
+    return [=](FlibStream* s) {
+        IffBeginGroup(s, group, type);
+        IffWriteChunk(s, chunk, size, data);
+        IffEndGroup(s);
+    };
+}
+
+// Enters the stream's group, reads its first chunk's header and answers what ending that
+// chunk's read gives (-1 when the stream or the steps before fail); closes the stream.
+int EndFirstChunkRead(FlibStream* stream)
+{
+    if (!stream)
+    {
+        return -1;
+    }
+    uint32_t tag = 0;
+    uint32_t type = 0;
+    int32_t size = 0;
+    int result = -1;
+    if (IffEnterGroup(stream, &tag, &type) == kFlibErrNone && IffReadChunkHeader(stream, &tag, &size) == 0)
+    {
+        result = IffEndChunkRead(stream);
+    }
+    gFlibErrorCode = kFlibErrNone;
+    FlibClose(stream);
+    return result;
+}
+
 class IffFiles : public testing::Test
 {
 protected:
@@ -66,27 +98,12 @@ TEST_F(IffFiles, WriterOutputIsByteExact)
         std::function<void(FlibStream*)> write;
         std::string bytes;
     } cases[] = {
-        {"group header, type and one chunk",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFOR4, kCACH);
-             const uint8_t t[4] = {0, 0, 0x17, 0x70};
-             IffWriteChunk(s, kTIME, 4, t);
-             IffEndGroup(s);
-         },
+        {"group header, type and one chunk", GroupOfOneChunk(kIffTagFOR4, kCACH, kTIME, 4, "\0\0\x17\x70"),
          "FOR4" + Big32(16) + "CACH" + TIME6000},
-        {"odd chunk in FOR4 pads to 4",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFOR4, kTEST);
-             IffWriteChunk(s, kIffTagDATA, 5, "abcde");
-             IffEndGroup(s);
-         },
+        {"odd chunk in FOR4 pads to 4", GroupOfOneChunk(kIffTagFOR4, kTEST, kIffTagDATA, 5, "abcde"),
          "FOR4" + Big32(20) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(3)},
         {"odd chunk in top-level FORM pads to 2, and so does the group",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFORM, kTEST);
-             IffWriteChunk(s, kIffTagDATA, 5, "abcde");
-             IffEndGroup(s);
-         },
+         GroupOfOneChunk(kIffTagFORM, kTEST, kIffTagDATA, 5, "abcde"),
          "FORM" + Big32(18) + "TEST" + "DATA" + Big32(5) + "abcde" + Zeros(1)},
         {"FORM inside FOR4 keeps the alignment of 4",
          [](FlibStream* s) {
@@ -115,12 +132,7 @@ TEST_F(IffFiles, WriterOutputIsByteExact)
              IffEndGroup(s);
          },
          "FOR4" + Big32(16) + "CACH" + "VRSN" + Big32(4) + std::string("0.1\0", 4)},
-        {"FOR8 pads its chunks and itself to 8",
-         [](FlibStream* s) {
-             IffBeginGroup(s, kIffTagFOR8, kTEST);
-             IffWriteChunk(s, kIffTagDATA, 1, "x");
-             IffEndGroup(s);
-         },
+        {"FOR8 pads its chunks and itself to 8", GroupOfOneChunk(kIffTagFOR8, kTEST, kIffTagDATA, 1, "x"),
          "FOR8" + Big32(20) + "TEST" + "DATA" + Big32(1) + "x" + Zeros(7) + Zeros(4)},
         {"text outside a chunk has no NUL", [](FlibStream* s) { IffWriteString(s, "raw"); }, "raw"},
         {"closing ends what is still open",
@@ -318,16 +330,8 @@ TEST_F(IffFiles, ChunkLoadFailures)
     }
 
     // Skipping a chunk whose size was never filled in cannot find its end.
-    FlibStream* stream = OpenBytes("FOR4" + Big32(20) + "TEST" + "DATA" + Big32(0x80000001u) + "abcd");
-    ASSERT_NE(stream, nullptr);
-    uint32_t tag = 0;
-    uint32_t type = 0;
-    int32_t size = 0;
-    ASSERT_EQ(IffEnterGroup(stream, &tag, &type), kFlibErrNone);
-    ASSERT_EQ(IffReadChunkHeader(stream, &tag, &size), 0);
-    EXPECT_EQ(IffEndChunkRead(stream), kFlibErrSeekUnsized);
-    gFlibErrorCode = kFlibErrNone;
-    FlibClose(stream);
+    EXPECT_EQ(EndFirstChunkRead(OpenBytes("FOR4" + Big32(20) + "TEST" + "DATA" + Big32(0x80000001u) + "abcd")),
+              kFlibErrSeekUnsized);
 }
 
 TEST_F(IffFiles, ReadsBackWhatTheWriterWrote)
@@ -575,16 +579,7 @@ TEST_F(IffFiles, StreamsThatCannotSeek)
     Pipe broken;
     broken.Send("FOR4" + Big32(0x80000002u) + "CACH" + "DATA" + Big32(0x80000002u) + "abcdefgh");
     broken.CloseWriteEnd();
-    FlibStream* in = FlibOpen(broken.ReadPath().c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    uint32_t tag = 0;
-    uint32_t type = 0;
-    int32_t size = 0;
-    ASSERT_EQ(IffEnterGroup(in, &tag, &type), kFlibErrNone);
-    ASSERT_EQ(IffReadChunkHeader(in, &tag, &size), 0);
-    EXPECT_EQ(IffEndChunkRead(in), kFlibErrNoEndMarker);
-    gFlibErrorCode = kFlibErrNone;
-    FlibClose(in);
+    EXPECT_EQ(EndFirstChunkRead(FlibOpen(broken.ReadPath().c_str(), "r")), kFlibErrNoEndMarker);
 }
 
 TEST_F(IffFiles, IffFileForwardsToItsStream)

@@ -161,6 +161,27 @@ TEST_F(CacheTest, MissingFileNamesBothPlacesTried)
               "Cache file not found /no/such/place.pc2, " + std::string(lCurrent) + "/sub/gone.pc2");
 }
 
+// Without names there is nothing to look for: an empty name must not stand
+// for the current folder.
+TEST_F(CacheTest, CacheWithoutNamesIsNotFound)
+{
+    // The current folder's own name, as a cache beside it.
+    const std::string lCurrent = mFolder.Path() + "/sub";
+    ASSERT_EQ(mkdir(lCurrent.c_str(), 0700), 0);
+    WritePointCache(lCurrent + ".pc2");
+    char lKept[4096];
+    ASSERT_NE(getcwd(lKept, sizeof lKept), nullptr);
+    ASSERT_EQ(chdir(lCurrent.c_str()), 0);
+    KFbxCache* lPoints = NewCache(KFbxCache::ePC2, "", "");
+    const bool lOpened = lPoints->OpenFileForRead();
+    ASSERT_EQ(chdir(lKept), 0);
+    EXPECT_FALSE(lOpened);
+    EXPECT_EQ(lPoints->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+    KFbxCache* lChunked = NewCache(KFbxCache::eMC, "", "");
+    EXPECT_FALSE(lChunked->ConvertFromMCToPC2(24.0, 0));
+    EXPECT_EQ(lChunked->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+}
+
 TEST_F(CacheTest, ReadsPointCacheFromAbsoluteOrRelativeName)
 {
     const std::string lPath = mFolder.Path() + "/p.pc2";

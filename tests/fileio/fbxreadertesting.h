@@ -63,6 +63,18 @@ public:
     KStringKeyTable& NodeTable() { return this->mNodeTable; }
 };
 
+// Runs pRead inside the block of the first field pField of the current level
+// of pFile, and leaves that block and field again.
+template <class Read>
+void InBlock(IFbxObject& pFile, const char* pField, Read pRead)
+{
+    ASSERT_TRUE(pFile.FieldReadBegin(pField));
+    ASSERT_TRUE(pFile.FieldReadBlockBegin());
+    pRead();
+    pFile.FieldReadBlockEnd();
+    pFile.FieldReadEnd();
+}
+
 // A manager, a scene and a reader of each kind for one test; Open gives the
 // readers a file with the body as its main section.
 class ReaderTest : public ::testing::Test

@@ -216,6 +216,57 @@ TEST_F(FieldFile, RefusedNestedBlockLeavesTheCurrentLevel)
     }
 }
 
+// A data error a reader left pending must not hide a block that cannot be
+// read: the corruption is what refuses the file. An earlier corruption keeps
+// its message, since it names the first block the read stopped at.
+TEST_F(FieldFile, UnreadableBlockIsRecordedOverAPendingDataError)
+{
+    Record lChain = Block("Outer", {Field("Leaf", {IntValue(1)})});
+    for (int i = 0; i < 300; ++i)
+    {
+        lChain = Block("Outer", {lChain});
+    }
+    std::string lPath = mFolder.Path() + "/deep.fbx";
+    WriteBytes(lPath, BinaryFile(6100, {HeaderExtension(1003, 6100), lChain}));
+
+    const struct
+    {
+        const char* mWhat;
+        int mPendingId;
+        const char* mPendingText;
+    } kCases[] = {
+        {"pending count error", KFbx::eCountError, "wrong number of data"},
+        {"pending invalid data", KFbx::eInvalidData, "invalid data"},
+        {"pending corruption", KFbx::eFileCorrupted, "block \"First\" cannot be read"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, true, nullptr));
+        lFile.GetError().SetLastError(lCase.mPendingId, lCase.mPendingText);
+        int lEntered = 0;
+        while (lFile.FieldReadBegin("Outer") && lFile.FieldReadBlockBegin())
+        {
+            ++lEntered;
+        }
+        EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileCorrupted);
+        const std::string lMessage = lFile.GetLastErrorString();
+        if (lCase.mPendingId == KFbx::eFileCorrupted)
+        {
+            EXPECT_EQ(lMessage, lCase.mPendingText);
+        }
+        else
+        {
+            EXPECT_NE(lMessage.find("cannot be read in"), std::string::npos) << lMessage;
+        }
+        for (int i = lEntered; i > 0; --i)
+        {
+            lFile.FieldReadBlockEnd();
+        }
+    }
+}
+
 class WrittenFile : public testing::TestWithParam<bool>
 {
 };

@@ -15,6 +15,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -29,18 +30,6 @@ std::string Translation(double pX, double pY, double pZ)
 class KFbxReaderDeformersTest : public ReaderTest
 {
 protected:
-    // Runs pRead inside the block of the first top-level field pField of
-    // pFile.
-    template <class Read>
-    static void InBlock(IFbxObject& pFile, const char* pField, Read pRead)
-    {
-        ASSERT_TRUE(pFile.FieldReadBegin(pField));
-        ASSERT_TRUE(pFile.FieldReadBlockBegin());
-        pRead();
-        pFile.FieldReadBlockEnd();
-        pFile.FieldReadEnd();
-    }
-
     // The cluster each reader reads from a "Deformer" block holding pFields:
     // [0] by the FBX 6 reader, [1] by the reader of older files.
     std::vector<KFbxCluster*> ReadClusters(const std::string& pFields)

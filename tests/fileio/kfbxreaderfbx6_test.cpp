@@ -229,6 +229,33 @@ TEST_F(ReaderFbx6Test, AFailedReadForgetsTheNamesOfTheObjectsItCleared)
     EXPECT_EQ(lReader.File()->FindObject("Model::Cube"), nullptr);
 }
 
+// A NURBS data error met first must not hide a block nested too deep to read
+// later in the file: the read is refused for the corruption.
+TEST_F(ReaderFbx6Test, ADataErrorDoesNotHideALaterUnreadableBlock)
+{
+    Record lDeep = Block("Deep", {Field("Leaf", {IntValue(1)})});
+    for (int i = 0; i < 300; ++i)
+    {
+        lDeep = Block("Deep", {lDeep});
+    }
+    const Record lNurb =
+        Block("Geometry",
+              {Field("NurbOrder", {IntValue(1), IntValue(1)}), Field("Dimensions", {IntValue(2), IntValue(2)}),
+               Field("Points", {IntValue(1), IntValue(2), IntValue(3)})},
+              {TextValue("Geometry::N"), TextValue("Nurb")});
+    const Record lGizmo = Block("Gizmo", {lDeep}, {TextValue("Gizmo::G"), TextValue("")});
+    const std::string lBytes = BinaryFile(6100, {HeaderExtension(1003, 6100),
+                                                 Block("Definitions", {Block("ObjectType", {}, {TextValue("Geometry")}),
+                                                                       Block("ObjectType", {}, {TextValue("Gizmo")})}),
+                                                 Block("Objects", {lNurb, lGizmo}), Block("Connections", {})});
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("deep.fbx", lBytes).c_str()));
+    EXPECT_FALSE(lReader.Read(mScene, mOptions));
+    EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileCorrupted);
+    EXPECT_NE(std::string(lReader.GetLastErrorString()).find("cannot be read in"), std::string::npos)
+        << lReader.GetLastErrorString();
+}
+
 TEST_F(ReaderFbx6Test, OnlyTypesListedUnderDefinitionsAreRead)
 {
     for (bool lDefinitions : {true, false})

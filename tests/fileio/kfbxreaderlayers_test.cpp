@@ -14,6 +14,7 @@
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -44,11 +45,7 @@ protected:
         ASSERT_TRUE(Open("Geometry: \"Geometry::G\", \"Mesh\" {\n" + pFields + "\n}\n", pFbx6 ? 6100 : 5800));
         IFbxObject& lFile = pFbx6 ? mReader6->File() : mReader->File();
         lFile.SetOldLayoutFlag(false);
-        ASSERT_TRUE(lFile.FieldReadBegin("Geometry"));
-        ASSERT_TRUE(lFile.FieldReadBlockBegin());
-        pRead();
-        lFile.FieldReadBlockEnd();
-        lFile.FieldReadEnd();
+        InBlock(lFile, "Geometry", pRead);
     }
 
     void ReadLayers6(const std::string& pFields, KFbxGeometry* pGeometry)
@@ -473,6 +470,34 @@ TEST_F(KFbxReaderLayersTest, UserDataWithAnotherColumnTypeIsDroppedWhole)
     ASSERT_NE(lUserData, nullptr);
     EXPECT_EQ(lUserData->GetId(), 11);
     EXPECT_EQ(IntsOf(lUserData->GetIndexArray()), (std::vector<int>{0}));
+}
+
+// An element block without its nested block still takes its number: normals
+// and user data are listed (with defaults, or as none), a texture is not.
+TEST_F(KFbxReaderLayersTest, ElementBlocksThatCannotBeEnteredKeepTheNumbering)
+{
+    KFbxMesh* lMesh = MakeMesh(1);
+    ReadLayers6("LayerElementNormal: 0\nLayerElementNormal: 1 {\nNormals: 0,1,0\n}\n"
+                "LayerElementTexture: 0\nLayerElementTexture: 1 {\nReferenceInformationType: \"IndexToDirect\"\n"
+                "TextureId: 3\n}\n"
+                "LayerElementUserData: 0\n" +
+                    UserDataBlock(1, {{"Integer", "5"}}) + LayerOf(0, "LayerElementNormal", 1) +
+                    LayerOf(0, "LayerElementTexture") + LayerOf(0, "LayerElementUserData", 1) +
+                    LayerOf(1, "LayerElementNormal") + LayerOf(1, "LayerElementUserData"),
+                lMesh);
+    ASSERT_EQ(lMesh->GetLayerCount(), 2);
+    const KFbxLayer* lFirst = lMesh->GetLayer(0);
+    ASSERT_NE(lFirst->GetNormals(), nullptr);
+    EXPECT_EQ(lFirst->GetNormals()->GetDirectArray().GetCount(), 1);
+    ASSERT_NE(lFirst->GetDiffuseTextures(), nullptr);
+    EXPECT_EQ(IntsOf(lFirst->GetDiffuseTextures()->GetIndexArray()), (std::vector<int>{3}));
+    ASSERT_NE(lFirst->GetUserData(), nullptr);
+    EXPECT_EQ(lFirst->GetUserData()->GetId(), 11);
+    const KFbxLayer* lSecond = lMesh->GetLayer(1);
+    ASSERT_NE(lSecond->GetNormals(), nullptr);
+    EXPECT_EQ(lSecond->GetNormals()->GetMappingMode(), KFbxLayerElement::eNONE);
+    EXPECT_EQ(lSecond->GetNormals()->GetDirectArray().GetCount(), 0);
+    EXPECT_EQ(lSecond->GetUserData(), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -93,16 +96,6 @@ protected:
         KFbxMesh* lMesh = KFbxMesh::Create(mManager, "A");
         InBlock(*lFile, "Model", [&] { EXPECT_TRUE(mOld->ReadMesh(lMesh)); });
         return lMesh;
-    }
-
-    template <class Read>
-    static void InBlock(IFbxObject& pFile, const char* pField, Read pRead)
-    {
-        ASSERT_TRUE(pFile.FieldReadBegin(pField));
-        ASSERT_TRUE(pFile.FieldReadBlockBegin());
-        pRead();
-        pFile.FieldReadBlockEnd();
-        pFile.FieldReadEnd();
     }
 
     OldMeshReader* mOld = nullptr;
@@ -299,18 +292,26 @@ TEST_F(KFbxReaderMeshesTest, ShapeNormalsFollowTheMeshNormals)
     EXPECT_EQ(lItems[1][1], 1.0);
     EXPECT_EQ(lItems[1][2], 1.0);
 
-    // Five polygon vertices, of which two are control point 1.
-    lMesh = ReadMeshOld(lQuad + "Normals: 0,0,0, 0,0,0, 0,0,0, 0,0,0, 0,0,0\n" + lShape);
+    // Five polygon vertices, of which two are control point 1; a point named
+    // twice takes both offsets, one outside the points none.
+    lMesh = ReadMeshOld(lQuad + "Normals: 0,0,0, 0,0,0, 0,0,0, 0,0,0, 0,0,0\n" + lShape +
+                        "Shape: \"Twice\" {\nIndexes: 1,9,1\nVertices: 0,0,0\nNormals: 0,0,1, 5,5,5, 0,1,0\n}\n");
     ASSERT_NE(lMesh, nullptr);
-    lNormals = lMesh->GetShape(0)->GetLayer(0)->GetNormals();
-    ASSERT_NE(lNormals, nullptr);
-    EXPECT_EQ(lNormals->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
-    ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 5);
-    lItems = static_cast<const KVector4*>(lNormals->GetDirectArray().GetData());
-    const double kZ[5] = {0, 1, 0, 1, 0};
-    for (int v = 0; v < 5; ++v)
+    ASSERT_EQ(lMesh->GetShapeCount(), 2);
+    const double kZ[2][5][2] = {{{0, 0}, {0, 1}, {0, 0}, {0, 1}, {0, 0}}, {{0, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 0}}};
+    for (int s = 0; s < 2; ++s)
     {
-        EXPECT_EQ(lItems[v][2], kZ[v]) << "polygon vertex " << v;
+        lNormals = lMesh->GetShape(s)->GetLayer(0)->GetNormals();
+        ASSERT_NE(lNormals, nullptr);
+        EXPECT_EQ(lNormals->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+        ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 5);
+        lItems = static_cast<const KVector4*>(lNormals->GetDirectArray().GetData());
+        for (int v = 0; v < 5; ++v)
+        {
+            EXPECT_EQ(lItems[v][0], 0.0) << "shape " << s << ", polygon vertex " << v;
+            EXPECT_EQ(lItems[v][1], kZ[s][v][0]) << "shape " << s << ", polygon vertex " << v;
+            EXPECT_EQ(lItems[v][2], kZ[s][v][1]) << "shape " << s << ", polygon vertex " << v;
+        }
     }
 
     // Dropping the polygon that names a missing point drops its normals from
@@ -344,7 +345,8 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
     KFbxMesh* lMesh = ReadMesh6("Vertices: 0,0,0, 1,0,0, 1,1,0, 0,1,0\n"
                                 "PolygonVertexIndex: 0,1,-3, 0,4,-3, -2147483648, 2,3,-1, -5, 1,2,-4\n"
                                 "Shape: \"Full\" {\nIndexes: 0\nVertices: 1,0,0\n}\n"
-                                "Shape: \"None\" {\nIndexes: 0\n}\n");
+                                "Shape: \"None\" {\nIndexes: 0\n}\n"
+                                "Link: \"Arm\" {\nIndexes: 3,4,-1,1\nWeights: 0.1,0.2,0.3,0.4\n}\n");
     ASSERT_NE(lMesh, nullptr);
     ASSERT_EQ(lMesh->GetShapeCount(), 2);
     // Normals of the polygon vertices and groups of the polygons, numbered
@@ -392,6 +394,51 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
     EXPECT_EQ(lMesh->GetShape(0)->GetControlPointsCount(), 4);
     EXPECT_EQ(lMesh->GetShape(1)->GetControlPointsCount(), 0);
     EXPECT_EQ(lFewer->GetShape(0)->GetControlPointsCount(), 0);
+    // The skin's cluster keeps the indices, with their weights, that name a
+    // control point.
+    ASSERT_EQ(lMesh->GetDeformerCountOfType(KFbxDeformer::eSKIN), 1);
+    const KFbxSkin* lSkin = static_cast<const KFbxSkin*>(lMesh->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+    ASSERT_EQ(lSkin->GetClusterCount(), 1);
+    const KFbxCluster* lCluster = lSkin->GetCluster(0);
+    ASSERT_EQ(lCluster->GetControlPointIndicesCount(), 2);
+    EXPECT_EQ(lCluster->GetControlPointIndices()[0], 3);
+    EXPECT_EQ(lCluster->GetControlPointIndices()[1], 1);
+    EXPECT_EQ(lCluster->GetControlPointWeights()[1], 0.4);
+}
+
+// A dropped polygon takes its items along from arrays that hold more than
+// the mapping needs, once from an element that two layers share, and from
+// every user-data column.
+TEST_F(KFbxReaderMeshesTest, DroppedPolygonsTakeTheirItemsFromLongArraysAndUserData)
+{
+    KFbxMesh* lMesh = ReadMesh6("Vertices: 0,0,0, 1,0,0, 1,1,0\nPolygonVertexIndex: 0,5,-3, 0,1,-3\n"
+                                "LayerElementNormal: 0 {\nMappingInformationType: \"ByPolygonVertex\"\n"
+                                "ReferenceInformationType: \"Direct\"\n"
+                                "Normals: 0,0,0, 1,0,0, 2,0,0, 3,0,0, 4,0,0, 5,0,0, 6,0,0, 7,0,0, 8,0,0\n}\n"
+                                "LayerElementUserData: 0 {\nUserDataId: 1\nUserDataArray: {\nUserDataName: \"W\"\n"
+                                "UserDataType: \"Integer\"\nUserData: 10,11\n}\n"
+                                "MappingInformationType: \"ByPolygon\"\nReferenceInformationType: \"Direct\"\n}\n"
+                                "Layer: 0 {\nLayerElement: {\nType: \"LayerElementNormal\"\nTypedIndex: 0\n}\n"
+                                "LayerElement: {\nType: \"LayerElementUserData\"\nTypedIndex: 0\n}\n}\n"
+                                "Layer: 1 {\nLayerElement: {\nType: \"LayerElementNormal\"\nTypedIndex: 0\n}\n}\n");
+    ASSERT_NE(lMesh, nullptr);
+    KFbxReaderFbx6::ValidateGeometry(lMesh);
+    EXPECT_EQ(PolygonsOf(lMesh), (Polygons{{0, 1, 2}}));
+    ASSERT_EQ(lMesh->GetLayerCount(), 2);
+    const KFbxLayer* lLayer = lMesh->GetLayer(0);
+    ASSERT_NE(lLayer->GetNormals(), nullptr);
+    EXPECT_EQ(lLayer->GetNormals(), lMesh->GetLayer(1)->GetNormals());
+    ASSERT_GE(lLayer->GetNormals()->GetDirectArray().GetCount(), 3);
+    for (int v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ(lMesh->GetNormals()[v][0], 3.0 + v) << "polygon vertex " << v;
+    }
+    const KFbxLayerElementUserData* lUserData = lLayer->GetUserData();
+    ASSERT_NE(lUserData, nullptr);
+    const KDynamicArray* lColumn = lUserData->GetColumnData(0);
+    ASSERT_NE(lColumn, nullptr);
+    ASSERT_EQ(lColumn->GetCount(), 1);
+    EXPECT_EQ(static_cast<const int32_t*>(lColumn->GetData())[0], 11);
 }
 
 TEST_F(KFbxReaderMeshesTest, OldLayoutNormalsGroupsAndColours)

@@ -20,6 +20,7 @@
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -449,7 +450,8 @@ TEST_F(KFbxReaderModelsTest, OldLayoutModelsAreReadFromTheMainSection)
 }
 // A cache names its files relative to the model and absolutely; where the
 // absolute name is no regular file of the model's folder tree, the relative
-// one is looked for there, and never outside it.
+// one is looked for there, and never outside it; names found nowhere in the
+// tree are forgotten.
 TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
 {
     TempFolder lOutside("korvalen_outside");
@@ -465,22 +467,24 @@ TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
     {
         std::string mRelative;
         std::string mAbsolute;
+        std::string mExpectedRelative;
         std::string mExpected;
     } kCases[] = {
-        {"cache/a.xml", "/nowhere/a.xml", lFolder + "/cache/a.xml"},
-        {"cache\\a.xml", "C:\\old\\a.xml", lFolder + "/cache/a.xml"},
-        {"./cache/../cache/b.xml", "", lFolder + "/cache/b.xml"},
+        {"cache/a.xml", "/nowhere/a.xml", "cache/a.xml", lFolder + "/cache/a.xml"},
+        {"cache\\a.xml", "C:\\old\\a.xml", "cache\\a.xml", lFolder + "/cache/a.xml"},
+        {"./cache/../cache/b.xml", "", "./cache/../cache/b.xml", lFolder + "/cache/b.xml"},
         // An absolute name that is a file of the tree wins.
-        {"cache/a.xml", lFolder + "/cache/b.xml", lFolder + "/cache/b.xml"},
+        {"cache/a.xml", lFolder + "/cache/b.xml", "cache/a.xml", lFolder + "/cache/b.xml"},
         // One outside the tree gives way to the relative name.
-        {"cache/a.xml", lOutsideFolder + "/x.xml", lFolder + "/cache/a.xml"},
-        // Names that lead out of the tree, or to no regular file, leave the
-        // names as read.
-        {lUp + "/x.xml", "/nowhere/x.xml", "/nowhere/x.xml"},
-        {"cache/link.xml", "/nowhere/x.xml", "/nowhere/x.xml"},
-        {"/" + lOutsideFolder + "/x.xml", "/nowhere/x.xml", "/nowhere/x.xml"},
-        {"cache", "/nowhere/c", "/nowhere/c"},
-        {"cache/missing.xml", "/nowhere/m.xml", "/nowhere/m.xml"},
+        {"cache/a.xml", lOutsideFolder + "/x.xml", "cache/a.xml", lFolder + "/cache/a.xml"},
+        // Names that lead out of the tree, or to no regular file, are
+        // forgotten: not even an absolute name outside the tree is kept.
+        {lUp + "/x.xml", "/nowhere/x.xml", "", ""},
+        {"cache/link.xml", "/nowhere/x.xml", "", ""},
+        {"/" + lOutsideFolder + "/x.xml", "/nowhere/x.xml", "", ""},
+        {"cache", "/nowhere/c", "", ""},
+        {"cache/missing.xml", "/nowhere/m.xml", "", ""},
+        {"missing.xml", lOutsideFolder + "/x.xml", "", ""},
     };
     for (const auto& lCase : kCases)
     {
@@ -490,17 +494,12 @@ TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
                          lCase.mRelative + "\"\n\tProperty: \"CacheAbsoluteFileName\", \"KString\", \"\", \"" +
                          lCase.mAbsolute + "\"\n}\n}\n"));
         KFbxCache* lCache = KFbxCache::Create(mManager, "C");
-        IFbxObject& lFile = mReader6->File();
-        ASSERT_TRUE(lFile.FieldReadBegin("Cache"));
-        ASSERT_TRUE(lFile.FieldReadBlockBegin());
-        EXPECT_TRUE(mReader6->ReadCache(lCache));
-        lFile.FieldReadBlockEnd();
-        lFile.FieldReadEnd();
+        InBlock(mReader6->File(), "Cache", [&] { EXPECT_TRUE(mReader6->ReadCache(lCache)); });
         KString lRead;
         lCache->FindProperty("CacheAbsoluteFileName").Get(&lRead, eFbxString);
         EXPECT_EQ(std::string(lRead.Buffer()), lCase.mExpected);
         lCache->FindProperty("CacheFileName").Get(&lRead, eFbxString);
-        EXPECT_EQ(std::string(lRead.Buffer()), lCase.mRelative);
+        EXPECT_EQ(std::string(lRead.Buffer()), lCase.mExpectedRelative);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -219,6 +220,33 @@ TEST_F(KFbxReaderSurfacesTest, NurbGridsTakeOnlyTheValuesTheBlockHolds)
                 EXPECT_EQ(lRead.mReaderMessage, lCase.mMessage);
             }
         }
+    }
+}
+
+// A block of the file that could not be read is what refuses the file at the
+// end of the read: a data error met afterwards goes to the reader alone and
+// leaves the file's corruption pending.
+TEST_F(KFbxReaderSurfacesTest, DataErrorsKeepAPendingCorruptionOfTheFile)
+{
+    for (ENurbReader lReader : kAllNurbReaders)
+    {
+        SCOPED_TRACE("reader " + std::to_string(lReader));
+        const char* lFields = lReader == eNurbsSurface6 ? "NurbsSurfaceOrder: 1,1\nDimensions: 2,2\nPoints: 1,2,3\n"
+                                                        : "NurbOrder: 1,1\nDimensions: 2,2\nPoints: 1,2,3\n";
+        ASSERT_TRUE(Open(std::string("Geometry: \"Geometry::G\", \"\" {\n") + lFields + "}\n"));
+        KFbxReader& lReaderObject = lReader == eNurbOld ? static_cast<KFbxReader&>(*mReader) : *mReader6;
+        IFbxObject& lFile = lReader == eNurbOld ? mReader->File() : mReader6->File();
+        lFile.GetError().SetLastError(KFbx::eFileCorrupted, "block \"Objects\" cannot be read");
+        bool lResult = true;
+        InBlock(lFile, "Geometry", [&] {
+            lResult = lReader == eNurbsSurface6 ? mReader6->ReadNurbsSurface(KFbxNurbsSurface::Create(mManager, "S"))
+                      : lReader == eNurb6       ? mReader6->ReadNurb(KFbxNurb::Create(mManager, "N"))
+                                                : mReader->ReadNurb(KFbxNurb::Create(mManager, "N"));
+        });
+        EXPECT_FALSE(lResult);
+        EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileCorrupted);
+        EXPECT_STREQ(lFile.GetLastErrorString(), "block \"Objects\" cannot be read");
+        EXPECT_STREQ(lReaderObject.GetLastErrorString(), kPointCountError);
     }
 }
 
@@ -437,11 +465,7 @@ TEST_F(KFbxReaderSurfacesTest, TrimmedSurfacesAndBoundaries)
         ASSERT_TRUE(Open("Geometry: \"Geometry::T\", \"TrimNurbsSurface\" {\nTrimmedNurbVersion: 100\n}\n"));
         lKept = KFbxTrimNurbsSurface::Create(mManager, "T");
         lKept->SetFlipNormals(true);
-        IFbxObject& lFile = mReader6->File();
-        ASSERT_TRUE(lFile.FieldReadBegin("Geometry") && lFile.FieldReadBlockBegin());
-        lResult = mReader6->ReadTrimNurbsSurface(lKept);
-        lFile.FieldReadBlockEnd();
-        lFile.FieldReadEnd();
+        InBlock(mReader6->File(), "Geometry", [&] { lResult = mReader6->ReadTrimNurbsSurface(lKept); });
     }
     EXPECT_FALSE(lResult);
     EXPECT_TRUE(lKept->GetFlipNormals());
@@ -478,11 +502,7 @@ TEST_F(KFbxReaderSurfacesTest, GeometryObjectsAndModelTypesAreRead)
     const std::string kNurb = "NurbOrder: 1,1\nDimensions: 1,3\n" + PointValues(3);
     ASSERT_TRUE(Open("Model: \"Model::N\", \"Nurb\" {\n" + kNurb + "}\n"));
     KFbxNode* lNode6 = KFbxNode::Create(mManager, "N");
-    IFbxObject& lFile6 = mReader6->File();
-    ASSERT_TRUE(lFile6.FieldReadBegin("Model") && lFile6.FieldReadBlockBegin());
-    mReader6->ReadModel(lNode6, "Nurb");
-    lFile6.FieldReadBlockEnd();
-    lFile6.FieldReadEnd();
+    InBlock(mReader6->File(), "Model", [&] { mReader6->ReadModel(lNode6, "Nurb"); });
     ASSERT_NE(lNode6->GetNurb(), nullptr);
     EXPECT_EQ(lNode6->GetNurb()->GetControlPointsCount(), 3);
 
@@ -494,10 +514,7 @@ TEST_F(KFbxReaderSurfacesTest, GeometryObjectsAndModelTypesAreRead)
         IFbxObject& lFile = mReader->File();
         lFile.SetOldLayoutFlag(lOldLayout);
         KFbxNode* lNode = KFbxNode::Create(mManager, "P");
-        ASSERT_TRUE(lFile.FieldReadBegin("Model") && lFile.FieldReadBlockBegin());
-        mReader->ReadModelCommon(lNode);
-        lFile.FieldReadBlockEnd();
-        lFile.FieldReadEnd();
+        InBlock(lFile, "Model", [&] { mReader->ReadModelCommon(lNode); });
         ASSERT_NE(lNode->GetPatch(), nullptr);
         EXPECT_EQ(lNode->GetPatch()->GetControlPointsCount(), 2);
     }
@@ -524,17 +541,10 @@ TEST_F(KFbxReaderSurfacesTest, SurfacesReadTheirShapes)
             lFile.SetOldLayoutFlag(lOldLayout);
             KFbxGeometry* lGeometry = lPatch ? static_cast<KFbxGeometry*>(KFbxPatch::Create(mManager, "G"))
                                              : static_cast<KFbxGeometry*>(KFbxNurb::Create(mManager, "G"));
-            ASSERT_TRUE(lFile.FieldReadBegin("Geometry") && lFile.FieldReadBlockBegin());
-            if (lPatch)
-            {
-                EXPECT_TRUE(mReader->ReadPatch(static_cast<KFbxPatch*>(lGeometry)));
-            }
-            else
-            {
-                EXPECT_TRUE(mReader->ReadNurb(static_cast<KFbxNurb*>(lGeometry)));
-            }
-            lFile.FieldReadBlockEnd();
-            lFile.FieldReadEnd();
+            InBlock(lFile, "Geometry", [&] {
+                EXPECT_TRUE(lPatch ? mReader->ReadPatch(static_cast<KFbxPatch*>(lGeometry))
+                                   : mReader->ReadNurb(static_cast<KFbxNurb*>(lGeometry)));
+            });
             EXPECT_EQ(lGeometry->GetShapeCount(), 1);
         }
     }

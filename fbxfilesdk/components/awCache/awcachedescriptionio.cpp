@@ -155,6 +155,18 @@ bool ParseRange(const std::string& text, int32_t& start, int32_t& end)
     return true;
 }
 
+// Copies one field of a channel that exists; leaves the output alone when it does not.
+template <typename Field>
+bool CopyField(const awCacheChannelInfo* info, Field awCacheChannelInfo::*field, Field& value)
+{
+    if (info == nullptr)
+    {
+        return false;
+    }
+    value = info->*field;
+    return true;
+}
+
 } // namespace
 
 awCacheChannelInfo::awCacheChannelInfo() = default;
@@ -297,35 +309,17 @@ int32_t awCacheDescriptionIO::GetChannelCount() const
 
 bool awCacheDescriptionIO::GetChannelName(int32_t index, IString& name) const
 {
-    const awCacheChannelInfo* info = ChannelAt(index);
-    if (info == nullptr)
-    {
-        return false;
-    }
-    name = info->name;
-    return true;
+    return CopyField(ChannelAt(index), &awCacheChannelInfo::name, name);
 }
 
 bool awCacheDescriptionIO::GetChannelDataType(int32_t index, int32_t& dataType) const
 {
-    const awCacheChannelInfo* info = ChannelAt(index);
-    if (info == nullptr)
-    {
-        return false;
-    }
-    dataType = info->dataType;
-    return true;
+    return CopyField(ChannelAt(index), &awCacheChannelInfo::dataType, dataType);
 }
 
 bool awCacheDescriptionIO::GetChannelInterpretation(int32_t index, IString& interpretation) const
 {
-    const awCacheChannelInfo* info = ChannelAt(index);
-    if (info == nullptr)
-    {
-        return false;
-    }
-    interpretation = info->interpretation;
-    return true;
+    return CopyField(ChannelAt(index), &awCacheChannelInfo::interpretation, interpretation);
 }
 
 int32_t awCacheDescriptionIO::GetChannelSamplingType(int32_t index) const

@@ -4,6 +4,7 @@
 #include "fbxfilesdk/components/awCache/awcachefileaccessor.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -71,6 +72,35 @@ float CatmullRomInterpolateFloat(float p0, float p1, float p2, float p3, float f
     return static_cast<float>(CatmullRomInterpolateDouble(p0, p1, p2, p3, f));
 }
 
+// Copies one value of a channel that exists; leaves the output alone when it does not.
+template <typename Value, typename Getter>
+bool CopyChannelValue(const awCacheChannel* pChannel, Getter pGet, Value& pValue)
+{
+    if (pChannel)
+    {
+        pValue = (pChannel->*pGet)();
+    }
+    return pChannel != nullptr;
+}
+
+// The sample time nearest to pTime on one side over all channels: pStep finds each channel's
+// own, and pCloser tells which of two lies nearer.
+template <typename Closer>
+bool NearestSampleTime(const std::vector<awCacheChannel*>& pChannels, int32_t pTime,
+                       bool (awCacheChannel::*pStep)(int32_t, int32_t&) const, Closer pCloser, int32_t& pNearest)
+{
+    bool lFound = false;
+    for (const awCacheChannel* lChannel : pChannels)
+    {
+        int32_t lTime = 0;
+        if ((lChannel->*pStep)(pTime, lTime) && (!lFound || pCloser(lTime, pNearest)))
+        {
+            pNearest = lTime;
+            lFound = true;
+        }
+    }
+    return lFound;
+}
 } // namespace
 
 awCacheFileAccessor* awCacheFileAccessor::Create()
@@ -241,22 +271,12 @@ bool awCacheFileAccessor::FindChannel(const IString& pName, int32_t& pIndex) con
 
 bool awCacheFileAccessor::GetChannelName(int32_t pIndex, IString& pName) const
 {
-    const awCacheChannel* lChannel = Channel(pIndex);
-    if (lChannel)
-    {
-        pName = lChannel->GetName();
-    }
-    return lChannel != nullptr;
+    return CopyChannelValue(Channel(pIndex), &awCacheChannel::GetName, pName);
 }
 
 bool awCacheFileAccessor::GetChannelDataType(int32_t pIndex, int32_t& pType) const
 {
-    const awCacheChannel* lChannel = Channel(pIndex);
-    if (lChannel)
-    {
-        pType = lChannel->GetDataType();
-    }
-    return lChannel != nullptr;
+    return CopyChannelValue(Channel(pIndex), &awCacheChannel::GetDataType, pType);
 }
 
 bool awCacheFileAccessor::IsChannelSamplingRegular(int32_t pIndex) const
@@ -278,22 +298,12 @@ bool awCacheFileAccessor::GetChannelSamplingRate(int32_t pIndex, int32_t& pRate)
 
 bool awCacheFileAccessor::GetChannelStartTime(int32_t pIndex, int32_t& pTime) const
 {
-    const awCacheChannel* lChannel = Channel(pIndex);
-    if (lChannel)
-    {
-        pTime = lChannel->GetStartTime();
-    }
-    return lChannel != nullptr;
+    return CopyChannelValue(Channel(pIndex), &awCacheChannel::GetStartTime, pTime);
 }
 
 bool awCacheFileAccessor::GetChannelEndTime(int32_t pIndex, int32_t& pTime) const
 {
-    const awCacheChannel* lChannel = Channel(pIndex);
-    if (lChannel)
-    {
-        pTime = lChannel->GetEndTime();
-    }
-    return lChannel != nullptr;
+    return CopyChannelValue(Channel(pIndex), &awCacheChannel::GetEndTime, pTime);
 }
 
 int64_t awCacheFileAccessor::GetChannelSampleCount(int32_t pIndex)
@@ -326,33 +336,14 @@ bool awCacheFileAccessor::GetTimeRange(int32_t& pStart, int32_t& pEnd) const
 bool awCacheFileAccessor::GetNextSampleTime(int32_t pTime, int32_t& pNext)
 {
     ScanSampleTimes();
-    bool lFound = false;
-    for (const awCacheChannel* lChannel : mChannels)
-    {
-        int32_t lNext = 0;
-        if (lChannel->GetNextSampleTime(pTime, lNext) && (!lFound || lNext < pNext))
-        {
-            pNext = lNext;
-            lFound = true;
-        }
-    }
-    return lFound;
+    return NearestSampleTime(mChannels, pTime, &awCacheChannel::GetNextSampleTime, std::less<int32_t>(), pNext);
 }
 
 bool awCacheFileAccessor::GetPreviousSampleTime(int32_t pTime, int32_t& pPrevious)
 {
     ScanSampleTimes();
-    bool lFound = false;
-    for (const awCacheChannel* lChannel : mChannels)
-    {
-        int32_t lPrevious = 0;
-        if (lChannel->GetPreviousSampleTime(pTime, lPrevious) && (!lFound || lPrevious > pPrevious))
-        {
-            pPrevious = lPrevious;
-            lFound = true;
-        }
-    }
-    return lFound;
+    return NearestSampleTime(mChannels, pTime, &awCacheChannel::GetPreviousSampleTime, std::greater<int32_t>(),
+                             pPrevious);
 }
 
 bool awCacheFileAccessor::ListFrameFiles(std::vector<int32_t>& pTimes)

@@ -307,6 +307,14 @@ Error LocalFileTransport::Copy(FileTransport& destination)
         {
             return Error::ErrorFromCode(Error::kNoOverwritePermission);
         }
+        // Only files and directories are copied: opening a FIFO waits for a writer and a
+        // device may read without end.
+        awPlatform::PathInfo info;
+        if (awPlatform::GetPathInfo(NativePath(WithoutTrailingSeparator(mPath)), true, info) == 0 &&
+            !info.isDirectory && !info.isRegularFile)
+        {
+            return Error::ErrorFromCode(Error::kNotAFile);
+        }
         return FileTransport::Copy(destination);
     }
     // A link is copied as a link, so that a tree copy never follows one out of its tree

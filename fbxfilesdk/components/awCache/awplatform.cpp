@@ -72,6 +72,31 @@ int LastError()
     return errno != 0 ? errno : EIO;
 }
 
+// Looks an id up in the user or group database through its re-entrant call, growing the
+// scratch buffer while the entry does not fit, up to a bound.
+template <typename Lookup, typename Id, typename Entry>
+bool LookUpName(Lookup lookup, Id id, char* Entry::*field, std::string& name)
+{
+    std::vector<char> buffer(kFirstLookupBuffer);
+    for (;;)
+    {
+        Entry entry{};
+        Entry* found = nullptr;
+        const int status = lookup(id, &entry, buffer.data(), buffer.size(), &found);
+        if (status == ERANGE && buffer.size() < kLargestLookupBuffer)
+        {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (status != 0 || found == nullptr)
+        {
+            return false;
+        }
+        name = found->*field;
+        return true;
+    }
+}
+
 } // namespace
 
 const char* ErrorDescription(int errorNumber)
@@ -100,6 +125,7 @@ int GetPathInfo(const std::string& path, bool followLinks, PathInfo& info)
         return LastError();
     }
     info.isDirectory = S_ISDIR(sx.stx_mode);
+    info.isRegularFile = S_ISREG(sx.stx_mode);
     info.isSymbolicLink = S_ISLNK(sx.stx_mode);
     info.size = sx.stx_size;
     info.creationTime = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;
@@ -225,48 +251,12 @@ int GetCurrentDirectory(std::string& directory)
 
 bool GetUserName(uint32_t owner, std::string& name)
 {
-    std::vector<char> buffer(kFirstLookupBuffer);
-    for (;;)
-    {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int status = getpwuid_r(static_cast<uid_t>(owner), &entry, buffer.data(), buffer.size(), &found);
-        if (status == ERANGE && buffer.size() < kLargestLookupBuffer)
-        {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != 0 || found == nullptr)
-        {
-            return false;
-        }
-        name = found->pw_name;
-        return true;
-    }
+    return LookUpName(getpwuid_r, static_cast<uid_t>(owner), &passwd::pw_name, name);
 }
 
 bool GetGroupName(uint32_t group, std::string& name)
 {
-    std::vector<char> buffer(kFirstLookupBuffer);
-    for (;;)
-    {
-        struct group entry
-        {
-        };
-        struct group* found = nullptr;
-        const int status = getgrgid_r(static_cast<gid_t>(group), &entry, buffer.data(), buffer.size(), &found);
-        if (status == ERANGE && buffer.size() < kLargestLookupBuffer)
-        {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != 0 || found == nullptr)
-        {
-            return false;
-        }
-        name = found->gr_name;
-        return true;
-    }
+    return LookUpName(getgrgid_r, static_cast<gid_t>(group), &::group::gr_name, name);
 }
 
 } // namespace awPlatform

@@ -34,6 +34,7 @@ const char* ErrorDescription(int errorNumber);
 struct PathInfo
 {
     bool isDirectory = false;
+    bool isRegularFile = false;
     bool isSymbolicLink = false;
     uint64_t size = 0;
     // Seconds since 1970-01-01; the creation time is the status-change time where the file

@@ -78,6 +78,13 @@ ResolvedNames ResolveNames(const KFbxCache& pCache)
     return lNames;
 }
 
+// A cache without names (a reader forgets names that lead nowhere it may look)
+// has nothing to look for: an empty name would stand for the current folder.
+bool HasNames(const ResolvedNames& pNames)
+{
+    return !pNames.mRelative.IsEmpty() || !pNames.mAbsolute.IsEmpty();
+}
+
 // The relative name against the current directory, as the second place to look.
 void UseRelativeName(ResolvedNames& pNames)
 {
@@ -272,6 +279,11 @@ bool KFbxCache::OpenFile(int pCreate, int pFileMode, double pFrameRate, const ch
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
+    if (!HasNames(lNames))
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
+        return false;
+    }
     if (!pCreate)
     {
         const KString lFirst = lNames.mDirectory + lNames.mBase + lExtension;
@@ -399,16 +411,27 @@ int KFbxCache::GetChannelIndex(const char* pChannelName)
     return lIndex;
 }
 
-bool KFbxCache::GetChannelDataType(int pChannelIndex, int& pDataType)
+bool KFbxCache::IsOpenAs(int pFormat)
 {
-    if (GetCacheFileFormat() != eMC)
+    if (GetCacheFileFormat() != pFormat)
     {
         mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
         return false;
     }
-    if (!mInternal || !mInternal->mCacheFile)
+    const bool lOpen =
+        mInternal && (pFormat == eMC ? mInternal->mCacheFile != nullptr : mInternal->mPointCacheFile != nullptr);
+    if (!lOpen)
     {
         mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
+        return false;
+    }
+    return true;
+}
+
+bool KFbxCache::GetChannelDataType(int pChannelIndex, int& pDataType)
+{
+    if (!IsOpenAs(eMC))
+    {
         return false;
     }
     int32_t lType = 0;
@@ -422,14 +445,8 @@ bool KFbxCache::GetChannelDataType(int pChannelIndex, int& pDataType)
 
 bool KFbxCache::Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int pPointCount)
 {
-    if (GetCacheFileFormat() != eMC)
+    if (!IsOpenAs(eMC))
     {
-        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
-        return false;
-    }
-    if (!mInternal || !mInternal->mCacheFile)
-    {
-        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
         return false;
     }
     // Truncates toward zero like ticks x 6 / 46,186,158, without the product's overflow.
@@ -445,14 +462,8 @@ bool KFbxCache::Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int
 
 bool KFbxCache::ReadFrame(int pFrameIndex, double* pBuffer, unsigned int pPointCount)
 {
-    if (GetCacheFileFormat() != ePC2)
+    if (!IsOpenAs(ePC2))
     {
-        mError.SetLastErrorId(eINVALID_CACHE_FORMAT);
-        return false;
-    }
-    if (!mInternal || !mInternal->mPointCacheFile)
-    {
-        mError.SetLastErrorId(eCACHE_FILE_NOT_OPENED);
         return false;
     }
     if (mInternal->mOpenMode != 0)
@@ -506,6 +517,11 @@ bool KFbxCache::ConvertFromMCToPC2(double pFrameRate, unsigned int pChannelIndex
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
+    if (!HasNames(lNames))
+    {
+        mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
+        return false;
+    }
     if (!FileExists(lNames.mAbsolute.Buffer()))
     {
         const KString lKept = lNames.mAbsolute;

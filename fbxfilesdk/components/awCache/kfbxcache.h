@@ -107,6 +107,9 @@ private:
     bool CreatePointCache(const KString& pDirectory, const KString& pBase, const KString& pAbsolute, int pSampleCount,
                           int pPointCount, double pStartFrame);
 
+    // Records why and answers false unless the cache has the format and its file is open.
+    bool IsOpenAs(int pFormat);
+
     KFbxCache_internal* mInternal;
     KErrorState mError;
 };
