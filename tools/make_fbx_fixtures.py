@@ -370,6 +370,138 @@ def camera_scene(version):
     ]
 
 
+def ghost_scene(version):
+    """A whole model: a textured box mesh skinned to a spine bone, with a shape
+    that the take blends in, a camera, a light, the global settings and a take
+    that moves everything at 24 frames per second."""
+    vertices = [x for y in (0.0, 1.0, 2.0) for x in (-0.5, y, -0.5, 0.5, y, -0.5, 0.5, y, 0.5, -0.5, y, 0.5)]
+    polygons = [0, 1, 5, -5, 1, 2, 6, -6, 4, 5, 9, -9, 5, 6, 10, -10]
+    return [
+        definitions([("Model", 4), ("Material", 1), ("Texture", 1), ("Video", 1), ("Deformer", 2), ("Pose", 1),
+                     ("GlobalSettings", 1)]),
+        Field("Objects", [], [
+            Field("Model", [S("Model::Ghost"), S("Mesh")], [
+                Field("Version", [I(232)]), props(*transform((0.0, 0.5, 0.0))),
+                Field("Vertices", [D(v) for v in vertices]), Field("PolygonVertexIndex", [I(i) for i in polygons]),
+                Field("GeometryVersion", [I(124)]),
+                Field("LayerElementNormal", [I(0)], [
+                    Field("Version", [I(101)]), Field("Name", [S("")]),
+                    Field("MappingInformationType", [S("ByVertice")]),
+                    Field("ReferenceInformationType", [S("Direct")]),
+                    Field("Normals", [D(v) for _ in range(12) for v in (0.0, 0.0, 1.0)]),
+                ]),
+                Field("LayerElementUV", [I(0)], [
+                    Field("Version", [I(101)]), Field("Name", [S("map1")]),
+                    Field("MappingInformationType", [S("ByControlPoint")]),
+                    Field("ReferenceInformationType", [S("Direct")]),
+                    Field("UV", [D(v) for i in range(12) for v in (i % 4 / 3.0, i // 4 / 2.0)]),
+                ]),
+                Field("LayerElementMaterial", [I(0)], [
+                    Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
+                    Field("ReferenceInformationType", [S("IndexToDirect")]), Field("Materials", [I(0)]),
+                ]),
+                Field("LayerElementTexture", [I(0)], [
+                    Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
+                    Field("ReferenceInformationType", [S("IndexToDirect")]), Field("BlendMode", [S("Translucent")]),
+                    Field("TextureAlpha", [D(1.0)]), Field("TextureId", [I(0)]),
+                ]),
+                Field("Layer", [I(0)], [
+                    Field("Version", [I(100)]),
+                    Field("LayerElement", [], [Field("Type", [S("LayerElementNormal")]), Field("TypedIndex", [I(0)])]),
+                    Field("LayerElement", [], [Field("Type", [S("LayerElementUV")]), Field("TypedIndex", [I(0)])]),
+                    Field("LayerElement", [], [Field("Type", [S("LayerElementMaterial")]),
+                                               Field("TypedIndex", [I(0)])]),
+                    Field("LayerElement", [], [Field("Type", [S("LayerElementTexture")]),
+                                               Field("TypedIndex", [I(0)])]),
+                ]),
+                Field("Shape", [S("Shape::Swoop")], [
+                    Field("Indexes", [I(i) for i in range(8, 12)]),
+                    Field("Vertices", [D(v) for _ in range(4) for v in (0.0, 0.0, -1.0)]),
+                    Field("Normals", [D(v) for _ in range(4) for v in (0.0, 0.0, 0.0)]),
+                ]),
+            ]),
+            Field("Model", [S("Model::Spine"), S("Limb")], [
+                Field("Version", [I(232)]), props(*transform()), Field("TypeFlags", [S("Skeleton")]),
+            ]),
+            Field("Model", [S("Model::Camera01"), S("Camera")], [
+                Field("Version", [I(232)]), props(*transform((0.0, 2.0, 8.0)) +
+                                                  [("FieldOfView", "FieldOfView", "A+", D(45.0))]),
+                Field("TypeFlags", [S("Camera")]), Field("GeometryVersion", [I(124)]),
+                Field("Position", [D(0.0), D(2.0), D(8.0)]), Field("Up", [D(0.0), D(1.0), D(0.0)]),
+                Field("LookAt", [D(0.0), D(1.0), D(0.0)]),
+            ]),
+            Field("Model", [S("Model::Lamp"), S("Light")], [
+                Field("Version", [I(232)]), props(*transform((3.0, 5.0, 3.0))),
+                Field("TypeFlags", [S("Light")]), Field("GeometryVersion", [I(124)]),
+                Field("LightTypeVersion", [I(202)]), Field("Color", [D(1.0), D(0.9), D(0.8)]),
+                Field("Intensity", [D(80.0)]), Field("ConeAngle", [D(45.0)]), Field("Fog", [D(0.0)]),
+                Field("LightType", [I(1)]), Field("CastLight", [I(1)]),
+            ]),
+            Field("Material", [S("Material::Sheet"), S("")], [
+                Field("Version", [I(102)]), Field("ShadingModel", [S("lambert")]), Field("MultiLayer", [I(0)]),
+                props(("DiffuseColor", "ColorRGB", "", D(0.9), D(0.9), D(1.0))),
+            ]),
+            Field("Video", [S("Video::Sheet"), S("Clip")], [
+                Field("Type", [S("Clip")]), props(("Path", "charptr", "", S("textures/ghost.tga"))),
+                Field("UseMipMap", [I(0)]), Field("Filename", [S("textures/ghost.tga")]),
+                Field("RelativeFilename", [S("textures/ghost.tga")]),
+            ]),
+            Field("Texture", [S("Texture::Sheet"), S("TextureVideoClip")], [
+                Field("Type", [S("TextureVideoClip")]), Field("Version", [I(202)]),
+                Field("TextureName", [S("Texture::Sheet")]),
+                props(("Translation", "Vector", "A+", D(0.0), D(0.0), D(0.0))),
+                Field("Media", [S("Video::Sheet")]), Field("FileName", [S("textures/ghost.tga")]),
+                Field("RelativeFilename", [S("textures/ghost.tga")]),
+            ]),
+            Field("Deformer", [S("Deformer::Skin Ghost"), S("Skin")], [
+                Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("Skin")]), props(),
+                Field("Link_DeformAcuracy", [D(50.0)]),
+            ]),
+            Field("Deformer", [S("SubDeformer::Cluster Ghost Spine"), S("Cluster")], [
+                Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("Cluster")]),
+                props(("SrcModel", "object", ""), ("SrcModelReference", "object", "")),
+                Field("UserData", [S(""), S("")]),
+                Field("Indexes", [I(i) for i in range(12)]), Field("Weights", [D(1.0) for _ in range(12)]),
+                Field("Transform", matrix((0.0, 0.0, 0.0))), Field("TransformLink", matrix((0.0, 0.0, 0.0))),
+            ]),
+            Field("Pose", [S("Pose::BindPose"), S("BindPose")], [
+                Field("Type", [S("BindPose")]), Field("Version", [I(100)]), props(), Field("NbPoseNodes", [I(2)]),
+            ] + [Field("PoseNode", [], [Field("Node", [S("Model::" + n)]), Field("Matrix", matrix((0.0, y, 0.0)))])
+                 for n, y in (("Ghost", 0.5), ("Spine", 0.0))]),
+            global_settings(),
+        ]),
+        connections([("Model::Ghost", "Model::Scene"), ("Model::Spine", "Model::Scene"),
+                     ("Model::Camera01", "Model::Scene"), ("Model::Lamp", "Model::Scene"),
+                     ("Material::Sheet", "Model::Ghost"), ("Texture::Sheet", "Model::Ghost"),
+                     ("Video::Sheet", "Texture::Sheet"), ("Deformer::Skin Ghost", "Model::Ghost"),
+                     ("SubDeformer::Cluster Ghost Spine", "Deformer::Skin Ghost"),
+                     ("Model::Spine", "SubDeformer::Cluster Ghost Spine")]),
+        Field("Takes", [], [Field("Current", [S("Swoop")]), take("Swoop", 2, version, [
+            Field("Model", [S("Model::Ghost")], [
+                Field("Version", [D(1.1)]),
+                Field("Channel", [S("Swoop")], [
+                    Field("Default", [D(0.0)]), Field("KeyVer", [I(4005)]), Field("KeyCount", [I(2)]),
+                    Field("Key", [time_value(0, version), D(0.0), ('C', 'L'), time_value(2, version), D(100.0),
+                                  ('C', 'L')]),
+                ]),
+            ]),
+            Field("Model", [S("Model::Spine")], [Field("Version", [D(1.1)]),
+                                                 curve(("R", "Z"), [(0, 0.0), (2, 30.0)], version)]),
+            Field("Model", [S("Model::Camera01")], [Field("Version", [D(1.1)]),
+                                                    curve(("T", "X"), [(0, 0.0), (2, 4.0)], version)]),
+        ])]),
+        Field("Version5", [], [
+            Field("Settings", [], [
+                Field("FrameRate", [S("24")]), Field("TimeFormat", [I(1)]), Field("SnapOnFrames", [I(0)]),
+                Field("TimeLineStartTime", [('L', 0)]), Field("TimeLineStopTime", [('L', 2 * 46186158000)]),
+            ]),
+            Field("RendererSetting", [], [
+                Field("DefaultCamera", [S("Model::Camera01")]), Field("DefaultViewingMode", [I(0)]),
+            ]),
+        ]),
+    ]
+
+
 CAMERA_RESOLUTION = ("Producer Perspective", "Window Size", 640.0, 480.0)
 
 # The scenes, indexed in "scenes.txt" with the scene's word: file name,
@@ -382,6 +514,8 @@ SCENES = [
     ("scene_arm_6100_ascii.fbx", 6100, arm_scene, "ascii", True, None),
     ("scene_camera_6100_le.fbx", 6100, camera_scene, "binary-le", False, CAMERA_RESOLUTION),
     ("scene_camera_6100_ascii.fbx", 6100, camera_scene, "ascii", False, CAMERA_RESOLUTION),
+    ("scene_ghost_6100_le.fbx", 6100, ghost_scene, "binary-le", False, None),
+    ("scene_ghost_6100_ascii.fbx", 6100, ghost_scene, "ascii", False, None),
 ]
 
 

@@ -23,25 +23,46 @@ void InitTable(KStringKeyTable& pTable)
     pTable.SetCaseSensitive(true);
 }
 
-// The scene's light settings: in the new layout from the "Version5" block,
-// in the old one from the main section itself.
-void ReadLegacySettings(IFbxObject& pFile, KFbxScene* pScene)
+// The settings of the "Version5" block, or of the main section in the old
+// layout, when the options ask for them: the light settings first, then
+// the time (with, in the old layout, the producer cameras) and renderer
+// settings.
+void ReadSettingsWhenAsked(KFbxReaderFbx& pReader, KFbxScene* pScene, IFbxObject* pFile,
+                           const KFbxStreamOptionsFbxReader* pOptions, bool pOldLayout)
 {
-    if (pFile.IsOldLayout())
-    {
-        KFbxReaderFbx::ReadGlobalSceneSettings(pFile, pScene);
-        return;
-    }
-    if (!pFile.FieldReadBegin("Version5"))
+    if (!KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "GLOBAL SETTINGS"))
     {
         return;
     }
-    if (pFile.FieldReadBlockBegin())
+    if (pOldLayout)
     {
-        KFbxReaderFbx::ReadGlobalSceneSettings(pFile, pScene);
-        pFile.FieldReadBlockEnd();
+        KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
+        pReader.ReadGlobalSettings(pScene);
+        return;
     }
-    pFile.FieldReadEnd();
+    if (!pFile->FieldReadBegin("Version5"))
+    {
+        return;
+    }
+    if (pFile->FieldReadBlockBegin())
+    {
+        KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
+        pReader.ReadTimeSettings(pScene);
+        pReader.ReadRendererSettings(pScene);
+        pFile->FieldReadBlockEnd();
+    }
+    pFile->FieldReadEnd();
+}
+
+// The takes, when the options ask for animation and describe a take.
+bool ReadTakesWhenAsked(KFbxReaderFbx& pReader, KFbxScene* pScene, const KFbxStreamOptionsFbxReader* pOptions)
+{
+    if (!pOptions || !KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "ANIMATION") ||
+        pOptions->mTakeInfo.GetCount() == 0)
+    {
+        return true;
+    }
+    return pReader.ReadTakes(pScene);
 }
 } // namespace
 
@@ -283,15 +304,13 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
         ReadCharacters(pScene);
     }
     ReadGenericPersistence(pScene);
-    if (KFbxStreamOptionsFbxReader::IsOptionOn(mReadOptions, "GLOBAL SETTINGS"))
-    {
-        ReadLegacySettings(*mFileObject, pScene);
-    }
+    ReadSettingsWhenAsked(*this, pScene, mFileObject, mReadOptions, lOldLayout);
     if (!lOldLayout)
     {
         ReadConnections();
     }
     KFbxReaderFbx6::ValidateGeometries(pScene);
+    lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

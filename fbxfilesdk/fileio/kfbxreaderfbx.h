@@ -155,6 +155,31 @@ public:
     // The bind and rest poses of the current block; character poses skipped.
     void ReadBindOrRestPose(KFbxScene* pScene);
 
+    // Takes, as in FBX 6 files. The time warps, the import filters (run only
+    // under the option "MERGE LAYER AND TIMEWARP") and the take time shift
+    // are shared by both readers.
+    bool ReadTakes(KFbxScene* pScene);
+    bool ReadTakeFile(KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+    bool ReadTake(KFbx& pFile, KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+    // Every "TW" of a "TimeWarps" block into the set, by its identifier.
+    static bool ReadTimeWarps(KFbx& pFile, class KPointerMap& pTimeWarpSet);
+    // Every "Channel" of the current block into the root node.
+    static bool RetrieveAllChannels(KFbx& pFile, class KFCurveNode* pRootNode);
+    // pTimeWarp is the warp inherited from the parent; null at the top.
+    static void FilterTakeCurves(class KFCurveNode* pNode, class KFCurveNode* pTimeWarp);
+    static void ApplyTimeWarp(class KFCurveNode* pNode, class KFCurveNode* pTimeWarp);
+    static void MergeLayers(class KFCurveNode* pNode, class KFCurveNode* pTimeWarp);
+    // Moves the take's keys by its description's offset; take "Default" is
+    // current again afterwards.
+    static bool ApplyTakeTimeShift(KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+
+    // Settings: the "Settings" block of the 5.8 layout, and of the old layout
+    // with its producer cameras and the renderer settings.
+    bool ReadTimeSettings(KFbxScene* pScene);
+    bool ReadGlobalSettings(KFbxScene* pScene);
+    bool ReadRendererSettings(KFbxScene* pScene);
+    static KString ReadDefaultCamera(const KString& pCameraName);
+
     // Connections, in the new layout.
     bool ReadConnections();
 

@@ -43,22 +43,36 @@ void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxSc
     pFile->FieldReadEnd();
 }
 
-// The settings of the "Version5" block, under the option "GLOBAL SETTINGS".
-void ReadVersion5Settings(KFbxReaderFbx6& pReader, IFbxObject& pFile, const KFbxStreamOptionsFbxReader* pOptions,
-                          KFbxScene* pScene)
+// The settings of the "Version5" block, when the options ask for them: the
+// light settings, the time and renderer settings, and the tools settings.
+void ReadVersion5Settings(KFbxReaderFbx6& pReader, KFbxScene* pScene, IFbxObject* pFile,
+                          const KFbxStreamOptionsFbxReader* pOptions)
 {
-    if (!KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "GLOBAL SETTINGS") || !pFile.FieldReadBegin("Version5"))
+    if (!KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "GLOBAL SETTINGS") || !pFile->FieldReadBegin("Version5"))
     {
         return;
     }
-    if (pFile.FieldReadBlockBegin())
+    if (pFile->FieldReadBlockBegin())
     {
-        KFbxReaderFbx::ReadGlobalSceneSettings(pFile, pScene);
+        KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
+        pReader.ReadGlobalSettings(pScene);
+        pReader.ReadRendererSettings(pScene);
         // Last: it rewinds the block to keep all of it.
         pReader.ReadGlobalToolsSettings(pScene);
-        pFile.FieldReadBlockEnd();
+        pFile->FieldReadBlockEnd();
     }
-    pFile.FieldReadEnd();
+    pFile->FieldReadEnd();
+}
+
+// The takes, when the options ask for animation and describe a take.
+bool ReadTakesWhenAsked(KFbxReaderFbx6& pReader, KFbxScene* pScene, const KFbxStreamOptionsFbxReader* pOptions)
+{
+    if (!pOptions || !KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "ANIMATION") ||
+        pOptions->mTakeInfo.GetCount() == 0)
+    {
+        return true;
+    }
+    return pReader.ReadTakes(pScene);
 }
 
 int CountSelectedTakes(const KFbxStreamOptionsFbxReader& pOptions)
@@ -425,11 +439,12 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     FbxRegisterRootNode(pScene, mFileObject);
     FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
     ReadRelations(pScene);
-    ReadVersion5Settings(*this, *mFileObject, mReadOptions, pScene);
+    ReadVersion5Settings(*this, pScene, mFileObject, mReadOptions);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
     ResolveMediaFileNames(pScene);
     ReadConnections(pScene);
     ValidateGeometries(pScene);
+    lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

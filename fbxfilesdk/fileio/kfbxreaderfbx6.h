@@ -182,6 +182,33 @@ public:
     static void ReadPoseBlock(KFbxSdkManager& pManager, IFbxObject& pFile, KFbxScene* pScene, const KString& pName,
                               bool pIsBindPose);
 
+    // Takes. ReadTakes reads every selected take of the "Takes" section into
+    // the take nodes of the objects it animates and answers false when one of
+    // them failed; ReadTakeFile reads one take, from its own file when it
+    // names one; ReadTake reads the current take block of pFile.
+    bool ReadTakes(KFbxScene* pScene);
+    bool ReadTakeFile(KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+    bool ReadTake(KFbx& pFile, KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+
+    // Global, time and renderer settings ("Version5" block), the
+    // "GlobalSettings" object, scene information and thumbnails. The
+    // thumbnail and scene-information readers and writers are shared with the
+    // reader of older files and the file summary.
+    bool ReadGlobalSettings(KFbxScene* pScene);
+    bool ReadRendererSettings(KFbxScene* pScene);
+    // "Model::" before a producer camera or "Camera Switcher" is dropped.
+    static KString ReadDefaultCamera(const KString& pCameraName);
+    bool ReadGlobalSettingsObject(class KFbxGlobalSettings* pGlobalSettings);
+    // Null without a "Thumbnail" field or when it opens no block.
+    static class KFbxThumbnail* ReadThumbnail(KFbxSdkManager& pManager, KFbx& pFile);
+    // Null without a "SceneInfo" block of the type "UserData". The content of
+    // such a block (current in pFile) is read by ReadSceneInfoMetaData, which
+    // answers null for a type other than "UserData" (any letter case).
+    static class KFbxSceneInfo* ReadSceneInfo(KFbxSdkManager& pManager, KFbx& pFile);
+    static class KFbxSceneInfo* ReadSceneInfoMetaData(KFbxSdkManager& pManager, KFbx& pFile, const KString& pType);
+    static void WriteThumbnail(KFbx& pFile, const class KFbxThumbnail* pThumbnail);
+    static void WriteSceneInfo(KFbx& pFile, const class KFbxSceneInfo* pSceneInfo);
+
     // Makes the "Camera Index" keys of the scene's camera switcher count
     // through the scene's camera nodes instead of the switcher's camera
     // names. Both FBX readers run it at the end of a read.

@@ -25,6 +25,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
@@ -42,6 +43,20 @@ constexpr int kCharacterConstraintType = 7;
 
 // A constraint that the read's options leave out is not created at all:
 // its block reader would refuse it and the dispatch would destroy it again.
+// A scene information read from an object block replaces the scene's.
+void AdoptSceneInfo(KFbxScene* pScene, KFbxSceneInfo* pSceneInfo)
+{
+    if (!pSceneInfo)
+    {
+        return;
+    }
+    if (KFbxSceneInfo* lOld = pScene->GetSceneInfo())
+    {
+        lOld->Destroy(false, false);
+    }
+    pScene->SetSceneInfo(pSceneInfo);
+}
+
 bool ReadsConstraints(const KFbxStreamOptionsFbxReader* pOptions)
 {
     return KFbxStreamOptionsFbxReader::IsOptionOn(pOptions, "CONSTRAINT");
@@ -403,7 +418,15 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         ReadCache(lCache);
         Adopt(pScene, mFileObject, pFullName, lCache);
     }
-    else if (pTypeName != "SceneInfo" && pTypeName != "Material" && pTypeName != "GlobalSettings")
+    else if (pTypeName == "SceneInfo")
+    {
+        AdoptSceneInfo(pScene, ReadSceneInfoMetaData(mManager, *mFileObject, pSubType));
+    }
+    else if (pTypeName == "GlobalSettings")
+    {
+        ReadGlobalSettingsObject(pScene->GetGlobalSettings());
+    }
+    else if (pTypeName != "Material")
     {
         // Geometry, deformer and constraint kinds that no row names, and
         // every other type: a class of the file's pair, its properties read
@@ -554,6 +577,10 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
     else if (pTypeName == "ControlSetPlug" && pSubType == "ControlSetPlug")
     {
         ReadControlSetPlug(pScene, pObjectName, pFullName);
+    }
+    else if (pTypeName == "SceneInfo")
+    {
+        AdoptSceneInfo(pScene, KFbxReaderFbx6::ReadSceneInfoMetaData(mManager, *mFileObject, pSubType));
     }
     return true;
 }

@@ -97,15 +97,8 @@ bool IsSameFile(const KString& pFirst, const KString& pSecond)
 // The file being read is never taken for its own take file.
 void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
 {
-    KString lPath = pFile.GetFolder();
-    if (!lPath.IsEmpty() && lPath[lPath.GetLen() - 1] != '/' && lPath[lPath.GetLen() - 1] != '\\')
-    {
-        lPath += "/";
-    }
-    lPath += pFileName;
     KFbx lTakeFile;
-    if (IsTakeFileName(pFileName) && !IsSameFile(lPath, pFile.GetFullPath()) &&
-        lTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr))
+    if (FbxOpenTakeFile(pFile, pFileName, lTakeFile))
     {
         ReadTakeTimes(lTakeFile, pInfo);
         lTakeFile.ProjectClose();
@@ -115,6 +108,31 @@ void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
         ReadTakeTimes(pFile, pInfo);
     }
 }
+
+} // namespace
+
+bool FbxOpenTakeFile(KFbx& pFile, const char* pFileName, KFbx& pTakeFile)
+{
+    if (!IsTakeFileName(pFileName))
+    {
+        return false;
+    }
+    KString lPath = pFile.GetFolder();
+    if (!lPath.IsEmpty() && lPath[lPath.GetLen() - 1] != '/' && lPath[lPath.GetLen() - 1] != '\\')
+    {
+        lPath += "/";
+    }
+    lPath += pFileName;
+    std::error_code lError;
+    if (!std::filesystem::is_regular_file(GetSystemPath(lPath.Buffer()).Buffer(), lError) ||
+        IsSameFile(lPath, pFile.GetFullPath()))
+    {
+        return false;
+    }
+    return pTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr);
+}
+
+namespace {
 
 // Number of "Constraint" fields in every "Group" of "Constraints".
 int CountConstraints(KFbx& pFile)

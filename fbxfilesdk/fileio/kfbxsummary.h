@@ -23,6 +23,11 @@ KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pF
 bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSectionIndex);
 // The takes of the "Takes" block of the current block, and the current take.
 void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions);
+// Opens the take file pFileName names, read-only with its main section open,
+// in pTakeFile: only a relative name inside pFile's folder (no "..") that
+// names a regular file other than pFile itself. False, with pTakeFile's
+// error state telling why where it tried, otherwise.
+bool FbxOpenTakeFile(KFbx& pFile, const char* pFileName, KFbx& pTakeFile);
 // Fills the options from the open main section, telling pProgress, when
 // given, that it does.
 void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, KFbxIO* pProgress = nullptr);

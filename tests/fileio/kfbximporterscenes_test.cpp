@@ -1,0 +1,112 @@
+// A whole model imported through the importer, as the game imports its
+// models: the fixture script's ghost scene, in binary and ASCII, comes with
+// its skinned, shape-animated, textured mesh, its camera and light, its
+// settings and its take.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxglobalcamerasettings.h"
+#include "fbxfilesdk/scene/kfbxglobaltimesettings.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+
+const int64_t kSecond = KTIME_ONE_SECOND.Get();
+
+// The keys (time, value) of a channel of the node's take.
+std::vector<std::pair<int64_t, float>> Keys(KFbxNode* pNode, const char* pTake, const char* pPath)
+{
+    std::vector<std::pair<int64_t, float>> lKeys;
+    for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
+    {
+        if (KString(pTake) != pNode->GetTakeNodeName(i))
+        {
+            continue;
+        }
+        KFCurveNode* lChannel = pNode->GetTakeNode(i)->GetKFCurveNode()->FindByPath(pPath);
+        KFCurve* lCurve = lChannel ? lChannel->FCurveGet() : nullptr;
+        for (int k = 0; lCurve && k < lCurve->KeyGetCount(); ++k)
+        {
+            lKeys.emplace_back(lCurve->KeyGetTime(k).Get(), lCurve->KeyGetValue(k));
+        }
+    }
+    return lKeys;
+}
+
+class ImporterScenesTest : public objtest::ManagerTest
+{
+};
+
+TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
+{
+    int lFiles = 0;
+    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    {
+        if (lFile.mScene != "ghost")
+        {
+            continue;
+        }
+        ++lFiles;
+        SCOPED_TRACE(lFile.mName);
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lFile.mName).c_str()));
+        ASSERT_TRUE(lImporter->Import(lScene));
+
+        KFbxNode* lGhost = lScene->FindNodeByName("Ghost");
+        ASSERT_NE(lGhost, nullptr);
+        KFbxMesh* lMesh = lGhost->GetMesh();
+        ASSERT_NE(lMesh, nullptr);
+        EXPECT_EQ(lMesh->GetControlPointsCount(), 12);
+        EXPECT_EQ(lMesh->GetPolygonCount(), 4);
+        EXPECT_EQ(lMesh->GetShapeCount(), 1);
+        ASSERT_EQ(lMesh->GetDeformerCount(), 1);
+        KFbxSkin* lSkin = static_cast<KFbxSkin*>(lMesh->GetDeformer(0));
+        ASSERT_EQ(lSkin->GetClusterCount(), 1);
+        EXPECT_EQ(lSkin->GetCluster(0)->GetLink(), lScene->FindNodeByName("Spine"));
+        ASSERT_NE(lMesh->GetLayer(0), nullptr);
+        EXPECT_NE(lMesh->GetLayer(0)->GetUVs(), nullptr);
+        EXPECT_EQ(lGhost->GetSrcObjectCount(KFbxSurfaceMaterial::ClassId), 1);
+        ASSERT_EQ(lGhost->GetSrcObjectCount(KFbxTexture::ClassId), 1);
+        EXPECT_EQ(lScene->GetPoseCount(), 1);
+
+        KFbxNode* lCamera = lScene->FindNodeByName("Camera01");
+        ASSERT_NE(lCamera, nullptr);
+        EXPECT_NE(lCamera->GetCamera(), nullptr);
+        KFbxNode* lLamp = lScene->FindNodeByName("Lamp");
+        ASSERT_NE(lLamp, nullptr);
+        ASSERT_NE(lLamp->GetLight(), nullptr);
+        EXPECT_DOUBLE_EQ(lLamp->GetLight()->GetDefaultIntensity(), 80.0);
+
+        EXPECT_EQ(lScene->GetGlobalTimeSettings()->GetTimeMode(), KTime::eMODE_24);
+        EXPECT_STREQ(lScene->GetGlobalCameraSettings()->GetDefaultCamera(), "Camera01");
+
+        EXPECT_STREQ(lScene->GetCurrentTakeName(), "Swoop");
+        ASSERT_NE(lScene->GetTakeInfo("Swoop"), nullptr);
+        using KeyList = std::vector<std::pair<int64_t, float>>;
+        EXPECT_EQ(Keys(lGhost, "Swoop", "Swoop"), (KeyList{{0, 0.0f}, {2 * kSecond, 100.0f}}));
+        EXPECT_EQ(Keys(lScene->FindNodeByName("Spine"), "Swoop", "R/Z"), (KeyList{{0, 0.0f}, {2 * kSecond, 30.0f}}));
+        EXPECT_EQ(Keys(lCamera, "Swoop", "T/X"), (KeyList{{0, 0.0f}, {2 * kSecond, 4.0f}}));
+        lImporter->Destroy();
+    }
+    EXPECT_EQ(lFiles, 2);
+}
+
+} // namespace
