@@ -478,6 +478,12 @@ bool FileExists(const char* pPath)
     {
         return false;
     }
+    // Only a regular file counts: opening a FIFO or a device named in a file
+    // could wait for a writer forever.
+    if (!KIsRegularFile(GetSystemPath(pPath).Buffer()))
+    {
+        return false;
+    }
     KFile lFile;
     bool lOpened = lFile.OpenWithMode(pPath, "rb");
     lFile.Close();

@@ -306,6 +306,10 @@ TEST(KPath, ExistenceAndSystemForm)
     EXPECT_TRUE(FileExists(MakeFullPath(lFile.c_str()).Buffer()));
     EXPECT_FALSE(FileExists((lTemp.Path() + "/absent.txt").c_str()));
     EXPECT_FALSE(FileExists(lTemp.Path().c_str()));
+    // A FIFO named in a file would block the open until a writer came.
+    const std::string lFifo = lTemp.Path() + "/pipe.pc2";
+    ASSERT_EQ(mkfifo(lFifo.c_str(), 0600), 0);
+    EXPECT_FALSE(FileExists(lFifo.c_str()));
     // A ':' in a folder name leaves an absolute path absolute.
     ASSERT_EQ(mkdir((lTemp.Path() + "/v1:2").c_str(), 0777), 0);
     std::string lColonFile = lTemp.Path() + "/v1:2/m.fbx";
