@@ -133,27 +133,6 @@ bool ReadFlag(KFbx& pFile, const char* pField, bool pDefault)
     return pFile.FieldReadNamedI(pField, pDefault ? 1 : 0) != 0;
 }
 
-// Enters the field's block; the caller ends the field either way.
-bool BeginBlock(KFbx& pFile, const char* pField)
-{
-    if (!pFile.FieldReadBegin(pField))
-    {
-        return false;
-    }
-    if (pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
-    {
-        return true;
-    }
-    pFile.FieldReadEnd();
-    return false;
-}
-
-void EndBlock(KFbx& pFile)
-{
-    pFile.FieldReadBlockEnd();
-    pFile.FieldReadEnd();
-}
-
 // One link block, current in pFile. pNode is the node the caller found for
 // the "MODEL" field of the old layout; null otherwise.
 void ReadLinkBlock(KFbx& pFile, KFbxCharacter* pCharacter, int pNodeId, KFbxNode* pNode)
@@ -169,11 +148,11 @@ void ReadLinkBlock(KFbx& pFile, KFbxCharacter* pCharacter, int pNodeId, KFbxNode
     lLink.rOffset = ReadNamedVector3(pFile, "ROFFSETX", "ROFFSETY", "ROFFSETZ", 0.0);
     lLink.sOffset = ReadNamedVector3(pFile, "SOFFSETX", "SOFFSETY", "SOFFSETZ", 1.0);
     lLink.parentROffset = ReadNamedVector3(pFile, "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ", 0.0);
-    if (BeginBlock(pFile, "ROTATIONSPACE"))
+    if (FbxReadBeginBlock(pFile, "ROTATIONSPACE"))
     {
         lLink.rotationSpace = true;
         KFbxReaderFbx6::ReadLinkRotationLimits(pFile, &lLink);
-        EndBlock(pFile);
+        FbxReadEndBlock(pFile);
     }
     pCharacter->SetCharacterLink(pNodeId, lLink, true);
 }
@@ -228,18 +207,18 @@ void ReadCharacterLinks(KFbx& pFile, int pGroupBlocks, ReadLink pReadLink, ReadL
 {
     for (const auto& lSingle : kSingleLinks)
     {
-        if (BeginBlock(pFile, lSingle.mBlock))
+        if (FbxReadBeginBlock(pFile, lSingle.mBlock))
         {
             pReadLink(lSingle.mNodeId);
-            EndBlock(pFile);
+            FbxReadEndBlock(pFile);
         }
     }
     for (int i = 0; i < pGroupBlocks; ++i)
     {
-        if (BeginBlock(pFile, kCharacterGroups[i].mBlock))
+        if (FbxReadBeginBlock(pFile, kCharacterGroups[i].mBlock))
         {
             pReadList(kCharacterGroups[i].mGroup);
-            EndBlock(pFile);
+            FbxReadEndBlock(pFile);
         }
     }
 }
@@ -442,15 +421,15 @@ bool KFbxReaderFbx::ReadCharacter(KFbxCharacter* pCharacter, int& pInputType, in
     {
         return true;
     }
-    if (BeginBlock(lFile, "FILTERSET"))
+    if (FbxReadBeginBlock(lFile, "FILTERSET"))
     {
         ReadCharacterParams(pCharacter);
-        EndBlock(lFile);
+        FbxReadEndBlock(lFile);
     }
-    if (BeginBlock(lFile, "CONTROLSET") || BeginBlock(lFile, "MB_CONTROLSET"))
+    if (FbxReadBeginBlock(lFile, "CONTROLSET") || FbxReadBeginBlock(lFile, "MB_CONTROLSET"))
     {
         ReadCharacterDefinition(pCharacter->GetControlSet());
-        EndBlock(lFile);
+        FbxReadEndBlock(lFile);
     }
     return true;
 }
@@ -554,22 +533,22 @@ bool KFbxReaderFbx::ReadCharacterDefinition(KFbxControlSet* pControlSet)
     pControlSet->SetType(lFile.FieldReadNamedI("TYPE", pControlSet->GetType()));
     pControlSet->SetLockTransform(ReadFlag(lFile, "LOCK_XFORM", pControlSet->GetLockTransform()));
     pControlSet->SetLockPick(ReadFlag(lFile, "LOCK_PICK", pControlSet->GetLockPick()));
-    if (BeginBlock(lFile, "REFERENCE"))
+    if (FbxReadBeginBlock(lFile, "REFERENCE"))
     {
         ReadCharacterLinkModel(pControlSet, kCharacterReferenceNodeId);
-        EndBlock(lFile);
+        FbxReadEndBlock(lFile);
     }
     for (int i = 0; i < kControlSetGroupBlocks; ++i)
     {
-        if (BeginBlock(lFile, kCharacterGroups[i].mBlock))
+        if (FbxReadBeginBlock(lFile, kCharacterGroups[i].mBlock))
         {
             ReadCharacterLinkList(pControlSet, kCharacterGroups[i].mGroup);
-            EndBlock(lFile);
+            FbxReadEndBlock(lFile);
         }
     }
     for (const char* lBlock : {"EFFECTOR", "EFFECTOR_AUX1"})
     {
-        if (!BeginBlock(lFile, lBlock))
+        if (!FbxReadBeginBlock(lFile, lBlock))
         {
             continue;
         }
@@ -595,7 +574,7 @@ bool KFbxReaderFbx::ReadCharacterDefinition(KFbxControlSet* pControlSet)
             }
             lFile.FieldReadEnd();
         }
-        EndBlock(lFile);
+        FbxReadEndBlock(lFile);
     }
     return true;
 }

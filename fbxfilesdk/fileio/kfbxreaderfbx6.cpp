@@ -456,3 +456,23 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     }
     return lResult;
 }
+
+bool FbxReadBeginBlock(KFbx& pFile, const char* pField)
+{
+    if (!pFile.FieldReadBegin(pField))
+    {
+        return false;
+    }
+    if (pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
+    {
+        return true;
+    }
+    pFile.FieldReadEnd();
+    return false;
+}
+
+void FbxReadEndBlock(KFbx& pFile)
+{
+    pFile.FieldReadBlockEnd();
+    pFile.FieldReadEnd();
+}

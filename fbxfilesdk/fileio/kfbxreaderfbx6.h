@@ -337,5 +337,10 @@ void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject);
 // nodes only the last one is kept, as the scene's camera switcher node; the
 // others leave the table and the file object and are destroyed.
 void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObject* pFileObject);
+// Enters the block of the named field: true inside it (leave with
+// FbxReadEndBlock); false with the field ended, when it is missing or holds
+// no block.
+bool FbxReadBeginBlock(KFbx& pFile, const char* pField);
+void FbxReadEndBlock(KFbx& pFile);
 
 #endif

@@ -27,27 +27,6 @@ namespace {
 const char* const kGlobalToolsSettings = "GlobalToolsSettings";
 const char* const kStoredBlockProperty = "MBVersion60";
 
-// Enters the field's block; the caller ends the field either way.
-bool BeginBlock(KFbx& pFile, const char* pField)
-{
-    if (!pFile.FieldReadBegin(pField))
-    {
-        return false;
-    }
-    if (pFile.FieldReadIsBlock() && pFile.FieldReadBlockBegin())
-    {
-        return true;
-    }
-    pFile.FieldReadEnd();
-    return false;
-}
-
-void EndBlock(KFbx& pFile)
-{
-    pFile.FieldReadBlockEnd();
-    pFile.FieldReadEnd();
-}
-
 // Four doubles of a field, or white when the field is missing.
 KFbxColor ReadNamedColor(KFbx& pFile, const char* pField)
 {
@@ -131,7 +110,7 @@ bool KFbxReaderFbx::ReadAmbientRenderSettings(KFbx& pFile, KFbxScene* pScene)
 bool KFbxReaderFbx::ReadFogOptions(KFbx& pFile, KFbxScene* pScene)
 {
     KFbxGlobalLightSettings* lSettings = pScene ? pScene->GetGlobalLightSettings() : nullptr;
-    if (!lSettings || !BeginBlock(pFile, "FogOptions"))
+    if (!lSettings || !FbxReadBeginBlock(pFile, "FogOptions"))
     {
         return false;
     }
@@ -143,7 +122,7 @@ bool KFbxReaderFbx::ReadFogOptions(KFbx& pFile, KFbxScene* pScene)
     lSettings->SetFogStart(pFile.FieldReadNamedD("FogStart", 0.0));
     lSettings->SetFogEnd(pFile.FieldReadNamedD("FogEnd", 0.0));
     lSettings->SetFogColor(ReadNamedColor(pFile, "FogColor"));
-    EndBlock(pFile);
+    FbxReadEndBlock(pFile);
     return true;
 }
 
@@ -155,7 +134,7 @@ bool KFbxReaderFbx::ReadShadowPlanes(KFbx& pFile, KFbxScene* pScene)
         return false;
     }
     lSettings->RemoveAllShadowPlanes();
-    if (!BeginBlock(pFile, "ShadowPlanes"))
+    if (!FbxReadBeginBlock(pFile, "ShadowPlanes"))
     {
         return false;
     }
@@ -181,7 +160,7 @@ bool KFbxReaderFbx::ReadShadowPlanes(KFbx& pFile, KFbxScene* pScene)
         lSettings->SetCastShadows(pFile.FieldReadNamedI("UseShadow", 0) != 0);
         lSettings->SetShadowIntensity(pFile.FieldReadNamedD("ShadowIntensity", 0.0));
     }
-    EndBlock(pFile);
+    FbxReadEndBlock(pFile);
     return true;
 }
 
@@ -190,12 +169,12 @@ bool KFbxReaderFbx::ReadShadowPlanes(KFbx& pFile, KFbxScene* pScene)
 
 bool KFbxReaderFbx::ReadGoboManager(KFbxScene* pScene)
 {
-    if (!mFileObject || !BeginBlock(*mFileObject, "GoboManager"))
+    if (!mFileObject || !FbxReadBeginBlock(*mFileObject, "GoboManager"))
     {
         return false;
     }
     ReadGobos(pScene);
-    EndBlock(*mFileObject);
+    FbxReadEndBlock(*mFileObject);
     return true;
 }
 
@@ -274,13 +253,13 @@ bool KFbxReaderFbx::ReadGobo(KFbxGoboRecord& pGobo)
 
 bool KFbxReaderFbx6::ReadCameraSwitcher(KFbx& pFile, KFbxScene* pScene)
 {
-    if (!BeginBlock(pFile, "Switcher"))
+    if (!FbxReadBeginBlock(pFile, "Switcher"))
     {
         return false;
     }
     KFbxNode* lNode = pScene ? pScene->GetCameraSwitcherNode() : nullptr;
     ReadCameraIndex(pFile, lNode ? lNode->GetCameraSwitcher() : nullptr);
-    EndBlock(pFile);
+    FbxReadEndBlock(pFile);
     return true;
 }
 
