@@ -285,6 +285,19 @@ std::vector<KeyCase> KeyCases()
          {{0, 1, kConstant, 0, 0, {0, 0, kThird, kThird}},
           {kSecond, 3, kCubic, KFCURVE_TANGEANT_USER, 0, {0, 0, kThird, kThird}}},
          false},
+        // A key dropped for its letter, followed by one dropped for its time:
+        // on removal the first shares its time with the next key kept, and
+        // the left side handed on to the key before must not divide by the
+        // zero time between them.
+        {"ADroppedKeyAtTheTimeOfTheNextKeptOneHandsOnAFiniteSide",
+         4005,
+         4,
+         {T(0),   N(1),           C('U'),     C('s'), N(0.5), N(2),   C('n'), T(2 * kSecond),
+          N(5),   C('X'),         T(kSecond), N(7),   C('U'), C('s'), N(3),   N(4),
+          C('n'), T(2 * kSecond), N(2),       C('U'), C('s'), N(1.5), N(2.5), C('n')},
+         {{0, 1, kCubic, KFCURVE_TANGEANT_USER, 0, {0.5f, 0, kThird, kThird}},
+          {2 * kSecond, 2, kCubic, KFCURVE_TANGEANT_USER, 0, {1.5f, 2.5f, kThird, kThird}}},
+         false},
         {"UnknownLettersDropTheKey",
          4005,
          3,
