@@ -108,6 +108,27 @@ void ReadTimeFields(KFbx& pFile, KFbxGlobalTimeSettings& pSettings, bool pWithTi
     }
 }
 
+// The scene's time settings, from their defaults and the "Settings" field.
+bool ReadTimeSettingsBlock(KFbx& pFile, KFbxScene* pScene, bool pWithTimeLine)
+{
+    KFbxGlobalTimeSettings* lSettings = pScene ? pScene->GetGlobalTimeSettings() : nullptr;
+    if (!lSettings)
+    {
+        return false;
+    }
+    lSettings->RestoreDefaultSettings();
+    if (pFile.FieldReadBegin("Settings"))
+    {
+        if (pFile.FieldReadBlockBegin())
+        {
+            ReadTimeFields(pFile, *lSettings, pWithTimeLine);
+            pFile.FieldReadBlockEnd();
+        }
+        pFile.FieldReadEnd();
+    }
+    return true;
+}
+
 bool ReadRendererBlock(KFbx& pFile, KFbxScene* pScene)
 {
     KFbxGlobalCameraSettings* lCameras = pScene ? pScene->GetGlobalCameraSettings() : nullptr;
@@ -318,22 +339,7 @@ void KFbxReaderFbx6::WriteSceneInfo(KFbx& pFile, const KFbxSceneInfo* pSceneInfo
 
 bool KFbxReaderFbx6::ReadGlobalSettings(KFbxScene* pScene)
 {
-    KFbxGlobalTimeSettings* lSettings = pScene ? pScene->GetGlobalTimeSettings() : nullptr;
-    if (!lSettings)
-    {
-        return false;
-    }
-    lSettings->RestoreDefaultSettings();
-    if (mFileObject->FieldReadBegin("Settings"))
-    {
-        if (mFileObject->FieldReadBlockBegin())
-        {
-            ReadTimeFields(*mFileObject, *lSettings, true);
-            mFileObject->FieldReadBlockEnd();
-        }
-        mFileObject->FieldReadEnd();
-    }
-    return true;
+    return ReadTimeSettingsBlock(*mFileObject, pScene, true);
 }
 
 bool KFbxReaderFbx6::ReadRendererSettings(KFbxScene* pScene)
@@ -358,22 +364,7 @@ KString KFbxReaderFbx::ReadDefaultCamera(const KString& pCameraName)
 
 bool KFbxReaderFbx::ReadTimeSettings(KFbxScene* pScene)
 {
-    KFbxGlobalTimeSettings* lSettings = pScene ? pScene->GetGlobalTimeSettings() : nullptr;
-    if (!lSettings)
-    {
-        return false;
-    }
-    lSettings->RestoreDefaultSettings();
-    if (mFileObject->FieldReadBegin("Settings"))
-    {
-        if (mFileObject->FieldReadBlockBegin())
-        {
-            ReadTimeFields(*mFileObject, *lSettings, false);
-            mFileObject->FieldReadBlockEnd();
-        }
-        mFileObject->FieldReadEnd();
-    }
-    return true;
+    return ReadTimeSettingsBlock(*mFileObject, pScene, false);
 }
 
 bool KFbxReaderFbx::ReadRendererSettings(KFbxScene* pScene)
