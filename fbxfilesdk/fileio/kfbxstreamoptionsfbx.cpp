@@ -5,6 +5,7 @@
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 
 namespace {
@@ -52,6 +53,17 @@ KFbxStreamOptionsFbxReader::KFbxStreamOptionsFbxReader(KFbxSdkManager* pManager,
 KFbxStreamOptionsFbxReader::~KFbxStreamOptionsFbxReader()
 {
     ClearTakeInfoArray(mTakeInfo);
+    DestroySceneInfo();
+}
+
+void KFbxStreamOptionsFbxReader::DestroySceneInfo()
+{
+    if (mSceneInfo)
+    {
+        KFbxSceneInfo* lSceneInfo = mSceneInfo;
+        mSceneInfo = nullptr;
+        lSceneInfo->Destroy();
+    }
 }
 
 void KFbxStreamOptionsFbxReader::Construct()
@@ -67,7 +79,7 @@ void KFbxStreamOptionsFbxReader::Construct()
 void KFbxStreamOptionsFbxReader::Reset()
 {
     ClearTakeInfoArray(mTakeInfo);
-    mSceneInfo = nullptr;
+    DestroySceneInfo();
     KFbxStreamOptions::Reset();
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
@@ -106,7 +118,17 @@ KFbxObject* KFbxStreamOptionsFbxReader::Clone(int pCloneType) const
             return nullptr;
         }
     }
-    lClone->mSceneInfo = mSceneInfo;
+    // The same for the scene info (its thumbnail stays shared).
+    if (mSceneInfo)
+    {
+        lClone->mSceneInfo = KFbxSceneInfo::Create(GetFbxSdkManager(), "");
+        if (!lClone->mSceneInfo)
+        {
+            lClone->Destroy();
+            return nullptr;
+        }
+        *lClone->mSceneInfo = *mSceneInfo;
+    }
     return lClone;
 }
 

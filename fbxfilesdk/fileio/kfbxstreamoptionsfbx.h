@@ -16,10 +16,10 @@ class KFbxStreamOptionsFbxReader : public KFbxStreamOptions
 
 public:
     void Construct() override;
-    // Deletes the take infos, forgets the scene info, then every bool option
+    // Deletes the take infos and the scene info, then every bool option
     // true except "TEMPLATE" and "MERGE LAYER AND TIMEWARP", counts 0, texts empty.
     void Reset() override;
-    // The option values, copies of the take infos, and the same scene info.
+    // The option values and copies of the take infos and of the scene info.
     KFbxObject* Clone(int pCloneType) const override;
 
     // Whether the bool option of that name is on in pOptions. A read without
@@ -28,8 +28,11 @@ public:
 
     // The file's takes (KFbxTakeInfo, owned: deleted by Reset and the destructor).
     KPointerArray mTakeInfo;
-    // Not owned: the SDK manager owns it.
+    // Owned (destroyed by Reset and the destructor), or null; its thumbnail is
+    // not owned.
     KFbxSceneInfo* mSceneInfo;
+    // Destroys the scene info and leaves null.
+    void DestroySceneInfo();
 };
 
 class KFbxStreamOptionsFbxWriter : public KFbxStreamOptions

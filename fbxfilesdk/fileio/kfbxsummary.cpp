@@ -7,13 +7,17 @@
 
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/fileio/kfbxio.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 
 namespace {
 constexpr int kSummaryVersion = 101;
 constexpr int kDefaultSummaryVersion = 100;
+// Summaries before this version carry no scene information.
+constexpr int kFirstSceneInfoVersion = 101;
 constexpr int kTakesVersion = 101;
 constexpr uint32_t kFirstVersion6 = 6000;
 const char* const kTemplateModelName = "~fbxexport~";
@@ -59,6 +63,15 @@ void ReadTakeTimes(KFbx& pFile, KFbxTakeInfo& pInfo)
     pFile.FieldReadNamedTS("ReferenceTime", pInfo.mReferenceTimeSpanStart, pInfo.mReferenceTimeSpanStop);
 }
 
+void ReadTakeDetails(KFbxSdkManager* pManager, KFbx& pFile, KFbxTakeInfo& pInfo)
+{
+    ReadTakeTimes(pFile, pInfo);
+    if (pManager)
+    {
+        pInfo.SetTakeThumbnail(KFbxReaderFbx6::ReadThumbnail(*pManager, pFile));
+    }
+}
+
 // A take file lives in the FBX file's folder or below it: a name that is
 // absolute or climbs out with ".." is not followed.
 bool IsTakeFileName(const char* pName)
@@ -95,7 +108,7 @@ bool IsSameFile(const KString& pFirst, const KString& pSecond)
 // The take's details from the take file it names, read-only; from the "Take"
 // block itself when that file does not open in a file of version 2000 or more.
 // The file being read is never taken for its own take file.
-void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
+void ReadTakeFile(KFbxSdkManager* pManager, KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
 {
     KFbx lTakeFile;
     if (FbxOpenTakeFile(pFile, pFileName, lTakeFile))
@@ -105,7 +118,7 @@ void ReadTakeFile(KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
     }
     else if (pFile.IsVersion2000OrMore())
     {
-        ReadTakeTimes(pFile, pInfo);
+        ReadTakeDetails(pManager, pFile, pInfo);
     }
 }
 
@@ -195,6 +208,21 @@ int CountMedia(KFbx& pFile)
     return lCount;
 }
 
+KFbxSceneInfo* ReadSceneInfoFrom(const KFbxStreamOptionsFbxReader& pOptions, KFbx& pFile)
+{
+    KFbxSdkManager* lManager = pOptions.GetFbxSdkManager();
+    return lManager ? KFbxReaderFbx6::ReadSceneInfo(*lManager, pFile) : nullptr;
+}
+
+void ReplaceSceneInfo(KFbxStreamOptionsFbxReader& pOptions, KFbxSceneInfo* pSceneInfo)
+{
+    if (pOptions.mSceneInfo)
+    {
+        pOptions.mSceneInfo->Destroy();
+    }
+    pOptions.mSceneInfo = pSceneInfo;
+}
+
 void WriteNamedTS(KFbx& pFile, const char* pName, KTime pStart, KTime pStop)
 {
     pFile.FieldWriteBegin(pName);
@@ -228,7 +256,7 @@ bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSec
     }
     if (pFile.FieldReadBlockBegin())
     {
-        pFile.FieldReadNamedI("Version", kDefaultSummaryVersion);
+        const int lVersion = pFile.FieldReadNamedI("Version", kDefaultSummaryVersion);
         SetBool(pOptions, "TEMPLATE", pFile.FieldReadNamedI("Template", 0) != 0);
         SetBool(pOptions, "PASSWORD ENABLE", pFile.FieldReadNamedI("PasswordProtection", 0) != 0);
         if (pFile.FieldReadBegin("ContentCount"))
@@ -242,6 +270,10 @@ bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSec
                 pFile.FieldReadBlockEnd();
             }
             pFile.FieldReadEnd();
+        }
+        if (lVersion >= kFirstSceneInfoVersion)
+        {
+            ReplaceSceneInfo(pOptions, ReadSceneInfoFrom(pOptions, pFile));
         }
         FbxReadTakeInfos(pFile, pOptions);
         pFile.FieldReadBlockEnd();
@@ -274,11 +306,11 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
                 {
                     const KString lFileName = pFile.FieldReadC();
                     pFile.FieldReadEnd();
-                    ReadTakeFile(pFile, lFileName.Buffer(), *lInfo);
+                    ReadTakeFile(pOptions.GetFbxSdkManager(), pFile, lFileName.Buffer(), *lInfo);
                 }
                 else
                 {
-                    ReadTakeTimes(pFile, *lInfo);
+                    ReadTakeDetails(pOptions.GetFbxSdkManager(), pFile, *lInfo);
                 }
                 pFile.FieldReadBlockEnd();
             }
@@ -296,6 +328,20 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
         lCurrent = lFirst ? lFirst->mName : KString();
     }
     SetText(pOptions, "CURRENT TAKE NAME", lCurrent.Buffer());
+}
+
+void FbxReadSummarySceneInfo(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
+{
+    if (!pFile.FieldReadBegin("SceneGenericPersistence"))
+    {
+        return;
+    }
+    if (pFile.FieldReadBlockBegin())
+    {
+        ReplaceSceneInfo(pOptions, ReadSceneInfoFrom(pOptions, pFile));
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
 }
 
 void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, KFbxIO* pProgress)
@@ -328,6 +374,10 @@ void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, KFbxIO* p
         SetInt(pOptions, "MEDIA COUNT", CountMedia(pFile));
     }
     FbxReadTakeInfos(pFile, pOptions);
+    if (pFile.GetVersion() < kFirstVersion6)
+    {
+        FbxReadSummarySceneInfo(pFile, pOptions);
+    }
     pFile.FieldReadResetPosition();
 }
 
@@ -352,6 +402,7 @@ bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bo
     }
     pFile.FieldWriteBlockEnd();
     pFile.FieldWriteEnd();
+    KFbxReaderFbx6::WriteSceneInfo(pFile, pOptions.mSceneInfo);
     pFile.FieldWriteBegin("Takes");
     pFile.FieldWriteBlockBegin();
     pFile.WriteNamedI("Version", kTakesVersion);
@@ -368,6 +419,7 @@ bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bo
         }
         WriteNamedTS(pFile, "LocalTime", lInfo->mLocalTimeSpanStart, lInfo->mLocalTimeSpanStop);
         WriteNamedTS(pFile, "ReferenceTime", lInfo->mReferenceTimeSpanStart, lInfo->mReferenceTimeSpanStop);
+        KFbxReaderFbx6::WriteThumbnail(pFile, lInfo->GetTakeThumbnail());
         pFile.FieldWriteBlockEnd();
         pFile.FieldWriteEnd();
     }

@@ -1,5 +1,5 @@
 // The file summary: what both FBX readers tell the importer about a file
-// before reading its scene (template, password lock, content counts, takes),
+// before reading its scene (template, password lock, content counts, takes, scene information),
 // read from the "Summary" block kept in a section after the main one, or
 // found by a scan of the main section and then written back as a summary
 // section when the file was opened for update.
@@ -28,6 +28,9 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions);
 // names a regular file other than pFile itself. False, with pTakeFile's
 // error state telling why where it tried, otherwise.
 bool FbxOpenTakeFile(KFbx& pFile, const char* pFileName, KFbx& pTakeFile);
+// Files before version 6: replaces the options' scene information with the
+// one of the "SceneGenericPersistence" block, when it has a block.
+void FbxReadSummarySceneInfo(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions);
 // Fills the options from the open main section, telling pProgress, when
 // given, that it does.
 void FbxScanContent(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, KFbxIO* pProgress = nullptr);

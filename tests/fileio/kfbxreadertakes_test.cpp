@@ -21,8 +21,11 @@ namespace {
 const int64_t kSecond = KTIME_ONE_SECOND.Get();
 
 // One take's "Model" entry for node A: translation X keyed at 1 s and 2 s.
-std::string ModelEntry(const char* pName = "Model::A")
+// ASCII files before version 2001 give key times in seconds, later ones in
+// ticks.
+std::string ModelEntry(const char* pName = "Model::A", bool pSeconds = false)
 {
+    const std::string lKeys = pSeconds ? "1,1,L,2,2,L" : "46186158000,1,L,92372316000,2,L";
     return std::string("        Model: \"") + pName + R"(" {
             Channel: "Transform" {
                 Channel: "T" {
@@ -30,7 +33,8 @@ std::string ModelEntry(const char* pName = "Model::A")
                         Default: 0
                         KeyVer: 4005
                         KeyCount: 2
-                        Key: 46186158000,1,L,92372316000,2,L
+                        Key: )" +
+           lKeys + R"(
                     }
                 }
             }
@@ -255,8 +259,8 @@ TEST_F(KFbxReaderTakesTest, TheModelFileIsNeverItsOwnTakeFile)
 {
     AddTakeInfo("Walk");
     const std::string lPath = mFolder.Path() + "/self.fbx";
-    fbxtest::WriteBytes(lPath, "; FBX 1.0.0 project file\n" +
-                                   Takes(Take("Walk", "        FileName: \"self.fbx\"\n" + ModelEntry())));
+    fbxtest::WriteBytes(lPath, "; FBX 1.0.0 project file\n" + Takes(Take("Walk", "        FileName: \"self.fbx\"\n" +
+                                                                                     ModelEntry("Model::A", true))));
     IFbxObject* lFile = IFbxObject::Create();
     ASSERT_TRUE(lFile->ProjectOpen(lPath.c_str(), false, true, nullptr));
     lFile->RegisterObject("Model::A", mNode->GetInternal());
@@ -278,13 +282,13 @@ TEST_F(KFbxReaderTakesTest, TheTimeWarpSetIsWithdrawnAndTakeZeroCurrentAfterEver
                     Default: 0
                     KeyVer: 4005
                     KeyCount: 2
-                    Key: 0,0,L,46186158000,1,L
+                    Key: 0,0,L,1,1,L
                 }
             }
         }
 )";
-    const std::string lBody =
-        Takes(Take("Warped", lWarps + ModelEntry()) + Take("Failing", "        FileName: \"missing.tak\"\n" + lWarps));
+    const std::string lBody = Takes(Take("Warped", lWarps + ModelEntry("Model::A", true)) +
+                                    Take("Failing", "        FileName: \"missing.tak\"\n" + lWarps));
     for (bool lFbx6 : {true, false})
     {
         SCOPED_TRACE(lFbx6 ? "FBX 6" : "older");
@@ -293,6 +297,7 @@ TEST_F(KFbxReaderTakesTest, TheTimeWarpSetIsWithdrawnAndTakeZeroCurrentAfterEver
         EXPECT_EQ(GetTimeWarpById(7), nullptr);
         EXPECT_EQ(mNode->GetCurrentTakeNodeIndex(), 0);
         EXPECT_NE(mScene->GetTakeInfo("Warped"), nullptr);
+        EXPECT_EQ(KeyTimes("Warped"), (std::vector<int64_t>{kSecond, 2 * kSecond}));
         EXPECT_EQ(mScene->GetTakeInfo("Failing"), nullptr);
         EXPECT_STREQ(mScene->GetCurrentTakeName(), "Default");
         ClearTakeInfoArray(mScene->GetTakeInfoArray());

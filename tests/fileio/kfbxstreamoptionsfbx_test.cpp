@@ -80,7 +80,7 @@ TEST_F(ReaderOptionsTest, OptionIsOnUnlessSetOff)
     lOptions->Destroy();
 }
 
-TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakes)
+TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakesAndSceneInfo)
 {
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "read");
     ASSERT_NE(lOptions, nullptr);
@@ -100,6 +100,7 @@ TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakes)
         lOptions->mTakeInfo.Add(lTake);
     }
     KFbxSceneInfo* lSceneInfo = KFbxSceneInfo::Create(mManager, "");
+    lSceneInfo->mAuthor = "Ada";
     lOptions->mSceneInfo = lSceneInfo;
 
     KFbxObject* lObject = lOptions->Clone(KFbxStreamOptions::eDeepClone);
@@ -112,10 +113,13 @@ TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakes)
     EXPECT_TRUE(BoolOption(*lClone, "TEMPLATE"));
     EXPECT_FALSE(BoolOption(*lClone, "ANIMATION"));
     EXPECT_EQ(IntOption(*lClone, "MODEL COUNT"), 12);
-    EXPECT_EQ(lClone->mSceneInfo, lSceneInfo);
+    ASSERT_NE(lClone->mSceneInfo, nullptr);
+    EXPECT_NE(lClone->mSceneInfo, lSceneInfo);
 
-    // Destroying the source deletes its takes; the clone's copies live on.
+    // Destroying the source deletes its takes and scene info; the clone's
+    // copies live on.
     lOptions->Destroy();
+    EXPECT_STREQ(lClone->mSceneInfo->mAuthor.Buffer(), "Ada");
     ASSERT_EQ(lClone->mTakeInfo.GetCount(), 2);
     EXPECT_EQ(static_cast<KFbxTakeInfo*>(lClone->mTakeInfo[1])->mName, "Take 002");
     EXPECT_EQ(static_cast<KFbxTakeInfo*>(lClone->mTakeInfo[1])->mLocalTimeSpanStop, KTime(1000));

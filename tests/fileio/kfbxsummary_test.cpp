@@ -8,8 +8,11 @@
 #include <string>
 
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "fbxfilesdk/scene/kfbxthumbnail.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -254,3 +257,133 @@ TEST_F(KFbxSummaryTest, TakesKeptInTheirOwnFilesAreReadFromThem)
     }
 }
 } // namespace
+
+namespace {
+KFbxThumbnail* PatternThumbnail(KFbxSdkManager* pManager, uint8_t pFirst)
+{
+    KFbxThumbnail* lThumbnail = KFbxThumbnail::Create(pManager, "");
+    lThumbnail->SetDataFormat(KFbxThumbnail::eRGB_24);
+    lThumbnail->SetSize(KFbxThumbnail::e64x64);
+    for (size_t i = 0; i < lThumbnail->GetSizeInBytes(); ++i)
+    {
+        lThumbnail->GetImageData()[i] = static_cast<uint8_t>(pFirst + i);
+    }
+    return lThumbnail;
+}
+
+void ExpectPattern(const KFbxThumbnail* pThumbnail, uint8_t pFirst)
+{
+    ASSERT_NE(pThumbnail, nullptr);
+    ASSERT_EQ(pThumbnail->GetSize(), KFbxThumbnail::e64x64);
+    ASSERT_EQ(pThumbnail->GetSizeInBytes(), 64u * 64u * 3u);
+    for (size_t i = 0; i < pThumbnail->GetSizeInBytes(); ++i)
+    {
+        ASSERT_EQ(pThumbnail->GetImageData()[i], static_cast<uint8_t>(pFirst + i)) << i;
+    }
+}
+} // namespace
+
+TEST_F(KFbxSummaryTest, CarriesTheSceneInfoAndTheTakeThumbnails)
+{
+    KFbxStreamOptionsFbxReader* lWritten = DescribedOptions();
+    lWritten->mSceneInfo = KFbxSceneInfo::Create(mManager, "");
+    lWritten->mSceneInfo->mTitle = "Korvalen";
+    lWritten->mSceneInfo->mComment = "level one";
+    lWritten->mSceneInfo->SetSceneThumbnail(PatternThumbnail(mManager, 7));
+    const_cast<KFbxTakeInfo*>(Take(*lWritten, 1))->SetTakeThumbnail(PatternThumbnail(mManager, 100));
+    WriteBytes(Path("info.fbx"), WriteInMemory([&](KFbx& pFile) {
+                   pFile.ProjectCloseSection();
+                   EXPECT_TRUE(FbxWriteSummary(pFile, *lWritten, false));
+               }));
+    lWritten->Destroy();
+
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("info.fbx").c_str(), false, false, nullptr));
+    // The scene info read replaces the one the options held.
+    KFbxStreamOptionsFbxReader* lRead = NewOptions();
+    lRead->mSceneInfo = KFbxSceneInfo::Create(mManager, "");
+    lRead->mSceneInfo->mTitle = "stale";
+    ASSERT_TRUE(FbxReadSummary(lFile, *lRead, nullptr));
+    ASSERT_NE(lRead->mSceneInfo, nullptr);
+    EXPECT_STREQ(lRead->mSceneInfo->mTitle.Buffer(), "Korvalen");
+    EXPECT_STREQ(lRead->mSceneInfo->mComment.Buffer(), "level one");
+    ExpectPattern(lRead->mSceneInfo->GetSceneThumbnail(), 7);
+    ASSERT_EQ(lRead->mTakeInfo.GetCount(), 2);
+    EXPECT_EQ(Take(*lRead, 0)->GetTakeThumbnail(), nullptr);
+    ExpectPattern(Take(*lRead, 1)->GetTakeThumbnail(), 100);
+
+    // A clone keeps its own scene info when the original's is replaced or
+    // destroyed, and destroying both destroys each once.
+    KFbxStreamOptionsFbxReader* lClone =
+        static_cast<KFbxStreamOptionsFbxReader*>(lRead->Clone(KFbxStreamOptions::eDeepClone));
+    ASSERT_NE(lClone, nullptr);
+    ASSERT_NE(lClone->mSceneInfo, nullptr);
+    EXPECT_NE(lClone->mSceneInfo, lRead->mSceneInfo);
+    ASSERT_TRUE(FbxReadSummary(lFile, *lRead, nullptr));
+    lRead->Destroy();
+    EXPECT_STREQ(lClone->mSceneInfo->mTitle.Buffer(), "Korvalen");
+    lClone->Reset();
+    EXPECT_EQ(lClone->mSceneInfo, nullptr);
+    lClone->Destroy();
+}
+
+TEST_F(KFbxSummaryTest, SceneInfoComesFromTheRightBlock)
+{
+    const auto lSceneInfo = [](const char* pTitle) {
+        return Block("SceneInfo",
+                     {Field("Type", {TextValue("UserData")}), Block("MetaData", {Field("Title", {TextValue(pTitle)})})},
+                     {TextValue("SceneInfo::GlobalInfo"), TextValue("UserData")});
+    };
+    KFbxSceneInfo* lSummaryInfo = KFbxSceneInfo::Create(mManager, "");
+    lSummaryInfo->mTitle = "summary";
+    const auto lSummary = [&](int pVersion) {
+        return WriteInMemory([&](KFbx& pFile) {
+            pFile.ProjectCloseSection();
+            ASSERT_TRUE(pFile.ProjectCreateSection(false));
+            pFile.FieldWriteBegin("Summary");
+            pFile.FieldWriteBlockBegin();
+            pFile.WriteNamedI("Version", pVersion);
+            KFbxReaderFbx6::WriteSceneInfo(pFile, lSummaryInfo);
+            pFile.FieldWriteBlockEnd();
+            pFile.FieldWriteEnd();
+            pFile.ProjectCloseSection();
+        });
+    };
+    struct Case
+    {
+        const char* mName;
+        std::string mBytes;
+        const char* mTitle; // null: no scene info
+    };
+    const Case lCases[] = {
+        // Summaries read it from version 101 on.
+        {"a summary of version 100", lSummary(100), nullptr},
+        {"a summary of version 101", lSummary(101), "summary"},
+        {"a file before version 6 scanned",
+         BinaryFile(5800, {HeaderExtension(1003, 5800), Block("SceneGenericPersistence", {lSceneInfo("old")})}), "old"},
+        {"a version-6 file scanned",
+         BinaryFile(6100, {HeaderExtension(1003, 6100), Block("SceneGenericPersistence", {lSceneInfo("old")})}),
+         nullptr},
+        {"a file before version 6 with the block at the top level",
+         BinaryFile(5800, {HeaderExtension(1003, 5800), lSceneInfo("top")}), nullptr},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        WriteBytes(Path("scan.fbx"), lCase.mBytes);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(Path("scan.fbx").c_str(), false, false, nullptr));
+        KFbxStreamOptionsFbxReader* lOptions = FbxGetReadOptions(mManager, lFile, true);
+        ASSERT_NE(lOptions, nullptr);
+        if (lCase.mTitle)
+        {
+            ASSERT_NE(lOptions->mSceneInfo, nullptr);
+            EXPECT_STREQ(lOptions->mSceneInfo->mTitle.Buffer(), lCase.mTitle);
+        }
+        else
+        {
+            EXPECT_EQ(lOptions->mSceneInfo, nullptr);
+        }
+        lOptions->Destroy();
+    }
+}
