@@ -14,6 +14,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/fileio/fbxreadertesting.h"
 
+using fbxtest::InBlock;
 using fbxtest::ReaderTest;
 
 namespace {
@@ -34,17 +35,6 @@ void ExpectXyz(const double* pValue, double pX, double pY, double pZ)
 class KFbxReaderConstraintsTest : public ReaderTest
 {
 protected:
-    // Runs pRead inside the block of the snippet's first field pField.
-    template <class Read>
-    void InBlock(IFbxObject& pFile, const char* pField, Read pRead)
-    {
-        ASSERT_TRUE(pFile.FieldReadBegin(pField));
-        ASSERT_TRUE(pFile.FieldReadBlockBegin());
-        pRead();
-        pFile.FieldReadBlockEnd();
-        pFile.FieldReadEnd();
-    }
-
     KFbxCharacter* NewCharacter(const char* pName = "Hero")
     {
         return mScene->GetCharacter(mScene->CreateCharacter(pName));
