@@ -216,10 +216,7 @@ KFbxSceneInfo* ReadSceneInfoFrom(const KFbxStreamOptionsFbxReader& pOptions, KFb
 
 void ReplaceSceneInfo(KFbxStreamOptionsFbxReader& pOptions, KFbxSceneInfo* pSceneInfo)
 {
-    if (pOptions.mSceneInfo)
-    {
-        pOptions.mSceneInfo->Destroy();
-    }
+    pOptions.DestroySceneInfo();
     pOptions.mSceneInfo = pSceneInfo;
 }
 
