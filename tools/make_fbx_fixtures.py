@@ -224,6 +224,21 @@ def global_settings():
         ("UnitScaleFactor", "double", "", D(1.0)))])
 
 
+def one_material_and_texture():
+    """Layer elements that give a whole mesh its first material and texture."""
+    return [
+        Field("LayerElementMaterial", [I(0)], [
+            Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
+            Field("ReferenceInformationType", [S("IndexToDirect")]), Field("Materials", [I(0)]),
+        ]),
+        Field("LayerElementTexture", [I(0)], [
+            Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
+            Field("ReferenceInformationType", [S("IndexToDirect")]), Field("BlendMode", [S("Translucent")]),
+            Field("TextureAlpha", [D(1.0)]), Field("TextureId", [I(0)]),
+        ]),
+    ]
+
+
 def cube_scene(version):
     """A textured cube: a mesh model, a Phong material, a texture and its video."""
     return [
@@ -239,15 +254,7 @@ def cube_scene(version):
                           Field("UV", [D(0.0), D(0.0), D(1.0), D(0.0), D(1.0), D(1.0), D(0.0), D(1.0)]),
                           Field("UVIndex", [I(i % 4) for i in range(24)]),
                       ]),
-                      Field("LayerElementMaterial", [I(0)], [
-                          Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
-                          Field("ReferenceInformationType", [S("IndexToDirect")]), Field("Materials", [I(0)]),
-                      ]),
-                      Field("LayerElementTexture", [I(0)], [
-                          Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
-                          Field("ReferenceInformationType", [S("IndexToDirect")]), Field("BlendMode", [S("Translucent")]),
-                          Field("TextureAlpha", [D(1.0)]), Field("TextureId", [I(0)]),
-                      ]),
+                      *one_material_and_texture(),
                       Field("Layer", [I(0)], [
                           Field("Version", [I(100)]),
                           Field("LayerElement", [], [Field("Type", [S("LayerElementUV")]), Field("TypedIndex", [I(0)])]),
@@ -396,15 +403,7 @@ def ghost_scene(version):
                     Field("ReferenceInformationType", [S("Direct")]),
                     Field("UV", [D(v) for i in range(12) for v in (i % 4 / 3.0, i // 4 / 2.0)]),
                 ]),
-                Field("LayerElementMaterial", [I(0)], [
-                    Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
-                    Field("ReferenceInformationType", [S("IndexToDirect")]), Field("Materials", [I(0)]),
-                ]),
-                Field("LayerElementTexture", [I(0)], [
-                    Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
-                    Field("ReferenceInformationType", [S("IndexToDirect")]), Field("BlendMode", [S("Translucent")]),
-                    Field("TextureAlpha", [D(1.0)]), Field("TextureId", [I(0)]),
-                ]),
+                *one_material_and_texture(),
                 Field("Layer", [I(0)], [
                     Field("Version", [I(100)]),
                     Field("LayerElement", [], [Field("Type", [S("LayerElementNormal")]), Field("TypedIndex", [I(0)])]),
