@@ -1,0 +1,22 @@
+// A mesh node drawn from a per-draw copy of its control points, moved for the
+// clock's time by its vertex cache, or else by its shapes and then its skins.
+#pragma once
+
+#include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/foundation/ktime.h"
+
+class KFbxMesh;
+class KFbxNode;
+class KFbxPose;
+class KVector4;
+
+void renderMeshNode(KFbxNode* node, KTime time, const KTransformMatrix& global, KFbxPose* pose);
+// points holds one entry per control point of the mesh.
+void readCachedVertices(KFbxMesh* mesh, KTime time, KVector4* points);
+void applyShapeBlending(KFbxNode* node, KFbxMesh* mesh, KTime time, KVector4* points);
+void applySkinDeformation(const KTransformMatrix& global, KFbxMesh* mesh, KTime time, KVector4* points, KFbxPose* pose);
+
+// The matrix seen as 16 doubles.
+void multiplyAllElements(KTransformMatrix& matrix, double factor);
+void increaseDiagonal(KTransformMatrix& matrix, double value);
+void accumulateMatrix(KTransformMatrix& matrix, const KTransformMatrix& other);

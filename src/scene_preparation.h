@@ -1,0 +1,21 @@
+// Preparing an imported scene for drawing, once after its import: surfaces
+// become triangle meshes, vertex caches open, camera nodes and poses are
+// listed, and the TGA textures of the meshes are loaded into texture records.
+#pragma once
+
+class KFbxNode;
+class KFbxScene;
+class KFbxSdkManager;
+class KFbxTexture;
+class KPointerArray;
+
+void triangulateSceneSurfaces(KFbxSdkManager* manager, KFbxScene* scene);
+void openVertexCaches(KFbxScene* scene);
+void collectCameras(KFbxScene* scene, KPointerArray& cameras);
+void collectPoses(KFbxScene* scene, KPointerArray& poses);
+void loadSceneTextures(KFbxScene* scene, KPointerArray& records);
+
+void triangulateNodeSurfaces(KFbxSdkManager* manager, KFbxNode* node);
+void collectCamerasRecursive(KFbxNode* node, KPointerArray& cameras);
+void loadNodeTextures(KFbxNode* node, KPointerArray& records);
+void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records);
