@@ -66,6 +66,17 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
+// Kilobytes of a "Vm..." line of /proc/self/status.
+long statusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(field), field) == 0)
+            return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
 const Bytes kFooter = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
                        'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
 
@@ -301,9 +312,14 @@ TEST_F(Tga, HugeHeaderFailsBeforeAllocating)
         header.height = 0xFFFF;
         header.pixelDepth = 32;
         const std::string file = writeBytes("huge.tga", header.bytes() + Bytes(64, 0xFF));
+        // Even an untouched allocation of that size would raise the peak of
+        // the address space by gigabytes.
+        const long peakBefore = statusKilobytes("VmPeak:");
+        ASSERT_GT(peakBefore, 0);
         OwnedImage image;
         EXPECT_EQ(kTargaErrEndOfFile, readTargaFile(image.image, file.c_str()));
         EXPECT_EQ(nullptr, image.image.pixels);
+        EXPECT_LT(statusKilobytes("VmPeak:") - peakBefore, 1L << 20);
     }
 }
 
