@@ -125,18 +125,23 @@ int decodeRunLength(FILE* file, TargaImage& image)
         if (!readByte(file, packet))
             return kTargaErrEndOfFile;
         const size_t count = (packet & 127u) + 1;
-        if (decoded + count > total)
-            return kTargaErrCorruptRunLength;
         uint8_t* out = image.pixels + decoded * n;
         if (packet < 128)
         {
+            if (decoded + count > total)
+                return kTargaErrCorruptRunLength;
             if (std::fread(out, 1, count * n, file) != count * n)
                 return kTargaErrEndOfFile;
         }
         else
         {
+            // The run's pixel is read before its length is judged, so a file
+            // that ends there is short rather than corrupt. One pixel always
+            // fits: fewer than total pixels are decoded.
             if (std::fread(out, 1, n, file) != n)
                 return kTargaErrEndOfFile;
+            if (decoded + count > total)
+                return kTargaErrCorruptRunLength;
             for (size_t i = 1; i < count; ++i)
                 std::memcpy(out + i * n, out, n);
         }

@@ -271,6 +271,14 @@ TEST_F(Tga, MalformedFilesFailWithTheirCodeAndFreeEverything)
          kTargaErrCorruptRunLength},
         {"raw packet past the last pixel", with([](Header& h) { h.imageType = 10; }) + Bytes{0x01, 1, 2, 3, 4, 5, 6},
          kTargaErrCorruptRunLength},
+        // A run packet's pixel is read before its length is judged: a file that
+        // ends there is short, whatever the packet claims.
+        {"run past the last pixel without its pixel", with([](Header& h) {
+                                                          h.imageType = 11;
+                                                          h.pixelDepth = 8;
+                                                          h.width = 200;
+                                                      }) + Bytes{0xFF, 5, 0x80, 5, 0xFF},
+         kTargaErrEndOfFile},
         {"run-length data ends early", with([](Header& h) {
                                            h.imageType = 11;
                                            h.pixelDepth = 8;
