@@ -11,7 +11,8 @@ class KPointerArray;
 struct TextureRecord
 {
     TextureRecord() = default;
-    ~TextureRecord() { delete[] pixels; }
+    // Frees the pixels and the texture object, when one was made.
+    ~TextureRecord();
     TextureRecord(const TextureRecord&) = delete;
     TextureRecord& operator=(const TextureRecord&) = delete;
 
@@ -20,6 +21,9 @@ struct TextureRecord
     // width * height * 3 bytes, owned.
     unsigned char* pixels = nullptr;
     KFbxTexture* texture = nullptr;
+    // The OpenGL texture object holding the pixels, made on the first textured
+    // draw; 0 until then.
+    unsigned int glTexture = 0;
 };
 
 namespace TextureRecordArray {
