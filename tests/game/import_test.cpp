@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(Model, WithoutAManagerReportsItAndNeverLoads)
         EXPECT_STREQ(model.fileName().Buffer(), "ghost.fbx");
 
         Model copy;
-        copy = model;
+        copy = std::move(model);
         EXPECT_STREQ(copy.fileName().Buffer(), "ghost.fbx");
         copy.setTake(1);
         EXPECT_EQ(copy.takeIndex(), 1);
