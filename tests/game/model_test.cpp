@@ -1,7 +1,7 @@
 // The model wrapper and its animation clock without a window: the timers the
 // clock arms are recorded instead of handed to GLUT. A real model file (the
-// fixture script's ghost scene) is loaded in a folder of its own, with its
-// TGA texture written beside it.
+// fixture script's ghost scene) is loaded in a folder of its own.
+#include "ghost_folder.h"
 #include "model.h"
 #include "texture_record.h"
 
@@ -76,32 +76,6 @@ protected:
     };
     Clock mSaved{};
     TimerArmFunction mPreviousArm = nullptr;
-};
-
-// A folder holding the ghost scene as "ghost.fbx" and its texture, made the
-// working directory (the texture is named relative to it) while it lives.
-class GhostFolder
-{
-public:
-    GhostFolder()
-    {
-        std::ifstream in(std::string(KORVALEN_FBX_FIXTURES_DIR) + "/scene_ghost_6100_le.fbx", std::ios::binary);
-        std::ofstream(mFolder.Path() + "/ghost.fbx", std::ios::binary) << in.rdbuf();
-        mkdir((mFolder.Path() + "/textures").c_str(), 0700);
-        // A 2 x 1 24-bit TGA stored top to bottom.
-        const unsigned char tga[18 + 6] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0x20, 1, 2, 3, 4, 5, 6};
-        std::ofstream(mFolder.Path() + "/textures/ghost.tga", std::ios::binary)
-            .write(reinterpret_cast<const char*>(tga), sizeof tga);
-        char* previous = getcwd(nullptr, 0);
-        mPrevious = previous;
-        free(previous);
-        EXPECT_EQ(chdir(mFolder.Path().c_str()), 0);
-    }
-    ~GhostFolder() { EXPECT_EQ(chdir(mPrevious.c_str()), 0); }
-
-private:
-    TempFolder mFolder{"korvalen-model-"};
-    std::string mPrevious;
 };
 
 TEST_F(ModelTest, AnimationStatesPickTheirClipsAndIgnoreEverythingElse)
