@@ -80,7 +80,10 @@ bool hasTargaExtension(const char* fileName)
 {
     static const char kExtension[] = "TGA";
     const size_t length = std::strlen(fileName);
-    const char* tail = length < 3 ? fileName : fileName + length - 3;
+    // A shorter name, compared whole, can never equal the three letters.
+    if (length < 3)
+        return false;
+    const char* tail = fileName + length - 3;
     for (size_t i = 0; i < 3; ++i)
     {
         char c = tail[i];
