@@ -163,39 +163,49 @@ void accumulateMatrix(KTransformMatrix& matrix, const KTransformMatrix& other)
     }
 }
 
-void renderMeshNode(KFbxNode* node, KTime time, const KTransformMatrix& global, KFbxPose* pose)
+std::vector<KVector4> deformedControlPoints(KFbxNode* node, KTime time, const KTransformMatrix& global, KFbxPose* pose)
 {
     KFbxNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
     if (!attribute || attribute->GetAttributeType() != KFbxNodeAttribute::eMESH)
     {
-        return;
+        return {};
     }
     auto* mesh = static_cast<KFbxMesh*>(attribute);
     const int count = mesh->GetControlPointsCount();
     const KVector4* source = mesh->GetControlPoints();
     if (count <= 0 || !source)
     {
-        return;
+        return {};
     }
     std::vector<KVector4> points(source, source + count);
 
     KFbxVertexCacheDeformer* cacheDeformer = firstVertexCacheDeformer(mesh);
     if (cacheDeformer && cacheDeformer->IsActive())
     {
-        // Without a cache object the mesh is drawn from its own points.
+        // Without a cache object, or when the read fails, the mesh keeps its
+        // own points: shapes and skins were made for the uncached mesh.
         readCachedVertices(mesh, time, points.data());
+        return points;
     }
-    else
+    if (mesh->GetShapeCount() > 0)
     {
-        if (mesh->GetShapeCount() > 0)
-        {
-            applyShapeBlending(node, mesh, time, points.data());
-        }
-        if (totalClusterCount(mesh) > 0)
-        {
-            applySkinDeformation(global, mesh, time, points.data(), pose);
-        }
+        applyShapeBlending(node, mesh, time, points.data());
     }
+    if (totalClusterCount(mesh) > 0)
+    {
+        applySkinDeformation(global, mesh, time, points.data(), pose);
+    }
+    return points;
+}
+
+void renderMeshNode(KFbxNode* node, KTime time, const KTransformMatrix& global, KFbxPose* pose)
+{
+    const std::vector<KVector4> points = deformedControlPoints(node, time, global, pose);
+    if (points.empty())
+    {
+        return;
+    }
+    auto* mesh = static_cast<KFbxMesh*>(node->GetNodeAttribute());
     drawMeshPolygons(global, mesh, points.data(), kShadingTextured, gCurrentTextures);
 }
 

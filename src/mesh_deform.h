@@ -2,15 +2,21 @@
 // clock's time by its vertex cache, or else by its shapes and then its skins.
 #pragma once
 
+#include <vector>
+
 #include "fbxfilesdk/foundation/kmatrix.h"
 #include "fbxfilesdk/foundation/ktime.h"
+#include "fbxfilesdk/foundation/kvector.h"
 
 class KFbxMesh;
 class KFbxNode;
 class KFbxPose;
-class KVector4;
 
 void renderMeshNode(KFbxNode* node, KTime time, const KTransformMatrix& global, KFbxPose* pose);
+// The control points renderMeshNode draws: the mesh's own, moved by its active
+// vertex cache or else by its shapes and then its skins. Empty when the node
+// holds no mesh or the mesh no point.
+std::vector<KVector4> deformedControlPoints(KFbxNode* node, KTime time, const KTransformMatrix& global, KFbxPose* pose);
 // points holds one entry per control point of the mesh.
 void readCachedVertices(KFbxMesh* mesh, KTime time, KVector4* points);
 void applyShapeBlending(KFbxNode* node, KFbxMesh* mesh, KTime time, KVector4* points);
