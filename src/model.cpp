@@ -73,7 +73,8 @@ void onAnimationTimer(int)
         if (gAnimCurrent > gAnimStop)
             gAnimCurrent = gAnimStart;
     }
-    // Half a period: each of the models' chains moves the clock two frames.
+    // Two frames every half period: each chain runs the clock at four times
+    // the scene's frame rate, and every loaded model adds a chain.
     armAnimationTimer(periodMilliseconds() >> 1);
 }
 
