@@ -1,46 +1,115 @@
-// The model wrapper as far as the game shell needs it, with the animation
-// clock that all models share. The library has no FBX reader yet: a model
-// gets its importer and empty scene from the manager, but its importer
-// cannot be initialised with the file, so every model takes the no-model path.
+// The model wrapper and the animation clock. A model is built with its
+// importer and an empty scene, loads once (import, then the scene is prepared
+// for drawing), draws every frame at the shared clock's time and frees its
+// take names and texture records at exit. The clock is advanced by GLUT timer
+// chains, one per loaded model.
 #include "model.h"
 
+#include "scene_preparation.h"
+#include "scene_render.h"
+#include "texture_record.h"
+
 #include "fbxfilesdk/character/kfbxconstraintsinglechainik.h"
+#include "fbxfilesdk/fileio/kfbxformatregistry.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
-#include "fbxfilesdk/foundation/ktime.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxglobaltimesettings.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 
+#include <GL/glut.h>
+
+#include <cstdint>
 #include <iostream>
+
+KTime gAnimStart(0u, 0);
+KTime gAnimStop(0u, 0);
+KTime gAnimCurrent(0u, 0);
+KTime gAnimPeriod(0u, 0);
+int gAnimState = 0;
+int gPoseIndex = -1;
+bool gSceneImported = false;
 
 namespace {
 
-// The one animation clock of all models, and the clip it plays.
-KTime gAnimationStart(0u, 0);
-KTime gAnimationStop(0u, 0);
-KTime gAnimationCurrent(0u, 0);
-int gAnimationState = 0;
-
 constexpr int kStanding = 4;
+constexpr int kArrayStep = 16;
+// A zero period must not become a chain of 0 ms timers that spins.
+constexpr unsigned int kShortestTimerMs = 1;
+
+TimerArmFunction gTimerArm = glutTimerFunc;
+
+void armAnimationTimer(unsigned int milliseconds)
+{
+    gTimerArm(milliseconds < kShortestTimerMs ? kShortestTimerMs : milliseconds, onAnimationTimer, 0);
+}
+
+// The period's milliseconds as the timers take them: the low 32 bits.
+unsigned int periodMilliseconds()
+{
+    return static_cast<unsigned int>(static_cast<uint64_t>(gAnimPeriod.GetMilliSeconds()));
+}
+
+void setClip(int startMs, int stopMs)
+{
+    gAnimStart.SetMilliSeconds(startMs);
+    gAnimStop.SetMilliSeconds(stopMs);
+}
 
 } // namespace
 
-Model::Model() : mCameras(16), mTakeNames(16), mPoses(16), mTextures(16) {}
+TimerArmFunction setAnimationTimerArm(TimerArmFunction arm)
+{
+    TimerArmFunction previous = gTimerArm;
+    gTimerArm = arm ? arm : glutTimerFunc;
+    return previous;
+}
+
+void onAnimationTimer(int)
+{
+    if (gAnimStop > gAnimStart)
+    {
+        gAnimCurrent += gAnimPeriod * 2;
+        // The overshoot past the clip's end is dropped, not carried over.
+        if (gAnimCurrent > gAnimStop)
+            gAnimCurrent = gAnimStart;
+    }
+    // Two frames every half period: each chain runs the clock at four times
+    // the scene's frame rate, and every loaded model adds a chain.
+    armAnimationTimer(periodMilliseconds() >> 1);
+}
+
+Model::Model() : mCameras(kArrayStep), mPoses(kArrayStep), mTextures(kArrayStep) {}
 
 Model::Model(KString fileName, KFbxSdkManager* manager)
-    : mSdkManager(manager), mFileName(fileName), mCameras(16), mTakeNames(16), mPoses(16), mTextures(16)
+    : mSdkManager(manager), mFileName(fileName), mCameras(kArrayStep), mPoses(kArrayStep), mTextures(kArrayStep)
 {
-    gAnimationStop = KTime(0u, 0);
-    gAnimationState = kStanding;
-    if (!mSdkManager)
+    gAnimStop = KTime(0u, 0);
+    gAnimState = kStanding;
+    if (mSdkManager)
+    {
+        int format = -1;
+        mImporter = KFbxImporter::Create(mSdkManager, "");
+        if (KFbxFormatRegistry* registry = KFbxFormatRegistry::Get())
+            if (!registry->DetectReaderFileFormat(mFileName.Buffer(), format))
+                format = registry->FindReaderByDescription("FBX binary (*.fbx)");
+        bool initialized = false;
+        if (mImporter)
+        {
+            mImporter->SetFileFormat(format);
+            initialized = mImporter->Initialize(mFileName.Buffer());
+        }
+        if (initialized)
+            std::cout << "Importer initialized for " << mFileName.Buffer() << std::endl;
+        else
+            std::cout << "ERROR: Couldn't initialize Importer for " << mFileName.Buffer() << std::endl;
+    }
+    else
     {
         std::cout << "Unable to create the SDK manager" << std::endl;
-        return;
     }
-    mImporter = KFbxImporter::Create(mSdkManager, "");
-    // The format registry lists no reader for ".fbx" yet, and the fallback
-    // description "FBX binary (*.fbx)" names a writer: with no reader the
-    // importer cannot be initialised with the file.
-    std::cout << "ERROR: Couldn't initialize Importer for " << mFileName.Buffer() << std::endl;
+    gPoseIndex = -1;
+    if (!mSdkManager)
+        return;
     std::cout << "COUNT: " << mSdkManager->GetSrcObjectCount() << std::endl;
     std::cout << "COUNT: " << mSdkManager->GetSrcObjectCount(KFbxConstraintSingleChainIK::ClassId) << std::endl;
     mScene = KFbxScene::Create(mSdkManager, "");
@@ -51,12 +120,22 @@ Model::Model(KString fileName, KFbxSdkManager* manager)
 Model::~Model()
 {
     std::cout << "DESTROYED!" << std::endl;
-    for (int i = 0; i < mTakeNames.GetCount(); ++i)
-        KString::Destroy(static_cast<KString*>(mTakeNames.GetAt(i)));
+    freeLists();
 }
 
-Model& Model::operator=(const Model& other)
+void Model::freeLists()
 {
+    mTakeNames.DeleteAndClear();
+    TextureRecordArray::DeleteAndClear(mTextures);
+    mCameras.Clear();
+    mPoses.Clear();
+}
+
+Model& Model::operator=(Model&& other)
+{
+    if (this == &other)
+        return *this;
+    freeLists();
     mSdkManager = other.mSdkManager;
     mTakeIndex = other.mTakeIndex;
     mFileName = other.mFileName;
@@ -64,6 +143,10 @@ Model& Model::operator=(const Model& other)
     mTakeNames = other.mTakeNames;
     mPoses = other.mPoses;
     mTextures = other.mTextures;
+    other.mCameras.Clear();
+    other.mTakeNames.Clear();
+    other.mPoses.Clear();
+    other.mTextures.Clear();
     mScene = other.mScene;
     mImporter = other.mImporter;
     return *this;
@@ -71,35 +154,75 @@ Model& Model::operator=(const Model& other)
 
 bool Model::load()
 {
-    // Nothing can be imported without an initialised importer.
-    return false;
+    if (!mImporter || !mScene || !mImporter->Import(mScene))
+        return false;
+    gSceneImported = true;
+
+    triangulateSceneSurfaces(mSdkManager, mScene);
+    openVertexCaches(mScene);
+    collectCameras(mScene, mCameras);
+    mScene->FillTakeNameArray(mTakeNames);
+    collectPoses(mScene, mPoses);
+    loadSceneTextures(mScene, mTextures);
+    std::cout << "TEEEEEX " << mTextures.GetCount() << std::endl;
+
+    // A time mode SetTime does not know leaves the period as it was.
+    if (KFbxGlobalTimeSettings* settings = mScene->GetGlobalTimeSettings())
+        gAnimPeriod.SetTime(0, 0, 0, 1, 0, settings->GetTimeMode());
+    armAnimationTimer(periodMilliseconds());
+    return true;
 }
 
-void Model::draw() {}
+void Model::draw()
+{
+    if (!mScene)
+        return;
+    if (gPoseIndex == -1)
+        renderSceneAtTime(mScene, gAnimCurrent, &mTextures);
+    else
+        renderSceneInPose(mScene, gAnimCurrent, gPoseIndex, &mTextures);
+}
 
 void Model::setAnimationState(int state)
 {
-    struct Clip
+    if (state == gAnimState)
+        return;
+    switch (state)
     {
-        int state;
-        int startMs, stopMs;
-    };
-    const Clip clips[] = {{0, 416, 1250}, {2, 1458, 2292}, {3, 2500, 3333}, {kStanding, 0, 0}};
-    // Only a change to one of the clips' states acts; state 1 has no clip.
-    for (const Clip& clip : clips)
-        if (clip.state == state && state != gAnimationState)
-        {
-            gAnimationState = state;
-            gAnimationStart.SetMilliSeconds(clip.startMs);
-            gAnimationStop.SetMilliSeconds(clip.stopMs);
-            gAnimationCurrent.SetMilliSeconds(clip.startMs);
-        }
+    case 0: setClip(416, 1250); break;
+    case 2: setClip(1458, 2292); break;
+    case 3: setClip(2500, 3333); break;
+    case kStanding: setClip(0, 0); break;
+    default:
+        // State 1 has no clip; anything else is no state.
+        return;
+    }
+    gAnimState = state;
+    gAnimCurrent = gAnimStart;
 }
 
 void Model::setTake(int take)
 {
     mTakeIndex = take;
     std::cout << "take set: " << take << std::endl;
+    if (!gSceneImported)
+        return;
+    std::cout << "setting take... " << std::endl;
+    // A take beyond the scene's names falls back to take 0; a model whose
+    // scene has no take names (not loaded) has nothing to select.
+    if (mTakeNames.GetCount() == 0)
+        return;
+    if (mTakeIndex == 1 && mTakeNames.GetCount() > 1)
+    {
+        mScene->SetCurrentTake(mTakeNames.GetAt(1)->Buffer());
+        return;
+    }
+    mTakeIndex = 0;
+    mScene->SetCurrentTake(mTakeNames.GetAt(0)->Buffer());
+    std::cout << "setting start time..." << mFileName.Buffer() << std::endl;
+    gAnimStart.SetMilliSeconds(416);
+    std::cout << "setting stop time..." << mFileName.Buffer() << std::endl;
+    gAnimStop.SetMilliSeconds(1250);
 }
 
 void Model::releaseImporter()
@@ -112,5 +235,5 @@ void Model::releaseImporter()
 
 int Model::currentAnimationState()
 {
-    return gAnimationState;
+    return gAnimState;
 }

@@ -1,6 +1,9 @@
 // The life of a model's texture records: each owns its pixels and, once drawn,
-// the OpenGL texture object they were uploaded into.
+// the OpenGL texture object they were uploaded into; the model deletes them
+// all when it goes.
 #include "texture_record.h"
+
+#include "fbxfilesdk/foundation/kdynamicarray.h"
 
 #include <GL/gl.h>
 
@@ -9,4 +12,14 @@ TextureRecord::~TextureRecord()
     if (glTexture != 0)
         glDeleteTextures(1, &glTexture);
     delete[] pixels;
+}
+
+void TextureRecordArray::DeleteAndClear(KPointerArray& records)
+{
+    for (int i = records.GetCount() - 1; i >= 0; --i)
+    {
+        delete static_cast<TextureRecord*>(records[i]);
+        records[i] = nullptr;
+    }
+    records.Clear();
 }

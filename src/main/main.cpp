@@ -49,11 +49,9 @@ int main(int argc, char** argv)
                    {"ghost.fbx", &gGhostModel},
                    {"gun.fbx", &gGunModel},
                    {"character.fbx", &gCharacterModel}};
+    // The temporary hands its lists to the global and then frees nothing.
     for (const auto& m : models)
-    {
-        Model temporary(KString(m.file), gSdkManager);
-        *m.global = temporary;
-    }
+        *m.global = Model(KString(m.file), gSdkManager);
     gCharacterModel.setTake(1);
     gModelState = ModelsPending;
 

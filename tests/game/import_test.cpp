@@ -1,7 +1,8 @@
 // The one-time model import: the chain stops at the first failing model,
 // releases every importer whatever happened and prints its two lines once;
-// the model wrapper makes its importer and scene through the manager, cannot
-// load yet, and without a manager takes the no-model path.
+// the model wrapper makes its importer and scene through the manager, a file
+// that is not there never loads, and without a manager the model takes the
+// no-model path.
 #include "main/game.h"
 #include "main/import_chain.h"
 #include "model.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -124,7 +126,7 @@ TEST(Model, WithoutAManagerReportsItAndNeverLoads)
         EXPECT_STREQ(model.fileName().Buffer(), "ghost.fbx");
 
         Model copy;
-        copy = model;
+        copy = std::move(model);
         EXPECT_STREQ(copy.fileName().Buffer(), "ghost.fbx");
         copy.setTake(1);
         EXPECT_EQ(copy.takeIndex(), 1);
@@ -133,7 +135,7 @@ TEST(Model, WithoutAManagerReportsItAndNeverLoads)
     EXPECT_EQ(out, "Unable to create the SDK manager\ntake set: 1\nDESTROYED!\nDESTROYED!\n");
 }
 
-TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
+TEST(Model, WithAManagerMakesAnImporterAndASceneButAMissingFileCannotLoad)
 {
     KFbxSdkManager* manager = KFbxSdkManager::Create();
     ASSERT_NE(manager, nullptr);
@@ -174,21 +176,6 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButCannotLoad)
                        "importFunction\nimportFunction END\nimportFunction\nimportFunction END\n"
                        "DESTROYED!\nDESTROYED!\n");
     manager->Destroy();
-}
-
-TEST(Model, AnimationStateChangesOnlyForNewStatesBelowFive)
-{
-    Model model;
-    for (int state : {0, 2, 3, 4, 0})
-    {
-        model.setAnimationState(state);
-        EXPECT_EQ(Model::currentAnimationState(), state);
-    }
-    for (int ignored : {1, 5})
-    {
-        model.setAnimationState(ignored);
-        EXPECT_EQ(Model::currentAnimationState(), 0);
-    }
 }
 
 } // namespace

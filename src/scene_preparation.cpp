@@ -1,0 +1,259 @@
+// Preparing an imported scene for drawing: NURBS and patches become triangle
+// meshes, the caches of active vertex-cache deformers are opened, camera
+// nodes and poses are listed and the TGA files of the meshes' diffuse
+// textures are loaded as 24-bit records. The node tree comes from the file,
+// so every walk over it keeps its own stack and visits each node once.
+#include "scene_preparation.h"
+
+#include "texture_record.h"
+#include "tga.h"
+
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kplatform.h"
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
+#include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
+#include "fbxfilesdk/geometry/kfbxlayer.h"
+#include "fbxfilesdk/geometry/kfbxlayerelement.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
+#include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxglobaltimesettings.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxpose.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+
+#include <cstring>
+#include <iostream>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// Calls visit on the node and every node below it, each once: a node before
+// its children, the children in order. Connections made by a file may repeat
+// a node or form a cycle; neither makes the walk longer than the nodes.
+template <class Visit>
+void forEachNode(KFbxNode* root, Visit visit)
+{
+    if (!root)
+        return;
+    std::vector<KFbxNode*> stack{root};
+    std::unordered_set<const KFbxNode*> seen{root};
+    while (!stack.empty())
+    {
+        KFbxNode* node = stack.back();
+        stack.pop_back();
+        visit(node);
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+        {
+            KFbxNode* child = node->GetChild(i);
+            if (child && seen.insert(child).second)
+                stack.push_back(child);
+        }
+    }
+}
+
+int attributeType(const KFbxNode* node)
+{
+    const KFbxNodeAttribute* attribute = node->GetNodeAttribute();
+    return attribute ? attribute->GetAttributeType() : -1;
+}
+
+// The geometry whose layers may name textures: meshes, NURBS and patches.
+KFbxGeometry* texturedGeometry(const KFbxNode* node)
+{
+    switch (attributeType(node))
+    {
+    case KFbxNodeAttribute::eMESH: return node->GetMesh();
+    case KFbxNodeAttribute::eNURB: return node->GetNurb();
+    case KFbxNodeAttribute::ePATCH: return node->GetPatch();
+    default: return nullptr;
+    }
+}
+
+bool hasTargaExtension(const char* fileName)
+{
+    static const char kExtension[] = "TGA";
+    const size_t length = std::strlen(fileName);
+    // A shorter name, compared whole, can never equal the three letters.
+    if (length < 3)
+        return false;
+    const char* tail = fileName + length - 3;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        char c = tail[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != kExtension[i])
+            return false;
+    }
+    return true;
+}
+
+bool hasRecordFor(const KPointerArray& records, const KFbxTexture* texture)
+{
+    for (int i = 0; i < records.GetCount(); ++i)
+        if (static_cast<const TextureRecord*>(records[i])->texture == texture)
+            return true;
+    return false;
+}
+
+void openVertexCache(KFbxGeometry* geometry, double frameRate)
+{
+    if (geometry->GetDeformerCountOfType(KFbxDeformer::eVERTEX_CACHE) < 1)
+        return;
+    // Only the first vertex-cache deformer of a geometry is ever played.
+    auto* deformer = static_cast<KFbxVertexCacheDeformer*>(geometry->GetDeformerOfType(0, KFbxDeformer::eVERTEX_CACHE));
+    if (!deformer || !deformer->IsActive())
+        return;
+    KFbxCache* cache = deformer->GetCache();
+    // Without a cache to read, the mesh is drawn from its own points.
+    if (!cache)
+    {
+        deformer->SetActive(false);
+        return;
+    }
+    // The point-cache file is written beside the MC files; the cache keeps
+    // its MC format. A failed conversion still lets the open be tried.
+    if (cache->GetCacheFileFormat() == KFbxCache::eMC)
+        cache->ConvertFromMCToPC2(frameRate, 0);
+    if (!cache->OpenFileForRead())
+        deformer->SetActive(false);
+}
+
+} // namespace
+
+void triangulateSceneSurfaces(KFbxSdkManager* manager, KFbxScene* scene)
+{
+    if (scene)
+        triangulateNodeSurfaces(manager, scene->GetRootNode());
+}
+
+void triangulateNodeSurfaces(KFbxSdkManager* manager, KFbxNode* node)
+{
+    if (!manager)
+        return;
+    forEachNode(node, [manager](KFbxNode* each) {
+        const int type = attributeType(each);
+        if (type != KFbxNodeAttribute::eNURB && type != KFbxNodeAttribute::ePATCH)
+            return;
+        KFbxGeometryConverter* converter = KFbxGeometryConverter::Create(manager, "");
+        if (!converter)
+            return;
+        converter->TriangulateInPlace(each);
+        converter->Destroy();
+    });
+}
+
+void openVertexCaches(KFbxScene* scene)
+{
+    if (!scene)
+        return;
+    const KFbxGlobalTimeSettings* settings = scene->GetGlobalTimeSettings();
+    const double frameRate = KTime::GetFrameRate(settings ? settings->GetTimeMode() : KTime::eMODE_DEFAULT);
+    const int count = scene->GetSrcObjectCount(KFbxNode::ClassId);
+    for (int i = 0; i < count; ++i)
+    {
+        auto* node = static_cast<KFbxNode*>(scene->GetSrcObject(KFbxNode::ClassId, i));
+        if (KFbxGeometry* geometry = node ? node->GetGeometry() : nullptr)
+            openVertexCache(geometry, frameRate);
+    }
+}
+
+void collectCameras(KFbxScene* scene, KPointerArray& cameras)
+{
+    cameras.Clear();
+    if (scene)
+        collectCamerasRecursive(scene->GetRootNode(), cameras);
+}
+
+void collectCamerasRecursive(KFbxNode* node, KPointerArray& cameras)
+{
+    forEachNode(node, [&cameras](KFbxNode* each) {
+        if (attributeType(each) == KFbxNodeAttribute::eCAMERA)
+            cameras.Add(each);
+    });
+}
+
+void collectPoses(KFbxScene* scene, KPointerArray& poses)
+{
+    if (!scene)
+        return;
+    for (int i = 0; i < scene->GetPoseCount(); ++i)
+        poses.Add(scene->GetPose(i));
+}
+
+void loadSceneTextures(KFbxScene* scene, KPointerArray& records)
+{
+    std::cout << "loading supp tex" << std::endl;
+    // Records of an earlier load are the array's own; they must not leak.
+    TextureRecordArray::DeleteAndClear(records);
+    if (scene)
+        loadNodeTextures(scene->GetRootNode(), records);
+}
+
+void loadNodeTextures(KFbxNode* node, KPointerArray& records)
+{
+    forEachNode(node, [&records](KFbxNode* each) {
+        std::cout << "loadingRec" << std::endl;
+        KFbxGeometry* geometry = texturedGeometry(each);
+        KFbxLayer* layer = geometry ? geometry->GetLayer(0) : nullptr;
+        KFbxLayerElementTexture* element = layer ? layer->GetDiffuseTextures() : nullptr;
+        if (!element || element->GetReferenceMode() == KFbxLayerElement::eINDEX)
+            return;
+        const KDynamicArray& textures = element->GetDirectArray();
+        for (int i = 0; i < textures.GetCount(); ++i)
+        {
+            std::cout << "loading actual texture" << std::endl;
+            KFbxTexture* texture = nullptr;
+            std::memcpy(&texture, textures.ItemAt(i), sizeof texture);
+            loadTextureIfTarga(texture, records);
+        }
+    });
+}
+
+void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
+{
+    if (!texture || hasRecordFor(records, texture) || !hasTargaExtension(texture->GetFileName()))
+        return;
+
+    // A name from the file could point at a FIFO or a device, whose read
+    // would block the game or never end.
+    const char* fileName = texture->GetFileName();
+    if (!KIsRegularFile(fileName))
+        return;
+    TargaImage image{};
+    if (readTargaFile(image, fileName) != kTargaOk)
+        return;
+    // Drawing wants the bottom row first and each row from its left pixel.
+    bool converted = true;
+    if (targaIsRightToLeft(image))
+        converted = flipTargaHorizontally(image) == kTargaOk;
+    if (converted && targaIsTopToBottom(image))
+        converted = flipTargaVertically(image) == kTargaOk;
+    // A texture that cannot become 24-bit pixels gets no record: the drawing
+    // uploads width x height x 3 bytes of it.
+    if (converted)
+        converted = convertTargaDepth(image, 24) == kTargaOk && image.pixelDepth == 24 && image.pixels;
+    if (!converted)
+    {
+        freeTargaBuffers(image);
+        return;
+    }
+
+    auto* record = new TextureRecord;
+    record->width = image.width;
+    record->height = image.height;
+    record->texture = texture;
+    const size_t size = size_t(image.width) * size_t(image.height) * 3;
+    record->pixels = new unsigned char[size];
+    std::memcpy(record->pixels, image.pixels, size);
+    freeTargaBuffers(image);
+    if (records.Add(record) < 0)
+        delete record;
+}

@@ -1,0 +1,426 @@
+// Preparing a scene for drawing, on scenes built in the test: which texture
+// files become records and how their pixels are laid out, which vertex-cache
+// deformers are opened or switched off, the camera and pose lists, surfaces
+// turned into meshes and walks over a very deep node chain.
+#include "scene_preparation.h"
+#include "texture_record.h"
+
+#include "fbxfilesdk/components/awCache/awpointcache2io.h"
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
+#include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
+#include "fbxfilesdk/geometry/kfbxlayer.h"
+#include "fbxfilesdk/geometry/kfbxlayerelement.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
+#include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnull.h"
+#include "fbxfilesdk/scene/kfbxpose.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "foundation/tempfolder.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A TGA file of the given type and layout; colorMap holds 24-bit entries.
+void writeTga(const std::string& path, uint8_t type, int width, int height, uint8_t depth, uint8_t descriptor,
+              const Bytes& pixels, const Bytes& colorMap = {})
+{
+    const int mapLength = static_cast<int>(colorMap.size() / 3);
+    const uint8_t header[18] = {0,
+                                uint8_t(colorMap.empty() ? 0 : 1),
+                                type,
+                                0,
+                                0,
+                                uint8_t(mapLength),
+                                uint8_t(mapLength >> 8),
+                                uint8_t(colorMap.empty() ? 0 : 24),
+                                0,
+                                0,
+                                0,
+                                0,
+                                uint8_t(width),
+                                uint8_t(width >> 8),
+                                uint8_t(height),
+                                uint8_t(height >> 8),
+                                depth,
+                                descriptor};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    out.write(reinterpret_cast<const char*>(colorMap.data()), std::streamsize(colorMap.size()));
+    out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+}
+
+// A 1 x 1 24-bit picture of one blue-green-red pixel.
+void writeDot(const std::string& path, uint8_t blue)
+{
+    writeTga(path, 2, 1, 1, 24, 0, {blue, 0, 0});
+}
+
+Bytes recordPixels(const TextureRecord* record)
+{
+    return Bytes(record->pixels, record->pixels + size_t(record->width) * record->height * 3);
+}
+
+class ScenePreparationTest : public objtest::ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        objtest::ManagerTest::SetUp();
+        mScene = KFbxScene::Create(mManager, "scene");
+    }
+
+    void TearDown() override
+    {
+        TextureRecordArray::DeleteAndClear(mRecords);
+        objtest::ManagerTest::TearDown();
+    }
+
+    std::string file(const std::string& name) const { return mFolder.Path() + "/" + name; }
+
+    KFbxNode* addNode(KFbxNode* parent, KFbxNodeAttribute* attribute)
+    {
+        KFbxNode* node = KFbxNode::Create(mManager, "node");
+        if (attribute)
+            node->SetNodeAttribute(attribute);
+        (parent ? parent : mScene->GetRootNode())->AddChild(node);
+        return node;
+    }
+
+    KFbxTexture* texture(const std::string& fileName)
+    {
+        KFbxTexture* texture = KFbxTexture::Create(mManager, "texture");
+        texture->SetFileName(fileName.c_str());
+        return texture;
+    }
+
+    // A mesh under the parent whose layer 0 lists the textures as its diffuse textures.
+    KFbxNode* addTexturedMesh(KFbxNode* parent, const std::vector<KFbxTexture*>& textures,
+                              KFbxLayerElement::EReferenceMode mode = KFbxLayerElement::eINDEX_TO_DIRECT)
+    {
+        KFbxMesh* mesh = KFbxMesh::Create(mManager, "mesh");
+        mesh->CreateLayer();
+        KFbxLayerElementTexture* element = mManager->CreateLayerElementTexture("");
+        element->SetReferenceMode(mode);
+        for (KFbxTexture* each : textures)
+            element->GetDirectArray().AddPointer(&each);
+        mesh->GetLayer(0)->SetDiffuseTextures(element);
+        return addNode(parent, mesh);
+    }
+
+    const TextureRecord* record(int index) const { return static_cast<const TextureRecord*>(mRecords[index]); }
+
+    void loadTextures()
+    {
+        testing::internal::CaptureStdout();
+        loadSceneTextures(mScene, mRecords);
+        mOutput = testing::internal::GetCapturedStdout();
+    }
+
+    TempFolder mFolder{"korvalen-prep-"};
+    KFbxScene* mScene = nullptr;
+    KPointerArray mRecords;
+    std::string mOutput;
+};
+
+TEST_F(ScenePreparationTest, LoadsEachTargaTextureOnceByItsNameInAnyCase)
+{
+    writeDot(file("wall.tga"), 1);
+    writeDot(file("WALL.TGA"), 2);
+    writeDot(file("wall.png"), 3);
+    writeDot(file("ga"), 4);
+    KFbxTexture* lower = texture(file("wall.tga"));
+    KFbxTexture* upper = texture(file("WALL.TGA"));
+    KFbxTexture* png = texture(file("wall.png"));
+    KFbxTexture* shortName = texture(file("ga"));
+    KFbxTexture* missing = texture(file("missing.tga"));
+    KFbxTexture* sameFileAgain = texture(file("wall.tga"));
+
+    KFbxNode* first = addTexturedMesh(nullptr, {lower, png, shortName});
+    // The shared texture comes again below the first mesh and beside it.
+    addTexturedMesh(first, {lower, upper, missing});
+    addTexturedMesh(nullptr, {upper, sameFileAgain});
+    loadTextures();
+
+    ASSERT_EQ(mRecords.GetCount(), 3);
+    const KFbxTexture* expected[3] = {lower, upper, sameFileAgain};
+    const uint8_t blues[3] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(record(i)->texture, expected[i]) << i;
+        EXPECT_EQ(record(i)->width, 1u);
+        EXPECT_EQ(record(i)->height, 1u);
+        EXPECT_EQ(recordPixels(record(i)), (Bytes{blues[i], 0, 0})) << i;
+    }
+    // One line per node, one per texture the layers list, for the root too.
+    const std::string node = "loadingRec\n", item = "loading actual texture\n";
+    EXPECT_EQ(mOutput,
+              "loading supp tex\n" + node + node + item + item + item + node + item + item + item + node + item + item);
+}
+
+TEST_F(ScenePreparationTest, RecordsHoldTwentyFourBitRowsFromTheBottomLeft)
+{
+    // Four pixels as the picture is seen: bottom-left, bottom-right, top-left, top-right.
+    const Bytes bl = {1, 2, 3}, br = {4, 5, 6}, tl = {7, 8, 9}, tr = {10, 11, 12};
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Bytes wanted = join({bl, br, tl, tr});
+    struct Case
+    {
+        const char* name;
+        uint8_t type;
+        uint8_t depth;
+        uint8_t descriptor;
+        Bytes pixels;
+        Bytes colorMap;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"bottom_up.tga", 2, 24, 0x00, join({bl, br, tl, tr}), {}, wanted},
+        {"right_to_left.tga", 2, 24, 0x10, join({br, bl, tr, tl}), {}, wanted},
+        {"top_down.tga", 2, 24, 0x20, join({tl, tr, bl, br}), {}, wanted},
+        {"top_down_right_to_left.tga", 2, 24, 0x30, join({tr, tl, br, bl}), {}, wanted},
+        {"alpha.tga", 2, 32, 0x08, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 0, 10, 11, 12, 0}, {}, wanted},
+        {"grey.tga", 3, 8, 0x00, {10, 20, 30, 40}, {}, {10, 10, 10, 20, 20, 20, 30, 30, 30, 40, 40, 40}},
+        {"mapped.tga", 1, 8, 0x00, {1, 0, 0, 1}, join({bl, br}), join({br, bl, bl, br})},
+    };
+    std::vector<KFbxTexture*> textures;
+    for (const Case& c : cases)
+    {
+        writeTga(file(c.name), c.type, 2, 2, c.depth, c.descriptor, c.pixels, c.colorMap);
+        textures.push_back(texture(file(c.name)));
+    }
+    addTexturedMesh(nullptr, textures);
+    loadTextures();
+
+    ASSERT_EQ(mRecords.GetCount(), int(std::size(cases)));
+    for (int i = 0; i < mRecords.GetCount(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(record(i)->texture, textures[size_t(i)]);
+        EXPECT_EQ(record(i)->width, 2u);
+        EXPECT_EQ(record(i)->height, 2u);
+        EXPECT_EQ(recordPixels(record(i)), cases[i].expected);
+    }
+}
+
+TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
+{
+    // An index past the colour map, a file cut short, an image type that
+    // does not exist, and a FIFO whose read would never end.
+    writeTga(file("bad_index.tga"), 1, 1, 1, 8, 0, {5}, {1, 2, 3});
+    writeTga(file("short.tga"), 2, 4, 4, 24, 0, {1, 2, 3});
+    writeTga(file("bad_type.tga"), 7, 1, 1, 24, 0, {1, 2, 3});
+    ASSERT_EQ(mkfifo(file("pipe.tga").c_str(), 0600), 0);
+    writeDot(file("good.tga"), 9);
+    KFbxTexture* good = texture(file("good.tga"));
+    addTexturedMesh(nullptr, {texture(file("bad_index.tga")), texture(file("short.tga")), texture(file("bad_type.tga")),
+                              texture(file("pipe.tga")), nullptr, good});
+    // An element that refers through its indices alone is not looked at.
+    addTexturedMesh(nullptr, {texture(file("good.tga"))}, KFbxLayerElement::eINDEX);
+    loadTextures();
+
+    ASSERT_EQ(mRecords.GetCount(), 1);
+    EXPECT_EQ(record(0)->texture, good);
+}
+
+TEST_F(ScenePreparationTest, LoadingAgainReplacesTheRecordsOfTheLastLoad)
+{
+    writeDot(file("a.tga"), 1);
+    addTexturedMesh(nullptr, {texture(file("a.tga"))});
+    loadTextures();
+    loadTextures();
+    // The sanitizer build sees the first load's record freed, not leaked.
+    EXPECT_EQ(mRecords.GetCount(), 1);
+}
+
+TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffThoseThatCannotPlay)
+{
+    {
+        awPointCache2IO pointCache;
+        ASSERT_TRUE(pointCache.Open(file("points.pc2").c_str(), true));
+        ASSERT_TRUE(pointCache.WriteHeader(1, 1, 0.0f, 1.0f));
+        const float point[3] = {1.0f, 2.0f, 3.0f};
+        ASSERT_TRUE(pointCache.WriteSample(0, point));
+        ASSERT_TRUE(pointCache.Close());
+    }
+    auto cache = [this](int format, const std::string& name) {
+        KFbxCache* cache = KFbxCache::Create(mManager, "cache");
+        cache->SetCacheFileFormat(format);
+        cache->SetCacheFileName(name.c_str(), file(name).c_str());
+        return cache;
+    };
+    auto deformer = [this](KFbxCache* cache, bool active) {
+        KFbxVertexCacheDeformer* deformer = KFbxVertexCacheDeformer::Create(mManager, "deformer");
+        if (cache)
+            deformer->SetCache(cache);
+        deformer->SetActive(active);
+        return deformer;
+    };
+    struct Case
+    {
+        const char* what;
+        KFbxCache* cache;
+        bool active;
+        bool activeAfter;
+    };
+    const Case cases[] = {
+        {"a point cache that opens", cache(KFbxCache::ePC2, "points.pc2"), true, true},
+        {"a missing point cache", cache(KFbxCache::ePC2, "missing.pc2"), true, false},
+        {"a missing MC cache", cache(KFbxCache::eMC, "missing.xml"), true, false},
+        {"no cache object", nullptr, true, false},
+        {"an inactive deformer", cache(KFbxCache::ePC2, "missing.pc2"), false, false},
+    };
+    std::vector<KFbxVertexCacheDeformer*> firsts;
+    std::vector<KFbxVertexCacheDeformer*> seconds;
+    for (const Case& c : cases)
+    {
+        KFbxMesh* mesh = KFbxMesh::Create(mManager, "mesh");
+        firsts.push_back(deformer(c.cache, c.active));
+        // A second deformer that could never open is never looked at.
+        seconds.push_back(deformer(cache(KFbxCache::ePC2, "missing.pc2"), true));
+        mesh->AddDeformer(firsts.back());
+        mesh->AddDeformer(seconds.back());
+        addNode(nullptr, mesh);
+    }
+    openVertexCaches(mScene);
+
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(firsts[i]->IsActive(), cases[i].activeAfter);
+        EXPECT_TRUE(seconds[i]->IsActive());
+    }
+    double frame[3] = {};
+    EXPECT_TRUE(cases[0].cache->ReadFrame(0, frame, 1));
+    EXPECT_EQ(frame[2], 3.0);
+}
+
+TEST_F(ScenePreparationTest, CollectsCameraNodesInTreeOrderAndPosesInSceneOrder)
+{
+    KPointerArray cameras;
+    KFbxNode* stale = addNode(nullptr, nullptr);
+    cameras.Add(stale);
+    collectCameras(mScene, cameras);
+    EXPECT_EQ(cameras.GetCount(), 0);
+
+    KFbxNode* outer = addNode(nullptr, KFbxCamera::Create(mManager, "outer"));
+    KFbxNode* group = addNode(outer, KFbxNull::Create(mManager, "group"));
+    KFbxNode* inner = addNode(group, KFbxCamera::Create(mManager, "inner"));
+    KFbxNode* beside = addNode(nullptr, KFbxCamera::Create(mManager, "beside"));
+    collectCameras(mScene, cameras);
+    ASSERT_EQ(cameras.GetCount(), 3);
+    EXPECT_EQ(cameras[0], outer);
+    EXPECT_EQ(cameras[1], inner);
+    EXPECT_EQ(cameras[2], beside);
+
+    KPointerArray poses;
+    collectPoses(mScene, poses);
+    EXPECT_EQ(poses.GetCount(), 0);
+    KFbxPose* bind = KFbxPose::Create(mManager, "bind");
+    KFbxPose* rest = KFbxPose::Create(mManager, "rest");
+    mScene->ConnectSrcObject(bind);
+    mScene->ConnectSrcObject(rest);
+    // Poses are appended to what the list holds.
+    poses.Add(stale);
+    collectPoses(mScene, poses);
+    ASSERT_EQ(poses.GetCount(), 3);
+    EXPECT_EQ(poses[1], bind);
+    EXPECT_EQ(poses[2], rest);
+}
+
+TEST_F(ScenePreparationTest, TurnsPatchesAndNurbsAnywhereInTheTreeIntoMeshes)
+{
+    KFbxPatch* patch = KFbxPatch::Create(mManager, "patch");
+    patch->InitControlPoints(4, KFbxPatch::eBEZIER, 4, KFbxPatch::eBEZIER);
+    patch->SetStep(2, 2);
+    KFbxNurb* nurb = KFbxNurb::Create(mManager, "nurb");
+    nurb->SetOrder(4, 4);
+    nurb->InitControlPoints(4, KFbxNurb::eOPEN, 4, KFbxNurb::eOPEN);
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (int k = 0; k < 8; ++k)
+        nurb->GetUKnotVector()[k] = nurb->GetVKnotVector()[k] = knots[k];
+    nurb->SetStep(2, 2);
+    for (int i = 0; i < 16; ++i)
+        patch->GetControlPoints()[i] = nurb->GetControlPoints()[i] = KVector4(i % 4, i / 4, 0.0, 1.0);
+
+    KFbxNode* patchNode = addNode(nullptr, patch);
+    KFbxNode* nurbNode = addNode(addNode(patchNode, nullptr), nurb);
+    KFbxMesh* mesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxNode* meshNode = addNode(nullptr, mesh);
+    triangulateSceneSurfaces(mManager, mScene);
+
+    for (KFbxNode* node : {patchNode, nurbNode})
+    {
+        ASSERT_NE(node->GetNodeAttribute(), nullptr);
+        EXPECT_EQ(node->GetNodeAttribute()->GetAttributeType(), KFbxNodeAttribute::eMESH);
+        EXPECT_GT(node->GetMesh()->GetPolygonCount(), 0);
+    }
+    EXPECT_EQ(meshNode->GetNodeAttribute(), mesh);
+    // Each converter made for a surface is gone again.
+    EXPECT_EQ(mManager->GetSrcObjectCount(KFbxGeometryConverter::ClassId), 0);
+}
+
+// Runs the work on a thread whose stack is far too small for a walk that
+// recursed once per level of the chain below.
+void runOnSmallStack(const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    pthread_t thread;
+    auto body = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, body, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST_F(ScenePreparationTest, WalksANodeChainDeeperThanTheStackCouldRecurse)
+{
+    const int depth = 4000;
+    writeDot(file("deep.tga"), 7);
+    KFbxNode* node = mScene->GetRootNode();
+    for (int i = 0; i < depth; ++i)
+        node = addNode(node, nullptr);
+    KFbxNode* camera = addNode(node, KFbxCamera::Create(mManager, "deep camera"));
+    addTexturedMesh(camera, {texture(file("deep.tga"))});
+
+    KPointerArray cameras;
+    runOnSmallStack([&] {
+        collectCameras(mScene, cameras);
+        loadTextures();
+        triangulateSceneSurfaces(mManager, mScene);
+    });
+    ASSERT_EQ(cameras.GetCount(), 1);
+    EXPECT_EQ(cameras[0], camera);
+    EXPECT_EQ(mRecords.GetCount(), 1);
+}
+
+} // namespace
