@@ -10,6 +10,8 @@ import struct
 import sys
 import zlib
 
+import game_models
+
 SIZE = 257             # odd, so the drawn grid and the height lookup agree
 HALF = SIZE // 2       # world (0, 0) is grid (HALF, HALF)
 
@@ -167,7 +169,7 @@ def files():
     out = [("terrains/level1.png", png(SIZE, SIZE, rows))]
     for suffix, label, top, bottom, mirrored in FACES:
         out.append(("textures/skybox%s.bmp" % suffix, sky_face(label, top, bottom, mirrored)))
-    return out
+    return out + game_models.files()
 
 
 def main():
