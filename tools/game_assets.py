@@ -190,18 +190,27 @@ class Mesh:
     def polygon(self, indices, uvs):
         self.polygons.append((list(indices), [(float(u), float(v)) for u, v in uvs]))
 
-    def box(self, low, high, uv_low=(0.0, 0.0), uv_high=(1.0, 1.0)):
-        """Six outward faces; returns the first of the eight point indices."""
+    def box(self, low, high, uv_low=(0.0, 0.0), uv_high=(1.0, 1.0), cells=None):
+        """Six outward faces, each showing the texture rectangle uv_low ..
+        uv_high upright (cells, when given, holds one rectangle per face in
+        the order -Z, +Z, -Y, +Y, -X, +X); returns the first of the eight
+        point indices."""
         (x0, y0, z0), (x1, y1, z1) = low, high
         first = len(self.points)
         for z in (z0, z1):
             for y in (y0, y1):
                 for x in (x0, x1):
                     self.point(x, y, z)
-        (u0, v0), (u1, v1) = uv_low, uv_high
-        square = [(u0, v0), (u1, v0), (u1, v1), (u0, v1)]
-        for face in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
-            self.polygon([first + i for i in face], square)
+        faces = [((0, 2, 3, 1), (0, 1)), ((4, 5, 7, 6), (0, 1)), ((0, 1, 5, 4), (0, 2)),
+                 ((2, 6, 7, 3), (0, 2)), ((0, 4, 6, 2), (2, 1)), ((1, 3, 7, 5), (2, 1))]
+        for face, ((corners, (across, up)), cell) in enumerate(zip(faces, cells or [(uv_low, uv_high)] * 6)):
+            (u0, v0), (u1, v1) = cell
+            uvs = []
+            for i in corners:
+                # Box corner i has x, y, z bits 1, 2, 4; u follows one axis, v another.
+                bits = (i & 1, (i >> 1) & 1, (i >> 2) & 1)
+                uvs.append((u1 if bits[across] else u0, v1 if bits[up] else v0))
+            self.polygon([first + i for i in corners], uvs)
         return first
 
     def outward_polygon(self, indices, uvs, centre):

@@ -32,7 +32,7 @@ def clamp(v):
 
 
 def character_texture():
-    """A 64 by 64 atlas of 16-pixel cells: trousers, shirt, face, sleeves."""
+    """A 64 by 64 atlas of 16-pixel cells: trousers, shirt, face, hair, sleeves."""
     def pixel(x, y):
         col, row = x // 16, 3 - y // 16        # row 0 is the bottom of the picture
         n = noise(x, y, 1) % 24
@@ -47,6 +47,8 @@ def character_texture():
             if cy == 11 and 5 <= cx <= 10:
                 return (150, 60, 60)
             return (225, 180, 140 + n // 2)
+        if (col, row) == (2, 3):
+            return (90 + n, 60 + n // 2, 30)
         if (col, row) == (3, 1):
             return (190 + n, 55, 45)
         return (90 + n, 90 + n, 90 + n)
@@ -129,15 +131,22 @@ TEXTURES = [
 
 # ---- the character -----------------------------------------------------------
 
+SCALE = 0.75                   # the figure is drawn 13 units tall, then scaled
+
+
+def scaled(point):
+    return tuple(SCALE * c for c in point)
+
+
 BONES = [
     # name, parent, global bind position
-    ("Hips", "Skeleton", (0.0, 6.0, 0.0)),
-    ("Spine", "Hips", (0.0, 8.5, 0.0)),
-    ("Head", "Spine", (0.0, 10.5, 0.0)),
-    ("LeftLeg", "Hips", (-1.0, 6.0, 0.0)),
-    ("RightLeg", "Hips", (1.0, 6.0, 0.0)),
-    ("LeftArm", "Spine", (-2.5, 10.0, 0.0)),
-    ("RightArm", "Spine", (2.5, 10.0, 0.0)),
+    ("Hips", "Skeleton", scaled((0.0, 6.0, 0.0))),
+    ("Spine", "Hips", scaled((0.0, 8.5, 0.0))),
+    ("Head", "Spine", scaled((0.0, 10.5, 0.0))),
+    ("LeftLeg", "Hips", scaled((-1.0, 6.0, 0.0))),
+    ("RightLeg", "Hips", scaled((1.0, 6.0, 0.0))),
+    ("LeftArm", "Spine", scaled((-2.5, 10.0, 0.0))),
+    ("RightArm", "Spine", scaled((2.5, 10.0, 0.0))),
 ]
 
 
@@ -178,20 +187,23 @@ def character_walk():
 
 
 def character():
-    """A skinned, shape-blended, animated and textured figure, 13 units tall."""
+    """A skinned, shape-blended, animated and textured figure, about 10 units tall."""
     mesh = Mesh()
+    # The figure faces +Z, away from the camera behind the player: the face
+    # is on the head's +Z side, hair elsewhere.
+    head = [cell(2, 3), cell(2, 2)] + [cell(2, 3)] * 4
     parts = [
-        ("LeftLeg", (-1.75, 0.0, -0.75), (-0.25, 6.0, 0.75), cell(0, 0)),
-        ("RightLeg", (0.25, 0.0, -0.75), (1.75, 6.0, 0.75), cell(0, 0)),
-        ("Torso", (-2.0, 6.0, -1.0), (2.0, 10.5, 1.0), cell(1, 1)),
-        ("Head", (-1.25, 10.5, -1.25), (1.25, 13.0, 1.25), cell(2, 2)),
-        ("LeftArm", (-3.0, 5.5, -0.5), (-2.0, 10.5, 0.5), cell(3, 1)),
-        ("RightArm", (2.0, 5.5, -0.5), (3.0, 10.5, 0.5), cell(3, 1)),
+        ("LeftLeg", (-1.75, 0.0, -0.75), (-0.25, 6.0, 0.75), [cell(0, 0)] * 6),
+        ("RightLeg", (0.25, 0.0, -0.75), (1.75, 6.0, 0.75), [cell(0, 0)] * 6),
+        ("Torso", (-2.0, 6.0, -1.0), (2.0, 10.5, 1.0), [cell(1, 1)] * 6),
+        ("Head", (-1.25, 10.5, -1.25), (1.25, 13.0, 1.25), head),
+        ("LeftArm", (-3.0, 5.5, -0.5), (-2.0, 10.5, 0.5), [cell(3, 1)] * 6),
+        ("RightArm", (2.0, 5.5, -0.5), (3.0, 10.5, 0.5), [cell(3, 1)] * 6),
     ]
     weights = {name: [] for name, _, _ in BONES}
     torso_top = []
-    for part, low, high, (uv_low, uv_high) in parts:
-        first = mesh.box(low, high, uv_low, uv_high)
+    for part, low, high, cells in parts:
+        first = mesh.box(scaled(low), scaled(high), cells=cells)
         if part == "Torso":
             weights["Hips"] += [first + i for i in (0, 1, 4, 5)]
             torso_top = [first + i for i in (2, 3, 6, 7)]
@@ -202,7 +214,8 @@ def character():
     shape = Field("Shape", [S("Shape::Breathe")], [
         Field("Indexes", [I(i) for i in torso_top]),
         Field("Vertices", [D(v) for i in torso_top for v in
-                           (0.375 if mesh.points[i][0] > 0 else -0.375, 0.25, 0.25 if mesh.points[i][2] > 0 else -0.25)]),
+                           scaled((0.375 if mesh.points[i][0] > 0 else -0.375, 0.25,
+                                   0.25 if mesh.points[i][2] > 0 else -0.25))]),
         Field("Normals", [D(0.0) for _ in torso_top for _ in range(3)]),
     ])
     positions = {name: position for name, _, position in BONES}
@@ -367,6 +380,13 @@ def gun():
 
 # ---- the landmark ----------------------------------------------------------
 
+LANDMARK_SCALE = 2.5           # drawn in units of 2.5: the glyphs have fixed sizes of 2 to 23
+
+
+def big(point):
+    return tuple(LANDMARK_SCALE * c for c in point)
+
+
 FLAME_SAMPLES = 120            # frames 0 .. 119 cover the takes at 24 or 30 frames a second
 HALO_RATE = 6 * TIME_PER_FRAME  # a halo sample every quarter second
 
@@ -380,18 +400,24 @@ def flame_points(sample):
         points.append((r * cx, 14.0, r * cz))
     points.append((0.375 * RING12[(5 * sample) % 12][0], 16.5 + 0.5 * RING12[(7 * sample) % 12][1],
                    0.375 * RING12[(5 * sample + 3) % 12][0]))
-    return points
+    return [big(p) for p in points]
 
 
 def halo_points(sample):
     """A band of twelve panels round the top that turns by a panel each sample and bobs."""
     bob = 0.5 * RING12[(3 * sample) % 12][1]
     points = []
-    for y in (15.0, 15.75):
+    for y in (15.0, 16.0):
         for k in range(12):
             cx, cz = RING12[(k + sample) % 12]
-            points.append((3.5 * cx, y + bob, 3.5 * cz))
+            points.append(big((3.5 * cx, y + bob, 3.5 * cz)))
     return points
+
+
+# Where the glyphs stand round the column, in the landmark's units.
+BEACON = (12.0, 2.0, 12.0)
+WATCHER = (24.0, 24.0, -24.0)
+TARGET = (0.0, 48.0, 0.0)
 
 
 def velmarck():
@@ -399,9 +425,9 @@ def velmarck():
     a point cache, a halo played from a per-frame chunked cache, and a
     marker, a skeleton, a camera aimed at a target, a spot and a point light."""
     plinth = Mesh()
-    plinth.box((-4.0, 0.0, -4.0), (4.0, 1.5, 4.0))
-    plinth.box((-1.5, 1.5, -1.5), (1.5, 12.0, 1.5))
-    plinth.box((-2.25, 12.0, -2.25), (2.25, 13.0, 2.25))
+    plinth.box(big((-4.0, 0.0, -4.0)), big((4.0, 1.5, 4.0)))
+    plinth.box(big((-1.5, 1.5, -1.5)), big((1.5, 12.0, 1.5)))
+    plinth.box(big((-2.25, 12.0, -2.25)), big((2.25, 13.0, 2.25)))
 
     flame = Mesh()
     for p in flame_points(0):
@@ -409,8 +435,8 @@ def velmarck():
     for k in range(6):
         a, b = 1 + k, 1 + (k + 1) % 6
         u0, u1 = k / 6.0, (k + 1) / 6.0
-        flame.outward_polygon([0, b, a], [(0.5, 0.0), (u1, 0.25), (u0, 0.25)], (0.0, 14.0, 0.0))
-        flame.outward_polygon([a, b, 7], [(u0, 0.25), (u1, 0.25), (0.5, 1.0)], (0.0, 14.0, 0.0))
+        flame.outward_polygon([0, b, a], [(0.5, 0.0), (u1, 0.25), (u0, 0.25)], big((0.0, 14.0, 0.0)))
+        flame.outward_polygon([a, b, 7], [(u0, 0.25), (u1, 0.25), (0.5, 1.0)], big((0.0, 14.0, 0.0)))
 
     halo = Mesh()
     for p in halo_points(0):
@@ -418,9 +444,9 @@ def velmarck():
     for k in range(12):
         a, b = k, (k + 1) % 12
         halo.outward_polygon([a, a + 12, b + 12, b], [(k / 12.0, 0.0), (k / 12.0, 1.0), ((k + 1) / 12.0, 1.0),
-                                                      ((k + 1) / 12.0, 0.0)], (0.0, 15.375, 0.0))
+                                                      ((k + 1) / 12.0, 0.0)], big((0.0, 15.5, 0.0)))
 
-    banner_points = [(-1.5 + i, 11.0 - 2.5 * j, 1.75 + (0.75 if 0 < i < 3 else 0.0) + 0.25 * j)
+    banner_points = [big((-1.5 + i, 11.0 - 2.5 * j, 1.75 + (0.75 if 0 < i < 3 else 0.0) + 0.25 * j))
                      for j in range(4) for i in range(4)]
     nurb = [
         Field("NurbVersion", [I(200)]), Field("SurfaceDisplay", [I(4), I(8), I(8)]),
@@ -447,19 +473,19 @@ def velmarck():
         model("Banner", "Nurb", node_props(), nurb),
         model("Flame", "Mesh", node_props(), flame.fields() + culling),
         model("Halo", "Mesh", node_props(), halo.fields() + culling),
-        model("Beacon", "Marker", node_props((5.0, 0.5, 5.0)), [Field("TypeFlags", [S("Marker")])]),
-        model("Guardian", "Root", node_props((-5.0, 0.0, 5.0)), [Field("TypeFlags", [S("Skeleton")])]),
-        model("GuardianArm", "LimbNode", node_props((0.0, 3.0, 0.0)), [Field("TypeFlags", [S("Skeleton")])]),
-        model("GuardianHand", "LimbNode", node_props((1.5, 1.5, 0.0)), [Field("TypeFlags", [S("Skeleton")])]),
-        model("Watcher", "Camera", node_props((6.0, 8.0, -6.0), extra=[("FieldOfView", "FieldOfView", "A+", D(40.0)),
-                                                                       ("Roll", "Roll", "A+", D(0.0))]), [
+        model("Beacon", "Marker", node_props(BEACON), [Field("TypeFlags", [S("Marker")])]),
+        model("Guardian", "Root", node_props((-14.0, 0.0, 10.0)), [Field("TypeFlags", [S("Skeleton")])]),
+        model("GuardianArm", "LimbNode", node_props((0.0, 8.0, 0.0)), [Field("TypeFlags", [S("Skeleton")])]),
+        model("GuardianHand", "LimbNode", node_props((4.0, 4.0, 0.0)), [Field("TypeFlags", [S("Skeleton")])]),
+        model("Watcher", "Camera", node_props(WATCHER, extra=[("FieldOfView", "FieldOfView", "A+", D(40.0)),
+                                                              ("Roll", "Roll", "A+", D(0.0))]), [
             Field("TypeFlags", [S("Camera")]), Field("GeometryVersion", [I(124)]),
-            Field("Position", [D(6.0), D(8.0), D(-6.0)]), Field("Up", [D(0.0), D(1.0), D(0.0)]),
-            Field("LookAt", [D(0.0), D(18.0), D(0.0)]),
+            Field("Position", [D(c) for c in WATCHER]), Field("Up", [D(0.0), D(1.0), D(0.0)]),
+            Field("LookAt", [D(c) for c in TARGET]),
         ]),
-        model("Target", "Target", node_props((0.0, 18.0, 0.0))),
-        light("Lantern", 2, (-4.0, 6.0, -4.0), (1.0, 0.8, 0.5), 40.0),
-        light("Ember", 0, (0.0, 14.5, 0.0), (1.0, 0.5, 0.1), 0.0),
+        model("Target", "Target", node_props(TARGET)),
+        light("Lantern", 2, (-14.0, 2.0, -14.0), (1.0, 0.8, 0.5), 40.0),
+        light("Ember", 0, (0.0, 62.0, 0.0), (1.0, 0.5, 0.1), 0.0),
         material("Stone", (0.8, 0.8, 0.8)), material("Banner", (1.0, 1.0, 1.0)),
         material("Flame", (1.0, 0.9, 0.7)), material("Halo", (0.9, 0.9, 0.9)),
     ]
@@ -495,8 +521,8 @@ def velmarck():
                                channel("Cone angle", wave(30, 50, 1600))]),
         take_model("Ember", [xyz("Color", {"X": wave(1.0, 0.8, 300), "Y": wave(0.5, 0.3, 500),
                                            "Z": wave(0.1, 0.0, 700)})]),
-        take_model("Beacon", [transform_channel(translation={"X": [(0, 5)], "Y": wave(0.5, 1.5, 1700),
-                                                             "Z": [(0, 5)]})]),
+        take_model("Beacon", [transform_channel(translation={"X": [(0, BEACON[0])], "Y": wave(2, 5, 1700),
+                                                             "Z": [(0, BEACON[2])]})]),
         take_model("GuardianArm", [transform_channel(rotation={"Z": wave(-20, 20, 1000)})]),
     ]
     return document(objects, links, [take("Vigil", TAKE_MS, animated)], "Vigil", TAKE_MS)
