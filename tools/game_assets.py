@@ -395,7 +395,8 @@ def channel(name, pairs=None, children=()):
     block = []
     if pairs is not None:
         block += [Field("Default", [D(float(pairs[0][1]))]), Field("KeyVer", [I(4005)]),
-                  Field("KeyCount", [I(len(pairs))]), Field("Key", keys(pairs)), Field("Color", [D(0.9), D(0.3), D(0.3)])]
+                  Field("KeyCount", [I(len(pairs))]), Field("Key", keys(pairs)),
+                  Field("Color", [D(0.9), D(0.3), D(0.3)])]
     return Field("Channel", [S(name)], block + list(children))
 
 

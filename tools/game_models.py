@@ -7,8 +7,8 @@ player stands, 416-1250 ms while walking, 1458-2292 and 2500-3333 ms while
 stepping sideways, so each take moves over 0-3400 ms.
 """
 from make_fbx_fixtures import Field, I, D, S, ascii_file, binary_file
-from game_assets import (RING12, Mesh, T, bind_pose, channel, chunked_cache, cluster, document, material, model,
-                         noise, node_props, pc2, prop_lines, skin, surface_layer, take, take_model, texture_objects,
+from game_assets import (RING12, Mesh, bind_pose, channel, chunked_cache, cluster, document, material, model,
+                         noise, node_props, pc2, skin, surface_layer, take, take_model, texture_objects,
                          tga, transform_channel, vertex_cache, xyz)
 
 VERSION = 6100
@@ -542,7 +542,8 @@ ASCII_NOTE = (b"; Written by the Korvalen fixture script for the tests\n"
 
 
 def ascii_model(fields):
-    return ascii_file(VERSION, fields, False).replace(ASCII_NOTE, b"; A model of the game Korvalen, made by tools/make_data.py.\n")
+    note = b"; A model of the game Korvalen, made by tools/make_data.py.\n"
+    return ascii_file(VERSION, fields, False).replace(ASCII_NOTE, note)
 
 
 def files():
