@@ -304,10 +304,11 @@ TEST_F(GameModels, EveryVertexCacheOpensAndPlays)
         const char* mesh;
         int format;
         const char* converted;
+        int samples; // in the point cache written by the conversion
     } cases[] = {
-        {"ghost.fbx", "Sheet", 2, "caches/ghost_sheet.pc2"},
-        {"velmarck.fbx", "Halo", 2, "caches/velmarck_halo.pc2"},
-        {"velmarck.fbx", "Flame", 1, nullptr},
+        {"ghost.fbx", "Sheet", 2, "caches/ghost_sheet.pc2", 43},
+        {"velmarck.fbx", "Halo", 2, "caches/velmarck_halo.pc2", 15},
+        {"velmarck.fbx", "Flame", 1, nullptr, 0},
     };
     for (const auto& c : cases)
     {
@@ -323,14 +324,15 @@ TEST_F(GameModels, EveryVertexCacheOpensAndPlays)
         KFbxCache* cache = deformer->GetCache();
         ASSERT_NE(cache, nullptr);
         ASSERT_EQ(cache->GetCacheFileFormat(), c.format);
+        const int n = mesh->GetControlPointsCount();
         if (c.converted)
         {
             EXPECT_TRUE(cache->ConvertFromMCToPC2(KTime::GetFrameRate(KTime::eMODE_24), 0));
-            EXPECT_TRUE(fs::is_regular_file(c.converted));
+            ASSERT_TRUE(fs::is_regular_file(c.converted));
+            EXPECT_EQ(fs::file_size(c.converted), 32u + 12u * static_cast<unsigned>(n * c.samples));
         }
         ASSERT_TRUE(cache->OpenFileForRead());
 
-        const int n = mesh->GetControlPointsCount();
         std::vector<double> points(3 * static_cast<size_t>(n));
         if (c.format == 2)
         {
