@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the game's data files: the terrain height map and the six sky-box
-faces. Everything is computed with integers and written with uncompressed
-encodings, so the output is byte-identical on every machine.
+"""Writes the game's data files: the terrain height map, the six sky-box
+faces, and the four models with their textures and vertex caches
+(tools/game_models.py). Everything is computed with integers or correctly
+rounded arithmetic and written with uncompressed or run-length encodings, so
+the output is byte-identical on every machine.
 
 Usage: tools/make_data.py [OUTPUT_FOLDER]   (default: data/ beside tools/)
 """
+import math
 import os
 import struct
 import sys
 import zlib
+
+import game_models
 
 SIZE = 257             # odd, so the drawn grid and the height lookup agree
 HALF = SIZE // 2       # world (0, 0) is grid (HALF, HALF)
@@ -110,54 +115,80 @@ def bmp(width, height, pixel):
     return header + info + bytes(data)
 
 
-# 5 by 7 glyphs for the face labels.
-GLYPHS = {
-    "+": ["00000", "00100", "00100", "11111", "00100", "00100", "00000"],
-    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
-    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
-    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
-    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
-}
-
 FACE_SIZE = 128
-# File suffix, label, colour at the top, colour at the bottom, and whether the
-# picture is stored mirrored: the cube maps the four side faces so that, seen
-# from inside, their texture runs right to left.
+# Where each face's texture corners sit on the sky cube, as the sky box draws
+# them: (s, t) and the corner in half edges. t = 0 is the picture's bottom
+# row (the first row a BMP stores), s = 0 its left column.
 FACES = [
-    ("PosX", "+X", (230, 150, 90), (250, 210, 160), True),
-    ("PosY", "+Y", (40, 80, 170), (70, 120, 200), False),
-    ("PosZ", "+Z", (60, 130, 210), (170, 210, 240), True),
-    ("NegX", "-X", (120, 70, 170), (200, 160, 220), True),
-    ("NegY", "-Y", (70, 60, 40), (90, 80, 60), False),
-    ("NegZ", "-Z", (40, 150, 130), (160, 220, 200), True),
+    ("PosX", [((0, 0), (1, -1, 1)), ((0, 1), (1, 1, 1)), ((1, 1), (1, 1, -1)), ((1, 0), (1, -1, -1))]),
+    ("PosY", [((0, 1), (1, 1, -1)), ((1, 1), (1, 1, 1)), ((1, 0), (-1, 1, 1)), ((0, 0), (-1, 1, -1))]),
+    ("PosZ", [((0, 1), (-1, 1, 1)), ((1, 1), (1, 1, 1)), ((1, 0), (1, -1, 1)), ((0, 0), (-1, -1, 1))]),
+    ("NegX", [((0, 1), (-1, 1, -1)), ((1, 1), (-1, 1, 1)), ((1, 0), (-1, -1, 1)), ((0, 0), (-1, -1, -1))]),
+    ("NegY", [((1, 0), (1, -1, -1)), ((0, 0), (-1, -1, -1)), ((0, 1), (-1, -1, 1)), ((1, 1), (1, -1, 1))]),
+    ("NegZ", [((0, 0), (1, -1, -1)), ((0, 1), (1, 1, -1)), ((1, 1), (-1, 1, -1)), ((1, 0), (-1, -1, -1))]),
 ]
 
+ZENITH = (38, 84, 170)
+HORIZON = (196, 216, 236)
+EARTH = (92, 100, 66)
+CLOUD = (246, 247, 250)
 
-def sky_face(label, top, bottom, mirrored):
-    size = FACE_SIZE
-    scale = 2
-    text_width = (len(label) * 6 - 1) * scale
-    text_x, text_y = (size - text_width) // 2, size // 2 - 14
 
-    def pixel(x, y):
-        colour = tuple(t + (b - t) * y // (size - 1) for t, b in zip(top, bottom))
-        # The label in the middle.
-        gx, gy = (x - text_x) // scale, (y - text_y) // scale
-        if 0 <= gy < 7 and x >= text_x and gx < len(label) * 6:
-            index, column = divmod(gx, 6)
-            if column < 5 and GLYPHS[label[index]][gy][column] == "1":
-                return (255, 255, 255)
-        # Orientation marks: a triangle pointing up at the top edge, a square
-        # in the top-left corner.
-        if 6 <= y < 22 and abs(x - size // 2) <= (y - 6) // 2:
-            return (255, 255, 255)
-        if 6 <= x < 18 and 6 <= y < 18:
-            return (20, 20, 20)
-        return colour
+def face_point(corners, s, t):
+    """The point of a face at texture coordinates (s, t), in half edges."""
+    point = [0.0, 0.0, 0.0]
+    for (cs, ct), corner in corners:
+        weight = (s if cs else 1 - s) * (t if ct else 1 - t)
+        for i in range(3):
+            point[i] += corner[i] * weight
+    return point
 
-    if mirrored:
-        return bmp(size, size, lambda x, y: pixel(size - 1 - x, y))
-    return bmp(size, size, pixel)
+
+def lattice(x, y):
+    """A value 0..1 at an integer lattice point."""
+    h = (x * 374761393 + y * 668265263) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0
+
+
+def value_noise(x, y):
+    """Smoothly interpolated lattice noise, 0..1."""
+    ix, iy = int(x // 1), int(y // 1)
+    fx, fy = x - ix, y - iy
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    top = lattice(ix, iy) * (1 - fx) + lattice(ix + 1, iy) * fx
+    bottom = lattice(ix, iy + 1) * (1 - fx) + lattice(ix + 1, iy + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def mix(a, b, f):
+    return tuple(x + (y - x) * f for x, y in zip(a, b))
+
+
+def sky_colour(direction):
+    """The sky seen along a direction: a gradient from a light horizon to a
+    deep blue zenith with soft clouds above, and hazy ground below. A
+    function of the direction alone, so the faces meet without seams."""
+    x, y, z = direction
+    length = math.sqrt(x * x + y * y + z * z)
+    elevation = y / length
+    if elevation < 0:
+        colour = mix(HORIZON, EARTH, min(1.0, -elevation * 5))
+    else:
+        colour = mix(HORIZON, ZENITH, math.sqrt(elevation))
+        # Clouds lie on a plane above: far ones crowd towards the horizon.
+        u, v = 2 * x / (y + 0.25 * length), 2 * z / (y + 0.25 * length)
+        density = (value_noise(u + 11, v + 7) * 0.6 + value_noise(2 * u + 3, 2 * v + 5) * 0.3 +
+                   value_noise(4 * u + 1, 4 * v + 9) * 0.1)
+        cover = min(1.0, max(0.0, (density - 0.5) * 3.5)) * min(1.0, elevation * 8)
+        colour = mix(colour, CLOUD, cover * 0.85)
+    return tuple(int(c + 0.5) for c in colour)
+
+
+def sky_face(corners):
+    # Edge texels lie on the cube's edges, so neighbouring faces share them.
+    last = FACE_SIZE - 1
+    return bmp(FACE_SIZE, FACE_SIZE, lambda x, y: sky_colour(face_point(corners, x / last, 1 - y / last)))
 
 
 def files():
@@ -165,9 +196,9 @@ def files():
     red = height_map()
     rows = [[v for value in row for v in (value, value, value)] for row in red]
     out = [("terrains/level1.png", png(SIZE, SIZE, rows))]
-    for suffix, label, top, bottom, mirrored in FACES:
-        out.append(("textures/skybox%s.bmp" % suffix, sky_face(label, top, bottom, mirrored)))
-    return out
+    for suffix, corners in FACES:
+        out.append(("textures/skybox%s.bmp" % suffix, sky_face(corners)))
+    return out + game_models.files()
 
 
 def main():

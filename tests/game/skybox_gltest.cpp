@@ -1,7 +1,8 @@
-// The sky box drawn with the generated faces: the face ahead fills the upper
-// middle of the picture, texturing is off afterwards, the options pick their
-// lists, every face shows its own image the right way round with its set's
-// filters, and a missing face is drawn white.
+// The sky box drawn with the generated faces: sky fills the upper middle of
+// the picture and ground lies below, texturing is off afterwards, the options
+// pick their lists, every face shows its own image the right way round with
+// its set's filters, the generated faces meet at every edge as drawn with a
+// deep blue zenith overhead, and a missing face is drawn white.
 #include "gl_window.h"
 #include "image_files.h"
 #include "skybox.h"
@@ -9,6 +10,8 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <unistd.h>
@@ -34,10 +37,25 @@ struct Colour
     int r, g, b;
 };
 
-// Mean colour of the middle third of each generated face (top to bottom
-// gradient), in the face order +X, +Y, +Z, -X, -Y, -Z.
-const Colour kFaceColours[6] = {{240, 180, 125}, {55, 100, 185}, {115, 170, 225},
-                                {160, 115, 195}, {80, 70, 50},   {100, 185, 165}};
+// Colours of the generated sky: straight up, at the horizon, straight down.
+const Colour kZenith = {38, 84, 170};
+const Colour kHorizon = {196, 216, 236};
+const Colour kGround = {92, 100, 66};
+
+bool isSky(const Colour& c)
+{
+    return c.b > c.r + 20 && c.b >= c.g;
+}
+
+bool isGround(const Colour& c)
+{
+    return c.g > c.b;
+}
+
+bool near(const Colour& a, const Colour& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
 
 class SkyBoxTest : public WorldTest
 {
@@ -77,49 +95,28 @@ protected:
         return {mean.r / 25, mean.g / 25, mean.b / 25};
     }
 
-    static int nearestFace(const Colour& c)
-    {
-        int best = -1, bestDistance = 1 << 30;
-        for (int f = 0; f < 6; ++f)
-        {
-            const Colour& k = kFaceColours[f];
-            int d = (c.r - k.r) * (c.r - k.r) + (c.g - k.g) * (c.g - k.g) + (c.b - k.b) * (c.b - k.b);
-            if (d < bestDistance)
-            {
-                bestDistance = d;
-                best = f;
-            }
-        }
-        return best;
-    }
-
     fs::path mStartFolder;
 };
 
-TEST_F(SkyBoxTest, FaceAheadFillsTheUpperMiddleAndTexturingEndsOff)
+TEST_F(SkyBoxTest, SkyFillsTheUpperMiddleAndTexturingEndsOff)
 {
     fs::current_path(KORVALEN_SOURCE_DIR "/data");
     TextureLoader loader;
     SkyBox sky(400.0f, gPlayer, &loader);
-    const struct
+    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f})
     {
-        float yaw;
-        int face;
-    } cases[] = {{0, PosZ}, {90, NegX}, {180, NegZ}, {270, PosX}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.yaw);
-        gPlayer->angles().set(0, c.yaw, 0);
+        SCOPED_TRACE(yaw);
+        gPlayer->angles().set(0, yaw, 0);
         Colour colour = drawAndSample(sky, 160, 204);
-        EXPECT_EQ(nearestFace(colour), c.face) << colour.r << " " << colour.g << " " << colour.b;
+        EXPECT_TRUE(isSky(colour)) << colour.r << " " << colour.g << " " << colour.b;
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         GLint bound = -1;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(bound, 0);
     }
-    // The highest pitch looks steeply down onto the -Y face.
+    // The highest pitch looks steeply down onto the ground.
     gPlayer->angles().set(73, 0, 0);
-    EXPECT_EQ(nearestFace(drawAndSample(sky, 160, 120)), NegY);
+    EXPECT_TRUE(isGround(drawAndSample(sky, 160, 120)));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -187,10 +184,10 @@ Vector3 facePoint(int face, float s, float t)
     return point;
 }
 
-// The level-0 image of a texture as RGB rows, t = 0 first.
-std::vector<unsigned char> textureImage(unsigned int texture)
+// The level-0 image of a texture of size x size texels as RGB rows, t = 0 first.
+std::vector<unsigned char> textureImage(unsigned int texture, int size = kQuadrantImageSize)
 {
-    std::vector<unsigned char> image(kQuadrantImageSize * kQuadrantImageSize * 3);
+    std::vector<unsigned char> image(static_cast<size_t>(size) * size * 3);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
@@ -323,6 +320,80 @@ TEST_F(SkyBoxTest, EveryFaceShowsItsOwnImageTheRightWayRoundInEverySet)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The generated faces as the cube draws them: along every edge a face's edge
+// texels equal its neighbour's at the same points of the cube, so the seams
+// meet; looking straight up from the centre shows the zenith, ahead the
+// horizon and straight down the ground.
+TEST_F(SkyBoxTest, GeneratedFacesMeetAtEveryEdgeWithTheZenithOverhead)
+{
+    fs::current_path(KORVALEN_SOURCE_DIR "/data");
+    TextureLoader loader;
+    SkyBox sky(400.0f, gPlayer, &loader);
+    fs::current_path(mStartFolder);
+    const int size = 128, last = size - 1;
+    std::vector<unsigned char> images[SkyBox::FaceCount];
+    for (int face = 0; face < SkyBox::FaceCount; ++face)
+        images[face] = textureImage(sky.textures(SkyBox::LinearSet)[face], size);
+    auto texel = [&](int face, int column, int row) {
+        const unsigned char* p = &images[face][3 * (static_cast<size_t>(row) * size + column)];
+        return Colour{p[0], p[1], p[2]};
+    };
+
+    int shared = 0;
+    for (int a = 0; a < SkyBox::FaceCount; ++a)
+        for (int i = 0; i <= last; ++i)
+            for (int edge = 0; edge < 4; ++edge)
+            {
+                const int column = edge < 2 ? i : (edge == 2 ? 0 : last);
+                const int row = edge < 2 ? (edge == 0 ? 0 : last) : i;
+                const Vector3 p = facePoint(a, static_cast<float>(column) / last, static_cast<float>(row) / last);
+                for (int b = 0; b < SkyBox::FaceCount; ++b)
+                {
+                    // b's corners at (s, t) = (0, 0), (1, 0) and (0, 1).
+                    const Vector3 origin = facePoint(b, 0, 0);
+                    const Vector3 alongS = facePoint(b, 1, 0) - origin, alongT = facePoint(b, 0, 1) - origin;
+                    const Vector3 normal = alongS.cross(alongT);
+                    if (b == a || std::fabs((p - origin).dot(normal)) > 1e-4f)
+                        continue;
+                    const float s = (p - origin).dot(alongS) / 4.0f, t = (p - origin).dot(alongT) / 4.0f;
+                    const Colour mine = texel(a, column, row);
+                    const Colour theirs =
+                        texel(b, static_cast<int>(std::lround(s * last)), static_cast<int>(std::lround(t * last)));
+                    EXPECT_TRUE(near(mine, theirs, 2))
+                        << kFaceNames[a] << " " << column << "," << row << " against " << kFaceNames[b];
+                    ++shared;
+                }
+            }
+    // Every edge texel lies on one neighbour, the corners (met on two edges) on two.
+    EXPECT_EQ(shared, SkyBox::FaceCount * (4 * size + 8));
+
+    const struct
+    {
+        float x, y, z, upX, upY, upZ;
+        Colour expected;
+        int tolerance;
+    } views[] = {{0, 1, 0, 0, 0, -1, kZenith, 6}, {0, 0, 1, 0, 1, 0, kHorizon, 16}, {0, -1, 0, 0, 0, 1, kGround, 6}};
+    const Vector3 eye = gPlayer->position();
+    for (const auto& view : views)
+    {
+        SCOPED_TRACE(testing::Message() << view.x << " " << view.y << " " << view.z);
+        glViewport(0, 0, 240, 240);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(90.0, 1.0, 1.0, 400.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(eye.x(), eye.y(), eye.z(), eye.x() + view.x, eye.y() + view.y, eye.z() + view.z, view.upX, view.upY,
+                  view.upZ);
+        glDisable(GL_LIGHTING);
+        sky.draw(0, 0);
+        std::vector<unsigned char> pixel = readBackPixels(120, 120, 1, 1);
+        Colour seen = {pixel[0], pixel[1], pixel[2]};
+        EXPECT_TRUE(near(seen, view.expected, view.tolerance)) << seen.r << " " << seen.g << " " << seen.b;
+    }
+}
+
 TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
 {
     fs::path folder = fs::temp_directory_path() / ("korvalen-sky-" + std::to_string(::getpid()));
@@ -344,7 +415,7 @@ TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
     EXPECT_EQ(ahead.g, 255);
     EXPECT_EQ(ahead.b, 255);
     gPlayer->angles().set(0, 90, 0);
-    EXPECT_EQ(nearestFace(drawAndSample(sky, 160, 204)), NegX);
+    EXPECT_TRUE(isSky(drawAndSample(sky, 160, 204)));
     fs::current_path(mStartFolder);
     fs::remove_all(folder);
 }
