@@ -430,6 +430,42 @@ TEST_F(SceneRenderTest, LightGlyphsTakeTheirColourAndConeFromTheTake)
     }
 }
 
+TEST_F(SceneRenderTest, NodeConnectedUnderSeveralParentsIsDrawnOnce)
+{
+    // A file's connections can put a node under more than one parent. A ladder
+    // of levels whose nodes are each under both nodes of the level above would
+    // be walked once per path, twice as often per level, if every parent led
+    // to its children again.
+    const int levels = 3;
+    std::vector<KFbxNode*> above;
+    std::vector<KFbxNode*> all;
+    for (int level = 0; level < levels; ++level)
+    {
+        std::vector<KFbxNode*> here;
+        for (int side = 0; side < 2; ++side)
+        {
+            KFbxNode* node =
+                addNode(above.empty() ? nullptr : above[0], "n", nullptr, KVector4(side * 40 - 20, 30, level, 0));
+            if (!above.empty())
+                above[1]->ConnectSrcObject(node);
+            here.push_back(node);
+            all.push_back(node);
+        }
+        above = here;
+    }
+    ASSERT_EQ(2, above[0]->GetDstObjectCount(KFbxNode::ClassId));
+
+    // Each node is drawn once, at its own global transform.
+    std::vector<std::vector<double>> expected;
+    for (KFbxNode* node : all)
+    {
+        const KVector4 at = node->GetGlobalFromCurrentTake(KTime(0)).GetTranslation();
+        for (const auto& s : cross(at[0], at[1], at[2], 3))
+            expected.push_back(s);
+    }
+    expectSegments(drawScene(), expected);
+}
+
 TEST_F(SceneRenderTest, WalkThroughAVeryDeepChainKeepsToItsOwnStack)
 {
     // Deep enough that a walk recursing once per level could not fit in the
