@@ -347,18 +347,18 @@ TEST_F(SceneRenderTest, CameraGlyphFollowsRollAndLookAtTarget)
         const char* name;
         double roll;
         bool target;
+        double rotationZ; // of the camera's node
         // Where the straight glyph's point (x, y, z) is drawn.
         std::function<Vertex(const Vertex&)> turn;
     };
+    const auto quarterTurnAboutZ = [](const Vertex& v) { return Vertex{-v.y, v.x, v.z, {}, {}}; };
     const Case cases[] = {
-        {"rolled a quarter turn about X", 90, false,
+        {"rolled a quarter turn about X", 90, false, 0,
          [](const Vertex& v) {
              return Vertex{v.x, -v.z, v.y, {}, {}};
          }},
-        {"turned towards a target straight above", 0, true,
-         [](const Vertex& v) {
-             return Vertex{-v.y, v.x, v.z, {}, {}};
-         }},
+        {"turned towards a target straight above", 0, true, 0, quarterTurnAboutZ},
+        {"no target: the node's own rotation", 0, false, 90, quarterTurnAboutZ},
     };
     KFbxNode* target = addNode(nullptr, "target", KFbxNull::Create(mManager, ""), KVector4(0, 50, 0, 0));
     for (const Case& c : cases)
@@ -366,6 +366,7 @@ TEST_F(SceneRenderTest, CameraGlyphFollowsRollAndLookAtTarget)
         SCOPED_TRACE(c.name);
         camera->GetCurrentTakeNode()->GetCameraRoll()->SetValue(static_cast<float>(c.roll));
         camera->SetLookAtTarget(c.target ? target : nullptr);
+        camera->SetDefaultRotation(KVector4(0, 0, c.rotationZ, 0));
         std::vector<Vertex> drawn = allVertices(drawScene());
         ASSERT_EQ(straight.size(), drawn.size());
         for (const Vertex& v : straight)
