@@ -15,6 +15,7 @@
 #include "fbxfilesdk/fileio/kchainedfile.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/fileio/kfbxascii.h"
+#include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 
@@ -383,6 +384,7 @@ KFbxFieldBlock::~KFbxFieldBlock()
 
 bool KFbxFieldBlock::Parse()
 {
+    KFbxReadPhaseTimer timer(&KFbxReadPhaseTimes::mTokens);
     bool parsed = true;
     if (mBinary)
     {
