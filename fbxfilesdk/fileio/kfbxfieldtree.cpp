@@ -39,6 +39,19 @@ bool IsTokenDelimiter(char pChar)
 
 // Width of a value's data after its code, -1 for an unknown code or a length
 // that does not fit the list.
+// True when nothing but blanks follows pFrom in the line.
+bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
+{
+    for (size_t i = pFrom; i < pLine.size(); ++i)
+    {
+        if (!IsBlank(pLine[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, bool pBigEndian)
 {
     switch (pCode)
@@ -360,7 +373,7 @@ KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBina
     : mCurrentField(0), mFields(kFieldTableGrowth), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary),
       mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
       mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
-      mNoColonBefore(0), mBlockEnded(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mChild(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
@@ -379,6 +392,10 @@ KFbxFieldBlock::~KFbxFieldBlock()
     if (mOwnsBuffer)
     {
         KMemoryFree(mBuffer);
+    }
+    if (mParent == nullptr)
+    {
+        delete mBlockEnds;
     }
 }
 
@@ -490,6 +507,7 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
     {
         mChild->mParent = this;
         mChild->mDepth = mDepth + 1;
+        mChild->mBlockEnds = mBlockEnds;
     }
     return mChild;
 }
@@ -722,9 +740,19 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     mNextMarker = 0;
     mNoColonBefore = 0;
 
+    if (mBlockEnds == nullptr && mParent == nullptr)
+    {
+        mBlockEnds = new (std::nothrow) std::unordered_map<int64_t, int64_t>;
+    }
     bool readAny = false;
     bool readOn = false;
+    // True when the line goes on from the end of a nested block skipped
+    // through the table: it is the rest of a line, not a line of its own.
+    bool continuation = false;
     int depth = 0;
+    // The offsets after the opening braces of the nested blocks open at this
+    // point of the scan, -1 for a block whose end is not to be kept.
+    std::vector<int64_t> opens;
     std::vector<char> line;
     char piece[kLinePieceSize];
     for (;;)
@@ -757,20 +785,25 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             return readAny;
         }
         readAny = true;
+        // Offsets in the line are offsets in the file only when every byte
+        // read is in it.
+        const bool exact = mStream->Tell() - lineStart == static_cast<int64_t>(line.size());
 
         size_t begin = 0;
         while (begin < line.size() && IsBlank(line[begin]))
         {
             ++begin;
         }
-        if (begin == line.size() || line[begin] == ';')
+        if (!continuation && (begin == line.size() || line[begin] == ';'))
         {
             readOn = true;
             continue;
         }
+        continuation = false;
         // Braces count only outside double quotes; text at a deeper level is
         // dropped, each nested block leaving a marker with its offset.
         bool quoted = false;
+        bool skipped = false;
         size_t scan = begin;
         for (size_t i = begin; i < line.size() && depth >= 0; ++i)
         {
@@ -781,19 +814,44 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             }
             else if (!quoted && c == '{')
             {
+                const int64_t inside = lineStart + static_cast<int64_t>(i) + 1;
                 if (depth == 0)
                 {
                     AppendText(line.data() + scan, i - scan);
-                    AppendNestedMarker(lineStart + static_cast<int64_t>(i) + 1);
+                    AppendNestedMarker(inside);
+                    if (exact && mBlockEnds != nullptr)
+                    {
+                        std::unordered_map<int64_t, int64_t>::const_iterator known = mBlockEnds->find(inside);
+                        if (known != mBlockEnds->end())
+                        {
+                            mStream->SetPosition(known->second);
+                            skipped = true;
+                            break;
+                        }
+                    }
                 }
                 ++depth;
                 scan = i + 1;
+                opens.push_back(exact && OnlyBlanksFrom(line, i + 1) ? inside : -1);
             }
             else if (!quoted && c == '}')
             {
                 --depth;
                 scan = i + 1;
+                if (!opens.empty())
+                {
+                    if (opens.back() >= 0 && exact && mBlockEnds != nullptr)
+                    {
+                        (*mBlockEnds)[opens.back()] = lineStart + static_cast<int64_t>(i) + 1;
+                    }
+                    opens.pop_back();
+                }
             }
+        }
+        if (skipped)
+        {
+            continuation = true;
+            continue;
         }
         if (depth < 0)
         {

@@ -205,6 +205,11 @@ private:
     size_t mCursor;
     std::vector<Marker> mMarkers;
     size_t mNextMarker;
+    // Where each nested block that a scan has crossed ends, by the offset
+    // after its opening brace; shared by every level of one tree, so that a
+    // level skips the blocks an enclosing level has already measured
+    // instead of reading them again. Owned by the root level.
+    std::unordered_map<int64_t, int64_t>* mBlockEnds;
     size_t mNoColonBefore;
     bool mBlockEnded;
     KFbxFieldBlock* mChild;

@@ -376,6 +376,88 @@ TEST(KFbxFieldBlock, LongAsciiLinesAreJoined)
     EXPECT_EQ(lLevel.Values("Next"), Texts{"2"});
 }
 
+namespace {
+// Every field of a level with its values and nested offsets, one line each.
+std::string DescribeLevel(const KFbxFieldBlock& pLevel)
+{
+    std::string lText;
+    for (int i = 0; i < pLevel.GetFieldCount(); ++i)
+    {
+        KFbxField* lField = pLevel.GetField(i);
+        for (int j = 0; j < lField->GetInstanceCount(); ++j)
+        {
+            KFbxFieldInstance* lInstance = lField->GetInstance(j);
+            lText += std::string(pLevel.GetFieldName(i)) + ":";
+            for (int k = 0; k < lInstance->GetValueCount(); ++k)
+            {
+                lText += " [" + std::string(lInstance->GetString(k)) + "]";
+            }
+            lText += " @" + std::to_string(lInstance->mNestedOffset) + "\n";
+        }
+    }
+    return lText;
+}
+} // namespace
+
+// A level entered below others skips the nested blocks its ancestors have
+// measured; what it finds must be what a scan of its own text finds, whatever
+// stands around the braces.
+TEST(KFbxFieldBlock, AsciiLevelsBelowOthersReadAsTheirOwnText)
+{
+    const std::string lText = "A: 1 {\n"
+                              "    B: 2 {\n"
+                              "        C: 3 {\n"
+                              "            D: 4\n"
+                              "        } ; E: 5\n"
+                              "        F: \"}\" {\r\n"
+                              "        }\r\n"
+                              "\n"
+                              "    }   G: 6, \"{\"\n"
+                              "    H: 7 { I: 8 {\n"
+                              "    } J: 9 }\n"
+                              "    ; K: 1 {\n"
+                              "    L: 10 { ; {\n"
+                              "    }\n"
+                              "    }\n"
+                              "}\n"
+                              "M: 11\n";
+    ReadStream lIn(lText);
+    KFbxFieldBlock lRoot(&lIn.Stream(), 0, false, false);
+    ASSERT_TRUE(lRoot.Parse());
+    // Each level of the tree, entered as the readers do, against the same
+    // level parsed alone from its offset.
+    std::function<void(KFbxFieldBlock&)> lCheck = [&](KFbxFieldBlock& pLevel) {
+        for (int i = 0; i < pLevel.GetFieldCount(); ++i)
+        {
+            KFbxField* lField = pLevel.GetField(i);
+            for (int j = 0; j < lField->GetInstanceCount(); ++j)
+            {
+                const uint32_t lOffset = lField->GetInstance(j)->mNestedOffset;
+                if (lOffset == 0)
+                {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(pLevel.GetFieldName(i)) + " at " + std::to_string(lOffset));
+                KFbxFieldBlock lAlone(&lIn.Stream(), lOffset, false, false);
+                ASSERT_TRUE(lAlone.Parse());
+                const std::string lExpected = DescribeLevel(lAlone);
+                KFbxFieldBlock* lChild = pLevel.OpenChildBlock(lOffset, -1);
+                ASSERT_NE(lChild, nullptr);
+                ASSERT_TRUE(lChild->Parse());
+                EXPECT_EQ(DescribeLevel(*lChild), lExpected);
+                lCheck(*lChild);
+                // Entered again, as a reader rewinding a block does.
+                lChild = pLevel.OpenChildBlock(lOffset, -1);
+                ASSERT_TRUE(lChild->Parse());
+                EXPECT_EQ(DescribeLevel(*lChild), lExpected);
+                pLevel.CloseChildBlock();
+            }
+        }
+    };
+    lCheck(lRoot);
+    EXPECT_NE(DescribeLevel(lRoot).find("M: [11]"), std::string::npos);
+}
+
 TEST(KFbxFieldInstance, TypedGettersConvertOrGiveZero)
 {
     RecordBuilder lB;
