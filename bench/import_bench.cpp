@@ -1,15 +1,11 @@
-// Import of large FBX 6100 files, binary and ASCII: a big skinned mesh, a
+// Import of large FBX 6100 files, binary and ASCII, each in a probe process: a big skinned mesh, a
 // hierarchy of many nodes and many animated nodes in several takes. Each case
 // reports the file's size, the import's speed, its peak memory, its time per
 // phase, and the floor: reading the same bytes from the file and summing them.
 // tools/bench.sh writes the files (tools/make_bench_fbx.py) before the run.
-#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
-#include "fbxfilesdk/object/kfbxsdkmanager.h"
-#include "fbxfilesdk/scene/kfbxscene.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +24,6 @@ constexpr int64_t kNodes = 10000;
 constexpr int64_t kAnimatedNodes = 1000;
 constexpr size_t kFloorChunk = 1 << 20;
 constexpr int kFloorPasses = 3;
-// glibc's defaults, which the other cases of the program raise.
-constexpr int kDefaultMallocThreshold = 128 * 1024;
 
 std::string BenchFile(const char* pWord, int64_t pLarge, int64_t pCount, const char* pForm)
 {
@@ -77,58 +70,18 @@ double FloorSeconds(const std::string& pPath, int64_t& pBytes)
     return lBest;
 }
 
-// A "Vm..." line of /proc/self/status in bytes; -1 when missing.
-int64_t StatusBytes(const char* pKey)
-{
-    std::ifstream lStatus("/proc/self/status");
-    std::string lLine;
-    const size_t lKeyLength = std::strlen(pKey);
-    while (std::getline(lStatus, lLine))
-    {
-        if (lLine.compare(0, lKeyLength, pKey) == 0)
-        {
-            return std::stoll(lLine.substr(lKeyLength)) * 1024;
-        }
-    }
-    return -1;
-}
-
 struct ImportResult
 {
     bool mImported = false;
     double mSeconds = 0.0;
-    int64_t mPeakBytes = -1;
+    long long mPeakBytes = -1;
     KFbxReadPhaseTimes mPhases;
 };
 
-// Runs in a child process of its own, so that its peak resident memory is the
-// import's alone: the peak is reset first, and the rise above the resident
-// memory at the start is the import's.
-ImportResult ImportInChild(const std::string& pPath)
-{
-    ImportResult lResult;
-    mallopt(M_TRIM_THRESHOLD, kDefaultMallocThreshold);
-    mallopt(M_MMAP_THRESHOLD, kDefaultMallocThreshold);
-    KFbxSdkManager* lManager = KFbxSdkManager::Create();
-    KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
-    KFbxScene* lScene = KFbxScene::Create(lManager, "");
-    if (FILE* lClear = std::fopen("/proc/self/clear_refs", "w"))
-    {
-        std::fputs("5", lClear);
-        std::fclose(lClear);
-    }
-    const int64_t lStartBytes = StatusBytes("VmRSS:");
-    KFbxReadPhaseTimes::Set(&lResult.mPhases);
-    const auto lStart = std::chrono::steady_clock::now();
-    lResult.mImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
-    lResult.mSeconds = Seconds(lStart);
-    KFbxReadPhaseTimes::Set(nullptr);
-    const int64_t lPeakBytes = StatusBytes("VmHWM:");
-    lResult.mPeakBytes = lPeakBytes >= 0 && lStartBytes >= 0 ? lPeakBytes - lStartBytes : -1;
-    return lResult;
-}
-
-bool ImportForked(const std::string& pPath, ImportResult& pResult)
+// Runs the probe program on the file: a fresh process, so that the import
+// meets the allocator's defaults (other cases of this program change them)
+// and its peak resident memory is its own.
+bool ImportInProbe(const std::string& pPath, ImportResult& pResult)
 {
     int lPipe[2];
     if (pipe(lPipe) != 0)
@@ -139,23 +92,34 @@ bool ImportForked(const std::string& pPath, ImportResult& pResult)
     if (lChild == 0)
     {
         close(lPipe[0]);
-        const ImportResult lResult = ImportInChild(pPath);
-        const bool lSent = write(lPipe[1], &lResult, sizeof(lResult)) == static_cast<ssize_t>(sizeof(lResult));
-        // The scene is left to the end of the process: its teardown is not
-        // part of the import.
-        _exit(lSent ? 0 : 1);
+        if (dup2(lPipe[1], STDOUT_FILENO) >= 0)
+        {
+            execl(KORVALEN_IMPORT_PROBE, KORVALEN_IMPORT_PROBE, pPath.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
     }
     close(lPipe[1]);
-    bool lReceived = false;
+    bool lRead = false;
     if (lChild > 0)
     {
-        lReceived = read(lPipe[0], &pResult, sizeof(pResult)) == static_cast<ssize_t>(sizeof(pResult));
+        if (FILE* lOut = fdopen(lPipe[0], "r"))
+        {
+            int lImported = 0;
+            lRead = std::fscanf(lOut, "%d %lf %lld %lf %lf %lf %lf", &lImported, &pResult.mSeconds, &pResult.mPeakBytes,
+                                &pResult.mPhases.mTokens, &pResult.mPhases.mObjects, &pResult.mPhases.mConnections,
+                                &pResult.mPhases.mTakes) == 7;
+            pResult.mImported = lImported == 1;
+            std::fclose(lOut);
+            lPipe[0] = -1;
+        }
         int lStatus = 0;
-        lReceived =
-            waitpid(lChild, &lStatus, 0) == lChild && WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0 && lReceived;
+        lRead = waitpid(lChild, &lStatus, 0) == lChild && lRead;
     }
-    close(lPipe[0]);
-    return lReceived;
+    if (lPipe[0] >= 0)
+    {
+        close(lPipe[0]);
+    }
+    return lRead;
 }
 
 void ImportFile(benchmark::State& state, const char* pWord, int64_t pLarge, const char* pForm)
@@ -169,12 +133,12 @@ void ImportFile(benchmark::State& state, const char* pWord, int64_t pLarge, cons
         return;
     }
     ImportResult lSum;
-    int64_t lPeak = 0;
+    long long lPeak = 0;
     int lRuns = 0;
     for (auto _ : state)
     {
         ImportResult lResult;
-        if (!ImportForked(lPath, lResult) || !lResult.mImported)
+        if (!ImportInProbe(lPath, lResult) || !lResult.mImported)
         {
             state.SkipWithError(("import failed: " + lPath).c_str());
             return;
