@@ -37,6 +37,21 @@ bool IsTokenDelimiter(char pChar)
     return pChar == '@' || pChar == ':' || pChar == ',';
 }
 
+// Width of the data of a value of a fixed-width type; 0 for texts, raw
+// values and unknown codes.
+int64_t FixedDataSize(char pCode)
+{
+    switch (pCode)
+    {
+    case 'C': return 1;
+    case 'I':
+    case 'F': return 4;
+    case 'D':
+    case 'L': return 8;
+    default: return 0;
+    }
+}
+
 // Width of a value's data after its code, -1 for an unknown code or a length
 // that does not fit the list.
 // True when nothing but blanks follows pFrom in the line.
@@ -56,11 +71,6 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
 {
     switch (pCode)
     {
-    case 'C': return 1;
-    case 'I':
-    case 'F': return 4;
-    case 'D':
-    case 'L': return 8;
     case 'S':
     case 'R':
         if (pRemain < 4)
@@ -68,7 +78,7 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
             return -1;
         }
         return 4 + static_cast<int64_t>(FbxGetU32(pData, pBigEndian));
-    default: return -1;
+    default: return FixedDataSize(pCode) > 0 ? FixedDataSize(pCode) : -1;
     }
 }
 } // namespace
@@ -78,7 +88,7 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
 
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mList(nullptr), mListLength(0), mValueCount(0),
-      mOffsets(nullptr), mOwnsList(false), mBigEndian(false)
+      mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -104,6 +114,27 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     if (IsBinary() || !mAsciiStarts.empty() || pList == nullptr || pCount == 0 || pCount > pLength / kSmallestValueSize)
     {
         return false;
+    }
+    // A list of one fixed-width type, as arrays are, needs no offset table:
+    // value i lies at a multiple of the width.
+    const int64_t width = 1 + FixedDataSize(static_cast<char>(pList[0]));
+    if (width > 1 && static_cast<int64_t>(pCount) * width <= pLength)
+    {
+        uint32_t i = 1;
+        while (i < pCount && pList[static_cast<int64_t>(i) * width] == pList[0])
+        {
+            ++i;
+        }
+        if (i == pCount)
+        {
+            mStride = static_cast<uint32_t>(width);
+            mList = pList;
+            mListLength = pLength;
+            mValueCount = pCount;
+            mOwnsList = pOwns;
+            mBigEndian = pBigEndian;
+            return true;
+        }
     }
     uint32_t* offsets = static_cast<uint32_t*>(KMemoryAlloc(sizeof(uint32_t) * pCount));
     if (offsets == nullptr)
@@ -150,7 +181,7 @@ int64_t KFbxFieldInstance::DataOffset(int pIndex) const
     {
         return -1;
     }
-    return mOffsets[pIndex];
+    return mStride != 0 ? 1 + static_cast<int64_t>(pIndex) * mStride : mOffsets[pIndex];
 }
 
 bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const

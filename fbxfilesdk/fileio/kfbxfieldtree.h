@@ -68,6 +68,9 @@ private:
     uint32_t mListLength;
     uint32_t mValueCount;
     uint32_t* mOffsets;
+    // Width of every value, code included, of a list of one fixed-width
+    // type, which then has no offset table; 0 otherwise.
+    uint32_t mStride;
     bool mOwnsList;
     bool mBigEndian;
     KString mScratch;

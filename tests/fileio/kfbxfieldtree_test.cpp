@@ -458,6 +458,50 @@ TEST(KFbxFieldBlock, AsciiLevelsBelowOthersReadAsTheirOwnText)
     EXPECT_NE(DescribeLevel(lRoot).find("M: [11]"), std::string::npos);
 }
 
+// Lists of one fixed-width type are read by position, others by an offset
+// table; both must find every value where the codes put it, and refuse a
+// list whose values run past its end.
+TEST(KFbxFieldInstance, BinaryListsOfOneTypeOrMixed)
+{
+    struct Case
+    {
+        const char* mWhat;
+        Bytes mList;
+        uint32_t mCount;
+        std::string mTypes;
+        std::vector<int64_t> mValues;
+    } lCases[] = {
+        {"integers", {'I', 1, 0, 0, 0, 'I', 2, 0, 0, 0, 'I', 3, 0, 0, 0}, 3, "III", {1, 2, 3}},
+        {"bytes", {'C', 'a', 'C', 'b'}, 2, "CC", {'a', 'b'}},
+        {"a second type", {'I', 1, 0, 0, 0, 'C', 'x', 'I', 3, 0, 0, 0}, 3, "ICI", {1, 'x', 3}},
+        {"bytes after the values", {'I', 7, 0, 0, 0, 'I', 8, 0, 0, 0, 0, 0}, 2, "II", {7, 8}},
+        {"a text among integers", {'I', 5, 0, 0, 0, 'S', 1, 0, 0, 0, 'I'}, 2, "IS", {5, 0}},
+        {"one value short", {'I', 1, 0, 0, 0, 'I', 2, 0, 0}, 2, "", {}},
+        {"an unknown code", {'I', 1, 0, 0, 0, 'Q', 2, 0, 0, 0}, 2, "", {}},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxFieldInstance lInstance;
+        const bool lKept = lInstance.SetBinaryValues(lCase.mCount, static_cast<uint32_t>(lCase.mList.size()),
+                                                     lCase.mList.data(), false, false);
+        ASSERT_EQ(lKept, !lCase.mTypes.empty());
+        ASSERT_EQ(lInstance.GetValueCount(), lKept ? static_cast<int>(lCase.mCount) : 0);
+        for (int i = 0; lKept && i < lInstance.GetValueCount(); ++i)
+        {
+            EXPECT_EQ(lInstance.GetValueType(i), lCase.mTypes[i]);
+            if (lCase.mTypes[i] == 'S')
+            {
+                EXPECT_STREQ(lInstance.GetString(i), "I");
+                continue;
+            }
+            const int64_t lValue = lCase.mTypes[i] == 'C' ? lInstance.GetByte(i) : lInstance.GetInt(i);
+            EXPECT_EQ(lValue, lCase.mValues[i]);
+        }
+        EXPECT_EQ(lInstance.GetValueType(static_cast<int>(lCase.mCount)), 'S');
+    }
+}
+
 TEST(KFbxFieldInstance, TypedGettersConvertOrGiveZero)
 {
     RecordBuilder lB;
