@@ -24,6 +24,10 @@ namespace {
 constexpr int kFieldTableGrowth = 20;
 // Lines are read in pieces of this size and joined again.
 constexpr int kLinePieceSize = 4096;
+// Nested ASCII blocks shorter than this are read through rather than kept
+// in the table of block ends: skipping them saves little, and a file of
+// many tiny blocks would make the table large against the file.
+constexpr int64_t kSmallestKeptBlock = 256;
 // Smallest binary value: a code and one byte.
 constexpr uint32_t kSmallestValueSize = 2;
 
@@ -35,6 +39,19 @@ bool IsBlank(char pChar)
 bool IsTokenDelimiter(char pChar)
 {
     return pChar == '@' || pChar == ':' || pChar == ',';
+}
+
+// True when nothing but blanks follows pFrom in the line.
+bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
+{
+    for (size_t i = pFrom; i < pLine.size(); ++i)
+    {
+        if (!IsBlank(pLine[i]))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Width of the data of a value of a fixed-width type; 0 for texts, raw
@@ -54,19 +71,6 @@ int64_t FixedDataSize(char pCode)
 
 // Width of a value's data after its code, -1 for an unknown code or a length
 // that does not fit the list.
-// True when nothing but blanks follows pFrom in the line.
-bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
-{
-    for (size_t i = pFrom; i < pLine.size(); ++i)
-    {
-        if (!IsBlank(pLine[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, bool pBigEndian)
 {
     switch (pCode)
@@ -871,9 +875,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 scan = i + 1;
                 if (!opens.empty())
                 {
-                    if (opens.back() >= 0 && exact && mBlockEnds != nullptr)
+                    const int64_t end = lineStart + static_cast<int64_t>(i) + 1;
+                    if (opens.back() >= 0 && exact && mBlockEnds != nullptr && end - opens.back() >= kSmallestKeptBlock)
                     {
-                        (*mBlockEnds)[opens.back()] = lineStart + static_cast<int64_t>(i) + 1;
+                        (*mBlockEnds)[opens.back()] = end;
                     }
                     opens.pop_back();
                 }

@@ -404,19 +404,25 @@ std::string DescribeLevel(const KFbxFieldBlock& pLevel)
 // stands around the braces.
 TEST(KFbxFieldBlock, AsciiLevelsBelowOthersReadAsTheirOwnText)
 {
+    // Blocks only skipped when long enough: each is padded with a long line.
+    const std::string lPad = "P: " + std::string(300, '7') + "\n";
     const std::string lText = "A: 1 {\n"
                               "    B: 2 {\n"
                               "        C: 3 {\n"
-                              "            D: 4\n"
+                              "            D: 4\n" +
+                              lPad +
                               "        } ; E: 5\n"
-                              "        F: \"}\" {\r\n"
+                              "        F: \"}\" {\r\n" +
+                              lPad +
                               "        }\r\n"
                               "\n"
                               "    }   G: 6, \"{\"\n"
-                              "    H: 7 { I: 8 {\n"
+                              "    H: 7 { I: 8 {\n" +
+                              lPad +
                               "    } J: 9 }\n"
                               "    ; K: 1 {\n"
-                              "    L: 10 { ; {\n"
+                              "    L: 10 { ; {\n" +
+                              lPad +
                               "    }\n"
                               "    }\n"
                               "}\n"
