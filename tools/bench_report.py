@@ -4,7 +4,9 @@ operation at its two sizes and the growth ratio of the whole run's time.
 
 A case is named "Name/size"; the two sizes of one case are ten times apart.
 The growth ratio compares the time of one whole operation at the large size
-with the small size: 10x the work should take at most 15x the time."""
+with the small size: 10x the work should take at most 15x the time, and 10x
+the file at most 12x for the import cases. The import cases are listed
+first with their own figures and goals."""
 import json
 import sys
 from collections import defaultdict
