@@ -11,6 +11,14 @@ korvalen_ensure_packages
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_TESTS=OFF -DKORVALEN_BENCH=ON >/dev/null
 cmake --build build/bench -j "$(nproc)" --target korvalen_bench
+# The import cases' files, at the large size (scale 1) and a tenth of it;
+# written again when the generator changes.
+for scale in 1 10; do
+  if [ ! -e "build/bench/bench_fbx/anim_${scale}_ascii.fbx" ] ||
+     [ tools/make_bench_fbx.py -nt "build/bench/bench_fbx/anim_${scale}_ascii.fbx" ]; then
+    python3 tools/make_bench_fbx.py build/bench/bench_fbx "$scale"
+  fi
+done
 build/bench/bench/korvalen_bench --benchmark_format=json --benchmark_out=build/bench/results.json \
   --benchmark_out_format=json "$@" >/dev/null
 python3 tools/bench_report.py build/bench/results.json

@@ -15,6 +15,7 @@
 #include "fbxfilesdk/fileio/kchainedfile.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/fileio/kfbxascii.h"
+#include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 
@@ -23,6 +24,10 @@ namespace {
 constexpr int kFieldTableGrowth = 20;
 // Lines are read in pieces of this size and joined again.
 constexpr int kLinePieceSize = 4096;
+// Nested ASCII blocks shorter than this are read through rather than kept
+// in the table of block ends: skipping them saves little, and a file of
+// many tiny blocks would make the table large against the file.
+constexpr int64_t kSmallestKeptBlock = 256;
 // Smallest binary value: a code and one byte.
 constexpr uint32_t kSmallestValueSize = 2;
 
@@ -36,9 +41,22 @@ bool IsTokenDelimiter(char pChar)
     return pChar == '@' || pChar == ':' || pChar == ',';
 }
 
-// Width of a value's data after its code, -1 for an unknown code or a length
-// that does not fit the list.
-int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, bool pBigEndian)
+// True when nothing but blanks follows pFrom in the line.
+bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
+{
+    for (size_t i = pFrom; i < pLine.size(); ++i)
+    {
+        if (!IsBlank(pLine[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Width of the data of a value of a fixed-width type; 0 for texts, raw
+// values and unknown codes.
+int64_t FixedDataSize(char pCode)
 {
     switch (pCode)
     {
@@ -47,6 +65,16 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
     case 'F': return 4;
     case 'D':
     case 'L': return 8;
+    default: return 0;
+    }
+}
+
+// Width of a value's data after its code, -1 for an unknown code or a length
+// that does not fit the list.
+int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, bool pBigEndian)
+{
+    switch (pCode)
+    {
     case 'S':
     case 'R':
         if (pRemain < 4)
@@ -54,7 +82,7 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
             return -1;
         }
         return 4 + static_cast<int64_t>(FbxGetU32(pData, pBigEndian));
-    default: return -1;
+    default: return FixedDataSize(pCode) > 0 ? FixedDataSize(pCode) : -1;
     }
 }
 } // namespace
@@ -64,7 +92,7 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
 
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mList(nullptr), mListLength(0), mValueCount(0),
-      mOffsets(nullptr), mOwnsList(false), mBigEndian(false)
+      mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -90,6 +118,27 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     if (IsBinary() || !mAsciiStarts.empty() || pList == nullptr || pCount == 0 || pCount > pLength / kSmallestValueSize)
     {
         return false;
+    }
+    // A list of one fixed-width type, as arrays are, needs no offset table:
+    // value i lies at a multiple of the width.
+    const int64_t width = 1 + FixedDataSize(static_cast<char>(pList[0]));
+    if (width > 1 && static_cast<int64_t>(pCount) * width <= pLength)
+    {
+        uint32_t i = 1;
+        while (i < pCount && pList[static_cast<int64_t>(i) * width] == pList[0])
+        {
+            ++i;
+        }
+        if (i == pCount)
+        {
+            mStride = static_cast<uint32_t>(width);
+            mList = pList;
+            mListLength = pLength;
+            mValueCount = pCount;
+            mOwnsList = pOwns;
+            mBigEndian = pBigEndian;
+            return true;
+        }
     }
     uint32_t* offsets = static_cast<uint32_t*>(KMemoryAlloc(sizeof(uint32_t) * pCount));
     if (offsets == nullptr)
@@ -136,7 +185,7 @@ int64_t KFbxFieldInstance::DataOffset(int pIndex) const
     {
         return -1;
     }
-    return mOffsets[pIndex];
+    return mStride != 0 ? 1 + static_cast<int64_t>(pIndex) * mStride : mOffsets[pIndex];
 }
 
 bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
@@ -359,7 +408,7 @@ KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBina
     : mCurrentField(0), mFields(kFieldTableGrowth), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary),
       mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
       mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
-      mNoColonBefore(0), mBlockEnded(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mChild(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
@@ -379,10 +428,15 @@ KFbxFieldBlock::~KFbxFieldBlock()
     {
         KMemoryFree(mBuffer);
     }
+    if (mParent == nullptr)
+    {
+        delete mBlockEnds;
+    }
 }
 
 bool KFbxFieldBlock::Parse()
 {
+    KFbxReadPhaseTimer timer(&KFbxReadPhaseTimes::mTokens);
     bool parsed = true;
     if (mBinary)
     {
@@ -488,6 +542,7 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
     {
         mChild->mParent = this;
         mChild->mDepth = mDepth + 1;
+        mChild->mBlockEnds = mBlockEnds;
     }
     return mChild;
 }
@@ -720,9 +775,19 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     mNextMarker = 0;
     mNoColonBefore = 0;
 
+    if (mBlockEnds == nullptr && mParent == nullptr)
+    {
+        mBlockEnds = new (std::nothrow) std::unordered_map<int64_t, int64_t>;
+    }
     bool readAny = false;
     bool readOn = false;
+    // True when the line goes on from the end of a nested block skipped
+    // through the table: it is the rest of a line, not a line of its own.
+    bool continuation = false;
     int depth = 0;
+    // The offsets after the opening braces of the nested blocks open at this
+    // point of the scan, -1 for a block whose end is not to be kept.
+    std::vector<int64_t> opens;
     std::vector<char> line;
     char piece[kLinePieceSize];
     for (;;)
@@ -755,20 +820,25 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             return readAny;
         }
         readAny = true;
+        // Offsets in the line are offsets in the file only when every byte
+        // read is in it.
+        const bool exact = mStream->Tell() - lineStart == static_cast<int64_t>(line.size());
 
         size_t begin = 0;
         while (begin < line.size() && IsBlank(line[begin]))
         {
             ++begin;
         }
-        if (begin == line.size() || line[begin] == ';')
+        if (!continuation && (begin == line.size() || line[begin] == ';'))
         {
             readOn = true;
             continue;
         }
+        continuation = false;
         // Braces count only outside double quotes; text at a deeper level is
         // dropped, each nested block leaving a marker with its offset.
         bool quoted = false;
+        bool skipped = false;
         size_t scan = begin;
         for (size_t i = begin; i < line.size() && depth >= 0; ++i)
         {
@@ -779,19 +849,45 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             }
             else if (!quoted && c == '{')
             {
+                const int64_t inside = lineStart + static_cast<int64_t>(i) + 1;
                 if (depth == 0)
                 {
                     AppendText(line.data() + scan, i - scan);
-                    AppendNestedMarker(lineStart + static_cast<int64_t>(i) + 1);
+                    AppendNestedMarker(inside);
+                    if (exact && mBlockEnds != nullptr)
+                    {
+                        std::unordered_map<int64_t, int64_t>::const_iterator known = mBlockEnds->find(inside);
+                        if (known != mBlockEnds->end())
+                        {
+                            mStream->SetPosition(known->second);
+                            skipped = true;
+                            break;
+                        }
+                    }
                 }
                 ++depth;
                 scan = i + 1;
+                opens.push_back(exact && OnlyBlanksFrom(line, i + 1) ? inside : -1);
             }
             else if (!quoted && c == '}')
             {
                 --depth;
                 scan = i + 1;
+                if (!opens.empty())
+                {
+                    const int64_t end = lineStart + static_cast<int64_t>(i) + 1;
+                    if (opens.back() >= 0 && exact && mBlockEnds != nullptr && end - opens.back() >= kSmallestKeptBlock)
+                    {
+                        (*mBlockEnds)[opens.back()] = end;
+                    }
+                    opens.pop_back();
+                }
             }
+        }
+        if (skipped)
+        {
+            continuation = true;
+            continue;
         }
         if (depth < 0)
         {

@@ -68,6 +68,9 @@ private:
     uint32_t mListLength;
     uint32_t mValueCount;
     uint32_t* mOffsets;
+    // Width of every value, code included, of a list of one fixed-width
+    // type, which then has no offset table; 0 otherwise.
+    uint32_t mStride;
     bool mOwnsList;
     bool mBigEndian;
     KString mScratch;
@@ -205,6 +208,11 @@ private:
     size_t mCursor;
     std::vector<Marker> mMarkers;
     size_t mNextMarker;
+    // Where each nested block that a scan has crossed ends, by the offset
+    // after its opening brace; shared by every level of one tree, so that a
+    // level skips the blocks an enclosing level has already measured
+    // instead of reading them again. Owned by the root level.
+    std::unordered_map<int64_t, int64_t>* mBlockEnds;
     size_t mNoColonBefore;
     bool mBlockEnded;
     KFbxFieldBlock* mChild;

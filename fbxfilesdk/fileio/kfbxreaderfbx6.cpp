@@ -5,6 +5,7 @@
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
 #include "fbxfilesdk/foundation/kpath.h"
@@ -431,20 +432,35 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     {
         return false;
     }
-    KFbxObjectTypeList lObjectTypes;
-    ReadDefinitions(pScene, lObjectTypes);
-    ReadCameraSwitcher(*mFileObject, pScene);
-    mFileObject->FieldReadResetPosition();
-    ReadObjects(pScene, lObjectTypes);
-    FbxRegisterRootNode(pScene, mFileObject);
-    FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
-    ReadRelations(pScene);
+    {
+        KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mObjects);
+        KFbxObjectTypeList lObjectTypes;
+        ReadDefinitions(pScene, lObjectTypes);
+        ReadCameraSwitcher(*mFileObject, pScene);
+        mFileObject->FieldReadResetPosition();
+        ReadObjects(pScene, lObjectTypes);
+        FbxRegisterRootNode(pScene, mFileObject);
+        FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
+    }
+    {
+        KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mConnections);
+        ReadRelations(pScene);
+    }
     ReadVersion5Settings(*this, pScene, mFileObject, mReadOptions);
     ReadHierarchyView(*this, mManager, pScene, mFileObject);
     ResolveMediaFileNames(pScene);
-    ReadConnections(pScene);
-    ValidateGeometries(pScene);
-    lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
+    {
+        KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mConnections);
+        ReadConnections(pScene);
+    }
+    {
+        KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mObjects);
+        ValidateGeometries(pScene);
+    }
+    {
+        KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mTakes);
+        lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
+    }
     lResult = lScope.Finish(lResult);
     if (lResult)
     {

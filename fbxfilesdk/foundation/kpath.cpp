@@ -535,16 +535,13 @@ bool CreateDirectoryPath(const char* pPath)
     return true;
 }
 
-char* ReadTextLine(char* pBuffer, int pSize, FILE* pStream)
+namespace {
+char* ReadTextLineUnlocked(char* pBuffer, int pSize, FILE* pStream)
 {
-    if (pSize < 1 || !pBuffer || !pStream)
-    {
-        return nullptr;
-    }
     int lStored = 0;
     while (lStored < pSize - 1)
     {
-        int lChar = getc(pStream);
+        int lChar = getc_unlocked(pStream);
         if (lChar == EOF)
         {
             pBuffer[lStored] = 0;
@@ -557,7 +554,7 @@ char* ReadTextLine(char* pBuffer, int pSize, FILE* pStream)
         }
         if (lChar == '\r')
         {
-            int lNext = getc(pStream);
+            int lNext = getc_unlocked(pStream);
             if (lNext == '\n' && lStored < pSize - 1)
             {
                 pBuffer[lStored++] = '\n';
@@ -571,6 +568,22 @@ char* ReadTextLine(char* pBuffer, int pSize, FILE* pStream)
     }
     pBuffer[lStored] = 0;
     return pBuffer;
+}
+} // namespace
+
+char* ReadTextLine(char* pBuffer, int pSize, FILE* pStream)
+{
+    if (pSize < 1 || !pBuffer || !pStream)
+    {
+        return nullptr;
+    }
+    // One lock for the line rather than one per character: a line is read
+    // character by character, and a locked read of each was most of the
+    // cost of reading an ASCII file.
+    flockfile(pStream);
+    char* lLine = ReadTextLineUnlocked(pBuffer, pSize, pStream);
+    funlockfile(pStream);
+    return lLine;
 }
 
 KString GetSystemPath(const char* pPath)

@@ -376,6 +376,138 @@ TEST(KFbxFieldBlock, LongAsciiLinesAreJoined)
     EXPECT_EQ(lLevel.Values("Next"), Texts{"2"});
 }
 
+namespace {
+// Every field of a level with its values and nested offsets, one line each.
+std::string DescribeLevel(const KFbxFieldBlock& pLevel)
+{
+    std::string lText;
+    for (int i = 0; i < pLevel.GetFieldCount(); ++i)
+    {
+        KFbxField* lField = pLevel.GetField(i);
+        for (int j = 0; j < lField->GetInstanceCount(); ++j)
+        {
+            KFbxFieldInstance* lInstance = lField->GetInstance(j);
+            lText += std::string(pLevel.GetFieldName(i)) + ":";
+            for (int k = 0; k < lInstance->GetValueCount(); ++k)
+            {
+                lText += " [" + std::string(lInstance->GetString(k)) + "]";
+            }
+            lText += " @" + std::to_string(lInstance->mNestedOffset) + "\n";
+        }
+    }
+    return lText;
+}
+} // namespace
+
+// A level entered below others skips the nested blocks its ancestors have
+// measured; what it finds must be what a scan of its own text finds, whatever
+// stands around the braces.
+TEST(KFbxFieldBlock, AsciiLevelsBelowOthersReadAsTheirOwnText)
+{
+    // Blocks only skipped when long enough: each is padded with a long line.
+    const std::string lPad = "P: " + std::string(300, '7') + "\n";
+    const std::string lText = "A: 1 {\n"
+                              "    B: 2 {\n"
+                              "        C: 3 {\n"
+                              "            D: 4\n" +
+                              lPad +
+                              "        } ; E: 5\n"
+                              "        F: \"}\" {\r\n" +
+                              lPad +
+                              "        }\r\n"
+                              "\n"
+                              "    }   G: 6, \"{\"\n"
+                              "    H: 7 { I: 8 {\n" +
+                              lPad +
+                              "    } J: 9 }\n"
+                              "    ; K: 1 {\n"
+                              "    L: 10 { ; {\n" +
+                              lPad +
+                              "    }\n"
+                              "    }\n"
+                              "}\n"
+                              "M: 11\n";
+    ReadStream lIn(lText);
+    KFbxFieldBlock lRoot(&lIn.Stream(), 0, false, false);
+    ASSERT_TRUE(lRoot.Parse());
+    // Each level of the tree, entered as the readers do, against the same
+    // level parsed alone from its offset.
+    std::function<void(KFbxFieldBlock&)> lCheck = [&](KFbxFieldBlock& pLevel) {
+        for (int i = 0; i < pLevel.GetFieldCount(); ++i)
+        {
+            KFbxField* lField = pLevel.GetField(i);
+            for (int j = 0; j < lField->GetInstanceCount(); ++j)
+            {
+                const uint32_t lOffset = lField->GetInstance(j)->mNestedOffset;
+                if (lOffset == 0)
+                {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(pLevel.GetFieldName(i)) + " at " + std::to_string(lOffset));
+                KFbxFieldBlock lAlone(&lIn.Stream(), lOffset, false, false);
+                ASSERT_TRUE(lAlone.Parse());
+                const std::string lExpected = DescribeLevel(lAlone);
+                KFbxFieldBlock* lChild = pLevel.OpenChildBlock(lOffset, -1);
+                ASSERT_NE(lChild, nullptr);
+                ASSERT_TRUE(lChild->Parse());
+                EXPECT_EQ(DescribeLevel(*lChild), lExpected);
+                lCheck(*lChild);
+                // Entered again, as a reader rewinding a block does.
+                lChild = pLevel.OpenChildBlock(lOffset, -1);
+                ASSERT_TRUE(lChild->Parse());
+                EXPECT_EQ(DescribeLevel(*lChild), lExpected);
+                pLevel.CloseChildBlock();
+            }
+        }
+    };
+    lCheck(lRoot);
+    EXPECT_NE(DescribeLevel(lRoot).find("M: [11]"), std::string::npos);
+}
+
+// Lists of one fixed-width type are read by position, others by an offset
+// table; both must find every value where the codes put it, and refuse a
+// list whose values run past its end.
+TEST(KFbxFieldInstance, BinaryListsOfOneTypeOrMixed)
+{
+    struct Case
+    {
+        const char* mWhat;
+        Bytes mList;
+        uint32_t mCount;
+        std::string mTypes;
+        std::vector<int64_t> mValues;
+    } lCases[] = {
+        {"integers", {'I', 1, 0, 0, 0, 'I', 2, 0, 0, 0, 'I', 3, 0, 0, 0}, 3, "III", {1, 2, 3}},
+        {"bytes", {'C', 'a', 'C', 'b'}, 2, "CC", {'a', 'b'}},
+        {"a second type", {'I', 1, 0, 0, 0, 'C', 'x', 'I', 3, 0, 0, 0}, 3, "ICI", {1, 'x', 3}},
+        {"bytes after the values", {'I', 7, 0, 0, 0, 'I', 8, 0, 0, 0, 0, 0}, 2, "II", {7, 8}},
+        {"a text among integers", {'I', 5, 0, 0, 0, 'S', 1, 0, 0, 0, 'I'}, 2, "IS", {5, 0}},
+        {"one value short", {'I', 1, 0, 0, 0, 'I', 2, 0, 0}, 2, "", {}},
+        {"an unknown code", {'I', 1, 0, 0, 0, 'Q', 2, 0, 0, 0}, 2, "", {}},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxFieldInstance lInstance;
+        const bool lKept = lInstance.SetBinaryValues(lCase.mCount, static_cast<uint32_t>(lCase.mList.size()),
+                                                     lCase.mList.data(), false, false);
+        ASSERT_EQ(lKept, !lCase.mTypes.empty());
+        ASSERT_EQ(lInstance.GetValueCount(), lKept ? static_cast<int>(lCase.mCount) : 0);
+        for (int i = 0; lKept && i < lInstance.GetValueCount(); ++i)
+        {
+            EXPECT_EQ(lInstance.GetValueType(i), lCase.mTypes[i]);
+            if (lCase.mTypes[i] == 'S')
+            {
+                EXPECT_STREQ(lInstance.GetString(i), "I");
+                continue;
+            }
+            const int64_t lValue = lCase.mTypes[i] == 'C' ? lInstance.GetByte(i) : lInstance.GetInt(i);
+            EXPECT_EQ(lValue, lCase.mValues[i]);
+        }
+        EXPECT_EQ(lInstance.GetValueType(static_cast<int>(lCase.mCount)), 'S');
+    }
+}
+
 TEST(KFbxFieldInstance, TypedGettersConvertOrGiveZero)
 {
     RecordBuilder lB;
