@@ -29,6 +29,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -246,14 +247,22 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
         return;
     }
 
+    // A run-length file can expand far beyond its own size: a copy that does
+    // not fit in memory leaves the texture out instead of ending the game.
+    const size_t size = size_t(image.width) * size_t(image.height) * 3;
+    unsigned char* pixels = new (std::nothrow) unsigned char[size];
+    if (!pixels)
+    {
+        freeTargaBuffers(image);
+        return;
+    }
+    std::memcpy(pixels, image.pixels, size);
+    freeTargaBuffers(image);
     auto* record = new TextureRecord;
     record->width = image.width;
     record->height = image.height;
     record->texture = texture;
-    const size_t size = size_t(image.width) * size_t(image.height) * 3;
-    record->pixels = new unsigned char[size];
-    std::memcpy(record->pixels, image.pixels, size);
-    freeTargaBuffers(image);
+    record->pixels = pixels;
     if (records.Add(record) < 0)
         delete record;
 }
