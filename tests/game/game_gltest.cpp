@@ -105,7 +105,16 @@ TEST(Game, WalksWithWAndShowsTheRenderOptionMessage)
         game.screenshotWhen(20, 0.1, [&](const GameSession::Picture& p) { return !same(p, still, walls); });
     EXPECT_FALSE(same(walked, still, walls)) << "holding w should move the view";
     ASSERT_TRUE(game.keys("keydown p"));
-    GameSession::Picture paused = game.screenshot();
+    // The pause holds once the view stops moving (a second apart, the walk
+    // would have moved it).
+    GameSession::Picture paused = walked;
+    bool holds = false;
+    paused = game.screenshotWhen(20, 1.0, [&](const GameSession::Picture& next) {
+        holds = same(next, paused, walls);
+        paused = next;
+        return holds;
+    });
+    ASSERT_TRUE(holds) << "holding p should stop the walk";
     GameSession::Picture animated =
         game.screenshotWhen(20, 1.0, [&](const GameSession::Picture& p) { return !same(p, paused, character); });
     EXPECT_FALSE(same(animated, paused, character)) << "the walk clip should animate the character";
