@@ -17,6 +17,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 
+#include <unordered_set>
 #include <vector>
 
 KPointerArray* gCurrentTextures = nullptr;
@@ -32,9 +33,14 @@ struct PendingNode
     KTransformMatrix parent;
 };
 
+// Nodes already drawn in one scene draw.
+using DrawnNodes = std::unordered_set<const KFbxNode*>;
+
 // Draws the subtree under node depth first, a node before its children and the
-// children in order; with a pose the transforms come from it.
-void walkNodeTree(KFbxNode* node, KTime time, const KTransformMatrix& parent, KFbxPose* pose)
+// children in order; with a pose the transforms come from it. A file's
+// connections can put a node under several parents: it is drawn once, under
+// the first reached, so that no part of the tree is walked once per path to it.
+void walkNodeTree(KFbxNode* node, KTime time, const KTransformMatrix& parent, KFbxPose* pose, DrawnNodes& drawn)
 {
     if (!node)
         return;
@@ -45,6 +51,8 @@ void walkNodeTree(KFbxNode* node, KTime time, const KTransformMatrix& parent, KF
         KFbxNode* current = pending.back().node;
         const KTransformMatrix currentParent = pending.back().parent;
         pending.pop_back();
+        if (!drawn.insert(current).second)
+            continue;
 
         const KTransformMatrix global =
             pose ? globalTransformInPose(current, time, pose, &currentParent) : globalTransformAtTime(current, time);
@@ -67,8 +75,9 @@ void renderRootChildren(KFbxScene* scene, KTime time, KFbxPose* pose)
     if (!root)
         return;
     const KTransformMatrix identity;
+    DrawnNodes drawn;
     for (int i = 0; i < root->GetChildCount(); ++i)
-        walkNodeTree(root->GetChild(i), time, identity, pose);
+        walkNodeTree(root->GetChild(i), time, identity, pose, drawn);
 }
 
 // The value of a take-node curve at the time, or the fallback when the node
@@ -97,13 +106,15 @@ void renderSceneInPose(KFbxScene* scene, KTime time, int poseIndex, KPointerArra
 
 void renderNodeTree(KFbxNode* node, KTime time, const KTransformMatrix& parent)
 {
-    walkNodeTree(node, time, parent, nullptr);
+    DrawnNodes drawn;
+    walkNodeTree(node, time, parent, nullptr, drawn);
 }
 
 void renderNodeTreeInPose(KFbxNode* node, KTime time, const KTransformMatrix& parent, KFbxPose* pose)
 {
     // Without a pose every node is at its animated transform, as in the plain walk.
-    walkNodeTree(node, time, parent, pose);
+    DrawnNodes drawn;
+    walkNodeTree(node, time, parent, pose, drawn);
 }
 
 void renderNodeByType(KFbxNode* node, KTime time, const KTransformMatrix& parent, const KTransformMatrix& global,

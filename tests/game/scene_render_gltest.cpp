@@ -347,18 +347,18 @@ TEST_F(SceneRenderTest, CameraGlyphFollowsRollAndLookAtTarget)
         const char* name;
         double roll;
         bool target;
+        double rotationZ; // of the camera's node
         // Where the straight glyph's point (x, y, z) is drawn.
         std::function<Vertex(const Vertex&)> turn;
     };
+    const auto quarterTurnAboutZ = [](const Vertex& v) { return Vertex{-v.y, v.x, v.z, {}, {}}; };
     const Case cases[] = {
-        {"rolled a quarter turn about X", 90, false,
+        {"rolled a quarter turn about X", 90, false, 0,
          [](const Vertex& v) {
              return Vertex{v.x, -v.z, v.y, {}, {}};
          }},
-        {"turned towards a target straight above", 0, true,
-         [](const Vertex& v) {
-             return Vertex{-v.y, v.x, v.z, {}, {}};
-         }},
+        {"turned towards a target straight above", 0, true, 0, quarterTurnAboutZ},
+        {"no target: the node's own rotation", 0, false, 90, quarterTurnAboutZ},
     };
     KFbxNode* target = addNode(nullptr, "target", KFbxNull::Create(mManager, ""), KVector4(0, 50, 0, 0));
     for (const Case& c : cases)
@@ -366,6 +366,7 @@ TEST_F(SceneRenderTest, CameraGlyphFollowsRollAndLookAtTarget)
         SCOPED_TRACE(c.name);
         camera->GetCurrentTakeNode()->GetCameraRoll()->SetValue(static_cast<float>(c.roll));
         camera->SetLookAtTarget(c.target ? target : nullptr);
+        camera->SetDefaultRotation(KVector4(0, 0, c.rotationZ, 0));
         std::vector<Vertex> drawn = allVertices(drawScene());
         ASSERT_EQ(straight.size(), drawn.size());
         for (const Vertex& v : straight)
@@ -428,6 +429,42 @@ TEST_F(SceneRenderTest, LightGlyphsTakeTheirColourAndConeFromTheTake)
         }
         EXPECT_NEAR(c.radius, widest, kTolerance);
     }
+}
+
+TEST_F(SceneRenderTest, NodeConnectedUnderSeveralParentsIsDrawnOnce)
+{
+    // A file's connections can put a node under more than one parent. A ladder
+    // of levels whose nodes are each under both nodes of the level above would
+    // be walked once per path, twice as often per level, if every parent led
+    // to its children again.
+    const int levels = 3;
+    std::vector<KFbxNode*> above;
+    std::vector<KFbxNode*> all;
+    for (int level = 0; level < levels; ++level)
+    {
+        std::vector<KFbxNode*> here;
+        for (int side = 0; side < 2; ++side)
+        {
+            KFbxNode* node =
+                addNode(above.empty() ? nullptr : above[0], "n", nullptr, KVector4(side * 40 - 20, 30, level, 0));
+            if (!above.empty())
+                above[1]->ConnectSrcObject(node);
+            here.push_back(node);
+            all.push_back(node);
+        }
+        above = here;
+    }
+    ASSERT_EQ(2, above[0]->GetDstObjectCount(KFbxNode::ClassId));
+
+    // Each node is drawn once, at its own global transform.
+    std::vector<std::vector<double>> expected;
+    for (KFbxNode* node : all)
+    {
+        const KVector4 at = node->GetGlobalFromCurrentTake(KTime(0)).GetTranslation();
+        for (const auto& s : cross(at[0], at[1], at[2], 3))
+            expected.push_back(s);
+    }
+    expectSegments(drawScene(), expected);
 }
 
 TEST_F(SceneRenderTest, WalkThroughAVeryDeepChainKeepsToItsOwnStack)
