@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release game and starts it in data/.
-# With no display it runs the game under Xvfb, saves build/screenshot.png after a
-# few seconds, sends Esc and reports the game's exit code.
+# With no display it runs the game under Xvfb, walks to a view of the models,
+# saves build/screenshot.png, sends Esc and reports the game's exit code.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -29,6 +29,14 @@ pid=$!
 sleep "${KORVALEN_SCREENSHOT_DELAY:-5}"
 window=$(xdotool search --name '^Korvalen$' 2>/dev/null | head -n 1 || true)
 if [ -n "$window" ]; then
+  # Turn 30 degrees right, look up a little and back off for four seconds, so
+  # the picture holds a ghost, the landmark, the gun and the character.
+  xdotool windowfocus --sync "$window" mousemove_relative -- 30 -12
+  sleep 0.3
+  xdotool keydown s
+  sleep 4
+  xdotool keyup s
+  sleep 0.5
   import -window "$window" "$root/build/screenshot.png"
   echo "Screenshot: build/screenshot.png"
   xdotool windowfocus --sync "$window" key Escape || kill "$pid"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmark program in a release build and runs it. Each case runs at
 # two sizes ten times apart; the report gives the time per operation at each size
-# and the growth ratio, which stays within 15 for ten times the work.
-# Arguments are passed to the program (for example --benchmark_filter=Curve).
+# and the growth ratio, which stays within 15 for ten times the work. Then the
+# frame benchmark draws the game's world with its four models at 1024x768 (under
+# Xvfb when there is no display) and prints its row: frames per second and the
+# milliseconds per frame spent deforming the models' meshes.
+# Arguments are passed to the first program (for example --benchmark_filter=Curve).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -10,7 +13,7 @@ KORVALEN_PACKAGES+=(libbenchmark-dev)
 korvalen_ensure_packages
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_TESTS=OFF -DKORVALEN_BENCH=ON >/dev/null
-cmake --build build/bench -j "$(nproc)" --target korvalen_bench
+cmake --build build/bench -j "$(nproc)" --target korvalen_bench korvalen_frame_bench
 # The import cases' files, at the large size (scale 1) and a tenth of it;
 # written again when the generator changes.
 for scale in 1 10; do
@@ -21,4 +24,11 @@ for scale in 1 10; do
 done
 build/bench/bench/korvalen_bench --benchmark_format=json --benchmark_out=build/bench/results.json \
   --benchmark_out_format=json "$@" >/dev/null
-python3 tools/bench_report.py build/bench/results.json
+status=0
+python3 tools/bench_report.py build/bench/results.json || status=$?
+if [ -n "${DISPLAY:-}" ]; then
+  build/bench/bench/korvalen_frame_bench
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench/korvalen_frame_bench
+fi
+exit "$status"

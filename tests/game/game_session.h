@@ -3,6 +3,7 @@
 // looked at through screenshots.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -115,6 +116,17 @@ public:
         std::vector<unsigned char> rgb;
         const unsigned char* at(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * width + x)]; }
         bool operator==(const Picture& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+        // Whether both pictures hold the same pixels inside a rectangle.
+        bool sameIn(const Picture& o, int left, int top, int right, int bottom) const
+        {
+            if (width != o.width || height != o.height)
+                return false;
+            for (int y = top; y < bottom && y < height; ++y)
+                for (int x = left; x < right && x < width; ++x)
+                    if (!std::equal(at(x, y), at(x, y) + 3, o.at(x, y)))
+                        return false;
+            return true;
+        }
         // Pure white pixels inside a rectangle.
         int whiteIn(int left, int top, int right, int bottom) const
         {
@@ -145,6 +157,20 @@ public:
         std::remove(file.c_str());
         if (magic != "P6" || maxValue != 255 || !in)
             p = Picture();
+        return p;
+    }
+
+    // Takes a screenshot every `interval` seconds until `ready` accepts one
+    // or `seconds` have passed; answers the last one taken.
+    template <class Ready>
+    Picture screenshotWhen(double seconds, double interval, Ready ready) const
+    {
+        Picture p;
+        poll(seconds, [&] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+            p = screenshot();
+            return ready(p);
+        });
         return p;
     }
 
