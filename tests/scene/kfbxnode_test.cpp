@@ -15,6 +15,7 @@
 #include "fbxfilesdk/scene/kfbxnull.h"
 #include "fbxfilesdk/scene/kfbxopticalreference.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -572,3 +573,30 @@ TEST_F(NodeTest, AnimationIntervalSpansTheWholeHierarchy)
 }
 
 } // namespace
+
+// A node made while one library allocation fails, for every allocation a node
+// makes: the links from its properties to the default take's curves live only
+// as long as that take, so a node left without it keeps no link.
+TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
+{
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxNode* lNode = nullptr;
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            lNode = KFbxNode::Create(mManager, "n");
+            lFailed = lMeter.Failed();
+        }
+        ASSERT_NE(lNode, nullptr);
+        if (lNode->GetTakeNodeCount() == 0)
+        {
+            EXPECT_EQ(lNode->GetPropertyCurveLinkCount(), 0) << "request " << lRequest;
+        }
+        lNode->Destroy();
+        if (!lFailed)
+        {
+            break;
+        }
+    }
+}
