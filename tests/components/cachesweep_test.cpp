@@ -171,7 +171,7 @@ protected:
         mRefused += lOutcome.mOpened ? 0 : 1;
     }
 
-    TempFolder mFolder{"korvalen-cachesweep-"};
+    TempFolder mFolder{"korvalen-cachesweep-", MemoryBackedFolder()};
     Watchdog mWatchdog{kReadLimit};
     KFbxSdkManager* mManager = nullptr;
     std::string mDamaged;

@@ -42,17 +42,19 @@ struct Outcome
     int64_t mPeakBytes = 0;
 };
 
-Outcome ImportFile(const std::string& pPath)
+// Imports into a fresh scene of the manager; the scene and the importer go
+// with everything the import made before the meter stops.
+Outcome ImportFile(KFbxSdkManager* pManager, const std::string& pPath)
 {
     Outcome lOutcome;
     AllocationMeter lMeter;
-    KFbxSdkManager* lManager = KFbxSdkManager::Create();
-    KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
-    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    KFbxImporter* lImporter = KFbxImporter::Create(pManager, "");
+    KFbxScene* lScene = KFbxScene::Create(pManager, "");
     lOutcome.mImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
     lOutcome.mCode = lImporter->GetError().GetLastErrorID();
     lOutcome.mMessage = lImporter->GetError().GetLastErrorString();
-    lManager->Destroy();
+    lScene->Destroy();
+    lImporter->Destroy();
     lOutcome.mPeakBytes = lMeter.PeakBytes();
     return lOutcome;
 }
@@ -87,20 +89,23 @@ class ImportSweepTest : public ::testing::TestWithParam<std::string>
 protected:
     void SetUp() override
     {
+        mManager = KFbxSdkManager::Create();
         mBytes = fbxtest::ReadBytes(fbxfixtures::Path(GetParam()));
         ASSERT_FALSE(mBytes.empty());
         // The sound file imports, so the damage is what any refusal is about.
         mPath = mFolder.Path() + "/" + GetParam();
         fbxtest::WriteBytes(mPath, mBytes);
-        const Outcome lWhole = ImportFile(mPath);
+        const Outcome lWhole = ImportFile(mManager, mPath);
         ASSERT_TRUE(lWhole.mImported) << lWhole.mMessage;
     }
+
+    void TearDown() override { mManager->Destroy(); }
 
     void ImportDamaged(const std::string& pBytes, const std::string& pWhat)
     {
         fbxtest::WriteBytes(mPath, pBytes);
         mWatchdog.Arm(GetParam() + " " + pWhat);
-        const Outcome lOutcome = ImportFile(mPath);
+        const Outcome lOutcome = ImportFile(mManager, mPath);
         mWatchdog.Disarm();
         if (lOutcome.mImported)
         {
@@ -114,8 +119,9 @@ protected:
         EXPECT_LE(lOutcome.mPeakBytes, kBytesPerFileByte * int64_t(mBytes.size()) + kFixedBytes) << pWhat;
     }
 
-    TempFolder mFolder{"korvalen-sweep-"};
+    TempFolder mFolder{"korvalen-sweep-", MemoryBackedFolder()};
     Watchdog mWatchdog{kImportLimit};
+    KFbxSdkManager* mManager = nullptr;
     std::string mBytes;
     std::string mPath;
     int mImported = 0;
