@@ -804,8 +804,9 @@ TEST(KFCurveCallbackTest, RegistrationWithoutMemoryIsRefusedWhole)
 {
     for (uint64_t lRequest : {1u, 2u})
     {
-        KFCurve lCurve;
+        // The recorder outlives the curve, which calls it as it goes.
         Recorder lRecorder;
+        KFCurve lCurve;
         {
             AllocationMeter lMeter(lRequest);
             EXPECT_FALSE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder)) << lRequest;
