@@ -702,7 +702,13 @@ void KFbxTakeNodeContainer::AddPropertyCurveLink(KProperty* pProperty, int pComp
         delete lLink;
         return;
     }
-    pCurve->CallbackRegister(&KFbxTakeNodeContainer::OnLinkedCurveChanged, lLink);
+    // The curve's announcement of its destruction is what ends the link; a
+    // link that would not hear it would outlive its curve.
+    if (!pCurve->CallbackRegister(&KFbxTakeNodeContainer::OnLinkedCurveChanged, lLink))
+    {
+        mLinks.RemoveAt(mLinks.GetCount() - 1);
+        delete lLink;
+    }
 }
 
 void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLink)

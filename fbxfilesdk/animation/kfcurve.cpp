@@ -1412,16 +1412,18 @@ void KFCurve::KeyMultDerivative(int pIndex, float pMultValue)
 // ---------------------------------------------------------------------------
 // Callbacks
 
-void KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject)
+bool KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject)
 {
     if (mCallbackFunctions.AddPointer(&pCallback) < 0)
     {
-        return;
+        return false;
     }
     if (mCallbackObjects.AddPointer(&pObject) < 0)
     {
         mCallbackFunctions.RemoveAt(mCallbackFunctions.GetCount() - 1);
+        return false;
     }
+    return true;
 }
 
 void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)

@@ -324,8 +324,10 @@ public:
     int GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
     void SetPostExtrapolationCount(int pCount);
 
-    // Change events and callbacks.
-    void CallbackRegister(KFCurveCallback pCallback, void* pObject);
+    // Change events and callbacks. False when the callback could not be
+    // stored: an object that relies on hearing of the curve's destruction
+    // must not keep the curve then.
+    bool CallbackRegister(KFCurveCallback pCallback, void* pObject);
     void CallbackUnregister(KFCurveCallback pCallback, void* pObject);
     void CallbackAddEvent(uint32_t pWhat, int pIndex);
     void CallbackEnable(bool pEnable);

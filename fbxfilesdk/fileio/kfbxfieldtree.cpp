@@ -614,7 +614,7 @@ bool KFbxFieldBlock::ParseBinary()
     if (mBuffer == nullptr && span <= kMaxBufferedSpan)
     {
         // Without memory for the whole level each value list gets its own.
-        mBuffer = static_cast<unsigned char*>(KMemoryAlloc(static_cast<size_t>(span)));
+        mBuffer = static_cast<unsigned char*>(KMemoryAllocOptional(static_cast<size_t>(span)));
         mOwnsBuffer = mBuffer != nullptr;
         mCapacity = mBuffer != nullptr ? span : 0;
         mUsed = 0;

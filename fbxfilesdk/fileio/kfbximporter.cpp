@@ -10,6 +10,7 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
@@ -18,6 +19,7 @@
 namespace {
 const int kHighestMajorVersion = 6;
 const char* const kWrongPasswordMessage = "File is password protected and the provided password is wrong.";
+const char* const kOutOfMemoryMessage = "Out of memory";
 
 // The password is obfuscation only; it is not kept in options once the read
 // that needed it is over.
@@ -114,7 +116,31 @@ bool KFbxImporter::IsFbxFormat() const
     return lRegistry && lRegistry->IsFbxReader(mReaderFormat);
 }
 
+bool KFbxImporter::HadMemory(size_t pFailuresBefore)
+{
+    if (KMemoryGetFailureCount() == pFailuresBefore)
+    {
+        return true;
+    }
+    // The importer's only memory code; its table text speaks of embedded
+    // textures, so the message says what happened.
+    mError.SetLastError(eEmbeddedOutOfSpace, NamingTheFile(kOutOfMemoryMessage).Buffer());
+    return false;
+}
+
 bool KFbxImporter::FileOpen()
+{
+    const size_t lFailures = KMemoryGetFailureCount();
+    const bool lOpened = OpenReader();
+    if (!HadMemory(lFailures))
+    {
+        FileClose();
+        return false;
+    }
+    return lOpened;
+}
+
+bool KFbxImporter::OpenReader()
 {
     if (mFileName.IsEmpty())
     {
@@ -240,6 +266,13 @@ void KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
 }
 
 bool KFbxImporter::Import(KFbxScene* pScene, KFbxStreamOptions* pOptions)
+{
+    const size_t lFailures = KMemoryGetFailureCount();
+    const bool lResult = ImportWithReader(pScene, pOptions);
+    return HadMemory(lFailures) && lResult;
+}
+
+bool KFbxImporter::ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptions)
 {
     if (!pScene)
     {

@@ -38,7 +38,10 @@ public:
     KFbxStreamOptions* GetImportOptions(bool pSummaryOnly);
     // Reads the file into the scene with the options, or, without them, with
     // options of the importer's own, released when the import ends. Either
-    // way the options' password is cleared once the read is over.
+    // way the options' password is cleared once the read is over. An open or
+    // import during which a library allocation failed answers false with
+    // eEmbeddedOutOfSpace and the message "Out of memory": what was read may
+    // lack values that the readers had no way to report.
     bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
 
     // The same on a file object that is already open (a scene embedded in the
@@ -63,6 +66,11 @@ public:
 private:
     void Reset();
     bool FileOpen();
+    bool OpenReader();
+    bool ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptions);
+    // False, with the out-of-memory error, when an allocation has failed
+    // since the failure count read pFailuresBefore.
+    bool HadMemory(size_t pFailuresBefore);
     void FileClose();
     void TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions);
     void TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const;

@@ -334,7 +334,11 @@ bool ReadAllTakes(const TakeReadContext& pContext, KErrorState& pError)
                 {
                     if (ReadTakeFromBlockOrFile(pContext, lInfo, pError))
                     {
-                        lScene->GetTakeInfoArray().Add(new KFbxTakeInfo(*lInfo));
+                        KFbxTakeInfo* lCopy = new KFbxTakeInfo(*lInfo);
+                        if (lScene->GetTakeInfoArray().Add(lCopy) < 0)
+                        {
+                            delete lCopy;
+                        }
                     }
                     else
                     {

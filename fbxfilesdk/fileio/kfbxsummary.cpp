@@ -312,8 +312,11 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
                 pFile.FieldReadBlockEnd();
             }
             lInfo->mImportName = lInfo->mName;
-            pOptions.mTakeInfo.Add(lInfo);
             lCurrentFound = lCurrentFound || lInfo->mName == lCurrent;
+            if (pOptions.mTakeInfo.Add(lInfo) < 0)
+            {
+                delete lInfo;
+            }
             pFile.FieldReadEnd();
         }
         pFile.FieldReadBlockEnd();

@@ -4,6 +4,7 @@
 // of its list in its first word.
 #include "fbxfilesdk/foundation/kmemory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,17 @@ namespace {
 // Constant-initialised, so allocations made by other files' static
 // constructors already find the runtime's allocator here.
 KMemoryFunctions gMemoryFunctions = {&malloc, &calloc, &realloc, &free};
+
+std::atomic<size_t> gFailureCount{0};
+
+void* Counted(void* pBlock, bool pRequestedBytes)
+{
+    if (!pBlock && pRequestedBytes)
+    {
+        gFailureCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    return pBlock;
+}
 
 KPointerArray* gPoolList = nullptr;
 KMemoryReusePool* gCurrentPool = nullptr;
@@ -70,17 +82,28 @@ void KMemorySetFunctions(const KMemoryFunctions& pFunctions)
 
 void* KMemoryAlloc(size_t pSize)
 {
-    return gMemoryFunctions.mAlloc(pSize);
+    return Counted(gMemoryFunctions.mAlloc(pSize), pSize > 0);
 }
 
 void* KMemoryCalloc(size_t pCount, size_t pSize)
 {
-    return gMemoryFunctions.mCalloc(pCount, pSize);
+    return Counted(gMemoryFunctions.mCalloc(pCount, pSize), pCount > 0 && pSize > 0);
 }
 
 void* KMemoryRealloc(void* pBlock, size_t pSize)
 {
-    return gMemoryFunctions.mRealloc(pBlock, pSize);
+    // A reallocation to 0 bytes may free the block and answer null.
+    return Counted(gMemoryFunctions.mRealloc(pBlock, pSize), pSize > 0);
+}
+
+size_t KMemoryGetFailureCount()
+{
+    return gFailureCount.load(std::memory_order_relaxed);
+}
+
+void* KMemoryAllocOptional(size_t pSize)
+{
+    return gMemoryFunctions.mAlloc(pSize);
 }
 
 void KMemoryFree(void* pBlock)

@@ -35,6 +35,16 @@ bool IsNodeChannelProperty(const char* pName)
            std::strcmp(pName, "Lcl Scaling") == 0 || std::strcmp(pName, "Visibility") == 0;
 }
 
+// A channel its parent cannot hold (no memory to list it) goes at once, with
+// its curves, instead of being lost.
+void AddOrDelete(KFCurveNode* pParent, KFCurveNode* pChild)
+{
+    if (pParent->Add(pChild) < 0)
+    {
+        delete pChild;
+    }
+}
+
 KFCurve* NewCurve(double pValue, const float* pColor)
 {
     KFCurve* lCurve = KFCurve::Create();
@@ -99,9 +109,9 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
             {
                 AddPropertyCurveLink(lProperty, i, lCurve);
             }
-            lChannel->Add(lComponent);
+            AddOrDelete(lChannel, lComponent);
         }
-        lTransform->Add(lChannel);
+        AddOrDelete(lTransform, lChannel);
     }
 
     KProperty* lVisibility = mInternal->FindProperty("Visibility");
@@ -114,8 +124,8 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
         AddPropertyCurveLink(lVisibility, 0, lVisibilityCurve);
     }
 
-    lRoot->Add(lTransform);
-    lRoot->Add(lVisibilityChannel);
+    AddOrDelete(lRoot, lTransform);
+    AddOrDelete(lRoot, lVisibilityChannel);
 
     for (int i = 0; i < mInternal->GetPropertyCount(); ++i)
     {

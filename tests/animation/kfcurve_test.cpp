@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/animation/kfcurvetesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -796,3 +797,23 @@ TEST(KFCurveEventTest, CountersOfALongLivedCurveDoNotOverflow)
 }
 
 } // namespace
+
+// A callback that cannot be stored (either of its two records refused) is
+// refused as a whole: the caller learns it, and the curve calls nothing.
+TEST(KFCurveCallbackTest, RegistrationWithoutMemoryIsRefusedWhole)
+{
+    for (uint64_t lRequest : {1u, 2u})
+    {
+        // The recorder outlives the curve, which calls it as it goes.
+        Recorder lRecorder;
+        KFCurve lCurve;
+        {
+            AllocationMeter lMeter(lRequest);
+            EXPECT_FALSE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder)) << lRequest;
+            EXPECT_TRUE(lMeter.Failed()) << lRequest;
+        }
+        lCurve.KeyAppendFast(KTime(10), 1.0f);
+        EXPECT_TRUE(lRecorder.mEvents.empty()) << lRequest;
+        EXPECT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
+    }
+}

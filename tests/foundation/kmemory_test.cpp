@@ -80,6 +80,33 @@ TEST(KMemory, EntryPointsCallThroughTheTableAndIgnoreNullFrees)
     EXPECT_EQ(gFreedCount, 2);
 }
 
+TEST(KMemory, FailedRequestsAreCountedUnlessOptionalOrEmpty)
+{
+    const struct
+    {
+        const char* what;
+        void* (*request)();
+        size_t counted;
+    } kCases[] = {
+        {"allocation", [] { return KMemoryAlloc(8); }, 1},
+        {"zeroed allocation", [] { return KMemoryCalloc(2, 8); }, 1},
+        {"reallocation", [] { return KMemoryRealloc(nullptr, 8); }, 1},
+        // A reallocation to nothing may answer null without failing.
+        {"reallocation to 0 bytes", [] { return KMemoryRealloc(nullptr, 0); }, 0},
+        {"optional allocation", [] { return KMemoryAllocOptional(8); }, 0},
+    };
+    ScopedMemoryFunctions lFailing(&FailingAlloc, &FailingRealloc);
+    KMemoryFunctions lFunctions = KMemoryGetFunctions();
+    lFunctions.mCalloc = [](size_t, size_t) -> void* { return nullptr; };
+    KMemorySetFunctions(lFunctions);
+    for (const auto& c : kCases)
+    {
+        const size_t lBefore = KMemoryGetFailureCount();
+        EXPECT_EQ(c.request(), nullptr) << c.what;
+        EXPECT_EQ(KMemoryGetFailureCount() - lBefore, c.counted) << c.what;
+    }
+}
+
 TEST(KMemory, LowBitMask)
 {
     const struct

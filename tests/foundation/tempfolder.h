@@ -6,15 +6,25 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+// The system's memory-backed folder when there is one, else the temporary
+// folder: for tests that write and read thousands of small files.
+inline std::string MemoryBackedFolder()
+{
+    struct stat lInfo;
+    return stat("/dev/shm", &lInfo) == 0 && S_ISDIR(lInfo.st_mode) ? "/dev/shm" : "/tmp";
+}
 
 class TempFolder
 {
 public:
-    // pName starts the folder's name; six random characters follow it.
-    explicit TempFolder(const std::string& pName)
+    // pName starts the folder's name; six random characters follow it. The
+    // folder is made in pParent.
+    explicit TempFolder(const std::string& pName, const std::string& pParent = "/tmp")
     {
-        std::string lTemplate = "/tmp/" + pName + "XXXXXX";
+        std::string lTemplate = pParent + "/" + pName + "XXXXXX";
         mPath = mkdtemp(&lTemplate[0]);
     }
     ~TempFolder() { std::system(("rm -rf '" + mPath + "'").c_str()); }

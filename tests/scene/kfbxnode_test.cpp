@@ -2,6 +2,10 @@
 // channels and takes.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -15,6 +19,7 @@
 #include "fbxfilesdk/scene/kfbxnull.h"
 #include "fbxfilesdk/scene/kfbxopticalreference.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -572,3 +577,35 @@ TEST_F(NodeTest, AnimationIntervalSpansTheWholeHierarchy)
 }
 
 } // namespace
+
+// A node made while one library allocation fails, for every allocation a node
+// makes: the links from its properties to the default take's curves live only
+// as long as that take, so a node left without it keeps no link, and none is
+// read after its curve is freed. Leaks are not checked here yet: a property
+// whose object's list cannot grow is still owned by nobody.
+TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
+{
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxNode* lNode = nullptr;
+        bool lFailed = false;
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan::ScopedDisabler lUncheckedLeaks;
+#endif
+            AllocationMeter lMeter(lRequest);
+            lNode = KFbxNode::Create(mManager, "n");
+            lFailed = lMeter.Failed();
+        }
+        ASSERT_NE(lNode, nullptr);
+        if (lNode->GetTakeNodeCount() == 0)
+        {
+            EXPECT_EQ(lNode->GetPropertyCurveLinkCount(), 0) << "request " << lRequest;
+        }
+        lNode->Destroy();
+        if (!lFailed)
+        {
+            break;
+        }
+    }
+}

@@ -4,8 +4,9 @@
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+
+#include "fbxfilesdk/foundation/kmemory.h"
 
 using awString::IString;
 
@@ -342,7 +343,7 @@ bool awCacheChannel::AddData(void* data, int32_t count, bool copy, int32_t time,
             {
                 return false;
             }
-            stored = std::malloc(bytes);
+            stored = KMemoryAlloc(bytes);
             if (stored == nullptr)
             {
                 return false;
@@ -355,7 +356,7 @@ bool awCacheChannel::AddData(void* data, int32_t count, bool copy, int32_t time,
     {
         if (copies)
         {
-            std::free(stored);
+            KMemoryFree(stored);
         }
         return false;
     }
@@ -387,7 +388,7 @@ void awCacheChannel::FreeBlock(const StoredBlock& stored)
 {
     if (stored.ownsData)
     {
-        std::free(stored.block->GetData());
+        KMemoryFree(stored.block->GetData());
     }
     delete stored.block;
 }

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/awcachefileinterface.h"
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -33,6 +34,7 @@ const char* const kCacheErrors[KFbxCache::eERROR_COUNT] = {
     "Error reading sample data",
 };
 
+const char* const kOutOfMemoryMessage = "Out of memory";
 const char* const kFileNameProperty = "CacheFileName";
 const char* const kAbsoluteFileNameProperty = "CacheAbsoluteFileName";
 const char* const kFileTypeProperty = "CacheFileType";
@@ -255,8 +257,48 @@ bool KFbxCache::OpenFileForRead()
     return OpenFile(0, 0, 1.0, nullptr, 0, 0, 0.0);
 }
 
+bool KFbxCache::HadMemory(size_t pFailuresBefore, int pCode)
+{
+    if (KMemoryGetFailureCount() == pFailuresBefore)
+    {
+        return true;
+    }
+    mError.SetLastError(pCode, kOutOfMemoryMessage);
+    return false;
+}
+
 bool KFbxCache::OpenFile(int pCreate, int pFileMode, double pFrameRate, const char* pChannelName, int pSampleCount,
                          int pPointCount, double pStartFrame)
+{
+    if (!mInternal)
+    {
+        return false;
+    }
+    awCacheFileInterface* const lCacheFile = mInternal->mCacheFile;
+    awPointCache2IO* const lPointCacheFile = mInternal->mPointCacheFile;
+    const size_t lFailures = KMemoryGetFailureCount();
+    const bool lOpened =
+        OpenFiles(pCreate, pFileMode, pFrameRate, pChannelName, pSampleCount, pPointCount, pStartFrame);
+    if (HadMemory(lFailures, pCreate ? eCACHE_FILE_NOT_CREATED : eCACHE_FILE_NOT_OPENED))
+    {
+        return lOpened;
+    }
+    // A file object this call opened goes again, so that the next open starts afresh.
+    if (mInternal->mCacheFile != lCacheFile)
+    {
+        delete mInternal->mCacheFile;
+        mInternal->mCacheFile = lCacheFile;
+    }
+    if (mInternal->mPointCacheFile != lPointCacheFile)
+    {
+        delete mInternal->mPointCacheFile;
+        mInternal->mPointCacheFile = lPointCacheFile;
+    }
+    return false;
+}
+
+bool KFbxCache::OpenFiles(int pCreate, int pFileMode, double pFrameRate, const char* pChannelName, int pSampleCount,
+                          int pPointCount, double pStartFrame)
 {
     if (!mInternal)
     {
@@ -457,7 +499,10 @@ bool KFbxCache::Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int
         return false;
     }
     int32_t lCount = static_cast<int32_t>(pPointCount);
-    return mInternal->mCacheFile->ReadChannelData(pChannelIndex, static_cast<int32_t>(lTicks), pBuffer, lCount);
+    const size_t lFailures = KMemoryGetFailureCount();
+    const bool lRead =
+        mInternal->mCacheFile->ReadChannelData(pChannelIndex, static_cast<int32_t>(lTicks), pBuffer, lCount);
+    return HadMemory(lFailures, eERROR_READING_SAMPLES) && lRead;
 }
 
 bool KFbxCache::ReadFrame(int pFrameIndex, double* pBuffer, unsigned int pPointCount)

@@ -100,6 +100,12 @@ public:
     void DestroyDependents(bool pRecursive, bool pDependents) override;
 
 private:
+    bool OpenFiles(int pCreate, int pFileMode, double pFrameRate, const char* pChannelName, int pSampleCount,
+                   int pPointCount, double pStartFrame);
+    // False, with pCode and the message "Out of memory", when a library
+    // allocation has failed since the failure count read pFailuresBefore: the
+    // file layer may have lost a name or a sample block without a word.
+    bool HadMemory(size_t pFailuresBefore, int pCode);
     bool OpenChunkedCache(const KString& pDirectory, const KString& pBase);
     bool CreateChunkedCache(const KString& pDirectory, const KString& pBase, int pFileMode, double pFrameRate,
                             const char* pChannelName);

@@ -6,6 +6,7 @@
 
 #include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
 #include "fbxfilesdk/components/iff/FLIB/iff.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -623,7 +624,7 @@ void* FlibAlloc(size_t size, FlibList* list)
         gFlibErrorCode = kFlibErrNoMemory;
         return nullptr;
     }
-    void* raw = std::calloc(1, sizeof(FlibNode) + size);
+    void* raw = KMemoryCalloc(1, sizeof(FlibNode) + size);
     if (raw == nullptr)
     {
         gFlibErrorCode = kFlibErrNoMemory;
@@ -647,7 +648,7 @@ void FlibFree(void* block)
     FlibNode* node = static_cast<FlibNode*>(block) - 1;
     FlibNodeUnlink(node);
     node->~FlibNode();
-    std::free(node);
+    KMemoryFree(node);
 }
 
 size_t FlibBlockSize(const void* block)

@@ -1,0 +1,80 @@
+// Imports of small fixtures while the library allocator refuses one request,
+// for every request an import makes: each must answer false with the
+// importer's out-of-memory code, and the sanitizer build checks that none
+// crashes or reads freed memory on the way out. Leaks are not checked here
+// yet: a property whose object's list cannot grow is still owned by nobody.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "foundation/memorytesting.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+class ImportFailingAllocationTest : public objtest::ManagerTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+std::string NameOf(const ::testing::TestParamInfo<const char*>& pInfo)
+{
+    const std::string lName = pInfo.param;
+    return lName.substr(0, lName.find('.'));
+}
+} // namespace
+
+TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemoryCode)
+{
+    const std::string lPath = fbxfixtures::Path(GetParam());
+    uint64_t lRefused = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        bool lImported = false;
+        bool lFailed = false;
+        const size_t lFailuresBefore = KMemoryGetFailureCount();
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan::ScopedDisabler lUncheckedLeaks;
+#endif
+            AllocationMeter lMeter(lRequest);
+            lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+            lFailed = lMeter.Failed();
+        }
+        // A request whose failure has a full fallback (a level read without
+        // its buffer) is not counted as a failure and must not fail the import.
+        const bool lCounted = KMemoryGetFailureCount() != lFailuresBefore;
+        const int lCode = lImporter->GetError().GetLastErrorID();
+        const std::string lMessage = lImporter->GetError().GetLastErrorString();
+        lScene->Destroy();
+        lImporter->Destroy();
+        if (!lFailed)
+        {
+            // The import made fewer requests than the one refused.
+            EXPECT_TRUE(lImported) << lMessage;
+            break;
+        }
+        if (!lCounted)
+        {
+            EXPECT_TRUE(lImported) << "request " << lRequest << ": " << lMessage;
+            continue;
+        }
+        ++lRefused;
+        EXPECT_FALSE(lImported) << "request " << lRequest;
+        EXPECT_EQ(lCode, KFbxIO::eEmbeddedOutOfSpace) << "request " << lRequest << ": " << lMessage;
+        EXPECT_EQ(lMessage.rfind("Out of memory", 0), 0u) << "request " << lRequest << ": " << lMessage;
+    }
+    EXPECT_GT(lRefused, 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFailingAllocationTest,
+                         ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx"), NameOf);

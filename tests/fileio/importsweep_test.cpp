@@ -1,0 +1,168 @@
+// Every FBX fixture, cut at points spread over its length and changed by
+// seeded random bytes, imported whole through the importer: each import must
+// answer true, or false with a code and a message, within a time limit and
+// within library memory tied to the file's size. The sanitizer build checks
+// that none crashes, reads astray or leaks. One test per fixture and kind of
+// damage, so that the runs go side by side.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "foundation/memorytesting.h"
+#include "foundation/tempfolder.h"
+#include "foundation/watchdog.h"
+#include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/fbxprojecttesting.h"
+
+namespace {
+const int kCuts = 64;
+const int kChanges = 200;
+// Far beyond what a few-kilobyte file needs even under the sanitizers.
+const std::chrono::seconds kImportLimit(20);
+// Library memory an import may hold at once: the objects, properties and
+// strings a file describes stay within a fixed multiple of its bytes, on top
+// of what any scene costs. A count in a damaged file that the readers trusted
+// would go far past this.
+const int64_t kBytesPerFileByte = 64;
+const int64_t kFixedBytes = 1 << 20;
+
+struct Outcome
+{
+    bool mImported = false;
+    int mCode = -1;
+    std::string mMessage;
+    int64_t mPeakBytes = 0;
+};
+
+// Imports into a fresh scene of the manager; the scene and the importer go
+// with everything the import made before the meter stops.
+Outcome ImportFile(KFbxSdkManager* pManager, const std::string& pPath)
+{
+    Outcome lOutcome;
+    AllocationMeter lMeter;
+    KFbxImporter* lImporter = KFbxImporter::Create(pManager, "");
+    KFbxScene* lScene = KFbxScene::Create(pManager, "");
+    lOutcome.mImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
+    lOutcome.mCode = lImporter->GetError().GetLastErrorID();
+    lOutcome.mMessage = lImporter->GetError().GetLastErrorString();
+    lScene->Destroy();
+    lImporter->Destroy();
+    lOutcome.mPeakBytes = lMeter.PeakBytes();
+    return lOutcome;
+}
+
+std::vector<std::string> FixtureNames()
+{
+    std::vector<std::string> lNames;
+    for (const fbxfixtures::Fixture& lFixture : fbxfixtures::All())
+    {
+        lNames.push_back(lFixture.mName);
+    }
+    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    {
+        lNames.push_back(lFile.mName);
+    }
+    return lNames;
+}
+
+// A seed of the file's name, so that every run changes the same bytes.
+uint32_t SeedOf(const std::string& pName)
+{
+    uint32_t lHash = 2166136261u;
+    for (const char lChar : pName)
+    {
+        lHash = (lHash ^ static_cast<unsigned char>(lChar)) * 16777619u;
+    }
+    return lHash;
+}
+
+class ImportSweepTest : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        mManager = KFbxSdkManager::Create();
+        mBytes = fbxtest::ReadBytes(fbxfixtures::Path(GetParam()));
+        ASSERT_FALSE(mBytes.empty());
+        // The sound file imports, so the damage is what any refusal is about.
+        mPath = mFolder.Path() + "/" + GetParam();
+        fbxtest::WriteBytes(mPath, mBytes);
+        const Outcome lWhole = ImportFile(mManager, mPath);
+        ASSERT_TRUE(lWhole.mImported) << lWhole.mMessage;
+    }
+
+    void TearDown() override { mManager->Destroy(); }
+
+    void ImportDamaged(const std::string& pBytes, const std::string& pWhat)
+    {
+        fbxtest::WriteBytes(mPath, pBytes);
+        mWatchdog.Arm(GetParam() + " " + pWhat);
+        const Outcome lOutcome = ImportFile(mManager, mPath);
+        mWatchdog.Disarm();
+        if (lOutcome.mImported)
+        {
+            ++mImported;
+        }
+        else
+        {
+            EXPECT_GE(lOutcome.mCode, 0) << pWhat;
+            EXPECT_FALSE(lOutcome.mMessage.empty()) << pWhat;
+        }
+        EXPECT_LE(lOutcome.mPeakBytes, kBytesPerFileByte * int64_t(mBytes.size()) + kFixedBytes) << pWhat;
+    }
+
+    TempFolder mFolder{"korvalen-sweep-", MemoryBackedFolder()};
+    Watchdog mWatchdog{kImportLimit};
+    KFbxSdkManager* mManager = nullptr;
+    std::string mBytes;
+    std::string mPath;
+    int mImported = 0;
+};
+
+std::string NameOf(const ::testing::TestParamInfo<std::string>& pInfo)
+{
+    std::string lName = pInfo.param.substr(0, pInfo.param.find('.'));
+    for (char& lChar : lName)
+    {
+        lChar = std::isalnum(static_cast<unsigned char>(lChar)) ? lChar : '_';
+    }
+    return lName;
+}
+} // namespace
+
+TEST_P(ImportSweepTest, CutFilesAreImportedOrRefused)
+{
+    for (int i = 0; i < kCuts; ++i)
+    {
+        const size_t lLength = mBytes.size() * size_t(i) / kCuts;
+        ImportDamaged(mBytes.substr(0, lLength), "cut to " + std::to_string(lLength));
+    }
+    // A file cut short loses at least its end, which no reader takes as whole.
+    EXPECT_LT(mImported, kCuts);
+}
+
+TEST_P(ImportSweepTest, ChangedBytesAreImportedOrRefused)
+{
+    std::mt19937 lRandom(SeedOf(GetParam()));
+    std::uniform_int_distribution<size_t> lOffset(0, mBytes.size() - 1);
+    std::uniform_int_distribution<int> lValue(1, 255);
+    for (int i = 0; i < kChanges; ++i)
+    {
+        std::string lChanged = mBytes;
+        const size_t lAt = lOffset(lRandom);
+        // Added, not set, so that the byte always changes.
+        lChanged[lAt] = char(static_cast<unsigned char>(lChanged[lAt]) + lValue(lRandom));
+        ImportDamaged(lChanged, "with the byte at " + std::to_string(lAt) + " changed to " +
+                                    std::to_string(static_cast<unsigned char>(lChanged[lAt])));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportSweepTest, ::testing::ValuesIn(FixtureNames()), NameOf);
