@@ -46,6 +46,7 @@ enum TargaError
     kTargaErrCorruptRunLength = 15,
     kTargaErrColorIndex = 16,
     kTargaErrMono = 17,
+    kTargaErrDivisor = 18,
 };
 
 int targaAttributeBits(const TargaImage& image);
