@@ -45,9 +45,15 @@ else
   run=("$target")
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKORVALEN_FUZZ=ON -DKORVALEN_TESTS=OFF >/dev/null
-cmake --build "$build" --target "${run[@]}" fuzz_seeds -j "${FUZZ_JOBS:-3}"
+# Several runs may start at once (one target each): they build one after the
+# other.
+mkdir -p "$build"
+(
+  flock 9
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKORVALEN_FUZZ=ON -DKORVALEN_TESTS=OFF >/dev/null
+  cmake --build "$build" --target "${run[@]}" fuzz_seeds -j "${FUZZ_JOBS:-3}"
+) 9>"$build/.build-lock"
 
 # What the readers write beside their input (extracted media) goes into a
 # scratch folder of this run on a memory file system, removed at the end.
