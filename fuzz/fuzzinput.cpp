@@ -100,7 +100,6 @@ std::string ScratchFolder::Write(const char* pName, const uint8_t* pData, size_t
     {
         return std::string();
     }
-    Clear();
     const std::string lPath = mFolder + "/" + pName;
     FILE* lFile = fopen(lPath.c_str(), "wb");
     if (!lFile)

@@ -29,18 +29,20 @@ private:
 };
 
 // A folder of this process under TMPDIR (else /dev/shm, else /tmp),
-// made on first use and removed at exit. Emptied before each input is
-// written, so that files a reader writes beside its input (extracted media)
-// do not pile up over a run.
+// made on first use and removed at exit. A target empties it after each
+// input, so that files a reader writes beside its input (extracted media,
+// converted caches) do not pile up over a run.
 class ScratchFolder
 {
 public:
     static ScratchFolder& Get();
 
-    // Empties the folder and writes pData as pName inside it; the file's
-    // path, or an empty text when it could not be written.
+    // Writes pData as pName inside the folder; the file's path, or an empty
+    // text when it could not be written.
     std::string Write(const char* pName, const uint8_t* pData, size_t pSize);
     void Clear();
+    // Empty when the folder could not be made.
+    const std::string& Folder() const { return mFolder; }
 
 private:
     ScratchFolder();

@@ -4,6 +4,7 @@
 # of seconds each:
 #   tools/fuzz.sh TARGET SECONDS      (TARGET: fbxbinary_fuzz, fbxascii_fuzz,
 #   tools/fuzz.sh all SECONDS          fbximport_fuzz, iffcache_fuzz,
+#                                      chunkedcache_fuzz,
 #                                      cachedescription_fuzz, tga_fuzz)
 # Each target keeps its corpus in build/fuzz/run/TARGET/corpus, seeded from
 # the generated fixtures, and writes what it finds (crash-*, leak-*,
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -ne 2 ]; then
-  sed -n '2,12p' "$0" >&2
+  sed -n '2,13p' "$0" >&2
   exit 2
 fi
 target=$1
@@ -23,7 +24,7 @@ build=$(realpath -m "${FUZZ_BUILD:-build/fuzz}")
 timeout=${FUZZ_TIMEOUT:-10}
 rss_mb=${FUZZ_RSS_MB:-2048}
 max_len=${FUZZ_MAX_LEN:-65536}
-targets=(fbxbinary_fuzz fbxascii_fuzz fbximport_fuzz iffcache_fuzz cachedescription_fuzz tga_fuzz)
+targets=(fbxbinary_fuzz fbxascii_fuzz fbximport_fuzz iffcache_fuzz chunkedcache_fuzz cachedescription_fuzz tga_fuzz)
 
 # The seed folders of each target.
 seeds_of() {
@@ -32,6 +33,7 @@ seeds_of() {
     fbxascii_fuzz) echo fbx ;;
     fbximport_fuzz) echo fbx ;;
     iffcache_fuzz) echo cache ;;
+    chunkedcache_fuzz) echo chunkedcache ;;
     cachedescription_fuzz) echo description ;;
     tga_fuzz) echo tga ;;
     *) echo "unknown target: $1" >&2; exit 2 ;;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes small seed inputs for the fuzz targets that the FBX fixtures do not
 cover: chunked cache data files ("cache/"), cache descriptions
-("description/") and TGA images ("tga/"), straight from the byte layouts.
-Everything is deterministic.
+("description/"), both together as one input ("chunkedcache/": two bytes of
+description length, little endian, the description, the data file) and TGA
+images ("tga/"), straight from the byte layouts. Everything is deterministic.
 
 Usage: tools/make_fuzz_seeds.py OUTPUT_FOLDER
 """
@@ -143,10 +144,19 @@ def tga_seeds():
     yield "rle_mapped.tga", tga(9, 4, 2, 8, run_length(indices, 1), color_map=palette, map_depth=24)
 
 
+def chunked_cache_seeds():
+    caches = dict(cache_seeds())
+    for name, xml in description_seeds():
+        for cache in ("one_file.mc", "extra.mc"):
+            seed = struct.pack("<H", len(xml)) + xml + caches[cache]
+            yield name[:-4] + "_" + cache[:-3] + ".bin", seed
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    for folder, seeds in (("cache", cache_seeds()), ("description", description_seeds()), ("tga", tga_seeds())):
+    for folder, seeds in (("cache", cache_seeds()), ("description", description_seeds()),
+                          ("chunkedcache", chunked_cache_seeds()), ("tga", tga_seeds())):
         path = os.path.join(sys.argv[1], folder)
         os.makedirs(path, exist_ok=True)
         for name, data in seeds:
