@@ -110,7 +110,7 @@ Bytes patternPixels(size_t count, size_t bytesPerPixel, int values)
     for (size_t i = 0; i < count; ++i)
     {
         const size_t column = i % 300;
-        size_t seed = column < 140 ? 1 : column < 143 ? 2 : column < 145 ? 3 : i * 7 + i / 5;
+        const size_t seed = column < 140 ? 1 : column < 143 ? 2 : column < 145 ? 3 : i * 7 + i / 5;
         for (size_t b = 0; b < bytesPerPixel; ++b)
             pixels.push_back(static_cast<uint8_t>((seed + b * 3) % static_cast<size_t>(values)));
     }
