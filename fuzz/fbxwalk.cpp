@@ -1,22 +1,15 @@
-// libFuzzer target of the FBX reading road. Each input is read twice: as one
-// level of fields in each form (binary in both byte orders, ASCII) over a
-// memory stream, walked down every nested block; and as a whole file through
-// the tokenizer's open, section table and section reads, from an in-memory
-// file. Any answer is fine; crashes, hangs, leaks and undefined behaviour are
-// what the fuzzer looks for.
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
+// The FBX tokenizer walks shared by the binary and ASCII fuzz targets.
+#include "fuzz/fbxwalk.h"
+
 #include <string>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "fbxfilesdk/fileio/kchainedfile.h"
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
+#include "fuzz/fuzzinput.h"
+
+namespace fbxwalk {
 
 namespace {
 void ReadValues(KFbxFieldInstance& pInstance)
@@ -94,30 +87,22 @@ void WalkTree(KFbxFieldBlock& pRoot)
     }
 }
 
-void ReadLevels(const uint8_t* pData, size_t pSize)
+void ReadLevel(const uint8_t* pData, size_t pSize, bool pBinary, bool pBigEndian)
 {
-    struct Form
+    // A memory stream reads from a buffer it may not grow; a copy keeps the
+    // fuzzer's input untouched and gives a null-free pointer for empty
+    // inputs.
+    std::vector<uint8_t> lCopy(pData, pData + pSize);
+    lCopy.push_back(0);
+    KChainedFile lStream(0, nullptr, KChainedFile::kModeClosed, false);
+    if (!lStream.OpenMemory(lCopy.data(), pSize, false))
     {
-        bool mBinary;
-        bool mBigEndian;
-    };
-    for (const Form& lForm : {Form{true, false}, Form{true, true}, Form{false, false}})
+        return;
+    }
+    KFbxFieldBlock lRoot(&lStream, 0, pBinary, pBigEndian);
+    if (lRoot.Parse())
     {
-        // A memory stream reads from a buffer it may not grow; a copy keeps
-        // the fuzzer's input untouched and gives a null-free pointer for
-        // empty inputs.
-        std::vector<uint8_t> lCopy(pData, pData + pSize);
-        lCopy.push_back(0);
-        KChainedFile lStream(0, nullptr, KChainedFile::kModeClosed, false);
-        if (!lStream.OpenMemory(lCopy.data(), pSize, false))
-        {
-            continue;
-        }
-        KFbxFieldBlock lRoot(&lStream, 0, lForm.mBinary, lForm.mBigEndian);
-        if (lRoot.Parse())
-        {
-            WalkTree(lRoot);
-        }
+        WalkTree(lRoot);
     }
 }
 
@@ -174,20 +159,27 @@ void WalkSection(KFbx& pFile)
     }
 }
 
+} // namespace
+
+void ReadBinaryLevels(const uint8_t* pData, size_t pSize)
+{
+    ReadLevel(pData, pSize, true, false);
+    ReadLevel(pData, pSize, true, true);
+}
+
+void ReadAsciiLevels(const uint8_t* pData, size_t pSize)
+{
+    ReadLevel(pData, pSize, false, false);
+}
+
 void ReadFile(const uint8_t* pData, size_t pSize)
 {
-    const int lDescriptor = memfd_create("fbxread_fuzz", 0);
-    if (lDescriptor < 0)
+    const fuzzinput::MemoryFile lInput(pData, pSize);
+    if (!lInput.Path().empty())
     {
-        return;
-    }
-    if (write(lDescriptor, pData, pSize) == static_cast<ssize_t>(pSize))
-    {
-        char lPath[64];
-        snprintf(lPath, sizeof lPath, "/proc/self/fd/%d", lDescriptor);
         KFbx lFile;
         KFbxFileHeaderInfo lInfo;
-        if (lFile.ProjectOpenStream(lPath, true, false, &lInfo))
+        if (lFile.ProjectOpenStream(lInput.Path().c_str(), true, false, &lInfo))
         {
             for (int lSection = 0; lSection <= lFile.GetLastSectionIndex(); ++lSection)
             {
@@ -201,13 +193,6 @@ void ReadFile(const uint8_t* pData, size_t pSize)
         }
         lFile.ProjectClose();
     }
-    close(lDescriptor);
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
-{
-    ReadLevels(pData, pSize);
-    ReadFile(pData, pSize);
-    return 0;
-}
+} // namespace fbxwalk
