@@ -65,7 +65,9 @@ public:
     // The handle that created the property.
     KFbxProperty* mHandle;
     KString mName;
-    KString mLabel;
+    // Made only for a label that is not empty: most properties have none, and
+    // an inline string here would add its buffer to every property.
+    KString* mLabel;
     double mMin;
     double mMax;
     int mFlags;
