@@ -48,6 +48,9 @@ bool KPropertyValueTypeIsNumeric(KPropertyValueType pKind);
 // so that no conversion overflows.
 int KPropertyTruncateToInt(double pValue);
 bool KPropertyValueTypeIsVector(KPropertyValueType pKind);
+// A copy of the text from the library allocator (KMemoryFree releases it);
+// null when memory runs out.
+char* KPropertyCopyText(const char* pText);
 // The kind whose name equals pName exactly; unknown (0) when none does.
 KPropertyValueType KPropertyValueTypeFromName(const char* pName);
 KPropertyValueType KPropertyValueTypeFromDataType(const KDataType* pDataType);
