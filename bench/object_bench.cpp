@@ -3,6 +3,7 @@
 // shut-down destroying them all.
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -96,5 +97,21 @@ void ManagerCreateChain(benchmark::State& state)
     });
 }
 BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Creating scene nodes: each builds its transform properties, their public
+// mirrors and its default take's channels, so this row shows what one node
+// costs in time and, through the pages it touches, in memory.
+void ManagerCreateNode(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    WarmUp(count);
+    TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) {
+        for (int i = 0; i < count; ++i)
+        {
+            benchmark::DoNotOptimize(KFbxNode::Create(pManager, "node"));
+        }
+    });
+}
+BENCHMARK(ManagerCreateNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

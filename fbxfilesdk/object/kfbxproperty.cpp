@@ -228,7 +228,8 @@ KFbxPlug* KFbxPropertyCreateCallback(KFbxSdkManager* pManager, const char* pName
 
 KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pHandle, KFbxSdkManager* pManager, const char* pName,
                                              const KFbxDataType& pDataType, const char* pLabel)
-    : mHandle(pHandle), mName(pName ? pName : ""), mLabel(pLabel ? pLabel : ""),
+    : mHandle(pHandle), mName(KPropertyCopyText(pName ? pName : "")),
+      mLabel(pLabel && *pLabel ? new (std::nothrow) KString(pLabel) : nullptr),
       mMin(-std::numeric_limits<double>::infinity()), mMax(std::numeric_limits<double>::infinity()), mFlags(0),
       mDataType(pDataType), mValue(nullptr), mUserData(nullptr), mEnumList(nullptr), mUserTag(0), mOwner(nullptr),
       mMirror(nullptr), mManager(pManager), mAllocatedHandle(nullptr)
@@ -263,6 +264,8 @@ KFbxProperty_internal::~KFbxProperty_internal()
         KMemoryFree(mValue);
     }
     delete mEnumList;
+    delete mLabel;
+    KMemoryFree(mName);
 }
 
 KPlugClassInfo* KFbxProperty_internal::GetClassInfo() const
@@ -349,6 +352,12 @@ void KFbxProperty::CreateInternal(KFbxSdkManager* pManager, const char* pName, c
                                   const char* pLabel)
 {
     mInternal = new (std::nothrow) KFbxProperty_internal(this, pManager, pName, pDataType, pLabel);
+    if (mInternal && (!mInternal->mName || (pLabel && *pLabel && !mInternal->mLabel)))
+    {
+        // Out of memory for the name or label: no property rather than one without it.
+        delete mInternal;
+        mInternal = nullptr;
+    }
     if (mInternal)
     {
         mInternal->Construct(nullptr);
@@ -508,8 +517,8 @@ bool KFbxProperty::CreateKProperty()
     {
         return false;
     }
-    KProperty* lMirror = mInternal->mOwner->GetInternal()->CreateProperty(mInternal->mName.Buffer(), lKind, lKDataType,
-                                                                          false, false, nullptr, false);
+    KProperty* lMirror = mInternal->mOwner->GetInternal()->CreateProperty(mInternal->mName, lKind, lKDataType, false,
+                                                                          false, nullptr, false);
     if (!lMirror)
     {
         return false;
@@ -843,7 +852,7 @@ bool KFbxProperty::CopyValue(const KFbxProperty& pOther)
 
 KString KFbxProperty::GetName() const
 {
-    return mInternal ? mInternal->mName : KString();
+    return mInternal ? KString(mInternal->mName) : KString();
 }
 
 KString KFbxProperty::GetLabel() const
@@ -852,7 +861,7 @@ KString KFbxProperty::GetLabel() const
     {
         return KString();
     }
-    return mInternal->mLabel.IsEmpty() ? mInternal->mName : mInternal->mLabel;
+    return mInternal->mLabel && !mInternal->mLabel->IsEmpty() ? *mInternal->mLabel : KString(mInternal->mName);
 }
 
 KFbxDataType KFbxProperty::GetPropertyDataType() const

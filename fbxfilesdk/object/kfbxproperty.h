@@ -64,8 +64,12 @@ public:
 
     // The handle that created the property.
     KFbxProperty* mHandle;
-    KString mName;
-    KString mLabel;
+    // An exact copy rather than a string with an inline buffer: a node holds
+    // dozens of properties, and their names are short.
+    char* mName;
+    // Made only for a label that is not empty: most properties have none, and
+    // an inline string here would add its buffer to every property.
+    KString* mLabel;
     double mMin;
     double mMax;
     int mFlags;

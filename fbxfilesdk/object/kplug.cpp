@@ -357,9 +357,9 @@ KPlugFilter* NoneFilter()
 } // namespace
 
 KPlug::KPlug()
-    : mHandle(nullptr), mParent(nullptr), mChildren(16), mOneSidedDestinations(16),
-      mStateFlags(eKPlugAcceptsSources | eKPlugAcceptsDestinations | eKPlugConstructed), mFilter(NoneFilter()),
-      mListeners(nullptr), mDisconnectDepth(0), mChildChangedDeferred(false)
+    : mHandle(nullptr), mParent(nullptr), mChildren(16), mOneSidedDestinations(nullptr), mFilter(NoneFilter()),
+      mListeners(nullptr), mStateFlags(eKPlugAcceptsSources | eKPlugAcceptsDestinations | eKPlugConstructed),
+      mDisconnectDepth(0), mChildChangedDeferred(false)
 {
     KPlugCountConstructed();
 }
@@ -368,6 +368,7 @@ KPlug::~KPlug()
 {
     DisconnectAllAndChildren();
     UnlinkRemaining();
+    delete mOneSidedDestinations;
     if (mParent && HasStateFlag(eKPlugView))
     {
         LeaveParentViews();
@@ -779,7 +780,12 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     {
         lRoom = lRoom && lSlot.mView->mConnections.Reserve();
     }
-    if (!lRoom || (lOneSided && lSource->mOneSidedDestinations.Add(lDestination) < 0))
+    if (lOneSided && !lSource->mOneSidedDestinations)
+    {
+        lSource->mOneSidedDestinations = new (std::nothrow) KPointerArray(16);
+    }
+    if (!lRoom ||
+        (lOneSided && (!lSource->mOneSidedDestinations || lSource->mOneSidedDestinations->Add(lDestination) < 0)))
     {
         return false;
     }
@@ -1110,11 +1116,12 @@ void KPlug::DisconnectAllAndChildren()
     {
         DisconnectAllSrc();
         DisconnectAllDst();
-        for (int i = mOneSidedDestinations.GetCount() - 1; i >= 0; --i)
+        // Each disconnection may empty the list, and a callback may free it.
+        for (int i = mOneSidedDestinations ? mOneSidedDestinations->GetCount() - 1 : -1; i >= 0; --i)
         {
-            if (i < mOneSidedDestinations.GetCount())
+            if (mOneSidedDestinations && i < mOneSidedDestinations->GetCount())
             {
-                Disconnect(this, static_cast<KPlug*>(mOneSidedDestinations[i]));
+                Disconnect(this, static_cast<KPlug*>((*mOneSidedDestinations)[i]));
             }
         }
     }
@@ -1393,11 +1400,11 @@ void KPlug::LeaveParentViews()
 
 void KPlug::ForgetOneSidedDestination(KPlug* pDestination)
 {
-    for (int i = mOneSidedDestinations.GetCount() - 1; i >= 0; --i)
+    for (int i = mOneSidedDestinations ? mOneSidedDestinations->GetCount() - 1 : -1; i >= 0; --i)
     {
-        if (mOneSidedDestinations[i] == pDestination)
+        if ((*mOneSidedDestinations)[i] == pDestination)
         {
-            mOneSidedDestinations.RemoveAt(i);
+            mOneSidedDestinations->RemoveAt(i);
             return;
         }
     }
@@ -1464,9 +1471,9 @@ void KPlug::UnlinkRemaining()
             RemoveEverySrc(lView->mConnections, this);
         }
     }
-    for (int i = 0; i < mOneSidedDestinations.GetCount(); ++i)
+    for (int i = 0; mOneSidedDestinations && i < mOneSidedDestinations->GetCount(); ++i)
     {
-        KPlug* lPlug = static_cast<KPlug*>(mOneSidedDestinations[i]);
+        KPlug* lPlug = static_cast<KPlug*>((*mOneSidedDestinations)[i]);
         RemoveEverySrc(lPlug->mConnections, this);
         lViews.clear();
         lPlug->AllViews(lViews);
@@ -1475,7 +1482,8 @@ void KPlug::UnlinkRemaining()
             RemoveEverySrc(lView->mConnections, this);
         }
     }
-    mOneSidedDestinations.Clear();
+    delete mOneSidedDestinations;
+    mOneSidedDestinations = nullptr;
     mConnections.Free();
 }
 

@@ -330,11 +330,12 @@ private:
     KConnectionList mConnections;
     KPointerArray mChildren;
     // Destinations this plug feeds one-sidedly: they list it, it lists none of
-    // them, and they must forget it when it goes.
-    KPointerArray mOneSidedDestinations;
-    uint32_t mStateFlags;
+    // them, and they must forget it when it goes. Made on the first such
+    // connection: few plugs have one, and every property is a plug.
+    KPointerArray* mOneSidedDestinations;
     KPlugFilter* mFilter;
     KPointerArray* mListeners;
+    uint32_t mStateFlags;
     int mDisconnectDepth;
     bool mChildChangedDeferred;
 };

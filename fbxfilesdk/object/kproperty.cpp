@@ -115,7 +115,9 @@ double ParseDecimalDouble(const char* pText)
     return std::strtod(lNumber.Buffer(), nullptr);
 }
 
-char* CopyText(const char* pText)
+} // namespace
+
+char* KPropertyCopyText(const char* pText)
 {
     const size_t lLength = std::strlen(pText);
     char* lCopy = static_cast<char*>(KMemoryAlloc(lLength + 1));
@@ -125,7 +127,6 @@ char* CopyText(const char* pText)
     }
     return lCopy;
 }
-} // namespace
 
 int KPropertyTruncateToInt(double pValue)
 {
@@ -474,7 +475,7 @@ bool KProperty::SetOwnedName(const char* pName)
 // The copy is made before the old label goes: the text may be that label.
 void KProperty::SetLabel(const char* pLabel)
 {
-    char* lLabel = pLabel && *pLabel ? CopyText(pLabel) : nullptr;
+    char* lLabel = pLabel && *pLabel ? KPropertyCopyText(pLabel) : nullptr;
     KMemoryFree(mInfo.mLabel);
     mInfo.mLabel = lLabel;
 }

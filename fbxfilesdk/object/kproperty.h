@@ -48,6 +48,9 @@ bool KPropertyValueTypeIsNumeric(KPropertyValueType pKind);
 // so that no conversion overflows.
 int KPropertyTruncateToInt(double pValue);
 bool KPropertyValueTypeIsVector(KPropertyValueType pKind);
+// A copy of the text from the library allocator (KMemoryFree releases it);
+// null when memory runs out.
+char* KPropertyCopyText(const char* pText);
 // The kind whose name equals pName exactly; unknown (0) when none does.
 KPropertyValueType KPropertyValueTypeFromName(const char* pName);
 KPropertyValueType KPropertyValueTypeFromDataType(const KDataType* pDataType);
@@ -78,7 +81,11 @@ struct KPropertyInfo
     // A callback that gives the text of an enum index; null clears it.
     void SetUserTag(KPropertyEnumTextCallback pCallback);
 
+    // The small fields side by side, so that they share one padded slot
+    // rather than each being padded to a pointer's width.
     uint32_t mFlags = 0;
+    KPropertyValueType mValueType = eKPropertyUnknown;
+    uint16_t mWorldId = 0xFFFF;
     const char* mName = "";
     char* mLabel = nullptr;
     const KDataType* mDataType = nullptr;
@@ -86,10 +93,8 @@ struct KPropertyInfo
     KPropertyCallback mSetter = nullptr;
     double mMin = 0.0;
     double mMax = 100.0;
-    KPropertyValueType mValueType = eKPropertyUnknown;
     KStringList* mEnumList = nullptr;
     KPropertyEnumTextCallback mEnumCallback = nullptr;
-    uint16_t mWorldId = 0xFFFF;
 };
 
 // Four doubles; the tag keeps vectors and the two colours apart as value types.
