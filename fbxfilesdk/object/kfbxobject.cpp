@@ -723,23 +723,25 @@ KFbxProperty* KFbxObject::FindPropertyOfKProperty(const KProperty* pProperty) co
     return nullptr;
 }
 
-void KFbxObject::RegisterProperty(KFbxProperty& pProperty)
+bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
 {
     if (!pProperty.IsValid())
     {
-        return;
+        return false;
     }
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
         if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
         {
-            return;
+            return true;
         }
     }
-    if (mProperties.Add(&pProperty) >= 0)
+    if (mProperties.Add(&pProperty) < 0)
     {
-        PropertyAdded(pProperty);
+        return false;
     }
+    PropertyAdded(pProperty);
+    return true;
 }
 
 void KFbxObject::UnregisterProperty(KFbxProperty& pProperty)
@@ -767,9 +769,11 @@ void KFbxObject::MirrorInternalProperties()
         KProperty* lProperty = lInternal->GetProperty(i);
         if (lProperty && !FindPropertyOfKProperty(lProperty))
         {
-            if (KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lProperty))
+            // A handle the list has no room for would be owned by nobody.
+            KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lProperty);
+            if (lHandle && !RegisterProperty(*lHandle))
             {
-                RegisterProperty(*lHandle);
+                lHandle->Destroy();
             }
         }
     }

@@ -150,7 +150,8 @@ public:
     // From pStart up, wrapping from pEnd to 0, until back at pStart.
     KFbxProperty FindPropertyInRange(const char* pName, int pStart, int pEnd) const;
     KFbxProperty* FindPropertyOfKProperty(const KProperty* pProperty) const;
-    void RegisterProperty(KFbxProperty& pProperty);
+    // False when the property is invalid or the list has no room for it.
+    bool RegisterProperty(KFbxProperty& pProperty);
     void UnregisterProperty(KFbxProperty& pProperty);
     // Gives each internal property without a public handle one.
     void MirrorInternalProperties();

@@ -390,6 +390,13 @@ KFbxProperty KFbxProperty::Create(KFbxObject* pOwner, const char* pName, const K
         return KFbxProperty();
     }
     lHandle->mInternal->mAllocatedHandle = lHandle;
+    // The owner binds the handle once its list has room for it; one it could
+    // not take would be owned by nobody.
+    if (lHandle->mInternal->mOwner != pOwner)
+    {
+        lHandle->Destroy();
+        return KFbxProperty();
+    }
     return *lHandle;
 }
 

@@ -677,6 +677,14 @@ KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, 
     {
         return nullptr;
     }
+    // The property joins the list as it is made; one the list had no room for
+    // is owned by nobody. It is the last one unless a notification added more.
+    const int lCount = GetPropertyCount();
+    if ((lCount == 0 || GetProperty(lCount - 1) != lProperty) && FindPropertyIndex(lProperty) < 0)
+    {
+        lProperty->Destroy(0);
+        return nullptr;
+    }
     if (pKind == eKPropertyEnum || pKind == eKPropertyAction)
     {
         lProperty->SetValueType(pKind);

@@ -1,16 +1,11 @@
 // Imports of small fixtures while the library allocator refuses one request,
 // for every request an import makes: each must answer false with the
 // importer's out-of-memory code, and the sanitizer build checks that none
-// crashes or reads freed memory on the way out. Leaks are not checked here
-// yet: a property whose object's list cannot grow is still owned by nobody.
+// crashes, leaks or reads freed memory on the way out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -43,9 +38,6 @@ TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemo
         bool lFailed = false;
         const size_t lFailuresBefore = KMemoryGetFailureCount();
         {
-#if defined(__SANITIZE_ADDRESS__)
-            __lsan::ScopedDisabler lUncheckedLeaks;
-#endif
             AllocationMeter lMeter(lRequest);
             lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
             lFailed = lMeter.Failed();

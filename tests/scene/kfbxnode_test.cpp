@@ -2,10 +2,6 @@
 // channels and takes.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -581,8 +577,7 @@ TEST_F(NodeTest, AnimationIntervalSpansTheWholeHierarchy)
 // A node made while one library allocation fails, for every allocation a node
 // makes: the links from its properties to the default take's curves live only
 // as long as that take, so a node left without it keeps no link, and none is
-// read after its curve is freed. Leaks are not checked here yet: a property
-// whose object's list cannot grow is still owned by nobody.
+// read after its curve is freed, and nothing the node made half-way leaks.
 TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
 {
     for (uint64_t lRequest = 1;; ++lRequest)
@@ -590,9 +585,6 @@ TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
         KFbxNode* lNode = nullptr;
         bool lFailed = false;
         {
-#if defined(__SANITIZE_ADDRESS__)
-            __lsan::ScopedDisabler lUncheckedLeaks;
-#endif
             AllocationMeter lMeter(lRequest);
             lNode = KFbxNode::Create(mManager, "n");
             lFailed = lMeter.Failed();
