@@ -52,6 +52,14 @@ int checkPixelBuffer(const TargaImage& image)
     return kTargaOk;
 }
 
+// Per-pixel colour edits work on unmapped true-colour pixels only.
+int checkTrueColorPixels(const TargaImage& image)
+{
+    if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
+        return kTargaErrPixelDepth;
+    return checkPixelBuffer(image);
+}
+
 bool readByte(FILE* file, uint8_t& value)
 {
     return std::fread(&value, 1, 1, file) == 1;
@@ -738,11 +746,9 @@ int convertTargaDepth(TargaImage& image, int depth)
 
 int swapTargaRedBlue(TargaImage& image)
 {
-    if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
-        return kTargaErrPixelDepth;
-    const int buffer = checkPixelBuffer(image);
-    if (buffer != kTargaOk)
-        return buffer;
+    const int pixels = checkTrueColorPixels(image);
+    if (pixels != kTargaOk)
+        return pixels;
     const size_t n = image.pixelDepth / 8;
     const size_t count = pixelCount(image);
     for (size_t i = 0; i < count; ++i)
@@ -769,11 +775,9 @@ int desaturateTarga(TargaImage& image, int redWeight, int greenWeight, int blueW
         if (expanded != kTargaOk)
             return expanded;
     }
-    if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
-        return kTargaErrPixelDepth;
-    const int buffer = checkPixelBuffer(image);
-    if (buffer != kTargaOk)
-        return buffer;
+    const int pixels = checkTrueColorPixels(image);
+    if (pixels != kTargaOk)
+        return pixels;
 
     const size_t n = image.pixelDepth / 8;
     const size_t count = pixelCount(image);
