@@ -31,6 +31,34 @@ bool isValidColorMapDepth(int depth)
     return depth == 16 || depth == 24 || depth == 32;
 }
 
+// The header checks a file must pass to be read and a record to be written.
+int checkImageType(const TargaImage& image)
+{
+    if (image.imageType == 0)
+        return kTargaErrNoImageData;
+    if (!isValidImageType(image.imageType))
+        return kTargaErrImageType;
+    return kTargaOk;
+}
+
+int checkColorMapFields(const TargaImage& image)
+{
+    if (image.colorMapType == 1)
+    {
+        if (image.colorMapLength == 0)
+            return kTargaErrColorMapLength;
+        if (!isValidColorMapDepth(image.colorMapDepth))
+            return kTargaErrColorMapDepth;
+    }
+    return kTargaOk;
+}
+
+// Colour-mapped pixels are 8-bit indices.
+bool isValidImagePixelDepth(const TargaImage& image)
+{
+    return isValidPixelDepth(image.pixelDepth) && (!targaIsColorMapped(image) || image.pixelDepth == 8);
+}
+
 size_t pixelCount(const TargaImage& image)
 {
     return static_cast<size_t>(image.width) * image.height;
@@ -167,10 +195,9 @@ int readHeaderAndData(TargaImage& image, FILE* file)
 
     if (!readByte(file, image.imageType))
         return kTargaErrEndOfFile;
-    if (image.imageType == 0)
-        return kTargaErrNoImageData;
-    if (!isValidImageType(image.imageType))
-        return kTargaErrImageType;
+    const int type = checkImageType(image);
+    if (type != kTargaOk)
+        return type;
     if (targaIsColorMapped(image) && image.colorMapType == 0)
         return kTargaErrMissingColorMap;
     if (!targaIsColorMapped(image) && image.colorMapType == 1)
@@ -179,13 +206,9 @@ int readHeaderAndData(TargaImage& image, FILE* file)
     if (!readWord(file, image.colorMapOrigin) || !readWord(file, image.colorMapLength) ||
         !readByte(file, image.colorMapDepth))
         return kTargaErrEndOfFile;
-    if (image.colorMapType == 1)
-    {
-        if (image.colorMapLength == 0)
-            return kTargaErrColorMapLength;
-        if (!isValidColorMapDepth(image.colorMapDepth))
-            return kTargaErrColorMapDepth;
-    }
+    const int colorMap = checkColorMapFields(image);
+    if (colorMap != kTargaOk)
+        return colorMap;
 
     if (!readWord(file, image.xOrigin) || !readWord(file, image.yOrigin) || !readWord(file, image.width) ||
         !readWord(file, image.height))
@@ -195,7 +218,7 @@ int readHeaderAndData(TargaImage& image, FILE* file)
 
     if (!readByte(file, image.pixelDepth))
         return kTargaErrEndOfFile;
-    if (!isValidPixelDepth(image.pixelDepth) || (targaIsColorMapped(image) && image.pixelDepth != 8))
+    if (!isValidImagePixelDepth(image))
         return kTargaErrPixelDepth;
     if (!readByte(file, image.descriptor))
         return kTargaErrEndOfFile;
@@ -432,10 +455,9 @@ int writeTargaStream(FILE* file, const TargaImage& image)
     if (!writeByte(file, image.colorMapType))
         return kTargaErrWrite;
 
-    if (image.imageType == 0)
-        return kTargaErrNoImageData;
-    if (!isValidImageType(image.imageType))
-        return kTargaErrImageType;
+    const int type = checkImageType(image);
+    if (type != kTargaOk)
+        return type;
     if (!image.pixels)
         return kTargaErrNoImageData;
     if (!writeByte(file, image.imageType))
@@ -444,13 +466,9 @@ int writeTargaStream(FILE* file, const TargaImage& image)
         return kTargaErrMissingColorMap;
     if (!targaIsColorMapped(image) && image.colorMapType == 1)
         return kTargaErrExtraColorMap;
-    if (image.colorMapType == 1)
-    {
-        if (image.colorMapLength == 0)
-            return kTargaErrColorMapLength;
-        if (!isValidColorMapDepth(image.colorMapDepth))
-            return kTargaErrColorMapDepth;
-    }
+    const int colorMap = checkColorMapFields(image);
+    if (colorMap != kTargaOk)
+        return colorMap;
 
     if (!writeWord(file, image.colorMapOrigin) || !writeWord(file, image.colorMapLength) ||
         !writeByte(file, image.colorMapDepth) || !writeWord(file, image.xOrigin) || !writeWord(file, image.yOrigin))
@@ -459,7 +477,7 @@ int writeTargaStream(FILE* file, const TargaImage& image)
         return kTargaErrDimensions;
     if (!writeWord(file, image.width) || !writeWord(file, image.height))
         return kTargaErrWrite;
-    if (!isValidPixelDepth(image.pixelDepth) || (targaIsColorMapped(image) && image.pixelDepth != 8))
+    if (!isValidImagePixelDepth(image))
         return kTargaErrPixelDepth;
     if (!writeByte(file, image.pixelDepth) || !writeByte(file, image.descriptor))
         return kTargaErrWrite;
