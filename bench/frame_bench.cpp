@@ -2,18 +2,11 @@
 // 1024 x 768 window, with the four models loaded from data/ and the character
 // playing its walk clip. Prints the frames per second and, timed apart from
 // drawing, the milliseconds per frame the models' mesh deformation takes.
-#include "frustum.h"
-#include "ghost.h"
 #include "main/game.h"
 #include "mesh_deform.h"
 #include "model.h"
-#include "player.h"
 #include "scene_render.h"
-#include "skybox.h"
-#include "terrain.h"
-#include "texture_loader.h"
 
-#include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
@@ -60,36 +53,9 @@ void setUpGame()
     int argc = 1;
     char name[] = "korvalen_frame_bench";
     char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_ACCUM | GLUT_DEPTH);
-    glutInitWindowSize(1024, 768);
-    glutInitWindowPosition(30, 30);
-    glutCreateWindow("Korvalen");
-    initGl();
+    openGameWindow(&argc, argv);
     glutDisplayFunc([] {});
-
-    gFrustum = new Frustum;
-    gSdkManager = KFbxSdkManager::Create();
-    const struct
-    {
-        const char* file;
-        Model* global;
-    } models[4] = {{"velmarck.fbx", &gVelmarckModel},
-                   {"ghost.fbx", &gGhostModel},
-                   {"gun.fbx", &gGunModel},
-                   {"character.fbx", &gCharacterModel}};
-    for (const auto& m : models)
-        *m.global = Model(KString(m.file), gSdkManager);
-    gCharacterModel.setTake(1);
-    gModelState = ModelsPending;
-
-    gTerrain = new Terrain(gTerrainFile, gTerrainHeightScale, gTerrainScale, &gTextureLoader, gFrustum);
-    gPlayer = new Player(&gCharacterModel, gTerrain);
-    gGhost1 = new Ghost(1, gPlayer, 5.0f, 5.0f, 50.0f, 0.2f, &gGhostModel, 2, 1.0f);
-    gGhost2 = new Ghost(2, gPlayer, 100.0f, 5.0f, -89.0f, 0.2f, &gGhostModel, 2, 1.0f);
-    gGhost3 = new Ghost(3, gPlayer, -70.0f, 5.0f, -29.0f, 0.2f, &gGhostModel, 2, 1.0f);
-    gTextureLoader = TextureLoader();
-    gSkyBox = new SkyBox(400.0f, gPlayer, &gTextureLoader);
+    buildWorld();
     onReshape(1024, 768);
 }
 

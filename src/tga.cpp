@@ -31,6 +31,34 @@ bool isValidColorMapDepth(int depth)
     return depth == 16 || depth == 24 || depth == 32;
 }
 
+// The header checks a file must pass to be read and a record to be written.
+int checkImageType(const TargaImage& image)
+{
+    if (image.imageType == 0)
+        return kTargaErrNoImageData;
+    if (!isValidImageType(image.imageType))
+        return kTargaErrImageType;
+    return kTargaOk;
+}
+
+int checkColorMapFields(const TargaImage& image)
+{
+    if (image.colorMapType == 1)
+    {
+        if (image.colorMapLength == 0)
+            return kTargaErrColorMapLength;
+        if (!isValidColorMapDepth(image.colorMapDepth))
+            return kTargaErrColorMapDepth;
+    }
+    return kTargaOk;
+}
+
+// Colour-mapped pixels are 8-bit indices.
+bool isValidImagePixelDepth(const TargaImage& image)
+{
+    return isValidPixelDepth(image.pixelDepth) && (!targaIsColorMapped(image) || image.pixelDepth == 8);
+}
+
 size_t pixelCount(const TargaImage& image)
 {
     return static_cast<size_t>(image.width) * image.height;
@@ -50,6 +78,14 @@ int checkPixelBuffer(const TargaImage& image)
     if (image.width == 0 || image.height == 0)
         return kTargaErrDimensions;
     return kTargaOk;
+}
+
+// Per-pixel colour edits work on unmapped true-colour pixels only.
+int checkTrueColorPixels(const TargaImage& image)
+{
+    if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
+        return kTargaErrPixelDepth;
+    return checkPixelBuffer(image);
 }
 
 bool readByte(FILE* file, uint8_t& value)
@@ -159,10 +195,9 @@ int readHeaderAndData(TargaImage& image, FILE* file)
 
     if (!readByte(file, image.imageType))
         return kTargaErrEndOfFile;
-    if (image.imageType == 0)
-        return kTargaErrNoImageData;
-    if (!isValidImageType(image.imageType))
-        return kTargaErrImageType;
+    const int type = checkImageType(image);
+    if (type != kTargaOk)
+        return type;
     if (targaIsColorMapped(image) && image.colorMapType == 0)
         return kTargaErrMissingColorMap;
     if (!targaIsColorMapped(image) && image.colorMapType == 1)
@@ -171,13 +206,9 @@ int readHeaderAndData(TargaImage& image, FILE* file)
     if (!readWord(file, image.colorMapOrigin) || !readWord(file, image.colorMapLength) ||
         !readByte(file, image.colorMapDepth))
         return kTargaErrEndOfFile;
-    if (image.colorMapType == 1)
-    {
-        if (image.colorMapLength == 0)
-            return kTargaErrColorMapLength;
-        if (!isValidColorMapDepth(image.colorMapDepth))
-            return kTargaErrColorMapDepth;
-    }
+    const int colorMap = checkColorMapFields(image);
+    if (colorMap != kTargaOk)
+        return colorMap;
 
     if (!readWord(file, image.xOrigin) || !readWord(file, image.yOrigin) || !readWord(file, image.width) ||
         !readWord(file, image.height))
@@ -187,7 +218,7 @@ int readHeaderAndData(TargaImage& image, FILE* file)
 
     if (!readByte(file, image.pixelDepth))
         return kTargaErrEndOfFile;
-    if (!isValidPixelDepth(image.pixelDepth) || (targaIsColorMapped(image) && image.pixelDepth != 8))
+    if (!isValidImagePixelDepth(image))
         return kTargaErrPixelDepth;
     if (!readByte(file, image.descriptor))
         return kTargaErrEndOfFile;
@@ -424,10 +455,9 @@ int writeTargaStream(FILE* file, const TargaImage& image)
     if (!writeByte(file, image.colorMapType))
         return kTargaErrWrite;
 
-    if (image.imageType == 0)
-        return kTargaErrNoImageData;
-    if (!isValidImageType(image.imageType))
-        return kTargaErrImageType;
+    const int type = checkImageType(image);
+    if (type != kTargaOk)
+        return type;
     if (!image.pixels)
         return kTargaErrNoImageData;
     if (!writeByte(file, image.imageType))
@@ -436,13 +466,9 @@ int writeTargaStream(FILE* file, const TargaImage& image)
         return kTargaErrMissingColorMap;
     if (!targaIsColorMapped(image) && image.colorMapType == 1)
         return kTargaErrExtraColorMap;
-    if (image.colorMapType == 1)
-    {
-        if (image.colorMapLength == 0)
-            return kTargaErrColorMapLength;
-        if (!isValidColorMapDepth(image.colorMapDepth))
-            return kTargaErrColorMapDepth;
-    }
+    const int colorMap = checkColorMapFields(image);
+    if (colorMap != kTargaOk)
+        return colorMap;
 
     if (!writeWord(file, image.colorMapOrigin) || !writeWord(file, image.colorMapLength) ||
         !writeByte(file, image.colorMapDepth) || !writeWord(file, image.xOrigin) || !writeWord(file, image.yOrigin))
@@ -451,7 +477,7 @@ int writeTargaStream(FILE* file, const TargaImage& image)
         return kTargaErrDimensions;
     if (!writeWord(file, image.width) || !writeWord(file, image.height))
         return kTargaErrWrite;
-    if (!isValidPixelDepth(image.pixelDepth) || (targaIsColorMapped(image) && image.pixelDepth != 8))
+    if (!isValidImagePixelDepth(image))
         return kTargaErrPixelDepth;
     if (!writeByte(file, image.pixelDepth) || !writeByte(file, image.descriptor))
         return kTargaErrWrite;
@@ -738,11 +764,9 @@ int convertTargaDepth(TargaImage& image, int depth)
 
 int swapTargaRedBlue(TargaImage& image)
 {
-    if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
-        return kTargaErrPixelDepth;
-    const int buffer = checkPixelBuffer(image);
-    if (buffer != kTargaOk)
-        return buffer;
+    const int pixels = checkTrueColorPixels(image);
+    if (pixels != kTargaOk)
+        return pixels;
     const size_t n = image.pixelDepth / 8;
     const size_t count = pixelCount(image);
     for (size_t i = 0; i < count; ++i)
@@ -769,11 +793,9 @@ int desaturateTarga(TargaImage& image, int redWeight, int greenWeight, int blueW
         if (expanded != kTargaOk)
             return expanded;
     }
-    if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
-        return kTargaErrPixelDepth;
-    const int buffer = checkPixelBuffer(image);
-    if (buffer != kTargaOk)
-        return buffer;
+    const int pixels = checkTrueColorPixels(image);
+    if (pixels != kTargaOk)
+        return pixels;
 
     const size_t n = image.pixelDepth / 8;
     const size_t count = pixelCount(image);

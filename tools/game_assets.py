@@ -8,7 +8,7 @@ on every machine.
 import math
 import struct
 
-from make_fbx_fixtures import Field, I, D, S
+from make_fbx_fixtures import Field, I, D, S, one_material_and_texture
 
 TICKS_PER_MS = 46186158       # FBX time ticks in one millisecond
 CACHE_TICKS_PER_SECOND = 6000
@@ -273,16 +273,7 @@ def uv_and_texture_elements(uv_list, uv_index):
             Field("UV", [D(c) for uv in uv_list for c in uv]),
             Field("UVIndex", [I(i) for i in uv_index]),
         ]),
-        Field("LayerElementMaterial", [I(0)], [
-            Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
-            Field("ReferenceInformationType", [S("IndexToDirect")]), Field("Materials", [I(0)]),
-        ]),
-        Field("LayerElementTexture", [I(0)], [
-            Field("Version", [I(101)]), Field("MappingInformationType", [S("AllSame")]),
-            Field("ReferenceInformationType", [S("IndexToDirect")]), Field("BlendMode", [S("Translucent")]),
-            Field("TextureAlpha", [D(1.0)]), Field("TextureId", [I(0)]),
-        ]),
-    ]
+    ] + one_material_and_texture()
 
 
 def surface_layer(uvs):

@@ -85,6 +85,35 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
     default: return FixedDataSize(pCode) > 0 ? FixedDataSize(pCode) : -1;
     }
 }
+
+// Where each of the list's pCount values starts, in a table from the library
+// allocator; null when the list does not hold that many whole values or the
+// table cannot be had.
+uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pList, bool pBigEndian)
+{
+    uint32_t* offsets = static_cast<uint32_t*>(KMemoryAlloc(sizeof(uint32_t) * pCount));
+    if (offsets == nullptr)
+    {
+        return nullptr;
+    }
+    int64_t position = 0;
+    for (uint32_t i = 0; i < pCount; ++i)
+    {
+        int64_t data = position + 1;
+        int64_t size = position < pLength
+                           ? ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian)
+                           : -1;
+        if (size < 0 || data + size > pLength)
+        {
+            KMemoryFree(offsets);
+            return nullptr;
+        }
+        offsets[i] = static_cast<uint32_t>(data);
+        position = data + size;
+    }
+    return offsets;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -132,35 +161,16 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
         if (i == pCount)
         {
             mStride = static_cast<uint32_t>(width);
-            mList = pList;
-            mListLength = pLength;
-            mValueCount = pCount;
-            mOwnsList = pOwns;
-            mBigEndian = pBigEndian;
-            return true;
         }
     }
-    uint32_t* offsets = static_cast<uint32_t*>(KMemoryAlloc(sizeof(uint32_t) * pCount));
-    if (offsets == nullptr)
+    if (mStride == 0)
     {
-        return false;
-    }
-    int64_t position = 0;
-    for (uint32_t i = 0; i < pCount; ++i)
-    {
-        int64_t data = position + 1;
-        int64_t size = position < pLength
-                           ? ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian)
-                           : -1;
-        if (size < 0 || data + size > pLength)
+        mOffsets = ValueOffsets(pCount, pLength, pList, pBigEndian);
+        if (mOffsets == nullptr)
         {
-            KMemoryFree(offsets);
             return false;
         }
-        offsets[i] = static_cast<uint32_t>(data);
-        position = data + size;
     }
-    mOffsets = offsets;
     mList = pList;
     mListLength = pLength;
     mValueCount = pCount;

@@ -49,6 +49,11 @@ extern const char* gTerrainFile;
 extern int gTerrainHeightScale;
 extern float gTerrainScale;
 
+// Opens the 1024 x 768 game window and sets up GL in it; no callbacks yet.
+void openGameWindow(int* argc, char** argv);
+// Creates the manager, the models (left pending import) and the world objects
+// in their fixed order; needs the window's GL context.
+void buildWorld();
 void initGl();
 void onReshape(int width, int height);
 void onIdle();

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,13 @@
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "foundation/memorytesting.h"
+#include "foundation/sweeptesting.h"
 #include "foundation/tempfolder.h"
 #include "foundation/watchdog.h"
 #include "tests/components/chunkedcachefixture.h"
 #include "tests/fileio/fbxprojecttesting.h"
 
 namespace {
-const int kCuts = 64;
-const int kChanges = 200;
 const std::chrono::seconds kReadLimit(20);
 // The channels, descriptions and sample blocks of a cache stay within a
 // fixed multiple of its bytes on top of what any cache object costs.
@@ -128,16 +126,6 @@ Outcome OpenAndRead(KFbxSdkManager* pManager, const CacheSet& pSet, const std::s
     return lOutcome;
 }
 
-uint32_t SeedOf(const std::string& pName)
-{
-    uint32_t lHash = 2166136261u;
-    for (const char lChar : pName)
-    {
-        lHash = (lHash ^ static_cast<unsigned char>(lChar)) * 16777619u;
-    }
-    return lHash;
-}
-
 class CacheSweepTest : public ::testing::TestWithParam<CacheSet>
 {
 protected:
@@ -193,26 +181,15 @@ std::string NameOf(const ::testing::TestParamInfo<CacheSet>& pInfo)
 
 TEST_P(CacheSweepTest, CutFilesAreReadOrRefused)
 {
-    for (int i = 0; i < kCuts; ++i)
-    {
-        const size_t lLength = mBytes.size() * size_t(i) / kCuts;
-        ReadDamaged(mBytes.substr(0, lLength), "cut to " + std::to_string(lLength));
-    }
+    sweeptest::ForEachCut(mBytes,
+                          [this](const std::string& pBytes, const std::string& pWhat) { ReadDamaged(pBytes, pWhat); });
 }
 
 TEST_P(CacheSweepTest, ChangedBytesAreReadOrRefused)
 {
-    std::mt19937 lRandom(SeedOf(GetParam().mName));
-    std::uniform_int_distribution<size_t> lOffset(0, mBytes.size() - 1);
-    std::uniform_int_distribution<int> lValue(1, 255);
-    for (int i = 0; i < kChanges; ++i)
-    {
-        std::string lChanged = mBytes;
-        const size_t lAt = lOffset(lRandom);
-        lChanged[lAt] = char(static_cast<unsigned char>(lChanged[lAt]) + lValue(lRandom));
-        ReadDamaged(lChanged, "with the byte at " + std::to_string(lAt) + " changed to " +
-                                  std::to_string(static_cast<unsigned char>(lChanged[lAt])));
-    }
+    sweeptest::ForEachChange(mBytes, GetParam().mName, [this](const std::string& pBytes, const std::string& pWhat) {
+        ReadDamaged(pBytes, pWhat);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Caches, CacheSweepTest, ::testing::ValuesIn(kSets), NameOf);

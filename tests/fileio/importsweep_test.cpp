@@ -9,7 +9,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,13 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "foundation/memorytesting.h"
+#include "foundation/sweeptesting.h"
 #include "foundation/tempfolder.h"
 #include "foundation/watchdog.h"
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
 
 namespace {
-const int kCuts = 64;
-const int kChanges = 200;
 // Far beyond what a few-kilobyte file needs even under the sanitizers.
 const std::chrono::seconds kImportLimit(20);
 // Library memory an import may hold at once: the objects, properties and
@@ -71,17 +69,6 @@ std::vector<std::string> FixtureNames()
         lNames.push_back(lFile.mName);
     }
     return lNames;
-}
-
-// A seed of the file's name, so that every run changes the same bytes.
-uint32_t SeedOf(const std::string& pName)
-{
-    uint32_t lHash = 2166136261u;
-    for (const char lChar : pName)
-    {
-        lHash = (lHash ^ static_cast<unsigned char>(lChar)) * 16777619u;
-    }
-    return lHash;
 }
 
 class ImportSweepTest : public ::testing::TestWithParam<std::string>
@@ -140,29 +127,17 @@ std::string NameOf(const ::testing::TestParamInfo<std::string>& pInfo)
 
 TEST_P(ImportSweepTest, CutFilesAreImportedOrRefused)
 {
-    for (int i = 0; i < kCuts; ++i)
-    {
-        const size_t lLength = mBytes.size() * size_t(i) / kCuts;
-        ImportDamaged(mBytes.substr(0, lLength), "cut to " + std::to_string(lLength));
-    }
+    sweeptest::ForEachCut(
+        mBytes, [this](const std::string& pBytes, const std::string& pWhat) { ImportDamaged(pBytes, pWhat); });
     // A file cut short loses at least its end, which no reader takes as whole.
-    EXPECT_LT(mImported, kCuts);
+    EXPECT_LT(mImported, sweeptest::kCuts);
 }
 
 TEST_P(ImportSweepTest, ChangedBytesAreImportedOrRefused)
 {
-    std::mt19937 lRandom(SeedOf(GetParam()));
-    std::uniform_int_distribution<size_t> lOffset(0, mBytes.size() - 1);
-    std::uniform_int_distribution<int> lValue(1, 255);
-    for (int i = 0; i < kChanges; ++i)
-    {
-        std::string lChanged = mBytes;
-        const size_t lAt = lOffset(lRandom);
-        // Added, not set, so that the byte always changes.
-        lChanged[lAt] = char(static_cast<unsigned char>(lChanged[lAt]) + lValue(lRandom));
-        ImportDamaged(lChanged, "with the byte at " + std::to_string(lAt) + " changed to " +
-                                    std::to_string(static_cast<unsigned char>(lChanged[lAt])));
-    }
+    sweeptest::ForEachChange(mBytes, GetParam(), [this](const std::string& pBytes, const std::string& pWhat) {
+        ImportDamaged(pBytes, pWhat);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportSweepTest, ::testing::ValuesIn(FixtureNames()), NameOf);

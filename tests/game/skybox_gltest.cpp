@@ -57,6 +57,22 @@ bool near(const Colour& a, const Colour& b, int tolerance)
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+// Clears a 240 x 240 view and looks from the player's position along
+// (x, y, z), up along (upX, upY, upZ), through a square 90-degree lens, so
+// that one cube face fills the view.
+void lookFromPlayer(float x, float y, float z, float upX, float upY, float upZ)
+{
+    const Vector3 eye = gPlayer->position();
+    glViewport(0, 0, 240, 240);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, 1.0, 400.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye.x(), eye.y(), eye.z(), eye.x() + x, eye.y() + y, eye.z() + z, upX, upY, upZ);
+}
+
 class SkyBoxTest : public WorldTest
 {
 protected:
@@ -284,16 +300,8 @@ TEST_F(SkyBoxTest, EveryFaceShowsItsOwnImageTheRightWayRoundInEverySet)
             SCOPED_TRACE(testing::Message()
                          << "filter " << option.filter << " mipmap " << option.mipmap << " face " << kFaceNames[face]);
             const auto& view = views[face];
-            glViewport(0, 0, 240, 240);
             glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(90.0, 1.0, 1.0, 400.0);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            gluLookAt(eye.x(), eye.y(), eye.z(), eye.x() + view.x, eye.y() + view.y, eye.z() + view.z, view.upX,
-                      view.upY, view.upZ);
+            lookFromPlayer(view.x, view.y, view.z, view.upX, view.upY, view.upZ);
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
             glDisable(GL_LIGHTING);
@@ -373,19 +381,10 @@ TEST_F(SkyBoxTest, GeneratedFacesMeetAtEveryEdgeWithTheZenithOverhead)
         Colour expected;
         int tolerance;
     } views[] = {{0, 1, 0, 0, 0, -1, kZenith, 6}, {0, 0, 1, 0, 1, 0, kHorizon, 16}, {0, -1, 0, 0, 0, 1, kGround, 6}};
-    const Vector3 eye = gPlayer->position();
     for (const auto& view : views)
     {
         SCOPED_TRACE(testing::Message() << view.x << " " << view.y << " " << view.z);
-        glViewport(0, 0, 240, 240);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(90.0, 1.0, 1.0, 400.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(eye.x(), eye.y(), eye.z(), eye.x() + view.x, eye.y() + view.y, eye.z() + view.z, view.upX, view.upY,
-                  view.upZ);
+        lookFromPlayer(view.x, view.y, view.z, view.upX, view.upY, view.upZ);
         glDisable(GL_LIGHTING);
         sky.draw(0, 0);
         std::vector<unsigned char> pixel = readBackPixels(120, 120, 1, 1);

@@ -1,6 +1,7 @@
 // Height-map reading: red values to heights, walls, and images that are not
 // 8-bit RGB (grey, paletted), are too large or cannot be read at all.
 #include "image_files.h"
+#include "process_memory.h"
 #include "texture_loader.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,6 @@ bool load(const std::string& file, Grid& grid, int scale = 8)
 {
     TextureLoader loader;
     return loader.loadHeightMap(file.c_str(), &grid.rows, &grid.width, &grid.height, &scale);
-}
-
-// Kilobytes of a "Vm..." line of /proc/self/status.
-long statusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, std::strlen(field), field) == 0)
-            return std::atol(line.c_str() + std::strlen(field) + 1);
-    return -1;
 }
 
 TEST(HeightMap, RedValuesBecomeHeightsAndWalls)

@@ -1,6 +1,7 @@
 // The TGA library: byte-exact round trips of every image type, malformed and
 // truncated files, run-length packets, pixel addressing and the conversions.
 #include "foundation/tempfolder.h"
+#include "process_memory.h"
 #include "tga.h"
 
 #include <gtest/gtest.h>
@@ -64,17 +65,6 @@ Bytes operator+(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-// Kilobytes of a "Vm..." line of /proc/self/status.
-long statusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, std::strlen(field), field) == 0)
-            return std::atol(line.c_str() + std::strlen(field) + 1);
-    return -1;
 }
 
 const Bytes kFooter = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
