@@ -105,8 +105,14 @@ KString KFbxImporter::NamingTheFile(const char* pText) const
 
 bool KFbxImporter::Initialize(const char* pFileName)
 {
+    const size_t lFailures = KMemoryGetFailureCount();
     Reset();
     KFbxIO::Initialize(pFileName);
+    // A name lost to a refused allocation must not read as "no file name".
+    if (!HadMemory(lFailures))
+    {
+        return false;
+    }
     return FileOpen();
 }
 
