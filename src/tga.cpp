@@ -81,6 +81,14 @@ int checkPixelBuffer(const TargaImage& image)
 }
 
 // Per-pixel colour edits work on unmapped true-colour pixels only.
+// Pixels of any depth the library handles, present in their buffer.
+int checkPixels(const TargaImage& image)
+{
+    if (!isValidPixelDepth(image.pixelDepth))
+        return kTargaErrPixelDepth;
+    return checkPixelBuffer(image);
+}
+
 int checkTrueColorPixels(const TargaImage& image)
 {
     if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
@@ -574,11 +582,9 @@ int initTargaHeader(TargaImage& image, uint8_t* pixels, int width, int height, i
 
 int flipTargaHorizontally(TargaImage& image)
 {
-    if (!isValidPixelDepth(image.pixelDepth))
-        return kTargaErrPixelDepth;
-    const int buffer = checkPixelBuffer(image);
-    if (buffer != kTargaOk)
-        return buffer;
+    const int pixels = checkPixels(image);
+    if (pixels != kTargaOk)
+        return pixels;
     const size_t n = image.pixelDepth / 8;
     const size_t rowBytes = static_cast<size_t>(image.width) * n;
     for (size_t y = 0; y < image.height; ++y)
@@ -593,11 +599,9 @@ int flipTargaHorizontally(TargaImage& image)
 
 int flipTargaVertically(TargaImage& image)
 {
-    if (!isValidPixelDepth(image.pixelDepth))
-        return kTargaErrPixelDepth;
-    const int buffer = checkPixelBuffer(image);
-    if (buffer != kTargaOk)
-        return buffer;
+    const int pixels = checkPixels(image);
+    if (pixels != kTargaOk)
+        return pixels;
     const size_t rowBytes = static_cast<size_t>(image.width) * (image.pixelDepth / 8);
     for (size_t top = 0, bottom = image.height - 1u; top < bottom; ++top, --bottom)
         std::swap_ranges(image.pixels + top * rowBytes, image.pixels + (top + 1) * rowBytes,
