@@ -10,21 +10,6 @@
 
 namespace {
 
-void CreateObjects(KFbxSdkManager* pManager, int pCount);
-
-// Freed memory stays in the process, and one untimed round touches the
-// pages a size needs: otherwise the large size pays the kernel's first touch
-// of fresh pages while the small size reuses warm ones, and the growth
-// measures the kernel, not the library.
-void WarmUp(int pCount)
-{
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    KFbxSdkManager* manager = KFbxSdkManager::Create();
-    CreateObjects(manager, pCount);
-    manager->Destroy();
-}
-
 void CreateObjects(KFbxSdkManager* pManager, int pCount)
 {
     for (int i = 0; i < pCount; ++i)
@@ -33,11 +18,27 @@ void CreateObjects(KFbxSdkManager* pManager, int pCount)
     }
 }
 
-// Times pWork alone, on a fresh manager each round; creating the manager and
-// destroying it with all pWork made stay out of the measure.
+// Freed memory stays in the process, and one untimed round of the same work
+// touches the pages a size needs: otherwise the large size pays the kernel's
+// first touch of fresh pages while the small size reuses warm ones, and the
+// growth measures the kernel, not the library.
+template <typename Work>
+void WarmUp(Work pWork)
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    pWork(manager);
+    manager->Destroy();
+}
+
+// Times pWork alone, on a fresh manager each round after a warm-up round;
+// creating the manager and destroying it with all pWork made stay out of the
+// measure.
 template <typename Work>
 void TimeOnFreshManagers(benchmark::State& state, Work pWork)
 {
+    WarmUp(pWork);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -55,7 +56,6 @@ void TimeOnFreshManagers(benchmark::State& state, Work pWork)
 void ManagerCreateObject(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    WarmUp(count);
     TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) { CreateObjects(pManager, count); });
 }
 BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -65,7 +65,7 @@ BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 void ManagerDestroy(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    WarmUp(count);
+    WarmUp([count](KFbxSdkManager* pManager) { CreateObjects(pManager, count); });
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -82,7 +82,6 @@ BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 void ManagerCreateChain(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    WarmUp(count);
     TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) {
         KFbxObject* previous = nullptr;
         for (int i = 0; i < count; ++i)
@@ -104,7 +103,6 @@ BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 void ManagerCreateNode(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    WarmUp(count);
     TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) {
         for (int i = 0; i < count; ++i)
         {
