@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "fbxfilesdk/animation/kfcurvemath.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 
@@ -169,6 +171,15 @@ struct KFCurve::PendingKeys
 
     KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk].get()[pRecord % kChunk]; }
 
+    // Asks for a record's first and last bytes: one record in three spans two
+    // cache lines.
+    void PrefetchRecord(size_t pRecord)
+    {
+        const char* lBytes = reinterpret_cast<const char*>(&Record(pRecord));
+        __builtin_prefetch(lBytes);
+        __builtin_prefetch(lBytes + sizeof(KFCurveKey) - 1);
+    }
+
     uint32_t AddRecord(const KFCurveKey& pKey)
     {
         if (mRecordCount == mChunks.size() * kChunk)
@@ -210,14 +221,43 @@ struct KFCurve::PendingKeys
         }
     }
 
-    // Asks for the records of a leaf's keys, which lie in the order they came.
-    void PrefetchRecords(const Leaf* pLeaf)
+    // Walks the waiting keys from the last back to the first, asking for the leaf
+    // before as it enters a leaf: leaves lie where they were made, not in order.
+    struct Backwards
     {
-        for (int lSlot = 0; lSlot < pLeaf->mCount; ++lSlot)
+        const Leaf* mLeaf;
+        int mSlot;
+
+        explicit Backwards(const Leaf* pLast) : mLeaf(pLast), mSlot(pLast ? pLast->mCount : 0) { PrefetchPrevious(); }
+
+        // Steps to the key before, false past the first.
+        bool Step()
         {
-            __builtin_prefetch(&Record(pLeaf->mRecords[lSlot]));
+            while (mLeaf && mSlot == 0)
+            {
+                mLeaf = mLeaf->mPrevious;
+                mSlot = mLeaf ? mLeaf->mCount : 0;
+                PrefetchPrevious();
+            }
+            if (!mLeaf)
+            {
+                return false;
+            }
+            --mSlot;
+            return true;
         }
-    }
+
+        KTime Time() const { return mLeaf->mTimes[mSlot]; }
+        uint32_t RecordNumber() const { return mLeaf->mRecords[mSlot]; }
+
+        void PrefetchPrevious() const
+        {
+            if (mLeaf && mLeaf->mPrevious)
+            {
+                Prefetch(mLeaf->mPrevious, sizeof(Leaf));
+            }
+        }
+    };
 
     static int SumOfSizes(const Inner* pNode)
     {
@@ -273,36 +313,201 @@ struct KFCurve::PendingKeys
     // Nodes come in chunks, so that they share pages with one another rather than
     // with the records and key blocks allocated meanwhile: a large tree then needs
     // fewer address translations. Chunks double up to kMaxChunk nodes, so that a
-    // curve that has only a few keys waiting at a time allocates little.
+    // curve that has only a few keys waiting at a time allocates little. Once the
+    // nodes outgrow a huge page, further chunks are huge pages where the system
+    // gives them: one translation then covers thousands of nodes, where a tree of
+    // a million keys otherwise misses the translation cache at almost every add.
     template <class T>
     struct Arena
     {
+        static_assert(std::is_trivially_destructible<T>::value, "chunks are released without destruction");
         static constexpr int kMaxChunk = 128;
-        std::vector<std::unique_ptr<T[]>> mChunks;
-        int mLastChunkSize = 0;
-        int mUsedInLastChunk = 0;
+        static constexpr size_t kHugePage = size_t(2) << 20;
+
+        struct Chunk
+        {
+            T* mNodes;
+            // The bytes mapped for a huge chunk; 0 for one from the heap.
+            size_t mMapped;
+        };
+        std::vector<Chunk> mChunks;
+        size_t mAllocated = 0;
+        size_t mLastChunkSize = 0;
+        size_t mUsedInLastChunk = 0;
+
+        Arena() = default;
+        Arena(const Arena&) = delete;
+        Arena& operator=(const Arena&) = delete;
+        ~Arena() { Clear(); }
+
+        // A huge-page aligned chunk of kHugePage bytes, or null: the mapping is made
+        // twice as large and cut down to the aligned page inside it.
+        static void* MapHugeChunk()
+        {
+#ifdef MADV_HUGEPAGE
+            void* lMapped = mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (lMapped == MAP_FAILED)
+            {
+                return nullptr;
+            }
+            char* lStart = static_cast<char*>(lMapped);
+            const uintptr_t lAddress = reinterpret_cast<uintptr_t>(lStart);
+            char* lAligned = lStart + ((kHugePage - lAddress % kHugePage) % kHugePage);
+            if (lAligned > lStart)
+            {
+                munmap(lStart, size_t(lAligned - lStart));
+            }
+            char* lEnd = lStart + 2 * kHugePage;
+            if (lAligned + kHugePage < lEnd)
+            {
+                munmap(lAligned + kHugePage, size_t(lEnd - (lAligned + kHugePage)));
+            }
+            // Only a hint: without huge pages the chunk is an ordinary one.
+            madvise(lAligned, kHugePage, MADV_HUGEPAGE);
+            return lAligned;
+#else
+            return nullptr;
+#endif
+        }
 
         T* New()
         {
             if (mUsedInLastChunk == mLastChunkSize)
             {
-                const int lSize = std::min(std::max(2 * mLastChunkSize, 1), kMaxChunk);
-                mChunks.emplace_back(new T[size_t(lSize)]);
+                mChunks.reserve(mChunks.size() + 1);
+                Chunk lChunk{nullptr, 0};
+                size_t lSize = 0;
+                if (mAllocated * sizeof(T) >= kHugePage)
+                {
+                    lChunk.mNodes = static_cast<T*>(MapHugeChunk());
+                    lChunk.mMapped = lChunk.mNodes ? kHugePage : 0;
+                    lSize = kHugePage / sizeof(T);
+                }
+                if (!lChunk.mNodes)
+                {
+                    lSize = std::min(std::max(2 * mLastChunkSize, size_t(1)), size_t(kMaxChunk));
+                    lChunk.mNodes = static_cast<T*>(::operator new(lSize * sizeof(T), std::align_val_t(alignof(T))));
+                }
+                mChunks.push_back(lChunk);
+                mAllocated += lSize;
                 mLastChunkSize = lSize;
                 mUsedInLastChunk = 0;
             }
-            return &mChunks.back()[mUsedInLastChunk++];
+            return new (mChunks.back().mNodes + mUsedInLastChunk++) T();
         }
 
         void Clear()
         {
+            for (const Chunk& lChunk : mChunks)
+            {
+                if (lChunk.mMapped)
+                {
+                    munmap(lChunk.mNodes, lChunk.mMapped);
+                }
+                else
+                {
+                    ::operator delete(lChunk.mNodes, std::align_val_t(alignof(T)));
+                }
+            }
             mChunks.clear();
+            mAllocated = 0;
             mLastChunkSize = 0;
             mUsedInLastChunk = 0;
         }
     };
     Arena<Leaf> mLeaves;
     Arena<Inner> mInners;
+
+    // The leaf that the last key of each stretch of time went to. Once the leaves
+    // outgrow the second-level cache, an add asks for the leaf its stretch names
+    // before it walks down to the leaf it needs, and the two mostly agree: the walk
+    // then runs while the leaf is on its way. A hint is only ever prefetched, so a
+    // wrong or stale one costs a wasted fetch and nothing else. The stretches are
+    // remade over the times seen so far each time the count of waiting keys
+    // doubles, so that a stretch holds at most about kKeysPerHint keys, and filled
+    // from the leaves at once.
+    struct Hints
+    {
+        static const int kFirstCount = 65536;
+        static const int kKeysPerHint = 16;
+        static const size_t kMaxHints = size_t(1) << 16;
+
+        std::unique_ptr<const Leaf*[]> mLeaves;
+        size_t mMask = 0;
+        uint64_t mLow = 0;
+        int mShift = 0;
+        int mNextCount = kFirstCount;
+        KTime mEarliest = KTIME_INFINITE;
+        KTime mLatest = KTIME_MINUS_INFINITE;
+
+        size_t Index(KTime pTime) const { return size_t((uint64_t(pTime.Get()) - mLow) >> mShift) & mMask; }
+
+        void Prefetch(KTime pTime) const
+        {
+            if (mLeaves)
+            {
+                if (const Leaf* lLeaf = mLeaves[Index(pTime)])
+                {
+                    PendingKeys::Prefetch(lLeaf, sizeof(Leaf));
+                }
+            }
+        }
+
+        // Notes where a key went, pCount keys now waiting after pLastLeaf.
+        void Note(KTime pTime, const Leaf* pLeaf, int pCount, const Leaf* pLastLeaf)
+        {
+            mEarliest = std::min(mEarliest, pTime);
+            mLatest = std::max(mLatest, pTime);
+            if (pCount >= mNextCount)
+            {
+                Remake(pCount, pLastLeaf);
+            }
+            if (mLeaves)
+            {
+                mLeaves[Index(pTime)] = pLeaf;
+            }
+        }
+
+        void Remake(int pCount, const Leaf* pLastLeaf)
+        {
+            size_t lSize = 1;
+            while (lSize < 2 * size_t(pCount) / kKeysPerHint && lSize < kMaxHints)
+            {
+                lSize *= 2;
+            }
+            // Without room the adds go on unhinted, as a small tree does.
+            mLeaves.reset(new (std::nothrow) const Leaf*[lSize]());
+            mMask = mLeaves ? lSize - 1 : 0;
+            mLow = uint64_t(mEarliest.Get());
+            const uint64_t lRange = uint64_t(mLatest.Get()) - mLow;
+            mShift = 0;
+            while (mShift < 63 && (lRange >> mShift) >= lSize)
+            {
+                ++mShift;
+            }
+            mNextCount = pCount > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : 2 * pCount;
+            if (mLeaves)
+            {
+                for (const Leaf* lLeaf = pLastLeaf; lLeaf; lLeaf = lLeaf->mPrevious)
+                {
+                    for (int lSlot = 0; lSlot < lLeaf->mCount; ++lSlot)
+                    {
+                        mLeaves[Index(lLeaf->mTimes[lSlot])] = lLeaf;
+                    }
+                }
+            }
+        }
+
+        void Clear()
+        {
+            mLeaves.reset();
+            mMask = 0;
+            mNextCount = kFirstCount;
+            mEarliest = KTIME_INFINITE;
+            mLatest = KTIME_MINUS_INFINITE;
+        }
+    };
+    Hints mHints;
 
     static void InsertIntoLeaf(Leaf* pLeaf, int pSlot, KTime pTime, uint32_t pRecord)
     {
@@ -351,6 +556,7 @@ struct KFCurve::PendingKeys
         if (lLeaf->mCount < kLeafSize)
         {
             InsertIntoLeaf(lLeaf, pPlace.mSlot, lTime, lRecord);
+            mHints.Note(lTime, lLeaf, mCount, mLastLeaf);
             return;
         }
         const int lHalf = kLeafSize / 2;
@@ -366,10 +572,12 @@ struct KFCurve::PendingKeys
         if (pPlace.mSlot <= lHalf)
         {
             InsertIntoLeaf(lLeaf, pPlace.mSlot, lTime, lRecord);
+            mHints.Note(lTime, lLeaf, mCount, mLastLeaf);
         }
         else
         {
             InsertIntoLeaf(lUpper, pPlace.mSlot - lHalf, lTime, lRecord);
+            mHints.Note(lTime, lUpper, mCount, mLastLeaf);
         }
 
         // Each split hands a new right sibling to the parent, which may split in turn.
@@ -434,6 +642,7 @@ struct KFCurve::PendingKeys
         mHeight = 0;
         mLastLeaf = nullptr;
         mCount = 0;
+        mHints.Clear();
     }
 };
 
@@ -788,33 +997,27 @@ void KFCurve::FlushPendingKeys() const
     }
     int lOut = mKeyCount - 1;
     int lFrom = mKeyCount - mPending->mCount - 1;
-    // The records lie in the order they came: a leaf's records are asked for one
-    // leaf ahead of the merge, and the leaf itself two ahead, so that the merge
-    // does not wait for each record in turn.
-    const PendingKeys::Leaf* lLast = mPending->mLastLeaf;
-    if (lLast->mPrevious)
+    // The records lie in the order they came, so the merge reads them at random:
+    // a second walk kAhead keys ahead asks for each record before it is needed,
+    // so that many are on their way at once rather than one after the other.
+    const int kAhead = 24;
+    PendingKeys::Backwards lAhead(mPending->mLastLeaf);
+    for (int lStep = 0; lStep < kAhead && lAhead.Step(); ++lStep)
     {
-        PendingKeys::Prefetch(lLast->mPrevious, sizeof(PendingKeys::Leaf));
+        mPending->PrefetchRecord(lAhead.RecordNumber());
     }
-    mPending->PrefetchRecords(lLast);
-    for (const PendingKeys::Leaf* lLeaf = lLast; lLeaf; lLeaf = lLeaf->mPrevious)
+    PendingKeys::Backwards lKey(mPending->mLastLeaf);
+    while (lKey.Step())
     {
-        if (lLeaf->mPrevious)
+        if (lAhead.Step())
         {
-            if (lLeaf->mPrevious->mPrevious)
-            {
-                PendingKeys::Prefetch(lLeaf->mPrevious->mPrevious, sizeof(PendingKeys::Leaf));
-            }
-            mPending->PrefetchRecords(lLeaf->mPrevious);
+            mPending->PrefetchRecord(lAhead.RecordNumber());
         }
-        for (int lSlot = lLeaf->mCount - 1; lSlot >= 0; --lSlot)
+        while (lFrom >= 0 && StoredKey(lFrom)->mTime > lKey.Time())
         {
-            while (lFrom >= 0 && StoredKey(lFrom)->mTime > lLeaf->mTimes[lSlot])
-            {
-                *StoredKey(lOut--) = *StoredKey(lFrom--);
-            }
-            *StoredKey(lOut--) = mPending->Record(lLeaf->mRecords[lSlot]);
+            *StoredKey(lOut--) = *StoredKey(lFrom--);
         }
+        *StoredKey(lOut--) = mPending->Record(lKey.RecordNumber());
     }
     mPending->Clear();
 }
@@ -829,6 +1032,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         mPending = new PendingKeys();
     }
     const KTime lTime = pKey.mTime;
+    mPending->mHints.Prefetch(lTime);
     PendingKeys::Place lPlace = mPending->Locate(lTime);
     if (pPosition < 0)
     {

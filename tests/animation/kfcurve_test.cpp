@@ -224,12 +224,13 @@ TEST(KFCurveStorageTest, KeysAddedInAnyOrderKeepTheirIndices)
 }
 
 // Enough keys added in random order to wait in several levels of nodes, each
-// level splitting many times: every addition, one at the time of a waiting key
-// (which replaces it), before all keys or after them still reports the rank a
-// sorted list gives, and the keys come out in order with the last value given.
+// level splitting many times, and for the large tree's hints and node pages:
+// every addition, one at the time of a waiting key (which replaces it), before
+// all keys or after them still reports the rank a sorted list gives, and the keys
+// come out in order with the last value given.
 TEST(KFCurveStorageTest, ManyKeysWaitingInRandomOrderKeepTheirRanks)
 {
-    const int kTimes = 60000;
+    const int kTimes = 200000;
     std::vector<int> lTimes;
     for (int lTime = 1; lTime < kTimes - 1; ++lTime)
     {
