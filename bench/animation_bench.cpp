@@ -44,7 +44,7 @@ void CurveAppendKeys(benchmark::State& state)
         benchmark::DoNotOptimize(AppendKeys(count));
     }
 }
-BENCHMARK(CurveAppendKeys)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurveAppendKeys)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 float AddKeysInOrder(const std::vector<int64_t>& frames)
 {
@@ -74,7 +74,7 @@ void CurveAddKeysInRandomOrder(benchmark::State& state)
     }
 }
 
-BENCHMARK(CurveAddKeysInRandomOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurveAddKeysInRandomOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Three curves whose keys interleave: each ends with the keys of all three.
 void KeySyncFilter(benchmark::State& state)
@@ -98,6 +98,6 @@ void KeySyncFilter(benchmark::State& state)
         benchmark::DoNotOptimize(curves[0].KeyGetCount());
     }
 }
-BENCHMARK(KeySyncFilter)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeySyncFilter)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace

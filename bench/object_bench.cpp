@@ -58,7 +58,7 @@ void ManagerCreateObject(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) { CreateObjects(pManager, count); });
 }
-BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Shutting a manager down: every object leaves the front of the list and of
 // every class view.
@@ -75,7 +75,7 @@ void ManagerDestroy(benchmark::State& state)
         manager->Destroy();
     }
 }
-BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Creating objects connected as a chain, each the source of the one before:
 // every connection asks and tells both ends and their class views.
@@ -95,7 +95,7 @@ void ManagerCreateChain(benchmark::State& state)
         }
     });
 }
-BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Creating scene nodes: each builds its transform properties, their public
 // mirrors and its default take's channels, so this row shows what one node
@@ -110,6 +110,6 @@ void ManagerCreateNode(benchmark::State& state)
         }
     });
 }
-BENCHMARK(ManagerCreateNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerCreateNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace

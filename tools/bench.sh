@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark program in a release build and runs it. Each case runs at
-# two sizes ten times apart; the report gives the time per operation at each size
+# two sizes ten times apart, the growth cases five times each; the report gives
+# the time per operation at each size (the fastest of the runs)
 # and the growth ratio, which stays within 15 for ten times the work. Then the
 # frame benchmark draws the game's world with its four models at 1024x768 (under
 # Xvfb when there is no display) and prints its row: frames per second and the

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Reads Google Benchmark's JSON output and prints, for each case, the time per
 operation at its two sizes and the growth ratio of the whole run's time.
+A case run several times counts its fastest run: the machine is shared, and
+another program's load only ever adds time.
 
 A case is named "Name/size"; the two sizes of one case are ten times apart.
 The growth ratio compares the time of one whole operation at the large size
@@ -56,7 +58,8 @@ def main(path):
         if not size.isdigit():
             continue
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run.get("time_unit", "ns")]
-        cases[name][int(size)] = run["real_time"] * scale
+        seconds = run["real_time"] * scale
+        cases[name][int(size)] = min(seconds, cases[name].get(int(size), seconds))
     print(f"{'case':48} {'small':>10} {'time':>12} {'large':>10} {'time':>12} {'growth':>8}")
     for name in sorted(cases):
         sizes = sorted(cases[name])
