@@ -171,8 +171,8 @@ struct KFCurve::PendingKeys
 
     KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk].get()[pRecord % kChunk]; }
 
-    // Asks for a record's first and last bytes: one record in three spans two
-    // cache lines.
+    // Asks for a record's first and last bytes: half the records span two cache
+    // lines.
     void PrefetchRecord(size_t pRecord)
     {
         const char* lBytes = reinterpret_cast<const char*>(&Record(pRecord));
