@@ -12,10 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "fbxfilesdk/animation/kfcurvemath.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 using namespace kfcurve;
 
@@ -340,36 +339,6 @@ struct KFCurve::PendingKeys
         Arena& operator=(const Arena&) = delete;
         ~Arena() { Clear(); }
 
-        // A huge-page aligned chunk of kHugePage bytes, or null: the mapping is made
-        // twice as large and cut down to the aligned page inside it.
-        static void* MapHugeChunk()
-        {
-#ifdef MADV_HUGEPAGE
-            void* lMapped = mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (lMapped == MAP_FAILED)
-            {
-                return nullptr;
-            }
-            char* lStart = static_cast<char*>(lMapped);
-            const uintptr_t lAddress = reinterpret_cast<uintptr_t>(lStart);
-            char* lAligned = lStart + ((kHugePage - lAddress % kHugePage) % kHugePage);
-            if (lAligned > lStart)
-            {
-                munmap(lStart, size_t(lAligned - lStart));
-            }
-            char* lEnd = lStart + 2 * kHugePage;
-            if (lAligned + kHugePage < lEnd)
-            {
-                munmap(lAligned + kHugePage, size_t(lEnd - (lAligned + kHugePage)));
-            }
-            // Only a hint: without huge pages the chunk is an ordinary one.
-            madvise(lAligned, kHugePage, MADV_HUGEPAGE);
-            return lAligned;
-#else
-            return nullptr;
-#endif
-        }
-
         T* New()
         {
             if (mUsedInLastChunk == mLastChunkSize)
@@ -379,7 +348,7 @@ struct KFCurve::PendingKeys
                 size_t lSize = 0;
                 if (mAllocated * sizeof(T) >= kHugePage)
                 {
-                    lChunk.mNodes = static_cast<T*>(MapHugeChunk());
+                    lChunk.mNodes = static_cast<T*>(KMapHugePages(kHugePage));
                     lChunk.mMapped = lChunk.mNodes ? kHugePage : 0;
                     lSize = kHugePage / sizeof(T);
                 }
@@ -402,7 +371,7 @@ struct KFCurve::PendingKeys
             {
                 if (lChunk.mMapped)
                 {
-                    munmap(lChunk.mNodes, lChunk.mMapped);
+                    KUnmapHugePages(lChunk.mNodes, lChunk.mMapped);
                 }
                 else
                 {

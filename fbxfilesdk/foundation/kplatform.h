@@ -51,4 +51,12 @@ bool KIsRegularFile(const char* pPath);
 // resolved; empty when the path does not exist.
 std::string KGetRealPath(const char* pPath);
 
+// pSize bytes of zeroed memory aligned to pSize, straight from the system and
+// asked to be backed by huge pages; null where the system has no huge pages to
+// offer or refuses. pSize is a power of two and a multiple of the page size.
+void* KMapHugePages(size_t pSize);
+
+// Returns the memory of one KMapHugePages call of the same size to the system.
+void KUnmapHugePages(void* pPages, size_t pSize);
+
 #endif
