@@ -343,7 +343,11 @@ struct KFCurve::PendingKeys
         {
             if (mUsedInLastChunk == mLastChunkSize)
             {
-                mChunks.reserve(mChunks.size() + 1);
+                // Room first, so that a chunk never goes unlisted.
+                if (mChunks.size() == mChunks.capacity())
+                {
+                    mChunks.reserve(2 * mChunks.size() + 1);
+                }
                 Chunk lChunk{nullptr, 0};
                 size_t lSize = 0;
                 if (mAllocated * sizeof(T) >= kHugePage)
@@ -393,8 +397,9 @@ struct KFCurve::PendingKeys
     // then runs while the leaf is on its way. A hint is only ever prefetched, so a
     // wrong or stale one costs a wasted fetch and nothing else. The stretches are
     // remade over the times seen so far each time the count of waiting keys
-    // doubles, so that a stretch holds at most about kKeysPerHint keys, and filled
-    // from the leaves at once.
+    // doubles, and filled from the leaves at once. Keys spread evenly then come
+    // kKeysPerHint or fewer to a stretch, until the table reaches kMaxHints
+    // stretches.
     struct Hints
     {
         static const int kFirstCount = 65536;
