@@ -15,7 +15,13 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  with_display ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  if ! with_display ctest --test-dir "$dir" -j "$jobs" --output-on-failure 2>&1 | tee "$dir/ctest.log"; then
+    # LeakSanitizer's thread-stopping tracer now and then crashes as a test
+    # program exits, after its tests passed: only a run where that happened gets
+    # its failed tests run a second time.
+    grep -q "LeakSanitizer has encountered a fatal error" "$dir/ctest.log" || return 1
+    with_display ctest --test-dir "$dir" --rerun-failed --output-on-failure
+  fi
 }
 
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
