@@ -8,7 +8,7 @@ on every machine.
 import math
 import struct
 
-from make_fbx_fixtures import Field, I, D, S, one_material_and_texture
+from make_fbx_fixtures import Field, I, D, S, definitions, global_settings, one_material_and_texture, props
 
 TICKS_PER_MS = 46186158       # FBX time ticks in one millisecond
 CACHE_TICKS_PER_SECOND = 6000
@@ -161,12 +161,8 @@ def T(ms):
     return ('L', ms * TICKS_PER_MS)
 
 
-def prop_lines(*entries):
-    return Field("Properties60", [], [Field("Property", [S(n), S(t), S(f)] + list(v)) for n, t, f, *v in entries])
-
-
 def node_props(translation=(0.0, 0.0, 0.0), rotation=(0.0, 0.0, 0.0), scaling=(1.0, 1.0, 1.0), extra=()):
-    return prop_lines(("Lcl Translation", "Lcl Translation", "A+") + tuple(D(v) for v in translation),
+    return props(("Lcl Translation", "Lcl Translation", "A+") + tuple(D(v) for v in translation),
                       ("Lcl Rotation", "Lcl Rotation", "A+") + tuple(D(v) for v in rotation),
                       ("Lcl Scaling", "Lcl Scaling", "A+") + tuple(D(v) for v in scaling),
                       *extra)
@@ -298,7 +294,7 @@ def model(name, kind, props, fields=()):
 def material(name, diffuse):
     return Field("Material", [S("Material::" + name), S("")], [
         Field("Version", [I(102)]), Field("ShadingModel", [S("lambert")]), Field("MultiLayer", [I(0)]),
-        prop_lines(("DiffuseColor", "ColorRGB", "") + tuple(D(c) for c in diffuse),
+        props(("DiffuseColor", "ColorRGB", "") + tuple(D(c) for c in diffuse),
                    ("AmbientColor", "ColorRGB", "", D(0.2), D(0.2), D(0.2))),
     ])
 
@@ -308,13 +304,13 @@ def texture_objects(name, path):
     is relative, found from the folder the game runs in (data/)."""
     return [
         Field("Video", [S("Video::" + name), S("Clip")], [
-            Field("Type", [S("Clip")]), prop_lines(("Path", "charptr", "", S(path))),
+            Field("Type", [S("Clip")]), props(("Path", "charptr", "", S(path))),
             Field("UseMipMap", [I(0)]), Field("Filename", [S(path)]), Field("RelativeFilename", [S(path)]),
         ]),
         Field("Texture", [S("Texture::" + name), S("TextureVideoClip")], [
             Field("Type", [S("TextureVideoClip")]), Field("Version", [I(202)]),
             Field("TextureName", [S("Texture::" + name)]),
-            prop_lines(("Translation", "Vector", "A+", D(0.0), D(0.0), D(0.0)),
+            props(("Translation", "Vector", "A+", D(0.0), D(0.0), D(0.0)),
                        ("Scaling", "Vector", "A+", D(1.0), D(1.0), D(1.0))),
             Field("Media", [S("Video::" + name)]), Field("FileName", [S(path)]),
             Field("RelativeFilename", [S(path)]),
@@ -326,7 +322,7 @@ def texture_objects(name, path):
 
 def skin(name):
     return Field("Deformer", [S("Deformer::" + name), S("Skin")], [
-        Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("Skin")]), prop_lines(),
+        Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("Skin")]), props(),
         Field("Link_DeformAcuracy", [D(50.0)]),
     ])
 
@@ -335,7 +331,7 @@ def cluster(name, indexes, weights, link_position, mode=None, associate=None):
     """A cluster bound with its link bone at link_position and the mesh at
     the origin; associate is the associate model's bind position."""
     fields = [Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("Cluster")]),
-              prop_lines(("SrcModel", "object", ""), ("SrcModelReference", "object", ""))]
+              props(("SrcModel", "object", ""), ("SrcModelReference", "object", ""))]
     if mode:
         fields.append(Field("Mode", [S(mode)]))
     fields += [
@@ -352,7 +348,7 @@ def cluster(name, indexes, weights, link_position, mode=None, associate=None):
 
 def bind_pose(entries):
     return Field("Pose", [S("Pose::BindPose"), S("BindPose")], [
-        Field("Type", [S("BindPose")]), Field("Version", [I(100)]), prop_lines(),
+        Field("Type", [S("BindPose")]), Field("Version", [I(100)]), props(),
         Field("NbPoseNodes", [I(len(entries))]),
     ] + [Field("PoseNode", [], [Field("Node", [S("Model::" + n)]), Field("Matrix", translation_matrix(p))])
          for n, p in entries])
@@ -363,11 +359,11 @@ def vertex_cache(name, cache_name, channel, path, file_type):
     return [
         Field("Deformer", [S("Deformer::" + name), S("VertexCacheDeformer")], [
             Field("Version", [I(100)]), Field("MultiLayer", [I(0)]), Field("Type", [S("VertexCacheDeformer")]),
-            prop_lines(("ChannelName", "KString", "", S(channel)), ("Active", "bool", "", I(1))),
+            props(("ChannelName", "KString", "", S(channel)), ("Active", "bool", "", I(1))),
         ]),
         Field("Cache", [S("Cache::" + cache_name), S("")], [
             Field("Version", [I(100)]),
-            prop_lines(("CacheFileName", "KString", "", S(path)), ("CacheAbsoluteFileName", "KString", "", S(path)),
+            props(("CacheFileName", "KString", "", S(path)), ("CacheAbsoluteFileName", "KString", "", S(path)),
                        ("CacheFileType", "enum", "", I(file_type))),
         ]),
     ]
@@ -417,18 +413,12 @@ def take(name, stop_ms, models=()):
     ] + list(models))
 
 
-def global_settings():
-    return Field("GlobalSettings", [], [Field("Version", [I(1000)]), prop_lines(
-        ("UpAxis", "int", "", I(1)), ("UpAxisSign", "int", "", I(1)), ("FrontAxis", "int", "", I(2)),
-        ("FrontAxisSign", "int", "", I(1)), ("CoordAxis", "int", "", I(0)), ("CoordAxisSign", "int", "", I(1)),
-        ("UnitScaleFactor", "double", "", D(1.0)))])
-
-
 def document(objects, links, takes, current, stop_ms):
     """The whole file body: definitions counted from the objects, the
     objects, their connections, the takes and 24 frames a second."""
+    objects = objects + [global_settings()]
     counts = []
-    for field in objects + [global_settings()]:
+    for field in objects:
         for entry in counts:
             if entry[0] == field.name:
                 entry[1] += 1
@@ -442,9 +432,8 @@ def document(objects, links, takes, current, stop_ms):
         else:
             connect.append(Field("Connect", [S("OP"), S(link[0]), S(link[1]), S(link[2])]))
     return [
-        Field("Definitions", [], [Field("Version", [I(100)]), Field("Count", [I(sum(c for _, c in counts))])] +
-              [Field("ObjectType", [S(name)], [Field("Count", [I(count)])]) for name, count in counts]),
-        Field("Objects", [], objects + [global_settings()]),
+        definitions(counts),
+        Field("Objects", [], objects),
         Field("Connections", [], connect),
         Field("Takes", [], [Field("Current", [S(current)])] + takes),
         Field("Version5", [], [

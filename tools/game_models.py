@@ -537,13 +537,8 @@ def velmarck_caches():
 
 # ---- output ------------------------------------------------------------------
 
-ASCII_NOTE = (b"; Written by the Korvalen fixture script for the tests\n"
-              b"; of the FBX readers; not for use outside them.\n")
-
-
 def ascii_model(fields):
-    note = b"; A model of the game Korvalen, made by tools/make_data.py.\n"
-    return ascii_file(VERSION, fields, False).replace(ASCII_NOTE, note)
+    return ascii_file(VERSION, fields, False, note=["A model of the game Korvalen, made by tools/make_data.py."])
 
 
 def files():

@@ -659,16 +659,15 @@ def ascii_value(code, value):
     raise ValueError("no ASCII form for %r" % code)
 
 
+FIXTURE_NOTE = ["Written by the Korvalen fixture script for the tests",
+                "of the FBX readers; not for use outside them."]
+
+
 class AsciiWriter:
-    def __init__(self, version):
+    def __init__(self, version, note=FIXTURE_NOTE):
         major, minor, revision = version // 1000, version % 1000 // 100, version % 100
-        self.lines = [
-            "; FBX %d.%d.%d project file" % (major, minor, revision),
-            "; Written by the Korvalen fixture script for the tests",
-            "; of the FBX readers; not for use outside them.",
-            "; " + "-" * 52,
-            "",
-        ]
+        self.lines = (["; FBX %d.%d.%d project file" % (major, minor, revision)] +
+                      ["; " + line for line in note] + ["; " + "-" * 52, ""])
         self.level = 0
 
     def field(self, field):
@@ -705,10 +704,11 @@ class AsciiWriter:
         return ("\n".join(self.lines) + "\n").encode("utf-8")
 
 
-def ascii_file(version, document, old_writer, resolution=None, loose=False):
+def ascii_file(version, document, old_writer, resolution=None, loose=False, note=FIXTURE_NOTE):
     """The ASCII form; a loose one, as hand-edited files come, has CRLF line
-    ends and a comment and a blank line before every top-level field."""
-    writer = AsciiWriter(version)
+    ends and a comment and a blank line before every top-level field. The note
+    lines follow the first comment line."""
+    writer = AsciiWriter(version, note)
     writer.field(header_extension(version, False, resolution))
     fields = document if old_writer else identity_records(False) + document
     for field in fields:
