@@ -543,16 +543,10 @@ struct KFCurve::PendingKeys
         lUpper->mNext = lLeaf->mNext;
         (lLeaf->mNext ? lLeaf->mNext->mPrevious : mLastLeaf) = lUpper;
         lLeaf->mNext = lUpper;
-        if (pPlace.mSlot <= lHalf)
-        {
-            InsertIntoLeaf(lLeaf, pPlace.mSlot, lTime, lRecord);
-            mHints.Note(lTime, lLeaf, mCount, mLastLeaf);
-        }
-        else
-        {
-            InsertIntoLeaf(lUpper, pPlace.mSlot - lHalf, lTime, lRecord);
-            mHints.Note(lTime, lUpper, mCount, mLastLeaf);
-        }
+        const bool lGoesLow = pPlace.mSlot <= lHalf;
+        Leaf* lHome = lGoesLow ? lLeaf : lUpper;
+        InsertIntoLeaf(lHome, lGoesLow ? pPlace.mSlot : pPlace.mSlot - lHalf, lTime, lRecord);
+        mHints.Note(lTime, lHome, mCount, mLastLeaf);
 
         // Each split hands a new right sibling to the parent, which may split in turn.
         Node* lLeft = lLeaf;
