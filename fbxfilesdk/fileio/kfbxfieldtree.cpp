@@ -82,7 +82,11 @@ int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, b
             return -1;
         }
         return 4 + static_cast<int64_t>(FbxGetU32(pData, pBigEndian));
-    default: return FixedDataSize(pCode) > 0 ? FixedDataSize(pCode) : -1;
+    default:
+    {
+        const int64_t lSize = FixedDataSize(pCode);
+        return lSize > 0 ? lSize : -1;
+    }
     }
 }
 

@@ -300,10 +300,6 @@ bool KFbxCache::OpenFile(int pCreate, int pFileMode, double pFrameRate, const ch
 bool KFbxCache::OpenFiles(int pCreate, int pFileMode, double pFrameRate, const char* pChannelName, int pSampleCount,
                           int pPointCount, double pStartFrame)
 {
-    if (!mInternal)
-    {
-        return false;
-    }
     const int lFormat = GetCacheFileFormat();
     const char* const lExtension = lFormat == ePC2 ? ".pc2" : kDescriptionExtension;
     if ((lFormat == eMC && mInternal->mCacheFile) || (lFormat == ePC2 && mInternal->mPointCacheFile))
