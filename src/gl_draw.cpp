@@ -59,17 +59,10 @@ TextureRecord* findRecord(KPointerArray* records, KFbxTexture* texture)
 {
     if (!records || !texture)
         return nullptr;
-    for (int i = 0; i < records->GetCount(); ++i)
-    {
-        TextureRecord* record = static_cast<TextureRecord*>(records->GetAt(i));
-        if (record && record->texture == texture)
-        {
-            const bool drawable = record->pixels && record->width > 0 && record->height > 0 &&
-                                  record->width <= INT_MAX && record->height <= INT_MAX;
-            return drawable ? record : nullptr;
-        }
-    }
-    return nullptr;
+    TextureRecord* record = TextureRecordArray::Find(*records, texture);
+    const bool drawable = record && record->pixels && record->width > 0 && record->height > 0 &&
+                          record->width <= INT_MAX && record->height <= INT_MAX;
+    return drawable ? record : nullptr;
 }
 
 // Binds the record's texture object, creating it and uploading the image on
@@ -122,12 +115,12 @@ void drawMeshPolygons(const KTransformMatrix& transform, KFbxMesh* mesh, const K
 {
     if (!mesh)
         return;
-    if (shadingMode == kShadingTextured && mesh->GetTextureUVCount(kDiffuse) == 0)
+    const int uvCount = mesh->GetTextureUVCount(kDiffuse);
+    if (shadingMode == kShadingTextured && uvCount == 0)
         shadingMode = 0;
 
     KFbxLayer* layer = mesh->GetLayer(0);
     const KVector2* uvs = mesh->GetTextureUVs(kDiffuse);
-    const int uvCount = mesh->GetTextureUVCount(kDiffuse);
     KFbxLayerElementUV* uvElement = layer ? layer->GetUVs(kDiffuse) : nullptr;
     const int uvMapping = uvElement ? uvElement->GetMappingMode() : KFbxLayerElement::eNONE;
 

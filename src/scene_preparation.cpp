@@ -79,29 +79,8 @@ KFbxGeometry* texturedGeometry(const KFbxNode* node)
 
 bool hasTargaExtension(const char* fileName)
 {
-    static const char kExtension[] = "TGA";
     const size_t length = std::strlen(fileName);
-    // A shorter name, compared whole, can never equal the three letters.
-    if (length < 3)
-        return false;
-    const char* tail = fileName + length - 3;
-    for (size_t i = 0; i < 3; ++i)
-    {
-        char c = tail[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != kExtension[i])
-            return false;
-    }
-    return true;
-}
-
-bool hasRecordFor(const KPointerArray& records, const KFbxTexture* texture)
-{
-    for (int i = 0; i < records.GetCount(); ++i)
-        if (static_cast<const TextureRecord*>(records[i])->texture == texture)
-            return true;
-    return false;
+    return length >= 3 && KStrCaseCmp(fileName + length - 3, "TGA") == 0;
 }
 
 void openVertexCache(KFbxGeometry* geometry, double frameRate)
@@ -220,7 +199,7 @@ void loadNodeTextures(KFbxNode* node, KPointerArray& records)
 
 void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
 {
-    if (!texture || hasRecordFor(records, texture) || !hasTargaExtension(texture->GetFileName()))
+    if (!texture || TextureRecordArray::Find(records, texture) || !hasTargaExtension(texture->GetFileName()))
         return;
 
     // A name from the file could point at a FIFO or a device, whose read

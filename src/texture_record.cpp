@@ -23,3 +23,14 @@ void TextureRecordArray::DeleteAndClear(KPointerArray& records)
     }
     records.Clear();
 }
+
+TextureRecord* TextureRecordArray::Find(const KPointerArray& records, const KFbxTexture* texture)
+{
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
+        auto* record = static_cast<TextureRecord*>(records.GetAt(i));
+        if (record && record->texture == texture)
+            return record;
+    }
+    return nullptr;
+}

@@ -29,4 +29,6 @@ struct TextureRecord
 namespace TextureRecordArray {
 // Deletes every record the array lists, last first, then empties the array.
 void DeleteAndClear(KPointerArray& records);
+// The first record serving the texture, or null.
+TextureRecord* Find(const KPointerArray& records, const KFbxTexture* texture);
 } // namespace TextureRecordArray
