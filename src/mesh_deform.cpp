@@ -261,7 +261,6 @@ void applyShapeBlending(KFbxNode* node, KFbxMesh* mesh, KTime time, KVector4* po
     // Every shape's difference is taken against the points as they were before
     // blending, so the order of the shapes does not matter.
     const std::vector<KVector4> base(points, points + count);
-    std::vector<KVector4> result(base);
     KFbxTakeNode* takeNode = node ? node->GetCurrentTakeNode() : nullptr;
     for (int i = 0; i < mesh->GetShapeCount(); ++i)
     {
@@ -278,10 +277,9 @@ void applyShapeBlending(KFbxNode* node, KFbxMesh* mesh, KTime time, KVector4* po
         const int blended = target ? std::min(count, shape->GetControlPointsCount()) : 0;
         for (int j = 0; j < blended; ++j)
         {
-            result[j] += (target[j] - base[j]) * weight;
+            points[j] += (target[j] - base[j]) * weight;
         }
     }
-    std::copy(result.begin(), result.end(), points);
 }
 
 void applySkinDeformation(const KTransformMatrix& global, KFbxMesh* mesh, KTime time, KVector4* points, KFbxPose* pose)

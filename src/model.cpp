@@ -220,9 +220,8 @@ void Model::setTake(int take)
     mTakeIndex = 0;
     mScene->SetCurrentTake(mTakeNames.GetAt(0)->Buffer());
     std::cout << "setting start time..." << mFileName.Buffer() << std::endl;
-    gAnimStart.SetMilliSeconds(416);
     std::cout << "setting stop time..." << mFileName.Buffer() << std::endl;
-    gAnimStop.SetMilliSeconds(1250);
+    setClip(416, 1250);
 }
 
 void Model::releaseImporter()

@@ -26,7 +26,7 @@ bool isValidPixelDepth(int depth)
     return depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
-bool isValidColorMapDepth(int depth)
+bool isTrueColorDepth(int depth)
 {
     return depth == 16 || depth == 24 || depth == 32;
 }
@@ -47,7 +47,7 @@ int checkColorMapFields(const TargaImage& image)
     {
         if (image.colorMapLength == 0)
             return kTargaErrColorMapLength;
-        if (!isValidColorMapDepth(image.colorMapDepth))
+        if (!isTrueColorDepth(image.colorMapDepth))
             return kTargaErrColorMapDepth;
     }
     return kTargaOk;
@@ -80,7 +80,6 @@ int checkPixelBuffer(const TargaImage& image)
     return kTargaOk;
 }
 
-// Per-pixel colour edits work on unmapped true-colour pixels only.
 // Pixels of any depth the library handles, present in their buffer.
 int checkPixels(const TargaImage& image)
 {
@@ -89,9 +88,10 @@ int checkPixels(const TargaImage& image)
     return checkPixelBuffer(image);
 }
 
+// Per-pixel colour edits work on unmapped true-colour pixels only.
 int checkTrueColorPixels(const TargaImage& image)
 {
-    if (image.pixelDepth != 16 && image.pixelDepth != 24 && image.pixelDepth != 32)
+    if (!isTrueColorDepth(image.pixelDepth))
         return kTargaErrPixelDepth;
     return checkPixelBuffer(image);
 }
@@ -720,7 +720,7 @@ int packTargaPixel(uint8_t* pixel, int depth, uint8_t blue, uint8_t green, uint8
 
 int convertTargaDepth(TargaImage& image, int depth)
 {
-    if ((depth != 16 && depth != 24 && depth != 32) || !isValidPixelDepth(image.pixelDepth))
+    if (!isTrueColorDepth(depth) || !isValidPixelDepth(image.pixelDepth))
         return kTargaErrPixelDepth;
     if (targaIsColorMapped(image))
     {
