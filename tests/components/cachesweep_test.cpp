@@ -156,7 +156,6 @@ protected:
         mWatchdog.Disarm();
         EXPECT_FALSE(lOutcome.mUnexplained) << pWhat;
         EXPECT_LE(lOutcome.mPeakBytes, kBytesPerFileByte * mCacheBytes + kFixedBytes) << pWhat;
-        mRefused += lOutcome.mOpened ? 0 : 1;
     }
 
     TempFolder mFolder{"korvalen-cachesweep-", MemoryBackedFolder()};
@@ -165,7 +164,6 @@ protected:
     std::string mDamaged;
     std::string mBytes;
     int64_t mCacheBytes = 0;
-    int mRefused = 0;
 };
 
 void PrintTo(const CacheSet& pSet, std::ostream* pOut)

@@ -3,6 +3,7 @@
 // deformers are opened or switched off, the camera and pose lists, surfaces
 // turned into meshes and walks over a very deep node chain.
 #include "scene_preparation.h"
+#include "small_stack.h"
 #include "texture_record.h"
 
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -387,21 +387,6 @@ TEST_F(ScenePreparationTest, TurnsPatchesAndNurbsAnywhereInTheTreeIntoMeshes)
 
 // Runs the work on a thread whose stack is far too small for a walk that
 // recursed once per level of the chain below.
-void runOnSmallStack(const std::function<void()>& work)
-{
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 64 * 1024);
-    pthread_t thread;
-    auto body = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, body, const_cast<std::function<void()>*>(&work)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
-
 TEST_F(ScenePreparationTest, WalksANodeChainDeeperThanTheStackCouldRecurse)
 {
     const int depth = 4000;
@@ -413,7 +398,7 @@ TEST_F(ScenePreparationTest, WalksANodeChainDeeperThanTheStackCouldRecurse)
     addTexturedMesh(camera, {texture(file("deep.tga"))});
 
     KPointerArray cameras;
-    runOnSmallStack([&] {
+    runOnSmallStack(64 * 1024, [&] {
         collectCameras(mScene, cameras);
         loadTextures();
         triangulateSceneSurfaces(mManager, mScene);

@@ -5,6 +5,7 @@
 #include "gl_draw.h"
 #include "gl_window.h"
 #include "scene_render.h"
+#include "small_stack.h"
 #include "texture_record.h"
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
@@ -29,7 +30,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -485,17 +485,7 @@ TEST_F(SceneRenderTest, WalkThroughAVeryDeepChainKeepsToItsOwnStack)
     mScene->GetRootNode()->AddChild(chain[0]);
 
     // Null nodes draw nothing, so this walk needs no GL context.
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, stackBytes);
-    pthread_t walker;
-    auto walk = [](void* scene) -> void* {
-        renderSceneAtTime(static_cast<KFbxScene*>(scene), KTime(0), nullptr);
-        return nullptr;
-    };
-    ASSERT_EQ(0, pthread_create(&walker, &attributes, walk, mScene));
-    pthread_join(walker, nullptr);
-    pthread_attr_destroy(&attributes);
+    runOnSmallStack(stackBytes, [this] { renderSceneAtTime(mScene, KTime(0), nullptr); });
 
     // The walk reaches the bottom: a node without an attribute there draws.
     addNode(chain[depth - 1], "last", nullptr, KVector4(0, 0, 0, 0));
