@@ -293,10 +293,12 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
                              KTime pTime)
 {
     KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    // The property may have been set without the record (a reader does so):
+    // both takes read it, so that no answer depends on which ran first.
+    lActive.mInheritType = mInternal->GetInheritType();
     if (pCurrentTake)
     {
         UpdateLocalTRSFromCurrentTake(pTime, true);
-        lActive.mInheritType = mInternal->GetInheritType();
     }
     else
     {

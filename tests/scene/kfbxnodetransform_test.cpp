@@ -183,6 +183,44 @@ TEST_F(TransformTest, InheritTypesUnderANonUniformlyScaledParent)
     }
 }
 
+TEST_F(TransformTest, DefaultTakeReadsTheInheritTypeWhicheverTakeRunsFirst)
+{
+    // A reader sets the property, not the active record. Parent scaled (2, 1, 1)
+    // and rotated; child with inherit type 1; grandchild with inherit type 2,
+    // which drops the child's own scaling from the sheared product.
+    const Trs kParent = {{1, 2, 0}, {0, 0, 30}, {2, 1, 1}};
+    const Trs kChild = {{1, 1, 0}, {0, 0, 45}, {1, 3, 1}};
+    const Trs kGrandchild = {{1, 0, 0}, {0, 0, 0}, {1, 1, 1}};
+    const Mat lParentRS = Euler(0, 0, 30) * Scale(2, 1, 1);
+    const Mat lChildM = Translate(1, 2, 0) * lParentRS * Translate(1, 1, 0) * Euler(0, 0, 45) * Scale(1, 3, 1);
+    const double lLocal[3] = {1, 0, 0};
+    double lOrigin[3];
+    Apply(lChildM, lLocal, lOrigin);
+    const Mat lGrandchildM = WithTranslation(lParentRS * Euler(0, 0, 45), lOrigin[0], lOrigin[1], lOrigin[2]);
+
+    for (bool lDefaultFirst : {true, false})
+    {
+        KFbxNode* lParent = Node(kParent);
+        KFbxNode* lChild = Node(kChild, lParent);
+        KFbxNode* lGrandchild = Node(kGrandchild, lChild);
+        const int lTypes[2] = {eINHERIT_RSrs, eINHERIT_Rrs};
+        KFbxNode* const lNodes[2] = {lChild, lGrandchild};
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(lNodes[i]->FindProperty("InheritType").Set(&lTypes[i], eFbxEnum));
+        }
+        const char* lOrder = lDefaultFirst ? "default take first" : "current take first";
+        if (lDefaultFirst)
+        {
+            ExpectMatrix(lGrandchildM, lGrandchild->GetGlobalFromDefaultTake(), lOrder);
+            ExpectMatrix(lChildM, lChild->GetGlobalFromDefaultTake(), lOrder);
+        }
+        ExpectMatrix(lGrandchildM, lGrandchild->GetGlobalFromCurrentTake(KTime(0)), lOrder);
+        ExpectMatrix(lGrandchildM, lGrandchild->GetGlobalFromDefaultTake(), lOrder);
+        ExpectMatrix(lChildM, lChild->GetGlobalFromDefaultTake(), lOrder);
+    }
+}
+
 TEST_F(TransformTest, InheritTypeTwoKeepsTheGrandparentsScalingAndSurvivesAZeroScale)
 {
     KFbxNode* lGrandparent = Node({{0, 0, 0}, {0, 0, 0}, {3, 3, 3}});
