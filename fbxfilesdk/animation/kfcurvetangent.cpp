@@ -324,7 +324,9 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
     {
         bool lLeftClamped, lRightClamped;
         KeyGetClampState(pIndex, lLeftClamped, lRightClamped);
-        if (lCount <= 1 || lRightClamped)
+        // An auto first key is flat, as the tools that write these curves
+        // evaluate it: the curve eases out of its first key.
+        if (lCount <= 1 || lRightClamped || !HasKeyBefore(*this, pIndex))
         {
             return 0.0f;
         }
@@ -399,7 +401,9 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
         {
             bool lLeftClamped, lRightClamped;
             KeyGetClampState(pIndex, lLeftClamped, lRightClamped);
-            if (lCount <= 1 || lLeftClamped)
+            // An auto last key is flat, as its first-key twin; a jump ends a
+            // curve as the last key does.
+            if (lCount <= 1 || lLeftClamped || !HasKeyAfter(*this, pIndex))
             {
                 return 0.0f;
             }

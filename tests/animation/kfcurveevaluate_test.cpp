@@ -47,6 +47,30 @@ TEST(KFCurveEvaluateTest, ValuesInsideTheKeys)
     }
 }
 
+TEST(KFCurveEvaluateTest, AutoEndKeysEaseInAndOut)
+{
+    // 0 to 79.82 over 0.8 s: auto end keys are flat, user chord slopes a line.
+    const float lChord = 79.82f / 0.8f;
+    const struct
+    {
+        const char* mName;
+        uint32_t mMode;
+        float mSlope;
+        float mExpected;
+    } lCases[] = {
+        {"auto", KFCURVE_TANGEANT_AUTO, 0.0f, 3.42969f},
+        {"user chord", KFCURVE_TANGEANT_USER, lChord, 9.9775f},
+    };
+    for (const auto& lCase : lCases)
+    {
+        KFCurve lCurve;
+        AddKey(lCurve, 0.0, 0.0f, KFCURVE_INTERPOLATION_CUBIC, lCase.mMode, lCase.mSlope, lCase.mSlope);
+        AddKey(lCurve, 0.8, 79.82f, KFCURVE_INTERPOLATION_CUBIC, lCase.mMode, lCase.mSlope, lCase.mSlope);
+        EXPECT_NEAR(lCurve.Evaluate(Seconds(0.1)), lCase.mExpected, 1e-4) << lCase.mName;
+        EXPECT_NEAR(lCurve.Evaluate(Seconds(0.7)), 79.82f - lCase.mExpected, 1e-4) << lCase.mName;
+    }
+}
+
 TEST(KFCurveEvaluateTest, ConstantSegmentsAndExactKeyTimes)
 {
     KFCurve lCurve;
