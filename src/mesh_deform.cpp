@@ -13,6 +13,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
+#include "fbxfilesdk/foundation/kmatrix.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
@@ -77,6 +78,20 @@ void setAllElements(KTransformMatrix& matrix, double value)
     }
 }
 
+// A bone scaled unevenly and turned, or a node that inherits such a parent's
+// scaling, has sheared axes, and so has any product with it: the no-shear
+// inverse would misplace the skin. A singular matrix (a bone scaled to zero)
+// keeps the no-shear inverse, which leaves its flat axis at zero.
+KTransformMatrix exactInverse(const KTransformMatrix& matrix)
+{
+    KTransformMatrix inverse;
+    if (!MatrixInverse4x4(inverse.mData, matrix.mData))
+    {
+        return matrix.Inverse();
+    }
+    return inverse;
+}
+
 // Cluster matrices that hold the link's movement since binding, in the space of
 // the mesh's points.
 KTransformMatrix clusterDeformation(KFbxCluster* cluster, KFbxCluster::ELinkMode linkMode,
@@ -103,9 +118,9 @@ KTransformMatrix clusterDeformation(KFbxCluster* cluster, KFbxCluster::ELinkMode
     cluster->GetTransformLinkMatrix(linkInit);
     const KTransformMatrix linkCurrent = globalTransformInPose(cluster->GetLink(), time, pose, nullptr);
 
-    const KTransformMatrix relInit = linkInit.Inverse() * refInit;
-    const KTransformMatrix relCurrentInverse = linkCurrent.Inverse() * refCurrent;
-    return relCurrentInverse.Inverse() * relInit;
+    const KTransformMatrix relInit = exactInverse(linkInit) * refInit;
+    const KTransformMatrix relCurrentInverse = exactInverse(linkCurrent) * refCurrent;
+    return exactInverse(relCurrentInverse) * relInit;
 }
 
 // Reads the sample of an MC cache channel into x, y, z doubles, whichever

@@ -183,6 +183,40 @@ void AffineMatrixInverse(double* pOut, const double* pM)
     AffineMatrixCopy(pOut, lResult);
 }
 
+bool MatrixInverse4x4(double* pOut, const double* pM)
+{
+    // Adjugate over determinant, from the 2x2 minors of the first two and the
+    // last two columns.
+    const double lS0 = pM[0] * pM[5] - pM[1] * pM[4];
+    const double lS1 = pM[0] * pM[6] - pM[2] * pM[4];
+    const double lS2 = pM[0] * pM[7] - pM[3] * pM[4];
+    const double lS3 = pM[1] * pM[6] - pM[2] * pM[5];
+    const double lS4 = pM[1] * pM[7] - pM[3] * pM[5];
+    const double lS5 = pM[2] * pM[7] - pM[3] * pM[6];
+    const double lC5 = pM[10] * pM[15] - pM[11] * pM[14];
+    const double lC4 = pM[9] * pM[15] - pM[11] * pM[13];
+    const double lC3 = pM[9] * pM[14] - pM[10] * pM[13];
+    const double lC2 = pM[8] * pM[15] - pM[11] * pM[12];
+    const double lC1 = pM[8] * pM[14] - pM[10] * pM[12];
+    const double lC0 = pM[8] * pM[13] - pM[9] * pM[12];
+    const double lDeterminant = lS0 * lC5 - lS1 * lC4 + lS2 * lC3 + lS3 * lC2 - lS4 * lC1 + lS5 * lC0;
+    const double lScale = 1.0 / lDeterminant;
+    if (lDeterminant == 0.0 || !std::isfinite(lScale))
+        return false;
+    const double lResult[16] = {
+        (pM[5] * lC5 - pM[6] * lC4 + pM[7] * lC3) * lScale,     (-pM[1] * lC5 + pM[2] * lC4 - pM[3] * lC3) * lScale,
+        (pM[13] * lS5 - pM[14] * lS4 + pM[15] * lS3) * lScale,  (-pM[9] * lS5 + pM[10] * lS4 - pM[11] * lS3) * lScale,
+        (-pM[4] * lC5 + pM[6] * lC2 - pM[7] * lC1) * lScale,    (pM[0] * lC5 - pM[2] * lC2 + pM[3] * lC1) * lScale,
+        (-pM[12] * lS5 + pM[14] * lS2 - pM[15] * lS1) * lScale, (pM[8] * lS5 - pM[10] * lS2 + pM[11] * lS1) * lScale,
+        (pM[4] * lC4 - pM[5] * lC2 + pM[7] * lC0) * lScale,     (-pM[0] * lC4 + pM[1] * lC2 - pM[3] * lC0) * lScale,
+        (pM[12] * lS4 - pM[13] * lS2 + pM[15] * lS0) * lScale,  (-pM[8] * lS4 + pM[9] * lS2 - pM[11] * lS0) * lScale,
+        (-pM[4] * lC3 + pM[5] * lC1 - pM[6] * lC0) * lScale,    (pM[0] * lC3 - pM[1] * lC1 + pM[2] * lC0) * lScale,
+        (-pM[12] * lS3 + pM[13] * lS1 - pM[14] * lS0) * lScale, (pM[8] * lS3 - pM[9] * lS1 + pM[10] * lS0) * lScale,
+    };
+    std::memcpy(pOut, lResult, sizeof(lResult));
+    return true;
+}
+
 int AffineMatrixCompare(const double* pA, const double* pB, double pTolerance)
 {
     if (pTolerance == 0.0)

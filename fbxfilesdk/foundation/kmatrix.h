@@ -31,6 +31,9 @@ void AffineMatrixGetScaling(double* pOut, const double* pM);
 void AffineMatrixScaleRows(double* pOut, const double* pM, const double* pScale);
 // Inverse of a matrix without shear; a zero axis vector gives a zero row.
 void AffineMatrixInverse(double* pOut, const double* pM);
+// Exact inverse of any invertible 4x4 matrix, shear included. A singular matrix
+// gives false and leaves the output as it was.
+[[nodiscard]] bool MatrixInverse4x4(double* pOut, const double* pM);
 // With a tolerance: 1 when some affine element differs by more, else 0. With
 // tolerance 0: elements 0 to 14 compared byte-wise, giving -1, 0 or 1.
 int AffineMatrixCompare(const double* pA, const double* pB, double pTolerance);

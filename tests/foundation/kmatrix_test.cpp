@@ -107,6 +107,38 @@ TEST(TransformMatrix, InverseOfScaledRotatedMatrix)
         ExpectNear16(lIdentity.mData, lProduct.mData);
 }
 
+TEST(MatrixInverse4x4, InvertsShearedAndFullMatricesAndRefusesSingularOnes)
+{
+    // Inverse of a bone scaled (2, 1, 1) and turned 45 degrees: its axes are not
+    // orthogonal, which the no-shear inverse cannot undo.
+    const KTransformMatrix lBone = MakeTRS(1, 2, 3, 0, 0, 45, 2, 1, 1);
+    const KTransformMatrix lSheared = lBone.Inverse();
+    KMatrix4x4 lFull;
+    const double lProjective[16] = {2, 0.5, -1, 0.25, 1, 3, 0, 0, 0.5, -2, 4, 1, 7, -3, 1, 2};
+    std::memcpy(lFull.mData, lProjective, sizeof(lProjective));
+    const KMatrix4x4 lIdentity;
+    for (const KMatrix4x4& lM : {KMatrix4x4(lSheared), lFull})
+    {
+        KMatrix4x4 lInverse;
+        ASSERT_TRUE(MatrixInverse4x4(lInverse.mData, lM.mData));
+        ExpectNear16(lIdentity.mData, Product(lM, lInverse).mData);
+        ExpectNear16(lIdentity.mData, Product(lInverse, lM).mData);
+        KMatrix4x4 lInPlace = lM;
+        ASSERT_TRUE(MatrixInverse4x4(lInPlace.mData, lInPlace.mData));
+        ExpectNear16(lInverse.mData, lInPlace.mData);
+    }
+    const KMatrix4x4 lFast = Product(KMatrix4x4(lSheared), KMatrix4x4(lSheared.Inverse()));
+    double lFastError = 0.0;
+    for (int i = 0; i < 16; ++i)
+        lFastError = std::fmax(lFastError, std::fabs(lFast.mData[i] - lIdentity.mData[i]));
+    EXPECT_GT(lFastError, 0.1);
+
+    const KTransformMatrix lFlat = MakeTRS(1, 2, 3, 30, 40, 50, 2, 0, 1);
+    KMatrix4x4 lUntouched = lFull;
+    EXPECT_FALSE(MatrixInverse4x4(lUntouched.mData, KMatrix4x4(lFlat).mData));
+    ExpectNear16(lFull.mData, lUntouched.mData, 0.0);
+}
+
 TEST(TransformMatrix, DegenerateInputGivesNoNaN)
 {
     // A zero scale factor: the inverse, the rotation and the decomposition stay finite.

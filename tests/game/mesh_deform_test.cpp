@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,22 @@ TEST_F(MeshDeformTest, MovedBonesInEachLinkMode)
         expectPoint(c.expected, points[0], c.name);
         EXPECT_NEAR(c.w, points[0][3], kTolerance);
     }
+}
+
+TEST_F(MeshDeformTest, UnevenlyScaledTurnedBoneCarriesTheSkinExactly)
+{
+    // The bone, bound at the origin, is now scaled (2, 1, 1), turned 45 degrees
+    // and moved: the mesh-to-bone product shears, and the points must follow
+    // the bone's own transform exactly.
+    KFbxNode* node = meshNode(2);
+    KFbxNode* link = bone({0, 0, 0});
+    addCluster(addSkin(node), link, KFbxCluster::eNORMALIZE, {{0, 1.0}, {1, 1.0}});
+    link->GetDefaultTakeNode()->GetScalingX()->SetValue(2.0f);
+    place(link, {1, 2, 0}, 45);
+    const std::vector<KVector4> points = skinned(node);
+    const double half = std::sqrt(0.5);
+    expectPoint({1 + 2 * half, 2 + 2 * half, 0}, points[0], "point 0");
+    expectPoint({1 + 4 * half, 2 + 4 * half, 0}, points[1], "point 1");
 }
 
 TEST_F(MeshDeformTest, OnlyAdditiveClustersMeasureFromTheirAssociateModel)
