@@ -35,25 +35,29 @@ protected:
     TempFolder mFolder{"korvalen-accessor-"};
 };
 
-// Both layouts, with and without the store of read samples.
+// Both layouts, with and without the store of read samples; frame files as real
+// ones are, without a "TIME" chunk, and as a writer that adds one makes them.
 struct Layout
 {
     bool oneFile;
     bool cached;
+    bool frameTimeChunks;
 };
 
-const Layout kLayouts[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+const Layout kLayouts[] = {{true, false, false}, {true, true, false},  {false, false, false},
+                           {false, true, false}, {false, false, true}, {false, true, true}};
 
 std::string Name(const Layout& layout)
 {
-    return std::string(layout.oneFile ? "one file" : "one file per frame") + (layout.cached ? ", cached" : "");
+    return std::string(layout.oneFile ? "one file" : "one file per frame") + (layout.cached ? ", cached" : "") +
+           (layout.frameTimeChunks ? ", TIME chunks" : "");
 }
 
 // Writes the channels as a cache "c" in the layout, every 250 ticks, and opens it for reading.
 testing::AssertionResult WriteAndOpen(awCacheFileInterface& cache, const TempFolder& folder, const Layout& layout,
                                       const std::vector<Channel>& channels)
 {
-    if (!cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels))
+    if (!cachetest::WriteCache(folder.Path(), "c", layout.oneFile, 250, channels, layout.frameTimeChunks))
     {
         return testing::AssertionFailure() << "cannot write the cache";
     }

@@ -61,10 +61,12 @@ inline void WriteDescription(const std::string& directory, const std::string& ba
     xml << "  </Channels>\n</Autodesk_Cache_File>\n";
 }
 
-// The group of one time: every channel that has a sample at that time.
-inline bool WriteGroup(awCacheFileIffIO& file, int32_t time, const std::vector<Channel>& channels)
+// The group of one time: every channel that has a sample at that time. A one-file cache
+// names each group's time in a "TIME" chunk; real frame files carry none, their name
+// gives the time.
+inline bool WriteGroup(awCacheFileIffIO& file, int32_t time, const std::vector<Channel>& channels, bool withTime)
 {
-    bool ok = file.BeginChannelGroup() && file.WriteTime(time);
+    bool ok = file.BeginChannelGroup() && (!withTime || file.WriteTime(time));
     for (size_t c = 0; c < channels.size(); ++c)
     {
         const Channel& channel = channels[c];
@@ -112,9 +114,10 @@ inline std::string FrameFileName(const std::string& base, int32_t time, int32_t 
     return name + ".mc";
 }
 
-// The description and the data files; every time of every channel gets a group.
+// The description and the data files; every time of every channel gets a group. Frame
+// files get a "TIME" chunk only when asked, as some writers add one.
 inline bool WriteCache(const std::string& directory, const std::string& base, bool oneFile, int32_t timePerFrame,
-                       const std::vector<Channel>& channels)
+                       const std::vector<Channel>& channels, bool frameTimeChunks = false)
 {
     WriteDescription(directory, base, oneFile, timePerFrame, channels);
     std::vector<int32_t> times;
@@ -142,7 +145,7 @@ inline bool WriteCache(const std::string& directory, const std::string& base, bo
              file.WriteHeader(Utf8("0.1"), times.front(), times.back());
         for (int32_t t : times)
         {
-            ok = ok && WriteGroup(file, t, channels);
+            ok = ok && WriteGroup(file, t, channels, true);
         }
         file.Close();
         return ok;
@@ -151,7 +154,7 @@ inline bool WriteCache(const std::string& directory, const std::string& base, bo
     {
         awCacheFileIffIO file(awCacheFileIO::kModeWrite);
         ok = ok && file.Open(Utf8(directory + "/" + FrameFileName(base, t, timePerFrame))) &&
-             file.WriteHeader(Utf8("0.1"), t, t) && WriteGroup(file, t, channels);
+             file.WriteHeader(Utf8("0.1"), t, t) && WriteGroup(file, t, channels, frameTimeChunks);
         file.Close();
     }
     return ok;

@@ -493,10 +493,9 @@ bool awCacheFileAccessor::EnterGroupAt(int32_t pTime)
         {
             return false;
         }
-        // The group's "TIME" chunk is read as the one-file search reads it, so that in both
-        // layouts the channel names come next.
-        int32_t lGroupTime = 0;
-        if (!mFile->EnterNextChannelGroup() || !mFile->ReadTime(lGroupTime))
+        // A frame file's name gives its time: the group needs no "TIME" chunk, and
+        // the channel search passes over one when a writer added it.
+        if (!mFile->EnterNextChannelGroup())
         {
             mFile->Close();
             return false;

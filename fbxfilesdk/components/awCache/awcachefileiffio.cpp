@@ -434,6 +434,12 @@ bool awCacheFileIffIO::ReadChannelName(IString& name)
     {
         return false;
     }
+    // A frame file's group may open with a "TIME" chunk (some writers add one,
+    // real frame files do not): the names come after it.
+    if (tag == kTagTIME && (IffEndChunkRead(mIff.GetStream()) != 0 || !NextChunk(tag, size)))
+    {
+        return false;
+    }
     if (tag != kTagCHNM || size == 0)
     {
         IffEndChunkRead(mIff.GetStream());
