@@ -134,10 +134,43 @@ struct TakeReadContext
     bool mOlderReader;
 };
 
+// Old-layout model blocks hold no transform values: the tools that wrote them
+// keep a model's rest translation, rotation and scaling as the "Default" of
+// its take channels. The first take read gives them to the default take and,
+// through it, to the node's properties.
+void TakeTransformDefaults(KFbxNode* pNode, const KFCurveNode* pTakeRoot)
+{
+    KFbxTakeNode* lDefaultTake = pNode->GetDefaultTakeNode();
+    const KFCurveNode* lDefaultRoot = lDefaultTake ? lDefaultTake->GetKFCurveNode() : nullptr;
+    if (!lDefaultRoot || pNode->GetTakeNodeCount() != 2)
+    {
+        return;
+    }
+    for (const char* lPath : {"Transform/T", "Transform/R", "Transform/S"})
+    {
+        const KFCurveNode* lFrom = pTakeRoot->FindByPath(lPath);
+        const KFCurveNode* lTo = lDefaultRoot->FindByPath(lPath);
+        if (!lFrom || !lTo || lFrom->GetCount() != 3 || lTo->GetCount() != 3)
+        {
+            continue;
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            const KFCurve* lFromCurve = lFrom->Get(i)->FCurveGet();
+            KFCurve* lToCurve = lTo->Get(i)->FCurveGet();
+            if (lFromCurve && lToCurve)
+            {
+                lToCurve->SetValue(lFromCurve->GetValue());
+            }
+        }
+    }
+    KFbxReaderFbx::ReadLocalTransform(pNode);
+}
+
 // Makes the take node current on the object, reads the field's channels into
-// it and, when asked, filters them; take 0 is current again afterwards.
-void AnimateObject(KFbx& pFile, KFbxTakeNodeContainer* pObject, const KString& pTakeName, bool pFilter,
-                   bool pShapeChannels)
+// it and, when asked, filters them; take 0 is current again afterwards. Old
+// layouts also make shape channels and take the transform defaults.
+void AnimateObject(KFbx& pFile, KFbxTakeNodeContainer* pObject, const KString& pTakeName, bool pFilter, bool pOldLayout)
 {
     pObject->AddTakeNode(pTakeName.Buffer());
     if (!pObject->SetCurrentTakeNode(pTakeName.Buffer()))
@@ -150,7 +183,7 @@ void AnimateObject(KFbx& pFile, KFbxTakeNodeContainer* pObject, const KString& p
     if (lRoot && pFile.FieldReadBlockBegin())
     {
         KFbxReaderFbx::RetrieveAllChannels(pFile, lRoot);
-        if (pShapeChannels)
+        if (pOldLayout)
         {
             if (KFbxGeometry* lGeometry = static_cast<KFbxNode*>(pObject)->GetGeometry())
             {
@@ -164,6 +197,10 @@ void AnimateObject(KFbx& pFile, KFbxTakeNodeContainer* pObject, const KString& p
         pFile.FieldReadBlockEnd();
     }
     pObject->SetCurrentTakeNodeByIndex(0);
+    if (pOldLayout && lRoot)
+    {
+        TakeTransformDefaults(static_cast<KFbxNode*>(pObject), lRoot);
+    }
 }
 
 int CountAnimatedEntries(KFbx& pFile)
@@ -204,7 +241,7 @@ bool ReadTakeBlock(const TakeReadContext& pContext, KFbxTakeInfo* pTakeInfo)
         pTakeInfo->SetTakeThumbnail(lThumbnail);
     }
 
-    const bool lShapeChannels = pContext.mOlderReader && pContext.mNames.IsOldLayout();
+    const bool lOldLayout = pContext.mOlderReader && pContext.mNames.IsOldLayout();
     while (lFile.FieldReadBegin("Model"))
     {
         ReportEntry(lProgress, lDone, lTotal);
@@ -221,7 +258,7 @@ bool ReadTakeBlock(const TakeReadContext& pContext, KFbxTakeInfo* pTakeInfo)
         }
         if (lNode)
         {
-            AnimateObject(lFile, lNode, lTakeName, lFilter, lShapeChannels);
+            AnimateObject(lFile, lNode, lTakeName, lFilter, lOldLayout);
         }
         lFile.FieldReadEnd();
     }

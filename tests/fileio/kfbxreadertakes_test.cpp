@@ -305,6 +305,44 @@ TEST_F(KFbxReaderTakesTest, TheTimeWarpSetIsWithdrawnAndTakeZeroCurrentAfterEver
     }
 }
 
+// Old-layout model blocks carry no transform: the first take's channel
+// defaults become the default take's values and the node's properties.
+TEST_F(KFbxReaderTakesTest, OldLayoutTakesGiveTheDefaultTransform)
+{
+    AddTakeInfo("First");
+    AddTakeInfo("Second");
+    auto lEntry = [](const char* pX, const char* pRotationZ) {
+        auto lChannel = [](const char* pName, const char* pValue) {
+            return std::string("Channel: \"") + pName + "\" {\nDefault: " + pValue + "\nKeyVer: 4005\nKeyCount: 0\n}\n";
+        };
+        return "Model: \"Model::A\" {\nChannel: \"Transform\" {\nChannel: \"T\" {\n" + lChannel("X", pX) +
+               lChannel("Y", "2") + lChannel("Z", "3") + "}\nChannel: \"R\" {\n" + lChannel("X", "0") +
+               lChannel("Y", "0") + lChannel("Z", pRotationZ) + "}\nChannel: \"S\" {\n" + lChannel("X", "0.5") +
+               lChannel("Y", "0.5") + lChannel("Z", "0.5") + "}\n}\n}\n";
+    };
+    const std::string lBody = Takes(Take("First", lEntry("1", "90")) + Take("Second", lEntry("7", "0")));
+    for (bool lOldLayout : {true, false})
+    {
+        SCOPED_TRACE(lOldLayout ? "old layout" : "new layout");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "A");
+        mNode = lNode;
+        ASSERT_TRUE(OpenTakes(lBody, 5000));
+        mReader->File().SetOldLayoutFlag(lOldLayout);
+        ASSERT_TRUE(ReadTakes(false));
+        const KTransformMatrix& lGlobal = lNode->GetGlobalFromDefaultTake();
+        const double lExpected[16] = {0, 0.5, 0, 0, -0.5, 0, 0, 0, 0, 0, 0.5, 0, 1, 2, 3, 1};
+        const double lUnchanged[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_NEAR(lGlobal.mData[i], (lOldLayout ? lExpected : lUnchanged)[i], 1e-6) << i;
+        }
+        KVector4 lTranslation;
+        lNode->GetDefaultTranslation(lTranslation);
+        EXPECT_EQ(lTranslation[0], lOldLayout ? 1.0 : 0.0);
+        ClearTakeInfoArray(mScene->GetTakeInfoArray());
+    }
+}
+
 // A warp spanning nearly all of KTime is sampled up to a bound, so that
 // flattening it always ends. The warp lives in a set, as while a take is read.
 TEST(KFbxReaderTimeWarpTest, SamplingAWarpIsBounded)
