@@ -284,6 +284,20 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         }
     }
 }
+// A clip of an old file's media list is a video of the scene, as a "Video"
+// object is in later files.
+void AddMediaVideo(KFbx& pFile, KFbxSdkManager& pManager, KFbxScene* pScene, const KString& pName,
+                   const KString& pFileName)
+{
+    KFbxVideo* lVideo = KFbxVideo::Create(&pManager, pName.Buffer());
+    if (!lVideo)
+    {
+        return;
+    }
+    lVideo->SetFileName(NormalizePath(pFileName.Buffer()).Buffer());
+    lVideo->SetRelativeFileName(pFile.ResolveFileFolderPath(lVideo->GetFileName()));
+    pScene->ConnectSrcObject(lVideo);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -568,6 +582,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
                     {
                         lNames.Add(lName.Buffer(), 0);
                         lFiles.Add(lFileName.Buffer(), 0);
+                        AddMediaVideo(lFile, mManager, pScene, lName, lFileName);
                     }
                 }
                 lFile.FieldReadBlockEnd();

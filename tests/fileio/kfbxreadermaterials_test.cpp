@@ -260,6 +260,12 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_STREQ(lStill->GetFileName(), "kept.tga");
     // A clip that exists nowhere keeps its given name, made absolute.
     EXPECT_EQ(lSlashes(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+    // Each clip read, and only a clip, is a video of the scene.
+    ASSERT_EQ(mScene->GetVideoCount(), 2);
+    EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
+    EXPECT_EQ(lSlashes(mScene->GetVideo(0)->GetFileName()), lBeside);
+    EXPECT_EQ(lSlashes(mScene->GetVideo(0)->GetRelativeFileName()), "beside.tga");
+    EXPECT_STREQ(mScene->GetVideo(1)->GetName(), "Missing");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
