@@ -580,22 +580,25 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh* pMesh)
     ReadMaterialIds(pMesh);
     ReadTextureId(pMesh);
     ReadNurbExtents(pMesh);
-    if (mTextureList.GetCount() > 0)
+    const bool lUVInfo = lFile.FieldReadBegin("GeometryUVInfo");
+    const bool lInBlock = lUVInfo && lFile.FieldReadBlockBegin();
+    if (lUVInfo && !lInBlock)
     {
-        const bool lUVInfo = lFile.FieldReadBegin("GeometryUVInfo");
-        const bool lInBlock = lUVInfo && lFile.FieldReadBlockBegin();
-        if (lUVInfo && !lInBlock)
-        {
-            lFile.FieldReadEnd();
-        }
+        lFile.FieldReadEnd();
+    }
+    // Coordinates are kept even when no texture is linked to the mesh: a
+    // texture may be applied later, and dropping them loses data.
+    const bool lHasUVs = lFile.FieldGetInstanceCount("TextureUV") > 0 || lFile.FieldGetInstanceCount("TexturePUV") > 0;
+    if (mTextureList.GetCount() > 0 || lHasUVs)
+    {
         ReadMeshTextureMapping(pMesh);
         ReadMeshTextureUV(pMesh);
         ReadTextureVertexIndex(pMesh);
-        if (lInBlock)
-        {
-            lFile.FieldReadBlockEnd();
-            lFile.FieldReadEnd();
-        }
+    }
+    if (lInBlock)
+    {
+        lFile.FieldReadBlockEnd();
+        lFile.FieldReadEnd();
     }
     if (lVersion < kListedTexturesVersion)
     {

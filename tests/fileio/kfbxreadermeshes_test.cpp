@@ -587,6 +587,8 @@ TEST_F(KFbxReaderMeshesTest, OldLayoutTextureCoordinates)
          8,
          {}},
         {"MappingInformationType: \"Other\"", 1, KFbxLayerElement::eALL_SAME, KFbxLayerElement::eDIRECT, 0, {}},
+        // Coordinates stay without any texture linked to the mesh.
+        {"TextureUV: 0,0, 1,1", 0, KFbxLayerElement::eBY_POLYGON_VERTEX, KFbxLayerElement::eINDEX_TO_DIRECT, 2, {0, 1}},
     };
     for (const auto& lCase : kCases)
     {
@@ -603,8 +605,8 @@ TEST_F(KFbxReaderMeshesTest, OldLayoutTextureCoordinates)
                                    static_cast<const int*>(lIndices.GetData()) + lIndices.GetCount()),
                   lCase.mIndices);
     }
-    // Without textures defined in the model there are no coordinates.
-    KFbxMesh* lMesh = ReadMeshOld(lQuad + "TextureUV: 0,0, 1,0");
+    // Neither textures nor coordinates: no coordinate element.
+    KFbxMesh* lMesh = ReadMeshOld(lQuad);
     ASSERT_NE(lMesh, nullptr);
     EXPECT_EQ(lMesh->GetLayer(0)->GetUVs(), nullptr);
 }
