@@ -57,8 +57,7 @@ KFbxTexture* meshDiffuseTexture(KFbxLayer* layer)
 // The normal a polygon vertex takes from the element, read through its mapping
 // and reference modes; null when the element gives it none. An element
 // without a mapping of its own is read by control point.
-const KVector4* elementNormal(const KFbxLayerElementNormal* element, int controlPoint, int polygonVertex,
-                              int polygon)
+const KVector4* elementNormal(const KFbxLayerElementNormal* element, int controlPoint, int polygonVertex, int polygon)
 {
     if (!element)
         return nullptr;

@@ -628,18 +628,41 @@ TEST_F(MeshDrawingTest, NormalsFollowTheirMappingAndReferenceModes)
         std::vector<KVector4> expected;
     };
     const Case cases[] = {
-        {"by control point", KFbxLayerElement::eBY_CONTROL_POINT, KFbxLayerElement::eDIRECT,
-         {faceA, faceB, tilted, away}, {}, {faceA, faceB, tilted, faceA, tilted, away}},
-        {"by polygon vertex", KFbxLayerElement::eBY_POLYGON_VERTEX, KFbxLayerElement::eDIRECT,
-         {faceA, faceA, faceA, faceB, faceB, faceB}, {}, {faceA, faceA, faceA, faceB, faceB, faceB}},
-        {"by polygon vertex through indices", KFbxLayerElement::eBY_POLYGON_VERTEX,
-         KFbxLayerElement::eINDEX_TO_DIRECT, {faceB, faceA, tilted}, {1, 1, 2, 0, 0, 0},
-         {faceA, faceA, tilted, faceB, faceB, faceB}},
-        {"by polygon", KFbxLayerElement::eBY_POLYGON, KFbxLayerElement::eDIRECT, {faceA, faceB}, {},
+        {"by control point",
+         KFbxLayerElement::eBY_CONTROL_POINT,
+         KFbxLayerElement::eDIRECT,
+         {faceA, faceB, tilted, away},
+         {},
+         {faceA, faceB, tilted, faceA, tilted, away}},
+        {"by polygon vertex",
+         KFbxLayerElement::eBY_POLYGON_VERTEX,
+         KFbxLayerElement::eDIRECT,
+         {faceA, faceA, faceA, faceB, faceB, faceB},
+         {},
          {faceA, faceA, faceA, faceB, faceB, faceB}},
-        {"by polygon through indices", KFbxLayerElement::eBY_POLYGON, KFbxLayerElement::eINDEX_TO_DIRECT,
-         {faceA, faceB}, {1, 0}, {faceB, faceB, faceB, faceA, faceA, faceA}},
-        {"all same", KFbxLayerElement::eALL_SAME, KFbxLayerElement::eDIRECT, {tilted}, {},
+        {"by polygon vertex through indices",
+         KFbxLayerElement::eBY_POLYGON_VERTEX,
+         KFbxLayerElement::eINDEX_TO_DIRECT,
+         {faceB, faceA, tilted},
+         {1, 1, 2, 0, 0, 0},
+         {faceA, faceA, tilted, faceB, faceB, faceB}},
+        {"by polygon",
+         KFbxLayerElement::eBY_POLYGON,
+         KFbxLayerElement::eDIRECT,
+         {faceA, faceB},
+         {},
+         {faceA, faceA, faceA, faceB, faceB, faceB}},
+        {"by polygon through indices",
+         KFbxLayerElement::eBY_POLYGON,
+         KFbxLayerElement::eINDEX_TO_DIRECT,
+         {faceA, faceB},
+         {1, 0},
+         {faceB, faceB, faceB, faceA, faceA, faceA}},
+        {"all same",
+         KFbxLayerElement::eALL_SAME,
+         KFbxLayerElement::eDIRECT,
+         {tilted},
+         {},
          {tilted, tilted, tilted, tilted, tilted, tilted}},
     };
     auto lit = [](const std::function<void()>& draw) {
@@ -667,9 +690,8 @@ TEST_F(MeshDrawingTest, NormalsFollowTheirMappingAndReferenceModes)
         addPolygon({0, 1, 2}, {});
         addPolygon({0, 2, 3}, {});
 
-        const std::vector<Primitive> drawn = lit([&] {
-            drawMeshPolygons(KTransformMatrix(), mMesh, mPoints.data(), kShadingTextured, &mRecords);
-        });
+        const std::vector<Primitive> drawn =
+            lit([&] { drawMeshPolygons(KTransformMatrix(), mMesh, mPoints.data(), kShadingTextured, &mRecords); });
         ASSERT_EQ(2u, drawn.size());
         // Matched by position: the feedback may start a polygon at another corner.
         const std::vector<int> cornerOf = {0, 1, 2, 0, 2, 3};
