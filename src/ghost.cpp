@@ -29,8 +29,8 @@ constexpr float kSwoopSpeed = 23.0f;
 Ghost::Ghost(int identifier, Player* player, float x, float y, float z, float scale, Model* model, int hitPoints,
              float verticalOffset)
     : mIdentifier(identifier), mPlayer(player), mModel(model), mRadius(scale * 11.0f), mScale(scale),
-      mVerticalOffset(verticalOffset), mAmbient(0.24725f, 0.2245f, 0.0645f), mDiffuse(0.34615f, 0.3143f, 0.0903f),
-      mSpecular(0.797357f, 0.723991f, 0.208006f), mShininess(83.2f), mPosition(x, y, z), mHitPoints(hitPoints)
+      mVerticalOffset(verticalOffset), mAmbient(goldAmbient()), mDiffuse(goldDiffuse()), mSpecular(goldSpecular()),
+      mShininess(kGoldShininess), mPosition(x, y, z), mHitPoints(hitPoints)
 {
 }
 

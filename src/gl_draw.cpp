@@ -54,6 +54,40 @@ KFbxTexture* meshDiffuseTexture(KFbxLayer* layer)
     return *static_cast<KFbxTexture* const*>(textures->GetDirectArray().GetData());
 }
 
+// The normal a polygon vertex takes from the element, read through its mapping
+// and reference modes; null when the element gives it none. An element
+// without a mapping of its own is read by control point.
+const KVector4* elementNormal(const KFbxLayerElementNormal* element, int controlPoint, int polygonVertex, int polygon)
+{
+    if (!element)
+        return nullptr;
+    int i = controlPoint;
+    switch (element->GetMappingMode())
+    {
+    case KFbxLayerElement::eBY_POLYGON_VERTEX: i = polygonVertex; break;
+    case KFbxLayerElement::eBY_POLYGON: i = polygon; break;
+    case KFbxLayerElement::eALL_SAME: i = 0; break;
+    default: break;
+    }
+    switch (element->GetReferenceMode())
+    {
+    case KFbxLayerElement::eDIRECT: break;
+    case KFbxLayerElement::eINDEX_TO_DIRECT:
+    {
+        const KDynamicArray& indices = element->GetIndexArray();
+        if (i < 0 || i >= indices.GetCount())
+            return nullptr;
+        i = static_cast<const int*>(indices.GetData())[i];
+        break;
+    }
+    default: return nullptr;
+    }
+    const KDynamicArray& direct = element->GetDirectArray();
+    if (i < 0 || i >= direct.GetCount())
+        return nullptr;
+    return static_cast<const KVector4*>(direct.GetData()) + i;
+}
+
 // The first record serving the texture whose image can be uploaded.
 TextureRecord* findRecord(KPointerArray* records, KFbxTexture* texture)
 {
@@ -129,8 +163,7 @@ void drawMeshPolygons(const KTransformMatrix& transform, KFbxMesh* mesh, const K
         record = findRecord(records, meshDiffuseTexture(layer));
     const bool textured = record != nullptr;
 
-    const KVector4* normals = mesh->GetNormals();
-    const int normalCount = normals ? layer->GetNormals()->GetDirectArray().GetCount() : 0;
+    const KFbxLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
     const int pointCount = points ? mesh->GetControlPointsCount() : 0;
 
     glPushMatrix();
@@ -149,17 +182,18 @@ void drawMeshPolygons(const KTransformMatrix& transform, KFbxMesh* mesh, const K
     // A vertex naming a point beyond the points is left out of its polygon; a
     // normal or UV index beyond its array sends no normal or UV, so the vertex
     // keeps the one sent before it.
+    int polygonVertex = 0;
     for (int polygon = 0; polygon < mesh->GetPolygonCount(); ++polygon)
     {
         const int size = mesh->GetPolygonSize(polygon);
         glBegin(textured ? GL_POLYGON : GL_LINE_LOOP);
-        for (int k = 0; k < size; ++k)
+        for (int k = 0; k < size; ++k, ++polygonVertex)
         {
             const int c = mesh->GetPolygonVertex(polygon, k);
             if (c < 0 || c >= pointCount)
                 continue;
-            if (c < normalCount)
-                glNormal3dv(normals[c].mData);
+            if (const KVector4* normal = elementNormal(normals, c, polygonVertex, polygon))
+                glNormal3dv(normal->mData);
             if (textured)
             {
                 const int u = uvMapping == KFbxLayerElement::eBY_POLYGON_VERTEX

@@ -39,6 +39,26 @@ void setUpLights()
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalAmbient);
 }
 
+Vector3 goldAmbient()
+{
+    return Vector3(0.24725f, 0.2245f, 0.0645f);
+}
+
+Vector3 goldDiffuse()
+{
+    return Vector3(0.34615f, 0.3143f, 0.0903f);
+}
+
+Vector3 goldSpecular()
+{
+    return Vector3(0.797357f, 0.723991f, 0.208006f);
+}
+
+void applyGoldMaterial()
+{
+    applyMaterial(goldAmbient(), goldDiffuse(), goldSpecular(), kGoldShininess);
+}
+
 void applyMaterial(const Vector3& ambient, const Vector3& diffuse, const Vector3& specular, float shininess)
 {
     const GLfloat a[] = {ambient.x(), ambient.y(), ambient.z(), 1.0f};

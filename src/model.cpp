@@ -1,10 +1,11 @@
 // The model wrapper and the animation clock. A model is built with its
 // importer and an empty scene, loads once (import, then the scene is prepared
 // for drawing), draws every frame at the shared clock's time and frees its
-// take names and texture records at exit. The clock is advanced by GLUT timer
-// chains, one per loaded model.
+// take names and texture records at exit. The clock is advanced by one GLUT
+// timer chain, armed by the first model that loads, by the real time elapsed.
 #include "model.h"
 
+#include "platform.h"
 #include "scene_preparation.h"
 #include "scene_render.h"
 #include "texture_record.h"
@@ -37,6 +38,11 @@ constexpr int kArrayStep = 16;
 constexpr unsigned int kShortestTimerMs = 1;
 
 TimerArmFunction gTimerArm = glutTimerFunc;
+// One chain drives the clock however many models load, so the pace does not
+// depend on how many there are.
+bool gTimerChainArmed = false;
+// The counter reading at the clock's last advance.
+int64_t gLastTick = 0;
 
 void armAnimationTimer(unsigned int milliseconds)
 {
@@ -61,24 +67,40 @@ TimerArmFunction setAnimationTimerArm(TimerArmFunction arm)
 {
     TimerArmFunction previous = gTimerArm;
     gTimerArm = arm ? arm : glutTimerFunc;
+    gTimerChainArmed = false;
     return previous;
 }
 
 void onAnimationTimer(int)
 {
-    if (gAnimStop > gAnimStart)
-    {
-        gAnimCurrent += gAnimPeriod * 2;
-        // The overshoot past the clip's end is dropped, not carried over.
-        if (gAnimCurrent > gAnimStop)
-            gAnimCurrent = gAnimStart;
-    }
-    // Two frames every half period: each chain runs the clock at four times
-    // the scene's frame rate, and every loaded model adds a chain.
-    armAnimationTimer(periodMilliseconds() >> 1);
+    const int64_t now = platform().counter();
+    KTime elapsed;
+    elapsed.SetSecondDouble(counterSeconds(gLastTick, now));
+    gLastTick = now;
+    advanceAnimationClock(elapsed);
+    armAnimationTimer(periodMilliseconds());
 }
 
-Model::Model() : mCameras(kArrayStep), mPoses(kArrayStep), mTextures(kArrayStep) {}
+void advanceAnimationClock(KTime elapsed)
+{
+    if (!(gAnimStop > gAnimStart) || elapsed.Get() <= 0)
+        return;
+    // The clip loops: time run past its end goes on from its start, so a
+    // late timer keeps the pace instead of losing the overshoot.
+    const int64_t length = (gAnimStop - gAnimStart).Get();
+    int64_t into = (gAnimCurrent - gAnimStart).Get();
+    if (into < 0 || into > length)
+        into = 0;
+    const int64_t step = elapsed.Get() % length;
+    into = into > length - step ? into - (length - step) : into + step;
+    gAnimCurrent = gAnimStart + KTime(into);
+}
+
+Model::Model() : mCameras(kArrayStep), mPoses(kArrayStep), mTextures(kArrayStep)
+{
+    gAnimState = kStanding;
+    gPoseIndex = -1;
+}
 
 Model::Model(KString fileName, KFbxSdkManager* manager)
     : mSdkManager(manager), mFileName(fileName), mCameras(kArrayStep), mPoses(kArrayStep), mTextures(kArrayStep)
@@ -155,7 +177,13 @@ Model& Model::operator=(Model&& other)
 bool Model::load()
 {
     if (!mImporter || !mScene || !mImporter->Import(mScene))
+    {
+        // Without this word a broken file leaves an empty world and invisible
+        // ghosts behind.
+        std::cout << "ERROR: Couldn't import " << mFileName.Buffer() << ": "
+                  << (mImporter ? mImporter->GetError().GetLastErrorString() : "no importer") << std::endl;
         return false;
+    }
     gSceneImported = true;
 
     triangulateSceneSurfaces(mSdkManager, mScene);
@@ -163,13 +191,21 @@ bool Model::load()
     collectCameras(mScene, mCameras);
     mScene->FillTakeNameArray(mTakeNames);
     collectPoses(mScene, mPoses);
+    // The model owns its records: those of an earlier load go before the list
+    // is filled again.
+    TextureRecordArray::DeleteAndClear(mTextures);
     loadSceneTextures(mScene, mTextures);
     std::cout << "TEEEEEX " << mTextures.GetCount() << std::endl;
 
     // A time mode SetTime does not know leaves the period as it was.
     if (KFbxGlobalTimeSettings* settings = mScene->GetGlobalTimeSettings())
         gAnimPeriod.SetTime(0, 0, 0, 1, 0, settings->GetTimeMode());
-    armAnimationTimer(periodMilliseconds());
+    if (!gTimerChainArmed)
+    {
+        gTimerChainArmed = true;
+        gLastTick = platform().counter();
+        armAnimationTimer(periodMilliseconds());
+    }
     return true;
 }
 

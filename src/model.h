@@ -29,8 +29,9 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
-    // Imports the file into the scene, prepares it for drawing and arms one
-    // more timer chain of the clock; false when the import fails.
+    // Imports the file into the scene, prepares it for drawing and, for the
+    // first model to load, arms the clock's timer chain; false (with one line
+    // naming the file and the importer's error) when the import fails.
     bool load();
     // Draws the scene at the clock's current time.
     void draw();
@@ -83,12 +84,16 @@ extern int gPoseIndex;
 // Set once any model has imported its file.
 extern bool gSceneImported;
 
-// The clock's timer callback: advances the clock by two periods within the
-// clip, wrapping to its start, and arms itself again for half a period.
+// The clock's timer callback: advances the clock by the real time elapsed
+// since its last call and arms itself again for one period.
 void onAnimationTimer(int value);
+// Moves the clock on by a span of time within the clip, looping from its end
+// back to its start; a clip of no length holds the clock still.
+void advanceAnimationClock(KTime elapsed);
 
 // How the clock arms a timer (glutTimerFunc unless replaced): tests install
 // their own to see the delays without a window. Null restores glutTimerFunc;
-// the previous function is returned.
+// the previous function is returned. The chain armed through the previous
+// function is forgotten, so the next load arms a new one.
 using TimerArmFunction = void (*)(unsigned int milliseconds, void (*callback)(int), int value);
 TimerArmFunction setAnimationTimerArm(TimerArmFunction arm);

@@ -171,8 +171,9 @@ void collectPoses(KFbxScene* scene, KPointerArray& poses)
 void loadSceneTextures(KFbxScene* scene, KPointerArray& records)
 {
     std::cout << "loading supp tex" << std::endl;
-    // Records of an earlier load are the array's own; they must not leak.
-    TextureRecordArray::DeleteAndClear(records);
+    // Records still listed belong to whoever made them (a model may share its
+    // list's records with a copy): they are dropped from the list, not deleted.
+    records.Clear();
     if (scene)
         loadNodeTextures(scene->GetRootNode(), records);
 }

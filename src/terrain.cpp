@@ -25,6 +25,8 @@ Terrain::Terrain(const char* heightMapFile, int heightScale, float scale, Textur
         freeHeightGrid(mHeights, mLength);
         std::exit(1);
     }
+    mGridWidth = mWidth;
+    mGridLength = mLength;
     mNormals.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mLength), Vector3());
     computeNormals();
 
@@ -48,7 +50,28 @@ Terrain::Terrain(const char* heightMapFile, int heightScale, float scale, Textur
 
 Terrain::~Terrain()
 {
-    freeHeightGrid(mHeights, mLength);
+    freeHeightGrid(mHeights, mGridLength);
+}
+
+namespace {
+
+int withinGrid(int size, int gridSize)
+{
+    return size < 2 ? 2 : (size > gridSize ? gridSize : size);
+}
+
+} // namespace
+
+void Terrain::setWidth(int width)
+{
+    mWidth = withinGrid(width, mGridWidth);
+    mNormalsValid = false;
+}
+
+void Terrain::setLength(int length)
+{
+    mLength = withinGrid(length, mGridLength);
+    mNormalsValid = false;
 }
 
 int Terrain::clampX(int x) const

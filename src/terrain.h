@@ -28,6 +28,11 @@ public:
     int getHeightScale() const { return mHeightScale; }
     void setScale(float scale) { mScale = scale; }
     void setHeightScale(int heightScale) { mHeightScale = heightScale; }
+    // The part of the grid in use, from its first column or row: kept between
+    // 2 and the size the height map gave, so no lookup leaves the heights
+    // read. Invalidates the normals like setHeight.
+    void setWidth(int width);
+    void setLength(int length);
 
     // Grid lookups; coordinates outside the grid are taken at its nearest edge.
     float getHeight(int x, int z) const;
@@ -65,6 +70,9 @@ private:
 
     int mWidth = 0;
     int mLength = 0;
+    // The size of the height grid as read, which the heights are freed by.
+    int mGridWidth = 0;
+    int mGridLength = 0;
     float mScale;
     int mHeightScale;
     float** mHeights = nullptr;

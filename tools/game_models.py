@@ -319,16 +319,39 @@ def ghost_cache():
 
 # ---- the gun ---------------------------------------------------------------
 
+# The game draws the gun a tenth of its size, turned a quarter turn about Y
+# (its +X to the character's back), 3.5 units above the player's feet and 0.8
+# ahead of them. In those file units the outside of the character's right hand
+# (at 0.3 of the figure's size beside the player), where the camera behind
+# can see it, is at GUN_HAND; the pistol, drawn with its barrel along +X in its
+# own units, is placed with its grip there, turned half a turn about Y so that
+# the barrel points where the player faces.
+GUN_HAND = (8.0, -21.5, 12.0)
+GUN_GRIP = (1.25, -2.0, 0.0)
+GUN_SIZE = 0.8
+
+
+def gun_place(point):
+    """A point of the pistol's own units placed in the hand."""
+    x, y, z = (c - g for c, g in zip(point, GUN_GRIP))
+    return (GUN_HAND[0] - GUN_SIZE * x, GUN_HAND[1] + GUN_SIZE * y, GUN_HAND[2] - GUN_SIZE * z)
+
+
+def gun_box(mesh, low, high, uv_low, uv_high):
+    corners = [gun_place(low), gun_place(high)]
+    mesh.box(tuple(map(min, *corners)), tuple(map(max, *corners)), uv_low, uv_high)
+
+
 def gun():
-    """A pistol 10 units long along +X: a recoiling slide skinned in total-one
-    mode, a trigger skinned additively against an associate model, a still
-    frame and a patch for the sight."""
+    """A pistol 10 units long, held in the character's hand: a recoiling slide
+    skinned in total-one mode, a trigger skinned additively against an
+    associate model, a still frame and a patch for the sight."""
     frame, slide, trigger = Mesh(), Mesh(), Mesh()
-    frame.box((0.0, -0.5, -0.6), (6.0, 1.0, 0.6), (0.0, 0.0), (1.0, 0.5))
-    frame.box((0.5, -4.0, -0.55), (2.0, -0.5, 0.55), (0.0, 0.5), (0.5, 1.0))
-    slide.box((-0.5, 1.0, -0.7), (9.5, 2.5, 0.7), (0.0, 0.0), (1.0, 0.375))
-    trigger.box((2.75, -1.75, -0.2), (3.25, -0.5, 0.2), (0.5, 0.5), (1.0, 1.0))
-    sight = [(2.5 + 1.5 * i, 2.5 + (0.75 if 0 < i < 3 and 0 < j < 3 else 0.0), -0.75 + 0.5 * j)
+    gun_box(frame, (0.0, -0.5, -0.6), (6.0, 1.0, 0.6), (0.0, 0.0), (1.0, 0.5))
+    gun_box(frame, (0.5, -4.0, -0.55), (2.0, -0.5, 0.55), (0.0, 0.5), (0.5, 1.0))
+    gun_box(slide, (-0.5, 1.0, -0.7), (9.5, 2.5, 0.7), (0.0, 0.0), (1.0, 0.375))
+    gun_box(trigger, (2.75, -1.75, -0.2), (3.25, -0.5, 0.2), (0.5, 0.5), (1.0, 1.0))
+    sight = [gun_place((2.5 + 1.5 * i, 2.5 + (0.75 if 0 < i < 3 and 0 < j < 3 else 0.0), -0.75 + 0.5 * j))
              for j in range(4) for i in range(4)]
     patch = [
         Field("PatchVersion", [I(100)]), Field("PatchType", [S("Bezier"), S("Bezier")]),
@@ -337,7 +360,7 @@ def gun():
         Field("Points", [D(c) for p in sight for c in p]),
     ] + surface_layer([(i / 3.0, j / 3.0) for j in range(4) for i in range(4)])
     culling = [Field("Shading", [('C', 'Y')]), Field("Culling", [S("CullingOff")])]
-    slide_bone, trigger_bone = (0.0, 1.5, 0.0), (3.0, -0.5, 0.0)
+    slide_bone, trigger_bone = gun_place((0.0, 1.5, 0.0)), gun_place((3.0, -0.5, 0.0))
     objects = [
         model("Gun", "Null", node_props()),
         model("Slide", "LimbNode", node_props(slide_bone), [Field("TypeFlags", [S("Skeleton")])]),
@@ -367,13 +390,18 @@ def gun():
               ("SubDeformer::Cluster Trigger", "Deformer::Skin Trigger"),
               ("Model::Trigger", "SubDeformer::Cluster Trigger"),
               ("Model::Gun", "SubDeformer::Cluster Trigger", "SrcModelReference")]
+    # The slide kicks back 1.5 of the pistol's units from its bind translation,
+    # which it keeps on the other axes.
+    rest = slide_bone[0]
+    kicked = gun_place((-1.5, 1.5, 0.0))[0]
     recoil, pull = [], []
     for start in range(0, TAKE_MS, 400):
-        recoil += [(start, 0), (start + 100, -1.5)]
-        pull += [(start, 0), (start + 100, -30)]
-    recoil.append((TAKE_MS, 0))
+        recoil += [(start, rest), (start + 100, kicked)]
+        pull += [(start, 0), (start + 100, 30)]
+    recoil.append((TAKE_MS, rest))
     pull.append((TAKE_MS, 0))
-    animated = [take_model("Slide", [transform_channel(translation={"X": recoil})]),
+    still = {axis: [(0, slide_bone[i]), (TAKE_MS, slide_bone[i])] for i, axis in ((1, "Y"), (2, "Z"))}
+    animated = [take_model("Slide", [transform_channel(translation=dict(X=recoil, **still))]),
                 take_model("Trigger", [transform_channel(rotation={"Z": pull})])]
     return document(objects, links, [take("Fire", TAKE_MS, animated)], "Fire", TAKE_MS)
 

@@ -19,6 +19,7 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 #include <GL/glut.h>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -50,6 +51,11 @@ int gTerrainHeightScale = 8;
 float gTerrainScale = 1.0f;
 
 namespace {
+
+// The longest step one frame may take: a stall or a slow import must not
+// carry the player across a wall in one jump (at running speed it is under
+// two units, less than a wall is thick).
+constexpr double kLongestFrameSeconds = 0.05;
 
 Ghost* const* ghosts()
 {
@@ -140,7 +146,12 @@ void updateWorld()
     if (gPlayer->hitPoints() <= 0)
         gPlayerDead = true;
     if (gPlayer->isPaused())
+    {
+        // Forget the last reading, so the world resumes from the moment the
+        // pause ends rather than catching up with it in one step.
+        gCounterLast = 0;
         return;
+    }
     updateMouseLook();
 
     gCounterNow = platform().counter();
@@ -148,7 +159,7 @@ void updateWorld()
     // time is 0, not the whole time since the counter's origin.
     if (gCounterLast == 0)
         gCounterLast = gCounterNow;
-    double dt = counterSeconds(gCounterLast, gCounterNow);
+    const double dt = std::min(counterSeconds(gCounterLast, gCounterNow), kLongestFrameSeconds);
     gCounterLast = gCounterNow;
 
     Ghost* const* list = ghosts();
@@ -236,6 +247,10 @@ void drawWorld()
                 ghost->draw();
         }
 
+        // The models carry no material of their own: each is drawn in the gold
+        // set here, not in whatever the last object drawn left behind (a
+        // ghost's gold, or the player's grey once no ghost is drawn).
+        applyGoldMaterial();
         glPushMatrix();
         glTranslatef(-68.0f, 7.0f, 40.0f);
         glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
@@ -253,6 +268,7 @@ void drawWorld()
             glRotatef(-yaw, 0.0f, 1.0f, 0.0f);
             glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
             glScalef(0.1f, 0.1f, 0.1f);
+            applyGoldMaterial();
             gGunModel.draw();
             glPopMatrix();
         }

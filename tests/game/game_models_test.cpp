@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -220,9 +221,18 @@ TEST_F(GameModels, TheGunSkinsInTotalOneAndAdditiveModesAndHasAPatch)
         EXPECT_EQ(cluster->GetAssociateModel(), c.associate ? scene->FindNodeByName(c.associate) : nullptr);
         EXPECT_EQ(cluster->GetControlPointIndicesCount(), mesh->GetControlPointsCount());
     }
-    KFCurve* recoil = curve(node(scene, "Slide"), "T/X");
-    ASSERT_NE(recoil, nullptr);
-    EXPECT_LT(valueAt(recoil, 500), -1.0);
+    // The slide kicks back from its bind translation and keeps its height.
+    KVector4 bind;
+    node(scene, "Slide")->GetDefaultTranslation(bind);
+    const char* axes[3] = {"T/X", "T/Y", "T/Z"};
+    for (int i = 0; i < 3; ++i)
+    {
+        KFCurve* slide = curve(node(scene, "Slide"), axes[i]);
+        ASSERT_NE(slide, nullptr) << axes[i];
+        EXPECT_NEAR(valueAt(slide, 0), bind[i], 1e-5) << axes[i];
+        // Kicked back at 100 ms, away from the muzzle (+X in the file), only.
+        EXPECT_NEAR(valueAt(slide, 100) - bind[i], i == 0 ? 1.2 : 0.0, 1e-5) << axes[i];
+    }
 
     KFbxNode* sight = node(scene, "Sight");
     ASSERT_NE(sight, nullptr);
@@ -233,6 +243,56 @@ TEST_F(GameModels, TheGunSkinsInTotalOneAndAdditiveModesAndHasAPatch)
     converter->Destroy();
     ASSERT_NE(sight->GetMesh(), nullptr);
     EXPECT_GT(sight->GetMesh()->GetPolygonCount(), 0);
+}
+
+// Where the game draws the gun for a player at the origin facing +Z: a tenth
+// of its size, a quarter turn about Y, 3.5 up and 0.8 ahead.
+KVector4 gunInWorld(const KVector4& p)
+{
+    return KVector4(0.1 * p[2], 3.5 + 0.1 * p[1], 0.8 - 0.1 * p[0], 1.0);
+}
+
+TEST_F(GameModels, TheGunIsHeldInTheCharactersHandPointingAhead)
+{
+    // The hand: the bottom of the right arm, drawn at 0.3 of the figure's
+    // size and 0.45 to the player's left (+X here).
+    KFbxScene* character = import("character.fbx");
+    KVector4 arm(0, 0, 0, 0);
+    for (KFbxNode* n = node(character, "RightArm"); n && n != character->GetRootNode(); n = n->GetParent())
+    {
+        KVector4 t;
+        n->GetDefaultTranslation(t);
+        arm = KVector4(arm[0] + t[0], arm[1] + t[1], arm[2] + t[2], 0);
+    }
+    const double handX = 0.45 + 0.3 * arm[0], handY = 0.3 * 0.75 * 5.5;
+
+    KFbxScene* scene = import("gun.fbx");
+    KFbxMesh* frame = node(scene, "Frame")->GetMesh();
+    KFbxMesh* slide = node(scene, "SlideMesh")->GetMesh();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(slide, nullptr);
+    // The grip (the frame's second box, points 8 to 15) is at the hand, on
+    // its outer side.
+    ASSERT_EQ(frame->GetControlPointsCount(), 16);
+    KVector4 grip(0, 0, 0, 0);
+    for (int i = 8; i < 16; ++i)
+    {
+        const KVector4 p = gunInWorld(frame->GetControlPoints()[i]);
+        grip = KVector4(grip[0] + p[0] / 8, grip[1] + p[1] / 8, grip[2] + p[2] / 8, 0);
+    }
+    EXPECT_NEAR(grip[0], handX + 0.15, 0.1);
+    EXPECT_NEAR(grip[1], handY, 0.15);
+    EXPECT_NEAR(grip[2], 0.0, 0.15);
+    // The slide reaches ahead of the grip, not back towards the camera.
+    double front = -1e9, back = 1e9;
+    for (int i = 0; i < slide->GetControlPointsCount(); ++i)
+    {
+        const double z = gunInWorld(slide->GetControlPoints()[i])[2];
+        front = std::max(front, z);
+        back = std::min(back, z);
+    }
+    EXPECT_GT(front - grip[2], 2 * (grip[2] - back));
+    EXPECT_GT(front, 0.3);
 }
 
 TEST_F(GameModels, TheLandmarkHasANurbsSurfaceAndEveryGlyphKind)

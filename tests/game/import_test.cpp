@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -132,7 +133,8 @@ TEST(Model, WithoutAManagerReportsItAndNeverLoads)
         EXPECT_EQ(copy.takeIndex(), 1);
     }
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Unable to create the SDK manager\ntake set: 1\nDESTROYED!\nDESTROYED!\n");
+    EXPECT_EQ(out, "Unable to create the SDK manager\nERROR: Couldn't import ghost.fbx: no importer\ntake set: 1\n"
+                   "DESTROYED!\nDESTROYED!\n");
 }
 
 TEST(Model, WithAManagerMakesAnImporterAndASceneButAMissingFileCannotLoad)
@@ -168,13 +170,17 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButAMissingFileCannotLoad)
         runImportChain(state, models);
     }
     std::string out = testing::internal::GetCapturedStdout();
+    // Each failed load names its file and the importer's error.
+    const std::string folder = std::filesystem::current_path().string();
+    auto failed = [&](const std::string& file) {
+        return "ERROR: Couldn't import " + file + ": Unable to open file " + folder + "/" + file + "\n";
+    };
     // The gun's importer counts the ghost's importer and scene objects and itself.
     EXPECT_EQ(out, "ERROR: Couldn't initialize Importer for ghost.fbx\nCOUNT: 1\nCOUNT: 0\nSCENE CREATED\n"
                    "ERROR: Couldn't initialize Importer for gun.fbx\nCOUNT: " +
-                       std::to_string(2 + sceneObjects) +
-                       "\nCOUNT: 0\nSCENE CREATED\n"
-                       "importFunction\nimportFunction END\nimportFunction\nimportFunction END\n"
-                       "DESTROYED!\nDESTROYED!\n");
+                       std::to_string(2 + sceneObjects) + "\nCOUNT: 0\nSCENE CREATED\n" + failed("ghost.fbx") +
+                       failed("gun.fbx") + "importFunction\n" + failed("ghost.fbx") +
+                       "importFunction END\nimportFunction\nimportFunction END\nDESTROYED!\nDESTROYED!\n");
     manager->Destroy();
 }
 

@@ -3,6 +3,7 @@
 // fixture script's ghost scene) is loaded in a folder of its own.
 #include "ghost_folder.h"
 #include "model.h"
+#include "platform.h"
 #include "texture_record.h"
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -16,8 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,12 +46,25 @@ void recordTimer(unsigned int milliseconds, void (*callback)(int), int value)
     gArmed.push_back({milliseconds, callback, value});
 }
 
+// A counter in nanoseconds that the tests move by hand.
+int64_t gNow = 0;
+const Platform kClockPlatform = {
+    [] { return gNow; },
+    [] { return int64_t(1000000000); },
+    [] { return WindowHandle(0); },
+    [](int* x, int* y) { *x = *y = 0; },
+    [](int, int) {},
+    [](int* x, int* y, int* w, int* h) { *x = *y = *w = *h = 0; },
+};
+
 class ModelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         gArmed.clear();
+        gNow = 0;
+        mPreviousPlatform = setPlatform(&kClockPlatform);
         mPreviousArm = setAnimationTimerArm(recordTimer);
         mSaved = {gAnimStart, gAnimStop, gAnimCurrent, gAnimPeriod, gAnimState, gPoseIndex, gSceneImported};
         gAnimStart = gAnimStop = gAnimCurrent = gAnimPeriod = KTime(0);
@@ -59,6 +75,7 @@ protected:
     void TearDown() override
     {
         setAnimationTimerArm(mPreviousArm);
+        setPlatform(mPreviousPlatform);
         gAnimStart = mSaved.start;
         gAnimStop = mSaved.stop;
         gAnimCurrent = mSaved.current;
@@ -76,7 +93,17 @@ protected:
     };
     Clock mSaved{};
     TimerArmFunction mPreviousArm = nullptr;
+    const Platform* mPreviousPlatform = nullptr;
 };
+
+TEST_F(ModelTest, EveryConstructorStandsTheClockAndSelectsNoPose)
+{
+    gAnimState = 0;
+    gPoseIndex = 2;
+    Model model;
+    EXPECT_EQ(gAnimState, 4);
+    EXPECT_EQ(gPoseIndex, -1);
+}
 
 TEST_F(ModelTest, AnimationStatesPickTheirClipsAndIgnoreEverythingElse)
 {
@@ -107,47 +134,47 @@ TEST_F(ModelTest, AnimationStatesPickTheirClipsAndIgnoreEverythingElse)
     }
 }
 
-TEST_F(ModelTest, EachTimerCallbackMovesTheClockTwoFramesAndWrapsAtTheClipEnd)
+TEST_F(ModelTest, TheClockMovesByTheTimeElapsedAndLoopsTheClip)
 {
     Model model;
-    gAnimPeriod = KTime(kFrame30);
     model.setAnimationState(0);
     const int64_t start = 416 * kTicksPerMs;
-    const int64_t stop = 1250 * kTicksPerMs;
-    // Twelve steps of two frames stay inside 416..1250 ms; the thirteenth
-    // would pass 1250 ms and sets the clock back to the start.
-    for (int step = 1; step <= 13; ++step)
+    const int64_t length = (1250 - 416) * kTicksPerMs;
+    struct Case
     {
-        onAnimationTimer(0);
-        const int64_t expected = step < 13 ? start + step * 2 * kFrame30 : start;
-        EXPECT_EQ(gAnimCurrent.Get(), expected) << step;
-        EXPECT_LE(gAnimCurrent.Get(), stop);
-    }
-    ASSERT_EQ(gArmed.size(), 13u);
-    for (const ArmedTimer& armed : gArmed)
+        const char* name;
+        int64_t elapsed;
+        int64_t expected; // into the clip
+    };
+    // Each row moves on from where the row before left the clock.
+    const Case cases[] = {
+        {"one frame", kFrame30, kFrame30},
+        {"no time", 0, kFrame30},
+        {"backwards", -kFrame30, kFrame30},
+        {"to the clip's end", length - kFrame30, length},
+        {"past the end", kFrame30, kFrame30},
+        {"several whole clips and a frame", 3 * length + kFrame24, kFrame30 + kFrame24},
+    };
+    for (const Case& c : cases)
     {
-        EXPECT_EQ(armed.milliseconds, 16u);
-        EXPECT_EQ(armed.callback, onAnimationTimer);
-        EXPECT_EQ(armed.value, 0);
+        SCOPED_TRACE(c.name);
+        advanceAnimationClock(KTime(c.elapsed));
+        EXPECT_EQ(gAnimCurrent.Get() - start, c.expected);
     }
 
-    // Standing: start and stop are both 0, so the callbacks only re-arm.
+    // Standing: start and stop are both 0, so time moves nothing.
     model.setAnimationState(4);
-    gArmed.clear();
-    for (int i = 0; i < 3; ++i)
-        onAnimationTimer(0);
+    advanceAnimationClock(KTime(kFrame30));
     EXPECT_EQ(gAnimCurrent.Get(), 0);
-    EXPECT_EQ(gArmed.size(), 3u);
 }
 
-TEST_F(ModelTest, TimersAreNeverArmedForLessThanOneMillisecond)
+TEST_F(ModelTest, TimersAreArmedForOnePeriodAndNeverLessThanOneMillisecond)
 {
-    // Halving periods of 0, 1 and 3 ms gives 0, 0 and 1 ms.
     const struct
     {
         int64_t periodMs;
         unsigned int delay;
-    } cases[] = {{0, 1}, {1, 1}, {3, 1}, {5, 2}};
+    } cases[] = {{0, 1}, {1, 1}, {3, 3}, {41, 41}};
     for (const auto& c : cases)
     {
         gArmed.clear();
@@ -155,7 +182,54 @@ TEST_F(ModelTest, TimersAreNeverArmedForLessThanOneMillisecond)
         onAnimationTimer(0);
         ASSERT_EQ(gArmed.size(), 1u);
         EXPECT_EQ(gArmed[0].milliseconds, c.delay) << c.periodMs;
+        EXPECT_EQ(gArmed[0].callback, onAnimationTimer);
+        EXPECT_EQ(gArmed[0].value, 0);
     }
+}
+
+TEST_F(ModelTest, WithFourModelsLoadedASecondOfTimersMovesTheClockOneSecond)
+{
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    {
+        GhostFolder folder;
+        testing::internal::CaptureStdout();
+        std::vector<std::unique_ptr<Model>> models;
+        for (int i = 0; i < 4; ++i)
+        {
+            models.push_back(std::make_unique<Model>(KString("ghost.fbx"), manager));
+            ASSERT_TRUE(models.back()->load());
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gArmed.size(), 1u);
+
+        gAnimStart = KTime(0);
+        gAnimStop.SetMilliSeconds(10000);
+        gAnimCurrent = KTime(0);
+        // GLUT's timer queue: each armed timer fires when its delay has run,
+        // seen by the clock through the counter.
+        std::vector<std::pair<int64_t, ArmedTimer>> pending;
+        size_t seen = 0;
+        const int64_t second = 1000000000;
+        for (;;)
+        {
+            for (; seen < gArmed.size(); ++seen)
+                pending.push_back({gNow + int64_t(gArmed[seen].milliseconds) * 1000000, gArmed[seen]});
+            auto next = std::min_element(pending.begin(), pending.end(),
+                                         [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (next == pending.end() || next->first > second)
+                break;
+            const std::pair<int64_t, ArmedTimer> timer = *next;
+            pending.erase(next);
+            gNow = timer.first;
+            timer.second.callback(timer.second.value);
+        }
+        // The 24 frames a second of the ghost: the last call falls within a
+        // frame of the second's end.
+        EXPECT_LE(gAnimCurrent.Get(), 1000 * kTicksPerMs);
+        EXPECT_GT(gAnimCurrent.Get(), 1000 * kTicksPerMs - kFrame24);
+        EXPECT_EQ(pending.size(), 1u);
+    }
+    manager->Destroy();
 }
 
 TEST_F(ModelTest, SetTakeBeforeAnyImportOnlyRecordsTheTake)
@@ -266,6 +340,16 @@ TEST_F(ModelTest, AFailedLoadPreparesNothingAndArmsNoTimer)
     }
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("TEEEEEX"), std::string::npos) << out;
+    // One line for each, naming the file and saying what the importer found.
+    for (const std::string& name : {path, folder.Path() + "/missing.fbx"})
+    {
+        const std::string line = "ERROR: Couldn't import " + name + ": ";
+        const size_t at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << out;
+        const size_t end = out.find('\n', at);
+        EXPECT_GT(end, at + line.size()) << "no error text: " << out.substr(at, end - at);
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+    }
     EXPECT_FALSE(gSceneImported);
     EXPECT_TRUE(gArmed.empty());
     manager->Destroy();

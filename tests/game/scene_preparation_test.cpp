@@ -34,6 +34,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,14 +249,21 @@ TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
     EXPECT_EQ(record(0)->texture, good);
 }
 
-TEST_F(ScenePreparationTest, LoadingAgainReplacesTheRecordsOfTheLastLoad)
+TEST_F(ScenePreparationTest, LoadingAgainDropsEarlierRecordsFromTheListButLeavesThemToTheirOwner)
 {
     writeDot(file("a.tga"), 1);
-    addTexturedMesh(nullptr, {texture(file("a.tga"))});
+    KFbxTexture* a = texture(file("a.tga"));
+    addTexturedMesh(nullptr, {a});
     loadTextures();
+    ASSERT_EQ(mRecords.GetCount(), 1);
+    // Whoever listed the record owns it (here the test); a second load must
+    // neither delete it nor keep listing it.
+    std::unique_ptr<TextureRecord> earlier(static_cast<TextureRecord*>(mRecords[0]));
     loadTextures();
-    // The sanitizer build sees the first load's record freed, not leaked.
-    EXPECT_EQ(mRecords.GetCount(), 1);
+    ASSERT_EQ(mRecords.GetCount(), 1);
+    EXPECT_NE(mRecords[0], earlier.get());
+    EXPECT_EQ(earlier->texture, a);
+    EXPECT_EQ(record(0)->texture, a);
 }
 
 TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffThoseThatCannotPlay)

@@ -611,6 +611,116 @@ TEST_F(MeshDrawingTest, UVsByControlPointOrByPolygonVertex)
     }
 }
 
+// The square split into two triangles, A (0, 1, 2) and B (0, 2, 3), lit by the
+// default light along +z: each corner must be lit as the normal it maps to.
+TEST_F(MeshDrawingTest, NormalsFollowTheirMappingAndReferenceModes)
+{
+    const double h = std::sqrt(0.5);
+    const KVector4 faceA(0, 0, 1, 0), faceB(h, 0, h, 0), tilted(0, h, h, 0), away(-h, 0, h, 0);
+    struct Case
+    {
+        const char* name;
+        KFbxLayerElement::EMappingMode mapping;
+        KFbxLayerElement::EReferenceMode reference;
+        std::vector<KVector4> direct;
+        std::vector<int> index;
+        // The normal of each polygon vertex, A's three then B's.
+        std::vector<KVector4> expected;
+    };
+    const Case cases[] = {
+        {"by control point",
+         KFbxLayerElement::eBY_CONTROL_POINT,
+         KFbxLayerElement::eDIRECT,
+         {faceA, faceB, tilted, away},
+         {},
+         {faceA, faceB, tilted, faceA, tilted, away}},
+        {"by polygon vertex",
+         KFbxLayerElement::eBY_POLYGON_VERTEX,
+         KFbxLayerElement::eDIRECT,
+         {faceA, faceA, faceA, faceB, faceB, faceB},
+         {},
+         {faceA, faceA, faceA, faceB, faceB, faceB}},
+        {"by polygon vertex through indices",
+         KFbxLayerElement::eBY_POLYGON_VERTEX,
+         KFbxLayerElement::eINDEX_TO_DIRECT,
+         {faceB, faceA, tilted},
+         {1, 1, 2, 0, 0, 0},
+         {faceA, faceA, tilted, faceB, faceB, faceB}},
+        {"by polygon",
+         KFbxLayerElement::eBY_POLYGON,
+         KFbxLayerElement::eDIRECT,
+         {faceA, faceB},
+         {},
+         {faceA, faceA, faceA, faceB, faceB, faceB}},
+        {"by polygon through indices",
+         KFbxLayerElement::eBY_POLYGON,
+         KFbxLayerElement::eINDEX_TO_DIRECT,
+         {faceA, faceB},
+         {1, 0},
+         {faceB, faceB, faceB, faceA, faceA, faceA}},
+        {"all same",
+         KFbxLayerElement::eALL_SAME,
+         KFbxLayerElement::eDIRECT,
+         {tilted},
+         {},
+         {tilted, tilted, tilted, tilted, tilted, tilted}},
+    };
+    auto lit = [](const std::function<void()>& draw) {
+        return capture([&] {
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            draw();
+            glDisable(GL_LIGHTING);
+        });
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setUVs(KFbxLayerElement::eBY_CONTROL_POINT, 4);
+        KFbxLayerElementNormal* normals = mManager->CreateLayerElementNormal("");
+        normals->SetMappingMode(c.mapping);
+        normals->SetReferenceMode(c.reference);
+        for (const KVector4& n : c.direct)
+            normals->GetDirectArray().AddPointer(&n);
+        for (const int& i : c.index)
+            normals->GetIndexArray().AddPointer(&i);
+        mMesh->GetLayer(0)->SetNormals(normals);
+        addPolygon({0, 1, 2}, {});
+        addPolygon({0, 2, 3}, {});
+
+        const std::vector<Primitive> drawn =
+            lit([&] { drawMeshPolygons(KTransformMatrix(), mMesh, mPoints.data(), kShadingTextured, &mRecords); });
+        ASSERT_EQ(2u, drawn.size());
+        // Matched by position: the feedback may start a polygon at another corner.
+        const std::vector<int> cornerOf = {0, 1, 2, 0, 2, 3};
+        for (size_t k = 0; k < cornerOf.size(); ++k)
+        {
+            const Primitive& polygon = drawn[k / 3];
+            const KVector4& p = mPoints[cornerOf[k]];
+            const Vertex* corner = nullptr;
+            for (const Vertex& v : polygon.vertices)
+                if (near(v, p[0], p[1], 0))
+                    corner = &v;
+            ASSERT_NE(nullptr, corner) << "polygon vertex " << k;
+            const KVector4& n = c.expected[k];
+            const std::vector<Primitive> reference = lit([&] {
+                glBegin(GL_TRIANGLES);
+                glNormal3d(n[0], n[1], n[2]);
+                glVertex3d(0, 0, 0);
+                glVertex3d(1, 0, 0);
+                glVertex3d(0, 1, 0);
+                glEnd();
+            });
+            ASSERT_EQ(1u, reference.size());
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(reference[0].vertices[0].colour[i], corner->colour[i], 1e-3)
+                    << "polygon vertex " << k << ", channel " << i;
+        }
+    }
+}
+
 TEST_F(MeshDrawingTest, TextureIsUploadedOnceIntoTheRecordsOwnObject)
 {
     setUVs(KFbxLayerElement::eBY_CONTROL_POINT, 4);

@@ -1,6 +1,6 @@
 // Terrain built from small fixture images: bilinear heights inside and
-// outside the grid, normals of a flat grid, the strip order, height edits, and
-// height maps the terrain cannot use.
+// outside the grid, normals of a flat grid, the strip order, height edits, the
+// part of the grid in use, and height maps the terrain cannot use.
 #include "image_files.h"
 #include "terrain.h"
 
@@ -117,6 +117,39 @@ TEST(Terrain, SetHeightRefreshesNormalsButNotTheStoredStrip)
     terrain->setHeight(-1, 0, 9.0f);
     terrain->setHeight(4, 4, 9.0f);
     EXPECT_EQ(terrain->getHeight(3, 3), heightOf(100));
+}
+
+TEST(Terrain, SetWidthAndLengthKeepToTheGridThatWasRead)
+{
+    // 3 by 2 grid, every height different.
+    const std::vector<int> reds = {0, 20, 40, 60, 80, 100};
+    auto terrain = makeTerrain("size", 3, 2, reds);
+    const struct
+    {
+        int width, length, expectedWidth, expectedLength;
+    } cases[] = {{2, 2, 2, 2}, {3, 2, 3, 2}, {9, 9, 3, 2}, {1, 0, 2, 2}, {-5, 1 << 30, 2, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.length);
+        terrain->setWidth(c.width);
+        terrain->setLength(c.length);
+        EXPECT_EQ(terrain->getWidth(), c.expectedWidth);
+        EXPECT_EQ(terrain->getLength(), c.expectedLength);
+        // Lookups stop at the last column and row in use.
+        EXPECT_EQ(terrain->getHeight(100, 100),
+                  heightOf(reds[static_cast<size_t>(c.expectedLength - 1) * 3 + c.expectedWidth - 1]));
+        EXPECT_EQ(terrain->interpolatedHeight(100, 0), heightOf(reds[static_cast<size_t>(c.expectedWidth - 1)]));
+    }
+    // The normals follow the narrower grid: a flat 2 by 2 corner of a grid
+    // that is not flat.
+    terrain->setWidth(2);
+    terrain->setHeight(1, 0, terrain->getHeight(0, 0));
+    terrain->setHeight(0, 1, terrain->getHeight(0, 0));
+    terrain->setHeight(1, 1, terrain->getHeight(0, 0));
+    const Vector3 n = terrain->getNormal(1, 1);
+    EXPECT_EQ(n.x(), 0.0f);
+    EXPECT_EQ(n.z(), 0.0f);
+    EXPECT_GT(n.y(), 0.0f);
 }
 
 TEST(Terrain, WorldPositionsUseIntegerHalvesWhileTheDrawnGridIsCentred)
