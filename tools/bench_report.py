@@ -7,8 +7,8 @@ another program's load only ever adds time.
 A case is named "Name/size"; the two sizes of one case are ten times apart.
 The growth ratio compares the time of one whole operation at the large size
 with the small size: 10x the work should take at most 15x the time, and 10x
-the file at most 12x for the import cases. The import cases are listed
-first with their own figures and goals."""
+the file at most 12x for the import cases and the hostile shapes. The
+import cases are listed first with their own figures and goals."""
 import json
 import sys
 from collections import defaultdict
@@ -19,6 +19,9 @@ GROWTH_LIMIT = 15.0
 IMPORT_MB_PER_S = {"Binary": 100.0, "Ascii": 40.0}
 IMPORT_PEAK_X_FILE = 8.0
 IMPORT_GROWTH_LIMIT = 12.0
+# Cases built from hostile shapes (deep or doubly-linked hierarchies, very
+# many cache channels) are held to the import cases' growth.
+TIGHT_GROWTH_PREFIXES = ("Import", "Hierarchy", "CacheDescription")
 
 
 def import_report(runs):
@@ -67,7 +70,7 @@ def main(path):
             continue
         small, large = sizes[0], sizes[-1]
         ratio = cases[name][large] / cases[name][small] if cases[name][small] > 0 else float("inf")
-        limit = IMPORT_GROWTH_LIMIT if name.startswith("Import") else GROWTH_LIMIT
+        limit = IMPORT_GROWTH_LIMIT if name.startswith(TIGHT_GROWTH_PREFIXES) else GROWTH_LIMIT
         verdict = "" if ratio <= limit * (large / small) / 10 else "  over"
         missed += bool(verdict)
         print(f"{name:48} {small:>10} {cases[name][small]:>11.6f}s {large:>10} "

@@ -5,6 +5,7 @@
 
 #include <new>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "fbxfilesdk/character/kfbxcharacter.h"
@@ -105,8 +106,11 @@ void KFbxCharacterPose::CopyNodeHierarchy(KFbxNode* pSource, KFbxNode* pDestinat
     // The subtree is listed before anything is added, so that a destination
     // inside it does not make the walk chase its own copies. Each entry is a
     // node and the position of its parent's entry (-1: below pDestination).
+    // A node a file put under several parents is copied once, under the
+    // first: following every path could take exponential time.
     std::vector<std::pair<KFbxNode*, int>> lNodes;
     std::vector<std::pair<KFbxNode*, int>> lStack;
+    std::unordered_set<const KFbxNode*> lSeen{pSource};
     for (int i = pSource->GetChildCount() - 1; i >= 0; --i)
     {
         lStack.emplace_back(pSource->GetChild(i), -1);
@@ -115,6 +119,10 @@ void KFbxCharacterPose::CopyNodeHierarchy(KFbxNode* pSource, KFbxNode* pDestinat
     {
         const std::pair<KFbxNode*, int> lEntry = lStack.back();
         lStack.pop_back();
+        if (!lSeen.insert(lEntry.first).second)
+        {
+            continue;
+        }
         const int lPosition = int(lNodes.size());
         lNodes.push_back(lEntry);
         for (int i = lEntry.first->GetChildCount() - 1; i >= 0; --i)

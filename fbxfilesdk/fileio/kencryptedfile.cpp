@@ -62,7 +62,14 @@ KEncryptedFile::KEncryptedFile(const unsigned char pKey[kKeySize], int64_t pStar
     if (pMode != kModeClosed && pStream && pStream->IsOpen())
     {
         mPosition = pStream->Tell();
-        FindLastBlock();
+        // A region created for writing starts empty, whatever lies past the
+        // start: a stream in memory counts the whole room it has grown as its
+        // length, and a block of that room taken as written would be read
+        // back, short, before the first write into it.
+        if (pMode != kModeWrite)
+        {
+            FindLastBlock();
+        }
     }
 }
 

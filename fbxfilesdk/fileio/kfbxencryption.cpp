@@ -8,6 +8,11 @@
 #include "fbxfilesdk/fileio/kencryptedfile.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 
+namespace {
+// The CRC a file may carry after its enciphered region.
+constexpr int64_t kCrcSize = 4;
+} // namespace
+
 bool KFbx::CheckCrc()
 {
     if (mOpenMode == eCreatedForWriting || !mRootStream || !mRootStream->IsOpen() || !mBinary || !mEncrypted)
@@ -35,7 +40,23 @@ bool KFbx::OpenEncryptedStream()
     }
     unsigned char lKey[KEncryptedFile::kKeySize];
     KEncryptedFile::KeyFromKeyBlock(lKeyBlock, lKey);
-    mCurrentStream = new KEncryptedFile(lKey, mRootStream->Tell(), mRootStream, KChainedFile::kModeRead, true);
+    const int64_t lStart = mRootStream->Tell();
+    mCurrentStream = new KEncryptedFile(lKey, lStart, mRootStream, KChainedFile::kModeRead, true);
+    // The writer fills the region with whole blocks and ends it with the
+    // section's footer, which only a CRC may follow: a region cut short lacks
+    // one or the other, even where the cut leaves every record it kept whole.
+    const int64_t lSize = FbxStreamSize(*mCurrentStream);
+    const int64_t lTail = lSize >= lStart ? (lSize - lStart) % int64_t(KEncryptedFile::kBlockSize) : -1;
+    uint32_t lDistance = 0;
+    uint32_t lVersion = 0;
+    int64_t lFooter = 0;
+    if ((lTail != 0 && lTail != kCrcSize) ||
+        !FbxReadFooter(*mCurrentStream, mBigEndian, lSize - lTail, &lDistance, &lVersion, &lFooter))
+    {
+        SetErrorWithPath(eFileCorrupted, "File is corrupted");
+        return false;
+    }
+    mCurrentStream->SetPosition(lStart);
     return true;
 }
 

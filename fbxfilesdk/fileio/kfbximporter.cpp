@@ -11,6 +11,8 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
@@ -154,6 +156,14 @@ bool KFbxImporter::OpenReader()
         return false;
     }
     FileClose();
+    // Opening a FIFO or a device waits for a writer that may never come: only
+    // a regular file is opened (a missing one is the reader's to refuse).
+    const KString lSystemName = GetSystemPath(mFileName.Buffer());
+    if (KPathExists(lSystemName.Buffer()) && !KIsRegularFile(lSystemName.Buffer()))
+    {
+        mError.SetLastError(eFileNotOpened, NamingTheFile("Not a regular file").Buffer());
+        return false;
+    }
     KFbxSdkManager* lManager = GetFbxSdkManager();
     KFbxFormatRegistry* lRegistry = KFbxFormatRegistry::Get();
     if (lManager && lRegistry)

@@ -271,11 +271,16 @@ bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
         }
         else if (!mNamePassed.IsEmpty())
         {
+            // A media folder that cannot be made is no reason to fail the read,
+            // and the error the read already holds (a block it could not read)
+            // is what decides the read: it comes back unchanged.
+            const int lHeldId = mError.GetLastErrorID();
+            const KString lHeldText(mError.GetLastErrorString());
             GetMediaFolder(lFolder, true);
-            // A media folder that cannot be made is no reason to fail the read.
-            if (mError.GetLastErrorID() == eDirectoryNotCreated)
+            mError.Clear();
+            if (lHeldId != -1)
             {
-                mError.Clear();
+                mError.SetLastError(lHeldId, lHeldText.Buffer());
             }
         }
         else

@@ -2,9 +2,6 @@
 // joins two objects, or an object and a property, found by the names the
 // objects were registered under; the FBX 6 reader also keeps the constraint
 // and device blocks of "Relations" in memory on the objects they name.
-#include <unordered_set>
-#include <vector>
-
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
@@ -26,39 +23,12 @@ KFbxObject* Resolve(IFbxObject& pFile, const char* pFullName)
     return lPublic && lPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPublic) : nullptr;
 }
 
-// True when pNode can be reached from pFrom by walking up through node
-// destinations (pFrom itself included). Every parent of a node counts: a
-// file may connect a node under several. Each node is visited once.
-bool IsAboveOrSelf(const KFbxNode* pNode, KFbxNode* pFrom)
-{
-    std::vector<KFbxNode*> lStack{pFrom};
-    std::unordered_set<const KFbxNode*> lSeen{pFrom};
-    while (!lStack.empty())
-    {
-        KFbxNode* lNode = lStack.back();
-        lStack.pop_back();
-        if (lNode == pNode)
-        {
-            return true;
-        }
-        for (int i = 0, lCount = lNode->GetDstObjectCount(KFbxNode::ClassId); i < lCount; ++i)
-        {
-            KFbxNode* lParent = static_cast<KFbxNode*>(lNode->GetDstObject(KFbxNode::ClassId, i));
-            if (lParent && lSeen.insert(lParent).second)
-            {
-                lStack.push_back(lParent);
-            }
-        }
-    }
-    return false;
-}
-
 // A node connected under itself or under one of its descendants would be
 // its own ancestor: every walk up or down the tree would loop.
 bool MakesCycle(KFbxObject* pSource, KFbxObject* pDestination)
 {
     return pSource->Is(KFbxNode::ClassId) && pDestination->Is(KFbxNode::ClassId) &&
-           IsAboveOrSelf(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
+           KFbxNode::IsAboveOrSelf(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
 }
 
 // The FBX 6 files connect deformers, weighted maps and a light's textures to

@@ -210,35 +210,6 @@ void DropIndicesOutside(KFbxCluster* pCluster, int pCount)
     pCluster->SetControlPointIndicesCount(lKept);
 }
 
-// Every node below pRoot, depth first, children in order.
-template <class Visit>
-void WalkNodes(KFbxNode* pRoot, Visit pVisit)
-{
-    KPointerArray lStack;
-    lStack.Add(pRoot);
-    while (lStack.GetCount() > 0)
-    {
-        KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
-        pVisit(lNode);
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-        {
-            lStack.Add(lNode->GetChild(i));
-        }
-    }
-}
-
-bool IsSelfOrAncestor(const KFbxNode* pCandidate, const KFbxNode* pNode)
-{
-    for (const KFbxNode* lNode = pNode; lNode; lNode = lNode->GetParent())
-    {
-        if (lNode == pCandidate)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The look-at or up-vector targets of a table (target name to the node that
 // names it). A target that is the node or one of its ancestors would close a
 // loop through the transforms and is refused.
@@ -253,7 +224,7 @@ void ResolveTargets(KStringKeyTable& pTable, KFbxNode* pRootNode, bool pLookAt)
             continue;
         }
         KFbxNode* lTarget = lName ? pRootNode->FindChild(lName) : nullptr;
-        if (lTarget && IsSelfOrAncestor(lTarget, lNode))
+        if (lTarget && KFbxNode::IsAboveOrSelf(lTarget, lNode))
         {
             lTarget = nullptr;
         }
@@ -460,7 +431,7 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
 
 void KFbxReaderFbx::ResolveClusterLinks(KFbxNode* pRootNode)
 {
-    WalkNodes(pRootNode, [pRootNode](KFbxNode* pNode) {
+    KFbxReaderFbx6::FindNodeOnce(pRootNode, [pRootNode](KFbxNode* pNode) {
         KFbxGeometry* lGeometry = pNode->GetGeometry();
         KFbxSkin* lSkin =
             lGeometry ? static_cast<KFbxSkin*>(lGeometry->GetDeformerOfType(0, KFbxDeformer::eSKIN)) : nullptr;
@@ -477,6 +448,7 @@ void KFbxReaderFbx::ResolveClusterLinks(KFbxNode* pRootNode)
                 lCluster->SetAssociateModel(pRootNode->FindChild(lCluster->GetAssociateModelName()));
             }
         }
+        return false;
     });
 }
 

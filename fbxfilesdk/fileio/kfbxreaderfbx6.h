@@ -7,6 +7,8 @@
 #ifndef FBXFILESDK_FILEIO_KFBXREADERFBX6_H
 #define FBXFILESDK_FILEIO_KFBXREADERFBX6_H
 
+#include <functional>
+
 #include "fbxfilesdk/fileio/kfbxfileheaderinfo.h"
 #include "fbxfilesdk/fileio/kfbxreader.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
@@ -150,6 +152,11 @@ public:
     // scene's objects and of its nodes.
     static void ValidateGeometries(KFbxScene* pScene);
     static void ValidateGeometry(KFbxGeometry* pGeometry);
+    // The first node at or below pRoot, depth first with children in order,
+    // for which pMatch answers true; null when none. A file may connect a
+    // node under several parents: each node is still visited once, without
+    // recursion. pMatch may start walks of its own.
+    static KFbxNode* FindNodeOnce(KFbxNode* pRoot, const std::function<bool(KFbxNode*)>& pMatch);
 
     // Connections and relations.
     bool ReadConnections(KFbxScene* pScene);

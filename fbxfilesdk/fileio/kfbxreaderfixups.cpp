@@ -2,6 +2,7 @@
 // switcher indices, and for files before version 6 the background textures
 // of cameras and the merge of duplicate textures and materials.
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,36 @@ void RemoveMerged(KFbxScene* pScene, IFbxObject* pFileObject, const MergeList& p
     }
 }
 } // namespace
+
+KFbxNode* KFbxReaderFbx6::FindNodeOnce(KFbxNode* pRoot, const std::function<bool(KFbxNode*)>& pMatch)
+{
+    std::vector<KFbxNode*> lStack;
+    std::unordered_set<const KFbxNode*> lSeen;
+    if (pRoot)
+    {
+        lStack.push_back(pRoot);
+        lSeen.insert(pRoot);
+    }
+    while (!lStack.empty())
+    {
+        KFbxNode* lNode = lStack.back();
+        lStack.pop_back();
+        if (pMatch(lNode))
+        {
+            return lNode;
+        }
+        // Pushed in reverse so that children come off the stack in index order.
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+        {
+            KFbxNode* lChild = lNode->GetChild(i);
+            if (lChild && lSeen.insert(lChild).second)
+            {
+                lStack.push_back(lChild);
+            }
+        }
+    }
+    return nullptr;
+}
 
 void KFbxReaderFbx6::ResolveCameraSwitcherIndices(KFbxScene* pScene)
 {

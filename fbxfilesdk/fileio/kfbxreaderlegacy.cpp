@@ -43,32 +43,13 @@ KVector4 ReadPoint(KFbx& pFile)
     return KVector4(lValue[0], lValue[1], lValue[2], 0.0);
 }
 
-// The first light node of that name under pRoot, searched without recursion.
+// The first light node of that name under pRoot: the first node of that
+// name, when it holds a light.
 KFbxNode* FindLightNode(KFbxNode* pRoot, const KString& pName)
 {
-    std::vector<KFbxNode*> lPending;
-    for (int i = pRoot ? pRoot->GetChildCount() - 1 : -1; i >= 0; --i)
-    {
-        lPending.push_back(pRoot->GetChild(i));
-    }
-    while (!lPending.empty())
-    {
-        KFbxNode* lNode = lPending.back();
-        lPending.pop_back();
-        if (!lNode)
-        {
-            continue;
-        }
-        if (pName == lNode->GetName())
-        {
-            return lNode->GetLight() ? lNode : nullptr;
-        }
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-        {
-            lPending.push_back(lNode->GetChild(i));
-        }
-    }
-    return nullptr;
+    KFbxNode* lNode = KFbxReaderFbx6::FindNodeOnce(
+        pRoot, [pRoot, &pName](KFbxNode* pNode) { return pNode != pRoot && pName == pNode->GetName(); });
+    return lNode && lNode->GetLight() ? lNode : nullptr;
 }
 } // namespace
 

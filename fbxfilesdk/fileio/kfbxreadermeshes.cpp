@@ -510,26 +510,15 @@ void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)
         ValidateGeometry(pScene->GetGeometry(i));
     }
     // Geometries of files before version 6 are reached through their nodes
-    // only; the walk keeps its own stack, as deep as the file's hierarchy.
-    std::vector<KFbxNode*> lStack{pScene->GetRootNode()};
-    while (!lStack.empty())
-    {
-        KFbxNode* lNode = lStack.back();
-        lStack.pop_back();
-        if (!lNode)
-        {
-            continue;
-        }
-        KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+    // only.
+    FindNodeOnce(pScene->GetRootNode(), [](KFbxNode* pNode) {
+        KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
         if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId))
         {
             ValidateGeometry(static_cast<KFbxGeometry*>(lAttribute));
         }
-        for (int c = 0; c < lNode->GetChildCount(); ++c)
-        {
-            lStack.push_back(lNode->GetChild(c));
-        }
-    }
+        return false;
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -46,6 +46,12 @@ bool KIsRegularFile(const char* pPath)
     return pPath && *pPath && stat(pPath, &lStatus) == 0 && S_ISREG(lStatus.st_mode);
 }
 
+bool KPathExists(const char* pPath)
+{
+    struct stat lStatus;
+    return pPath && *pPath && stat(pPath, &lStatus) == 0;
+}
+
 std::string KGetRealPath(const char* pPath)
 {
     if (!pPath || !*pPath)

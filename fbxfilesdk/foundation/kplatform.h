@@ -46,6 +46,9 @@ bool KGetComputerName(char* pBuffer, size_t pSize);
 // Whether pPath names a regular file, symbolic links followed; the file is
 // only looked at, never opened.
 bool KIsRegularFile(const char* pPath);
+// Whether something of any kind (file, folder, FIFO, device) has that name,
+// symbolic links followed.
+bool KPathExists(const char* pPath);
 
 // The absolute form of an existing path with ".", ".." and symbolic links
 // resolved; empty when the path does not exist.

@@ -5,6 +5,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 #include <new>
+#include <vector>
 
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
@@ -217,17 +218,64 @@ KFbxNode* KFbxNode::GetParent() const
     return AsNode(GetDstObject(KFbxNode::ClassId, 0));
 }
 
-bool KFbxNode::IsAncestorOrSelf(const KFbxNode* pNode) const
+namespace {
+// One side of the search of KFbxNode::IsAboveOrSelf: the nodes still to
+// expand, and the stamp that marks the nodes it has reached.
+struct SearchSide
 {
-    const Walk lWalk;
-    for (const KFbxNode* lNode = this; lNode && lWalk.Visit(lNode); lNode = lNode->GetParent())
+    std::vector<const KFbxNode*> mPending;
+    uint64_t mStamp;
+    bool mUpwards;
+};
+} // namespace
+
+bool KFbxNode::IsAboveOrSelf(const KFbxNode* pUpper, const KFbxNode* pLower)
+{
+    if (!pUpper || !pLower)
     {
-        if (lNode == pNode)
+        return false;
+    }
+    if (pUpper == pLower)
+    {
+        return true;
+    }
+    // Each side marks what it reaches with its own stamp, so a node carrying
+    // the other side's stamp is where the two meet: a path down from pUpper
+    // to pLower.
+    SearchSide lUp{{pLower}, ++gLastWalkStamp, true};
+    SearchSide lDown{{pUpper}, ++gLastWalkStamp, false};
+    pLower->mWalkStamp = lUp.mStamp;
+    pUpper->mWalkStamp = lDown.mStamp;
+    for (;;)
+    {
+        for (SearchSide* lSide : {&lUp, &lDown})
         {
-            return true;
+            if (lSide->mPending.empty())
+            {
+                return false;
+            }
+            const uint64_t lOther = lSide == &lUp ? lDown.mStamp : lUp.mStamp;
+            const KFbxNode* lNode = lSide->mPending.back();
+            lSide->mPending.pop_back();
+            const int lCount = lSide->mUpwards ? lNode->GetDstObjectCount(KFbxNode::ClassId)
+                                               : lNode->GetSrcObjectCount(KFbxNode::ClassId);
+            for (int i = 0; i < lCount; ++i)
+            {
+                const KFbxNode* lNext = AsNode(lSide->mUpwards ? lNode->GetDstObject(KFbxNode::ClassId, i)
+                                                               : lNode->GetSrcObject(KFbxNode::ClassId, i));
+                if (!lNext || lNext->mWalkStamp == lSide->mStamp)
+                {
+                    continue;
+                }
+                if (lNext->mWalkStamp == lOther)
+                {
+                    return true;
+                }
+                lNext->mWalkStamp = lSide->mStamp;
+                lSide->mPending.push_back(lNext);
+            }
         }
     }
-    return false;
 }
 
 bool KFbxNode::AddChild(KFbxNode* pNode)
@@ -236,13 +284,15 @@ bool KFbxNode::AddChild(KFbxNode* pNode)
     {
         return false;
     }
-    // A node without children can only be an ancestor by being this node.
-    if (pNode == this || (pNode->GetChildCount() > 0 && IsAncestorOrSelf(pNode)))
+    // A node without children can only be an ancestor by being this node,
+    // and a child of this node is none of its ancestors.
+    KFbxNode* lParent = pNode->GetParent();
+    if (pNode == this || (lParent != this && pNode->GetChildCount() > 0 && IsAboveOrSelf(pNode, this)))
     {
         mError.SetLastErrorId(eCYCLIC_GRAPH);
         return false;
     }
-    if (KFbxNode* lParent = pNode->GetParent())
+    if (lParent)
     {
         lParent->RemoveChild(pNode);
     }

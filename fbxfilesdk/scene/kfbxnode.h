@@ -282,6 +282,11 @@ public:
     static KFbxNode* GetSrcNode(const KFbxObject* pObject, int pIndex);
     // Depth first, a child before its descendants and those before the next sibling.
     KFbxNode* FindChild(const char* pName, bool pRecursive = true, bool pInitialName = false) const;
+    // Whether pUpper is pLower or lies above it through any of the parents a
+    // file may have given a node. The search goes up from pLower and down from
+    // pUpper in turns and ends when either side has nothing left, so it costs
+    // the smaller of the two; it is a walk, and walks do not nest.
+    static bool IsAboveOrSelf(const KFbxNode* pUpper, const KFbxNode* pLower);
 
     // Attributes.
     int GetNodeAttributeCount() const;
@@ -460,7 +465,6 @@ private:
     // Evaluates from the highest ancestor whose cache is stale down to this node.
     void EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet);
     void ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake, KTime pTime);
-    bool IsAncestorOrSelf(const KFbxNode* pNode) const;
     void SetTarget(bool pLookAt, KFbxNode* pNode);
     KFbxNode* GetTarget(bool pLookAt) const;
     void ReleaseCharacterLinks();

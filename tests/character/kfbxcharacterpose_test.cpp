@@ -3,6 +3,8 @@
 // and clones that outlive their source.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcharacterpose.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
@@ -78,6 +80,31 @@ TEST_F(CharacterPoseTest, CopyNodeHierarchyClonesTheSubtreeBelowTheSourceInOrder
     mPose->CopyNodeHierarchy(lSource, lA);
     EXPECT_EQ(lA->GetChildCount(), 3);
     EXPECT_EQ(lSource->GetChildCount(true), 6);
+}
+
+// 40 levels of two nodes, each under both nodes above as a file may connect
+// them: every node is copied once, under the first parent it is met below.
+TEST_F(CharacterPoseTest, CopyNodeHierarchyCopiesANodeOfSeveralParentsOnce)
+{
+    const int kLevels = 40;
+    KFbxNode* lSource = KFbxNode::Create(mManager, "source");
+    std::vector<KFbxNode*> lAbove{lSource};
+    for (int lLevel = 0; lLevel < kLevels; ++lLevel)
+    {
+        std::vector<KFbxNode*> lLevelNodes;
+        for (int lSide = 0; lSide < 2; ++lSide)
+        {
+            KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+            for (KFbxNode* lParent : lAbove)
+            {
+                lParent->ConnectSrcObject(lNode);
+            }
+            lLevelNodes.push_back(lNode);
+        }
+        lAbove = lLevelNodes;
+    }
+    mPose->CopyNodeHierarchy(lSource, mPose->GetRootNode());
+    EXPECT_EQ(mPose->GetRootNode()->GetChildCount(true), 2 * kLevels);
 }
 
 TEST_F(CharacterPoseTest, CopyPoseFollowsNodeNamesAndSkipsWhatHasNoNamesake)

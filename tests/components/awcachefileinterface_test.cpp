@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,14 @@ TEST(AwCacheFileInterface, RefusedConversionsCreateNothing)
         {"arr", "DoubleArray", "Regular", 250, 0, 500, {0, 250, 500}},
         {"irr", "DoubleVectorArray", "Irregular", 0, 0, 1000, {0, 1000}},
         {"late", "DoubleVectorArray", "Regular", 250, 0, 750, {0, 250, 500}},
+        // Two samples claiming the whole 32-bit time range: millions of steps between them.
+        {"wide",
+         "FloatVectorArray",
+         "Irregular",
+         0,
+         0,
+         std::numeric_limits<int32_t>::max(),
+         {0, std::numeric_limits<int32_t>::max()}},
     };
     TempFolder folder("korvalen-convert-");
     const std::string dir = folder.Path() + "/";
@@ -115,10 +124,11 @@ TEST(AwCacheFileInterface, RefusedConversionsCreateNothing)
         int32_t timePerFrame;
     } cases[] = {
         {"DoubleArray channel", "c", 1, 250},
-        {"channel past the count", "c", 4, 250},
+        {"channel past the count", "c", 5, 250},
         {"negative channel", "c", -1, 250},
         {"irregular channel without a step", "c", 2, 0},
         {"sample missing from the files", "c", 3, 250},
+        {"irregular range far wider than its samples", "c", 4, 250},
         {"cache that does not open", "missing", 0, 250},
     };
     for (const auto& c : cases)

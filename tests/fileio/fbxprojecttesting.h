@@ -45,10 +45,22 @@ inline std::string WriteInMemory(const std::function<void(KFbx&)>& pWrite, bool 
     std::string lBytes(static_cast<const char*>(lBuffer), lSize);
     KMemoryFree(lBuffer);
     // The buffer holds the zeroed room it grew by after the file's bytes. A
-    // binary file ends on a multiple of 16 bytes (with its footer tag, or
-    // with an enciphered block), a text file with its last character.
+    // binary file ends on a multiple of 16 bytes (with its footer tag), an
+    // enciphered one on a whole block of its region, which starts after the
+    // header extension, the null record and the key block; a text file ends
+    // with its last character.
     size_t lEnd = lBytes.find_last_not_of('\0') + 1;
-    if (pBinary)
+    if (pBinary && pEncrypted && lBytes.size() >= 31)
+    {
+        uint32_t lExtensionEnd = 0;
+        for (int i = 3; i >= 0; --i)
+        {
+            lExtensionEnd = lExtensionEnd << 8 | static_cast<unsigned char>(lBytes[27 + size_t(i)]);
+        }
+        const size_t lStart = size_t(lExtensionEnd) + 13 + 160;
+        lEnd = lEnd <= lStart ? lStart : lStart + (lEnd - lStart + 15) / 16 * 16;
+    }
+    else if (pBinary)
     {
         lEnd = (lEnd + 15) / 16 * 16;
     }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxformatregistry.h"
 #include "fbxfilesdk/fileio/kfbxreader.h"
@@ -474,22 +476,29 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
     const std::string lGarbage = Write("garbage.fbx", "Not an FBX file at all, just text.");
     const std::string lVersion7 = Write("version7.fbx", "; FBX 7.1.0 project file\nCreator: \"test\"\n");
     const std::string lMissing = mFolder.Path() + "/missing.fbx";
+    // Opening a FIFO would wait for a writer for ever.
+    const std::string lFifo = mFolder.Path() + "/fifo.fbx";
+    ASSERT_EQ(mkfifo(lFifo.c_str(), 0600), 0);
+    const std::string lFolder = mFolder.Path() + "/folder.fbx";
+    ASSERT_EQ(mkdir(lFolder.c_str(), 0700), 0);
     const struct
     {
         std::string mPath;
         int mCode;
-        const char* mText;
+        std::string mText;
     } lCases[] = {
         {lMissing, 3, "missing.fbx"},
         {lGarbage, 0, "garbage.fbx"},
         {lVersion7, 1, "version7.fbx"},
+        {lFifo, 3, "Not a regular file (" + lFifo + ")"},
+        {lFolder, 3, "Not a regular file (" + lFolder + ")"},
     };
     for (const auto& lCase : lCases)
     {
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         EXPECT_FALSE(lImporter->Initialize(lCase.mPath.c_str())) << lCase.mPath;
         EXPECT_EQ(lImporter->GetError().GetLastErrorID(), lCase.mCode) << lCase.mPath;
-        EXPECT_NE(KString(lImporter->GetError().GetLastErrorString()).Find(lCase.mText), -1)
+        EXPECT_NE(KString(lImporter->GetError().GetLastErrorString()).Find(lCase.mText.c_str()), -1)
             << lImporter->GetError().GetLastErrorString();
         lImporter->Destroy();
     }

@@ -24,6 +24,9 @@
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/hierarchyfiles.h"
+#include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -52,7 +55,68 @@ std::vector<std::pair<int64_t, float>> Keys(KFbxNode* pNode, const char* pTake, 
 
 class ImporterScenesTest : public objtest::ManagerTest
 {
+protected:
+    // The scene of pText, imported through a file; null when the import fails.
+    KFbxScene* Import(const std::string& pText)
+    {
+        const std::string lPath = mFolder.Path() + "/scene.fbx";
+        fbxtest::WriteBytes(lPath, pText);
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+        EXPECT_TRUE(lImported) << lImporter->GetError().GetLastErrorString();
+        lImporter->Destroy();
+        return lImported ? lScene : nullptr;
+    }
+
+    TempFolder mFolder{"korvalen_importer_scenes"};
 };
+
+// Every path of 40 levels of two nodes, each under both nodes above, is more
+// than any walk can follow: the walks after the read reach each node once.
+TEST_F(ImporterScenesTest, NodesUnderSeveralParentsAreWalkedOnce)
+{
+    KFbxScene* lScene = Import(fbxtest::LayeredFileText(40));
+    ASSERT_NE(lScene, nullptr);
+    EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), 80);
+    KFbxNode* lBottom = lScene->FindNodeByName("L39_1");
+    ASSERT_NE(lBottom, nullptr);
+    EXPECT_EQ(lBottom->GetDstObjectCount(KFbxNode::ClassId), 2);
+    ASSERT_NE(lBottom->GetMesh(), nullptr);
+    EXPECT_EQ(lBottom->GetMesh()->GetPolygonCount(), 1);
+}
+
+// A chain 2,000 deep imports, and its subtrees move and are refused below
+// themselves, each connection and move without a walk over all the chain.
+TEST_F(ImporterScenesTest, AVeryDeepChainImportsAndMoves)
+{
+    const int kDepth = 2000;
+    KFbxScene* lScene = Import(fbxtest::ChainFileText(kDepth));
+    ASSERT_NE(lScene, nullptr);
+    KFbxNode* lTop = lScene->FindNodeByName("N0");
+    KFbxNode* lSecond = lScene->FindNodeByName("N1");
+    KFbxNode* lBottom = lScene->FindNodeByName(("N" + std::to_string(kDepth - 1)).c_str());
+    ASSERT_TRUE(lTop && lSecond && lBottom);
+    EXPECT_EQ(lBottom->GetParent(), lScene->FindNodeByName(("N" + std::to_string(kDepth - 2)).c_str()));
+    EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), kDepth);
+
+    EXPECT_FALSE(lBottom->AddChild(lTop));
+    EXPECT_FALSE(lBottom->AddChild(lSecond));
+    // The chain below the top moves to the root and back again.
+    ASSERT_TRUE(lScene->GetRootNode()->AddChild(lSecond));
+    EXPECT_EQ(lTop->GetChildCount(), 0);
+    EXPECT_EQ(lSecond->GetParent(), lScene->GetRootNode());
+    ASSERT_TRUE(lTop->AddChild(lSecond));
+    EXPECT_EQ(lSecond->GetParent(), lTop);
+    // Re-parenting every link under the one above it again, from the top.
+    for (KFbxNode* lNode = lTop; lNode->GetChildCount() > 0;)
+    {
+        KFbxNode* lChild = lNode->GetChild(0);
+        ASSERT_TRUE(lNode->AddChild(lChild));
+        lNode = lChild;
+    }
+    EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), kDepth);
+}
 
 TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
 {

@@ -245,7 +245,47 @@ TEST_F(KFbxProjectTest, AsciiFilesHaveOneSection)
     EXPECT_FALSE(lFile.ProjectCreateSection(false));
 }
 
+// The values are many more bytes than the memory the file is written into
+// starts with: the enciphered stream grows it as a plain one does.
 TEST_F(KFbxProjectTest, EncryptedFilesAreWrittenAndReadBack)
+{
+    const int kValues = 1000;
+    const std::string lBytes = WriteInMemory(
+        [](KFbx& pFile) {
+            pFile.FieldWriteBegin("Secret");
+            pFile.FieldWriteC("hidden text");
+            pFile.FieldWriteEnd();
+            pFile.FieldWriteBegin("Values");
+            for (int i = 0; i < kValues; ++i)
+            {
+                pFile.FieldWriteD(i);
+            }
+            pFile.FieldWriteEnd();
+            EXPECT_EQ(pFile.GetLastErrorID(), -1) << pFile.GetLastErrorString();
+        },
+        true, true);
+    EXPECT_EQ(lBytes.find("hidden text"), std::string::npos);
+    EXPECT_GT(lBytes.size(), size_t(kValues) * sizeof(double));
+    WriteBytes(Path("cipher.fbx"), lBytes);
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("cipher.fbx").c_str(), false, true, nullptr));
+    EXPECT_TRUE(lFile.IsEncrypted());
+    EXPECT_STREQ(lFile.FieldReadNamedC("Secret", ""), "hidden text");
+    ASSERT_TRUE(lFile.FieldReadBegin("Values"));
+    ASSERT_EQ(lFile.FieldReadGetCount(), kValues);
+    for (int i = 0; i < kValues; ++i)
+    {
+        ASSERT_EQ(lFile.FieldReadD(), double(i));
+    }
+    lFile.FieldReadEnd();
+    lFile.ProjectCloseSection();
+    // Encrypted files take no further section.
+    EXPECT_FALSE(lFile.ProjectCreateSection(false));
+}
+
+// Cut anywhere, an enciphered file is refused, also where the cut leaves
+// every record whole and takes only the footer or the blocks' filling.
+TEST_F(KFbxProjectTest, EncryptedFilesCutShortAreRefused)
 {
     const std::string lBytes = WriteInMemory(
         [](KFbx& pFile) {
@@ -254,15 +294,14 @@ TEST_F(KFbxProjectTest, EncryptedFilesAreWrittenAndReadBack)
             pFile.FieldWriteEnd();
         },
         true, true);
-    EXPECT_EQ(lBytes.find("hidden text"), std::string::npos);
-    WriteBytes(Path("cipher.fbx"), lBytes);
-    KFbx lFile;
-    ASSERT_TRUE(lFile.ProjectOpen(Path("cipher.fbx").c_str(), false, true, nullptr));
-    EXPECT_TRUE(lFile.IsEncrypted());
-    EXPECT_STREQ(lFile.FieldReadNamedC("Secret", ""), "hidden text");
-    lFile.ProjectCloseSection();
-    // Encrypted files take no further section.
-    EXPECT_FALSE(lFile.ProjectCreateSection(false));
+    ASSERT_FALSE(lBytes.empty());
+    for (size_t lLength = 0; lLength < lBytes.size(); ++lLength)
+    {
+        WriteBytes(Path("cut.fbx"), lBytes.substr(0, lLength));
+        KFbx lFile;
+        EXPECT_FALSE(lFile.ProjectOpen(Path("cut.fbx").c_str(), false, true, nullptr)) << lLength;
+        EXPECT_GE(lFile.GetLastErrorID(), 0) << lLength;
+    }
 }
 
 TEST_F(KFbxProjectTest, TheCrcOfEncryptedFilesIsCheckedWhenAsked)

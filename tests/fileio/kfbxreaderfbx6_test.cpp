@@ -256,6 +256,36 @@ TEST_F(ReaderFbx6Test, ADataErrorDoesNotHideALaterUnreadableBlock)
         << lReader.GetLastErrorString();
 }
 
+// The media folder of an embedded file cannot be made (a plain file holds its
+// name) after a block could not be read: the read is still refused for the
+// block, not answered as a success.
+TEST_F(ReaderFbx6Test, AnUnreadableBlockOutlivesAMediaFolderThatCannotBeMade)
+{
+    Record lDeep = Block("Deep", {Field("Leaf", {IntValue(1)})});
+    for (int i = 0; i < 300; ++i)
+    {
+        lDeep = Block("Deep", {lDeep});
+    }
+    const Record lGizmo = Block("Gizmo", {lDeep}, {TextValue("Gizmo::G"), TextValue("")});
+    const Record lVideo = Block(
+        "Video",
+        {Block("Properties60",
+               {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""), TextValue("skin.tga")})}),
+         Field("RelativeFilename", {TextValue("skin.tga")}), Field("Content", {RawValue("embedded bytes")})},
+        {TextValue("Video::V"), TextValue("Clip")});
+    const std::string lBytes = BinaryFile(6100, {HeaderExtension(1003, 6100),
+                                                 Block("Definitions", {Block("ObjectType", {}, {TextValue("Gizmo")}),
+                                                                       Block("ObjectType", {}, {TextValue("Video")})}),
+                                                 Block("Objects", {lGizmo, lVideo}), Block("Connections", {})});
+    Write("damaged.fbm", "a plain file where the media folder would go");
+    OpenReader lReader(*mManager, nullptr);
+    ASSERT_TRUE(lReader.FileOpen(Write("damaged.fbx", lBytes).c_str()));
+    EXPECT_FALSE(lReader.Read(mScene, mOptions));
+    EXPECT_EQ(lReader.GetLastErrorID(), KFbxReader::eFileCorrupted);
+    EXPECT_NE(std::string(lReader.GetLastErrorString()).find("cannot be read in"), std::string::npos)
+        << lReader.GetLastErrorString();
+}
+
 TEST_F(ReaderFbx6Test, OnlyTypesListedUnderDefinitionsAreRead)
 {
     for (bool lDefinitions : {true, false})

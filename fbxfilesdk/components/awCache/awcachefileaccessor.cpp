@@ -232,14 +232,15 @@ bool awCacheFileAccessor::AddChannel(const IString& pName, const IString& pInter
                                      int32_t& pIndex)
 {
     pIndex = GetChannelCount();
-    int32_t lExisting = 0;
-    if (FindChannel(pName, lExisting))
+    const auto lNamed = mChannelIndices.emplace(std::u16string(pName.GetData(), pName.GetLength()), pIndex);
+    if (!lNamed.second)
     {
         return false;
     }
     awCacheChannel* lChannel = new (std::nothrow) awCacheChannel(pName, pInterpretation, pDataType);
     if (!lChannel)
     {
+        mChannelIndices.erase(lNamed.first);
         return false;
     }
     mChannels.push_back(lChannel);
@@ -258,15 +259,13 @@ int32_t awCacheFileAccessor::GetChannelCount() const
 
 bool awCacheFileAccessor::FindChannel(const IString& pName, int32_t& pIndex) const
 {
-    for (size_t i = 0; i < mChannels.size(); ++i)
+    const auto lNamed = mChannelIndices.find(std::u16string(pName.GetData(), pName.GetLength()));
+    if (lNamed == mChannelIndices.end())
     {
-        if (mChannels[i]->IsNamed(pName))
-        {
-            pIndex = static_cast<int32_t>(i);
-            return true;
-        }
+        return false;
     }
-    return false;
+    pIndex = lNamed->second;
+    return true;
 }
 
 bool awCacheFileAccessor::GetChannelName(int32_t pIndex, IString& pName) const

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fbxfilesdk/components/awCache/awstring.h"
@@ -113,6 +115,9 @@ private:
     bool mCachedReading;
     std::vector<awString::IString> mExtras;
     std::vector<awCacheChannel*> mChannels;
+    // Each channel's index by its name, so that adding one does not compare
+    // its name with every channel before it.
+    std::unordered_map<std::u16string, int32_t> mChannelIndices;
     int32_t mReferenceCount;
     uint32_t mBlockLimit;
     int32_t mCurrentReadTime;

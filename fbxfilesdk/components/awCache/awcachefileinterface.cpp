@@ -20,6 +20,11 @@ namespace {
 
 const char* const kWrittenVersion = "0.1";
 const int kTemporaryNameAttempts = 100;
+// An irregular channel is converted by reading it at every step of its time
+// range, between the samples it holds. A range of more steps than this for
+// each sample held is no resampling but a claim the cache cannot back: a few
+// kilobytes claiming the whole 32-bit range would write gigabytes.
+const int64_t kMaxStepsPerHeldSample = 100;
 
 IString Utf8(const char* pText)
 {
@@ -76,7 +81,8 @@ bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTim
     // The times start, start + step, ... up to the end; for a regular channel this is its own
     // sample count.
     const int64_t lCount = (int64_t(pPlan.mEnd) - pPlan.mStart) / pPlan.mStep + 1;
-    if (lCount > std::numeric_limits<int32_t>::max())
+    if (lCount > std::numeric_limits<int32_t>::max() ||
+        (!lRegular && lCount > kMaxStepsPerHeldSample * pCache.GetChannelSampleCount(pChannel)))
     {
         return false;
     }

@@ -1,0 +1,138 @@
+// Node hierarchies and cache descriptions shaped to defeat a walk per link or
+// a search per entry: a chain imported and re-parented, levels of nodes each
+// under both nodes above, and a cache description of very many channels. Each
+// must grow linearly with its size.
+#include "fbxfilesdk/components/awCache/awcachefileinterface.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/fileio/hierarchyfiles.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file of this benchmark's own in the temporary folder, removed with it.
+class BenchFile
+{
+public:
+    BenchFile(const std::string& pName, const std::string& pText)
+        : mPath("/tmp/korvalen_bench_" + std::to_string(getpid()) + "_" + pName)
+    {
+        std::ofstream(mPath, std::ios::binary) << pText;
+    }
+    ~BenchFile() { std::remove(mPath.c_str()); }
+    BenchFile(const BenchFile&) = delete;
+    BenchFile& operator=(const BenchFile&) = delete;
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// Imports pPath into a fresh manager's scene; the manager is destroyed with
+// the timer paused.
+void TimeImports(benchmark::State& state, const std::string& pPath)
+{
+    for (auto _ : state)
+    {
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        KFbxImporter* importer = KFbxImporter::Create(manager, "");
+        KFbxScene* scene = KFbxScene::Create(manager, "");
+        if (!importer->Initialize(pPath.c_str()) || !importer->Import(scene))
+        {
+            state.SkipWithError("import failed");
+        }
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+}
+
+// A chain of nodes, each connected under the one before: every connection
+// asks whether the child is above its new parent.
+void ImportChain(benchmark::State& state)
+{
+    const BenchFile file("chain.fbx", fbxtest::ChainFileText(static_cast<int>(state.range(0))));
+    TimeImports(state, file.Path());
+}
+BENCHMARK(ImportChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Levels of two nodes, each under both nodes above: the walks after the read
+// must reach each node once, not once per path.
+void ImportLayers(benchmark::State& state)
+{
+    const BenchFile file("layers.fbx", fbxtest::LayeredFileText(static_cast<int>(state.range(0))));
+    TimeImports(state, file.Path());
+}
+BENCHMARK(ImportLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// A chain built by adding two-node subtrees under its deepest node, moved
+// whole under another node and back, then every link added again under its
+// parent from the top: each addition asks whether a node is above another.
+void HierarchyBuildAndReparentChain(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        std::vector<KFbxNode*> chain;
+        for (int i = 0; i < count; ++i)
+        {
+            chain.push_back(KFbxNode::Create(manager, "link"));
+        }
+        KFbxNode* holder = KFbxNode::Create(manager, "holder");
+        state.ResumeTiming();
+        for (size_t i = 1; i + 1 < chain.size(); i += 2)
+        {
+            chain[i]->AddChild(chain[i + 1]);
+            chain[i - 1]->AddChild(chain[i]);
+        }
+        holder->AddChild(chain[1]);
+        chain[0]->AddChild(chain[1]);
+        for (size_t i = 1; i < chain.size(); ++i)
+        {
+            chain[i - 1]->AddChild(chain[i]);
+        }
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(HierarchyBuildAndReparentChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Opening a cache description that lists very many channels.
+void CacheDescriptionChannels(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::string xml = "<?xml version=\"1.0\"?>\n<Autodesk_Cache_File>\n  <cacheType Type=\"OneFilePerFrame\"/>\n"
+                      "  <cacheTimePerFrame TimePerFrame=\"250\"/>\n  <Channels>\n";
+    for (int i = 0; i < count; ++i)
+    {
+        xml += "    <channel" + std::to_string(i) +
+               " ChannelType=\"FloatVectorArray\" ChannelInterpretation=\"Points\" ChannelName=\"channel" +
+               std::to_string(i) + "\" SamplingType=\"Regular\" SamplingRate=\"250\" StartTime=\"0\" EndTime=\"0\"/>\n";
+    }
+    xml += "  </Channels>\n</Autodesk_Cache_File>\n";
+    const BenchFile file("channels.xml", xml);
+    const std::string base = file.Path().substr(5, file.Path().size() - 9);
+    for (auto _ : state)
+    {
+        awCacheFileInterface cache;
+        if (!cache.OpenCacheForRead(base.c_str(), "/tmp/") || cache.GetChannelCount() != count)
+        {
+            state.SkipWithError("description not read");
+        }
+    }
+}
+BENCHMARK(CacheDescriptionChannels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+} // namespace
