@@ -56,7 +56,8 @@ KFbxTexture* meshDiffuseTexture(KFbxLayer* layer)
 
 // The normal a polygon vertex takes from the element, read through its mapping
 // and reference modes; null when the element gives it none. An element
-// without a mapping of its own is read by control point.
+// without a mapping of its own is read by control point; a normal per edge
+// names no corner, so it gives none.
 const KVector4* elementNormal(const KFbxLayerElementNormal* element, int controlPoint, int polygonVertex, int polygon)
 {
     if (!element)
@@ -64,10 +65,12 @@ const KVector4* elementNormal(const KFbxLayerElementNormal* element, int control
     int i = controlPoint;
     switch (element->GetMappingMode())
     {
+    case KFbxLayerElement::eNONE:
+    case KFbxLayerElement::eBY_CONTROL_POINT: break;
     case KFbxLayerElement::eBY_POLYGON_VERTEX: i = polygonVertex; break;
     case KFbxLayerElement::eBY_POLYGON: i = polygon; break;
     case KFbxLayerElement::eALL_SAME: i = 0; break;
-    default: break;
+    default: return nullptr;
     }
     switch (element->GetReferenceMode())
     {
