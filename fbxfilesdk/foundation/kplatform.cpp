@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -44,6 +45,17 @@ bool KIsRegularFile(const char* pPath)
 {
     struct stat lStatus;
     return pPath && *pPath && stat(pPath, &lStatus) == 0 && S_ISREG(lStatus.st_mode);
+}
+
+int64_t KGetFileSize(const char* pPath)
+{
+    struct stat lStatus;
+    return pPath && *pPath && stat(pPath, &lStatus) == 0 ? int64_t(lStatus.st_size) : -1;
+}
+
+size_t KGetBlockSize(void* pBlock)
+{
+    return pBlock ? malloc_usable_size(pBlock) : 0;
 }
 
 std::string KGetRealPath(const char* pPath)

@@ -24,6 +24,7 @@
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/scenecheck.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
         ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lFile.mName).c_str()));
         ASSERT_TRUE(lImporter->Import(lScene));
+        EXPECT_EQ("", scenecheck::Describe(*lScene));
 
         KFbxNode* lGhost = lScene->FindNodeByName("Ghost");
         ASSERT_NE(lGhost, nullptr);
