@@ -40,8 +40,7 @@ thread_local Limit tLimit;
 // Whether the limit lets pMore bytes more be held.
 bool LimitAllows(size_t pMore)
 {
-    return !tLimit.mActive ||
-           (tLimit.mHeld <= tLimit.mAllowed && pMore <= uint64_t(tLimit.mAllowed - tLimit.mHeld));
+    return !tLimit.mActive || (tLimit.mHeld <= tLimit.mAllowed && pMore <= uint64_t(tLimit.mAllowed - tLimit.mHeld));
 }
 
 void* Held(void* pBlock)
@@ -114,7 +113,8 @@ void* KMemoryAlloc(size_t pSize)
 
 void* KMemoryCalloc(size_t pCount, size_t pSize)
 {
-    const bool lAllowed = !tLimit.mActive || ((pSize == 0 || pCount <= SIZE_MAX / pSize) && LimitAllows(pCount * pSize));
+    const bool lAllowed =
+        !tLimit.mActive || ((pSize == 0 || pCount <= SIZE_MAX / pSize) && LimitAllows(pCount * pSize));
     return Counted(lAllowed ? Held(gMemoryFunctions.mCalloc(pCount, pSize)) : nullptr, pCount > 0 && pSize > 0);
 }
 

@@ -707,7 +707,7 @@ void KFbxGeometryConverter::ExchangeAndTranspose(T* pCopy, bool pExchange, bool 
 }
 
 KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUVCore(const KFbxNurbsSurface* pSurface, bool pExchange,
-                                                            bool pTransposeSkin)
+                                                                bool pTransposeSkin)
 {
     KFbxNurbsSurface* lCopy = CreateCopy(GetFbxSdkManager(), pSurface, pSurface ? pSurface->GetName() : "");
     if (!lCopy || (!pExchange && !pTransposeSkin))
@@ -726,10 +726,12 @@ KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUVCore(const KFbxNurbsS
     return lCopy;
 }
 
-KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange, bool pTransposeSkin)
+KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange,
+                                                            bool pTransposeSkin)
 {
     KFbxNurbsSurface* lResult = nullptr;
-    return KMemoryTry([&] { lResult = SwapNurbsSurfaceUVCore(pSurface, pExchange, pTransposeSkin); }) ? lResult : nullptr;
+    return KMemoryTry([&] { lResult = SwapNurbsSurfaceUVCore(pSurface, pExchange, pTransposeSkin); }) ? lResult
+                                                                                                      : nullptr;
 }
 
 KFbxNurb* KFbxGeometryConverter::SwapNurbUVCore(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin)

@@ -234,8 +234,8 @@ private:
         const int lHeld = pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT ? lDirect : lIndices;
         if (lMapping != KFbxLayerElement::eNONE && lHeld < lPlaces)
         {
-            Fault(pGeometry, lWhat + " holds " + std::to_string(lHeld) + " items for " + std::to_string(lPlaces) +
-                                 " places");
+            Fault(pGeometry,
+                  lWhat + " holds " + std::to_string(lHeld) + " items for " + std::to_string(lPlaces) + " places");
         }
         if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT)
         {
@@ -251,12 +251,13 @@ private:
             }
         }
         // Materials and textures are held by pointer.
-        const bool lHoldsObjects = !pUVs && (pType == KFbxLayerElement::eMATERIAL ||
-                                             pType == KFbxLayerElement::eDIFFUSE_TEXTURES ||
-                                             pType >= KFbxLayerElement::eEMISSIVE_TEXTURES);
+        const bool lHoldsObjects =
+            !pUVs && (pType == KFbxLayerElement::eMATERIAL || pType == KFbxLayerElement::eDIFFUSE_TEXTURES ||
+                      pType >= KFbxLayerElement::eEMISSIVE_TEXTURES);
         if (lHoldsObjects && lDirect > 0)
         {
-            const KFbxObject* const* lObjects = static_cast<const KFbxObject* const*>(pElement.GetDirectArray().GetData());
+            const KFbxObject* const* lObjects =
+                static_cast<const KFbxObject* const*>(pElement.GetDirectArray().GetData());
             for (int i = 0; i < lDirect; ++i)
             {
                 Listed(pGeometry, lObjects[i], (lWhat + " item").c_str());
