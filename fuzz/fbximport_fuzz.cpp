@@ -6,12 +6,17 @@
 // state (class records, pools) is set up once and not once per input.
 // The importer opens files by name: the input is a file in a scratch folder
 // on a memory file system, where extracted media also land and are cleared.
+// A scene that an import answers true for must pass the structural check.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fuzz/fuzzinput.h"
+#include "tests/fileio/scenecheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -31,7 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     if (lImporter->Initialize(lPath.c_str()))
     {
         KFbxScene* lScene = KFbxScene::Create(lManager, "");
-        lImporter->Import(lScene);
+        if (lImporter->Import(lScene))
+        {
+            // A scene that a read answered true for is sound, or the read
+            // should have refused the file.
+            const std::vector<std::string> lFaults = scenecheck::Check(*lScene);
+            for (const std::string& lFault : lFaults)
+            {
+                std::fprintf(stderr, "unsound scene: %s\n", lFault.c_str());
+            }
+            if (!lFaults.empty())
+            {
+                std::abort();
+            }
+        }
         lScene->Destroy();
     }
     lImporter->Destroy();

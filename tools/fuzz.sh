@@ -9,8 +9,9 @@
 # Each target keeps its corpus in build/fuzz/run/TARGET/corpus, seeded from
 # the generated fixtures, and writes what it finds (crash-*, leak-*,
 # timeout-*, oom-*) and its log beside it. Inputs that run longer than
-# FUZZ_TIMEOUT seconds or need more than FUZZ_RSS_MB megabytes count as
-# findings, so hangs and unbounded allocations are reported like crashes.
+# FUZZ_TIMEOUT seconds, need more than FUZZ_RSS_MB megabytes or ask for one
+# block past the import memory limit of the longest input count as findings,
+# so hangs and unbounded allocations are reported like crashes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,10 @@ build=$(realpath -m "${FUZZ_BUILD:-build/fuzz}")
 timeout=${FUZZ_TIMEOUT:-10}
 rss_mb=${FUZZ_RSS_MB:-2048}
 max_len=${FUZZ_MAX_LEN:-65536}
+# An input may make the library hold at most 64 times its size plus 64 MiB
+# (an import refuses more with the out-of-memory error): no single request of
+# an input as long as the longest may be larger.
+malloc_mb=${FUZZ_MALLOC_MB:-$(( ((64 * max_len) >> 20) + 64 ))}
 targets=(fbxbinary_fuzz fbxascii_fuzz fbximport_fuzz iffcache_fuzz chunkedcache_fuzz cachedescription_fuzz tga_fuzz)
 
 # The seed folders of each target.
@@ -71,7 +76,7 @@ for t in "${run[@]}"; do
   # still run.
   if ! (cd "$dir" && TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1 \
         "$build/fuzz/$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss_mb" \
-        -malloc_limit_mb="$rss_mb" -max_len="$max_len" -print_final_stats=1 \
+        -malloc_limit_mb="$malloc_mb" -max_len="$max_len" -print_final_stats=1 \
         corpus "$build/fuzz/seeds/$(seeds_of "$t")" >fuzz.log 2>&1); then
     status=1
     echo "   found something: see $dir"

@@ -22,6 +22,11 @@ namespace {
 const int kHighestMajorVersion = 6;
 const char* const kWrongPasswordMessage = "File is password protected and the provided password is wrong.";
 const char* const kOutOfMemoryMessage = "Out of memory";
+// The library memory a read may hold at once: a fixed multiple of the file's
+// bytes on top of what any scene costs. A count in a hostile file that asks
+// for more is refused as memory running out, not followed.
+const size_t kImportBytesPerFileByte = 64;
+const size_t kImportFixedBytes = size_t(64) << 20;
 
 // The password is obfuscation only; it is not kept in options once the read
 // that needed it is over.
@@ -115,7 +120,17 @@ bool KFbxImporter::Initialize(const char* pFileName)
     {
         return false;
     }
+    const KMemoryLimitScope lLimit(ReadMemoryLimit());
     return FileOpen();
+}
+
+size_t KFbxImporter::ReadMemoryLimit() const
+{
+    const int64_t lSize = KGetFileSize(mFileName.Buffer());
+    const size_t lBytes = lSize > 0 ? size_t(lSize) : 0;
+    return lBytes <= (SIZE_MAX - kImportFixedBytes) / kImportBytesPerFileByte
+               ? lBytes * kImportBytesPerFileByte + kImportFixedBytes
+               : SIZE_MAX;
 }
 
 bool KFbxImporter::IsFbxFormat() const
@@ -284,7 +299,11 @@ void KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
 bool KFbxImporter::Import(KFbxScene* pScene, KFbxStreamOptions* pOptions)
 {
     const size_t lFailures = KMemoryGetFailureCount();
-    const bool lResult = ImportWithReader(pScene, pOptions);
+    bool lResult;
+    {
+        const KMemoryLimitScope lLimit(ReadMemoryLimit());
+        lResult = ImportWithReader(pScene, pOptions);
+    }
     return HadMemory(lFailures) && lResult;
 }
 

@@ -41,7 +41,9 @@ public:
     // way the options' password is cleared once the read is over. An open or
     // import during which a library allocation failed answers false with
     // eEmbeddedOutOfSpace and the message "Out of memory": what was read may
-    // lack values that the readers had no way to report.
+    // lack values that the readers had no way to report. An open or import
+    // holds at most 64 times the file's size plus 64 MiB of library memory; a
+    // file that would need more fails that way.
     bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
 
     // The same on a file object that is already open (a scene embedded in the
@@ -68,6 +70,8 @@ private:
     bool FileOpen();
     bool OpenReader();
     bool ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptions);
+    // The library memory that an open or read of the named file may hold.
+    size_t ReadMemoryLimit() const;
     // False, with the out-of-memory error, when an allocation has failed
     // since the failure count read pFailuresBefore.
     bool HadMemory(size_t pFailuresBefore);

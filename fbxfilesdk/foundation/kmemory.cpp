@@ -4,6 +4,7 @@
 // of its list in its first word.
 #include "fbxfilesdk/foundation/kmemory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,31 @@ void* Counted(void* pBlock, bool pRequestedBytes)
     if (!pBlock && pRequestedBytes)
     {
         gFailureCount.fetch_add(1, std::memory_order_relaxed);
+    }
+    return pBlock;
+}
+
+// The limit of this thread's outermost KMemoryLimitScope: the bytes held
+// through the entry points since it began, and how many it allows.
+struct Limit
+{
+    bool mActive = false;
+    int64_t mHeld = 0;
+    int64_t mAllowed = 0;
+};
+thread_local Limit tLimit;
+
+// Whether the limit lets pMore bytes more be held.
+bool LimitAllows(size_t pMore)
+{
+    return !tLimit.mActive || (tLimit.mHeld <= tLimit.mAllowed && pMore <= uint64_t(tLimit.mAllowed - tLimit.mHeld));
+}
+
+void* Held(void* pBlock)
+{
+    if (tLimit.mActive)
+    {
+        tLimit.mHeld += int64_t(KGetBlockSize(pBlock));
     }
     return pBlock;
 }
@@ -82,18 +108,59 @@ void KMemorySetFunctions(const KMemoryFunctions& pFunctions)
 
 void* KMemoryAlloc(size_t pSize)
 {
-    return Counted(gMemoryFunctions.mAlloc(pSize), pSize > 0);
+    return Counted(LimitAllows(pSize) ? Held(gMemoryFunctions.mAlloc(pSize)) : nullptr, pSize > 0);
 }
 
 void* KMemoryCalloc(size_t pCount, size_t pSize)
 {
-    return Counted(gMemoryFunctions.mCalloc(pCount, pSize), pCount > 0 && pSize > 0);
+    const bool lAllowed =
+        !tLimit.mActive || ((pSize == 0 || pCount <= SIZE_MAX / pSize) && LimitAllows(pCount * pSize));
+    return Counted(lAllowed ? Held(gMemoryFunctions.mCalloc(pCount, pSize)) : nullptr, pCount > 0 && pSize > 0);
 }
 
 void* KMemoryRealloc(void* pBlock, size_t pSize)
 {
-    // A reallocation to 0 bytes may free the block and answer null.
-    return Counted(gMemoryFunctions.mRealloc(pBlock, pSize), pSize > 0);
+    if (!tLimit.mActive)
+    {
+        // A reallocation to 0 bytes may free the block and answer null.
+        return Counted(gMemoryFunctions.mRealloc(pBlock, pSize), pSize > 0);
+    }
+    const size_t lOld = KGetBlockSize(pBlock);
+    if (pSize > lOld && !LimitAllows(pSize - lOld))
+    {
+        return Counted(nullptr, true);
+    }
+    void* lBlock = gMemoryFunctions.mRealloc(pBlock, pSize);
+    if (lBlock || pSize == 0)
+    {
+        tLimit.mHeld += int64_t(KGetBlockSize(lBlock)) - int64_t(lOld);
+    }
+    return Counted(lBlock, pSize > 0);
+}
+
+void KMemoryNoteFailure()
+{
+    gFailureCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+KMemoryLimitScope::KMemoryLimitScope(size_t pLimit) : mOutermost(!tLimit.mActive)
+{
+    if (mOutermost)
+    {
+        tLimit.mActive = true;
+        tLimit.mHeld = 0;
+        // Half the range, so that the room left never overflows while frees
+        // of older blocks take the bytes held below zero.
+        tLimit.mAllowed = int64_t(std::min<uint64_t>(pLimit, uint64_t(INT64_MAX) / 2));
+    }
+}
+
+KMemoryLimitScope::~KMemoryLimitScope()
+{
+    if (mOutermost)
+    {
+        tLimit.mActive = false;
+    }
 }
 
 size_t KMemoryGetFailureCount()
@@ -103,13 +170,17 @@ size_t KMemoryGetFailureCount()
 
 void* KMemoryAllocOptional(size_t pSize)
 {
-    return gMemoryFunctions.mAlloc(pSize);
+    return LimitAllows(pSize) ? Held(gMemoryFunctions.mAlloc(pSize)) : nullptr;
 }
 
 void KMemoryFree(void* pBlock)
 {
     if (pBlock)
     {
+        if (tLimit.mActive)
+        {
+            tLimit.mHeld -= int64_t(KGetBlockSize(pBlock));
+        }
         gMemoryFunctions.mFree(pBlock);
     }
 }

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "fbxfilesdk/foundation/kplatform.h"
 
@@ -38,6 +41,86 @@ size_t KMemoryGetFailureCount();
 // Like KMemoryAlloc, for a request whose failure the caller handles in full
 // (by a slower path that gives the same result): not counted as a failure.
 void* KMemoryAllocOptional(size_t pSize);
+
+// A failure of a request that did not go through the entry points above (a
+// standard container's), counted like theirs.
+void KMemoryNoteFailure();
+
+// While the outermost scope on a thread lives, the entry points on that thread
+// refuse (as a failure) any request that would take the bytes held through
+// them past pLimit above what was held when the scope began. An inner scope
+// leaves the outer limit in force. The bytes held are read from the runtime
+// allocator's own block sizes, so entry points replaced meanwhile must hand
+// out the runtime's malloc blocks.
+class KMemoryLimitScope
+{
+public:
+    explicit KMemoryLimitScope(size_t pLimit);
+    ~KMemoryLimitScope();
+    KMemoryLimitScope(const KMemoryLimitScope&) = delete;
+    KMemoryLimitScope& operator=(const KMemoryLimitScope&) = delete;
+
+private:
+    bool mOutermost;
+};
+
+// A standard allocator over the entry points, for containers whose sizes come
+// from data: a refused request throws std::bad_alloc, which the library call
+// that owns the container turns into a false or null answer.
+template <class T>
+struct KMemoryAllocator
+{
+    typedef T value_type;
+    KMemoryAllocator() = default;
+    template <class U>
+    KMemoryAllocator(const KMemoryAllocator<U>&)
+    {
+    }
+    T* allocate(size_t pCount)
+    {
+        void* lBlock = pCount <= SIZE_MAX / sizeof(T) ? KMemoryAlloc(pCount * sizeof(T)) : nullptr;
+        if (!lBlock)
+        {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(lBlock);
+    }
+    void deallocate(T* pBlock, size_t) { KMemoryFree(pBlock); }
+    template <class U>
+    bool operator==(const KMemoryAllocator<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const KMemoryAllocator<U>&) const
+    {
+        return false;
+    }
+};
+
+template <class T>
+using KMemoryVector = std::vector<T, KMemoryAllocator<T>>;
+
+// Runs pWork, which may grow standard containers; false, counted as a
+// failure, when a request was refused or a size was past what a container can
+// hold. No exception of that kind leaves the library.
+template <class Work>
+bool KMemoryTry(Work&& pWork) noexcept
+{
+    try
+    {
+        pWork();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    catch (const std::length_error&)
+    {
+    }
+    KMemoryNoteFailure();
+    return false;
+}
 
 // A mask of the pBits lowest bits; 0 for pBits < 1.
 uint32_t LowBitMask(int pBits);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -50,6 +51,17 @@ bool KPathExists(const char* pPath)
 {
     struct stat lStatus;
     return pPath && *pPath && stat(pPath, &lStatus) == 0;
+}
+
+int64_t KGetFileSize(const char* pPath)
+{
+    struct stat lStatus;
+    return pPath && *pPath && stat(pPath, &lStatus) == 0 ? int64_t(lStatus.st_size) : -1;
+}
+
+size_t KGetBlockSize(void* pBlock)
+{
+    return pBlock ? malloc_usable_size(pBlock) : 0;
 }
 
 std::string KGetRealPath(const char* pPath)

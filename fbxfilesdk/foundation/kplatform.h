@@ -5,6 +5,7 @@
 #define FBXFILESDK_FOUNDATION_KPLATFORM_H
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -49,6 +50,14 @@ bool KIsRegularFile(const char* pPath);
 // Whether something of any kind (file, folder, FIFO, device) has that name,
 // symbolic links followed.
 bool KPathExists(const char* pPath);
+
+// The size in bytes of the file that pPath names, links followed; -1 when it
+// cannot be told.
+int64_t KGetFileSize(const char* pPath);
+
+// The bytes that a block of the runtime's malloc really holds (at least the
+// size asked for); 0 for null.
+size_t KGetBlockSize(void* pBlock);
 
 // The absolute form of an existing path with ".", ".." and symbolic links
 // resolved; empty when the path does not exist.

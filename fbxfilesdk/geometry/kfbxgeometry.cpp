@@ -590,17 +590,41 @@ bool KFbxGeometry::IsListedElsewhere(const KFbxShape* pShape) const
     return false;
 }
 
+void KFbxGeometry::ForgetShapeInAll(KFbxSdkManager* pManager, const KFbxShape* pShape)
+{
+    const int lCount = pManager ? pManager->GetSrcObjectCount(KFbxGeometry::ClassId) : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        KFbxGeometry* lGeometry = static_cast<KFbxGeometry*>(pManager->GetSrcObject(KFbxGeometry::ClassId, i));
+        if (!lGeometry)
+        {
+            continue;
+        }
+        for (int j = lGeometry->mShapes.GetCount() - 1; j >= 0; --j)
+        {
+            if (lGeometry->mShapes.GetAt(j) == pShape)
+            {
+                lGeometry->mShapes.RemoveAt(j);
+                delete lGeometry->mShapeNames.GetAt(j);
+                lGeometry->mShapeNames.RemoveAt(j);
+            }
+        }
+    }
+}
+
 bool KFbxGeometry::CopyShapes(const KFbxGeometry& pOther)
 {
     if (this == &pOther)
     {
         return true;
     }
-    // A shape that another geometry still lists stays for that geometry.
-    for (int i = 0; i < GetShapeCount(); ++i)
+    // A shape that another geometry still lists stays for that geometry. A
+    // destroyed shape leaves this list itself, so the list is walked from
+    // its end.
+    for (int i = GetShapeCount() - 1; i >= 0; --i)
     {
         KFbxShape* lShape = static_cast<KFbxShape*>(mShapes.GetAt(i));
-        if (!IsListedElsewhere(lShape))
+        if (i < GetShapeCount() && !IsListedElsewhere(lShape))
         {
             lShape->Destroy();
         }

@@ -77,6 +77,9 @@ public:
     virtual KFbxShape* GetShape(int pIndex);
     virtual const KFbxShape* GetShape(int pIndex) const;
     virtual const char* GetShapeName(int pIndex) const;
+    // Every geometry of the manager stops listing the shape, which is going:
+    // its entry and name leave the lists.
+    static void ForgetShapeInAll(KFbxSdkManager* pManager, const KFbxShape* pShape);
     // The weight curve of the shape in the take node; error 9 and null when
     // it has none.
     virtual KFCurve* GetShapeChannel(KFbxTakeNode* pTakeNode, int pIndex);

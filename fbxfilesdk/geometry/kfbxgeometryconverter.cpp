@@ -14,6 +14,7 @@
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kweightedmapping.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
@@ -136,7 +137,7 @@ KFbxGeometryConverter::~KFbxGeometryConverter() = default;
 // ---------------------------------------------------------------------------
 // In-place exchange
 
-bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
+bool KFbxGeometryConverter::TriangulateInPlaceCore(KFbxNode* pNode)
 {
     KFbxGeometry* lGeometry = pNode ? pNode->GetGeometry() : nullptr;
     if (!lGeometry)
@@ -172,7 +173,13 @@ bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
     return ReplaceNodeAttribute(pNode, lMesh);
 }
 
-bool KFbxGeometryConverter::ConvertNurbsSurfaceInPlace(KFbxNode* pNode)
+bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode* pNode)
+{
+    bool lResult = false;
+    return KMemoryTry([&] { lResult = TriangulateInPlaceCore(pNode); }) ? lResult : false;
+}
+
+bool KFbxGeometryConverter::ConvertNurbsSurfaceInPlaceCore(KFbxNode* pNode)
 {
     KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
     if (!lAttribute || lAttribute->GetAttributeType() != KFbxNodeAttribute::eNURBS_SURFACE)
@@ -190,6 +197,12 @@ bool KFbxGeometryConverter::ConvertNurbsSurfaceInPlace(KFbxNode* pNode)
         return false;
     }
     return true;
+}
+
+bool KFbxGeometryConverter::ConvertNurbsSurfaceInPlace(KFbxNode* pNode)
+{
+    bool lResult = false;
+    return KMemoryTry([&] { lResult = ConvertNurbsSurfaceInPlaceCore(pNode); }) ? lResult : false;
 }
 
 bool KFbxGeometryConverter::ReplaceNodeAttribute(KFbxNode* pNode, KFbxNodeAttribute* pNewAttribute)
@@ -249,7 +262,7 @@ bool KFbxGeometryConverter::ReplaceNodeAttribute(KFbxNode* pNode, KFbxNodeAttrib
 // ---------------------------------------------------------------------------
 // Surface tessellation
 
-KFbxMesh* KFbxGeometryConverter::TessellatePatch(KFbxPatch* pPatch)
+KFbxMesh* KFbxGeometryConverter::TessellatePatchCore(KFbxPatch* pPatch)
 {
     if (!pPatch)
     {
@@ -272,7 +285,13 @@ KFbxMesh* KFbxGeometryConverter::TessellatePatch(KFbxPatch* pPatch)
     return lMesh;
 }
 
-KFbxMesh* KFbxGeometryConverter::TessellateNurb(KFbxNurb* pNurb)
+KFbxMesh* KFbxGeometryConverter::TessellatePatch(KFbxPatch* pPatch)
+{
+    KFbxMesh* lResult = nullptr;
+    return KMemoryTry([&] { lResult = TessellatePatchCore(pPatch); }) ? lResult : nullptr;
+}
+
+KFbxMesh* KFbxGeometryConverter::TessellateNurbCore(KFbxNurb* pNurb)
 {
     if (!pNurb)
     {
@@ -308,6 +327,12 @@ KFbxMesh* KFbxGeometryConverter::TessellateNurb(KFbxNurb* pNurb)
     KFbxMesh* lMesh = Tessellate(pNurb, lEvaluator, pNurb->GetUCount(), pNurb->GetVCount(), lClosedU, lClosedV);
     delete lEvaluator;
     return lMesh;
+}
+
+KFbxMesh* KFbxGeometryConverter::TessellateNurb(KFbxNurb* pNurb)
+{
+    KFbxMesh* lResult = nullptr;
+    return KMemoryTry([&] { lResult = TessellateNurbCore(pNurb); }) ? lResult : nullptr;
 }
 
 KFbxMesh* KFbxGeometryConverter::Tessellate(KFbxGeometry* pSurface, KFBXSurfaceEvaluator* pEvaluator, int pUCount,
@@ -599,7 +624,7 @@ int ClampType(int pType)
 }
 } // namespace
 
-KFbxNurb* KFbxGeometryConverter::ConvertNurbsSurfaceToNurb(KFbxNurbsSurface* pSurface)
+KFbxNurb* KFbxGeometryConverter::ConvertNurbsSurfaceToNurbCore(KFbxNurbsSurface* pSurface)
 {
     if (!pSurface)
     {
@@ -629,6 +654,12 @@ KFbxNurb* KFbxGeometryConverter::ConvertNurbsSurfaceToNurb(KFbxNurbsSurface* pSu
     }
     ResetControlPointWeights(lNurb);
     return lNurb;
+}
+
+KFbxNurb* KFbxGeometryConverter::ConvertNurbsSurfaceToNurb(KFbxNurbsSurface* pSurface)
+{
+    KFbxNurb* lResult = nullptr;
+    return KMemoryTry([&] { lResult = ConvertNurbsSurfaceToNurbCore(pSurface); }) ? lResult : nullptr;
 }
 
 void KFbxGeometryConverter::CopyNurbsSurfaceToNurb(KFbxNurb* pNurb, const KFbxNurbsSurface* pSurface)
@@ -675,8 +706,8 @@ void KFbxGeometryConverter::ExchangeAndTranspose(T* pCopy, bool pExchange, bool 
     }
 }
 
-KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange,
-                                                            bool pTransposeSkin)
+KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUVCore(const KFbxNurbsSurface* pSurface, bool pExchange,
+                                                                bool pTransposeSkin)
 {
     KFbxNurbsSurface* lCopy = CreateCopy(GetFbxSdkManager(), pSurface, pSurface ? pSurface->GetName() : "");
     if (!lCopy || (!pExchange && !pTransposeSkin))
@@ -695,7 +726,15 @@ KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurfa
     return lCopy;
 }
 
-KFbxNurb* KFbxGeometryConverter::SwapNurbUV(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin)
+KFbxNurbsSurface* KFbxGeometryConverter::SwapNurbsSurfaceUV(const KFbxNurbsSurface* pSurface, bool pExchange,
+                                                            bool pTransposeSkin)
+{
+    KFbxNurbsSurface* lResult = nullptr;
+    return KMemoryTry([&] { lResult = SwapNurbsSurfaceUVCore(pSurface, pExchange, pTransposeSkin); }) ? lResult
+                                                                                                      : nullptr;
+}
+
+KFbxNurb* KFbxGeometryConverter::SwapNurbUVCore(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin)
 {
     KFbxNurb* lCopy = CreateCopy(GetFbxSdkManager(), pNurb, "");
     if (!lCopy || (!pExchange && !pTransposeSkin))
@@ -704,6 +743,12 @@ KFbxNurb* KFbxGeometryConverter::SwapNurbUV(const KFbxNurb* pNurb, bool pExchang
     }
     ExchangeAndTranspose(lCopy, pExchange, pTransposeSkin);
     return lCopy;
+}
+
+KFbxNurb* KFbxGeometryConverter::SwapNurbUV(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin)
+{
+    KFbxNurb* lResult = nullptr;
+    return KMemoryTry([&] { lResult = SwapNurbUVCore(pNurb, pExchange, pTransposeSkin); }) ? lResult : nullptr;
 }
 
 void KFbxGeometryConverter::TransposeShapeControlPoints(KFbxShape* pShape, int pUCount, int pVCount)
@@ -770,7 +815,7 @@ void KFbxGeometryConverter::TransposeSkinIndices(KFbxGeometry* pGeometry, int pU
 // ---------------------------------------------------------------------------
 // Mesh triangulation
 
-KFbxMesh* KFbxGeometryConverter::TriangulateMesh(const KFbxMesh* pMesh)
+KFbxMesh* KFbxGeometryConverter::TriangulateMeshCore(const KFbxMesh* pMesh)
 {
     if (!pMesh)
     {
@@ -876,6 +921,12 @@ KFbxMesh* KFbxGeometryConverter::TriangulateMesh(const KFbxMesh* pMesh)
         }
     }
     return lMesh;
+}
+
+KFbxMesh* KFbxGeometryConverter::TriangulateMesh(const KFbxMesh* pMesh)
+{
+    KFbxMesh* lResult = nullptr;
+    return KMemoryTry([&] { lResult = TriangulateMeshCore(pMesh); }) ? lResult : nullptr;
 }
 
 void KFbxGeometryConverter::ClearPolygonMappedElements(KFbxMesh* pMesh)
@@ -984,7 +1035,7 @@ void KFbxGeometryConverter::TriangulateElement(KFbxLayerElementTemplate* pNew, c
 // ---------------------------------------------------------------------------
 // Split per polygon vertex
 
-bool KFbxGeometryConverter::SplitMeshPerPolygonVertex(KFbxMesh* pMesh)
+bool KFbxGeometryConverter::SplitMeshPerPolygonVertexCore(KFbxMesh* pMesh)
 {
     if (!pMesh)
     {
@@ -1060,6 +1111,12 @@ bool KFbxGeometryConverter::SplitMeshPerPolygonVertex(KFbxMesh* pMesh)
         lVertices[i] = i;
     }
     return true;
+}
+
+bool KFbxGeometryConverter::SplitMeshPerPolygonVertex(KFbxMesh* pMesh)
+{
+    bool lResult = false;
+    return KMemoryTry([&] { lResult = SplitMeshPerPolygonVertexCore(pMesh); }) ? lResult : false;
 }
 
 bool KFbxGeometryConverter::ExpandPointsPerPolygonVertex(KFbxGeometryBase* pGeometry, const int* pPolygonVertices,

@@ -93,6 +93,17 @@ public:
                          int pNewPointCount, KWeightedMapping& pPointMapping);
 
 private:
+    // The conversions themselves; the public calls above turn memory that
+    // their standard containers were refused into a false or null answer.
+    bool TriangulateInPlaceCore(KFbxNode* pNode);
+    bool ConvertNurbsSurfaceInPlaceCore(KFbxNode* pNode);
+    KFbxMesh* TessellatePatchCore(KFbxPatch* pPatch);
+    KFbxMesh* TessellateNurbCore(KFbxNurb* pNurb);
+    KFbxNurb* ConvertNurbsSurfaceToNurbCore(KFbxNurbsSurface* pSurface);
+    KFbxNurbsSurface* SwapNurbsSurfaceUVCore(const KFbxNurbsSurface* pSurface, bool pExchange, bool pTransposeSkin);
+    KFbxNurb* SwapNurbUVCore(const KFbxNurb* pNurb, bool pExchange, bool pTransposeSkin);
+    KFbxMesh* TriangulateMeshCore(const KFbxMesh* pMesh);
+    bool SplitMeshPerPolygonVertexCore(KFbxMesh* pMesh);
     // Transposes a grid of U x V points as TransposeShapeControlPoints does.
     static void TransposeGrid(KFbxGeometryBase* pGeometry, int pUCount, int pVCount);
     // Cluster indices of the first skin follow the transposition of a grid of

@@ -58,9 +58,48 @@ void PassSceneToDirectObjects(const KFbxLayerElementTemplate* pElement, KFbxScen
         }
     }
 }
+void ForgetDirectObject(KFbxLayerElementTemplate* pElement, const KFbxObject* pObject)
+{
+    if (!pElement)
+    {
+        return;
+    }
+    KDynamicArray& lDirect = pElement->GetDirectArray();
+    KFbxObject** lObjects = static_cast<KFbxObject**>(lDirect.GetData());
+    for (int i = 0; i < lDirect.GetCount(); ++i)
+    {
+        if (lObjects[i] == pObject)
+        {
+            lObjects[i] = nullptr;
+        }
+    }
+}
 } // namespace
 
 KFBXOBJECT_IMPLEMENT(KFbxLayerContainer)
+
+void KFbxLayerContainer::ForgetObjectInAll(KFbxSdkManager* pManager, const KFbxObject* pObject)
+{
+    const int lCount = pManager ? pManager->GetSrcObjectCount(KFbxLayerContainer::ClassId) : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        KFbxObject* lObject = pManager->GetSrcObject(KFbxLayerContainer::ClassId, i);
+        if (!lObject || !lObject->Is(KFbxLayerContainer::ClassId))
+        {
+            continue;
+        }
+        KFbxLayerContainer* lContainer = static_cast<KFbxLayerContainer*>(lObject);
+        for (int j = 0; j < lContainer->GetLayerCount(); ++j)
+        {
+            const KFbxLayer* lLayer = lContainer->GetLayer(j);
+            ForgetDirectObject(lLayer->GetMaterials(), pObject);
+            for (const KFbxLayerElementType lChannel : kTextureChannels)
+            {
+                ForgetDirectObject(lLayer->GetTextures(lChannel), pObject);
+            }
+        }
+    }
+}
 
 KFbxLayerContainer::KFbxLayerContainer(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mLayers(16)

@@ -65,6 +65,11 @@ public:
     // and textures its layers hold directly join too.
     void SetScene(KFbxScene* pScene) override;
 
+    // Every container of the manager stops listing the material or texture,
+    // which is going: its places in the layers' direct arrays become null,
+    // so that the indices into those arrays keep their meaning.
+    static void ForgetObjectInAll(KFbxSdkManager* pManager, const KFbxObject* pObject);
+
 protected:
     // Layer 0, made when the container has none; null when memory runs out.
     KFbxLayer* GetOrCreateLayer0();

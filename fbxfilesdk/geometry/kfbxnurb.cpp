@@ -94,8 +94,22 @@ void KFbxNurb::SetStep(int pUStep, int pVStep)
 
 void KFbxNurb::InitKnotVectors()
 {
-    mUKnots.assign(size_t(GetUKnotCount()), 0.0);
-    mVKnots.assign(size_t(GetVKnotCount()), 0.0);
+    // Refused memory leaves no knots rather than a part of them.
+    if (!KMemoryTry([this] {
+            mUKnots.assign(size_t(GetUKnotCount()), 0.0);
+            mVKnots.assign(size_t(GetVKnotCount()), 0.0);
+        }))
+    {
+        ClearVectors();
+    }
+}
+
+void KFbxNurb::ClearVectors()
+{
+    KMemoryVector<double>().swap(mUKnots);
+    KMemoryVector<double>().swap(mVKnots);
+    KMemoryVector<int>().swap(mUMultiplicity);
+    KMemoryVector<int>().swap(mVMultiplicity);
 }
 
 void KFbxNurb::InitControlPoints(int pUCount, int pUType, int pVCount, int pVType)
@@ -106,8 +120,13 @@ void KFbxNurb::InitControlPoints(int pUCount, int pUType, int pVCount, int pVTyp
     mVType = pVType;
     InitControlPointGrid(*this, mUCount, mVCount);
     InitKnotVectors();
-    mUMultiplicity.assign(size_t(mUCount), 1);
-    mVMultiplicity.assign(size_t(mVCount), 1);
+    if (!KMemoryTry([this] {
+            mUMultiplicity.assign(size_t(mUCount), 1);
+            mVMultiplicity.assign(size_t(mVCount), 1);
+        }))
+    {
+        ClearVectors();
+    }
 }
 
 int KFbxNurb::GetUKnotCount() const
@@ -142,10 +161,7 @@ int* KFbxNurb::GetVMultiplicityVector() const
 
 void KFbxNurb::Reset()
 {
-    std::vector<double>().swap(mUKnots);
-    std::vector<double>().swap(mVKnots);
-    std::vector<int>().swap(mUMultiplicity);
-    std::vector<int>().swap(mVMultiplicity);
+    ClearVectors();
     mUOrder = 0;
     mVOrder = 0;
     mUCount = 0;
@@ -179,10 +195,16 @@ bool KFbxNurb::CopyFrom(const KFbxNurb& pOther)
     mVType = pOther.mVType;
     // The other's vectors match its counts, so they are taken whole; the
     // geometry copy then brings the control points.
-    mUKnots = pOther.mUKnots;
-    mVKnots = pOther.mVKnots;
-    mUMultiplicity = pOther.mUMultiplicity;
-    mVMultiplicity = pOther.mVMultiplicity;
+    if (!KMemoryTry([this, &pOther] {
+            mUKnots = pOther.mUKnots;
+            mVKnots = pOther.mVKnots;
+            mUMultiplicity = pOther.mUMultiplicity;
+            mVMultiplicity = pOther.mVMultiplicity;
+        }))
+    {
+        ClearVectors();
+        return false;
+    }
     return KFbxGeometry::CopyFrom(pOther);
 }
 

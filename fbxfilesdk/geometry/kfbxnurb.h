@@ -5,8 +5,7 @@
 #ifndef FBXFILESDK_GEOMETRY_KFBXNURB_H
 #define FBXFILESDK_GEOMETRY_KFBXNURB_H
 
-#include <vector>
-
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 
 class KFbxNurb;
@@ -86,6 +85,7 @@ public:
 
 private:
     void InitKnotVectors();
+    void ClearVectors();
 
     int mUOrder;
     int mVOrder;
@@ -95,10 +95,10 @@ private:
     int mVStep;
     int mUType;
     int mVType;
-    std::vector<double> mUKnots;
-    std::vector<double> mVKnots;
-    std::vector<int> mUMultiplicity;
-    std::vector<int> mVMultiplicity;
+    KMemoryVector<double> mUKnots;
+    KMemoryVector<double> mVKnots;
+    KMemoryVector<int> mUMultiplicity;
+    KMemoryVector<int> mVMultiplicity;
     int mSurfaceDisplayMode;
     bool mUVSwap;
     bool mLinkSwap;

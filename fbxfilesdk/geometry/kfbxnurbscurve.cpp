@@ -69,7 +69,7 @@ void KFbxNurbsCurve::SetOrder(int pOrder)
     mOrder = pOrder;
     if (!mKnots.empty())
     {
-        mKnots.assign(size_t(GetKnotCount()), 0.0);
+        AssignKnots(false);
     }
 }
 
@@ -77,7 +77,7 @@ void KFbxNurbsCurve::InitControlPoints(int pCount, int pType)
 {
     mType = pType;
     KFbxGeometryBase::InitControlPoints(pCount);
-    mKnots.assign(size_t(GetKnotCount()), 0.0);
+    AssignKnots(false);
 }
 
 void KFbxNurbsCurve::InitControlPoints(int pCount)
@@ -91,7 +91,17 @@ void KFbxNurbsCurve::SetControlPointAt(const KVector4& pPoint, const KVector4& p
     KFbxGeometry::SetControlPointAt(pPoint, pNormal, pIndex);
     if (GetControlPointsCount() != lCount)
     {
-        mKnots.resize(size_t(GetKnotCount()), 0.0);
+        AssignKnots(true);
+    }
+}
+
+void KFbxNurbsCurve::AssignKnots(bool pKeep)
+{
+    // Refused memory leaves no knots rather than a part of them.
+    const size_t lCount = size_t(GetKnotCount());
+    if (!KMemoryTry([this, pKeep, lCount] { pKeep ? mKnots.resize(lCount, 0.0) : mKnots.assign(lCount, 0.0); }))
+    {
+        KMemoryVector<double>().swap(mKnots);
     }
 }
 
@@ -123,7 +133,7 @@ bool KFbxNurbsCurve::IsRational() const
 
 void KFbxNurbsCurve::Reset()
 {
-    std::vector<double>().swap(mKnots);
+    KMemoryVector<double>().swap(mKnots);
     mOrder = kUnsetOrder;
 }
 
@@ -139,7 +149,10 @@ bool KFbxNurbsCurve::CopyFrom(const KFbxNurbsCurve& pOther)
     mType = pOther.mType;
     // The geometry copy brings the control points, whose count the other's
     // knot vector already matches.
-    mKnots = pOther.mKnots;
+    if (!KMemoryTry([this, &pOther] { mKnots = pOther.mKnots; }))
+    {
+        return false;
+    }
     return KFbxGeometry::CopyFrom(pOther);
 }
 

@@ -4,8 +4,7 @@
 #ifndef FBXFILESDK_GEOMETRY_KFBXNURBSCURVE_H
 #define FBXFILESDK_GEOMETRY_KFBXNURBSCURVE_H
 
-#include <vector>
-
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 
 class KFbxNurbsCurve;
@@ -73,8 +72,12 @@ public:
     void DestroyDependents(bool pRecursive, bool pDependents) override;
 
 private:
+    // The knot vector sized to the knot count: resized keeping its values, or
+    // made anew of zeros.
+    void AssignKnots(bool pKeep);
+
     bool mRational;
-    std::vector<double> mKnots;
+    KMemoryVector<double> mKnots;
     int mType;
     int mOrder;
     int mDimension;

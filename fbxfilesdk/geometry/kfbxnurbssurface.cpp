@@ -79,8 +79,20 @@ void KFbxNurbsSurface::SetStep(int pUStep, int pVStep)
 
 void KFbxNurbsSurface::InitKnotVectors()
 {
-    mUKnots.assign(size_t(GetUKnotCount()), 0.0);
-    mVKnots.assign(size_t(GetVKnotCount()), 0.0);
+    // Refused memory leaves no knots rather than a part of them.
+    if (!KMemoryTry([this] {
+            mUKnots.assign(size_t(GetUKnotCount()), 0.0);
+            mVKnots.assign(size_t(GetVKnotCount()), 0.0);
+        }))
+    {
+        ClearKnots();
+    }
+}
+
+void KFbxNurbsSurface::ClearKnots()
+{
+    KMemoryVector<double>().swap(mUKnots);
+    KMemoryVector<double>().swap(mVKnots);
 }
 
 void KFbxNurbsSurface::InitControlPoints(int pUCount, int pUType, int pVCount, int pVType)
@@ -129,8 +141,7 @@ bool KFbxNurbsSurface::DisconnectSrc(KFbxObject* pObject)
 
 void KFbxNurbsSurface::Reset()
 {
-    std::vector<double>().swap(mUKnots);
-    std::vector<double>().swap(mVKnots);
+    ClearKnots();
     mUOrder = 0;
     mVOrder = 0;
     mUCount = 0;
@@ -163,11 +174,16 @@ bool KFbxNurbsSurface::CopyFrom(const KFbxNurbsSurface& pOther)
     mVCount = pOther.mVCount;
     mUType = pOther.mUType;
     mVType = pOther.mVType;
-    mUKnots = pOther.mUKnots;
-    mVKnots = pOther.mVKnots;
+    bool lComplete = KMemoryTry([this, &pOther] {
+        mUKnots = pOther.mUKnots;
+        mVKnots = pOther.mVKnots;
+    });
+    if (!lComplete)
+    {
+        ClearKnots();
+    }
     mFlipNormals = pOther.mFlipNormals;
 
-    bool lComplete = true;
     for (int i = GetSrcNodeCount(this) - 1; i >= 0; --i)
     {
         DisconnectSrc(GetSrcNode(this, i));

@@ -5,8 +5,7 @@
 #ifndef FBXFILESDK_GEOMETRY_KFBXNURBSSURFACE_H
 #define FBXFILESDK_GEOMETRY_KFBXNURBSSURFACE_H
 
-#include <vector>
-
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 
 class KFbxNode;
@@ -82,6 +81,7 @@ public:
 
 private:
     void InitKnotVectors();
+    void ClearKnots();
 
     int mUOrder;
     int mVOrder;
@@ -91,8 +91,8 @@ private:
     int mVStep;
     int mUType;
     int mVType;
-    std::vector<double> mUKnots;
-    std::vector<double> mVKnots;
+    KMemoryVector<double> mUKnots;
+    KMemoryVector<double> mVKnots;
     int mSurfaceDisplayMode;
     bool mUVSwap;
     bool mLinkSwap;

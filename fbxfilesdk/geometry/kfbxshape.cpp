@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -47,6 +48,7 @@ void KFbxShape::Construct()
 
 void KFbxShape::DestroyDependents(bool pRecursive, bool pDependents)
 {
+    KFbxGeometry::ForgetShapeInAll(GetFbxSdkManager(), this);
     KFbxGeometryBase::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }

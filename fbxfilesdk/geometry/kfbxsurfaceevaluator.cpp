@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kweightedmapping.h"
 
 namespace {
@@ -330,6 +331,14 @@ void KFBXSurfaceEvaluator::PrepareVBasis()
 // Evaluation
 
 bool KFBXSurfaceEvaluator::Evaluate(KWeightedMapping* pMapping)
+{
+    // The tables grow with the sample counts: memory refused on the way is a
+    // failed evaluation.
+    bool lEvaluated = false;
+    return KMemoryTry([&] { lEvaluated = EvaluateTables(pMapping); }) && lEvaluated;
+}
+
+bool KFBXSurfaceEvaluator::EvaluateTables(KWeightedMapping* pMapping)
 {
     if (!HasBases() || !mControlPoints || !mPoints || !mNormals)
     {

@@ -155,6 +155,7 @@ protected:
     bool mVEndCollapsed;
 
 private:
+    bool EvaluateTables(KWeightedMapping* pMapping);
     void PrepareMatrixBasis(Direction& pDirection);
     unsigned MatrixPointCount(Direction& pDirection) const;
     unsigned MatrixSpanCount(const Direction& pDirection) const;

@@ -24,6 +24,7 @@
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 #include "fbxfilesdk/scene/kfbxnull.h"
 #include "fbxfilesdk/scene/kfbxpose.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 
 namespace {
@@ -186,6 +187,10 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
 {
     ReleaseCharacterLinks();
     KFbxPose::RemoveNodeFromAllPoses(GetFbxSdkManager(), this);
+    if (KFbxScene* lScene = GetScene())
+    {
+        lScene->ForgetFixedNode(this);
+    }
     delete mLimits;
     mLimits = nullptr;
     for (int i = mChildNames.GetCount() - 1; i >= 0; --i)

@@ -241,23 +241,47 @@ KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
     {
         mInternal->Construct(KWorldGetCurrent());
     }
-    mRootNode = KFbxNode::Create(pManager, kRootNodeName);
-    if (mRootNode)
-    {
-        mRootNode->SetScene(this);
-    }
-    mCameraSwitcherNode = KFbxNode::Create(pManager, kCameraSwitcherNodeName);
-    if (mCameraSwitcherNode)
-    {
-        mCameraSwitcherNode->SetScene(this);
-        mCameraSwitcherNode->SetVisibility(false);
-        mCameraSwitcherNode->SetShadingMode(kCameraSwitcherShadingMode);
-        mCameraSwitcherNode->SetNodeAttribute(KFbxCameraSwitcher::CreateUnnamed(pManager));
-    }
+    MakeMissingFixedNodes();
     mLightSettings = new (std::nothrow) KFbxGlobalLightSettings;
     mCameraSettings = new (std::nothrow) KFbxGlobalCameraSettings(pManager, this);
     mTimeSettings = new (std::nothrow) KFbxGlobalTimeSettings;
     ConnectSrcObject(KFbxGlobalSettings::Create(pManager, kGlobalSettingsName));
+}
+
+void KFbxScene::MakeMissingFixedNodes()
+{
+    KFbxSdkManager* lManager = GetFbxSdkManager();
+    if (!mRootNode)
+    {
+        mRootNode = KFbxNode::Create(lManager, kRootNodeName);
+        if (mRootNode)
+        {
+            mRootNode->SetScene(this);
+        }
+    }
+    if (!mCameraSwitcherNode)
+    {
+        mCameraSwitcherNode = KFbxNode::Create(lManager, kCameraSwitcherNodeName);
+        if (mCameraSwitcherNode)
+        {
+            mCameraSwitcherNode->SetScene(this);
+            mCameraSwitcherNode->SetVisibility(false);
+            mCameraSwitcherNode->SetShadingMode(kCameraSwitcherShadingMode);
+            mCameraSwitcherNode->SetNodeAttribute(KFbxCameraSwitcher::CreateUnnamed(lManager));
+        }
+    }
+}
+
+void KFbxScene::ForgetFixedNode(const KFbxNode* pNode)
+{
+    if (pNode == mRootNode)
+    {
+        mRootNode = nullptr;
+    }
+    if (pNode == mCameraSwitcherNode)
+    {
+        mCameraSwitcherNode = nullptr;
+    }
 }
 
 KFbxScene::~KFbxScene()
@@ -400,6 +424,7 @@ void KFbxScene::Clear()
         mTimeSettings->RestoreDefaultSettings();
     }
     ConnectSrcObject(KFbxGlobalSettings::Create(GetFbxSdkManager(), kGlobalSettingsName));
+    MakeMissingFixedNodes();
     mCurrentTakeName = "";
     ClearTakeInfoArray(mTakeInfos);
 }

@@ -44,11 +44,15 @@ class KFbxScene : public KFbxObject
 
 public:
     // Empties the scene before a read: every source goes except the root and
-    // camera-switcher nodes, which keep only their default take.
+    // camera-switcher nodes, which keep only their default take; a fixed node
+    // that was destroyed is made anew.
     void Clear();
 
+    // Null after the node was destroyed, until the next Clear.
     KFbxNode* GetRootNode() const { return mRootNode; }
     KFbxNode* GetCameraSwitcherNode() const { return mCameraSwitcherNode; }
+    // The scene stops using the root or camera-switcher node, which is going.
+    void ForgetFixedNode(const KFbxNode* pNode);
     // Destroys the current camera-switcher node and keeps the given one. The
     // current node again changes nothing; null is refused.
     void SetCameraSwitcherNode(KFbxNode* pNode);
@@ -144,6 +148,7 @@ public:
     KFbxObject_internal* GetInternal() const override;
 
 private:
+    void MakeMissingFixedNodes();
     void ResetCameraSwitcherNode();
     void DestroySceneInfo();
     void DestroySettings();

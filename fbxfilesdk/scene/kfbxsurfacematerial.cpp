@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/geometry/kfbxlayercontainer.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -145,6 +146,7 @@ KFbxObject* KFbxSurfaceMaterial::Clone(int pCloneType) const
 
 void KFbxSurfaceMaterial::DestroyDependents(bool pRecursive, bool pDependents)
 {
+    KFbxLayerContainer::ForgetObjectInAll(GetFbxSdkManager(), this);
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     // The base destroyed the private part; nothing may reach it through here.
     mInternal = nullptr;

@@ -12,6 +12,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "foundation/memorytesting.h"
 #include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/scenecheck.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -47,8 +48,10 @@ TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemo
         const bool lCounted = KMemoryGetFailureCount() != lFailuresBefore;
         const int lCode = lImporter->GetError().GetLastErrorID();
         const std::string lMessage = lImporter->GetError().GetLastErrorString();
+        const std::string lFaults = lImported ? scenecheck::Describe(*lScene) : std::string();
         lScene->Destroy();
         lImporter->Destroy();
+        EXPECT_EQ("", lFaults) << "request " << lRequest;
         if (!lFailed)
         {
             // The import made fewer requests than the one refused.

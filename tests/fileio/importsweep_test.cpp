@@ -21,6 +21,7 @@
 #include "foundation/watchdog.h"
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/scenecheck.h"
 
 namespace {
 // Far beyond what a few-kilobyte file needs even under the sanitizers.
@@ -37,6 +38,8 @@ struct Outcome
     bool mImported = false;
     int mCode = -1;
     std::string mMessage;
+    // What the structural check found in a scene the import answered true for.
+    std::string mFaults;
     int64_t mPeakBytes = 0;
 };
 
@@ -51,6 +54,10 @@ Outcome ImportFile(KFbxSdkManager* pManager, const std::string& pPath)
     lOutcome.mImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
     lOutcome.mCode = lImporter->GetError().GetLastErrorID();
     lOutcome.mMessage = lImporter->GetError().GetLastErrorString();
+    if (lOutcome.mImported)
+    {
+        lOutcome.mFaults = scenecheck::Describe(*lScene);
+    }
     lScene->Destroy();
     lImporter->Destroy();
     lOutcome.mPeakBytes = lMeter.PeakBytes();
@@ -84,6 +91,7 @@ protected:
         fbxtest::WriteBytes(mPath, mBytes);
         const Outcome lWhole = ImportFile(mManager, mPath);
         ASSERT_TRUE(lWhole.mImported) << lWhole.mMessage;
+        ASSERT_EQ("", lWhole.mFaults);
     }
 
     void TearDown() override { mManager->Destroy(); }
@@ -97,6 +105,7 @@ protected:
         if (lOutcome.mImported)
         {
             ++mImported;
+            EXPECT_EQ("", lOutcome.mFaults) << pWhat;
         }
         else
         {

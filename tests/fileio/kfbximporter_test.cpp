@@ -16,6 +16,7 @@
 #include "fbxfilesdk/fileio/kfbxformatregistry.h"
 #include "fbxfilesdk/fileio/kfbxreader.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kprogress.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
@@ -469,6 +470,27 @@ TEST_F(RealFileTest, ImportsEveryLayoutThroughTheNativeReader)
         lImporter->Destroy();
         lScene->Destroy();
     }
+}
+
+// What an import may hold is bounded; a read that needs more is refused as
+// memory running out, the file named, and imports again once the room is there.
+TEST_F(RealFileTest, AReadPastItsMemoryLimitFailsWithTheOutOfMemoryError)
+{
+    const std::string lPath = fbxfixtures::Path("v6100_ascii.fbx");
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str()));
+    {
+        // A scope already in force bounds the importer's own.
+        KMemoryLimitScope lLimit(4096);
+        EXPECT_FALSE(lImporter->Import(lScene));
+    }
+    EXPECT_EQ(lImporter->GetError().GetLastErrorID(), KFbxIO::eEmbeddedOutOfSpace);
+    EXPECT_EQ(std::string(lImporter->GetError().GetLastErrorString()), "Out of memory (" + lPath + ")");
+    EXPECT_TRUE(lImporter->Initialize(lPath.c_str()));
+    EXPECT_TRUE(lImporter->Import(lScene)) << lImporter->GetError().GetLastErrorString();
+    lImporter->Destroy();
+    lScene->Destroy();
 }
 
 TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)

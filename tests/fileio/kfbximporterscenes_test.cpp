@@ -26,6 +26,7 @@
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/fileio/hierarchyfiles.h"
+#include "tests/fileio/scenecheck.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -133,6 +134,7 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
         ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lFile.mName).c_str()));
         ASSERT_TRUE(lImporter->Import(lScene));
+        EXPECT_EQ("", scenecheck::Describe(*lScene));
 
         KFbxNode* lGhost = lScene->FindNodeByName("Ghost");
         ASSERT_NE(lGhost, nullptr);

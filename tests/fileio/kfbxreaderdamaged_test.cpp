@@ -14,6 +14,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/scenecheck.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -50,6 +51,10 @@ protected:
         {
             EXPECT_GE(lReader.GetLastErrorID(), 0) << pWhat;
             EXPECT_STRNE(lReader.GetLastErrorString(), "") << pWhat;
+        }
+        else
+        {
+            EXPECT_EQ("", scenecheck::Describe(*lScene)) << pWhat;
         }
         lScene->Destroy();
     }

@@ -107,6 +107,64 @@ TEST(KMemory, FailedRequestsAreCountedUnlessOptionalOrEmpty)
     }
 }
 
+TEST(KMemory, ALimitRefusesRequestsPastItsBytesAndFreesGiveThemBack)
+{
+    const size_t kLimit = 1 << 20;
+    void* lOld = KMemoryAlloc(kLimit / 2);
+    ASSERT_NE(nullptr, lOld);
+    {
+        KMemoryLimitScope lLimit(kLimit);
+        const size_t lFailures = KMemoryGetFailureCount();
+        void* lHalf = KMemoryAlloc(kLimit / 2);
+        ASSERT_NE(nullptr, lHalf);
+        const struct
+        {
+            const char* mWhat;
+            void* (*mRequest)();
+        } kPastTheLimit[] = {
+            {"alloc", [] { return KMemoryAlloc(kLimit / 2 + 1); }},
+            {"calloc", [] { return KMemoryCalloc(kLimit / 16 + 1, 8); }},
+            {"calloc overflowing", [] { return KMemoryCalloc(SIZE_MAX / 2, 4); }},
+            {"optional", [] { return KMemoryAllocOptional(kLimit); }},
+            {"huge", [] { return KMemoryAlloc(SIZE_MAX); }},
+        };
+        for (const auto& lCase : kPastTheLimit)
+        {
+            EXPECT_EQ(nullptr, lCase.mRequest()) << lCase.mWhat;
+        }
+        EXPECT_EQ(nullptr, KMemoryRealloc(lHalf, kLimit + 1));
+        // An inner scope leaves the outer limit in force.
+        {
+            KMemoryLimitScope lInner(SIZE_MAX);
+            EXPECT_EQ(nullptr, KMemoryAlloc(kLimit));
+        }
+        // A block from before the scope, freed in it, makes room too.
+        KMemoryFree(lOld);
+        void* lGrown = KMemoryRealloc(lHalf, kLimit);
+        EXPECT_NE(nullptr, lGrown);
+        KMemoryFree(lGrown);
+        EXPECT_EQ(lFailures + 6, KMemoryGetFailureCount());
+    }
+    // Without a scope nothing is held back.
+    void* lLarge = KMemoryAlloc(4 * kLimit);
+    EXPECT_NE(nullptr, lLarge);
+    KMemoryFree(lLarge);
+}
+
+TEST(KMemory, ContainersOverTheEntryPointsAnswerFalseWhenRefused)
+{
+    const size_t lFailures = KMemoryGetFailureCount();
+    KMemoryVector<double> lValues;
+    {
+        KMemoryLimitScope lLimit(1 << 16);
+        EXPECT_TRUE(KMemoryTry([&] { lValues.assign(100, 1.0); }));
+        EXPECT_FALSE(KMemoryTry([&] { lValues.assign(size_t(1) << 30, 0.0); }));
+        EXPECT_FALSE(KMemoryTry([&] { lValues.resize(lValues.max_size() + 1); }));
+    }
+    EXPECT_EQ(100u, lValues.size());
+    EXPECT_LT(lFailures, KMemoryGetFailureCount());
+}
+
 TEST(KMemory, LowBitMask)
 {
     const struct

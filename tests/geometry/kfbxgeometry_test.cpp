@@ -9,6 +9,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxnurb.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
@@ -66,6 +67,39 @@ TEST_F(GeometryTest, AddShapeRefusesWithItsCodes)
     EXPECT_EQ(nullptr, lGeometry->GetShape(3));
     EXPECT_EQ(nullptr, lGeometry->GetShapeName(-1));
     EXPECT_STREQ("Parameter out of range.", lGeometry->GetLastErrorString());
+}
+
+TEST_F(GeometryTest, ADestroyedShapeLeavesEveryGeometryThatListedIt)
+{
+    KFbxMesh* lFirst = KFbxMesh::Create(mManager, "first");
+    KFbxMesh* lSecond = KFbxMesh::Create(mManager, "second");
+    KFbxShape* lGone = KFbxShape::Create(mManager, "gone");
+    KFbxShape* lKept = KFbxShape::Create(mManager, "kept");
+    for (KFbxMesh* lMesh : {lFirst, lSecond})
+    {
+        lMesh->InitControlPoints(3);
+        lMesh->BeginPolygon();
+        for (int i = 0; i < 3; ++i)
+        {
+            lMesh->AddPolygon(i);
+        }
+        ASSERT_EQ(0, lMesh->AddShape(lGone, "Gone"));
+        ASSERT_EQ(1, lMesh->AddShape(lKept, "Kept"));
+    }
+
+    lGone->Destroy();
+
+    for (KFbxMesh* lMesh : {lFirst, lSecond})
+    {
+        SCOPED_TRACE(lMesh->GetName());
+        ASSERT_EQ(1, lMesh->GetShapeCount());
+        EXPECT_EQ(lKept, lMesh->GetShape(0));
+        EXPECT_STREQ("Kept", lMesh->GetShapeName(0));
+    }
+    KFbxGeometryConverter* lConverter = KFbxGeometryConverter::Create(mManager, "");
+    KFbxMesh* lTriangles = lConverter->TriangulateMesh(lFirst);
+    ASSERT_NE(nullptr, lTriangles);
+    EXPECT_EQ(1, lTriangles->GetShapeCount());
 }
 
 TEST_F(GeometryTest, ShapeChannelsFollowTheNodesTakes)

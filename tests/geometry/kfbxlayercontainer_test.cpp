@@ -153,6 +153,40 @@ TEST_F(ContainerTest, JoiningASceneOnlyFromNone)
     EXPECT_EQ(lSceneB, lLate->GetScene());
 }
 
+TEST_F(ContainerTest, DestroyedMaterialsAndTexturesLeaveEveryLayerThatListedThem)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    KFbxLayerContainer* lFirst = KFbxLayerContainer::Create(mManager, "first");
+    KFbxLayerContainer* lSecond = KFbxLayerContainer::Create(mManager, "second");
+    KFbxSurfaceMaterial* lGone = KFbxSurfaceMaterial::Create(mManager, "gone");
+    KFbxSurfaceMaterial* lKept = KFbxSurfaceMaterial::Create(mManager, "kept");
+    KFbxTexture* lBump = KFbxTexture::Create(mManager, "bump");
+    for (KFbxLayerContainer* lContainer : {lFirst, lSecond})
+    {
+        lContainer->AddMaterialToLayer(lGone, 0);
+        lContainer->AddMaterialToLayer(lKept, 0);
+        lContainer->AddTextureToLayer(lBump, 1, KFbxLayerElement::eBUMP_TEXTURES);
+    }
+
+    lGone->Destroy();
+    lBump->Destroy();
+
+    for (KFbxLayerContainer* lContainer : {lFirst, lSecond})
+    {
+        SCOPED_TRACE(lContainer->GetName());
+        // The places stay, so that the indices into them keep their meaning.
+        EXPECT_EQ(2, lContainer->GetMaterialCount(0));
+        EXPECT_EQ(nullptr, lContainer->GetMaterial(0, 0));
+        EXPECT_EQ(lKept, lContainer->GetMaterial(1, 0));
+        EXPECT_EQ(-1, lContainer->GetMaterialIndex("gone", 0));
+        EXPECT_EQ(1, lContainer->GetMaterialIndex("kept", 0));
+        EXPECT_EQ(nullptr, lContainer->GetTexture(0, 1, KFbxLayerElement::eBUMP_TEXTURES));
+        EXPECT_EQ(-1, lContainer->GetTextureIndex("bump", 1, KFbxLayerElement::eBUMP_TEXTURES));
+    }
+    lFirst->SetScene(lScene);
+    EXPECT_EQ(lScene, lKept->GetScene());
+}
+
 TEST_F(ContainerTest, NormalsFollowTheControlPointCount)
 {
     struct Case

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/geometry/kfbxnurbscurve.h"
 #include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 #include "fbxfilesdk/geometry/kfbxpatch.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -33,6 +35,39 @@ TEST(NurbKnotCount, FollowsTheTypeRule)
         EXPECT_EQ(lCase.mExpected, KFbxNurb::GetKnotCount(lCase.mCount, lCase.mOrder, lCase.mType))
             << lCase.mCount << " " << lCase.mOrder << " " << lCase.mType;
     }
+}
+
+// An order far past any grid asks for billions of knots: the request is
+// refused and the surface or curve keeps no knots, instead of an exception
+// leaving the library.
+TEST_F(NurbTest, KnotVectorsPastTheMemoryAtHandAreLeftEmpty)
+{
+    const int kHugeOrder = 1 << 30;
+    KFbxNurb* lNurb = KFbxNurb::Create(mManager, "nurb");
+    KFbxNurbsSurface* lSurface = KFbxNurbsSurface::Create(mManager, "surface");
+    KFbxNurbsCurve* lCurve = KFbxNurbsCurve::Create(mManager, "curve");
+    const size_t lFailures = KMemoryGetFailureCount();
+    {
+        KMemoryLimitScope lLimit(1 << 20);
+        lNurb->SetOrder(kHugeOrder, 4);
+        lNurb->InitControlPoints(4, KFbxNurb::eOPEN, 4, KFbxNurb::eOPEN);
+        lSurface->SetOrder(4, kHugeOrder);
+        lSurface->InitControlPoints(4, KFbxNurb::eOPEN, 4, KFbxNurb::eOPEN);
+        lCurve->SetOrder(kHugeOrder);
+        lCurve->InitControlPoints(4, KFbxNurbsCurve::eOPEN);
+    }
+    EXPECT_EQ(nullptr, lNurb->GetUKnotVector());
+    EXPECT_EQ(nullptr, lNurb->GetVKnotVector());
+    EXPECT_EQ(nullptr, lSurface->GetUKnotVector());
+    EXPECT_EQ(nullptr, lSurface->GetVKnotVector());
+    EXPECT_EQ(nullptr, lCurve->GetKnotVector());
+    EXPECT_LT(lFailures, KMemoryGetFailureCount());
+
+    // With a sound order the same calls make the vectors again.
+    lNurb->SetOrder(4, 4);
+    lNurb->InitControlPoints(4, KFbxNurb::eOPEN, 4, KFbxNurb::eOPEN);
+    EXPECT_NE(nullptr, lNurb->GetUKnotVector());
+    EXPECT_NE(nullptr, lNurb->GetUMultiplicityVector());
 }
 
 TEST_F(NurbTest, NewNurbHasOpenTypesDisplayModeFourAndNoData)

@@ -206,6 +206,31 @@ TEST_F(SceneTest, ClearKeepsFixedNodesThatAReadPutUnderOtherNodes)
     EXPECT_TRUE(mScene->IsConnectedSrcObject(lSwitcherNode));
 }
 
+TEST_F(SceneTest, DestroyedFixedNodesAreForgottenAndMadeAnewByClear)
+{
+    const struct
+    {
+        const char* mWhat;
+        bool mRoot;
+    } kCases[] = {{"root", true}, {"camera switcher", false}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxNode* lFixed = lCase.mRoot ? mScene->GetRootNode() : mScene->GetCameraSwitcherNode();
+        ASSERT_NE(nullptr, lFixed);
+        lFixed->Destroy();
+        EXPECT_EQ(nullptr, lCase.mRoot ? mScene->GetRootNode() : mScene->GetCameraSwitcherNode());
+
+        mScene->Clear();
+
+        KFbxNode* lNew = lCase.mRoot ? mScene->GetRootNode() : mScene->GetCameraSwitcherNode();
+        ASSERT_NE(nullptr, lNew);
+        EXPECT_EQ(mScene, lNew->GetScene());
+        EXPECT_TRUE(mScene->IsConnectedSrcObject(lNew));
+    }
+    EXPECT_NE(nullptr, mScene->GetCameraSwitcherNode()->GetCameraSwitcher());
+}
+
 // A mesh on a node with its own materials and textures, and one layer whose
 // elements the test fills as a reader would.
 class LayerResolutionTest : public SceneTest
