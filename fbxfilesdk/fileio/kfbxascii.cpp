@@ -423,6 +423,11 @@ bool FbxNameNeedsQuotes(const char* pName)
 
 size_t FbxDecodeQuotes(char* pText, size_t pLength)
 {
+    // An empty text may come without storage at all.
+    if (pLength == 0)
+    {
+        return 0;
+    }
     char* entity = static_cast<char*>(std::memchr(pText, '&', pLength));
     if (entity == nullptr)
     {
