@@ -1,6 +1,6 @@
 // Curve costs that must grow linearly (or as n log n) with the work: filling a
-// curve key by key, in time order or in random order, and synchronising the keys
-// of several curves.
+// curve key by key, in time order or in random order, emptying it from the
+// front, and synchronising the keys of several curves.
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvefilter.h"
 
@@ -75,6 +75,26 @@ void CurveAddKeysInRandomOrder(benchmark::State& state)
 }
 
 BENCHMARK(CurveAddKeysInRandomOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Removing a curve's first key until none is left: a removal must not move
+// every later key. The filling is timed too; it is linear on its own.
+void CurveRemoveFirstKeys(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        KFCurve curve;
+        for (int i = 0; i < count; ++i)
+        {
+            curve.KeyAppendFast(KTime(i * kFrame), static_cast<float>(i % 100));
+        }
+        while (curve.KeyRemoveAt(0))
+        {
+        }
+        benchmark::DoNotOptimize(curve.KeyGetCount());
+    }
+}
+BENCHMARK(CurveRemoveFirstKeys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Three curves whose keys interleave: each ends with the keys of all three.
 void KeySyncFilter(benchmark::State& state)

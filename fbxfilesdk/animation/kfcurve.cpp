@@ -830,7 +830,7 @@ void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 
 KFCurve::KFCurve()
     : mValue(0.0f), mPendingChanges(0), mCallbackEnabled(true), mModificationNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1),
+      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1), mFirstSlot(0),
       mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mUserWord(0), mLastKeyIndex(0),
       mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
@@ -902,9 +902,15 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     {
         return false;
     }
-    if (pKeyCount > mKeyCapacity)
+    if (mFirstSlot >= mKeyCount || pKeyCount > kMaxKeyCount - mFirstSlot)
     {
-        int lLength = ((pKeyCount + kKeysPerTableGrowth - 1) / kKeysPerTableGrowth) * kTableGrowth;
+        MoveKeysToFirstSlot();
+    }
+    // Slots, counted from slot 0, that the keys need.
+    const int lSlots = pKeyCount + mFirstSlot;
+    if (lSlots > mKeyCapacity)
+    {
+        int lLength = ((lSlots + kKeysPerTableGrowth - 1) / kKeysPerTableGrowth) * kTableGrowth;
         if (lLength > mTableLength)
         {
             // The capacity grows 1,600 keys at a time, but the table behind it by
@@ -929,7 +935,7 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     bool lComplete = true;
     if (mBlocks)
     {
-        int lLastNeeded = (pKeyCount - 1) / kKeysPerBlock;
+        int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
         while (mLastBlockIndex < lLastNeeded)
         {
             void* lBlock = KMemoryCalloc(1, kBlockBytes);
@@ -947,7 +953,28 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
 
 KFCurveKey* KFCurve::StoredKey(int pIndex) const
 {
-    return &mBlocks[pIndex / kKeysPerBlock][pIndex % kKeysPerBlock];
+    const int lSlot = pIndex + mFirstSlot;
+    return &mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock];
+}
+
+bool KFCurve::HasSlot(int pIndex) const
+{
+    return pIndex >= 0 && pIndex <= kMaxKeyCount - mFirstSlot &&
+           IsAllocatedSlot(pIndex + mFirstSlot, mKeyCapacity, mLastBlockIndex);
+}
+
+void KFCurve::MoveKeysToFirstSlot()
+{
+    if (mFirstSlot == 0)
+    {
+        return;
+    }
+    for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
+    {
+        const int lSlot = lIndex + mFirstSlot;
+        mBlocks[lIndex / kKeysPerBlock][lIndex % kKeysPerBlock] = mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock];
+    }
+    mFirstSlot = 0;
 }
 
 bool KFCurve::HasPendingKeys() const
@@ -1097,6 +1124,7 @@ void KFCurve::ReleaseBlocks()
     mKeyCapacity = 0;
     mTableLength = 0;
     mLastBlockIndex = -1;
+    mFirstSlot = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -1171,7 +1199,7 @@ void KFCurve::NoteKeyWritten(int pIndex)
 
 bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
 {
-    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex))
+    if (!HasSlot(pIndex))
     {
         return false;
     }
@@ -1252,8 +1280,24 @@ bool KFCurve::KeyRemoveAt(int pIndex)
     {
         lNextLeft = KeyGetLeftTangentInfo(pIndex + 1);
     }
-    MoveKeysDown(pIndex, pIndex + 1);
+    if (pIndex < mKeyCount - 1 - pIndex)
+    {
+        // Fewer keys stand before the removed one than after it.
+        for (int lIndex = pIndex; lIndex > 0; --lIndex)
+        {
+            *StoredKey(lIndex) = *StoredKey(lIndex - 1);
+        }
+        mFirstSlot++;
+    }
+    else
+    {
+        MoveKeysDown(pIndex, pIndex + 1);
+    }
     mKeyCount--;
+    if (mFirstSlot >= mKeyCount)
+    {
+        MoveKeysToFirstSlot();
+    }
     // The left side of the key that moves into pIndex was stored on the removed key.
     if (lHasNext)
     {
@@ -1299,6 +1343,7 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
         {
             lNextLeft = KeyGetLeftTangentInfo(pStopIndex + 1);
         }
+        MoveKeysToFirstSlot();
         // Blocks lying wholly inside the range are given back; the records behind
         // the range move down, so the same number of blocks is freed from the end.
         int lFirstWhole = (pStartIndex + kKeysPerBlock - 1) / kKeysPerBlock;
@@ -1377,12 +1422,10 @@ void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys)
         mKeyCount = pSource.mKeyCount;
         if (mKeyCount != 0)
         {
-            for (int lBlock = 0; lBlock <= (mKeyCount - 1) / kKeysPerBlock; ++lBlock)
+            mFirstSlot = 0;
+            for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
             {
-                for (int lSlot = 0; lSlot < kKeysPerBlock; ++lSlot)
-                {
-                    mBlocks[lBlock][lSlot] = pSource.mBlocks[lBlock][lSlot];
-                }
+                *StoredKey(lIndex) = *pSource.StoredKey(lIndex);
             }
             CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, 0);
             CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, mKeyCount - 1);
@@ -1555,7 +1598,7 @@ void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolat
                      float pVelocity0, float pVelocity1)
 {
     // A key past the count needs room made by ResizeKeyBuffer beforehand.
-    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex))
+    if (!HasSlot(pIndex))
     {
         return;
     }
@@ -1567,7 +1610,7 @@ void KFCurve::KeySet(int pIndex, KTime pTime, float pValue, uint32_t pInterpolat
 
 void KFCurve::KeySetTCB(int pIndex, KTime pTime, float pValue, float pTension, float pContinuity, float pBias)
 {
-    if (!IsAllocatedSlot(pIndex, mKeyCapacity, mLastBlockIndex))
+    if (!HasSlot(pIndex))
     {
         return;
     }

@@ -380,6 +380,10 @@ private:
     void FlushPendingKeys() const;
     int AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition);
     void MoveKeysDown(int pTo, int pFrom);
+    // Whether key pIndex has a slot in an allocated block.
+    bool HasSlot(int pIndex) const;
+    // Moves the keys back to slot 0.
+    void MoveKeysToFirstSlot();
     void ReleaseBlocks();
     void NoteKeyWritten(int pIndex);
     float SlopeInsideSegment(double pIndex, int pA, int pB) const;
@@ -406,6 +410,11 @@ private:
     // reading a key through a const curve joins them too.
     mutable PendingKeys* mPending;
     int mLastBlockIndex;
+    // Slot of key 0: removing keys near the front moves the keys before them
+    // up and this on, instead of every key behind down. The keys are moved
+    // back to slot 0 once it passes the key count, which keeps removing the
+    // first key over and over linear.
+    int mFirstSlot;
     int mPreExtrapolation;
     int mPreExtrapolationCount;
     int mPostExtrapolation;

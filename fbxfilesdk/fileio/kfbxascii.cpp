@@ -4,6 +4,7 @@
 #include "fbxfilesdk/fileio/kfbxascii.h"
 
 #include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -186,6 +187,29 @@ int64_t DecimalMagnitude(const char* pBegin, const char* pEnd)
     }
     return position + exponent;
 }
+
+struct NonFiniteWord
+{
+    const char* mWord;
+    double mValue;
+};
+
+// The words one runtime prints after "1.#" for values that are not finite.
+const NonFiniteWord kNonFiniteWords[] = {{"INF", HUGE_VAL}, {"IND", NAN}, {"QNAN", NAN}, {"SNAN", NAN}, {"NAN", NAN}};
+
+// The value of a number whose digits are followed by '#' and pSuffix: the
+// word's infinity or NaN, or the digits' own value for any other text.
+double NonFiniteSuffix(const char* pSuffix, double pDigits)
+{
+    for (const NonFiniteWord& word : kNonFiniteWords)
+    {
+        if (std::strncmp(pSuffix, word.mWord, std::strlen(word.mWord)) == 0)
+        {
+            return word.mValue;
+        }
+    }
+    return pDigits;
+}
 } // namespace
 
 bool FbxParseAsciiHeaderLine(const char* pLine, uint32_t* pVersion)
@@ -338,6 +362,10 @@ double FbxParseDouble(const char* pText)
     {
         return 0.0;
     }
+    if (result.ec == std::errc() && *result.ptr == '#')
+    {
+        value = NonFiniteSuffix(result.ptr + 1, value);
+    }
     if (result.ec == std::errc::result_out_of_range)
     {
         value = DecimalMagnitude(pText, result.ptr) > 0 ? DBL_MAX : 0.0;
@@ -391,4 +419,34 @@ bool FbxNameNeedsQuotes(const char* pName)
     // The delimiters of the reader, and the braces, which would otherwise
     // open or close a block when the name is read back.
     return std::strpbrk(pName, "@:;, \t\n\r{}") != nullptr;
+}
+
+size_t FbxDecodeQuotes(char* pText, size_t pLength)
+{
+    // An empty text may come without storage at all.
+    if (pLength == 0)
+    {
+        return 0;
+    }
+    char* entity = static_cast<char*>(std::memchr(pText, '&', pLength));
+    if (entity == nullptr)
+    {
+        return pLength;
+    }
+    const char* end = pText + pLength;
+    char* out = entity;
+    for (const char* in = entity; in < end;)
+    {
+        if (*in == '&' && static_cast<size_t>(end - in) >= kFbxQuoteEntityLength &&
+            std::memcmp(in, kFbxQuoteEntity, kFbxQuoteEntityLength) == 0)
+        {
+            *out++ = '"';
+            in += kFbxQuoteEntityLength;
+        }
+        else
+        {
+            *out++ = *in++;
+        }
+    }
+    return static_cast<size_t>(out - pText);
 }

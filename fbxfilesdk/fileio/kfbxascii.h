@@ -37,6 +37,13 @@ float FbxNarrowToFloat(double pValue);
 size_t FbxFormatFloat(float pValue, char* pText, size_t pSize);
 // "%.15g".
 size_t FbxFormatDouble(double pValue, char* pText, size_t pSize);
+// How an ASCII text holds a double quote, which would otherwise end it.
+constexpr char kFbxQuoteEntity[] = "&quot;";
+constexpr size_t kFbxQuoteEntityLength = sizeof(kFbxQuoteEntity) - 1;
+// Turns every quote entity of the pLength bytes at pText back into a double
+// quote, in place; the new length.
+size_t FbxDecodeQuotes(char* pText, size_t pLength);
+
 // True when a field name holds a character that the reader takes as a
 // delimiter, so that the writer must quote it.
 bool FbxNameNeedsQuotes(const char* pName);

@@ -187,8 +187,10 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
 {
     if (!IsBinary())
     {
-        mAsciiStarts.push_back(mAsciiText.size());
+        const size_t start = mAsciiText.size();
+        mAsciiStarts.push_back(start);
         mAsciiText.insert(mAsciiText.end(), pText, pText + pLength);
+        mAsciiText.resize(start + FbxDecodeQuotes(mAsciiText.data() + start, pLength));
         mAsciiText.push_back(0);
     }
 }
@@ -422,7 +424,8 @@ KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBina
     : mCurrentField(0), mFields(kFieldTableGrowth), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary),
       mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
       mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
-      mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mClosedByBrace(false), mTruncated(false),
+      mChild(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
@@ -557,6 +560,7 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
         mChild->mParent = this;
         mChild->mDepth = mDepth + 1;
         mChild->mBlockEnds = mBlockEnds;
+        mChild->mClosedByBrace = !mBinary;
     }
     return mChild;
 }
@@ -646,7 +650,12 @@ bool KFbxFieldBlock::ParseBinary()
         }
         if (header.mEndOffset == 0)
         {
-            return true;
+            // Only a header of zeros closes a level, and a nested level ends
+            // where its record does: a record of end offset 0 with anything
+            // else in it, or a level ended short of its record, is damage
+            // that would otherwise silently drop the rest.
+            return header.mValueCount == 0 && header.mListLength == 0 && header.mNameLength == 0 &&
+                   (mLimit < 0 || recordStart + kFbxNullRecordSize == mLimit);
         }
         int64_t end = header.mEndOffset;
         char name[256];
@@ -831,6 +840,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         }
         if (line.empty())
         {
+            // The file ended inside a nested block, or before the brace that
+            // closes this level: it was cut short.
+            mTruncated = mTruncated || depth > 0 || mClosedByBrace;
             return readAny;
         }
         readAny = true;
@@ -1029,6 +1041,7 @@ bool KFbxFieldBlock::ParseAscii()
     }
     mStream->SetPosition(mStart);
     mBlockEnded = false;
+    mTruncated = false;
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
@@ -1088,7 +1101,7 @@ bool KFbxFieldBlock::ParseAscii()
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
-    return parsed;
+    return parsed && !mTruncated;
 }
 
 bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
@@ -1114,6 +1127,7 @@ bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
             if (haveName && first.Compare(pName) == 0)
             {
                 mStart = nested;
+                mClosedByBrace = true;
                 found = true;
             }
             break;

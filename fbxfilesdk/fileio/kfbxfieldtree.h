@@ -119,8 +119,8 @@ public:
     KFbxFieldBlock(const KFbxFieldBlock&) = delete;
     KFbxFieldBlock& operator=(const KFbxFieldBlock&) = delete;
 
-    // Parses the level; false when a binary level is unreadable or a name is
-    // longer than a record can carry.
+    // Parses the level; false when a binary level is unreadable, an ASCII
+    // level was cut short, or a name is longer than a record can carry.
     bool Parse();
     // Looks at the first field of the level only: true when it is pName (with
     // case) and has a nested block, which then becomes the level's start.
@@ -215,6 +215,10 @@ private:
     std::unordered_map<int64_t, int64_t>* mBlockEnds;
     size_t mNoColonBefore;
     bool mBlockEnded;
+    // A nested ASCII level ends at its closing brace; a level whose text
+    // ends in an open block, or before that brace, was cut short.
+    bool mClosedByBrace;
+    bool mTruncated;
     KFbxFieldBlock* mChild;
     KFbxFieldBlock* mParent;
     int mDepth;

@@ -25,7 +25,7 @@ const char* const kNameTooLong = "Write field error : Field name longer than 255
 const char* const kTooDeep = "Write field error : Blocks nested deeper than 200 levels";
 const char* const kNoBlock = "Write field error : No block to end";
 const char* const kTooLarge = "Write field error : File larger than 4 GiB";
-const char* const kUnquotable = "Write field error : Text holds a double quote or a line break";
+const char* const kUnquotable = "Write field error : Text holds a line break";
 const char* const kUnquotableName = "Write field error : Field name holds a double quote or a line break";
 } // namespace
 
@@ -405,16 +405,32 @@ void KFbxFieldWriter::FieldWriteC(const char* pValue)
     }
     else
     {
-        // ASCII texts have no escapes: such a text would end early and leave
-        // its rest to be read as fields and braces.
-        if (std::strpbrk(pValue, "\"\n\r") != nullptr)
+        // A double quote goes as "&quot;", as the modelling tools write it;
+        // a line break has no written form: the text would end early and
+        // leave its rest to be read as fields and braces.
+        if (std::strpbrk(pValue, "\n\r") != nullptr)
         {
             SetError(KFbx::eInvalidData, kUnquotable);
             return;
         }
         bool first = mOpenField <= 1;
         NoteValue();
-        if (!WriteBytes(first ? "\"" : ", \"", first ? 1 : 3) || !WriteBytes(pValue, length) || !WriteBytes("\"", 1))
+        if (!WriteBytes(first ? "\"" : ", \"", first ? 1 : 3))
+        {
+            return;
+        }
+        for (const char* piece = pValue; *piece != 0;)
+        {
+            const char* quote = std::strchr(piece, '"');
+            const size_t pieceLength = quote != nullptr ? static_cast<size_t>(quote - piece) : std::strlen(piece);
+            if (!WriteBytes(piece, pieceLength) || (quote != nullptr && !WriteBytes(kFbxQuoteEntity, kFbxQuoteEntityLength)))
+            {
+                return;
+            }
+            length += quote != nullptr ? kFbxQuoteEntityLength - 1 : 0;
+            piece = quote != nullptr ? quote + 1 : piece + pieceLength;
+        }
+        if (!WriteBytes("\"", 1))
         {
             return;
         }

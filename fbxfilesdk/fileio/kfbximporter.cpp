@@ -241,12 +241,17 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
     {
         return nullptr;
     }
+    mReader->GetError().Clear();
     KFbxStreamOptions* lOptions = mReader->GetReadOptions(!pSummaryOnly);
     if (!lOptions)
     {
-        // A reader with no options to give records no error, so its last one
-        // (an earlier read's wrong password, say) would tell a false reason.
-        if (!pSummaryOnly)
+        // A file whose top level cannot be read says so; otherwise a reader
+        // with no options to give records no error.
+        if (mReader->GetLastErrorID() == KFbxReader::eFileCorrupted)
+        {
+            mError.SetLastError(eFileCorrupted, NamingTheFile(mReader->GetError().GetLastErrorString()).Buffer());
+        }
+        else if (!pSummaryOnly)
         {
             mError.SetLastErrorId(eUnidentifiedError);
             mError.SetLastErrorString(NamingTheFile(mError.GetLastErrorString()).Buffer());

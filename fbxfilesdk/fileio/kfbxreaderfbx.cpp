@@ -176,6 +176,7 @@ KFbxStreamOptions* KFbxReaderFbx::GetReadOptionsFrom(IFbxObject* pFileObject, bo
     if (!lFilled)
     {
         lOptions->Destroy();
+        NoteUnreadableTopLevel(nullptr, *lFile, mError);
         return nullptr;
     }
     return lOptions;

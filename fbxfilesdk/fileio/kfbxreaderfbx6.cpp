@@ -128,6 +128,14 @@ bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResoluti
     return false;
 }
 
+void NoteUnreadableTopLevel(const KFbxStreamOptions* pOptions, IFbxObject& pFileObject, KErrorState& pError)
+{
+    if (!pOptions && pFileObject.GetLastErrorID() == KFbx::eFileCorrupted)
+    {
+        pError.SetLastError(KFbxReader::eFileCorrupted, pFileObject.GetLastErrorString());
+    }
+}
+
 bool FbxReaderFileClose(IFbxObject*& pFileObject, KErrorState& pError)
 {
     if (!pFileObject)
@@ -235,6 +243,12 @@ bool KFbxReadScope::Begin(KFbxStreamOptions* pOptions, IFbxObject* pFileObject, 
     {
         if (!lFile->ProjectOpenMainSection())
         {
+            // A top level that cannot be read (cut inside a block, a broken
+            // chain of records) is what the caller must hear about.
+            if (lFile->GetLastErrorID() == KFbx::eFileCorrupted)
+            {
+                mError.SetLastError(KFbxReader::eFileCorrupted, lFile->GetLastErrorString());
+            }
             return false;
         }
         pOpenedMainSection = true;
@@ -383,7 +397,9 @@ KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFrom(IFbxObject* pFileObject, b
         mError.SetLastErrorId(eFileNotOpened);
         return nullptr;
     }
-    return FbxGetReadOptions(&mManager, *lFile, pParseFileAgain, mImporter);
+    KFbxStreamOptions* lOptions = FbxGetReadOptions(&mManager, *lFile, pParseFileAgain, mImporter);
+    NoteUnreadableTopLevel(lOptions, *lFile, mError);
+    return lOptions;
 }
 
 bool KFbxReaderFbx6::UpdateFileSummary(KFbxStreamOptions* pOptions)

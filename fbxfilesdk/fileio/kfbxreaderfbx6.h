@@ -298,6 +298,8 @@ bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResoluti
                        const char* pFileName);
 // Closes and deletes the file object; false with error 3 when there is none,
 // or with the tokenizer's failure.
+// Without options because the file's top level is corrupted: the error says so.
+void NoteUnreadableTopLevel(const KFbxStreamOptions* pOptions, IFbxObject& pFileObject, KErrorState& pError);
 bool FbxReaderFileClose(IFbxObject*& pFileObject, KErrorState& pError);
 // The version of section 0 split into major, minor and revision.
 void FbxReaderGetVersion(const IFbxObject* pFileObject, int& pMajor, int& pMinor, int& pRevision);

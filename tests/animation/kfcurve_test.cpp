@@ -598,6 +598,58 @@ TEST(KFCurveStorageTest, RemovingKeys)
     }
 }
 
+TEST(KFCurveStorageTest, KeysRemovedNearTheFrontLeaveEveryOtherKeyInPlace)
+{
+    // Removals near the front move the earlier keys instead of the later ones;
+    // every reader, addition, copy and range removal after them must still
+    // find each key at its index.
+    KFCurve lCurve;
+    for (int lIndex = 0; lIndex < 60; ++lIndex)
+    {
+        lCurve.KeyAdd(Seconds(lIndex), MakeKey(0, float(lIndex)));
+    }
+    for (int lIndex = 0; lIndex < 20; ++lIndex)
+    {
+        ASSERT_TRUE(lCurve.KeyRemoveAt(0));
+    }
+    ASSERT_TRUE(lCurve.KeyRemoveAt(3));
+    std::vector<float> lExpected;
+    for (int lIndex = 20; lIndex < 60; ++lIndex)
+    {
+        if (lIndex != 23)
+        {
+            lExpected.push_back(float(lIndex));
+        }
+    }
+    auto lValues = [](const KFCurve& pCurve) {
+        std::vector<float> lValues;
+        for (int lIndex = 0; lIndex < pCurve.KeyGetCount(); ++lIndex)
+        {
+            lValues.push_back(pCurve.KeyGetValue(lIndex));
+        }
+        return lValues;
+    };
+    EXPECT_EQ(lValues(lCurve), lExpected);
+
+    KFCurve lCopy;
+    lCopy.CopyFrom(lCurve, true);
+    EXPECT_EQ(lValues(lCopy), lExpected) << "a copy starts from the source's first key";
+
+    lCurve.KeyAdd(Seconds(23), MakeKey(0, 23.0f));
+    lCurve.KeyAdd(Seconds(100), MakeKey(0, 100.0f));
+    lExpected.insert(lExpected.begin() + 3, 23.0f);
+    lExpected.push_back(100.0f);
+    EXPECT_EQ(lValues(lCurve), lExpected);
+
+    while (lCurve.KeyGetCount() > 3)
+    {
+        ASSERT_TRUE(lCurve.KeyRemoveAt(1));
+    }
+    EXPECT_EQ(lValues(lCurve), (std::vector<float>{20.0f, 59.0f, 100.0f}));
+    EXPECT_TRUE(lCurve.KeyRemove(0, 1));
+    EXPECT_EQ(lValues(lCurve), std::vector<float>{100.0f});
+}
+
 TEST(KFCurveStorageTest, RemovingAKeyKeepsTheNextKeysLeftSlope)
 {
     KFCurve lCurve;

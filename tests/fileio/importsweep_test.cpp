@@ -134,6 +134,36 @@ std::string NameOf(const ::testing::TestParamInfo<std::string>& pInfo)
 }
 } // namespace
 
+TEST(ImportCutAsciiTest, FileEndingInsideABlockIsCorrupted)
+{
+    // Cut at points that fall inside the scenes' blocks: whatever the reader
+    // kept, the import answers false and says the file is corrupted.
+    const int kPercents[] = {20, 37, 50, 83, 95};
+    TempFolder lFolder{"korvalen-cut-ascii-", MemoryBackedFolder()};
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    int lFiles = 0;
+    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    {
+        if (lFile.mForm != "ascii")
+        {
+            continue;
+        }
+        ++lFiles;
+        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
+        const std::string lPath = lFolder.Path() + "/" + lFile.mName;
+        for (int lPercent : kPercents)
+        {
+            const std::string lWhat = lFile.mName + " cut at " + std::to_string(lPercent) + "%";
+            fbxtest::WriteBytes(lPath, lBytes.substr(0, lBytes.size() * size_t(lPercent) / 100));
+            const Outcome lOutcome = ImportFile(lManager, lPath);
+            EXPECT_FALSE(lOutcome.mImported) << lWhat;
+            EXPECT_EQ(lOutcome.mCode, KFbxIO::eFileCorrupted) << lWhat << ": " << lOutcome.mMessage;
+        }
+    }
+    EXPECT_GT(lFiles, 0);
+    lManager->Destroy();
+}
+
 TEST_P(ImportSweepTest, CutFilesAreImportedOrRefused)
 {
     sweeptest::ForEachCut(

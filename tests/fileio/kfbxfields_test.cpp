@@ -281,6 +281,8 @@ TEST_P(WrittenFile, FieldsWrittenThroughTheProjectReadBack)
             pFile.FieldWriteTS(KTime(5), KTime(46186158000LL));
             pFile.FieldWriteEnd();
             pFile.FieldWriteNamedC("Name", KString("Model::Cube"));
+            // ASCII holds the double quotes as entities; binary as they are.
+            pFile.FieldWriteNamedC("Quoted", KString("Model::\"'&\""));
             pFile.FieldWriteBegin("Block");
             pFile.FieldWriteBlockBegin();
             pFile.FieldWriteBegin("Inner");
@@ -303,6 +305,7 @@ TEST_P(WrittenFile, FieldsWrittenThroughTheProjectReadBack)
     EXPECT_EQ(lStart.Get(), 5);
     EXPECT_EQ(lStop.Get(), 46186158000LL);
     EXPECT_STREQ(lFile.FieldReadNamedC("Name", ""), "Model::Cube");
+    EXPECT_STREQ(lFile.FieldReadNamedC("Quoted", ""), "Model::\"'&\"");
     ASSERT_TRUE(lFile.FieldReadBegin("Block"));
     ASSERT_TRUE(lFile.FieldReadBlockBegin());
     ASSERT_TRUE(lFile.FieldReadBegin("Inner"));

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "tests/fileio/fbxstreamtesting.h"
@@ -156,6 +158,12 @@ TEST(KFbxFieldBlock, MalformedBinaryLevelsAreRefused)
              pB.Null();
          }},
         {"no null record", [](RecordBuilder& pB) { pB.End(pB.Begin("A", 0, 0)); }},
+        {"record of end offset 0 with a name",
+         [](RecordBuilder& pB) {
+             pB.End(pB.Begin("A", 0, 0));
+             pB.Begin("B", 0, 0);
+             pB.Null();
+         }},
         {"null record cut short",
          [](RecordBuilder& pB) {
              pB.End(pB.Begin("A", 0, 0));
@@ -189,6 +197,27 @@ TEST(KFbxFieldBlock, NestedBlockMayNotPassItsRecord)
     ReadStream lIn(lB.Get());
     KFbxFieldBlock lTop(&lIn.Stream(), 0, true, false, -1);
     KFbxFieldBlock* lChild = lTop.OpenChildBlock(static_cast<uint32_t>(lInner), lInner + 20);
+    ASSERT_NE(lChild, nullptr);
+    EXPECT_FALSE(lChild->Parse());
+}
+
+TEST(KFbxFieldBlock, NestedLevelEndedShortOfItsRecordIsRefused)
+{
+    // A null record in the middle of a nested block would silently drop the
+    // records after it.
+    RecordBuilder lB(false, 27);
+    size_t lModel = lB.Begin("Model", 0, 0);
+    lB.Null();
+    lB.End(lB.Begin("Lost", 0, 0));
+    lB.Null();
+    lB.End(lModel);
+    lB.Null();
+    ReadStream lIn(lB.Get());
+    KFbxFieldBlock lBlock(&lIn.Stream(), 27, true, false);
+    ASSERT_TRUE(lBlock.Parse());
+    KFbxFieldInstance* lInstance = lBlock.FindField("Model", nullptr)->GetInstance(0);
+    ASSERT_NE(lInstance->mNestedOffset, 0u);
+    KFbxFieldBlock* lChild = lBlock.OpenChildBlock(lInstance->mNestedOffset, lInstance->mNestedLimit);
     ASSERT_NE(lChild, nullptr);
     EXPECT_FALSE(lChild->Parse());
 }
@@ -339,6 +368,64 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
         AsciiLevel lLevel(lCase.mText);
         EXPECT_EQ(lLevel.Values(lCase.mField), lCase.mValues);
     }
+}
+
+TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::string mText;
+        // Parse the first nested block instead of the top level.
+        bool mNested;
+        bool mParsed;
+    } lCases[] = {
+        {"whole top level", "A: 1\nB: {\n    C: 2\n}\n", false, true},
+        {"top level ends inside a block", "A: 1\nB: {\n    C: 2\n", false, false},
+        {"top level ends two blocks deep", "A: 1\nB: {\n    C: {\n        D: 3\n    }\n", false, false},
+        {"top level ends in a block's first line", "A: 1\nB: {", false, false},
+        {"whole nested level", "B: {\n    C: 2\n}\n", true, true},
+        {"nested level without its brace", "B: {\n    C: 2\n", true, false},
+        {"brace inside a quoted text closes nothing", "B: {\n    C: \"}\"\n", true, false},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        ReadStream lIn(lCase.mText);
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, false, false);
+        if (!lCase.mNested)
+        {
+            EXPECT_EQ(lBlock.Parse(), lCase.mParsed);
+            continue;
+        }
+        lBlock.Parse();
+        KFbxFieldInstance* lB = lBlock.FindField("B", nullptr)->GetInstance(0);
+        KFbxFieldBlock* lChild = lBlock.OpenChildBlock(lB->mNestedOffset, -1);
+        ASSERT_NE(lChild, nullptr);
+        EXPECT_EQ(lChild->Parse(), lCase.mParsed);
+        EXPECT_NE(lChild->FindField("C", nullptr), nullptr) << "what was read is kept";
+    }
+}
+
+TEST(KFbxFieldBlock, AsciiQuoteEntitiesAndNonFiniteNumbers)
+{
+    AsciiLevel lLevel("Model: \"Model::&quot;'&\", \"&quot;&quot&amp;\"\n"
+                      "Points: 1,1.#INF,-1.#INF,2,1.#IND,-1.#IND,1.#QNAN,1.#NAN,3,1.#XYZ,4\n");
+    EXPECT_EQ(lLevel.Values("Model"), (Texts{"Model::\"'&", "\"&quot&amp;"}));
+    KFbxFieldInstance* lPoints = lLevel.Instance("Points");
+    ASSERT_EQ(lPoints->GetValueCount(), 11) << "no odd token splits or joins values";
+    const double lInf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(lPoints->GetDouble(0), 1.0);
+    EXPECT_EQ(lPoints->GetDouble(1), lInf);
+    EXPECT_EQ(lPoints->GetDouble(2), -lInf);
+    EXPECT_EQ(lPoints->GetDouble(3), 2.0);
+    for (int lIndex = 4; lIndex < 8; ++lIndex)
+    {
+        EXPECT_TRUE(std::isnan(lPoints->GetDouble(lIndex))) << lIndex;
+    }
+    EXPECT_EQ(lPoints->GetDouble(8), 3.0);
+    EXPECT_EQ(lPoints->GetDouble(9), 1.0) << "other words after '#' leave the digits";
+    EXPECT_EQ(lPoints->GetDouble(10), 4.0);
 }
 
 TEST(KFbxFieldBlock, AtSignsOfTheFileNeverActAsNestedBlocks)

@@ -277,18 +277,12 @@ TEST(KFbxFieldWriter, ErrorsStopTheWrite)
              }
          },
          10, "Write field error : Blocks nested deeper than 200 levels"},
-        {"ASCII text with a double quote", Form::eAscii,
-         [](KFbxFieldWriter& pW) {
-             pW.FieldWriteBegin("A");
-             pW.FieldWriteC("say \"hi\" {");
-         },
-         10, "Write field error : Text holds a double quote or a line break"},
         {"ASCII text with a line break", Form::eAscii,
          [](KFbxFieldWriter& pW) {
              pW.FieldWriteBegin("A");
              pW.FieldWriteC("two\nlines");
          },
-         10, "Write field error : Text holds a double quote or a line break"},
+         10, "Write field error : Text holds a line break"},
         {"ASCII name with a double quote", Form::eAscii, [](KFbxFieldWriter& pW) { pW.FieldWriteBegin("a\"b"); }, 10,
          "Write field error : Field name holds a double quote or a line break"},
         {"block end without a block", Form::eAscii, [](KFbxFieldWriter& pW) { pW.FieldWriteBlockEnd(); }, 10,
