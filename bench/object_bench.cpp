@@ -1,14 +1,158 @@
 // Object-model costs that must grow linearly with the work: creating objects
-// through the SDK manager, alone or connected as a chain, and a manager's
-// shut-down destroying them all.
+// through the SDK manager, alone or connected as a chain, a manager's
+// shut-down destroying them all, many properties on one object and objects
+// destroyed one at a time. The cost rows print, beside the time, the heap bytes
+// and allocations one object of a class takes, and the instructions it costs
+// where the machine lets a program count its own.
+#include "fbxfilesdk/character/kfbxcharacter.h"
+#include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxsurfacematerial.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
 
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
 #include <malloc.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+// The replaced operator new takes its blocks from malloc, so the matching
+// operator delete hands them to free; the compiler cannot see that pairing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
+// Every allocation of the program, through the library's entry points or
+// operator new; one thread, so plain counters do.
+size_t gAllocations = 0;
+} // namespace
+
+void* operator new(size_t pSize)
+{
+    ++gAllocations;
+    if (void* lBlock = std::malloc(pSize ? pSize : 1))
+    {
+        return lBlock;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* pBlock) noexcept
+{
+    std::free(pBlock);
+}
+
+void operator delete(void* pBlock, size_t) noexcept
+{
+    std::free(pBlock);
+}
+
+namespace {
+
+void* CountedAlloc(size_t pSize)
+{
+    ++gAllocations;
+    return std::malloc(pSize);
+}
+
+void* CountedCalloc(size_t pCount, size_t pSize)
+{
+    ++gAllocations;
+    return std::calloc(pCount, pSize);
+}
+
+void* CountedRealloc(void* pBlock, size_t pSize)
+{
+    gAllocations += pBlock ? 0 : 1;
+    return std::realloc(pBlock, pSize);
+}
+
+// The user-space instructions this process runs, from the kernel's counter;
+// -1 throughout when the machine has none.
+class InstructionCounter
+{
+public:
+    InstructionCounter()
+    {
+        perf_event_attr lAttr{};
+        lAttr.type = PERF_TYPE_HARDWARE;
+        lAttr.size = sizeof(lAttr);
+        lAttr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        lAttr.exclude_kernel = 1;
+        lAttr.exclude_hv = 1;
+        mFd = static_cast<int>(syscall(SYS_perf_event_open, &lAttr, 0, -1, -1, 0));
+    }
+    ~InstructionCounter()
+    {
+        if (mFd >= 0)
+        {
+            close(mFd);
+        }
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+    long long Read() const
+    {
+        long long lCount = -1;
+        if (mFd < 0 || read(mFd, &lCount, sizeof(lCount)) != sizeof(lCount))
+        {
+            return -1;
+        }
+        return lCount;
+    }
+
+private:
+    int mFd;
+};
+
+// Heap bytes in use, allocations made and instructions run so far.
+struct CostReading
+{
+    size_t mBytes;
+    size_t mAllocations;
+    long long mInstructions;
+};
+
+CostReading ReadCost(const InstructionCounter& pCounter)
+{
+    return {mallinfo2().uordblks, gAllocations, pCounter.Read()};
+}
+
+// Sets the per-object counters from two readings around pCount objects' work.
+void SetCostCounters(benchmark::State& state, const CostReading& pBefore, const CostReading& pAfter, int pCount)
+{
+    const double lCount = pCount;
+    state.counters["bytes_per_object"] = (static_cast<double>(pAfter.mBytes) - static_cast<double>(pBefore.mBytes)) / lCount;
+    state.counters["allocs_per_object"] = static_cast<double>(pAfter.mAllocations - pBefore.mAllocations) / lCount;
+    state.counters["instructions_per_object"] =
+        pBefore.mInstructions < 0 ? -1.0 : static_cast<double>(pAfter.mInstructions - pBefore.mInstructions) / lCount;
+}
+
+// Counts the library's allocations for as long as it lives.
+class CountingAllocator
+{
+public:
+    CountingAllocator() : mSaved(KMemoryGetFunctions())
+    {
+        KMemorySetFunctions({&CountedAlloc, &CountedCalloc, &CountedRealloc, &std::free});
+    }
+    ~CountingAllocator() { KMemorySetFunctions(mSaved); }
+    CountingAllocator(const CountingAllocator&) = delete;
+    CountingAllocator& operator=(const CountingAllocator&) = delete;
+
+private:
+    KMemoryFunctions mSaved;
+};
 
 void CreateObjects(KFbxSdkManager* pManager, int pCount)
 {
@@ -111,5 +255,101 @@ void ManagerCreateNode(benchmark::State& state)
     });
 }
 BENCHMARK(ManagerCreateNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+} // namespace
+
+namespace {
+
+// One object of a class: the heap bytes and allocations it keeps and the
+// instructions its creation costs, over pCount objects on one manager; the
+// time covers creating and destroying them all.
+template <typename Class>
+void ObjectCost(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    CountingAllocator lCounting;
+    InstructionCounter lCounter;
+    std::vector<Class*> lObjects(static_cast<size_t>(count));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        state.ResumeTiming();
+        const CostReading lBefore = ReadCost(lCounter);
+        for (int i = 0; i < count; ++i)
+        {
+            lObjects[static_cast<size_t>(i)] = Class::Create(manager, "object");
+        }
+        SetCostCounters(state, lBefore, ReadCost(lCounter), count);
+        for (Class* lObject : lObjects)
+        {
+            lObject->Destroy();
+        }
+        state.PauseTiming();
+        manager->Destroy();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_TEMPLATE(ObjectCost, KFbxNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxMesh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxSurfaceMaterial)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxCluster)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxCharacter)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// A manager's own cost: created and destroyed with nothing in it.
+void ManagerCreateDestroy(benchmark::State& state)
+{
+    CountingAllocator lCounting;
+    InstructionCounter lCounter;
+    for (auto _ : state)
+    {
+        const CostReading lBefore = ReadCost(lCounter);
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        const CostReading lAfter = ReadCost(lCounter);
+        manager->Destroy();
+        SetCostCounters(state, lBefore, lAfter, 1);
+    }
+}
+BENCHMARK(ManagerCreateDestroy)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Many user properties on one object, each created by name: the name check
+// before each must not walk all the others.
+void PropertiesOnOneObject(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::string> lNames;
+    for (int i = 0; i < count; ++i)
+    {
+        lNames.push_back("p" + std::to_string(i));
+    }
+    TimeOnFreshManagers(state, [&lNames](KFbxSdkManager* pManager) {
+        KFbxObject* lObject = KFbxObject::Create(pManager, "holder");
+        for (const std::string& lName : lNames)
+        {
+            benchmark::DoNotOptimize(KFbxProperty::Create(lObject, lName.c_str(), DTNumber));
+        }
+    });
+}
+BENCHMARK(PropertiesOnOneObject)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Destroying objects one at a time, oldest first: each leaves the manager's
+// list and its class views without a walk over the rest.
+void DestroyInCreationOrder(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<KFbxObject*> lObjects(static_cast<size_t>(count));
+    TimeOnFreshManagers(state, [&lObjects](KFbxSdkManager* pManager) {
+        for (KFbxObject*& lObject : lObjects)
+        {
+            lObject = KFbxObject::Create(pManager, "object");
+        }
+        for (KFbxObject* lObject : lObjects)
+        {
+            lObject->Destroy();
+        }
+    });
+}
+BENCHMARK(DestroyInCreationOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
@@ -158,15 +160,59 @@ KString KFbxMakePrefixedName(const char* pPrefix, const KString& pName)
     return lName;
 }
 
+// A public property's name never changes, so the index stays right for as
+// long as no property leaves.
+class KFbxPropertyNameIndex
+{
+public:
+    // False when memory ran out; the index is then not to be used.
+    bool Add(const KFbxProperty* pProperty)
+    {
+        try
+        {
+            mFirst.emplace(pProperty->GetName().Buffer(), const_cast<KFbxProperty*>(pProperty));
+            return true;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+    }
+
+    KFbxProperty* Find(const char* pName) const
+    {
+        try
+        {
+            const auto lFound = mFirst.find(pName);
+            return lFound == mFirst.end() ? nullptr : lFound->second;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+    }
+
+private:
+    std::unordered_map<std::string, KFbxProperty*> mFirst;
+};
+
+namespace {
+// Below this many properties a scan costs less than keeping an index.
+const int kPropertiesIndexedFrom = 256;
+} // namespace
+
 KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
-    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mUserData(nullptr), mManager(pManager),
-      mDestroying(false), mDestroyDeferred(false)
+    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mNameIndex(nullptr), mUserData(nullptr),
+      mManager(pManager), mDestroying(false), mDestroyDeferred(false)
 {
 }
 
-KFbxObject::~KFbxObject() = default;
+KFbxObject::~KFbxObject()
+{
+    delete mNameIndex;
+}
 
 KFbxObject* KFbxObject::Create(KFbxSdkManager* pManager, const char* pName)
 {
@@ -651,8 +697,42 @@ bool KFbxObject::MatchesName(const KFbxProperty* pProperty, const char* pName, b
     return (pCaseSensitive ? lName.Compare(pName) : lName.CompareNoCase(pName)) == 0;
 }
 
+KFbxProperty* KFbxObject::FindRegisteredByName(const char* pName) const
+{
+    if (!mNameIndex && GetPropertyCount() >= kPropertiesIndexedFrom)
+    {
+        mNameIndex = new (std::nothrow) KFbxPropertyNameIndex;
+        for (int i = 0; mNameIndex && i < GetPropertyCount(); ++i)
+        {
+            if (!mNameIndex->Add(static_cast<const KFbxProperty*>(mProperties[i])))
+            {
+                delete mNameIndex;
+                mNameIndex = nullptr;
+            }
+        }
+    }
+    if (mNameIndex)
+    {
+        return mNameIndex->Find(pName);
+    }
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        KFbxProperty* lProperty = static_cast<KFbxProperty*>(mProperties[i]);
+        if (MatchesName(lProperty, pName, true))
+        {
+            return lProperty;
+        }
+    }
+    return nullptr;
+}
+
 KFbxProperty KFbxObject::FindProperty(const char* pName, bool pCaseSensitive) const
 {
+    if (pName && pCaseSensitive)
+    {
+        const KFbxProperty* lProperty = FindRegisteredByName(pName);
+        return lProperty ? *lProperty : KFbxProperty();
+    }
     if (pName)
     {
         for (int i = 0; i < GetPropertyCount(); ++i)
@@ -729,7 +809,20 @@ bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
     {
         return false;
     }
-    for (int i = 0; i < GetPropertyCount(); ++i)
+    // A property already listed has a name already listed: on an object with
+    // a name index, only when the first of that name is another property can
+    // it stand further on. Fewer handles are compared faster than names.
+    bool lMayBeListed = true;
+    if (GetPropertyCount() >= kPropertiesIndexedFrom)
+    {
+        const KFbxProperty* lFirst = FindRegisteredByName(pProperty.GetName().Buffer());
+        if (lFirst && *lFirst == pProperty)
+        {
+            return true;
+        }
+        lMayBeListed = lFirst != nullptr;
+    }
+    for (int i = 0; lMayBeListed && i < GetPropertyCount(); ++i)
     {
         if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
         {
@@ -740,17 +833,25 @@ bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
     {
         return false;
     }
+    if (mNameIndex && !mNameIndex->Add(&pProperty))
+    {
+        delete mNameIndex;
+        mNameIndex = nullptr;
+    }
     PropertyAdded(pProperty);
     return true;
 }
 
 void KFbxObject::UnregisterProperty(KFbxProperty& pProperty)
 {
-    for (int i = 0; i < GetPropertyCount(); ++i)
+    // From the back: an object lets its properties go last first.
+    for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
         if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
         {
             mProperties.RemoveAt(i);
+            delete mNameIndex;
+            mNameIndex = nullptr;
             PropertyRemoved(pProperty);
             return;
         }

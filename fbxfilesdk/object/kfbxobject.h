@@ -12,6 +12,7 @@
 #include "fbxfilesdk/object/kobject.h"
 
 class KFbxObject;
+class KFbxPropertyNameIndex;
 class KFbxScene;
 class KFbxTakeNode;
 class KStringList;
@@ -166,6 +167,9 @@ protected:
 
 private:
     bool MatchesName(const KFbxProperty* pProperty, const char* pName, bool pCaseSensitive) const;
+    // The first registered property of that exact name, through the name
+    // index when the object has one; null when there is none.
+    KFbxProperty* FindRegisteredByName(const char* pName) const;
     // The last part of destroying dependents: the properties, then the
     // private part given (the object's own, which a class may have let go).
     void DestroyOwnParts(KFbxObject_internal* pInternal);
@@ -173,6 +177,10 @@ private:
     KFbxObject_internal* mInternal;
     KFbxObjectName mName;
     KPointerArray mProperties;
+    // The first property of each name, kept only for objects with many
+    // properties (a few dozen are found faster by a scan) and dropped, to be
+    // made again when next needed, whenever a property leaves.
+    mutable KFbxPropertyNameIndex* mNameIndex;
     void* mUserData;
     KFbxSdkManager* mManager;
     KFbxClassId mRuntimeClassId;

@@ -4,10 +4,64 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fbxfilesdk/object/keventcallbacklist.h"
 #include "fbxfilesdk/object/kworld.h"
+
+// Covers the object's first properties, up to mIndexed, by the names they had
+// when indexed; the rest are taken in at the next look-up, their names by
+// then set.
+class KObjectPropertyIndex
+{
+public:
+    // False when memory ran out; the index is then not to be used.
+    bool Extend(const KPointerArray& pProperties)
+    {
+        try
+        {
+            for (; mIndexed < pProperties.GetCount(); ++mIndexed)
+            {
+                KProperty* lProperty = static_cast<KProperty*>(pProperties.GetAt(mIndexed));
+                mFirst.emplace(lProperty->GetName(), lProperty);
+                mIndexedProperties.insert(lProperty);
+            }
+            return true;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+    }
+
+    KProperty* Find(const char* pName) const
+    {
+        try
+        {
+            const auto lFound = mFirst.find(pName);
+            return lFound == mFirst.end() ? nullptr : lFound->second;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+    }
+
+    bool Covers(const KProperty* pProperty) const { return mIndexedProperties.count(pProperty) != 0; }
+
+private:
+    std::unordered_map<std::string, KProperty*> mFirst;
+    std::unordered_set<const KProperty*> mIndexedProperties;
+    int mIndexed = 0;
+};
+
+namespace {
+// Below this many properties a scan costs less than keeping an index.
+const int kPropertiesIndexedFrom = 256;
+} // namespace
 
 namespace {
 // Taken by every object whose state bit 1 is set or renewed.
@@ -52,7 +106,7 @@ KObject::KObject()
     : mWorld(nullptr), mWorldId(-2), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
       mInitialNameSpace(nullptr), mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0),
       mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags), mLifeFlags(0), mStateFlags(0), mStateStamp(0),
-      mPendingReplaces(16, int(sizeof(PendingReplace))), mProperties(16)
+      mPendingReplaces(16, int(sizeof(PendingReplace))), mProperties(16), mPropertyIndex(nullptr)
 {
 }
 
@@ -64,6 +118,7 @@ KObject::~KObject()
     {
         KObject::Destruct();
     }
+    delete mPropertyIndex;
     delete mEventCallbacks;
     mEventCallbacks = nullptr;
     for (int i = GetSrcCount() - 1; i >= 0; --i)
@@ -577,7 +632,9 @@ KPlug* KObject::GetChild(int pIndex) const
 
 int KObject::FindPropertyIndex(const KProperty* pProperty) const
 {
-    for (int i = 0; i < GetPropertyCount(); ++i)
+    // A property stands in the list once; from the back, because an object
+    // lets its properties go last first.
+    for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
         if (GetProperty(i) == pProperty)
         {
@@ -587,11 +644,33 @@ int KObject::FindPropertyIndex(const KProperty* pProperty) const
     return -1;
 }
 
+void KObject::PropertyRenamed(const KProperty* pProperty)
+{
+    if (mPropertyIndex && mPropertyIndex->Covers(pProperty))
+    {
+        delete mPropertyIndex;
+        mPropertyIndex = nullptr;
+    }
+}
+
 KProperty* KObject::FindProperty(const char* pName) const
 {
     if (!pName)
     {
         return nullptr;
+    }
+    if (!mPropertyIndex && GetPropertyCount() >= kPropertiesIndexedFrom)
+    {
+        mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
+    }
+    if (mPropertyIndex && !mPropertyIndex->Extend(mProperties))
+    {
+        delete mPropertyIndex;
+        mPropertyIndex = nullptr;
+    }
+    if (mPropertyIndex)
+    {
+        return mPropertyIndex->Find(pName);
     }
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
@@ -726,6 +805,8 @@ bool KObject::RemovePropertyAt(int pIndex)
         return false;
     }
     mProperties.RemoveAt(lIndex);
+    delete mPropertyIndex;
+    mPropertyIndex = nullptr;
     // Properties are removed before their object leaves the world: a
     // registered one gives its id back here, or its slot would outlive it.
     if (mWorld)

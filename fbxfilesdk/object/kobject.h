@@ -91,6 +91,7 @@ struct KObjectConnectionEvent : KEventRecord
 
 class KObjectList;
 class KGenericObjectList;
+class KObjectPropertyIndex;
 
 // Parts of KObject::CopyFrom.
 enum
@@ -281,6 +282,8 @@ public:
     int GetPropertyCount() const { return mProperties.GetCount(); }
     KProperty* GetProperty(int pIndex) const { return static_cast<KProperty*>(mProperties.GetAt(pIndex)); }
     KProperty* FindProperty(const char* pName) const;
+    // Told by a property of this object that its name changed.
+    void PropertyRenamed(const KProperty* pProperty);
     bool DestroyProperty(KProperty* pProperty);
     void DestroyUserProperty(KProperty* pProperty);
     // User properties, in array order.
@@ -351,6 +354,10 @@ private:
     uint32_t mStateStamp;
     KDynamicArray mPendingReplaces;
     KPointerArray mProperties;
+    // The first property of each name, for an object with many properties;
+    // dropped, to be made again when next needed, when an indexed property
+    // leaves or changes its name.
+    mutable KObjectPropertyIndex* mPropertyIndex;
 };
 
 #endif

@@ -444,6 +444,15 @@ void KProperty::SetNameAndValueType(const char* pName, KPropertyValueType pKind)
     }
     mInfo.mName = pName ? pName : "";
     mInfo.mValueType = pKind;
+    TellOwnerOfRename();
+}
+
+void KProperty::TellOwnerOfRename() const
+{
+    if (KObject* lOwner = dynamic_cast<KObject*>(GetParent()))
+    {
+        lOwner->PropertyRenamed(this);
+    }
 }
 
 bool KProperty::SetOwnedName(const char* pName)
@@ -469,6 +478,7 @@ bool KProperty::SetOwnedName(const char* pName)
     }
     mInfo.mName = lCopy;
     mInfo.SetFlag(eKPropertyInfoOwnedName, true);
+    TellOwnerOfRename();
     return true;
 }
 

@@ -164,6 +164,8 @@ public:
     // Stores an owned copy of pName without its double quotes; false (and the
     // name kept) when memory runs out.
     bool SetOwnedName(const char* pName);
+    // Lets the owning object keep its look-up by name right.
+    void TellOwnerOfRename() const;
 
     // Property flags belong to the owning classes; a change sends event 31.
     void SetFlag(uint32_t pBits, bool pOn);

@@ -12,6 +12,7 @@
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kobject.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -542,3 +543,36 @@ TEST_F(KFbxObjectTest, UserDataAndRunTimeClass)
     EXPECT_EQ(KFbxGetPublicPlug(nullptr), nullptr);
 }
 } // namespace
+
+// An object with enough properties to be looked up through its name index:
+// every name is found, the first of two alike wins, a property that leaves or
+// takes a new name on the internal side is found by its new name only.
+TEST_F(KFbxObjectTest, ManyPropertiesAreFoundByNameAsTheyChange)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "holder");
+    const int lCount = 600;
+    for (int i = 0; i < lCount; ++i)
+    {
+        ASSERT_TRUE(KFbxProperty::Create(lObject, ("p" + std::to_string(i)).c_str(), DTNumber).IsValid());
+    }
+    KFbxProperty lFirst = lObject->FindProperty("p10");
+    KFbxProperty lTwin = KFbxProperty::Create(lObject, "p10", DTNumber, "", true);
+    ASSERT_TRUE(lTwin.IsValid());
+    EXPECT_TRUE(lObject->FindProperty("p10") == lFirst);
+    EXPECT_TRUE(lObject->FindProperty("P599", false).IsValid());
+    EXPECT_FALSE(lObject->FindProperty("P599").IsValid());
+
+    lFirst.Destroy();
+    EXPECT_TRUE(lObject->FindProperty("p10") == lTwin);
+    lTwin.Destroy();
+    EXPECT_FALSE(lObject->FindProperty("p10").IsValid());
+
+    KObject* lInternal = lObject->GetInternalObject();
+    KProperty* lMirror = lObject->FindProperty("p20").GetKProperty();
+    ASSERT_NE(lMirror, nullptr);
+    EXPECT_EQ(lInternal->FindProperty("p20"), lMirror);
+    ASSERT_TRUE(lMirror->SetName("renamed", false));
+    EXPECT_EQ(lInternal->FindProperty("p20"), nullptr);
+    EXPECT_EQ(lInternal->FindProperty("renamed"), lMirror);
+    EXPECT_EQ(lInternal->FindProperty("p599"), lObject->FindProperty("p599").GetKProperty());
+}
