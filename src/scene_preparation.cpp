@@ -171,8 +171,8 @@ void collectPoses(KFbxScene* scene, KPointerArray& poses)
 void loadSceneTextures(KFbxScene* scene, KPointerArray& records)
 {
     std::cout << "loading supp tex" << std::endl;
-    // Records still listed belong to whoever made them (a model may share its
-    // list's records with a copy): they are dropped from the list, not deleted.
+    // Records still listed belong to whoever made the list (a model frees its
+    // own before loading again): they are dropped from the list, not deleted.
     records.Clear();
     if (scene)
         loadNodeTextures(scene->GetRootNode(), records);
