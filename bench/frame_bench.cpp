@@ -5,7 +5,7 @@
 #include "main/game.h"
 #include "mesh_deform.h"
 #include "model.h"
-#include "scene_render.h"
+#include "node_transform.h"
 
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"

@@ -22,7 +22,7 @@
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "gl_draw.h"
-#include "scene_render.h"
+#include "node_transform.h"
 
 namespace {
 
@@ -153,6 +153,8 @@ bool readChannelSample(KFbxCache* cache, int channel, KTime time, unsigned int c
 }
 
 } // namespace
+
+KPointerArray* gCurrentTextures = nullptr;
 
 void multiplyAllElements(KTransformMatrix& matrix, double factor)
 {

@@ -11,6 +11,11 @@
 class KFbxMesh;
 class KFbxNode;
 class KFbxPose;
+class KPointerArray;
+
+// The texture records of the model being drawn; set by each scene draw and
+// read by the mesh drawing.
+extern KPointerArray* gCurrentTextures;
 
 void renderMeshNode(KFbxNode* node, KTime time, const KTransformMatrix& global, KFbxPose* pose);
 // The control points renderMeshNode draws: the mesh's own, moved by its active

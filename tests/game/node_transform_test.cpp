@@ -1,7 +1,7 @@
 // A node's transform in a pose when no parent transform is handed in: local
 // entries of a rest pose are composed up to the first ancestor with a global
 // transform of its own.
-#include "scene_render.h"
+#include "node_transform.h"
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
