@@ -12,6 +12,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxdatatype.h"
@@ -177,11 +178,7 @@ KFbxTakeNodeContainer_internal::KFbxTakeNodeContainer_internal(KFbxTakeNodeConta
 
 KFbxTakeNodeContainer_internal::~KFbxTakeNodeContainer_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxTakeNodeContainer_internal::GetClassInfo() const

@@ -10,6 +10,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvefilterunroll.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ KFCurveFilter::KFCurveFilter(const char* pName, const char* const* pStatusTexts,
 
 KFCurveFilter::~KFCurveFilter()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFCurveFilter::GetClassInfo() const

@@ -4,6 +4,7 @@
 // back when set. Also the names of the solver enumerations.
 #include "fbxfilesdk/character/kfbxcharacter_internal.h"
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
 #include "fbxfilesdk/character/kfbxcontrolsetplug.h"
@@ -264,11 +265,7 @@ KFbxCharacter_Internal::KFbxCharacter_Internal(KFbxCharacter* pOwner) : KFbxCons
 
 KFbxCharacter_Internal::~KFbxCharacter_Internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxCharacter_Internal::GetClassInfo() const

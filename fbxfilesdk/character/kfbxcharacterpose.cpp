@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
@@ -36,11 +37,7 @@ KFbxCharacterPose_internal::KFbxCharacterPose_internal(KFbxCharacterPose* pOwner
 
 KFbxCharacterPose_internal::~KFbxCharacterPose_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxCharacterPose_internal::GetClassInfo() const

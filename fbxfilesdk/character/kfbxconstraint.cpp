@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kobjectlist.h"
@@ -24,11 +25,7 @@ KFbxConstraint_internal::KFbxConstraint_internal(KFbxConstraint* pOwner) : KFbxT
 
 KFbxConstraint_internal::~KFbxConstraint_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxConstraint_internal::GetClassInfo() const

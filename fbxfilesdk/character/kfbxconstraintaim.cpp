@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
@@ -33,11 +34,7 @@ KFbxConstraintAim_internal::KFbxConstraintAim_internal(KFbxConstraintAim* pOwner
 
 KFbxConstraintAim_internal::~KFbxConstraintAim_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxConstraintAim_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
@@ -42,11 +43,7 @@ KFbxConstraintParent_internal::KFbxConstraintParent_internal(KFbxConstraintParen
 
 KFbxConstraintParent_internal::~KFbxConstraintParent_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxConstraintParent_internal::GetClassInfo() const

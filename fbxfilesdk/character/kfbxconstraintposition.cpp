@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 // ---------------------------------------------------------------------------
@@ -16,11 +17,7 @@ KFbxConstraintPosition_internal::KFbxConstraintPosition_internal(KFbxConstraintP
 
 KFbxConstraintPosition_internal::~KFbxConstraintPosition_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxConstraintPosition_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 // ---------------------------------------------------------------------------
@@ -16,11 +17,7 @@ KFbxConstraintRotation_internal::KFbxConstraintRotation_internal(KFbxConstraintR
 
 KFbxConstraintRotation_internal::~KFbxConstraintRotation_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxConstraintRotation_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 // ---------------------------------------------------------------------------
@@ -16,11 +17,7 @@ KFbxConstraintScale_internal::KFbxConstraintScale_internal(KFbxConstraintScale* 
 
 KFbxConstraintScale_internal::~KFbxConstraintScale_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxConstraintScale_internal::GetClassInfo() const

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -78,11 +79,7 @@ KFbxConstraintSingleChainIK_internal::KFbxConstraintSingleChainIK_internal(KFbxC
 
 KFbxConstraintSingleChainIK_internal::~KFbxConstraintSingleChainIK_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxConstraintSingleChainIK_internal::GetClassInfo() const

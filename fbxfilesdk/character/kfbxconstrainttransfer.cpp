@@ -2,6 +2,7 @@
 // offset and weight of the position, rotation and scale constraints.
 #include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kdatatype.h"
 
 KFbxConstraintTransfer_internal::KFbxConstraintTransfer_internal(KFbxConstraint* pOwner, const char* pOffsetName)
@@ -30,11 +31,7 @@ KFbxConstraintTransfer_internal::KFbxConstraintTransfer_internal(KFbxConstraint*
 
 KFbxConstraintTransfer_internal::~KFbxConstraintTransfer_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintTransfer_internal, bool, AffectX)

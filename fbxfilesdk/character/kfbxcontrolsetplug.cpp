@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -52,11 +53,7 @@ KFbxControlSetPlug_internal::KFbxControlSetPlug_internal(KFbxControlSetPlug* pOw
 
 KFbxControlSetPlug_internal::~KFbxControlSetPlug_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxControlSetPlug_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -19,11 +20,7 @@ KFbxDeformer_internal::KFbxDeformer_internal(KFbxDeformer* pOwner) : KFbxTakeNod
 
 KFbxDeformer_internal::~KFbxDeformer_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxDeformer_internal::GetClassInfo() const

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kweightedmapping.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -19,11 +20,7 @@ KFbxGeometryWeightedMap_internal::KFbxGeometryWeightedMap_internal(KFbxGeometryW
 
 KFbxGeometryWeightedMap_internal::~KFbxGeometryWeightedMap_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxGeometryWeightedMap_internal::GetClassInfo() const

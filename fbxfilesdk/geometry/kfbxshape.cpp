@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -12,11 +13,7 @@ KFbxShape_internal::KFbxShape_internal(KFbxShape* pOwner) : KFbxNodeAttribute_in
 
 KFbxShape_internal::~KFbxShape_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxShape_internal::GetClassInfo() const

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -16,11 +17,7 @@ KFbxSkin_internal::KFbxSkin_internal(KFbxSkin* pOwner) : KFbxDeformer_internal(p
 
 KFbxSkin_internal::~KFbxSkin_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxSkin_internal::GetClassInfo() const

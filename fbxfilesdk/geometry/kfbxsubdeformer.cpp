@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/geometry/kfbxdeformer.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -16,11 +17,7 @@ KFbxSubDeformer_internal::KFbxSubDeformer_internal(KFbxSubDeformer* pOwner) : KF
 
 KFbxSubDeformer_internal::~KFbxSubDeformer_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxSubDeformer_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -27,11 +28,7 @@ KFbxVertexCacheDeformer_internal::KFbxVertexCacheDeformer_internal(KFbxVertexCac
 
 KFbxVertexCacheDeformer_internal::~KFbxVertexCacheDeformer_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxVertexCacheDeformer_internal::GetClassInfo() const

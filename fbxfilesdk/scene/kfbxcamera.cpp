@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -125,11 +126,7 @@ KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
 
 KFbxCamera_internal::~KFbxCamera_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxCamera_internal::GetClassInfo() const

@@ -8,6 +8,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -28,11 +29,7 @@ KFbxCameraSwitcher_internal::KFbxCameraSwitcher_internal(KFbxCameraSwitcher* pOw
 
 KFbxCameraSwitcher_internal::~KFbxCameraSwitcher_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxCameraSwitcher_internal::GetClassInfo() const

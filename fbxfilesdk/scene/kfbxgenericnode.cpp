@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -21,11 +22,7 @@ KFbxGenericNode_internal::KFbxGenericNode_internal(KFbxGenericNode* pOwner)
 
 KFbxGenericNode_internal::~KFbxGenericNode_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxGenericNode_internal::GetClassInfo() const

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -14,11 +15,7 @@ KFbxOpticalReference_internal::KFbxOpticalReference_internal(KFbxOpticalReferenc
 
 KFbxOpticalReference_internal::~KFbxOpticalReference_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxOpticalReference_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -35,11 +36,7 @@ KFbxPose_internal::KFbxPose_internal(KFbxPose* pOwner) : KFbxObject_internal(pOw
 
 KFbxPose_internal::~KFbxPose_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxPose_internal::GetClassInfo() const

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcharacterpose.h"
 #include "fbxfilesdk/character/kfbxcontrolsetplug.h"
@@ -217,11 +218,7 @@ KFbxScene_internal::KFbxScene_internal(KFbxScene* pOwner) : KFbxObject_internal(
 
 KFbxScene_internal::~KFbxScene_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxScene_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/geometry/kfbxlayercontainer.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -56,11 +57,7 @@ KFbxSurfaceMaterial_internal::KFbxSurfaceMaterial_internal(KFbxSurfaceMaterial* 
 
 KFbxSurfaceMaterial_internal::~KFbxSurfaceMaterial_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxSurfaceMaterial_internal::GetClassInfo() const

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -76,11 +77,7 @@ KFbxVideo_internal::KFbxVideo_internal(KFbxVideo* pOwner)
 
 KFbxVideo_internal::~KFbxVideo_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 void KFbxVideo_internal::Destruct()

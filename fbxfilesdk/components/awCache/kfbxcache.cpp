@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/awcachefileinterface.h"
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
@@ -128,11 +129,7 @@ KFbxCache_internal::KFbxCache_internal(KFbxCache* pOwner)
 
 KFbxCache_internal::~KFbxCache_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
     delete[] mSampleBuffer;
 }
 
