@@ -31,26 +31,9 @@ KPlugClassInfo* KFbxConstraintPosition_internal::GetClassInfo() const
 KFBXOBJECT_IMPLEMENT(KFbxConstraintPosition)
 
 KFbxConstraintPosition::KFbxConstraintPosition(KFbxSdkManager* pManager, const char* pName)
-    : KFbxConstraint(pManager, pName), mInternal(nullptr)
+    : KFbxConstraintTransfer(pManager, pName)
 {
-    mInternal = new (std::nothrow) KFbxConstraintPosition_internal(this);
-    ConstructKind(mInternal, pName);
-    Lock = FindHandle("Lock", DTBool);
-    Lock.Set(false);
-    Active = FindHandle("Active", DTBool);
-    Active.Set(true);
-    AffectX = FindHandle("AffectX", DTBool);
-    AffectX.Set(true);
-    AffectY = FindHandle("AffectY", DTBool);
-    AffectY.Set(true);
-    AffectZ = FindHandle("AffectZ", DTBool);
-    AffectZ.Set(true);
-    Translation = FindHandle("Translation", DTVector);
-    Translation.Set(fbxDouble3{{0.0, 0.0, 0.0}});
-    Weight = FindHandle("Weight", DTWeight);
-    Weight.Set(kDefaultWeight);
-    ConstrainedObject = FindHandle("Constrained Object", DTObject);
-    ConstraintSources = FindHandle("Source", DTObject);
+    ConstructTransfer(new (std::nothrow) KFbxConstraintPosition_internal(this), pName, Translation, "Translation");
 }
 
 KFbxConstraintPosition::~KFbxConstraintPosition() = default;
@@ -60,33 +43,7 @@ KFbxConstraint::EConstraintType KFbxConstraintPosition::GetConstraintType() cons
     return ePOSITION;
 }
 
-void KFbxConstraintPosition::SetOffset(KVector4 pOffset)
-{
-    Translation.Set(fbxDouble3{{pOffset[0], pOffset[1], pOffset[2]}});
-}
-
-void KFbxConstraintPosition::DestroyDependents(bool pRecursive, bool pDependents)
-{
-    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
-    mInternal = nullptr;
-}
-
-KFbxObject* KFbxConstraintPosition::Clone(int pCloneType) const
-{
-    return CloneKind(pCloneType);
-}
-
-KFbxObject_internal* KFbxConstraintPosition::GetInternal() const
-{
-    return mInternal;
-}
-
 KString KFbxConstraintPosition::GetTypeName() const
 {
     return KString("Position From Positions");
-}
-
-void KFbxConstraintPosition::AddChannels(KFbxTakeNode* pTakeNode)
-{
-    AddInternalPropertyChannels(pTakeNode);
 }

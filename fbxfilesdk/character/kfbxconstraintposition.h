@@ -6,39 +6,19 @@
 
 #include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
-class KFbxConstraintPosition_internal;
-
-class KFbxConstraintPosition : public KFbxConstraint
+class KFbxConstraintPosition : public KFbxConstraintTransfer
 {
     KFBXOBJECT_DECLARE(KFbxConstraintPosition, KFbxConstraint)
 
 public:
-    KFbxTypedProperty<bool> Lock;
-    KFbxTypedProperty<bool> Active;
-    KFbxTypedProperty<bool> AffectX;
-    KFbxTypedProperty<bool> AffectY;
-    KFbxTypedProperty<bool> AffectZ;
+    // The offset that SetOffset writes, "Translation".
     KFbxTypedProperty<fbxDouble3> Translation;
-    KFbxTypedProperty<double> Weight;
-    // The sources, connected to the list.
-    KFbxTypedProperty<fbxReference> ConstraintSources;
-    // The constrained object: the list is connected to it as its source.
-    KFbxTypedProperty<fbxReference> ConstrainedObject;
 
-    // KFbxConstraint: the offset goes into "Translation".
+    // KFbxConstraint.
     EConstraintType GetConstraintType() const override;
-    void SetOffset(KVector4 pOffset) override;
 
     // KFbxObject.
-    void DestroyDependents(bool pRecursive, bool pDependents) override;
-    KFbxObject* Clone(int pCloneType) const override;
-    KFbxObject_internal* GetInternal() const override;
     KString GetTypeName() const override;
-    // "Translation" and "Weight".
-    void AddChannels(KFbxTakeNode* pTakeNode) override;
-
-private:
-    KFbxConstraintPosition_internal* mInternal;
 };
 
 class KFbxConstraintPosition_internal : public KFbxConstraintTransfer_internal

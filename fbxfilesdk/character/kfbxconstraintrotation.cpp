@@ -31,26 +31,9 @@ KPlugClassInfo* KFbxConstraintRotation_internal::GetClassInfo() const
 KFBXOBJECT_IMPLEMENT(KFbxConstraintRotation)
 
 KFbxConstraintRotation::KFbxConstraintRotation(KFbxSdkManager* pManager, const char* pName)
-    : KFbxConstraint(pManager, pName), mInternal(nullptr)
+    : KFbxConstraintTransfer(pManager, pName)
 {
-    mInternal = new (std::nothrow) KFbxConstraintRotation_internal(this);
-    ConstructKind(mInternal, pName);
-    Lock = FindHandle("Lock", DTBool);
-    Lock.Set(false);
-    Active = FindHandle("Active", DTBool);
-    Active.Set(true);
-    AffectX = FindHandle("AffectX", DTBool);
-    AffectX.Set(true);
-    AffectY = FindHandle("AffectY", DTBool);
-    AffectY.Set(true);
-    AffectZ = FindHandle("AffectZ", DTBool);
-    AffectZ.Set(true);
-    Rotation = FindHandle("Rotation", DTVector);
-    Rotation.Set(fbxDouble3{{0.0, 0.0, 0.0}});
-    Weight = FindHandle("Weight", DTWeight);
-    Weight.Set(kDefaultWeight);
-    ConstrainedObject = FindHandle("Constrained Object", DTObject);
-    ConstraintSources = FindHandle("Source", DTObject);
+    ConstructTransfer(new (std::nothrow) KFbxConstraintRotation_internal(this), pName, Rotation, "Rotation");
 }
 
 KFbxConstraintRotation::~KFbxConstraintRotation() = default;
@@ -60,33 +43,7 @@ KFbxConstraint::EConstraintType KFbxConstraintRotation::GetConstraintType() cons
     return eROTATION;
 }
 
-void KFbxConstraintRotation::SetOffset(KVector4 pOffset)
-{
-    Rotation.Set(fbxDouble3{{pOffset[0], pOffset[1], pOffset[2]}});
-}
-
-void KFbxConstraintRotation::DestroyDependents(bool pRecursive, bool pDependents)
-{
-    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
-    mInternal = nullptr;
-}
-
-KFbxObject* KFbxConstraintRotation::Clone(int pCloneType) const
-{
-    return CloneKind(pCloneType);
-}
-
-KFbxObject_internal* KFbxConstraintRotation::GetInternal() const
-{
-    return mInternal;
-}
-
 KString KFbxConstraintRotation::GetTypeName() const
 {
     return KString("Rotation From Rotations");
-}
-
-void KFbxConstraintRotation::AddChannels(KFbxTakeNode* pTakeNode)
-{
-    AddInternalPropertyChannels(pTakeNode);
 }

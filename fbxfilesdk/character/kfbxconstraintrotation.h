@@ -6,39 +6,19 @@
 
 #include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
-class KFbxConstraintRotation_internal;
-
-class KFbxConstraintRotation : public KFbxConstraint
+class KFbxConstraintRotation : public KFbxConstraintTransfer
 {
     KFBXOBJECT_DECLARE(KFbxConstraintRotation, KFbxConstraint)
 
 public:
-    KFbxTypedProperty<bool> Lock;
-    KFbxTypedProperty<bool> Active;
-    KFbxTypedProperty<bool> AffectX;
-    KFbxTypedProperty<bool> AffectY;
-    KFbxTypedProperty<bool> AffectZ;
-    KFbxTypedProperty<double> Weight;
+    // The offset that SetOffset writes, "Rotation".
     KFbxTypedProperty<fbxDouble3> Rotation;
-    // The sources, connected to the list.
-    KFbxTypedProperty<fbxReference> ConstraintSources;
-    // The constrained object: the list is connected to it as its source.
-    KFbxTypedProperty<fbxReference> ConstrainedObject;
 
-    // KFbxConstraint: the offset goes into "Rotation".
+    // KFbxConstraint.
     EConstraintType GetConstraintType() const override;
-    void SetOffset(KVector4 pOffset) override;
 
     // KFbxObject.
-    void DestroyDependents(bool pRecursive, bool pDependents) override;
-    KFbxObject* Clone(int pCloneType) const override;
-    KFbxObject_internal* GetInternal() const override;
     KString GetTypeName() const override;
-    // "Rotation" and "Weight".
-    void AddChannels(KFbxTakeNode* pTakeNode) override;
-
-private:
-    KFbxConstraintRotation_internal* mInternal;
 };
 
 class KFbxConstraintRotation_internal : public KFbxConstraintTransfer_internal

@@ -6,39 +6,19 @@
 
 #include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
-class KFbxConstraintScale_internal;
-
-class KFbxConstraintScale : public KFbxConstraint
+class KFbxConstraintScale : public KFbxConstraintTransfer
 {
     KFBXOBJECT_DECLARE(KFbxConstraintScale, KFbxConstraint)
 
 public:
-    KFbxTypedProperty<bool> Lock;
-    KFbxTypedProperty<bool> Active;
-    KFbxTypedProperty<bool> AffectX;
-    KFbxTypedProperty<bool> AffectY;
-    KFbxTypedProperty<bool> AffectZ;
+    // The offset that SetOffset writes, "Scaling".
     KFbxTypedProperty<fbxDouble3> Scaling;
-    KFbxTypedProperty<double> Weight;
-    // The sources, connected to the list.
-    KFbxTypedProperty<fbxReference> ConstraintSources;
-    // The constrained object: the list is connected to it as its source.
-    KFbxTypedProperty<fbxReference> ConstrainedObject;
 
-    // KFbxConstraint: the offset goes into "Scaling".
+    // KFbxConstraint.
     EConstraintType GetConstraintType() const override;
-    void SetOffset(KVector4 pOffset) override;
 
     // KFbxObject.
-    void DestroyDependents(bool pRecursive, bool pDependents) override;
-    KFbxObject* Clone(int pCloneType) const override;
-    KFbxObject_internal* GetInternal() const override;
     KString GetTypeName() const override;
-    // "Scaling" and "Weight".
-    void AddChannels(KFbxTakeNode* pTakeNode) override;
-
-private:
-    KFbxConstraintScale_internal* mInternal;
 };
 
 class KFbxConstraintScale_internal : public KFbxConstraintTransfer_internal

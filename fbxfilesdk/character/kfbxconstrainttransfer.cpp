@@ -1,9 +1,11 @@
-// KFbxConstraintTransfer_internal: the bound flags, object lists and animatable
-// offset and weight of the position, rotation and scale constraints.
+// KFbxConstraintTransfer and its private part: the bound flags, object lists,
+// animatable offset and weight of the position, rotation and scale
+// constraints, and the public handles over them.
 #include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
 #include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 KFbxConstraintTransfer_internal::KFbxConstraintTransfer_internal(KFbxConstraint* pOwner, const char* pOffsetName)
     : KFbxConstraint_internal(pOwner), Offset(nullptr), Weight(nullptr), mAffectXValue(false), mAffectYValue(false),
@@ -39,3 +41,63 @@ KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintTransfer_internal, bool, AffectY)
 KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintTransfer_internal, bool, AffectZ)
 KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintTransfer_internal, bool, Active)
 KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintTransfer_internal, bool, Lock)
+
+// ---------------------------------------------------------------------------
+// KFbxConstraintTransfer
+
+KFbxConstraintTransfer::KFbxConstraintTransfer(KFbxSdkManager* pManager, const char* pName)
+    : KFbxConstraint(pManager, pName), mInternal(nullptr), mOffset(nullptr)
+{
+}
+
+KFbxConstraintTransfer::~KFbxConstraintTransfer() = default;
+
+void KFbxConstraintTransfer::ConstructTransfer(KFbxConstraintTransfer_internal* pInternal, const char* pName,
+                                               KFbxTypedProperty<fbxDouble3>& pOffset, const char* pOffsetName)
+{
+    mInternal = pInternal;
+    mOffset = &pOffset;
+    ConstructKind(mInternal, pName);
+    Lock = FindHandle("Lock", DTBool);
+    Lock.Set(false);
+    Active = FindHandle("Active", DTBool);
+    Active.Set(true);
+    AffectX = FindHandle("AffectX", DTBool);
+    AffectX.Set(true);
+    AffectY = FindHandle("AffectY", DTBool);
+    AffectY.Set(true);
+    AffectZ = FindHandle("AffectZ", DTBool);
+    AffectZ.Set(true);
+    pOffset = FindHandle(pOffsetName, DTVector);
+    pOffset.Set(fbxDouble3{{0.0, 0.0, 0.0}});
+    Weight = FindHandle("Weight", DTWeight);
+    Weight.Set(kDefaultWeight);
+    ConstrainedObject = FindHandle("Constrained Object", DTObject);
+    ConstraintSources = FindHandle("Source", DTObject);
+}
+
+void KFbxConstraintTransfer::SetOffset(KVector4 pOffset)
+{
+    mOffset->Set(fbxDouble3{{pOffset[0], pOffset[1], pOffset[2]}});
+}
+
+void KFbxConstraintTransfer::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+KFbxObject* KFbxConstraintTransfer::Clone(int pCloneType) const
+{
+    return CloneKind(pCloneType);
+}
+
+KFbxObject_internal* KFbxConstraintTransfer::GetInternal() const
+{
+    return mInternal;
+}
+
+void KFbxConstraintTransfer::AddChannels(KFbxTakeNode* pTakeNode)
+{
+    AddInternalPropertyChannels(pTakeNode);
+}

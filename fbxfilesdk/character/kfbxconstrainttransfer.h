@@ -1,6 +1,7 @@
-// KFbxConstraintTransfer_internal: the private part that the position, rotation
-// and scale constraints share. The three copy one channel of their sources onto
-// their constrained object per axis and differ only in the name of the offset.
+// KFbxConstraintTransfer and KFbxConstraintTransfer_internal: the public and
+// private parts that the position, rotation and scale constraints share. The
+// three copy one channel of their sources onto their constrained object per
+// axis and differ only in their class, type and the name of the offset.
 #ifndef FBXFILESDK_CHARACTER_KFBXCONSTRAINTTRANSFER_H
 #define FBXFILESDK_CHARACTER_KFBXCONSTRAINTTRANSFER_H
 
@@ -39,6 +40,48 @@ private:
     bool mAffectZValue;
     bool mActiveValue;
     bool mLockValue;
+};
+
+// The public side of the three kinds: everything but the offset handle, which
+// each kind keeps under its own name, and the kind's identity.
+class KFbxConstraintTransfer : public KFbxConstraint
+{
+public:
+    KFbxTypedProperty<bool> Lock;
+    KFbxTypedProperty<bool> Active;
+    KFbxTypedProperty<bool> AffectX;
+    KFbxTypedProperty<bool> AffectY;
+    KFbxTypedProperty<bool> AffectZ;
+    KFbxTypedProperty<double> Weight;
+    // The sources, connected to the list.
+    KFbxTypedProperty<fbxReference> ConstraintSources;
+    // The constrained object: the list is connected to it as its source.
+    KFbxTypedProperty<fbxReference> ConstrainedObject;
+
+    // KFbxConstraint: the offset goes into the kind's offset property.
+    void SetOffset(KVector4 pOffset) override;
+
+    // KFbxObject.
+    void DestroyDependents(bool pRecursive, bool pDependents) override;
+    KFbxObject* Clone(int pCloneType) const override;
+    KFbxObject_internal* GetInternal() const override;
+    // The offset and "Weight".
+    void AddChannels(KFbxTakeNode* pTakeNode) override;
+
+protected:
+    KFbxConstraintTransfer(KFbxSdkManager* pManager, const char* pName);
+    ~KFbxConstraintTransfer() override;
+
+    // Run by each kind's constructor once its offset handle exists: takes the
+    // private part, constructs the kind and finds every handle in the order
+    // of the kinds' properties, the offset's under pOffsetName.
+    void ConstructTransfer(KFbxConstraintTransfer_internal* pInternal, const char* pName,
+                           KFbxTypedProperty<fbxDouble3>& pOffset, const char* pOffsetName);
+
+private:
+    KFbxConstraintTransfer_internal* mInternal;
+    // The kind's own offset handle, a member of the same object.
+    KFbxTypedProperty<fbxDouble3>* mOffset;
 };
 
 #endif
