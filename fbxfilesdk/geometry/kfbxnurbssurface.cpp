@@ -1,17 +1,12 @@
-// KFbxNurbsSurface: orders, counts, types, knot vectors, steps, flags, source
-// nodes and copies of the version-6 NURBS surface attribute.
+// KFbxNurbsSurface: the flip-normals flag, source nodes, private part and
+// copies of the version-6 NURBS surface attribute; the grid is KFbxNurbsBase's.
 #include "fbxfilesdk/geometry/kfbxnurbssurface.h"
 
 #include <new>
 
-#include "fbxfilesdk/geometry/kfbxnurb.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
-
-namespace {
-const int kDefaultDisplayMode = 4;
-} // namespace
 
 KFbxNurbsSurface_internal::KFbxNurbsSurface_internal(KFbxNurbsSurface* pOwner) : KFbxGeometry_internal(pOwner) {}
 
@@ -24,7 +19,8 @@ KPlugClassInfo* KFbxNurbsSurface_internal::GetClassInfo() const
 
 KFBXOBJECT_IMPLEMENT(KFbxNurbsSurface)
 
-KFbxNurbsSurface::KFbxNurbsSurface(KFbxSdkManager* pManager, const char* pName) : KFbxGeometry(pManager, pName)
+KFbxNurbsSurface::KFbxNurbsSurface(KFbxSdkManager* pManager, const char* pName)
+    : KFbxNurbsBase(pManager, pName), mFlipNormals(false)
 {
     Reset();
 }
@@ -61,68 +57,9 @@ KString KFbxNurbsSurface::GetTypeName() const
     return KString("NurbsSurface");
 }
 
-void KFbxNurbsSurface::SetOrder(int pUOrder, int pVOrder)
-{
-    mUOrder = pUOrder;
-    mVOrder = pVOrder;
-    if (!mUKnots.empty() || !mVKnots.empty())
-    {
-        InitKnotVectors();
-    }
-}
-
-void KFbxNurbsSurface::SetStep(int pUStep, int pVStep)
-{
-    mUStep = pUStep;
-    mVStep = pVStep;
-}
-
-void KFbxNurbsSurface::InitKnotVectors()
-{
-    // Refused memory leaves no knots rather than a part of them.
-    if (!KMemoryTry([this] {
-            mUKnots.assign(size_t(GetUKnotCount()), 0.0);
-            mVKnots.assign(size_t(GetVKnotCount()), 0.0);
-        }))
-    {
-        ClearKnots();
-    }
-}
-
-void KFbxNurbsSurface::ClearKnots()
-{
-    KMemoryVector<double>().swap(mUKnots);
-    KMemoryVector<double>().swap(mVKnots);
-}
-
 void KFbxNurbsSurface::InitControlPoints(int pUCount, int pUType, int pVCount, int pVType)
 {
-    mUCount = pUCount;
-    mVCount = pVCount;
-    mUType = pUType;
-    mVType = pVType;
-    InitControlPointGrid(*this, mUCount, mVCount);
-    InitKnotVectors();
-}
-
-int KFbxNurbsSurface::GetUKnotCount() const
-{
-    return KFbxNurb::GetKnotCount(mUCount, mUOrder, mUType);
-}
-
-int KFbxNurbsSurface::GetVKnotCount() const
-{
-    return KFbxNurb::GetKnotCount(mVCount, mVOrder, mVType);
-}
-
-double* KFbxNurbsSurface::GetUKnotVector() const
-{
-    return mUKnots.empty() ? nullptr : const_cast<double*>(mUKnots.data());
-}
-
-double* KFbxNurbsSurface::GetVKnotVector() const
-{
-    return mVKnots.empty() ? nullptr : const_cast<double*>(mVKnots.data());
+    InitGrid(pUCount, pUType, pVCount, pVType);
 }
 
 bool KFbxNurbsSurface::ConnectSrcOnce(KFbxObject* pObject)
@@ -141,18 +78,7 @@ bool KFbxNurbsSurface::DisconnectSrc(KFbxObject* pObject)
 
 void KFbxNurbsSurface::Reset()
 {
-    ClearKnots();
-    mUOrder = 0;
-    mVOrder = 0;
-    mUCount = 0;
-    mVCount = 0;
-    mUStep = 0;
-    mVStep = 0;
-    mUType = KFbxNurb::eOPEN;
-    mVType = KFbxNurb::eOPEN;
-    mSurfaceDisplayMode = kDefaultDisplayMode;
-    mUVSwap = false;
-    mLinkSwap = false;
+    ResetGrid();
     mFlipNormals = false;
 }
 
@@ -163,25 +89,7 @@ bool KFbxNurbsSurface::CopyFrom(const KFbxNurbsSurface& pOther)
         return true;
     }
     Reset();
-    mUVSwap = pOther.mUVSwap;
-    mLinkSwap = pOther.mLinkSwap;
-    mSurfaceDisplayMode = pOther.mSurfaceDisplayMode;
-    mUOrder = pOther.mUOrder;
-    mVOrder = pOther.mVOrder;
-    mUStep = pOther.mUStep;
-    mVStep = pOther.mVStep;
-    mUCount = pOther.mUCount;
-    mVCount = pOther.mVCount;
-    mUType = pOther.mUType;
-    mVType = pOther.mVType;
-    bool lComplete = KMemoryTry([this, &pOther] {
-        mUKnots = pOther.mUKnots;
-        mVKnots = pOther.mVKnots;
-    });
-    if (!lComplete)
-    {
-        ClearKnots();
-    }
+    bool lComplete = CopyGridFrom(pOther);
     mFlipNormals = pOther.mFlipNormals;
 
     for (int i = GetSrcNodeCount(this) - 1; i >= 0; --i)

@@ -1,12 +1,11 @@
 // KFbxNurbsSurface: the NURBS surface attribute of version-6 files, which the
-// converter turns into a KFbxNurb before tessellating it. It keeps the same
-// per-direction orders, counts, types, knot vectors and steps (no
-// multiplicities) and a flip-normals flag; nodes may hang under it as sources.
+// converter turns into a KFbxNurb before tessellating it. It keeps the grid of
+// KFbxNurbsBase (no multiplicities) and a flip-normals flag; nodes may hang
+// under it as sources.
 #ifndef FBXFILESDK_GEOMETRY_KFBXNURBSSURFACE_H
 #define FBXFILESDK_GEOMETRY_KFBXNURBSSURFACE_H
 
-#include "fbxfilesdk/foundation/kmemory.h"
-#include "fbxfilesdk/geometry/kfbxgeometry.h"
+#include "fbxfilesdk/geometry/kfbxnurbsbase.h"
 
 class KFbxNode;
 class KFbxNurbsSurface;
@@ -20,43 +19,16 @@ public:
     KPlugClassInfo* GetClassInfo() const override;
 };
 
-class KFbxNurbsSurface : public KFbxGeometry
+class KFbxNurbsSurface : public KFbxNurbsBase
 {
     KFBXOBJECT_DECLARE(KFbxNurbsSurface, KFbxGeometry)
 
 public:
-    // Types are those of KFbxNurb::EType (0 periodic, 1 closed, 2 open), and
-    // so are the knot-vector lengths (KFbxNurb::GetKnotCount).
-
-    // Changing the orders after the control points re-creates both knot
-    // vectors (zero knots) so that they always match their lengths.
-    void SetOrder(int pUOrder, int pVOrder);
-    int GetUOrder() const { return mUOrder; }
-    int GetVOrder() const { return mVOrder; }
-    void SetStep(int pUStep, int pVStep);
-    int GetUStep() const { return mUStep; }
-    int GetVStep() const { return mVStep; }
-    int GetUCount() const { return mUCount; }
-    int GetVCount() const { return mVCount; }
-    int GetNurbUType() const { return mUType; }
-    int GetNurbVType() const { return mVType; }
-
     // U count x V count zero control points and zero knots of the rule's
     // lengths. Negative counts are taken as 0.
     using KFbxGeometryBase::InitControlPoints;
     void InitControlPoints(int pUCount, int pUType, int pVCount, int pVType);
-    int GetUKnotCount() const;
-    int GetVKnotCount() const;
-    // Null before the control points are initialised.
-    double* GetUKnotVector() const;
-    double* GetVKnotVector() const;
 
-    void SetSurfaceDisplayMode(int pMode) { mSurfaceDisplayMode = pMode; }
-    int GetSurfaceDisplayMode() const { return mSurfaceDisplayMode; }
-    void SetUVSwapFlag(bool pFlag) { mUVSwap = pFlag; }
-    bool GetUVSwapFlag() const { return mUVSwap; }
-    void SetLinkSwapFlag(bool pFlag) { mLinkSwap = pFlag; }
-    bool GetLinkSwapFlag() const { return mLinkSwap; }
     void SetFlipNormals(bool pFlag) { mFlipNormals = pFlag; }
     bool GetFlipNormals() const { return mFlipNormals; }
 
@@ -80,22 +52,6 @@ public:
     void DestroyDependents(bool pRecursive, bool pDependents) override;
 
 private:
-    void InitKnotVectors();
-    void ClearKnots();
-
-    int mUOrder;
-    int mVOrder;
-    int mUCount;
-    int mVCount;
-    int mUStep;
-    int mVStep;
-    int mUType;
-    int mVType;
-    KMemoryVector<double> mUKnots;
-    KMemoryVector<double> mVKnots;
-    int mSurfaceDisplayMode;
-    bool mUVSwap;
-    bool mLinkSwap;
     bool mFlipNormals;
 };
 
