@@ -1,7 +1,9 @@
 // Layer merging over a span: samples the combined value of a node's layer chain
 // (or, for key-aware merging, also at the layers' key times) into fresh curves,
 // then hands them to a destination tree or a target layer and neutralises or
-// removes the merged layers.
+// removes the merged layers. Curves and working trees are held by owners that
+// destroy whatever is not handed on.
+#include <memory>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -16,10 +18,41 @@ const int kNeutraliseLayers = 4;
 const int kWriteOverSpan = 8;
 const int kReplaceTargetCurves = 16;
 
-// A curveless copy of the node's layout, one empty curve on every leaf.
-KFCurveNode* MakeWorkingTree(KFCurveNode* pNode)
+// A curve's own destroy as the deleter of its owner.
+struct KFCurveDestroyer
 {
-    KFCurveNode* lTree = pNode->CloneTree(false, false, false, -1);
+    void operator()(KFCurve* pCurve) const { KFCurve::Destroy(pCurve); }
+};
+using KFCurveOwner = std::unique_ptr<KFCurve, KFCurveDestroyer>;
+// A curve node's destroy is its destructor, which also frees its children.
+using KFCurveNodeOwner = std::unique_ptr<KFCurveNode>;
+// One result curve per channel; null where a channel has none.
+using ResultCurves = std::vector<KFCurveOwner>;
+
+// The merge's arguments and what follows from them about the node.
+struct MergeRequest
+{
+    KFCurveNode* mNode;
+    const KDynamicArray* mLayerIds;
+    int mTargetLayerId;
+    int mFlags;
+    KTime mStart;
+    KTime mStop;
+    KTime mStep;
+    KFCurveNode* mEvaluationTarget;
+    bool mUseTimeWarp;
+    const KMergeLayersOptions* mOptions;
+    bool mKeyAware;
+    bool mHasChildren;
+    // Channels written: the children, or the node's own curve.
+    int mChannels;
+    size_t mCapacity;
+};
+
+// A curveless copy of the node's layout, one empty curve on every leaf.
+KFCurveNodeOwner MakeWorkingTree(KFCurveNode* pNode)
+{
+    KFCurveNodeOwner lTree(pNode->CloneTree(false, false, false, -1));
     lTree->CreateMissingFCurves();
     return lTree;
 }
@@ -35,13 +68,16 @@ KFCurveNode* ChannelNode(KFCurveNode* pTree, bool pHasChildren, int pChannel)
     return pChannel < pTree->GetCount() ? pTree->Get(pChannel) : nullptr;
 }
 
-void TakeResultCurves(std::vector<KFCurve*>& pResults, KFCurveNode* pTree, bool pHasChildren, int pChannels)
+// Detaches the channels' curves from the working tree into owners.
+ResultCurves TakeResultCurves(KFCurveNode* pTree, const MergeRequest& pRequest)
 {
-    for (int i = 0; i < pChannels; i++)
+    ResultCurves lResults;
+    for (int i = 0; i < pRequest.mChannels; i++)
     {
-        KFCurveNode* lNode = ChannelNode(pTree, pHasChildren, i);
-        pResults.push_back(lNode ? lNode->FCurveSet(nullptr, false) : nullptr);
+        KFCurveNode* lNode = ChannelNode(pTree, pRequest.mHasChildren, i);
+        lResults.emplace_back(lNode ? lNode->FCurveSet(nullptr, false) : nullptr);
     }
+    return lResults;
 }
 
 KTime KeyOffset(KTime pKey, KTime pOffset, bool pAfter)
@@ -53,10 +89,275 @@ KTime KeyOffset(KTime pKey, KTime pOffset, bool pAfter)
     return pAfter ? pKey + pOffset : pKey - pOffset;
 }
 
-void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<double>& pNeutral, int pChannels,
-                     KTime pStart, KTime pStop)
+// Samples the layers' combined values on the step grid into a dense working
+// tree and, when merging key-aware, also at and around every key time of the
+// layers, those samples on the keys going into a sparse tree as well.
+class LayerSampler
 {
-    for (int c = 0; c < pLayer->GetCount() && c < pChannels; c++)
+public:
+    explicit LayerSampler(const MergeRequest& pRequest);
+
+    void Run();
+    // The fitted sparse result, or the dense one.
+    ResultCurves TakeResults();
+
+private:
+    void SetUpKeyCursors();
+    KTime NextSampleTime() const;
+    void EvaluateAt(KTime pSample);
+    void Append(KTime pSample);
+    void Advance(KTime pSample);
+
+    const MergeRequest& mRequest;
+    KFCurveNode* mWarp;
+    KFCurveNodeOwner mSparse;
+    KFCurveNodeOwner mDense;
+    // Key cursors, four to a layer, of key-aware merging.
+    int mLayerCount;
+    std::vector<KFCurveCursor> mCursorStore;
+    std::vector<KFCurveCursor*> mCursors;
+    // Channels with a key at the current key time (int32_t items).
+    KDynamicArray mChannelList;
+    KPointerArray mBelow;
+    KPointerArray mAbove;
+    std::vector<double> mPrevious;
+    std::vector<double> mValues;
+    std::vector<double> mTargetValues;
+    std::vector<double> mWarpValues;
+    KTime mMargin;
+    KTime mGrid;
+    KTime mLast;
+    KTime mKey;
+    KTime mBeforeKey;
+    KTime mAfterKey;
+    KTime mPreviousSample;
+    int mKeyIndex;
+    int mWarpKeyIndex;
+    bool mGridEnded;
+};
+
+LayerSampler::LayerSampler(const MergeRequest& pRequest)
+    : mRequest(pRequest), mWarp(pRequest.mUseTimeWarp ? pRequest.mNode->GetTimeWarp() : nullptr), mLayerCount(0),
+      mChannelList(16, int(sizeof(int32_t))), mBelow(16), mAbove(16), mPrevious(pRequest.mCapacity, 0.0),
+      mValues(pRequest.mCapacity), mTargetValues(pRequest.mCapacity),
+      mWarpValues(mWarp ? LayerValueCapacity(mWarp) : 0),
+      mMargin(pRequest.mKeyAware ? pRequest.mOptions->keyMargin : 0), mGrid(pRequest.mStart), mLast(pRequest.mStart),
+      mKey(pRequest.mStart), mBeforeKey(pRequest.mStart - mMargin), mAfterKey(pRequest.mStart + mMargin),
+      mPreviousSample(pRequest.mStart - mMargin), mKeyIndex(0), mWarpKeyIndex(0), mGridEnded(false)
+{
+    for (KFCurveNode* lLayer = mRequest.mNode; lLayer; lLayer = lLayer->GetNextLayer())
+    {
+        mLayerCount++;
+    }
+    if (mRequest.mKeyAware)
+    {
+        SetUpKeyCursors();
+        mSparse = MakeWorkingTree(mRequest.mNode);
+    }
+    mDense = MakeWorkingTree(mRequest.mNode);
+    mPrevious[3] = 1.0;
+    if (mRequest.mEvaluationTarget)
+    {
+        KFCurveNode::CollectLayersAroundTarget(mRequest.mNode, mRequest.mLayerIds, mRequest.mTargetLayerId, mBelow,
+                                               mAbove);
+    }
+    for (int32_t c = 0; c < (mRequest.mHasChildren ? mRequest.mChannels : 1); c++)
+    {
+        mChannelList.AddPointer(&c);
+    }
+}
+
+void LayerSampler::SetUpKeyCursors()
+{
+    mCursorStore.resize(size_t(mLayerCount) * 4);
+    int l = 0;
+    for (KFCurveNode* lLayer = mRequest.mNode; lLayer; lLayer = lLayer->GetNextLayer(), l++)
+    {
+        KFCurveCursor* lOwn = &mCursorStore[size_t(l) * 4];
+        mCursors.push_back(lOwn);
+        if (lLayer->GetCount() == 0)
+        {
+            lOwn[0].mCurve = lLayer->FCurveGet();
+        }
+        else if (lLayer->GetCount() <= 4)
+        {
+            for (int c = 0; c < lLayer->GetCount(); c++)
+            {
+                lOwn[c].mCurve = lLayer->Get(c)->FCurveGet();
+            }
+        }
+    }
+}
+
+void LayerSampler::Run()
+{
+    while (!(mLast > mRequest.mStop) && !mGridEnded)
+    {
+        const KTime lSample = NextSampleTime();
+        EvaluateAt(lSample);
+        Append(lSample);
+        Advance(lSample);
+    }
+}
+
+// The next grid time, or, merging key-aware, an earlier time just before, on or
+// just after the current key.
+KTime LayerSampler::NextSampleTime() const
+{
+    if (mRequest.mKeyAware)
+    {
+        const KTime lCandidates[3] = {mBeforeKey, mKey, mAfterKey};
+        for (const KTime& lCandidate : lCandidates)
+        {
+            if (lCandidate > mPreviousSample && lCandidate < mGrid)
+            {
+                return lCandidate;
+            }
+        }
+    }
+    return mGrid;
+}
+
+// The merged values at the sample time, through the time warp when there is
+// one: the layers accumulated, or a target's values with the layers around it
+// taken out.
+void LayerSampler::EvaluateAt(KTime pSample)
+{
+    KTime lEvaluation = pSample;
+    if (mWarp)
+    {
+        mWarpValues.assign(mWarpValues.size(), 0.0);
+        mWarp->EvaluatePlain(mWarpValues.data(), pSample, &mWarpKeyIndex);
+        lEvaluation.SetSecondDouble(mWarpValues[0]);
+    }
+
+    KFCurveNode* lNode = mRequest.mNode;
+    mValues.assign(mRequest.mCapacity, 0.0);
+    KFCurveNode* lTarget = mRequest.mEvaluationTarget;
+    if (!lTarget)
+    {
+        lNode->GetNeutralValues(mValues.data());
+        KFCurveNode::AccumulateLayers(lNode, mValues.data(), lEvaluation, mRequest.mLayerIds, 0, &mKeyIndex);
+        return;
+    }
+    mTargetValues.assign(mRequest.mCapacity, 0.0);
+    lTarget->EvaluateLayer(mTargetValues.data(), lEvaluation, lTarget->GetLayerID(), &mKeyIndex);
+    KFCurveNode::ExtractLayerValues(lNode, mValues.data(), mTargetValues.data(), lEvaluation, mBelow, mAbove,
+                                    &mKeyIndex, mPrevious.data());
+    for (size_t i = 0; i < 4; i++)
+    {
+        mPrevious[i] = mValues[i];
+    }
+}
+
+void LayerSampler::Append(KTime pSample)
+{
+    const bool lOnKey = mRequest.mKeyAware && pSample == mKey;
+    if (!mRequest.mHasChildren)
+    {
+        if (lOnKey)
+        {
+            mSparse->FCurveGet()->KeyAppendFast(pSample, static_cast<float>(mValues[0]));
+        }
+        mDense->FCurveGet()->KeyAppendFast(pSample, static_cast<float>(mValues[0]));
+        return;
+    }
+    if (!mRequest.mEvaluationTarget && mDense->GetLayerType() == KFCL_EULER_XYZ)
+    {
+        double lUnrolled[3] = {mValues[0], mValues[1], mValues[2]};
+        mDense->UnrollAgainstPreviousKey(lUnrolled, mValues.data(), pSample);
+        for (size_t i = 0; i < 3; i++)
+        {
+            mValues[i] = lUnrolled[i];
+        }
+    }
+    if (lOnKey)
+    {
+        for (int i = 0; i < mChannelList.GetCount(); i++)
+        {
+            int lChannel = *static_cast<const int32_t*>(mChannelList.ItemAt(i));
+            if (lChannel < mSparse->GetCount() && mSparse->Get(lChannel)->FCurveGet())
+            {
+                mSparse->Get(lChannel)->FCurveGet()->KeyAppendFast(pSample,
+                                                                   static_cast<float>(mValues[size_t(lChannel)]));
+            }
+        }
+    }
+    mDense->KeyAppendValues(pSample, mValues.data());
+}
+
+// Moves the key cursors past a reached key and the grid past a reached grid time.
+void LayerSampler::Advance(KTime pSample)
+{
+    if (mRequest.mKeyAware)
+    {
+        if (pSample >= mKey)
+        {
+            NextKeyTimeOfCursors(mKey, pSample, mCursors.data(), mLayerCount, mChannelList);
+            mBeforeKey = KeyOffset(mKey, mMargin, false);
+        }
+        if (pSample >= mAfterKey)
+        {
+            mAfterKey = KeyOffset(mKey, mMargin, true);
+        }
+    }
+    if (pSample >= mGrid)
+    {
+        // A grid that would step past the largest time has nothing left to reach.
+        if (mGrid > KTIME_INFINITE - mRequest.mStep)
+        {
+            mGridEnded = true;
+        }
+        else
+        {
+            mGrid += mRequest.mStep;
+        }
+    }
+    mPreviousSample = pSample;
+    mLast = pSample;
+}
+
+ResultCurves LayerSampler::TakeResults()
+{
+    const KMergeLayersOptions* lOptions = mRequest.mOptions;
+    if (mRequest.mKeyAware)
+    {
+        if (lOptions->fitTangents)
+        {
+            FitNodeTangents(mSparse.get(), mDense.get(), lOptions->keyMargin, lOptions->tangentTolerance);
+        }
+        if (lOptions->refine)
+        {
+            RefineNodeAgainstReference(mSparse.get(), mDense.get(), lOptions->refineTolerance,
+                                       lOptions->refineSubdivisions, lOptions->refineFitTangents, lOptions->keyMargin,
+                                       lOptions->tangentTolerance, false, nullptr, nullptr);
+        }
+    }
+    KFCurveNode* lSource = mRequest.mKeyAware && !lOptions->keepDenseResult ? mSparse.get() : mDense.get();
+    return TakeResultCurves(lSource, mRequest);
+}
+
+// The merged curves: layers whose keys are all constant merge key by key,
+// everything else is sampled.
+ResultCurves MergedCurves(const MergeRequest& pRequest)
+{
+    KFCurveNode* lNode = pRequest.mNode;
+    if (pRequest.mKeyAware && !pRequest.mLayerIds &&
+        KFCurveNode::AllKeysHaveInterpolation(lNode, KFCURVE_INTERPOLATION_CONSTANT, !pRequest.mEvaluationTarget))
+    {
+        KFCurveNodeOwner lWork = MakeWorkingTree(lNode);
+        KFCurveNode::MergeConstantLayers(lWork.get(), lNode, pRequest.mStart, pRequest.mStop);
+        return TakeResultCurves(lWork.get(), pRequest);
+    }
+    LayerSampler lSampler(pRequest);
+    lSampler.Run();
+    return lSampler.TakeResults();
+}
+
+void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<double>& pNeutral,
+                     const MergeRequest& pRequest)
+{
+    for (int c = 0; c < pLayer->GetCount() && c < pRequest.mChannels; c++)
     {
         KFCurve* lCurve = pLayer->Get(c)->FCurveGet();
         if (!lCurve)
@@ -65,7 +366,169 @@ void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<d
         }
         pScratch->SetValue(static_cast<float>(pNeutral[size_t(c)]));
         pScratch->SetEvaluationCache(KTime(0), pNeutral[size_t(c)]);
-        lCurve->ReplaceKeysOverSpan(*pScratch, pStart, pStop, false, true, KTime(0));
+        lCurve->ReplaceKeysOverSpan(*pScratch, pRequest.mStart, pRequest.mStop, false, true, KTime(0));
+    }
+}
+
+// Sets the merged layers (the listed ones, or all but a target that receives
+// the result) to their neutral values over the span.
+void NeutraliseMergedLayers(const MergeRequest& pRequest)
+{
+    KFCurveNode* lNode = pRequest.mNode;
+    std::vector<double> lNeutral(pRequest.mCapacity, 0.0);
+    lNode->GetNeutralValues(lNeutral.data());
+    const KFCurveOwner lScratch(KFCurve::Create());
+    if (pRequest.mLayerIds)
+    {
+        KFCurveNode* lLayer = lNode;
+        for (int i = 0; i < pRequest.mLayerIds->GetCount() && lLayer; i++)
+        {
+            int lListed = LayerIdAt(pRequest.mLayerIds, i);
+            while (lLayer && lLayer->GetLayerID() < lListed)
+            {
+                lLayer = lLayer->GetNextLayer();
+            }
+            if (lLayer && lLayer->GetLayerID() == lListed)
+            {
+                NeutraliseLayer(lLayer, lScratch.get(), lNeutral, pRequest);
+            }
+        }
+        return;
+    }
+    const bool lSkipTarget = (pRequest.mFlags & (kWriteOverSpan | kReplaceTargetCurves)) != 0;
+    for (KFCurveNode* lLayer = lNode; lLayer; lLayer = lLayer->GetNextLayer())
+    {
+        if (!(lSkipTarget && lLayer->GetLayerID() == pRequest.mTargetLayerId))
+        {
+            NeutraliseLayer(lLayer, lScratch.get(), lNeutral, pRequest);
+        }
+    }
+}
+
+// Removes the listed layers from the chain; the base layer, which cannot go,
+// loses its keys instead, and a target written over the span stays.
+void RemoveMergedLayers(const MergeRequest& pRequest)
+{
+    KFCurveNode* lPreviousLayer = nullptr;
+    KFCurveNode* lLayer = pRequest.mNode;
+    for (int i = 0; i < pRequest.mLayerIds->GetCount() && lLayer; i++)
+    {
+        int lListed = LayerIdAt(pRequest.mLayerIds, i);
+        while (lLayer && lLayer->GetLayerID() < lListed)
+        {
+            lPreviousLayer = lLayer;
+            lLayer = lLayer->GetNextLayer();
+        }
+        if (!lLayer || lLayer->GetLayerID() != lListed ||
+            ((pRequest.mFlags & kWriteOverSpan) && lListed == pRequest.mTargetLayerId))
+        {
+            continue;
+        }
+        if (lListed == 0)
+        {
+            for (int c = 0; c < lLayer->GetCount(); c++)
+            {
+                if (lLayer->Get(c)->FCurveGet())
+                {
+                    lLayer->Get(c)->FCurveGet()->KeyClear();
+                }
+            }
+        }
+        else if (lPreviousLayer)
+        {
+            KFCurveNode* lNext = lLayer->GetNextLayer();
+            lLayer->SetNextLayer(nullptr, false);
+            lPreviousLayer->SetNextLayer(lNext, false);
+            const KFCurveNodeOwner lRemoved(lLayer);
+            lLayer = lNext;
+        }
+    }
+}
+
+void HandToDestination(KFCurveNode* pDestination, ResultCurves& pResults, const MergeRequest& pRequest)
+{
+    for (int i = 0; i < pRequest.mChannels; i++)
+    {
+        KFCurveNode* lSlot = ChannelNode(pDestination, pRequest.mHasChildren, i);
+        if (lSlot && pResults[size_t(i)])
+        {
+            lSlot->FCurveReplace(pResults[size_t(i)].release());
+        }
+    }
+}
+
+// Writes the results over the span of the target layer's curves: only the
+// channels the target lacks take a result curve whole.
+void WriteOverSpan(KFCurveNode* pLayer, ResultCurves& pResults, const MergeRequest& pRequest)
+{
+    const KFCurveNodeOwner lCopy(pLayer->CloneTree(false, false, false, -1));
+    for (int i = 0; i < pRequest.mChannels; i++)
+    {
+        KFCurveNode* lSlot = ChannelNode(lCopy.get(), pRequest.mHasChildren, i);
+        if (lSlot && !lSlot->FCurveGet() && pResults[size_t(i)])
+        {
+            lSlot->FCurveSet(pResults[size_t(i)].release(), false);
+        }
+    }
+    pLayer->ReplaceKeysOverSpan(lCopy.get(), pRequest.mStart, pRequest.mStop, false, true, KTime(0));
+}
+
+// Replaces the target layer's curves by the results, keeping each old curve's
+// colour and user word.
+void ReplaceTargetCurves(KFCurveNode* pLayer, ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless)
+{
+    for (int i = 0; i < pRequest.mChannels; i++)
+    {
+        KFCurveNode* lSlot = ChannelNode(pLayer, pRequest.mHasChildren, i);
+        KFCurve* lResult = pResults[size_t(i)].get();
+        if (!lSlot || !lResult)
+        {
+            continue;
+        }
+        if (KFCurve* lOld = lSlot->FCurveGet())
+        {
+            lResult->SetColor(lOld->GetColor());
+            lResult->SetUserWord(lOld->GetUserWord());
+            // Sampling a tree without keys loses nothing but what the old curve
+            // says outside its keys: keep that.
+            if (pKeyless)
+            {
+                lResult->SetValue(lOld->GetValue());
+                lResult->SetPreExtrapolation(lOld->GetPreExtrapolation());
+                lResult->SetPreExtrapolationCount(lOld->GetPreExtrapolationCount());
+                lResult->SetPostExtrapolation(lOld->GetPostExtrapolation());
+                lResult->SetPostExtrapolationCount(lOld->GetPostExtrapolationCount());
+            }
+        }
+        lSlot->FCurveReplace(pResults[size_t(i)].release());
+    }
+}
+
+void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless)
+{
+    KFCurveNode* lNode = pRequest.mNode;
+    KFCurveNode* lLayer = lNode;
+    while (lLayer->GetLayerID() < pRequest.mTargetLayerId && lLayer->GetNextLayer())
+    {
+        lLayer = lLayer->GetNextLayer();
+    }
+    // A target above every layer id is appended, so the results always get an owner.
+    if (lLayer->GetLayerID() != pRequest.mTargetLayerId)
+    {
+        lNode->AddLayer(pRequest.mTargetLayerId);
+        lLayer = lNode->GetLayerNode(pRequest.mTargetLayerId);
+    }
+    if (!lLayer || lLayer->GetLayerID() != pRequest.mTargetLayerId)
+    {
+        return;
+    }
+    if (pRequest.mFlags & kWriteOverSpan)
+    {
+        WriteOverSpan(lLayer, pResults, pRequest);
+    }
+    else
+    {
+        ReplaceTargetCurves(lLayer, pResults, pRequest, pKeyless);
     }
 }
 
@@ -82,364 +545,41 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     {
         return;
     }
-    const bool lKeyAware = pOptions && pOptions->keyAware;
-    const bool lNoTarget = pEvaluationTarget == nullptr;
     const bool lHasChildren = pNode->GetCount() > 0;
-    const int lChannels = lHasChildren ? pNode->GetCount() : (pNode->FCurveGet() ? 1 : 0);
-    const size_t lCapacity = LayerValueCapacity(pNode);
+    const MergeRequest lRequest{pNode,
+                                pLayerIds,
+                                pTargetLayerId,
+                                pFlags,
+                                pStart,
+                                pStop,
+                                pStep,
+                                pEvaluationTarget,
+                                pUseTimeWarp,
+                                pOptions,
+                                pOptions && pOptions->keyAware,
+                                lHasChildren,
+                                lHasChildren ? pNode->GetCount() : (pNode->FCurveGet() ? 1 : 0),
+                                LayerValueCapacity(pNode)};
     const bool lKeyless = pNode->KeyGetCount(true) == 0;
 
-    std::vector<KFCurve*> lResults;
-    KFCurveNode* lSparse = nullptr;
-    KFCurveNode* lDense = nullptr;
-
-    if (lKeyAware && !pLayerIds && AllKeysHaveInterpolation(pNode, KFCURVE_INTERPOLATION_CONSTANT, lNoTarget))
-    {
-        KFCurveNode* lWork = MakeWorkingTree(pNode);
-        MergeConstantLayers(lWork, pNode, pStart, pStop);
-        TakeResultCurves(lResults, lWork, lHasChildren, lChannels);
-        delete lWork;
-    }
-    else
-    {
-        int lLayerCount = 0;
-        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
-        {
-            lLayerCount++;
-        }
-        std::vector<KFCurveCursor> lCursorStore;
-        std::vector<KFCurveCursor*> lCursors;
-        if (lKeyAware)
-        {
-            lCursorStore.resize(size_t(lLayerCount) * 4);
-            int l = 0;
-            for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer(), l++)
-            {
-                KFCurveCursor* lOwn = &lCursorStore[size_t(l) * 4];
-                lCursors.push_back(lOwn);
-                if (lLayer->GetCount() == 0)
-                {
-                    lOwn[0].mCurve = lLayer->FCurveGet();
-                }
-                else if (lLayer->GetCount() <= 4)
-                {
-                    for (int c = 0; c < lLayer->GetCount(); c++)
-                    {
-                        lOwn[c].mCurve = lLayer->Get(c)->FCurveGet();
-                    }
-                }
-            }
-            lSparse = MakeWorkingTree(pNode);
-        }
-        lDense = MakeWorkingTree(pNode);
-
-        KFCurveNode* lWarp = pUseTimeWarp ? pNode->GetTimeWarp() : nullptr;
-
-        std::vector<double> lPrevious(lCapacity, 0.0);
-        lPrevious[3] = 1.0;
-        KPointerArray lBelow(16);
-        KPointerArray lAbove(16);
-        if (!lNoTarget)
-        {
-            CollectLayersAroundTarget(pNode, pLayerIds, pTargetLayerId, lBelow, lAbove);
-        }
-        KDynamicArray lChannelList(16, int(sizeof(int32_t)));
-        for (int32_t c = 0; c < (lHasChildren ? lChannels : 1); c++)
-        {
-            lChannelList.AddPointer(&c);
-        }
-
-        const KTime lMargin = lKeyAware ? pOptions->keyMargin : KTime(0);
-        KTime lGrid = pStart;
-        KTime lLast = pStart;
-        KTime lKey = pStart;
-        KTime lBeforeKey = lKey - lMargin;
-        KTime lAfterKey = pStart + lMargin;
-        KTime lPreviousSample = pStart - lMargin;
-        int lKeyIndex = 0;
-        int lWarpKeyIndex = 0;
-        bool lGridEnded = false;
-        std::vector<double> lValues(lCapacity);
-        std::vector<double> lTargetValues(lCapacity);
-        std::vector<double> lWarpValues(lWarp ? LayerValueCapacity(lWarp) : 0);
-
-        while (!(lLast > pStop) && !lGridEnded)
-        {
-            KTime lSample = lGrid;
-            if (lKeyAware)
-            {
-                const KTime lCandidates[3] = {lBeforeKey, lKey, lAfterKey};
-                for (const KTime& lCandidate : lCandidates)
-                {
-                    if (lCandidate > lPreviousSample && lCandidate < lGrid)
-                    {
-                        lSample = lCandidate;
-                        break;
-                    }
-                }
-            }
-
-            KTime lEvaluation = lSample;
-            if (lWarp)
-            {
-                lWarpValues.assign(lWarpValues.size(), 0.0);
-                lWarp->EvaluatePlain(lWarpValues.data(), lSample, &lWarpKeyIndex);
-                lEvaluation.SetSecondDouble(lWarpValues[0]);
-            }
-
-            lValues.assign(lCapacity, 0.0);
-            if (lNoTarget)
-            {
-                pNode->GetNeutralValues(lValues.data());
-                AccumulateLayers(pNode, lValues.data(), lEvaluation, pLayerIds, 0, &lKeyIndex);
-            }
-            else
-            {
-                lTargetValues.assign(lCapacity, 0.0);
-                pEvaluationTarget->EvaluateLayer(lTargetValues.data(), lEvaluation, pEvaluationTarget->GetLayerID(),
-                                                 &lKeyIndex);
-                ExtractLayerValues(pNode, lValues.data(), lTargetValues.data(), lEvaluation, lBelow, lAbove, &lKeyIndex,
-                                   lPrevious.data());
-                for (size_t i = 0; i < 4; i++)
-                {
-                    lPrevious[i] = lValues[i];
-                }
-            }
-
-            const bool lOnKey = lKeyAware && lSample == lKey;
-            if (!lHasChildren)
-            {
-                if (lOnKey)
-                {
-                    lSparse->FCurveGet()->KeyAppendFast(lSample, static_cast<float>(lValues[0]));
-                }
-                lDense->FCurveGet()->KeyAppendFast(lSample, static_cast<float>(lValues[0]));
-            }
-            else
-            {
-                if (lNoTarget && lDense->GetLayerType() == KFCL_EULER_XYZ)
-                {
-                    double lUnrolled[3] = {lValues[0], lValues[1], lValues[2]};
-                    lDense->UnrollAgainstPreviousKey(lUnrolled, lValues.data(), lSample);
-                    for (size_t i = 0; i < 3; i++)
-                    {
-                        lValues[i] = lUnrolled[i];
-                    }
-                }
-                if (lOnKey)
-                {
-                    for (int i = 0; i < lChannelList.GetCount(); i++)
-                    {
-                        int lChannel = *static_cast<const int32_t*>(lChannelList.ItemAt(i));
-                        if (lChannel < lSparse->GetCount() && lSparse->Get(lChannel)->FCurveGet())
-                        {
-                            lSparse->Get(lChannel)->FCurveGet()->KeyAppendFast(
-                                lSample, static_cast<float>(lValues[size_t(lChannel)]));
-                        }
-                    }
-                }
-                lDense->KeyAppendValues(lSample, lValues.data());
-            }
-
-            if (lKeyAware)
-            {
-                if (lSample >= lKey)
-                {
-                    NextKeyTimeOfCursors(lKey, lSample, lCursors.data(), lLayerCount, lChannelList);
-                    lBeforeKey = KeyOffset(lKey, lMargin, false);
-                }
-                if (lSample >= lAfterKey)
-                {
-                    lAfterKey = KeyOffset(lKey, lMargin, true);
-                }
-            }
-            if (lSample >= lGrid)
-            {
-                // A grid that would step past the largest time has nothing left to reach.
-                if (lGrid > KTIME_INFINITE - pStep)
-                {
-                    lGridEnded = true;
-                }
-                else
-                {
-                    lGrid += pStep;
-                }
-            }
-            lPreviousSample = lSample;
-            lLast = lSample;
-        }
-
-        if (lKeyAware)
-        {
-            if (pOptions->fitTangents)
-            {
-                FitNodeTangents(lSparse, lDense, pOptions->keyMargin, pOptions->tangentTolerance);
-            }
-            if (pOptions->refine)
-            {
-                RefineNodeAgainstReference(lSparse, lDense, pOptions->refineTolerance, pOptions->refineSubdivisions,
-                                           pOptions->refineFitTangents, pOptions->keyMargin, pOptions->tangentTolerance,
-                                           false, nullptr, nullptr);
-            }
-        }
-        KFCurveNode* lSource = lKeyAware && !pOptions->keepDenseResult ? lSparse : lDense;
-        TakeResultCurves(lResults, lSource, lHasChildren, lChannels);
-    }
-
-    std::vector<double> lNeutral(lCapacity, 0.0);
-    pNode->GetNeutralValues(lNeutral.data());
+    ResultCurves lResults = MergedCurves(lRequest);
 
     if (pFlags & kNeutraliseLayers)
     {
-        KFCurve* lScratch = KFCurve::Create();
-        if (pLayerIds)
-        {
-            KFCurveNode* lLayer = pNode;
-            for (int i = 0; i < pLayerIds->GetCount() && lLayer; i++)
-            {
-                int lListed = LayerIdAt(pLayerIds, i);
-                while (lLayer && lLayer->GetLayerID() < lListed)
-                {
-                    lLayer = lLayer->GetNextLayer();
-                }
-                if (lLayer && lLayer->GetLayerID() == lListed)
-                {
-                    NeutraliseLayer(lLayer, lScratch, lNeutral, lChannels, pStart, pStop);
-                }
-            }
-        }
-        else
-        {
-            const bool lSkipTarget = (pFlags & (kWriteOverSpan | kReplaceTargetCurves)) != 0;
-            for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
-            {
-                if (!(lSkipTarget && lLayer->GetLayerID() == pTargetLayerId))
-                {
-                    NeutraliseLayer(lLayer, lScratch, lNeutral, lChannels, pStart, pStop);
-                }
-            }
-        }
-        KFCurve::Destroy(lScratch);
+        NeutraliseMergedLayers(lRequest);
     }
     else if ((pFlags & kRemoveLayers) && pLayerIds)
     {
-        KFCurveNode* lPreviousLayer = nullptr;
-        KFCurveNode* lLayer = pNode;
-        for (int i = 0; i < pLayerIds->GetCount() && lLayer; i++)
-        {
-            int lListed = LayerIdAt(pLayerIds, i);
-            while (lLayer && lLayer->GetLayerID() < lListed)
-            {
-                lPreviousLayer = lLayer;
-                lLayer = lLayer->GetNextLayer();
-            }
-            if (!lLayer || lLayer->GetLayerID() != lListed || ((pFlags & kWriteOverSpan) && lListed == pTargetLayerId))
-            {
-                continue;
-            }
-            if (lListed == 0)
-            {
-                for (int c = 0; c < lLayer->GetCount(); c++)
-                {
-                    if (lLayer->Get(c)->FCurveGet())
-                    {
-                        lLayer->Get(c)->FCurveGet()->KeyClear();
-                    }
-                }
-            }
-            else if (lPreviousLayer)
-            {
-                KFCurveNode* lNext = lLayer->GetNextLayer();
-                lLayer->SetNextLayer(nullptr, false);
-                lPreviousLayer->SetNextLayer(lNext, false);
-                delete lLayer;
-                lLayer = lNext;
-            }
-        }
+        RemoveMergedLayers(lRequest);
     }
 
-    std::vector<bool> lHanded(lResults.size(), false);
     if (pDestination)
     {
-        for (int i = 0; i < lChannels; i++)
-        {
-            KFCurveNode* lSlot = ChannelNode(pDestination, lHasChildren, i);
-            if (lSlot && lResults[size_t(i)])
-            {
-                lSlot->FCurveReplace(lResults[size_t(i)]);
-                lHanded[size_t(i)] = true;
-            }
-        }
+        HandToDestination(pDestination, lResults, lRequest);
     }
     else if (pFlags & (kWriteOverSpan | kReplaceTargetCurves))
     {
-        KFCurveNode* lLayer = pNode;
-        while (lLayer->GetLayerID() < pTargetLayerId && lLayer->GetNextLayer())
-        {
-            lLayer = lLayer->GetNextLayer();
-        }
-        // A target above every layer id is appended, so the results always get an owner.
-        if (lLayer->GetLayerID() != pTargetLayerId)
-        {
-            pNode->AddLayer(pTargetLayerId);
-            lLayer = pNode->GetLayerNode(pTargetLayerId);
-        }
-        if (lLayer && lLayer->GetLayerID() == pTargetLayerId)
-        {
-            if (pFlags & kWriteOverSpan)
-            {
-                KFCurveNode* lCopy = lLayer->CloneTree(false, false, false, -1);
-                for (int i = 0; i < lChannels; i++)
-                {
-                    KFCurveNode* lSlot = ChannelNode(lCopy, lHasChildren, i);
-                    if (lSlot && !lSlot->FCurveGet() && lResults[size_t(i)])
-                    {
-                        lSlot->FCurveSet(lResults[size_t(i)], false);
-                        lHanded[size_t(i)] = true;
-                    }
-                }
-                lLayer->ReplaceKeysOverSpan(lCopy, pStart, pStop, false, true, KTime(0));
-                delete lCopy;
-            }
-            else
-            {
-                for (int i = 0; i < lChannels; i++)
-                {
-                    KFCurveNode* lSlot = ChannelNode(lLayer, lHasChildren, i);
-                    KFCurve* lResult = lResults[size_t(i)];
-                    if (!lSlot || !lResult)
-                    {
-                        continue;
-                    }
-                    if (KFCurve* lOld = lSlot->FCurveGet())
-                    {
-                        lResult->SetColor(lOld->GetColor());
-                        lResult->SetUserWord(lOld->GetUserWord());
-                        // Sampling a tree without keys loses nothing but what the
-                        // old curve says outside its keys: keep that.
-                        if (lKeyless)
-                        {
-                            lResult->SetValue(lOld->GetValue());
-                            lResult->SetPreExtrapolation(lOld->GetPreExtrapolation());
-                            lResult->SetPreExtrapolationCount(lOld->GetPreExtrapolationCount());
-                            lResult->SetPostExtrapolation(lOld->GetPostExtrapolation());
-                            lResult->SetPostExtrapolationCount(lOld->GetPostExtrapolationCount());
-                        }
-                    }
-                    lSlot->FCurveReplace(lResult);
-                    lHanded[size_t(i)] = true;
-                }
-            }
-        }
+        HandToTargetLayer(lResults, lRequest, lKeyless);
     }
-
-    for (size_t i = 0; i < lResults.size(); i++)
-    {
-        if (!lHanded[i] && lResults[i])
-        {
-            KFCurve::Destroy(lResults[i]);
-        }
-    }
-    delete lSparse;
-    delete lDense;
+    // Result curves that no tree took are destroyed with lResults.
 }
