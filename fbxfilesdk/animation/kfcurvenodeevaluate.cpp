@@ -399,233 +399,310 @@ void KFCurveNode::EvaluateRotation(double* pValues, KTime pTime, int* pKeyIndex,
     }
 }
 
+namespace {
+
+// The two keys of X around a time (floor and ceiling of its key position) with
+// their neighbours, made up by mirroring where a neighbour is missing, and the
+// spans between the four in seconds.
+struct QuaternionSpan
+{
+    KFCurve* mX;
+    KFCurve* mY;
+    KFCurve* mZ;
+    double mFy;
+    double mFz;
+    int mI1;
+    int mI2;
+    bool mHasPrevious;
+    bool mHasNext;
+    // Key times t0 to t3, and the key of X whose Euler values seed each.
+    KTime mTimes[4];
+    int mSeeds[4];
+    double mS01;
+    double mS12;
+    double mS23;
+    // Position between the two keys, 0 to 1.
+    double mU;
+};
+
+QuaternionSpan FindQuaternionSpan(KFCurve* pX, KFCurve* pY, KFCurve* pZ, int pCount, KTime pTime, int* pKeyIndex,
+                                  double pFx)
+{
+    QuaternionSpan lSpan;
+    lSpan.mX = pX;
+    lSpan.mY = pY;
+    lSpan.mZ = pZ;
+    lSpan.mFy = pY->KeyFindExtrapolated(pTime, pKeyIndex);
+    lSpan.mFz = pZ->KeyFindExtrapolated(pTime, pKeyIndex);
+    const int lCount = pCount > pX->KeyGetCount() ? pX->KeyGetCount() : pCount;
+    lSpan.mI1 = static_cast<int>(std::floor(pFx));
+    lSpan.mI2 = static_cast<int>(std::ceil(pFx));
+    lSpan.mHasPrevious = lSpan.mI1 - 1 >= 0 && lSpan.mI1 - 1 < lCount;
+    lSpan.mHasNext = lSpan.mI2 + 1 >= 0 && lSpan.mI2 + 1 < lCount;
+
+    const KTime lT1 = pX->KeyGetTime(lSpan.mI1);
+    const KTime lT2 = pX->KeyGetTime(lSpan.mI2);
+    const KTime lT0 = lSpan.mHasPrevious ? pX->KeyGetTime(lSpan.mI1 - 1) : lT1 - (lT2 - lT1);
+    const KTime lT3 = lSpan.mHasNext ? pX->KeyGetTime(lSpan.mI2 + 1) : lT2 + (lT2 - lT1);
+    const KTime lTimes[4] = {lT0, lT1, lT2, lT3};
+    const int lSeeds[4] = {lSpan.mI1 - 1, lSpan.mI1, lSpan.mI2, lSpan.mI2 + 1};
+    for (int k = 0; k < 4; ++k)
+    {
+        lSpan.mTimes[k] = lTimes[k];
+        lSpan.mSeeds[k] = lSeeds[k];
+    }
+    lSpan.mS01 = (lT1 - lT0).GetSecondDouble();
+    lSpan.mS12 = (lT2 - lT1).GetSecondDouble();
+    lSpan.mS23 = (lT3 - lT2).GetSecondDouble();
+    lSpan.mU = pFx - std::floor(pFx);
+    return lSpan;
+}
+
+// The four key rotations as quaternions relative to pR, the rotation of key
+// floor(fx), each on the same side of the sphere as the one before. A missing
+// neighbour mirrors the span to the other key.
+void KeyQuaternions(const KRotationOrder& pOrder, const double pEulers[4][3], const QuaternionSpan& pSpan, double* pR,
+                    double pQ[4][4])
+{
+    double lM[4][16];
+    for (int k = 0; k < 4; ++k)
+    {
+        SetIdentity(lM[k]);
+        pOrder.EulerToMatrix(lM[k], pEulers[k]);
+    }
+    MatrixCopy(pR, lM[1]);
+    for (int k = 0; k < 4; ++k)
+    {
+        Matrix3MultiplyTransposed(lM[k], pR, lM[k]);
+    }
+    if (!pSpan.mHasPrevious)
+    {
+        Matrix3Transpose(lM[0], lM[2]);
+    }
+    if (!pSpan.mHasNext)
+    {
+        Matrix3Multiply(lM[3], lM[2], lM[2]);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        MatrixToQuaternion(pQ[k], lM[k]);
+    }
+    for (int k = 1; k < 4; ++k)
+    {
+        if (Dot4d(pQ[k - 1], pQ[k]) < 0.0)
+        {
+            Negate4d(pQ[k]);
+        }
+    }
+}
+
+// The quaternion, relative to pR, of a Bezier handle given as Euler values.
+void HandleQuaternion(double* pOut, const double* pEuler, const double* pR)
+{
+    double lMatrix[16];
+    RotationMatrixFromEulerXYZ(lMatrix, pEuler[0], pEuler[1], pEuler[2]);
+    Matrix3MultiplyTransposed(lMatrix, pR, lMatrix);
+    MatrixToQuaternion(pOut, lMatrix);
+}
+
+// The first inner control point of the cubic, leaving key floor(fx): from the
+// key's TCB or auto tangent over slopes pA (into the key) and pB (between the
+// keys), or from its right Bezier handle.
+void OutgoingControl(double* pOut, const QuaternionSpan& pSpan, const double* pA, const double* pB, const double* pP0,
+                     const double* pR)
+{
+    KFCurve* lX = pSpan.mX;
+    const int lI1 = pSpan.mI1;
+    const KTime lT1 = pSpan.mTimes[1];
+    double lTangent[4];
+    const uint32_t lMode = lX->KeyGetTangentMode(lI1);
+    if (lMode & KFCURVE_TANGEANT_TCB)
+    {
+        double lTension = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_TENSION);
+        double lContinuity = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_CONTINUITY);
+        double lBias = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_BIAS);
+        for (int k = 0; k < 4; ++k)
+        {
+            double lP = pB[k] * (1.0 - lBias) * (1.0 - lContinuity);
+            double lQv = pSpan.mS01 > 0.0 ? pA[k] * (1.0 + lBias) * (1.0 + lContinuity) : lP;
+            lTangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
+        }
+    }
+    else if (lMode & KFCURVE_TANGEANT_AUTO)
+    {
+        double lAuto[4];
+        lAuto[0] = lX->KeyGetRightAuto(lI1, true);
+        const double lJy = std::floor(pSpan.mFy);
+        const double lJz = std::floor(pSpan.mFz);
+        lAuto[1] = (lJy > 0.0 && KeyAt(pSpan.mY, lJy, lT1)) ? pSpan.mY->KeyGetRightAuto(int(lJy), true) : 0.0;
+        lAuto[2] = (lJz > 0.0 && KeyAt(pSpan.mZ, lJz, lT1)) ? pSpan.mZ->KeyGetRightAuto(int(lJz), true) : 0.0;
+        lAuto[3] = (lAuto[0] + lAuto[1] + lAuto[2]) / 3.0;
+        for (int k = 0; k < 4; ++k)
+        {
+            AutoRightDerivative(lTangent[k], lAuto[k], pA[k], pB[k]);
+        }
+    }
+    else
+    {
+        const double lJy = std::floor(pSpan.mFy);
+        const double lJz = std::floor(pSpan.mFz);
+        const KTime lThird = lT1 + FromSeconds(pSpan.mS12 / 3.0);
+        double lEuler[3];
+        lEuler[0] = lX->KeyGetRightBezierValue(lI1);
+        lEuler[1] = KeyAt(pSpan.mY, lJy, lT1) ? pSpan.mY->KeyGetRightBezierValue(int(lJy)) : pSpan.mY->Evaluate(lThird);
+        lEuler[2] = KeyAt(pSpan.mZ, lJz, lT1) ? pSpan.mZ->KeyGetRightBezierValue(int(lJz)) : pSpan.mZ->Evaluate(lThird);
+        HandleQuaternion(pOut, lEuler, pR);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        pOut[k] = pP0[k] + lTangent[k] * (pSpan.mS12 / 3.0);
+    }
+}
+
+// The second inner control point, arriving at key ceil(fx): from the key's TCB
+// or auto tangent over slopes pB (between the keys) and pC (out of the key), or
+// from its left Bezier handle.
+void IncomingControl(double* pOut, const QuaternionSpan& pSpan, const double* pB, const double* pC, const double* pP3,
+                     const double* pR)
+{
+    KFCurve* lX = pSpan.mX;
+    const int lI2 = pSpan.mI2;
+    const KTime lT2 = pSpan.mTimes[2];
+    double lTangent[4];
+    const uint32_t lMode = lX->KeyGetTangentMode(lI2);
+    if (lMode & KFCURVE_TANGEANT_TCB)
+    {
+        double lTension = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_TENSION);
+        double lContinuity = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_CONTINUITY);
+        double lBias = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_BIAS);
+        for (int k = 0; k < 4; ++k)
+        {
+            double lP = pB[k] * (1.0 - lContinuity) * (1.0 + lBias);
+            double lQv = pSpan.mS23 > 0.0 ? pC[k] * (1.0 - lBias) * (1.0 + lContinuity) : lP;
+            lTangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
+        }
+    }
+    else if (lMode & KFCURVE_TANGEANT_AUTO)
+    {
+        double lAuto[4];
+        lAuto[0] = lX->KeyGetLeftAuto(lI2, true);
+        const double lJy = std::ceil(pSpan.mFy);
+        const double lJz = std::ceil(pSpan.mFz);
+        lAuto[1] = (lJy < pSpan.mY->KeyGetCount() - 1 && KeyAt(pSpan.mY, lJy, lT2))
+                       ? pSpan.mY->KeyGetLeftAuto(int(lJy), true)
+                       : lAuto[0];
+        lAuto[2] = (lJz < pSpan.mZ->KeyGetCount() - 1 && KeyAt(pSpan.mZ, lJz, lT2))
+                       ? pSpan.mZ->KeyGetLeftAuto(int(lJz), true)
+                       : lAuto[0];
+        lAuto[3] = (lAuto[0] + lAuto[1] + lAuto[2]) / 3.0;
+        for (int k = 0; k < 4; ++k)
+        {
+            AutoLeftDerivative(lTangent[k], lAuto[k], pB[k], pC[k]);
+        }
+    }
+    else
+    {
+        const double lJy = std::ceil(pSpan.mFy);
+        const double lJz = std::ceil(pSpan.mFz);
+        const KTime lThird = lT2 - FromSeconds(pSpan.mS12 / 3.0);
+        double lEuler[3];
+        lEuler[0] = lX->KeyGetLeftBezierValue(lI2);
+        lEuler[1] = KeyAt(pSpan.mY, lJy, lT2) ? pSpan.mY->KeyGetLeftBezierValue(int(lJy)) : pSpan.mY->Evaluate(lThird);
+        lEuler[2] = KeyAt(pSpan.mZ, lJz, lT2) ? pSpan.mZ->KeyGetLeftBezierValue(int(lJz)) : pSpan.mZ->Evaluate(lThird);
+        HandleQuaternion(pOut, lEuler, pR);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        pOut[k] = pP3[k] - lTangent[k] * (pSpan.mS12 / 3.0);
+    }
+}
+
+// The cubic Bezier between the two key quaternions, its inner control points
+// from the keys' tangents over the slopes per second of the three spans.
+void CubicQuaternion(double* pOut, const QuaternionSpan& pSpan, const double pQ[4][4], const double* pR)
+{
+    double lA[4];
+    double lB[4];
+    double lC[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        lA[k] = pQ[1][k] - pQ[0][k];
+        lB[k] = pQ[2][k] - pQ[1][k];
+        lC[k] = pQ[3][k] - pQ[2][k];
+    }
+    if (pSpan.mS01 > 0.0)
+    {
+        Scale4d(lA, lA, 1.0 / pSpan.mS01);
+    }
+    if (pSpan.mS12 > 0.0)
+    {
+        Scale4d(lB, lB, 1.0 / pSpan.mS12);
+    }
+    if (pSpan.mS23 > 0.0)
+    {
+        Scale4d(lC, lC, 1.0 / pSpan.mS23);
+    }
+
+    double lP0[4];
+    double lP3[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        lP0[k] = pQ[1][k];
+        lP3[k] = pQ[2][k];
+    }
+    double lC1[4];
+    double lC2[4];
+    OutgoingControl(lC1, pSpan, lA, lB, lP0, pR);
+    IncomingControl(lC2, pSpan, lB, lC, lP3, pR);
+    // Each point on the side of the sphere of the one before it.
+    if (Dot4d(lP0, lC1) < 0.0)
+    {
+        Negate4d(lC1);
+    }
+    if (Dot4d(lC1, lC2) < 0.0)
+    {
+        Negate4d(lC2);
+    }
+    if (Dot4d(lC2, lP3) < 0.0)
+    {
+        Negate4d(lP3);
+    }
+    BezierArrayd(pOut, lP0, lC1, lC2, lP3, pSpan.mU, 4);
+}
+
+} // namespace
+
 // Interpolates the rotation between the two keys of X around the time as a
 // quaternion; false for constant keys, which keep their Euler values.
 bool KFCurveNode::EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKeyIndex, double pFx)
 {
     KFCurve* lX = Get(0)->mCurve;
-    KFCurve* lY = Get(1)->mCurve;
-    KFCurve* lZ = Get(2)->mCurve;
-    const double lFx = pFx;
-    double lFy = lY->KeyFindExtrapolated(pTime, pKeyIndex);
-    double lFz = lZ->KeyFindExtrapolated(pTime, pKeyIndex);
-    int lCount = Get(0)->KeyGetCount(false);
-    if (lCount > lX->KeyGetCount())
-    {
-        lCount = lX->KeyGetCount();
-    }
-    const int lI1 = static_cast<int>(std::floor(lFx));
-    const int lI2 = static_cast<int>(std::ceil(lFx));
-    const bool lHasPrevious = lI1 - 1 >= 0 && lI1 - 1 < lCount;
-    const bool lHasNext = lI2 + 1 >= 0 && lI2 + 1 < lCount;
+    const QuaternionSpan lSpan =
+        FindQuaternionSpan(lX, Get(1)->mCurve, Get(2)->mCurve, Get(0)->KeyGetCount(false), pTime, pKeyIndex, pFx);
 
-    const KTime lT1 = lX->KeyGetTime(lI1);
-    const KTime lT2 = lX->KeyGetTime(lI2);
-    const KTime lT0 = lHasPrevious ? lX->KeyGetTime(lI1 - 1) : lT1 - (lT2 - lT1);
-    const KTime lT3 = lHasNext ? lX->KeyGetTime(lI2 + 1) : lT2 + (lT2 - lT1);
-    const double lS01 = (lT1 - lT0).GetSecondDouble();
-    const double lS12 = (lT2 - lT1).GetSecondDouble();
-    const double lS23 = (lT3 - lT2).GetSecondDouble();
-
-    // Key rotations relative to key floor(fx).
-    KRotationOrder lOrder(mRotationOrder);
-    const KTime lTimes[4] = {lT0, lT1, lT2, lT3};
-    const int lSeeds[4] = {lI1 - 1, lI1, lI2, lI2 + 1};
-    double lM[4][16];
+    // The rotations at the four key times, from the Euler curves.
+    double lEulers[4][3];
     for (int k = 0; k < 4; ++k)
     {
-        double lEuler[3];
-        int lIndex = lSeeds[k];
-        EvaluateEulerCurves(lEuler, lTimes[k], &lIndex);
-        SetIdentity(lM[k]);
-        lOrder.EulerToMatrix(lM[k], lEuler);
+        int lIndex = lSpan.mSeeds[k];
+        EvaluateEulerCurves(lEulers[k], lSpan.mTimes[k], &lIndex);
     }
+    const KRotationOrder lOrder(mRotationOrder);
     double lR[16];
-    MatrixCopy(lR, lM[1]);
-    for (int k = 0; k < 4; ++k)
-    {
-        Matrix3MultiplyTransposed(lM[k], lR, lM[k]);
-    }
-    if (!lHasPrevious)
-    {
-        Matrix3Transpose(lM[0], lM[2]);
-    }
-    if (!lHasNext)
-    {
-        Matrix3Multiply(lM[3], lM[2], lM[2]);
-    }
     double lQ[4][4];
-    for (int k = 0; k < 4; ++k)
-    {
-        MatrixToQuaternion(lQ[k], lM[k]);
-    }
-    for (int k = 1; k < 4; ++k)
-    {
-        if (Dot4d(lQ[k - 1], lQ[k]) < 0.0)
-        {
-            Negate4d(lQ[k]);
-        }
-    }
+    KeyQuaternions(lOrder, lEulers, lSpan, lR, lQ);
 
-    const double lU = lFx - std::floor(lFx);
     double lResult[4];
-    const uint32_t lInterpolation = lX->KeyGetInterpolation(lI1);
+    const uint32_t lInterpolation = lX->KeyGetInterpolation(lSpan.mI1);
     if (lInterpolation == KFCURVE_INTERPOLATION_LINEAR)
     {
-        LerpArrayd(lResult, lQ[1], lQ[2], lU, 4);
+        LerpArrayd(lResult, lQ[1], lQ[2], lSpan.mU, 4);
     }
     else if (lInterpolation == KFCURVE_INTERPOLATION_CUBIC)
     {
-        double lA[4];
-        double lB[4];
-        double lC[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            lA[k] = lQ[1][k] - lQ[0][k];
-            lB[k] = lQ[2][k] - lQ[1][k];
-            lC[k] = lQ[3][k] - lQ[2][k];
-        }
-        if (lS01 > 0.0)
-        {
-            Scale4d(lA, lA, 1.0 / lS01);
-        }
-        if (lS12 > 0.0)
-        {
-            Scale4d(lB, lB, 1.0 / lS12);
-        }
-        if (lS23 > 0.0)
-        {
-            Scale4d(lC, lC, 1.0 / lS23);
-        }
-
-        double lT1Tangent[4];
-        double lC1[4];
-        bool lC1Given = false;
-        const uint32_t lMode1 = lX->KeyGetTangentMode(lI1);
-        if (lMode1 & KFCURVE_TANGEANT_TCB)
-        {
-            double lTension = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_TENSION);
-            double lContinuity = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_CONTINUITY);
-            double lBias = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_BIAS);
-            for (int k = 0; k < 4; ++k)
-            {
-                double lP = lB[k] * (1.0 - lBias) * (1.0 - lContinuity);
-                double lQv = lS01 > 0.0 ? lA[k] * (1.0 + lBias) * (1.0 + lContinuity) : lP;
-                lT1Tangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
-            }
-        }
-        else if (lMode1 & KFCURVE_TANGEANT_AUTO)
-        {
-            double lAuto[4];
-            lAuto[0] = lX->KeyGetRightAuto(lI1, true);
-            const double lJy = std::floor(lFy);
-            const double lJz = std::floor(lFz);
-            lAuto[1] = (lJy > 0.0 && KeyAt(lY, lJy, lT1)) ? lY->KeyGetRightAuto(int(lJy), true) : 0.0;
-            lAuto[2] = (lJz > 0.0 && KeyAt(lZ, lJz, lT1)) ? lZ->KeyGetRightAuto(int(lJz), true) : 0.0;
-            lAuto[3] = (lAuto[0] + lAuto[1] + lAuto[2]) / 3.0;
-            for (int k = 0; k < 4; ++k)
-            {
-                AutoRightDerivative(lT1Tangent[k], lAuto[k], lA[k], lB[k]);
-            }
-        }
-        else
-        {
-            const double lJy = std::floor(lFy);
-            const double lJz = std::floor(lFz);
-            const KTime lThird = lT1 + FromSeconds(lS12 / 3.0);
-            double lEuler[3];
-            lEuler[0] = lX->KeyGetRightBezierValue(lI1);
-            lEuler[1] = KeyAt(lY, lJy, lT1) ? lY->KeyGetRightBezierValue(int(lJy)) : lY->Evaluate(lThird);
-            lEuler[2] = KeyAt(lZ, lJz, lT1) ? lZ->KeyGetRightBezierValue(int(lJz)) : lZ->Evaluate(lThird);
-            double lMatrix[16];
-            RotationMatrixFromEulerXYZ(lMatrix, lEuler[0], lEuler[1], lEuler[2]);
-            Matrix3MultiplyTransposed(lMatrix, lR, lMatrix);
-            MatrixToQuaternion(lC1, lMatrix);
-            lC1Given = true;
-        }
-
-        double lT2Tangent[4];
-        double lC2[4];
-        bool lC2Given = false;
-        const uint32_t lMode2 = lX->KeyGetTangentMode(lI2);
-        if (lMode2 & KFCURVE_TANGEANT_TCB)
-        {
-            double lTension = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_TENSION);
-            double lContinuity = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_CONTINUITY);
-            double lBias = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_BIAS);
-            for (int k = 0; k < 4; ++k)
-            {
-                double lP = lB[k] * (1.0 - lContinuity) * (1.0 + lBias);
-                double lQv = lS23 > 0.0 ? lC[k] * (1.0 - lBias) * (1.0 + lContinuity) : lP;
-                lT2Tangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
-            }
-        }
-        else if (lMode2 & KFCURVE_TANGEANT_AUTO)
-        {
-            double lAuto[4];
-            lAuto[0] = lX->KeyGetLeftAuto(lI2, true);
-            const double lJy = std::ceil(lFy);
-            const double lJz = std::ceil(lFz);
-            lAuto[1] =
-                (lJy < lY->KeyGetCount() - 1 && KeyAt(lY, lJy, lT2)) ? lY->KeyGetLeftAuto(int(lJy), true) : lAuto[0];
-            lAuto[2] =
-                (lJz < lZ->KeyGetCount() - 1 && KeyAt(lZ, lJz, lT2)) ? lZ->KeyGetLeftAuto(int(lJz), true) : lAuto[0];
-            lAuto[3] = (lAuto[0] + lAuto[1] + lAuto[2]) / 3.0;
-            for (int k = 0; k < 4; ++k)
-            {
-                AutoLeftDerivative(lT2Tangent[k], lAuto[k], lB[k], lC[k]);
-            }
-        }
-        else
-        {
-            const double lJy = std::ceil(lFy);
-            const double lJz = std::ceil(lFz);
-            const KTime lThird = lT2 - FromSeconds(lS12 / 3.0);
-            double lEuler[3];
-            lEuler[0] = lX->KeyGetLeftBezierValue(lI2);
-            lEuler[1] = KeyAt(lY, lJy, lT2) ? lY->KeyGetLeftBezierValue(int(lJy)) : lY->Evaluate(lThird);
-            lEuler[2] = KeyAt(lZ, lJz, lT2) ? lZ->KeyGetLeftBezierValue(int(lJz)) : lZ->Evaluate(lThird);
-            double lMatrix[16];
-            RotationMatrixFromEulerXYZ(lMatrix, lEuler[0], lEuler[1], lEuler[2]);
-            Matrix3MultiplyTransposed(lMatrix, lR, lMatrix);
-            MatrixToQuaternion(lC2, lMatrix);
-            lC2Given = true;
-        }
-
-        double lP0[4];
-        double lP3[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            lP0[k] = lQ[1][k];
-            lP3[k] = lQ[2][k];
-        }
-        if (!lC1Given)
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                lC1[k] = lP0[k] + lT1Tangent[k] * (lS12 / 3.0);
-            }
-        }
-        if (!lC2Given)
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                lC2[k] = lP3[k] - lT2Tangent[k] * (lS12 / 3.0);
-            }
-        }
-        if (Dot4d(lP0, lC1) < 0.0)
-        {
-            Negate4d(lC1);
-        }
-        if (Dot4d(lC1, lC2) < 0.0)
-        {
-            Negate4d(lC2);
-        }
-        if (Dot4d(lC2, lP3) < 0.0)
-        {
-            Negate4d(lP3);
-        }
-        BezierArrayd(lResult, lP0, lC1, lC2, lP3, lU, 4);
+        CubicQuaternion(lResult, lSpan, lQ, lR);
     }
     else
     {
