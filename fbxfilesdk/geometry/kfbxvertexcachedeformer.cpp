@@ -13,6 +13,17 @@
 namespace {
 const char* const kChannelNameProperty = "ChannelName";
 const char* const kActiveProperty = "Active";
+// The cache class belongs to the vertex-cache layer above this one: the deformer
+// finds its id by name in the manager's registry, so that it uses nothing of
+// that layer but the declaration its own signatures name.
+const char* const kCacheClassName = "KFbxCache";
+
+// Invalid when the deformer has no manager.
+KFbxClassId CacheClassId(const KFbxObject& pDeformer)
+{
+    const KFbxSdkManager* lManager = pDeformer.GetFbxSdkManager();
+    return lManager ? lManager->FindClassIdByName(kCacheClassName) : KFbxClassId();
+}
 } // namespace
 
 KFbxVertexCacheDeformer_internal::KFbxVertexCacheDeformer_internal(KFbxVertexCacheDeformer* pOwner)
@@ -94,12 +105,18 @@ void KFbxVertexCacheDeformer::SetCache(KFbxCache* pCache)
 
 KFbxCache* KFbxVertexCacheDeformer::GetCache() const
 {
-    return static_cast<KFbxCache*>(GetSrcObject(KFbxCache::ClassId, 0));
+    // An invalid id would select sources of every class.
+    const KFbxClassId lCacheClass = CacheClassId(*this);
+    return lCacheClass.IsValid() ? static_cast<KFbxCache*>(GetSrcObject(lCacheClass, 0)) : nullptr;
 }
 
 void KFbxVertexCacheDeformer::DisconnectCaches()
 {
-    DisconnectAllSrcObjects(KFbxCache::ClassId);
+    const KFbxClassId lCacheClass = CacheClassId(*this);
+    if (lCacheClass.IsValid())
+    {
+        DisconnectAllSrcObjects(lCacheClass);
+    }
 }
 
 void KFbxVertexCacheDeformer::SetCacheChannel(const char* pName)
