@@ -25,15 +25,15 @@ public:
 // the entry's value or mode; ClampCount and ClampDistance first limit it;
 // GetterOnly has no setter. Store entry -1 mirrors nothing; a WriteMode
 // property mirrors the entry's mode, any other its value.
-#define KFBXCHARACTER_COMPENSATION(X, pName, pEntry)                                                                   \
+#define KFBXCHARACTER_COMPENSATION(X, pName, pModeName, pEntry)                                                        \
     X(double, pName, pEntry, Store, true, NoNames)                                                                     \
-    X(kCharacterOffAutoUser, pName##Mode, pEntry, WriteMode, false, OffAutoUser)
-#define KFBXCHARACTER_ROLL(X, pName, pEntry)                                                                           \
+    X(kCharacterOffAutoUser, pModeName, pEntry, WriteMode, false, OffAutoUser)
+#define KFBXCHARACTER_ROLL(X, pName, pModeName, pEntry)                                                                \
     X(double, pName, pEntry, Store, true, NoNames)                                                                     \
-    X(bool, pName##Mode, pEntry, WriteMode, false, NoNames)
-#define KFBXCHARACTER_DAMPING(X, pName, pEntry, pMode)                                                                 \
+    X(bool, pModeName, pEntry, WriteMode, false, NoNames)
+#define KFBXCHARACTER_DAMPING(X, pName, pModeName, pEntry, pMode)                                                      \
     X(double, pName, pEntry, Store, true, NoNames)                                                                     \
-    X(kCharacter##pMode, pName##Mode, pEntry, WriteMode, false, pMode)
+    X(kCharacter##pMode, pModeName, pEntry, WriteMode, false, pMode)
 #define KFBXCHARACTER_READONLY(X, pName, pEntry) X(double, pName, pEntry, GetterOnly, true, NoNames)
 #define KFBXCHARACTER_DISTANCE(X, pName, pEntry) X(double, pName, pEntry, ClampDistance, false, NoNames)
 #define KFBXCHARACTER_MODE(X, pName, pEntry) X(bool, pName, pEntry, WriteMode, false, NoNames)
@@ -45,10 +45,10 @@ public:
     X(double, PullIterationCount, 0, ClampCount, false, NoNames)                                                       \
     X(kCharacterPosture, Posture, 1, WriteValue, false, Posture)                                                       \
     KFBXCHARACTER_MODE(X, ForceActorSpace, 2)                                                                          \
-    KFBXCHARACTER_COMPENSATION(X, ScaleCompensation, 3)                                                                \
-    KFBXCHARACTER_COMPENSATION(X, HipsHeightCompensation, 4)                                                           \
-    KFBXCHARACTER_COMPENSATION(X, AnkleHeightCompensation, 5)                                                          \
-    KFBXCHARACTER_COMPENSATION(X, AnkleProximityCompensation, 6)                                                       \
+    KFBXCHARACTER_COMPENSATION(X, ScaleCompensation, ScaleCompensationMode, 3)                                         \
+    KFBXCHARACTER_COMPENSATION(X, HipsHeightCompensation, HipsHeightCompensationMode, 4)                               \
+    KFBXCHARACTER_COMPENSATION(X, AnkleHeightCompensation, AnkleHeightCompensationMode, 5)                             \
+    KFBXCHARACTER_COMPENSATION(X, AnkleProximityCompensation, AnkleProximityCompensationMode, 6)                       \
     KFBXCHARACTER_READONLY(X, MassCenterCompensation, 7)                                                               \
     KFBXCHARACTER_MODE(X, ApplyLimits, 8)                                                                              \
     KFBXCHARACTER_READONLY(X, ChestReduction, 9)                                                                       \
@@ -82,14 +82,14 @@ public:
     KFBXCHARACTER_READONLY(X, ReachActorLowerChestRotation, 37)
 
 #define KFBXCHARACTER_PROPERTIES_SECOND(X)                                                                             \
-    KFBXCHARACTER_ROLL(X, LeftUpLegRoll, 67)                                                                           \
-    KFBXCHARACTER_ROLL(X, LeftLegRoll, 68)                                                                             \
-    KFBXCHARACTER_ROLL(X, RightUpLegRoll, 69)                                                                          \
-    KFBXCHARACTER_ROLL(X, RightLegRoll, 70)                                                                            \
-    KFBXCHARACTER_ROLL(X, LeftArmRoll, 71)                                                                             \
-    KFBXCHARACTER_ROLL(X, LeftForeArmRoll, 72)                                                                         \
-    KFBXCHARACTER_ROLL(X, RightArmRoll, 73)                                                                            \
-    KFBXCHARACTER_ROLL(X, RightForeArmRoll, 74)                                                                        \
+    KFBXCHARACTER_ROLL(X, LeftUpLegRoll, LeftUpLegRollMode, 67)                                                        \
+    KFBXCHARACTER_ROLL(X, LeftLegRoll, LeftLegRollMode, 68)                                                            \
+    KFBXCHARACTER_ROLL(X, RightUpLegRoll, RightUpLegRollMode, 69)                                                      \
+    KFBXCHARACTER_ROLL(X, RightLegRoll, RightLegRollMode, 70)                                                          \
+    KFBXCHARACTER_ROLL(X, LeftArmRoll, LeftArmRollMode, 71)                                                            \
+    KFBXCHARACTER_ROLL(X, LeftForeArmRoll, LeftForeArmRollMode, 72)                                                    \
+    KFBXCHARACTER_ROLL(X, RightArmRoll, RightArmRollMode, 73)                                                          \
+    KFBXCHARACTER_ROLL(X, RightForeArmRoll, RightForeArmRollMode, 74)                                                  \
     X(kCharacterRollExtractionMode, RollExtractionMode, 66, WriteValue, false, RollExtractionMode)                     \
     KFBXCHARACTER_MODE(X, FootFloorContact, 44)                                                                        \
     KFBXCHARACTER_MODE(X, FootAutomaticToes, 52)                                                                       \
@@ -161,19 +161,20 @@ public:
     KFBXCHARACTER_MODE(X, WriteReference, 175)                                                                         \
     KFBXCHARACTER_MODE(X, SyncMode, 176)                                                                               \
     KFBXCHARACTER_READONLY(X, Damping, 75)                                                                             \
-    KFBXCHARACTER_DAMPING(X, OrientationDamping, 76, OffAutoUser)                                                      \
-    KFBXCHARACTER_DAMPING(X, DisplacementDamping, 77, OffAutoUser)                                                     \
-    KFBXCHARACTER_DAMPING(X, DisplacementMemory, 78, AutoUser)                                                         \
-    KFBXCHARACTER_DAMPING(X, HipsDisplacementDamping, 79, AutoUser)                                                    \
-    KFBXCHARACTER_DAMPING(X, AnkleDisplacementDamping, 80, AutoUser)                                                   \
-    KFBXCHARACTER_DAMPING(X, WristDisplacementDamping, 81, AutoUser)                                                   \
+    KFBXCHARACTER_DAMPING(X, OrientationDamping, OrientationDampingMode, 76, OffAutoUser)                              \
+    KFBXCHARACTER_DAMPING(X, DisplacementDamping, DisplacementDampingMode, 77, OffAutoUser)                            \
+    KFBXCHARACTER_DAMPING(X, DisplacementMemory, DisplacementMemoryMode, 78, AutoUser)                                 \
+    KFBXCHARACTER_DAMPING(X, HipsDisplacementDamping, HipsDisplacementDampingMode, 79, AutoUser)                       \
+    KFBXCHARACTER_DAMPING(X, AnkleDisplacementDamping, AnkleDisplacementDampingMode, 80, AutoUser)                     \
+    KFBXCHARACTER_DAMPING(X, WristDisplacementDamping, WristDisplacementDampingMode, 81, AutoUser)                     \
     KFBXCHARACTER_READONLY(X, Stabilization, 82)                                                                       \
-    KFBXCHARACTER_DAMPING(X, AnkleStabilizationTime, 83, AutoUser)                                                     \
-    KFBXCHARACTER_DAMPING(X, AnkleStabilizationPerimeter, 84, AutoUser)                                                \
-    KFBXCHARACTER_DAMPING(X, AnkleStabilizationAngularPerimeter, 85, OffAutoUser)                                      \
-    KFBXCHARACTER_DAMPING(X, AnkleStabilizationFloorProximity, 86, OffAutoUser)                                        \
-    KFBXCHARACTER_DAMPING(X, AnkleStabilizationDamping, 87, OffAutoUser)                                               \
-    KFBXCHARACTER_DAMPING(X, AnkleStabilizationRecoveryTime, 88, OffAutoUser)                                          \
+    KFBXCHARACTER_DAMPING(X, AnkleStabilizationTime, AnkleStabilizationTimeMode, 83, AutoUser)                         \
+    KFBXCHARACTER_DAMPING(X, AnkleStabilizationPerimeter, AnkleStabilizationPerimeterMode, 84, AutoUser)               \
+    KFBXCHARACTER_DAMPING(X, AnkleStabilizationAngularPerimeter, AnkleStabilizationAngularPerimeterMode, 85,           \
+                          OffAutoUser)                                                                                 \
+    KFBXCHARACTER_DAMPING(X, AnkleStabilizationFloorProximity, AnkleStabilizationFloorProximityMode, 86, OffAutoUser)  \
+    KFBXCHARACTER_DAMPING(X, AnkleStabilizationDamping, AnkleStabilizationDampingMode, 87, OffAutoUser)                \
+    KFBXCHARACTER_DAMPING(X, AnkleStabilizationRecoveryTime, AnkleStabilizationRecoveryTimeMode, 88, OffAutoUser)      \
     KFBXCHARACTER_DISTANCE(X, LeftHandThumbTip, 141)                                                                   \
     KFBXCHARACTER_DISTANCE(X, LeftHandIndexTip, 142)                                                                   \
     KFBXCHARACTER_DISTANCE(X, LeftHandMiddleTip, 143)                                                                  \
@@ -221,22 +222,317 @@ public:
     // an enumeration; a mode, as true when not zero for a flag.
     void ReadPropertyValues();
 
-#define KFBXCHARACTER_DECLARE_Store(pType, pName)                                                                      \
-    virtual void Set##pName(pType pValue);                                                                             \
-    virtual pType Get##pName();
-#define KFBXCHARACTER_DECLARE_WriteValue KFBXCHARACTER_DECLARE_Store
-#define KFBXCHARACTER_DECLARE_WriteMode KFBXCHARACTER_DECLARE_Store
-#define KFBXCHARACTER_DECLARE_ClampCount KFBXCHARACTER_DECLARE_Store
-#define KFBXCHARACTER_DECLARE_ClampDistance KFBXCHARACTER_DECLARE_Store
-#define KFBXCHARACTER_DECLARE_GetterOnly(pType, pName) virtual pType Get##pName();
-#define KFBXCHARACTER_DECLARE(pType, pName, pEntry, pSet, pAnimatable, pNames)                                         \
-    KFBXCHARACTER_DECLARE_##pSet(pType, pName)
-    KFBXCHARACTER_PROPERTIES_FIRST(KFBXCHARACTER_DECLARE)
+    // The bound properties' accessors, written out so that each can be found
+    // by its name: in the order of the lists above, a Set and a Get per
+    // property, a Get only for the getter-only ones.
+    virtual void SetActive(bool pValue);
+    virtual bool GetActive();
+    virtual void SetLock(bool pValue);
+    virtual bool GetLock();
+    virtual void SetWeight(double pValue);
+    virtual double GetWeight();
+    virtual void SetPullIterationCount(double pValue);
+    virtual double GetPullIterationCount();
+    virtual void SetPosture(kCharacterPosture pValue);
+    virtual kCharacterPosture GetPosture();
+    virtual void SetForceActorSpace(bool pValue);
+    virtual bool GetForceActorSpace();
+    virtual void SetScaleCompensation(double pValue);
+    virtual double GetScaleCompensation();
+    virtual void SetScaleCompensationMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetScaleCompensationMode();
+    virtual void SetHipsHeightCompensation(double pValue);
+    virtual double GetHipsHeightCompensation();
+    virtual void SetHipsHeightCompensationMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetHipsHeightCompensationMode();
+    virtual void SetAnkleHeightCompensation(double pValue);
+    virtual double GetAnkleHeightCompensation();
+    virtual void SetAnkleHeightCompensationMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetAnkleHeightCompensationMode();
+    virtual void SetAnkleProximityCompensation(double pValue);
+    virtual double GetAnkleProximityCompensation();
+    virtual void SetAnkleProximityCompensationMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetAnkleProximityCompensationMode();
+    virtual double GetMassCenterCompensation();
+    virtual void SetApplyLimits(bool pValue);
+    virtual bool GetApplyLimits();
+    virtual double GetChestReduction();
+    virtual double GetCollarReduction();
+    virtual double GetNeckReduction();
+    virtual double GetHeadReduction();
+    virtual double GetReachActorLeftAnkle();
+    virtual double GetReachActorRightAnkle();
+    virtual double GetReachActorLeftKnee();
+    virtual double GetReachActorRightKnee();
+    virtual double GetReachActorChest();
+    virtual double GetReachActorHead();
+    virtual double GetReachActorLeftWrist();
+    virtual double GetReachActorRightWrist();
+    virtual double GetReachActorLeftElbow();
+    virtual double GetReachActorRightElbow();
+    virtual double GetReachActorLeftFingerBase();
+    virtual double GetReachActorRightFingerBase();
+    virtual double GetReachActorLeftToesBase();
+    virtual double GetReachActorRightToesBase();
+    virtual double GetReachActorLeftFingerBaseRotation();
+    virtual double GetReachActorRightFingerBaseRotation();
+    virtual double GetReachActorLeftToesBaseRotation();
+    virtual double GetReachActorRightToesBaseRotation();
+    virtual double GetReachActorLeftAnkleRotation();
+    virtual double GetReachActorRightAnkleRotation();
+    virtual double GetReachActorHeadRotation();
+    virtual double GetReachActorLeftWristRotation();
+    virtual double GetReachActorRightWristRotation();
+    virtual double GetReachActorChestRotation();
+    virtual double GetReachActorLowerChestRotation();
     // (0, 0, 0) offsets of the hips and the chest, fourth component 1.
     virtual KVector4 GetHipsTOffset();
     virtual KVector4 GetChestTOffset();
-    KFBXCHARACTER_PROPERTIES_SECOND(KFBXCHARACTER_DECLARE)
-#undef KFBXCHARACTER_DECLARE
+    virtual void SetLeftUpLegRoll(double pValue);
+    virtual double GetLeftUpLegRoll();
+    virtual void SetLeftUpLegRollMode(bool pValue);
+    virtual bool GetLeftUpLegRollMode();
+    virtual void SetLeftLegRoll(double pValue);
+    virtual double GetLeftLegRoll();
+    virtual void SetLeftLegRollMode(bool pValue);
+    virtual bool GetLeftLegRollMode();
+    virtual void SetRightUpLegRoll(double pValue);
+    virtual double GetRightUpLegRoll();
+    virtual void SetRightUpLegRollMode(bool pValue);
+    virtual bool GetRightUpLegRollMode();
+    virtual void SetRightLegRoll(double pValue);
+    virtual double GetRightLegRoll();
+    virtual void SetRightLegRollMode(bool pValue);
+    virtual bool GetRightLegRollMode();
+    virtual void SetLeftArmRoll(double pValue);
+    virtual double GetLeftArmRoll();
+    virtual void SetLeftArmRollMode(bool pValue);
+    virtual bool GetLeftArmRollMode();
+    virtual void SetLeftForeArmRoll(double pValue);
+    virtual double GetLeftForeArmRoll();
+    virtual void SetLeftForeArmRollMode(bool pValue);
+    virtual bool GetLeftForeArmRollMode();
+    virtual void SetRightArmRoll(double pValue);
+    virtual double GetRightArmRoll();
+    virtual void SetRightArmRollMode(bool pValue);
+    virtual bool GetRightArmRollMode();
+    virtual void SetRightForeArmRoll(double pValue);
+    virtual double GetRightForeArmRoll();
+    virtual void SetRightForeArmRollMode(bool pValue);
+    virtual bool GetRightForeArmRollMode();
+    virtual void SetRollExtractionMode(kCharacterRollExtractionMode pValue);
+    virtual kCharacterRollExtractionMode GetRollExtractionMode();
+    virtual void SetFootFloorContact(bool pValue);
+    virtual bool GetFootFloorContact();
+    virtual void SetFootAutomaticToes(bool pValue);
+    virtual bool GetFootAutomaticToes();
+    virtual void SetFootFloorPivot(kCharacterFloorPivot pValue);
+    virtual kCharacterFloorPivot GetFootFloorPivot();
+    virtual void SetFootBottomToAnkle(double pValue);
+    virtual double GetFootBottomToAnkle();
+    virtual void SetFootBackToAnkle(double pValue);
+    virtual double GetFootBackToAnkle();
+    virtual void SetFootMiddleToAnkle(double pValue);
+    virtual double GetFootMiddleToAnkle();
+    virtual void SetFootFrontToMiddle(double pValue);
+    virtual double GetFootFrontToMiddle();
+    virtual void SetFootInToAnkle(double pValue);
+    virtual double GetFootInToAnkle();
+    virtual void SetFootOutToAnkle(double pValue);
+    virtual double GetFootOutToAnkle();
+    virtual void SetFootContactSize(double pValue);
+    virtual double GetFootContactSize();
+    virtual double GetFootContactStiffness();
+    virtual double GetFootFingerContactRollStiffness();
+    virtual void SetHandFloorContact(bool pValue);
+    virtual bool GetHandFloorContact();
+    virtual void SetHandAutomaticFingers(bool pValue);
+    virtual bool GetHandAutomaticFingers();
+    virtual void SetHandFloorPivot(kCharacterFloorPivot pValue);
+    virtual kCharacterFloorPivot GetHandFloorPivot();
+    virtual void SetHandBottomToWrist(double pValue);
+    virtual double GetHandBottomToWrist();
+    virtual void SetHandBackToWrist(double pValue);
+    virtual double GetHandBackToWrist();
+    virtual void SetHandMiddleToWrist(double pValue);
+    virtual double GetHandMiddleToWrist();
+    virtual void SetHandFrontToMiddle(double pValue);
+    virtual double GetHandFrontToMiddle();
+    virtual void SetHandInToWrist(double pValue);
+    virtual double GetHandInToWrist();
+    virtual void SetHandOutToWrist(double pValue);
+    virtual double GetHandOutToWrist();
+    virtual void SetHandContactSize(double pValue);
+    virtual double GetHandContactSize();
+    virtual double GetHandContactStiffness();
+    virtual double GetHandFingerContactRollStiffness();
+    virtual double GetCtrlPullLeftToeBase();
+    virtual double GetCtrlPullLeftFoot();
+    virtual double GetCtrlPullLeftKnee();
+    virtual double GetCtrlPullRightToeBase();
+    virtual double GetCtrlPullRightFoot();
+    virtual double GetCtrlPullRightKnee();
+    virtual double GetCtrlPullLeftFingerBase();
+    virtual double GetCtrlPullLeftHand();
+    virtual double GetCtrlPullLeftElbow();
+    virtual double GetCtrlPullRightFingerBase();
+    virtual double GetCtrlPullRightHand();
+    virtual double GetCtrlPullRightElbow();
+    virtual double GetCtrlChestPullLeftHand();
+    virtual double GetCtrlChestPullRightHand();
+    virtual double GetCtrlPullHead();
+    virtual double GetCtrlResistHipsPosition();
+    virtual double GetCtrlEnforceGravity();
+    virtual double GetCtrlResistHipsOrientation();
+    virtual double GetCtrlResistChestPosition();
+    virtual double GetCtrlResistChestOrientation();
+    virtual double GetCtrlResistLeftCollar();
+    virtual double GetCtrlResistRightCollar();
+    virtual double GetCtrlResistLeftKnee();
+    virtual double GetCtrlResistMaximumExtensionLeftKnee();
+    virtual double GetCtrlResistCompressionFactorLeftKnee();
+    virtual double GetCtrlResistRightKnee();
+    virtual double GetCtrlResistMaximumExtensionRightKnee();
+    virtual double GetCtrlResistCompressionFactorRightKnee();
+    virtual double GetCtrlResistLeftElbow();
+    virtual double GetCtrlResistMaximumExtensionLeftElbow();
+    virtual double GetCtrlResistCompressionFactorLeftElbow();
+    virtual double GetCtrlResistRightElbow();
+    virtual double GetCtrlResistMaximumExtensionRightElbow();
+    virtual double GetCtrlResistCompressionFactorRightElbow();
+    virtual double GetCtrlSpineStiffness();
+    virtual double GetCtrlNeckStiffness();
+    virtual void SetMirrorMode(bool pValue);
+    virtual bool GetMirrorMode();
+    virtual double GetShoulderCorrection();
+    virtual void SetLeftKneeKillPitch(bool pValue);
+    virtual bool GetLeftKneeKillPitch();
+    virtual void SetRightKneeKillPitch(bool pValue);
+    virtual bool GetRightKneeKillPitch();
+    virtual void SetLeftElbowKillPitch(bool pValue);
+    virtual bool GetLeftElbowKillPitch();
+    virtual void SetRightElbowKillPitch(bool pValue);
+    virtual bool GetRightElbowKillPitch();
+    virtual void SetHipsTranslationMode(kCharacterHipsTranslationMode pValue);
+    virtual kCharacterHipsTranslationMode GetHipsTranslationMode();
+    virtual void SetWriteReference(bool pValue);
+    virtual bool GetWriteReference();
+    virtual void SetSyncMode(bool pValue);
+    virtual bool GetSyncMode();
+    virtual double GetDamping();
+    virtual void SetOrientationDamping(double pValue);
+    virtual double GetOrientationDamping();
+    virtual void SetOrientationDampingMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetOrientationDampingMode();
+    virtual void SetDisplacementDamping(double pValue);
+    virtual double GetDisplacementDamping();
+    virtual void SetDisplacementDampingMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetDisplacementDampingMode();
+    virtual void SetDisplacementMemory(double pValue);
+    virtual double GetDisplacementMemory();
+    virtual void SetDisplacementMemoryMode(kCharacterAutoUser pValue);
+    virtual kCharacterAutoUser GetDisplacementMemoryMode();
+    virtual void SetHipsDisplacementDamping(double pValue);
+    virtual double GetHipsDisplacementDamping();
+    virtual void SetHipsDisplacementDampingMode(kCharacterAutoUser pValue);
+    virtual kCharacterAutoUser GetHipsDisplacementDampingMode();
+    virtual void SetAnkleDisplacementDamping(double pValue);
+    virtual double GetAnkleDisplacementDamping();
+    virtual void SetAnkleDisplacementDampingMode(kCharacterAutoUser pValue);
+    virtual kCharacterAutoUser GetAnkleDisplacementDampingMode();
+    virtual void SetWristDisplacementDamping(double pValue);
+    virtual double GetWristDisplacementDamping();
+    virtual void SetWristDisplacementDampingMode(kCharacterAutoUser pValue);
+    virtual kCharacterAutoUser GetWristDisplacementDampingMode();
+    virtual double GetStabilization();
+    virtual void SetAnkleStabilizationTime(double pValue);
+    virtual double GetAnkleStabilizationTime();
+    virtual void SetAnkleStabilizationTimeMode(kCharacterAutoUser pValue);
+    virtual kCharacterAutoUser GetAnkleStabilizationTimeMode();
+    virtual void SetAnkleStabilizationPerimeter(double pValue);
+    virtual double GetAnkleStabilizationPerimeter();
+    virtual void SetAnkleStabilizationPerimeterMode(kCharacterAutoUser pValue);
+    virtual kCharacterAutoUser GetAnkleStabilizationPerimeterMode();
+    virtual void SetAnkleStabilizationAngularPerimeter(double pValue);
+    virtual double GetAnkleStabilizationAngularPerimeter();
+    virtual void SetAnkleStabilizationAngularPerimeterMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetAnkleStabilizationAngularPerimeterMode();
+    virtual void SetAnkleStabilizationFloorProximity(double pValue);
+    virtual double GetAnkleStabilizationFloorProximity();
+    virtual void SetAnkleStabilizationFloorProximityMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetAnkleStabilizationFloorProximityMode();
+    virtual void SetAnkleStabilizationDamping(double pValue);
+    virtual double GetAnkleStabilizationDamping();
+    virtual void SetAnkleStabilizationDampingMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetAnkleStabilizationDampingMode();
+    virtual void SetAnkleStabilizationRecoveryTime(double pValue);
+    virtual double GetAnkleStabilizationRecoveryTime();
+    virtual void SetAnkleStabilizationRecoveryTimeMode(kCharacterOffAutoUser pValue);
+    virtual kCharacterOffAutoUser GetAnkleStabilizationRecoveryTimeMode();
+    virtual void SetLeftHandThumbTip(double pValue);
+    virtual double GetLeftHandThumbTip();
+    virtual void SetLeftHandIndexTip(double pValue);
+    virtual double GetLeftHandIndexTip();
+    virtual void SetLeftHandMiddleTip(double pValue);
+    virtual double GetLeftHandMiddleTip();
+    virtual void SetLeftHandRingTip(double pValue);
+    virtual double GetLeftHandRingTip();
+    virtual void SetLeftHandPinkyTip(double pValue);
+    virtual double GetLeftHandPinkyTip();
+    virtual void SetLeftHandExtraFingerTip(double pValue);
+    virtual double GetLeftHandExtraFingerTip();
+    virtual void SetRightHandThumbTip(double pValue);
+    virtual double GetRightHandThumbTip();
+    virtual void SetRightHandIndexTip(double pValue);
+    virtual double GetRightHandIndexTip();
+    virtual void SetRightHandMiddleTip(double pValue);
+    virtual double GetRightHandMiddleTip();
+    virtual void SetRightHandRingTip(double pValue);
+    virtual double GetRightHandRingTip();
+    virtual void SetRightHandPinkyTip(double pValue);
+    virtual double GetRightHandPinkyTip();
+    virtual void SetRightHandExtraFingerTip(double pValue);
+    virtual double GetRightHandExtraFingerTip();
+    virtual void SetLeftFootThumbTip(double pValue);
+    virtual double GetLeftFootThumbTip();
+    virtual void SetLeftFootIndexTip(double pValue);
+    virtual double GetLeftFootIndexTip();
+    virtual void SetLeftFootMiddleTip(double pValue);
+    virtual double GetLeftFootMiddleTip();
+    virtual void SetLeftFootRingTip(double pValue);
+    virtual double GetLeftFootRingTip();
+    virtual void SetLeftFootPinkyTip(double pValue);
+    virtual double GetLeftFootPinkyTip();
+    virtual void SetLeftFootExtraFingerTip(double pValue);
+    virtual double GetLeftFootExtraFingerTip();
+    virtual void SetRightFootThumbTip(double pValue);
+    virtual double GetRightFootThumbTip();
+    virtual void SetRightFootIndexTip(double pValue);
+    virtual double GetRightFootIndexTip();
+    virtual void SetRightFootMiddleTip(double pValue);
+    virtual double GetRightFootMiddleTip();
+    virtual void SetRightFootRingTip(double pValue);
+    virtual double GetRightFootRingTip();
+    virtual void SetRightFootPinkyTip(double pValue);
+    virtual double GetRightFootPinkyTip();
+    virtual void SetRightFootExtraFingerTip(double pValue);
+    virtual double GetRightFootExtraFingerTip();
+    virtual void SetFingerSolving(bool pValue);
+    virtual bool GetFingerSolving();
+    virtual void SetFootFingerContact(bool pValue);
+    virtual bool GetFootFingerContact();
+    virtual void SetFootContactType(kCharacterFloorContactType pValue);
+    virtual kCharacterFloorContactType GetFootContactType();
+    virtual void SetFootFingerContactMode(kCharacterFingerContactMode pValue);
+    virtual kCharacterFingerContactMode GetFootFingerContactMode();
+    virtual void SetHandFingerContact(bool pValue);
+    virtual bool GetHandFingerContact();
+    virtual void SetHandContactType(kCharacterFloorContactType pValue);
+    virtual kCharacterFloorContactType GetHandContactType();
+    virtual void SetHandFingerContactMode(kCharacterFingerContactMode pValue);
+    virtual kCharacterFingerContactMode GetHandFingerContactMode();
+    virtual void SetContactBehaviour(kCharacterContactBehaviour pValue);
+    virtual kCharacterContactBehaviour GetContactBehaviour();
 
 #define KFBXCHARACTER_MEMBER(pType, pName, pEntry, pSet, pAnimatable, pNames) KFbxCharacterProperty<pType> pName;
     KFBXCHARACTER_PROPERTIES_FIRST(KFBXCHARACTER_MEMBER)

@@ -13,11 +13,9 @@ class KDataType;
 class KFbxConstraint;
 class KPropertyObjectList;
 
-// The Set/Get pair that a bound property of a private part calls: the Set
-// stores the value in m<Name>Value and returns it, the Get returns it.
-#define KFBXCONSTRAINT_DECLARE_PAIR(pType, pName)                                                                      \
-    virtual pType Set##pName(pType pValue);                                                                            \
-    virtual pType Get##pName();
+// The Set/Get pair that a bound property of a private part calls, declared
+// in the private part's class: the Set stores the value in m<Name>Value and
+// returns it, the Get returns it.
 #define KFBXCONSTRAINT_DEFINE_PAIR(pClass, pType, pName)                                                               \
     pType pClass::Set##pName(pType pValue)                                                                             \
     {                                                                                                                  \

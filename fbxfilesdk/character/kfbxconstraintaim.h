@@ -69,7 +69,9 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
-    KFBXCONSTRAINT_DECLARE_PAIR(KFbxConstraintAim::EAimConstraintWoldUpType, WorldUpType)
+    virtual KFbxConstraintAim::EAimConstraintWoldUpType
+    SetWorldUpType(KFbxConstraintAim::EAimConstraintWoldUpType pValue);
+    virtual KFbxConstraintAim::EAimConstraintWoldUpType GetWorldUpType();
 
     KPropertyObjectList ConstrainedObject;
     KPropertyObjectList AimAtObject;

@@ -60,17 +60,28 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectTranslationX)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectTranslationY)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectTranslationZ)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectRotationX)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectRotationY)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectRotationZ)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectScalingX)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectScalingY)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectScalingZ)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Active)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Lock)
+    virtual bool SetAffectTranslationX(bool pValue);
+    virtual bool GetAffectTranslationX();
+    virtual bool SetAffectTranslationY(bool pValue);
+    virtual bool GetAffectTranslationY();
+    virtual bool SetAffectTranslationZ(bool pValue);
+    virtual bool GetAffectTranslationZ();
+    virtual bool SetAffectRotationX(bool pValue);
+    virtual bool GetAffectRotationX();
+    virtual bool SetAffectRotationY(bool pValue);
+    virtual bool GetAffectRotationY();
+    virtual bool SetAffectRotationZ(bool pValue);
+    virtual bool GetAffectRotationZ();
+    virtual bool SetAffectScalingX(bool pValue);
+    virtual bool GetAffectScalingX();
+    virtual bool SetAffectScalingY(bool pValue);
+    virtual bool GetAffectScalingY();
+    virtual bool SetAffectScalingZ(bool pValue);
+    virtual bool GetAffectScalingZ();
+    virtual bool SetActive(bool pValue);
+    virtual bool GetActive();
+    virtual bool SetLock(bool pValue);
+    virtual bool GetLock();
 
     KPropertyTemplate<bool> Active;
     KPropertyTemplate<bool> Lock;

@@ -79,11 +79,17 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
-    KFBXCONSTRAINT_DECLARE_PAIR(KFbxConstraintSingleChainIK::ESolverType, SolverType)
-    KFBXCONSTRAINT_DECLARE_PAIR(KFbxConstraintSingleChainIK::EPoleVectorType, PoleVectorType)
-    KFBXCONSTRAINT_DECLARE_PAIR(KFbxConstraintSingleChainIK::EEvalTS, EvaluateTSAnim)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Active)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Lock)
+    virtual KFbxConstraintSingleChainIK::ESolverType SetSolverType(KFbxConstraintSingleChainIK::ESolverType pValue);
+    virtual KFbxConstraintSingleChainIK::ESolverType GetSolverType();
+    virtual KFbxConstraintSingleChainIK::EPoleVectorType
+    SetPoleVectorType(KFbxConstraintSingleChainIK::EPoleVectorType pValue);
+    virtual KFbxConstraintSingleChainIK::EPoleVectorType GetPoleVectorType();
+    virtual KFbxConstraintSingleChainIK::EEvalTS SetEvaluateTSAnim(KFbxConstraintSingleChainIK::EEvalTS pValue);
+    virtual KFbxConstraintSingleChainIK::EEvalTS GetEvaluateTSAnim();
+    virtual bool SetActive(bool pValue);
+    virtual bool GetActive();
+    virtual bool SetLock(bool pValue);
+    virtual bool GetLock();
 
     KPropertyTemplate<bool> Active;
     KPropertyTemplate<bool> Lock;

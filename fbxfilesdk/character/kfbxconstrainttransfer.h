@@ -14,11 +14,16 @@ class KFbxConstraintTransfer_internal : public KFbxConstraint_internal
 public:
     ~KFbxConstraintTransfer_internal() override;
 
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectX)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectY)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, AffectZ)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Active)
-    KFBXCONSTRAINT_DECLARE_PAIR(bool, Lock)
+    virtual bool SetAffectX(bool pValue);
+    virtual bool GetAffectX();
+    virtual bool SetAffectY(bool pValue);
+    virtual bool GetAffectY();
+    virtual bool SetAffectZ(bool pValue);
+    virtual bool GetAffectZ();
+    virtual bool SetActive(bool pValue);
+    virtual bool GetActive();
+    virtual bool SetLock(bool pValue);
+    virtual bool GetLock();
 
     KPropertyTemplate<bool> Active;
     KPropertyTemplate<bool> Lock;
