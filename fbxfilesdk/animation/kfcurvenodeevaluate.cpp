@@ -496,6 +496,21 @@ void KeyQuaternions(const KRotationOrder& pOrder, const double pEulers[4][3], co
     }
 }
 
+// Tension, continuity and bias of a TCB key.
+struct KeyTcb
+{
+    double mTension;
+    double mContinuity;
+    double mBias;
+};
+
+KeyTcb TcbOfKey(KFCurve* pCurve, int pKey)
+{
+    return {pCurve->KeyGetRawDataFloat(pKey, KFCURVEKEY_TCB_TENSION),
+            pCurve->KeyGetRawDataFloat(pKey, KFCURVEKEY_TCB_CONTINUITY),
+            pCurve->KeyGetRawDataFloat(pKey, KFCURVEKEY_TCB_BIAS)};
+}
+
 // The quaternion, relative to pR, of a Bezier handle given as Euler values.
 void HandleQuaternion(double* pOut, const double* pEuler, const double* pR)
 {
@@ -518,14 +533,12 @@ void OutgoingControl(double* pOut, const QuaternionSpan& pSpan, const double* pA
     const uint32_t lMode = lX->KeyGetTangentMode(lI1);
     if (lMode & KFCURVE_TANGEANT_TCB)
     {
-        double lTension = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_TENSION);
-        double lContinuity = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_CONTINUITY);
-        double lBias = lX->KeyGetRawDataFloat(lI1, KFCURVEKEY_TCB_BIAS);
+        const KeyTcb lTcb = TcbOfKey(lX, lI1);
         for (int k = 0; k < 4; ++k)
         {
-            double lP = pB[k] * (1.0 - lBias) * (1.0 - lContinuity);
-            double lQv = pSpan.mS01 > 0.0 ? pA[k] * (1.0 + lBias) * (1.0 + lContinuity) : lP;
-            lTangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
+            double lP = pB[k] * (1.0 - lTcb.mBias) * (1.0 - lTcb.mContinuity);
+            double lQv = pSpan.mS01 > 0.0 ? pA[k] * (1.0 + lTcb.mBias) * (1.0 + lTcb.mContinuity) : lP;
+            lTangent[k] = (lP + lQv) * (1.0 - lTcb.mTension) * 0.5;
         }
     }
     else if (lMode & KFCURVE_TANGEANT_AUTO)
@@ -573,14 +586,12 @@ void IncomingControl(double* pOut, const QuaternionSpan& pSpan, const double* pB
     const uint32_t lMode = lX->KeyGetTangentMode(lI2);
     if (lMode & KFCURVE_TANGEANT_TCB)
     {
-        double lTension = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_TENSION);
-        double lContinuity = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_CONTINUITY);
-        double lBias = lX->KeyGetRawDataFloat(lI2, KFCURVEKEY_TCB_BIAS);
+        const KeyTcb lTcb = TcbOfKey(lX, lI2);
         for (int k = 0; k < 4; ++k)
         {
-            double lP = pB[k] * (1.0 - lContinuity) * (1.0 + lBias);
-            double lQv = pSpan.mS23 > 0.0 ? pC[k] * (1.0 - lBias) * (1.0 + lContinuity) : lP;
-            lTangent[k] = (lP + lQv) * (1.0 - lTension) * 0.5;
+            double lP = pB[k] * (1.0 - lTcb.mContinuity) * (1.0 + lTcb.mBias);
+            double lQv = pSpan.mS23 > 0.0 ? pC[k] * (1.0 - lTcb.mBias) * (1.0 + lTcb.mContinuity) : lP;
+            lTangent[k] = (lP + lQv) * (1.0 - lTcb.mTension) * 0.5;
         }
     }
     else if (lMode & KFCURVE_TANGEANT_AUTO)
