@@ -7,6 +7,7 @@
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -161,11 +162,7 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
 
 KFbxNode_internal::~KFbxNode_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxNode_internal::GetClassInfo() const
