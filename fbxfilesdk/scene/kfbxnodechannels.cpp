@@ -119,15 +119,22 @@ bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChanne
     // The value these curves would take, as the channel defaults are written.
     for (int k = 0; k < 3; ++k)
     {
-        if (lVector && lName.Compare(kTransformChannels[k].mProperty) == 0)
+        if (lName.Compare(kTransformChannels[k].mProperty) != 0)
         {
-            const fbxDouble3 lValue = KFbxPropertyGetDouble3(pProperty);
-            for (int i = 0; i < 3; ++i)
-            {
-                mChannelDefaults[3 * k + i] = static_cast<float>(lValue[i]);
-            }
-            return true;
+            continue;
         }
+        // A local transform of another kind is still written into the
+        // channel, in a shape the promised take cannot keep.
+        if (!lVector)
+        {
+            return false;
+        }
+        const fbxDouble3 lValue = KFbxPropertyGetDouble3(pProperty);
+        for (int i = 0; i < 3; ++i)
+        {
+            mChannelDefaults[3 * k + i] = static_cast<float>(lValue[i]);
+        }
+        return true;
     }
     if (lScalar && lName.Compare("Visibility") == 0)
     {

@@ -544,6 +544,13 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              lX.ModifyFlag(eKFbxPropertyAnimatable, true);
              lX.Set(&lSeven, eFbxDouble);
          }},
+        // A second "Lcl Translation" holding one number still finds the "T" channel.
+        {"a one-number property named like a local transform",
+         [&](KFbxNode* pNode) {
+             KFbxProperty lShadow = KFbxProperty::Create(pNode, "Lcl Translation", DTNumber, "", true);
+             lShadow.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lShadow.Set(&lSeven, eFbxDouble);
+         }},
         {"an animatable property", [&](KFbxNode* pNode) {
              KFbxProperty lWeight = KFbxProperty::Create(pNode, "Weight", DTNumber);
              lWeight.ModifyFlag(eKFbxPropertyAnimatable, true);
