@@ -197,13 +197,15 @@ KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const cha
 }
 
 KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError)
-    : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1), mError(pError)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1), mError(pError),
+      mDefaultTakeDeferred(false), mMakingDeferredTakeNode(false)
 {
 }
 
 // Destroy has emptied both arrays; an object deleted without it still frees what it owns.
 KFbxTakeNodeContainer::~KFbxTakeNodeContainer()
 {
+    mDefaultTakeDeferred = false;
     DestroyTakeNodes();
     RemoveAllPropertyCurveLinks();
 }
@@ -228,6 +230,8 @@ void KFbxTakeNodeContainer::Construct()
 
 void KFbxTakeNodeContainer::DestroyDependents(bool pRecursive, bool pDependents)
 {
+    // A take never made has no curve anyone could hear from.
+    mDefaultTakeDeferred = false;
     // The curves announce their destruction, which ends their links.
     DestroyTakeNodes();
     mCurrentTakeNode = -1;
@@ -269,6 +273,30 @@ void KFbxTakeNodeContainer::SetError(const char* pMessage) const
 // ---------------------------------------------------------------------------
 // Take nodes
 
+void KFbxTakeNodeContainer::DeferDefaultTakeNode()
+{
+    mDefaultTakeDeferred = true;
+    mCurrentTakeNode = 0;
+}
+
+void KFbxTakeNodeContainer::MakeDeferredTakeNode() const
+{
+    if (!mDefaultTakeDeferred)
+    {
+        return;
+    }
+    KFbxTakeNodeContainer* lThis = const_cast<KFbxTakeNodeContainer*>(this);
+    lThis->mDefaultTakeDeferred = false;
+    lThis->mMakingDeferredTakeNode = true;
+    lThis->AddDefaultTakeNode();
+    lThis->mMakingDeferredTakeNode = false;
+}
+
+bool KFbxTakeNodeContainer::KeepDeferredTakeNode(KFbxProperty&, bool)
+{
+    return false;
+}
+
 KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode()
 {
     KFbxTakeNode* lTakeNode = AddTakeNode("Default");
@@ -282,6 +310,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
     {
         return nullptr;
     }
+    MakeDeferredTakeNode();
     for (int i = 0; i < mTakeNodes.GetCount(); ++i)
     {
         if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0)
@@ -311,6 +340,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
 
 bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
 {
+    MakeDeferredTakeNode();
     if (pIndex == 0)
     {
         SetError(kCannotRemoveDefault);
@@ -334,6 +364,7 @@ bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
 
 KFbxTakeNode* KFbxTakeNodeContainer::GetTakeNode(int pIndex) const
 {
+    MakeDeferredTakeNode();
     if (!HasTakeNode(pIndex))
     {
         SetError(kNoTakeNode);
@@ -350,6 +381,7 @@ const char* KFbxTakeNodeContainer::GetTakeNodeName(int pIndex) const
 
 KFbxTakeNode* KFbxTakeNodeContainer::GetDefaultTakeNode() const
 {
+    MakeDeferredTakeNode();
     return HasTakeNode(0) ? static_cast<KFbxTakeNode*>(mTakeNodes[0]) : nullptr;
 }
 
@@ -360,6 +392,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::GetCurrentTakeNode() const
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 {
+    MakeDeferredTakeNode();
     if (pName)
     {
         for (int i = 0; i < mTakeNodes.GetCount(); ++i)
@@ -378,6 +411,7 @@ bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
 {
+    MakeDeferredTakeNode();
     if (HasTakeNode(pIndex))
     {
         mCurrentTakeNode = pIndex;
@@ -390,6 +424,7 @@ bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
 
 bool KFbxTakeNodeContainer::GetAnimationInterval(KTime& pStart, KTime& pStop)
 {
+    MakeDeferredTakeNode();
     if (!HasTakeNode(mCurrentTakeNode))
     {
         return false;
@@ -400,6 +435,7 @@ bool KFbxTakeNodeContainer::GetAnimationInterval(KTime& pStart, KTime& pStop)
 bool KFbxTakeNodeContainer::IsChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
                                                        const char* pThird) const
 {
+    MakeDeferredTakeNode();
     for (int i = 1; i < mTakeNodes.GetCount(); ++i)
     {
         if (GetTakeNode(i)->IsChannelAnimated(pFirst, pSecond, pThird))
@@ -413,6 +449,7 @@ bool KFbxTakeNodeContainer::IsChannelAnimatedInAnyTake(const char* pFirst, const
 bool KFbxTakeNodeContainer::IsDataTypeChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
                                                                const KDataType* pDataType) const
 {
+    MakeDeferredTakeNode();
     for (int i = 1; i < mTakeNodes.GetCount(); ++i)
     {
         if (GetTakeNode(i)->IsDataTypeChannelAnimated(pFirst, pSecond, pDataType))
@@ -429,6 +466,8 @@ KFbxTakeNodeContainer* KFbxTakeNodeContainer::CopyFrom(const KFbxTakeNodeContain
     {
         return this;
     }
+    MakeDeferredTakeNode();
+    pOther->MakeDeferredTakeNode();
     CopyName(pOther);
     DestroyTakeNodes();
     for (int i = 0; i < pOther->GetTakeNodeCount(); ++i)
@@ -454,6 +493,7 @@ void KFbxTakeNodeContainer::PropertyAdded(KFbxProperty& pProperty)
 
 void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty)
 {
+    MakeDeferredTakeNode();
     // The links go first: the mirror they write into is destroyed below.
     RemoveLinksOfProperty(pProperty.GetKProperty());
     KString lName = pProperty.GetName();
@@ -488,7 +528,16 @@ void KFbxTakeNodeContainer::RemoveLinksOfProperty(const KProperty* pProperty)
 
 void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KFbxProperty& pProperty)
 {
-    if (!pProperty.IsValid() || !pProperty.GetFlag(eKFbxPropertyAnimatable) || !HasTakeNode(mCurrentTakeNode))
+    if (!pProperty.IsValid() || !pProperty.GetFlag(eKFbxPropertyAnimatable))
+    {
+        return;
+    }
+    if (mDefaultTakeDeferred && KeepDeferredTakeNode(pProperty, false))
+    {
+        return;
+    }
+    MakeDeferredTakeNode();
+    if (!HasTakeNode(mCurrentTakeNode))
     {
         return;
     }
@@ -503,6 +552,13 @@ void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, cons
         return;
     }
     pProperty->ModifyFlag(eKFbxPropertyFlag8, true);
+    // A promised take 0 is the only take: a filter naming another leaves it be.
+    if (mDefaultTakeDeferred &&
+        ((pTakeName && !IsDefaultTakeName(pTakeName)) || KeepDeferredTakeNode(*pProperty, true)))
+    {
+        return;
+    }
+    MakeDeferredTakeNode();
     const ChannelShape lShape = ShapeOf(*pProperty);
     const KString lName = pProperty->GetName();
     for (int i = 0; i < mTakeNodes.GetCount(); ++i)
@@ -693,6 +749,8 @@ void KFbxTakeNodeContainer::AddPropertyCurveLink(KProperty* pProperty, int pComp
     {
         return;
     }
+    // The promised take's links come before any other.
+    MakeDeferredTakeNode();
     KFbxPropertyCurveLink* lLink = new KFbxPropertyCurveLink{pProperty, pComponent, pCurve, this};
     if (mLinks.Add(lLink) < 0)
     {
@@ -714,6 +772,7 @@ void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLin
     {
         return;
     }
+    MakeDeferredTakeNode();
     KFbxPropertyCurveLink* lLink = *pLink;
     for (int i = 0; i < mLinks.GetCount(); ++i)
     {
@@ -733,6 +792,7 @@ void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLin
 
 void KFbxTakeNodeContainer::RemoveAllPropertyCurveLinks()
 {
+    MakeDeferredTakeNode();
     while (mLinks.GetCount() > 0)
     {
         KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(mLinks[0]);
@@ -750,6 +810,7 @@ void KFbxTakeNodeContainer::RemoveAllPropertyCurveLinks()
 
 KFbxPropertyCurveLink* KFbxTakeNodeContainer::GetPropertyCurveLink(int pIndex) const
 {
+    MakeDeferredTakeNode();
     return static_cast<KFbxPropertyCurveLink*>(mLinks.GetAt(pIndex));
 }
 

@@ -51,6 +51,10 @@ TEST(KFCurveNodeTest, FindByPathWalksComponentsAndSearchesBelowEachOne)
         {"Visibility", lRoot->Get(1)},
         {"Transform/Q", nullptr},
         {"Transform/T/X/Y", nullptr},
+        // A component matches whole names only, not a name it begins or ends short of.
+        {"Trans/T", nullptr},
+        {"TransformX/T", nullptr},
+        {"Transform/XY", nullptr},
         {"", nullptr},
         {"/", nullptr},
     };
