@@ -109,6 +109,35 @@ void HierarchyBuildAndReparentChain(benchmark::State& state)
 }
 BENCHMARK(HierarchyBuildAndReparentChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+// Many objects connected under one, each then asked in turn whether it is
+// connected there: the answer must not come from a search of the list.
+void IsConnectedToWideDestination(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    KFbxObject* destination = KFbxObject::Create(manager, "destination");
+    std::vector<KFbxObject*> sources;
+    for (int i = 0; i < count; ++i)
+    {
+        sources.push_back(KFbxObject::Create(manager, "source"));
+        destination->ConnectSrcObject(sources.back());
+    }
+    for (auto _ : state)
+    {
+        int connected = 0;
+        for (const KFbxObject* source : sources)
+        {
+            connected += destination->IsConnectedSrcObject(source) ? 1 : 0;
+        }
+        if (connected != count)
+        {
+            state.SkipWithError("a source is not connected");
+        }
+    }
+    manager->Destroy();
+}
+BENCHMARK(IsConnectedToWideDestination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
 // Opening a cache description that lists very many channels.
 void CacheDescriptionChannels(benchmark::State& state)
 {
