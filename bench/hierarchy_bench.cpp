@@ -4,6 +4,7 @@
 // must grow linearly with its size.
 #include "fbxfilesdk/components/awCache/awcachefileinterface.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
@@ -37,23 +38,40 @@ private:
     std::string mPath;
 };
 
-// Imports pPath into a fresh manager's scene; the manager is destroyed with
-// the timer paused.
-void TimeImports(benchmark::State& state, const std::string& pPath)
+// Imports pPath into a fresh manager's scene, then runs pAfter on the scene;
+// the manager is destroyed with the timer paused. The seconds the read spent
+// on relations and connections go to a counter of their own.
+template <typename After>
+void TimeImports(benchmark::State& state, const std::string& pPath, After pAfter)
 {
+    KFbxReadPhaseTimes phases;
+    KFbxReadPhaseTimes::Set(&phases);
     for (auto _ : state)
     {
         KFbxSdkManager* manager = KFbxSdkManager::Create();
         KFbxImporter* importer = KFbxImporter::Create(manager, "");
         KFbxScene* scene = KFbxScene::Create(manager, "");
-        if (!importer->Initialize(pPath.c_str()) || !importer->Import(scene))
+        const bool imported = importer->Initialize(pPath.c_str()) && importer->Import(scene);
+        if (imported)
         {
-            state.SkipWithError("import failed");
+            pAfter(manager, scene);
         }
         state.PauseTiming();
         manager->Destroy();
+        if (!imported)
+        {
+            state.SkipWithError("import failed");
+            break;
+        }
         state.ResumeTiming();
     }
+    KFbxReadPhaseTimes::Set(nullptr);
+    state.counters["connections_s"] = benchmark::Counter(phases.mConnections, benchmark::Counter::kAvgIterations);
+}
+
+void TimeImports(benchmark::State& state, const std::string& pPath)
+{
+    TimeImports(state, pPath, [](KFbxSdkManager*, KFbxScene*) {});
 }
 
 // A chain of nodes, each connected under the one before: every connection
@@ -64,6 +82,35 @@ void ImportChain(benchmark::State& state)
     TimeImports(state, file.Path());
 }
 BENCHMARK(ImportChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// A chain of bare nodes read from a file, then moved whole under another
+// node and back and every link added again under its parent from the top:
+// the read's connection pass and each re-parenting ask whether a node is
+// above another, which must not cost a walk along the chain.
+void ImportAndReparentDeepChain(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    const BenchFile file("deepchain.fbx", fbxtest::ChainFileText(depth, false));
+    TimeImports(state, file.Path(), [depth](KFbxSdkManager* manager, KFbxScene* scene) {
+        KFbxNode* root = scene->GetRootNode();
+        std::vector<KFbxNode*> chain;
+        for (KFbxNode* link = root->GetChild(0); link != nullptr && static_cast<int>(chain.size()) < depth;
+             link = link->GetChildCount() > 0 ? link->GetChild(0) : nullptr)
+        {
+            chain.push_back(link);
+        }
+        KFbxNode* holder = KFbxNode::Create(manager, "holder");
+        root->AddChild(holder);
+        holder->AddChild(chain.front());
+        root->AddChild(chain.front());
+        for (size_t i = 1; i < chain.size(); ++i)
+        {
+            chain[i - 1]->AddChild(chain[i]);
+        }
+        benchmark::DoNotOptimize(chain.size());
+    });
+}
+BENCHMARK(ImportAndReparentDeepChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Levels of two nodes, each under both nodes above: the walks after the read
 // must reach each node once, not once per path.
@@ -108,6 +155,35 @@ void HierarchyBuildAndReparentChain(benchmark::State& state)
     }
 }
 BENCHMARK(HierarchyBuildAndReparentChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Many objects connected under one, each then asked in turn whether it is
+// connected there: the answer must not come from a search of the list.
+void IsConnectedToWideDestination(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    KFbxObject* destination = KFbxObject::Create(manager, "destination");
+    std::vector<KFbxObject*> sources;
+    for (int i = 0; i < count; ++i)
+    {
+        sources.push_back(KFbxObject::Create(manager, "source"));
+        destination->ConnectSrcObject(sources.back());
+    }
+    for (auto _ : state)
+    {
+        int connected = 0;
+        for (const KFbxObject* source : sources)
+        {
+            connected += destination->IsConnectedSrcObject(source) ? 1 : 0;
+        }
+        if (connected != count)
+        {
+            state.SkipWithError("a source is not connected");
+        }
+    }
+    manager->Destroy();
+}
+BENCHMARK(IsConnectedToWideDestination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Opening a cache description that lists very many channels.
 void CacheDescriptionChannels(benchmark::State& state)

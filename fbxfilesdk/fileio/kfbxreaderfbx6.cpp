@@ -85,6 +85,37 @@ int CountSelectedTakes(const KFbxStreamOptionsFbxReader& pOptions)
     }
     return lCount;
 }
+
+// Whether the top level has the block pField holding at least one pInner
+// field, or any field when pInner is null.
+bool BlockHolds(IFbxObject& pFile, const char* pField, const char* pInner)
+{
+    pFile.FieldReadResetPosition();
+    if (!FbxReadBeginBlock(pFile, pField))
+    {
+        return false;
+    }
+    const bool lHolds = (pInner ? pFile.FieldGetInstanceCount(pInner) : pFile.FieldGetCount()) > 0;
+    FbxReadEndBlock(pFile);
+    return lHolds;
+}
+
+// A file cut exactly between two top-level sections reads, token by token,
+// like a whole one. What whole files hold tells the two apart: object types
+// announced in "Definitions" are followed by the "Objects" section, and a file
+// whose definitions give object counts, as every writer's do, goes on to its
+// "Connections" and "Takes". A cut before "Definitions" or before the
+// settings after the takes cannot be told: small files made by hand may lack
+// the first, and whole files the second.
+bool EndsBeforeItsSections(IFbxObject& pFile)
+{
+    const bool lAnnouncesTypes = BlockHolds(pFile, "Definitions", "ObjectType");
+    const bool lCountsObjects = BlockHolds(pFile, "Definitions", "Count");
+    pFile.FieldReadResetPosition();
+    const auto lHas = [&pFile](const char* pSection) { return pFile.FieldGetInstanceCount(pSection) > 0; };
+    return (lAnnouncesTypes && !lHas("Objects")) || (lCountsObjects && (!lHas("Connections") || !lHas("Takes")));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -476,6 +507,11 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mTakes);
         lResult = ReadTakesWhenAsked(*this, pScene, mReadOptions) && lResult;
+    }
+    if (lResult && EndsBeforeItsSections(*mFileObject))
+    {
+        mError.SetLastErrorId(KFbxReader::eFileCorrupted);
+        lResult = false;
     }
     lResult = lScope.Finish(lResult);
     if (lResult)

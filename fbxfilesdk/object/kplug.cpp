@@ -195,6 +195,15 @@ int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool p
     return -1;
 }
 
+bool KConnectionList::Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
+{
+    if (mCounts && pPlug)
+    {
+        return mCounts->Get(pPlug, pSources) > 0;
+    }
+    return FindLast(pStart, pCount, pPlug, pSources) >= 0;
+}
+
 bool KConnectionList::Reserve()
 {
     const int lCount = mSrcCount + mDstCount;

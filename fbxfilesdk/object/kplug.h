@@ -119,6 +119,10 @@ public:
     // The index of the last entry of the plug on that side, or -1.
     int FindSrc(const KPlug* pPlug) const { return FindLast(0, mSrcCount, pPlug, true); }
     int FindDst(const KPlug* pPlug) const { return FindLast(mSrcCount, mDstCount, pPlug, false); }
+    // Whether the plug stands on that side at all: a long list answers from
+    // its counts without a search.
+    bool HasSrc(const KPlug* pPlug) const { return Holds(0, mSrcCount, pPlug, true); }
+    bool HasDst(const KPlug* pPlug) const { return Holds(mSrcCount, mDstCount, pPlug, false); }
     // Room for one more entry; false (and the list kept) when memory runs out.
     bool Reserve();
     // An index outside 0..count appends. False when memory runs out.
@@ -132,6 +136,7 @@ private:
     class Counts;
 
     int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
+    bool Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
     void RemoveEntry(int pAt, bool pSources);
     void CountWhenLong();
@@ -236,8 +241,8 @@ public:
 
     int FindSrc(const KPlug* pPlug) const;
     int FindDst(const KPlug* pPlug) const;
-    bool IsConnectedSrc(const KPlug* pPlug) const { return FindSrc(pPlug) >= 0; }
-    bool IsConnectedDst(const KPlug* pPlug) const { return FindDst(pPlug) >= 0; }
+    bool IsConnectedSrc(const KPlug* pPlug) const { return mConnections.HasSrc(pPlug); }
+    bool IsConnectedDst(const KPlug* pPlug) const { return mConnections.HasDst(pPlug); }
     int GetSrcCount() const { return mConnections.GetSrcCount(); }
     int GetDstCount() const { return mConnections.GetDstCount(); }
     KPlug* GetSrc(int pIndex) const { return mConnections.Src(pIndex).mPlug; }

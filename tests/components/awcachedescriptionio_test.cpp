@@ -209,6 +209,17 @@ TEST_F(DescriptionTest, FilesThatDoNotParseFail)
     EXPECT_FALSE(truncated.Read());
     awCacheDescriptionIO empty(Write(""));
     EXPECT_FALSE(empty.Read());
+    // Read as it is parsed, a description whose fault comes long after its channels still fails.
+    std::string channels;
+    for (int i = 0; i < 200; ++i)
+    {
+        channels += "<c" + std::to_string(i) +
+                    " ChannelType=\"FloatArray\" ChannelInterpretation=\"P\" ChannelName=\"c" + std::to_string(i) +
+                    "\" SamplingType=\"Regular\" SamplingRate=\"250\" StartTime=\"0\" EndTime=\"0\"/>";
+    }
+    awCacheDescriptionIO trailing(
+        Write("<Autodesk_Cache_File><Channels>" + channels + "</Channels></Autodesk_Cache_File><after/>"));
+    EXPECT_FALSE(trailing.Read());
 }
 
 TEST_F(DescriptionTest, EntitiesAreNeitherLoadedNorExpanded)

@@ -11,17 +11,20 @@
 
 namespace fbxtest {
 // The file around pModels (each a "Model::<name>" full name, read as a mesh
-// with a triangle) and pConnections (pairs of source and destination names).
+// with a triangle, or as a bare null when pMeshes is false) and pConnections
+// (pairs of source and destination names).
 inline std::string HierarchyFileText(const std::vector<std::string>& pModels,
-                                     const std::vector<std::pair<std::string, std::string>>& pConnections)
+                                     const std::vector<std::pair<std::string, std::string>>& pConnections,
+                                     bool pMeshes = true)
 {
     std::string lText = "; FBX 6.1.0 project file\n"
                         "FBXHeaderExtension:  {\n    FBXHeaderVersion: 1003\n    FBXVersion: 6100\n}\n"
                         "Definitions:  {\n    ObjectType: \"Model\" {\n    }\n}\nObjects:  {\n";
     for (const std::string& lModel : pModels)
     {
-        lText += "    Model: \"" + lModel + "\", \"Mesh\" {\n        Vertices: 0,0,0,1,0,0,0,1,0\n" +
-                 "        PolygonVertexIndex: 0,1,-3\n    }\n";
+        lText += pMeshes ? "    Model: \"" + lModel + "\", \"Mesh\" {\n        Vertices: 0,0,0,1,0,0,0,1,0\n" +
+                               "        PolygonVertexIndex: 0,1,-3\n    }\n"
+                         : "    Model: \"" + lModel + "\", \"Null\" {\n    }\n";
     }
     lText += "}\nConnections:  {\n";
     for (const auto& lConnection : pConnections)
@@ -32,7 +35,7 @@ inline std::string HierarchyFileText(const std::vector<std::string>& pModels,
 }
 
 // A chain pDepth nodes deep under the root, its links listed from the top.
-inline std::string ChainFileText(int pDepth)
+inline std::string ChainFileText(int pDepth, bool pMeshes = true)
 {
     std::vector<std::string> lModels;
     std::vector<std::pair<std::string, std::string>> lConnections;
@@ -41,7 +44,7 @@ inline std::string ChainFileText(int pDepth)
         lModels.push_back("Model::N" + std::to_string(i));
         lConnections.emplace_back(lModels.back(), i == 0 ? "Model::Scene" : lModels[size_t(i) - 1]);
     }
-    return HierarchyFileText(lModels, lConnections);
+    return HierarchyFileText(lModels, lConnections, pMeshes);
 }
 
 // pLevels levels of two nodes; each node is connected under both nodes of the

@@ -164,6 +164,44 @@ TEST(ImportCutAsciiTest, FileEndingInsideABlockIsCorrupted)
     lManager->Destroy();
 }
 
+TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
+{
+    // Cut exactly before a top-level section that follows the definitions:
+    // every block read is whole, yet the file lacks what a whole one holds.
+    const char* const kSections[] = {"Objects:", "Relations:", "Connections:", "Takes:"};
+    TempFolder lFolder{"korvalen-cut-sections-", MemoryBackedFolder()};
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    int lCuts = 0;
+    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    {
+        if (lFile.mForm != "ascii" || lFile.mVersion < 6000)
+        {
+            continue;
+        }
+        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
+        const std::string lPath = lFolder.Path() + "/" + lFile.mName;
+        for (const char* lSection : kSections)
+        {
+            const size_t lAt = lBytes.find(std::string("\n") + lSection);
+            if (lAt == std::string::npos)
+            {
+                continue;
+            }
+            ++lCuts;
+            const std::string lWhat = lFile.mName + " cut before " + lSection;
+            fbxtest::WriteBytes(lPath, lBytes.substr(0, lAt + 1));
+            const Outcome lOutcome = ImportFile(lManager, lPath);
+            EXPECT_FALSE(lOutcome.mImported) << lWhat;
+            // The file opens whole; the read finds it corrupted, and the
+            // importer reports a failed read with the reader's own text.
+            EXPECT_NE(lOutcome.mMessage.find("File is corrupted"), std::string::npos)
+                << lWhat << ": " << lOutcome.mMessage;
+        }
+    }
+    EXPECT_GT(lCuts, 0);
+    lManager->Destroy();
+}
+
 TEST_P(ImportSweepTest, CutFilesAreImportedOrRefused)
 {
     sweeptest::ForEachCut(

@@ -552,6 +552,8 @@ TEST(KPlugTest, SearchesMatchAScanThroughEveryKindOfChange)
             {
                 ASSERT_EQ(lList->FindSrc(lOther.get()), lLast(*lList, lOther.get(), true)) << lStep;
                 ASSERT_EQ(lList->FindDst(lOther.get()), lLast(*lList, lOther.get(), false)) << lStep;
+                ASSERT_EQ(lList->IsConnectedSrc(lOther.get()), lHeld(*lList, lOther.get(), true) > 0) << lStep;
+                ASSERT_EQ(lList->IsConnectedDst(lOther.get()), lHeld(*lList, lOther.get(), false) > 0) << lStep;
                 ASSERT_EQ(lHeld(*lList, lOther.get(), true), lHeld(*lOther, lList.get(), false)) << lStep;
             }
         }

@@ -7,9 +7,9 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -26,11 +26,11 @@ const xmlChar kRootNameB[] = {0x41, 0x6C, 0x69, 0x61, 0x73, 0x5F, 0x43, 0x61, 0x
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-struct DocFree
+struct ReaderFree
 {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
 };
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+using ReaderPtr = std::unique_ptr<xmlTextReader, ReaderFree>;
 
 const xmlChar* X(const char* text)
 {
@@ -155,6 +155,40 @@ bool ParseRange(const std::string& text, int32_t& start, int32_t& end)
     return true;
 }
 
+// One element of the channel list, added to pDescription; false when a value is missing or malformed.
+bool ReadChannel(const xmlNode* c, awCacheDescriptionIO& description)
+{
+    std::string type;
+    std::string interpretation;
+    std::string channelName;
+    std::string sampling;
+    std::string rateText;
+    std::string startText;
+    std::string endText;
+    int32_t rate = 0;
+    int32_t start = 0;
+    int32_t end = 0;
+    if (!Attribute(c, "ChannelType", type) || !Attribute(c, "ChannelInterpretation", interpretation) ||
+        !Attribute(c, "ChannelName", channelName) || !Attribute(c, "SamplingType", sampling) ||
+        !Attribute(c, "SamplingRate", rateText) || !Attribute(c, "StartTime", startText) ||
+        !Attribute(c, "EndTime", endText) || !ParseInt32(rateText, rate) || !ParseInt32(startText, start) ||
+        !ParseInt32(endText, end))
+    {
+        return false;
+    }
+    const int32_t samplingType =
+        sampling == "Regular" ? awCacheChannel::kSamplingRegular : awCacheChannel::kSamplingIrregular;
+    // A regular channel's sample times are start + k * rate: without a positive
+    // rate it has no grid to read by.
+    if (samplingType == awCacheChannel::kSamplingRegular && rate <= 0)
+    {
+        return false;
+    }
+    description.AddChannel(FromUtf8(channelName), awCacheChannel::GetDataTypeFromName(FromUtf8(type)),
+                           FromUtf8(interpretation), samplingType, rate, start, end);
+    return true;
+}
+
 // Copies one field of a channel that exists; leaves the output alone when it does not.
 template <typename Field>
 bool CopyField(const awCacheChannelInfo* info, Field awCacheChannelInfo::*field, Field& value)
@@ -183,112 +217,130 @@ bool awCacheDescriptionIO::Read()
     {
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    // Sized once from the file's length: grown piece by piece, a large description would be
+    // copied over and over.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > std::numeric_limits<int>::max())
+    {
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!file.read(&text[0], size))
     {
         return false;
     }
     // Parse the bytes read here rather than hand libxml2 the name, which it would take for a URI.
-    DocPtr doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
-    if (!doc)
+    // The document is walked as it is parsed, each element of the root and each channel built
+    // alone and dropped after use, so that a list of very many channels never stands in memory
+    // as a whole tree.
+    ReaderPtr reader(xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
+    if (!reader)
     {
         return false;
     }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (root == nullptr || !(xmlStrEqual(root->name, kRootNameA) || xmlStrEqual(root->name, kRootNameB)))
+    bool sawRoot = false;
+    bool inChannels = false;
+    int status = xmlTextReaderRead(reader.get());
+    while (status == 1)
     {
-        return false;
+        const int depth = xmlTextReaderDepth(reader.get());
+        const xmlNode* node = xmlTextReaderCurrentNode(reader.get());
+        const bool opens = xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_END_ELEMENT && node != nullptr;
+        bool skipSubtree = false;
+        if (depth == 0)
+        {
+            if (opens && node->type == XML_ELEMENT_NODE)
+            {
+                if (!(xmlStrEqual(node->name, kRootNameA) || xmlStrEqual(node->name, kRootNameB)))
+                {
+                    return false;
+                }
+                sawRoot = true;
+            }
+        }
+        else if (depth == 1)
+        {
+            inChannels = opens && IsElementNamed(node, "Channels");
+            if (opens && !inChannels)
+            {
+                skipSubtree = true;
+                const xmlNode* element = xmlTextReaderExpand(reader.get());
+                if (element == nullptr || !ReadRootChild(element))
+                {
+                    return false;
+                }
+            }
+        }
+        else if (inChannels && opens)
+        {
+            skipSubtree = true;
+            if (node->type != XML_TEXT_NODE)
+            {
+                const xmlNode* channel = xmlTextReaderExpand(reader.get());
+                if (channel == nullptr || !ReadChannel(channel, *this))
+                {
+                    return false;
+                }
+            }
+        }
+        status = skipSubtree ? xmlTextReaderNext(reader.get()) : xmlTextReaderRead(reader.get());
     }
+    return status == 0 && sawRoot;
+}
+
+bool awCacheDescriptionIO::ReadRootChild(const xmlNode* child)
+{
     std::string value;
-    for (const xmlNode* child = root->children; child != nullptr; child = child->next)
+    if (IsElementNamed(child, "cacheType"))
     {
-        if (IsElementNamed(child, "cacheType"))
+        if (!Attribute(child, "Type", value))
         {
-            if (!Attribute(child, "Type", value))
-            {
-                return false;
-            }
-            if (value == "OneFile")
-            {
-                mCacheType = kOneFile;
-            }
-            else if (value == "OneFilePerFrame")
-            {
-                mCacheType = kOneFilePerFrame;
-            }
-            else
-            {
-                return false;
-            }
+            return false;
         }
-        else if (IsElementNamed(child, "cacheVersion"))
+        if (value == "OneFile")
         {
-            if (!Attribute(child, "Version", value))
-            {
-                return false;
-            }
-            mVersion = FromUtf8(value);
+            mCacheType = kOneFile;
         }
-        else if (IsElementNamed(child, "time"))
+        else if (value == "OneFilePerFrame")
         {
-            if (!Attribute(child, "Range", value) || !ParseRange(value, mStartTime, mEndTime))
-            {
-                return false;
-            }
-            mRangeSet = true;
+            mCacheType = kOneFilePerFrame;
         }
-        else if (IsElementNamed(child, "cacheTimePerFrame"))
+        else
         {
-            int32_t timePerFrame = 0;
-            // Frame numbers are times divided by this, so it must be positive.
-            if (!Attribute(child, "TimePerFrame", value) || !ParseInt32(value, timePerFrame) || timePerFrame <= 0)
-            {
-                return false;
-            }
-            mTimePerFrame = timePerFrame;
+            return false;
         }
-        else if (IsElementNamed(child, "extra"))
+    }
+    else if (IsElementNamed(child, "cacheVersion"))
+    {
+        if (!Attribute(child, "Version", value))
         {
-            AddExtra(FromUtf8(JoinText(child->children)));
+            return false;
         }
-        else if (IsElementNamed(child, "Channels"))
+        mVersion = FromUtf8(value);
+    }
+    else if (IsElementNamed(child, "time"))
+    {
+        if (!Attribute(child, "Range", value) || !ParseRange(value, mStartTime, mEndTime))
         {
-            for (const xmlNode* c = child->children; c != nullptr; c = c->next)
-            {
-                if (c->type == XML_TEXT_NODE)
-                {
-                    continue;
-                }
-                std::string type;
-                std::string interpretation;
-                std::string channelName;
-                std::string sampling;
-                std::string rateText;
-                std::string startText;
-                std::string endText;
-                int32_t rate = 0;
-                int32_t start = 0;
-                int32_t end = 0;
-                if (!Attribute(c, "ChannelType", type) || !Attribute(c, "ChannelInterpretation", interpretation) ||
-                    !Attribute(c, "ChannelName", channelName) || !Attribute(c, "SamplingType", sampling) ||
-                    !Attribute(c, "SamplingRate", rateText) || !Attribute(c, "StartTime", startText) ||
-                    !Attribute(c, "EndTime", endText) || !ParseInt32(rateText, rate) || !ParseInt32(startText, start) ||
-                    !ParseInt32(endText, end))
-                {
-                    return false;
-                }
-                const int32_t samplingType =
-                    sampling == "Regular" ? awCacheChannel::kSamplingRegular : awCacheChannel::kSamplingIrregular;
-                // A regular channel's sample times are start + k * rate: without a positive
-                // rate it has no grid to read by.
-                if (samplingType == awCacheChannel::kSamplingRegular && rate <= 0)
-                {
-                    return false;
-                }
-                AddChannel(FromUtf8(channelName), awCacheChannel::GetDataTypeFromName(FromUtf8(type)),
-                           FromUtf8(interpretation), samplingType, rate, start, end);
-            }
+            return false;
         }
+        mRangeSet = true;
+    }
+    else if (IsElementNamed(child, "cacheTimePerFrame"))
+    {
+        int32_t timePerFrame = 0;
+        // Frame numbers are times divided by this, so it must be positive.
+        if (!Attribute(child, "TimePerFrame", value) || !ParseInt32(value, timePerFrame) || timePerFrame <= 0)
+        {
+            return false;
+        }
+        mTimePerFrame = timePerFrame;
+    }
+    else if (IsElementNamed(child, "extra"))
+    {
+        AddExtra(FromUtf8(JoinText(child->children)));
     }
     return true;
 }
@@ -364,7 +416,9 @@ bool awCacheDescriptionIO::GetExtra(int32_t index, IString& text) const
 void awCacheDescriptionIO::AddChannel(const IString& name, int32_t dataType, const IString& interpretation,
                                       int32_t samplingType, int32_t samplingRate, int32_t startTime, int32_t endTime)
 {
-    awCacheChannelInfo info;
+    // Filled in place: a copy of a finished entry would copy both of its strings again.
+    mChannels.emplace_back();
+    awCacheChannelInfo& info = mChannels.back();
     info.name = name;
     info.dataType = dataType;
     info.interpretation = interpretation;
@@ -372,7 +426,6 @@ void awCacheDescriptionIO::AddChannel(const IString& name, int32_t dataType, con
     info.samplingRate = samplingRate;
     info.startTime = startTime;
     info.endTime = endTime;
-    mChannels.push_back(info);
 }
 
 void awCacheDescriptionIO::AddExtra(const IString& text)

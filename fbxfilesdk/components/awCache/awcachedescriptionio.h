@@ -7,7 +7,10 @@
 #include "fbxfilesdk/components/awCache/awstring.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
+
+struct _xmlNode;
 
 // What a description says of one channel.
 struct awCacheChannelInfo
@@ -62,11 +65,16 @@ public:
     int32_t GetTimeRangeStart() const { return mStartTime; }
     int32_t GetTimeRangeEnd() const { return mEndTime; }
 
-private:
+    // Channel index's entry, or null: read in place rather than copied field by field.
     const awCacheChannelInfo* ChannelAt(int32_t index) const;
 
+private:
+    // One element under the root other than the channel list; false when it is malformed.
+    bool ReadRootChild(const _xmlNode* child);
+
     awString::IString mFileName;
-    std::vector<awCacheChannelInfo> mChannels;
+    // A deque, so that a long list grows without moving the channels read so far.
+    std::deque<awCacheChannelInfo> mChannels;
     awString::IString mVersion;
     std::vector<awString::IString> mExtras;
     int32_t mCacheType = kOneFilePerFrame;

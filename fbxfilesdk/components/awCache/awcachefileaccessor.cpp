@@ -207,22 +207,19 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
         lDescription.GetExtra(i, lExtra);
         mExtras.push_back(lExtra);
     }
+    mChannels.reserve(mChannels.size() + static_cast<size_t>(lDescription.GetChannelCount()));
+    mChannelIndices.reserve(mChannels.capacity());
     for (int32_t i = 0; i < lDescription.GetChannelCount(); ++i)
     {
-        IString lName;
-        IString lInterpretation;
-        int32_t lType = 0;
-        lDescription.GetChannelName(i, lName);
-        lDescription.GetChannelInterpretation(i, lInterpretation);
-        lDescription.GetChannelDataType(i, lType);
+        const awCacheChannelInfo* lInfo = lDescription.ChannelAt(i);
         int32_t lIndex = 0;
-        if (AddChannel(lName, lInterpretation, lType, lIndex))
+        if (AddChannel(lInfo->name, lInfo->interpretation, lInfo->dataType, lIndex))
         {
             awCacheChannel* lChannel = mChannels[lIndex];
-            lChannel->SetSamplingType(lDescription.GetChannelSamplingType(i));
-            lChannel->SetSamplingRate(lDescription.GetChannelSamplingRate(i));
-            lChannel->SetStartTime(lDescription.GetChannelStartTime(i));
-            lChannel->SetEndTime(lDescription.GetChannelEndTime(i));
+            lChannel->SetSamplingType(lInfo->samplingType);
+            lChannel->SetSamplingRate(lInfo->samplingRate);
+            lChannel->SetStartTime(lInfo->startTime);
+            lChannel->SetEndTime(lInfo->endTime);
         }
     }
     return true;
