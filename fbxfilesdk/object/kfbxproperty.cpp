@@ -232,7 +232,7 @@ KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pHandle, KFbxSdkManag
       mLabel(pLabel && *pLabel ? new (std::nothrow) KString(pLabel) : nullptr),
       mMin(-std::numeric_limits<double>::infinity()), mMax(std::numeric_limits<double>::infinity()), mFlags(0),
       mDataType(pDataType), mValue(nullptr), mUserData(nullptr), mEnumList(nullptr), mUserTag(0), mOwner(nullptr),
-      mMirror(nullptr), mManager(pManager), mAllocatedHandle(nullptr)
+      mMirror(nullptr), mManager(pManager), mAllocatedHandle(nullptr), mListings(0), mListedIn(nullptr)
 {
     const int lSize = KFbxTypeSizeOf(pDataType.GetType());
     if (lSize > 0)

@@ -85,6 +85,10 @@ public:
     // The handle the library allocated for the property (by Create,
     // FindOrCreate or the mirroring of an internal property); freed with it.
     KFbxProperty* mAllocatedHandle;
+    // How many objects' lists hold the property, and the one that does when
+    // that is known (null when several did): an object asks before listing it.
+    int mListings;
+    KFbxObject* mListedIn;
 };
 
 class KFbxProperty : public KFbxPlug

@@ -64,7 +64,7 @@ KDynamicArray MakeInts(int pStep, std::initializer_list<int> pValues)
 }
 } // namespace
 
-TEST_F(ArrayTest, GrowsOneBlockAtATime)
+TEST_F(ArrayTest, GrowsByWholeBlocks)
 {
     KDynamicArray lSingles(0, 8);
     EXPECT_EQ(lSingles.GetStep(), 1);
@@ -88,6 +88,19 @@ TEST_F(ArrayTest, GrowsOneBlockAtATime)
     EXPECT_EQ(lInts.GetItemSize(), 2);
     EXPECT_EQ(lInts.GetCount(), 0);
     EXPECT_EQ(lInts.GetData(), nullptr);
+}
+
+TEST_F(ArrayTest, AppendingGrowsTheBlocksGeometrically)
+{
+    // Block by block, a million appends would copy the array a million times.
+    KDynamicArray lArray(1, sizeof(int));
+    for (int i = 0; i < 1000000; ++i)
+    {
+        ASSERT_EQ(lArray.AddPointer(&i), i);
+    }
+    EXPECT_LT(gReallocSizes.size(), 40u);
+    EXPECT_EQ(IntAt(lArray, 999999), 999999);
+    EXPECT_EQ(lArray.GetBlockCount() * lArray.GetStep() * sizeof(int), gReallocSizes.back());
 }
 
 TEST_F(ArrayTest, InsertAtClampsToTheEndAndRefusesNegativeIndices)
