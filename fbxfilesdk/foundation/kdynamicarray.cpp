@@ -65,10 +65,15 @@ bool KDynamicArray::SetBlocks(int pBlocks)
 
 bool KDynamicArray::Grow()
 {
-    // Near the top of the count range only one more block is asked for.
+    // Near the top of the count range, or when the larger block is refused
+    // (under a memory limit), only one more block is asked for.
     const int lMore = mBlocks / 2 < 1 ? 1 : mBlocks / 2;
     const bool lFits = mBlocks <= INT_MAX - lMore && static_cast<long long>(mBlocks + lMore) * mStep <= INT_MAX;
-    return SetBlocks(lFits ? mBlocks + lMore : mBlocks + 1);
+    if (lFits && SetBlocks(mBlocks + lMore))
+    {
+        return true;
+    }
+    return (!lFits || lMore > 1) && SetBlocks(mBlocks + 1);
 }
 
 void KDynamicArray::ZeroFrom(int pIndex)
