@@ -874,10 +874,13 @@ void KFbxObject::UnregisterProperty(KFbxProperty& pProperty)
         if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
         {
             mProperties.RemoveAt(i);
-            KFbxProperty_internal* lInternal = PropertyInternal(pProperty);
-            // Of two lists, which one still holds it is not known any more.
-            --lInternal->mListings;
-            lInternal->mListedIn = nullptr;
+            // Of two lists, which one still holds it is not known any more. A
+            // handle emptied while listed has no count left to keep.
+            if (KFbxProperty_internal* lInternal = PropertyInternal(pProperty))
+            {
+                --lInternal->mListings;
+                lInternal->mListedIn = nullptr;
+            }
             delete mNameIndex;
             mNameIndex = nullptr;
             PropertyRemoved(pProperty);

@@ -491,6 +491,23 @@ TEST_F(KFbxPropertyTest, AListedPropertyIsNotListedAgainWhateverElseHoldsIt)
     lOther->Destroy();
 }
 
+TEST_F(KFbxPropertyTest, AHandleDestroyedWhileListedTwiceCanStillBeUnlisted)
+{
+    // Destroying it tells only the object that listed it last: the other
+    // still holds the emptied handle until asked to let it go.
+    KFbxObject* lOther = KFbxObject::Create(mManager, "other");
+    KFbxProperty lShared(mOwner, "shared", DTNumber);
+    ASSERT_TRUE(lOther->RegisterProperty(lShared));
+    lShared.Destroy();
+    ASSERT_FALSE(lShared.IsValid());
+    for (KFbxObject* lObject : {mOwner, lOther})
+    {
+        lObject->UnregisterProperty(lShared);
+        EXPECT_EQ(lObject->GetPropertyCount(), 0);
+    }
+    lOther->Destroy();
+}
+
 TEST_F(KFbxPropertyTest, LabelsLimitsFlagsAndUserData)
 {
     KFbxProperty lPlain = Make("plain", DTNumber);
