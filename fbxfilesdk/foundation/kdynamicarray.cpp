@@ -1,6 +1,7 @@
-// Growable arrays: items are moved and copied as bytes, memory grows by one
-// block of step items when an insertion finds the array full, and a failed
-// reallocation leaves the array exactly as it was.
+// Growable arrays: items are moved and copied as bytes, memory grows by whole
+// blocks of step items when an insertion finds the array full (half as many
+// blocks again as it holds, so that appending n items copies O(n) bytes), and
+// a failed reallocation leaves the array exactly as it was.
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 
 #include <climits>
@@ -62,6 +63,19 @@ bool KDynamicArray::SetBlocks(int pBlocks)
     return true;
 }
 
+bool KDynamicArray::Grow()
+{
+    // Near the top of the count range, or when the larger block is refused
+    // (under a memory limit), only one more block is asked for.
+    const int lMore = mBlocks / 2 < 1 ? 1 : mBlocks / 2;
+    const bool lFits = mBlocks <= INT_MAX - lMore && static_cast<long long>(mBlocks + lMore) * mStep <= INT_MAX;
+    if (lFits && SetBlocks(mBlocks + lMore))
+    {
+        return true;
+    }
+    return (!lFits || lMore > 1) && SetBlocks(mBlocks + 1);
+}
+
 void KDynamicArray::ZeroFrom(int pIndex)
 {
     const size_t lStart = size_t(pIndex) * size_t(mItemSize);
@@ -89,7 +103,7 @@ int KDynamicArray::InsertAt(int pIndex, const void* pItem)
                              std::less<const char*>()(lItem, lBegin + BytesFor(mBlocks));
     const size_t lItemOffset = lItemIsOurs ? size_t(lItem - lBegin) : 0;
 
-    if (static_cast<long long>(mCount) >= static_cast<long long>(mBlocks) * mStep && !SetBlocks(mBlocks + 1))
+    if (static_cast<long long>(mCount) >= static_cast<long long>(mBlocks) * mStep && !Grow())
     {
         return -1;
     }

@@ -74,6 +74,9 @@ private:
     // Reallocates to pBlocks blocks; false (and nothing changed) when that
     // cannot be had or cannot be counted.
     bool SetBlocks(int pBlocks);
+    // Adds blocks for an insertion into a full array; false (and nothing
+    // changed) when they cannot be had.
+    bool Grow();
     // Blocks needed for pCount items, at least one; -1 when too many.
     int BlocksFor(long long pCount) const;
     void ZeroFrom(int pIndex);

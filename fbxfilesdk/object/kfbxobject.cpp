@@ -803,36 +803,60 @@ KFbxProperty* KFbxObject::FindPropertyOfKProperty(const KProperty* pProperty) co
     return nullptr;
 }
 
-bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
+namespace {
+KFbxProperty_internal* PropertyInternal(const KFbxProperty& pProperty)
 {
-    if (!pProperty.IsValid())
+    return static_cast<KFbxProperty_internal*>(pProperty.GetInternalPlug());
+}
+} // namespace
+
+bool KFbxObject::IsListed(const KFbxProperty& pProperty) const
+{
+    // What the property knows of the lists holding it answers at once when
+    // it is in one list at most.
+    const KFbxProperty_internal* lInternal = PropertyInternal(pProperty);
+    if (lInternal->mListings == 0 || (lInternal->mListings == 1 && lInternal->mListedIn))
     {
-        return false;
+        return lInternal->mListedIn == this;
     }
-    // A property already listed has a name already listed: on an object with
-    // a name index, only when the first of that name is another property can
-    // it stand further on. Fewer handles are compared faster than names.
-    bool lMayBeListed = true;
+    // A property listed with the same name as the first of that name is that
+    // one: on an object with a name index, only when the first of the name is
+    // another property can it stand further on.
     if (GetPropertyCount() >= kPropertiesIndexedFrom)
     {
         const KFbxProperty* lFirst = FindRegisteredByName(pProperty.GetName().Buffer());
-        if (lFirst && *lFirst == pProperty)
+        if (!lFirst || *lFirst == pProperty)
         {
-            return true;
+            return lFirst != nullptr;
         }
-        lMayBeListed = lFirst != nullptr;
     }
-    for (int i = 0; lMayBeListed && i < GetPropertyCount(); ++i)
+    for (int i = 0; i < GetPropertyCount(); ++i)
     {
         if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
         {
             return true;
         }
     }
+    return false;
+}
+
+bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
+{
+    if (!pProperty.IsValid())
+    {
+        return false;
+    }
+    if (IsListed(pProperty))
+    {
+        return true;
+    }
     if (mProperties.Add(&pProperty) < 0)
     {
         return false;
     }
+    KFbxProperty_internal* lInternal = PropertyInternal(pProperty);
+    lInternal->mListedIn = lInternal->mListings == 0 ? this : nullptr;
+    ++lInternal->mListings;
     if (mNameIndex && !mNameIndex->Add(&pProperty))
     {
         delete mNameIndex;
@@ -850,10 +874,28 @@ void KFbxObject::UnregisterProperty(KFbxProperty& pProperty)
         if (*static_cast<KFbxProperty*>(mProperties[i]) == pProperty)
         {
             mProperties.RemoveAt(i);
+            // Of two lists, which one still holds it is not known any more. A
+            // handle emptied while listed has no count left to keep.
+            if (KFbxProperty_internal* lInternal = PropertyInternal(pProperty))
+            {
+                --lInternal->mListings;
+                lInternal->mListedIn = nullptr;
+            }
             delete mNameIndex;
             mNameIndex = nullptr;
             PropertyRemoved(pProperty);
             return;
+        }
+    }
+}
+
+void KFbxObject::MarkMirrors(int pFrom, bool pOn) const
+{
+    for (int i = pFrom; i < GetPropertyCount(); ++i)
+    {
+        if (KProperty* lMirror = static_cast<KFbxProperty*>(mProperties[i])->GetKProperty())
+        {
+            lMirror->SetMirrorMark(pOn);
         }
     }
 }
@@ -865,10 +907,15 @@ void KFbxObject::MirrorInternalProperties()
     {
         return;
     }
+    // The mirrors of the listed handles are marked, so that each internal
+    // property is known to have a handle or not without a walk of the list;
+    // handles listed along the way mark theirs too.
+    MarkMirrors(0, true);
+    int lMarked = GetPropertyCount();
     for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
     {
         KProperty* lProperty = lInternal->GetProperty(i);
-        if (lProperty && !FindPropertyOfKProperty(lProperty))
+        if (lProperty && !lProperty->HasMirrorMark())
         {
             // A handle the list has no room for would be owned by nobody.
             KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lProperty);
@@ -876,6 +923,16 @@ void KFbxObject::MirrorInternalProperties()
             {
                 lHandle->Destroy();
             }
+            MarkMirrors(lMarked < GetPropertyCount() ? lMarked : GetPropertyCount(), true);
+            lMarked = GetPropertyCount();
+        }
+    }
+    MarkMirrors(0, false);
+    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    {
+        if (KProperty* lProperty = lInternal->GetProperty(i))
+        {
+            lProperty->SetMirrorMark(false);
         }
     }
 }

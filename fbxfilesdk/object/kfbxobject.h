@@ -167,6 +167,10 @@ protected:
 
 private:
     bool MatchesName(const KFbxProperty* pProperty, const char* pName, bool pCaseSensitive) const;
+    // Whether the list holds the property (a valid one).
+    bool IsListed(const KFbxProperty& pProperty) const;
+    // Sets or clears the mark of the mirrors of the listed handles from pFrom on.
+    void MarkMirrors(int pFrom, bool pOn) const;
     // The first registered property of that exact name, through the name
     // index when the object has one; null when there is none.
     KFbxProperty* FindRegisteredByName(const char* pName) const;

@@ -228,16 +228,28 @@ KFbxPlug* KFbxPropertyCreateCallback(KFbxSdkManager* pManager, const char* pName
 
 KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pHandle, KFbxSdkManager* pManager, const char* pName,
                                              const KFbxDataType& pDataType, const char* pLabel)
-    : mHandle(pHandle), mName(KPropertyCopyText(pName ? pName : "")),
-      mLabel(pLabel && *pLabel ? new (std::nothrow) KString(pLabel) : nullptr),
+    : mHandle(pHandle), mName(nullptr), mLabel(pLabel && *pLabel ? new (std::nothrow) KString(pLabel) : nullptr),
       mMin(-std::numeric_limits<double>::infinity()), mMax(std::numeric_limits<double>::infinity()), mFlags(0),
       mDataType(pDataType), mValue(nullptr), mUserData(nullptr), mEnumList(nullptr), mUserTag(0), mOwner(nullptr),
-      mMirror(nullptr), mManager(pManager), mAllocatedHandle(nullptr)
+      mMirror(nullptr), mManager(pManager), mAllocatedHandle(nullptr), mListings(0), mListedIn(nullptr)
 {
+    const char* lName = pName ? pName : "";
+    const size_t lNameSize = std::strlen(lName) + 1;
+    if (lNameSize <= kShortNameSize)
+    {
+        mName = static_cast<char*>(std::memcpy(mShortName, lName, lNameSize));
+    }
+    else
+    {
+        mName = KPropertyCopyText(lName);
+    }
     const int lSize = KFbxTypeSizeOf(pDataType.GetType());
     if (lSize > 0)
     {
-        mValue = KMemoryCalloc(1, size_t(lSize));
+        static_assert(alignof(KString) <= alignof(double) && alignof(KFbxMemoryBlock) <= alignof(double),
+                      "every value fits the alignment of the small buffer");
+        mValue = size_t(lSize) <= kSmallValueSize ? std::memset(mSmallValue, 0, sizeof(mSmallValue))
+                                                  : KMemoryCalloc(1, size_t(lSize));
         if (mValue && pDataType.GetType() == eFbxString)
         {
             new (mValue) KString;
@@ -261,11 +273,17 @@ KFbxProperty_internal::~KFbxProperty_internal()
         {
             static_cast<KFbxMemoryBlock*>(mValue)->~KFbxMemoryBlock();
         }
-        KMemoryFree(mValue);
+        if (mValue != mSmallValue)
+        {
+            KMemoryFree(mValue);
+        }
     }
     delete mEnumList;
     delete mLabel;
-    KMemoryFree(mName);
+    if (mName != mShortName)
+    {
+        KMemoryFree(mName);
+    }
 }
 
 KPlugClassInfo* KFbxProperty_internal::GetClassInfo() const

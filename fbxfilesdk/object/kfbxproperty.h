@@ -64,8 +64,8 @@ public:
 
     // The handle that created the property.
     KFbxProperty* mHandle;
-    // An exact copy rather than a string with an inline buffer: a node holds
-    // dozens of properties, and their names are short.
+    // An exact copy, in mShortName when it fits there (most names do), else
+    // from the library allocator.
     char* mName;
     // Made only for a label that is not empty: most properties have none, and
     // an inline string here would add its buffer to every property.
@@ -74,7 +74,8 @@ public:
     double mMax;
     int mFlags;
     KFbxDataType mDataType;
-    // One value of the data type's EFbxType; null for the undefined type.
+    // One value of the data type's EFbxType, in mSmallValue when it fits
+    // there; null for the undefined type.
     void* mValue;
     void* mUserData;
     KStringList* mEnumList;
@@ -85,6 +86,17 @@ public:
     // The handle the library allocated for the property (by Create,
     // FindOrCreate or the mirroring of an internal property); freed with it.
     KFbxProperty* mAllocatedHandle;
+    // How many objects' lists hold the property, and the one that does when
+    // that is known (null when several did): an object asks before listing it.
+    int mListings;
+    KFbxObject* mListedIn;
+
+private:
+    // A node's dozens of properties each saved two allocations.
+    static const size_t kShortNameSize = 24;
+    static const size_t kSmallValueSize = 4 * sizeof(double);
+    char mShortName[kShortNameSize];
+    alignas(double) unsigned char mSmallValue[kSmallValueSize];
 };
 
 class KFbxProperty : public KFbxPlug

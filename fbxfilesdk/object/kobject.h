@@ -149,6 +149,7 @@ public:
     void ResetStateFlag() override;
     KPlugClassInfo* GetClassInfo() const override;
     int GetTypeId() const override;
+    KObject* AsKObject() override { return this; }
     bool IsConnectionPending(KPlug* pA, KPlug* pB) override;
     bool IsUnused(int pWord) override;
     bool NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,

@@ -584,6 +584,11 @@ bool KPlug::IsValid() const
     return true;
 }
 
+KObject* KPlug::AsKObject()
+{
+    return nullptr;
+}
+
 void KPlug::SetStateFlag(uint32_t pBits, bool pOn)
 {
     mStateFlags = pOn ? (mStateFlags | pBits) : (mStateFlags & ~pBits);

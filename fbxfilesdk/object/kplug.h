@@ -83,6 +83,7 @@ enum
 };
 
 class KPlug;
+class KObject;
 
 // The plugs a connection event passed on its way up, innermost last.
 struct KPlugRoute
@@ -215,6 +216,10 @@ public:
     virtual void BeforeDisconnect();
     virtual void AfterDisconnect();
     virtual bool IsValid() const;
+    // The plug as an object, null when it is none: asked for every property
+    // made, where a cast across the class tree would cost hundreds of
+    // instructions.
+    virtual KObject* AsKObject();
 
     // Connecting; every form ends in the one protocol and answers false, with
     // both lists unchanged, when any end refuses.

@@ -449,7 +449,8 @@ void KProperty::SetNameAndValueType(const char* pName, KPropertyValueType pKind)
 
 void KProperty::TellOwnerOfRename() const
 {
-    if (KObject* lOwner = dynamic_cast<KObject*>(GetParent()))
+    KPlug* lParent = GetParent();
+    if (KObject* lOwner = lParent ? lParent->AsKObject() : nullptr)
     {
         lOwner->PropertyRenamed(this);
     }

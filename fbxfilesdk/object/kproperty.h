@@ -200,6 +200,11 @@ public:
     // Trims pName and, while another property of the owner has it, numbers it.
     void MakeNameUnique(KString& pName) const;
 
+    // Set for the moment an object checks which of its properties have a
+    // public handle already, so that each is checked in constant time.
+    void SetMirrorMark(bool pOn) { mMirrorMark = pOn; }
+    bool HasMirrorMark() const { return mMirrorMark; }
+
 protected:
     // The last step of a typed constructor: the owner takes the property.
     void AddToOwner(KObject* pOwner);
@@ -214,6 +219,7 @@ private:
 
     KPropertyInfo mInfo;
     uint32_t mPropertyFlags;
+    bool mMirrorMark = false;
 };
 
 // A list property; its kind of value is the list of what it is connected to.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,11 +16,13 @@
 namespace {
 std::vector<size_t> gReallocSizes;
 bool gFailReallocs = false;
+// Reallocations above this many bytes are refused, as under a memory limit.
+size_t gMaxReallocSize = SIZE_MAX;
 
 void* RecordingRealloc(void* pBlock, size_t pSize)
 {
     gReallocSizes.push_back(pSize);
-    return gFailReallocs ? nullptr : realloc(pBlock, pSize);
+    return gFailReallocs || pSize > gMaxReallocSize ? nullptr : realloc(pBlock, pSize);
 }
 
 // Routes the library's reallocations through RecordingRealloc for one test.
@@ -30,8 +33,13 @@ protected:
     {
         gReallocSizes.clear();
         gFailReallocs = false;
+        gMaxReallocSize = SIZE_MAX;
     }
-    void TearDown() override { gFailReallocs = false; }
+    void TearDown() override
+    {
+        gFailReallocs = false;
+        gMaxReallocSize = SIZE_MAX;
+    }
 
     ScopedMemoryFunctions mRecording{nullptr, &RecordingRealloc};
 };
@@ -64,7 +72,7 @@ KDynamicArray MakeInts(int pStep, std::initializer_list<int> pValues)
 }
 } // namespace
 
-TEST_F(ArrayTest, GrowsOneBlockAtATime)
+TEST_F(ArrayTest, GrowsByWholeBlocks)
 {
     KDynamicArray lSingles(0, 8);
     EXPECT_EQ(lSingles.GetStep(), 1);
@@ -88,6 +96,19 @@ TEST_F(ArrayTest, GrowsOneBlockAtATime)
     EXPECT_EQ(lInts.GetItemSize(), 2);
     EXPECT_EQ(lInts.GetCount(), 0);
     EXPECT_EQ(lInts.GetData(), nullptr);
+}
+
+TEST_F(ArrayTest, AppendingGrowsTheBlocksGeometrically)
+{
+    // Block by block, a million appends would copy the array a million times.
+    KDynamicArray lArray(1, sizeof(int));
+    for (int i = 0; i < 1000000; ++i)
+    {
+        ASSERT_EQ(lArray.AddPointer(&i), i);
+    }
+    EXPECT_LT(gReallocSizes.size(), 40u);
+    EXPECT_EQ(IntAt(lArray, 999999), 999999);
+    EXPECT_EQ(lArray.GetBlockCount() * lArray.GetStep() * sizeof(int), gReallocSizes.back());
 }
 
 TEST_F(ArrayTest, InsertAtClampsToTheEndAndRefusesNegativeIndices)
@@ -219,6 +240,24 @@ TEST_F(ArrayTest, FailedReallocationLeavesTheArrayAsItWas)
     KPointerArray lPointers;
     EXPECT_EQ(lPointers.Add(&lArray), -1);
     EXPECT_EQ(lPointers.GetCount(), 0);
+}
+
+TEST_F(ArrayTest, AnInsertionThatFitsUnderALimitIsNotRefusedForGrowingAhead)
+{
+    // Full at nine blocks of one item; the limit leaves room for a tenth
+    // block but not for half as many blocks again.
+    KDynamicArray lArray = MakeInts(1, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_EQ(lArray.GetBlockCount(), 9);
+    gMaxReallocSize = 10 * sizeof(int);
+    const int lNine = 9;
+    EXPECT_EQ(lArray.AddPointer(&lNine), 9);
+    EXPECT_EQ(lArray.GetBlockCount(), 10);
+    EXPECT_EQ(Ints(lArray), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    // Without room for even one block the array stays as it was.
+    EXPECT_EQ(lArray.AddPointer(&lNine), -1);
+    EXPECT_EQ(lArray.GetBlockCount(), 10);
+    EXPECT_EQ(lArray.GetCount(), 10);
 }
 
 TEST_F(ArrayTest, CopiesHoldTheirOwnItems)

@@ -456,6 +456,58 @@ TEST_F(KFbxPropertyTest, RegisteringTwiceKeepsOneEntryAndDestructionGoesLastToFi
     EXPECT_EQ(lRemoved, (std::vector<std::string>{"third", "second", "first"}));
 }
 
+TEST_F(KFbxPropertyTest, AListedPropertyIsNotListedAgainWhateverElseHoldsIt)
+{
+    // Listed with two objects, then let go by one: the other still holds it.
+    KFbxObject* lOther = KFbxObject::Create(mManager, "other");
+    KFbxProperty lShared = Make("shared", DTNumber);
+    ASSERT_TRUE(lOther->RegisterProperty(lShared));
+    ASSERT_TRUE(lOther->RegisterProperty(lShared));
+    EXPECT_EQ(lOther->GetPropertyCount(), 1);
+    lOther->UnregisterProperty(lShared);
+    ASSERT_TRUE(mOwner->RegisterProperty(lShared));
+    EXPECT_EQ(mOwner->GetPropertyCount(), 1);
+    ASSERT_TRUE(lOther->RegisterProperty(lShared));
+    EXPECT_EQ(lOther->GetPropertyCount(), 1);
+    lOther->UnregisterProperty(lShared);
+
+    // Past the size where names are indexed, and with an internal property
+    // that a handle made by name already mirrors.
+    KFbxObject* lMany = KFbxObject::Create(mManager, "many");
+    for (int i = 0; i < 300; ++i)
+    {
+        KFbxProperty::Create(lMany, ("p" + std::to_string(i)).c_str(), DTNumber);
+    }
+    KFbxProperty lLate = lMany->GetProperty(200);
+    ASSERT_TRUE(lMany->RegisterProperty(lLate));
+    lMany->MirrorInternalProperties();
+    EXPECT_EQ(lMany->GetPropertyCount(), 300);
+    lMany->GetInternal()->CreateProperty("inner", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    lMany->MirrorInternalProperties();
+    lMany->MirrorInternalProperties();
+    ASSERT_EQ(lMany->GetPropertyCount(), 301);
+    EXPECT_STREQ(lMany->GetProperty(300).GetName().Buffer(), "inner");
+    lMany->Destroy();
+    lOther->Destroy();
+}
+
+TEST_F(KFbxPropertyTest, AHandleDestroyedWhileListedTwiceCanStillBeUnlisted)
+{
+    // Destroying it tells only the object that listed it last: the other
+    // still holds the emptied handle until asked to let it go.
+    KFbxObject* lOther = KFbxObject::Create(mManager, "other");
+    KFbxProperty lShared(mOwner, "shared", DTNumber);
+    ASSERT_TRUE(lOther->RegisterProperty(lShared));
+    lShared.Destroy();
+    ASSERT_FALSE(lShared.IsValid());
+    for (KFbxObject* lObject : {mOwner, lOther})
+    {
+        lObject->UnregisterProperty(lShared);
+        EXPECT_EQ(lObject->GetPropertyCount(), 0);
+    }
+    lOther->Destroy();
+}
+
 TEST_F(KFbxPropertyTest, LabelsLimitsFlagsAndUserData)
 {
     KFbxProperty lPlain = Make("plain", DTNumber);
