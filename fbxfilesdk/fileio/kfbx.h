@@ -140,11 +140,13 @@ public:
     void WriteIndentation();
     void WriteComment(const char* pText);
 
+    // The current field's instance at its read cursor, or null: a reader of a
+    // long value list takes the values from it without a field look-up each.
+    KFbxFieldInstance* CurrentInstance() const;
+
 protected:
     // The writer over the current stream and file form.
     KFbxFieldWriter& Writer();
-    // The current field's instance at its read cursor, or null.
-    KFbxFieldInstance* CurrentInstance() const;
     // The name of the current field of the current block; "" when none.
     const char* CurrentFieldName() const;
 

@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_FILEIO_KFBXFIELDTREE_H
 #define FBXFILESDK_FILEIO_KFBXFIELDTREE_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +51,17 @@ public:
     int64_t mNestedLimit;
     // Index of the next value a reader takes.
     int mValueCursor;
+    // The value index to read, moving the cursor on (it stops short of
+    // overflowing).
+    int TakeValue()
+    {
+        const int index = mValueCursor;
+        if (index < INT_MAX)
+        {
+            ++mValueCursor;
+        }
+        return index;
+    }
 
 private:
     bool IsBinary() const { return mList != nullptr; }
