@@ -327,6 +327,11 @@ private:
     // Position right after the null record that closes the top level of the
     // section starting at pStart; -1 when the level does not hold.
     int64_t FindSectionEnd(int64_t pStart);
+    // False when the file has no footer at its end although section 0
+    // (starting at pStart) is followed by a trailer up to its footer: the file
+    // was cut in that footer or after it. A top level whose end cannot be
+    // found is left to the parse to refuse.
+    bool HasWholeTrailer(int64_t pStart);
     // The code with its text followed by the full path.
     void SetErrorWithPath(int pCode, const char* pText);
     // The key block and the enciphering stream of an encrypted file, read at

@@ -5,6 +5,7 @@
 #include "fbxfilesdk/fileio/kfbx.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -300,6 +301,12 @@ bool KFbx::ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMa
         {
             mSections.push_back(SectionEntry{lSection.mStart, lSection.mVersion});
         }
+        if (!HasWholeTrailer(lPosition))
+        {
+            SetErrorWithPath(eFileCorrupted, "File is corrupted");
+            return false;
+        }
+        mCurrentStream->SetPosition(lPosition);
     }
     else
     {
@@ -557,6 +564,55 @@ void KFbx::WriteMissingFileId()
     {
         mKeptSection0 = nullptr;
     }
+}
+
+bool KFbx::HasWholeTrailer(int64_t pStart)
+{
+    const int64_t lSize = FbxStreamSize(*mCurrentStream);
+    uint32_t lDistance = 0;
+    uint32_t lVersion = 0;
+    int64_t lFooter = 0;
+    if (mSections.size() > 1 || FbxReadFooter(*mCurrentStream, mBigEndian, lSize, &lDistance, &lVersion, &lFooter))
+    {
+        return true;
+    }
+    // Without a footer at the end, a file whose section 0 is followed by its
+    // identity block and the zero padding up to where its footer begins was
+    // cut in that footer, or, when that footer is whole and a record follows
+    // it, in a later section. Other bytes after section 0, as older writers
+    // may leave, and the zeros after a memory block's trailer make no cut.
+    const int64_t lSectionEnd = FindSectionEnd(pStart);
+    if (lSectionEnd < 0)
+    {
+        return true;
+    }
+    const int64_t lPadding = lSectionEnd + kFbxIdentityBlockSize;
+    const int64_t lFooterStart = lPadding + (16 - lPadding % 16);
+    if (lSize <= lFooterStart)
+    {
+        return true;
+    }
+    const unsigned char lZeros[16] = {};
+    unsigned char lBytes[16];
+    const size_t lPaddingSize = size_t(lFooterStart - lPadding);
+    mCurrentStream->SetPosition(lPadding);
+    if (!FbxReadExact(*mCurrentStream, lBytes, lPaddingSize) || std::memcmp(lBytes, lZeros, lPaddingSize) != 0)
+    {
+        return true;
+    }
+    const int64_t lTrailerEnd = lFooterStart + kFbxFooterSize + kFbxFooterTagSize;
+    if (lSize < lTrailerEnd)
+    {
+        return false;
+    }
+    mCurrentStream->SetPosition(lTrailerEnd - kFbxFooterTagSize);
+    if (!FbxReadExact(*mCurrentStream, lBytes, kFbxFooterTagSize) ||
+        std::memcmp(lBytes, kFbxFooterTag, kFbxFooterTagSize) != 0)
+    {
+        return true;
+    }
+    KFbxRecordHeader lNext;
+    return !FbxReadRecordHeader(*mCurrentStream, mBigEndian, &lNext) || lNext.mEndOffset == 0;
 }
 
 int64_t KFbx::FindSectionEnd(int64_t pStart)

@@ -304,6 +304,31 @@ TEST_F(KFbxProjectTest, EncryptedFilesCutShortAreRefused)
     }
 }
 
+TEST_F(KFbxProjectTest, FilesCutInTheirLastFooterAreCorrupted)
+{
+    const std::string lOneSection = WriteInMemory([](KFbx& pFile) { pFile.WriteNamedI("Answer", 42); });
+    // The footer and its tag are the last 144 bytes of a section.
+    constexpr size_t kFooterSize = 128 + 16;
+    for (const std::string& lBytes : {lOneSection, TwoSectionFile()})
+    {
+        WriteBytes(Path("whole.fbx"), lBytes);
+        KFbx lWhole;
+        EXPECT_TRUE(lWhole.ProjectOpen(Path("whole.fbx").c_str(), false, true, nullptr));
+        for (size_t lLength = lBytes.size() - kFooterSize + 1; lLength < lBytes.size(); ++lLength)
+        {
+            WriteBytes(Path("cut.fbx"), lBytes.substr(0, lLength));
+            KFbx lFile;
+            EXPECT_FALSE(lFile.ProjectOpen(Path("cut.fbx").c_str(), false, true, nullptr)) << lLength;
+            EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileCorrupted) << lLength;
+            EXPECT_EQ(std::string(lFile.GetLastErrorString()), "File is corrupted " + Path("cut.fbx")) << lLength;
+        }
+    }
+    // A file of an older writer ends with its null record and has no trailer.
+    WriteBytes(Path("old.fbx"), BinaryFile(6100, {HeaderExtension(1003, 6100), Field("Answer", {IntValue(42)})}));
+    KFbx lOld;
+    EXPECT_TRUE(lOld.ProjectOpen(Path("old.fbx").c_str(), false, true, nullptr));
+}
+
 TEST_F(KFbxProjectTest, TheCrcOfEncryptedFilesIsCheckedWhenAsked)
 {
     WriteBytes(Path("cipher.fbx"), WriteInMemory(
