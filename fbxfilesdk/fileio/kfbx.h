@@ -315,6 +315,11 @@ private:
     // Opens the root stream on pPath for reading, or for update first when
     // pForUpdate is set; the open mode follows.
     bool OpenRootStream(const char* pPath, bool pForUpdate);
+    // Swaps the disk file under the root stream of a binary file opened for
+    // reading for the file's bytes in one buffer (mFileBuffer), at the same
+    // position; other files, and a binary one without memory for it, stay on
+    // the disk.
+    void ReadBinaryFileIntoMemory();
     void FreeSectionTree();
     // Appends a section at the current position and starts writing it.
     bool AppendSection();
@@ -373,6 +378,9 @@ private:
     // The parsed top level of section 0, kept while the project is open.
     KFbxFieldBlock* mKeptSection0;
     bool mStrictFileIdCheck;
+    // The bytes of a binary file opened for reading, which the root stream
+    // reads; owned here and freed by Reset.
+    void* mFileBuffer;
 };
 
 #endif

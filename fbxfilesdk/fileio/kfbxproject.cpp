@@ -13,6 +13,7 @@
 #include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
+#include "fbxfilesdk/fileio/kmemoryfile.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
 
@@ -84,7 +85,8 @@ KFbx::KFbx()
       mCurrentSection(-1), mWriting(false), mError(kErrorTexts, eErrorCount), mSectionBlock(nullptr),
       mCurrentBlock(nullptr), mOpenMode(eOpenedForReading), mVersion2000(false),
       mEncrypted(false), mCreationTime{0, 0, 0, 0, 0, 0, 0}, mPasswordLocked(false), mMediaNames(16),
-      mMediaFileCount(0), mMediaBytes(0), mMediaExtracted(false), mKeptSection0(nullptr), mStrictFileIdCheck(false)
+      mMediaFileCount(0), mMediaBytes(0), mMediaExtracted(false), mKeptSection0(nullptr), mStrictFileIdCheck(false),
+      mFileBuffer(nullptr)
 {
     Reset();
 }
@@ -116,6 +118,8 @@ void KFbx::Reset()
     }
     mRootStream = nullptr;
     mCurrentStream = nullptr;
+    KMemoryFree(mFileBuffer);
+    mFileBuffer = nullptr;
     mFolder.Clear();
     mNamePassed.Clear();
     mFileNamePart.Clear();
@@ -143,6 +147,48 @@ bool KFbx::OpenRootStream(const char* pPath, bool pForUpdate)
     }
     mOpenMode = eOpenedForReading;
     return mRootStream->OpenWithMode(pPath, "rb");
+}
+
+void KFbx::ReadBinaryFileIntoMemory()
+{
+    // The records of a binary file are read at many places, a level's
+    // headers before its values: from one buffer filled by a single read,
+    // none of them goes back to the disk. It is filled when a section is
+    // first parsed, so that an open for the header alone reads no more.
+    // ASCII files, read line by line once per level, stay on the disk.
+    size_t lMemorySize = 0;
+    if (!mBinary || mOpenMode != eOpenedForReading || mFileBuffer || mRootStream->GetMemoryBuffer(&lMemorySize))
+    {
+        return;
+    }
+    const int64_t lPosition = mRootStream->Tell();
+    const int64_t lSize = FbxStreamSize(*mRootStream);
+    if (lPosition < 0 || lSize <= 0 || lSize > KMemoryFile::kMaxSize)
+    {
+        return;
+    }
+    // Without memory for it under the import's limit the file is read from
+    // the disk as it comes.
+    void* lBuffer = KMemoryAllocOptional(size_t(lSize));
+    if (!lBuffer)
+    {
+        return;
+    }
+    mRootStream->SetPosition(0);
+    if (!FbxReadExact(*mRootStream, lBuffer, size_t(lSize)))
+    {
+        KMemoryFree(lBuffer);
+        mRootStream->SetPosition(lPosition);
+        return;
+    }
+    mRootStream->Close();
+    if (!mRootStream->OpenMemory(lBuffer, size_t(lSize), false))
+    {
+        KMemoryFree(lBuffer);
+        return;
+    }
+    mFileBuffer = lBuffer;
+    mRootStream->SetPosition(lPosition);
 }
 
 void KFbx::SetErrorWithPath(int pCode, const char* pText)
@@ -412,6 +458,7 @@ bool KFbx::ProjectOpenSectionAt(int pIndex)
     }
     else
     {
+        ReadBinaryFileIntoMemory();
         mSectionBlock = new KFbxFieldBlock(mCurrentStream, mSections[size_t(pIndex)].mStart, mBinary, mBigEndian);
         mCurrentBlock = mSectionBlock;
         if (!mSectionBlock->Parse() || (mBinary && !ReadFileId()))
@@ -667,6 +714,11 @@ bool KFbx::ProjectClose(void** pBuffer, size_t* pSize)
         mCurrentStream->Flush();
         size_t lSize = 0;
         void* lBuffer = mRootStream->GetMemoryBuffer(&lSize);
+        // A file read into memory is no buffer of the caller's: Reset frees it.
+        if (lBuffer == mFileBuffer)
+        {
+            lBuffer = nullptr;
+        }
         mCurrentStream->Close();
         if (pBuffer && pSize)
         {
