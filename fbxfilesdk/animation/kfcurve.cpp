@@ -1250,9 +1250,19 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue)
     {
         return -1;
     }
-    PrepareSlot(KeyGetPtr(mKeyCount), true)
-        ->Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
-              KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    // Every appended key starts as the same cubic auto key: it is copied
+    // whole rather than built a field at a time.
+    static const KFCurveKey kFreshKey = [] {
+        KFCurveKey lKey;
+        PrepareSlot(&lKey, true)
+            ->Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
+                  KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+        return lKey;
+    }();
+    KFCurveKey* lKey = KeyGetPtr(mKeyCount);
+    *lKey = kFreshKey;
+    lKey->SetTime(pTime);
+    lKey->SetValue(pValue);
     mKeyCount++;
     AddPendingChanges(1);
     return mKeyCount - 1;
