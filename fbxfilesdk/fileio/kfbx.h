@@ -315,11 +315,10 @@ private:
     // Opens the root stream on pPath for reading, or for update first when
     // pForUpdate is set; the open mode follows.
     bool OpenRootStream(const char* pPath, bool pForUpdate);
-    // Swaps the disk file under the root stream of a binary file opened for
-    // reading for the file's bytes in one buffer (mFileBuffer), at the same
-    // position; other files, and a binary one without memory for it, stay on
-    // the disk.
-    void ReadBinaryFileIntoMemory();
+    // Swaps the disk file under the root stream of a file opened for reading
+    // for the file's bytes in one buffer (mFileBuffer), at the same position;
+    // a file without memory for it stays on the disk.
+    void ReadFileIntoMemory();
     void FreeSectionTree();
     // Appends a section at the current position and starts writing it.
     bool AppendSection();
@@ -378,8 +377,8 @@ private:
     // The parsed top level of section 0, kept while the project is open.
     KFbxFieldBlock* mKeptSection0;
     bool mStrictFileIdCheck;
-    // The bytes of a binary file opened for reading, which the root stream
-    // reads; owned here and freed by Reset.
+    // The bytes of a file opened for reading, which the root stream reads;
+    // owned here and freed by Reset.
     void* mFileBuffer;
 };
 

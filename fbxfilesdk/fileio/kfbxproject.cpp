@@ -78,6 +78,19 @@ bool EndsWithNullRecord(KChainedFile& pStream, int64_t pEnd)
     }
     return true;
 }
+bool HasLoneCarriageReturn(const char* pText, int64_t pSize)
+{
+    const char* lEnd = pText + pSize;
+    for (const char* lAt = pText; (lAt = static_cast<const char*>(std::memchr(lAt, '\r', size_t(lEnd - lAt))));)
+    {
+        ++lAt;
+        if (lAt == lEnd || *lAt != '\n')
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 KFbx::KFbx()
@@ -149,15 +162,14 @@ bool KFbx::OpenRootStream(const char* pPath, bool pForUpdate)
     return mRootStream->OpenWithMode(pPath, "rb");
 }
 
-void KFbx::ReadBinaryFileIntoMemory()
+void KFbx::ReadFileIntoMemory()
 {
-    // The records of a binary file are read at many places, a level's
-    // headers before its values: from one buffer filled by a single read,
-    // none of them goes back to the disk. It is filled when a section is
-    // first parsed, so that an open for the header alone reads no more.
-    // ASCII files, read line by line once per level, stay on the disk.
+    // A file is read at many places, a level's records or lines before those
+    // of its blocks: from one buffer filled by a single read, none of them
+    // goes back to the disk. It is filled when a section is first parsed, so
+    // that an open for the header alone reads no more.
     size_t lMemorySize = 0;
-    if (!mBinary || mOpenMode != eOpenedForReading || mFileBuffer || mRootStream->GetMemoryBuffer(&lMemorySize))
+    if (mOpenMode != eOpenedForReading || mFileBuffer || mRootStream->GetMemoryBuffer(&lMemorySize))
     {
         return;
     }
@@ -169,13 +181,15 @@ void KFbx::ReadBinaryFileIntoMemory()
     }
     // Without memory for it under the import's limit the file is read from
     // the disk as it comes.
-    void* lBuffer = KMemoryAllocOptional(size_t(lSize));
+    char* lBuffer = static_cast<char*>(KMemoryAllocOptional(size_t(lSize)));
     if (!lBuffer)
     {
         return;
     }
     mRootStream->SetPosition(0);
-    if (!FbxReadExact(*mRootStream, lBuffer, size_t(lSize)))
+    // A memory stream ends a line at a line feed only; text with a carriage
+    // return alone at a line's end stays on the disk, whose lines end there too.
+    if (!FbxReadExact(*mRootStream, lBuffer, size_t(lSize)) || (!mBinary && HasLoneCarriageReturn(lBuffer, lSize)))
     {
         KMemoryFree(lBuffer);
         mRootStream->SetPosition(lPosition);
@@ -458,7 +472,7 @@ bool KFbx::ProjectOpenSectionAt(int pIndex)
     }
     else
     {
-        ReadBinaryFileIntoMemory();
+        ReadFileIntoMemory();
         mSectionBlock = new KFbxFieldBlock(mCurrentStream, mSections[size_t(pIndex)].mStart, mBinary, mBigEndian);
         mCurrentBlock = mSectionBlock;
         if (!mSectionBlock->Parse() || (mBinary && !ReadFileId()))
