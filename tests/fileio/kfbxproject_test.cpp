@@ -245,6 +245,30 @@ TEST_F(KFbxProjectTest, AsciiFilesHaveOneSection)
     EXPECT_FALSE(lFile.ProjectCreateSection(false));
 }
 
+// Lines of an ASCII file end at a line feed, a carriage return and line
+// feed, or a carriage return alone, which must not hide the lines after a
+// comment.
+TEST_F(KFbxProjectTest, AsciiLinesEndAtEitherBreak)
+{
+    for (const char* lBreak : {"\n", "\r\n", "\r"})
+    {
+        std::string lText;
+        for (const char* lLine :
+             {"; FBX 6.1.0 project file", "; a comment", "Answer: 42", "Model: \"Cube\" {", "    Deep: 7", "}"})
+        {
+            lText += std::string(lLine) + lBreak;
+        }
+        WriteBytes(Path("breaks.fbx"), lText);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(Path("breaks.fbx").c_str(), false, true, nullptr));
+        EXPECT_EQ(lFile.FieldReadNamedI("Answer", 0), 42) << int(lBreak[0]) << int(lBreak[1]);
+        ASSERT_TRUE(lFile.FieldReadBegin("Model"));
+        ASSERT_TRUE(lFile.FieldReadBlockBegin());
+        EXPECT_EQ(lFile.FieldReadNamedI("Deep", 0), 7);
+        lFile.FieldReadBlockEnd();
+    }
+}
+
 // The values are many more bytes than the memory the file is written into
 // starts with: the enciphered stream grows it as a plain one does.
 TEST_F(KFbxProjectTest, EncryptedFilesAreWrittenAndReadBack)
