@@ -132,7 +132,8 @@ public:
                 break;
             }
             char lLetter = 0;
-            bool lGood = ReadKey(lIndex, lLetter, lPreviousLetter);
+            KFCurveKey* lKey = Key(lIndex);
+            bool lGood = ReadKey(lKey, lIndex, lLetter, lPreviousLetter);
             // Reads past the last value gave zeros, not the file's values.
             if (!lGood || Remain() < 0)
             {
@@ -140,7 +141,7 @@ public:
             }
             else
             {
-                mLastKept = Key(lIndex)->GetTime();
+                mLastKept = lKey->GetTime();
                 mHasKept = true;
             }
             lPreviousLetter = lLetter;
@@ -168,10 +169,9 @@ private:
 
     KFCurveKey* Key(int pIndex) { return mCurve.KeyGetPtr(pIndex); }
 
-    bool ReadKey(int pIndex, char& pLetter, char pPreviousLetter)
+    // pKey comes fresh from KeyAppendFast: time 0, value 0, cubic, auto.
+    bool ReadKey(KFCurveKey* pKey, int pIndex, char& pLetter, char pPreviousLetter)
     {
-        // The key comes fresh from KeyAppendFast: time 0, value 0, cubic, auto.
-        KFCurveKey* lKey = Key(pIndex);
         KFCurveKey* lPrevious = pIndex > 0 ? Key(pIndex - 1) : nullptr;
         mReadClamp = false;
         bool lGood = true;
@@ -193,7 +193,7 @@ private:
             lTime = ReadTime();
             lGood = lTime.Get() != INT64_MIN;
         }
-        lKey->SetTime(lTime);
+        pKey->SetTime(lTime);
 
         if (mBinary && Type() != 'D' && Type() != 'F')
         {
@@ -201,7 +201,7 @@ private:
         }
         else
         {
-            lKey->SetValue(ReadFloat());
+            pKey->SetValue(ReadFloat());
         }
 
         if (mBinary && Type() != 'C')
@@ -211,25 +211,25 @@ private:
         else
         {
             pLetter = ReadLetter();
-            if (!ApplyLetter(lKey, lPrevious, pIndex, pLetter, pPreviousLetter))
+            if (!ApplyLetter(pKey, lPrevious, pIndex, pLetter, pPreviousLetter))
             {
                 lGood = false;
             }
         }
 
-        if (lPrevious && !(lKey->GetTime() > lPrevious->GetTime()))
+        if (lPrevious && !(pKey->GetTime() > lPrevious->GetTime()))
         {
             lGood = false;
         }
         // After a dropped key the time must also pass the last key kept, or
         // the curve would run back in time.
-        if (mHasKept && !(lKey->GetTime() > mLastKept))
+        if (mHasKept && !(pKey->GetTime() > mLastKept))
         {
             lGood = false;
         }
         if (mReadClamp && ReadLetter() == 'c')
         {
-            lKey->SetTangentMode(lKey->GetTangentMode(true) | KFCURVE_GENERIC_CLAMP);
+            pKey->SetTangentMode(pKey->GetTangentMode(true) | KFCURVE_GENERIC_CLAMP);
         }
         return lGood;
     }
