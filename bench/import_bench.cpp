@@ -1,7 +1,8 @@
 // Import of large FBX 6100 files, binary and ASCII, each in a probe process: a big skinned mesh, a
 // hierarchy of many nodes and many animated nodes in several takes. Each case
-// reports the file's size, the import's speed, its peak memory, its time per
-// phase, and the floor: reading the same bytes from the file and summing them.
+// reports the file's size, the import's speed, its peak memory, the bytes it
+// read against the file's size, its time per phase, and the floor: reading
+// the same bytes from the file and summing them.
 // tools/bench.sh writes the files (tools/make_bench_fbx.py) before the run.
 #include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 
@@ -75,6 +76,7 @@ struct ImportResult
     bool mImported = false;
     double mSeconds = 0.0;
     long long mPeakBytes = -1;
+    long long mBytesRead = -1;
     KFbxReadPhaseTimes mPhases;
 };
 
@@ -105,9 +107,9 @@ bool ImportInProbe(const std::string& pPath, ImportResult& pResult)
         if (FILE* lOut = fdopen(lPipe[0], "r"))
         {
             int lImported = 0;
-            lRead = std::fscanf(lOut, "%d %lf %lld %lf %lf %lf %lf", &lImported, &pResult.mSeconds, &pResult.mPeakBytes,
-                                &pResult.mPhases.mTokens, &pResult.mPhases.mObjects, &pResult.mPhases.mConnections,
-                                &pResult.mPhases.mTakes) == 7;
+            lRead = std::fscanf(lOut, "%d %lf %lld %lf %lf %lf %lf %lld", &lImported, &pResult.mSeconds,
+                                &pResult.mPeakBytes, &pResult.mPhases.mTokens, &pResult.mPhases.mObjects,
+                                &pResult.mPhases.mConnections, &pResult.mPhases.mTakes, &pResult.mBytesRead) == 8;
             pResult.mImported = lImported == 1;
             std::fclose(lOut);
             lPipe[0] = -1;
@@ -150,6 +152,7 @@ void ImportFile(benchmark::State& state, const char* pWord, int64_t pLarge, cons
         lSum.mPhases.mConnections += lResult.mPhases.mConnections;
         lSum.mPhases.mTakes += lResult.mPhases.mTakes;
         lPeak = lResult.mPeakBytes > lPeak ? lResult.mPeakBytes : lPeak;
+        lSum.mBytesRead = lResult.mBytesRead;
         ++lRuns;
     }
     const double lMegabytes = static_cast<double>(lBytes) / 1e6;
@@ -158,6 +161,8 @@ void ImportFile(benchmark::State& state, const char* pWord, int64_t pLarge, cons
     state.counters["MB_per_s"] = lMegabytes / lSeconds;
     state.counters["peak_MB"] = static_cast<double>(lPeak) / 1e6;
     state.counters["peak_x_file"] = static_cast<double>(lPeak) / static_cast<double>(lBytes);
+    // The bytes the import read from files against the file's size.
+    state.counters["read_x_file"] = static_cast<double>(lSum.mBytesRead) / static_cast<double>(lBytes);
     state.counters["tokens_s"] = lSum.mPhases.mTokens / lRuns;
     state.counters["objects_s"] = lSum.mPhases.mObjects / lRuns;
     state.counters["connections_s"] = lSum.mPhases.mConnections / lRuns;

@@ -33,6 +33,8 @@ const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth 
 const int kMaxTableLength = kMaxKeyCount / kKeysPerBlock;
 
 const double kItemScale = 9999.0;
+// Doubles below this magnitude convert to int64_t exactly once whole.
+const double kWholeInt64Bound = 9223372036854775808.0;
 
 // Whether slot pIndex lies in an allocated block of the key table.
 bool IsAllocatedSlot(int pIndex, int pCapacity, int pLastBlockIndex)
@@ -55,11 +57,16 @@ uint32_t WriteHalf(uint32_t pWord, int pHalf, uint16_t pBits)
     return (pWord & 0x0000ffffu) | (static_cast<uint32_t>(pBits) << 16);
 }
 
-// The low 16 bits of the value scaled by 9999 and truncated toward zero; fmod keeps
-// the result exact for any magnitude, and a NaN stores 0.
+// The low 16 bits of the value scaled by 9999 and truncated toward zero; a NaN
+// stores 0. A whole number within the 64-bit range gives its low bits directly;
+// fmod keeps larger ones exact.
 uint16_t ScaledBits(float pValue)
 {
     double lScaled = std::trunc(static_cast<double>(pValue) * kItemScale);
+    if (std::fabs(lScaled) < kWholeInt64Bound)
+    {
+        return static_cast<uint16_t>(static_cast<int64_t>(lScaled) & 0xffff);
+    }
     if (!std::isfinite(lScaled))
     {
         return 0;
@@ -1084,13 +1091,19 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
 
 KFCurveKey* KFCurve::KeyGetPtr(int pIndex)
 {
-    FlushPendingKeys();
+    if (HasPendingKeys())
+    {
+        FlushPendingKeys();
+    }
     return StoredKey(pIndex);
 }
 
 const KFCurveKey* KFCurve::KeyGetPtr(int pIndex) const
 {
-    FlushPendingKeys();
+    if (HasPendingKeys())
+    {
+        FlushPendingKeys();
+    }
     return StoredKey(pIndex);
 }
 
@@ -1228,13 +1241,28 @@ bool KFCurve::KeyReplaceFromCurve(int pIndex, const KFCurve& pSourceCurve, int p
 
 int KFCurve::KeyAppendFast(KTime pTime, float pValue)
 {
-    if (!ResizeKeyBuffer(mKeyCount + 1))
+    // A free slot in an allocated block takes the key without a resize.
+    if (HasSlot(mKeyCount))
+    {
+        ResetCacheTime();
+    }
+    else if (!ResizeKeyBuffer(mKeyCount + 1))
     {
         return -1;
     }
-    PrepareSlot(KeyGetPtr(mKeyCount), true)
-        ->Set(pTime, pValue, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
-              KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    // Every appended key starts as the same cubic auto key: it is copied
+    // whole rather than built a field at a time.
+    static const KFCurveKey kFreshKey = [] {
+        KFCurveKey lKey;
+        PrepareSlot(&lKey, true)
+            ->Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
+                  KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+        return lKey;
+    }();
+    KFCurveKey* lKey = KeyGetPtr(mKeyCount);
+    *lKey = kFreshKey;
+    lKey->SetTime(pTime);
+    lKey->SetValue(pValue);
     mKeyCount++;
     AddPendingChanges(1);
     return mKeyCount - 1;

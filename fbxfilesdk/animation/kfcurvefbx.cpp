@@ -13,6 +13,7 @@
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/animation/kftimewarp.h"
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
 #include "fbxfilesdk/object/kdatatype.h"
 
 namespace {
@@ -116,9 +117,14 @@ public:
     // Reads up to pCount keys; the indices of the unusable ones go to pBad.
     void Read(int pCount, std::vector<int>& pBad)
     {
+        mValues = mFile.CurrentInstance();
+        if (mValues == nullptr)
+        {
+            return;
+        }
         mTimeType = Type();
         char lPreviousLetter = 0;
-        for (int i = 0; i < pCount && mFile.FieldReadGetRemain() > 0; ++i)
+        for (int i = 0; i < pCount && Remain() > 0; ++i)
         {
             int lIndex = mCurve.KeyAppendFast(KTime(0), 0.0f);
             if (lIndex < 0)
@@ -126,15 +132,16 @@ public:
                 break;
             }
             char lLetter = 0;
-            bool lGood = ReadKey(lIndex, lLetter, lPreviousLetter);
+            KFCurveKey* lKey = Key(lIndex);
+            bool lGood = ReadKey(lKey, lIndex, lLetter, lPreviousLetter);
             // Reads past the last value gave zeros, not the file's values.
-            if (!lGood || mFile.FieldReadGetRemain() < 0)
+            if (!lGood || Remain() < 0)
             {
                 pBad.push_back(lIndex);
             }
             else
             {
-                mLastKept = Key(lIndex)->GetTime();
+                mLastKept = lKey->GetTime();
                 mHasKept = true;
             }
             lPreviousLetter = lLetter;
@@ -142,27 +149,39 @@ public:
     }
 
 private:
+    // Values not yet taken; negative once reads went past the last value.
+    int Remain() const { return mValues->GetValueCount() - mValues->mValueCursor; }
     // The type letter of the next value; ASCII values are all text.
-    char Type() { return mBinary ? mFile.FieldReadGetType() : 'S'; }
-    bool NextIsLetter() { return !mBinary || Type() == 'C'; }
-    float ReadFloat() { return static_cast<float>(mFile.FieldReadD()); }
+    char Type() const { return mBinary ? mValues->GetValueType(mValues->mValueCursor) : 'S'; }
+    bool NextIsLetter() const { return !mBinary || Type() == 'C'; }
+    float ReadFloat() { return static_cast<float>(mValues->GetDouble(mValues->TakeValue())); }
+    char ReadLetter() { return mValues->GetByte(mValues->TakeValue()); }
+    // A binary time in ticks is taken here; the other forms need the file's
+    // version.
+    KTime ReadTime()
+    {
+        if (mBinary && Type() == 'L')
+        {
+            return KTime(mValues->GetInt64(mValues->TakeValue()));
+        }
+        return mFile.FieldReadT();
+    }
 
     KFCurveKey* Key(int pIndex) { return mCurve.KeyGetPtr(pIndex); }
 
-    bool ReadKey(int pIndex, char& pLetter, char pPreviousLetter)
+    // pKey comes fresh from KeyAppendFast: time 0, value 0, cubic, auto.
+    bool ReadKey(KFCurveKey* pKey, int pIndex, char& pLetter, char pPreviousLetter)
     {
-        KFCurveKey* lKey = Key(pIndex);
         KFCurveKey* lPrevious = pIndex > 0 ? Key(pIndex - 1) : nullptr;
-        lKey->Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO);
         mReadClamp = false;
         bool lGood = true;
 
         KTime lTime = KTIME_INFINITE;
         if (mBinary)
         {
-            while (mFile.FieldReadGetRemain() > 0 && Type() != mTimeType)
+            while (Remain() > 0 && Type() != mTimeType)
             {
-                mFile.FieldReadD();
+                mValues->TakeValue();
             }
         }
         if (mBinary && Type() != mTimeType)
@@ -171,10 +190,10 @@ private:
         }
         else
         {
-            lTime = mFile.FieldReadT();
+            lTime = ReadTime();
             lGood = lTime.Get() != INT64_MIN;
         }
-        lKey->SetTime(lTime);
+        pKey->SetTime(lTime);
 
         if (mBinary && Type() != 'D' && Type() != 'F')
         {
@@ -182,7 +201,7 @@ private:
         }
         else
         {
-            lKey->SetValue(ReadFloat());
+            pKey->SetValue(ReadFloat());
         }
 
         if (mBinary && Type() != 'C')
@@ -191,81 +210,79 @@ private:
         }
         else
         {
-            pLetter = mFile.FieldReadCH();
-            if (!ApplyLetter(pIndex, pLetter, pPreviousLetter))
+            pLetter = ReadLetter();
+            if (!ApplyLetter(pKey, lPrevious, pIndex, pLetter, pPreviousLetter))
             {
                 lGood = false;
             }
         }
 
-        if (lPrevious && !(lKey->GetTime() > lPrevious->GetTime()))
+        if (lPrevious && !(pKey->GetTime() > lPrevious->GetTime()))
         {
             lGood = false;
         }
         // After a dropped key the time must also pass the last key kept, or
         // the curve would run back in time.
-        if (mHasKept && !(lKey->GetTime() > mLastKept))
+        if (mHasKept && !(pKey->GetTime() > mLastKept))
         {
             lGood = false;
         }
-        if (mReadClamp && mFile.FieldReadCH() == 'c')
+        if (mReadClamp && ReadLetter() == 'c')
         {
-            lKey->SetTangentMode(lKey->GetTangentMode(true) | KFCURVE_GENERIC_CLAMP);
+            pKey->SetTangentMode(pKey->GetTangentMode(true) | KFCURVE_GENERIC_CLAMP);
         }
         return lGood;
     }
 
     // The interpolation letter and what follows it; false for an unknown
     // letter.
-    bool ApplyLetter(int pIndex, char pLetter, char pPreviousLetter)
+    bool ApplyLetter(KFCurveKey* pKey, KFCurveKey* pPrevious, int pIndex, char pLetter, char pPreviousLetter)
     {
-        KFCurveKey* lKey = Key(pIndex);
-        KFCurveKey* lPrevious = pIndex > 0 ? Key(pIndex - 1) : nullptr;
         mReadClamp = false;
         switch (pLetter)
         {
         case 'C':
         case 'A':
         case 'Z':
-            lKey->SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
-            lKey->SetTangentMode(0);
+            pKey->SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
+            pKey->SetTangentMode(0);
             if (mVersion >= kKeyVersionConstantMode && NextIsLetter())
             {
-                lKey->SetConstantMode(mFile.FieldReadCH() == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
+                pKey->SetConstantMode(ReadLetter() == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
             }
-            SetLeftAutoAfterAuto(lPrevious);
+            SetLeftAutoAfterAuto(pPrevious);
             return true;
         case 'L':
-            lKey->SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
-            lKey->SetTangentMode(0);
-            SetLeftAutoAfterAuto(lPrevious);
+            pKey->SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
+            pKey->SetTangentMode(0);
+            SetLeftAutoAfterAuto(pPrevious);
             return true;
-        case 'U': return ReadCubic(lKey, lPrevious, pIndex);
+        case 'U': return ReadCubic(pKey, pPrevious, pIndex);
         default: break;
         }
         if (!IsOldFormLetter(pLetter))
         {
             return false;
         }
-        ReadOldForm(lKey, lPrevious, pLetter);
-        if (lPrevious && pPreviousLetter == 'B')
+        ReadOldForm(pKey, pPrevious, pLetter);
+        if (pPrevious && pPreviousLetter == 'B')
         {
             // Old files kept Bezier handle values; slopes are what the keys hold.
-            double lSeconds = SecondsBetween(lPrevious->GetTime(), lKey->GetTime());
+            double lSeconds = SecondsBetween(pPrevious->GetTime(), pKey->GetTime());
             float lRight = 0.0f;
             float lLeft = 0.0f;
             if (lSeconds > 0.0)
             {
-                lRight = static_cast<float>((lPrevious->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) - lPrevious->GetValue()) *
+                lRight = static_cast<float>((pPrevious->GetDataFloat(KFCURVEKEY_RIGHT_SLOPE) - pPrevious->GetValue()) *
                                             3.0 / lSeconds);
                 if (pLetter == 'B')
                 {
                     lLeft = static_cast<float>(
-                        (lPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) - lKey->GetValue()) * -3.0 / lSeconds);
+                        (pPrevious->GetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE) - pKey->GetValue()) * -3.0 / lSeconds);
                 }
             }
-            lPrevious->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
-            lPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lLeft);
+            pPrevious->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
+            pPrevious->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lLeft);
         }
         return true;
     }
@@ -285,7 +302,7 @@ private:
     {
         pKey->SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
         char lTangent =
-            NextIsLetter() ? static_cast<char>(std::tolower(static_cast<unsigned char>(mFile.FieldReadCH()))) : 'a';
+            NextIsLetter() ? static_cast<char>(std::tolower(static_cast<unsigned char>(ReadLetter()))) : 'a';
         bool lWeights = false;
         switch (lTangent)
         {
@@ -384,7 +401,7 @@ private:
 
     void ReadWeights(KFCurveKey* pKey)
     {
-        switch (mFile.FieldReadCH())
+        switch (ReadLetter())
         {
         case 'r':
             pKey->SetTangentWeightMode(KFCURVE_WEIGHTED_RIGHT);
@@ -415,7 +432,7 @@ private:
             return;
         }
         bool lPreviousTakesSlope = pPrevious && !IsCubicTcb(pPrevious);
-        switch (mFile.FieldReadCH())
+        switch (ReadLetter())
         {
         case 'a':
         case 'A': pKey->SetTangentMode(KFCURVE_TANGEANT_AUTO); break;
@@ -447,6 +464,7 @@ private:
     }
 
     KFbx& mFile;
+    KFbxFieldInstance* mValues = nullptr;
     KFCurve& mCurve;
     int mVersion;
     bool mBinary;

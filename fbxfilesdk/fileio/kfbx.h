@@ -140,11 +140,13 @@ public:
     void WriteIndentation();
     void WriteComment(const char* pText);
 
+    // The current field's instance at its read cursor, or null: a reader of a
+    // long value list takes the values from it without a field look-up each.
+    KFbxFieldInstance* CurrentInstance() const;
+
 protected:
     // The writer over the current stream and file form.
     KFbxFieldWriter& Writer();
-    // The current field's instance at its read cursor, or null.
-    KFbxFieldInstance* CurrentInstance() const;
     // The name of the current field of the current block; "" when none.
     const char* CurrentFieldName() const;
 
@@ -313,6 +315,10 @@ private:
     // Opens the root stream on pPath for reading, or for update first when
     // pForUpdate is set; the open mode follows.
     bool OpenRootStream(const char* pPath, bool pForUpdate);
+    // Swaps the disk file under the root stream of a file opened for reading
+    // for the file's bytes in one buffer (mFileBuffer), at the same position;
+    // a file without memory for it stays on the disk.
+    void ReadFileIntoMemory();
     void FreeSectionTree();
     // Appends a section at the current position and starts writing it.
     bool AppendSection();
@@ -325,6 +331,11 @@ private:
     // Position right after the null record that closes the top level of the
     // section starting at pStart; -1 when the level does not hold.
     int64_t FindSectionEnd(int64_t pStart);
+    // False when the file has no footer at its end although section 0
+    // (starting at pStart) is followed by a trailer up to its footer: the file
+    // was cut in that footer or after it. A top level whose end cannot be
+    // found is left to the parse to refuse.
+    bool HasWholeTrailer(int64_t pStart);
     // The code with its text followed by the full path.
     void SetErrorWithPath(int pCode, const char* pText);
     // The key block and the enciphering stream of an encrypted file, read at
@@ -366,6 +377,9 @@ private:
     // The parsed top level of section 0, kept while the project is open.
     KFbxFieldBlock* mKeptSection0;
     bool mStrictFileIdCheck;
+    // The bytes of a file opened for reading, which the root stream reads;
+    // owned here and freed by Reset.
+    void* mFileBuffer;
 };
 
 #endif

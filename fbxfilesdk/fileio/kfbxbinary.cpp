@@ -43,26 +43,6 @@ bool MatchesMagic(const unsigned char* pBytes)
 const unsigned char kFbxFooterTag[kFbxFooterTagSize] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
                                                         0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
 
-uint32_t FbxGetU32(const unsigned char* pBytes, bool pBigEndian)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        value |= static_cast<uint32_t>(pBytes[pBigEndian ? 3 - i : i]) << (8 * i);
-    }
-    return value;
-}
-
-uint64_t FbxGetU64(const unsigned char* pBytes, bool pBigEndian)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-    {
-        value |= static_cast<uint64_t>(pBytes[pBigEndian ? 7 - i : i]) << (8 * i);
-    }
-    return value;
-}
-
 void FbxPutU32(unsigned char* pBytes, uint32_t pValue, bool pBigEndian)
 {
     for (int i = 0; i < 4; ++i)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class KChainedFile;
@@ -29,9 +30,20 @@ constexpr uint32_t kFbxDefaultLaterSectionVersion = 4000;
 
 extern const unsigned char kFbxFooterTag[kFbxFooterTagSize];
 
-// Numbers in the file's byte order.
-uint32_t FbxGetU32(const unsigned char* pBytes, bool pBigEndian);
-uint64_t FbxGetU64(const unsigned char* pBytes, bool pBigEndian);
+// Numbers in the file's byte order. Every value of an array goes through
+// these, so they are one load, swapped when the orders differ.
+inline uint32_t FbxGetU32(const unsigned char* pBytes, bool pBigEndian)
+{
+    uint32_t value;
+    std::memcpy(&value, pBytes, sizeof(value));
+    return pBigEndian == (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) ? value : __builtin_bswap32(value);
+}
+inline uint64_t FbxGetU64(const unsigned char* pBytes, bool pBigEndian)
+{
+    uint64_t value;
+    std::memcpy(&value, pBytes, sizeof(value));
+    return pBigEndian == (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) ? value : __builtin_bswap64(value);
+}
 void FbxPutU32(unsigned char* pBytes, uint32_t pValue, bool pBigEndian);
 void FbxPutU64(unsigned char* pBytes, uint64_t pValue, bool pBigEndian);
 

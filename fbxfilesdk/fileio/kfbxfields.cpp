@@ -33,16 +33,6 @@ KTime TimeFromSeconds(double pSeconds)
     return KTime(whole < KTIME_MINUS_INFINITE.Get() ? KTIME_MINUS_INFINITE.Get() : whole);
 }
 
-// The value index to read, moving the cursor on (it stops short of overflowing).
-int TakeValue(KFbxFieldInstance* pInstance)
-{
-    int index = pInstance->mValueCursor;
-    if (index < INT_MAX)
-    {
-        ++pInstance->mValueCursor;
-    }
-    return index;
-}
 // Makes the field of that name the block's current one; null when absent.
 KFbxField* SelectField(KFbxFieldBlock* pBlock, const char* pFieldName)
 {
@@ -241,37 +231,37 @@ char KFbx::FieldReadGetType()
 char KFbx::FieldReadCH()
 {
     KFbxFieldInstance* instance = CurrentInstance();
-    return instance != nullptr ? instance->GetByte(TakeValue(instance)) : 0;
+    return instance != nullptr ? instance->GetByte(instance->TakeValue()) : 0;
 }
 
 const char* KFbx::FieldReadC()
 {
     KFbxFieldInstance* instance = CurrentInstance();
-    return instance != nullptr ? instance->GetString(TakeValue(instance)) : "";
+    return instance != nullptr ? instance->GetString(instance->TakeValue()) : "";
 }
 
 int32_t KFbx::FieldReadI()
 {
     KFbxFieldInstance* instance = CurrentInstance();
-    return instance != nullptr ? instance->GetInt(TakeValue(instance)) : 0;
+    return instance != nullptr ? instance->GetInt(instance->TakeValue()) : 0;
 }
 
 int64_t KFbx::FieldReadLL()
 {
     KFbxFieldInstance* instance = CurrentInstance();
-    return instance != nullptr ? instance->GetInt64(TakeValue(instance)) : 0;
+    return instance != nullptr ? instance->GetInt64(instance->TakeValue()) : 0;
 }
 
 float KFbx::FieldReadF()
 {
     KFbxFieldInstance* instance = CurrentInstance();
-    return instance != nullptr ? instance->GetFloat(TakeValue(instance)) : 0.0f;
+    return instance != nullptr ? instance->GetFloat(instance->TakeValue()) : 0.0f;
 }
 
 double KFbx::FieldReadD()
 {
     KFbxFieldInstance* instance = CurrentInstance();
-    return instance != nullptr ? instance->GetDouble(TakeValue(instance)) : 0.0;
+    return instance != nullptr ? instance->GetDouble(instance->TakeValue()) : 0.0;
 }
 
 const void* KFbx::FieldReadR(uint32_t* pSize)
@@ -282,7 +272,7 @@ const void* KFbx::FieldReadR(uint32_t* pSize)
         *pSize = 0;
         return nullptr;
     }
-    return instance->GetRaw(TakeValue(instance), pSize);
+    return instance->GetRaw(instance->TakeValue(), pSize);
 }
 
 KTime KFbx::FieldReadT()
@@ -294,13 +284,13 @@ KTime KFbx::FieldReadT()
     }
     if (mBinary && instance->GetValueType(instance->mValueCursor) == 'L')
     {
-        return KTime(instance->GetInt64(TakeValue(instance)));
+        return KTime(instance->GetInt64(instance->TakeValue()));
     }
     if (!mBinary && GetSectionVersion(mCurrentSection) >= kFbxTicksSectionVersion)
     {
-        return KTime(instance->GetInt64(TakeValue(instance)));
+        return KTime(instance->GetInt64(instance->TakeValue()));
     }
-    return TimeFromSeconds(instance->GetDouble(TakeValue(instance)));
+    return TimeFromSeconds(instance->GetDouble(instance->TakeValue()));
 }
 
 void KFbx::FieldReadDn(double* pValue, int pCount)

@@ -195,15 +195,6 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
     }
 }
 
-int64_t KFbxFieldInstance::DataOffset(int pIndex) const
-{
-    if (!IsBinary() || pIndex < 0 || static_cast<uint32_t>(pIndex) >= mValueCount)
-    {
-        return -1;
-    }
-    return mStride != 0 ? 1 + static_cast<int64_t>(pIndex) * mStride : mOffsets[pIndex];
-}
-
 bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
 {
     return pOffset >= 0 && pOffset + static_cast<int64_t>(pCount) <= static_cast<int64_t>(mListLength);
@@ -216,12 +207,6 @@ const char* KFbxFieldInstance::AsciiValue(int pIndex) const
         return nullptr;
     }
     return mAsciiText.data() + mAsciiStarts[pIndex];
-}
-
-char KFbxFieldInstance::GetValueType(int pIndex) const
-{
-    int64_t offset = DataOffset(pIndex);
-    return offset < 0 ? 'S' : static_cast<char>(mList[offset - 1]);
 }
 
 char KFbxFieldInstance::GetByte(int pIndex) const
@@ -393,15 +378,6 @@ KFbxFieldInstance* KFbxField::AddInstance()
     return instance;
 }
 
-KFbxFieldInstance* KFbxField::GetInstance(int pIndex) const
-{
-    if (pIndex < 0 || pIndex >= static_cast<int>(mInstances.size()))
-    {
-        return nullptr;
-    }
-    return mInstances[pIndex];
-}
-
 void KFbxField::NextInstance()
 {
     if (mReadCursor < static_cast<int>(mInstances.size()))
@@ -421,11 +397,11 @@ void KFbxField::ResetCursors()
 
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
-    : mCurrentField(0), mFields(kFieldTableGrowth), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary),
-      mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
-      mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
-      mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mClosedByBrace(false), mTruncated(false),
-      mChild(nullptr), mParent(nullptr), mDepth(0)
+    : mCurrentField(0), mCurrentFieldPointer(nullptr), mLinesAsNeeded(false), mFields(kFieldTableGrowth),
+      mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
+      mBuffer(pBorrowedBuffer), mOwnsBuffer(false), mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0),
+      mUsed(0), mCursor(0), mNextMarker(0), mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false),
+      mClosedByBrace(false), mTruncated(false), mChild(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
@@ -536,6 +512,7 @@ void KFbxFieldBlock::JoinPendingFields()
     }
     mPendingFields.clear();
     mPendingIndex.clear();
+    SetCurrentField(mCurrentField);
 }
 
 KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
@@ -574,7 +551,7 @@ void KFbxFieldBlock::CloseChildBlock()
 void KFbxFieldBlock::Rewind()
 {
     CloseChildBlock();
-    mCurrentField = 0;
+    SetCurrentField(0);
     for (int i = 0; i < mFields.GetCount(); ++i)
     {
         GetField(i)->ResetCursors();
@@ -857,7 +834,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         }
         if (!continuation && (begin == line.size() || line[begin] == ';'))
         {
-            readOn = true;
+            readOn = !mLinesAsNeeded;
             continue;
         }
         continuation = false;
@@ -1119,6 +1096,8 @@ bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
     bool found = false;
     KString first;
     bool haveName = false;
+    // The answer lies in the first lines: the rest of the level is not read.
+    mLinesAsNeeded = true;
     while (SkipAsciiBlanks())
     {
         int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
@@ -1150,5 +1129,6 @@ bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
+    mLinesAsNeeded = false;
     return found;
 }

@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_FILEIO_KFBXFIELDTREE_H
 #define FBXFILESDK_FILEIO_KFBXFIELDTREE_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,11 @@ public:
 
     int GetValueCount() const;
     // Type code of binary value pIndex; 'S' for ASCII values and outside.
-    char GetValueType(int pIndex) const;
+    char GetValueType(int pIndex) const
+    {
+        const int64_t offset = DataOffset(pIndex);
+        return offset < 0 ? 'S' : static_cast<char>(mList[offset - 1]);
+    }
     // Takes the value list of a binary record (pOwns: freed with the
     // instance, through KMemoryFree) with its byte order. False when a code is unknown or a value
     // runs past the list; the list is then not kept.
@@ -50,13 +55,31 @@ public:
     int64_t mNestedLimit;
     // Index of the next value a reader takes.
     int mValueCursor;
+    // The value index to read, moving the cursor on (it stops short of
+    // overflowing).
+    int TakeValue()
+    {
+        const int index = mValueCursor;
+        if (index < INT_MAX)
+        {
+            ++mValueCursor;
+        }
+        return index;
+    }
 
 private:
     bool IsBinary() const { return mList != nullptr; }
     // The text of ASCII value pIndex; null for binary values and outside.
     const char* AsciiValue(int pIndex) const;
     // Offset of binary value pIndex's data, -1 outside the values.
-    int64_t DataOffset(int pIndex) const;
+    int64_t DataOffset(int pIndex) const
+    {
+        if (!IsBinary() || pIndex < 0 || static_cast<uint32_t>(pIndex) >= mValueCount)
+        {
+            return -1;
+        }
+        return mStride != 0 ? 1 + static_cast<int64_t>(pIndex) * mStride : mOffsets[pIndex];
+    }
     // True when pCount bytes from pOffset lie within the list.
     bool Fits(int64_t pOffset, uint32_t pCount) const;
 
@@ -88,7 +111,11 @@ public:
     // memory runs out.
     KFbxFieldInstance* AddInstance();
     int GetInstanceCount() const { return static_cast<int>(mInstances.size()); }
-    KFbxFieldInstance* GetInstance(int pIndex) const;
+    KFbxFieldInstance* GetInstance(int pIndex) const
+    {
+        return pIndex >= 0 && pIndex < static_cast<int>(mInstances.size()) ? mInstances[static_cast<size_t>(pIndex)]
+                                                                           : nullptr;
+    }
     KFbxFieldInstance* GetWriteInstance() const { return GetInstance(mWriteIndex); }
     KFbxFieldInstance* GetCurrentInstance() const { return GetInstance(mReadCursor); }
     void SetCurrentInstance(int pIndex) { mReadCursor = pIndex; }
@@ -132,8 +159,14 @@ public:
     KFbxField* GetField(int pIndex) const;
     const char* GetFieldName(int pIndex) const;
     KFbxField* FindField(const char* pName, int* pIndex) const;
-    KFbxField* GetCurrentField() const { return GetField(mCurrentField); }
-    void SetCurrentField(int pIndex) { mCurrentField = pIndex; }
+    // The current field is kept by pointer too: every value a reader takes
+    // asks for it.
+    KFbxField* GetCurrentField() const { return mCurrentFieldPointer; }
+    void SetCurrentField(int pIndex)
+    {
+        mCurrentField = pIndex;
+        mCurrentFieldPointer = GetField(pIndex);
+    }
     // A new instance of the field of that name, the field made when it is new
     // to the level; a new name joins the field table (and with it GetField
     // and FindField) when Parse ends.
@@ -186,6 +219,11 @@ private:
     };
 
     int mCurrentField;
+    KFbxField* mCurrentFieldPointer;
+    // ASCII: blank and comment lines make a fill read on to the level's end,
+    // so that a parse takes the level in one piece; a search of its first
+    // field reads only the lines it needs.
+    bool mLinesAsNeeded;
     KStringKeyTable mFields;
     // While a level is parsed its new names wait here, found by their folded
     // form, and join the sorted table at the end in sorted order: adding each

@@ -5,6 +5,7 @@
 #include "fbxfilesdk/fileio/kfbx.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
+#include "fbxfilesdk/fileio/kmemoryfile.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
 
@@ -76,6 +78,19 @@ bool EndsWithNullRecord(KChainedFile& pStream, int64_t pEnd)
     }
     return true;
 }
+bool HasLoneCarriageReturn(const char* pText, int64_t pSize)
+{
+    const char* lEnd = pText + pSize;
+    for (const char* lAt = pText; (lAt = static_cast<const char*>(std::memchr(lAt, '\r', size_t(lEnd - lAt))));)
+    {
+        ++lAt;
+        if (lAt == lEnd || *lAt != '\n')
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 KFbx::KFbx()
@@ -83,7 +98,8 @@ KFbx::KFbx()
       mCurrentSection(-1), mWriting(false), mError(kErrorTexts, eErrorCount), mSectionBlock(nullptr),
       mCurrentBlock(nullptr), mOpenMode(eOpenedForReading), mVersion2000(false),
       mEncrypted(false), mCreationTime{0, 0, 0, 0, 0, 0, 0}, mPasswordLocked(false), mMediaNames(16),
-      mMediaFileCount(0), mMediaBytes(0), mMediaExtracted(false), mKeptSection0(nullptr), mStrictFileIdCheck(false)
+      mMediaFileCount(0), mMediaBytes(0), mMediaExtracted(false), mKeptSection0(nullptr), mStrictFileIdCheck(false),
+      mFileBuffer(nullptr)
 {
     Reset();
 }
@@ -115,6 +131,8 @@ void KFbx::Reset()
     }
     mRootStream = nullptr;
     mCurrentStream = nullptr;
+    KMemoryFree(mFileBuffer);
+    mFileBuffer = nullptr;
     mFolder.Clear();
     mNamePassed.Clear();
     mFileNamePart.Clear();
@@ -142,6 +160,49 @@ bool KFbx::OpenRootStream(const char* pPath, bool pForUpdate)
     }
     mOpenMode = eOpenedForReading;
     return mRootStream->OpenWithMode(pPath, "rb");
+}
+
+void KFbx::ReadFileIntoMemory()
+{
+    // A file is read at many places, a level's records or lines before those
+    // of its blocks: from one buffer filled by a single read, none of them
+    // goes back to the disk. It is filled when a section is first parsed, so
+    // that an open for the header alone reads no more.
+    size_t lMemorySize = 0;
+    if (mOpenMode != eOpenedForReading || mFileBuffer || mRootStream->GetMemoryBuffer(&lMemorySize))
+    {
+        return;
+    }
+    const int64_t lPosition = mRootStream->Tell();
+    const int64_t lSize = FbxStreamSize(*mRootStream);
+    if (lPosition < 0 || lSize <= 0 || lSize > KMemoryFile::kMaxSize)
+    {
+        return;
+    }
+    // Without memory for it under the import's limit the file is read from
+    // the disk as it comes.
+    char* lBuffer = static_cast<char*>(KMemoryAllocOptional(size_t(lSize)));
+    if (!lBuffer)
+    {
+        return;
+    }
+    mRootStream->SetPosition(0);
+    // A memory stream ends a line at a line feed only; text with a carriage
+    // return alone at a line's end stays on the disk, whose lines end there too.
+    if (!FbxReadExact(*mRootStream, lBuffer, size_t(lSize)) || (!mBinary && HasLoneCarriageReturn(lBuffer, lSize)))
+    {
+        KMemoryFree(lBuffer);
+        mRootStream->SetPosition(lPosition);
+        return;
+    }
+    mRootStream->Close();
+    if (!mRootStream->OpenMemory(lBuffer, size_t(lSize), false))
+    {
+        KMemoryFree(lBuffer);
+        return;
+    }
+    mFileBuffer = lBuffer;
+    mRootStream->SetPosition(lPosition);
 }
 
 void KFbx::SetErrorWithPath(int pCode, const char* pText)
@@ -300,6 +361,12 @@ bool KFbx::ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMa
         {
             mSections.push_back(SectionEntry{lSection.mStart, lSection.mVersion});
         }
+        if (!HasWholeTrailer(lPosition))
+        {
+            SetErrorWithPath(eFileCorrupted, "File is corrupted");
+            return false;
+        }
+        mCurrentStream->SetPosition(lPosition);
     }
     else
     {
@@ -405,6 +472,7 @@ bool KFbx::ProjectOpenSectionAt(int pIndex)
     }
     else
     {
+        ReadFileIntoMemory();
         mSectionBlock = new KFbxFieldBlock(mCurrentStream, mSections[size_t(pIndex)].mStart, mBinary, mBigEndian);
         mCurrentBlock = mSectionBlock;
         if (!mSectionBlock->Parse() || (mBinary && !ReadFileId()))
@@ -559,6 +627,55 @@ void KFbx::WriteMissingFileId()
     }
 }
 
+bool KFbx::HasWholeTrailer(int64_t pStart)
+{
+    const int64_t lSize = FbxStreamSize(*mCurrentStream);
+    uint32_t lDistance = 0;
+    uint32_t lVersion = 0;
+    int64_t lFooter = 0;
+    if (mSections.size() > 1 || FbxReadFooter(*mCurrentStream, mBigEndian, lSize, &lDistance, &lVersion, &lFooter))
+    {
+        return true;
+    }
+    // Without a footer at the end, a file whose section 0 is followed by its
+    // identity block and the zero padding up to where its footer begins was
+    // cut in that footer, or, when that footer is whole and a record follows
+    // it, in a later section. Other bytes after section 0, as older writers
+    // may leave, and the zeros after a memory block's trailer make no cut.
+    const int64_t lSectionEnd = FindSectionEnd(pStart);
+    if (lSectionEnd < 0)
+    {
+        return true;
+    }
+    const int64_t lPadding = lSectionEnd + kFbxIdentityBlockSize;
+    const int64_t lFooterStart = lPadding + (16 - lPadding % 16);
+    if (lSize <= lFooterStart)
+    {
+        return true;
+    }
+    const unsigned char lZeros[16] = {};
+    unsigned char lBytes[16];
+    const size_t lPaddingSize = size_t(lFooterStart - lPadding);
+    mCurrentStream->SetPosition(lPadding);
+    if (!FbxReadExact(*mCurrentStream, lBytes, lPaddingSize) || std::memcmp(lBytes, lZeros, lPaddingSize) != 0)
+    {
+        return true;
+    }
+    const int64_t lTrailerEnd = lFooterStart + kFbxFooterSize + kFbxFooterTagSize;
+    if (lSize < lTrailerEnd)
+    {
+        return false;
+    }
+    mCurrentStream->SetPosition(lTrailerEnd - kFbxFooterTagSize);
+    if (!FbxReadExact(*mCurrentStream, lBytes, kFbxFooterTagSize) ||
+        std::memcmp(lBytes, kFbxFooterTag, kFbxFooterTagSize) != 0)
+    {
+        return true;
+    }
+    KFbxRecordHeader lNext;
+    return !FbxReadRecordHeader(*mCurrentStream, mBigEndian, &lNext) || lNext.mEndOffset == 0;
+}
+
 int64_t KFbx::FindSectionEnd(int64_t pStart)
 {
     const int64_t lSize = FbxStreamSize(*mCurrentStream);
@@ -611,6 +728,11 @@ bool KFbx::ProjectClose(void** pBuffer, size_t* pSize)
         mCurrentStream->Flush();
         size_t lSize = 0;
         void* lBuffer = mRootStream->GetMemoryBuffer(&lSize);
+        // A file read into memory is no buffer of the caller's: Reset frees it.
+        if (lBuffer == mFileBuffer)
+        {
+            lBuffer = nullptr;
+        }
         mCurrentStream->Close();
         if (pBuffer && pSize)
         {

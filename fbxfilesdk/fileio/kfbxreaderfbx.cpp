@@ -321,6 +321,7 @@ bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFb
             pScene->ResolveTextureLayerElements();
             pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
         }
+        KFbxReaderFbx6::ValidateResolvedObjects(pScene);
         KFbxReaderFbx6::ResolveCameraSwitcherIndices(pScene);
     }
     return lResult;

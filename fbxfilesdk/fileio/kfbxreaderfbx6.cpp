@@ -518,6 +518,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     {
         pScene->ResolveMaterialLayerElements();
         pScene->ResolveTextureLayerElements();
+        ValidateResolvedObjects(pScene);
         pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
         ResolveCameraSwitcherIndices(pScene);
         RebuildTrimSurfaceRegions(pScene);

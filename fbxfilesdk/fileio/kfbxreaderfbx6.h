@@ -99,6 +99,10 @@ public:
     // direct array, so that nothing later reads past them. True when every
     // element was kept.
     static bool ValidateLayerElements(KFbxGeometry* pGeometry);
+    // After the scene has filled the material and texture elements from the
+    // nodes' connections: drops those still short of what their mapping
+    // needs (a node with fewer objects than a direct element asks for).
+    static void ValidateResolvedObjects(KFbxScene* pScene);
 
     // Materials, textures and videos. A material is made of the class its
     // shading model names; a video answers whether it ends with a file name,

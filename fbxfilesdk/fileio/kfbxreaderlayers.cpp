@@ -15,6 +15,7 @@
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
 namespace {
@@ -616,9 +617,10 @@ bool IndicesWithin(const KDynamicArray& pIndices, int pLow, int pCount)
 
 // Whether the element's arrays hold what its mapping and references need.
 // Materials and textures name objects that the scene's resolution fills in
-// from the node's connections, and may name a missing one as -1; polygon
-// groups hold their numbers in the index array.
-bool IsElementSound(KFbxLayerElementTemplate& pElement, ElementKind pKind, const MappingCounts& pCounts)
+// from the node's connections (pResolved once it has), and may name a
+// missing one as -1; polygon groups hold their numbers in the index array.
+bool IsElementSound(KFbxLayerElementTemplate& pElement, ElementKind pKind, const MappingCounts& pCounts,
+                    bool pResolved = false)
 {
     const int lNeeded = NeededItems(pElement.GetMappingMode(), pCounts);
     const KDynamicArray& lIndices = pElement.GetIndexArray();
@@ -633,7 +635,18 @@ bool IsElementSound(KFbxLayerElementTemplate& pElement, ElementKind pKind, const
     case ElementKind::eTexture:
     {
         const int lObjects = pElement.GetDirectArray().GetCount();
-        return !lIndexed || lObjects == 0 || IndicesWithin(lIndices, -1, lObjects);
+        if (!pResolved)
+        {
+            return !lIndexed || lObjects == 0 || IndicesWithin(lIndices, -1, lObjects);
+        }
+        // A node without objects enough leaves a direct element short, and
+        // the resolution leaves indices only into the element's own objects.
+        if (!lIndexed)
+        {
+            return lObjects >= lNeeded;
+        }
+        return pElement.GetReferenceMode() != KFbxLayerElement::eINDEX_TO_DIRECT ||
+               IndicesWithin(lIndices, -1, lObjects);
     }
     case ElementKind::ePolygonGroup: return lIndexed || pElement.GetDirectArray().GetCount() >= lNeeded;
     case ElementKind::eUserData:
@@ -661,14 +674,31 @@ bool IsElementSound(KFbxLayerElementTemplate& pElement, ElementKind pKind, const
 // Empties the slot (through pSet) when its element fails the check; false
 // when it did.
 template <class Element, class Set>
-bool KeepSound(Element* pElement, ElementKind pKind, const MappingCounts& pCounts, Set pSet)
+bool KeepSound(Element* pElement, ElementKind pKind, const MappingCounts& pCounts, Set pSet, bool pResolved = false)
 {
-    if (!pElement || IsElementSound(*pElement, pKind, pCounts))
+    if (!pElement || IsElementSound(*pElement, pKind, pCounts, pResolved))
     {
         return true;
     }
     pSet(static_cast<Element*>(nullptr));
     return false;
+}
+
+// KeepSound over the layer's material and texture elements.
+bool KeepSoundObjects(KFbxLayer& pLayer, const MappingCounts& pCounts, bool pResolved)
+{
+    KFbxLayer* lLayer = &pLayer;
+    bool lKept = KeepSound(
+        lLayer->GetMaterials(), ElementKind::eMaterial, pCounts,
+        [lLayer](KFbxLayerElementMaterial* pNone) { lLayer->SetMaterials(pNone); }, pResolved);
+    for (const Channel& lChannel : kChannels)
+    {
+        const KFbxLayerElementType lType = lChannel.mType;
+        lKept &= KeepSound(
+            lLayer->GetTextures(lType), ElementKind::eTexture, pCounts,
+            [lLayer, lType](KFbxLayerElementTexture* pNone) { lLayer->SetTextures(lType, pNone); }, pResolved);
+    }
+    return lKept;
 }
 
 // ---------------------------------------------------------------------------
@@ -969,8 +999,6 @@ bool KFbxReaderFbx6::ValidateLayerElements(KFbxGeometry* pGeometry)
         KFbxLayer* lLayer = pGeometry->GetLayer(l);
         lKept &= KeepSound(lLayer->GetNormals(), ElementKind::eNormal, lCounts,
                            [lLayer](KFbxLayerElementNormal* pNone) { lLayer->SetNormals(pNone); });
-        lKept &= KeepSound(lLayer->GetMaterials(), ElementKind::eMaterial, lCounts,
-                           [lLayer](KFbxLayerElementMaterial* pNone) { lLayer->SetMaterials(pNone); });
         lKept &= KeepSound(lLayer->GetPolygonGroups(), ElementKind::ePolygonGroup, lCounts,
                            [lLayer](KFbxLayerElementPolygonGroup* pNone) { lLayer->SetPolygonGroups(pNone); });
         lKept &= KeepSound(lLayer->GetVertexColors(), ElementKind::eColor, lCounts,
@@ -986,11 +1014,23 @@ bool KFbxReaderFbx6::ValidateLayerElements(KFbxGeometry* pGeometry)
             const KFbxLayerElementType lType = lChannel.mType;
             lKept &= KeepSound(lLayer->GetUVs(lType), ElementKind::eUV, lCounts,
                                [lLayer, lType](KFbxLayerElementUV* pNone) { lLayer->SetUVs(pNone, lType); });
-            lKept &= KeepSound(lLayer->GetTextures(lType), ElementKind::eTexture, lCounts,
-                               [lLayer, lType](KFbxLayerElementTexture* pNone) { lLayer->SetTextures(lType, pNone); });
         }
+        lKept &= KeepSoundObjects(*lLayer, lCounts, false);
     }
     return lKept;
+}
+
+void KFbxReaderFbx6::ValidateResolvedObjects(KFbxScene* pScene)
+{
+    for (int g = 0; pScene && g < pScene->GetGeometryCount(); ++g)
+    {
+        KFbxGeometry* lGeometry = pScene->GetGeometry(g);
+        const MappingCounts lCounts = lGeometry ? CountsOf(*lGeometry) : MappingCounts();
+        for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l)
+        {
+            KeepSoundObjects(*lGeometry->GetLayer(l), lCounts, true);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

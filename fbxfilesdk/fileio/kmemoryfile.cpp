@@ -1,6 +1,7 @@
 // KMemoryFile: reads, writes and growth of a stream over a memory buffer.
 #include "fbxfilesdk/fileio/kmemoryfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -81,16 +82,11 @@ char* KMemoryFile::ReadLine(char* pBuffer, int pSize)
     {
         return nullptr;
     }
-    int64_t lCopied = 0;
-    while (lCopied < pSize - 1 && mPosition + lCopied < mSize)
-    {
-        char lChar = mBuffer[mPosition + lCopied];
-        pBuffer[lCopied++] = lChar;
-        if (lChar == '\n')
-        {
-            break;
-        }
-    }
+    const char* lStart = mBuffer + mPosition;
+    const int64_t lRoom = std::min(static_cast<int64_t>(pSize - 1), mSize - mPosition);
+    const char* lFeed = static_cast<const char*>(std::memchr(lStart, '\n', static_cast<size_t>(lRoom)));
+    const int64_t lCopied = lFeed ? lFeed - lStart + 1 : lRoom;
+    std::memcpy(pBuffer, lStart, static_cast<size_t>(lCopied));
     pBuffer[lCopied] = 0;
     mPosition += lCopied;
     return pBuffer;

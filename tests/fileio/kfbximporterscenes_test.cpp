@@ -175,4 +175,93 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
     EXPECT_EQ(lFiles, 2);
 }
 
+// A triangle mesh whose layer 0 stores one element, imported whole: after the
+// node's materials and textures are filled in, every element kept holds what
+// its mapping needs, and one that cannot is dropped instead.
+TEST_F(ImporterScenesTest, LayerElementsThatStayShortOfTheirMappingAreDropped)
+{
+    const std::string kMaterial = "    Material: \"Material::Red\", \"\" {\n    }\n";
+    const std::string kTexture = "    Texture: \"Texture::Skin\", \"TextureVideoClip\" {\n    }\n";
+    const struct
+    {
+        const char* mWhat;
+        std::string mElement;
+        const char* mLayerType;
+        std::string mObjects;
+        int mType;
+        bool mUVs;
+        bool mKept;
+    } kCases[] = {
+        // A layer naming an element list that is empty gets one "AllSame"
+        // element for the node's objects: without any it holds nothing.
+        {"material for no material", "", "LayerElementMaterial", "", KFbxLayerElement::eMATERIAL, false, false},
+        {"material for a material", "", "LayerElementMaterial", kMaterial, KFbxLayerElement::eMATERIAL, false, true},
+        {"diffuse texture for no texture", "", "LayerElementTexture", "", KFbxLayerElement::eDIFFUSE_TEXTURES, false,
+         false},
+        {"diffuse texture for a texture", "", "LayerElementTexture", kTexture, KFbxLayerElement::eDIFFUSE_TEXTURES,
+         false, true},
+        // Only the diffuse channel takes the node's textures into its items.
+        {"emissive texture for a texture", "", "LayerElementEmissive_Textures", kTexture,
+         KFbxLayerElement::eEMISSIVE_TEXTURES, false, false},
+        {"direct materials by polygon",
+         "LayerElementMaterial: 0 {\nMappingInformationType: \"ByPolygon\"\nMaterials: 0\n}", "LayerElementMaterial",
+         "", KFbxLayerElement::eMATERIAL, false, false},
+        {"indexed materials by polygon",
+         "LayerElementMaterial: 0 {\nMappingInformationType: \"ByPolygon\"\n"
+         "ReferenceInformationType: \"IndexToDirect\"\nMaterials: 0\n}",
+         "LayerElementMaterial", "", KFbxLayerElement::eMATERIAL, false, true},
+        {"normals without normals", "LayerElementNormal: 0 {\nMappingInformationType: \"AllSame\"\n}",
+         "LayerElementNormal", "", KFbxLayerElement::eNORMAL, false, false},
+        {"UVs without indices",
+         "LayerElementUV: 0 {\nMappingInformationType: \"AllSame\"\n"
+         "ReferenceInformationType: \"IndexToDirect\"\nUV: 0,0\n}",
+         "LayerElementUV", "", KFbxLayerElement::eDIFFUSE_TEXTURES, true, false},
+        {"colours without colours", "LayerElementColor: 0 {\nMappingInformationType: \"ByPolygon\"\n}",
+         "LayerElementColor", "", KFbxLayerElement::eVERTEX_COLOR, false, false},
+        {"polygon groups by polygon",
+         "LayerElementPolygonGroup: 0 {\nMappingInformationType: \"ByPolygon\"\nPolygonGroup: 5\n}",
+         "LayerElementPolygonGroup", "", KFbxLayerElement::ePOLYGON_GROUP, false, false},
+        {"smoothing without flags", "LayerElementSmoothing: 0 {\nMappingInformationType: \"ByPolygon\"\n}",
+         "LayerElementSmoothing", "", KFbxLayerElement::eSMOOTHING, false, false},
+        {"visibility without indices",
+         "LayerElementVisibility: 0 {\nMappingInformationType: \"ByPolygon\"\n"
+         "ReferenceInformationType: \"IndexToDirect\"\nVisibility: 1\n}",
+         "LayerElementVisibility", "", KFbxLayerElement::eVISIBILITY, false, false},
+        // A user-data element's items are the rows of its columns.
+        {"user data of a row per point",
+         "LayerElementUserData: 0 {\nMappingInformationType: \"ByVertice\"\n"
+         "UserDataArray: {\nUserDataType: \"Integer\"\nUserDataName: \"Heat\"\nUserData: 1,2,3\n}\n}",
+         "LayerElementUserData", "", KFbxLayerElement::eUSER_DATA, false, true},
+        {"user data of one row",
+         "LayerElementUserData: 0 {\nMappingInformationType: \"ByVertice\"\n"
+         "UserDataArray: {\nUserDataType: \"Integer\"\nUserDataName: \"Heat\"\nUserData: 1\n}\n}",
+         "LayerElementUserData", "", KFbxLayerElement::eUSER_DATA, false, false},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        std::string lConnections = "    Connect: \"OO\", \"Model::Tri\", \"Model::Scene\"\n";
+        if (!lCase.mObjects.empty())
+        {
+            const char* lObject = lCase.mObjects == kMaterial ? "Material::Red" : "Texture::Skin";
+            lConnections += std::string("    Connect: \"OO\", \"") + lObject + "\", \"Model::Tri\"\n";
+        }
+        KFbxScene* lScene =
+            Import("; FBX 6.1.0 project file\n"
+                   "FBXHeaderExtension:  {\n    FBXHeaderVersion: 1003\n    FBXVersion: 6100\n}\n"
+                   "Definitions:  {\n    ObjectType: \"Model\" {\n    }\n    ObjectType: \"Material\" {\n    }\n"
+                   "    ObjectType: \"Texture\" {\n    }\n}\n"
+                   "Objects:  {\n    Model: \"Model::Tri\", \"Mesh\" {\n        Vertices: 0,0,0,1,0,0,0,1,0\n"
+                   "        PolygonVertexIndex: 0,1,-3\n" +
+                   lCase.mElement + "\nLayer: 0 {\nLayerElement: {\nType: \"" + lCase.mLayerType +
+                   "\"\nTypedIndex: 0\n}\n}\n    }\n" + lCase.mObjects + "}\nConnections:  {\n" + lConnections + "}\n");
+        ASSERT_NE(lScene, nullptr);
+        EXPECT_EQ("", scenecheck::Describe(*lScene));
+        KFbxNode* lNode = lScene->FindNodeByName("Tri");
+        ASSERT_TRUE(lNode && lNode->GetMesh() && lNode->GetMesh()->GetLayer(0));
+        const KFbxLayer* lLayer = lNode->GetMesh()->GetLayer(0);
+        EXPECT_EQ(lLayer->GetLayerElementOfType(KFbxLayerElementType(lCase.mType), lCase.mUVs) != nullptr, lCase.mKept);
+    }
+}
+
 } // namespace

@@ -245,6 +245,30 @@ TEST_F(KFbxProjectTest, AsciiFilesHaveOneSection)
     EXPECT_FALSE(lFile.ProjectCreateSection(false));
 }
 
+// Lines of an ASCII file end at a line feed, a carriage return and line
+// feed, or a carriage return alone, which must not hide the lines after a
+// comment.
+TEST_F(KFbxProjectTest, AsciiLinesEndAtEitherBreak)
+{
+    for (const char* lBreak : {"\n", "\r\n", "\r"})
+    {
+        std::string lText;
+        for (const char* lLine :
+             {"; FBX 6.1.0 project file", "; a comment", "Answer: 42", "Model: \"Cube\" {", "    Deep: 7", "}"})
+        {
+            lText += std::string(lLine) + lBreak;
+        }
+        WriteBytes(Path("breaks.fbx"), lText);
+        KFbx lFile;
+        ASSERT_TRUE(lFile.ProjectOpen(Path("breaks.fbx").c_str(), false, true, nullptr));
+        EXPECT_EQ(lFile.FieldReadNamedI("Answer", 0), 42) << int(lBreak[0]) << int(lBreak[1]);
+        ASSERT_TRUE(lFile.FieldReadBegin("Model"));
+        ASSERT_TRUE(lFile.FieldReadBlockBegin());
+        EXPECT_EQ(lFile.FieldReadNamedI("Deep", 0), 7);
+        lFile.FieldReadBlockEnd();
+    }
+}
+
 // The values are many more bytes than the memory the file is written into
 // starts with: the enciphered stream grows it as a plain one does.
 TEST_F(KFbxProjectTest, EncryptedFilesAreWrittenAndReadBack)
@@ -302,6 +326,31 @@ TEST_F(KFbxProjectTest, EncryptedFilesCutShortAreRefused)
         EXPECT_FALSE(lFile.ProjectOpen(Path("cut.fbx").c_str(), false, true, nullptr)) << lLength;
         EXPECT_GE(lFile.GetLastErrorID(), 0) << lLength;
     }
+}
+
+TEST_F(KFbxProjectTest, FilesCutInTheirLastFooterAreCorrupted)
+{
+    const std::string lOneSection = WriteInMemory([](KFbx& pFile) { pFile.WriteNamedI("Answer", 42); });
+    // The footer and its tag are the last 144 bytes of a section.
+    constexpr size_t kFooterSize = 128 + 16;
+    for (const std::string& lBytes : {lOneSection, TwoSectionFile()})
+    {
+        WriteBytes(Path("whole.fbx"), lBytes);
+        KFbx lWhole;
+        EXPECT_TRUE(lWhole.ProjectOpen(Path("whole.fbx").c_str(), false, true, nullptr));
+        for (size_t lLength = lBytes.size() - kFooterSize + 1; lLength < lBytes.size(); ++lLength)
+        {
+            WriteBytes(Path("cut.fbx"), lBytes.substr(0, lLength));
+            KFbx lFile;
+            EXPECT_FALSE(lFile.ProjectOpen(Path("cut.fbx").c_str(), false, true, nullptr)) << lLength;
+            EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileCorrupted) << lLength;
+            EXPECT_EQ(std::string(lFile.GetLastErrorString()), "File is corrupted " + Path("cut.fbx")) << lLength;
+        }
+    }
+    // A file of an older writer ends with its null record and has no trailer.
+    WriteBytes(Path("old.fbx"), BinaryFile(6100, {HeaderExtension(1003, 6100), Field("Answer", {IntValue(42)})}));
+    KFbx lOld;
+    EXPECT_TRUE(lOld.ProjectOpen(Path("old.fbx").c_str(), false, true, nullptr));
 }
 
 TEST_F(KFbxProjectTest, TheCrcOfEncryptedFilesIsCheckedWhenAsked)

@@ -4,11 +4,13 @@
 // node above it), every object a node, geometry, skin, cluster or pose lists
 // is alive in the manager, every polygon vertex and cluster index names a
 // control point, polygon sizes add up to the polygon vertices, and every layer
-// element holds an item for each place its mapping asks for and refers only
-// to items it holds. A file that passes a read must pass this check.
+// element holds an item for each place its mapping asks for (for user data:
+// a row in every column) and refers only to items it holds. A file that passes a read must pass this check.
 #ifndef TESTS_FILEIO_SCENECHECK_H
 #define TESTS_FILEIO_SCENECHECK_H
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -229,7 +231,9 @@ private:
         const std::string lWhat = std::string(pUVs ? "UV" : "layer") + " element of type " + std::to_string(pType);
         const int lMapping = pElement.GetMappingMode();
         const int lPlaces = lMapping >= 0 && lMapping <= 5 ? pPlaces[lMapping] : 0;
-        const int lDirect = pElement.GetDirectArray().GetCount();
+        const int lDirect = pType == KFbxLayerElement::eUSER_DATA
+                                ? UserDataRows(static_cast<const KFbxLayerElementUserData&>(pElement))
+                                : pElement.GetDirectArray().GetCount();
         const int lIndices = pElement.GetIndexArray().GetCount();
         const int lHeld = pElement.GetReferenceMode() == KFbxLayerElement::eDIRECT ? lDirect : lIndices;
         if (lMapping != KFbxLayerElement::eNONE && lHeld < lPlaces)
@@ -263,6 +267,19 @@ private:
                 Listed(pGeometry, lObjects[i], (lWhat + " item").c_str());
             }
         }
+    }
+
+    // A user-data element's items are the rows that all its columns hold;
+    // one without columns has nothing to read, and so nothing missing.
+    static int UserDataRows(const KFbxLayerElementUserData& pElement)
+    {
+        int lRows = INT_MAX;
+        for (int i = 0; i < pElement.GetColumnCount(); ++i)
+        {
+            const KDynamicArray* lColumn = pElement.GetColumnData(i);
+            lRows = std::min(lRows, lColumn ? lColumn->GetCount() : 0);
+        }
+        return lRows;
     }
 
     void CheckSkin(const KFbxSkin& pSkin, int pPoints)
