@@ -200,13 +200,15 @@ KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const cha
 }
 
 KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError)
-    : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1), mError(pError)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1), mError(pError),
+      mDefaultTakeDeferred(false), mMakingDeferredTakeNode(false)
 {
 }
 
 // Destroy has emptied both arrays; an object deleted without it still frees what it owns.
 KFbxTakeNodeContainer::~KFbxTakeNodeContainer()
 {
+    mDefaultTakeDeferred = false;
     DestroyTakeNodes();
     RemoveAllPropertyCurveLinks();
 }
@@ -231,6 +233,8 @@ void KFbxTakeNodeContainer::Construct()
 
 void KFbxTakeNodeContainer::DestroyDependents(bool pRecursive, bool pDependents)
 {
+    // A take never made has no curve anyone could hear from.
+    mDefaultTakeDeferred = false;
     // The curves announce their destruction, which ends their links.
     DestroyTakeNodes();
     mCurrentTakeNode = -1;
@@ -272,6 +276,30 @@ void KFbxTakeNodeContainer::SetError(const char* pMessage) const
 // ---------------------------------------------------------------------------
 // Take nodes
 
+void KFbxTakeNodeContainer::DeferDefaultTakeNode()
+{
+    mDefaultTakeDeferred = true;
+    mCurrentTakeNode = 0;
+}
+
+void KFbxTakeNodeContainer::MakeDeferredTakeNode() const
+{
+    if (!mDefaultTakeDeferred)
+    {
+        return;
+    }
+    KFbxTakeNodeContainer* lThis = const_cast<KFbxTakeNodeContainer*>(this);
+    lThis->mDefaultTakeDeferred = false;
+    lThis->mMakingDeferredTakeNode = true;
+    lThis->AddDefaultTakeNode();
+    lThis->mMakingDeferredTakeNode = false;
+}
+
+bool KFbxTakeNodeContainer::KeepDeferredTakeNode(KFbxProperty&, bool)
+{
+    return false;
+}
+
 KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode()
 {
     KFbxTakeNode* lTakeNode = AddTakeNode("Default");
@@ -285,6 +313,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
     {
         return nullptr;
     }
+    MakeDeferredTakeNode();
     for (int i = 0; i < mTakeNodes.GetCount(); ++i)
     {
         if (std::strcmp(GetTakeNode(i)->GetName(), pName) == 0)
@@ -314,6 +343,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
 
 bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
 {
+    MakeDeferredTakeNode();
     if (pIndex == 0)
     {
         SetError(kCannotRemoveDefault);
@@ -337,6 +367,7 @@ bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
 
 KFbxTakeNode* KFbxTakeNodeContainer::GetTakeNode(int pIndex) const
 {
+    MakeDeferredTakeNode();
     if (!HasTakeNode(pIndex))
     {
         SetError(kNoTakeNode);
@@ -353,6 +384,7 @@ const char* KFbxTakeNodeContainer::GetTakeNodeName(int pIndex) const
 
 KFbxTakeNode* KFbxTakeNodeContainer::GetDefaultTakeNode() const
 {
+    MakeDeferredTakeNode();
     return HasTakeNode(0) ? static_cast<KFbxTakeNode*>(mTakeNodes[0]) : nullptr;
 }
 
@@ -363,6 +395,7 @@ KFbxTakeNode* KFbxTakeNodeContainer::GetCurrentTakeNode() const
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 {
+    MakeDeferredTakeNode();
     if (pName)
     {
         for (int i = 0; i < mTakeNodes.GetCount(); ++i)
@@ -381,6 +414,7 @@ bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
 {
+    MakeDeferredTakeNode();
     if (HasTakeNode(pIndex))
     {
         mCurrentTakeNode = pIndex;
@@ -393,6 +427,7 @@ bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
 
 bool KFbxTakeNodeContainer::GetAnimationInterval(KTime& pStart, KTime& pStop)
 {
+    MakeDeferredTakeNode();
     if (!HasTakeNode(mCurrentTakeNode))
     {
         return false;
@@ -403,6 +438,7 @@ bool KFbxTakeNodeContainer::GetAnimationInterval(KTime& pStart, KTime& pStop)
 bool KFbxTakeNodeContainer::IsChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
                                                        const char* pThird) const
 {
+    MakeDeferredTakeNode();
     for (int i = 1; i < mTakeNodes.GetCount(); ++i)
     {
         if (GetTakeNode(i)->IsChannelAnimated(pFirst, pSecond, pThird))
@@ -416,6 +452,7 @@ bool KFbxTakeNodeContainer::IsChannelAnimatedInAnyTake(const char* pFirst, const
 bool KFbxTakeNodeContainer::IsDataTypeChannelAnimatedInAnyTake(const char* pFirst, const char* pSecond,
                                                                const KDataType* pDataType) const
 {
+    MakeDeferredTakeNode();
     for (int i = 1; i < mTakeNodes.GetCount(); ++i)
     {
         if (GetTakeNode(i)->IsDataTypeChannelAnimated(pFirst, pSecond, pDataType))
@@ -432,6 +469,8 @@ KFbxTakeNodeContainer* KFbxTakeNodeContainer::CopyFrom(const KFbxTakeNodeContain
     {
         return this;
     }
+    MakeDeferredTakeNode();
+    pOther->MakeDeferredTakeNode();
     CopyName(pOther);
     DestroyTakeNodes();
     for (int i = 0; i < pOther->GetTakeNodeCount(); ++i)
@@ -457,6 +496,7 @@ void KFbxTakeNodeContainer::PropertyAdded(KFbxProperty& pProperty)
 
 void KFbxTakeNodeContainer::PropertyRemoved(KFbxProperty& pProperty)
 {
+    MakeDeferredTakeNode();
     // The links go first: the mirror they write into is destroyed below.
     RemoveLinksOfProperty(pProperty.GetKProperty());
     KString lName = pProperty.GetName();
@@ -491,7 +531,16 @@ void KFbxTakeNodeContainer::RemoveLinksOfProperty(const KProperty* pProperty)
 
 void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KFbxProperty& pProperty)
 {
-    if (!pProperty.IsValid() || !pProperty.GetFlag(eKFbxPropertyAnimatable) || !HasTakeNode(mCurrentTakeNode))
+    if (!pProperty.IsValid() || !pProperty.GetFlag(eKFbxPropertyAnimatable))
+    {
+        return;
+    }
+    if (mDefaultTakeDeferred && KeepDeferredTakeNode(pProperty, false))
+    {
+        return;
+    }
+    MakeDeferredTakeNode();
+    if (!HasTakeNode(mCurrentTakeNode))
     {
         return;
     }
@@ -506,6 +555,13 @@ void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, cons
         return;
     }
     pProperty->ModifyFlag(eKFbxPropertyFlag8, true);
+    // A promised take 0 is the only take: a filter naming another leaves it be.
+    if (mDefaultTakeDeferred &&
+        ((pTakeName && !IsDefaultTakeName(pTakeName)) || KeepDeferredTakeNode(*pProperty, true)))
+    {
+        return;
+    }
+    MakeDeferredTakeNode();
     const ChannelShape lShape = ShapeOf(*pProperty);
     const KString lName = pProperty->GetName();
     for (int i = 0; i < mTakeNodes.GetCount(); ++i)
@@ -696,6 +752,8 @@ void KFbxTakeNodeContainer::AddPropertyCurveLink(KProperty* pProperty, int pComp
     {
         return;
     }
+    // The promised take's links come before any other.
+    MakeDeferredTakeNode();
     KFbxPropertyCurveLink* lLink = new KFbxPropertyCurveLink{pProperty, pComponent, pCurve, this};
     if (mLinks.Add(lLink) < 0)
     {
@@ -717,6 +775,7 @@ void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLin
     {
         return;
     }
+    MakeDeferredTakeNode();
     KFbxPropertyCurveLink* lLink = *pLink;
     for (int i = 0; i < mLinks.GetCount(); ++i)
     {
@@ -736,6 +795,7 @@ void KFbxTakeNodeContainer::RemovePropertyCurveLink(KFbxPropertyCurveLink** pLin
 
 void KFbxTakeNodeContainer::RemoveAllPropertyCurveLinks()
 {
+    MakeDeferredTakeNode();
     while (mLinks.GetCount() > 0)
     {
         KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(mLinks[0]);
@@ -753,6 +813,7 @@ void KFbxTakeNodeContainer::RemoveAllPropertyCurveLinks()
 
 KFbxPropertyCurveLink* KFbxTakeNodeContainer::GetPropertyCurveLink(int pIndex) const
 {
+    MakeDeferredTakeNode();
     return static_cast<KFbxPropertyCurveLink*>(mLinks.GetAt(pIndex));
 }
 

@@ -55,7 +55,11 @@ public:
     KFbxTakeNode* AddTakeNode(const char* pName);
     // Take 0 cannot be removed.
     bool RemoveTakeNode(int pIndex);
-    int GetTakeNodeCount() const { return mTakeNodes.GetCount(); }
+    int GetTakeNodeCount() const
+    {
+        MakeDeferredTakeNode();
+        return mTakeNodes.GetCount();
+    }
     KFbxTakeNode* GetTakeNode(int pIndex) const;
     const char* GetTakeNodeName(int pIndex) const;
     KFbxTakeNode* GetDefaultTakeNode() const;
@@ -89,7 +93,11 @@ public:
     // container is left alone.
     void RemovePropertyCurveLink(KFbxPropertyCurveLink** pLink);
     void RemoveAllPropertyCurveLinks();
-    int GetPropertyCurveLinkCount() const { return mLinks.GetCount(); }
+    int GetPropertyCurveLinkCount() const
+    {
+        MakeDeferredTakeNode();
+        return mLinks.GetCount();
+    }
     KFbxPropertyCurveLink* GetPropertyCurveLink(int pIndex) const;
     // The curve callback of every link: a new default value goes into the linked
     // property component; a destroyed curve ends its link.
@@ -110,8 +118,20 @@ protected:
     // Adds a channel to the take node for every animatable property of the
     // private part: the AddChannels of classes whose channels are just those.
     void AddInternalPropertyChannels(KFbxTakeNode* pTakeNode);
+    // Take 0 is promised but made only when something first asks for a take,
+    // a link or a channel that it would hold: what it holds is then what it
+    // would have held had it been made here.
+    void DeferDefaultTakeNode();
+    // True while the promised take 0 is being made, for AddChannels.
+    bool IsMakingDeferredTakeNode() const { return mMakingDeferredTakeNode; }
+    // While take 0 is only promised, a property's value is about to go into
+    // the curves of its channel (pCreatesChannel: or a channel is to be made
+    // for it). True when the subclass keeps that value for the promised take,
+    // or knows the take would hold no channel for it; false makes the take now.
+    virtual bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel);
 
 private:
+    void MakeDeferredTakeNode() const;
     void SetError(const char* pMessage) const;
     bool HasTakeNode(int pIndex) const { return pIndex >= 0 && pIndex < mTakeNodes.GetCount(); }
     void DestroyTakeNodes();
@@ -122,6 +142,8 @@ private:
     KPointerArray mLinks;
     int32_t mCurrentTakeNode;
     KErrorState* mError;
+    mutable bool mDefaultTakeDeferred;
+    bool mMakingDeferredTakeNode;
 };
 
 KFbxPlug* KFbxTakeNodeContainerCreateCallback(KFbxSdkManager* pManager, const char* pName);

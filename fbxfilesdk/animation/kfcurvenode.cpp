@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -310,21 +309,32 @@ KFCurveNode* KFCurveNode::FindByDataTypeRecursive(const KDataType* pDataType) co
 
 namespace {
 
-bool MatchesComponent(const KFCurveNode* pNode, const std::string& pComponent)
+// One component of a path, as a piece of the path's text: the path is never
+// copied, however many nodes a search compares it with.
+struct PathComponent
 {
-    if (KStrCaseCmp(pNode->GetName(), pComponent.c_str()) == 0)
+    const char* mText;
+    size_t mLength;
+
+    bool Is(char pLetter) const { return mLength == 1 && mText[0] == pLetter; }
+};
+
+bool MatchesComponent(const KFCurveNode* pNode, const PathComponent& pComponent)
+{
+    const char* lName = pNode->GetName();
+    if (KStrNCaseCmp(lName, pComponent.mText, pComponent.mLength) == 0 && lName[pComponent.mLength] == '\0')
     {
         return true;
     }
-    if (pComponent == "T")
+    if (pComponent.Is('T'))
     {
         return DataTypeNamed(pNode->GetDataType(), "Lcl Translation");
     }
-    if (pComponent == "R")
+    if (pComponent.Is('R'))
     {
         return DataTypeNamed(pNode->GetDataType(), "Lcl Rotation");
     }
-    if (pComponent == "S")
+    if (pComponent.Is('S'))
     {
         return DataTypeNamed(pNode->GetDataType(), "Lcl Scaling");
     }
@@ -332,7 +342,7 @@ bool MatchesComponent(const KFCurveNode* pNode, const std::string& pComponent)
 }
 
 // A child that matches, or else anything below it that matches, in child order.
-KFCurveNode* FindComponent(const KFCurveNode* pNode, const std::string& pComponent)
+KFCurveNode* FindComponent(const KFCurveNode* pNode, const PathComponent& pComponent)
 {
     for (int i = 0; i < pNode->GetCount(); ++i)
     {
@@ -367,7 +377,7 @@ KFCurveNode* KFCurveNode::FindByPath(const char* pPath) const
         // Empty components (doubled or outer slashes) are skipped.
         if (lLength > 0)
         {
-            lNode = FindComponent(lNode, std::string(lCursor, lLength));
+            lNode = FindComponent(lNode, PathComponent{lCursor, lLength});
             if (!lNode)
             {
                 return nullptr;

@@ -4,9 +4,6 @@
 // into a "Stream" property, so that its content survives in memory.
 #include <cstring>
 #include <limits>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxmemoryblock.h"
@@ -132,45 +129,38 @@ void AddEnumNames(KFbxProperty& pProperty, const char* pText)
     }
 }
 
-// The properties of one object by name, built once per block so that the
-// lines of a block find their properties without a walk over all of them.
-// Each name keeps the indexes that carry it, in order, so that a search
-// from a cursor still takes the first match at or after it.
-class PropertyIndex
+// The property a line names among the object's first pLimit ones (those it had
+// when its block began): the first of that name at or after pCursor, else the
+// first of that name. Lines that follow the object's property order hit the
+// cursor itself; otherwise the object's own name look-up answers, and only a
+// name that occurs more than once, or past the limit, needs the walk.
+KFbxProperty FindFromCursor(const KFbxObject* pObject, const char* pName, int pCursor, int pLimit)
 {
-public:
-    explicit PropertyIndex(const KFbxObject* pObject) : mCount(pObject ? pObject->GetPropertyCount() : 0)
+    if (!pObject || pCursor < 0 || pCursor >= pLimit)
     {
-        for (int i = 0; i < mCount; ++i)
+        return KFbxProperty();
+    }
+    const KFbxProperty lAtCursor = pObject->GetProperty(pCursor);
+    if (lAtCursor.IsValid() && lAtCursor.GetName().Compare(pName) == 0)
+    {
+        return lAtCursor;
+    }
+    const KFbxProperty lFirst = pObject->FindProperty(pName);
+    if (!lFirst.IsValid())
+    {
+        return lFirst;
+    }
+    // The first of the name at or after the cursor and below the limit is the
+    // answer whatever comes before the cursor.
+    for (int i = pCursor + 1; i < pLimit; ++i)
+    {
+        if (pObject->GetProperty(i) == lFirst)
         {
-            mIndexes[pObject->GetProperty(i).GetName().Buffer()].push_back(i);
+            return lFirst;
         }
     }
-
-    int GetCount() const { return mCount; }
-
-    // The first index of the name from pStart up, else from 0; -1 when none.
-    int Find(const char* pName, int pStart) const
-    {
-        const auto lFound = mIndexes.find(pName);
-        if (lFound == mIndexes.end())
-        {
-            return -1;
-        }
-        for (int lIndex : lFound->second)
-        {
-            if (lIndex >= pStart)
-            {
-                return lIndex;
-            }
-        }
-        return lFound->second.front();
-    }
-
-private:
-    int mCount;
-    std::unordered_map<std::string, std::vector<int>> mIndexes;
-};
+    return pObject->FindPropertyInRange(pName, pCursor, pLimit);
+}
 
 bool IsExcluded(const char* pName, const char* pExcludedNames)
 {
@@ -219,8 +209,8 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
     }
     KFbxNode* lNode = pObject->Is(KFbxNode::ClassId) ? static_cast<KFbxNode*>(pObject) : nullptr;
     KFbxObject* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;
-    const PropertyIndex lOwn(pObject);
-    const PropertyIndex lOfAttribute(lAttribute);
+    const int lOwnCount = pObject->GetPropertyCount();
+    const int lAttributeCount = lAttribute ? lAttribute->GetPropertyCount() : 0;
     // Lines that follow the object's property order, then its attribute's,
     // find their property right at the cursor.
     int lCursor = 0;
@@ -236,23 +226,14 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         const KString lFlags(lFile->FieldReadC());
         const KFbxDataType lDataType = DataTypeOfName(lTypeName.Buffer());
 
-        KFbxProperty lProperty;
-        int lIndex = lOwn.Find(lName.Buffer(), lCursor);
-        if (lIndex >= 0)
+        KFbxProperty lProperty = FindFromCursor(pObject, lName.Buffer(), lCursor, lOwnCount);
+        if (!lProperty.IsValid())
         {
-            lProperty = pObject->GetProperty(lIndex);
-        }
-        else if (lAttribute && lCursor < lOfAttribute.GetCount())
-        {
-            lIndex = lOfAttribute.Find(lName.Buffer(), lCursor);
-            if (lIndex >= 0)
-            {
-                lProperty = lAttribute->GetProperty(lIndex);
-            }
+            lProperty = FindFromCursor(lAttribute, lName.Buffer(), lCursor, lAttributeCount);
         }
         if (lProperty.IsValid())
         {
-            lCursor = lCursor + 1 >= lOwn.GetCount() ? 0 : lCursor + 1;
+            lCursor = lCursor + 1 >= lOwnCount ? 0 : lCursor + 1;
         }
         else
         {

@@ -28,6 +28,11 @@ int KStrCaseCmp(const char* pA, const char* pB)
     return strcasecmp(pA, pB);
 }
 
+int KStrNCaseCmp(const char* pA, const char* pB, size_t pCount)
+{
+    return strncasecmp(pA, pB, pCount);
+}
+
 bool KGetComputerName(char* pBuffer, size_t pSize)
 {
     // Host names are at most 255 bytes; the extra byte guarantees a terminator.

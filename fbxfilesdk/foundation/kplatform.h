@@ -39,6 +39,8 @@ private:
 
 // Case-insensitive comparison of two zero-terminated texts: negative, 0 or positive.
 int KStrCaseCmp(const char* pA, const char* pB);
+// The same over at most pCount characters.
+int KStrNCaseCmp(const char* pA, const char* pB, size_t pCount);
 
 // The computer's network name, cut to fit pSize bytes with its terminator;
 // false when the system cannot tell it or pSize is 0.

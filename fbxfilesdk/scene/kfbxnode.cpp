@@ -97,7 +97,7 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mOldVersion(false), mChildNames(16),
       mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mLimits(nullptr), mEvaluatedPivotSet(0),
       mDescendantFlag(false), mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))),
-      mError(kNodeErrors, eERROR_COUNT), mCullingMode(0), mWalkStamp(0)
+      mError(kNodeErrors, eERROR_COUNT), mCullingMode(0), mWalkStamp(0), mChannelDefaults()
 {
     mInternal = new (std::nothrow) KFbxNode_internal(this);
     if (mInternal)
@@ -108,7 +108,9 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     }
     mMatrixCaches[0].Invalidate();
     mMatrixCaches[1].Invalidate();
-    AddDefaultTakeNode();
+    // Most nodes are never animated: their take 0 is made when first asked for.
+    ReadChannelDefaults(mChannelDefaults);
+    DeferDefaultTakeNode();
     SetVisibility(true);
     SetShadingMode(3);
     MirrorInternalProperties();

@@ -426,6 +426,7 @@ public:
     KString GetTypeName() const override;
     void GetTypeFlags(KStringList& pFlags) const override;
     void AddChannels(KFbxTakeNode* pTakeNode) override;
+    bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel) override;
     bool SetCurrentTakeNode(const char* pName) override;
     bool SetCurrentTakeNodeByIndex(int pIndex) override;
     bool GetAnimationInterval(KTime& pStart, KTime& pStop) override;
@@ -471,6 +472,8 @@ private:
     void CopyPivotSet(int pSet, const KFbxNode& pOther);
     // Links the default take's transform and visibility curves to this node's properties.
     void LinkDefaultTakeChannels();
+    // The values the transform and visibility curves of take 0 are made with.
+    void ReadChannelDefaults(float* pDefaults) const;
 
     KFbxNode_internal* mInternal;
     bool mOldVersion;
@@ -492,6 +495,13 @@ private:
     mutable KErrorState mError;
     int mCullingMode;
     mutable uint64_t mWalkStamp;
+    // Until take 0 is made: the defaults its "T", "R", "S" (X, Y, Z each)
+    // and "Visibility" curves would hold by now, as curves keep them.
+    enum
+    {
+        eChannelDefaultCount = 10
+    };
+    float mChannelDefaults[eChannelDefaultCount];
 };
 
 template <class Visit>

@@ -1,12 +1,15 @@
 // The node's channels in each take node ("Transform" with "T", "R", "S", and
 // "Visibility"), take selection, animation intervals over a hierarchy, and the
 // default translation, rotation and scaling.
+#include <algorithm>
 #include <cstring>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/object/kfbxdatatype.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
@@ -28,6 +31,15 @@ struct TransformChannel
 const TransformChannel kTransformChannels[3] = {{"T", "Lcl Translation", &KDataTypeLclTranslation, KFCL_ADD, 0.0},
                                                 {"R", "Lcl Rotation", &KDataTypeLclRotation, KFCL_EULER_XYZ, 0.0},
                                                 {"S", "Lcl Scaling", &KDataTypeLclScaling, KFCL_MULT, 1.0}};
+
+// Property type codes of vectors, colours and matrices (KFbxGetPropertyTypeFromDataType).
+constexpr int kTypeCodeColor = 3;
+constexpr int kTypeCodeVector = 5;
+constexpr int kTypeCodeMatrix = 7;
+constexpr int kVisibilitySlot = 9;
+// Every name a path may hold to find a channel of a new take 0: its channels,
+// the transform's group and the components.
+const char* const kStartingChannelNames[] = {"Transform", "T", "R", "S", "X", "Y", "Z", "Visibility"};
 
 bool IsNodeChannelProperty(const char* pName)
 {
@@ -79,6 +91,78 @@ KVector4& GetVectorProperty(const KFbxNode* pNode, const char* pName, KVector4& 
 
 } // namespace
 
+void KFbxNode::ReadChannelDefaults(float* pDefaults) const
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const TransformChannel& lChannelKind = kTransformChannels[k];
+        double lValues[4] = {lChannelKind.mDefault, lChannelKind.mDefault, lChannelKind.mDefault, 0.0};
+        if (KProperty* lProperty = mInternal ? mInternal->FindProperty(lChannelKind.mProperty) : nullptr)
+        {
+            lProperty->GetDoubles(lValues);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            pDefaults[3 * k + i] = static_cast<float>(lValues[i]);
+        }
+    }
+    KProperty* lVisibility = mInternal ? mInternal->FindProperty("Visibility") : nullptr;
+    pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : 1.0);
+}
+
+bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel)
+{
+    const KString lName = pProperty.GetName();
+    const int lTypeCode = KFbxGetPropertyTypeFromDataType(pProperty.GetPropertyDataType());
+    const bool lVector = lTypeCode == kTypeCodeColor || lTypeCode == kTypeCodeVector;
+    const bool lScalar = !lVector && lTypeCode != kTypeCodeMatrix;
+    // The value these curves would take, as the channel defaults are written.
+    for (int k = 0; k < 3; ++k)
+    {
+        if (lName.Compare(kTransformChannels[k].mProperty) != 0)
+        {
+            continue;
+        }
+        // A local transform of another kind is still written into the
+        // channel, in a shape the promised take cannot keep.
+        if (!lVector)
+        {
+            return false;
+        }
+        const fbxDouble3 lValue = KFbxPropertyGetDouble3(pProperty);
+        for (int i = 0; i < 3; ++i)
+        {
+            mChannelDefaults[3 * k + i] = static_cast<float>(lValue[i]);
+        }
+        return true;
+    }
+    if (lScalar && lName.Compare("Visibility") == 0)
+    {
+        double lValue = 0.0;
+        pProperty.Get(&lValue, eFbxDouble);
+        mChannelDefaults[kVisibilitySlot] = static_cast<float>(lValue);
+        return true;
+    }
+    if (pCreatesChannel)
+    {
+        return false;
+    }
+    // Any other property reaches the take's curves only where its name finds
+    // one of the channels take 0 starts with.
+    if (lName.FindChar('/') >= 0)
+    {
+        return false;
+    }
+    for (const char* lChannel : kStartingChannelNames)
+    {
+        if (KStrCaseCmp(lName.Buffer(), lChannel) == 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
 {
     KFCurveNode* lRoot = pTakeNode ? pTakeNode->GetKFCurveNode() : nullptr;
@@ -88,22 +172,30 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
     }
     // Only the default take's curves drive the properties.
     const bool lDefaultTake = std::strcmp(pTakeNode->GetName(), "Default") == 0;
+    // The take promised at construction holds what it would have held had it
+    // been made then, with the defaults kept for it since.
+    const bool lDeferred = IsMakingDeferredTakeNode();
+    float lDefaults[eChannelDefaultCount];
+    if (lDeferred)
+    {
+        std::copy(mChannelDefaults, mChannelDefaults + eChannelDefaultCount, lDefaults);
+    }
+    else
+    {
+        ReadChannelDefaults(lDefaults);
+    }
 
     KFCurveNode* lTransform = KFCurveNode::Create("Transform", nullptr);
-    for (const TransformChannel& lChannelKind : kTransformChannels)
+    for (int k = 0; k < 3; ++k)
     {
+        const TransformChannel& lChannelKind = kTransformChannels[k];
         KProperty* lProperty = mInternal->FindProperty(lChannelKind.mProperty);
-        double lValues[4] = {lChannelKind.mDefault, lChannelKind.mDefault, lChannelKind.mDefault, 0.0};
-        if (lProperty)
-        {
-            lProperty->GetDoubles(lValues);
-        }
         KFCurveNode* lChannel =
             KFCurveNode::Create(lChannelKind.mName, *lChannelKind.mDataType, lChannelKind.mLayerType);
         for (int i = 0; i < 3; ++i)
         {
             KFCurveNode* lComponent = KFCurveNode::Create(kAxisNames[i], nullptr);
-            KFCurve* lCurve = NewCurve(lValues[i], kAxisColors[i]);
+            KFCurve* lCurve = NewCurve(lDefaults[3 * k + i], kAxisColors[i]);
             lComponent->FCurveSet(lCurve);
             if (lDefaultTake && lProperty)
             {
@@ -117,7 +209,7 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
     KProperty* lVisibility = mInternal->FindProperty("Visibility");
     const float kVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
     KFCurveNode* lVisibilityChannel = KFCurveNode::Create("Visibility", KDataTypeVisibility, KFCL_ADD);
-    KFCurve* lVisibilityCurve = NewCurve(lVisibility ? lVisibility->GetDouble() : 1.0, kVisibilityColor);
+    KFCurve* lVisibilityCurve = NewCurve(lDefaults[kVisibilitySlot], kVisibilityColor);
     lVisibilityChannel->FCurveSet(lVisibilityCurve);
     if (lDefaultTake && lVisibility)
     {
@@ -126,6 +218,12 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
 
     AddOrDelete(lRoot, lTransform);
     AddOrDelete(lRoot, lVisibilityChannel);
+    if (lDeferred)
+    {
+        // At construction no other property was animatable and no attribute
+        // was attached; what came since has made the take already.
+        return;
+    }
 
     for (int i = 0; i < mInternal->GetPropertyCount(); ++i)
     {

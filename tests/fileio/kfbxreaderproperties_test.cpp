@@ -165,6 +165,36 @@ Properties60:  {
     EXPECT_EQ(DoubleOf(lNode->FindProperty("Count")), 7.0);
 }
 
+// Lines go to the property of their name at or after the cursor (one step per
+// matched line, wrapping at the object's count), else to the first of the name:
+// with a name twice, the order of the lines picks which one each line sets.
+TEST_F(KFbxReaderPropertiesTest, ALineSetsTheRepeatedNameAtOrAfterTheCursor)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
+    const int lBase = lObject->GetPropertyCount();
+    KFbxProperty lFirst = KFbxProperty::Create(lObject, "Dup", DTNumber, "", true);
+    KFbxProperty::Create(lObject, "Other", DTNumber, "", true);
+    KFbxProperty lSecond = KFbxProperty::Create(lObject, "Dup", DTNumber, "", true);
+    ASSERT_EQ(lObject->GetPropertyCount(), lBase + 3);
+    // Each line's cursor is lBase plus the lines matched before it.
+    std::string lText = "Properties60:  {\n";
+    for (int i = 0; i < lBase; ++i)
+    {
+        lText += "\tProperty: \"" + std::string(lObject->GetProperty(i).GetName().Buffer()) + "\", \"\", \"\"\n";
+    }
+    lText += "\tProperty: \"Other\", \"double\", \"\", 1\n"  // found past the cursor
+             "\tProperty: \"Dup\", \"double\", \"\", 2\n"    // the first lies before: the second
+             "\tProperty: \"Dup\", \"double\", \"\", 3\n"    // at the cursor: the second
+             "\tProperty: \"Dup\", \"double\", \"\", 4\n"    // the cursor wrapped: the first
+             "}\n";
+    ASSERT_TRUE(Open(lText.c_str()));
+    EXPECT_TRUE(mReader6->ReadProperties(lObject, nullptr));
+    EXPECT_EQ(lObject->GetPropertyCount(), lBase + 3);
+    EXPECT_EQ(DoubleOf(lObject->FindProperty("Other")), 1.0);
+    EXPECT_EQ(DoubleOf(lSecond), 3.0);
+    EXPECT_EQ(DoubleOf(lFirst), 4.0);
+}
+
 TEST_F(KFbxReaderPropertiesTest, ABlockWithoutPropertiesFieldIsReportedAndAnEmptyOneReadsNothing)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");

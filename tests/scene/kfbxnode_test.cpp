@@ -2,10 +2,17 @@
 // channels and takes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
@@ -483,6 +490,87 @@ TEST_F(NodeTest, EveryTakeNodeHoldsTheTransformAndVisibilityChannels)
     KVector4 lRotation;
     lNode->GetDefaultRotation(lRotation);
     EXPECT_EQ(90.0, lRotation[1]);
+}
+
+// The take's channels as text: each curve node's name and its curve's
+// default, depth first, then the number of property links.
+std::string DescribeTakes(KFbxNode* pNode)
+{
+    std::string lText;
+    std::vector<std::pair<KFCurveNode*, int>> lStack;
+    for (int t = pNode->GetTakeNodeCount() - 1; t >= 0; --t)
+    {
+        lStack.push_back({pNode->GetTakeNode(t)->GetKFCurveNode(), 0});
+    }
+    while (!lStack.empty())
+    {
+        const auto [lNode, lDepth] = lStack.back();
+        lStack.pop_back();
+        lText += std::string(size_t(lDepth), ' ') + lNode->GetName();
+        if (KFCurve* lCurve = lNode->FCurveGet())
+        {
+            lText += "=" + std::to_string(lCurve->GetValue());
+        }
+        lText += "\n";
+        for (int i = lNode->GetCount() - 1; i >= 0; --i)
+        {
+            lStack.push_back({lNode->Get(i), lDepth + 1});
+        }
+    }
+    return lText + "links " + std::to_string(pNode->GetPropertyCurveLinkCount());
+}
+
+// A node's take 0 is made when first asked for; it must then hold what it
+// would have held had it been made with the node: values written through the
+// public properties reach its curves, values written below them do not, and
+// a property whose name finds one of its channels writes into that one.
+TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
+{
+    const double lRotation[4] = {4.0, 5.0, 6.0, 0.0};
+    const double lSeven = 7.0;
+    const std::vector<std::pair<const char*, std::function<void(KFbxNode*)>>> lCases = {
+        {"translation", [](KFbxNode* pNode) { pNode->SetDefaultTranslation(KVector4(1, 2, 3, 0)); }},
+        {"visibility", [](KFbxNode* pNode) { pNode->SetVisibility(false); }},
+        {"below the property",
+         [&](KFbxNode* pNode) { pNode->FindProperty("Lcl Rotation").GetKProperty()->SetDoubles(lRotation); }},
+        {"below, then through it",
+         [&](KFbxNode* pNode) {
+             pNode->FindProperty("Lcl Rotation").GetKProperty()->SetDoubles(lRotation);
+             pNode->SetDefaultScaling(KVector4(2, 2, 2, 0));
+         }},
+        {"a property named like a component",
+         [&](KFbxNode* pNode) {
+             KFbxProperty lX = KFbxProperty::Create(pNode, "X", DTNumber);
+             lX.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lX.Set(&lSeven, eFbxDouble);
+         }},
+        // A second "Lcl Translation" holding one number still finds the "T" channel.
+        {"a one-number property named like a local transform",
+         [&](KFbxNode* pNode) {
+             KFbxProperty lShadow = KFbxProperty::Create(pNode, "Lcl Translation", DTNumber, "", true);
+             lShadow.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lShadow.Set(&lSeven, eFbxDouble);
+         }},
+        {"an animatable property", [&](KFbxNode* pNode) {
+             KFbxProperty lWeight = KFbxProperty::Create(pNode, "Weight", DTNumber);
+             lWeight.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lWeight.Set(&lSeven, eFbxDouble);
+             KFbxProperty lAnimated = KFbxProperty::Create(pNode, "Animated", DTVector3D);
+             lAnimated.ModifyFlag(eKFbxPropertyAnimatable, true);
+             KFbxProperty::Create(pNode, "Late", DTNumber).ModifyFlag(eKFbxPropertyAnimatable, true);
+         }},
+        {"an attribute", [&](KFbxNode* pNode) { pNode->SetNodeAttribute(KFbxLight::Create(mManager, "l")); }},
+    };
+    for (const auto& [lName, lChange] : lCases)
+    {
+        SCOPED_TRACE(lName);
+        KFbxNode* lEarly = Node("early");
+        ASSERT_NE(nullptr, lEarly->GetDefaultTakeNode());
+        lChange(lEarly);
+        KFbxNode* lLate = Node("late");
+        lChange(lLate);
+        EXPECT_EQ(DescribeTakes(lEarly), DescribeTakes(lLate));
+    }
 }
 
 TEST_F(NodeTest, AnUnknownTakeFallsBackToTheDefaultTake)
