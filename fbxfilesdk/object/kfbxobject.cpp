@@ -120,6 +120,16 @@ KProperty* KFbxObject_internal::CreatePropertyAnimatable(const char* pName, KPro
     return lProperty;
 }
 
+bool KFbxObject_internal::PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord)
+{
+    // While the private part is being taken apart its public object may be gone.
+    if (pKind == eKObjectPropertyRemoving && mObject && !HasLifeFlag(kKObjectLifeDestroying))
+    {
+        mObject->MakePendingMirrors();
+    }
+    return KObject::PropertyNotify(pKind, pProperty, pOwned, pWord);
+}
+
 KFbxObject_internal* KFbxObjectInternalCast(KPlug* pPlug)
 {
     return pPlug && pPlug->Is(gPlugClassIndex_KFbxObject_internal) ? static_cast<KFbxObject_internal*>(pPlug) : nullptr;
@@ -204,7 +214,7 @@ const int kPropertiesIndexedFrom = 256;
 KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
-    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mNameIndex(nullptr), mUserData(nullptr),
+    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mNameIndex(nullptr), mUserData(nullptr),
       mManager(pManager), mDestroying(false), mDestroyDeferred(false)
 {
 }
@@ -362,6 +372,9 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
 
 void KFbxObject::DestroyOwnParts(KFbxObject_internal* pInternal)
 {
+    // Handles nobody asked for are not made only to be destroyed: the private
+    // part takes its properties apart by itself.
+    mMirrorsPendingUpTo = 0;
     for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
         if (i < GetPropertyCount())
@@ -680,6 +693,7 @@ KFbxScene* KFbxObject::GetScene() const
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const
 {
+    MakePendingMirrors();
     if (pIndex < 0 || pIndex >= mProperties.GetCount())
     {
         return KFbxProperty();
@@ -770,6 +784,7 @@ KFbxProperty KFbxObject::FindPropertyInRange(const char* pName, int pStart, int 
     {
         return KFbxProperty();
     }
+    MakePendingMirrors();
     int i = pStart;
     do
     {
@@ -899,7 +914,19 @@ void KFbxObject::MarkMirrors(int pFrom, bool pOn) const
 
 void KFbxObject::MirrorInternalProperties()
 {
+    // Until the handles are made no property may leave the private part
+    // without making them first, so their positions stay those of now; the
+    // properties added meanwhile are not among them.
     KFbxObject_internal* lInternal = GetInternal();
+    mMirrorsPendingUpTo = lInternal ? lInternal->GetPropertyCount() : 0;
+}
+
+void KFbxObject::MirrorInternalPropertiesUpTo()
+{
+    KFbxObject_internal* lInternal = GetInternal();
+    const int lCount = mMirrorsPendingUpTo;
+    // Registering the handles below uses the list, which must not come back here.
+    mMirrorsPendingUpTo = 0;
     if (!lInternal)
     {
         return;
@@ -909,7 +936,7 @@ void KFbxObject::MirrorInternalProperties()
     // handles listed along the way mark theirs too.
     MarkMirrors(0, true);
     int lMarked = GetPropertyCount();
-    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    for (int i = 0; i < lCount && i < lInternal->GetPropertyCount(); ++i)
     {
         KProperty* lProperty = lInternal->GetProperty(i);
         if (lProperty && !lProperty->HasMirrorMark())
