@@ -130,6 +130,22 @@ bool KFbxObject_internal::PropertyNotify(int pKind, KProperty* pProperty, bool p
     return KObject::PropertyNotify(pKind, pProperty, pOwned, pWord);
 }
 
+void KFbxObject_internal::PropertyDescriptionChanging(KProperty* pProperty)
+{
+    if (!mObject || HasLifeFlag(kKObjectLifeDestroying))
+    {
+        return;
+    }
+    for (int i = 0; i < mObject->mMirrorsPendingUpTo && i < GetPropertyCount(); ++i)
+    {
+        if (GetProperty(i) == pProperty)
+        {
+            mObject->MakePendingMirrors();
+            return;
+        }
+    }
+}
+
 KFbxObject_internal* KFbxObjectInternalCast(KPlug* pPlug)
 {
     return pPlug && pPlug->Is(gPlugClassIndex_KFbxObject_internal) ? static_cast<KFbxObject_internal*>(pPlug) : nullptr;

@@ -33,6 +33,9 @@ public:
     // The public object makes its pending handles before a property leaves,
     // while the positions they were promised for still hold.
     bool PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord) override;
+    // A handle still to be made copies the description the property has
+    // then: made first, it copies the one it was promised with.
+    void PropertyDescriptionChanging(KProperty* pProperty) override;
 
 private:
     KFbxObject* mObject;
