@@ -638,20 +638,22 @@ TEST_F(KFbxPropertyTest, MirrorsMadeOnFirstUseStandWhereTheyWerePromised)
     ASSERT_EQ(lOther->GetPropertyCount(), 2);
     EXPECT_STREQ(lOther->GetProperty(0).GetName().Buffer(), "x");
     EXPECT_TRUE(lOther->GetProperty(1).IsMirrorOf(lSecond));
+    lOther->Destroy();
 
     // A handle copies the flags and limits its property had when promised,
     // not ones set on the property afterwards.
-    lOther->MirrorInternalProperties();
-    KProperty* lChanged = lOtherInternal->FindProperty("z");
-    ASSERT_NE(lChanged, nullptr);
+    KFbxObject* lThird = KFbxObject::Create(mManager, "third");
+    KProperty* lChanged =
+        lThird->GetInternal()->CreateProperty("w", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    lThird->MirrorInternalProperties();
     lChanged->SetFlag(eKFbxPropertyFlag8, true);
     lChanged->SetMinMax(1.0, 2.0);
-    KFbxProperty lChangedHandle = lOther->FindProperty("z");
+    KFbxProperty lChangedHandle = lThird->FindProperty("w");
     ASSERT_TRUE(lChangedHandle.IsMirrorOf(lChanged));
     EXPECT_FALSE(lChangedHandle.GetFlag(eKFbxPropertyFlag8));
     EXPECT_EQ(lChangedHandle.GetMinLimit(), 0.0);
     EXPECT_EQ(lChangedHandle.GetMaxLimit(), 100.0);
-    lOther->Destroy();
+    lThird->Destroy();
 
     // An object nobody asked for its properties goes without making them.
     KFbxNode* lNode = KFbxNode::Create(mManager, "node");
