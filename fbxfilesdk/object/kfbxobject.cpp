@@ -120,6 +120,32 @@ KProperty* KFbxObject_internal::CreatePropertyAnimatable(const char* pName, KPro
     return lProperty;
 }
 
+bool KFbxObject_internal::PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord)
+{
+    // While the private part is being taken apart its public object may be gone.
+    if (pKind == eKObjectPropertyRemoving && mObject && !HasLifeFlag(kKObjectLifeDestroying))
+    {
+        mObject->MakePendingMirrors();
+    }
+    return KObject::PropertyNotify(pKind, pProperty, pOwned, pWord);
+}
+
+void KFbxObject_internal::PropertyDescriptionChanging(KProperty* pProperty)
+{
+    if (!mObject || HasLifeFlag(kKObjectLifeDestroying))
+    {
+        return;
+    }
+    for (int i = 0; i < mObject->mMirrorsPendingUpTo && i < GetPropertyCount(); ++i)
+    {
+        if (GetProperty(i) == pProperty)
+        {
+            mObject->MakePendingMirrors();
+            return;
+        }
+    }
+}
+
 KFbxObject_internal* KFbxObjectInternalCast(KPlug* pPlug)
 {
     return pPlug && pPlug->Is(gPlugClassIndex_KFbxObject_internal) ? static_cast<KFbxObject_internal*>(pPlug) : nullptr;
@@ -204,7 +230,7 @@ const int kPropertiesIndexedFrom = 256;
 KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
-    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mNameIndex(nullptr), mUserData(nullptr),
+    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mNameIndex(nullptr), mUserData(nullptr),
       mManager(pManager), mDestroying(false), mDestroyDeferred(false)
 {
 }
@@ -362,6 +388,9 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
 
 void KFbxObject::DestroyOwnParts(KFbxObject_internal* pInternal)
 {
+    // Handles nobody asked for are not made only to be destroyed: the private
+    // part takes its properties apart by itself.
+    mMirrorsPendingUpTo = 0;
     for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
         if (i < GetPropertyCount())
@@ -680,6 +709,7 @@ KFbxScene* KFbxObject::GetScene() const
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const
 {
+    MakePendingMirrors();
     if (pIndex < 0 || pIndex >= mProperties.GetCount())
     {
         return KFbxProperty();
@@ -770,6 +800,7 @@ KFbxProperty KFbxObject::FindPropertyInRange(const char* pName, int pStart, int 
     {
         return KFbxProperty();
     }
+    MakePendingMirrors();
     int i = pStart;
     do
     {
@@ -902,7 +933,19 @@ void KFbxObject::MarkMirrors(int pFrom, bool pOn) const
 
 void KFbxObject::MirrorInternalProperties()
 {
+    // Until the handles are made no property may leave the private part
+    // without making them first, so their positions stay those of now; the
+    // properties added meanwhile are not among them.
     KFbxObject_internal* lInternal = GetInternal();
+    mMirrorsPendingUpTo = lInternal ? lInternal->GetPropertyCount() : 0;
+}
+
+void KFbxObject::MirrorInternalPropertiesUpTo()
+{
+    KFbxObject_internal* lInternal = GetInternal();
+    const int lCount = mMirrorsPendingUpTo;
+    // Registering the handles below uses the list, which must not come back here.
+    mMirrorsPendingUpTo = 0;
     if (!lInternal)
     {
         return;
@@ -912,7 +955,7 @@ void KFbxObject::MirrorInternalProperties()
     // handles listed along the way mark theirs too.
     MarkMirrors(0, true);
     int lMarked = GetPropertyCount();
-    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    for (int i = 0; i < lCount && i < lInternal->GetPropertyCount(); ++i)
     {
         KProperty* lProperty = lInternal->GetProperty(i);
         if (lProperty && !lProperty->HasMirrorMark())

@@ -30,6 +30,12 @@ public:
     // KObject's property creation; an animatable property also gets info flag 2.
     virtual KProperty* CreatePropertyAnimatable(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
                                                 bool pAnimatable);
+    // The public object makes its pending handles before a property leaves,
+    // while the positions they were promised for still hold.
+    bool PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord) override;
+    // A handle still to be made copies the description the property has
+    // then: made first, it copies the one it was promised with.
+    void PropertyDescriptionChanging(KProperty* pProperty) override;
 
 private:
     KFbxObject* mObject;
@@ -143,7 +149,11 @@ public:
     KFbxScene* GetScene() const;
 
     // The public properties, in registration order.
-    int GetPropertyCount() const { return mProperties.GetCount(); }
+    int GetPropertyCount() const
+    {
+        MakePendingMirrors();
+        return mProperties.GetCount();
+    }
     // No range check: the caller keeps the index below the count.
     KFbxProperty GetProperty(int pIndex) const;
     KFbxProperty FindProperty(const char* pName, bool pCaseSensitive = true) const;
@@ -154,7 +164,9 @@ public:
     // False when the property is invalid or the list has no room for it.
     bool RegisterProperty(KFbxProperty& pProperty);
     void UnregisterProperty(KFbxProperty& pProperty);
-    // Gives each internal property without a public handle one.
+    // Gives each internal property without a public handle one. The handles
+    // are made when the property list is next used (most objects are never
+    // asked for theirs), as they would have been made now.
     void MirrorInternalProperties();
 
     bool IsBeingDestroyed() const { return mDestroying; }
@@ -166,9 +178,22 @@ protected:
     KFbxObject& operator=(const KFbxObject&) = delete;
 
 private:
+    friend class KFbxObject_internal;
+
     bool MatchesName(const KFbxProperty* pProperty, const char* pName, bool pCaseSensitive) const;
     // Whether the list holds the property (a valid one).
     bool IsListed(const KFbxProperty& pProperty) const;
+    // Makes the handles the last MirrorInternalProperties promised.
+    void MakePendingMirrors() const
+    {
+        if (mMirrorsPendingUpTo > 0)
+        {
+            const_cast<KFbxObject*>(this)->MirrorInternalPropertiesUpTo();
+        }
+    }
+    // Gives a handle to each internal property below mMirrorsPendingUpTo that
+    // has none, in their order.
+    void MirrorInternalPropertiesUpTo();
     // Sets or clears the mark of the mirrors of the listed handles from pFrom on.
     void MarkMirrors(int pFrom, bool pOn) const;
     // The first registered property of that exact name, through the name
@@ -181,6 +206,9 @@ private:
     KFbxObject_internal* mInternal;
     KFbxObjectName mName;
     KPointerArray mProperties;
+    // The internal properties, from the first, that are promised a handle;
+    // 0 when none is pending.
+    int mMirrorsPendingUpTo;
     // The first property of each name, kept only for objects with many
     // properties (a few dozen are found faster by a scan) and dropped, to be
     // made again when next needed, whenever a property leaves.

@@ -541,6 +541,8 @@ bool KObject::PropertyNotify(int, KProperty*, bool, int)
     return true;
 }
 
+void KObject::PropertyDescriptionChanging(KProperty*) {}
+
 bool KObject::OnMemberPlugEvent(KObject*, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*)
 {
     return true;

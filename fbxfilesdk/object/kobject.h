@@ -192,6 +192,9 @@ public:
     virtual bool ConnectNotify(int pKind, KObject* pOther, int pWord);
     virtual bool DstConnectNotify(int pKind, KObject* pOther, int pIndex);
     virtual bool PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord);
+    // Run before a property of this object changes its name, label, limits
+    // or flags; nothing here.
+    virtual void PropertyDescriptionChanging(KProperty* pProperty);
     // A property of the kind under the name, numbered (" 0", " 1", ...) when
     // the name is taken and pReturnExisting is false; null for a kind no
     // property holds, or a user property the object refuses.

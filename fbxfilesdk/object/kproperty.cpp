@@ -484,8 +484,17 @@ bool KProperty::SetOwnedName(const char* pName)
 }
 
 // The copy is made before the old label goes: the text may be that label.
+void KProperty::TellOwnerOfDescriptionChange()
+{
+    if (KObject* lOwner = GetObject())
+    {
+        lOwner->PropertyDescriptionChanging(this);
+    }
+}
+
 void KProperty::SetLabel(const char* pLabel)
 {
+    TellOwnerOfDescriptionChange();
     char* lLabel = pLabel && *pLabel ? KPropertyCopyText(pLabel) : nullptr;
     KMemoryFree(mInfo.mLabel);
     mInfo.mLabel = lLabel;
@@ -493,7 +502,12 @@ void KProperty::SetLabel(const char* pLabel)
 
 void KProperty::SetFlag(uint32_t pBits, bool pOn)
 {
-    mPropertyFlags = pOn ? (mPropertyFlags | pBits) : (mPropertyFlags & ~pBits);
+    const uint32_t lFlags = pOn ? (mPropertyFlags | pBits) : (mPropertyFlags & ~pBits);
+    if (lFlags != mPropertyFlags)
+    {
+        TellOwnerOfDescriptionChange();
+    }
+    mPropertyFlags = lFlags;
     NotifyPlugEvent(nullptr, eKPlugFlagsChanged, this, nullptr, nullptr, nullptr);
 }
 
@@ -501,6 +515,7 @@ bool KProperty::SetMin(double pMin)
 {
     if (pMin != mInfo.mMin)
     {
+        TellOwnerOfDescriptionChange();
         mInfo.mMin = pMin;
         NotifyPlugEvent(nullptr, eKPlugFlagsChanged, this, nullptr, nullptr, nullptr);
     }
@@ -511,6 +526,7 @@ bool KProperty::SetMax(double pMax)
 {
     if (pMax != mInfo.mMax)
     {
+        TellOwnerOfDescriptionChange();
         mInfo.mMax = pMax;
         NotifyPlugEvent(nullptr, eKPlugFlagsChanged, this, nullptr, nullptr, nullptr);
     }
@@ -521,6 +537,7 @@ bool KProperty::SetMinMax(double pMin, double pMax)
 {
     if (pMin != mInfo.mMin || pMax != mInfo.mMax)
     {
+        TellOwnerOfDescriptionChange();
         mInfo.mMin = pMin;
         mInfo.mMax = pMax;
         NotifyPlugEvent(nullptr, eKPlugFlagsChanged, this, nullptr, nullptr, nullptr);
@@ -805,6 +822,7 @@ bool KProperty::SetName(const char* pName, bool pMakeUnique)
     {
         return false;
     }
+    TellOwnerOfDescriptionChange();
     if (!SetOwnedName(lName.Buffer()))
     {
         return false;

@@ -166,6 +166,8 @@ public:
     bool SetOwnedName(const char* pName);
     // Lets the owning object keep its look-up by name right.
     void TellOwnerOfRename() const;
+    // Lets the owning object act before the name, label, limits or flags change.
+    void TellOwnerOfDescriptionChange();
 
     // Property flags belong to the owning classes; a change sends event 31.
     void SetFlag(uint32_t pBits, bool pOn);

@@ -616,6 +616,67 @@ TEST_F(KFbxPropertyTest, InternalPropertiesGetPublicMirrors)
     EXPECT_EQ(lCountPublic.GetEnumCount(), 1);
 }
 
+TEST_F(KFbxPropertyTest, MirrorsMadeOnFirstUseStandWhereTheyWerePromised)
+{
+    // Internal properties promised a handle, then the list is changed in
+    // each way before anything has looked at it.
+    KFbxObject_internal* lInternal = mOwner->GetInternal();
+    lInternal->CreateProperty("a", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    lInternal->CreateProperty("b", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    mOwner->MirrorInternalProperties();
+    KProperty* lUnpromised = lInternal->CreateProperty("c", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    ASSERT_TRUE(KFbxProperty::Create(mOwner, "user", DTNumber).IsValid());
+    lUnpromised->SetDouble(4.0);
+
+    const auto lNames = [this] {
+        std::vector<std::string> lList;
+        for (int i = 0; i < mOwner->GetPropertyCount(); ++i)
+        {
+            lList.push_back(mOwner->GetProperty(i).GetName().Buffer());
+        }
+        return lList;
+    };
+    EXPECT_EQ(lNames(), (std::vector<std::string>{"a", "b", "user"}));
+    mOwner->MirrorInternalProperties();
+    EXPECT_EQ(lNames(), (std::vector<std::string>{"a", "b", "user", "c"}));
+    double lValue = 0.0;
+    ASSERT_TRUE(mOwner->FindProperty("c").Get(&lValue, eFbxDouble));
+    EXPECT_EQ(lValue, 4.0);
+
+    // A property leaving the private part first makes the promised handles,
+    // each for the property it was promised for.
+    KFbxObject* lOther = KFbxObject::Create(mManager, "other");
+    KObject* lOtherInternal = lOther->GetInternal();
+    KProperty* lFirst = lOtherInternal->CreateProperty("x", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    KProperty* lSecond = lOtherInternal->CreateProperty("y", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    lOther->MirrorInternalProperties();
+    lOtherInternal->CreateProperty("z", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    ASSERT_TRUE(lOtherInternal->DestroyProperty(lFirst));
+    ASSERT_EQ(lOther->GetPropertyCount(), 2);
+    EXPECT_STREQ(lOther->GetProperty(0).GetName().Buffer(), "x");
+    EXPECT_TRUE(lOther->GetProperty(1).IsMirrorOf(lSecond));
+    lOther->Destroy();
+
+    // A handle copies the flags and limits its property had when promised,
+    // not ones set on the property afterwards.
+    KFbxObject* lThird = KFbxObject::Create(mManager, "third");
+    KProperty* lChanged =
+        lThird->GetInternal()->CreateProperty("w", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    lThird->MirrorInternalProperties();
+    lChanged->SetFlag(eKFbxPropertyFlag8, true);
+    lChanged->SetMinMax(1.0, 2.0);
+    KFbxProperty lChangedHandle = lThird->FindProperty("w");
+    ASSERT_TRUE(lChangedHandle.IsMirrorOf(lChanged));
+    EXPECT_FALSE(lChangedHandle.GetFlag(eKFbxPropertyFlag8));
+    EXPECT_EQ(lChangedHandle.GetMinLimit(), 0.0);
+    EXPECT_EQ(lChangedHandle.GetMaxLimit(), 100.0);
+    lThird->Destroy();
+
+    // An object nobody asked for its properties goes without making them.
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    lNode->Destroy();
+}
+
 TEST_F(KFbxPropertyTest, HandlesConnectSourceObjectsAndTellTheOwner)
 {
     WatchingObject* lObject = WatchingObject::Make(mManager);
