@@ -104,16 +104,16 @@ bool BlockHolds(IFbxObject& pFile, const char* pField, const char* pInner)
 // like a whole one. What whole files hold tells the two apart: object types
 // announced in "Definitions" are followed by the "Objects" section, and a file
 // whose definitions give object counts, as every writer's do, goes on to its
-// "Connections" and "Takes". A cut before "Definitions" or before the
-// settings after the takes cannot be told: small files made by hand may lack
-// the first, and whole files the second.
+// "Connections". A cut before "Definitions" or before "Takes" cannot be told:
+// small files made by hand may lack the first, and a file without animation
+// may lack its takes.
 bool EndsBeforeItsSections(IFbxObject& pFile)
 {
     const bool lAnnouncesTypes = BlockHolds(pFile, "Definitions", "ObjectType");
     const bool lCountsObjects = BlockHolds(pFile, "Definitions", "Count");
     pFile.FieldReadResetPosition();
     const auto lHas = [&pFile](const char* pSection) { return pFile.FieldGetInstanceCount(pSection) > 0; };
-    return (lAnnouncesTypes && !lHas("Objects")) || (lCountsObjects && (!lHas("Connections") || !lHas("Takes")));
+    return (lAnnouncesTypes && !lHas("Objects")) || (lCountsObjects && !lHas("Connections"));
 }
 
 } // namespace

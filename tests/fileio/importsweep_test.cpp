@@ -168,7 +168,13 @@ TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
 {
     // Cut exactly before a top-level section that follows the definitions:
     // every block read is whole, yet the file lacks what a whole one holds.
-    const char* const kSections[] = {"Objects:", "Relations:", "Connections:", "Takes:"};
+    // A file without takes is whole: it has no animation.
+    struct Cut
+    {
+        const char* mSection;
+        bool mCorrupted;
+    };
+    const Cut kCuts[] = {{"Objects:", true}, {"Relations:", true}, {"Connections:", true}, {"Takes:", false}};
     TempFolder lFolder{"korvalen-cut-sections-", MemoryBackedFolder()};
     KFbxSdkManager* lManager = KFbxSdkManager::Create();
     int lCuts = 0;
@@ -180,17 +186,22 @@ TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
         }
         const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
         const std::string lPath = lFolder.Path() + "/" + lFile.mName;
-        for (const char* lSection : kSections)
+        for (const Cut& lCut : kCuts)
         {
-            const size_t lAt = lBytes.find(std::string("\n") + lSection);
+            const size_t lAt = lBytes.find(std::string("\n") + lCut.mSection);
             if (lAt == std::string::npos)
             {
                 continue;
             }
             ++lCuts;
-            const std::string lWhat = lFile.mName + " cut before " + lSection;
+            const std::string lWhat = lFile.mName + " cut before " + lCut.mSection;
             fbxtest::WriteBytes(lPath, lBytes.substr(0, lAt + 1));
             const Outcome lOutcome = ImportFile(lManager, lPath);
+            if (!lCut.mCorrupted)
+            {
+                EXPECT_TRUE(lOutcome.mImported) << lWhat << ": " << lOutcome.mMessage;
+                continue;
+            }
             EXPECT_FALSE(lOutcome.mImported) << lWhat;
             // The file opens whole; the read finds it corrupted, and the
             // importer reports a failed read with the reader's own text.
