@@ -3,13 +3,12 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 
 #include <new>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kpropertynameindex.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 
@@ -188,38 +187,13 @@ KString KFbxMakePrefixedName(const char* pPrefix, const KString& pName)
 
 // A public property's name never changes, so the index stays right for as
 // long as no property leaves.
-class KFbxPropertyNameIndex
+class KFbxPropertyNameIndex : public KFirstPropertyByName<KFbxProperty>
 {
 public:
-    // False when memory ran out; the index is then not to be used.
     bool Add(const KFbxProperty* pProperty)
     {
-        try
-        {
-            mFirst.emplace(pProperty->GetName().Buffer(), const_cast<KFbxProperty*>(pProperty));
-            return true;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
+        return KFirstPropertyByName::Add(pProperty->GetName().Buffer(), const_cast<KFbxProperty*>(pProperty));
     }
-
-    KFbxProperty* Find(const char* pName) const
-    {
-        try
-        {
-            const auto lFound = mFirst.find(pName);
-            return lFound == mFirst.end() ? nullptr : lFound->second;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
-    }
-
-private:
-    std::unordered_map<std::string, KFbxProperty*> mFirst;
 };
 
 namespace {

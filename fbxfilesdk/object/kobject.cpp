@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "fbxfilesdk/object/keventcallbacklist.h"
+#include "fbxfilesdk/object/kpropertynameindex.h"
 #include "fbxfilesdk/object/kworld.h"
 
 // Covers the object's first properties, up to mIndexed, by the names they had
@@ -26,7 +26,10 @@ public:
             for (; mIndexed < pProperties.GetCount(); ++mIndexed)
             {
                 KProperty* lProperty = static_cast<KProperty*>(pProperties.GetAt(mIndexed));
-                mFirst.emplace(lProperty->GetName(), lProperty);
+                if (!mFirst.Add(lProperty->GetName(), lProperty))
+                {
+                    return false;
+                }
                 mIndexedProperties.insert(lProperty);
             }
             return true;
@@ -37,23 +40,12 @@ public:
         }
     }
 
-    KProperty* Find(const char* pName) const
-    {
-        try
-        {
-            const auto lFound = mFirst.find(pName);
-            return lFound == mFirst.end() ? nullptr : lFound->second;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
-    }
+    KProperty* Find(const char* pName) const { return mFirst.Find(pName); }
 
     bool Covers(const KProperty* pProperty) const { return mIndexedProperties.count(pProperty) != 0; }
 
 private:
-    std::unordered_map<std::string, KProperty*> mFirst;
+    KFirstPropertyByName<KProperty> mFirst;
     std::unordered_set<const KProperty*> mIndexedProperties;
     int mIndexed = 0;
 };
