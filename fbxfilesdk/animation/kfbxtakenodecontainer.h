@@ -112,6 +112,9 @@ public:
     void PropertyAdded(KFbxProperty& pProperty) override;
     void PropertyRemoved(KFbxProperty& pProperty) override;
 
+    // True while take 0 is promised but not yet made.
+    bool IsDefaultTakeNodeDeferred() const { return mDefaultTakeDeferred; }
+
 protected:
     // pError is the subclass's own error record, or null; it is not owned.
     KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError);

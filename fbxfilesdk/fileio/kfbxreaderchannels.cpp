@@ -32,7 +32,13 @@ fbxDouble3 VectorDefault(const KFCurveNode* pChannel, double pMissing)
 
 bool KFbxReaderFbx::ReadDefaultChannels(KFbx& pFile, KFbxNode* pNode)
 {
-    KFbxTakeNode* lTake = pNode ? pNode->GetDefaultTakeNode() : nullptr;
+    // Without channel fields the node's default take stays unmade: the
+    // values its properties were given are kept for it until it is asked for.
+    if (!pNode || pFile.FieldGetInstanceCount("Channel") == 0)
+    {
+        return true;
+    }
+    KFbxTakeNode* lTake = pNode->GetDefaultTakeNode();
     KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
     if (!lRoot)
     {

@@ -182,10 +182,41 @@ KFbxNodeAttribute::EAttributeType KFbxNodeAttribute::GetAttributeType() const
     return eUNIDENTIFIED;
 }
 
+namespace {
+
+// Attributes of these types add no channels of their own and none of their
+// own properties is named as a channel of a node's take.
+bool HasNoOwnChannels(KFbxNodeAttribute::EAttributeType pType)
+{
+    return pType == KFbxNodeAttribute::eNULL || pType == KFbxNodeAttribute::eSKELETON ||
+           pType == KFbxNodeAttribute::eOPTICAL_REFERENCE;
+}
+
+} // namespace
+
+bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)
+{
+    if (!pNode.IsDefaultTakeNodeDeferred() || !HasNoOwnChannels(GetAttributeType()))
+    {
+        return false;
+    }
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        KFbxProperty lProperty = GetProperty(i);
+        if (!pNode.KeepDeferredTakeNode(lProperty, false))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void KFbxNodeAttribute::SetNode(KFbxNode* pNode)
 {
     mNode = pNode;
-    if (!pNode)
+    // Attached to a node whose take 0 is still only promised, an attribute
+    // that would add nothing to it leaves it unmade.
+    if (!pNode || StaysOutOfDeferredTakeNode(*pNode))
     {
         return;
     }
@@ -203,7 +234,12 @@ void KFbxNodeAttribute::ClearNode()
     {
         return;
     }
-    RemoveChannelsFromTakes(mNode);
+    // A take 0 still promised holds no channel of an attribute: one that
+    // would have added some has made it.
+    if (!mNode->IsDefaultTakeNodeDeferred())
+    {
+        RemoveChannelsFromTakes(mNode);
+    }
     mNode = nullptr;
 }
 

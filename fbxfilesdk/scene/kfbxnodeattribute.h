@@ -111,6 +111,9 @@ private:
     // that node's channels; the attribute then belongs to the next node holding it.
     void DetachFrom(KFbxNode* pNode);
     void RemoveChannelsFromTakes(KFbxNode* pNode);
+    // True when the node's take 0 is only promised and this attribute would
+    // add no channel to it nor find one of its channels by name.
+    bool StaysOutOfDeferredTakeNode(KFbxNode& pNode);
 
     KFbxNode* mNode;
     KFbxNodeAttribute_internal* mInternal;

@@ -221,7 +221,8 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
     if (lDeferred)
     {
         // At construction no other property was animatable and no attribute
-        // was attached; what came since has made the take already.
+        // was attached; what came since has made the take already, but for
+        // an attribute that would have added nothing to it.
         return;
     }
 

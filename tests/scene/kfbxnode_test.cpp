@@ -560,6 +560,35 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              KFbxProperty::Create(pNode, "Late", DTNumber).ModifyFlag(eKFbxPropertyAnimatable, true);
          }},
         {"an attribute", [&](KFbxNode* pNode) { pNode->SetNodeAttribute(KFbxLight::Create(mManager, "l")); }},
+        // An attribute without channels leaves a promised take unmade; what
+        // its properties' names find in the take must still reach it.
+        {"a null, then its channel-named property",
+         [&](KFbxNode* pNode) {
+             KFbxNull* lNull = KFbxNull::Create(mManager, "n");
+             pNode->SetNodeAttribute(lNull);
+             lNull->SetSize(3.0);
+             KFbxProperty lVisibility = KFbxProperty::Create(lNull, "Visibility", DTNumber);
+             lVisibility.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lVisibility.Set(&lSeven, eFbxDouble);
+         }},
+        {"a null holding a channel-named property",
+         [&](KFbxNode* pNode) {
+             KFbxNull* lNull = KFbxNull::Create(mManager, "n");
+             KFbxProperty lX = KFbxProperty::Create(lNull, "X", DTNumber);
+             lX.Set(&lSeven, eFbxDouble);
+             pNode->SetNodeAttribute(lNull);
+         }},
+        {"a skeleton attached and detached, then a local transform",
+         [&](KFbxNode* pNode) {
+             pNode->SetNodeAttribute(KFbxSkeleton::Create(mManager, "s"));
+             pNode->SetNodeAttribute(nullptr);
+             KFbxNull* lNull = KFbxNull::Create(mManager, "n");
+             pNode->SetNodeAttribute(lNull);
+             KFbxProperty lShadow = KFbxProperty::Create(lNull, "Lcl Scaling", DTVector3D);
+             lShadow.ModifyFlag(eKFbxPropertyAnimatable, true);
+             const fbxDouble3 lValue = {{2.0, 3.0, 4.0}};
+             lShadow.Set(&lValue, eFbxDouble3);
+         }},
     };
     for (const auto& [lName, lChange] : lCases)
     {
