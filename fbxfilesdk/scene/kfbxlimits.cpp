@@ -51,12 +51,52 @@ void CopyRecord(KFbxLimitRecord& pTo, const KFbxLimitRecord& pFrom)
     CopyXYZ(pTo.mMin, pFrom.mMin);
     CopyXYZ(pTo.mMax, pFrom.mMax);
 }
+
+bool SameRecord(const KFbxLimitRecord& pA, const KFbxLimitRecord& pB)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!(pA.mMin[i] == pB.mMin[i]) || !(pA.mMax[i] == pB.mMax[i]))
+        {
+            return false;
+        }
+    }
+    return pA.mFlags == pB.mFlags;
+}
+
+// The contents of an owned block not made yet.
+const KFbxNodeActivePivots& InitialBlock()
+{
+    static const KFbxNodeActivePivots kInitial;
+    return kInitial;
+}
+
+// The record of that kind in a block, const or not.
+template <class Block>
+auto RecordOf(Block& pBlock, int pKind) -> decltype(&pBlock.mTranslationLimits)
+{
+    switch (pKind)
+    {
+    case KFbxLimits::eTranslation: return &pBlock.mTranslationLimits;
+    case KFbxLimits::eRotation: return &pBlock.mRotation.mLimits;
+    case KFbxLimits::eScaling: return &pBlock.mScalingLimits;
+    default: return nullptr;
+    }
+}
 } // namespace
 
 KFbxLimits::KFbxLimits(KFbxNodeActivePivots* pBlock)
-    : mOwnsBlock(pBlock == nullptr), mBlock(pBlock ? pBlock : new KFbxNodeActivePivots), mKind(eTranslation),
-      mNode(nullptr)
+    : mOwnsBlock(pBlock == nullptr), mBlock(pBlock), mKind(eTranslation), mNode(nullptr)
 {
+}
+
+KFbxNodeActivePivots* KFbxLimits::GetBlock() const
+{
+    if (!mBlock)
+    {
+        mBlock = new KFbxNodeActivePivots;
+    }
+    return mBlock;
 }
 
 KFbxLimits::~KFbxLimits()
@@ -69,12 +109,14 @@ KFbxLimits::~KFbxLimits()
 
 KFbxLimits& KFbxLimits::operator=(const KFbxLimits& pOther)
 {
-    if (mBlock == pOther.mBlock)
+    // Two owned blocks not made yet hold the same; an initial source copies
+    // nothing new into an initial target.
+    if (mBlock == pOther.mBlock || (!mBlock && !pOther.mBlock))
     {
         return *this;
     }
-    KFbxNodeActivePivots& lTo = *mBlock;
-    const KFbxNodeActivePivots& lFrom = *pOther.mBlock;
+    KFbxNodeActivePivots& lTo = *GetBlock();
+    const KFbxNodeActivePivots& lFrom = pOther.mBlock ? *pOther.mBlock : InitialBlock();
     lTo.mFlags = lFrom.mFlags;
     lTo.mInheritType = lFrom.mInheritType;
     CopyXYZ(lTo.mRotationOffset, lFrom.mRotationOffset);
@@ -101,33 +143,37 @@ void KFbxLimits::Changed()
     }
 }
 
-KFbxLimitRecord* KFbxLimits::GetRecord() const
+const KFbxLimitRecord* KFbxLimits::GetRecord() const
 {
-    switch (mKind)
+    return RecordOf(mBlock ? *mBlock : InitialBlock(), mKind);
+}
+
+template <class Change>
+void KFbxLimits::ChangeRecord(Change pChange)
+{
+    const KFbxLimitRecord* lRecord = GetRecord();
+    if (!lRecord)
     {
-    case eTranslation: return &mBlock->mTranslationLimits;
-    case eRotation: return &mBlock->mRotation.mLimits;
-    case eScaling: return &mBlock->mScalingLimits;
-    default: return nullptr;
+        return;
     }
+    KFbxLimitRecord lChanged = *lRecord;
+    pChange(lChanged);
+    if (!mBlock && SameRecord(lChanged, *lRecord))
+    {
+        return;
+    }
+    *RecordOf(*GetBlock(), mKind) = lChanged;
+    Changed();
 }
 
 void KFbxLimits::SetLimitMinActive(bool pX, bool pY, bool pZ)
 {
-    if (KFbxLimitRecord* lRecord = GetRecord())
-    {
-        SetBits(lRecord->mFlags, kMinBits, pX, pY, pZ);
-        Changed();
-    }
+    ChangeRecord([&](KFbxLimitRecord& pRecord) { SetBits(pRecord.mFlags, kMinBits, pX, pY, pZ); });
 }
 
 void KFbxLimits::SetLimitMaxActive(bool pX, bool pY, bool pZ)
 {
-    if (KFbxLimitRecord* lRecord = GetRecord())
-    {
-        SetBits(lRecord->mFlags, kMaxBits, pX, pY, pZ);
-        Changed();
-    }
+    ChangeRecord([&](KFbxLimitRecord& pRecord) { SetBits(pRecord.mFlags, kMaxBits, pX, pY, pZ); });
 }
 
 void KFbxLimits::GetLimitMinActive(bool& pX, bool& pY, bool& pZ) const
@@ -150,20 +196,12 @@ bool KFbxLimits::GetLimitSomethingActive() const
 
 void KFbxLimits::SetLimitMin(const KVector4& pMin)
 {
-    if (KFbxLimitRecord* lRecord = GetRecord())
-    {
-        CopyXYZ(lRecord->mMin, pMin);
-        Changed();
-    }
+    ChangeRecord([&](KFbxLimitRecord& pRecord) { CopyXYZ(pRecord.mMin, pMin); });
 }
 
 void KFbxLimits::SetLimitMax(const KVector4& pMax)
 {
-    if (KFbxLimitRecord* lRecord = GetRecord())
-    {
-        CopyXYZ(lRecord->mMax, pMax);
-        Changed();
-    }
+    ChangeRecord([&](KFbxLimitRecord& pRecord) { CopyXYZ(pRecord.mMax, pMax); });
 }
 
 KVector4 KFbxLimits::GetLimitMin() const
@@ -180,12 +218,10 @@ KVector4 KFbxLimits::GetLimitMax() const
 
 void KFbxLimits::SetLimitActive(bool pActive)
 {
-    if (KFbxLimitRecord* lRecord = GetRecord())
-    {
-        lRecord->mFlags = pActive ? (lRecord->mFlags | KFbxLimitRecord::eActive)
-                                  : (lRecord->mFlags & ~uint32_t(KFbxLimitRecord::eActive));
-        Changed();
-    }
+    ChangeRecord([&](KFbxLimitRecord& pRecord) {
+        pRecord.mFlags = pActive ? (pRecord.mFlags | KFbxLimitRecord::eActive)
+                                 : (pRecord.mFlags & ~uint32_t(KFbxLimitRecord::eActive));
+    });
 }
 
 bool KFbxLimits::GetLimitActive() const

@@ -23,7 +23,8 @@ public:
     };
 
     // With a block the handle uses it; with null it owns a block of its own
-    // (at the record's initial values). The kind starts as translation: for an
+    // (at the record's initial values), made on the first write that changes
+    // it or when it is asked for. The kind starts as translation: for an
     // owned block any kind gives the same results, and a node sets its own.
     explicit KFbxLimits(KFbxNodeActivePivots* pBlock = nullptr);
     virtual ~KFbxLimits();
@@ -34,7 +35,7 @@ public:
 
     void SetKind(int pKind) { mKind = pKind; }
     int GetKind() const { return mKind; }
-    KFbxNodeActivePivots* GetBlock() const { return mBlock; }
+    KFbxNodeActivePivots* GetBlock() const;
 
     // With a kind other than 0, 1, 2 the setters change nothing, the flag
     // getters give false and the vector getters (0, 0, 0, 0).
@@ -63,13 +64,19 @@ public:
 private:
     friend class KFbxNodeLimits;
 
-    KFbxLimitRecord* GetRecord() const;
+    // The record of the kind, read from the initial block while an owned one
+    // is not made yet; null for another kind.
+    const KFbxLimitRecord* GetRecord() const;
+    // Applies pChange to the record of the kind; an owned block is made only
+    // when the change alters the record.
+    template <class Change>
+    void ChangeRecord(Change pChange);
     // Tells the node whose record changed, when the handle is a node's, so
     // that its cached transforms are computed again.
     void Changed();
 
     bool mOwnsBlock;
-    KFbxNodeActivePivots* mBlock;
+    mutable KFbxNodeActivePivots* mBlock;
     int mKind;
     KFbxNode* mNode;
 };

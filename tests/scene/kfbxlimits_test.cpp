@@ -169,6 +169,43 @@ TEST(KFbxLimitsTest, AssignmentCopiesTheWholeBlockAndKeepsBlockAndKind)
     EXPECT_EQ(lFrom.mScalingLimits.mFlags, 64u);
 }
 
+// A handle of its own holds its block only once a write changes it; reads,
+// writes back to the initial values and copies in either direction must not
+// tell the difference.
+TEST(KFbxLimitsTest, AHandleOfItsOwnReadsAndCopiesAlikeBeforeAndAfterItsBlockIsMade)
+{
+    KFbxLimits lMade;
+    const KVector4 lInitialMax = lMade.GetBlock()->mTranslationLimits.mMax;
+    KFbxLimits lFresh;
+    lFresh.SetLimitMinActive(false, false, false);
+    lFresh.SetLimitMin(KVector4(0, 0, 0, 0));
+    lFresh.SetLimitActive(false);
+    EXPECT_FALSE(lFresh.GetLimitSomethingActive());
+    EXPECT_FALSE(lFresh.GetLimitActive());
+    ExpectXYZW(lFresh.GetLimitMax(), lInitialMax[0], lInitialMax[1], lInitialMax[2], 0);
+
+    KFbxLimits lChanged;
+    lChanged.SetLimitMaxActive(false, true, false);
+    lChanged.SetLimitMax(KVector4(1, 2, 3, 0));
+    lChanged.SetLimitActive(true);
+
+    KFbxLimits lCopy;
+    lCopy = lChanged;
+    bool lX = false, lY = false, lZ = false;
+    lCopy.GetLimitMaxActive(lX, lY, lZ);
+    EXPECT_TRUE(lY);
+    EXPECT_TRUE(lCopy.GetLimitActive());
+    ExpectXYZW(lCopy.GetLimitMax(), 1, 2, 3, 0);
+
+    // An unchanged source resets a changed target.
+    lCopy = lFresh;
+    EXPECT_FALSE(lCopy.GetLimitSomethingActive());
+    EXPECT_FALSE(lCopy.GetLimitActive());
+    ExpectXYZW(lCopy.GetLimitMax(), lInitialMax[0], lInitialMax[1], lInitialMax[2], 0);
+    lFresh = KFbxLimits();
+    EXPECT_FALSE(lFresh.GetLimitActive());
+}
+
 TEST(KFbxLimitsTest, AccessorTurnsTheOlderLimitsSectionIntoLimitsAndPivotSetZero)
 {
     KFbxNodeActivePivots lPivots;
