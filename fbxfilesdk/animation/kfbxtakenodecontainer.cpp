@@ -14,6 +14,7 @@
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxdatatype.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
@@ -294,6 +295,22 @@ void KFbxTakeNodeContainer::MakeDeferredTakeNode() const
 
 bool KFbxTakeNodeContainer::KeepDeferredTakeNode(KFbxProperty&, bool)
 {
+    return false;
+}
+
+bool KFbxTakeNodeContainer::FindsStartingChannel(const KString& pName, const char* const* pChannels, size_t pCount)
+{
+    if (pName.FindChar('/') >= 0)
+    {
+        return true;
+    }
+    for (size_t i = 0; i < pCount; ++i)
+    {
+        if (KStrCaseCmp(pName.Buffer(), pChannels[i]) == 0)
+        {
+            return true;
+        }
+    }
     return false;
 }
 

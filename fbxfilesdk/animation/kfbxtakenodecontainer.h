@@ -132,6 +132,9 @@ protected:
     // for it). True when the subclass keeps that value for the promised take,
     // or knows the take would hold no channel for it; false makes the take now.
     virtual bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel);
+    // True when a property of that name would find one of the named channels
+    // of a new take 0 (a channel, a group or a component), or names a path.
+    static bool FindsStartingChannel(const KString& pName, const char* const* pChannels, size_t pCount);
 
 private:
     void MakeDeferredTakeNode() const;

@@ -3,6 +3,7 @@
 // default translation, rotation and scaling.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -149,18 +150,7 @@ bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChanne
     }
     // Any other property reaches the take's curves only where its name finds
     // one of the channels take 0 starts with.
-    if (lName.FindChar('/') >= 0)
-    {
-        return false;
-    }
-    for (const char* lChannel : kStartingChannelNames)
-    {
-        if (KStrCaseCmp(lName.Buffer(), lChannel) == 0)
-        {
-            return false;
-        }
-    }
-    return true;
+    return !FindsStartingChannel(lName, kStartingChannelNames, std::size(kStartingChannelNames));
 }
 
 void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)

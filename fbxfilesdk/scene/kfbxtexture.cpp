@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
@@ -74,13 +75,13 @@ KFCurve* NewCurve(double pValue, const float* pColor)
 }
 
 // The three-axis channel of the texture transform.
-KFCurveNode* NewVectorChannel(const char* pName, const KDataType* pDataType, int pLayerType, double pDefault)
+KFCurveNode* NewVectorChannel(const char* pName, const KDataType* pDataType, int pLayerType, const float* pDefaults)
 {
     KFCurveNode* lChannel = KFCurveNode::Create(pName, pDataType, pLayerType);
     for (int i = 0; i < 3; ++i)
     {
         KFCurveNode* lComponent = KFCurveNode::Create(kAxisNames[i], nullptr);
-        lComponent->FCurveSet(NewCurve(pDefault, kAxisColors[i]));
+        lComponent->FCurveSet(NewCurve(pDefaults[i], kAxisColors[i]));
         lChannel->Add(lComponent);
     }
     return lChannel;
@@ -230,15 +231,15 @@ KFBXOBJECT_IMPLEMENT(KFbxTexture)
 
 KFbxTexture::KFbxTexture(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &KGetTakeNodeErrorState()), mAlphaSource(eNONE), mCropping{0, 0, 0, 0},
-      mMappingType(eUV), mPlanarMappingNormal(ePLANAR_NORMAL_X), mInternal(nullptr)
+      mMappingType(eUV), mPlanarMappingNormal(ePLANAR_NORMAL_X),
+      mChannelDefaults{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}, mInternal(nullptr)
 {
     mInternal = new (std::nothrow) KFbxTexture_internal(this);
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());
     }
-    AddDefaultTakeNode();
-    LinkDefaultTakeChannels();
+    DeferDefaultTakeNode();
     Reset();
     MirrorInternalProperties();
 }
@@ -486,9 +487,16 @@ int KFbxTexture::GetBlendMode() const
 // ---------------------------------------------------------------------------
 // Texture transform and alpha
 
-void KFbxTexture::SetDefaultVector(const char* pChannel, KProperty* pProperty, const KVector4& pValue)
+void KFbxTexture::SetDefaultVector(const char* pChannel, int pSlot, KProperty* pProperty, const KVector4& pValue)
 {
-    if (KFbxTakeNode* lDefault = GetDefaultTakeNode())
+    if (IsDefaultTakeNodeDeferred())
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            mChannelDefaults[pSlot + i] = static_cast<float>(pValue[i]);
+        }
+    }
+    else if (KFbxTakeNode* lDefault = GetDefaultTakeNode())
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -505,8 +513,16 @@ void KFbxTexture::SetDefaultVector(const char* pChannel, KProperty* pProperty, c
     }
 }
 
-KVector4& KFbxTexture::GetDefaultVector(const char* pChannel, KProperty* pProperty, KVector4& pValue) const
+KVector4& KFbxTexture::GetDefaultVector(const char* pChannel, int pSlot, KProperty* pProperty, KVector4& pValue) const
 {
+    if (IsDefaultTakeNodeDeferred())
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            pValue[i] = mChannelDefaults[pSlot + i];
+        }
+        return pValue;
+    }
     double lProperty[4] = {0.0, 0.0, 0.0, 1.0};
     if (pProperty)
     {
@@ -523,37 +539,41 @@ KVector4& KFbxTexture::GetDefaultVector(const char* pChannel, KProperty* pProper
 
 void KFbxTexture::SetDefaultT(const KVector4& pT)
 {
-    SetDefaultVector("Translation", mInternal ? mInternal->Translation : nullptr, pT);
+    SetDefaultVector("Translation", eTranslationSlot, mInternal ? mInternal->Translation : nullptr, pT);
 }
 
 KVector4& KFbxTexture::GetDefaultT(KVector4& pT) const
 {
-    return GetDefaultVector("Translation", mInternal ? mInternal->Translation : nullptr, pT);
+    return GetDefaultVector("Translation", eTranslationSlot, mInternal ? mInternal->Translation : nullptr, pT);
 }
 
 void KFbxTexture::SetDefaultR(const KVector4& pR)
 {
-    SetDefaultVector("Rotation", mInternal ? mInternal->Rotation : nullptr, pR);
+    SetDefaultVector("Rotation", eRotationSlot, mInternal ? mInternal->Rotation : nullptr, pR);
 }
 
 KVector4& KFbxTexture::GetDefaultR(KVector4& pR) const
 {
-    return GetDefaultVector("Rotation", mInternal ? mInternal->Rotation : nullptr, pR);
+    return GetDefaultVector("Rotation", eRotationSlot, mInternal ? mInternal->Rotation : nullptr, pR);
 }
 
 void KFbxTexture::SetDefaultS(const KVector4& pS)
 {
-    SetDefaultVector("Scaling", mInternal ? mInternal->Scaling : nullptr, pS);
+    SetDefaultVector("Scaling", eScalingSlot, mInternal ? mInternal->Scaling : nullptr, pS);
 }
 
 KVector4& KFbxTexture::GetDefaultS(KVector4& pS) const
 {
-    return GetDefaultVector("Scaling", mInternal ? mInternal->Scaling : nullptr, pS);
+    return GetDefaultVector("Scaling", eScalingSlot, mInternal ? mInternal->Scaling : nullptr, pS);
 }
 
 void KFbxTexture::SetDefaultAlpha(double pAlpha)
 {
-    if (KFbxTakeNode* lDefault = GetDefaultTakeNode())
+    if (IsDefaultTakeNodeDeferred())
+    {
+        mChannelDefaults[eAlphaSlot] = static_cast<float>(pAlpha);
+    }
+    else if (KFbxTakeNode* lDefault = GetDefaultTakeNode())
     {
         if (KFCurve* lCurve = lDefault->GetTextureAlpha())
         {
@@ -626,20 +646,53 @@ void KFbxTexture::AddChannels(KFbxTakeNode* pTakeNode)
     {
         return;
     }
-    lRoot->Add(NewVectorChannel("Translation", KDataTypeTranslation, KFCL_ADD, 0.0));
-    lRoot->Add(NewVectorChannel("Rotation", KDataTypeRotation, KFCL_EULER_XYZ, 0.0));
-    lRoot->Add(NewVectorChannel("Scaling", KDataTypeScaling, KFCL_MULT, 1.0));
+    // The take promised at construction holds what it would have held had it
+    // been made then: the curve defaults written since were kept for it.
+    const bool lDeferred = IsMakingDeferredTakeNode();
+    const float kStarting[eChannelDefaultCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    const float* lDefaults = lDeferred ? mChannelDefaults : kStarting;
+    lRoot->Add(NewVectorChannel("Translation", KDataTypeTranslation, KFCL_ADD, lDefaults + eTranslationSlot));
+    lRoot->Add(NewVectorChannel("Rotation", KDataTypeRotation, KFCL_EULER_XYZ, lDefaults + eRotationSlot));
+    lRoot->Add(NewVectorChannel("Scaling", KDataTypeScaling, KFCL_MULT, lDefaults + eScalingSlot));
     KFCurveNode* lAlpha = KFCurveNode::Create("Alpha", gDataTypeNumber, KFCL_ADD);
-    lAlpha->FCurveSet(NewCurve(1.0, kAlphaColor));
+    lAlpha->FCurveSet(NewCurve(lDefaults[eAlphaSlot], kAlphaColor));
     lRoot->Add(lAlpha);
+    if (lDeferred)
+    {
+        LinkDefaultTakeChannels(pTakeNode);
+    }
+}
+
+bool KFbxTexture::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel)
+{
+    // The transform properties write their values into their channels.
+    const KProperty* lProperty = pProperty.GetKProperty();
+    const int lSlots[3] = {eTranslationSlot, eRotationSlot, eScalingSlot};
+    for (int k = 0; mInternal && lProperty && k < 3; ++k)
+    {
+        const KProperty* lOwn[3] = {mInternal->Translation, mInternal->Rotation, mInternal->Scaling};
+        if (lProperty != lOwn[k])
+        {
+            continue;
+        }
+        const fbxDouble3 lValue = KFbxPropertyGetDouble3(pProperty);
+        for (int i = 0; i < 3; ++i)
+        {
+            mChannelDefaults[lSlots[k] + i] = static_cast<float>(lValue[i]);
+        }
+        return true;
+    }
+    static const char* const kStartingChannelNames[] = {"Translation", "Rotation", "Scaling", "Alpha",
+                                                        "X",           "Y",        "Z"};
+    return !pCreatesChannel &&
+           !FindsStartingChannel(pProperty.GetName(), kStartingChannelNames, std::size(kStartingChannelNames));
 }
 
 // The default take's transform curves drive the properties of the same names;
 // the alpha channel has another name and is written beside its property.
-void KFbxTexture::LinkDefaultTakeChannels()
+void KFbxTexture::LinkDefaultTakeChannels(KFbxTakeNode* pDefault)
 {
-    KFbxTakeNode* lDefault = GetDefaultTakeNode();
-    if (!mInternal || !lDefault)
+    if (!mInternal || !pDefault)
     {
         return;
     }
@@ -648,7 +701,7 @@ void KFbxTexture::LinkDefaultTakeChannels()
     {
         for (int i = 0; lProperty && i < 3; ++i)
         {
-            if (KFCurve* lCurve = lDefault->GetCurveByPath(lProperty->GetName(), kAxisNames[i]))
+            if (KFCurve* lCurve = pDefault->GetCurveByPath(lProperty->GetName(), kAxisNames[i]))
             {
                 AddPropertyCurveLink(lProperty, i, lCurve);
             }
@@ -681,7 +734,7 @@ KFbxTexture& KFbxTexture::CopyFrom(const KFbxTexture& pOther)
     // are linked to this texture's own properties again.
     RemoveAllPropertyCurveLinks();
     KFbxTakeNodeContainer::CopyFrom(&pOther);
-    LinkDefaultTakeChannels();
+    LinkDefaultTakeChannels(GetDefaultTakeNode());
     CopyTransformProperties(pOther);
 
     SetFileName(pOther.GetFileName());

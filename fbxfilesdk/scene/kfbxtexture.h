@@ -180,12 +180,24 @@ public:
     void PropertyAdded(KFbxProperty& pProperty) override;
 
 private:
+    // Where the promised take 0 keeps its curve defaults: translation,
+    // rotation and scaling (three each), then alpha.
+    enum
+    {
+        eTranslationSlot = 0,
+        eRotationSlot = 3,
+        eScalingSlot = 6,
+        eAlphaSlot = 9,
+        eChannelDefaultCount = 10
+    };
+
+    bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel) override;
     void UpdateVideoFileName();
     void UpdateVideoRelativeFileName();
     void UpdateMappingProperty();
-    void SetDefaultVector(const char* pChannel, KProperty* pProperty, const KVector4& pValue);
-    KVector4& GetDefaultVector(const char* pChannel, KProperty* pProperty, KVector4& pValue) const;
-    void LinkDefaultTakeChannels();
+    void SetDefaultVector(const char* pChannel, int pSlot, KProperty* pProperty, const KVector4& pValue);
+    KVector4& GetDefaultVector(const char* pChannel, int pSlot, KProperty* pProperty, KVector4& pValue) const;
+    void LinkDefaultTakeChannels(KFbxTakeNode* pDefault);
     void CopyTransformProperties(const KFbxTexture& pOther);
 
     KString mFileName;
@@ -198,6 +210,7 @@ private:
     int32_t mPlanarMappingNormal;
     KVector2 mUVScaling;
     KVector2 mUVTranslation;
+    float mChannelDefaults[eChannelDefaultCount];
     KFbxTexture_internal* mInternal;
 };
 

@@ -23,6 +23,7 @@
 #include "fbxfilesdk/scene/kfbxopticalreference.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "tests/foundation/memorytesting.h"
+#include "tests/scene/taketesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -492,34 +493,6 @@ TEST_F(NodeTest, EveryTakeNodeHoldsTheTransformAndVisibilityChannels)
     EXPECT_EQ(90.0, lRotation[1]);
 }
 
-// The take's channels as text: each curve node's name and its curve's
-// default, depth first, then the number of property links.
-std::string DescribeTakes(KFbxNode* pNode)
-{
-    std::string lText;
-    std::vector<std::pair<KFCurveNode*, int>> lStack;
-    for (int t = pNode->GetTakeNodeCount() - 1; t >= 0; --t)
-    {
-        lStack.push_back({pNode->GetTakeNode(t)->GetKFCurveNode(), 0});
-    }
-    while (!lStack.empty())
-    {
-        const auto [lNode, lDepth] = lStack.back();
-        lStack.pop_back();
-        lText += std::string(size_t(lDepth), ' ') + lNode->GetName();
-        if (KFCurve* lCurve = lNode->FCurveGet())
-        {
-            lText += "=" + std::to_string(lCurve->GetValue());
-        }
-        lText += "\n";
-        for (int i = lNode->GetCount() - 1; i >= 0; --i)
-        {
-            lStack.push_back({lNode->Get(i), lDepth + 1});
-        }
-    }
-    return lText + "links " + std::to_string(pNode->GetPropertyCurveLinkCount());
-}
-
 // A node's take 0 is made when first asked for; it must then hold what it
 // would have held had it been made with the node: values written through the
 // public properties reach its curves, values written below them do not, and
@@ -598,7 +571,7 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
         lChange(lEarly);
         KFbxNode* lLate = Node("late");
         lChange(lLate);
-        EXPECT_EQ(DescribeTakes(lEarly), DescribeTakes(lLate));
+        EXPECT_EQ(scenetest::DescribeTakes(lEarly), scenetest::DescribeTakes(lLate));
     }
 }
 

@@ -3,12 +3,22 @@
 // and copies.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/taketesting.h"
 
 namespace {
 
@@ -181,6 +191,81 @@ TEST_F(TextureTest, TransformSettersWriteCurvesAndProperties)
     // A key-free change of the default curve drives the property of the same name.
     lTexture->GetDefaultTakeNode()->GetTextureRotationX()->SetValue(30.0f);
     EXPECT_EQ(30.0, lTexture->FindProperty("Rotation").GetDouble3()[0]);
+}
+
+// A texture's take 0 is made when first asked for; it must then hold, and
+// the texture must then read, what they would have had it been made with the
+// texture: curve defaults as floats, properties at full precision.
+TEST_F(TextureTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
+{
+    const double lTenth[4] = {0.1, 0.2, 0.3, 1.0};
+    const double lSeven = 7.0;
+    const fbxDouble3 lVector = {{0.1, 0.7, 2.5}};
+    const std::vector<std::pair<const char*, std::function<void(KFbxTexture*)>>> lCases = {
+        {"nothing", [](KFbxTexture*) {}},
+        {"the setters",
+         [](KFbxTexture* pTexture) {
+             pTexture->SetTranslation(0.1, 2.5);
+             pTexture->SetRotation(0.0, 0.3, 45.0);
+             pTexture->SetScale(0.7, 3.0);
+             pTexture->SetDefaultAlpha(0.1);
+         }},
+        {"through the properties",
+         [&](KFbxTexture* pTexture) {
+             for (const char* lName : {"Translation", "Rotation", "Scaling"})
+             {
+                 KFbxProperty lProperty = pTexture->FindProperty(lName);
+                 lProperty.ModifyFlag(eKFbxPropertyAnimatable, true);
+                 lProperty.Set(&lVector, eFbxDouble3);
+             }
+             pTexture->FindProperty("Texture alpha").Set(&lTenth[1], eFbxDouble);
+         }},
+        {"below the properties, then reset",
+         [&](KFbxTexture* pTexture) {
+             pTexture->FindProperty("Translation").GetKProperty()->SetDoubles(lTenth);
+             pTexture->SetScale(2.0, 2.0);
+             pTexture->Reset();
+         }},
+        {"a property named like a component",
+         [&](KFbxTexture* pTexture) {
+             KFbxProperty lX = KFbxProperty::Create(pTexture, "X", DTNumber);
+             lX.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lX.Set(&lSeven, eFbxDouble);
+         }},
+        {"a copy",
+         [&](KFbxTexture* pTexture) {
+             KFbxTexture* lSource = KFbxTexture::Create(mManager, "source");
+             lSource->SetTranslation(0.1, 0.2);
+             pTexture->SetScale(3.0, 3.0);
+             pTexture->CopyFrom(*lSource);
+         }},
+    };
+    for (const auto& [lName, lChange] : lCases)
+    {
+        SCOPED_TRACE(lName);
+        std::string lDescriptions[2];
+        for (int lLate = 0; lLate < 2; ++lLate)
+        {
+            KFbxTexture* lTexture = KFbxTexture::Create(mManager, "t");
+            if (!lLate)
+            {
+                ASSERT_NE(nullptr, lTexture->GetDefaultTakeNode());
+            }
+            lChange(lTexture);
+            KVector4 lT, lR, lS;
+            lTexture->GetDefaultT(lT);
+            lTexture->GetDefaultR(lR);
+            lTexture->GetDefaultS(lS);
+            char lRead[256];
+            std::snprintf(lRead, sizeof(lRead), "%.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", lT[0], lT[1], lR[1],
+                          lR[2], lS[0], lS[1], lTexture->GetDefaultAlpha());
+            const fbxDouble3 lProperty = lTexture->FindProperty("Translation").GetDouble3();
+            std::snprintf(lRead + std::strlen(lRead), sizeof(lRead) - std::strlen(lRead), "%.17g %.17g\n",
+                          lProperty[0], lProperty[1]);
+            lDescriptions[lLate] = lRead + scenetest::DescribeTakes(lTexture);
+        }
+        EXPECT_EQ(lDescriptions[0], lDescriptions[1]);
+    }
 }
 
 TEST_F(TextureTest, TransformWithoutTakeNodesFallsBackToTheProperties)
