@@ -75,7 +75,8 @@ void KFbxReaderFbx6::ReadVersionFlag(KFbx& pFile, KFbxNode* pNode)
 
 bool KFbxReaderFbx6::ReadModelShading(KFbx& pFile, KFbxNode* pNode)
 {
-    pNode->SetVisibility(true);
+    // The readers give every model a new node, which is visible: only a hidden
+    // one is told, so that the others need no property handles yet.
     if (pFile.FieldReadBegin("Hidden"))
     {
         const char* lHidden = pFile.FieldReadC();
