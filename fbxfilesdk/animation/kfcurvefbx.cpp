@@ -226,7 +226,8 @@ private:
         }
         pKey->SetTime(lTime);
 
-        if (mBinary && Type() != 'D' && Type() != 'F')
+        const char lValueType = Type();
+        if (mBinary && lValueType != 'D' && lValueType != 'F')
         {
             lGood = false;
         }

@@ -103,10 +103,21 @@ uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pL
     int64_t position = 0;
     for (uint32_t i = 0; i < pCount; ++i)
     {
-        int64_t data = position + 1;
-        int64_t size = position < pLength
-                           ? ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian)
-                           : -1;
+        const int64_t data = position + 1;
+        int64_t size = -1;
+        if (position < pLength)
+        {
+            // The common fixed widths first, without a call per value.
+            switch (static_cast<char>(pList[position]))
+            {
+            case 'C': size = 1; break;
+            case 'I':
+            case 'F': size = 4; break;
+            case 'D':
+            case 'L': size = 8; break;
+            default: size = ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian);
+            }
+        }
         if (size < 0 || data + size > pLength)
         {
             KMemoryFree(offsets);

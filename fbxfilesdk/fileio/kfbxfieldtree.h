@@ -115,6 +115,8 @@ public:
     // Takes the position again from the instance's cursor.
     void Reload()
     {
+        mList = mValues.mList;
+        mBigEndian = mValues.mBigEndian;
         mIndex = mValues.mValueCursor;
         mCount = static_cast<int>(mValues.mValueCount);
         const int64_t offset = mValues.DataOffset(mIndex);
@@ -124,7 +126,7 @@ public:
 
     // Values not yet taken; negative once reads went past the last value.
     int Remain() const { return mCount - mIndex; }
-    char Type() const { return Inside() ? static_cast<char>(mValues.mList[mCode]) : 'S'; }
+    char Type() const { return Inside() ? static_cast<char>(mList[mCode]) : 'S'; }
     void Skip() { Take(); }
     double TakeDouble()
     {
@@ -134,14 +136,14 @@ public:
         {
         case 'F':
         {
-            const uint32_t bits = FbxGetU32(data, mValues.mBigEndian);
+            const uint32_t bits = FbxGetU32(data, mBigEndian);
             float value;
             std::memcpy(&value, &bits, sizeof(value));
             return value;
         }
         case 'D':
         {
-            const uint64_t bits = FbxGetU64(data, mValues.mBigEndian);
+            const uint64_t bits = FbxGetU64(data, mBigEndian);
             double value;
             std::memcpy(&value, &bits, sizeof(value));
             return value;
@@ -156,10 +158,10 @@ public:
         return type == 'C' ? static_cast<char>(*data) : 0;
     }
     // The caller has seen that the value is an 'L'.
-    int64_t TakeInt64() { return static_cast<int64_t>(FbxGetU64(Take(), mValues.mBigEndian)); }
+    int64_t TakeInt64() { return static_cast<int64_t>(FbxGetU64(Take(), mBigEndian)); }
 
 private:
-    bool Inside() const { return mIndex >= 0 && mIndex < mCount; }
+    bool Inside() const { return static_cast<unsigned>(mIndex) < static_cast<unsigned>(mCount); }
     // The data of the value at the cursor (null outside the values), moving
     // the cursor on; it stops short of overflowing as TakeValue does.
     const unsigned char* Take()
@@ -172,16 +174,16 @@ private:
             }
             return nullptr;
         }
-        const unsigned char* data = mValues.mList + mCode + 1;
+        const unsigned char* data = mList + mCode + 1;
         int64_t size = 0;
-        switch (static_cast<char>(mValues.mList[mCode]))
+        switch (static_cast<char>(mList[mCode]))
         {
         case 'C': size = 1; break;
         case 'I':
         case 'F': size = 4; break;
         case 'D':
         case 'L': size = 8; break;
-        default: size = 4 + static_cast<int64_t>(FbxGetU32(data, mValues.mBigEndian)); break;
+        default: size = 4 + static_cast<int64_t>(FbxGetU32(data, mBigEndian)); break;
         }
         mCode += 1 + size;
         ++mIndex;
@@ -189,6 +191,8 @@ private:
     }
 
     KFbxFieldInstance& mValues;
+    const unsigned char* mList;
+    bool mBigEndian;
     int mIndex;
     int mCount;
     // Offset of the code of value mIndex while it is inside the values.
