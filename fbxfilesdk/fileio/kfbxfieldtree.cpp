@@ -364,6 +364,62 @@ const void* KFbxFieldInstance::GetRaw(int pIndex, uint32_t* pSize) const
     return mList + offset + 4;
 }
 
+int KFbxFieldInstance::UniformAhead(char pCode, int pCount) const
+{
+    if (mStride == 0 || static_cast<char>(mList[0]) != pCode || mValueCursor < 0 ||
+        static_cast<uint32_t>(mValueCursor) >= mValueCount || pCount <= 0)
+    {
+        return 0;
+    }
+    return static_cast<int>(std::min<uint32_t>(mValueCount - static_cast<uint32_t>(mValueCursor),
+                                               static_cast<uint32_t>(pCount)));
+}
+
+void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
+{
+    int i = 0;
+    if (const int doubles = UniformAhead('D', pCount))
+    {
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        for (; i < doubles; ++i, data += mStride)
+        {
+            pValues[i] = DoubleFromBits(FbxGetU64(data, mBigEndian));
+        }
+        mValueCursor += doubles;
+    }
+    else if (const int floats = UniformAhead('F', pCount))
+    {
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        for (; i < floats; ++i, data += mStride)
+        {
+            pValues[i] = FloatFromBits(FbxGetU32(data, mBigEndian));
+        }
+        mValueCursor += floats;
+    }
+    for (; i < pCount; ++i)
+    {
+        pValues[i] = GetDouble(TakeValue());
+    }
+}
+
+void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
+{
+    int i = 0;
+    if (const int ints = UniformAhead('I', pCount))
+    {
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        for (; i < ints; ++i, data += mStride)
+        {
+            pValues[i] = static_cast<int32_t>(FbxGetU32(data, mBigEndian));
+        }
+        mValueCursor += ints;
+    }
+    for (; i < pCount; ++i)
+    {
+        pValues[i] = GetInt(TakeValue());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // KFbxField
 

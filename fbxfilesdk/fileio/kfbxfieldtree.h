@@ -49,6 +49,11 @@ public:
     double GetDouble(int pIndex) const;
     // Null and 0 for ASCII values and empty raw values.
     const void* GetRaw(int pIndex, uint32_t* pSize) const;
+    // The next pCount values at the cursor, which moves on past them: what
+    // as many GetDouble or GetInt calls on TakeValue would give, decoded in
+    // one loop when the list is of one fixed-width type.
+    void TakeDoubles(double* pValues, int pCount);
+    void TakeInts(int32_t* pValues, int pCount);
 
     // Offset where the nested block starts (0: none) and the end of the
     // record around it, which the block must not pass.
@@ -85,6 +90,9 @@ private:
     }
     // True when pCount bytes from pOffset lie within the list.
     bool Fits(int64_t pOffset, uint32_t pCount) const;
+    // How many of the next pCount values lie inside a list of one type of
+    // code pCode; 0 for any other list.
+    int UniformAhead(char pCode, int pCount) const;
 
     // ASCII values: their texts one after the other, each NUL-terminated,
     // and where each begins.
