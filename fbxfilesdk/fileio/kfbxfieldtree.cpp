@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "fbxfilesdk/fileio/kchainedfile.h"
@@ -305,15 +306,11 @@ double DoubleFromBits(uint64_t pBits)
     return value;
 }
 
-// Values below the smallest normal number read as 0.
-constexpr int kSmallestFloatExponent = -125;
-constexpr int kSmallestDoubleExponent = -1021;
-
-bool BelowExponent(double pValue, int pExponent)
+// Values below the smallest normal number read as 0; a zero keeps its sign
+// and a NaN is not below it.
+bool BelowSmallestNormal(double pValue, double pSmallest)
 {
-    int exponent = 0;
-    std::frexp(pValue, &exponent);
-    return pValue != 0.0 && exponent < pExponent;
+    return pValue != 0.0 && std::fabs(pValue) < pSmallest;
 }
 } // namespace
 
@@ -322,7 +319,7 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
     if (const char* text = AsciiValue(pIndex))
     {
         float value = FbxNarrowToFloat(FbxParseDouble(text));
-        return BelowExponent(value, kSmallestFloatExponent) ? 0.0f : value;
+        return BelowSmallestNormal(value, std::numeric_limits<float>::min()) ? 0.0f : value;
     }
     switch (GetValueType(pIndex))
     {
@@ -337,7 +334,7 @@ double KFbxFieldInstance::GetDouble(int pIndex) const
     if (const char* text = AsciiValue(pIndex))
     {
         double value = FbxParseDouble(text);
-        return BelowExponent(value, kSmallestDoubleExponent) ? 0.0 : value;
+        return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
     }
     switch (GetValueType(pIndex))
     {
