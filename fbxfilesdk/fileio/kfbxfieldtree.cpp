@@ -130,6 +130,49 @@ uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pL
     return offsets;
 }
 
+// Finds the quotes and braces of a line in order, each kind by memchr, and
+// keeps where each kind was found next so a kind is searched for again only
+// once the scan has passed it.
+class SpecialFinder
+{
+public:
+    SpecialFinder(const char* pLine, size_t pSize) : mLine(pLine), mSize(pSize) {}
+
+    // Position of the first quote at or after pFrom, or of the first quote or
+    // brace outside quotes; the line's size when there is none.
+    size_t Next(size_t pFrom, bool pQuoted)
+    {
+        const size_t quote = Find(0, '"', pFrom);
+        if (pQuoted)
+        {
+            return quote;
+        }
+        return std::min(quote, std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)));
+    }
+
+private:
+    size_t Find(int pKind, char pChar, size_t pFrom)
+    {
+        size_t& found = mFound[pKind];
+        if (pFrom >= mSize)
+        {
+            return mSize;
+        }
+        if (!mSearched[pKind] || (found < pFrom && found < mSize))
+        {
+            const void* hit = std::memchr(mLine + pFrom, pChar, mSize - pFrom);
+            found = hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - mLine) : mSize;
+            mSearched[pKind] = true;
+        }
+        return found;
+    }
+
+    const char* mLine;
+    size_t mSize;
+    size_t mFound[3] = {0, 0, 0};
+    bool mSearched[3] = {false, false, false};
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -907,7 +950,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         bool quoted = false;
         bool skipped = false;
         size_t scan = begin;
-        for (size_t i = begin; i < line.size() && depth >= 0; ++i)
+        // The scan jumps from one quote or brace to the next: nothing else
+        // in the line changes its state.
+        SpecialFinder special(line.data(), line.size());
+        for (size_t i = special.Next(begin, quoted); i < line.size() && depth >= 0; i = special.Next(i + 1, quoted))
         {
             char c = line[i];
             if (c == '"')

@@ -361,6 +361,8 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
         {"bare at signs are separators", "A: 1@2\n", "A", {"1", "2"}},
         {"colon without a name is dropped", "A: 1\n: 2\n", "A", {"1", "2"}},
         {"unclosed quote runs to the end", "A: \"abc\n", "A", {"abc\n"}},
+        {"quotes and braces in one line", "A: \"}{\" {B: \"}\", {1}} \"x{\", 3\nC: 4\n", "A", {"}{", "x{", "3"}},
+        {"quotes and braces in one line", "A: \"}{\" {B: \"}\", {1}} \"x{\", 3\nC: 4\n", "C", {"4"}},
     };
     for (const Case& lCase : lCases)
     {
