@@ -32,15 +32,41 @@ constexpr int64_t kSmallestKeptBlock = 256;
 // Smallest binary value: a code and one byte.
 constexpr uint32_t kSmallestValueSize = 2;
 
-bool IsBlank(char pChar)
+constexpr bool IsBlank(char pChar)
 {
     return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r' || pChar == '\v' || pChar == '\f';
 }
 
-bool IsTokenDelimiter(char pChar)
+constexpr bool IsTokenDelimiter(char pChar)
 {
     return pChar == '@' || pChar == ':' || pChar == ',';
 }
+
+// What a character does inside an unquoted ASCII token, looked up once.
+enum class TokenChar : unsigned char
+{
+    ePlain,
+    eDelimiter,
+    eLineBreak,
+    eBlank
+};
+
+struct TokenChars
+{
+    TokenChar mKinds[256];
+    constexpr TokenChars() : mKinds{}
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            const char lChar = static_cast<char>(c);
+            mKinds[c] = IsTokenDelimiter(lChar)             ? TokenChar::eDelimiter
+                        : lChar == '\n' || lChar == '\r' ? TokenChar::eLineBreak
+                        : IsBlank(lChar)                    ? TokenChar::eBlank
+                                                            : TokenChar::ePlain;
+        }
+    }
+};
+constexpr TokenChars kTokenChars;
 
 // True when nothing but blanks follows pFrom in the line.
 bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
@@ -1068,33 +1094,36 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
         return;
     }
     *pBegin = i;
+    const char* text = mText.data();
     for (; i < size; ++i)
     {
-        char c = mText[i];
-        if (IsTokenDelimiter(c))
+        const char c = text[i];
+        const TokenChar kind = kTokenChars.mKinds[static_cast<unsigned char>(c)];
+        if (kind == TokenChar::ePlain)
+        {
+            continue;
+        }
+        if (kind == TokenChar::eDelimiter)
         {
             *pEnd = i;
             *pDelimiter = c;
             mCursor = i + 1;
             return;
         }
-        if (c == '\n' || c == '\r')
+        if (kind == TokenChar::eLineBreak)
         {
             break;
         }
-        if (IsBlank(c))
+        // A blank: a word followed by blanks and a ':' is still a name.
+        size_t colon = 0;
+        if (ColonFollows(i, &colon))
         {
-            // A word followed by blanks and a ':' is still a name.
-            size_t colon = 0;
-            if (ColonFollows(i, &colon))
-            {
-                *pEnd = colon;
-                *pDelimiter = ':';
-                mCursor = colon + 1;
-                return;
-            }
-            break;
+            *pEnd = colon;
+            *pDelimiter = ':';
+            mCursor = colon + 1;
+            return;
         }
+        break;
     }
     *pEnd = i;
     *pDelimiter = ' ';
