@@ -650,22 +650,19 @@ TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
         ASSERT_TRUE(lRun.SetBinaryValues(5, lSize, lCase.mList.data(), lCase.mBigEndian, false));
         ASSERT_TRUE(lOne.SetBinaryValues(5, lSize, lCase.mList.data(), lCase.mBigEndian, false));
         // From the second value on, two values past the last.
-        lRun.TakeValue();
+        auto lCheckRun = [&](auto* pRun, void (KFbxFieldInstance::*pTake)(decltype(pRun), int), auto pGetOne) {
+            lRun.mValueCursor = 1;
+            (lRun.*pTake)(pRun, 6);
+            for (int i = 1; i < 7; ++i)
+            {
+                EXPECT_EQ(pRun[i - 1], (lOne.*pGetOne)(i)) << i;
+            }
+            EXPECT_EQ(lRun.mValueCursor, 7);
+        };
         double lDoubleRun[6];
-        lRun.TakeDoubles(lDoubleRun, 6);
-        for (int i = 1; i < 7; ++i)
-        {
-            EXPECT_EQ(lDoubleRun[i - 1], lOne.GetDouble(i)) << i;
-        }
-        EXPECT_EQ(lRun.mValueCursor, 7);
-        lRun.mValueCursor = 1;
+        lCheckRun(lDoubleRun, &KFbxFieldInstance::TakeDoubles, &KFbxFieldInstance::GetDouble);
         int32_t lIntRun[6];
-        lRun.TakeInts(lIntRun, 6);
-        for (int i = 1; i < 7; ++i)
-        {
-            EXPECT_EQ(lIntRun[i - 1], lOne.GetInt(i)) << i;
-        }
-        EXPECT_EQ(lRun.mValueCursor, 7);
+        lCheckRun(lIntRun, &KFbxFieldInstance::TakeInts, &KFbxFieldInstance::GetInt);
 
         lRun.mValueCursor = 1;
         KFbxValueWalk lWalk(lRun);
