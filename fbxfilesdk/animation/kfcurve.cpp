@@ -22,7 +22,7 @@ namespace {
 
 // Keys live in blocks of 25 records, one 1,024-byte allocation each; the block
 // table grows 64 blocks (1,600 keys) at a time, so growth copies pointers only.
-const int kKeysPerBlock = 25;
+const int kKeysPerBlock = KFCurve::kKeysPerBlock;
 const size_t kBlockBytes = 1024;
 const int kTableGrowth = 64;
 const int kKeysPerTableGrowth = kKeysPerBlock * kTableGrowth;
@@ -958,12 +958,6 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     return lComplete;
 }
 
-KFCurveKey* KFCurve::StoredKey(int pIndex) const
-{
-    const int lSlot = pIndex + mFirstSlot;
-    return &mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock];
-}
-
 bool KFCurve::HasSlot(int pIndex) const
 {
     return pIndex >= 0 && pIndex <= kMaxKeyCount - mFirstSlot &&
@@ -1087,24 +1081,6 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
     *(pLast ? pLast : &mLastKeyIndex) = pPosition;
     CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, pPosition);
     return pPosition;
-}
-
-KFCurveKey* KFCurve::KeyGetPtr(int pIndex)
-{
-    if (HasPendingKeys())
-    {
-        FlushPendingKeys();
-    }
-    return StoredKey(pIndex);
-}
-
-const KFCurveKey* KFCurve::KeyGetPtr(int pIndex) const
-{
-    if (HasPendingKeys())
-    {
-        FlushPendingKeys();
-    }
-    return StoredKey(pIndex);
 }
 
 void KFCurve::MoveKeysDown(int pTo, int pFrom)

@@ -212,8 +212,24 @@ public:
     int KeyGetCount() const { return mKeyCount; }
     // Makes room for pKeyCount keys; false when the memory could not be obtained.
     bool ResizeKeyBuffer(int pKeyCount);
-    KFCurveKey* KeyGetPtr(int pIndex);
-    const KFCurveKey* KeyGetPtr(int pIndex) const;
+    // Pending keys join the blocks first (FlushPendingKeys does nothing when
+    // none wait).
+    KFCurveKey* KeyGetPtr(int pIndex)
+    {
+        if (mPending)
+        {
+            FlushPendingKeys();
+        }
+        return StoredKey(pIndex);
+    }
+    const KFCurveKey* KeyGetPtr(int pIndex) const
+    {
+        if (mPending)
+        {
+            FlushPendingKeys();
+        }
+        return StoredKey(pIndex);
+    }
     KFCurveKey KeyGet(int pIndex) const { return *KeyGetPtr(pIndex); }
 
     // Adding, replacing and removing keys; KeyAdd returns -1 when no room could be made.
@@ -367,6 +383,7 @@ public:
     bool FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
 
     // Storage figures, for callers that reserve and for tests of the block layout.
+    static constexpr int kKeysPerBlock = 25;
     int GetKeyCapacity() const { return mKeyCapacity; }
     int GetLastBlockIndex() const { return mLastBlockIndex; }
 
@@ -375,7 +392,11 @@ private:
     struct PendingKeys;
 
     void ResetCacheTime();
-    KFCurveKey* StoredKey(int pIndex) const;
+    KFCurveKey* StoredKey(int pIndex) const
+    {
+        const unsigned lSlot = static_cast<unsigned>(pIndex + mFirstSlot);
+        return &mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock];
+    }
     bool HasPendingKeys() const;
     void FlushPendingKeys() const;
     int AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition);

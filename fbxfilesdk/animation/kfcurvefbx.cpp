@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -122,6 +123,10 @@ public:
         {
             return;
         }
+        if (mBinary)
+        {
+            mWalk.emplace(*mValues);
+        }
         mTimeType = Type();
         char lPreviousLetter = 0;
         for (int i = 0; i < pCount && Remain() > 0; ++i)
@@ -146,25 +151,51 @@ public:
             }
             lPreviousLetter = lLetter;
         }
+        if (mWalk)
+        {
+            mWalk->Sync();
+        }
     }
 
 private:
     // Values not yet taken; negative once reads went past the last value.
-    int Remain() const { return mValues->GetValueCount() - mValues->mValueCursor; }
+    // Binary values are walked in order from the list.
+    int Remain() const { return mWalk ? mWalk->Remain() : mValues->GetValueCount() - mValues->mValueCursor; }
     // The type letter of the next value; ASCII values are all text.
-    char Type() const { return mBinary ? mValues->GetValueType(mValues->mValueCursor) : 'S'; }
+    char Type() const { return mWalk ? mWalk->Type() : 'S'; }
     bool NextIsLetter() const { return !mBinary || Type() == 'C'; }
-    float ReadFloat() { return static_cast<float>(mValues->GetDouble(mValues->TakeValue())); }
-    char ReadLetter() { return mValues->GetByte(mValues->TakeValue()); }
+    void Skip()
+    {
+        if (mWalk)
+        {
+            mWalk->Skip();
+        }
+        else
+        {
+            mValues->TakeValue();
+        }
+    }
+    float ReadFloat()
+    {
+        return static_cast<float>(mWalk ? mWalk->TakeDouble() : mValues->GetDouble(mValues->TakeValue()));
+    }
+    char ReadLetter() { return mWalk ? mWalk->TakeByte() : mValues->GetByte(mValues->TakeValue()); }
     // A binary time in ticks is taken here; the other forms need the file's
-    // version.
+    // version, and so the file reads them at the instance's cursor.
     KTime ReadTime()
     {
-        if (mBinary && Type() == 'L')
+        if (!mWalk)
         {
-            return KTime(mValues->GetInt64(mValues->TakeValue()));
+            return mFile.FieldReadT();
         }
-        return mFile.FieldReadT();
+        if (mWalk->Type() == 'L')
+        {
+            return KTime(mWalk->TakeInt64());
+        }
+        mWalk->Sync();
+        const KTime lTime = mFile.FieldReadT();
+        mWalk->Reload();
+        return lTime;
     }
 
     KFCurveKey* Key(int pIndex) { return mCurve.KeyGetPtr(pIndex); }
@@ -181,7 +212,7 @@ private:
         {
             while (Remain() > 0 && Type() != mTimeType)
             {
-                mValues->TakeValue();
+                Skip();
             }
         }
         if (mBinary && Type() != mTimeType)
@@ -195,7 +226,8 @@ private:
         }
         pKey->SetTime(lTime);
 
-        if (mBinary && Type() != 'D' && Type() != 'F')
+        const char lValueType = Type();
+        if (mBinary && lValueType != 'D' && lValueType != 'F')
         {
             lGood = false;
         }
@@ -465,6 +497,7 @@ private:
 
     KFbx& mFile;
     KFbxFieldInstance* mValues = nullptr;
+    std::optional<KFbxValueWalk> mWalk;
     KFCurve& mCurve;
     int mVersion;
     bool mBinary;

@@ -103,6 +103,7 @@ public:
     const void* FieldReadR(uint32_t* pSize);
     KTime FieldReadT();
     void FieldReadDn(double* pValue, int pCount);
+    void FieldReadIn(int32_t* pValue, int pCount);
 
     // Whole-field reads: the default when the field is absent.
     char FieldReadNamedB(const char* pFieldName, char pDefault);

@@ -305,12 +305,21 @@ int64_t FbxParseInt64(const char* pText)
     {
         ++pText;
     }
-    // Accumulated as a negative number, whose range holds INT64_MIN.
+    // Accumulated as a negative number, whose range holds INT64_MIN. A digit
+    // fits while value * 10 - digit does: below INT64_MIN / 10 none does,
+    // at it every digit but 9.
+    constexpr int64_t kLowest = INT64_MIN / 10;
+    // The first 18 digits cannot pass it.
+    constexpr int kDigitsThatFit = 18;
     int64_t value = 0;
+    for (int i = 0; i < kDigitsThatFit && *pText >= '0' && *pText <= '9'; ++i, ++pText)
+    {
+        value = value * 10 - (*pText - '0');
+    }
     for (; *pText >= '0' && *pText <= '9'; ++pText)
     {
         int digit = *pText - '0';
-        if (value < (INT64_MIN + digit) / 10)
+        if (value < kLowest || (value == kLowest && digit == 9))
         {
             value = INT64_MIN;
         }

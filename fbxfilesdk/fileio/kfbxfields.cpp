@@ -293,12 +293,31 @@ KTime KFbx::FieldReadT()
     return TimeFromSeconds(instance->GetDouble(instance->TakeValue()));
 }
 
-void KFbx::FieldReadDn(double* pValue, int pCount)
+namespace {
+// pCount values of the current instance, or zeros without one.
+template <typename T, typename Take>
+void ReadValues(KFbxFieldInstance* pInstance, T* pValues, int pCount, Take pTake)
 {
+    if (pInstance != nullptr)
+    {
+        (pInstance->*pTake)(pValues, pCount);
+        return;
+    }
     for (int i = 0; i < pCount; ++i)
     {
-        pValue[i] = FieldReadD();
+        pValues[i] = T(0);
     }
+}
+} // namespace
+
+void KFbx::FieldReadDn(double* pValue, int pCount)
+{
+    ReadValues(CurrentInstance(), pValue, pCount, &KFbxFieldInstance::TakeDoubles);
+}
+
+void KFbx::FieldReadIn(int32_t* pValue, int pCount)
+{
+    ReadValues(CurrentInstance(), pValue, pCount, &KFbxFieldInstance::TakeInts);
 }
 
 namespace {

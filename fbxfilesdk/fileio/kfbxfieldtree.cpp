@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "fbxfilesdk/fileio/kchainedfile.h"
@@ -31,15 +32,41 @@ constexpr int64_t kSmallestKeptBlock = 256;
 // Smallest binary value: a code and one byte.
 constexpr uint32_t kSmallestValueSize = 2;
 
-bool IsBlank(char pChar)
+constexpr bool IsBlank(char pChar)
 {
     return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r' || pChar == '\v' || pChar == '\f';
 }
 
-bool IsTokenDelimiter(char pChar)
+constexpr bool IsTokenDelimiter(char pChar)
 {
     return pChar == '@' || pChar == ':' || pChar == ',';
 }
+
+// What a character does inside an unquoted ASCII token, looked up once.
+enum class TokenChar : unsigned char
+{
+    ePlain,
+    eDelimiter,
+    eLineBreak,
+    eBlank
+};
+
+struct TokenChars
+{
+    TokenChar mKinds[256];
+    constexpr TokenChars() : mKinds{}
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            const char lChar = static_cast<char>(c);
+            mKinds[c] = IsTokenDelimiter(lChar)             ? TokenChar::eDelimiter
+                        : lChar == '\n' || lChar == '\r' ? TokenChar::eLineBreak
+                        : IsBlank(lChar)                    ? TokenChar::eBlank
+                                                            : TokenChar::ePlain;
+        }
+    }
+};
+constexpr TokenChars kTokenChars;
 
 // True when nothing but blanks follows pFrom in the line.
 bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
@@ -103,10 +130,21 @@ uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pL
     int64_t position = 0;
     for (uint32_t i = 0; i < pCount; ++i)
     {
-        int64_t data = position + 1;
-        int64_t size = position < pLength
-                           ? ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian)
-                           : -1;
+        const int64_t data = position + 1;
+        int64_t size = -1;
+        if (position < pLength)
+        {
+            // The common fixed widths first, without a call per value.
+            switch (static_cast<char>(pList[position]))
+            {
+            case 'C': size = 1; break;
+            case 'I':
+            case 'F': size = 4; break;
+            case 'D':
+            case 'L': size = 8; break;
+            default: size = ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian);
+            }
+        }
         if (size < 0 || data + size > pLength)
         {
             KMemoryFree(offsets);
@@ -117,6 +155,49 @@ uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pL
     }
     return offsets;
 }
+
+// Finds the quotes and braces of a line in order, each kind by memchr, and
+// keeps where each kind was found next so a kind is searched for again only
+// once the scan has passed it.
+class SpecialFinder
+{
+public:
+    SpecialFinder(const char* pLine, size_t pSize) : mLine(pLine), mSize(pSize) {}
+
+    // Position of the first quote at or after pFrom, or of the first quote or
+    // brace outside quotes; the line's size when there is none.
+    size_t Next(size_t pFrom, bool pQuoted)
+    {
+        const size_t quote = Find(0, '"', pFrom);
+        if (pQuoted)
+        {
+            return quote;
+        }
+        return std::min(quote, std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)));
+    }
+
+private:
+    size_t Find(int pKind, char pChar, size_t pFrom)
+    {
+        size_t& found = mFound[pKind];
+        if (pFrom >= mSize)
+        {
+            return mSize;
+        }
+        if (!mSearched[pKind] || (found < pFrom && found < mSize))
+        {
+            const void* hit = std::memchr(mLine + pFrom, pChar, mSize - pFrom);
+            found = hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - mLine) : mSize;
+            mSearched[pKind] = true;
+        }
+        return found;
+    }
+
+    const char* mLine;
+    size_t mSize;
+    size_t mFound[3] = {0, 0, 0};
+    bool mSearched[3] = {false, false, false};
+};
 
 } // namespace
 
@@ -294,15 +375,11 @@ double DoubleFromBits(uint64_t pBits)
     return value;
 }
 
-// Values below the smallest normal number read as 0.
-constexpr int kSmallestFloatExponent = -125;
-constexpr int kSmallestDoubleExponent = -1021;
-
-bool BelowExponent(double pValue, int pExponent)
+// Values below the smallest normal number read as 0; a zero keeps its sign
+// and a NaN is not below it.
+bool BelowSmallestNormal(double pValue, double pSmallest)
 {
-    int exponent = 0;
-    std::frexp(pValue, &exponent);
-    return pValue != 0.0 && exponent < pExponent;
+    return pValue != 0.0 && std::fabs(pValue) < pSmallest;
 }
 } // namespace
 
@@ -311,7 +388,7 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
     if (const char* text = AsciiValue(pIndex))
     {
         float value = FbxNarrowToFloat(FbxParseDouble(text));
-        return BelowExponent(value, kSmallestFloatExponent) ? 0.0f : value;
+        return BelowSmallestNormal(value, std::numeric_limits<float>::min()) ? 0.0f : value;
     }
     switch (GetValueType(pIndex))
     {
@@ -326,7 +403,7 @@ double KFbxFieldInstance::GetDouble(int pIndex) const
     if (const char* text = AsciiValue(pIndex))
     {
         double value = FbxParseDouble(text);
-        return BelowExponent(value, kSmallestDoubleExponent) ? 0.0 : value;
+        return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
     }
     switch (GetValueType(pIndex))
     {
@@ -351,6 +428,62 @@ const void* KFbxFieldInstance::GetRaw(int pIndex, uint32_t* pSize) const
     }
     *pSize = length;
     return mList + offset + 4;
+}
+
+int KFbxFieldInstance::UniformAhead(char pCode, int pCount) const
+{
+    if (mStride == 0 || static_cast<char>(mList[0]) != pCode || mValueCursor < 0 ||
+        static_cast<uint32_t>(mValueCursor) >= mValueCount || pCount <= 0)
+    {
+        return 0;
+    }
+    return static_cast<int>(std::min<uint32_t>(mValueCount - static_cast<uint32_t>(mValueCursor),
+                                               static_cast<uint32_t>(pCount)));
+}
+
+void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
+{
+    int i = 0;
+    if (const int doubles = UniformAhead('D', pCount))
+    {
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        for (; i < doubles; ++i, data += mStride)
+        {
+            pValues[i] = DoubleFromBits(FbxGetU64(data, mBigEndian));
+        }
+        mValueCursor += doubles;
+    }
+    else if (const int floats = UniformAhead('F', pCount))
+    {
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        for (; i < floats; ++i, data += mStride)
+        {
+            pValues[i] = FloatFromBits(FbxGetU32(data, mBigEndian));
+        }
+        mValueCursor += floats;
+    }
+    for (; i < pCount; ++i)
+    {
+        pValues[i] = GetDouble(TakeValue());
+    }
+}
+
+void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
+{
+    int i = 0;
+    if (const int ints = UniformAhead('I', pCount))
+    {
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        for (; i < ints; ++i, data += mStride)
+        {
+            pValues[i] = static_cast<int32_t>(FbxGetU32(data, mBigEndian));
+        }
+        mValueCursor += ints;
+    }
+    for (; i < pCount; ++i)
+    {
+        pValues[i] = GetInt(TakeValue());
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -843,7 +976,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         bool quoted = false;
         bool skipped = false;
         size_t scan = begin;
-        for (size_t i = begin; i < line.size() && depth >= 0; ++i)
+        // The scan jumps from one quote or brace to the next: nothing else
+        // in the line changes its state.
+        SpecialFinder special(line.data(), line.size());
+        for (size_t i = special.Next(begin, quoted); i < line.size() && depth >= 0; i = special.Next(i + 1, quoted))
         {
             char c = line[i];
             if (c == '"')
@@ -958,33 +1094,36 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
         return;
     }
     *pBegin = i;
+    const char* text = mText.data();
     for (; i < size; ++i)
     {
-        char c = mText[i];
-        if (IsTokenDelimiter(c))
+        const char c = text[i];
+        const TokenChar kind = kTokenChars.mKinds[static_cast<unsigned char>(c)];
+        if (kind == TokenChar::ePlain)
+        {
+            continue;
+        }
+        if (kind == TokenChar::eDelimiter)
         {
             *pEnd = i;
             *pDelimiter = c;
             mCursor = i + 1;
             return;
         }
-        if (c == '\n' || c == '\r')
+        if (kind == TokenChar::eLineBreak)
         {
             break;
         }
-        if (IsBlank(c))
+        // A blank: a word followed by blanks and a ':' is still a name.
+        size_t colon = 0;
+        if (ColonFollows(i, &colon))
         {
-            // A word followed by blanks and a ':' is still a name.
-            size_t colon = 0;
-            if (ColonFollows(i, &colon))
-            {
-                *pEnd = colon;
-                *pDelimiter = ':';
-                mCursor = colon + 1;
-                return;
-            }
-            break;
+            *pEnd = colon;
+            *pDelimiter = ':';
+            mCursor = colon + 1;
+            return;
         }
+        break;
     }
     *pEnd = i;
     *pDelimiter = ' ';

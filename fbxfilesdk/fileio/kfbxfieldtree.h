@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
@@ -48,6 +49,11 @@ public:
     double GetDouble(int pIndex) const;
     // Null and 0 for ASCII values and empty raw values.
     const void* GetRaw(int pIndex, uint32_t* pSize) const;
+    // The next pCount values at the cursor, which moves on past them: what
+    // as many GetDouble or GetInt calls on TakeValue would give, decoded in
+    // one loop when the list is of one fixed-width type.
+    void TakeDoubles(double* pValues, int pCount);
+    void TakeInts(int32_t* pValues, int pCount);
 
     // Offset where the nested block starts (0: none) and the end of the
     // record around it, which the block must not pass.
@@ -68,6 +74,8 @@ public:
     }
 
 private:
+    friend class KFbxValueWalk;
+
     bool IsBinary() const { return mList != nullptr; }
     // The text of ASCII value pIndex; null for binary values and outside.
     const char* AsciiValue(int pIndex) const;
@@ -82,6 +90,9 @@ private:
     }
     // True when pCount bytes from pOffset lie within the list.
     bool Fits(int64_t pOffset, uint32_t pCount) const;
+    // How many of the next pCount values lie inside a list of one type of
+    // code pCode; 0 for any other list.
+    int UniformAhead(char pCode, int pCount) const;
 
     // ASCII values: their texts one after the other, each NUL-terminated,
     // and where each begins.
@@ -97,6 +108,103 @@ private:
     bool mOwnsList;
     bool mBigEndian;
     KString mScratch;
+};
+
+// Takes the values of a binary instance in order, straight from its list:
+// each as GetValueType, GetDouble and GetByte at the cursor, and GetInt64 for
+// an 'L' value, would give it, without a look-up per value. The walk starts
+// at the instance's cursor; Sync hands the position back to it. The list was
+// checked whole when it was taken, so every step stays inside it.
+class KFbxValueWalk
+{
+public:
+    explicit KFbxValueWalk(KFbxFieldInstance& pValues) : mValues(pValues) { Reload(); }
+
+    // Takes the position again from the instance's cursor.
+    void Reload()
+    {
+        mList = mValues.mList;
+        mBigEndian = mValues.mBigEndian;
+        mIndex = mValues.mValueCursor;
+        mCount = static_cast<int>(mValues.mValueCount);
+        const int64_t offset = mValues.DataOffset(mIndex);
+        mCode = offset < 0 ? 0 : offset - 1;
+    }
+    void Sync() const { mValues.mValueCursor = mIndex; }
+
+    // Values not yet taken; negative once reads went past the last value.
+    int Remain() const { return mCount - mIndex; }
+    char Type() const { return Inside() ? static_cast<char>(mList[mCode]) : 'S'; }
+    void Skip() { Take(); }
+    double TakeDouble()
+    {
+        const char type = Type();
+        const unsigned char* data = Take();
+        switch (type)
+        {
+        case 'F':
+        {
+            const uint32_t bits = FbxGetU32(data, mBigEndian);
+            float value;
+            std::memcpy(&value, &bits, sizeof(value));
+            return value;
+        }
+        case 'D':
+        {
+            const uint64_t bits = FbxGetU64(data, mBigEndian);
+            double value;
+            std::memcpy(&value, &bits, sizeof(value));
+            return value;
+        }
+        default: return 0.0;
+        }
+    }
+    char TakeByte()
+    {
+        const char type = Type();
+        const unsigned char* data = Take();
+        return type == 'C' ? static_cast<char>(*data) : 0;
+    }
+    // The caller has seen that the value is an 'L'.
+    int64_t TakeInt64() { return static_cast<int64_t>(FbxGetU64(Take(), mBigEndian)); }
+
+private:
+    bool Inside() const { return static_cast<unsigned>(mIndex) < static_cast<unsigned>(mCount); }
+    // The data of the value at the cursor (null outside the values), moving
+    // the cursor on; it stops short of overflowing as TakeValue does.
+    const unsigned char* Take()
+    {
+        if (!Inside())
+        {
+            if (mIndex < INT_MAX)
+            {
+                ++mIndex;
+            }
+            return nullptr;
+        }
+        const unsigned char* data = mList + mCode + 1;
+        int64_t size = 0;
+        switch (static_cast<char>(mList[mCode]))
+        {
+        case 'C': size = 1; break;
+        case 'I':
+        case 'F': size = 4; break;
+        case 'D':
+        case 'L': size = 8; break;
+        default: size = 4 + static_cast<int64_t>(FbxGetU32(data, mBigEndian)); break;
+        }
+        mCode += 1 + size;
+        ++mIndex;
+        return data;
+    }
+
+    KFbxFieldInstance& mValues;
+    const unsigned char* mList;
+    bool mBigEndian;
+    int mIndex;
+    int mCount;
+    // Offset of the code of value mIndex while it is inside the values.
+    int64_t mCode;
 };
 
 class KFbxField

@@ -2,6 +2,7 @@
 // geometry ("LayerElement..."), the "Layer" blocks that gather them into the
 // geometry's layers, the "GeometryLayer" texture layers of old files, and the
 // check after connections that keeps every layer element within its arrays.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -155,9 +156,9 @@ void AppendInts(KFbx& pFile, const char* pFieldName, KDynamicArray& pArray)
     }
     const int lCount = pFile.FieldReadGetCount();
     const int lStart = Grow(pArray, lCount);
-    for (int i = 0; lStart >= 0 && i < lCount; ++i)
+    if (lStart >= 0 && lCount > 0)
     {
-        *static_cast<int32_t*>(pArray.ItemAt(lStart + i)) = pFile.FieldReadI();
+        pFile.FieldReadIn(static_cast<int32_t*>(pArray.ItemAt(lStart)), lCount);
     }
     pFile.FieldReadEnd();
 }
@@ -181,8 +182,9 @@ void ReadFlags(KFbx& pFile, const char* pFieldName, KDynamicArray& pArray)
     pFile.FieldReadEnd();
 }
 
-// The doubles of the field, pWidth to an item, appended to the array; a
-// last item without all its values is dropped.
+// The doubles of the field, pWidth (at most 4) to an item, appended to the
+// array, each item filled from its values; a last item without all its
+// values is dropped.
 template <class Item, class Fill>
 void AppendItems(KFbx& pFile, const char* pFieldName, int pWidth, KDynamicArray& pArray, Fill pFill)
 {
@@ -192,9 +194,17 @@ void AppendItems(KFbx& pFile, const char* pFieldName, int pWidth, KDynamicArray&
     }
     const int lCount = pFile.FieldReadGetCount() / pWidth;
     const int lStart = Grow(pArray, lCount);
-    for (int i = 0; lStart >= 0 && i < lCount; ++i)
+    // The values come in runs of whole items.
+    constexpr int kRunItems = 256;
+    double lRun[kRunItems * 4];
+    for (int i = 0; lStart >= 0 && i < lCount; i += kRunItems)
     {
-        pFill(*static_cast<Item*>(pArray.ItemAt(lStart + i)));
+        const int lItems = std::min(kRunItems, lCount - i);
+        pFile.FieldReadDn(lRun, lItems * pWidth);
+        for (int j = 0; j < lItems; ++j)
+        {
+            pFill(*static_cast<Item*>(pArray.ItemAt(lStart + i + j)), lRun + j * pWidth);
+        }
     }
     pFile.FieldReadEnd();
 }
@@ -254,11 +264,8 @@ void ReadNormals(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements
         pFile, "LayerElementNormal", pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementNormal(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            AppendItems<KVector4>(pFile, "Normals", 3, pElement.GetDirectArray(), [&pFile](KVector4& pItem) {
-                const double lX = pFile.FieldReadD();
-                const double lY = pFile.FieldReadD();
-                const double lZ = pFile.FieldReadD();
-                pItem = KVector4(lX, lY, lZ, 0.0);
+            AppendItems<KVector4>(pFile, "Normals", 3, pElement.GetDirectArray(), [](KVector4& pItem, const double* pValues) {
+                pItem = KVector4(pValues[0], pValues[1], pValues[2], 0.0);
             });
             return true;
         });
@@ -270,11 +277,11 @@ void ReadColors(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements,
         pFile, "LayerElementColor", pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementVertexColor(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            AppendItems<KColorRGBA>(pFile, "Colors", 4, pElement.GetDirectArray(), [&pFile](KColorRGBA& pItem) {
-                pItem.mRed = pFile.FieldReadD();
-                pItem.mGreen = pFile.FieldReadD();
-                pItem.mBlue = pFile.FieldReadD();
-                pItem.mAlpha = pFile.FieldReadD();
+            AppendItems<KColorRGBA>(pFile, "Colors", 4, pElement.GetDirectArray(), [](KColorRGBA& pItem, const double* pValues) {
+                pItem.mRed = pValues[0];
+                pItem.mGreen = pValues[1];
+                pItem.mBlue = pValues[2];
+                pItem.mAlpha = pValues[3];
             });
             if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT)
             {
@@ -302,10 +309,8 @@ void ReadUVs(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements, Ma
         pFile, pBlockName, pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementUV(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            AppendItems<KVector2>(pFile, "UV", 2, pElement.GetDirectArray(), [&pFile](KVector2& pItem) {
-                const double lU = pFile.FieldReadD();
-                const double lV = pFile.FieldReadD();
-                pItem.Set(lU, lV);
+            AppendItems<KVector2>(pFile, "UV", 2, pElement.GetDirectArray(), [](KVector2& pItem, const double* pValues) {
+                pItem.Set(pValues[0], pValues[1]);
             });
             if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT)
             {

@@ -25,10 +25,7 @@ constexpr int32_t kListedTexturesVersion = 124;
 std::vector<int32_t> ReadInts(KFbx& pFile)
 {
     std::vector<int32_t> lValues(static_cast<size_t>(pFile.FieldReadGetCount()));
-    for (int32_t& lValue : lValues)
-    {
-        lValue = pFile.FieldReadI();
-    }
+    pFile.FieldReadIn(lValues.data(), static_cast<int>(lValues.size()));
     return lValues;
 }
 
@@ -252,6 +249,19 @@ const std::vector<bool>* FlagsOf(const KFbxLayerElement& pElement, const std::ve
 void DropPolygonsOutOfRange(KFbxMesh* pMesh)
 {
     const int lPointCount = pMesh->GetControlPointsCount();
+    // Every polygon vertex lies in the vertex array: when all of the array
+    // is in range, every polygon is kept.
+    const int* lVertices = pMesh->GetPolygonVertices();
+    const int lVertexCount = lVertices ? pMesh->GetPolygonVertexCount() : 0;
+    int lInRange = 0;
+    while (lInRange < lVertexCount && lVertices[lInRange] >= 0 && lVertices[lInRange] < lPointCount)
+    {
+        ++lInRange;
+    }
+    if (lInRange == lVertexCount)
+    {
+        return;
+    }
     std::vector<bool> lPolygonKept;
     std::vector<bool> lVertexKept;
     bool lAllKept = true;
@@ -383,9 +393,16 @@ bool KFbxReaderFbx::ReadPolygonVertexIndex(KFbx& pFile, KFbxMesh* pMesh)
     {
         pMesh->BeginPolygon(-1, -1, -1);
     }
+    // The values come in runs.
+    constexpr int kRun = 1024;
+    int32_t lRun[kRun];
     for (int i = 0; i < lCount; ++i)
     {
-        const int32_t lValue = pFile.FieldReadI();
+        if (i % kRun == 0)
+        {
+            pFile.FieldReadIn(lRun, std::min(kRun, lCount - i));
+        }
+        const int32_t lValue = lRun[i % kRun];
         if (lValue >= 0)
         {
             pMesh->AddPolygon(lValue);

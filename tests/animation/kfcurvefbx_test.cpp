@@ -45,6 +45,19 @@ Value C(char pLetter)
 {
     return {'C', pLetter, 0.0};
 }
+Value F(float pNumber)
+{
+    return {'F', 0, pNumber};
+}
+// A text or an integer, which no key takes.
+Value Text()
+{
+    return {'S', 0, 0.0};
+}
+Value I(int32_t pNumber)
+{
+    return {'I', pNumber, 0.0};
+}
 
 void WriteValues(KFbx& pFile, const std::vector<Value>& pValues)
 {
@@ -54,6 +67,9 @@ void WriteValues(KFbx& pFile, const std::vector<Value>& pValues)
         {
         case 'L': pFile.FieldWriteLL(lValue.mTicks); break;
         case 'C': pFile.FieldWriteCH(static_cast<char>(lValue.mTicks)); break;
+        case 'F': pFile.FieldWriteF(static_cast<float>(lValue.mNumber)); break;
+        case 'S': pFile.FieldWriteC("stray text"); break;
+        case 'I': pFile.FieldWriteI(static_cast<int32_t>(lValue.mTicks)); break;
         default: pFile.FieldWriteD(lValue.mNumber); break;
         }
     }
@@ -315,6 +331,23 @@ std::vector<KeyCase> KeyCases()
          2,
          {T(10), N(1), C('L'), N(99), C('x'), T(20), N(2), C('L')},
          {{10, 1, kLinear, 0, 0, {0, 0, kThird, kThird}}, {20, 2, kLinear, 0, 0, {0, 0, kThird, kThird}}},
+         true},
+        // Values of every width lie between the keys; the list is walked
+        // over them to the next time.
+        {"TextsAndIntegersBeforeATimeAreSkippedAndFloatsRead",
+         4005,
+         3,
+         {T(10), F(1.5f), C('L'), Text(), I(7), Text(), T(20), N(2), C('L'), I(1), T(30), F(3), C('L')},
+         {{10, 1.5f, kLinear, 0, 0, {0, 0, kThird, kThird}},
+          {20, 2, kLinear, 0, 0, {0, 0, kThird, kThird}},
+          {30, 3, kLinear, 0, 0, {0, 0, kThird, kThird}}},
+         true},
+        // A list that starts with a number gives its times in seconds.
+        {"TimesInSecondsWhenTheFirstValueIsANumber",
+         4005,
+         2,
+         {N(1), N(5), C('L'), Text(), N(2), N(6), C('L')},
+         {{kSecond, 5, kLinear, 0, 0, {0, 0, kThird, kThird}}, {2 * kSecond, 6, kLinear, 0, 0, {0, 0, kThird, kThird}}},
          true},
         {"ValuesOfTheWrongTypeDropTheKey",
          4005,

@@ -361,6 +361,8 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
         {"bare at signs are separators", "A: 1@2\n", "A", {"1", "2"}},
         {"colon without a name is dropped", "A: 1\n: 2\n", "A", {"1", "2"}},
         {"unclosed quote runs to the end", "A: \"abc\n", "A", {"abc\n"}},
+        {"quotes and braces in one line", "A: \"}{\" {B: \"}\", {1}} \"x{\", 3\nC: 4\n", "A", {"}{", "x{", "3"}},
+        {"quotes and braces in one line", "A: \"}{\" {B: \"}\", {1}} \"x{\", 3\nC: 4\n", "C", {"4"}},
     };
     for (const Case& lCase : lCases)
     {
@@ -592,6 +594,99 @@ TEST(KFbxFieldInstance, BinaryListsOfOneTypeOrMixed)
             EXPECT_EQ(lValue, lCase.mValues[i]);
         }
         EXPECT_EQ(lInstance.GetValueType(static_cast<int>(lCase.mCount)), 'S');
+    }
+}
+
+// Runs of values taken at once, and values walked in order, must give what
+// one value at a time through the getters gives, past the last value too.
+TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
+{
+    auto lDoubles = [](bool pBigEndian, char pCode) {
+        RecordBuilder lB(pBigEndian);
+        for (int i = 0; i < 5; ++i)
+        {
+            if (pCode == 'D')
+            {
+                lB.Double(0.5 * i - 1.0);
+            }
+            else
+            {
+                lB.Get().push_back(pCode);
+                lB.U32(pCode == 'F' ? 0x3FC00000 + i : static_cast<uint32_t>(i * 1000 - 2000));
+            }
+        }
+        return lB.Get();
+    };
+    RecordBuilder lMixed;
+    lMixed.Get().push_back('L');
+    lMixed.U64(46186158000ULL);
+    lMixed.Text('S', "text");
+    lMixed.Double(2.5);
+    lMixed.Get().push_back('C');
+    lMixed.Get().push_back('U');
+    lMixed.Text('R', "raw");
+    lMixed.Get().push_back('F');
+    lMixed.U32(0x3FC00000);
+    lMixed.Get().push_back('I');
+    lMixed.U32(7);
+    struct Case
+    {
+        const char* mWhat;
+        Bytes mList;
+        bool mBigEndian;
+    } lCases[] = {
+        {"doubles", lDoubles(false, 'D'), false},
+        {"doubles, big-endian", lDoubles(true, 'D'), true},
+        {"floats", lDoubles(false, 'F'), false},
+        {"integers", lDoubles(false, 'I'), false},
+        {"mixed", lMixed.Get(), false},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        const uint32_t lSize = static_cast<uint32_t>(lCase.mList.size());
+        KFbxFieldInstance lRun;
+        KFbxFieldInstance lOne;
+        ASSERT_TRUE(lRun.SetBinaryValues(5, lSize, lCase.mList.data(), lCase.mBigEndian, false));
+        ASSERT_TRUE(lOne.SetBinaryValues(5, lSize, lCase.mList.data(), lCase.mBigEndian, false));
+        // From the second value on, two values past the last.
+        auto lCheckRun = [&](auto* pRun, void (KFbxFieldInstance::*pTake)(decltype(pRun), int), auto pGetOne) {
+            lRun.mValueCursor = 1;
+            (lRun.*pTake)(pRun, 6);
+            for (int i = 1; i < 7; ++i)
+            {
+                EXPECT_EQ(pRun[i - 1], (lOne.*pGetOne)(i)) << i;
+            }
+            EXPECT_EQ(lRun.mValueCursor, 7);
+        };
+        double lDoubleRun[6];
+        lCheckRun(lDoubleRun, &KFbxFieldInstance::TakeDoubles, &KFbxFieldInstance::GetDouble);
+        int32_t lIntRun[6];
+        lCheckRun(lIntRun, &KFbxFieldInstance::TakeInts, &KFbxFieldInstance::GetInt);
+
+        lRun.mValueCursor = 1;
+        KFbxValueWalk lWalk(lRun);
+        for (int i = 1; i < 7; ++i)
+        {
+            EXPECT_EQ(lWalk.Remain(), 5 - i);
+            EXPECT_EQ(lWalk.Type(), lOne.GetValueType(i)) << i;
+            switch (i % 3)
+            {
+            case 0: EXPECT_EQ(lWalk.TakeDouble(), lOne.GetDouble(i)) << i; break;
+            case 1: EXPECT_EQ(lWalk.TakeByte(), lOne.GetByte(i)) << i; break;
+            default:
+                if (lOne.GetValueType(i) == 'L')
+                {
+                    EXPECT_EQ(lWalk.TakeInt64(), lOne.GetInt64(i));
+                }
+                else
+                {
+                    lWalk.Skip();
+                }
+            }
+        }
+        lWalk.Sync();
+        EXPECT_EQ(lRun.mValueCursor, 7);
     }
 }
 
