@@ -1,7 +1,8 @@
 // The class registry of the scene library, above every subsystem: what must
-// know every public class by name. The public class table in its order, the
-// typed finders, the destroy rule, the layer-element pools, CreateConstraint,
-// and the hooks through which the object layer reaches the classes above it.
+// know every public class by name (the public class table in its order, the
+// typed finders, the destroy rule, the layer-element kinds, CreateConstraint,
+// the scene, the take-node container, the stream value), handed to the object
+// layer as the hooks it calls.
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 
 #include <new>
@@ -195,29 +196,128 @@ T* FindTyped(const KFbxSdkManager* pManager, const char* pName, int pStart)
     return nullptr;
 }
 
-template <class T>
-void DeletePoolAs(KPointerArray& pPool)
+KFbxNode* FindNode(const KFbxSdkManager* pManager, const char* pName, int pStart)
 {
-    for (int i = pPool.GetCount() - 1; i >= 0; --i)
-    {
-        delete static_cast<T*>(pPool[i]);
-        pPool[i] = nullptr;
-    }
-    pPool.Clear();
+    return FindTyped<KFbxNode>(pManager, pName, pStart);
 }
 
-void DeleteLayerElements(KPointerArray* pPools)
+KFbxSurfaceMaterial* FindSurfaceMaterial(const KFbxSdkManager* pManager, const char* pName, int pStart)
 {
-    DeletePoolAs<KFbxLayerElement>(pPools[KFbxSdkManager::eLayerElementBase]);
-    DeletePoolAs<KFbxLayerElementNormal>(pPools[KFbxSdkManager::eLayerElementNormal]);
-    DeletePoolAs<KFbxLayerElementMaterial>(pPools[KFbxSdkManager::eLayerElementMaterial]);
-    DeletePoolAs<KFbxLayerElementPolygonGroup>(pPools[KFbxSdkManager::eLayerElementPolygonGroup]);
-    DeletePoolAs<KFbxLayerElementUV>(pPools[KFbxSdkManager::eLayerElementUV]);
-    DeletePoolAs<KFbxLayerElementVertexColor>(pPools[KFbxSdkManager::eLayerElementVertexColor]);
-    DeletePoolAs<KFbxLayerElementSmoothing>(pPools[KFbxSdkManager::eLayerElementSmoothing]);
-    DeletePoolAs<KFbxLayerElementUserData>(pPools[KFbxSdkManager::eLayerElementUserData]);
-    DeletePoolAs<KFbxLayerElementVisibility>(pPools[KFbxSdkManager::eLayerElementVisibility]);
-    DeletePoolAs<KFbxLayerElementTexture>(pPools[KFbxSdkManager::eLayerElementTexture]);
+    return FindTyped<KFbxSurfaceMaterial>(pManager, pName, pStart);
+}
+
+KFbxTexture* FindTexture(const KFbxSdkManager* pManager, const char* pName, int pStart)
+{
+    return FindTyped<KFbxTexture>(pManager, pName, pStart);
+}
+
+KFbxVideo* FindVideo(const KFbxSdkManager* pManager, const char* pName, int pStart)
+{
+    return FindTyped<KFbxVideo>(pManager, pName, pStart);
+}
+
+KFbxPose* FindPose(const KFbxSdkManager* pManager, const char* pName, int pStart)
+{
+    return FindTyped<KFbxPose>(pManager, pName, pStart);
+}
+
+KFbxGenericNode* FindGenericNode(const KFbxSdkManager* pManager, const char* pName, int pStart)
+{
+    return FindTyped<KFbxGenericNode>(pManager, pName, pStart);
+}
+
+template <class T>
+void* NewElement()
+{
+    return new (std::nothrow) T;
+}
+
+template <class T>
+void NameElement(void* pElement, const char* pName)
+{
+    static_cast<T*>(pElement)->SetName(pName);
+}
+
+template <class T>
+void DeleteElement(void* pElement)
+{
+    delete static_cast<T*>(pElement);
+}
+
+template <class T>
+constexpr KFbxLayerElementKind Kind()
+{
+    return {&NewElement<T>, &NameElement<T>, &DeleteElement<T>};
+}
+
+// In the order of the manager's pools.
+constexpr KFbxLayerElementKind gLayerElementKinds[] = {
+    Kind<KFbxLayerElement>(),           Kind<KFbxLayerElementNormal>(),    Kind<KFbxLayerElementMaterial>(),
+    Kind<KFbxLayerElementPolygonGroup>(), Kind<KFbxLayerElementUV>(),      Kind<KFbxLayerElementVertexColor>(),
+    Kind<KFbxLayerElementSmoothing>(),  Kind<KFbxLayerElementUserData>(),  Kind<KFbxLayerElementVisibility>(),
+    Kind<KFbxLayerElementTexture>()};
+static_assert(sizeof(gLayerElementKinds) / sizeof(gLayerElementKinds[0]) == KFbxSdkManager::eLayerElementPoolCount,
+              "one kind per pool");
+
+KFbxLayerElementUserData* NewUserData(int pId, const KTypedArray<KFbxDataType>& pDataTypes,
+                                      const KStringPointerArray& pNames)
+{
+    const int lCount = pDataTypes.GetCount();
+    const char** lNames = new (std::nothrow) const char*[size_t(lCount > 0 ? lCount : 1)];
+    if (!lNames)
+    {
+        return nullptr;
+    }
+    for (int i = 0; i < lCount; ++i)
+    {
+        const KString* lName = pNames.GetAt(i);
+        lNames[i] = lName ? lName->Buffer() : "";
+    }
+    KFbxLayerElementUserData* lElement = new (std::nothrow)
+        KFbxLayerElementUserData(pId, lCount, static_cast<const KFbxDataType*>(pDataTypes.GetData()), lNames);
+    delete[] lNames;
+    // The element drops every column when memory runs out on the way.
+    if (lElement && lElement->GetColumnCount() != lCount)
+    {
+        delete lElement;
+        return nullptr;
+    }
+    return lElement;
+}
+
+KFbxLayerElementUserData* CopyUserData(const KFbxLayerElementUserData* pOther)
+{
+    if (!pOther)
+    {
+        return nullptr;
+    }
+    KFbxLayerElementUserData* lElement = new (std::nothrow) KFbxLayerElementUserData;
+    if (!lElement)
+    {
+        return nullptr;
+    }
+    *lElement = *pOther;
+    // A copy that ran out of memory is left cleared.
+    if (lElement->GetColumnCount() != pOther->GetColumnCount())
+    {
+        delete lElement;
+        return nullptr;
+    }
+    return lElement;
+}
+
+KFbxConstraint* CreateConstraint(KFbxSdkManager* pManager, const char* pName, int pType)
+{
+    switch (pType)
+    {
+    case 1: return KFbxConstraintPosition::Create(pManager, pName);
+    case 2: return KFbxConstraintRotation::Create(pManager, pName);
+    case 3: return KFbxConstraintScale::Create(pManager, pName);
+    case 4: return KFbxConstraintParent::Create(pManager, pName);
+    case 5: return KFbxConstraintSingleChainIK::Create(pManager, pName);
+    case 6: return KFbxConstraintAim::Create(pManager, pName);
+    default: return nullptr;
+    }
 }
 
 bool ShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursive)
@@ -288,7 +388,16 @@ constexpr KFbxRegistryHooks gHooks = {gPublicClasses,
                                       &KFbxScene::ClassId,
                                       &KFbxNode::ClassId,
                                       &ShouldDestroySource,
-                                      &DeleteLayerElements,
+                                      &FindNode,
+                                      &FindSurfaceMaterial,
+                                      &FindTexture,
+                                      &FindVideo,
+                                      &FindPose,
+                                      &FindGenericNode,
+                                      gLayerElementKinds,
+                                      &NewUserData,
+                                      &CopyUserData,
+                                      &CreateConstraint,
                                       &KFbxFormatRegistry::Acquire,
                                       &KFbxFormatRegistry::Release,
                                       &AsScene,
@@ -302,153 +411,4 @@ constexpr KFbxRegistryHooks gHooks = {gPublicClasses,
 const KFbxRegistryHooks& KFbxGetRegistryHooks()
 {
     return gHooks;
-}
-
-template <class T>
-T* KFbxSdkManager::KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool)
-{
-    if (!pElement)
-    {
-        return nullptr;
-    }
-    if (mLayerElementPools[pPool].Add(pElement) < 0)
-    {
-        delete pElement;
-        return nullptr;
-    }
-    pElement->SetName(pName ? pName : "");
-    return pElement;
-}
-
-KFbxLayerElementNormal* KFbxSdkManager::CreateLayerElementNormal(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementNormal, pName, eLayerElementNormal);
-}
-
-KFbxLayerElementMaterial* KFbxSdkManager::CreateLayerElementMaterial(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementMaterial, pName, eLayerElementMaterial);
-}
-
-KFbxLayerElementPolygonGroup* KFbxSdkManager::CreateLayerElementPolygonGroup(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementPolygonGroup, pName, eLayerElementPolygonGroup);
-}
-
-KFbxLayerElementUV* KFbxSdkManager::CreateLayerElementUV(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementUV, pName, eLayerElementUV);
-}
-
-KFbxLayerElementVertexColor* KFbxSdkManager::CreateLayerElementVertexColor(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementVertexColor, pName, eLayerElementVertexColor);
-}
-
-KFbxLayerElementSmoothing* KFbxSdkManager::CreateLayerElementSmoothing(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementSmoothing, pName, eLayerElementSmoothing);
-}
-
-KFbxLayerElementVisibility* KFbxSdkManager::CreateLayerElementVisibility(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementVisibility, pName, eLayerElementVisibility);
-}
-
-KFbxLayerElementTexture* KFbxSdkManager::CreateLayerElementTexture(const char* pName)
-{
-    return KeepLayerElement(new (std::nothrow) KFbxLayerElementTexture, pName, eLayerElementTexture);
-}
-
-KFbxLayerElementUserData* KFbxSdkManager::CreateLayerElementUserData(const char* pName, int pId,
-                                                                     const KTypedArray<KFbxDataType>& pDataTypes,
-                                                                     const KStringPointerArray& pNames)
-{
-    const int lCount = pDataTypes.GetCount();
-    const char** lNames = new (std::nothrow) const char*[size_t(lCount > 0 ? lCount : 1)];
-    if (!lNames)
-    {
-        return nullptr;
-    }
-    for (int i = 0; i < lCount; ++i)
-    {
-        const KString* lName = pNames.GetAt(i);
-        lNames[i] = lName ? lName->Buffer() : "";
-    }
-    KFbxLayerElementUserData* lElement = new (std::nothrow)
-        KFbxLayerElementUserData(pId, lCount, static_cast<const KFbxDataType*>(pDataTypes.GetData()), lNames);
-    delete[] lNames;
-    // The element drops every column when memory runs out on the way.
-    if (lElement && lElement->GetColumnCount() != lCount)
-    {
-        delete lElement;
-        return nullptr;
-    }
-    return KeepLayerElement(lElement, pName, eLayerElementUserData);
-}
-
-KFbxLayerElementUserData* KFbxSdkManager::CopyLayerElementUserData(const char* pName,
-                                                                   const KFbxLayerElementUserData* pOther)
-{
-    if (!pOther)
-    {
-        return nullptr;
-    }
-    KFbxLayerElementUserData* lElement = new (std::nothrow) KFbxLayerElementUserData;
-    if (!lElement)
-    {
-        return nullptr;
-    }
-    *lElement = *pOther;
-    // A copy that ran out of memory is left cleared.
-    if (lElement->GetColumnCount() != pOther->GetColumnCount())
-    {
-        delete lElement;
-        return nullptr;
-    }
-    return KeepLayerElement(lElement, pName, eLayerElementUserData);
-}
-
-KFbxConstraint* KFbxSdkManager::CreateConstraint(const char* pName, int pType)
-{
-    switch (pType)
-    {
-    case 1: return KFbxConstraintPosition::Create(this, pName);
-    case 2: return KFbxConstraintRotation::Create(this, pName);
-    case 3: return KFbxConstraintScale::Create(this, pName);
-    case 4: return KFbxConstraintParent::Create(this, pName);
-    case 5: return KFbxConstraintSingleChainIK::Create(this, pName);
-    case 6: return KFbxConstraintAim::Create(this, pName);
-    default: return nullptr;
-    }
-}
-
-KFbxNode* KFbxSdkManager::FindNode(const char* pName, int pStart) const
-{
-    return FindTyped<KFbxNode>(this, pName, pStart);
-}
-
-KFbxSurfaceMaterial* KFbxSdkManager::FindSurfaceMaterial(const char* pName, int pStart) const
-{
-    return FindTyped<KFbxSurfaceMaterial>(this, pName, pStart);
-}
-
-KFbxTexture* KFbxSdkManager::FindTexture(const char* pName, int pStart) const
-{
-    return FindTyped<KFbxTexture>(this, pName, pStart);
-}
-
-KFbxVideo* KFbxSdkManager::FindVideo(const char* pName, int pStart) const
-{
-    return FindTyped<KFbxVideo>(this, pName, pStart);
-}
-
-KFbxPose* KFbxSdkManager::FindPose(const char* pName, int pStart) const
-{
-    return FindTyped<KFbxPose>(this, pName, pStart);
-}
-
-KFbxGenericNode* KFbxSdkManager::FindGenericNode(const char* pName, int pStart) const
-{
-    return FindTyped<KFbxGenericNode>(this, pName, pStart);
 }

@@ -9,11 +9,23 @@
 
 #include "fbxfilesdk/object/kfbxclassid.h"
 
+template <typename T>
+class KTypedArray;
+class KFbxConstraint;
+class KFbxDataType;
+class KFbxGenericNode;
+class KFbxLayerElementUserData;
+class KFbxNode;
 class KFbxObject;
+class KFbxPose;
 class KFbxProperty;
 class KFbxScene;
+class KFbxSdkManager;
+class KFbxSurfaceMaterial;
 class KFbxTakeNode;
-class KPointerArray;
+class KFbxTexture;
+class KFbxVideo;
+class KStringPointerArray;
 
 // One public class: its class-id global, name, parent and create function.
 struct KFbxPublicClass
@@ -22,6 +34,15 @@ struct KFbxPublicClass
     const char* mName;
     const KFbxClassId* mParent;
     kFbxPlugConstructor mCreate;
+};
+
+// One kind of layer element, handled through untyped pointers that each
+// point at an element of that very kind.
+struct KFbxLayerElementKind
+{
+    void* (*mNew)(); // null when memory runs out
+    void (*mName)(void* pElement, const char* pName);
+    void (*mDelete)(void* pElement);
 };
 
 struct KFbxRegistryHooks
@@ -35,9 +56,21 @@ struct KFbxRegistryHooks
     const KFbxClassId* mNodeClassId;
     // Whether a source goes with an owner being destroyed.
     bool (*mShouldDestroySource)(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursive);
-    // Deletes every element of a manager's pools through its own kind, last
-    // first, and empties the pools (given in the manager's pool order).
-    void (*mDeleteLayerElements)(KPointerArray* pPools);
+    // The manager's typed finders.
+    KFbxNode* (*mFindNode)(const KFbxSdkManager* pManager, const char* pName, int pStart);
+    KFbxSurfaceMaterial* (*mFindSurfaceMaterial)(const KFbxSdkManager* pManager, const char* pName, int pStart);
+    KFbxTexture* (*mFindTexture)(const KFbxSdkManager* pManager, const char* pName, int pStart);
+    KFbxVideo* (*mFindVideo)(const KFbxSdkManager* pManager, const char* pName, int pStart);
+    KFbxPose* (*mFindPose)(const KFbxSdkManager* pManager, const char* pName, int pStart);
+    KFbxGenericNode* (*mFindGenericNode)(const KFbxSdkManager* pManager, const char* pName, int pStart);
+    // One kind per layer-element pool of the manager, in the pools' order.
+    const KFbxLayerElementKind* mLayerElementKinds;
+    // New user-data elements, not yet kept; null when memory runs out.
+    KFbxLayerElementUserData* (*mNewUserData)(int pId, const KTypedArray<KFbxDataType>& pDataTypes,
+                                              const KStringPointerArray& pNames);
+    KFbxLayerElementUserData* (*mCopyUserData)(const KFbxLayerElementUserData* pOther);
+    // The manager's constraint of a type code.
+    KFbxConstraint* (*mCreateConstraint)(KFbxSdkManager* pManager, const char* pName, int pType);
     // The file-format registry's use count, held by each manager.
     void (*mAcquireFormats)();
     void (*mReleaseFormats)();

@@ -136,9 +136,96 @@ void KFbxSdkManager::Destroy()
 
 void KFbxSdkManager::DeleteLayerElements()
 {
-    KFbxGetRegistryHooks().mDeleteLayerElements(mLayerElementPools);
+    const KFbxLayerElementKind* lKinds = KFbxGetRegistryHooks().mLayerElementKinds;
+    for (int lPool = 0; lPool < eLayerElementPoolCount; ++lPool)
+    {
+        KPointerArray& lElements = mLayerElementPools[lPool];
+        for (int i = lElements.GetCount() - 1; i >= 0; --i)
+        {
+            lKinds[lPool].mDelete(lElements[i]);
+            lElements[i] = nullptr;
+        }
+        lElements.Clear();
+    }
 }
 
+template <class T>
+T* KFbxSdkManager::KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool)
+{
+    if (!pElement)
+    {
+        return nullptr;
+    }
+    const KFbxLayerElementKind& lKind = KFbxGetRegistryHooks().mLayerElementKinds[pPool];
+    if (mLayerElementPools[pPool].Add(pElement) < 0)
+    {
+        lKind.mDelete(pElement);
+        return nullptr;
+    }
+    lKind.mName(pElement, pName ? pName : "");
+    return pElement;
+}
+
+template <class T>
+T* KFbxSdkManager::CreateLayerElement(const char* pName, ELayerElementPool pPool)
+{
+    // The kind makes an element of the pool's own class.
+    return KeepLayerElement(static_cast<T*>(KFbxGetRegistryHooks().mLayerElementKinds[pPool].mNew()), pName, pPool);
+}
+
+KFbxLayerElementNormal* KFbxSdkManager::CreateLayerElementNormal(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementNormal>(pName, eLayerElementNormal);
+}
+
+KFbxLayerElementMaterial* KFbxSdkManager::CreateLayerElementMaterial(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementMaterial>(pName, eLayerElementMaterial);
+}
+
+KFbxLayerElementPolygonGroup* KFbxSdkManager::CreateLayerElementPolygonGroup(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementPolygonGroup>(pName, eLayerElementPolygonGroup);
+}
+
+KFbxLayerElementUV* KFbxSdkManager::CreateLayerElementUV(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementUV>(pName, eLayerElementUV);
+}
+
+KFbxLayerElementVertexColor* KFbxSdkManager::CreateLayerElementVertexColor(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementVertexColor>(pName, eLayerElementVertexColor);
+}
+
+KFbxLayerElementSmoothing* KFbxSdkManager::CreateLayerElementSmoothing(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementSmoothing>(pName, eLayerElementSmoothing);
+}
+
+KFbxLayerElementVisibility* KFbxSdkManager::CreateLayerElementVisibility(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementVisibility>(pName, eLayerElementVisibility);
+}
+
+KFbxLayerElementTexture* KFbxSdkManager::CreateLayerElementTexture(const char* pName)
+{
+    return CreateLayerElement<KFbxLayerElementTexture>(pName, eLayerElementTexture);
+}
+
+KFbxLayerElementUserData* KFbxSdkManager::CreateLayerElementUserData(const char* pName, int pId,
+                                                                     const KTypedArray<KFbxDataType>& pDataTypes,
+                                                                     const KStringPointerArray& pNames)
+{
+    return KeepLayerElement(KFbxGetRegistryHooks().mNewUserData(pId, pDataTypes, pNames), pName,
+                            eLayerElementUserData);
+}
+
+KFbxLayerElementUserData* KFbxSdkManager::CopyLayerElementUserData(const char* pName,
+                                                                   const KFbxLayerElementUserData* pOther)
+{
+    return KeepLayerElement(KFbxGetRegistryHooks().mCopyUserData(pOther), pName, eLayerElementUserData);
+}
 
 int KFbxSdkManager::GetLayerElementCount(int pPool) const
 {
@@ -178,6 +265,11 @@ KFbxPlug* KFbxSdkManager::CreateObject(const KFbxClassId& pClassId, const char* 
     return lObject;
 }
 
+
+KFbxConstraint* KFbxSdkManager::CreateConstraint(const char* pName, int pType)
+{
+    return KFbxGetRegistryHooks().mCreateConstraint(this, pName, pType);
+}
 
 bool KFbxSdkManager::AddObject(KFbxPlug* pObject)
 {
@@ -232,6 +324,36 @@ KFbxObject* KFbxSdkManager::FindSrcObject(const KFbxClassId& pClassId, const cha
     return KFbxPlug::FindSrc(mObjectList, KFbxPlug::GetClassFilter(pClassId), pName, pStart);
 }
 
+
+KFbxNode* KFbxSdkManager::FindNode(const char* pName, int pStart) const
+{
+    return KFbxGetRegistryHooks().mFindNode(this, pName, pStart);
+}
+
+KFbxSurfaceMaterial* KFbxSdkManager::FindSurfaceMaterial(const char* pName, int pStart) const
+{
+    return KFbxGetRegistryHooks().mFindSurfaceMaterial(this, pName, pStart);
+}
+
+KFbxTexture* KFbxSdkManager::FindTexture(const char* pName, int pStart) const
+{
+    return KFbxGetRegistryHooks().mFindTexture(this, pName, pStart);
+}
+
+KFbxVideo* KFbxSdkManager::FindVideo(const char* pName, int pStart) const
+{
+    return KFbxGetRegistryHooks().mFindVideo(this, pName, pStart);
+}
+
+KFbxPose* KFbxSdkManager::FindPose(const char* pName, int pStart) const
+{
+    return KFbxGetRegistryHooks().mFindPose(this, pName, pStart);
+}
+
+KFbxGenericNode* KFbxSdkManager::FindGenericNode(const char* pName, int pStart) const
+{
+    return KFbxGetRegistryHooks().mFindGenericNode(this, pName, pStart);
+}
 
 bool KFbxSdkManager::DestroyObject(KFbxPlug* pObject)
 {
