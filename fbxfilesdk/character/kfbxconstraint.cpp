@@ -145,3 +145,35 @@ KFbxObject* KFbxConstraint::CloneKind(int pCloneType) const
     }
     return lCopy;
 }
+
+// ---------------------------------------------------------------------------
+// KFbxConstraintKind
+
+KFbxConstraintKind::KFbxConstraintKind(KFbxSdkManager* pManager, const char* pName)
+    : KFbxConstraint(pManager, pName), mInternal(nullptr)
+{
+}
+
+KFbxConstraintKind::~KFbxConstraintKind() = default;
+
+void KFbxConstraintKind::ConstructKind(KFbxConstraint_internal* pInternal, const char* pName)
+{
+    mInternal = pInternal;
+    KFbxConstraint::ConstructKind(pInternal, pName);
+}
+
+void KFbxConstraintKind::DestroyDependents(bool pRecursive, bool pDependents)
+{
+    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
+    mInternal = nullptr;
+}
+
+KFbxObject* KFbxConstraintKind::Clone(int pCloneType) const
+{
+    return CloneKind(pCloneType);
+}
+
+KFbxObject_internal* KFbxConstraintKind::GetInternal() const
+{
+    return mInternal;
+}

@@ -102,4 +102,26 @@ private:
     KErrorState mError;
 };
 
+// The base of the kinds with a private part of their own (aim, parent,
+// single-chain IK and the offset kinds): it keeps that part, answers it
+// through GetInternal, forgets it once destroyed, and clones by kind.
+class KFbxConstraintKind : public KFbxConstraint
+{
+public:
+    // KFbxObject.
+    void DestroyDependents(bool pRecursive, bool pDependents) override;
+    KFbxObject* Clone(int pCloneType) const override;
+    KFbxObject_internal* GetInternal() const override;
+
+protected:
+    KFbxConstraintKind(KFbxSdkManager* pManager, const char* pName);
+    ~KFbxConstraintKind() override;
+    // Keeps the kind's new private part (null when memory ran out), then
+    // runs the steps every kind shares.
+    void ConstructKind(KFbxConstraint_internal* pInternal, const char* pName);
+
+private:
+    KFbxConstraint_internal* mInternal;
+};
+
 #endif

@@ -50,10 +50,9 @@ KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintAim_internal, KFbxConstraintAim::EAimCo
 KFBXOBJECT_IMPLEMENT(KFbxConstraintAim)
 
 KFbxConstraintAim::KFbxConstraintAim(KFbxSdkManager* pManager, const char* pName)
-    : KFbxConstraint(pManager, pName), mInternal(nullptr)
+    : KFbxConstraintKind(pManager, pName)
 {
-    mInternal = new (std::nothrow) KFbxConstraintAim_internal(this);
-    ConstructKind(mInternal, pName);
+    ConstructKind(new (std::nothrow) KFbxConstraintAim_internal(this), pName);
     Active = FindHandle("Active", DTBool);
     Active.Set(true);
     Lock = FindHandle("Lock", DTBool);
@@ -96,22 +95,6 @@ KFbxConstraint::EConstraintType KFbxConstraintAim::GetConstraintType() const
 void KFbxConstraintAim::SetOffset(KVector4 pOffset)
 {
     RotationOffset.Set(fbxDouble3{{pOffset[0], pOffset[1], pOffset[2]}});
-}
-
-void KFbxConstraintAim::DestroyDependents(bool pRecursive, bool pDependents)
-{
-    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
-    mInternal = nullptr;
-}
-
-KFbxObject* KFbxConstraintAim::Clone(int pCloneType) const
-{
-    return CloneKind(pCloneType);
-}
-
-KFbxObject_internal* KFbxConstraintAim::GetInternal() const
-{
-    return mInternal;
 }
 
 KString KFbxConstraintAim::GetTypeName() const

@@ -10,7 +10,7 @@
 
 class KFbxConstraintAim_internal;
 
-class KFbxConstraintAim : public KFbxConstraint
+class KFbxConstraintAim : public KFbxConstraintKind
 {
     KFBXOBJECT_DECLARE(KFbxConstraintAim, KFbxConstraint)
 
@@ -50,15 +50,9 @@ public:
     void SetOffset(KVector4 pOffset) override;
 
     // KFbxObject.
-    void DestroyDependents(bool pRecursive, bool pDependents) override;
-    KFbxObject* Clone(int pCloneType) const override;
-    KFbxObject_internal* GetInternal() const override;
     KString GetTypeName() const override;
     // None: the animatable properties are the public object's own.
     void AddChannels(KFbxTakeNode* pTakeNode) override;
-
-private:
-    KFbxConstraintAim_internal* mInternal;
 };
 
 class KFbxConstraintAim_internal : public KFbxConstraint_internal

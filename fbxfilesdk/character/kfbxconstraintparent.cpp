@@ -69,10 +69,9 @@ KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintParent_internal, bool, Lock)
 KFBXOBJECT_IMPLEMENT(KFbxConstraintParent)
 
 KFbxConstraintParent::KFbxConstraintParent(KFbxSdkManager* pManager, const char* pName)
-    : KFbxConstraint(pManager, pName), mInternal(nullptr)
+    : KFbxConstraintKind(pManager, pName)
 {
-    mInternal = new (std::nothrow) KFbxConstraintParent_internal(this);
-    ConstructKind(mInternal, pName);
+    ConstructKind(new (std::nothrow) KFbxConstraintParent_internal(this), pName);
     Lock = FindHandle("Lock", DTBool);
     Lock.Set(false);
     Active = FindHandle("Active", DTBool);
@@ -118,22 +117,6 @@ KFbxObject* KFbxConstraintParent::GetSourceAt(int pIndex) const
 KFbxConstraint::EConstraintType KFbxConstraintParent::GetConstraintType() const
 {
     return ePARENT;
-}
-
-void KFbxConstraintParent::DestroyDependents(bool pRecursive, bool pDependents)
-{
-    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
-    mInternal = nullptr;
-}
-
-KFbxObject* KFbxConstraintParent::Clone(int pCloneType) const
-{
-    return CloneKind(pCloneType);
-}
-
-KFbxObject_internal* KFbxConstraintParent::GetInternal() const
-{
-    return mInternal;
 }
 
 KString KFbxConstraintParent::GetTypeName() const

@@ -10,7 +10,7 @@
 
 class KFbxConstraintParent_internal;
 
-class KFbxConstraintParent : public KFbxConstraint
+class KFbxConstraintParent : public KFbxConstraintKind
 {
     KFBXOBJECT_DECLARE(KFbxConstraintParent, KFbxConstraint)
 
@@ -39,15 +39,9 @@ public:
     EConstraintType GetConstraintType() const override;
 
     // KFbxObject.
-    void DestroyDependents(bool pRecursive, bool pDependents) override;
-    KFbxObject* Clone(int pCloneType) const override;
-    KFbxObject_internal* GetInternal() const override;
     KString GetTypeName() const override;
     // "Weight".
     void AddChannels(KFbxTakeNode* pTakeNode) override;
-
-private:
-    KFbxConstraintParent_internal* mInternal;
 };
 
 // The scaling flags exist for the files that carry them; the public side keeps

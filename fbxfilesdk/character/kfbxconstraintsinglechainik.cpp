@@ -100,10 +100,9 @@ KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintSingleChainIK_internal, bool, Lock)
 KFBXOBJECT_IMPLEMENT(KFbxConstraintSingleChainIK)
 
 KFbxConstraintSingleChainIK::KFbxConstraintSingleChainIK(KFbxSdkManager* pManager, const char* pName)
-    : KFbxConstraint(pManager, pName), mInternal(nullptr)
+    : KFbxConstraintKind(pManager, pName)
 {
-    mInternal = new (std::nothrow) KFbxConstraintSingleChainIK_internal(this);
-    ConstructKind(mInternal, pName);
+    ConstructKind(new (std::nothrow) KFbxConstraintSingleChainIK_internal(this), pName);
     Lock = FindHandle("Lock", DTBool);
     Lock.Set(false);
     Active = FindHandle("Active", DTBool);
@@ -144,22 +143,6 @@ const char* KFbxConstraintSingleChainIK::GetEvaluateTSAnimName(int pValue)
 KFbxConstraint::EConstraintType KFbxConstraintSingleChainIK::GetConstraintType() const
 {
     return eSINGLECHAIN_IK;
-}
-
-void KFbxConstraintSingleChainIK::DestroyDependents(bool pRecursive, bool pDependents)
-{
-    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
-    mInternal = nullptr;
-}
-
-KFbxObject* KFbxConstraintSingleChainIK::Clone(int pCloneType) const
-{
-    return CloneKind(pCloneType);
-}
-
-KFbxObject_internal* KFbxConstraintSingleChainIK::GetInternal() const
-{
-    return mInternal;
 }
 
 KString KFbxConstraintSingleChainIK::GetTypeName() const

@@ -10,7 +10,7 @@
 
 class KFbxConstraintSingleChainIK_internal;
 
-class KFbxConstraintSingleChainIK : public KFbxConstraint
+class KFbxConstraintSingleChainIK : public KFbxConstraintKind
 {
     KFBXOBJECT_DECLARE(KFbxConstraintSingleChainIK, KFbxConstraint)
 
@@ -60,15 +60,9 @@ public:
     EConstraintType GetConstraintType() const override;
 
     // KFbxObject.
-    void DestroyDependents(bool pRecursive, bool pDependents) override;
-    KFbxObject* Clone(int pCloneType) const override;
-    KFbxObject_internal* GetInternal() const override;
     KString GetTypeName() const override;
     // "PoleVector", "Twist" and "Weight".
     void AddChannels(KFbxTakeNode* pTakeNode) override;
-
-private:
-    KFbxConstraintSingleChainIK_internal* mInternal;
 };
 
 class KFbxConstraintSingleChainIK_internal : public KFbxConstraint_internal

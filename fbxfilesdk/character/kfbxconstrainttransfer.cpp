@@ -46,7 +46,7 @@ KFBXCONSTRAINT_DEFINE_PAIR(KFbxConstraintTransfer_internal, bool, Lock)
 // KFbxConstraintTransfer
 
 KFbxConstraintTransfer::KFbxConstraintTransfer(KFbxSdkManager* pManager, const char* pName)
-    : KFbxConstraint(pManager, pName), mInternal(nullptr), mOffset(nullptr)
+    : KFbxConstraintKind(pManager, pName), mOffset(nullptr)
 {
 }
 
@@ -55,9 +55,8 @@ KFbxConstraintTransfer::~KFbxConstraintTransfer() = default;
 void KFbxConstraintTransfer::ConstructTransfer(KFbxConstraintTransfer_internal* pInternal, const char* pName,
                                                KFbxTypedProperty<fbxDouble3>& pOffset, const char* pOffsetName)
 {
-    mInternal = pInternal;
     mOffset = &pOffset;
-    ConstructKind(mInternal, pName);
+    ConstructKind(pInternal, pName);
     Lock = FindHandle("Lock", DTBool);
     Lock.Set(false);
     Active = FindHandle("Active", DTBool);
@@ -79,22 +78,6 @@ void KFbxConstraintTransfer::ConstructTransfer(KFbxConstraintTransfer_internal* 
 void KFbxConstraintTransfer::SetOffset(KVector4 pOffset)
 {
     mOffset->Set(fbxDouble3{{pOffset[0], pOffset[1], pOffset[2]}});
-}
-
-void KFbxConstraintTransfer::DestroyDependents(bool pRecursive, bool pDependents)
-{
-    KFbxConstraint::DestroyDependents(pRecursive, pDependents);
-    mInternal = nullptr;
-}
-
-KFbxObject* KFbxConstraintTransfer::Clone(int pCloneType) const
-{
-    return CloneKind(pCloneType);
-}
-
-KFbxObject_internal* KFbxConstraintTransfer::GetInternal() const
-{
-    return mInternal;
 }
 
 void KFbxConstraintTransfer::AddChannels(KFbxTakeNode* pTakeNode)

@@ -49,7 +49,7 @@ private:
 
 // The public side of the three kinds: everything but the offset handle, which
 // each kind keeps under its own name, and the kind's identity.
-class KFbxConstraintTransfer : public KFbxConstraint
+class KFbxConstraintTransfer : public KFbxConstraintKind
 {
 public:
     KFbxTypedProperty<bool> Lock;
@@ -67,9 +67,6 @@ public:
     void SetOffset(KVector4 pOffset) override;
 
     // KFbxObject.
-    void DestroyDependents(bool pRecursive, bool pDependents) override;
-    KFbxObject* Clone(int pCloneType) const override;
-    KFbxObject_internal* GetInternal() const override;
     // The offset and "Weight".
     void AddChannels(KFbxTakeNode* pTakeNode) override;
 
@@ -84,7 +81,6 @@ protected:
                            KFbxTypedProperty<fbxDouble3>& pOffset, const char* pOffsetName);
 
 private:
-    KFbxConstraintTransfer_internal* mInternal;
     // The kind's own offset handle, a member of the same object.
     KFbxTypedProperty<fbxDouble3>* mOffset;
 };

@@ -5,12 +5,11 @@
 #include <new>
 #include <vector>
 
-#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kpropertynameindex.h"
 #include "fbxfilesdk/object/kworld.h"
-#include "fbxfilesdk/scene/kfbxscene.h"
 
 namespace {
 // The walks over an object's sources (destroying with dependents, joining a
@@ -296,9 +295,9 @@ bool KFbxObject::ConnectNotify(const KFbxConnectEvent& pEvent)
     {
         lDstScene = static_cast<KFbxObject*>(pEvent.mDst)->GetScene();
     }
-    if (!lDstScene && pEvent.mDst->Is(KFbxScene::ClassId))
+    if (!lDstScene && pEvent.mDst->Is(KFbxObject::ClassId))
     {
-        lDstScene = static_cast<KFbxScene*>(pEvent.mDst);
+        lDstScene = KFbxGetRegistryHooks().mAsScene(static_cast<KFbxObject*>(pEvent.mDst));
     }
     if (lDstScene)
     {
@@ -446,16 +445,15 @@ void KFbxObject::AddChannels(KFbxTakeNode*) {}
 void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
 {
     // The animation may live in another object (an attribute's node); the
-    // control-set plug is a container whose class id is not under the
-    // container's, hence the cast rather than a class-id test.
-    KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(GetTakeNodeContainer());
-    if (!lContainer)
-    {
-        return;
-    }
+    // first link that finds no take-node container there ends the walk.
+    KFbxObject* lContainer = GetTakeNodeContainer();
+    const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
-        lContainer->LinkPropertyToChannel(static_cast<KFbxProperty*>(mProperties[i]), pTakeNode);
+        if (!lHooks.mLinkPropertyToChannel(lContainer, static_cast<KFbxProperty*>(mProperties[i]), pTakeNode))
+        {
+            return;
+        }
     }
 }
 
@@ -466,7 +464,7 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     {
         if (lCurrent)
         {
-            DisconnectDstObject(lCurrent);
+            DisconnectDstObject(KFbxGetRegistryHooks().mSceneAsObject(lCurrent));
         }
         return;
     }
@@ -475,7 +473,7 @@ void KFbxObject::SetScene(KFbxScene* pScene)
         return;
     }
     // A member asks again; the scene refuses a second connection of one source.
-    ConnectDstObject(pScene);
+    ConnectDstObject(KFbxGetRegistryHooks().mSceneAsObject(pScene));
     // The sources are counted once, before any of them joins.
     const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
     if (SourceWalk<SceneFrame>* lDeep = SourceWalk<SceneFrame>::TakingOver(this))
@@ -677,8 +675,8 @@ void KFbxObject::CopyName(const KFbxObject* pOther)
 KFbxScene* KFbxObject::GetScene() const
 {
     // The run-time class may claim a scene that the object is not.
-    KFbxObject* lScene = GetDstObject(KFbxScene::ClassId, 0);
-    return lScene && lScene->Is(KFbxScene::ClassId) ? static_cast<KFbxScene*>(lScene) : nullptr;
+    const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
+    return lHooks.mAsScene(GetDstObject(*lHooks.mSceneClassId, 0));
 }
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const

@@ -10,11 +10,11 @@
 #include <new>
 #include <type_traits>
 
-#include "fbxfilesdk/fileio/kfbxmemoryblock.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kproperty.h"
 
 static_assert(sizeof(fbxDouble3) == 3 * sizeof(double), "three doubles are exchanged raw");
@@ -22,7 +22,6 @@ static_assert(sizeof(fbxDouble4) == 4 * sizeof(double), "four doubles are exchan
 static_assert(sizeof(fbxDouble44) == 16 * sizeof(double), "a 4x4 matrix is exchanged raw");
 static_assert(std::is_trivially_copyable<KTime>::value, "times are stored as their bytes");
 static_assert(sizeof(KPropertyMatrix) == 16 * sizeof(double), "the mirror's matrix is sixteen doubles");
-static_assert(sizeof(KFbxMemoryBlock) == sizeof(void*), "a stream value is one block handle");
 
 namespace {
 bool IsScalar(EFbxType pType)
@@ -201,7 +200,7 @@ bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource)
     case eFbxTime: std::memmove(pBuffer, pSource, size_t(KFbxTypeSizeOf(pType))); return true;
     case eFbxString: *static_cast<KString*>(pBuffer) = *static_cast<const KString*>(pSource); return true;
     case eFbxStream:
-        return static_cast<KFbxMemoryBlock*>(pBuffer)->Assign(*static_cast<const KFbxMemoryBlock*>(pSource));
+        return KFbxGetRegistryHooks().mAssignStream(pBuffer, pSource);
     default: return false;
     }
 }
@@ -246,7 +245,8 @@ KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pHandle, KFbxSdkManag
     const int lSize = KFbxTypeSizeOf(pDataType.GetType());
     if (lSize > 0)
     {
-        static_assert(alignof(KString) <= alignof(double) && alignof(KFbxMemoryBlock) <= alignof(double),
+        // A stream's memory block is one pointer (checked where it is made).
+        static_assert(alignof(KString) <= alignof(double) && alignof(void*) <= alignof(double),
                       "every value fits the alignment of the small buffer");
         mValue = size_t(lSize) <= kSmallValueSize ? std::memset(mSmallValue, 0, sizeof(mSmallValue))
                                                   : KMemoryCalloc(1, size_t(lSize));
@@ -256,7 +256,7 @@ KFbxProperty_internal::KFbxProperty_internal(KFbxProperty* pHandle, KFbxSdkManag
         }
         else if (mValue && pDataType.GetType() == eFbxStream)
         {
-            new (mValue) KFbxMemoryBlock;
+            KFbxGetRegistryHooks().mConstructStream(mValue);
         }
     }
 }
@@ -271,7 +271,7 @@ KFbxProperty_internal::~KFbxProperty_internal()
         }
         else if (mDataType.GetType() == eFbxStream)
         {
-            static_cast<KFbxMemoryBlock*>(mValue)->~KFbxMemoryBlock();
+            KFbxGetRegistryHooks().mDestructStream(mValue);
         }
         if (mValue != mSmallValue)
         {

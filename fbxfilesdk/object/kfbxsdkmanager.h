@@ -154,6 +154,8 @@ protected:
 private:
     template <class T>
     T* KeepLayerElement(T* pElement, const char* pName, ELayerElementPool pPool);
+    template <class T>
+    T* CreateLayerElement(const char* pName, ELayerElementPool pPool);
     // Deletes every kept element through its own kind, last first.
     void DeleteLayerElements();
 

@@ -384,19 +384,115 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
-#define KFBXCAMERA_DECLARE_T(pType, pMember, pName)                                                                    \
-    virtual void Set##pMember(pType pValue);                                                                           \
-    virtual pType Get##pMember();
-#define KFBXCAMERA_DECLARE_E(pType, pMember, pName, pNames) KFBXCAMERA_DECLARE_T(KFbxCamera::pType, pMember, pName)
-#define KFBXCAMERA_DECLARE_C(pMember, pName)                                                                           \
-    virtual void Set##pMember(KgeRGBVector pValue, double pFourth);                                                    \
-    virtual KgeRGBVector Get##pMember();
-#define KFBXCAMERA_DECLARE_A(pName, pDataType)
-    KFBXCAMERA_PROPERTIES(KFBXCAMERA_DECLARE_T, KFBXCAMERA_DECLARE_E, KFBXCAMERA_DECLARE_C, KFBXCAMERA_DECLARE_A)
-#undef KFBXCAMERA_DECLARE_T
-#undef KFBXCAMERA_DECLARE_E
-#undef KFBXCAMERA_DECLARE_C
-#undef KFBXCAMERA_DECLARE_A
+    // The Set/Get pair of each typed property in the list's order, written
+    // out so that each can be found by its name; the definitions are made
+    // from the list, so the compiler checks the two against each other.
+    virtual void SetDisplayTurnTableIcon(bool pValue);
+    virtual bool GetDisplayTurnTableIcon();
+    virtual void SetUseMotionBlur(bool pValue);
+    virtual bool GetUseMotionBlur();
+    virtual void SetUseRealTimeMotionBlur(bool pValue);
+    virtual bool GetUseRealTimeMotionBlur();
+    virtual void SetResolutionMode(KFbxCamera::ECameraAspectRatioMode pValue);
+    virtual KFbxCamera::ECameraAspectRatioMode GetResolutionMode();
+    virtual void SetApertureMode(KFbxCamera::ECameraApertureMode pValue);
+    virtual KFbxCamera::ECameraApertureMode GetApertureMode();
+    virtual void SetGateFit(KFbxCamera::ECameraGateFit pValue);
+    virtual KFbxCamera::ECameraGateFit GetGateFit();
+    virtual void SetCameraFormat(KFbxCamera::ECameraFormat pValue);
+    virtual KFbxCamera::ECameraFormat GetCameraFormat();
+    virtual void SetAspectW(double pValue);
+    virtual double GetAspectW();
+    virtual void SetAspectH(double pValue);
+    virtual double GetAspectH();
+    virtual void SetPixelAspectRatio(double pValue);
+    virtual double GetPixelAspectRatio();
+    virtual void SetUseFrameColor(bool pValue);
+    virtual bool GetUseFrameColor();
+    virtual void SetFrameColor(KgeRGBVector pValue, double pFourth);
+    virtual KgeRGBVector GetFrameColor();
+    virtual void SetShowName(bool pValue);
+    virtual bool GetShowName();
+    virtual void SetShowGrid(bool pValue);
+    virtual bool GetShowGrid();
+    virtual void SetShowOpticalCenter(bool pValue);
+    virtual bool GetShowOpticalCenter();
+    virtual void SetShowAzimut(bool pValue);
+    virtual bool GetShowAzimut();
+    virtual void SetShowTimeCode(bool pValue);
+    virtual bool GetShowTimeCode();
+    virtual void SetNearPlane(double pValue);
+    virtual double GetNearPlane();
+    virtual void SetFarPlane(double pValue);
+    virtual double GetFarPlane();
+    virtual void SetFilmWidth(double pValue);
+    virtual double GetFilmWidth();
+    virtual void SetFilmHeight(double pValue);
+    virtual double GetFilmHeight();
+    virtual void SetFilmAspectRatio(double pValue);
+    virtual double GetFilmAspectRatio();
+    virtual void SetFilmSqueezeRatio(double pValue);
+    virtual double GetFilmSqueezeRatio();
+    virtual void SetFilmFormatIndex(KFbxCamera::ECameraApertureFormat pValue);
+    virtual KFbxCamera::ECameraApertureFormat GetFilmFormatIndex();
+    virtual void SetViewFrustum(bool pValue);
+    virtual bool GetViewFrustum();
+    virtual void SetViewFrustumNearFarPlane(bool pValue);
+    virtual bool GetViewFrustumNearFarPlane();
+    virtual void SetViewFrustumBackPlaneMode(KFbxCamera::ECameraBackgroundDisplayMode pValue);
+    virtual KFbxCamera::ECameraBackgroundDisplayMode GetViewFrustumBackPlaneMode();
+    virtual void SetBackPlaneDistance(double pValue);
+    virtual double GetBackPlaneDistance();
+    virtual void SetBackPlaneDistanceMode(KFbxCamera::ECameraBackgroundDistanceMode pValue);
+    virtual KFbxCamera::ECameraBackgroundDistanceMode GetBackPlaneDistanceMode();
+    virtual void SetViewCameraToLookAt(bool pValue);
+    virtual bool GetViewCameraToLookAt();
+    virtual void SetLockMode(bool pValue);
+    virtual bool GetLockMode();
+    virtual void SetLockInterestNavigation(bool pValue);
+    virtual bool GetLockInterestNavigation();
+    virtual void SetFitImage(bool pValue);
+    virtual bool GetFitImage();
+    virtual void SetCrop(bool pValue);
+    virtual bool GetCrop();
+    virtual void SetCenter(bool pValue);
+    virtual bool GetCenter();
+    virtual void SetKeepRatio(bool pValue);
+    virtual bool GetKeepRatio();
+    virtual void SetBackgroundMode(KFbxCamera::ECameraBackgroundDrawingMode pValue);
+    virtual KFbxCamera::ECameraBackgroundDrawingMode GetBackgroundMode();
+    virtual void SetBackgroundAlphaTreshold(double pValue);
+    virtual double GetBackgroundAlphaTreshold();
+    virtual void SetForegroundTransparent(bool pValue);
+    virtual bool GetForegroundTransparent();
+    virtual void SetDisplaySafeArea(bool pValue);
+    virtual bool GetDisplaySafeArea();
+    virtual void SetSafeAreaDisplayStyle(KFbxCamera::ECameraSafeAreaStyle pValue);
+    virtual KFbxCamera::ECameraSafeAreaStyle GetSafeAreaDisplayStyle();
+    virtual void SetSafeAreaAspectRatio(double pValue);
+    virtual double GetSafeAreaAspectRatio();
+    virtual void SetUse2DMagnifierZoom(bool pValue);
+    virtual bool GetUse2DMagnifierZoom();
+    virtual void SetCameraProjectionType(KFbxCamera::ECameraProjectionType pValue);
+    virtual KFbxCamera::ECameraProjectionType GetCameraProjectionType();
+    virtual void SetUseRealTimeDOFAndAA(bool pValue);
+    virtual bool GetUseRealTimeDOFAndAA();
+    virtual void SetUseDepthOfField(bool pValue);
+    virtual bool GetUseDepthOfField();
+    virtual void SetFocusSource(KFbxCamera::ECameraFocusDistanceSource pValue);
+    virtual KFbxCamera::ECameraFocusDistanceSource GetFocusSource();
+    virtual void SetFocusAngle(double pValue);
+    virtual double GetFocusAngle();
+    virtual void SetFocusDistance(double pValue);
+    virtual double GetFocusDistance();
+    virtual void SetUseAntialiasing(bool pValue);
+    virtual bool GetUseAntialiasing();
+    virtual void SetAntialiasingIntensity(double pValue);
+    virtual double GetAntialiasingIntensity();
+    virtual void SetUseAccumulationBuffer(bool pValue);
+    virtual bool GetUseAccumulationBuffer();
+    virtual void SetFrameSamplingCount(int pValue);
+    virtual int GetFrameSamplingCount();
 
 #define KFBXCAMERA_MEMBER_T(pType, pMember, pName) KPropertyTemplate<pType> pMember;
 #define KFBXCAMERA_MEMBER_E(pType, pMember, pName, pNames) KPropertyTemplate<KFbxCamera::pType> pMember;

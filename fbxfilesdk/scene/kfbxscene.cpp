@@ -8,9 +8,6 @@
 #include <unordered_set>
 
 #include "fbxfilesdk/animation/kplugdestructonce.h"
-#include "fbxfilesdk/character/kfbxcharacter.h"
-#include "fbxfilesdk/character/kfbxcharacterpose.h"
-#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/geometry/kfbxlayer.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -26,6 +23,7 @@
 #include "fbxfilesdk/scene/kfbxnodefinder.h"
 #include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
+#include "fbxfilesdk/scene/kfbxscenesources.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
@@ -60,38 +58,6 @@ const int kResolvedTextureTypes[] = {KFbxLayerElement::eEMISSIVE_TEXTURES,
                                      KFbxLayerElement::eTRANSPARENCY_FACTOR_TEXTURES,
                                      KFbxLayerElement::eREFLECTION_TEXTURES,
                                      KFbxLayerElement::eREFLECTION_FACTOR_TEXTURES};
-
-// The object's source of class T at the index, when it really is a T.
-template <class T>
-T* SourceOf(const KFbxObject* pObject, int pIndex)
-{
-    KFbxObject* lSource = pObject ? pObject->GetSrcObject(T::ClassId, pIndex) : nullptr;
-    return lSource && lSource->Is(T::ClassId) ? static_cast<T*>(lSource) : nullptr;
-}
-
-template <class T>
-T* SourceByName(const KFbxObject* pObject, const char* pName)
-{
-    KFbxObject* lSource = pObject->FindSrcObject(T::ClassId, pName, 0);
-    return lSource && lSource->Is(T::ClassId) ? static_cast<T*>(lSource) : nullptr;
-}
-
-// Creates a T through the scene's manager and connects it to the scene.
-template <class T>
-int CreateSource(KFbxScene* pScene, const char* pName)
-{
-    T* lObject = T::Create(pScene->GetFbxSdkManager(), pName);
-    if (!lObject)
-    {
-        return -1;
-    }
-    if (!pScene->ConnectSrcObject(lObject))
-    {
-        lObject->Destroy();
-        return -1;
-    }
-    return pScene->GetSrcObjectCount(T::ClassId) - 1;
-}
 
 void RemoveTakeNodesButDefault(KFbxNode* pNode)
 {
@@ -441,7 +407,7 @@ void KFbxScene::SetCameraSwitcherNode(KFbxNode* pNode)
 
 KFbxGlobalSettings* KFbxScene::GetGlobalSettings() const
 {
-    return SourceOf<KFbxGlobalSettings>(this, 0);
+    return KFbxSourceOf<KFbxGlobalSettings>(this, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,12 +420,12 @@ int KFbxScene::GetMaterialCount() const
 
 KFbxSurfaceMaterial* KFbxScene::GetMaterial(int pIndex) const
 {
-    return SourceOf<KFbxSurfaceMaterial>(this, pIndex);
+    return KFbxSourceOf<KFbxSurfaceMaterial>(this, pIndex);
 }
 
 KFbxSurfaceMaterial* KFbxScene::GetMaterialByName(const char* pName) const
 {
-    return SourceByName<KFbxSurfaceMaterial>(this, pName);
+    return KFbxSourceByName<KFbxSurfaceMaterial>(this, pName);
 }
 
 int KFbxScene::GetTextureCount() const
@@ -469,12 +435,12 @@ int KFbxScene::GetTextureCount() const
 
 KFbxTexture* KFbxScene::GetTexture(int pIndex) const
 {
-    return SourceOf<KFbxTexture>(this, pIndex);
+    return KFbxSourceOf<KFbxTexture>(this, pIndex);
 }
 
 KFbxTexture* KFbxScene::GetTextureByName(const char* pName) const
 {
-    return SourceByName<KFbxTexture>(this, pName);
+    return KFbxSourceByName<KFbxTexture>(this, pName);
 }
 
 int KFbxScene::GetGeometryCount() const
@@ -484,7 +450,7 @@ int KFbxScene::GetGeometryCount() const
 
 KFbxGeometry* KFbxScene::GetGeometry(int pIndex) const
 {
-    return SourceOf<KFbxGeometry>(this, pIndex);
+    return KFbxSourceOf<KFbxGeometry>(this, pIndex);
 }
 
 int KFbxScene::GetVideoCount() const
@@ -494,7 +460,7 @@ int KFbxScene::GetVideoCount() const
 
 KFbxVideo* KFbxScene::GetVideo(int pIndex) const
 {
-    return SourceOf<KFbxVideo>(this, pIndex);
+    return KFbxSourceOf<KFbxVideo>(this, pIndex);
 }
 
 int KFbxScene::GetTakeNodeContainerCount() const
@@ -504,7 +470,7 @@ int KFbxScene::GetTakeNodeContainerCount() const
 
 KFbxTakeNodeContainer* KFbxScene::GetTakeNodeContainer(int pIndex) const
 {
-    return SourceOf<KFbxTakeNodeContainer>(this, pIndex);
+    return KFbxSourceOf<KFbxTakeNodeContainer>(this, pIndex);
 }
 
 int KFbxScene::GetGenericNodeCount() const
@@ -514,65 +480,12 @@ int KFbxScene::GetGenericNodeCount() const
 
 KFbxGenericNode* KFbxScene::GetGenericNode(int pIndex) const
 {
-    return SourceOf<KFbxGenericNode>(this, pIndex);
+    return KFbxSourceOf<KFbxGenericNode>(this, pIndex);
 }
 
 KFbxGenericNode* KFbxScene::GetGenericNodeByName(const char* pName) const
 {
-    return SourceByName<KFbxGenericNode>(this, pName);
-}
-
-int KFbxScene::GetCharacterCount() const
-{
-    return GetSrcObjectCount(KFbxCharacter::ClassId);
-}
-
-KFbxCharacter* KFbxScene::GetCharacter(int pIndex) const
-{
-    return SourceOf<KFbxCharacter>(this, pIndex);
-}
-
-int KFbxScene::GetControlSetPlugCount() const
-{
-    return GetSrcObjectCount(KFbxControlSetPlug::ClassId);
-}
-
-KFbxControlSetPlug* KFbxScene::GetControlSetPlug(int pIndex) const
-{
-    return SourceOf<KFbxControlSetPlug>(this, pIndex);
-}
-
-int KFbxScene::GetCharacterPoseCount() const
-{
-    return GetSrcObjectCount(KFbxCharacterPose::ClassId);
-}
-
-KFbxCharacterPose* KFbxScene::GetCharacterPose(int pIndex) const
-{
-    return SourceOf<KFbxCharacterPose>(this, pIndex);
-}
-
-int KFbxScene::CreateCharacter(const char* pName)
-{
-    return CreateSource<KFbxCharacter>(this, pName);
-}
-
-int KFbxScene::CreateControlSetPlug(const char* pName)
-{
-    return CreateSource<KFbxControlSetPlug>(this, pName);
-}
-
-int KFbxScene::CreateCharacterPose(const char* pName)
-{
-    return CreateSource<KFbxCharacterPose>(this, pName);
-}
-
-void KFbxScene::DestroyCharacterPose(int pIndex)
-{
-    if (KFbxCharacterPose* lPose = GetCharacterPose(pIndex))
-    {
-        lPose->Destroy(false, false);
-    }
+    return KFbxSourceByName<KFbxGenericNode>(this, pName);
 }
 
 int KFbxScene::GetPoseCount() const
@@ -582,17 +495,17 @@ int KFbxScene::GetPoseCount() const
 
 KFbxPose* KFbxScene::GetPose(int pIndex) const
 {
-    return SourceOf<KFbxPose>(this, pIndex);
+    return KFbxSourceOf<KFbxPose>(this, pIndex);
 }
 
 KFbxSurfaceMaterial* KFbxGetSrcSurfaceMaterial(const KFbxObject* pObject, int pIndex)
 {
-    return SourceOf<KFbxSurfaceMaterial>(pObject, pIndex);
+    return KFbxSourceOf<KFbxSurfaceMaterial>(pObject, pIndex);
 }
 
 KFbxTexture* KFbxGetSrcTexture(const KFbxObject* pObject, int pIndex)
 {
-    return SourceOf<KFbxTexture>(pObject, pIndex);
+    return KFbxSourceOf<KFbxTexture>(pObject, pIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -602,7 +515,7 @@ KFbxNode* KFbxScene::FindNodeByName(const KString& pName) const
 {
     for (int i = 0; i < GetSrcObjectCount(KFbxNode::ClassId); ++i)
     {
-        KFbxNode* lNode = SourceOf<KFbxNode>(this, i);
+        KFbxNode* lNode = KFbxSourceOf<KFbxNode>(this, i);
         if (lNode && lNode->GetNameAsString() == pName)
         {
             return lNode;
@@ -622,7 +535,7 @@ void KFbxScene::FillNodeArrayByAttributeType(KPointerArray& pNodes, int pAttribu
     }
     for (int i = 0; i < GetSrcObjectCount(KFbxNode::ClassId); ++i)
     {
-        KFbxNode* lNode = SourceOf<KFbxNode>(this, i);
+        KFbxNode* lNode = KFbxSourceOf<KFbxNode>(this, i);
         if (lNode && CarriesAttributeType(lNode, pAttributeType))
         {
             pNodes.Add(lNode);
