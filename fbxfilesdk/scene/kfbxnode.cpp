@@ -111,7 +111,7 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     // Most nodes are never animated: their take 0 is made when first asked for.
     ReadChannelDefaults(mChannelDefaults);
     DeferDefaultTakeNode();
-    SetVisibility(true);
+    // A new node is visible: its Show value and its Visibility property start so.
     SetShadingMode(3);
     MirrorInternalProperties();
 }

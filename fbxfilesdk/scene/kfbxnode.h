@@ -6,6 +6,7 @@
 #define FBXFILESDK_SCENE_KFBXNODE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/foundation/kdynamicarray.h"
@@ -221,13 +222,9 @@ public:
     KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_PAIR)
 #undef KFBXNODE_DECLARE_PAIR
 
-#define KFBXNODE_DECLARE_MEMBER(pKind, pName) KPropertyTemplate<KFbxNode##pKind##Value> pName;
-    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_MEMBER)
-    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_MEMBER)
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_MEMBER)
-#undef KFBXNODE_DECLARE_MEMBER
-    KPropertyObjectList LookAtProperty;
-    KPropertyObjectList UpVectorProperty;
+    // The target lists; null only when memory ran out for the properties.
+    KPropertyObjectList* GetLookAtProperty();
+    KPropertyObjectList* GetUpVectorProperty();
 
     KFbxNodePivotSet mPivotSets[2];
     KFbxNode* mOwner;
@@ -236,7 +233,16 @@ public:
     // The defaults of the property table and both pivot sets reset.
     void InitPropertyValues();
 
+protected:
+    // Nearly every node keeps its properties' defaults and is never asked for
+    // them as objects: they are made when its property list is first used.
+    void MakeDeferredPropertiesNow() override;
+
 private:
+    // The property objects, bound to the values below.
+    struct PropertyObjects;
+    std::unique_ptr<PropertyObjects> mPropertyObjects;
+
 #define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName##Value;
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
     KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)

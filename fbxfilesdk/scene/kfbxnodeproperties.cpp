@@ -101,6 +101,31 @@ KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DEFINE_PAIR)
 KFBXNODE_PROPERTIES_LAST(KFBXNODE_DEFINE_PAIR)
 #undef KFBXNODE_DEFINE_PAIR
 
+struct KFbxNode_internal::PropertyObjects
+{
+#define KFBXNODE_DECLARE_MEMBER(pKind, pName) KPropertyTemplate<KFbxNode##pKind##Value> pName;
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_MEMBER)
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_MEMBER)
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_MEMBER)
+#undef KFBXNODE_DECLARE_MEMBER
+    KPropertyObjectList LookAtProperty;
+    KPropertyObjectList UpVectorProperty;
+};
+
+namespace {
+
+// The four animated properties, whose channels the node builds itself, and
+// the two target lists are made apart from the typed ones.
+const int kAnimatedCount = 4;
+const int kTargetCount = 2;
+
+#define KFBXNODE_COUNT(pKind, pName) +1
+const int kPropertyCount = KFBXNODE_PROPERTIES_FIRST(KFBXNODE_COUNT) KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_COUNT)
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_COUNT) + kAnimatedCount + kTargetCount;
+#undef KFBXNODE_COUNT
+
+} // namespace
+
 KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     : KFbxTakeNodeContainer_internal(pOwner),
       mOwner(pOwner)
@@ -109,19 +134,32 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
               KFBXNODE_PROPERTIES_LAST(KFBXNODE_INIT_VALUE)
 #undef KFBXNODE_INIT_VALUE
 {
+    mShowValue = true;
+    mNegativePercentShapeSupportValue = true;
+    mDefaultAttributeIndexValue = -1;
+    DeferProperties(kPropertyCount);
+}
+
+void KFbxNode_internal::MakeDeferredPropertiesNow()
+{
+    mPropertyObjects.reset(new (std::nothrow) PropertyObjects);
+    if (!mPropertyObjects)
+    {
+        return;
+    }
+    PropertyObjects& lObjects = *mPropertyObjects;
 #define KFBXNODE_REGISTER(pKind, pName)                                                                                \
-    pName.InitCallbackProperty<&KFbxNode_internal::Set##pName, &KFbxNode_internal::Get##pName>(#pName, this);          \
-    AddProperty(&pName);
+    lObjects.pName.InitCallbackProperty<&KFbxNode_internal::Set##pName, &KFbxNode_internal::Get##pName>(#pName,       \
+                                                                                                         this);        \
+    AddProperty(&lObjects.pName);
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_REGISTER)
 
-    // The four animated properties, whose channels the node builds itself.
-    const KDataType* const lAnimated[] = {KDataTypeVisibility, KDataTypeLclTranslation, KDataTypeLclRotation,
-                                          KDataTypeLclScaling};
+    const KDataType* const lAnimated[kAnimatedCount] = {KDataTypeVisibility, KDataTypeLclTranslation,
+                                                        KDataTypeLclRotation, KDataTypeLclScaling};
     for (const KDataType* lDataType : lAnimated)
     {
-        const char* lName = lDataType->GetName();
-        if (KProperty* lProperty =
-                CreatePropertyAnimatable(lName, KPropertyValueTypeFromDataType(lDataType), lDataType, true))
+        if (KProperty* lProperty = CreatePropertyAnimatable(
+                lDataType->GetName(), KPropertyValueTypeFromDataType(lDataType), lDataType, true))
         {
             lProperty->SetFlag(eKFbxPropertyFlag8, true);
         }
@@ -137,12 +175,12 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     }
 
     KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_REGISTER)
-    RotationOrder.GetInfo().SetUserTag(&RotationOrderText);
-    InheritType.GetInfo().SetUserTag(&InheritTypeText);
+    lObjects.RotationOrder.GetInfo().SetUserTag(&RotationOrderText);
+    lObjects.InheritType.GetInfo().SetUserTag(&InheritTypeText);
 
-    KPropertyObjectList* const lTargets[] = {&LookAtProperty, &UpVectorProperty};
-    const char* const lTargetNames[] = {"LookAtProperty", "UpVectorProperty"};
-    for (int i = 0; i < 2; ++i)
+    KPropertyObjectList* const lTargets[kTargetCount] = {&lObjects.LookAtProperty, &lObjects.UpVectorProperty};
+    const char* const lTargetNames[kTargetCount] = {"LookAtProperty", "UpVectorProperty"};
+    for (int i = 0; i < kTargetCount; ++i)
     {
         lTargets[i]->KProperty::InitCallbackProperty(lTargetNames[i], this, nullptr, nullptr);
         lTargets[i]->SetValueType(eKPropertyObject);
@@ -155,9 +193,18 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
 
     KFBXNODE_PROPERTIES_LAST(KFBXNODE_REGISTER)
 #undef KFBXNODE_REGISTER
-    mShowValue = true;
-    mNegativePercentShapeSupportValue = true;
-    mDefaultAttributeIndexValue = -1;
+}
+
+KPropertyObjectList* KFbxNode_internal::GetLookAtProperty()
+{
+    GetPropertyCount();
+    return mPropertyObjects ? &mPropertyObjects->LookAtProperty : nullptr;
+}
+
+KPropertyObjectList* KFbxNode_internal::GetUpVectorProperty()
+{
+    GetPropertyCount();
+    return mPropertyObjects ? &mPropertyObjects->UpVectorProperty : nullptr;
 }
 
 KFbxNode_internal::~KFbxNode_internal()
