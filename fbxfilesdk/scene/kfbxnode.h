@@ -226,7 +226,14 @@ public:
     KPropertyObjectList* GetLookAtProperty();
     KPropertyObjectList* GetUpVectorProperty();
 
-    KFbxNodePivotSet mPivotSets[2];
+    // The pivot set pSet (0 or 1). Both sets are made together when one is
+    // first written or handed out to be written; until then both hold the
+    // defaults, which ReadPivotSet answers without making them.
+    KFbxNodePivotSet& PivotSet(int pSet);
+    const KFbxNodePivotSet& ReadPivotSet(int pSet) const;
+    // Back to the defaults; nothing to do for sets not made.
+    void ResetPivotSet(int pSet);
+
     KFbxNode* mOwner;
     KFbxNodeActivePivots mActivePivots;
 
@@ -242,6 +249,7 @@ private:
     // The property objects, bound to the values below.
     struct PropertyObjects;
     std::unique_ptr<PropertyObjects> mPropertyObjects;
+    std::unique_ptr<KFbxNodePivotSet[]> mPivotSets;
 
 #define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName##Value;
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
@@ -491,7 +499,8 @@ private:
     int mMultiTakeMode;
     KFbxNodeTransformCache mCurrentTakeCache;
     KFbxNodeTransformCache mDefaultTakeCache;
-    KFbxNodeMatrixCache mMatrixCaches[2];
+    // Made when a matrix is first kept; none made reads as invalid.
+    std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
     KFbxNodeLimits* mLimits;
     // The pivot set in the active record while a global evaluation runs.
     int mEvaluatedPivotSet;

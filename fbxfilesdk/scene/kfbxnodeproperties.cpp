@@ -240,8 +240,38 @@ void KFbxNode_internal::InitPropertyValues()
     mInheritTypeValue = eINHERIT_RrSs;
     mGeometricTranslationValue = mGeometricRotationValue = lZero;
     mGeometricScalingValue = KgeTVector(1.0, 1.0, 1.0);
-    mPivotSets[0].Reset();
-    mPivotSets[1].Reset();
+    ResetPivotSet(0);
+    ResetPivotSet(1);
+}
+
+KFbxNodePivotSet& KFbxNode_internal::PivotSet(int pSet)
+{
+    if (!mPivotSets)
+    {
+        mPivotSets.reset(new (std::nothrow) KFbxNodePivotSet[2]);
+    }
+    if (!mPivotSets)
+    {
+        // Out of memory: the caller gets the defaults, and what it writes is lost.
+        static KFbxNodePivotSet sScratch;
+        sScratch.Reset();
+        return sScratch;
+    }
+    return mPivotSets[SetIndex(pSet)];
+}
+
+const KFbxNodePivotSet& KFbxNode_internal::ReadPivotSet(int pSet) const
+{
+    static const KFbxNodePivotSet sDefaults;
+    return mPivotSets ? mPivotSets[SetIndex(pSet)] : sDefaults;
+}
+
+void KFbxNode_internal::ResetPivotSet(int pSet)
+{
+    if (mPivotSets)
+    {
+        mPivotSets[SetIndex(pSet)].Reset();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -249,7 +279,7 @@ void KFbxNode_internal::InitPropertyValues()
 
 void KFbxNode::SetRotationOffset(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationOffset = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetRotationOffset(pVector);
@@ -259,12 +289,12 @@ void KFbxNode::SetRotationOffset(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetRotationOffset(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mRotationOffset;
+    return mInternal->PivotSet(SetIndex(pSet)).mRotationOffset;
 }
 
 void KFbxNode::SetRotationPivot(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationPivot = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetRotationPivot(pVector);
@@ -274,12 +304,12 @@ void KFbxNode::SetRotationPivot(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetRotationPivot(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mRotationPivot;
+    return mInternal->PivotSet(SetIndex(pSet)).mRotationPivot;
 }
 
 void KFbxNode::SetScalingOffset(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mScalingOffset = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mScalingOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetScalingOffset(pVector);
@@ -289,12 +319,12 @@ void KFbxNode::SetScalingOffset(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetScalingOffset(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mScalingOffset;
+    return mInternal->PivotSet(SetIndex(pSet)).mScalingOffset;
 }
 
 void KFbxNode::SetScalingPivot(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mScalingPivot = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mScalingPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetScalingPivot(pVector);
@@ -304,12 +334,12 @@ void KFbxNode::SetScalingPivot(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetScalingPivot(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mScalingPivot;
+    return mInternal->PivotSet(SetIndex(pSet)).mScalingPivot;
 }
 
 void KFbxNode::SetPreRotation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mPreRotation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mPreRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotation.SetPreRotation(pVector);
@@ -319,12 +349,12 @@ void KFbxNode::SetPreRotation(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetPreRotation(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mPreRotation;
+    return mInternal->PivotSet(SetIndex(pSet)).mPreRotation;
 }
 
 void KFbxNode::SetPostRotation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mPostRotation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mPostRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotation.SetPostRotation(pVector);
@@ -334,42 +364,42 @@ void KFbxNode::SetPostRotation(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetPostRotation(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mPostRotation;
+    return mInternal->PivotSet(SetIndex(pSet)).mPostRotation;
 }
 
 void KFbxNode::SetGeometricTranslation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mGeometricTranslation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mGeometricTranslation = pVector;
 }
 
 KVector4 KFbxNode::GetGeometricTranslation(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricTranslation;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mGeometricTranslation;
 }
 
 void KFbxNode::SetGeometricRotation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mGeometricRotation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mGeometricRotation = pVector;
 }
 
 KVector4 KFbxNode::GetGeometricRotation(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricRotation;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mGeometricRotation;
 }
 
 void KFbxNode::SetGeometricScaling(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mGeometricScaling = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mGeometricScaling = pVector;
 }
 
 KVector4 KFbxNode::GetGeometricScaling(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricScaling;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mGeometricScaling;
 }
 
 void KFbxNode::SetRotationOrder(int pSet, ERotationOrder pOrder)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationOrder = pOrder;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationOrder = pOrder;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotation.mRotationOrder = 2 * int(pOrder);
@@ -379,12 +409,12 @@ void KFbxNode::SetRotationOrder(int pSet, ERotationOrder pOrder)
 
 void KFbxNode::GetRotationOrder(int pSet, ERotationOrder& pOrder) const
 {
-    pOrder = ERotationOrder(mInternal->mPivotSets[SetIndex(pSet)].mRotationOrder);
+    pOrder = ERotationOrder(mInternal->ReadPivotSet(SetIndex(pSet)).mRotationOrder);
 }
 
 void KFbxNode::SetRotationSpaceForLimitOnly(int pSet, bool pOn)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationSpaceForLimitOnly = pOn;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationSpaceForLimitOnly = pOn;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotationSpaceForLimitOnly = pOn;
@@ -394,27 +424,27 @@ void KFbxNode::SetRotationSpaceForLimitOnly(int pSet, bool pOn)
 
 bool KFbxNode::GetRotationSpaceForLimitOnly(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mRotationSpaceForLimitOnly;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mRotationSpaceForLimitOnly;
 }
 
 void KFbxNode::SetQuaternionInterpolate(int pSet, bool pOn)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mQuaternionInterpolate = pOn;
+    mInternal->PivotSet(SetIndex(pSet)).mQuaternionInterpolate = pOn;
 }
 
 bool KFbxNode::GetQuaternionInterpolate(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mQuaternionInterpolate;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mQuaternionInterpolate;
 }
 
 void KFbxNode::SetPivotState(int pSet, int pState)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mPivotState = pState;
+    mInternal->PivotSet(SetIndex(pSet)).mPivotState = pState;
 }
 
 int KFbxNode::GetPivotState(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mPivotState;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mPivotState;
 }
 
 void KFbxNode::SetTransformationInheritType(ETransformInheritType pType)
@@ -455,7 +485,7 @@ KFbxNodeActivePivots& KFbxNode::GetActivePivots()
 
 void KFbxNode::ActivatePivotSet(int pSet)
 {
-    const KFbxNodePivotSet& lSet = mInternal->mPivotSets[SetIndex(pSet)];
+    const KFbxNodePivotSet& lSet = mInternal->ReadPivotSet(SetIndex(pSet));
     KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
     lActive.mRotation.mRotationOrder = 2 * lSet.mRotationOrder;
     lActive.mRotationSpaceForLimitOnly = lSet.mRotationSpaceForLimitOnly;
@@ -588,7 +618,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
         SetRotationSpaceForLimitOnly(0, lIn.GetRotationSpaceForLimitOnly());
         SetQuaternionInterpolate(0, lIn.GetQuaternionInterpolate());
         SetPivotState(0, 0);
-        lIn.mPivotSets[1].Reset();
+        lIn.ResetPivotSet(1);
     }
 
     KFbxNodeActivePivots& lActive = lIn.mActivePivots;
@@ -634,7 +664,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
 void KFbxNode::UpdatePropertiesFromPivotsAndLimits()
 {
     KFbxNode_internal& lIn = *mInternal;
-    const KFbxNodePivotSet& lSet = lIn.mPivotSets[0];
+    const KFbxNodePivotSet& lSet = lIn.ReadPivotSet(0);
     lIn.SetRotationOffset(ToProperty(lSet.mRotationOffset), 1.0);
     lIn.SetRotationPivot(ToProperty(lSet.mRotationPivot), 1.0);
     lIn.SetScalingOffset(ToProperty(lSet.mScalingOffset), 1.0);

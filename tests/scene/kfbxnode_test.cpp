@@ -485,6 +485,34 @@ TEST_F(NodeTest, PivotSetZeroDrivesTheActiveRecord)
     EXPECT_STREQ("RSrs", KFbxNode::GetTransformInheritTypeName(1));
 }
 
+// The pivot sets read as their defaults until one is written; a write
+// through a handed-out pivot reference lasts, and copies carry it.
+TEST_F(NodeTest, PivotSetsHoldTheirDefaultsUntilWritten)
+{
+    KFbxNode* lNode = Node("n");
+    EXPECT_EQ(1.0, lNode->GetGeometricScaling(1)[2]);
+    EXPECT_EQ(0.0, lNode->GetGeometricTranslation(0)[0]);
+    ERotationOrder lOrder = eEULER_ZYX;
+    lNode->GetRotationOrder(1, lOrder);
+    EXPECT_EQ(eEULER_XYZ, lOrder);
+    EXPECT_FALSE(lNode->GetQuaternionInterpolate(0));
+
+    lNode->GetScalingPivot(1)[1] = 4.0;
+    lNode->SetQuaternionInterpolate(0, true);
+    EXPECT_EQ(4.0, lNode->GetScalingPivot(1)[1]);
+    EXPECT_EQ(1.0, lNode->GetGeometricScaling(1)[2]);
+    EXPECT_TRUE(lNode->GetQuaternionInterpolate(0));
+
+    KFbxNode* lCopy = Node("copy");
+    lCopy->Assign(*lNode);
+    EXPECT_EQ(4.0, lCopy->GetScalingPivot(1)[1]);
+    EXPECT_TRUE(lCopy->GetQuaternionInterpolate(0));
+    KFbxNode* lPlain = Node("plain");
+    lNode->Assign(*lPlain);
+    EXPECT_EQ(0.0, lNode->GetScalingPivot(1)[1]);
+    EXPECT_FALSE(lNode->GetQuaternionInterpolate(0));
+}
+
 TEST_F(NodeTest, PropertiesReachThePivotsOnlyThroughTheUpdate)
 {
     struct Case
