@@ -130,7 +130,8 @@ bool KFbxObject_internal::PropertyNotify(int pKind, KProperty* pProperty, bool p
 
 void KFbxObject_internal::PropertyDescriptionChanging(KProperty* pProperty)
 {
-    if (!mObject || HasLifeFlag(kKObjectLifeDestroying))
+    // Properties being made from a promise keep the description they are made with.
+    if (!mObject || HasLifeFlag(kKObjectLifeDestroying) || IsMakingDeferredProperties())
     {
         return;
     }
@@ -909,7 +910,7 @@ void KFbxObject::MirrorInternalProperties()
     // without making them first, so their positions stay those of now; the
     // properties added meanwhile are not among them.
     KFbxObject_internal* lInternal = GetInternal();
-    mMirrorsPendingUpTo = lInternal ? lInternal->GetPropertyCount() : 0;
+    mMirrorsPendingUpTo = lInternal ? lInternal->GetPromisedPropertyCount() : 0;
 }
 
 void KFbxObject::MirrorInternalPropertiesUpTo()

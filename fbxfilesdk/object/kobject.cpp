@@ -155,6 +155,8 @@ void KObject::Construct(KWorld* pWorld)
 
 void KObject::Destruct()
 {
+    // Properties never made are not made only to be destroyed.
+    mDeferredPropertyCount = 0;
     SetLifeFlag(kKObjectLifeDestroying, true);
     if (GetContainer())
     {
@@ -219,6 +221,10 @@ bool KObject::IsUnused(int pWord)
 bool KObject::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
                                const void* pWord2, const void* pWord3)
 {
+    if (mMakingDeferredProperties)
+    {
+        return true;
+    }
     if (KObject* lContainer = GetContainer())
     {
         lContainer->OnMemberValueEvent(this, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
@@ -229,6 +235,10 @@ bool KObject::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSend
 bool KObject::NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
                               const void* pWord2, const void* pWord3)
 {
+    if (mMakingDeferredProperties)
+    {
+        return true;
+    }
     if (KObject* lContainer = GetContainer())
     {
         lContainer->OnMemberPlugEvent(this, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
@@ -535,6 +545,17 @@ bool KObject::PropertyNotify(int, KProperty*, bool, int)
 
 void KObject::PropertyDescriptionChanging(KProperty*) {}
 
+void KObject::MakeDeferredPropertiesNow() {}
+
+void KObject::KeepPropertyPromise()
+{
+    // Cleared first: making them uses the list, which must not come back here.
+    mDeferredPropertyCount = 0;
+    mMakingDeferredProperties = true;
+    MakeDeferredPropertiesNow();
+    mMakingDeferredProperties = false;
+}
+
 bool KObject::OnMemberPlugEvent(KObject*, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*)
 {
     return true;
@@ -776,6 +797,7 @@ int KObject::AddProperty(KProperty* pProperty)
     {
         return -1;
     }
+    MakeDeferredProperties();
     PropertyNotify(eKObjectPropertyAdding, pProperty, pProperty->IsInfoFlag1(), 0);
     const int lIndex = mProperties.Add(pProperty);
     PropertyNotify(eKObjectPropertyAdded, pProperty, pProperty->IsInfoFlag1(), 0);

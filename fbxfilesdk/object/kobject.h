@@ -283,8 +283,23 @@ public:
     // Kept by the world when it registers or releases the object.
     void SetWorldRecord(KWorld* pWorld, int pId);
 
-    int GetPropertyCount() const { return mProperties.GetCount(); }
-    KProperty* GetProperty(int pIndex) const { return static_cast<KProperty*>(mProperties.GetAt(pIndex)); }
+    int GetPropertyCount() const
+    {
+        MakeDeferredProperties();
+        return mProperties.GetCount();
+    }
+    KProperty* GetProperty(int pIndex) const
+    {
+        MakeDeferredProperties();
+        return static_cast<KProperty*>(mProperties.GetAt(pIndex));
+    }
+    // The count the list has once the deferred properties are made, without making them.
+    int GetPromisedPropertyCount() const { return mProperties.GetCount() + mDeferredPropertyCount; }
+    // The properties made so far; the deferred ones are left unmade.
+    int GetMadePropertyCount() const { return mProperties.GetCount(); }
+    KProperty* GetMadeProperty(int pIndex) const { return static_cast<KProperty*>(mProperties.GetAt(pIndex)); }
+    bool HasDeferredProperties() const { return mDeferredPropertyCount > 0; }
+    bool IsMakingDeferredProperties() const { return mMakingDeferredProperties; }
     KProperty* FindProperty(const char* pName) const;
     // Told by a property of this object that its name changed.
     void PropertyRenamed(const KProperty* pProperty);
@@ -312,6 +327,16 @@ public:
     // The list records of this object's connections go to; created on request.
     KEventCallbackList* GetEventCallbackList(bool pCreate);
 
+protected:
+    // Promises pCount properties that MakeDeferredPropertiesNow adds the first
+    // time anything uses the property list: after the properties there now and
+    // before any added later, so every index is the one they would have had.
+    // For properties most objects never look at. Their making sends no value
+    // or plug events, as the constructor that would have made them sent none
+    // anyone could hear.
+    void DeferProperties(int pCount) { mDeferredPropertyCount = pCount; }
+    virtual void MakeDeferredPropertiesNow();
+
 private:
     struct PendingReplace
     {
@@ -332,6 +357,14 @@ private:
     // A walk down the name hierarchy with a stack of its own.
     class NameWalk;
 
+    void MakeDeferredProperties() const
+    {
+        if (mDeferredPropertyCount > 0)
+        {
+            const_cast<KObject*>(this)->KeepPropertyPromise();
+        }
+    }
+    void KeepPropertyPromise();
     int FindPropertyIndex(const KProperty* pProperty) const;
     void StripAdoptedNameSpace(KObject* pChild);
     bool CanCopyFrom(KObject* pObject) const;
@@ -351,6 +384,8 @@ private:
     KString* mFullNameCache;
     bool mFullNameDirty;
     uint8_t mNameWalks;
+    bool mMakingDeferredProperties = false;
+    int mDeferredPropertyCount = 0;
     KEventCallbackList* mEventCallbacks;
     uint32_t mObjectFlags;
     uint32_t mLifeFlags;

@@ -138,9 +138,10 @@ int KWorld::RegisterObject(KObject* pObject)
         return -1;
     }
     pObject->SetWorldRecord(this, lId);
-    for (int i = 0; i < pObject->GetPropertyCount(); ++i)
+    // Deferred properties are never flagged for registration: they wait.
+    for (int i = 0; i < pObject->GetMadePropertyCount(); ++i)
     {
-        KProperty* lProperty = pObject->GetProperty(i);
+        KProperty* lProperty = pObject->GetMadeProperty(i);
         if (!lProperty->HasInfoFlag(eKPropertyInfoRegistered))
         {
             continue;

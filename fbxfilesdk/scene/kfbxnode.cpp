@@ -106,12 +106,10 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
         mLimits = new (std::nothrow) KFbxNodeLimits(this, mInternal->mActivePivots);
         mInternal->InitPropertyValues();
     }
-    mMatrixCaches[0].Invalidate();
-    mMatrixCaches[1].Invalidate();
     // Most nodes are never animated: their take 0 is made when first asked for.
     ReadChannelDefaults(mChannelDefaults);
     DeferDefaultTakeNode();
-    SetVisibility(true);
+    // A new node is visible: its Show value and its Visibility property start so.
     SetShadingMode(3);
     MirrorInternalProperties();
 }
@@ -698,7 +696,7 @@ int KFbxNode::RemoveCharacterLink(KFbxObject* pCharacter, int pKind, int pNodeId
 
 void KFbxNode::CopyPivotSet(int pSet, const KFbxNode& pOther)
 {
-    const KFbxNodePivotSet& lSource = pOther.mInternal->mPivotSets[pSet];
+    const KFbxNodePivotSet& lSource = pOther.mInternal->ReadPivotSet(pSet);
     SetRotationOffset(pSet, lSource.mRotationOffset);
     SetRotationPivot(pSet, lSource.mRotationPivot);
     SetPreRotation(pSet, lSource.mPreRotation);
@@ -741,8 +739,11 @@ KFbxNode& KFbxNode::Assign(const KFbxNode& pOther)
     CopyPivotSet(1, pOther);
 
     InvalidateTransformCaches();
-    mMatrixCaches[0].Invalidate();
-    mMatrixCaches[1].Invalidate();
+    if (mMatrixCaches)
+    {
+        mMatrixCaches[0].Invalidate();
+        mMatrixCaches[1].Invalidate();
+    }
 
     // The whole record, copied through the limit handles, which stay on this node.
     if (mLimits && pOther.mLimits)

@@ -6,6 +6,7 @@
 #define FBXFILESDK_SCENE_KFBXNODE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/foundation/kdynamicarray.h"
@@ -213,30 +214,162 @@ public:
     KPlugClassInfo* GetClassInfo() const override;
 
     // Each property is bound to its pair: the setter stores, the getter answers.
-#define KFBXNODE_DECLARE_PAIR(pKind, pName)                                                                            \
-    virtual void Set##pName(KFBXNODE_SETTER_ARGS_##pKind);                                                             \
-    virtual KFbxNode##pKind##Value Get##pName();
-    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_PAIR)
-    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_PAIR)
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_PAIR)
-#undef KFBXNODE_DECLARE_PAIR
+    // Written out so that each can be found by its name; the definitions,
+    // made from the property list, must match them.
+    virtual void SetQuaternionInterpolate(bool pValue);
+    virtual bool GetQuaternionInterpolate();
+    virtual void SetRotationOffset(KgeTVector pValue, double);
+    virtual KgeTVector GetRotationOffset();
+    virtual void SetRotationPivot(KgeTVector pValue, double);
+    virtual KgeTVector GetRotationPivot();
+    virtual void SetScalingOffset(KgeTVector pValue, double);
+    virtual KgeTVector GetScalingOffset();
+    virtual void SetScalingPivot(KgeTVector pValue, double);
+    virtual KgeTVector GetScalingPivot();
+    virtual void SetTranslationActive(bool pValue);
+    virtual bool GetTranslationActive();
+    virtual void SetTranslationMin(KgeTVector pValue, double);
+    virtual KgeTVector GetTranslationMin();
+    virtual void SetTranslationMax(KgeTVector pValue, double);
+    virtual KgeTVector GetTranslationMax();
+    virtual void SetTranslationMinX(bool pValue);
+    virtual bool GetTranslationMinX();
+    virtual void SetTranslationMinY(bool pValue);
+    virtual bool GetTranslationMinY();
+    virtual void SetTranslationMinZ(bool pValue);
+    virtual bool GetTranslationMinZ();
+    virtual void SetTranslationMaxX(bool pValue);
+    virtual bool GetTranslationMaxX();
+    virtual void SetTranslationMaxY(bool pValue);
+    virtual bool GetTranslationMaxY();
+    virtual void SetTranslationMaxZ(bool pValue);
+    virtual bool GetTranslationMaxZ();
+    virtual void SetRotationOrder(ERotationOrder pValue);
+    virtual ERotationOrder GetRotationOrder();
+    virtual void SetRotationSpaceForLimitOnly(bool pValue);
+    virtual bool GetRotationSpaceForLimitOnly();
+    virtual void SetAxisLen(double pValue);
+    virtual double GetAxisLen();
+    virtual void SetPreRotation(KgeTVector pValue, double);
+    virtual KgeTVector GetPreRotation();
+    virtual void SetPostRotation(KgeTVector pValue, double);
+    virtual KgeTVector GetPostRotation();
+    virtual void SetRotationActive(bool pValue);
+    virtual bool GetRotationActive();
+    virtual void SetRotationMin(KgeTVector pValue, double);
+    virtual KgeTVector GetRotationMin();
+    virtual void SetRotationMax(KgeTVector pValue, double);
+    virtual KgeTVector GetRotationMax();
+    virtual void SetRotationMinX(bool pValue);
+    virtual bool GetRotationMinX();
+    virtual void SetRotationMinY(bool pValue);
+    virtual bool GetRotationMinY();
+    virtual void SetRotationMinZ(bool pValue);
+    virtual bool GetRotationMinZ();
+    virtual void SetRotationMaxX(bool pValue);
+    virtual bool GetRotationMaxX();
+    virtual void SetRotationMaxY(bool pValue);
+    virtual bool GetRotationMaxY();
+    virtual void SetRotationMaxZ(bool pValue);
+    virtual bool GetRotationMaxZ();
+    virtual void SetRotationStiffnessX(double pValue);
+    virtual double GetRotationStiffnessX();
+    virtual void SetRotationStiffnessY(double pValue);
+    virtual double GetRotationStiffnessY();
+    virtual void SetRotationStiffnessZ(double pValue);
+    virtual double GetRotationStiffnessZ();
+    virtual void SetMinDampRangeX(double pValue);
+    virtual double GetMinDampRangeX();
+    virtual void SetMinDampRangeY(double pValue);
+    virtual double GetMinDampRangeY();
+    virtual void SetMinDampRangeZ(double pValue);
+    virtual double GetMinDampRangeZ();
+    virtual void SetMaxDampRangeX(double pValue);
+    virtual double GetMaxDampRangeX();
+    virtual void SetMaxDampRangeY(double pValue);
+    virtual double GetMaxDampRangeY();
+    virtual void SetMaxDampRangeZ(double pValue);
+    virtual double GetMaxDampRangeZ();
+    virtual void SetMinDampStrengthX(double pValue);
+    virtual double GetMinDampStrengthX();
+    virtual void SetMinDampStrengthY(double pValue);
+    virtual double GetMinDampStrengthY();
+    virtual void SetMinDampStrengthZ(double pValue);
+    virtual double GetMinDampStrengthZ();
+    virtual void SetMaxDampStrengthX(double pValue);
+    virtual double GetMaxDampStrengthX();
+    virtual void SetMaxDampStrengthY(double pValue);
+    virtual double GetMaxDampStrengthY();
+    virtual void SetMaxDampStrengthZ(double pValue);
+    virtual double GetMaxDampStrengthZ();
+    virtual void SetPreferedAngleX(double pValue);
+    virtual double GetPreferedAngleX();
+    virtual void SetPreferedAngleY(double pValue);
+    virtual double GetPreferedAngleY();
+    virtual void SetPreferedAngleZ(double pValue);
+    virtual double GetPreferedAngleZ();
+    virtual void SetInheritType(ETransformInheritType pValue);
+    virtual ETransformInheritType GetInheritType();
+    virtual void SetScalingActive(bool pValue);
+    virtual bool GetScalingActive();
+    virtual void SetScalingMin(KgeTVector pValue, double);
+    virtual KgeTVector GetScalingMin();
+    virtual void SetScalingMax(KgeTVector pValue, double);
+    virtual KgeTVector GetScalingMax();
+    virtual void SetScalingMinX(bool pValue);
+    virtual bool GetScalingMinX();
+    virtual void SetScalingMinY(bool pValue);
+    virtual bool GetScalingMinY();
+    virtual void SetScalingMinZ(bool pValue);
+    virtual bool GetScalingMinZ();
+    virtual void SetScalingMaxX(bool pValue);
+    virtual bool GetScalingMaxX();
+    virtual void SetScalingMaxY(bool pValue);
+    virtual bool GetScalingMaxY();
+    virtual void SetScalingMaxZ(bool pValue);
+    virtual bool GetScalingMaxZ();
+    virtual void SetGeometricTranslation(KgeTVector pValue, double);
+    virtual KgeTVector GetGeometricTranslation();
+    virtual void SetGeometricRotation(KgeTVector pValue, double);
+    virtual KgeTVector GetGeometricRotation();
+    virtual void SetGeometricScaling(KgeTVector pValue, double);
+    virtual KgeTVector GetGeometricScaling();
+    virtual void SetShow(bool pValue);
+    virtual bool GetShow();
+    virtual void SetNegativePercentShapeSupport(bool pValue);
+    virtual bool GetNegativePercentShapeSupport();
+    virtual void SetDefaultAttributeIndex(int pValue);
+    virtual int GetDefaultAttributeIndex();
 
-#define KFBXNODE_DECLARE_MEMBER(pKind, pName) KPropertyTemplate<KFbxNode##pKind##Value> pName;
-    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_MEMBER)
-    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_MEMBER)
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_MEMBER)
-#undef KFBXNODE_DECLARE_MEMBER
-    KPropertyObjectList LookAtProperty;
-    KPropertyObjectList UpVectorProperty;
+    // The target lists; null only when memory ran out for the properties.
+    KPropertyObjectList* GetLookAtProperty();
+    KPropertyObjectList* GetUpVectorProperty();
 
-    KFbxNodePivotSet mPivotSets[2];
+    // The pivot set pSet (0 or 1). Both sets are made together when one is
+    // first written or handed out to be written; until then both hold the
+    // defaults, which ReadPivotSet answers without making them.
+    KFbxNodePivotSet& PivotSet(int pSet);
+    const KFbxNodePivotSet& ReadPivotSet(int pSet) const;
+    // Back to the defaults; nothing to do for sets not made.
+    void ResetPivotSet(int pSet);
+
     KFbxNode* mOwner;
     KFbxNodeActivePivots mActivePivots;
 
     // The defaults of the property table and both pivot sets reset.
     void InitPropertyValues();
 
+protected:
+    // Nearly every node keeps its properties' defaults and is never asked for
+    // them as objects: they are made when its property list is first used.
+    void MakeDeferredPropertiesNow() override;
+
 private:
+    // The property objects, bound to the values below.
+    struct PropertyObjects;
+    std::unique_ptr<PropertyObjects> mPropertyObjects;
+    std::unique_ptr<KFbxNodePivotSet[]> mPivotSets;
+
 #define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName##Value;
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
     KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)
@@ -485,7 +618,8 @@ private:
     int mMultiTakeMode;
     KFbxNodeTransformCache mCurrentTakeCache;
     KFbxNodeTransformCache mDefaultTakeCache;
-    KFbxNodeMatrixCache mMatrixCaches[2];
+    // Made when a matrix is first kept; none made reads as invalid.
+    std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
     KFbxNodeLimits* mLimits;
     // The pivot set in the active record while a global evaluation runs.
     int mEvaluatedPivotSet;

@@ -94,11 +94,13 @@ KVector4& GetVectorProperty(const KFbxNode* pNode, const char* pName, KVector4& 
 
 void KFbxNode::ReadChannelDefaults(float* pDefaults) const
 {
+    // Properties not made yet hold the defaults: they are not made to be read.
+    KFbxNode_internal* lInternal = mInternal && !mInternal->HasDeferredProperties() ? mInternal : nullptr;
     for (int k = 0; k < 3; ++k)
     {
         const TransformChannel& lChannelKind = kTransformChannels[k];
         double lValues[4] = {lChannelKind.mDefault, lChannelKind.mDefault, lChannelKind.mDefault, 0.0};
-        if (KProperty* lProperty = mInternal ? mInternal->FindProperty(lChannelKind.mProperty) : nullptr)
+        if (KProperty* lProperty = lInternal ? lInternal->FindProperty(lChannelKind.mProperty) : nullptr)
         {
             lProperty->GetDoubles(lValues);
         }
@@ -107,7 +109,7 @@ void KFbxNode::ReadChannelDefaults(float* pDefaults) const
             pDefaults[3 * k + i] = static_cast<float>(lValues[i]);
         }
     }
-    KProperty* lVisibility = mInternal ? mInternal->FindProperty("Visibility") : nullptr;
+    KProperty* lVisibility = lInternal ? lInternal->FindProperty("Visibility") : nullptr;
     pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : 1.0);
 }
 

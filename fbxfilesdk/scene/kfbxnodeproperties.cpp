@@ -101,6 +101,31 @@ KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DEFINE_PAIR)
 KFBXNODE_PROPERTIES_LAST(KFBXNODE_DEFINE_PAIR)
 #undef KFBXNODE_DEFINE_PAIR
 
+struct KFbxNode_internal::PropertyObjects
+{
+#define KFBXNODE_DECLARE_MEMBER(pKind, pName) KPropertyTemplate<KFbxNode##pKind##Value> pName;
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_MEMBER)
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_MEMBER)
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_MEMBER)
+#undef KFBXNODE_DECLARE_MEMBER
+    KPropertyObjectList LookAtProperty;
+    KPropertyObjectList UpVectorProperty;
+};
+
+namespace {
+
+// The four animated properties, whose channels the node builds itself, and
+// the two target lists are made apart from the typed ones.
+const int kAnimatedCount = 4;
+const int kTargetCount = 2;
+
+#define KFBXNODE_COUNT(pKind, pName) +1
+const int kPropertyCount = KFBXNODE_PROPERTIES_FIRST(KFBXNODE_COUNT) KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_COUNT)
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_COUNT) + kAnimatedCount + kTargetCount;
+#undef KFBXNODE_COUNT
+
+} // namespace
+
 KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     : KFbxTakeNodeContainer_internal(pOwner),
       mOwner(pOwner)
@@ -109,19 +134,32 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
               KFBXNODE_PROPERTIES_LAST(KFBXNODE_INIT_VALUE)
 #undef KFBXNODE_INIT_VALUE
 {
+    mShowValue = true;
+    mNegativePercentShapeSupportValue = true;
+    mDefaultAttributeIndexValue = -1;
+    DeferProperties(kPropertyCount);
+}
+
+void KFbxNode_internal::MakeDeferredPropertiesNow()
+{
+    mPropertyObjects.reset(new (std::nothrow) PropertyObjects);
+    if (!mPropertyObjects)
+    {
+        return;
+    }
+    PropertyObjects& lObjects = *mPropertyObjects;
 #define KFBXNODE_REGISTER(pKind, pName)                                                                                \
-    pName.InitCallbackProperty<&KFbxNode_internal::Set##pName, &KFbxNode_internal::Get##pName>(#pName, this);          \
-    AddProperty(&pName);
+    lObjects.pName.InitCallbackProperty<&KFbxNode_internal::Set##pName, &KFbxNode_internal::Get##pName>(#pName,       \
+                                                                                                         this);        \
+    AddProperty(&lObjects.pName);
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_REGISTER)
 
-    // The four animated properties, whose channels the node builds itself.
-    const KDataType* const lAnimated[] = {KDataTypeVisibility, KDataTypeLclTranslation, KDataTypeLclRotation,
-                                          KDataTypeLclScaling};
+    const KDataType* const lAnimated[kAnimatedCount] = {KDataTypeVisibility, KDataTypeLclTranslation,
+                                                        KDataTypeLclRotation, KDataTypeLclScaling};
     for (const KDataType* lDataType : lAnimated)
     {
-        const char* lName = lDataType->GetName();
-        if (KProperty* lProperty =
-                CreatePropertyAnimatable(lName, KPropertyValueTypeFromDataType(lDataType), lDataType, true))
+        if (KProperty* lProperty = CreatePropertyAnimatable(
+                lDataType->GetName(), KPropertyValueTypeFromDataType(lDataType), lDataType, true))
         {
             lProperty->SetFlag(eKFbxPropertyFlag8, true);
         }
@@ -137,12 +175,12 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     }
 
     KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_REGISTER)
-    RotationOrder.GetInfo().SetUserTag(&RotationOrderText);
-    InheritType.GetInfo().SetUserTag(&InheritTypeText);
+    lObjects.RotationOrder.GetInfo().SetUserTag(&RotationOrderText);
+    lObjects.InheritType.GetInfo().SetUserTag(&InheritTypeText);
 
-    KPropertyObjectList* const lTargets[] = {&LookAtProperty, &UpVectorProperty};
-    const char* const lTargetNames[] = {"LookAtProperty", "UpVectorProperty"};
-    for (int i = 0; i < 2; ++i)
+    KPropertyObjectList* const lTargets[kTargetCount] = {&lObjects.LookAtProperty, &lObjects.UpVectorProperty};
+    const char* const lTargetNames[kTargetCount] = {"LookAtProperty", "UpVectorProperty"};
+    for (int i = 0; i < kTargetCount; ++i)
     {
         lTargets[i]->KProperty::InitCallbackProperty(lTargetNames[i], this, nullptr, nullptr);
         lTargets[i]->SetValueType(eKPropertyObject);
@@ -155,9 +193,18 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
 
     KFBXNODE_PROPERTIES_LAST(KFBXNODE_REGISTER)
 #undef KFBXNODE_REGISTER
-    mShowValue = true;
-    mNegativePercentShapeSupportValue = true;
-    mDefaultAttributeIndexValue = -1;
+}
+
+KPropertyObjectList* KFbxNode_internal::GetLookAtProperty()
+{
+    GetPropertyCount();
+    return mPropertyObjects ? &mPropertyObjects->LookAtProperty : nullptr;
+}
+
+KPropertyObjectList* KFbxNode_internal::GetUpVectorProperty()
+{
+    GetPropertyCount();
+    return mPropertyObjects ? &mPropertyObjects->UpVectorProperty : nullptr;
 }
 
 KFbxNode_internal::~KFbxNode_internal()
@@ -193,8 +240,38 @@ void KFbxNode_internal::InitPropertyValues()
     mInheritTypeValue = eINHERIT_RrSs;
     mGeometricTranslationValue = mGeometricRotationValue = lZero;
     mGeometricScalingValue = KgeTVector(1.0, 1.0, 1.0);
-    mPivotSets[0].Reset();
-    mPivotSets[1].Reset();
+    ResetPivotSet(0);
+    ResetPivotSet(1);
+}
+
+KFbxNodePivotSet& KFbxNode_internal::PivotSet(int pSet)
+{
+    if (!mPivotSets)
+    {
+        mPivotSets.reset(new (std::nothrow) KFbxNodePivotSet[2]);
+    }
+    if (!mPivotSets)
+    {
+        // Out of memory: the caller gets the defaults, and what it writes is lost.
+        static KFbxNodePivotSet sScratch;
+        sScratch.Reset();
+        return sScratch;
+    }
+    return mPivotSets[SetIndex(pSet)];
+}
+
+const KFbxNodePivotSet& KFbxNode_internal::ReadPivotSet(int pSet) const
+{
+    static const KFbxNodePivotSet sDefaults;
+    return mPivotSets ? mPivotSets[SetIndex(pSet)] : sDefaults;
+}
+
+void KFbxNode_internal::ResetPivotSet(int pSet)
+{
+    if (mPivotSets)
+    {
+        mPivotSets[SetIndex(pSet)].Reset();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -202,7 +279,7 @@ void KFbxNode_internal::InitPropertyValues()
 
 void KFbxNode::SetRotationOffset(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationOffset = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetRotationOffset(pVector);
@@ -212,12 +289,12 @@ void KFbxNode::SetRotationOffset(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetRotationOffset(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mRotationOffset;
+    return mInternal->PivotSet(SetIndex(pSet)).mRotationOffset;
 }
 
 void KFbxNode::SetRotationPivot(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationPivot = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetRotationPivot(pVector);
@@ -227,12 +304,12 @@ void KFbxNode::SetRotationPivot(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetRotationPivot(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mRotationPivot;
+    return mInternal->PivotSet(SetIndex(pSet)).mRotationPivot;
 }
 
 void KFbxNode::SetScalingOffset(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mScalingOffset = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mScalingOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetScalingOffset(pVector);
@@ -242,12 +319,12 @@ void KFbxNode::SetScalingOffset(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetScalingOffset(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mScalingOffset;
+    return mInternal->PivotSet(SetIndex(pSet)).mScalingOffset;
 }
 
 void KFbxNode::SetScalingPivot(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mScalingPivot = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mScalingPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.SetScalingPivot(pVector);
@@ -257,12 +334,12 @@ void KFbxNode::SetScalingPivot(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetScalingPivot(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mScalingPivot;
+    return mInternal->PivotSet(SetIndex(pSet)).mScalingPivot;
 }
 
 void KFbxNode::SetPreRotation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mPreRotation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mPreRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotation.SetPreRotation(pVector);
@@ -272,12 +349,12 @@ void KFbxNode::SetPreRotation(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetPreRotation(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mPreRotation;
+    return mInternal->PivotSet(SetIndex(pSet)).mPreRotation;
 }
 
 void KFbxNode::SetPostRotation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mPostRotation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mPostRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotation.SetPostRotation(pVector);
@@ -287,42 +364,42 @@ void KFbxNode::SetPostRotation(int pSet, const KVector4& pVector)
 
 KVector4& KFbxNode::GetPostRotation(int pSet)
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mPostRotation;
+    return mInternal->PivotSet(SetIndex(pSet)).mPostRotation;
 }
 
 void KFbxNode::SetGeometricTranslation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mGeometricTranslation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mGeometricTranslation = pVector;
 }
 
 KVector4 KFbxNode::GetGeometricTranslation(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricTranslation;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mGeometricTranslation;
 }
 
 void KFbxNode::SetGeometricRotation(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mGeometricRotation = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mGeometricRotation = pVector;
 }
 
 KVector4 KFbxNode::GetGeometricRotation(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricRotation;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mGeometricRotation;
 }
 
 void KFbxNode::SetGeometricScaling(int pSet, const KVector4& pVector)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mGeometricScaling = pVector;
+    mInternal->PivotSet(SetIndex(pSet)).mGeometricScaling = pVector;
 }
 
 KVector4 KFbxNode::GetGeometricScaling(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mGeometricScaling;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mGeometricScaling;
 }
 
 void KFbxNode::SetRotationOrder(int pSet, ERotationOrder pOrder)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationOrder = pOrder;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationOrder = pOrder;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotation.mRotationOrder = 2 * int(pOrder);
@@ -332,12 +409,12 @@ void KFbxNode::SetRotationOrder(int pSet, ERotationOrder pOrder)
 
 void KFbxNode::GetRotationOrder(int pSet, ERotationOrder& pOrder) const
 {
-    pOrder = ERotationOrder(mInternal->mPivotSets[SetIndex(pSet)].mRotationOrder);
+    pOrder = ERotationOrder(mInternal->ReadPivotSet(SetIndex(pSet)).mRotationOrder);
 }
 
 void KFbxNode::SetRotationSpaceForLimitOnly(int pSet, bool pOn)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mRotationSpaceForLimitOnly = pOn;
+    mInternal->PivotSet(SetIndex(pSet)).mRotationSpaceForLimitOnly = pOn;
     if (SetIndex(pSet) == 0)
     {
         mInternal->mActivePivots.mRotationSpaceForLimitOnly = pOn;
@@ -347,27 +424,27 @@ void KFbxNode::SetRotationSpaceForLimitOnly(int pSet, bool pOn)
 
 bool KFbxNode::GetRotationSpaceForLimitOnly(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mRotationSpaceForLimitOnly;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mRotationSpaceForLimitOnly;
 }
 
 void KFbxNode::SetQuaternionInterpolate(int pSet, bool pOn)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mQuaternionInterpolate = pOn;
+    mInternal->PivotSet(SetIndex(pSet)).mQuaternionInterpolate = pOn;
 }
 
 bool KFbxNode::GetQuaternionInterpolate(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mQuaternionInterpolate;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mQuaternionInterpolate;
 }
 
 void KFbxNode::SetPivotState(int pSet, int pState)
 {
-    mInternal->mPivotSets[SetIndex(pSet)].mPivotState = pState;
+    mInternal->PivotSet(SetIndex(pSet)).mPivotState = pState;
 }
 
 int KFbxNode::GetPivotState(int pSet) const
 {
-    return mInternal->mPivotSets[SetIndex(pSet)].mPivotState;
+    return mInternal->ReadPivotSet(SetIndex(pSet)).mPivotState;
 }
 
 void KFbxNode::SetTransformationInheritType(ETransformInheritType pType)
@@ -408,7 +485,7 @@ KFbxNodeActivePivots& KFbxNode::GetActivePivots()
 
 void KFbxNode::ActivatePivotSet(int pSet)
 {
-    const KFbxNodePivotSet& lSet = mInternal->mPivotSets[SetIndex(pSet)];
+    const KFbxNodePivotSet& lSet = mInternal->ReadPivotSet(SetIndex(pSet));
     KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
     lActive.mRotation.mRotationOrder = 2 * lSet.mRotationOrder;
     lActive.mRotationSpaceForLimitOnly = lSet.mRotationSpaceForLimitOnly;
@@ -541,7 +618,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
         SetRotationSpaceForLimitOnly(0, lIn.GetRotationSpaceForLimitOnly());
         SetQuaternionInterpolate(0, lIn.GetQuaternionInterpolate());
         SetPivotState(0, 0);
-        lIn.mPivotSets[1].Reset();
+        lIn.ResetPivotSet(1);
     }
 
     KFbxNodeActivePivots& lActive = lIn.mActivePivots;
@@ -587,7 +664,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
 void KFbxNode::UpdatePropertiesFromPivotsAndLimits()
 {
     KFbxNode_internal& lIn = *mInternal;
-    const KFbxNodePivotSet& lSet = lIn.mPivotSets[0];
+    const KFbxNodePivotSet& lSet = lIn.ReadPivotSet(0);
     lIn.SetRotationOffset(ToProperty(lSet.mRotationOffset), 1.0);
     lIn.SetRotationPivot(ToProperty(lSet.mRotationPivot), 1.0);
     lIn.SetScalingOffset(ToProperty(lSet.mScalingOffset), 1.0);

@@ -147,7 +147,7 @@ void KFbxNode::ApplyLimits(EChannel pChannel, KVector4& pValue) const
         // active record says how that space is built.
         KVector4 lTranslation;
         KVector4 lScaling(1.0, 1.0, 1.0, 0.0);
-        KFbxApplyLocalLimits(lActive, mInternal->mPivotSets[0].mRotationSpaceForLimitOnly, lTranslation, pValue,
+        KFbxApplyLocalLimits(lActive, mInternal->ReadPivotSet(0).mRotationSpaceForLimitOnly, lTranslation, pValue,
                              lScaling);
         break;
     }
@@ -389,6 +389,14 @@ KTransformMatrix& KFbxNode::GetGlobalFromDefaultTake(int pPivotSet)
 
 void KFbxNode::SetMatrixCacheFromMatrix(const KTransformMatrix& pMatrix)
 {
+    if (!mMatrixCaches)
+    {
+        mMatrixCaches.reset(new (std::nothrow) KFbxNodeMatrixCache[2]);
+        if (!mMatrixCaches)
+        {
+            return;
+        }
+    }
     KFbxNodeMatrixCache& lCache = mMatrixCaches[1];
     lCache.mMatrix = pMatrix;
     double lScale[3];

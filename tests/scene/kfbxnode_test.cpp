@@ -2,6 +2,7 @@
 // channels and takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -81,6 +82,80 @@ TEST_F(NodeTest, NewNodeHasItsDefaults)
     EXPECT_EQ(1.0, lActive.mScalingLimits.mMin[1]);
     EXPECT_EQ(1, lNode->GetPivotState(0));
     EXPECT_EQ(1, lNode->GetPivotState(1));
+}
+
+// A node's own properties are made when its property list is first used; a
+// property added before then, privately or publicly, still comes after them,
+// and whoever listens to the private part hears nothing of their making.
+TEST_F(NodeTest, PropertiesMadeOnFirstUseStandWhereTheyWouldHaveStood)
+{
+    const auto lNames = [](KFbxNode* pNode) {
+        std::vector<std::string> lList;
+        for (int i = 0; i < pNode->GetInternal()->GetPropertyCount(); ++i)
+        {
+            lList.push_back(pNode->GetInternal()->GetProperty(i)->GetName());
+        }
+        lList.push_back("|");
+        for (int i = 0; i < pNode->GetPropertyCount(); ++i)
+        {
+            lList.push_back(pNode->GetProperty(i).GetName().Buffer());
+        }
+        return lList;
+    };
+    const std::vector<std::string> lBare = lNames(Node("bare"));
+
+    KFbxNode* lPrivateFirst = Node("private");
+    ASSERT_TRUE(lPrivateFirst->GetInternal()->HasDeferredProperties());
+    ASSERT_NE(nullptr, lPrivateFirst->GetInternal()->CreateProperty("Extra", eKPropertyDouble, nullptr, false, true));
+    KFbxNode* lPublicFirst = Node("public");
+    KFbxProperty lUser = KFbxProperty::Create(lPublicFirst, "Extra", DTNumber);
+    ASSERT_TRUE(lUser.IsValid());
+    KFbxNode* lListedFirst = Node("listed");
+    lListedFirst->GetInternal()->GetPropertyCount();
+    ASSERT_NE(nullptr, lListedFirst->GetInternal()->CreateProperty("Extra", eKPropertyDouble, nullptr, false, true));
+
+    // A private property added after the node was made gets no public handle.
+    const std::vector<std::string> lListed = lNames(lListedFirst);
+    const size_t lSeparator = std::find(lListed.begin(), lListed.end(), "|") - lListed.begin();
+    ASSERT_EQ(lBare.size() + 1, lListed.size());
+    EXPECT_EQ("QuaternionInterpolate", lListed[0]);
+    EXPECT_EQ("Visibility", lListed[1]);
+    EXPECT_EQ("Extra", lListed[lSeparator - 1]);
+    EXPECT_EQ(lListed, lNames(lPrivateFirst));
+    const std::vector<std::string> lPublic = lNames(lPublicFirst);
+    ASSERT_LT(lBare.size(), lPublic.size());
+    EXPECT_EQ("Extra", lPublic.back());
+    EXPECT_TRUE(std::equal(lBare.begin(), lBare.begin() + lSeparator - 1, lPublic.begin()));
+
+    KFbxNode* lHeard = Node("heard");
+    struct Counts
+    {
+        int mValue = 0;
+        int mPlug = 0;
+    } lCounts;
+    KPlugListener* lListener = lHeard->GetInternal()->AddListener(
+        &lCounts,
+        [](void* pReceiver, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*) {
+            ++static_cast<Counts*>(pReceiver)->mValue;
+        },
+        [](void* pReceiver, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*) {
+            ++static_cast<Counts*>(pReceiver)->mPlug;
+        },
+        nullptr);
+    KProperty* lScaling = lHeard->GetInternal()->FindProperty("Lcl Scaling");
+    ASSERT_NE(nullptr, lScaling);
+    EXPECT_EQ(0, lCounts.mValue);
+    EXPECT_EQ(0, lCounts.mPlug);
+    double lValues[4] = {};
+    lScaling->GetDoubles(lValues);
+    EXPECT_EQ(1.0, lValues[0]);
+    EXPECT_EQ(1.0, lValues[2]);
+    EXPECT_TRUE(lScaling->IsAnimatable());
+    EXPECT_EQ(1.0, lHeard->GetInternal()->FindProperty("Visibility")->GetDouble());
+    EXPECT_STREQ("Euler XZY", lHeard->GetInternal()->FindProperty("RotationOrder")->GetEnumText(1));
+    lScaling->SetDoubles(lValues);
+    EXPECT_EQ(2, lCounts.mValue);
+    KPlug::DeactivateListener(lListener);
 }
 
 TEST_F(NodeTest, HierarchyMovesCountsFindsAndRefusesCycles)
@@ -306,7 +381,7 @@ TEST_F(NodeTest, TargetsAcceptOneNodeAndClearWithNull)
     lNode->SetUpVectorTarget(lFirst);
     EXPECT_EQ(lFirst, lNode->GetUpVectorTarget());
     // The private list sees the target, and refuses anything but a node.
-    KPropertyObjectList& lList = lNode->GetNodeInternal()->LookAtProperty;
+    KPropertyObjectList& lList = *lNode->GetNodeInternal()->GetLookAtProperty();
     ASSERT_EQ(1, lList.GetCount());
     EXPECT_EQ(lSecond->GetInternal(), lList.GetAt(0));
     KFbxNodeAttribute* lAttribute = KFbxNodeAttribute::Create(mManager, "a");
@@ -409,6 +484,34 @@ TEST_F(NodeTest, PivotSetZeroDrivesTheActiveRecord)
     EXPECT_EQ(nullptr, KFbxNode::GetRotationOrderName(7));
     EXPECT_EQ(nullptr, KFbxNode::GetTransformInheritTypeName(3));
     EXPECT_STREQ("RSrs", KFbxNode::GetTransformInheritTypeName(1));
+}
+
+// The pivot sets read as their defaults until one is written; a write
+// through a handed-out pivot reference lasts, and copies carry it.
+TEST_F(NodeTest, PivotSetsHoldTheirDefaultsUntilWritten)
+{
+    KFbxNode* lNode = Node("n");
+    EXPECT_EQ(1.0, lNode->GetGeometricScaling(1)[2]);
+    EXPECT_EQ(0.0, lNode->GetGeometricTranslation(0)[0]);
+    ERotationOrder lOrder = eEULER_ZYX;
+    lNode->GetRotationOrder(1, lOrder);
+    EXPECT_EQ(eEULER_XYZ, lOrder);
+    EXPECT_FALSE(lNode->GetQuaternionInterpolate(0));
+
+    lNode->GetScalingPivot(1)[1] = 4.0;
+    lNode->SetQuaternionInterpolate(0, true);
+    EXPECT_EQ(4.0, lNode->GetScalingPivot(1)[1]);
+    EXPECT_EQ(1.0, lNode->GetGeometricScaling(1)[2]);
+    EXPECT_TRUE(lNode->GetQuaternionInterpolate(0));
+
+    KFbxNode* lCopy = Node("copy");
+    lCopy->Assign(*lNode);
+    EXPECT_EQ(4.0, lCopy->GetScalingPivot(1)[1]);
+    EXPECT_TRUE(lCopy->GetQuaternionInterpolate(0));
+    KFbxNode* lPlain = Node("plain");
+    lNode->Assign(*lPlain);
+    EXPECT_EQ(0.0, lNode->GetScalingPivot(1)[1]);
+    EXPECT_FALSE(lNode->GetQuaternionInterpolate(0));
 }
 
 TEST_F(NodeTest, PropertiesReachThePivotsOnlyThroughTheUpdate)
