@@ -153,7 +153,8 @@ void KFbxNodeAttribute::DestroyDependents(bool pRecursive, bool pDependents)
     for (int i = 0; i < GetDstObjectCount(KFbxNode::ClassId); ++i)
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(GetDstObject(KFbxNode::ClassId, i));
-        if (!lNode || lNode->IsBeingDestroyed())
+        // A take 0 still promised holds no channel and no link of the attribute.
+        if (!lNode || lNode->IsBeingDestroyed() || lNode->IsDefaultTakeNodeDeferred())
         {
             continue;
         }
@@ -234,12 +235,7 @@ void KFbxNodeAttribute::ClearNode()
     {
         return;
     }
-    // A take 0 still promised holds no channel of an attribute: one that
-    // would have added some has made it.
-    if (!mNode->IsDefaultTakeNodeDeferred())
-    {
-        RemoveChannelsFromTakes(mNode);
-    }
+    RemoveChannelsFromTakes(mNode);
     mNode = nullptr;
 }
 
@@ -253,6 +249,12 @@ KFCurve* KFbxNodeAttribute::GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()
 
 void KFbxNodeAttribute::RemoveChannelsFromTakes(KFbxNode* pNode)
 {
+    // A take 0 still promised holds no channel of an attribute: one that
+    // would have added some has made it.
+    if (pNode->IsDefaultTakeNodeDeferred())
+    {
+        return;
+    }
     for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
     {
         RemoveChannels(pNode->GetTakeNode(i));

@@ -678,6 +678,40 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
     }
 }
 
+// Letting go of an attribute that added nothing to a promised take 0 has
+// nothing to take out of it, so the take stays unmade and, once asked for,
+// holds what a node that never had the attribute holds.
+TEST_F(NodeTest, LettingGoOfAChannelLessAttributeLeavesAPromisedTakeUnmade)
+{
+    const std::vector<std::pair<const char*, std::function<KFbxNode*()>>> lCases = {
+        {"the attribute destroyed",
+         [&] {
+             KFbxNode* lNode = Node("n");
+             KFbxSkeleton* lSkeleton = KFbxSkeleton::Create(mManager, "s");
+             lNode->SetNodeAttribute(lSkeleton);
+             lSkeleton->Destroy();
+             return lNode;
+         }},
+        {"detached from a node that is not its last holder",
+         [&] {
+             KFbxNode* lNode = Node("n");
+             KFbxNull* lNull = KFbxNull::Create(mManager, "null");
+             lNode->SetNodeAttribute(lNull);
+             Node("other")->SetNodeAttribute(lNull);
+             lNode->SetNodeAttribute(nullptr);
+             return lNode;
+         }},
+    };
+    const std::string lBare = scenetest::DescribeTakes(Node("bare"));
+    for (const auto& [lName, lMake] : lCases)
+    {
+        SCOPED_TRACE(lName);
+        KFbxNode* lNode = lMake();
+        EXPECT_TRUE(lNode->IsDefaultTakeNodeDeferred());
+        EXPECT_EQ(lBare, scenetest::DescribeTakes(lNode));
+    }
+}
+
 TEST_F(NodeTest, AnUnknownTakeFallsBackToTheDefaultTake)
 {
     KFbxNode* lNode = Node("n");
