@@ -167,6 +167,17 @@ bool CopyField(const awCacheChannelInfo* info, Field awCacheChannelInfo::*field,
     return true;
 }
 
+// Copies a channel's text when the channel exists; leaves the output alone when it does not.
+bool CopyText(const awString::WideChar* text, IString& value)
+{
+    if (text == nullptr)
+    {
+        return false;
+    }
+    value = text;
+    return true;
+}
+
 // Hands libxml2 the file piece by piece, so that a large description is never held
 // whole in memory.
 int ReadFromStream(void* context, char* buffer, int length)
@@ -367,13 +378,7 @@ const awString::WideChar* awCacheDescriptionIO::ChannelInterpretationText(int32_
 
 bool awCacheDescriptionIO::GetChannelName(int32_t index, IString& name) const
 {
-    const awString::WideChar* text = ChannelNameText(index);
-    if (text == nullptr)
-    {
-        return false;
-    }
-    name = text;
-    return true;
+    return CopyText(ChannelNameText(index), name);
 }
 
 bool awCacheDescriptionIO::GetChannelDataType(int32_t index, int32_t& dataType) const
@@ -383,13 +388,7 @@ bool awCacheDescriptionIO::GetChannelDataType(int32_t index, int32_t& dataType) 
 
 bool awCacheDescriptionIO::GetChannelInterpretation(int32_t index, IString& interpretation) const
 {
-    const awString::WideChar* text = ChannelInterpretationText(index);
-    if (text == nullptr)
-    {
-        return false;
-    }
-    interpretation = text;
-    return true;
+    return CopyText(ChannelInterpretationText(index), interpretation);
 }
 
 int32_t awCacheDescriptionIO::GetChannelSamplingType(int32_t index) const
