@@ -199,9 +199,10 @@ bool KFbxImporter::OpenReader()
     }
     if (!mReader->FileOpen(mFileName.Buffer()))
     {
-        const int lCode = mReader->GetLastErrorID();
-        const int lOwnCode = (lCode >= eFileCorrupted && lCode <= eFileNotOpened) ? lCode : eUnidentifiedError;
-        mError.SetLastError(lOwnCode, NamingTheFile(mReader->GetLastErrorString()).Buffer());
+        if (!PassOnReaderCode(*mReader))
+        {
+            mError.SetLastError(eUnidentifiedError, NamingTheFile(mReader->GetLastErrorString()).Buffer());
+        }
         FileClose();
         return false;
     }
@@ -247,11 +248,7 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
     {
         // A file whose top level cannot be read says so; otherwise a reader
         // with no options to give records no error.
-        if (mReader->GetLastErrorID() == KFbxReader::eFileCorrupted)
-        {
-            mError.SetLastError(eFileCorrupted, NamingTheFile(mReader->GetError().GetLastErrorString()).Buffer());
-        }
-        else if (!pSummaryOnly)
+        if (!PassOnReaderCode(*mReader) && !pSummaryOnly)
         {
             mError.SetLastErrorId(eUnidentifiedError);
             mError.SetLastErrorString(NamingTheFile(mError.GetLastErrorString()).Buffer());
@@ -357,6 +354,8 @@ bool KFbxImporter::ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptio
         }
     }
 
+    // The reader's error then tells what this read found, not what an earlier call did.
+    mReader->GetError().Clear();
     const bool lResult = mReader->Read(pScene, lOptions);
     if (lResult && mSceneInfo)
     {
@@ -390,6 +389,10 @@ void KFbxImporter::SetReadError(const KFbxReader& pReader)
         mError.SetLastError(ePasswordError, kWrongPasswordMessage);
         return;
     }
+    if (PassOnReaderCode(pReader))
+    {
+        return;
+    }
     // Under the table's code, the message names the file and, when the
     // reader has one, gives its own text, which tells what failed.
     const char* lDetail = pReader.GetLastErrorID() >= 0 ? pReader.GetLastErrorString() : "";
@@ -400,6 +403,17 @@ void KFbxImporter::SetReadError(const KFbxReader& pReader)
         lMessage += lDetail;
     }
     mError.SetLastError(eUnidentifiedError, NamingTheFile(lMessage.Buffer()).Buffer());
+}
+
+bool KFbxImporter::PassOnReaderCode(const KFbxReader& pReader)
+{
+    const int lCode = pReader.GetLastErrorID();
+    if (lCode < eFileCorrupted || lCode > eFileNotOpened)
+    {
+        return false;
+    }
+    mError.SetLastError(lCode, NamingTheFile(pReader.GetLastErrorString()).Buffer());
+    return true;
 }
 
 KFbxStreamOptions* KFbxImporter::GetImportOptionsFrom(IFbxObject* pFileObject)

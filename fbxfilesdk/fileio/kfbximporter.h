@@ -79,8 +79,12 @@ private:
     void TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions);
     void TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const;
     void DestroySceneInfo();
-    // Error 9 for a wrong password, else 7 with the reader's text.
+    // Error 9 for a wrong password; the reader's own code when the importer's table
+    // shares it (a corrupted file is reported as such); else 7 with the reader's text.
     void SetReadError(const KFbxReader& pReader);
+    // Passes on the reader's code when the importer's table has it with the same meaning
+    // (corrupted, version, not opened), with the reader's text; false for any other code.
+    bool PassOnReaderCode(const KFbxReader& pReader);
     // The text followed by the file name, unless it names the file already.
     KString NamingTheFile(const char* pText) const;
 

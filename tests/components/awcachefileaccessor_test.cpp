@@ -120,6 +120,40 @@ TEST_F(AccessorTest, RefusesDescriptionsWithoutAPositiveTimePerFrame)
     }
 }
 
+TEST_F(AccessorTest, LongDescriptionGivesEveryChannelUnderItsName)
+{
+    // Far longer than one piece of the file handed to the parser, with a name outside
+    // ASCII and a repeated name, which is skipped.
+    const char* const kTypes[] = {"DoubleVectorArray", "FloatVectorArray", "DoubleArray"};
+    const int32_t kTypeIds[] = {awCacheChannel::kTypeDoubleVectorArray, awCacheChannel::kTypeFloatVectorArray,
+                                awCacheChannel::kTypeDoubleArray};
+    const int kCount = 3000;
+    std::vector<Channel> channels;
+    for (int i = 0; i < kCount; ++i)
+    {
+        channels.push_back({"shape" + std::to_string(i), kTypes[i % 3], "Regular", 250, 0, 500, {}});
+    }
+    channels[7].name = "forme\xC3\xA9";
+    channels.push_back({"shape1", "DoubleArray", "Regular", 250, 0, 500, {}});
+    cachetest::WriteDescription(mFolder.Path(), "c", false, 250, channels);
+
+    awCacheFileInterface cache;
+    ASSERT_TRUE(cache.OpenCacheForRead("c", Directory().c_str()));
+    ASSERT_EQ(cache.GetChannelCount(), kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        int32_t index = -1;
+        int32_t type = -1;
+        ASSERT_TRUE(cache.GetChannelIndex(channels[size_t(i)].name.c_str(), index)) << i;
+        EXPECT_EQ(index, i);
+        ASSERT_TRUE(cache.GetChannelDataType(index, type));
+        EXPECT_EQ(type, kTypeIds[i % 3]) << i;
+    }
+    int32_t index = -1;
+    EXPECT_FALSE(cache.GetChannelIndex("shape7", index));
+    EXPECT_FALSE(cache.GetChannelIndex("shape3000", index));
+}
+
 TEST_F(AccessorTest, ReadsAtBetweenBeforeAndAfterSamples)
 {
     const std::vector<Channel> channels = {

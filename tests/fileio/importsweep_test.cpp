@@ -204,7 +204,8 @@ TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
             }
             EXPECT_FALSE(lOutcome.mImported) << lWhat;
             // The file opens whole; the read finds it corrupted, and the
-            // importer reports a failed read with the reader's own text.
+            // importer reports it under the same code, with the reader's text.
+            EXPECT_EQ(lOutcome.mCode, KFbxIO::eFileCorrupted) << lWhat << ": " << lOutcome.mMessage;
             EXPECT_NE(lOutcome.mMessage.find("File is corrupted"), std::string::npos)
                 << lWhat << ": " << lOutcome.mMessage;
         }

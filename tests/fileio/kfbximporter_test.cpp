@@ -347,8 +347,11 @@ TEST_F(ImporterTest, FailedReadsAreReportedUnderTheImportersCodes)
         {"no options", false, -1, "", 7, "Unidentified error (/data/models/ghost.stb)"},
         {"wrong password", true, 5, "Wrong password", 9,
          "File is password protected and the provided password is wrong."},
-        {"reader names the block", true, 0, "Block \"Objects\" is cut short", 7,
-         "Unidentified error: Block \"Objects\" is cut short (/data/models/ghost.stb)"},
+        {"corrupted file", true, 0, "Block \"Objects\" is cut short", 0,
+         "Block \"Objects\" is cut short (/data/models/ghost.stb)"},
+        {"file not open", true, 3, "File not opened", 3, "File not opened (/data/models/ghost.stb)"},
+        {"reader's own failure", true, 6, "Stream options not set", 7,
+         "Unidentified error: Stream options not set (/data/models/ghost.stb)"},
         {"reader gives no code", true, -1, "", 7, "Unidentified error (/data/models/ghost.stb)"},
     };
     for (const auto& lCase : lCases)

@@ -57,25 +57,55 @@ bool awCacheChannel::IsNamed(const IString& name) const
     return mName == name;
 }
 
-int32_t awCacheChannel::GetDataTypeFromName(const IString& typeName)
+namespace {
+
+// The data type whose name pMatches accepts; the names are ASCII.
+template <typename Matches>
+int32_t DataTypeNamed(Matches pMatches)
 {
     static const struct
     {
-        const char16_t* name;
+        const char* name;
         int32_t type;
-    } kNames[] = {{u"Double", kTypeDouble},
-                  {u"DoubleArray", kTypeDoubleArray},
-                  {u"DoubleVectorArray", kTypeDoubleVectorArray},
-                  {u"Int32Array", kTypeInt32Array},
-                  {u"FloatVectorArray", kTypeFloatVectorArray}};
+    } kNames[] = {{"Double", awCacheChannel::kTypeDouble},
+                  {"DoubleArray", awCacheChannel::kTypeDoubleArray},
+                  {"DoubleVectorArray", awCacheChannel::kTypeDoubleVectorArray},
+                  {"Int32Array", awCacheChannel::kTypeInt32Array},
+                  {"FloatVectorArray", awCacheChannel::kTypeFloatVectorArray}};
     for (const auto& entry : kNames)
     {
-        if (typeName == entry.name)
+        if (pMatches(entry.name))
         {
             return entry.type;
         }
     }
-    return kTypeNone;
+    return awCacheChannel::kTypeNone;
+}
+
+} // namespace
+
+int32_t awCacheChannel::GetDataTypeFromName(const IString& typeName)
+{
+    return DataTypeNamed([&typeName](const char* pName) {
+        const uint32_t lLength = typeName.GetLength();
+        if (std::strlen(pName) != lLength)
+        {
+            return false;
+        }
+        for (uint32_t i = 0; i < lLength; ++i)
+        {
+            if (typeName.GetAt(i) != static_cast<awString::WideChar>(pName[i]))
+            {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+int32_t awCacheChannel::GetDataTypeFromName(const std::string& utf8Name)
+{
+    return DataTypeNamed([&utf8Name](const char* pName) { return utf8Name == pName; });
 }
 
 size_t awCacheChannel::GetElementSize(int32_t dataType)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One stored sample: its time, and the memory and element count of its data.
@@ -77,6 +78,8 @@ public:
     int32_t GetDataType() const { return mDataType; }
     int32_t GetInterpolationMode() const { return mInterpolationMode; }
     static int32_t GetDataTypeFromName(const awString::IString& typeName);
+    // The same for a name in UTF-8.
+    static int32_t GetDataTypeFromName(const std::string& utf8Name);
     // Bytes of one element of the type; 0 for the types whose samples this layer cannot hold.
     static size_t GetElementSize(int32_t dataType);
 

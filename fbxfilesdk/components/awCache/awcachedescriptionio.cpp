@@ -155,8 +155,41 @@ bool ParseRange(const std::string& text, int32_t& start, int32_t& end)
     return true;
 }
 
-// One element of the channel list, added to pDescription; false when a value is missing or malformed.
-bool ReadChannel(const xmlNode* c, awCacheDescriptionIO& description)
+// Copies one field of a channel that exists; leaves the output alone when it does not.
+template <typename Field>
+bool CopyField(const awCacheChannelInfo* info, Field awCacheChannelInfo::*field, Field& value)
+{
+    if (info == nullptr)
+    {
+        return false;
+    }
+    value = info->*field;
+    return true;
+}
+
+// Copies a channel's text when the channel exists; leaves the output alone when it does not.
+bool CopyText(const awString::WideChar* text, IString& value)
+{
+    if (text == nullptr)
+    {
+        return false;
+    }
+    value = text;
+    return true;
+}
+
+// Hands libxml2 the file piece by piece, so that a large description is never held
+// whole in memory.
+int ReadFromStream(void* context, char* buffer, int length)
+{
+    auto* file = static_cast<std::ifstream*>(context);
+    file->read(buffer, length);
+    return file->bad() ? -1 : static_cast<int>(file->gcount());
+}
+
+} // namespace
+
+bool awCacheDescriptionIO::ReadChannel(const xmlNode* c)
 {
     std::string type;
     std::string interpretation;
@@ -184,26 +217,12 @@ bool ReadChannel(const xmlNode* c, awCacheDescriptionIO& description)
     {
         return false;
     }
-    description.AddChannel(FromUtf8(channelName), awCacheChannel::GetDataTypeFromName(FromUtf8(type)),
-                           FromUtf8(interpretation), samplingType, rate, start, end);
+    const size_t nameStart = StoreUtf8(channelName.data(), channelName.size());
+    const size_t interpretationStart = StoreUtf8(interpretation.data(), interpretation.size());
+    AddChannelRecord(nameStart, awCacheChannel::GetDataTypeFromName(type), interpretationStart, samplingType, rate,
+                     start, end);
     return true;
 }
-
-// Copies one field of a channel that exists; leaves the output alone when it does not.
-template <typename Field>
-bool CopyField(const awCacheChannelInfo* info, Field awCacheChannelInfo::*field, Field& value)
-{
-    if (info == nullptr)
-    {
-        return false;
-    }
-    value = info->*field;
-    return true;
-}
-
-} // namespace
-
-awCacheChannelInfo::awCacheChannelInfo() = default;
 
 awCacheDescriptionIO::awCacheDescriptionIO(const IString& fileName) : mFileName(fileName) {}
 
@@ -217,25 +236,11 @@ bool awCacheDescriptionIO::Read()
     {
         return false;
     }
-    // Sized once from the file's length: grown piece by piece, a large description would be
-    // copied over and over.
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > std::numeric_limits<int>::max())
-    {
-        return false;
-    }
-    file.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!file.read(&text[0], size))
-    {
-        return false;
-    }
-    // Parse the bytes read here rather than hand libxml2 the name, which it would take for a URI.
-    // The document is walked as it is parsed, each element of the root and each channel built
-    // alone and dropped after use, so that a list of very many channels never stands in memory
-    // as a whole tree.
-    ReaderPtr reader(xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
+    // The reader is given the stream rather than the name, which libxml2 would take for a
+    // URI. The document is walked as it is parsed, each element of the root and each
+    // channel built alone and dropped after use, so that a list of very many channels never
+    // stands in memory as a whole tree.
+    ReaderPtr reader(xmlReaderForIO(ReadFromStream, nullptr, &file, nullptr, nullptr, kParseOptions));
     if (!reader)
     {
         return false;
@@ -279,7 +284,7 @@ bool awCacheDescriptionIO::Read()
             if (node->type != XML_TEXT_NODE)
             {
                 const xmlNode* channel = xmlTextReaderExpand(reader.get());
-                if (channel == nullptr || !ReadChannel(channel, *this))
+                if (channel == nullptr || !ReadChannel(channel))
                 {
                     return false;
                 }
@@ -359,9 +364,21 @@ int32_t awCacheDescriptionIO::GetChannelCount() const
     return static_cast<int32_t>(mChannels.size());
 }
 
+const awString::WideChar* awCacheDescriptionIO::ChannelNameText(int32_t index) const
+{
+    const awCacheChannelInfo* info = ChannelAt(index);
+    return info == nullptr ? nullptr : mTexts.data() + info->nameStart;
+}
+
+const awString::WideChar* awCacheDescriptionIO::ChannelInterpretationText(int32_t index) const
+{
+    const awCacheChannelInfo* info = ChannelAt(index);
+    return info == nullptr ? nullptr : mTexts.data() + info->interpretationStart;
+}
+
 bool awCacheDescriptionIO::GetChannelName(int32_t index, IString& name) const
 {
-    return CopyField(ChannelAt(index), &awCacheChannelInfo::name, name);
+    return CopyText(ChannelNameText(index), name);
 }
 
 bool awCacheDescriptionIO::GetChannelDataType(int32_t index, int32_t& dataType) const
@@ -371,7 +388,7 @@ bool awCacheDescriptionIO::GetChannelDataType(int32_t index, int32_t& dataType) 
 
 bool awCacheDescriptionIO::GetChannelInterpretation(int32_t index, IString& interpretation) const
 {
-    return CopyField(ChannelAt(index), &awCacheChannelInfo::interpretation, interpretation);
+    return CopyText(ChannelInterpretationText(index), interpretation);
 }
 
 int32_t awCacheDescriptionIO::GetChannelSamplingType(int32_t index) const
@@ -416,16 +433,40 @@ bool awCacheDescriptionIO::GetExtra(int32_t index, IString& text) const
 void awCacheDescriptionIO::AddChannel(const IString& name, int32_t dataType, const IString& interpretation,
                                       int32_t samplingType, int32_t samplingRate, int32_t startTime, int32_t endTime)
 {
-    // Filled in place: a copy of a finished entry would copy both of its strings again.
-    mChannels.emplace_back();
-    awCacheChannelInfo& info = mChannels.back();
-    info.name = name;
+    const size_t nameStart = StoreWide(name.GetData(), name.GetLength());
+    const size_t interpretationStart = StoreWide(interpretation.GetData(), interpretation.GetLength());
+    AddChannelRecord(nameStart, dataType, interpretationStart, samplingType, samplingRate, startTime, endTime);
+}
+
+size_t awCacheDescriptionIO::StoreUtf8(const char* text, size_t length)
+{
+    const size_t start = mTexts.size();
+    awString::AppendUtf8AsWide(text, length, mTexts);
+    mTexts.push_back(0);
+    return start;
+}
+
+size_t awCacheDescriptionIO::StoreWide(const awString::WideChar* text, size_t length)
+{
+    const size_t start = mTexts.size();
+    mTexts.append(text, length);
+    mTexts.push_back(0);
+    return start;
+}
+
+void awCacheDescriptionIO::AddChannelRecord(size_t nameStart, int32_t dataType, size_t interpretationStart,
+                                            int32_t samplingType, int32_t samplingRate, int32_t startTime,
+                                            int32_t endTime)
+{
+    awCacheChannelInfo info;
+    info.nameStart = nameStart;
     info.dataType = dataType;
-    info.interpretation = interpretation;
+    info.interpretationStart = interpretationStart;
     info.samplingType = samplingType;
     info.samplingRate = samplingRate;
     info.startTime = startTime;
     info.endTime = endTime;
+    mChannels.push_back(info);
 }
 
 void awCacheDescriptionIO::AddExtra(const IString& text)

@@ -6,20 +6,20 @@
 
 #include "fbxfilesdk/components/awCache/awstring.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <string>
 #include <vector>
 
 struct _xmlNode;
 
-// What a description says of one channel.
+// What a description says of one channel. Its two texts stand in the description's
+// text store (see ChannelNameText), so that a record holds no memory of its own.
 struct awCacheChannelInfo
 {
-    awCacheChannelInfo();
-
-    awString::IString name;
+    size_t nameStart = 0;
+    size_t interpretationStart = 0;
     int32_t dataType = 0;
-    awString::IString interpretation;
     int32_t samplingType = 0;
     int32_t samplingRate = 0;
     int32_t startTime = 0;
@@ -67,14 +67,28 @@ public:
 
     // Channel index's entry, or null: read in place rather than copied field by field.
     const awCacheChannelInfo* ChannelAt(int32_t index) const;
+    // Channel index's name and interpretation in place, each ended by a NUL; null for an
+    // index at or past the count. Valid until the next channel is added.
+    const awString::WideChar* ChannelNameText(int32_t index) const;
+    const awString::WideChar* ChannelInterpretationText(int32_t index) const;
 
 private:
     // One element under the root other than the channel list; false when it is malformed.
     bool ReadRootChild(const _xmlNode* child);
+    // One element of the channel list; false when a value is missing or malformed.
+    bool ReadChannel(const _xmlNode* channel);
+    // Stores text (UTF-8 from the file, or wide) with its NUL and answers where it starts.
+    size_t StoreUtf8(const char* text, size_t length);
+    size_t StoreWide(const awString::WideChar* text, size_t length);
+    void AddChannelRecord(size_t nameStart, int32_t dataType, size_t interpretationStart, int32_t samplingType,
+                          int32_t samplingRate, int32_t startTime, int32_t endTime);
 
     awString::IString mFileName;
-    // A deque, so that a long list grows without moving the channels read so far.
-    std::deque<awCacheChannelInfo> mChannels;
+    // The records hold no strings: the texts of all channels share one store, so a
+    // description of very many channels is a few large blocks rather than several small
+    // allocations per channel scattered over the heap.
+    std::vector<awCacheChannelInfo> mChannels;
+    std::u16string mTexts;
     awString::IString mVersion;
     std::vector<awString::IString> mExtras;
     int32_t mCacheType = kOneFilePerFrame;

@@ -213,7 +213,8 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
     {
         const awCacheChannelInfo* lInfo = lDescription.ChannelAt(i);
         int32_t lIndex = 0;
-        if (AddChannel(lInfo->name, lInfo->interpretation, lInfo->dataType, lIndex))
+        if (AddChannel(lDescription.ChannelNameText(i), lDescription.ChannelInterpretationText(i), lInfo->dataType,
+                       lIndex))
         {
             awCacheChannel* lChannel = mChannels[lIndex];
             lChannel->SetSamplingType(lInfo->samplingType);
@@ -229,18 +230,19 @@ bool awCacheFileAccessor::AddChannel(const IString& pName, const IString& pInter
                                      int32_t& pIndex)
 {
     pIndex = GetChannelCount();
-    const auto lNamed = mChannelIndices.emplace(std::u16string(pName.GetData(), pName.GetLength()), pIndex);
-    if (!lNamed.second)
+    if (mChannelIndices.count(std::u16string_view(pName.GetData(), pName.GetLength())) != 0)
     {
         return false;
     }
-    awCacheChannel* lChannel = new (std::nothrow) awCacheChannel(pName, pInterpretation, pDataType);
+    std::unique_ptr<awCacheChannel> lChannel(new (std::nothrow) awCacheChannel(pName, pInterpretation, pDataType));
     if (!lChannel)
     {
-        mChannelIndices.erase(lNamed.first);
         return false;
     }
-    mChannels.push_back(lChannel);
+    // The index is keyed by the channel's own name, which never changes while it lives.
+    const IString& lName = lChannel->GetName();
+    mChannelIndices.emplace(std::u16string_view(lName.GetData(), lName.GetLength()), pIndex);
+    mChannels.push_back(lChannel.release());
     return true;
 }
 
@@ -256,7 +258,7 @@ int32_t awCacheFileAccessor::GetChannelCount() const
 
 bool awCacheFileAccessor::FindChannel(const IString& pName, int32_t& pIndex) const
 {
-    const auto lNamed = mChannelIndices.find(std::u16string(pName.GetData(), pName.GetLength()));
+    const auto lNamed = mChannelIndices.find(std::u16string_view(pName.GetData(), pName.GetLength()));
     if (lNamed == mChannelIndices.end())
     {
         return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -117,7 +118,7 @@ private:
     std::vector<awCacheChannel*> mChannels;
     // Each channel's index by its name, so that adding one does not compare
     // its name with every channel before it.
-    std::unordered_map<std::u16string, int32_t> mChannelIndices;
+    std::unordered_map<std::u16string_view, int32_t> mChannelIndices;
     int32_t mReferenceCount;
     uint32_t mBlockLimit;
     int32_t mCurrentReadTime;

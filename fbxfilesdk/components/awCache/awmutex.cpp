@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -15,18 +16,24 @@
 
 namespace awOS {
 
-struct MutexHandle
+// What a semaphore adds to a handle. A mutex handle, of which every cache channel holds
+// one, carries none of it.
+struct SemaphoreState
 {
-    bool isSemaphore = false;
-
-    std::recursive_mutex mutex;
-    std::atomic<std::thread::id> owner{};
-    int32_t depth = 0;
-
     std::mutex countLock;
     std::condition_variable countChanged;
     int32_t count = 0;
     int32_t maximum = 0;
+};
+
+struct MutexHandle
+{
+    // Null for a mutex.
+    std::unique_ptr<SemaphoreState> semaphore;
+
+    std::recursive_mutex mutex;
+    std::atomic<std::thread::id> owner{};
+    int32_t depth = 0;
 
     // Threads inside Lock that do not yet hold the handle.
     std::atomic<int32_t> waiters{0};
@@ -41,11 +48,16 @@ namespace {
     throw awUtil::Error(awUtil::Error::kNotImplemented, text);
 }
 
-MutexHandle* NewHandle()
+MutexHandle* NewHandle(bool semaphore)
 {
     try
     {
-        return new MutexHandle;
+        std::unique_ptr<MutexHandle> handle(new MutexHandle);
+        if (semaphore)
+        {
+            handle->semaphore.reset(new SemaphoreState);
+        }
+        return handle.release();
     }
     catch (const std::system_error& e)
     {
@@ -65,7 +77,7 @@ bool ReleaseForClose(MutexHandle* handle)
     {
         return false;
     }
-    if (handle->isSemaphore)
+    if (handle->semaphore)
     {
         return true;
     }
@@ -96,16 +108,16 @@ Mutex::~Mutex()
 void Mutex::Create()
 {
     CloseHandle();
-    mHandle = NewHandle();
+    mHandle = NewHandle(false);
 }
 
 void Mutex::CreateSemaphore(int32_t initialCount, int32_t maximumCount)
 {
     CloseHandle();
-    MutexHandle* handle = NewHandle();
-    handle->isSemaphore = true;
-    handle->maximum = maximumCount < 0 ? 0 : maximumCount;
-    handle->count = initialCount < 0 ? 0 : (initialCount > handle->maximum ? handle->maximum : initialCount);
+    MutexHandle* handle = NewHandle(true);
+    SemaphoreState& state = *handle->semaphore;
+    state.maximum = maximumCount < 0 ? 0 : maximumCount;
+    state.count = initialCount < 0 ? 0 : (initialCount > state.maximum ? state.maximum : initialCount);
     mHandle = handle;
 }
 
@@ -116,11 +128,11 @@ void Mutex::Lock()
         return;
     }
     ++mHandle->waiters;
-    if (mHandle->isSemaphore)
+    if (SemaphoreState* state = mHandle->semaphore.get())
     {
-        std::unique_lock<std::mutex> guard(mHandle->countLock);
-        mHandle->countChanged.wait(guard, [this] { return mHandle->count > 0; });
-        --mHandle->count;
+        std::unique_lock<std::mutex> guard(state->countLock);
+        state->countChanged.wait(guard, [state] { return state->count > 0; });
+        --state->count;
     }
     else
     {
@@ -133,7 +145,7 @@ void Mutex::Lock()
 
 void Mutex::Unlock()
 {
-    if (mHandle == nullptr || mHandle->isSemaphore || mHandle->owner.load() != std::this_thread::get_id())
+    if (mHandle == nullptr || mHandle->semaphore || mHandle->owner.load() != std::this_thread::get_id())
     {
         return;
     }
@@ -146,19 +158,20 @@ void Mutex::Unlock()
 
 void Mutex::ReleaseSemaphore()
 {
-    if (mHandle == nullptr || !mHandle->isSemaphore)
+    if (mHandle == nullptr || !mHandle->semaphore)
     {
         return;
     }
+    SemaphoreState& state = *mHandle->semaphore;
     {
-        std::lock_guard<std::mutex> guard(mHandle->countLock);
-        if (mHandle->count >= mHandle->maximum)
+        std::lock_guard<std::mutex> guard(state.countLock);
+        if (state.count >= state.maximum)
         {
             return;
         }
-        ++mHandle->count;
+        ++state.count;
     }
-    mHandle->countChanged.notify_one();
+    state.countChanged.notify_one();
 }
 
 void Mutex::Destroy()

@@ -1023,20 +1023,28 @@ int Utf8ToWide(const char* src, int srcLength, WideChar* dst, int dstLength, boo
     {
         return 0;
     }
-    size_t n = SourceLength(src, srcLength);
+    std::u16string out;
+    AppendUtf8AsWide(src, SourceLength(src, srcLength), out, keepMark);
+    return Deliver(out, dst, dstLength);
+}
+
+void AppendUtf8AsWide(const char* src, size_t length, std::u16string& out, bool keepMark)
+{
+    if (src == nullptr)
+    {
+        return;
+    }
     if (!keepMark)
     {
-        const int skip = SkipUtf8Bom(src, static_cast<int>(std::min<size_t>(n, 3)));
+        const int skip = SkipUtf8Bom(src, static_cast<int>(std::min<size_t>(length, 3)));
         src += skip;
-        n -= static_cast<size_t>(skip);
+        length -= static_cast<size_t>(skip);
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(src);
-    std::u16string out;
-    for (size_t i = 0; i < n;)
+    for (size_t i = 0; i < length;)
     {
-        AppendUtf16(out, NextUtf8(bytes, n, i));
+        AppendUtf16(out, NextUtf8(bytes, length, i));
     }
-    return Deliver(out, dst, dstLength);
 }
 
 int WideToUtf8(const WideChar* src, int srcLength, char* dst, int dstLength)

@@ -140,6 +140,8 @@ IString operator+(const IString& a, const WideChar* b);
 // converter answers the units needed (the NUL not counted); with one it answers the units
 // written, or 0 when they and the NUL do not fit. Output is always NUL-terminated.
 int Utf8ToWide(const char* src, int srcLength, WideChar* dst, int dstLength, bool keepMark = false);
+// Appends length bytes of UTF-8 to out as UTF-16, as Utf8ToWide converts them.
+void AppendUtf8AsWide(const char* src, size_t length, std::u16string& out, bool keepMark = false);
 int WideToUtf8(const WideChar* src, int srcLength, char* dst, int dstLength);
 int NarrowToWide(const char* src, int srcLength, WideChar* dst, int dstLength);
 int WideToNarrow(const WideChar* src, int srcLength, char* dst, int dstLength, int* exact = nullptr);
