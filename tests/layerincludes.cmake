@@ -1,35 +1,57 @@
 # Fails when a source or header of the scene library includes a header of a
-# folder above its own, apart from the includes the layering allows: the scene
-# and geometry folders share a target, the vertex-cache deformer names the
-# cache class in its signatures, and a curve reads itself from the tokenizer.
+# folder that its own target does not link, apart from the includes the
+# layering allows: the vertex-cache deformer names the cache class in its
+# signatures, and a curve reads itself from the tokenizer. Every folder of the
+# library is listed with the folders it may include, after the targets' links
+# (scene and geometry are one target); a folder not listed, or a file at the
+# top of the library, may be included by none.
 # Run as: cmake -DLIBRARY_DIR=<fbxfilesdk> -P layerincludes.cmake
+cmake_minimum_required(VERSION 3.20)
 set(layers foundation object animation scene geometry character components/iff components/awCache fileio)
+set(below_foundation "")
+set(below_object foundation)
+set(below_animation ${below_object} object)
+set(below_scene ${below_animation} animation geometry)
+set(below_geometry ${below_animation} animation scene)
+set(below_character ${below_animation} animation scene geometry)
+set(below_components/iff foundation)
+set(below_components/awCache ${below_animation} animation components/iff)
+set(below_fileio ${below_character} character components/iff components/awCache)
 set(allowed
-  "scene/.*->geometry"
   "geometry/kfbxvertexcachedeformer\\.cpp->components/awCache"
   "animation/kfcurvefbx\\.cpp->fileio")
 
+# The layer of an included path: the listed folder it lies in, or nothing.
+function(layer_of path result)
+  set(found "")
+  foreach(layer ${layers})
+    string(FIND "${path}" "${layer}/" at)
+    if(at EQUAL 0)
+      set(found ${layer})
+    endif()
+  endforeach()
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(failures "")
-list(LENGTH layers count)
-math(EXPR last "${count} - 1")
-foreach(index RANGE ${last})
-  list(GET layers ${index} layer)
+foreach(layer ${layers})
   file(GLOB_RECURSE files RELATIVE ${LIBRARY_DIR} ${LIBRARY_DIR}/${layer}/*.cpp ${LIBRARY_DIR}/${layer}/*.h)
   foreach(file ${files})
-    file(STRINGS ${LIBRARY_DIR}/${file} includes REGEX "^#include \"fbxfilesdk/")
+    file(STRINGS ${LIBRARY_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"fbxfilesdk/")
     foreach(line ${includes})
-      string(REGEX REPLACE "^#include \"fbxfilesdk/(.*)/[^/]*\".*" "\\1" folder "${line}")
-      list(FIND layers ${folder} target)
-      if(target GREATER index)
-        set(allowed_here FALSE)
-        foreach(rule ${allowed})
-          if("${file}->${folder}" MATCHES "^${rule}$")
-            set(allowed_here TRUE)
-          endif()
-        endforeach()
-        if(NOT allowed_here)
-          string(APPEND failures "  ${file}: ${line}\n")
+      string(REGEX REPLACE "^[^\"]*\"fbxfilesdk/([^\"]*)\".*" "\\1" path "${line}")
+      layer_of("${path}" target)
+      if(target STREQUAL layer OR target IN_LIST below_${layer})
+        continue()
+      endif()
+      set(allowed_here FALSE)
+      foreach(rule ${allowed})
+        if("${file}->${target}" MATCHES "^${rule}$")
+          set(allowed_here TRUE)
         endif()
+      endforeach()
+      if(NOT allowed_here)
+        string(APPEND failures "  ${file}: ${line}\n")
       endif()
     endforeach()
   endforeach()

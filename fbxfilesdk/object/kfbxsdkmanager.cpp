@@ -265,7 +265,6 @@ KFbxPlug* KFbxSdkManager::CreateObject(const KFbxClassId& pClassId, const char* 
     return lObject;
 }
 
-
 KFbxConstraint* KFbxSdkManager::CreateConstraint(const char* pName, int pType)
 {
     return KFbxGetRegistryHooks().mCreateConstraint(this, pName, pType);
@@ -323,7 +322,6 @@ KFbxObject* KFbxSdkManager::FindSrcObject(const KFbxClassId& pClassId, const cha
 {
     return KFbxPlug::FindSrc(mObjectList, KFbxPlug::GetClassFilter(pClassId), pName, pStart);
 }
-
 
 KFbxNode* KFbxSdkManager::FindNode(const char* pName, int pStart) const
 {
