@@ -66,6 +66,7 @@ public:
     int32_t GetTimeRangeEnd() const { return mEndTime; }
 
     // Channel index's entry, or null: read in place rather than copied field by field.
+    // Valid until the next channel is added, as the records lie in one growing block.
     const awCacheChannelInfo* ChannelAt(int32_t index) const;
     // Channel index's name and interpretation in place, each ended by a NUL; null for an
     // index at or past the count. Valid until the next channel is added.
