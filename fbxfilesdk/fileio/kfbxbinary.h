@@ -30,6 +30,22 @@ constexpr uint32_t kFbxDefaultLaterSectionVersion = 4000;
 
 extern const unsigned char kFbxFooterTag[kFbxFooterTagSize];
 
+// Width of the data after a value's type code for the fixed-width types; 0
+// for texts and raw values, whose data starts with its length, and for
+// unknown codes.
+constexpr int64_t FbxFixedValueSize(char pCode)
+{
+    switch (pCode)
+    {
+    case 'C': return 1;
+    case 'I':
+    case 'F': return 4;
+    case 'D':
+    case 'L': return 8;
+    default: return 0;
+    }
+}
+
 // Numbers in the file's byte order. Every value of an array goes through
 // these, so they are one load, swapped when the orders differ.
 inline uint32_t FbxGetU32(const unsigned char* pBytes, bool pBigEndian)
@@ -43,6 +59,20 @@ inline uint64_t FbxGetU64(const unsigned char* pBytes, bool pBigEndian)
     uint64_t value;
     std::memcpy(&value, pBytes, sizeof(value));
     return pBigEndian == (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) ? value : __builtin_bswap64(value);
+}
+inline float FbxGetF32(const unsigned char* pBytes, bool pBigEndian)
+{
+    const uint32_t bits = FbxGetU32(pBytes, pBigEndian);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+inline double FbxGetF64(const unsigned char* pBytes, bool pBigEndian)
+{
+    const uint64_t bits = FbxGetU64(pBytes, pBigEndian);
+    double value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
 }
 void FbxPutU32(unsigned char* pBytes, uint32_t pValue, bool pBigEndian);
 void FbxPutU64(unsigned char* pBytes, uint64_t pValue, bool pBigEndian);

@@ -81,40 +81,21 @@ bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
     return true;
 }
 
-// Width of the data of a value of a fixed-width type; 0 for texts, raw
-// values and unknown codes.
-int64_t FixedDataSize(char pCode)
-{
-    switch (pCode)
-    {
-    case 'C': return 1;
-    case 'I':
-    case 'F': return 4;
-    case 'D':
-    case 'L': return 8;
-    default: return 0;
-    }
-}
-
 // Width of a value's data after its code, -1 for an unknown code or a length
 // that does not fit the list.
 int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, bool pBigEndian)
 {
-    switch (pCode)
+    // The common fixed widths first.
+    const int64_t lFixed = FbxFixedValueSize(pCode);
+    if (lFixed > 0)
     {
-    case 'S':
-    case 'R':
-        if (pRemain < 4)
-        {
-            return -1;
-        }
-        return 4 + static_cast<int64_t>(FbxGetU32(pData, pBigEndian));
-    default:
+        return lFixed;
+    }
+    if ((pCode != 'S' && pCode != 'R') || pRemain < 4)
     {
-        const int64_t lSize = FixedDataSize(pCode);
-        return lSize > 0 ? lSize : -1;
+        return -1;
     }
-    }
+    return 4 + static_cast<int64_t>(FbxGetU32(pData, pBigEndian));
 }
 
 // Where each of the list's pCount values starts, in a table from the library
@@ -131,20 +112,9 @@ uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pL
     for (uint32_t i = 0; i < pCount; ++i)
     {
         const int64_t data = position + 1;
-        int64_t size = -1;
-        if (position < pLength)
-        {
-            // The common fixed widths first, without a call per value.
-            switch (static_cast<char>(pList[position]))
-            {
-            case 'C': size = 1; break;
-            case 'I':
-            case 'F': size = 4; break;
-            case 'D':
-            case 'L': size = 8; break;
-            default: size = ValueDataSize(static_cast<char>(pList[position]), pList + data, pLength - data, pBigEndian);
-            }
-        }
+        const int64_t size = position < pLength ? ValueDataSize(static_cast<char>(pList[position]), pList + data,
+                                                                pLength - data, pBigEndian)
+                                                : -1;
         if (size < 0 || data + size > pLength)
         {
             KMemoryFree(offsets);
@@ -235,7 +205,7 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     }
     // A list of one fixed-width type, as arrays are, needs no offset table:
     // value i lies at a multiple of the width.
-    const int64_t width = 1 + FixedDataSize(static_cast<char>(pList[0]));
+    const int64_t width = 1 + FbxFixedValueSize(static_cast<char>(pList[0]));
     if (width > 1 && static_cast<int64_t>(pCount) * width <= pLength)
     {
         uint32_t i = 1;
@@ -361,20 +331,6 @@ int64_t KFbxFieldInstance::GetInt64(int pIndex) const
 }
 
 namespace {
-float FloatFromBits(uint32_t pBits)
-{
-    float value;
-    std::memcpy(&value, &pBits, sizeof(value));
-    return value;
-}
-
-double DoubleFromBits(uint64_t pBits)
-{
-    double value;
-    std::memcpy(&value, &pBits, sizeof(value));
-    return value;
-}
-
 // Values below the smallest normal number read as 0; a zero keeps its sign
 // and a NaN is not below it.
 bool BelowSmallestNormal(double pValue, double pSmallest)
@@ -392,8 +348,8 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
     }
     switch (GetValueType(pIndex))
     {
-    case 'F': return FloatFromBits(FbxGetU32(mList + DataOffset(pIndex), mBigEndian));
-    case 'D': return FbxNarrowToFloat(DoubleFromBits(FbxGetU64(mList + DataOffset(pIndex), mBigEndian)));
+    case 'F': return FbxGetF32(mList + DataOffset(pIndex), mBigEndian);
+    case 'D': return FbxNarrowToFloat(FbxGetF64(mList + DataOffset(pIndex), mBigEndian));
     default: return 0.0f;
     }
 }
@@ -405,12 +361,8 @@ double KFbxFieldInstance::GetDouble(int pIndex) const
         double value = FbxParseDouble(text);
         return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
     }
-    switch (GetValueType(pIndex))
-    {
-    case 'F': return FloatFromBits(FbxGetU32(mList + DataOffset(pIndex), mBigEndian));
-    case 'D': return DoubleFromBits(FbxGetU64(mList + DataOffset(pIndex), mBigEndian));
-    default: return 0.0;
-    }
+    const int64_t offset = DataOffset(pIndex);
+    return offset < 0 ? 0.0 : BinaryDouble(static_cast<char>(mList[offset - 1]), mList + offset, mBigEndian);
 }
 
 const void* KFbxFieldInstance::GetRaw(int pIndex, uint32_t* pSize) const
@@ -441,26 +393,30 @@ int KFbxFieldInstance::UniformAhead(char pCode, int pCount) const
                                                static_cast<uint32_t>(pCount)));
 }
 
+template <typename T, typename Decode>
+int KFbxFieldInstance::TakeUniform(char pCode, T* pValues, int pCount, Decode pDecode)
+{
+    const int count = UniformAhead(pCode, pCount);
+    if (count > 0)
+    {
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        for (int i = 0; i < count; ++i, data += mStride)
+        {
+            pValues[i] = pDecode(data);
+        }
+        mValueCursor += count;
+    }
+    return count;
+}
+
 void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
 {
-    int i = 0;
-    if (const int doubles = UniformAhead('D', pCount))
+    int i =
+        TakeUniform('D', pValues, pCount, [this](const unsigned char* pData) { return FbxGetF64(pData, mBigEndian); });
+    if (i == 0)
     {
-        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
-        for (; i < doubles; ++i, data += mStride)
-        {
-            pValues[i] = DoubleFromBits(FbxGetU64(data, mBigEndian));
-        }
-        mValueCursor += doubles;
-    }
-    else if (const int floats = UniformAhead('F', pCount))
-    {
-        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
-        for (; i < floats; ++i, data += mStride)
-        {
-            pValues[i] = FloatFromBits(FbxGetU32(data, mBigEndian));
-        }
-        mValueCursor += floats;
+        i = TakeUniform('F', pValues, pCount,
+                        [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
     }
     for (; i < pCount; ++i)
     {
@@ -470,16 +426,9 @@ void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
 
 void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 {
-    int i = 0;
-    if (const int ints = UniformAhead('I', pCount))
-    {
-        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
-        for (; i < ints; ++i, data += mStride)
-        {
-            pValues[i] = static_cast<int32_t>(FbxGetU32(data, mBigEndian));
-        }
-        mValueCursor += ints;
-    }
+    int i = TakeUniform('I', pValues, pCount, [this](const unsigned char* pData) {
+        return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
+    });
     for (; i < pCount; ++i)
     {
         pValues[i] = GetInt(TakeValue());

@@ -93,6 +93,21 @@ private:
     // How many of the next pCount values lie inside a list of one type of
     // code pCode; 0 for any other list.
     int UniformAhead(char pCode, int pCount) const;
+    // Takes those values into pValues, each decoded by pDecode from its
+    // data; how many were taken.
+    template <typename T, typename Decode>
+    int TakeUniform(char pCode, T* pValues, int pCount, Decode pDecode);
+    // A binary value of type pCode as a double: floats and doubles as
+    // stored, 0 for every other type (pData is then not read).
+    static double BinaryDouble(char pCode, const unsigned char* pData, bool pBigEndian)
+    {
+        switch (pCode)
+        {
+        case 'F': return FbxGetF32(pData, pBigEndian);
+        case 'D': return FbxGetF64(pData, pBigEndian);
+        default: return 0.0;
+        }
+    }
 
     // ASCII values: their texts one after the other, each NUL-terminated,
     // and where each begins.
@@ -139,25 +154,7 @@ public:
     double TakeDouble()
     {
         const char type = Type();
-        const unsigned char* data = Take();
-        switch (type)
-        {
-        case 'F':
-        {
-            const uint32_t bits = FbxGetU32(data, mBigEndian);
-            float value;
-            std::memcpy(&value, &bits, sizeof(value));
-            return value;
-        }
-        case 'D':
-        {
-            const uint64_t bits = FbxGetU64(data, mBigEndian);
-            double value;
-            std::memcpy(&value, &bits, sizeof(value));
-            return value;
-        }
-        default: return 0.0;
-        }
+        return KFbxFieldInstance::BinaryDouble(type, Take(), mBigEndian);
     }
     char TakeByte()
     {
@@ -183,17 +180,9 @@ private:
             return nullptr;
         }
         const unsigned char* data = mList + mCode + 1;
-        int64_t size = 0;
-        switch (static_cast<char>(mList[mCode]))
-        {
-        case 'C': size = 1; break;
-        case 'I':
-        case 'F': size = 4; break;
-        case 'D':
-        case 'L': size = 8; break;
-        default: size = 4 + static_cast<int64_t>(FbxGetU32(data, mBigEndian)); break;
-        }
-        mCode += 1 + size;
+        const int64_t fixed = FbxFixedValueSize(static_cast<char>(mList[mCode]));
+        // Any other value is a text or raw value: its length comes first.
+        mCode += 1 + (fixed > 0 ? fixed : 4 + static_cast<int64_t>(FbxGetU32(data, mBigEndian)));
         ++mIndex;
         return data;
     }
