@@ -155,7 +155,12 @@ void KObject::Construct(KWorld* pWorld)
 
 void KObject::Destruct()
 {
-    // Properties never made are not made only to be destroyed.
+    // Properties never made are not made only to be destroyed, unless a
+    // listener is there to hear them go.
+    if (IsHeard())
+    {
+        MakeDeferredProperties();
+    }
     mDeferredPropertyCount = 0;
     SetLifeFlag(kKObjectLifeDestroying, true);
     if (GetContainer())

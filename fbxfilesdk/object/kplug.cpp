@@ -1560,6 +1560,24 @@ void KPlug::CallValueListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSend
     PurgeListeners();
 }
 
+bool KPlug::IsHeard() const
+{
+    // Events climb to the first plug without a parent or stopping them there.
+    const KPlug* lRoot = this;
+    while (lRoot->mParent && !lRoot->HasStateFlag(eKPlugEventRoot))
+    {
+        lRoot = lRoot->mParent;
+    }
+    for (int i = 0; lRoot->mListeners && i < lRoot->mListeners->GetCount(); ++i)
+    {
+        if (static_cast<const KPlugListener*>((*lRoot->mListeners)[i])->mActive)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void KPlug::CallPlugListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
                               const void* pWord2, const void* pWord3)
 {

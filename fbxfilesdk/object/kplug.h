@@ -303,6 +303,8 @@ public:
     KPlugListener* AddListener(void* pReceiver, KPlugListener::ValueCallback pValue, KPlugListener::PlugCallback pPlug,
                                KPlugListener::ConnectionCallback pConnection);
     static void DeactivateListener(KPlugListener* pListener);
+    // True when an active listener would be called for this plug's events.
+    bool IsHeard() const;
 
 protected:
     // The listeners' part of event routing: active ones called in order, then

@@ -158,6 +158,30 @@ TEST_F(NodeTest, PropertiesMadeOnFirstUseStandWhereTheyWouldHaveStood)
     KPlug::DeactivateListener(lListener);
 }
 
+// A listener on the private part hears each of the node's properties go when
+// the node is destroyed, whether or not anything had used the list before.
+TEST_F(NodeTest, ListenerHearsThePropertiesGoWhenTheNodeIsDestroyed)
+{
+    int lHeard[2] = {};
+    for (int lUsed = 0; lUsed < 2; ++lUsed)
+    {
+        KFbxNode* lNode = Node("n");
+        if (lUsed)
+        {
+            lNode->GetInternal()->GetPropertyCount();
+        }
+        lNode->GetInternal()->AddListener(
+            &lHeard[lUsed], nullptr,
+            [](void* pReceiver, const KPlugRoute*, int pKind, KPlug*, const void*, const void*, const void*) {
+                *static_cast<int*>(pReceiver) += pKind == eKPlugDestroyed ? 1 : 0;
+            },
+            nullptr);
+        lNode->Destroy();
+    }
+    EXPECT_LT(60, lHeard[1]);
+    EXPECT_EQ(lHeard[1], lHeard[0]);
+}
+
 TEST_F(NodeTest, HierarchyMovesCountsFindsAndRefusesCycles)
 {
     KFbxNode* lRoot = Node("root");
