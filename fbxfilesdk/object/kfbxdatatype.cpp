@@ -3,6 +3,7 @@
 // file type names and property type codes.
 #include "fbxfilesdk/object/kfbxdatatype.h"
 
+#include <cstdint>
 #include <cstring>
 #include <forward_list>
 #include <iterator>
@@ -31,6 +32,8 @@ struct KFbxDataTypeStore
 {
     std::forward_list<KFbxDataTypeDescriptor> mDescriptors;
     std::map<const char*, KFbxDataType, NameLess> mMap;
+    // Counts the registrations, so that an answer kept from before one is not trusted.
+    unsigned mGeneration = 1;
 };
 
 KFbxDataTypeStore& GetStore()
@@ -106,7 +109,9 @@ const char* KFbxDataType::GetName() const
 KFbxDataType KFbxRegisterDataType(const char* pName, EFbxType pType)
 {
     const KFbxDataType lDataType(pName, pType);
-    GetStore().mMap[lDataType.GetName()] = lDataType;
+    KFbxDataTypeStore& lStore = GetStore();
+    lStore.mMap[lDataType.GetName()] = lDataType;
+    ++lStore.mGeneration;
     return lDataType;
 }
 
@@ -208,6 +213,38 @@ KFbxDataType KFbxGetDataType(const char* pName)
     const KFbxDataTypeStore& lStore = GetStore();
     const auto lFound = lStore.mMap.find(pName);
     return lFound != lStore.mMap.end() ? lFound->second : DTNone;
+}
+
+KFbxDataType KFbxGetDataTypeOfStableName(const char* pName)
+{
+    if (!pName)
+    {
+        return DTNone;
+    }
+    // One answer per slot, kept with the registrations it was found under; a
+    // text changed in place, or another name at a freed name's address, is
+    // told apart by comparing the text.
+    struct Kept
+    {
+        const char* mName;
+        unsigned mGeneration;
+        KFbxDataType mDataType;
+    };
+    static const uintptr_t kSlots = 64;
+    thread_local Kept tKept[kSlots] = {};
+    const unsigned lGeneration = GetStore().mGeneration;
+    const uintptr_t lAddress = reinterpret_cast<uintptr_t>(pName);
+    Kept& lKept = tKept[(lAddress ^ (lAddress >> 6)) % kSlots];
+    if (lKept.mName == pName && lKept.mGeneration == lGeneration && std::strcmp(lKept.mDataType.GetName(), pName) == 0)
+    {
+        return lKept.mDataType;
+    }
+    const KFbxDataType lDataType = KFbxGetDataType(pName);
+    if (lDataType.IsValid())
+    {
+        lKept = {pName, lGeneration, lDataType};
+    }
+    return lDataType;
 }
 
 int KFbxGetDataTypeCount()

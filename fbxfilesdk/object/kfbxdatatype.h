@@ -59,6 +59,10 @@ bool KFbxRegisterDataTypes(KFbxSdkManager* pManager);
 
 // The data type registered under a name, or the undefined data type.
 KFbxDataType KFbxGetDataType(const char* pName);
+// The same for a name whose text stays at its address (a literal, an internal
+// data type's name): the answers for the names asked for most are kept by
+// address, so that the handle made for each property skips the look-up.
+KFbxDataType KFbxGetDataTypeOfStableName(const char* pName);
 // The registered data types in the order of their names; the undefined data
 // type outside 0..count-1.
 int KFbxGetDataTypeCount();

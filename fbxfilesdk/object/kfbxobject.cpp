@@ -2,6 +2,7 @@
 // connections by class id, the scene link and destruction of dependents.
 #include "fbxfilesdk/object/kfbxobject.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -696,8 +697,14 @@ bool KFbxObject::MatchesName(const KFbxProperty* pProperty, const char* pName, b
     {
         return false;
     }
-    const KString lName = pProperty->GetName();
-    return (pCaseSensitive ? lName.Compare(pName) : lName.CompareNoCase(pName)) == 0;
+    // The exact match is asked for every property of a name search: it reads
+    // the name in place rather than copying it.
+    if (pCaseSensitive)
+    {
+        const KFbxProperty_internal* lInternal = static_cast<const KFbxProperty_internal*>(pProperty->GetInternalPlug());
+        return std::strcmp(lInternal ? lInternal->mName : "", pName ? pName : "") == 0;
+    }
+    return pProperty->GetName().CompareNoCase(pName) == 0;
 }
 
 KFbxProperty* KFbxObject::FindRegisteredByName(const char* pName) const

@@ -177,7 +177,7 @@ KFbxDataType DataTypeOfKind(KPropertyValueType pKind)
     {
         return KFbxDataType();
     }
-    return KFbxGetDataType(kNames[pKind]);
+    return KFbxGetDataTypeOfStableName(kNames[pKind]);
 }
 } // namespace
 
@@ -330,7 +330,7 @@ KFbxProperty::KFbxProperty(KFbxSdkManager* pManager, KProperty* pProperty) : mIn
     KFbxDataType lDataType;
     if (const KDataType* lKDataType = pProperty->GetInfo().mDataType)
     {
-        lDataType = KFbxGetDataType(lKDataType->GetName());
+        lDataType = KFbxGetDataTypeOfStableName(lKDataType->GetName());
     }
     if (!lDataType.IsValid())
     {

@@ -1,10 +1,12 @@
 // Tests of the public data types: registration of the library's types, lookups
 // by name and by value code, the file type names in both directions, the
-// property type codes and re-registration under a taken name.
+// property type codes, re-registration under a taken name and the look-ups
+// kept by address.
 #include "fbxfilesdk/object/kfbxdatatype.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "fbxfilesdk/foundation/kstring.h"
@@ -253,4 +255,25 @@ TEST_F(KFbxDataTypeTest, RegisteringATakenNameReplacesItInTheMap)
     EXPECT_EQ(lLoose.GetType(), eFbxBool);
     const KFbxDataType lNameless(nullptr, eFbxFloat);
     EXPECT_STREQ(lNameless.GetName(), "");
+}
+
+// The kept answers by address must follow a text rewritten at the same
+// address and a re-registration of the name.
+TEST_F(KFbxDataTypeTest, StableNameLookupsFollowChanges)
+{
+    const KFbxDataType lOnce = KFbxRegisterDataType("Kept once", eFbxInt);
+    const KFbxDataType lTwice = KFbxRegisterDataType("Kept twice", eFbxBool);
+    char lName[16] = "Kept once";
+    EXPECT_EQ(KFbxGetDataTypeOfStableName(lName), lOnce);
+    EXPECT_EQ(KFbxGetDataTypeOfStableName(lName), lOnce);
+
+    std::strcpy(lName, "Kept twice");
+    EXPECT_EQ(KFbxGetDataTypeOfStableName(lName), lTwice);
+    const KFbxDataType lAgain = KFbxRegisterDataType("Kept twice", eFbxDouble);
+    EXPECT_EQ(KFbxGetDataTypeOfStableName(lName), lAgain);
+
+    std::strcpy(lName, "Not kept");
+    EXPECT_EQ(KFbxGetDataTypeOfStableName(lName), DTNone);
+    EXPECT_EQ(KFbxGetDataTypeOfStableName(nullptr), DTNone);
+    EXPECT_EQ(KFbxGetDataTypeOfStableName("Number"), DTNumber);
 }
