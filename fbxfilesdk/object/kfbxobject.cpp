@@ -857,6 +857,8 @@ bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
     {
         return false;
     }
+    // Handles already promised stand before any registered from now on.
+    MakePendingMirrors();
     if (IsListed(pProperty))
     {
         return true;

@@ -643,6 +643,17 @@ TEST_F(KFbxPropertyTest, MirrorsMadeOnFirstUseStandWhereTheyWerePromised)
     ASSERT_TRUE(mOwner->FindProperty("c").Get(&lValue, eFbxDouble));
     EXPECT_EQ(lValue, 4.0);
 
+    // A property registered unchecked, before anything has used the list,
+    // still stands after the handles promised before it.
+    KFbxObject* lUnchecked = KFbxObject::Create(mManager, "unchecked");
+    lUnchecked->GetInternal()->CreateProperty("p", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    lUnchecked->MirrorInternalProperties();
+    ASSERT_TRUE(KFbxProperty::Create(lUnchecked, "late", DTNumber, "", true).IsValid());
+    ASSERT_EQ(lUnchecked->GetPropertyCount(), 2);
+    EXPECT_STREQ(lUnchecked->GetProperty(0).GetName().Buffer(), "p");
+    EXPECT_STREQ(lUnchecked->GetProperty(1).GetName().Buffer(), "late");
+    lUnchecked->Destroy();
+
     // A property leaving the private part first makes the promised handles,
     // each for the property it was promised for.
     KFbxObject* lOther = KFbxObject::Create(mManager, "other");
