@@ -353,6 +353,11 @@ KFbxObject* SceneAsObject(KFbxScene* pScene)
     return pScene;
 }
 
+KFbxCache* AsCache(KFbxObject* pObject)
+{
+    return pObject && pObject->Is(KFbxCache::ClassId) ? static_cast<KFbxCache*>(pObject) : nullptr;
+}
+
 // The control-set plug is a container whose class id is not under the
 // container's, hence the cast rather than a class-id test.
 bool LinkPropertyToChannel(KFbxObject* pContainer, KFbxProperty* pProperty, KFbxTakeNode* pTakeNode)
@@ -402,6 +407,7 @@ constexpr KFbxRegistryHooks gHooks = {gPublicClasses,
                                       &KFbxFormatRegistry::Release,
                                       &AsScene,
                                       &SceneAsObject,
+                                      &AsCache,
                                       &LinkPropertyToChannel,
                                       &ConstructStream,
                                       &AssignStream,

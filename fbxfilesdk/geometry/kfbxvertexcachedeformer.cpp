@@ -7,6 +7,7 @@
 #include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -107,7 +108,7 @@ KFbxCache* KFbxVertexCacheDeformer::GetCache() const
 {
     // An invalid id would select sources of every class.
     const KFbxClassId lCacheClass = CacheClassId(*this);
-    return lCacheClass.IsValid() ? static_cast<KFbxCache*>(GetSrcObject(lCacheClass, 0)) : nullptr;
+    return lCacheClass.IsValid() ? KFbxGetRegistryHooks().mAsCache(GetSrcObject(lCacheClass, 0)) : nullptr;
 }
 
 void KFbxVertexCacheDeformer::DisconnectCaches()

@@ -11,6 +11,7 @@
 
 template <typename T>
 class KTypedArray;
+class KFbxCache;
 class KFbxConstraint;
 class KFbxDataType;
 class KFbxGenericNode;
@@ -77,6 +78,9 @@ struct KFbxRegistryHooks
     // The scene as an object and back; null for null or a non-scene.
     KFbxScene* (*mAsScene)(KFbxObject* pObject);
     KFbxObject* (*mSceneAsObject)(KFbxScene* pScene);
+    // The cache as itself, for the geometry layer, which names the class but
+    // stands below it; null for null or a non-cache.
+    KFbxCache* (*mAsCache)(KFbxObject* pObject);
     // Links a property to its channel in the take node when pContainer is a
     // take-node container; false (nothing done) when it is not.
     bool (*mLinkPropertyToChannel)(KFbxObject* pContainer, KFbxProperty* pProperty, KFbxTakeNode* pTakeNode);
