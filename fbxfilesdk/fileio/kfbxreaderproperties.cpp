@@ -10,7 +10,9 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 
@@ -37,49 +39,51 @@ KFbxDataType DataTypeOfName(const char* pTypeName)
     return lRegistered.IsValid() ? lRegistered : KFbxGetDataTypeFromName(pTypeName);
 }
 
-// Reads the value at the field's value cursor by the property's own value
-// type; value types without a value in the file read nothing.
-void ReadPropertyValue(KFbx& pFile, KFbxProperty& pProperty)
+// Reads the value at the field's value cursor as a value of pType and hands
+// it to pSet with its type; value types without a value in the file read
+// nothing.
+template <class SetValue>
+void ReadPropertyValue(KFbx& pFile, EFbxType pType, SetValue pSet)
 {
-    switch (pProperty.GetPropertyDataType().GetType())
+    switch (pType)
     {
     case eFbxBool:
     {
         const bool lValue = pFile.FieldReadI() != 0;
-        pProperty.Set(&lValue, eFbxBool);
+        pSet(&lValue, eFbxBool);
         break;
     }
     case eFbxInt:
     case eFbxEnum:
     {
         const int lValue = pFile.FieldReadI();
-        pProperty.Set(&lValue, eFbxInt);
+        pSet(&lValue, eFbxInt);
         break;
     }
     case eFbxFloat:
     {
         const float lValue = pFile.FieldReadF();
-        pProperty.Set(&lValue, eFbxFloat);
+        pSet(&lValue, eFbxFloat);
         break;
     }
     case eFbxDouble:
     {
         const double lValue = pFile.FieldReadD();
-        pProperty.Set(&lValue, eFbxDouble);
+        pSet(&lValue, eFbxDouble);
         break;
     }
     case eFbxDouble3:
     {
         fbxDouble3 lValue;
         pFile.FieldReadDn(lValue.mData, 3);
-        pProperty.Set(&lValue, eFbxDouble3);
+        pSet(&lValue, eFbxDouble3);
         break;
     }
     case eFbxDouble4:
     {
         fbxDouble4 lValue;
         pFile.FieldReadDn(lValue.mData, 4);
-        pProperty.Set(&lValue, eFbxDouble4);
+        pSet(&lValue, eFbxDouble4);
         break;
     }
     case eFbxDouble44:
@@ -89,28 +93,36 @@ void ReadPropertyValue(KFbx& pFile, KFbxProperty& pProperty)
         {
             pFile.FieldReadDn(lValue[lRow].mData, 4);
         }
-        pProperty.Set(&lValue, eFbxDouble44);
+        pSet(&lValue, eFbxDouble44);
         break;
     }
     case eFbxString:
     {
         const KString lValue(pFile.FieldReadC());
-        pProperty.Set(&lValue, eFbxString);
+        pSet(&lValue, eFbxString);
         break;
     }
     case eFbxTime:
     {
         const KTime lValue = pFile.FieldReadT();
-        pProperty.Set(&lValue, eFbxTime);
+        pSet(&lValue, eFbxTime);
         break;
     }
     default: break;
     }
 }
 
+// The value at the field's value cursor by the property's own value type.
+void ReadPropertyValue(KFbx& pFile, KFbxProperty& pProperty)
+{
+    ReadPropertyValue(pFile, pProperty.GetPropertyDataType().GetType(),
+                      [&pProperty](const void* pValue, EFbxType pType) { pProperty.Set(pValue, pType); });
+}
+
 // The enum names of a '~'-separated text: every piece, empty ones included,
 // except after a '~' that ends the text; an empty text gives one empty name.
-void AddEnumNames(KFbxProperty& pProperty, const char* pText)
+template <class AddName>
+void AddEnumNames(const char* pText, AddName pAdd)
 {
     const char* lStart = pText;
     for (;;)
@@ -120,11 +132,11 @@ void AddEnumNames(KFbxProperty& pProperty, const char* pText)
         {
             if (*lStart || lStart == pText)
             {
-                pProperty.AddEnumValue(lStart);
+                pAdd(lStart);
             }
             return;
         }
-        pProperty.AddEnumValue(KString(lStart, int(lEnd - lStart)).Buffer());
+        pAdd(KString(lStart, int(lEnd - lStart)).Buffer());
         lStart = lEnd + 1;
     }
 }
@@ -161,6 +173,254 @@ KFbxProperty FindFromCursor(const KFbxObject* pObject, const char* pName, int pC
     }
     return pObject->FindPropertyInRange(pName, pCursor, pLimit);
 }
+
+// The same answer among private properties that stand where their handles
+// will: the first of the name from the cursor round to it.
+KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCursor, int pLimit)
+{
+    if (pCursor < 0 || pCursor >= pLimit)
+    {
+        return nullptr;
+    }
+    int i = pCursor;
+    do
+    {
+        KProperty* lProperty = pInternal->GetProperty(i);
+        if (lProperty && std::strcmp(lProperty->GetName(), pName) == 0)
+        {
+            return lProperty;
+        }
+        if (++i >= pLimit)
+        {
+            i = 0;
+        }
+    } while (i != pCursor);
+    return nullptr;
+}
+
+// A handle of a private property for the work its object does with a handle
+// (channels, curve nodes); bound to the object but never listed.
+class PassingHandle
+{
+public:
+    PassingHandle(KFbxObject* pObject, KProperty* pProperty) : mHandle(pObject->GetFbxSdkManager(), pProperty)
+    {
+        mHandle.SetObject(pObject);
+    }
+    ~PassingHandle()
+    {
+        mHandle.SetObject(nullptr);
+        mHandle.Destroy();
+    }
+    PassingHandle(const PassingHandle&) = delete;
+    PassingHandle& operator=(const PassingHandle&) = delete;
+    KFbxProperty& Get() { return mHandle; }
+
+private:
+    KFbxProperty mHandle;
+};
+
+// The property a line sets: a listed handle, or a private property whose
+// handle is still to come, written as that handle would be.
+struct LineTarget
+{
+    KFbxProperty mHandle;
+    KFbxObject* mObject = nullptr;
+    KProperty* mPrivate = nullptr;
+    KFbxDataType mDataType;
+    EFbxType mType = eFbxUndefined;
+
+    bool IsValid() const { return mPrivate || mHandle.IsValid(); }
+    KFbxDataType DataType() const { return mPrivate ? mDataType : mHandle.GetPropertyDataType(); }
+    void ModifyFlags(bool pAnimatable, bool pUser, bool pPlus)
+    {
+        if (!mPrivate)
+        {
+            mHandle.ModifyFlag(eKFbxPropertyAnimatable, pAnimatable);
+            mHandle.ModifyFlag(eKFbxPropertyUser, pUser);
+            mHandle.ModifyFlag(eKFbxPropertyFlag8, pPlus);
+            return;
+        }
+        mPrivate->GetInfo().SetFlag(eKPropertyInfoAnimatable, pAnimatable);
+        mPrivate->GetInfo().SetFlag(eKPropertyInfoUser, pUser);
+        mPrivate->SetFlag(eKFbxPropertyFlag8, pPlus);
+    }
+    void Set(const void* pValue, EFbxType pType)
+    {
+        if (!mPrivate)
+        {
+            mHandle.Set(pValue, pType);
+        }
+        else if (KFbxSetMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable())
+        {
+            // Only an animatable property has curve-node work.
+            PassingHandle lHandle(mObject, mPrivate);
+            mObject->CreateCurveNodeForProperty(lHandle.Get());
+        }
+    }
+    int GetInt() const
+    {
+        int lValue = 0;
+        if (mPrivate)
+        {
+            KFbxGetMirrorAsHandle(mPrivate, mType, &lValue, eFbxInt);
+        }
+        else
+        {
+            mHandle.Get(&lValue, eFbxInt);
+        }
+        return lValue;
+    }
+    void SetLimits(double pMin, double pMax)
+    {
+        if (!mPrivate)
+        {
+            mHandle.SetMinLimit(pMin);
+            mHandle.SetMaxLimit(pMax);
+            return;
+        }
+        mPrivate->SetMin(pMin);
+        mPrivate->SetMax(pMax);
+    }
+    void AddEnumValue(const char* pText)
+    {
+        if (!mPrivate)
+        {
+            mHandle.AddEnumValue(pText);
+        }
+        else if (mType == eFbxEnum)
+        {
+            if (KStringList* lEnums = mPrivate->GetEnumList(true))
+            {
+                lEnums->Add(pText, 0);
+            }
+        }
+    }
+};
+
+// An object whose properties a block's lines name, with the count it had when
+// the block began. A node, or a node attribute, whose handles are all still
+// promised has its lines written straight into its private properties: the
+// i-th private property is the i-th handle to come, and the handles' only work
+// when listed, the channels of the animatable ones, is done here as it would
+// have been when the block began.
+class LineOwner
+{
+public:
+    LineOwner(KFbxObject* pObject, bool pNode) : mObject(pObject)
+    {
+        if (!mObject)
+        {
+            return;
+        }
+        const KFbxClassId& lClass = pNode ? KFbxNode::ClassId : KFbxNodeAttribute::ClassId;
+        if (!mObject->Is(lClass) || !mObject->AreHandlesOnlyPromised())
+        {
+            mCount = mObject->GetPropertyCount();
+            return;
+        }
+        mPrivate = true;
+        mObject->SetWritingPrivately(true);
+        KFbxObject_internal* lInternal = mObject->GetInternal();
+        mCount = lInternal->GetPropertyCount();
+        // Should that work make the handles, those made are settled up to the
+        // property whose work is under way, and the others do theirs.
+        for (int i = 0; i < mCount; ++i)
+        {
+            KProperty* lProperty = lInternal->GetProperty(i);
+            if (lProperty && lProperty->IsAnimatable())
+            {
+                mObject->SettleHandlesUpTo(i + 1);
+                PassingHandle lHandle(mObject, lProperty);
+                mObject->PropertyAdded(lHandle.Get());
+                if (!IsPrivate())
+                {
+                    return;
+                }
+            }
+        }
+        mObject->SettleHandlesUpTo(mCount);
+    }
+    ~LineOwner()
+    {
+        if (mPrivate)
+        {
+            mObject->SetWritingPrivately(false);
+        }
+    }
+    LineOwner(const LineOwner&) = delete;
+    LineOwner& operator=(const LineOwner&) = delete;
+
+    int Count() const { return mCount; }
+
+    LineTarget Find(const char* pName, int pCursor)
+    {
+        LineTarget lTarget;
+        if (!IsPrivate())
+        {
+            lTarget.mHandle = FindFromCursor(mObject, pName, pCursor, mCount);
+            return lTarget;
+        }
+        KProperty* lProperty = FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount);
+        if (lProperty)
+        {
+            SetPrivate(lTarget, lProperty);
+        }
+        return lTarget;
+    }
+
+    // A property a line names that the object does not have; made private
+    // only when the line gives all its handle would have been given.
+    LineTarget Create(const char* pName, const KFbxDataType& pDataType, bool pLimits)
+    {
+        LineTarget lTarget;
+        if (IsPrivate() && pLimits)
+        {
+            KProperty* lProperty = KFbxCreateMirror(mObject->GetInternal(), pName, pDataType);
+            if (lProperty && KFbxHandleDataTypeOf(lProperty) == pDataType &&
+                KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
+            {
+                const int lSettled = mObject->GetInternal()->GetPropertyCount();
+                mObject->MirrorInternalProperties();
+                mObject->SettleHandlesUpTo(lSettled);
+                SetPrivate(lTarget, lProperty);
+                return lTarget;
+            }
+            // Gone again before its handle is made, the handles listed first.
+            if (lProperty)
+            {
+                mObject->GetInternal()->DestroyProperty(lProperty);
+            }
+        }
+        lTarget.mHandle = KFbxProperty::Create(mObject, pName, pDataType, "", true);
+        return lTarget;
+    }
+
+private:
+    bool IsPrivate() const { return mPrivate && mObject->AreHandlesOnlyPromised(); }
+
+    void SetPrivate(LineTarget& pTarget, KProperty* pProperty)
+    {
+        const KFbxDataType lDataType = KFbxHandleDataTypeOf(pProperty);
+        if (KFbxMirrorHoldsValue(pProperty, lDataType.GetType()))
+        {
+            pTarget.mObject = mObject;
+            pTarget.mPrivate = pProperty;
+            pTarget.mDataType = lDataType;
+            pTarget.mType = lDataType.GetType();
+            return;
+        }
+        // Only the handle would hold the value: the handles are made now.
+        if (const KFbxProperty* lHandle = mObject->FindPropertyOfKProperty(pProperty))
+        {
+            pTarget.mHandle = *lHandle;
+        }
+    }
+
+    KFbxObject* mObject;
+    bool mPrivate = false;
+    int mCount = 0;
+};
 
 bool IsExcluded(const char* pName, const char* pExcludedNames)
 {
@@ -208,9 +468,8 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         return true;
     }
     KFbxNode* lNode = pObject->Is(KFbxNode::ClassId) ? static_cast<KFbxNode*>(pObject) : nullptr;
-    KFbxObject* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;
-    const int lOwnCount = pObject->GetPropertyCount();
-    const int lAttributeCount = lAttribute ? lAttribute->GetPropertyCount() : 0;
+    LineOwner lOwn(pObject, true);
+    LineOwner lAttribute(lNode ? lNode->GetNodeAttribute() : nullptr, false);
     // Lines that follow the object's property order, then its attribute's,
     // find their property right at the cursor.
     int lCursor = 0;
@@ -225,33 +484,35 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         const KString lTypeName(lFile->FieldReadC());
         const KString lFlags(lFile->FieldReadC());
         const KFbxDataType lDataType = DataTypeOfName(lTypeName.Buffer());
+        const bool lUser = lFlags.FindChar('U') >= 0;
 
-        KFbxProperty lProperty = FindFromCursor(pObject, lName.Buffer(), lCursor, lOwnCount);
+        LineTarget lProperty = lOwn.Find(lName.Buffer(), lCursor);
         if (!lProperty.IsValid())
         {
-            lProperty = FindFromCursor(lAttribute, lName.Buffer(), lCursor, lAttributeCount);
+            lProperty = lAttribute.Find(lName.Buffer(), lCursor);
         }
         if (lProperty.IsValid())
         {
-            lCursor = lCursor + 1 >= lOwnCount ? 0 : lCursor + 1;
+            lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
         }
         else
         {
-            lProperty = KFbxProperty::Create(pObject, lName.Buffer(), lDataType, "", true);
+            const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType);
+            const bool lLimits =
+                lUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
+            lProperty = lOwn.Create(lName.Buffer(), lDataType, lLimits);
         }
         if (lProperty.IsValid())
         {
-            const bool lUser = lFlags.FindChar('U') >= 0;
-            lProperty.ModifyFlag(eKFbxPropertyAnimatable, lFlags.FindChar('A') >= 0);
-            lProperty.ModifyFlag(eKFbxPropertyUser, lUser);
-            lProperty.ModifyFlag(eKFbxPropertyFlag8, lFlags.FindChar('+') >= 0);
+            lProperty.ModifyFlags(lFlags.FindChar('A') >= 0, lUser, lFlags.FindChar('+') >= 0);
             if (lDataType != DTAction && lDataType != DTEvent)
             {
-                ReadPropertyValue(*lFile, lProperty);
+                ReadPropertyValue(*lFile, lProperty.DataType().GetType(),
+                                  [&lProperty](const void* pValue, EFbxType pType) { lProperty.Set(pValue, pType); });
             }
             if (lUser)
             {
-                switch (KFbxGetPropertyTypeFromDataType(lProperty.GetPropertyDataType()))
+                switch (KFbxGetPropertyTypeFromDataType(lProperty.DataType()))
                 {
                 case kTypeCodeBool:
                 case kTypeCodeReal:
@@ -259,16 +520,15 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
                 {
                     const double lMin = lFile->FieldReadD();
                     const double lMax = lFile->FieldReadD();
-                    lProperty.SetMinLimit(lMin);
-                    lProperty.SetMaxLimit(lMax);
+                    lProperty.SetLimits(lMin, lMax);
                     break;
                 }
                 case kTypeCodeEnum:
                 {
                     // Adding names may reset the value: it is set again after them.
-                    int lValue = 0;
-                    lProperty.Get(&lValue, eFbxInt);
-                    AddEnumNames(lProperty, lFile->FieldReadC());
+                    const int lValue = lProperty.GetInt();
+                    AddEnumNames(lFile->FieldReadC(),
+                                 [&lProperty](const char* pText) { lProperty.AddEnumValue(pText); });
                     lProperty.Set(&lValue, eFbxInt);
                     break;
                 }

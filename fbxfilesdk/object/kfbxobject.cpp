@@ -132,7 +132,7 @@ bool KFbxObject_internal::PropertyNotify(int pKind, KProperty* pProperty, bool p
 void KFbxObject_internal::PropertyDescriptionChanging(KProperty* pProperty)
 {
     // Properties being made from a promise keep the description they are made with.
-    if (!mObject || HasLifeFlag(kKObjectLifeDestroying) || IsMakingDeferredProperties())
+    if (!mObject || HasLifeFlag(kKObjectLifeDestroying) || IsMakingDeferredProperties() || mObject->mWritingPrivately)
     {
         return;
     }
@@ -205,8 +205,9 @@ const int kPropertiesIndexedFrom = 256;
 KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
-    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mNameIndex(nullptr), mUserData(nullptr),
-      mManager(pManager), mDestroying(false), mDestroyDeferred(false)
+    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0),
+      mWritingPrivately(false), mNameIndex(nullptr), mUserData(nullptr), mManager(pManager), mDestroying(false),
+      mDestroyDeferred(false)
 {
 }
 
@@ -859,6 +860,11 @@ bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
     }
     // Handles already promised stand before any registered from now on.
     MakePendingMirrors();
+    return ListProperty(pProperty, false);
+}
+
+bool KFbxObject::ListProperty(KFbxProperty& pProperty, bool pSettled)
+{
     if (IsListed(pProperty))
     {
         return true;
@@ -875,7 +881,14 @@ bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
         delete mNameIndex;
         mNameIndex = nullptr;
     }
-    PropertyAdded(pProperty);
+    if (pSettled)
+    {
+        KFbxObject::PropertyAdded(pProperty);
+    }
+    else
+    {
+        PropertyAdded(pProperty);
+    }
     return true;
 }
 
@@ -922,12 +935,21 @@ void KFbxObject::MirrorInternalProperties()
     mMirrorsPendingUpTo = lInternal ? lInternal->GetPromisedPropertyCount() : 0;
 }
 
+bool KFbxObject::AreHandlesOnlyPromised() const
+{
+    const KFbxObject_internal* lInternal = GetInternal();
+    return lInternal && mProperties.GetCount() == 0 && mMirrorsPendingUpTo == lInternal->GetPromisedPropertyCount() &&
+           !lInternal->IsHeard();
+}
+
 void KFbxObject::MirrorInternalPropertiesUpTo()
 {
     KFbxObject_internal* lInternal = GetInternal();
     const int lCount = mMirrorsPendingUpTo;
+    const int lSettled = mHandlesSettledUpTo;
     // Registering the handles below uses the list, which must not come back here.
     mMirrorsPendingUpTo = 0;
+    mHandlesSettledUpTo = 0;
     if (!lInternal)
     {
         return;
@@ -944,7 +966,7 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
         {
             // A handle the list has no room for would be owned by nobody.
             KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lProperty);
-            if (lHandle && !RegisterProperty(*lHandle))
+            if (lHandle && !ListProperty(*lHandle, i < lSettled))
             {
                 lHandle->Destroy();
             }

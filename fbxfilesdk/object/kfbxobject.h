@@ -168,6 +168,15 @@ public:
     // are made when the property list is next used (most objects are never
     // asked for theirs), as they would have been made now.
     void MirrorInternalProperties();
+    // A reader may write the private properties as their handles would be
+    // written while the handles are all promised, none made (the i-th private
+    // property then has the i-th handle to come) and nothing listens to the
+    // private part. While it writes, a description change does not make the
+    // handles; the handles of the properties below SettleHandlesUpTo's count,
+    // whose PropertyAdded work the reader did, are later only listed.
+    bool AreHandlesOnlyPromised() const;
+    void SetWritingPrivately(bool pOn) { mWritingPrivately = pOn; }
+    void SettleHandlesUpTo(int pCount) { mHandlesSettledUpTo = pCount; }
 
     bool IsBeingDestroyed() const { return mDestroying; }
 
@@ -194,6 +203,8 @@ private:
     // Gives a handle to each internal property below mMirrorsPendingUpTo that
     // has none, in their order.
     void MirrorInternalPropertiesUpTo();
+    // Lists the property; a settled one is only bound to its mirror.
+    bool ListProperty(KFbxProperty& pProperty, bool pSettled);
     // Sets or clears the mark of the mirrors of the listed handles from pFrom on.
     void MarkMirrors(int pFrom, bool pOn) const;
     // The first registered property of that exact name, through the name
@@ -209,6 +220,8 @@ private:
     // The internal properties, from the first, that are promised a handle;
     // 0 when none is pending.
     int mMirrorsPendingUpTo;
+    int mHandlesSettledUpTo;
+    bool mWritingPrivately;
     // The first property of each name, kept only for objects with many
     // properties (a few dozen are found faster by a scan) and dropped, to be
     // made again when next needed, whenever a property leaves.

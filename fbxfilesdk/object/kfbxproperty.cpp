@@ -179,6 +179,134 @@ KFbxDataType DataTypeOfKind(KPropertyValueType pKind)
     }
     return KFbxGetDataTypeOfStableName(kNames[pKind]);
 }
+
+bool IsMatrixMirror(KProperty* pMirror)
+{
+    return dynamic_cast<KPropertyTemplate<KPropertyMatrix>*>(pMirror) != nullptr;
+}
+
+bool IsTimeMirror(KProperty* pMirror)
+{
+    return dynamic_cast<KPropertyTemplate<KTime>*>(pMirror) != nullptr;
+}
+
+// A handle's value of pType refreshed from its mirror; a mirror that cannot
+// give that type leaves the value as it was.
+void ReadMirrorValue(KProperty* pMirror, EFbxType pType, void* pValue)
+{
+    switch (pType)
+    {
+    case eFbxBool:
+    case eFbxInt:
+    case eFbxEnum:
+    case eFbxFloat:
+    case eFbxDouble:
+        // By the mirror's own kind: an int data type may be mirrored by a
+        // number ("Camera Index"), which the int calls refuse.
+        if (KPropertyValueTypeIsNumeric(pMirror->GetValueType()))
+        {
+            WriteScalar(pValue, pType, pMirror->GetDouble());
+        }
+        break;
+    case eFbxDouble3:
+    case eFbxDouble4:
+    {
+        double lValues[4];
+        if (ReadMirror4(pMirror, lValues))
+        {
+            std::memcpy(pValue, lValues, size_t(KFbxTypeSizeOf(pType)));
+        }
+        break;
+    }
+    case eFbxDouble44:
+        if (IsMatrixMirror(pMirror))
+        {
+            pMirror->GetValue(pValue);
+        }
+        break;
+    case eFbxString: *static_cast<KString*>(pValue) = pMirror->ToString(); break;
+    case eFbxTime:
+        if (IsTimeMirror(pMirror))
+        {
+            KTime lTime;
+            pMirror->GetValue(&lTime);
+            std::memcpy(pValue, &lTime, sizeof(lTime));
+        }
+        break;
+    default: break;
+    }
+}
+
+// A handle's value of pType written into its mirror.
+void WriteMirrorValue(KProperty* pMirror, EFbxType pType, const void* pValue)
+{
+    switch (pType)
+    {
+    case eFbxBool:
+    case eFbxInt:
+    case eFbxEnum:
+    case eFbxFloat:
+    case eFbxDouble:
+        // The number calls serve every numeric mirror, whatever its kind.
+        pMirror->SetDouble(ReadScalar(pValue, pType));
+        break;
+    case eFbxDouble3:
+    case eFbxDouble4:
+    {
+        double lValues[4];
+        std::memcpy(lValues, pValue, size_t(KFbxTypeSizeOf(pType)));
+        WriteMirror4(pMirror, lValues, pType == eFbxDouble4 ? 4 : 3);
+        break;
+    }
+    case eFbxDouble44:
+        if (IsMatrixMirror(pMirror))
+        {
+            pMirror->SetValue(pValue);
+        }
+        break;
+    case eFbxString: pMirror->FromString(static_cast<const KString*>(pValue)->Buffer()); break;
+    case eFbxTime:
+        if (IsTimeMirror(pMirror))
+        {
+            KTime lTime;
+            std::memcpy(&lTime, pValue, sizeof(lTime));
+            pMirror->SetValue(&lTime);
+        }
+        break;
+    default: break;
+    }
+}
+
+// One value of a handle's type, outside any handle: a string is constructed
+// in place, every other type fits the doubles.
+class HandleValue
+{
+public:
+    explicit HandleValue(EFbxType pType) : mType(pType)
+    {
+        std::memset(mBuffer, 0, sizeof(mBuffer));
+        if (mType == eFbxString)
+        {
+            new (mBuffer) KString;
+        }
+    }
+    ~HandleValue()
+    {
+        if (mType == eFbxString)
+        {
+            reinterpret_cast<KString*>(mBuffer)->~KString();
+        }
+    }
+    HandleValue(const HandleValue&) = delete;
+    HandleValue& operator=(const HandleValue&) = delete;
+    void* Get() { return mBuffer; }
+
+private:
+    EFbxType mType;
+    alignas(double) unsigned char mBuffer[sizeof(fbxDouble44)];
+};
+static_assert(sizeof(KString) <= sizeof(fbxDouble44) && alignof(KString) <= alignof(double),
+              "a string fits the value outside a handle");
 } // namespace
 
 bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource)
@@ -203,6 +331,82 @@ bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource)
         return KFbxGetRegistryHooks().mAssignStream(pBuffer, pSource);
     default: return false;
     }
+}
+
+KFbxDataType KFbxHandleDataTypeOf(KProperty* pProperty)
+{
+    KFbxDataType lDataType;
+    if (const KDataType* lKDataType = pProperty->GetInfo().mDataType)
+    {
+        lDataType = KFbxGetDataTypeOfStableName(lKDataType->GetName());
+    }
+    return lDataType.IsValid() ? lDataType : DataTypeOfKind(pProperty->GetValueType());
+}
+
+bool KFbxMirrorHoldsValue(KProperty* pMirror, EFbxType pType)
+{
+    double lValues[4];
+    switch (pType)
+    {
+    case eFbxBool:
+    case eFbxInt:
+    case eFbxEnum:
+    case eFbxFloat:
+    case eFbxDouble: return KPropertyValueTypeIsNumeric(pMirror->GetValueType());
+    case eFbxDouble3:
+    case eFbxDouble4: return ReadMirror4(pMirror, lValues);
+    case eFbxDouble44: return IsMatrixMirror(pMirror);
+    case eFbxString: return true;
+    case eFbxTime: return IsTimeMirror(pMirror);
+    default: return false;
+    }
+}
+
+bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType)
+{
+    // Only the types a mirror holds whole (never a stream) pass through the value.
+    HandleValue lValue(pHandleType);
+    if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType) ||
+        !ConvertValue(lValue.Get(), pHandleType, pValue, pType))
+    {
+        return false;
+    }
+    WriteMirrorValue(pMirror, pHandleType, lValue.Get());
+    return true;
+}
+
+bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValue, EFbxType pType)
+{
+    HandleValue lValue(pHandleType);
+    if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType))
+    {
+        return false;
+    }
+    ReadMirrorValue(pMirror, pHandleType, lValue.Get());
+    return ConvertValue(pValue, pType, lValue.Get(), pHandleType);
+}
+
+KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType)
+{
+    if (!pInternal || !pDataType.IsValid() || pDataType.GetType() == eFbxStream)
+    {
+        return nullptr;
+    }
+    const KDataType* lKDataType = KDataTypeFindByName(pDataType.GetName());
+    KPropertyValueType lKind = lKDataType ? KPropertyValueTypeFromDataType(lKDataType) : eKPropertyUnknown;
+    if (lKind == eKPropertyUnknown)
+    {
+        lKind = KPropertyValueTypeFromName(pDataType.GetName());
+    }
+    if (lKind == eKPropertyCharPtr)
+    {
+        lKind = eKPropertyString;
+    }
+    if (lKind == eKPropertyUnknown)
+    {
+        return nullptr;
+    }
+    return pInternal->CreateProperty(pName, lKind, lKDataType, false, false, nullptr, false);
 }
 
 fbxDouble3 KFbxPropertyGetDouble3(const KFbxProperty& pProperty)
@@ -327,16 +531,7 @@ KFbxProperty::KFbxProperty(KFbxSdkManager* pManager, KProperty* pProperty) : mIn
     {
         return;
     }
-    KFbxDataType lDataType;
-    if (const KDataType* lKDataType = pProperty->GetInfo().mDataType)
-    {
-        lDataType = KFbxGetDataTypeOfStableName(lKDataType->GetName());
-    }
-    if (!lDataType.IsValid())
-    {
-        lDataType = DataTypeOfKind(pProperty->GetValueType());
-    }
-    CreateInternal(pManager, pProperty->GetName(), lDataType, pProperty->GetLabel());
+    CreateInternal(pManager, pProperty->GetName(), KFbxHandleDataTypeOf(pProperty), pProperty->GetLabel());
     if (!mInternal)
     {
         return;
@@ -523,27 +718,7 @@ bool KFbxProperty::CreateKProperty()
     {
         return false;
     }
-    const KFbxDataType& lDataType = mInternal->mDataType;
-    if (!lDataType.IsValid() || lDataType.GetType() == eFbxStream)
-    {
-        return false;
-    }
-    const KDataType* lKDataType = KDataTypeFindByName(lDataType.GetName());
-    KPropertyValueType lKind = lKDataType ? KPropertyValueTypeFromDataType(lKDataType) : eKPropertyUnknown;
-    if (lKind == eKPropertyUnknown)
-    {
-        lKind = KPropertyValueTypeFromName(lDataType.GetName());
-    }
-    if (lKind == eKPropertyCharPtr)
-    {
-        lKind = eKPropertyString;
-    }
-    if (lKind == eKPropertyUnknown)
-    {
-        return false;
-    }
-    KProperty* lMirror = mInternal->mOwner->GetInternal()->CreateProperty(mInternal->mName, lKind, lKDataType, false,
-                                                                          false, nullptr, false);
+    KProperty* lMirror = KFbxCreateMirror(mInternal->mOwner->GetInternal(), mInternal->mName, mInternal->mDataType);
     if (!lMirror)
     {
         return false;
@@ -616,99 +791,17 @@ void KFbxProperty::SetObject(KFbxObject* pObject)
 
 void KFbxProperty::RefreshFromMirror() const
 {
-    KProperty* lMirror = mInternal->mMirror;
-    void* lValue = mInternal->mValue;
-    if (!lMirror || !lValue)
+    if (mInternal->mMirror && mInternal->mValue)
     {
-        return;
-    }
-    const EFbxType lType = mInternal->mDataType.GetType();
-    switch (lType)
-    {
-    case eFbxBool:
-    case eFbxInt:
-    case eFbxEnum:
-    case eFbxFloat:
-    case eFbxDouble:
-        // By the mirror's own kind: an int data type may be mirrored by a
-        // number ("Camera Index"), which the int calls refuse.
-        if (KPropertyValueTypeIsNumeric(lMirror->GetValueType()))
-        {
-            WriteScalar(lValue, lType, lMirror->GetDouble());
-        }
-        break;
-    case eFbxDouble3:
-    case eFbxDouble4:
-    {
-        double lValues[4];
-        if (ReadMirror4(lMirror, lValues))
-        {
-            std::memcpy(lValue, lValues, size_t(KFbxTypeSizeOf(mInternal->mDataType.GetType())));
-        }
-        break;
-    }
-    case eFbxDouble44:
-        if (dynamic_cast<KPropertyTemplate<KPropertyMatrix>*>(lMirror))
-        {
-            lMirror->GetValue(lValue);
-        }
-        break;
-    case eFbxString: *static_cast<KString*>(lValue) = lMirror->ToString(); break;
-    case eFbxTime:
-        if (dynamic_cast<KPropertyTemplate<KTime>*>(lMirror))
-        {
-            KTime lTime;
-            lMirror->GetValue(&lTime);
-            std::memcpy(lValue, &lTime, sizeof(lTime));
-        }
-        break;
-    default: break;
+        ReadMirrorValue(mInternal->mMirror, mInternal->mDataType.GetType(), mInternal->mValue);
     }
 }
 
 void KFbxProperty::WriteMirror()
 {
-    KProperty* lMirror = mInternal->mMirror;
-    const void* lValue = mInternal->mValue;
-    if (!lMirror || !lValue)
+    if (mInternal->mMirror && mInternal->mValue)
     {
-        return;
-    }
-    const EFbxType lType = mInternal->mDataType.GetType();
-    switch (lType)
-    {
-    case eFbxBool:
-    case eFbxInt:
-    case eFbxEnum:
-    case eFbxFloat:
-    case eFbxDouble:
-        // The number calls serve every numeric mirror, whatever its kind.
-        lMirror->SetDouble(ReadScalar(lValue, lType));
-        break;
-    case eFbxDouble3:
-    case eFbxDouble4:
-    {
-        double lValues[4];
-        std::memcpy(lValues, lValue, size_t(KFbxTypeSizeOf(lType)));
-        WriteMirror4(lMirror, lValues, lType == eFbxDouble4 ? 4 : 3);
-        break;
-    }
-    case eFbxDouble44:
-        if (dynamic_cast<KPropertyTemplate<KPropertyMatrix>*>(lMirror))
-        {
-            lMirror->SetValue(lValue);
-        }
-        break;
-    case eFbxString: lMirror->FromString(static_cast<const KString*>(lValue)->Buffer()); break;
-    case eFbxTime:
-        if (dynamic_cast<KPropertyTemplate<KTime>*>(lMirror))
-        {
-            KTime lTime;
-            std::memcpy(&lTime, lValue, sizeof(lTime));
-            lMirror->SetValue(&lTime);
-        }
-        break;
-    default: break;
+        WriteMirrorValue(mInternal->mMirror, mInternal->mDataType.GetType(), mInternal->mValue);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "fbxfilesdk/object/kfbxplug.h"
 
 class KFbxObject;
+class KFbxObject_internal;
 class KProperty;
 class KStringList;
 
@@ -216,6 +217,19 @@ private:
 bool KFbxCopyValue(void* pBuffer, EFbxType pType, const void* pSource);
 // The three doubles of a property, zeros when it cannot be read that way.
 fbxDouble3 KFbxPropertyGetDouble3(const KFbxProperty& pProperty);
+// Writing a private property as its handle would, while the handle is
+// only promised. The data type the handle made for pProperty takes:
+KFbxDataType KFbxHandleDataTypeOf(KProperty* pProperty);
+// whether such a handle of pType reads its whole value back from pMirror
+// (else it keeps a value of its own, and only the handle can be written);
+bool KFbxMirrorHoldsValue(KProperty* pMirror, EFbxType pType);
+// Set and Get of such a handle of pHandleType, with the same conversions and
+// answers, but no curve-node work;
+bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType);
+bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValue, EFbxType pType);
+// and the private property a handle of that name and data type makes when it
+// is listed (null when it makes none).
+KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType);
 // The create function of the class registry: an unregistered property.
 KFbxPlug* KFbxPropertyCreateCallback(KFbxSdkManager* pManager, const char* pName);
 

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/object/kproperty.h"
@@ -182,10 +185,10 @@ TEST_F(KFbxReaderPropertiesTest, ALineSetsTheRepeatedNameAtOrAfterTheCursor)
     {
         lText += "\tProperty: \"" + std::string(lObject->GetProperty(i).GetName().Buffer()) + "\", \"\", \"\"\n";
     }
-    lText += "\tProperty: \"Other\", \"double\", \"\", 1\n"  // found past the cursor
-             "\tProperty: \"Dup\", \"double\", \"\", 2\n"    // the first lies before: the second
-             "\tProperty: \"Dup\", \"double\", \"\", 3\n"    // at the cursor: the second
-             "\tProperty: \"Dup\", \"double\", \"\", 4\n"    // the cursor wrapped: the first
+    lText += "\tProperty: \"Other\", \"double\", \"\", 1\n" // found past the cursor
+             "\tProperty: \"Dup\", \"double\", \"\", 2\n"   // the first lies before: the second
+             "\tProperty: \"Dup\", \"double\", \"\", 3\n"   // at the cursor: the second
+             "\tProperty: \"Dup\", \"double\", \"\", 4\n"   // the cursor wrapped: the first
              "}\n";
     ASSERT_TRUE(Open(lText.c_str()));
     EXPECT_TRUE(mReader6->ReadProperties(lObject, nullptr));
@@ -193,6 +196,164 @@ TEST_F(KFbxReaderPropertiesTest, ALineSetsTheRepeatedNameAtOrAfterTheCursor)
     EXPECT_EQ(DoubleOf(lObject->FindProperty("Other")), 1.0);
     EXPECT_EQ(DoubleOf(lSecond), 3.0);
     EXPECT_EQ(DoubleOf(lFirst), 4.0);
+}
+
+// A value of the property's type as a line gives it.
+std::string LineValue(const KFbxProperty& pProperty)
+{
+    switch (pProperty.GetPropertyDataType().GetType())
+    {
+    case eFbxBool: return "1";
+    case eFbxInt:
+    case eFbxEnum: return "2";
+    case eFbxFloat:
+    case eFbxDouble: return "2.5";
+    case eFbxDouble3: return "1.5, -2, 3";
+    case eFbxDouble4: return "1.5, -2, 3, 0.5";
+    case eFbxDouble44: return "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16";
+    case eFbxString: return "\"text\"";
+    case eFbxTime: return "46186158000";
+    default: return "1";
+    }
+}
+
+void ExpectSameCurves(const KFCurveNode* pA, const KFCurveNode* pB, const std::string& pPath)
+{
+    ASSERT_EQ(pA->GetCount(), pB->GetCount()) << pPath;
+    ASSERT_EQ(pA->FCurveGet() != nullptr, pB->FCurveGet() != nullptr) << pPath;
+    if (pA->FCurveGet())
+    {
+        EXPECT_EQ(pA->FCurveGet()->GetValue(), pB->FCurveGet()->GetValue()) << pPath;
+    }
+    for (int i = 0; i < pA->GetCount(); ++i)
+    {
+        ExpectSameCurves(pA->Get(i), pB->Get(i), pPath + "/" + pA->Get(i)->GetName());
+    }
+}
+
+// Every property of two objects alike: order, names, types, flags on both
+// sides, limits, enum names, values, and what a name search finds.
+void ExpectSameProperties(KFbxObject* pA, KFbxObject* pB)
+{
+    ASSERT_EQ(pA->GetPropertyCount(), pB->GetPropertyCount());
+    for (int i = 0; i < pA->GetPropertyCount(); ++i)
+    {
+        const KFbxProperty lA = pA->GetProperty(i);
+        const KFbxProperty lB = pB->GetProperty(i);
+        const std::string lName = lA.GetName().Buffer();
+        ASSERT_EQ(lName, lB.GetName().Buffer()) << i;
+        EXPECT_STREQ(lA.GetLabel().Buffer(), lB.GetLabel().Buffer()) << lName;
+        EXPECT_TRUE(lA.GetPropertyDataType() == lB.GetPropertyDataType()) << lName;
+        for (int lFlag : {eKFbxPropertyAnimatable, eKFbxPropertyUser, eKFbxPropertyPublic, eKFbxPropertyFlag8,
+                          eKFbxPropertyFoundOrCreated})
+        {
+            EXPECT_EQ(lA.GetFlag(lFlag), lB.GetFlag(lFlag)) << lName << " flag " << lFlag;
+        }
+        EXPECT_EQ(lA.GetMinLimit(), lB.GetMinLimit()) << lName;
+        EXPECT_EQ(lA.GetMaxLimit(), lB.GetMaxLimit()) << lName;
+        ASSERT_EQ(lA.GetEnumCount(), lB.GetEnumCount()) << lName;
+        for (int e = 0; e < lA.GetEnumCount(); ++e)
+        {
+            EXPECT_STREQ(lA.GetEnumValue(e), lB.GetEnumValue(e)) << lName;
+        }
+        // References and streams have no value to compare.
+        const EFbxType lType = lA.GetPropertyDataType().GetType();
+        if (lType >= eFbxBool && lType <= eFbxTime)
+        {
+            EXPECT_TRUE(lA.CompareValue(lB)) << lName;
+        }
+        ASSERT_EQ(lA.GetKProperty() != nullptr, lB.GetKProperty() != nullptr) << lName;
+        if (KProperty* lMirror = lA.GetKProperty())
+        {
+            EXPECT_EQ(lMirror->GetInfo().mFlags, lB.GetKProperty()->GetInfo().mFlags) << lName;
+            EXPECT_EQ(lMirror->GetFlag(eKFbxPropertyFlag8), lB.GetKProperty()->GetFlag(eKFbxPropertyFlag8)) << lName;
+            EXPECT_EQ(lMirror->GetMin(), lB.GetKProperty()->GetMin()) << lName;
+            EXPECT_EQ(lMirror->GetMax(), lB.GetKProperty()->GetMax()) << lName;
+        }
+        EXPECT_EQ(pA->FindProperty(lName.c_str()) == lA, pB->FindProperty(lName.c_str()) == lB) << lName;
+    }
+}
+
+// A node and its attribute read a block whose lines name every property they
+// have, with each flag shape, and make user properties of every type: read
+// while their handles are still to be made, or after they were, the objects
+// come out alike, channels included, whether take 0 is still promised or made.
+TEST_F(KFbxReaderPropertiesTest, ABlockReadBeforeTheHandlesAreMadeLeavesWhatItLeavesAfter)
+{
+    const char* const kFlagShapes[] = {"A+", "A", "U", "", "AU+", "+", "AU", "U+"};
+    const int kShapes = int(sizeof(kFlagShapes) / sizeof(kFlagShapes[0]));
+    std::string lText = "Properties60:  {\n";
+    int lLine = 0;
+    for (KFbxObject* lObject : {static_cast<KFbxObject*>(KFbxNode::Create(mManager, "Model")),
+                                static_cast<KFbxObject*>(KFbxLight::Create(mManager, "Light"))})
+    {
+        // Every fifth property, and the visibility, is left as it is.
+        for (int i = 0; i < lObject->GetPropertyCount(); ++i, ++lLine)
+        {
+            const KFbxProperty lProperty = lObject->GetProperty(i);
+            if (i % 5 == 4 || lProperty.GetName() == "Visibility")
+            {
+                continue;
+            }
+            const std::string lFlags = kFlagShapes[lLine % kShapes];
+            lText += "\tProperty: \"" + std::string(lProperty.GetName().Buffer()) + "\", \"" +
+                     lProperty.GetPropertyDataType().GetName() + "\", \"" + lFlags + "\", " + LineValue(lProperty);
+            if (lFlags.find('U') != std::string::npos)
+            {
+                lText += lProperty.GetPropertyDataType().GetType() == eFbxEnum ? ", \"One~Two~Three\"" : ", -5, 50";
+            }
+            lText += "\n";
+        }
+    }
+    // New properties, with and without limits; a name again, out of order.
+    lText += R"(	Property: "Weight", "Number", "AU", 7, 0, 100
+	Property: "Steps", "int", "U", 3, 1, 9
+	Property: "Ratio", "float", "AU+", 0.25, 0, 1
+	Property: "Fast", "bool", "U", 1, 0, 1
+	Property: "Bare", "double", "A", 4
+	Property: "Mode", "enum", "U", 1, "Off~On"
+	Property: "Tint", "ColorRGB", "A+", 0.25, 0.5, 1
+	Property: "Aim", "Vector", "AU", 1, 2, 3
+	Property: "Note", "KString", "U", "hello"
+	Property: "When", "KTime", "", 46186158000
+	Property: "Grid", "matrix4x4", "", 1, 2, 3
+	Property: "Mystery", "NoSuchType", "U", 5
+	Property: "Go", "Action", "", 1
+	Property: "Lcl Translation", "Lcl Translation", "A", 9, 8, 7
+	Property: "Weight", "Number", "AU", 8, -1, 1
+}
+)";
+    for (bool lTakeMade : {false, true})
+    {
+        SCOPED_TRACE(lTakeMade ? "take made" : "take promised");
+        KFbxNode* lNodes[2];
+        KFbxLight* lLights[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            lNodes[k] = KFbxNode::Create(mManager, "Lamp");
+            lLights[k] = KFbxLight::Create(mManager, "Lamp");
+            lNodes[k]->SetNodeAttribute(lLights[k]);
+            if (lTakeMade)
+            {
+                // The channel of a property no line names still takes the
+                // value the property has when the block is read.
+                lNodes[k]->GetTakeNodeCount();
+                lNodes[k]->GetInternal()->FindProperty("Visibility")->SetDouble(0.5);
+            }
+        }
+        lNodes[1]->GetPropertyCount();
+        lLights[1]->GetPropertyCount();
+        for (KFbxNode* lNode : lNodes)
+        {
+            ASSERT_TRUE(Open(lText));
+            EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+        }
+        ExpectSameProperties(lNodes[0], lNodes[1]);
+        ExpectSameProperties(lLights[0], lLights[1]);
+        ASSERT_EQ(lNodes[0]->GetTakeNodeCount(), lNodes[1]->GetTakeNodeCount());
+        ExpectSameCurves(lNodes[0]->GetDefaultTakeNode()->GetKFCurveNode(),
+                         lNodes[1]->GetDefaultTakeNode()->GetKFCurveNode(), "");
+    }
 }
 
 TEST_F(KFbxReaderPropertiesTest, ABlockWithoutPropertiesFieldIsReportedAndAnEmptyOneReadsNothing)
