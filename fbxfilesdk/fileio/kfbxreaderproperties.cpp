@@ -198,28 +198,6 @@ KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCur
     return nullptr;
 }
 
-// A handle of a private property for the work its object does with a handle
-// (channels, curve nodes); bound to the object but never listed.
-class PassingHandle
-{
-public:
-    PassingHandle(KFbxObject* pObject, KProperty* pProperty) : mHandle(pObject->GetFbxSdkManager(), pProperty)
-    {
-        mHandle.SetObject(pObject);
-    }
-    ~PassingHandle()
-    {
-        mHandle.SetObject(nullptr);
-        mHandle.Destroy();
-    }
-    PassingHandle(const PassingHandle&) = delete;
-    PassingHandle& operator=(const PassingHandle&) = delete;
-    KFbxProperty& Get() { return mHandle; }
-
-private:
-    KFbxProperty mHandle;
-};
-
 // The property a line sets: a listed handle, or a private property whose
 // handle is still to come, written as that handle would be.
 struct LineTarget
@@ -254,7 +232,7 @@ struct LineTarget
         else if (KFbxSetMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable())
         {
             // Only an animatable property has curve-node work.
-            PassingHandle lHandle(mObject, mPrivate);
+            KFbxPassingHandle lHandle(mObject, mPrivate);
             mObject->CreateCurveNodeForProperty(lHandle.Get());
         }
     }
@@ -301,9 +279,9 @@ struct LineTarget
 // An object whose properties a block's lines name, with the count it had when
 // the block began. A node, or a node attribute, whose handles are all still
 // promised has its lines written straight into its private properties: the
-// i-th private property is the i-th handle to come, and the handles' only work
-// when listed, the channels of the animatable ones, is done here as it would
-// have been when the block began.
+// i-th private property is the i-th handle to come. The only work a node's
+// handles do when listed, the channels of the animatable ones, is done here
+// as it would have been when the block began; an attribute's do none.
 class LineOwner
 {
 public:
@@ -325,13 +303,13 @@ public:
         mCount = lInternal->GetPropertyCount();
         // Should that work make the handles, those made are settled up to the
         // property whose work is under way, and the others do theirs.
-        for (int i = 0; i < mCount; ++i)
+        for (int i = 0; pNode && i < mCount; ++i)
         {
             KProperty* lProperty = lInternal->GetProperty(i);
             if (lProperty && lProperty->IsAnimatable())
             {
                 mObject->SettleHandlesUpTo(i + 1);
-                PassingHandle lHandle(mObject, lProperty);
+                KFbxPassingHandle lHandle(mObject, lProperty);
                 mObject->PropertyAdded(lHandle.Get());
                 if (!IsPrivate())
                 {

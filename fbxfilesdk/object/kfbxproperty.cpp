@@ -409,6 +409,19 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
     return pInternal->CreateProperty(pName, lKind, lKDataType, false, false, nullptr, false);
 }
 
+KFbxPassingHandle::KFbxPassingHandle(KFbxObject* pObject, KProperty* pProperty)
+    : mHandle(pObject->GetFbxSdkManager(), pProperty)
+{
+    mHandle.SetObject(pObject);
+}
+
+KFbxPassingHandle::~KFbxPassingHandle()
+{
+    // Unbound first: the object's list never held it.
+    mHandle.SetObject(nullptr);
+    mHandle.Destroy();
+}
+
 fbxDouble3 KFbxPropertyGetDouble3(const KFbxProperty& pProperty)
 {
     return pProperty.GetDouble3();

@@ -230,6 +230,21 @@ bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValu
 // and the private property a handle of that name and data type makes when it
 // is listed (null when it makes none).
 KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType);
+// A handle of a private property for the work its object does with a
+// handle (channels, curve nodes) while the property's own handle is only
+// promised: bound to the object, never listed, gone with this.
+class KFbxPassingHandle
+{
+public:
+    KFbxPassingHandle(KFbxObject* pObject, KProperty* pProperty);
+    ~KFbxPassingHandle();
+    KFbxPassingHandle(const KFbxPassingHandle&) = delete;
+    KFbxPassingHandle& operator=(const KFbxPassingHandle&) = delete;
+    KFbxProperty& Get() { return mHandle; }
+
+private:
+    KFbxProperty mHandle;
+};
 // The create function of the class registry: an unregistered property.
 KFbxPlug* KFbxPropertyCreateCallback(KFbxSdkManager* pManager, const char* pName);
 

@@ -201,6 +201,26 @@ bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)
     {
         return false;
     }
+    // Handles still only promised stay so (listing them would do nothing
+    // more): the node is shown each private property through a passing one.
+    if (AreHandlesOnlyPromised())
+    {
+        KFbxObject_internal* lInternal = GetInternal();
+        for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+        {
+            KProperty* lProperty = lInternal->GetProperty(i);
+            if (!lProperty)
+            {
+                continue;
+            }
+            KFbxPassingHandle lHandle(this, lProperty);
+            if (!pNode.KeepDeferredTakeNode(lHandle.Get(), false))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
         KFbxProperty lProperty = GetProperty(i);

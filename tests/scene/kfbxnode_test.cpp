@@ -678,6 +678,15 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              lX.Set(&lSeven, eFbxDouble);
              pNode->SetNodeAttribute(lNull);
          }},
+        // Its handles still only promised, the attribute is read through
+        // its private properties.
+        {"a null whose promised handles include a channel-named property",
+         [&](KFbxNode* pNode) {
+             KFbxNull* lNull = KFbxNull::Create(mManager, "n");
+             lNull->GetInternal()->CreateProperty("Visibility", eKPropertyDouble, nullptr, true, false)->SetDouble(7.0);
+             lNull->MirrorInternalProperties();
+             pNode->SetNodeAttribute(lNull);
+         }},
         {"a skeleton attached and detached, then a local transform",
          [&](KFbxNode* pNode) {
              pNode->SetNodeAttribute(KFbxSkeleton::Create(mManager, "s"));
