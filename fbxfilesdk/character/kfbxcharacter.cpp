@@ -43,7 +43,9 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
         mInternal->Construct(KWorldGetCurrent());
     }
     CreateLinkProperties();
-    AddDefaultTakeNode();
+    // Take 0 is made when first asked for, or before a property value it
+    // starts from changes: most characters are never animated.
+    DeferDefaultTakeNode();
     if (mInternal)
     {
         mInternal->SetInitialName(pName);
@@ -283,6 +285,16 @@ void KFbxCharacter::GetTypeFlags(KStringList& pFlags) const
 
 void KFbxCharacter::AddChannels(KFbxTakeNode* pTakeNode)
 {
+    // The promised take holds the channels it would have held when promised,
+    // not those of properties added since.
+    if (IsMakingDeferredTakeNode())
+    {
+        if (mInternal)
+        {
+            mInternal->AddStartingChannels(pTakeNode);
+        }
+        return;
+    }
     AddInternalPropertyChannels(pTakeNode);
 }
 
