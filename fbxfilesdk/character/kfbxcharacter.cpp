@@ -43,7 +43,9 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
         mInternal->Construct(KWorldGetCurrent());
     }
     CreateLinkProperties();
-    AddDefaultTakeNode();
+    // Take 0 is made when first asked for, or before a property value it
+    // starts from changes: most characters are never animated.
+    DeferDefaultTakeNode();
     if (mInternal)
     {
         mInternal->SetInitialName(pName);
@@ -57,7 +59,6 @@ void KFbxCharacter::CreateLinkProperties()
 {
     for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
     {
-        mLinks[lNodeId].linkProperty = KFbxProperty();
         KString lName;
         if (!GetNodeNameFromNodeId(lNodeId, lName))
         {
@@ -66,7 +67,7 @@ void KFbxCharacter::CreateLinkProperties()
         lName += "Link";
         KFbxProperty lProperty = KFbxProperty::Create(this, lName.Buffer(), DTObject, "", false);
         lProperty.SetUserTag(lNodeId + kCharacterLinkPropertyTagBase);
-        mLinks[lNodeId].linkProperty = lProperty;
+        mLinkProperties[lNodeId] = lProperty;
     }
 }
 
@@ -90,21 +91,29 @@ bool KFbxCharacter::SetCharacterLink(int pNodeId, const KFbxCharacterLink& pLink
     {
         return false;
     }
-    KFbxCharacterLink& lSlot = mLinks[pNodeId];
-    if (lSlot.node)
+    std::unique_ptr<KFbxCharacterLink>& lSlot = mLinks[pNodeId];
+    if (!lSlot)
     {
-        lSlot.node->RemoveCharacterLink(this, kCharacterLinkKind, pNodeId, 0);
+        lSlot.reset(new (std::nothrow) KFbxCharacterLink());
+        if (!lSlot)
+        {
+            return false;
+        }
     }
-    lSlot = pLink;
-    if (lSlot.node)
+    if (lSlot->node)
     {
-        lSlot.node->AddCharacterLink(this, kCharacterLinkKind, pNodeId, 0);
+        lSlot->node->RemoveCharacterLink(this, kCharacterLinkKind, pNodeId, 0);
     }
-    if (pUpdateProperty && lSlot.linkProperty.IsValid())
+    *lSlot = pLink;
+    KFbxNode* lNode = lSlot->node;
+    if (lNode)
+    {
+        lNode->AddCharacterLink(this, kCharacterLinkKind, pNodeId, 0);
+    }
+    KFbxProperty lProperty = mLinkProperties[pNodeId];
+    if (pUpdateProperty && lProperty.IsValid())
     {
         // The events of these connections bring the slot back to this link.
-        KFbxNode* lNode = lSlot.node;
-        KFbxProperty lProperty = lSlot.linkProperty;
         lProperty.DisconnectAllSrcObject();
         if (lNode)
         {
@@ -114,13 +123,20 @@ bool KFbxCharacter::SetCharacterLink(int pNodeId, const KFbxCharacterLink& pLink
     return true;
 }
 
+KFbxCharacterLink KFbxCharacter::CopyOfLink(int pNodeId) const
+{
+    const KFbxCharacterLink* lSlot = mLinks[pNodeId].get();
+    return lSlot ? KFbxCharacterLink(*lSlot) : KFbxCharacterLink();
+}
+
 void KFbxCharacter::SetLinkNode(int pNodeId, KFbxNode* pNode)
 {
-    if (!IsNodeId(pNodeId))
+    // A slot never set that is to hold no node stays as it reads.
+    if (!IsNodeId(pNodeId) || (!mLinks[pNodeId] && !pNode))
     {
         return;
     }
-    KFbxCharacterLink lCopy(mLinks[pNodeId]);
+    KFbxCharacterLink lCopy = CopyOfLink(pNodeId);
     lCopy.node = pNode;
     SetCharacterLink(pNodeId, lCopy, false);
 }
@@ -131,14 +147,14 @@ bool KFbxCharacter::GetCharacterLink(int pNodeId, KFbxCharacterLink* pLink) cons
     {
         return false;
     }
-    const KFbxCharacterLink& lSlot = mLinks[pNodeId];
-    if (!lSlot.node && lSlot.name.IsEmpty())
+    const KFbxCharacterLink* lSlot = mLinks[pNodeId].get();
+    if (!lSlot || (!lSlot->node && lSlot->name.IsEmpty()))
     {
         return false;
     }
     if (pLink)
     {
-        *pLink = lSlot;
+        *pLink = *lSlot;
     }
     return true;
 }
@@ -148,16 +164,15 @@ void KFbxCharacter::ClearLinks()
     SetInitialName("");
     for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
     {
-        KFbxCharacterLink& lSlot = mLinks[lNodeId];
-        if (lSlot.node)
+        std::unique_ptr<KFbxCharacterLink>& lSlot = mLinks[lNodeId];
+        if (lSlot && lSlot->node)
         {
-            lSlot.node->RemoveCharacterLink(this, kCharacterLinkKind, lNodeId, 0);
+            lSlot->node->RemoveCharacterLink(this, kCharacterLinkKind, lNodeId, 0);
         }
+        lSlot.reset();
         // The slot keeps its link property so that later links still reach
         // it; the property's sources go with the link.
-        KFbxProperty lProperty = lSlot.linkProperty;
-        lSlot.Reset();
-        lSlot.linkProperty = lProperty;
+        KFbxProperty lProperty = mLinkProperties[lNodeId];
         if (lProperty.IsValid())
         {
             lProperty.DisconnectAllSrcObject();
@@ -189,10 +204,10 @@ void KFbxCharacter::ReleaseNodeRecord(KFbxNode* pNode, const KFbxNodeCharacterLi
     {
         return;
     }
-    KFbxCharacterLink& lSlot = lCharacter->mLinks[pRecord.mNodeId];
-    if (lSlot.node == pNode)
+    KFbxCharacterLink* lSlot = lCharacter->mLinks[pRecord.mNodeId].get();
+    if (lSlot && lSlot->node == pNode)
     {
-        lSlot.node = nullptr;
+        lSlot->node = nullptr;
     }
 }
 
@@ -233,16 +248,16 @@ bool KFbxCharacter::ConnectNotify(const KFbxConnectEvent& pEvent)
         const int lNodeId = KFbxCharacterNodeIdOfLinkTag(static_cast<KFbxProperty*>(pEvent.mDst)->GetUserTag());
         if (lNodeId >= 0)
         {
-            KFbxCharacterLink lCopy(mLinks[lNodeId]);
+            KFbxNode* lNode = CopyOfLink(lNodeId).node;
             if (pEvent.mType == eKFbxConnectAfterDst)
             {
-                lCopy.node = static_cast<KFbxNode*>(lOther);
+                lNode = static_cast<KFbxNode*>(lOther);
             }
             else if (pEvent.mType == eKFbxDisconnectBeforeDst)
             {
-                lCopy.node = nullptr;
+                lNode = nullptr;
             }
-            SetCharacterLink(lNodeId, lCopy, false);
+            SetLinkNode(lNodeId, lNode);
         }
     }
     return KFbxConstraint::ConnectNotify(pEvent);
@@ -270,6 +285,16 @@ void KFbxCharacter::GetTypeFlags(KStringList& pFlags) const
 
 void KFbxCharacter::AddChannels(KFbxTakeNode* pTakeNode)
 {
+    // The promised take holds the channels it would have held when promised,
+    // not those of properties added since.
+    if (IsMakingDeferredTakeNode())
+    {
+        if (mInternal)
+        {
+            mInternal->AddStartingChannels(pTakeNode);
+        }
+        return;
+    }
     AddInternalPropertyChannels(pTakeNode);
 }
 

@@ -11,6 +11,8 @@
 #include "fbxfilesdk/character/kfbxconstraint.h"
 #include "fbxfilesdk/foundation/kerror.h"
 
+#include <memory>
+
 class KFbxCharacter_Internal;
 class KFbxCharacterPropertyValues;
 class KFbxControlSet;
@@ -212,9 +214,16 @@ private:
     void CreateLinkProperties();
     // Told by a node that goes away about each of its records.
     static void ReleaseNodeRecord(KFbxNode* pNode, const KFbxNodeCharacterLink& pRecord);
+    // A copy of the slot's link as it stands (a reset link for a slot never set).
+    KFbxCharacterLink CopyOfLink(int pNodeId) const;
 
     KErrorState mError;
-    KFbxCharacterLink mLinks[kCharacterNodeIdCount];
+    // The record of each slot, made when the slot is first set and dropped
+    // when the links are cleared: a character links a few dozen of its ids,
+    // and a slot without record reads as a reset link.
+    std::unique_ptr<KFbxCharacterLink> mLinks[kCharacterNodeIdCount];
+    // The link property of each named id; invalid for the ids without a name.
+    KFbxProperty mLinkProperties[kCharacterNodeIdCount];
     KFbxControlSet* mControlSet;
     KFbxCharacterPropertyValues* mPropertyValues;
     KFbxCharacter_Internal* mInternal;

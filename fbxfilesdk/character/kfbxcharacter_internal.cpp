@@ -303,8 +303,35 @@ void KFbxCharacter_Internal::InitLists()
     }
 }
 
+void KFbxCharacter_Internal::KeepStartingTake()
+{
+    if (mOwner && mOwner->IsDefaultTakeNodeDeferred())
+    {
+        mOwner->GetTakeNodeCount();
+    }
+}
+
+void KFbxCharacter_Internal::AddStartingChannels(KFbxTakeNode* pTakeNode)
+{
+    if (!mOwner)
+    {
+        return;
+    }
+#define KFBXCHARACTER_CHANNEL(pType, pName, pEntry, pSet, pAnimatable, pNames)                                         \
+    if (pAnimatable)                                                                                                   \
+    {                                                                                                                  \
+        mOwner->CreatePropertyChannel(&pName, pTakeNode);                                                              \
+    }
+    KFBXCHARACTER_PROPERTIES_FIRST(KFBXCHARACTER_CHANNEL)
+    mOwner->CreatePropertyChannel(&HipsTOffset, pTakeNode);
+    mOwner->CreatePropertyChannel(&ChestTOffset, pTakeNode);
+    KFBXCHARACTER_PROPERTIES_SECOND(KFBXCHARACTER_CHANNEL)
+#undef KFBXCHARACTER_CHANNEL
+}
+
 void KFbxCharacter_Internal::ReadPropertyValues()
 {
+    KeepStartingTake();
     KFbxCharacterPropertyValues* lStore = mOwner ? mOwner->GetPropertyValues() : nullptr;
     if (!lStore)
     {
@@ -363,12 +390,14 @@ void KFbxCharacter_Internal::WriteMode(int pEntry, unsigned int pMode)
 #define KFBXCHARACTER_DEFINE_Store(pType, pName, pEntry)                                                               \
     void KFbxCharacter_Internal::Set##pName(pType pValue)                                                              \
     {                                                                                                                  \
+        KeepStartingTake();                                                                                            \
         pName.StoredValue() = pValue;                                                                                  \
     }                                                                                                                  \
     KFBXCHARACTER_GETTER(pType, pName)
 #define KFBXCHARACTER_DEFINE_WriteValue(pType, pName, pEntry)                                                          \
     void KFbxCharacter_Internal::Set##pName(pType pValue)                                                              \
     {                                                                                                                  \
+        KeepStartingTake();                                                                                            \
         pName.StoredValue() = pValue;                                                                                  \
         WriteValue(pEntry, StoreValueOf(pValue));                                                                      \
     }                                                                                                                  \
@@ -376,6 +405,7 @@ void KFbxCharacter_Internal::WriteMode(int pEntry, unsigned int pMode)
 #define KFBXCHARACTER_DEFINE_WriteMode(pType, pName, pEntry)                                                           \
     void KFbxCharacter_Internal::Set##pName(pType pValue)                                                              \
     {                                                                                                                  \
+        KeepStartingTake();                                                                                            \
         pName.StoredValue() = pValue;                                                                                  \
         WriteMode(pEntry, StoreModeOf(pValue));                                                                        \
     }                                                                                                                  \
@@ -383,6 +413,7 @@ void KFbxCharacter_Internal::WriteMode(int pEntry, unsigned int pMode)
 #define KFBXCHARACTER_DEFINE_CLAMPED(pType, pName, pEntry, pMinimum, pMaximum)                                         \
     void KFbxCharacter_Internal::Set##pName(pType pValue)                                                              \
     {                                                                                                                  \
+        KeepStartingTake();                                                                                            \
         pName.StoredValue() = Clamp(pValue, pMinimum, pMaximum);                                                       \
         WriteValue(pEntry, pName.StoredValue());                                                                       \
     }                                                                                                                  \
@@ -409,7 +440,17 @@ KVector4 KFbxCharacter_Internal::GetChestTOffset()
 }
 
 // ---------------------------------------------------------------------------
-// Connections
+// Events
+
+bool KFbxCharacter_Internal::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender,
+                                              const void* pWord1, const void* pWord2, const void* pWord3)
+{
+    if (pKind == eKPlugValueChanging)
+    {
+        KeepStartingTake();
+    }
+    return KFbxConstraint_internal::NotifyValueEvent(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
+}
 
 bool KFbxCharacter_Internal::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex,
                                                    KPlug* pOther, uint8_t pFlags, KPlug* pExtra)

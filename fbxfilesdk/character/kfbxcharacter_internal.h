@@ -217,6 +217,14 @@ public:
     KPlugClassInfo* GetClassInfo() const override;
     bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
                                uint8_t pFlags, KPlug* pExtra) override;
+    // A value about to change first makes the character's promised take 0,
+    // which holds the values the properties started with.
+    bool NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,
+                          const void* pWord3) override;
+
+    // Adds to pTakeNode a channel for each property that was animatable when
+    // the character was made, in their order: the channels of take 0.
+    void AddStartingChannels(KFbxTakeNode* pTakeNode);
 
     // Gives every mirrored property its store entry: a value, truncated for
     // an enumeration; a mode, as true when not zero for a flag.
@@ -549,6 +557,9 @@ public:
     KPropertyObjectList ControlSet;
 
 private:
+    // Makes the owner's take 0 if it is still only promised, before a value
+    // it would have started from changes.
+    void KeepStartingTake();
     void WriteValue(int pEntry, double pValue);
     void WriteMode(int pEntry, unsigned int pMode);
     void InitLists();

@@ -4,6 +4,7 @@
 #include "fbxfilesdk/character/kfbxcontrolset.h"
 
 #include <cstring>
+#include <new>
 
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcontrolsetplug.h"
@@ -194,27 +195,38 @@ bool KFbxControlSet::SetControlSetLink(int pNodeId, const KFbxControlSetLink& pL
     {
         return false;
     }
-    KFbxControlSetLink& lSlot = mLinks[pNodeId];
-    RemoveRecord(lSlot.node, eLinkRecord, pNodeId, 0);
+    std::unique_ptr<KFbxControlSetLink>& lSlot = mLinks[pNodeId];
+    if (lSlot)
+    {
+        RemoveRecord(lSlot->node, eLinkRecord, pNodeId, 0);
+    }
     if (pLink.IsEmpty())
     {
-        lSlot.Reset();
+        lSlot.reset();
         return true;
     }
-    lSlot = pLink;
-    AddRecord(lSlot.node, eLinkRecord, pNodeId, 0);
+    if (!lSlot)
+    {
+        lSlot.reset(new (std::nothrow) KFbxControlSetLink());
+        if (!lSlot)
+        {
+            return false;
+        }
+    }
+    *lSlot = pLink;
+    AddRecord(lSlot->node, eLinkRecord, pNodeId, 0);
     return true;
 }
 
 bool KFbxControlSet::GetControlSetLink(int pNodeId, KFbxControlSetLink* pLink) const
 {
-    if (!IsNodeId(pNodeId) || mLinks[pNodeId].IsEmpty())
+    if (!IsNodeId(pNodeId) || !mLinks[pNodeId] || mLinks[pNodeId]->IsEmpty())
     {
         return false;
     }
     if (pLink)
     {
-        *pLink = mLinks[pNodeId];
+        *pLink = *mLinks[pNodeId];
     }
     return true;
 }
@@ -318,10 +330,10 @@ void KFbxControlSet::Reset()
     for (int i = 0; i < kCharacterNodeIdCount; ++i)
     {
         // A link that only names a template keeps the name.
-        if (mLinks[i].node)
+        if (mLinks[i] && mLinks[i]->node)
         {
-            RemoveRecord(mLinks[i].node, eLinkRecord, i, 0);
-            mLinks[i].Reset();
+            RemoveRecord(mLinks[i]->node, eLinkRecord, i, 0);
+            mLinks[i].reset();
         }
     }
     for (int i = 0; i < kEffectorCount; ++i)
@@ -346,9 +358,9 @@ void KFbxControlSet::ReleaseNode(const KFbxNode* pNode, int pKind, int pId, int 
     switch (pKind)
     {
     case eLinkRecord:
-        if (IsNodeId(pId) && mLinks[pId].node == pNode)
+        if (IsNodeId(pId) && mLinks[pId] && mLinks[pId]->node == pNode)
         {
-            mLinks[pId].node = nullptr;
+            mLinks[pId]->node = nullptr;
         }
         break;
     case eEffectorRecord:

@@ -7,6 +7,7 @@
 #define FBXFILESDK_CHARACTER_KFBXCONTROLSET_H
 
 #include <cstdint>
+#include <memory>
 
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/foundation/kstring.h"
@@ -131,7 +132,9 @@ private:
     bool mUseAxis;
     bool mLockTransform;
     bool mLockPick;
-    KFbxControlSetLink mLinks[kCharacterNodeIdCount];
+    // A slot's link is made when the slot is given one and goes when it is
+    // emptied: most of the 191 slots of a control set stay empty.
+    std::unique_ptr<KFbxControlSetLink> mLinks[kCharacterNodeIdCount];
     KFbxEffector mEffectors[kEffectorCount];
     KFbxNode* mEffectorsAux[kEffectorCount][kAuxEffectorCount];
 };

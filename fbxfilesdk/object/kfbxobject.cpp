@@ -186,15 +186,20 @@ KString KFbxMakePrefixedName(const char* pPrefix, const KString& pName)
     return lName;
 }
 
+namespace {
+const char* NameOfHandle(const KFbxProperty* pProperty)
+{
+    const KFbxProperty_internal* lInternal = static_cast<const KFbxProperty_internal*>(pProperty->GetInternalPlug());
+    return lInternal && lInternal->mName ? lInternal->mName : "";
+}
+} // namespace
+
 // A public property's name never changes, so the index stays right for as
 // long as no property leaves.
-class KFbxPropertyNameIndex : public KFirstPropertyByName<KFbxProperty>
+class KFbxPropertyNameIndex : public KFirstPropertyByName<KFbxProperty, &NameOfHandle>
 {
 public:
-    bool Add(const KFbxProperty* pProperty)
-    {
-        return KFirstPropertyByName::Add(pProperty->GetName().Buffer(), const_cast<KFbxProperty*>(pProperty));
-    }
+    bool Add(const KFbxProperty* pProperty) { return KFirstPropertyByName::Add(const_cast<KFbxProperty*>(pProperty)); }
 };
 
 namespace {

@@ -4,49 +4,48 @@
 
 #include <cstring>
 #include <new>
-#include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "fbxfilesdk/object/keventcallbacklist.h"
 #include "fbxfilesdk/object/kpropertynameindex.h"
 #include "fbxfilesdk/object/kworld.h"
 
+namespace {
+const char* NameOfProperty(const KProperty* pProperty)
+{
+    return pProperty->GetName();
+}
+} // namespace
+
 // Covers the object's first properties, up to mIndexed, by the names they had
 // when indexed; the rest are taken in at the next look-up, their names by
-// then set.
+// then set. Each property it covers gets the index mark, so that a rename is
+// known to concern it in constant time. A mark is never cleared: every index
+// covers the list from its first property, so a marked property still listed
+// is covered by any index there is, and one that left only costs a needless
+// drop if renamed.
 class KObjectPropertyIndex
 {
 public:
     // False when memory ran out; the index is then not to be used.
     bool Extend(const KPointerArray& pProperties)
     {
-        try
+        for (; mIndexed < pProperties.GetCount(); ++mIndexed)
         {
-            for (; mIndexed < pProperties.GetCount(); ++mIndexed)
+            KProperty* lProperty = static_cast<KProperty*>(pProperties.GetAt(mIndexed));
+            if (!mFirst.Add(lProperty))
             {
-                KProperty* lProperty = static_cast<KProperty*>(pProperties.GetAt(mIndexed));
-                if (!mFirst.Add(lProperty->GetName(), lProperty))
-                {
-                    return false;
-                }
-                mIndexedProperties.insert(lProperty);
+                return false;
             }
-            return true;
+            lProperty->SetIndexMark(true);
         }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
+        return true;
     }
 
     KProperty* Find(const char* pName) const { return mFirst.Find(pName); }
 
-    bool Covers(const KProperty* pProperty) const { return mIndexedProperties.count(pProperty) != 0; }
-
 private:
-    KFirstPropertyByName<KProperty> mFirst;
-    std::unordered_set<const KProperty*> mIndexedProperties;
+    KFirstPropertyByName<KProperty, &NameOfProperty> mFirst;
     int mIndexed = 0;
 };
 
@@ -666,12 +665,13 @@ int KObject::FindPropertyIndex(const KProperty* pProperty) const
 
 void KObject::PropertyRenamed(const KProperty* pProperty)
 {
-    if (mPropertyIndex && mPropertyIndex->Covers(pProperty))
+    if (mPropertyIndex && pProperty->HasIndexMark())
     {
         delete mPropertyIndex;
         mPropertyIndex = nullptr;
     }
 }
+
 
 KProperty* KObject::FindProperty(const char* pName) const
 {

@@ -206,6 +206,10 @@ public:
     // public handle already, so that each is checked in constant time.
     void SetMirrorMark(bool pOn) { mMirrorMark = pOn; }
     bool HasMirrorMark() const { return mMirrorMark; }
+    // Set once the owner's name index has covered the property, so that the
+    // owner knows at once whether a rename may concern its index.
+    void SetIndexMark(bool pOn) { mIndexMark = pOn; }
+    bool HasIndexMark() const { return mIndexMark; }
 
 protected:
     // The last step of a typed constructor: the owner takes the property.
@@ -222,6 +226,7 @@ private:
     KPropertyInfo mInfo;
     uint32_t mPropertyFlags;
     bool mMirrorMark = false;
+    bool mIndexMark = false;
 };
 
 // A list property; its kind of value is the list of what it is connected to.

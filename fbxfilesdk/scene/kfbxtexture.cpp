@@ -3,6 +3,7 @@
 // in the properties, copies and the equality used to merge duplicate textures.
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -229,11 +230,14 @@ KgeTVector KFbxTexture_internal::GetTextureScalingPivot()
 
 KFBXOBJECT_IMPLEMENT(KFbxTexture)
 
+const float KFbxTexture::kStartingChannelDefaults[eChannelDefaultCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                                           0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
 KFbxTexture::KFbxTexture(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &KGetTakeNodeErrorState()), mAlphaSource(eNONE), mCropping{0, 0, 0, 0},
-      mMappingType(eUV), mPlanarMappingNormal(ePLANAR_NORMAL_X),
-      mChannelDefaults{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}, mInternal(nullptr)
+      mMappingType(eUV), mPlanarMappingNormal(ePLANAR_NORMAL_X), mInternal(nullptr)
 {
+    std::copy(std::begin(kStartingChannelDefaults), std::end(kStartingChannelDefaults), mChannelDefaults);
     mInternal = new (std::nothrow) KFbxTexture_internal(this);
     if (mInternal)
     {
@@ -649,8 +653,7 @@ void KFbxTexture::AddChannels(KFbxTakeNode* pTakeNode)
     // The take promised at construction holds what it would have held had it
     // been made then: the curve defaults written since were kept for it.
     const bool lDeferred = IsMakingDeferredTakeNode();
-    const float kStarting[eChannelDefaultCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    const float* lDefaults = lDeferred ? mChannelDefaults : kStarting;
+    const float* lDefaults = lDeferred ? mChannelDefaults : kStartingChannelDefaults;
     lRoot->Add(NewVectorChannel("Translation", KDataTypeTranslation, KFCL_ADD, lDefaults + eTranslationSlot));
     lRoot->Add(NewVectorChannel("Rotation", KDataTypeRotation, KFCL_EULER_XYZ, lDefaults + eRotationSlot));
     lRoot->Add(NewVectorChannel("Scaling", KDataTypeScaling, KFCL_MULT, lDefaults + eScalingSlot));

@@ -210,6 +210,8 @@ private:
     int32_t mPlanarMappingNormal;
     KVector2 mUVScaling;
     KVector2 mUVTranslation;
+    // The curve defaults of a new take 0: translation, rotation, scaling, alpha.
+    static const float kStartingChannelDefaults[eChannelDefaultCount];
     float mChannelDefaults[eChannelDefaultCount];
     KFbxTexture_internal* mInternal;
 };

@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/character/kfbxcharacter_internal.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
@@ -221,6 +225,85 @@ TEST_F(CharacterSolverTest, TakeNodesGetAChannelPerAnimatableProperty)
     EXPECT_STREQ("ScaleCompensation", lRoot->Get(1)->GetName());
     ASSERT_NE(nullptr, mCharacter->AddTakeNode("walk"));
     EXPECT_EQ(100, mCharacter->GetTakeNode(1)->GetKFCurveNode()->GetCount());
+}
+
+// Take 0 as a list of channel names and curve defaults, one level down.
+std::vector<std::pair<std::string, std::vector<float>>> DescribeTakeZero(KFbxCharacter* pCharacter)
+{
+    std::vector<std::pair<std::string, std::vector<float>>> lChannels;
+    KFbxTakeNode* lTake = pCharacter->GetDefaultTakeNode();
+    KFCurveNode* lRoot = lTake ? lTake->GetKFCurveNode() : nullptr;
+    for (int i = 0; lRoot && i < lRoot->GetCount(); ++i)
+    {
+        KFCurveNode* lChannel = lRoot->Get(i);
+        std::vector<float> lDefaults;
+        if (lChannel->FCurveGet())
+        {
+            lDefaults.push_back(lChannel->FCurveGet()->GetValue());
+        }
+        for (int c = 0; c < lChannel->GetCount(); ++c)
+        {
+            if (KFCurve* lCurve = lChannel->Get(c)->FCurveGet())
+            {
+                lDefaults.push_back(lCurve->GetValue());
+            }
+        }
+        lChannels.emplace_back(lChannel->GetName(), lDefaults);
+    }
+    return lChannels;
+}
+
+TEST_F(CharacterSolverTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
+{
+    // Each change is made once to a character whose take 0 was asked for at
+    // once and once to a character that had not been asked for it yet.
+    const struct
+    {
+        const char* mWhat;
+        void (*mChange)(KFbxCharacter* pCharacter);
+    } kCases[] = {
+        {"nothing", [](KFbxCharacter*) {}},
+        {"handle of an animatable property",
+         [](KFbxCharacter* pCharacter) {
+             double lValue = 42.0;
+             pCharacter->FindProperty("Weight").Set(&lValue, eFbxDouble);
+         }},
+        {"private getter-only property",
+         [](KFbxCharacter* pCharacter) {
+             double lValue = 3.5;
+             static_cast<KFbxCharacter_Internal*>(pCharacter->GetInternal())->ChestReduction.SetValue(&lValue);
+         }},
+        {"private setter called directly",
+         [](KFbxCharacter* pCharacter) {
+             static_cast<KFbxCharacter_Internal*>(pCharacter->GetInternal())->SetHipsHeightCompensation(7.0);
+         }},
+        {"store read again",
+         [](KFbxCharacter* pCharacter) {
+             pCharacter->GetPropertyValues()->SetValue(KFbxCharacter::FindPropertyInfo("LeftUpLegRoll"), 12.0, 0);
+             static_cast<KFbxCharacter_Internal*>(pCharacter->GetInternal())->ReadPropertyValues();
+         }},
+        {"animatable property added to the private part",
+         [](KFbxCharacter* pCharacter) {
+             static_cast<KFbxCharacter_Internal*>(pCharacter->GetInternal())
+                 ->CreateProperty("Extra", eKPropertyDouble, nullptr, true, false, nullptr, false);
+         }},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxCharacter* lEarly = KFbxCharacter::Create(mManager, "early");
+        KFbxCharacter* lLate = KFbxCharacter::Create(mManager, "late");
+        ASSERT_NE(nullptr, lEarly->GetDefaultTakeNode());
+        lCase.mChange(lEarly);
+        lCase.mChange(lLate);
+        EXPECT_EQ(DescribeTakeZero(lEarly), DescribeTakeZero(lLate));
+        EXPECT_EQ(lEarly->GetPropertyCurveLinkCount(), lLate->GetPropertyCurveLinkCount());
+        double lEarlyWeight = 0.0;
+        double lLateWeight = 1.0;
+        lEarly->FindProperty("Weight").Get(&lEarlyWeight, eFbxDouble);
+        lLate->FindProperty("Weight").Get(&lLateWeight, eFbxDouble);
+        EXPECT_EQ(lEarlyWeight, lLateWeight);
+    }
 }
 
 TEST_F(CharacterSolverTest, InputListsHoldWhatIsConnectedToThem)

@@ -269,6 +269,39 @@ TEST_F(CharacterTest, ClearLinksEmptiesNameAndSlotsButKeepsLinkProperties)
     EXPECT_EQ(1, lSecond->GetCharacterLinkCount());
 }
 
+TEST_F(CharacterTest, SlotNeverSetOrClearedReadsAsAResetLink)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "chest");
+    KFbxCharacterLink lLink = LinkTo(nullptr, "ChestTemplate");
+    lLink.tOffset = KVector4(7.0, 8.0, 9.0, 1.0);
+    lLink.axisLength = 3.0;
+    ASSERT_TRUE(mCharacter->SetCharacterLink(10, lLink, false));
+    mCharacter->ClearLinks();
+
+    // Slot 10 was cleared, slot 11 never set: both take a connected node
+    // with every other field at its reset value.
+    const struct
+    {
+        int mNodeId;
+        const char* mProperty;
+    } kCases[] = {{10, "Spine1Link"}, {11, "LeftShoulderLink"}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mProperty);
+        KFbxProperty lProperty = LinkProperty(lCase.mProperty);
+        ASSERT_TRUE(lProperty.ConnectSrcObject(lNode));
+        KFbxCharacterLink lOut;
+        ASSERT_TRUE(mCharacter->GetCharacterLink(lCase.mNodeId, &lOut));
+        EXPECT_EQ(lNode, lOut.node);
+        EXPECT_STREQ("", lOut.name.Buffer());
+        EXPECT_DOUBLE_EQ(0.0, lOut.tOffset[0]);
+        EXPECT_DOUBLE_EQ(1.0, lOut.axisLength);
+        ASSERT_TRUE(lProperty.DisconnectSrcObject(lNode));
+        EXPECT_FALSE(mCharacter->GetCharacterLink(lCase.mNodeId, &lOut));
+    }
+    EXPECT_EQ(0, lNode->GetCharacterLinkCount());
+}
+
 TEST_F(CharacterTest, DestroyedNodeLeavesTheSlotWithoutNode)
 {
     KFbxNode* lNode = KFbxNode::Create(mManager, "gone");

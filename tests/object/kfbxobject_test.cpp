@@ -575,4 +575,15 @@ TEST_F(KFbxObjectTest, ManyPropertiesAreFoundByNameAsTheyChange)
     EXPECT_EQ(lInternal->FindProperty("p20"), nullptr);
     EXPECT_EQ(lInternal->FindProperty("renamed"), lMirror);
     EXPECT_EQ(lInternal->FindProperty("p599"), lObject->FindProperty("p599").GetKProperty());
+
+    // An internal property that takes a name already there stays behind the
+    // first of that name, and is found under the next name it takes, whether
+    // the index covered it or not yet.
+    KProperty* lLate = lInternal->CreateProperty("late", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    ASSERT_NE(lLate, nullptr);
+    ASSERT_TRUE(lLate->SetName("p30", false));
+    EXPECT_EQ(lInternal->FindProperty("p30"), lObject->FindProperty("p30").GetKProperty());
+    ASSERT_TRUE(lLate->SetName("twin", false));
+    EXPECT_EQ(lInternal->FindProperty("twin"), lLate);
+    EXPECT_EQ(lInternal->FindProperty("late"), nullptr);
 }
