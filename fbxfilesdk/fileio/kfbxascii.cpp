@@ -230,47 +230,51 @@ constexpr uint64_t kLargestExactInteger = uint64_t(1) << 53;
 // conversion gives. False for any other text, which takes the full one.
 bool ShortDecimal(const char* pText, double* pValue)
 {
-    uint64_t digits = 0;
-    int significant = 0;
-    int scale = 0;
-    bool any = false;
-    bool afterPoint = false;
-    for (const char* p = pText;; ++p)
+    // Leading zeros are not significant.
+    const char* p = pText;
+    while (*p == '0')
     {
-        const unsigned digit = DigitValue(*p);
-        if (digit <= 9)
-        {
-            any = true;
-            if (digits != 0 || digit != 0)
-            {
-                if (++significant > kMostShortDigits)
-                {
-                    return false;
-                }
-                digits = digits * 10 + digit;
-            }
-            scale -= afterPoint ? 1 : 0;
-            if (scale < -kLargestExactPower)
-            {
-                return false;
-            }
-        }
-        else if (*p == '.' && !afterPoint)
-        {
-            afterPoint = true;
-        }
-        else
-        {
-            // An exponent or the suffix of a value that is not finite needs
-            // the full conversion.
-            if (!any || *p == 'e' || *p == 'E' || *p == '#' || digits > kLargestExactInteger)
-            {
-                return false;
-            }
-            *pValue = static_cast<double>(digits) / kExactPowersOfTen[-scale];
-            return true;
-        }
+        ++p;
     }
+    const char* significantStart = p;
+    uint64_t digits = 0;
+    unsigned digit = 0;
+    // The sum wraps past 19 digits, which are then refused.
+    for (; (digit = DigitValue(*p)) <= 9; ++p)
+    {
+        digits = digits * 10 + digit;
+    }
+    ptrdiff_t significant = p - significantStart;
+    bool any = p != pText;
+    ptrdiff_t scale = 0;
+    if (*p == '.')
+    {
+        const char* fraction = ++p;
+        if (digits == 0)
+        {
+            while (*p == '0')
+            {
+                ++p;
+            }
+        }
+        significantStart = p;
+        for (; (digit = DigitValue(*p)) <= 9; ++p)
+        {
+            digits = digits * 10 + digit;
+        }
+        significant += p - significantStart;
+        scale = fraction - p;
+        any = any || p != fraction;
+    }
+    // An exponent or the suffix of a value that is not finite needs the full
+    // conversion.
+    if (!any || significant > kMostShortDigits || scale < -kLargestExactPower || *p == 'e' || *p == 'E' ||
+        *p == '#' || digits > kLargestExactInteger)
+    {
+        return false;
+    }
+    *pValue = static_cast<double>(digits) / kExactPowersOfTen[-scale];
+    return true;
 }
 } // namespace
 
@@ -373,21 +377,28 @@ int64_t FbxParseInt64(const char* pText)
     constexpr int64_t kLowest = INT64_MIN / 10;
     // The first 18 digits cannot pass it.
     constexpr int kDigitsThatFit = 18;
-    int64_t value = 0;
+    const char* first = pText;
+    uint64_t magnitude = 0;
     unsigned digit = 0;
-    for (int i = 0; i < kDigitsThatFit && (digit = DigitValue(*pText)) <= 9; ++i, ++pText)
-    {
-        value = value * 10 - static_cast<int64_t>(digit);
-    }
     for (; (digit = DigitValue(*pText)) <= 9; ++pText)
     {
-        if (value < kLowest || (value == kLowest && digit == 9))
+        // Wraps past 19 digits, where it is not used.
+        magnitude = magnitude * 10 + digit;
+    }
+    int64_t value = -static_cast<int64_t>(magnitude);
+    if (pText - first > kDigitsThatFit)
+    {
+        value = 0;
+        for (pText = first; (digit = DigitValue(*pText)) <= 9; ++pText)
         {
-            value = INT64_MIN;
-        }
-        else
-        {
-            value = value * 10 - static_cast<int64_t>(digit);
+            if (value < kLowest || (value == kLowest && digit == 9))
+            {
+                value = INT64_MIN;
+            }
+            else
+            {
+                value = value * 10 - static_cast<int64_t>(digit);
+            }
         }
     }
     if (negative)

@@ -258,21 +258,6 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
     AddAsciiValueInPlace(mOwnText, start, start + pLength, true);
 }
 
-void KFbxFieldInstance::AddAsciiValueInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, bool pAmpersand)
-{
-    if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pBegin > pEnd || pEnd > pText.size())
-    {
-        return;
-    }
-    mAsciiSource = &pText;
-    const size_t end = pAmpersand ? pBegin + FbxDecodeQuotes(pText.data() + pBegin, pEnd - pBegin) : pEnd;
-    if (end < pText.size())
-    {
-        pText[end] = 0;
-    }
-    mAsciiStarts.push_back(pBegin);
-}
-
 bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
 {
     return pOffset >= 0 && pOffset + static_cast<int64_t>(pCount) <= static_cast<int64_t>(mListLength);
@@ -1155,10 +1140,12 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
 {
     for (;;)
     {
-        while (mCursor < mText.size() && IsBlank(mText[mCursor]))
+        // Most tokens follow their delimiter at once.
+        if (mCursor < mText.size() && !IsBlank(mText[mCursor]))
         {
-            ++mCursor;
+            return true;
         }
+        mCursor = SkipBlanks(mText.data(), mCursor, mText.size());
         if (mCursor < mText.size())
         {
             return true;
@@ -1201,6 +1188,28 @@ bool KFbxFieldBlock::ParseAscii()
                 field->GetWriteInstance()->mNestedOffset = static_cast<uint32_t>(nested);
             }
             continue;
+        }
+        // Most values are unquoted text ended by a comma: they are taken
+        // here, and any other token goes through the token reader from the
+        // start.
+        if (field != nullptr && mText[mCursor] != '"')
+        {
+            const char* text = mText.data();
+            const size_t size = mText.size();
+            size_t i = mCursor;
+            while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
+            {
+                ++i;
+            }
+            if (i < size && text[i] == ',')
+            {
+                if (i > mCursor)
+                {
+                    field->GetWriteInstance()->AddAsciiValueInPlace(mText, mCursor, i, false);
+                }
+                mCursor = i + 1;
+                continue;
+            }
         }
         size_t begin = 0;
         size_t end = 0;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
@@ -47,7 +48,20 @@ public:
     // the owner appends next). pText must outlive the instance, and every
     // value of an instance lies in one text; ignored otherwise, and for an
     // instance that holds a binary list.
-    void AddAsciiValueInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, bool pAmpersand);
+    void AddAsciiValueInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, bool pAmpersand)
+    {
+        if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pBegin > pEnd || pEnd > pText.size())
+        {
+            return;
+        }
+        mAsciiSource = &pText;
+        const size_t end = pAmpersand ? pBegin + FbxDecodeQuotes(pText.data() + pBegin, pEnd - pBegin) : pEnd;
+        if (end < pText.size())
+        {
+            pText[end] = 0;
+        }
+        mAsciiStarts.push_back(pBegin);
+    }
 
     char GetByte(int pIndex) const;
     // Valid until the instance is freed; a binary text until the next call.
