@@ -951,8 +951,24 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     // point of the scan, -1 for a block whose end is not to be kept.
     std::vector<int64_t> opens;
     std::vector<char> joined;
+    // Inside a nested block, once the fill reads on whatever comes, a line
+    // without a quote or brace changes nothing: in a file held in memory the
+    // scan goes from one such character to the next, past the lines between.
+    size_t memorySize = 0;
+    const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
+    SpecialFinder ahead(memory, memory != nullptr ? memorySize : 0);
     for (;;)
     {
+        const int64_t position = mStream->Tell();
+        if (memory != nullptr && readOn && depth > 0 && !continuation && position >= 0 &&
+            static_cast<uint64_t>(position) < memorySize)
+        {
+            const size_t from = static_cast<size_t>(position);
+            const size_t special = ahead.Next(from, false);
+            const void* feed = special > from ? memrchr(memory + from, '\n', special - from) : nullptr;
+            const size_t lineStart = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
+            mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
+        }
         AsciiLine line;
         if (!NextAsciiLine(joined, &line))
         {
@@ -1140,11 +1156,6 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
 {
     for (;;)
     {
-        // Most tokens follow their delimiter at once.
-        if (mCursor < mText.size() && !IsBlank(mText[mCursor]))
-        {
-            return true;
-        }
         mCursor = SkipBlanks(mText.data(), mCursor, mText.size());
         if (mCursor < mText.size())
         {
@@ -1173,7 +1184,8 @@ bool KFbxFieldBlock::ParseAscii()
     KString name;
     KFbxField* field = nullptr;
     bool parsed = true;
-    while (parsed && SkipAsciiBlanks())
+    // Most tokens follow their delimiter at once, with no blank to skip.
+    while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
     {
         int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
         if (nested >= 0)
