@@ -268,8 +268,8 @@ bool ShortDecimal(const char* pText, double* pValue)
     }
     // An exponent or the suffix of a value that is not finite needs the full
     // conversion.
-    if (!any || significant > kMostShortDigits || scale < -kLargestExactPower || *p == 'e' || *p == 'E' ||
-        *p == '#' || digits > kLargestExactInteger)
+    if (!any || significant > kMostShortDigits || scale < -kLargestExactPower || *p == 'e' || *p == 'E' || *p == '#' ||
+        digits > kLargestExactInteger)
     {
         return false;
     }

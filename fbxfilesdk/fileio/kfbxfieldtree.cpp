@@ -61,11 +61,11 @@ struct TokenChars
         for (int c = 0; c < 256; ++c)
         {
             const char lChar = static_cast<char>(c);
-            mKinds[c] = lChar == '&'                        ? TokenChar::eAmpersand
-                        : IsTokenDelimiter(lChar)           ? TokenChar::eDelimiter
+            mKinds[c] = lChar == '&'                     ? TokenChar::eAmpersand
+                        : IsTokenDelimiter(lChar)        ? TokenChar::eDelimiter
                         : lChar == '\n' || lChar == '\r' ? TokenChar::eLineBreak
-                        : IsBlank(lChar)                    ? TokenChar::eBlank
-                                                            : TokenChar::ePlain;
+                        : IsBlank(lChar)                 ? TokenChar::eBlank
+                                                         : TokenChar::ePlain;
         }
     }
 };
@@ -187,8 +187,7 @@ private:
 
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mList(nullptr), mListLength(0),
-      mValueCount(0),
-      mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+      mValueCount(0), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -875,7 +874,8 @@ bool KFbxFieldBlock::NextAsciiLine(std::vector<char>& pJoined, AsciiLine* pLine)
         {
             const size_t room = std::min(static_cast<size_t>(kLinePieceSize - 1), memorySize - end);
             const void* feed = std::memchr(memory + end, '\n', room);
-            const size_t count = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 - end : room;
+            const size_t count =
+                feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 - end : room;
             end += count;
             const char last = memory[end - 1];
             if (last == '\n' || last == '\r' || count < static_cast<size_t>(kLinePieceSize - 1) || end >= memorySize)
@@ -966,7 +966,8 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             const size_t from = static_cast<size_t>(position);
             const size_t special = ahead.Next(from, false);
             const void* feed = special > from ? memrchr(memory + from, '\n', special - from) : nullptr;
-            const size_t lineStart = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
+            const size_t lineStart =
+                feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
             mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
         }
         AsciiLine line;
