@@ -375,7 +375,7 @@ int64_t FbxParseInt64(const char* pText)
     // fits while value * 10 - digit does: below INT64_MIN / 10 none does,
     // at it every digit but 9.
     constexpr int64_t kLowest = INT64_MIN / 10;
-    // The first 18 digits cannot pass it.
+    // A run of up to 18 digits cannot pass it, and is summed without a check.
     constexpr int kDigitsThatFit = 18;
     const char* first = pText;
     uint64_t magnitude = 0;
@@ -385,10 +385,13 @@ int64_t FbxParseInt64(const char* pText)
         // Wraps past 19 digits, where it is not used.
         magnitude = magnitude * 10 + digit;
     }
-    int64_t value = -static_cast<int64_t>(magnitude);
-    if (pText - first > kDigitsThatFit)
+    int64_t value = 0;
+    if (pText - first <= kDigitsThatFit)
     {
-        value = 0;
+        value = -static_cast<int64_t>(magnitude);
+    }
+    else
+    {
         for (pText = first; (digit = DigitValue(*pText)) <= 9; ++pText)
         {
             if (value < kLowest || (value == kLowest && digit == 9))

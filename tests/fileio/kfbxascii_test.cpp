@@ -8,6 +8,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -144,6 +145,24 @@ TEST(FbxAsciiNumbers, ParseSaturatesAndIgnoresTheLocale)
     EXPECT_STREQ(lText, "0.333333333333333");
 
     std::setlocale(LC_NUMERIC, lSaved.c_str());
+}
+
+TEST(FbxAsciiNumbers, IntegersOfEveryLengthSaturateAsTheRuntimeDoes)
+{
+    // The runtime's conversion saturates at the same bounds.
+    std::mt19937 lRandom(38);
+    for (int lCase = 0; lCase < 100000; ++lCase)
+    {
+        std::string lText = lRandom() % 3 == 0 ? "-" : "";
+        const int lDigits = 1 + static_cast<int>(lRandom() % 24);
+        for (int i = 0; i < lDigits; ++i)
+        {
+            lText += static_cast<char>('0' + (i == 0 && lRandom() % 2 == 0 ? 0 : lRandom() % 10));
+        }
+        lText += lRandom() % 2 == 0 ? "" : ",5";
+        SCOPED_TRACE(lText);
+        ASSERT_EQ(FbxParseInt64(lText.c_str()), static_cast<int64_t>(std::strtoll(lText.c_str(), nullptr, 10)));
+    }
 }
 
 TEST(FbxAsciiNumbers, ShortDecimalsReadAsTheFullConversionReadsThem)
