@@ -247,9 +247,21 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
 
 void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
 {
-    if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &mOwnText))
+    if (IsBinary())
     {
         return;
+    }
+    // Every value of an instance lies in one text: values lying in a level's
+    // text are copied out before the new one joins them.
+    if (mAsciiSource != nullptr && mAsciiSource != &mOwnText)
+    {
+        for (size_t& start : mAsciiStarts)
+        {
+            const char* value = mAsciiSource->data() + start;
+            start = mOwnText.size();
+            mOwnText.insert(mOwnText.end(), value, value + std::strlen(value) + 1);
+        }
+        mAsciiSource = &mOwnText;
     }
     const size_t start = mOwnText.size();
     mOwnText.insert(mOwnText.end(), pText, pText + pLength);

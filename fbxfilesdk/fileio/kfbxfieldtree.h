@@ -39,7 +39,7 @@ public:
     // runs past the list; the list is then not kept.
     bool SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian, bool pOwns);
     // Appends a copy of the text as the next value. Ignored for an instance
-    // that holds a binary list or values lying in a level's text.
+    // that holds a binary list.
     void AddAsciiValue(const char* pText, size_t pLength);
     // Takes pText from pBegin to pEnd as the next value where it lies: its
     // quote entities are decoded (pAmpersand: it holds an '&', which any

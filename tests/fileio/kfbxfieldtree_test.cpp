@@ -513,6 +513,16 @@ TEST(KFbxFieldBlock, AsciiQuoteEntitiesAndNonFiniteNumbers)
     EXPECT_EQ(lPoints->GetDouble(10), 4.0);
 }
 
+TEST(KFbxFieldInstance, AsciiValuesAddedAfterAParseAreCopiesAppended)
+{
+    AsciiLevel lLevel("A: 1, \"x&quot;\"\n");
+    KFbxFieldInstance* lA = lLevel.Instance("A");
+    const char* lFirst = lA->GetString(0);
+    lA->AddAsciiValue("y&quot;z", 8);
+    EXPECT_EQ(lLevel.Values("A"), (Texts{"1", "x\"", "y\"z"}));
+    EXPECT_STREQ(lFirst, "1");
+}
+
 TEST(KFbxFieldBlock, AtSignsOfTheFileNeverActAsNestedBlocks)
 {
     // The reader once marked nested blocks in its text with "offset@"; text
