@@ -154,8 +154,12 @@ public:
         {
             return quote;
         }
-        return std::min(quote, std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)));
+        return std::min(quote, NextBrace(pFrom));
     }
+
+    // Position of the first brace at or after pFrom; the line's size when
+    // there is none.
+    size_t NextBrace(size_t pFrom) { return std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)); }
 
 private:
     size_t Find(int pKind, char pChar, size_t pFrom)
@@ -976,7 +980,13 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             static_cast<uint64_t>(position) < memorySize)
         {
             const size_t from = static_cast<size_t>(position);
-            const size_t special = ahead.Next(from, false);
+            // A quote is looked for only up to the next brace: each nested
+            // level read this way must not search the rest of a file without
+            // quotes for one.
+            const size_t brace = ahead.NextBrace(from);
+            const void* quote = brace > from ? std::memchr(memory + from, '"', brace - from) : nullptr;
+            const size_t special =
+                quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - memory) : brace;
             const void* feed = special > from ? memrchr(memory + from, '\n', special - from) : nullptr;
             const size_t lineStart =
                 feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
