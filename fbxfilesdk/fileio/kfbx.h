@@ -51,8 +51,12 @@ public:
     KFbx(const KFbx&) = delete;
     KFbx& operator=(const KFbx&) = delete;
 
-    // Version of section pIndex; 0 outside the section table.
-    uint32_t GetSectionVersion(int pIndex) const;
+    // Version of section pIndex; 0 outside the section table. Inline: every
+    // time value of an ASCII file asks for it.
+    uint32_t GetSectionVersion(int pIndex) const
+    {
+        return pIndex >= 0 && size_t(pIndex) < mSections.size() ? mSections[size_t(pIndex)].mVersion : 0;
+    }
 
     KErrorState& GetError() { return mError; }
     int GetLastErrorID() const { return mError.GetLastErrorID(); }

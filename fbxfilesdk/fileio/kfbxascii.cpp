@@ -32,7 +32,14 @@ const OldVersion kOldVersions[] = {{1, 5, 1000}, {2, 7, 2001}, {3, 0, 3000}, {4,
 
 bool IsSpace(char pChar)
 {
-    return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r' || pChar == '\v' || pChar == '\f';
+    // Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+    return pChar == ' ' || static_cast<unsigned char>(pChar - '\t') <= '\r' - '\t';
+}
+
+// The digit's value, or above 9 for any other character.
+unsigned DigitValue(char pChar)
+{
+    return static_cast<unsigned char>(pChar - '0');
 }
 
 char LowerAscii(char pChar)
@@ -210,6 +217,65 @@ double NonFiniteSuffix(const char* pSuffix, double pDigits)
     }
     return pDigits;
 }
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+constexpr int kMostShortDigits = 19;
+constexpr uint64_t kLargestExactInteger = uint64_t(1) << 53;
+
+// The value of an unsigned decimal without exponent whose significant digits
+// form an integer a double holds exactly, divided by a power of ten that it
+// holds exactly: one correctly rounded division gives what a full
+// conversion gives. False for any other text, which takes the full one.
+bool ShortDecimal(const char* pText, double* pValue)
+{
+    // Leading zeros are not significant.
+    const char* p = pText;
+    while (*p == '0')
+    {
+        ++p;
+    }
+    const char* significantStart = p;
+    uint64_t digits = 0;
+    unsigned digit = 0;
+    // The sum wraps past 19 digits, which are then refused.
+    for (; (digit = DigitValue(*p)) <= 9; ++p)
+    {
+        digits = digits * 10 + digit;
+    }
+    ptrdiff_t significant = p - significantStart;
+    bool any = p != pText;
+    ptrdiff_t scale = 0;
+    if (*p == '.')
+    {
+        const char* fraction = ++p;
+        if (digits == 0)
+        {
+            while (*p == '0')
+            {
+                ++p;
+            }
+        }
+        significantStart = p;
+        for (; (digit = DigitValue(*p)) <= 9; ++p)
+        {
+            digits = digits * 10 + digit;
+        }
+        significant += p - significantStart;
+        scale = fraction - p;
+        any = any || p != fraction;
+    }
+    // An exponent or the suffix of a value that is not finite needs the full
+    // conversion.
+    if (!any || significant > kMostShortDigits || scale < -kLargestExactPower || *p == 'e' || *p == 'E' || *p == '#' ||
+        digits > kLargestExactInteger)
+    {
+        return false;
+    }
+    *pValue = static_cast<double>(digits) / kExactPowersOfTen[-scale];
+    return true;
+}
 } // namespace
 
 bool FbxParseAsciiHeaderLine(const char* pLine, uint32_t* pVersion)
@@ -309,23 +375,33 @@ int64_t FbxParseInt64(const char* pText)
     // fits while value * 10 - digit does: below INT64_MIN / 10 none does,
     // at it every digit but 9.
     constexpr int64_t kLowest = INT64_MIN / 10;
-    // The first 18 digits cannot pass it.
+    // A run of up to 18 digits cannot pass it, and is summed without a check.
     constexpr int kDigitsThatFit = 18;
-    int64_t value = 0;
-    for (int i = 0; i < kDigitsThatFit && *pText >= '0' && *pText <= '9'; ++i, ++pText)
+    const char* first = pText;
+    uint64_t magnitude = 0;
+    unsigned digit = 0;
+    for (; (digit = DigitValue(*pText)) <= 9; ++pText)
     {
-        value = value * 10 - (*pText - '0');
+        // Wraps past 19 digits, where it is not used.
+        magnitude = magnitude * 10 + digit;
     }
-    for (; *pText >= '0' && *pText <= '9'; ++pText)
+    int64_t value = 0;
+    if (pText - first <= kDigitsThatFit)
     {
-        int digit = *pText - '0';
-        if (value < kLowest || (value == kLowest && digit == 9))
+        value = -static_cast<int64_t>(magnitude);
+    }
+    else
+    {
+        for (pText = first; (digit = DigitValue(*pText)) <= 9; ++pText)
         {
-            value = INT64_MIN;
-        }
-        else
-        {
-            value = value * 10 - digit;
+            if (value < kLowest || (value == kLowest && digit == 9))
+            {
+                value = INT64_MIN;
+            }
+            else
+            {
+                value = value * 10 - static_cast<int64_t>(digit);
+            }
         }
     }
     if (negative)
@@ -364,8 +440,12 @@ double FbxParseDouble(const char* pText)
     {
         return 0.0;
     }
-    const char* end = pText + std::strlen(pText);
     double value = 0.0;
+    if (ShortDecimal(pText, &value))
+    {
+        return negative ? -value : value;
+    }
+    const char* end = pText + std::strlen(pText);
     std::from_chars_result result = std::from_chars(pText, end, value, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument)
     {

@@ -46,6 +46,8 @@ constexpr bool IsTokenDelimiter(char pChar)
 enum class TokenChar : unsigned char
 {
     ePlain,
+    // Plain too, but it may begin a quote entity.
+    eAmpersand,
     eDelimiter,
     eLineBreak,
     eBlank
@@ -59,26 +61,35 @@ struct TokenChars
         for (int c = 0; c < 256; ++c)
         {
             const char lChar = static_cast<char>(c);
-            mKinds[c] = IsTokenDelimiter(lChar)             ? TokenChar::eDelimiter
+            mKinds[c] = lChar == '&'                     ? TokenChar::eAmpersand
+                        : IsTokenDelimiter(lChar)        ? TokenChar::eDelimiter
                         : lChar == '\n' || lChar == '\r' ? TokenChar::eLineBreak
-                        : IsBlank(lChar)                    ? TokenChar::eBlank
-                                                            : TokenChar::ePlain;
+                        : IsBlank(lChar)                 ? TokenChar::eBlank
+                                                         : TokenChar::ePlain;
         }
     }
 };
 constexpr TokenChars kTokenChars;
 
-// True when nothing but blanks follows pFrom in the line.
-bool OnlyBlanksFrom(const std::vector<char>& pLine, size_t pFrom)
+// The first position from pFrom that is not a blank; pSize when none is.
+// Indentation comes in runs of spaces, taken eight at a time.
+size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
 {
-    for (size_t i = pFrom; i < pLine.size(); ++i)
+    constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+    size_t i = pFrom;
+    for (uint64_t word = 0; i + sizeof(word) <= pSize; i += sizeof(word))
     {
-        if (!IsBlank(pLine[i]))
+        std::memcpy(&word, pText + i, sizeof(word));
+        if (word != kEightSpaces)
         {
-            return false;
+            break;
         }
     }
-    return true;
+    while (i < pSize && IsBlank(pText[i]))
+    {
+        ++i;
+    }
+    return i;
 }
 
 // Width of a value's data after its code, -1 for an unknown code or a length
@@ -143,8 +154,12 @@ public:
         {
             return quote;
         }
-        return std::min(quote, std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)));
+        return std::min(quote, NextBrace(pFrom));
     }
+
+    // Position of the first brace at or after pFrom; the line's size when
+    // there is none.
+    size_t NextBrace(size_t pFrom) { return std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)); }
 
 private:
     size_t Find(int pKind, char pChar, size_t pFrom)
@@ -175,8 +190,8 @@ private:
 // KFbxFieldInstance
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mList(nullptr), mListLength(0), mValueCount(0),
-      mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mList(nullptr), mListLength(0),
+      mValueCount(0), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -236,14 +251,26 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
 
 void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
 {
-    if (!IsBinary())
+    if (IsBinary())
     {
-        const size_t start = mAsciiText.size();
-        mAsciiStarts.push_back(start);
-        mAsciiText.insert(mAsciiText.end(), pText, pText + pLength);
-        mAsciiText.resize(start + FbxDecodeQuotes(mAsciiText.data() + start, pLength));
-        mAsciiText.push_back(0);
+        return;
     }
+    // Every value of an instance lies in one text: values lying in a level's
+    // text are copied out before the new one joins them.
+    if (mAsciiSource != nullptr && mAsciiSource != &mOwnText)
+    {
+        for (size_t& start : mAsciiStarts)
+        {
+            const char* value = mAsciiSource->data() + start;
+            start = mOwnText.size();
+            mOwnText.insert(mOwnText.end(), value, value + std::strlen(value) + 1);
+        }
+        mAsciiSource = &mOwnText;
+    }
+    const size_t start = mOwnText.size();
+    mOwnText.insert(mOwnText.end(), pText, pText + pLength);
+    mOwnText.push_back(0);
+    AddAsciiValueInPlace(mOwnText, start, start + pLength, true);
 }
 
 bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
@@ -257,7 +284,7 @@ const char* KFbxFieldInstance::AsciiValue(int pIndex) const
     {
         return nullptr;
     }
-    return mAsciiText.data() + mAsciiStarts[pIndex];
+    return mAsciiSource->data() + mAsciiStarts[pIndex];
 }
 
 char KFbxFieldInstance::GetByte(int pIndex) const
@@ -845,17 +872,86 @@ int64_t KFbxFieldBlock::MarkerAt(size_t pPosition)
     return -1;
 }
 
+bool KFbxFieldBlock::NextAsciiLine(std::vector<char>& pJoined, AsciiLine* pLine)
+{
+    const int64_t start = mStream->Tell();
+    size_t memorySize = 0;
+    const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
+    if (memory != nullptr)
+    {
+        if (start < 0 || static_cast<uint64_t>(start) >= memorySize)
+        {
+            return false;
+        }
+        // The line is taken where it lies, ending where the pieces of a line
+        // read would end it.
+        size_t end = static_cast<size_t>(start);
+        for (;;)
+        {
+            const size_t room = std::min(static_cast<size_t>(kLinePieceSize - 1), memorySize - end);
+            const void* feed = std::memchr(memory + end, '\n', room);
+            const size_t count =
+                feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 - end : room;
+            end += count;
+            const char last = memory[end - 1];
+            if (last == '\n' || last == '\r' || count < static_cast<size_t>(kLinePieceSize - 1) || end >= memorySize)
+            {
+                break;
+            }
+        }
+        mStream->SetPosition(static_cast<int64_t>(end));
+        *pLine = {start, memory + start, end - static_cast<size_t>(start), true};
+        return true;
+    }
+    // A line longer than one piece is joined again: a piece of it must not
+    // pass for a line of its own.
+    char piece[kLinePieceSize];
+    pJoined.clear();
+    for (;;)
+    {
+        int64_t pieceStart = mStream->Tell();
+        if (mStream->ReadLine(piece, sizeof(piece)) == nullptr)
+        {
+            break;
+        }
+        int64_t count = mStream->Tell() - pieceStart;
+        if (count <= 0 || count >= kLinePieceSize)
+        {
+            count = static_cast<int64_t>(std::strlen(piece));
+        }
+        pJoined.insert(pJoined.end(), piece, piece + count);
+        char last = count > 0 ? piece[count - 1] : '\n';
+        if (last == '\n' || last == '\r' || count < kLinePieceSize - 1)
+        {
+            break;
+        }
+    }
+    if (pJoined.empty())
+    {
+        return false;
+    }
+    // Offsets in the line are offsets in the file only when every byte
+    // read is in it.
+    *pLine = {start, pJoined.data(), pJoined.size(), mStream->Tell() - start == static_cast<int64_t>(pJoined.size())};
+    return true;
+}
+
 bool KFbxFieldBlock::FillAsciiBuffer()
 {
     if (mBlockEnded || mStream == nullptr || !mStream->IsOpen())
     {
         return false;
     }
-    mText.clear();
+    // The text of earlier fills stays, since the values taken from it are
+    // read there; a NUL ends it, which terminates a value that ran to its end.
+    if (!mText.empty())
+    {
+        mText.push_back(0);
+    }
     mMarkers.clear();
-    mCursor = 0;
+    mCursor = mText.size();
     mNextMarker = 0;
-    mNoColonBefore = 0;
+    mNoColonBefore = mText.size();
 
     if (mBlockEnds == nullptr && mParent == nullptr)
     {
@@ -870,34 +966,34 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     // The offsets after the opening braces of the nested blocks open at this
     // point of the scan, -1 for a block whose end is not to be kept.
     std::vector<int64_t> opens;
-    std::vector<char> line;
-    char piece[kLinePieceSize];
+    std::vector<char> joined;
+    // Inside a nested block, once the fill reads on whatever comes, a line
+    // without a quote or brace changes nothing: in a file held in memory the
+    // scan goes from one such character to the next, past the lines between.
+    size_t memorySize = 0;
+    const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
+    SpecialFinder ahead(memory, memory != nullptr ? memorySize : 0);
     for (;;)
     {
-        // A line longer than one piece is joined again: a piece of it must
-        // not pass for a line of its own.
-        int64_t lineStart = mStream->Tell();
-        line.clear();
-        for (;;)
+        const int64_t position = mStream->Tell();
+        if (memory != nullptr && readOn && depth > 0 && !continuation && position >= 0 &&
+            static_cast<uint64_t>(position) < memorySize)
         {
-            int64_t pieceStart = mStream->Tell();
-            if (mStream->ReadLine(piece, sizeof(piece)) == nullptr)
-            {
-                break;
-            }
-            int64_t count = mStream->Tell() - pieceStart;
-            if (count <= 0 || count >= kLinePieceSize)
-            {
-                count = static_cast<int64_t>(std::strlen(piece));
-            }
-            line.insert(line.end(), piece, piece + count);
-            char last = count > 0 ? piece[count - 1] : '\n';
-            if (last == '\n' || last == '\r' || count < kLinePieceSize - 1)
-            {
-                break;
-            }
+            const size_t from = static_cast<size_t>(position);
+            // A quote is looked for only up to the next brace: each nested
+            // level read this way must not search the rest of a file without
+            // quotes for one.
+            const size_t brace = ahead.NextBrace(from);
+            const void* quote = brace > from ? std::memchr(memory + from, '"', brace - from) : nullptr;
+            const size_t special =
+                quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - memory) : brace;
+            const void* feed = special > from ? memrchr(memory + from, '\n', special - from) : nullptr;
+            const size_t lineStart =
+                feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
+            mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
         }
-        if (line.empty())
+        AsciiLine line;
+        if (!NextAsciiLine(joined, &line))
         {
             // The file ended inside a nested block, or before the brace that
             // closes this level: it was cut short.
@@ -905,16 +1001,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             return readAny;
         }
         readAny = true;
-        // Offsets in the line are offsets in the file only when every byte
-        // read is in it.
-        const bool exact = mStream->Tell() - lineStart == static_cast<int64_t>(line.size());
-
-        size_t begin = 0;
-        while (begin < line.size() && IsBlank(line[begin]))
-        {
-            ++begin;
-        }
-        if (!continuation && (begin == line.size() || line[begin] == ';'))
+        const char* text = line.mText;
+        const size_t size = line.mSize;
+        const size_t begin = SkipBlanks(text, 0, size);
+        if (!continuation && (begin == size || text[begin] == ';'))
         {
             readOn = !mLinesAsNeeded;
             continue;
@@ -927,22 +1017,22 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         size_t scan = begin;
         // The scan jumps from one quote or brace to the next: nothing else
         // in the line changes its state.
-        SpecialFinder special(line.data(), line.size());
-        for (size_t i = special.Next(begin, quoted); i < line.size() && depth >= 0; i = special.Next(i + 1, quoted))
+        SpecialFinder special(text, size);
+        for (size_t i = special.Next(begin, quoted); i < size && depth >= 0; i = special.Next(i + 1, quoted))
         {
-            char c = line[i];
+            char c = text[i];
             if (c == '"')
             {
                 quoted = !quoted;
             }
             else if (!quoted && c == '{')
             {
-                const int64_t inside = lineStart + static_cast<int64_t>(i) + 1;
+                const int64_t inside = line.mStart + static_cast<int64_t>(i) + 1;
                 if (depth == 0)
                 {
-                    AppendText(line.data() + scan, i - scan);
+                    AppendText(text + scan, i - scan);
                     AppendNestedMarker(inside);
-                    if (exact && mBlockEnds != nullptr)
+                    if (line.mExact && mBlockEnds != nullptr)
                     {
                         std::unordered_map<int64_t, int64_t>::const_iterator known = mBlockEnds->find(inside);
                         if (known != mBlockEnds->end())
@@ -955,7 +1045,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 }
                 ++depth;
                 scan = i + 1;
-                opens.push_back(exact && OnlyBlanksFrom(line, i + 1) ? inside : -1);
+                opens.push_back(line.mExact && SkipBlanks(text, i + 1, size) == size ? inside : -1);
             }
             else if (!quoted && c == '}')
             {
@@ -963,8 +1053,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 scan = i + 1;
                 if (!opens.empty())
                 {
-                    const int64_t end = lineStart + static_cast<int64_t>(i) + 1;
-                    if (opens.back() >= 0 && exact && mBlockEnds != nullptr && end - opens.back() >= kSmallestKeptBlock)
+                    const int64_t end = line.mStart + static_cast<int64_t>(i) + 1;
+                    if (opens.back() >= 0 && line.mExact && mBlockEnds != nullptr &&
+                        end - opens.back() >= kSmallestKeptBlock)
                     {
                         (*mBlockEnds)[opens.back()] = end;
                     }
@@ -984,7 +1075,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         }
         if (depth == 0)
         {
-            AppendText(line.data() + scan, line.size() - scan);
+            AppendText(text + scan, size - scan);
         }
         if (!readOn && depth == 0)
         {
@@ -1017,39 +1108,44 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
     return false;
 }
 
-void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted)
+void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted,
+                                    bool* pAmpersand)
 {
     size_t size = mText.size();
     size_t i = mCursor;
+    const char* text = mText.data();
     *pEmptyQuoted = false;
-    if (mText[i] == '"')
+    if (text[i] == '"')
     {
-        size_t close = i + 1;
-        while (close < size && mText[close] != '"')
-        {
-            ++close;
-        }
+        const void* quote = std::memchr(text + i + 1, '"', size - i - 1);
+        const size_t close = quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - text) : size;
         *pBegin = i + 1;
         *pEnd = close;
         *pEmptyQuoted = close == i + 1 && close < size;
+        *pAmpersand = std::memchr(text + i + 1, '&', close - i - 1) != nullptr;
         // Text between the closing quote and the next delimiter is ignored.
         size_t j = close < size ? close + 1 : size;
-        while (j < size && !IsTokenDelimiter(mText[j]) && !IsBlank(mText[j]))
+        while (j < size && !IsTokenDelimiter(text[j]) && !IsBlank(text[j]))
         {
             ++j;
         }
-        *pDelimiter = j < size && IsTokenDelimiter(mText[j]) ? mText[j] : ' ';
+        *pDelimiter = j < size && IsTokenDelimiter(text[j]) ? text[j] : ' ';
         mCursor = j < size ? j + 1 : size;
         return;
     }
     *pBegin = i;
-    const char* text = mText.data();
+    *pAmpersand = false;
     for (; i < size; ++i)
     {
         const char c = text[i];
         const TokenChar kind = kTokenChars.mKinds[static_cast<unsigned char>(c)];
         if (kind == TokenChar::ePlain)
         {
+            continue;
+        }
+        if (kind == TokenChar::eAmpersand)
+        {
+            *pAmpersand = true;
             continue;
         }
         if (kind == TokenChar::eDelimiter)
@@ -1083,10 +1179,7 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
 {
     for (;;)
     {
-        while (mCursor < mText.size() && IsBlank(mText[mCursor]))
-        {
-            ++mCursor;
-        }
+        mCursor = SkipBlanks(mText.data(), mCursor, mText.size());
         if (mCursor < mText.size())
         {
             return true;
@@ -1114,7 +1207,8 @@ bool KFbxFieldBlock::ParseAscii()
     KString name;
     KFbxField* field = nullptr;
     bool parsed = true;
-    while (parsed && SkipAsciiBlanks())
+    // Most tokens follow their delimiter at once, with no blank to skip.
+    while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
     {
         int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
         if (nested >= 0)
@@ -1130,11 +1224,34 @@ bool KFbxFieldBlock::ParseAscii()
             }
             continue;
         }
+        // Most values are unquoted text ended by a comma: they are taken
+        // here, and any other token goes through the token reader from the
+        // start.
+        if (field != nullptr && mText[mCursor] != '"')
+        {
+            const char* text = mText.data();
+            const size_t size = mText.size();
+            size_t i = mCursor;
+            while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
+            {
+                ++i;
+            }
+            if (i < size && text[i] == ',')
+            {
+                if (i > mCursor)
+                {
+                    field->GetWriteInstance()->AddAsciiValueInPlace(mText, mCursor, i, false);
+                }
+                mCursor = i + 1;
+                continue;
+            }
+        }
         size_t begin = 0;
         size_t end = 0;
         char delimiter = 0;
         bool emptyQuoted = false;
-        ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
+        bool ampersand = false;
+        ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted, &ampersand);
         // A delimiter at the cursor gives an empty token, which says nothing.
         if (end == begin && !emptyQuoted)
         {
@@ -1160,12 +1277,13 @@ bool KFbxFieldBlock::ParseAscii()
         }
         if (field != nullptr)
         {
-            field->GetWriteInstance()->AddAsciiValue(mText.data() + begin, end - begin);
+            field->GetWriteInstance()->AddAsciiValueInPlace(mText, begin, end, ampersand);
         }
     }
-    mText.clear();
+    // The text stays with the level: its values are read where they lie. The
+    // last value may run to its end.
+    mText.push_back(0);
     mMarkers.clear();
-    mCursor = 0;
     return parsed && !mTruncated;
 }
 
@@ -1203,7 +1321,8 @@ bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
         size_t end = 0;
         char delimiter = 0;
         bool emptyQuoted = false;
-        ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted);
+        bool ampersand = false;
+        ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted, &ampersand);
         if (delimiter == ':' && (end != begin || emptyQuoted))
         {
             if (haveName)

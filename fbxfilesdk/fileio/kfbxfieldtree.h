@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
@@ -37,8 +38,30 @@ public:
     // instance, through KMemoryFree) with its byte order. False when a code is unknown or a value
     // runs past the list; the list is then not kept.
     bool SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian, bool pOwns);
-    // Ignored for an instance that holds a binary list.
+    // Appends a copy of the text as the next value. Ignored for an instance
+    // that holds a binary list.
     void AddAsciiValue(const char* pText, size_t pLength);
+    // Takes pText from pBegin to pEnd as the next value where it lies: its
+    // quote entities are decoded (pAmpersand: it holds an '&', which any
+    // entity begins with) and it is terminated in place, at pEnd or
+    // before (a value that runs to the end of pText is terminated by the NUL
+    // the owner appends next). pText must outlive the instance, and every
+    // value of an instance lies in one text; ignored otherwise, and for an
+    // instance that holds a binary list.
+    void AddAsciiValueInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, bool pAmpersand)
+    {
+        if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pBegin > pEnd || pEnd > pText.size())
+        {
+            return;
+        }
+        mAsciiSource = &pText;
+        const size_t end = pAmpersand ? pBegin + FbxDecodeQuotes(pText.data() + pBegin, pEnd - pBegin) : pEnd;
+        if (end < pText.size())
+        {
+            pText[end] = 0;
+        }
+        mAsciiStarts.push_back(pBegin);
+    }
 
     char GetByte(int pIndex) const;
     // Valid until the instance is freed; a binary text until the next call.
@@ -109,10 +132,12 @@ private:
         }
     }
 
-    // ASCII values: their texts one after the other, each NUL-terminated,
-    // and where each begins.
-    std::vector<char> mAsciiText;
+    // ASCII values: the text they lie in, each NUL-terminated, and where
+    // each begins. The text is the gathered text of the level that parsed
+    // them, or mOwnText for values added as copies.
+    const std::vector<char>* mAsciiSource;
     std::vector<size_t> mAsciiStarts;
+    std::vector<char> mOwnText;
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;
@@ -291,6 +316,19 @@ private:
     // Measures the level: the position of its null record, or -1 when the
     // chain of end offsets does not hold.
     int64_t FindNullRecord(int64_t pLimit);
+    // One line of an ASCII level: where it starts in the stream, its bytes
+    // (in the stream's memory, or joined from pieces), and whether offsets in
+    // it are offsets in the stream.
+    struct AsciiLine
+    {
+        int64_t mStart;
+        const char* mText;
+        size_t mSize;
+        bool mExact;
+    };
+    // The line at the stream's position, which moves past it; false at the
+    // end of the stream. pJoined holds a line that was read in pieces.
+    bool NextAsciiLine(std::vector<char>& pJoined, AsciiLine* pLine);
     // Gathers the next lines of the level into the text buffer; false when
     // nothing was left to read.
     bool FillAsciiBuffer();
@@ -299,8 +337,9 @@ private:
     bool SkipAsciiBlanks();
     void AppendText(const char* pText, size_t pLength);
     void AppendNestedMarker(int64_t pOffset);
-    // Takes the token at the cursor; pDelimiter receives what ended it.
-    void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted);
+    // Takes the token at the cursor; pDelimiter receives what ended it and
+    // pAmpersand whether the token holds an '&'.
+    void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);
     // True when a ':' follows pFrom before any character that ends a name.
     bool ColonFollows(size_t pFrom, size_t* pColon);
     // Offset of the nested block whose marker stands at pPosition, or -1

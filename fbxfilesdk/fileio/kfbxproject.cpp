@@ -444,11 +444,6 @@ void KFbx::ValidateWriteVersion(KFbxFileHeaderInfo* pHeaderInfo)
     }
 }
 
-uint32_t KFbx::GetSectionVersion(int pIndex) const
-{
-    return pIndex >= 0 && size_t(pIndex) < mSections.size() ? mSections[size_t(pIndex)].mVersion : 0;
-}
-
 int KFbx::GetLastSectionIndex() const
 {
     return mSections.empty() ? 0 : int(mSections.size()) - 1;

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "tests/fileio/fbxstreamtesting.h"
@@ -101,6 +106,10 @@ TEST(FbxAsciiNumbers, ParseSaturatesAndIgnoresTheLocale)
         {"-9223372036854775809", INT64_MIN, INT32_MIN},
         {"9223372036854775807", INT64_MAX, INT32_MAX},
         {"-99999999999999999999999", INT64_MIN, INT32_MIN},
+        {"000000000000000000000000012", 12, 12},
+        {"-0000000000000000000009223372036854775808", INT64_MIN, INT32_MIN},
+        {"123456789012345678", 123456789012345678LL, INT32_MAX},
+        {"1234567890123456789", 1234567890123456789LL, INT32_MAX},
         {"abc", 0, 0},
         {"", 0, 0},
     };
@@ -136,4 +145,65 @@ TEST(FbxAsciiNumbers, ParseSaturatesAndIgnoresTheLocale)
     EXPECT_STREQ(lText, "0.333333333333333");
 
     std::setlocale(LC_NUMERIC, lSaved.c_str());
+}
+
+TEST(FbxAsciiNumbers, IntegersOfEveryLengthSaturateAsTheRuntimeDoes)
+{
+    // The runtime's conversion saturates at the same bounds.
+    std::mt19937 lRandom(38);
+    for (int lCase = 0; lCase < 100000; ++lCase)
+    {
+        std::string lText = lRandom() % 3 == 0 ? "-" : "";
+        const int lDigits = 1 + static_cast<int>(lRandom() % 24);
+        for (int i = 0; i < lDigits; ++i)
+        {
+            lText += static_cast<char>('0' + (i == 0 && lRandom() % 2 == 0 ? 0 : lRandom() % 10));
+        }
+        lText += lRandom() % 2 == 0 ? "" : ",5";
+        SCOPED_TRACE(lText);
+        ASSERT_EQ(FbxParseInt64(lText.c_str()), static_cast<int64_t>(std::strtoll(lText.c_str(), nullptr, 10)));
+    }
+}
+
+TEST(FbxAsciiNumbers, ShortDecimalsReadAsTheFullConversionReadsThem)
+{
+    // Decimals of every length around the bounds of the exact short path
+    // (19 significant digits, 2^53, ten to the 22nd), with leading zeros,
+    // points at either end and what may follow a number.
+    std::mt19937 lRandom(38);
+    const char* const lTails[] = {"", ",", "e5", "E-3", "#INF", ".7", "x", "e"};
+    for (int lCase = 0; lCase < 200000; ++lCase)
+    {
+        std::string lText;
+        const int lZeros = static_cast<int>(lRandom() % 4);
+        lText.append(static_cast<size_t>(lZeros), '0');
+        const int lWhole = static_cast<int>(lRandom() % 21);
+        for (int i = 0; i < lWhole; ++i)
+        {
+            lText += static_cast<char>('0' + lRandom() % 10);
+        }
+        if (lRandom() % 4 != 0)
+        {
+            lText += '.';
+            const int lFraction = static_cast<int>(lRandom() % 26);
+            for (int i = 0; i < lFraction; ++i)
+            {
+                lText += static_cast<char>('0' + (i < 3 && lRandom() % 2 == 0 ? 0 : lRandom() % 10));
+            }
+        }
+        lText += lTails[lRandom() % (sizeof(lTails) / sizeof(lTails[0]))];
+        SCOPED_TRACE(lText);
+        double lFull = 0.0;
+        const std::from_chars_result lResult =
+            std::from_chars(lText.data(), lText.data() + lText.size(), lFull, std::chars_format::general);
+        if (lResult.ec != std::errc() || *lResult.ptr == '#')
+        {
+            continue;
+        }
+        const double lShort = FbxParseDouble(lText.c_str());
+        ASSERT_EQ(std::memcmp(&lShort, &lFull, sizeof(double)), 0) << lShort << " against " << lFull;
+        const double lNegative = FbxParseDouble(("-" + lText).c_str());
+        ASSERT_EQ(lNegative, -lFull);
+        ASSERT_EQ(std::signbit(lNegative), !std::signbit(lFull));
+    }
 }

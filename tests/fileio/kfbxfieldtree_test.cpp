@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "tests/fileio/fbxprojecttesting.h"
 #include "tests/fileio/fbxstreamtesting.h"
 
 namespace {
@@ -372,6 +374,87 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
     }
 }
 
+TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
+{
+    // A file in memory is tokenised where its lines lie, one read from the
+    // disk line by line in pieces: every shape of value reads alike.
+    const std::string lLongLine = [] {
+        std::string lLine = "A: 0";
+        for (int i = 1; i < 3000; ++i)
+        {
+            lLine += "," + std::to_string(i);
+        }
+        return lLine + "\n";
+    }();
+    struct Case
+    {
+        const char* mWhat;
+        std::string mText;
+        const char* mField;
+        Texts mValues;
+        bool mParsed;
+    } lCases[] = {
+        {"quoted commas and braces", "A: \"x,y\", \"{a}\", \"b}\",\"{\"\n", "A", {"x,y", "{a}", "b}", "{"}, true},
+        {"quote entities", "A: \"say &quot;hi&quot;\", x&quot;y,&quot;\n", "A", {"say \"hi\"", "x\"y", "\""}, true},
+        {"number at the end of a line and of the file", "A: 1,2\nB: 3", "B", {"3"}, true},
+        {"values split over lines", "A: 1,\n      2\n      ,3,\n   4\n", "A", {"1", "2", "3", "4"}, true},
+        {"empty values", "A: ,,\"\",,\n", "A", {""}, true},
+        {"values before a nested block", "A: 1, 2 {\n    B: 3\n}\nC: 4\n", "A", {"1", "2"}, true},
+        {"values after a nested block", "A: 1 { B: {\n} }, 2\n", "A", {"1", "2"}, true},
+        {"carriage returns", "A: 1,2\r\nB: 3\r\n", "A", {"1", "2"}, true},
+        {"a NUL ends a value's text", std::string("A: x\0y, 2\n", 10), "A", {"x", "2"}, true},
+        {"a line longer than a piece", lLongLine, "A", {}, true},
+        {"file cut inside a number", "A: 1,2.5", "A", {"1", "2.5"}, true},
+        {"file cut inside a quoted text", "A: 1, \"ab", "A", {"1", "ab"}, true},
+        {"file cut inside a nested block's value", "A: 1 {\n    B: 2.", "A", {"1"}, false},
+        // After a blank line a fill reads on, and the lines of a nested block
+        // without quotes or braces are passed over.
+        {"comments in a nested block hold braces", "\nA: 1 {\n  ; }\n  B: 2\n\n  ; {\n}\nC: 3\n", "C", {"3"}, true},
+        {"quoted braces in a nested block", "\nA: 1 {\n  B: \"}\"\n  C: \"{\", 5 } {\n}\nD: 4\n", "D", {"4"}, true},
+        // Lines are joined by a blank, which the text keeps.
+        {"quoted text spanning lines after a blank line", "\nA: \"x\ny\", 2\n", "A", {"x\n y", "2"}, true},
+    };
+    const std::string lPath = testing::TempDir() + "korvalen_ascii_shapes.fbx";
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        fbxtest::WriteBytes(lPath, lCase.mText);
+        KChainedFile lDisk(0, nullptr, KChainedFile::kModeClosed, true);
+        ASSERT_TRUE(lDisk.OpenWithMode(lPath.c_str(), "rb"));
+        KFbxFieldBlock lFromDisk(&lDisk, 0, false, false);
+        EXPECT_EQ(lFromDisk.Parse(), lCase.mParsed);
+        ReadStream lMemory(lCase.mText);
+        KFbxFieldBlock lFromMemory(&lMemory.Stream(), 0, false, false);
+        EXPECT_EQ(lFromMemory.Parse(), lCase.mParsed);
+        for (KFbxFieldBlock* lBlock : {&lFromMemory, &lFromDisk})
+        {
+            KFbxField* lField = lBlock->FindField(lCase.mField, nullptr);
+            ASSERT_NE(lField, nullptr);
+            KFbxFieldInstance* lInstance = lField->GetInstance(0);
+            Texts lValues;
+            for (int i = 0; i < lInstance->GetValueCount(); ++i)
+            {
+                lValues.push_back(lInstance->GetString(i));
+            }
+            if (lCase.mText == lLongLine)
+            {
+                ASSERT_EQ(lValues.size(), 3000u);
+                EXPECT_EQ(lInstance->GetInt(2999), 2999);
+                continue;
+            }
+            EXPECT_EQ(lValues, lCase.mValues);
+            // Texts handed out stay where they are while other values are read.
+            if (lInstance->GetValueCount() > 1)
+            {
+                const char* lFirst = lInstance->GetString(0);
+                lInstance->GetString(1);
+                EXPECT_EQ(lFirst, lInstance->GetString(0));
+            }
+        }
+    }
+    std::remove(lPath.c_str());
+}
+
 TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
 {
     struct Case
@@ -428,6 +511,16 @@ TEST(KFbxFieldBlock, AsciiQuoteEntitiesAndNonFiniteNumbers)
     EXPECT_EQ(lPoints->GetDouble(8), 3.0);
     EXPECT_EQ(lPoints->GetDouble(9), 1.0) << "other words after '#' leave the digits";
     EXPECT_EQ(lPoints->GetDouble(10), 4.0);
+}
+
+TEST(KFbxFieldInstance, AsciiValuesAddedAfterAParseAreCopiesAppended)
+{
+    AsciiLevel lLevel("A: 1, \"x&quot;\"\n");
+    KFbxFieldInstance* lA = lLevel.Instance("A");
+    const char* lFirst = lA->GetString(0);
+    lA->AddAsciiValue("y&quot;z", 8);
+    EXPECT_EQ(lLevel.Values("A"), (Texts{"1", "x\"", "y\"z"}));
+    EXPECT_STREQ(lFirst, "1");
 }
 
 TEST(KFbxFieldBlock, AtSignsOfTheFileNeverActAsNestedBlocks)
