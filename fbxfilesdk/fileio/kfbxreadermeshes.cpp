@@ -4,6 +4,8 @@
 // checks every geometry once the objects of a file are connected.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
@@ -388,32 +390,16 @@ bool KFbxReaderFbx::ReadPolygonVertexIndex(KFbx& pFile, KFbxMesh* pMesh)
     {
         return true;
     }
+    // The count is that of the values the field holds, so the list is no
+    // larger than the file.
     const int lCount = pFile.FieldReadGetCount();
     if (lCount > 0)
     {
-        pMesh->BeginPolygon(-1, -1, -1);
-    }
-    // The values come in runs.
-    constexpr int kRun = 1024;
-    int32_t lRun[kRun];
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (i % kRun == 0)
+        std::unique_ptr<int32_t[]> lIndices(new (std::nothrow) int32_t[size_t(lCount)]);
+        if (lIndices)
         {
-            pFile.FieldReadIn(lRun, std::min(kRun, lCount - i));
-        }
-        const int32_t lValue = lRun[i % kRun];
-        if (lValue >= 0)
-        {
-            pMesh->AddPolygon(lValue);
-            continue;
-        }
-        // The last vertex is stored complemented; ~ has no overflow where
-        // -v - 1 would at the most negative value.
-        pMesh->AddPolygon(~lValue);
-        if (i + 1 < lCount)
-        {
-            pMesh->BeginPolygon(-1, -1, -1);
+            pFile.FieldReadIn(lIndices.get(), lCount);
+            pMesh->AddPolygons(lIndices.get(), lCount);
         }
     }
     pFile.FieldReadEnd();
