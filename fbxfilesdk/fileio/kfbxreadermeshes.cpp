@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
@@ -508,15 +509,20 @@ void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)
     {
         return;
     }
+    // Checking a geometry again finds nothing more: each is checked once.
+    std::unordered_set<const KFbxGeometry*> lChecked;
     for (int i = 0; i < pScene->GetGeometryCount(); ++i)
     {
-        ValidateGeometry(pScene->GetGeometry(i));
+        KFbxGeometry* lGeometry = pScene->GetGeometry(i);
+        lChecked.insert(lGeometry);
+        ValidateGeometry(lGeometry);
     }
     // Geometries of files before version 6 are reached through their nodes
     // only.
-    FindNodeOnce(pScene->GetRootNode(), [](KFbxNode* pNode) {
+    FindNodeOnce(pScene->GetRootNode(), [&lChecked](KFbxNode* pNode) {
         KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-        if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId))
+        if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId) &&
+            lChecked.insert(static_cast<KFbxGeometry*>(lAttribute)).second)
         {
             ValidateGeometry(static_cast<KFbxGeometry*>(lAttribute));
         }
