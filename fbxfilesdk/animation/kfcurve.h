@@ -445,7 +445,24 @@ private:
     float EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const);
     void ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                  bool pFillWhenEmpty, KTime pOffset, const SpanVariant& pVariant);
+    // The phases of ReplaceKeysOverSpanImpl.
+    struct SpanPlan;
+    void PlanSpan(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan, KTime pOffset, bool pQuaternion,
+                  SpanPlan& pPlan);
+    void CopySpanKeys(const KFCurve& pSource, KTime pOffset, const SpanVariant& pVariant, SpanPlan& pPlan);
+    void JoinSpanSeams(const SpanPlan& pPlan, bool pQuaternion);
+    void ShiftKeysAfterSpan(const SpanPlan& pPlan, float pAfterOffset, bool pMirrorAfter);
+    void FillEmptySpan(float pFlat, bool pOpenStart, bool pOpenStop, const SpanPlan& pPlan);
     int KeyIndexAt(KTime pTime);
+    // The phases of KeyInsert.
+    struct InsertPlan;
+    void PlanInsertedKey(InsertPlan& pPlan, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode) const;
+    bool FindInsertNeighbours(InsertPlan& pPlan, double pIndexTolerance);
+    bool PlaceInsertedKey(InsertPlan& pPlan, int* pLast, bool pOverwrite);
+    void MakeInsertedKeyCorner(InsertPlan& pPlan);
+    void JoinInsertedKey(InsertPlan& pPlan);
+    bool SplitWeightedSegment(InsertPlan& pPlan);
+    void KeepShapeAroundInsertedKey(InsertPlan& pPlan);
     void ApplyRightTangent(int pIndex, const KFCurveTangent& pTangent, bool pForceDerivative);
     void ApplyLeftTangent(int pIndex, const KFCurveTangent& pTangent, bool pForceDerivative);
     void DeliverEvent();
