@@ -461,6 +461,7 @@ private:
     bool PlaceInsertedKey(InsertPlan& pPlan, int* pLast, bool pOverwrite);
     void MakeInsertedKeyCorner(InsertPlan& pPlan);
     void JoinInsertedKey(InsertPlan& pPlan);
+    void GiveBackOuterSide(int pNeighbour, const KFCurveTangent& pSide, bool pBefore);
     bool SplitWeightedSegment(InsertPlan& pPlan);
     void KeepShapeAroundInsertedKey(InsertPlan& pPlan);
     void ApplyRightTangent(int pIndex, const KFCurveTangent& pTangent, bool pForceDerivative);

@@ -329,35 +329,41 @@ void KFCurve::JoinInsertedKey(InsertPlan& pPlan)
     }
     if (lE == lCount - 1)
     {
-        int lBefore = lE - 1;
-        uint32_t lMode = KeyGetTangentMode(lBefore);
-        bool lForced = (lMode & KFCURVE_TANGEANT_USER) ||
-                       ((lMode & KFCURVE_TANGEANT_AUTO) && KeyGetLeftAuto(lBefore, false) != 0.0f);
-        ApplyRightTangent(lBefore, pPlan.mRightA, lForced);
-        if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
-        {
-            KeySetRightAuto(lBefore, 100.0f);
-        }
-        if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
-        {
-            ApplyLeftTangent(lBefore, pPlan.mRightA, lForced);
-        }
+        GiveBackOuterSide(lE - 1, pPlan.mRightA, true);
     }
     else if (lE == 0)
     {
-        int lAfter = 1;
-        uint32_t lMode = KeyGetTangentMode(lAfter);
-        bool lForced = (lMode & KFCURVE_TANGEANT_USER) ||
-                       ((lMode & KFCURVE_TANGEANT_AUTO) && KeyGetRightAuto(lAfter, false) != 0.0f);
-        ApplyLeftTangent(lAfter, pPlan.mLeftB, lForced);
-        if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
+        GiveBackOuterSide(1, pPlan.mLeftB, false);
+    }
+}
+
+// The neighbour of a new key at an end of the curve gets back its outer side:
+// the right side of the key before a new last key, the left side of the key
+// after a new first key. A user key, or an auto key whose inner auto value is
+// not 0, takes the slope as it is, on both sides unless it has a break.
+void KFCurve::GiveBackOuterSide(int pNeighbour, const KFCurveTangent& pSide, bool pBefore)
+{
+    using ApplySide = void (KFCurve::*)(int, const KFCurveTangent&, bool);
+    const ApplySide lOuter = pBefore ? &KFCurve::ApplyRightTangent : &KFCurve::ApplyLeftTangent;
+    const ApplySide lInner = pBefore ? &KFCurve::ApplyLeftTangent : &KFCurve::ApplyRightTangent;
+    const uint32_t lMode = KeyGetTangentMode(pNeighbour);
+    const float lInnerAuto = pBefore ? KeyGetLeftAuto(pNeighbour, false) : KeyGetRightAuto(pNeighbour, false);
+    const bool lForced = (lMode & KFCURVE_TANGEANT_USER) || ((lMode & KFCURVE_TANGEANT_AUTO) && lInnerAuto != 0.0f);
+    (this->*lOuter)(pNeighbour, pSide, lForced);
+    if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
+    {
+        if (pBefore)
         {
-            KeySetLeftAuto(lAfter, 100.0f);
+            KeySetRightAuto(pNeighbour, 100.0f);
         }
-        if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
+        else
         {
-            ApplyRightTangent(lAfter, pPlan.mLeftB, lForced);
+            KeySetLeftAuto(pNeighbour, 100.0f);
         }
+    }
+    if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
+    {
+        (this->*lInner)(pNeighbour, pSide, lForced);
     }
 }
 
