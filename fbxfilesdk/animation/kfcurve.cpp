@@ -1215,9 +1215,21 @@ bool KFCurve::KeyReplaceFromCurve(int pIndex, const KFCurve& pSourceCurve, int p
     return KeyReplace(pIndex, *pSourceCurve.KeyGetPtr(pSourceIndex));
 }
 
-int KFCurve::KeyAppendFast(KTime pTime, float pValue)
+const KFCurveKey& KFCurve::AppendedKey()
 {
-    // A free slot in an allocated block takes the key without a resize.
+    static const KFCurveKey kAppended = [] {
+        KFCurveKey lKey;
+        PrepareSlot(&lKey, true)
+            ->Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
+                  KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+        return lKey;
+    }();
+    return kAppended;
+}
+
+// KeyAppendFast when the key needs a new block, or keys wait to be merged.
+int KFCurve::KeyAppendFastGrowing(KTime pTime, float pValue)
+{
     if (HasSlot(mKeyCount))
     {
         ResetCacheTime();
@@ -1226,17 +1238,8 @@ int KFCurve::KeyAppendFast(KTime pTime, float pValue)
     {
         return -1;
     }
-    // Every appended key starts as the same cubic auto key: it is copied
-    // whole rather than built a field at a time.
-    static const KFCurveKey kFreshKey = [] {
-        KFCurveKey lKey;
-        PrepareSlot(&lKey, true)
-            ->Set(KTime(0), 0.0f, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
-                  KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
-        return lKey;
-    }();
     KFCurveKey* lKey = KeyGetPtr(mKeyCount);
-    *lKey = kFreshKey;
+    *lKey = AppendedKey();
     lKey->SetTime(pTime);
     lKey->SetValue(pValue);
     mKeyCount++;
@@ -1703,11 +1706,6 @@ void KFCurve::CallbackEnable(bool pEnable)
         DeliverEvent();
     }
     mCallbackEnabled = pEnable;
-}
-
-void KFCurve::AddPendingChanges(int pCount)
-{
-    mPendingChanges = static_cast<int>(static_cast<uint32_t>(mPendingChanges) + static_cast<uint32_t>(pCount));
 }
 
 void KFCurve::KeyModifyBegin()

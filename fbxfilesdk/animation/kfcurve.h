@@ -236,7 +236,17 @@ public:
     int KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast = nullptr);
     bool KeyReplace(int pIndex, const KFCurveKey& pKey);
     bool KeyReplaceFromCurve(int pIndex, const KFCurve& pSourceCurve, int pSourceIndex);
-    int KeyAppendFast(KTime pTime, float pValue);
+    int KeyAppendFast(KTime pTime, float pValue)
+    {
+        if (KFCurveKey* lKey = AppendSlot())
+        {
+            *lKey = AppendedKey();
+            lKey->SetTime(pTime);
+            lKey->SetValue(pValue);
+            return mKeyCount - 1;
+        }
+        return KeyAppendFastGrowing(pTime, pValue);
+    }
     int KeyAddFromCurveEvaluation(KTime pTime, int* pLast = nullptr);
     void KeyClear();
     bool KeyRemoveAt(int pIndex);
@@ -351,7 +361,10 @@ public:
     void KeyModifyBegin();
     void KeyModifyEnd();
     // The counter only tells that something changed; it wraps around at its limits.
-    void AddPendingChanges(int pCount);
+    void AddPendingChanges(int pCount)
+    {
+        mPendingChanges = static_cast<int>(static_cast<uint32_t>(mPendingChanges) + static_cast<uint32_t>(pCount));
+    }
     int GetPendingChanges() const { return mPendingChanges; }
     void ClearEvent() { mEvent.Clear(); }
     const KFCurveEvent& GetEvent() const { return mEvent; }
@@ -390,6 +403,27 @@ public:
 private:
     struct SpanVariant;
     struct PendingKeys;
+    class KeyListReader;
+
+    // The record every key appended by KeyAppendFast starts as: cubic, auto
+    // tangents, unweighted.
+    static const KFCurveKey& AppendedKey();
+    // The slot of a key appended after the last one, counted in (cache time
+    // reset, one pending change) when a block already holds it and no key
+    // waits to be merged; null, with nothing changed, otherwise.
+    KFCurveKey* AppendSlot()
+    {
+        const int lSlot = mKeyCount + mFirstSlot;
+        if (mPending || lSlot >= mKeyCapacity || lSlot / kKeysPerBlock > mLastBlockIndex)
+        {
+            return nullptr;
+        }
+        ++mKeyCount;
+        mCacheTime = KTIME_INFINITE;
+        AddPendingChanges(1);
+        return &mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock];
+    }
+    int KeyAppendFastGrowing(KTime pTime, float pValue);
 
     void ResetCacheTime();
     KFCurveKey* StoredKey(int pIndex) const
@@ -411,7 +445,25 @@ private:
     float EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const);
     void ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                  bool pFillWhenEmpty, KTime pOffset, const SpanVariant& pVariant);
+    // The phases of ReplaceKeysOverSpanImpl.
+    struct SpanPlan;
+    void PlanSpan(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan, KTime pOffset, bool pQuaternion,
+                  SpanPlan& pPlan);
+    void CopySpanKeys(const KFCurve& pSource, KTime pOffset, const SpanVariant& pVariant, SpanPlan& pPlan);
+    void JoinSpanSeams(const SpanPlan& pPlan, bool pQuaternion);
+    void ShiftKeysAfterSpan(const SpanPlan& pPlan, float pAfterOffset, bool pMirrorAfter);
+    void FillEmptySpan(float pFlat, bool pOpenStart, bool pOpenStop, const SpanPlan& pPlan);
     int KeyIndexAt(KTime pTime);
+    // The phases of KeyInsert.
+    struct InsertPlan;
+    void PlanInsertedKey(InsertPlan& pPlan, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode) const;
+    bool FindInsertNeighbours(InsertPlan& pPlan, double pIndexTolerance);
+    bool PlaceInsertedKey(InsertPlan& pPlan, int* pLast, bool pOverwrite);
+    void MakeInsertedKeyCorner(InsertPlan& pPlan);
+    void JoinInsertedKey(InsertPlan& pPlan);
+    void GiveBackOuterSide(int pNeighbour, const KFCurveTangent& pSide, bool pBefore);
+    bool SplitWeightedSegment(InsertPlan& pPlan);
+    void KeepShapeAroundInsertedKey(InsertPlan& pPlan);
     void ApplyRightTangent(int pIndex, const KFCurveTangent& pTangent, bool pForceDerivative);
     void ApplyLeftTangent(int pIndex, const KFCurveTangent& pTangent, bool pForceDerivative);
     void DeliverEvent();

@@ -106,13 +106,23 @@ bool IsOldFormLetter(char pLetter)
     return pLetter == 'T' || pLetter == 'B' || pLetter == 'H' || pLetter == 'I' || pLetter == 'O' || pLetter == 'R';
 }
 
+} // namespace
+
 // Reads the values of one "Key" field, key by key, into the curve.
-class KeyListReader
+class KFCurve::KeyListReader
 {
 public:
     KeyListReader(KFbx& pFile, KFCurve& pCurve, int pVersion)
         : mFile(pFile), mCurve(pCurve), mVersion(pVersion), mBinary(pFile.IsBinary())
     {
+        // The keys of the usual shapes, as the letters below make them from
+        // an appended key.
+        mLinear = AppendedKey();
+        mLinear.SetInterpolation(KFCURVE_INTERPOLATION_LINEAR);
+        mLinear.SetTangentMode(0);
+        mConstant = AppendedKey();
+        mConstant.SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
+        mConstant.SetTangentMode(0);
     }
 
     // Reads up to pCount keys; the indices of the unusable ones go to pBad.
@@ -131,6 +141,10 @@ public:
         char lPreviousLetter = 0;
         for (int i = 0; i < pCount && Remain() > 0; ++i)
         {
+            if (ReadCommonKey(lPreviousLetter))
+            {
+                continue;
+            }
             int lIndex = mCurve.KeyAppendFast(KTime(0), 0.0f);
             if (lIndex < 0)
             {
@@ -149,6 +163,7 @@ public:
                 mLastKept = lKey->GetTime();
                 mHasKept = true;
             }
+            mPreviousTime = lKey->GetTime();
             lPreviousLetter = lLetter;
         }
         if (mWalk)
@@ -158,6 +173,48 @@ public:
     }
 
 private:
+    // A binary key of the usual shape, a time in ticks, a double value and
+    // 'L' or 'C' (with its constant-mode letter when there is one), in a key
+    // format from 4004 on and later than every key before it: decoded and
+    // stored in one step, as the general reading below would store it. False,
+    // with nothing taken, for any other key.
+    bool ReadCommonKey(char& pLetter)
+    {
+        int64_t lTicks = 0;
+        double lValue = 0.0;
+        char lLetter = 0;
+        if (!mWalk || mTimeType != 'L' || mVersion < kKeyVersionConstantMode ||
+            !mWalk->PeekKeyHead(lTicks, lValue, lLetter))
+        {
+            return false;
+        }
+        const bool lConstant = lLetter == 'C' || lLetter == 'A' || lLetter == 'Z';
+        const KTime lTime(lTicks);
+        if ((!lConstant && lLetter != 'L') || lTicks == INT64_MIN ||
+            (mCurve.KeyGetCount() > 0 && !(lTime > mPreviousTime)) || (mHasKept && !(lTime > mLastKept)))
+        {
+            return false;
+        }
+        KFCurveKey* lKey = mCurve.AppendSlot();
+        if (!lKey)
+        {
+            return false;
+        }
+        mWalk->SkipKeyHead();
+        *lKey = lConstant ? mConstant : mLinear;
+        lKey->SetTime(lTime);
+        lKey->SetValue(static_cast<float>(lValue));
+        if (lConstant && Type() == 'C')
+        {
+            lKey->SetConstantMode(ReadLetter() == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
+        }
+        mLastKept = lTime;
+        mHasKept = true;
+        mPreviousTime = lTime;
+        pLetter = lLetter;
+        return true;
+    }
+
     // Values not yet taken; negative once reads went past the last value.
     // Binary values are walked in order from the list.
     int Remain() const { return mWalk ? mWalk->Remain() : mValues->GetValueCount() - mValues->mValueCursor; }
@@ -505,7 +562,13 @@ private:
     bool mReadClamp = false;
     KTime mLastKept;
     bool mHasKept = false;
+    // The time of the key read last, kept or not.
+    KTime mPreviousTime;
+    KFCurveKey mLinear;
+    KFCurveKey mConstant;
 };
+
+namespace {
 
 // Unusable keys go from the highest index down, each through the curve's own
 // removal, which hands the left side of the key after it to the key before.

@@ -86,6 +86,39 @@ void ComputeTcbFromDerivatives(double& pTension, double& pContinuity, double& pB
     pContinuity = std::fabs(lM) <= kTcbEpsilon ? lM : GuardedQuotient(lM, lDiff + pBias * lSum);
 }
 
+// What one insertion works with: the key it makes, where it lands between the
+// keys around it, and the sides of those keys and of the new key, read before
+// anything changes and written back once the key is in place.
+struct KFCurve::InsertPlan
+{
+    KTime mTime;
+    float mValue;
+    uint32_t mInterpolation;
+    uint32_t mTangentMode;
+    bool mCorner;
+    bool mKeepShape;
+    bool mCubic;
+    bool mTcb;
+    float mTension;
+    float mContinuity;
+    KFCurveKey mRecord;
+    // The fractional index of the time among the keys before the insertion.
+    double mFound;
+    // The key before (a), the key after (b) and the key at the time (e).
+    int mA;
+    int mB;
+    int mE;
+    bool mExisting;
+    bool mHasA;
+    bool mHasB;
+    KFCurveTangent mLeftA;
+    KFCurveTangent mRightA;
+    KFCurveTangent mLeftB;
+    KFCurveTangent mRightB;
+    KFCurveTangent mLeftE;
+    KFCurveTangent mRightE;
+};
+
 bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode, bool pOverwrite,
                         KTime pTime, double pIndexTolerance)
 {
@@ -103,290 +136,333 @@ bool KFCurve::KeyInsert(int* pLast, uint32_t pInterpolation, uint32_t pTangentMo
     {
         return false;
     }
-    const KTime lTime = mCacheTime;
-    const float lValue = mCacheValue;
-    const bool lCorner = pInsertMode == KFCURVE_CONTINUITY_FLAT || pInsertMode == KFCURVE_CONTINUITY_BREAK;
-    const bool lKeepShape = pInsertMode == KFCURVE_CONTINUITY_INSERT;
-    const bool lCubic = (pInterpolation & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
-    const bool lTcb = lCubic && (pTangentMode & KFCURVE_TANGEANT_ALL) == KFCURVE_TANGEANT_TCB;
-    const bool lAuto = lCubic && (pTangentMode & KFCURVE_TANGEANT_AUTO);
-    float lTension = 0.0f;
-    float lContinuity = 0.0f;
-    if (pInsertMode == KFCURVE_CONTINUITY_FLAT)
-    {
-        lTension = 1.0f;
-    }
-    else if (pInsertMode == KFCURVE_CONTINUITY_BREAK)
-    {
-        lContinuity = -1.0f;
-    }
-
     KeyModifyBegin();
-
-    KFCurveKey lRecord;
-    lRecord.Init();
-    if (lTcb)
+    InsertPlan lPlan;
+    PlanInsertedKey(lPlan, pInterpolation, pTangentMode, pInsertMode);
+    bool lInserted = true;
+    if (mKeyCount == 0)
     {
-        lRecord.SetTCB(lTime, lValue, lTension, lContinuity, 0.0f);
+        KeyAdd(lPlan.mTime, lPlan.mRecord, pLast);
+    }
+    else if (!FindInsertNeighbours(lPlan, pIndexTolerance) || !PlaceInsertedKey(lPlan, pLast, pOverwrite))
+    {
+        lInserted = false;
+    }
+    else
+    {
+        if (lPlan.mCorner)
+        {
+            MakeInsertedKeyCorner(lPlan);
+        }
+        JoinInsertedKey(lPlan);
+        if (lPlan.mKeepShape)
+        {
+            KeepShapeAroundInsertedKey(lPlan);
+        }
+    }
+    KeyModifyEnd();
+    return lInserted;
+}
+
+// The record of the new key, from the evaluation cache and the kind asked for.
+void KFCurve::PlanInsertedKey(InsertPlan& pPlan, uint32_t pInterpolation, uint32_t pTangentMode, int pInsertMode) const
+{
+    pPlan.mTime = mCacheTime;
+    pPlan.mValue = mCacheValue;
+    pPlan.mInterpolation = pInterpolation;
+    pPlan.mTangentMode = pTangentMode;
+    pPlan.mCorner = pInsertMode == KFCURVE_CONTINUITY_FLAT || pInsertMode == KFCURVE_CONTINUITY_BREAK;
+    pPlan.mKeepShape = pInsertMode == KFCURVE_CONTINUITY_INSERT;
+    pPlan.mCubic = (pInterpolation & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
+    pPlan.mTcb = pPlan.mCubic && (pTangentMode & KFCURVE_TANGEANT_ALL) == KFCURVE_TANGEANT_TCB;
+    const bool lAuto = pPlan.mCubic && (pTangentMode & KFCURVE_TANGEANT_AUTO);
+    pPlan.mTension = pInsertMode == KFCURVE_CONTINUITY_FLAT ? 1.0f : 0.0f;
+    pPlan.mContinuity = pInsertMode == KFCURVE_CONTINUITY_BREAK ? -1.0f : 0.0f;
+
+    KFCurveKey& lRecord = pPlan.mRecord;
+    lRecord.Init();
+    if (pPlan.mTcb)
+    {
+        lRecord.SetTCB(pPlan.mTime, pPlan.mValue, pPlan.mTension, pPlan.mContinuity, 0.0f);
     }
     else if (lAuto)
     {
-        uint32_t lMode = lCorner ? (pTangentMode | KFCURVE_GENERIC_BREAK) : pTangentMode;
-        lRecord.Set(lTime, lValue, KFCURVE_INTERPOLATION_CUBIC, lMode, lCorner ? 100.0f : 0.0f, 0.0f,
+        uint32_t lMode = pPlan.mCorner ? (pTangentMode | KFCURVE_GENERIC_BREAK) : pTangentMode;
+        lRecord.Set(pPlan.mTime, pPlan.mValue, KFCURVE_INTERPOLATION_CUBIC, lMode, pPlan.mCorner ? 100.0f : 0.0f, 0.0f,
                     KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     }
     else
     {
-        lRecord.Set(lTime, lValue, pInterpolation, pTangentMode, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
+        lRecord.Set(pPlan.mTime, pPlan.mValue, pInterpolation, pTangentMode, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
                     KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
     }
+}
 
-    if (mKeyCount == 0)
+// The keys around the time and their sides, read before anything changes;
+// false when the shape is to be kept and a key is already at the time.
+bool KFCurve::FindInsertNeighbours(InsertPlan& pPlan, double pIndexTolerance)
+{
+    const int lOldCount = mKeyCount;
+    pPlan.mFound = KeyFind(pPlan.mTime, nullptr);
+    pPlan.mA = static_cast<int>(std::floor(pPlan.mFound + pIndexTolerance));
+    pPlan.mB = static_cast<int>(std::ceil(pPlan.mFound - pIndexTolerance));
+    pPlan.mExisting = pPlan.mA == pPlan.mB;
+    pPlan.mE = -1;
+    if (pPlan.mExisting)
     {
-        KeyAdd(lTime, lRecord, pLast);
-        KeyModifyEnd();
+        if (pPlan.mKeepShape)
+        {
+            return false;
+        }
+        pPlan.mE = pPlan.mA;
+        pPlan.mA = pPlan.mE - 1;
+        pPlan.mB = pPlan.mE + 1;
+    }
+    pPlan.mHasA = pPlan.mA >= 0;
+    pPlan.mHasB = pPlan.mB < lOldCount;
+
+    if (pPlan.mHasA)
+    {
+        pPlan.mLeftA = KeyGetLeftTangentInfo(pPlan.mA);
+    }
+    if (pPlan.mHasB)
+    {
+        pPlan.mRightB = KeyGetRightTangentInfo(pPlan.mB);
+    }
+    if (pPlan.mHasA && pPlan.mHasB)
+    {
+        pPlan.mRightA = KeyGetRightTangentInfo(pPlan.mA);
+        pPlan.mLeftB = KeyGetLeftTangentInfo(pPlan.mB);
+    }
+    else if (pPlan.mHasA)
+    {
+        pPlan.mRightA = KeyGetLeftTangentInfo(pPlan.mA);
+        pPlan.mLeftB = pPlan.mRightA;
+    }
+    else if (pPlan.mHasB)
+    {
+        pPlan.mRightA = KeyGetRightTangentInfo(pPlan.mB);
+        pPlan.mLeftB = pPlan.mRightA;
+    }
+    return true;
+}
+
+// Adds the new key with the curve's slope at the time, or rewrites the key
+// already there; false when no key could be added.
+bool KFCurve::PlaceInsertedKey(InsertPlan& pPlan, int* pLast, bool pOverwrite)
+{
+    if (!pPlan.mExisting)
+    {
+        pPlan.mLeftE.mDerivative = EvaluateLeftDerivative(pPlan.mTime, nullptr);
+        pPlan.mRightE.mDerivative = pPlan.mLeftE.mDerivative;
+        pPlan.mE = KeyAdd(pPlan.mTime, pPlan.mRecord, pLast);
+        if (pPlan.mE < 0)
+        {
+            return false;
+        }
+        pPlan.mB = pPlan.mE + 1;
         return true;
     }
-
-    const int lOldCount = mKeyCount;
-    const double lFound = KeyFind(lTime, nullptr);
-    int lA = static_cast<int>(std::floor(lFound + pIndexTolerance));
-    int lB = static_cast<int>(std::ceil(lFound - pIndexTolerance));
-    const bool lExisting = lA == lB;
-    int lE = -1;
-    if (lExisting)
+    const int lE = pPlan.mE;
+    pPlan.mLeftE = KeyGetLeftTangentInfo(lE);
+    pPlan.mRightE = KeyGetRightTangentInfo(lE);
+    if (!pOverwrite)
     {
-        if (lKeepShape)
-        {
-            KeyModifyEnd();
-            return false;
-        }
-        lE = lA;
-        lA = lE - 1;
-        lB = lE + 1;
+        KeySetValue(lE, pPlan.mValue);
+        KeySetTime(lE, pPlan.mTime);
     }
-    const bool lHasA = lA >= 0;
-    const bool lHasB = lB < lOldCount;
-
-    KFCurveTangent lLeftA, lRightA, lLeftB, lRightB;
-    if (lHasA)
+    else if (pPlan.mTcb)
     {
-        lLeftA = KeyGetLeftTangentInfo(lA);
-    }
-    if (lHasB)
-    {
-        lRightB = KeyGetRightTangentInfo(lB);
-    }
-    if (lHasA && lHasB)
-    {
-        lRightA = KeyGetRightTangentInfo(lA);
-        lLeftB = KeyGetLeftTangentInfo(lB);
-    }
-    else if (lHasA)
-    {
-        lRightA = KeyGetLeftTangentInfo(lA);
-        lLeftB = lRightA;
-    }
-    else if (lHasB)
-    {
-        lRightA = KeyGetRightTangentInfo(lB);
-        lLeftB = lRightA;
-    }
-
-    KFCurveTangent lLeftE, lRightE;
-    if (!lExisting)
-    {
-        lLeftE.mDerivative = EvaluateLeftDerivative(lTime, nullptr);
-        lRightE.mDerivative = lLeftE.mDerivative;
-        lE = KeyAdd(lTime, lRecord, pLast);
-        if (lE < 0)
-        {
-            KeyModifyEnd();
-            return false;
-        }
-        lB = lE + 1;
+        KeySetTCB(lE, pPlan.mTime, pPlan.mValue, pPlan.mTension, pPlan.mContinuity, 0.0f);
     }
     else
     {
-        lLeftE = KeyGetLeftTangentInfo(lE);
-        lRightE = KeyGetRightTangentInfo(lE);
-        if (pOverwrite)
+        KeySet(lE, pPlan.mTime, pPlan.mValue, pPlan.mInterpolation, pPlan.mTangentMode, 0.0f, 0.0f,
+               KFCURVE_WEIGHTED_NONE, KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
+    }
+    return true;
+}
+
+// Both sides of a corner key are flat.
+void KFCurve::MakeInsertedKeyCorner(InsertPlan& pPlan)
+{
+    const int lE = pPlan.mE;
+    pPlan.mLeftE.mDerivative = pPlan.mRightE.mDerivative = 0.0f;
+    pPlan.mLeftE.mAuto = pPlan.mRightE.mAuto = 100.0f;
+    if (!IsCubic(*KeyGetPtr(lE)))
+    {
+        return;
+    }
+    if (pPlan.mTcb)
+    {
+        KeySetTangentMode(lE, KFCURVE_TANGEANT_TCB);
+        KeySetRawDataFloat(lE, KFCURVEKEY_TCB_TENSION, pPlan.mTension);
+        KeySetRawDataFloat(lE, KFCURVEKEY_TCB_CONTINUITY, pPlan.mContinuity);
+        KeySetRawDataFloat(lE, KFCURVEKEY_TCB_BIAS, 0.0f);
+    }
+    else if (pPlan.mTangentMode & KFCURVE_TANGEANT_AUTO)
+    {
+        KeySetTangentMode(lE, KFCURVE_TANGEANT_AUTO_BREAK);
+    }
+    else if (pPlan.mTangentMode & KFCURVE_TANGEANT_USER)
+    {
+        KeySetTangentMode(lE, KFCURVE_TANGEANT_USER);
+    }
+}
+
+// The key's sides go onto it; the key after hands its left side to it, and a
+// new key at an end of the curve gives the neighbour its outer side back.
+void KFCurve::JoinInsertedKey(InsertPlan& pPlan)
+{
+    const int lE = pPlan.mE;
+    ApplyLeftTangent(lE, pPlan.mLeftE, false);
+    ApplyRightTangent(lE, pPlan.mRightE, false);
+    const int lCount = mKeyCount;
+    if (!pPlan.mExisting && pPlan.mB < lCount)
+    {
+        // The left side of the key after now lives on the new key.
+        ApplyLeftTangent(pPlan.mB, pPlan.mLeftB, false);
+    }
+    if (pPlan.mExisting || lCount <= 1)
+    {
+        return;
+    }
+    if (lE == lCount - 1)
+    {
+        GiveBackOuterSide(lE - 1, pPlan.mRightA, true);
+    }
+    else if (lE == 0)
+    {
+        GiveBackOuterSide(1, pPlan.mLeftB, false);
+    }
+}
+
+// The neighbour of a new key at an end of the curve gets back its outer side:
+// the right side of the key before a new last key, the left side of the key
+// after a new first key. A user key, or an auto key whose inner auto value is
+// not 0, takes the slope as it is, on both sides unless it has a break.
+void KFCurve::GiveBackOuterSide(int pNeighbour, const KFCurveTangent& pSide, bool pBefore)
+{
+    using ApplySide = void (KFCurve::*)(int, const KFCurveTangent&, bool);
+    const ApplySide lOuter = pBefore ? &KFCurve::ApplyRightTangent : &KFCurve::ApplyLeftTangent;
+    const ApplySide lInner = pBefore ? &KFCurve::ApplyLeftTangent : &KFCurve::ApplyRightTangent;
+    const uint32_t lMode = KeyGetTangentMode(pNeighbour);
+    const float lInnerAuto = pBefore ? KeyGetLeftAuto(pNeighbour, false) : KeyGetRightAuto(pNeighbour, false);
+    const bool lForced = (lMode & KFCURVE_TANGEANT_USER) || ((lMode & KFCURVE_TANGEANT_AUTO) && lInnerAuto != 0.0f);
+    (this->*lOuter)(pNeighbour, pSide, lForced);
+    if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
+    {
+        if (pBefore)
         {
-            if (lTcb)
-            {
-                KeySetTCB(lE, lTime, lValue, lTension, lContinuity, 0.0f);
-            }
-            else
-            {
-                KeySet(lE, lTime, lValue, pInterpolation, pTangentMode, 0.0f, 0.0f, KFCURVE_WEIGHTED_NONE,
-                       KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT, 0.0f, 0.0f);
-            }
+            KeySetRightAuto(pNeighbour, 100.0f);
         }
         else
         {
-            KeySetValue(lE, lValue);
-            KeySetTime(lE, lTime);
+            KeySetLeftAuto(pNeighbour, 100.0f);
         }
     }
-
-    if (lCorner)
+    if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
     {
-        lLeftE.mDerivative = lRightE.mDerivative = 0.0f;
-        lLeftE.mAuto = lRightE.mAuto = 100.0f;
-        if (IsCubic(*KeyGetPtr(lE)))
-        {
-            if (lTcb)
-            {
-                KeySetTangentMode(lE, KFCURVE_TANGEANT_TCB);
-                KeySetRawDataFloat(lE, KFCURVEKEY_TCB_TENSION, lTension);
-                KeySetRawDataFloat(lE, KFCURVEKEY_TCB_CONTINUITY, lContinuity);
-                KeySetRawDataFloat(lE, KFCURVEKEY_TCB_BIAS, 0.0f);
-            }
-            else if (pTangentMode & KFCURVE_TANGEANT_AUTO)
-            {
-                KeySetTangentMode(lE, KFCURVE_TANGEANT_AUTO_BREAK);
-            }
-            else if (pTangentMode & KFCURVE_TANGEANT_USER)
-            {
-                KeySetTangentMode(lE, KFCURVE_TANGEANT_USER);
-            }
-        }
+        (this->*lInner)(pNeighbour, pSide, lForced);
     }
+}
 
-    ApplyLeftTangent(lE, lLeftE, false);
-    ApplyRightTangent(lE, lRightE, false);
+// Splits a weighted segment with de Casteljau's construction on its time
+// curve: the two halves put together are the segment as it was. False when
+// the segment is not one to split.
+bool KFCurve::SplitWeightedSegment(InsertPlan& pPlan)
+{
+    const int lA = pPlan.mA;
+    const int lE = pPlan.mE;
+    if (!(pPlan.mHasA && pPlan.mB < mKeyCount && pPlan.mCubic && !pPlan.mTcb && IsCubic(*KeyGetPtr(lA)) &&
+          !IsCubicTcb(*KeyGetPtr(lA)) &&
+          ((KeyGetPtr(lA)->GetFlags() & KFCURVE_WEIGHTED_ALL) || (KeyGetPtr(lE)->GetFlags() & KFCURVE_WEIGHTED_ALL))))
+    {
+        return false;
+    }
+    KeySetTangentWeightMode(lA, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
+    KeySetTangentWeightMode(lE, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
+    double lU = pPlan.mFound - lA;
+    double lWr = pPlan.mRightA.mWeight;
+    double lWl = pPlan.mLeftB.mWeight;
+    double lS = SolveWeightedTimeBezier(EvaluateWeightedTimeBezier, 0.0f, 1.0f, RoundToFloat(lU),
+                                        pPlan.mRightA.mWeight, pPlan.mLeftB.mWeight);
+    double lW = 1.0 - lS;
+    double lX01 = lWr * lW;
+    double lX12 = lWr + (1.0 - lWl - lWr) * lW;
+    double lX23 = 1.0 - lS * lWl;
+    double lX012 = lX01 + (lX12 - lX01) * lW;
+    double lX123 = lX12 + (lX23 - lX12) * lW;
+    double lX = lX012 + (lX123 - lX012) * lW;
+    pPlan.mRightA.mWeight = RoundToFloat(GuardedQuotient(lX01, lU));
+    pPlan.mLeftE.mWeight = RoundToFloat(GuardedQuotient(lX - lX012, lU));
+    pPlan.mRightE.mWeight = RoundToFloat(GuardedQuotient(lX123 - lX, 1.0 - lU));
+    pPlan.mLeftB.mWeight = RoundToFloat(GuardedQuotient(1.0 - lX23, 1.0 - lU));
+    pPlan.mRightA.mWeighted = pPlan.mLeftE.mWeighted = pPlan.mRightE.mWeighted = pPlan.mLeftB.mWeighted = true;
+    return true;
+}
+
+// The new key and its neighbours keep the slopes they had: weights are split,
+// auto values and TCB parameters worked out again for the new neighbours.
+void KFCurve::KeepShapeAroundInsertedKey(InsertPlan& pPlan)
+{
     const int lCount = mKeyCount;
-    if (!lExisting && lB < lCount)
-    {
-        // The left side of the key after now lives on the new key.
-        ApplyLeftTangent(lB, lLeftB, false);
-    }
+    const bool lNewWeights = SplitWeightedSegment(pPlan);
 
-    if (!lExisting && lCount > 1)
+    struct Sides
     {
-        if (lE == lCount - 1)
-        {
-            int lBefore = lE - 1;
-            uint32_t lMode = KeyGetTangentMode(lBefore);
-            bool lForced = (lMode & KFCURVE_TANGEANT_USER) ||
-                           ((lMode & KFCURVE_TANGEANT_AUTO) && KeyGetLeftAuto(lBefore, false) != 0.0f);
-            ApplyRightTangent(lBefore, lRightA, lForced);
-            if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
-            {
-                KeySetRightAuto(lBefore, 100.0f);
-            }
-            if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
-            {
-                ApplyLeftTangent(lBefore, lRightA, lForced);
-            }
-        }
-        else if (lE == 0)
-        {
-            int lAfter = 1;
-            uint32_t lMode = KeyGetTangentMode(lAfter);
-            bool lForced = (lMode & KFCURVE_TANGEANT_USER) ||
-                           ((lMode & KFCURVE_TANGEANT_AUTO) && KeyGetRightAuto(lAfter, false) != 0.0f);
-            ApplyLeftTangent(lAfter, lLeftB, lForced);
-            if (lMode == KFCURVE_TANGEANT_AUTO_BREAK)
-            {
-                KeySetLeftAuto(lAfter, 100.0f);
-            }
-            if (lForced && !(lMode & KFCURVE_GENERIC_BREAK))
-            {
-                ApplyRightTangent(lAfter, lLeftB, lForced);
-            }
-        }
-    }
-
-    if (lKeepShape)
+        int mIndex;
+        KFCurveTangent* mLeft;
+        KFCurveTangent* mRight;
+        bool mLeftWeights;
+        bool mRightWeights;
+    };
+    Sides lKeys[3] = {{pPlan.mE, &pPlan.mLeftE, &pPlan.mRightE, lNewWeights, lNewWeights},
+                      {pPlan.mHasA ? pPlan.mA : -1, &pPlan.mLeftA, &pPlan.mRightA, false, lNewWeights},
+                      {pPlan.mB < lCount ? pPlan.mB : -1, &pPlan.mLeftB, &pPlan.mRightB, lNewWeights, false}};
+    for (Sides& lSides : lKeys)
     {
-        const bool lBoth = lHasA && lB < lCount;
-        bool lNewWeights = false;
-        if (lBoth && lCubic && !lTcb && IsCubic(*KeyGetPtr(lA)) && !IsCubicTcb(*KeyGetPtr(lA)) &&
-            ((KeyGetPtr(lA)->GetFlags() & KFCURVE_WEIGHTED_ALL) || (KeyGetPtr(lE)->GetFlags() & KFCURVE_WEIGHTED_ALL)))
+        if (lSides.mIndex < 0)
         {
-            // Split the weighted segment with de Casteljau's construction on its time
-            // curve: the two halves put together are the segment as it was.
-            KeySetTangentWeightMode(lA, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
-            KeySetTangentWeightMode(lE, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
-            double lU = lFound - lA;
-            double lWr = lRightA.mWeight;
-            double lWl = lLeftB.mWeight;
-            double lS = SolveWeightedTimeBezier(EvaluateWeightedTimeBezier, 0.0f, 1.0f, RoundToFloat(lU),
-                                                lRightA.mWeight, lLeftB.mWeight);
-            double lW = 1.0 - lS;
-            double lX01 = lWr * lW;
-            double lX12 = lWr + (1.0 - lWl - lWr) * lW;
-            double lX23 = 1.0 - lS * lWl;
-            double lX012 = lX01 + (lX12 - lX01) * lW;
-            double lX123 = lX12 + (lX23 - lX12) * lW;
-            double lX = lX012 + (lX123 - lX012) * lW;
-            lRightA.mWeight = RoundToFloat(GuardedQuotient(lX01, lU));
-            lLeftE.mWeight = RoundToFloat(GuardedQuotient(lX - lX012, lU));
-            lRightE.mWeight = RoundToFloat(GuardedQuotient(lX123 - lX, 1.0 - lU));
-            lLeftB.mWeight = RoundToFloat(GuardedQuotient(1.0 - lX23, 1.0 - lU));
-            lRightA.mWeighted = lLeftE.mWeighted = lRightE.mWeighted = lLeftB.mWeighted = true;
-            lNewWeights = true;
+            continue;
         }
-
-        struct Sides
+        if (IsCubicAuto(*KeyGetPtr(lSides.mIndex)))
         {
-            int mIndex;
-            KFCurveTangent* mLeft;
-            KFCurveTangent* mRight;
-            bool mLeftWeights;
-            bool mRightWeights;
-        };
-        Sides lKeys[3] = {{lE, &lLeftE, &lRightE, lNewWeights, lNewWeights},
-                          {lHasA ? lA : -1, &lLeftA, &lRightA, false, lNewWeights},
-                          {lB < lCount ? lB : -1, &lLeftB, &lRightB, lNewWeights, false}};
-        for (Sides& lSides : lKeys)
+            double lLeftAuto, lRightAuto;
+            AutoValuesFromDerivativesAt(lLeftAuto, lRightAuto, lSides.mLeft->mDerivative, lSides.mRight->mDerivative,
+                                        *this, lSides.mIndex);
+            lSides.mLeft->mAuto = RoundToFloat(lLeftAuto);
+            lSides.mRight->mAuto = RoundToFloat(lRightAuto);
+            ApplyLeftTangent(lSides.mIndex, *lSides.mLeft, false);
+            ApplyRightTangent(lSides.mIndex, *lSides.mRight, false);
+        }
+        else
         {
-            if (lSides.mIndex < 0)
+            if (lSides.mLeftWeights)
             {
-                continue;
-            }
-            if (IsCubicAuto(*KeyGetPtr(lSides.mIndex)))
-            {
-                double lLeftAuto, lRightAuto;
-                AutoValuesFromDerivativesAt(lLeftAuto, lRightAuto, lSides.mLeft->mDerivative,
-                                            lSides.mRight->mDerivative, *this, lSides.mIndex);
-                lSides.mLeft->mAuto = RoundToFloat(lLeftAuto);
-                lSides.mRight->mAuto = RoundToFloat(lRightAuto);
                 ApplyLeftTangent(lSides.mIndex, *lSides.mLeft, false);
+            }
+            if (lSides.mRightWeights)
+            {
                 ApplyRightTangent(lSides.mIndex, *lSides.mRight, false);
             }
-            else
-            {
-                if (lSides.mLeftWeights)
-                {
-                    ApplyLeftTangent(lSides.mIndex, *lSides.mLeft, false);
-                }
-                if (lSides.mRightWeights)
-                {
-                    ApplyRightTangent(lSides.mIndex, *lSides.mRight, false);
-                }
-            }
-        }
-        for (Sides& lSides : lKeys)
-        {
-            if (lSides.mIndex < 0 || !IsCubicTcb(*KeyGetPtr(lSides.mIndex)))
-            {
-                continue;
-            }
-            double lT = KeyGetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_TENSION);
-            double lK = 0.0;
-            double lBias = 0.0;
-            ComputeTcbFromDerivatives(lT, lK, lBias, lSides.mLeft->mDerivative, lSides.mRight->mDerivative, *this,
-                                      lSides.mIndex);
-            KeySetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_TENSION, RoundToFloat(lT));
-            KeySetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_CONTINUITY, RoundToFloat(lK));
-            KeySetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_BIAS, RoundToFloat(lBias));
         }
     }
-
-    KeyModifyEnd();
-    return true;
+    for (Sides& lSides : lKeys)
+    {
+        if (lSides.mIndex < 0 || !IsCubicTcb(*KeyGetPtr(lSides.mIndex)))
+        {
+            continue;
+        }
+        double lT = KeyGetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_TENSION);
+        double lK = 0.0;
+        double lBias = 0.0;
+        ComputeTcbFromDerivatives(lT, lK, lBias, lSides.mLeft->mDerivative, lSides.mRight->mDerivative, *this,
+                                  lSides.mIndex);
+        KeySetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_TENSION, RoundToFloat(lT));
+        KeySetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_CONTINUITY, RoundToFloat(lK));
+        KeySetRawDataFloat(lSides.mIndex, KFCURVEKEY_TCB_BIAS, RoundToFloat(lBias));
+    }
 }
 
 int KFCurve::KeyAddKeepingShape(KTime pTime, int* pLast)

@@ -89,18 +89,63 @@ void KFCurve::ReplaceKeysOverSpanQuaternion(const KFCurve& pSource, KTime pStart
     ReplaceKeysOverSpanImpl(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset, lVariant);
 }
 
+// Where one replacement copies from and to, the seam slopes read before the
+// destination changes, and the keys the copy added.
+struct KFCurve::SpanPlan
+{
+    // The span in the source, snapped to its keys unless the span is exact.
+    KTime mStart;
+    KTime mStop;
+    // The span in the destination.
+    KTime mDestStart;
+    KTime mDestStop;
+    // The first destination key at or after the span's start.
+    int mFirstDest;
+    float mInSlope;
+    float mOutSlope;
+    // The source's key count before anything changes (the source may be
+    // this curve).
+    int mSourceCount;
+    // The first and the last key the copy added (-1 and 0 when none).
+    int mFirstCopied;
+    int mLastCopied;
+};
+
 void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                       bool pFillWhenEmpty, KTime pOffset, const SpanVariant& pVariant)
+{
+    KeyModifyBegin();
+    SpanPlan lPlan;
+    PlanSpan(pSource, pStart, pStop, pExactSpan, pOffset, pVariant.mForm == eQuaternion, lPlan);
+    KeyRemoveInsideSpan(TimeSub(lPlan.mDestStart, kOneTick), TimeAdd(lPlan.mDestStop, kOneTick));
+    if (lPlan.mSourceCount > 0)
+    {
+        CopySpanKeys(pSource, pOffset, pVariant, lPlan);
+        JoinSpanSeams(lPlan, pVariant.mForm == eQuaternion);
+        if (pVariant.mForm == eEuler && lPlan.mFirstCopied >= 0 && std::fabs(pVariant.mAfterOffset) > kOffsetEpsilon)
+        {
+            ShiftKeysAfterSpan(lPlan, pVariant.mAfterOffset, pVariant.mMirrorAfter);
+        }
+    }
+    else if (pFillWhenEmpty && pVariant.mForm != eQuaternion)
+    {
+        FillEmptySpan(pSource.GetValue(), IsMinusInfinite(pStart), IsInfinite(pStop), lPlan);
+    }
+    KeyModifyEnd();
+}
+
+// The spans in both curves, the first destination key, and the slopes at
+// both ends of the destination's span before anything changes.
+void KFCurve::PlanSpan(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan, KTime pOffset,
+                       bool pQuaternion, SpanPlan& pPlan)
 {
     // The source is only read: its searches run on slots of their own, never on
     // its remembered key index.
     KFCurve& lSource = const_cast<KFCurve&>(pSource);
-    const bool lQuaternion = pVariant.mForm == eQuaternion;
-    KeyModifyBegin();
-
     const int lSourceCount = pSource.KeyGetCount();
-    KTime lStart = pStart;
-    KTime lStop = pStop;
+    pPlan.mSourceCount = lSourceCount;
+    pPlan.mStart = pStart;
+    pPlan.mStop = pStop;
     KTime lSpanStart = pStart;
     KTime lSpanStop = pStop;
     if (lSourceCount > 0)
@@ -114,17 +159,17 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
             lSpanStop = pSource.KeyGetTime(lSourceCount - 1);
         }
     }
-    KTime lDestStart = lSpanStart;
-    KTime lDestStop = lSpanStop;
+    pPlan.mDestStart = lSpanStart;
+    pPlan.mDestStop = lSpanStop;
     if (lSourceCount > 0)
     {
-        lDestStart = TimeAdd(lSpanStart, pOffset);
-        lDestStop = TimeAdd(lSpanStop, pOffset);
+        pPlan.mDestStart = TimeAdd(lSpanStart, pOffset);
+        pPlan.mDestStop = TimeAdd(lSpanStop, pOffset);
     }
 
     int lFirstSource;
     int lLastSource;
-    if (lQuaternion)
+    if (pQuaternion)
     {
         int lSlot = 0;
         lSource.KeyFind(TimeSub(lSpanStart, kOneTick), &lSlot);
@@ -148,178 +193,182 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
     {
         if (lFirstSource >= 0 && lFirstSource < lSourceCount)
         {
-            lStart = pSource.KeyGetTime(lFirstSource);
+            pPlan.mStart = pSource.KeyGetTime(lFirstSource);
         }
         if (lLastSource >= 0)
         {
-            lStop = pSource.KeyGetTime(lLastSource);
+            pPlan.mStop = pSource.KeyGetTime(lLastSource);
         }
     }
 
-    int lFirstDest;
+    int lSlot = 0;
+    const double lFound = KeyFind(pPlan.mDestStart, &lSlot);
+    if (pQuaternion)
     {
-        int lSlot = 0;
-        double lFound = KeyFind(lDestStart, &lSlot);
-        if (lQuaternion)
-        {
-            lFirstDest = lSlot;
-        }
-        else
-        {
-            lFirstDest = lFound == -1.0 ? 0 : CeilIndex(lFound);
-        }
+        pPlan.mFirstDest = lSlot;
+    }
+    else
+    {
+        pPlan.mFirstDest = lFound == -1.0 ? 0 : CeilIndex(lFound);
     }
     int lSlopeSlot = 0;
-    float lInSlope = EvaluateLeftDerivative(lDestStart, &lSlopeSlot);
+    pPlan.mInSlope = EvaluateLeftDerivative(pPlan.mDestStart, &lSlopeSlot);
     lSlopeSlot = 0;
-    float lOutSlope = EvaluateRightDerivative(lDestStop, &lSlopeSlot);
+    pPlan.mOutSlope = EvaluateRightDerivative(pPlan.mDestStop, &lSlopeSlot);
+    pPlan.mFirstCopied = -1;
+    pPlan.mLastCopied = 0;
+}
 
-    KeyRemoveInsideSpan(TimeSub(lDestStart, kOneTick), TimeAdd(lDestStop, kOneTick));
-
-    if (lSourceCount > 0)
+// Adds the source's keys inside the span, moved by the offset, with the
+// Euler form's angle offset or the quaternion form's scale.
+void KFCurve::CopySpanKeys(const KFCurve& pSource, KTime pOffset, const SpanVariant& pVariant, SpanPlan& pPlan)
+{
+    KFCurve& lSource = const_cast<KFCurve&>(pSource);
+    const int lSourceCount = pPlan.mSourceCount;
+    const KTime lStart = pPlan.mStart;
+    const KTime lStop = pPlan.mStop;
+    ResetEvaluationCache();
+    int lSearch = 0;
+    int lKey = CeilIndex(lSource.KeyFind(lStart, &lSearch));
+    if (lKey < 0)
     {
-        ResetEvaluationCache();
-        int lRemembered = 0;
-        int lFirstCopied = -1;
-        int lSearch = 0;
-        int lKey = CeilIndex(lSource.KeyFind(lStart, &lSearch));
-        if (lKey < 0)
+        lKey = 0;
+    }
+    const bool lEulerValues = pVariant.mForm == eEuler && std::fabs(pVariant.mValueOffset) > kOffsetEpsilon;
+    for (; lKey < lSourceCount && !(pSource.KeyGetTime(lKey) > lStop); ++lKey)
+    {
+        const KFCurveKey* lRecord = pSource.KeyGetPtr(lKey);
+        int lAdded = KeyAdd(TimeAdd(lRecord->GetTime(), pOffset), *lRecord, &pPlan.mLastCopied);
+        if (lAdded < 0)
         {
-            lKey = 0;
+            break;
         }
-        const bool lEulerValues = pVariant.mForm == eEuler && std::fabs(pVariant.mValueOffset) > kOffsetEpsilon;
-        for (; lKey < lSourceCount && !(pSource.KeyGetTime(lKey) > lStop); ++lKey)
+        pPlan.mLastCopied = lAdded;
+        if (pPlan.mFirstCopied < 0)
         {
-            const KFCurveKey* lRecord = pSource.KeyGetPtr(lKey);
-            int lAdded = KeyAdd(TimeAdd(lRecord->GetTime(), pOffset), *lRecord, &lRemembered);
-            if (lAdded < 0)
-            {
-                break;
-            }
-            lRemembered = lAdded;
-            if (lFirstCopied < 0)
-            {
-                lFirstCopied = lAdded;
-            }
-            if (lEulerValues)
-            {
-                OffsetOrMirrorKey(*this, lAdded, lRecord->GetValue(), pVariant.mValueOffset, pVariant.mMirrorValues);
-            }
-            else if (lQuaternion)
-            {
-                double lSpan = static_cast<double>(Ticks(lStop)) - static_cast<double>(Ticks(lStart));
-                // Where the span has no length the start's scale applies.
-                double lU =
-                    lSpan == 0.0
-                        ? 0.0
-                        : (static_cast<double>(Ticks(lRecord->GetTime())) - static_cast<double>(Ticks(lStart))) / lSpan;
-                float lFactor = RoundToFloat((1.0 - lU) * pVariant.mScaleAtStart + lU * pVariant.mScaleAtStop);
-                KeySetValue(lAdded, RoundToFloat(static_cast<double>(KeyGetValue(lAdded)) * lFactor));
-            }
+            pPlan.mFirstCopied = lAdded;
         }
-        if (lEulerValues && pVariant.mMirrorValues && lFirstCopied > 0 &&
-            IsUserMode(KeyGetTangentMode(lFirstCopied - 1)))
+        if (lEulerValues)
         {
-            NegateItem(*this, lFirstCopied - 1, 1);
+            OffsetOrMirrorKey(*this, lAdded, lRecord->GetValue(), pVariant.mValueOffset, pVariant.mMirrorValues);
         }
+        else if (pVariant.mForm == eQuaternion)
+        {
+            double lSpan = static_cast<double>(Ticks(lStop)) - static_cast<double>(Ticks(lStart));
+            // Where the span has no length the start's scale applies.
+            double lU = lSpan == 0.0
+                            ? 0.0
+                            : (static_cast<double>(Ticks(lRecord->GetTime())) - static_cast<double>(Ticks(lStart))) /
+                                  lSpan;
+            float lFactor = RoundToFloat((1.0 - lU) * pVariant.mScaleAtStart + lU * pVariant.mScaleAtStop);
+            KeySetValue(lAdded, RoundToFloat(static_cast<double>(KeyGetValue(lAdded)) * lFactor));
+        }
+    }
+    if (lEulerValues && pVariant.mMirrorValues && pPlan.mFirstCopied > 0 &&
+        IsUserMode(KeyGetTangentMode(pPlan.mFirstCopied - 1)))
+    {
+        NegateItem(*this, pPlan.mFirstCopied - 1, 1);
+    }
+}
 
-        if (!IsMinusInfinite(lStart) && mKeyCount > 0)
+// The slopes the destination had at the span's ends go to the keys that now
+// meet the copied ones.
+void KFCurve::JoinSpanSeams(const SpanPlan& pPlan, bool pQuaternion)
+{
+    if (!IsMinusInfinite(pPlan.mStart) && mKeyCount > 0)
+    {
+        int lSeam = pPlan.mFirstDest;
+        if (pQuaternion)
         {
-            int lSeam = lFirstDest;
-            if (lQuaternion)
+            if (lSeam < mKeyCount && KeyGetTime(lSeam) < pPlan.mDestStart)
             {
-                if (lSeam < mKeyCount && KeyGetTime(lSeam) < lDestStart)
-                {
-                    lSeam++;
-                }
-                if (lSeam < mKeyCount)
-                {
-                    KeySetLeftDerivative(lSeam, lInSlope);
-                }
+                lSeam++;
             }
-            else if (lSeam < mKeyCount && !(KeyGetTime(lSeam) > lDestStop))
+            if (lSeam < mKeyCount)
             {
-                if (KeyGetTime(lSeam) < lDestStart)
-                {
-                    lSeam++;
-                }
-                if (lSeam < mKeyCount && (KeyGetTangentMode(lSeam) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO)))
-                {
-                    KeySetLeftDerivative(lSeam, lInSlope);
-                }
+                KeySetLeftDerivative(lSeam, pPlan.mInSlope);
             }
         }
-        // Without a copied key there is no key that ends the span: the seam slope
-        // belongs to no key, and key 0 keeps its own.
-        if (!IsInfinite(lStop) && mKeyCount > 0 && lFirstCopied >= 0 &&
-            (KeyGetTangentMode(lRemembered) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO)))
+        else if (lSeam < mKeyCount && !(KeyGetTime(lSeam) > pPlan.mDestStop))
         {
-            KeySetRightDerivative(lRemembered, lOutSlope);
-        }
-
-        if (pVariant.mForm == eEuler && lFirstCopied >= 0 && std::fabs(pVariant.mAfterOffset) > kOffsetEpsilon)
-        {
-            for (int lIndex = lRemembered + 1; lIndex < mKeyCount; ++lIndex)
+            if (KeyGetTime(lSeam) < pPlan.mDestStart)
             {
-                OffsetOrMirrorKey(*this, lIndex, KeyGetValue(lIndex), pVariant.mAfterOffset, pVariant.mMirrorAfter);
+                lSeam++;
             }
-            if (pVariant.mMirrorAfter && lRemembered < mKeyCount && IsUserMode(KeyGetTangentMode(lRemembered)))
+            if (lSeam < mKeyCount && (KeyGetTangentMode(lSeam) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO)))
             {
-                NegateItem(*this, lRemembered, 1);
+                KeySetLeftDerivative(lSeam, pPlan.mInSlope);
             }
         }
     }
-    else if (pFillWhenEmpty && !lQuaternion)
+    // Without a copied key there is no key that ends the span: the seam slope
+    // belongs to no key, and key 0 keeps its own.
+    if (!IsInfinite(pPlan.mStop) && mKeyCount > 0 && pPlan.mFirstCopied >= 0 &&
+        (KeyGetTangentMode(pPlan.mLastCopied) & (KFCURVE_TANGEANT_USER | KFCURVE_TANGEANT_AUTO)))
     {
-        // The span becomes flat at the source's default value; keys one tick
-        // outside it keep the destination's shape up to the span.
-        const float lFlat = pSource.GetValue();
-        const bool lOpenStart = IsMinusInfinite(pStart);
-        const bool lOpenStop = IsInfinite(pStop);
-        // Inserts a user key with the time and value of the evaluation cache;
-        // pSlot is the search slot the insertion starts from.
-        auto lInsertCachedKey = [this](int* pSlot) {
-            KeyInsert(pSlot, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true,
-                      KTIME_INFINITE, 0.0);
-        };
-        int lRemembered = 0;
-        int lStartKey = lFirstDest;
-        if (!lOpenStart)
+        KeySetRightDerivative(pPlan.mLastCopied, pPlan.mOutSlope);
+    }
+}
+
+// The Euler form's offset, or mirror, of every key after the copied ones.
+void KFCurve::ShiftKeysAfterSpan(const SpanPlan& pPlan, float pAfterOffset, bool pMirrorAfter)
+{
+    const int lLast = pPlan.mLastCopied;
+    for (int lIndex = lLast + 1; lIndex < mKeyCount; ++lIndex)
+    {
+        OffsetOrMirrorKey(*this, lIndex, KeyGetValue(lIndex), pAfterOffset, pMirrorAfter);
+    }
+    if (pMirrorAfter && lLast < mKeyCount && IsUserMode(KeyGetTangentMode(lLast)))
+    {
+        NegateItem(*this, lLast, 1);
+    }
+}
+
+// The span becomes flat at pFlat; keys one tick outside it keep the
+// destination's shape up to the span.
+void KFCurve::FillEmptySpan(float pFlat, bool pOpenStart, bool pOpenStop, const SpanPlan& pPlan)
+{
+    // Inserts a user key with the time and value of the evaluation cache;
+    // pSlot is the search slot the insertion starts from.
+    auto lInsertCachedKey = [this](int* pSlot) {
+        KeyInsert(pSlot, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, KFCURVE_CONTINUITY, true, KTIME_INFINITE,
+                  0.0);
+    };
+    int lRemembered = 0;
+    int lStartKey = pPlan.mFirstDest;
+    if (!pOpenStart)
+    {
+        KTime lBefore = TimeSub(pPlan.mDestStart, kOneTick);
+        EvaluateCached(lBefore, &lRemembered);
+        lInsertCachedKey(&lRemembered);
+        lStartKey = KeyIndexAt(lBefore);
+    }
+    if (!pOpenStop)
+    {
+        EvaluateCached(TimeAdd(pPlan.mDestStop, kOneTick), &lRemembered);
+        lInsertCachedKey(&lRemembered);
+    }
+    SetEvaluationCache(pPlan.mDestStart, pFlat);
+    lInsertCachedKey(&lStartKey);
+    lStartKey = KeyIndexAt(pPlan.mDestStart);
+    SetEvaluationCache(pPlan.mDestStop, pFlat);
+    int lStopKey = lStartKey;
+    lInsertCachedKey(&lStopKey);
+    lStopKey = KeyIndexAt(pPlan.mDestStop);
+    if (!pOpenStart && lStartKey >= 0)
+    {
+        if (lStartKey - 1 >= 0)
         {
-            KTime lBefore = TimeSub(lDestStart, kOneTick);
-            EvaluateCached(lBefore, &lRemembered);
-            lInsertCachedKey(&lRemembered);
-            lStartKey = KeyIndexAt(lBefore);
+            KeySetDataFloat(lStartKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
         }
-        if (!lOpenStop)
+        KeySetDataFloat(lStartKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
+    }
+    if (!pOpenStop && lStopKey >= 0)
+    {
+        KeySetDataFloat(lStopKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
+        if (lStopKey - 1 >= 0)
         {
-            EvaluateCached(TimeAdd(lDestStop, kOneTick), &lRemembered);
-            lInsertCachedKey(&lRemembered);
-        }
-        SetEvaluationCache(lDestStart, lFlat);
-        lInsertCachedKey(&lStartKey);
-        lStartKey = KeyIndexAt(lDestStart);
-        SetEvaluationCache(lDestStop, lFlat);
-        int lStopKey = lStartKey;
-        lInsertCachedKey(&lStopKey);
-        lStopKey = KeyIndexAt(lDestStop);
-        if (!lOpenStart && lStartKey >= 0)
-        {
-            if (lStartKey - 1 >= 0)
-            {
-                KeySetDataFloat(lStartKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
-            }
-            KeySetDataFloat(lStartKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
-        }
-        if (!lOpenStop && lStopKey >= 0)
-        {
-            KeySetDataFloat(lStopKey, KFCURVEKEY_RIGHT_SLOPE, 0.0f);
-            if (lStopKey - 1 >= 0)
-            {
-                KeySetDataFloat(lStopKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
-            }
+            KeySetDataFloat(lStopKey - 1, KFCURVEKEY_NEXT_LEFT_SLOPE, 0.0f);
         }
     }
-
-    KeyModifyEnd();
 }

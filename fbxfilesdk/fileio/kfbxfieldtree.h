@@ -189,6 +189,31 @@ public:
     }
     // The caller has seen that the value is an 'L'.
     int64_t TakeInt64() { return static_cast<int64_t>(FbxGetU64(Take(), mBigEndian)); }
+    // The next three values when they are an 'L', a 'D' and a 'C', as a curve
+    // key usually begins (time, value, interpolation letter); false when they
+    // are not. Nothing is taken: SkipKeyHead takes them.
+    bool PeekKeyHead(int64_t& pTime, double& pValue, char& pLetter) const
+    {
+        if (mIndex < 0 || mCount - mIndex < 3)
+        {
+            return false;
+        }
+        // Each code is looked at only once the one before has given its width.
+        const unsigned char* head = mList + mCode;
+        if (head[0] != 'L' || head[kKeyHeadValueAt - 1] != 'D' || head[kKeyHeadLetterAt - 1] != 'C')
+        {
+            return false;
+        }
+        pTime = static_cast<int64_t>(FbxGetU64(head + 1, mBigEndian));
+        pValue = FbxGetF64(head + kKeyHeadValueAt, mBigEndian);
+        pLetter = static_cast<char>(head[kKeyHeadLetterAt]);
+        return true;
+    }
+    void SkipKeyHead()
+    {
+        mCode += kKeyHeadLetterAt + 1;
+        mIndex += 3;
+    }
 
 private:
     bool Inside() const { return static_cast<unsigned>(mIndex) < static_cast<unsigned>(mCount); }
@@ -211,6 +236,10 @@ private:
         ++mIndex;
         return data;
     }
+
+    // Where the value's and the letter's data lie from the time's code.
+    static constexpr int kKeyHeadValueAt = 1 + 8 + 1;
+    static constexpr int kKeyHeadLetterAt = kKeyHeadValueAt + 8 + 1;
 
     KFbxFieldInstance& mValues;
     const unsigned char* mList;

@@ -135,12 +135,12 @@ void ReadElementBlocks(KFbx& pFile, const char* pBlockName, KPointerArray& pElem
     }
 }
 
-// Appends pCount zero items; the index of the first, or -1 when the array
-// cannot hold them.
+// Appends pCount items that the caller fills at once; the index of the first,
+// or -1 when the array cannot hold them.
 int Grow(KDynamicArray& pArray, int pCount)
 {
     const int lStart = pArray.GetCount();
-    if (pCount < 0 || int64_t(lStart) + pCount > INT32_MAX || !pArray.SetCount(lStart + pCount))
+    if (pCount < 0 || int64_t(lStart) + pCount > INT32_MAX || (pCount > 0 && !pArray.AddUnfilled(pCount)))
     {
         return -1;
     }

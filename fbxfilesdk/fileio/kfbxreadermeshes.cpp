@@ -4,6 +4,9 @@
 // checks every geometry once the objects of a file are connected.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
@@ -388,32 +391,16 @@ bool KFbxReaderFbx::ReadPolygonVertexIndex(KFbx& pFile, KFbxMesh* pMesh)
     {
         return true;
     }
+    // The count is that of the values the field holds, so the list is no
+    // larger than the file.
     const int lCount = pFile.FieldReadGetCount();
     if (lCount > 0)
     {
-        pMesh->BeginPolygon(-1, -1, -1);
-    }
-    // The values come in runs.
-    constexpr int kRun = 1024;
-    int32_t lRun[kRun];
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (i % kRun == 0)
+        std::unique_ptr<int32_t[]> lIndices(new (std::nothrow) int32_t[size_t(lCount)]);
+        if (lIndices)
         {
-            pFile.FieldReadIn(lRun, std::min(kRun, lCount - i));
-        }
-        const int32_t lValue = lRun[i % kRun];
-        if (lValue >= 0)
-        {
-            pMesh->AddPolygon(lValue);
-            continue;
-        }
-        // The last vertex is stored complemented; ~ has no overflow where
-        // -v - 1 would at the most negative value.
-        pMesh->AddPolygon(~lValue);
-        if (i + 1 < lCount)
-        {
-            pMesh->BeginPolygon(-1, -1, -1);
+            pFile.FieldReadIn(lIndices.get(), lCount);
+            pMesh->AddPolygons(lIndices.get(), lCount);
         }
     }
     pFile.FieldReadEnd();
@@ -522,15 +509,20 @@ void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)
     {
         return;
     }
+    // Checking a geometry again finds nothing more: each is checked once.
+    std::unordered_set<const KFbxGeometry*> lChecked;
     for (int i = 0; i < pScene->GetGeometryCount(); ++i)
     {
-        ValidateGeometry(pScene->GetGeometry(i));
+        KFbxGeometry* lGeometry = pScene->GetGeometry(i);
+        lChecked.insert(lGeometry);
+        ValidateGeometry(lGeometry);
     }
     // Geometries of files before version 6 are reached through their nodes
     // only.
-    FindNodeOnce(pScene->GetRootNode(), [](KFbxNode* pNode) {
+    FindNodeOnce(pScene->GetRootNode(), [&lChecked](KFbxNode* pNode) {
         KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-        if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId))
+        if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId) &&
+            lChecked.insert(static_cast<KFbxGeometry*>(lAttribute)).second)
         {
             ValidateGeometry(static_cast<KFbxGeometry*>(lAttribute));
         }

@@ -189,6 +189,34 @@ bool KDynamicArray::AddMultiple(int pCount)
     return true;
 }
 
+void* KDynamicArray::AddUnfilled(int pCount)
+{
+    if (pCount <= 0)
+    {
+        return nullptr;
+    }
+    const int lBlocks = BlocksFor(static_cast<long long>(mCount) + pCount);
+    if (lBlocks < 0)
+    {
+        return nullptr;
+    }
+    if (lBlocks > mBlocks)
+    {
+        // Half as many blocks again at least, as an insertion grows, so that
+        // appending run after run stays linear.
+        const int lMore = mBlocks / 2;
+        const bool lRoom = lMore > lBlocks - mBlocks && mBlocks <= INT_MAX - lMore &&
+                           static_cast<long long>(mBlocks + lMore) * mStep <= INT_MAX;
+        if (!(lRoom && SetBlocks(mBlocks + lMore)) && !SetBlocks(lBlocks))
+        {
+            return nullptr;
+        }
+    }
+    void* lFirst = ItemAt(mCount);
+    mCount += pCount;
+    return lFirst;
+}
+
 bool KDynamicArray::SetCount(int pCount)
 {
     if (pCount < 0)

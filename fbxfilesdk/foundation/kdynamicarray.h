@@ -40,6 +40,10 @@ public:
     bool Resize(int pCount);
     // Appends pCount zero-filled items.
     bool AddMultiple(int pCount);
+    // Appends pCount items whose bytes the caller writes at once: they are not
+    // cleared first. The address of the first (null for none), or null with
+    // nothing changed when memory runs out.
+    void* AddUnfilled(int pCount);
     // Lowers the count (the memory and the dropped bytes stay) or appends
     // zero-filled items up to pCount.
     bool SetCount(int pCount);

@@ -2,6 +2,8 @@
 // UVs, material and texture indices and normals, edges and copies.
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 
+#include <algorithm>
+#include <climits>
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -12,14 +14,15 @@ const int kPolygonStep = 256;
 const int kPolygonVertexStep = 1024;
 const int kEdgeStep = 16;
 
-// Grows an int array to pCount items (new ones zero) and stores pValue last.
-void SetLastIndex(KDynamicArray& pIndices, int pCount, int pValue)
+// Grows or cuts an int array to pCount items (new ones zero) and stores
+// pValue from item pFirst on.
+void SetIndicesFrom(KDynamicArray& pIndices, int pFirst, int pCount, int pValue)
 {
     if (pCount < 1 || !pIndices.SetCount(pCount))
     {
         return;
     }
-    static_cast<int*>(pIndices.GetData())[pCount - 1] = pValue;
+    std::fill(static_cast<int*>(pIndices.GetData()) + pFirst, static_cast<int*>(pIndices.GetData()) + pCount, pValue);
 }
 
 bool IsIndexed(const KFbxLayerElement* pElement)
@@ -92,13 +95,18 @@ void KFbxMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pLegac
     {
         return;
     }
+    IndexPolygonsBegun(GetPolygonCount() - 1, pMaterial, pTexture, pLegacyTexture);
+}
+
+void KFbxMesh::IndexPolygonsBegun(int pFirst, int pMaterial, int pTexture, bool pLegacyTexture)
+{
     KFbxLayer* lLayer = GetOrCreateLayer0();
     KFbxSdkManager* lManager = GetFbxSdkManager();
     if (!lLayer || !lManager)
     {
         return;
     }
-    const bool lFirst = GetPolygonCount() == 1;
+    const bool lFirst = pFirst == 0;
     const int lCount = GetPolygonCount();
 
     if (!lLayer->GetMaterials() && lFirst && pMaterial != -1)
@@ -108,7 +116,7 @@ void KFbxMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pLegac
     KFbxLayerElementMaterial* lMaterials = lLayer->GetMaterials();
     if (lMaterials && lMaterials->GetMappingMode() == KFbxLayerElement::eBY_POLYGON && IsIndexed(lMaterials))
     {
-        SetLastIndex(lMaterials->GetIndexArray(), lCount, pMaterial);
+        SetIndicesFrom(lMaterials->GetIndexArray(), pFirst, lCount, pMaterial);
     }
 
     if (!pLegacyTexture)
@@ -122,8 +130,56 @@ void KFbxMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pLegac
     KFbxLayerElementTexture* lTextures = lLayer->GetDiffuseTextures();
     if (lTextures && lTextures->GetMappingMode() == KFbxLayerElement::eBY_POLYGON && IsIndexed(lTextures))
     {
-        SetLastIndex(lTextures->GetIndexArray(), lCount, pTexture);
+        SetIndicesFrom(lTextures->GetIndexArray(), pFirst, lCount, pTexture);
     }
+}
+
+bool KFbxMesh::AddPolygons(const int32_t* pIndices, int pCount)
+{
+    if (!pIndices || pCount <= 0)
+    {
+        return true;
+    }
+    // A polygon begins before the first value and after every negative one
+    // that another value follows.
+    int lNewPolygons = 1;
+    for (int i = 0; i + 1 < pCount; ++i)
+    {
+        lNewPolygons += pIndices[i] < 0 ? 1 : 0;
+    }
+    const int lFirstPolygon = GetPolygonCount();
+    const int lFirstVertex = GetPolygonVertexCount();
+    if (lFirstVertex > INT_MAX - pCount)
+    {
+        return false;
+    }
+    auto* lPolygon = static_cast<KFbxPolygon*>(mPolygons.AddUnfilled(lNewPolygons));
+    if (!lPolygon)
+    {
+        return false;
+    }
+    auto* lVertices = static_cast<int32_t*>(mPolygonVertices.AddUnfilled(pCount));
+    if (!lVertices)
+    {
+        mPolygons.SetCount(lFirstPolygon);
+        return false;
+    }
+    *lPolygon = {int32_t(lFirstVertex), 0, -1};
+    for (int i = 0; i < pCount; ++i)
+    {
+        // ~ has no overflow where -v - 1 would at the most negative value.
+        const int32_t lValue = pIndices[i];
+        lVertices[i] = lValue < 0 ? ~lValue : lValue;
+        if (lValue < 0 && i + 1 < pCount)
+        {
+            const int32_t lNext = int32_t(lFirstVertex + i + 1);
+            lPolygon->mSize = lNext - lPolygon->mIndex;
+            *++lPolygon = {lNext, 0, -1};
+        }
+    }
+    lPolygon->mSize = int32_t(lFirstVertex + pCount) - lPolygon->mIndex;
+    IndexPolygonsBegun(lFirstPolygon, -1, -1, true);
+    return true;
 }
 
 void KFbxMesh::AddPolygon(int pIndex, int pTextureUVIndex)
@@ -139,7 +195,8 @@ void KFbxMesh::AddPolygon(int pIndex, int pTextureUVIndex)
         if (lUVs && lUVs->GetMappingMode() == KFbxLayerElement::eBY_POLYGON_VERTEX &&
             lUVs->GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT)
         {
-            SetLastIndex(lUVs->GetIndexArray(), mPolygonVertices.GetCount(), pTextureUVIndex);
+            SetIndicesFrom(lUVs->GetIndexArray(), mPolygonVertices.GetCount() - 1, mPolygonVertices.GetCount(),
+                           pTextureUVIndex);
         }
     }
     static_cast<KFbxPolygon*>(mPolygons.GetData())[GetPolygonCount() - 1].mSize++;

@@ -43,6 +43,13 @@ public:
     // A UV index other than -1 goes into layer 0's diffuse UV indices when
     // they are mapped "ByPolygonVertex" through "IndexToDirect".
     void AddPolygon(int pIndex, int pTextureUVIndex = -1);
+    // Adds the polygons of a list of control-point indices as the files store
+    // it, the last vertex of each polygon complemented (~index, negative): what
+    // BeginPolygon() before the first value and after each negative value but
+    // the last, and AddPolygon() of every value, give, in one pass. A list
+    // without a negative last value leaves its last polygon open. False, with
+    // the mesh unchanged, when memory runs out.
+    bool AddPolygons(const int32_t* pIndices, int pCount);
     int GetPolygonCount() const { return mPolygons.GetCount(); }
     // -1 out of range.
     int GetPolygonSize(int pPolygon) const;
@@ -120,6 +127,9 @@ public:
     void Construct() override;
 
 private:
+    // Layer 0's per-polygon material and texture indices of the polygons from
+    // pFirst on, just begun with those indices.
+    void IndexPolygonsBegun(int pFirst, int pMaterial, int pTexture, bool pLegacyTexture);
     // Layer 0's UV element of the channel, made (with layer 0) when missing.
     KFbxLayerElementUV* GetOrCreateUVs(KFbxLayerElementType pChannel);
     KFbxLayerElementUV* GetUVElement(KFbxLayerElementType pChannel) const;

@@ -3,6 +3,7 @@
 // that the readers run after one.
 #include "fbxfilesdk/scene/kfbxscene.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -171,10 +172,25 @@ void ResolveElement(KFbxLayerElementTemplate* pElement, const KFbxNode* pNode, c
     pElement->SetReferenceMode(KFbxLayerElement::eINDEX_TO_DIRECT);
     KDynamicArray& lIndices = pElement->GetIndexArray();
     int* lItems = static_cast<int*>(lIndices.GetData());
+    // A mesh repeats a handful of indices once per polygon: the first few
+    // hundred are each looked up once.
+    constexpr int kRemembered = 256;
+    int lResolved[kRemembered];
+    std::fill(lResolved, lResolved + kRemembered, -1);
     for (int i = 0; i < lIndices.GetCount(); ++i)
     {
-        KFbxObject* lObject = pNode ? pNode->GetSrcObject(pClassId, lItems[i]) : nullptr;
+        const int lIndex = lItems[i];
+        if (lIndex >= 0 && lIndex < kRemembered && lResolved[lIndex] >= 0)
+        {
+            lItems[i] = lResolved[lIndex];
+            continue;
+        }
+        KFbxObject* lObject = pNode ? pNode->GetSrcObject(pClassId, lIndex) : nullptr;
         lItems[i] = lObject ? DirectIndexOf(lDirect, lObject) : -1;
+        if (lIndex >= 0 && lIndex < kRemembered)
+        {
+            lResolved[lIndex] = lItems[i];
+        }
     }
 }
 

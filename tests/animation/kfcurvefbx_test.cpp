@@ -314,6 +314,21 @@ std::vector<KeyCase> KeyCases()
          {{0, 1, kCubic, KFCURVE_TANGEANT_USER, 0, {0.5f, 0, kThird, kThird}},
           {2 * kSecond, 2, kCubic, KFCURVE_TANGEANT_USER, 0, {1.5f, 2.5f, kThird, kThird}}},
          false},
+        // Linear and constant keys with and without a mode letter (binary
+        // lists may leave it out), around keys dropped for their letter and
+        // for their time. The first key's next-left side is the slope of the
+        // linear segment up to 40 ticks, 3 a tick, that the dropped keys hand
+        // back.
+        {"UsualKeysAroundDroppedOnes",
+         4005,
+         6,
+         {T(10), N(1), C('L'), T(30), N(3), C('X'), T(20), N(2), C('C'), T(40), N(4), C('C'), T(50), N(5), C('A'),
+          C('n'), T(60), N(6), C('L')},
+         {{10, 1, kLinear, 0, 0, {0, 4618615808.0f, kThird, kThird}},
+          {40, 4, kConstant, KFCURVE_CONSTANT_STANDARD, 0, {0, 0, kThird, kThird}},
+          {50, 5, kConstant, KFCURVE_CONSTANT_NEXT, 0, {0, 0, kThird, kThird}},
+          {60, 6, kLinear, 0, 0, {0, 0, kThird, kThird}}},
+         true},
         {"UnknownLettersDropTheKey",
          4005,
          3,

@@ -243,6 +243,51 @@ TEST(KFCurveInsertTest, KeyAddKeepingShape)
     EXPECT_EQ(lClamped.KeyGetTangentMode(1, true), KFCURVE_TANGEANT_AUTO_BREAK);
 }
 
+// A new key before the first key gives that key back its left side as a new
+// key after the last key gives that key back its right side: a curve and its
+// mirror image in time end with mirrored neighbours, for every kind of
+// neighbour.
+TEST(KFCurveInsertTest, ANewKeyAtEitherEndGivesItsNeighbourItsOuterSideBack)
+{
+    for (uint32_t lMode : {KFCURVE_TANGEANT_USER, KFCURVE_TANGEANT_BREAK, KFCURVE_TANGEANT_AUTO,
+                           KFCURVE_TANGEANT_AUTO_BREAK})
+    {
+        SCOPED_TRACE(lMode);
+        // The neighbour at 0 s, a plain auto key one second further out.
+        KFCurve lCurves[2];
+        for (int lSide = 0; lSide < 2; ++lSide)
+        {
+            const double lSign = lSide == 0 ? 1.0 : -1.0;
+            AddCubic(lCurves[lSide], lSign * 1.0, 3.0f, KFCURVE_TANGEANT_AUTO);
+            AddCubic(lCurves[lSide], 0.0, 1.0f, lMode);
+            const int lNeighbour = lSide == 0 ? 0 : 1;
+            const float lIn = lSide == 0 ? 0.75f : -0.5f;
+            const float lOut = lSide == 0 ? 0.5f : -0.75f;
+            if (lMode & KFCURVE_TANGEANT_USER)
+            {
+                lCurves[lSide].KeySetLeftDerivative(lNeighbour, lIn);
+                lCurves[lSide].KeySetRightDerivative(lNeighbour, lOut);
+            }
+            else
+            {
+                lCurves[lSide].KeySetLeftAuto(lNeighbour, lSide == 0 ? 20.0f : 30.0f);
+                lCurves[lSide].KeySetRightAuto(lNeighbour, lSide == 0 ? 30.0f : 20.0f);
+            }
+            lCurves[lSide].SetEvaluationCache(Seconds(-lSign * 1.0), 5.0);
+            ASSERT_TRUE(lCurves[lSide].KeyInsert(nullptr, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO,
+                                                 KFCURVE_CONTINUITY, true, KTIME_INFINITE, 0.0));
+            ASSERT_EQ(lCurves[lSide].KeyGetCount(), 3);
+        }
+        // The old first key is now key 1 of the first curve, the old last key
+        // key 1 of the second.
+        EXPECT_EQ(lCurves[0].KeyGetTangentMode(1), lCurves[1].KeyGetTangentMode(1));
+        EXPECT_NEAR(lCurves[0].KeyGetLeftDerivative(1), -lCurves[1].KeyGetRightDerivative(1), 1e-4f);
+        EXPECT_NEAR(lCurves[0].KeyGetRightDerivative(1), -lCurves[1].KeyGetLeftDerivative(1), 1e-4f);
+        EXPECT_NEAR(lCurves[0].KeyGetLeftAuto(1), lCurves[1].KeyGetRightAuto(1), 1e-4f);
+        EXPECT_NEAR(lCurves[0].KeyGetRightAuto(1), lCurves[1].KeyGetLeftAuto(1), 1e-4f);
+    }
+}
+
 TEST(KFCurveInsertTest, SlopeAtAnyTime)
 {
     KFCurve lCurve;

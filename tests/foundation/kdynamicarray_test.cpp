@@ -260,6 +260,40 @@ TEST_F(ArrayTest, AnInsertionThatFitsUnderALimitIsNotRefusedForGrowingAhead)
     EXPECT_EQ(lArray.GetCount(), 10);
 }
 
+TEST_F(ArrayTest, UnfilledItemsAreAppendedForTheCallerToWrite)
+{
+    KDynamicArray lArray = MakeInts(4, {1, 2});
+    int* lRun = static_cast<int*>(lArray.AddUnfilled(3));
+    ASSERT_EQ(lRun, static_cast<int*>(lArray.ItemAt(2)));
+    lRun[0] = 3;
+    lRun[1] = 4;
+    lRun[2] = 5;
+    EXPECT_EQ(Ints(lArray), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(lArray.GetBlockCount(), 2);
+    EXPECT_EQ(lArray.AddUnfilled(0), nullptr);
+    EXPECT_EQ(lArray.AddUnfilled(-1), nullptr);
+    EXPECT_EQ(lArray.AddUnfilled(INT32_MAX), nullptr);
+    EXPECT_EQ(lArray.GetCount(), 5);
+
+    // Run after run, the blocks grow by half at least: few reallocations.
+    gReallocSizes.clear();
+    for (int i = 0; i < 10000; ++i)
+    {
+        ASSERT_NE(lArray.AddUnfilled(3), nullptr);
+    }
+    EXPECT_LT(gReallocSizes.size(), 30u);
+
+    // Under a limit that refuses half as many blocks again, exactly the blocks
+    // needed; with none to be had, nothing changes.
+    KDynamicArray lSmall = MakeInts(1, {0, 1, 2, 3, 4, 5, 6, 7});
+    gMaxReallocSize = 10 * sizeof(int);
+    EXPECT_NE(lSmall.AddUnfilled(2), nullptr);
+    EXPECT_EQ(lSmall.GetBlockCount(), 10);
+    EXPECT_EQ(lSmall.AddUnfilled(1), nullptr);
+    EXPECT_EQ(lSmall.GetCount(), 10);
+    EXPECT_EQ(IntAt(lSmall, 7), 7);
+}
+
 TEST_F(ArrayTest, CopiesHoldTheirOwnItems)
 {
     KDynamicArray lSource = MakeInts(3, {1, 2, 3, 4});

@@ -299,4 +299,98 @@ TEST_F(MeshTest, AFailedCopyLeavesNoPolygonReachingPastTheVertices)
     EXPECT_EQ(0, lTarget->GetPolygonCount());
     EXPECT_EQ(-1, lTarget->GetPolygonVertex(1, 2));
 }
+
+// What a mesh holds that polygon building writes.
+struct PolygonState
+{
+    std::vector<int> mSizes;
+    std::vector<int> mGroups;
+    std::vector<int> mVertices;
+    std::vector<int> mMaterials;
+    std::vector<int> mTextures;
+    bool operator==(const PolygonState& pOther) const
+    {
+        return mSizes == pOther.mSizes && mGroups == pOther.mGroups && mVertices == pOther.mVertices &&
+               mMaterials == pOther.mMaterials && mTextures == pOther.mTextures;
+    }
+};
+
+PolygonState StateOf(const KFbxMesh* pMesh)
+{
+    PolygonState lState;
+    for (int p = 0; p < pMesh->GetPolygonCount(); ++p)
+    {
+        lState.mSizes.push_back(pMesh->GetPolygonSize(p));
+        lState.mGroups.push_back(pMesh->GetPolygonGroup(p));
+        for (int k = 0; k < pMesh->GetPolygonSize(p); ++k)
+        {
+            lState.mVertices.push_back(pMesh->GetPolygonVertex(p, k));
+        }
+    }
+    const KFbxLayer* lLayer = pMesh->GetLayer(0);
+    if (lLayer && lLayer->GetMaterials())
+    {
+        lState.mMaterials = Items(lLayer->GetMaterials()->GetIndexArray());
+    }
+    if (lLayer && lLayer->GetDiffuseTextures())
+    {
+        lState.mTextures = Items(lLayer->GetDiffuseTextures()->GetIndexArray());
+    }
+    return lState;
+}
+
+// The whole list at once builds what the polygon-by-polygon calls build, on
+// an empty mesh and after polygons already there, with per-polygon material
+// and texture indices shorter or longer than the polygons.
+TEST_F(MeshTest, AWholeIndexListBuildsWhatPolygonByPolygonBuilds)
+{
+    const std::vector<std::vector<int>> kLists = {
+        {0, 1, -3, 2, 3, -1}, {-1}, {0, 1, 2}, {0, -2, 4}, {-1, -2, -3}, {5, 6, 7, -9, -2147483647 - 1}};
+    for (int lStart = 0; lStart < 3; ++lStart)
+    {
+        for (const std::vector<int>& lList : kLists)
+        {
+            SCOPED_TRACE(::testing::Message() << lStart << " " << lList.size());
+            KFbxMesh* lMeshes[2] = {KFbxMesh::Create(mManager, "one by one"), KFbxMesh::Create(mManager, "at once")};
+            for (KFbxMesh* lMesh : lMeshes)
+            {
+                if (lStart > 0)
+                {
+                    lMesh->InitMaterialIndices(KFbxLayerElement::eBY_POLYGON);
+                    lMesh->InitDiffuseTextureElement(KFbxLayerElement::eBY_POLYGON);
+                    BuildFromIndexList(lMesh, {3, -2});
+                    lMesh->BeginPolygon(7, 8, 2);
+                    lMesh->AddPolygon(4);
+                }
+                if (lStart > 1)
+                {
+                    // Longer than the polygons: the new ones cut it.
+                    lMesh->GetLayer(0)->GetMaterials()->GetIndexArray().SetCount(9);
+                }
+            }
+            BuildFromIndexList(lMeshes[0], lList);
+            ASSERT_TRUE(lMeshes[1]->AddPolygons(lList.data(), int(lList.size())));
+            EXPECT_TRUE(StateOf(lMeshes[0]) == StateOf(lMeshes[1]));
+            EXPECT_EQ(lMeshes[0]->GetLayerCount(), lMeshes[1]->GetLayerCount());
+        }
+    }
+}
+
+TEST_F(MeshTest, AnIndexListThatFindsNoMemoryLeavesTheMeshAsItWas)
+{
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+    BuildFromIndexList(lMesh, {0, 1, -3});
+    const PolygonState lBefore = StateOf(lMesh);
+    const std::vector<int> lList(2000, 1);
+
+    gSavedMemory = KMemoryGetFunctions();
+    KMemoryFunctions lRefusing = gSavedMemory;
+    lRefusing.mRealloc = &RefuseVertexBlocks;
+    KMemorySetFunctions(lRefusing);
+    const bool lAdded = lMesh->AddPolygons(lList.data(), int(lList.size()));
+    KMemorySetFunctions(gSavedMemory);
+
+    EXPECT_FALSE(lAdded);
+    EXPECT_TRUE(lBefore == StateOf(lMesh));
+}
 } // namespace
