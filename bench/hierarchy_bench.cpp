@@ -156,10 +156,15 @@ void HierarchyBuildAndReparentChain(benchmark::State& state)
 }
 BENCHMARK(HierarchyBuildAndReparentChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-// Many objects connected under one, each then asked in turn whether it is
-// connected there: the answer must not come from a search of the list.
+// Many objects connected under one, then asked whether they are connected
+// there: the answer must not come from a search of the list. A hundred sources
+// spread over the whole list are each asked width / 100 times, so that ten
+// times the width is ten times the questions while the memory they touch stays
+// the same: the growth shows how an answer is found rather than how much of
+// the list the caches hold.
 void IsConnectedToWideDestination(benchmark::State& state)
 {
+    constexpr int kAsked = 100;
     const int count = static_cast<int>(state.range(0));
     KFbxSdkManager* manager = KFbxSdkManager::Create();
     KFbxObject* destination = KFbxObject::Create(manager, "destination");
@@ -169,14 +174,23 @@ void IsConnectedToWideDestination(benchmark::State& state)
         sources.push_back(KFbxObject::Create(manager, "source"));
         destination->ConnectSrcObject(sources.back());
     }
+    std::vector<const KFbxObject*> asked;
+    for (int i = 0; i < kAsked; ++i)
+    {
+        asked.push_back(sources[static_cast<size_t>(i) * sources.size() / kAsked]);
+    }
+    const int rounds = count / kAsked;
     for (auto _ : state)
     {
         int connected = 0;
-        for (const KFbxObject* source : sources)
+        for (int round = 0; round < rounds; ++round)
         {
-            connected += destination->IsConnectedSrcObject(source) ? 1 : 0;
+            for (const KFbxObject* source : asked)
+            {
+                connected += destination->IsConnectedSrcObject(source) ? 1 : 0;
+            }
         }
-        if (connected != count)
+        if (connected != rounds * kAsked)
         {
             state.SkipWithError("a source is not connected");
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -359,6 +360,20 @@ struct KPlug::ViewSlot
 };
 
 namespace {
+// Stack room for the view lists of one connect, disconnect or replace, so
+// that re-parenting an object whose plugs have a few views takes no heap
+// memory for them.
+class ViewScratch : public std::pmr::monotonic_buffer_resource
+{
+public:
+    ViewScratch() : std::pmr::monotonic_buffer_resource(mBytes, sizeof(mBytes)) {}
+
+private:
+    alignas(std::max_align_t) std::byte mBytes[1024];
+};
+} // namespace
+
+namespace {
 KPlugFilter* NoneFilter()
 {
     return KPlugClassGetFilter(-1);
@@ -648,7 +663,7 @@ int KPlug::ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) con
     return lPosition;
 }
 
-void KPlug::AcceptingViews(bool pSources, KPlug* pOther, int pPosition, std::vector<ViewSlot>& pSlots)
+void KPlug::AcceptingViews(bool pSources, KPlug* pOther, int pPosition, ViewSlotList& pSlots)
 {
     // A view only ever holds what the view it views holds: a refusing view's
     // own views are not asked.
@@ -669,7 +684,7 @@ void KPlug::AcceptingViews(bool pSources, KPlug* pOther, int pPosition, std::vec
     }
 }
 
-void KPlug::AllViews(std::vector<KPlug*>& pViews) const
+void KPlug::AllViews(ViewList& pViews) const
 {
     const size_t lFirst = pViews.size();
     for (int i = 0; i < GetViewCount(); ++i)
@@ -766,8 +781,9 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
         }
     }
 
-    std::vector<ViewSlot> lDstViews;
-    std::vector<ViewSlot> lSrcViews;
+    ViewScratch lScratch;
+    ViewSlotList lDstViews(&lScratch);
+    ViewSlotList lSrcViews(&lScratch);
     lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
     if (!lOneSided)
     {
@@ -932,8 +948,9 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     const bool lDestinationHeld = lDstIndex >= 0;
     const bool lSourceHeld = lSrcIndex >= 0;
 
-    std::vector<KPlug*> lDstViews;
-    std::vector<KPlug*> lSrcViews;
+    ViewScratch lScratch;
+    ViewList lDstViews(&lScratch);
+    ViewList lSrcViews(&lScratch);
     if (lDestinationHeld)
     {
         lDestination->AllViews(lDstViews);
@@ -980,9 +997,9 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     // entries again everywhere.
     lDstIndex = lDestinationHeld ? lDestination->FindSrc(lSource) : -1;
     lSrcIndex = lSourceHeld ? lSource->FindDst(lDestination) : -1;
-    std::vector<ViewSlot> lDstRemoved;
-    std::vector<ViewSlot> lSrcRemoved;
-    std::vector<KPlug*> lViews;
+    ViewSlotList lDstRemoved(&lScratch);
+    ViewSlotList lSrcRemoved(&lScratch);
+    ViewList lViews(&lScratch);
     if (lDestinationHeld)
     {
         lDestination->AllViews(lViews);
@@ -1162,7 +1179,8 @@ void KPlug::SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* 
     const int lSrcKind = pAfter ? eKPlugAfterSrcReplaceAtSource : eKPlugBeforeSrcReplaceAtSource;
     pDestinationEnd->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0, pNew);
     pSourceEnd->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
-    std::vector<KPlug*> lViews;
+    ViewScratch lScratch;
+    ViewList lViews(&lScratch);
     pDestinationEnd->AllViews(lViews);
     for (KPlug* lView : lViews)
     {
@@ -1457,7 +1475,8 @@ void KPlug::UnlinkRemaining()
         mConnections.Free();
         return;
     }
-    std::vector<KPlug*> lViews;
+    ViewScratch lScratch;
+    ViewList lViews(&lScratch);
     for (int i = 0; i < GetSrcCount(); ++i)
     {
         const KConnection& lEntry = mConnections.Src(i);

@@ -6,6 +6,7 @@
 #define FBXFILESDK_OBJECT_KPLUG_H
 
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
@@ -318,15 +319,20 @@ protected:
 
 private:
     struct ViewSlot;
+    // The views one connection change touches. A plug has few views, so these
+    // lists take their memory from a buffer on the caller's stack (see
+    // ViewScratch in kplug.cpp) and reach the heap only for very many.
+    using ViewList = std::pmr::vector<KPlug*>;
+    using ViewSlotList = std::pmr::vector<ViewSlot>;
     static bool ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags);
     static bool Disconnect(KPlug* pSource, KPlug* pDestination);
     bool Ask(bool pAsSource, KPlug* pOther);
     int ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) const;
     // The views that take a new entry at pPosition of this plug's list, views
     // of views included (each after the view it views), with their positions.
-    void AcceptingViews(bool pSources, KPlug* pOther, int pPosition, std::vector<ViewSlot>& pSlots);
+    void AcceptingViews(bool pSources, KPlug* pOther, int pPosition, ViewSlotList& pSlots);
     // Every view below this plug, views of views included, each after its parent.
-    void AllViews(std::vector<KPlug*>& pViews) const;
+    void AllViews(ViewList& pViews) const;
     void SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* pNew, bool pAfter);
     void DisconnectAllOnSide(bool pSources);
     // The plug whose lists the class-filtered access reads; null when no view can be made.

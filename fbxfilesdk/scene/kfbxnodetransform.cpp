@@ -109,25 +109,31 @@ void KFbxNode::InvalidateTransformCaches()
     mCurrentTakeCache.Invalidate();
     mDefaultTakeCache.Invalidate();
     // A global result depends on every ancestor's: the descendants' results go too.
-    // A descendant whose results are already gone has none below it either.
+    // A descendant whose results are already gone has none below it either, so it
+    // is not even stacked: re-parenting under nodes never evaluated takes no memory.
     KPointerArray lStack;
-    for (int i = 0; i < GetChildCount(); ++i)
-    {
-        lStack.Add(GetChild(i));
-    }
+    const auto lStackValidChildren = [&lStack](const KFbxNode* pNode) {
+        for (int i = 0; i < pNode->GetChildCount(); ++i)
+        {
+            KFbxNode* lChild = pNode->GetChild(i);
+            if (lChild->mCurrentTakeCache.mGlobalValid || lChild->mDefaultTakeCache.mGlobalValid)
+            {
+                lStack.Add(lChild);
+            }
+        }
+    };
+    lStackValidChildren(this);
     while (lStack.GetCount() > 0)
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
+        // A node under two parents may have been stacked twice.
         if (!lNode->mCurrentTakeCache.mGlobalValid && !lNode->mDefaultTakeCache.mGlobalValid)
         {
             continue;
         }
         lNode->mCurrentTakeCache.mGlobalValid = false;
         lNode->mDefaultTakeCache.mGlobalValid = false;
-        for (int i = 0; i < lNode->GetChildCount(); ++i)
-        {
-            lStack.Add(lNode->GetChild(i));
-        }
+        lStackValidChildren(lNode);
     }
 }
 

@@ -690,3 +690,53 @@ TEST(KPlugTest, ViewsOfViewsFollowLaterConnectionsAndDisconnections)
     }
     EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L5, &L3}));
 }
+
+// More views than one change's lists hold on the stack: every view still
+// takes and drops the entry, and hears its events in order.
+TEST(KPlugTest, VeryManyViewsAllFollowAConnectionAndItsRemoval)
+{
+    constexpr int kDepth = 200;
+    Recorder lLog;
+    TestPlug D;
+    TestPlug S;
+    std::vector<KPlug*> lViews;
+    KPlug* lViewed = &D;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        lViewed = lViewed->GetFilteredView(DataPlugFilter());
+        ASSERT_NE(lViewed, nullptr);
+        lViews.push_back(lViewed);
+        lLog.Watch(lViewed);
+    }
+
+    ASSERT_TRUE(D.ConnectSrc(&S));
+    std::vector<Event> lExpected;
+    for (const int lKind : {0, 2, 4})
+    {
+        for (KPlug* lView : lViews)
+        {
+            lExpected.push_back({lKind, lView, lKind == 4 ? 0 : -1, &S});
+        }
+    }
+    EXPECT_EQ(lLog.mEvents, lExpected);
+    for (KPlug* lView : lViews)
+    {
+        EXPECT_EQ(Sources(*lView), std::vector<KPlug*>{&S});
+    }
+
+    lLog.mEvents.clear();
+    ASSERT_TRUE(D.DisconnectSrc(&S));
+    lExpected.clear();
+    for (const int lKind : {6, 8})
+    {
+        for (KPlug* lView : lViews)
+        {
+            lExpected.push_back({lKind, lView, lKind == 8 ? 0 : -1, &S});
+        }
+    }
+    EXPECT_EQ(lLog.mEvents, lExpected);
+    for (KPlug* lView : lViews)
+    {
+        EXPECT_EQ(lView->GetSrcCount(), 0);
+    }
+}

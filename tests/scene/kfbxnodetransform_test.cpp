@@ -367,11 +367,17 @@ TEST_F(TransformTest, ReparentingRecomputes)
     KFbxNode* lFirst = Node({{1, 0, 0}, {0, 0, 0}, {1, 1, 1}});
     KFbxNode* lSecond = Node({{0, 2, 0}, {0, 0, 0}, {1, 1, 1}});
     KFbxNode* lChild = Node(kUnit, lFirst);
+    KFbxNode* lGrandchild = Node(kUnit, Node(kUnit, lChild));
     EXPECT_EQ(1.0, lChild->GetGlobalFromCurrentTake(KTime(0)).mData[12]);
+    EXPECT_EQ(1.0, lGrandchild->GetGlobalFromDefaultTake().mData[12]);
     lSecond->AddChild(lChild);
     const KTransformMatrix& lM = lChild->GetGlobalFromCurrentTake(KTime(0));
     EXPECT_EQ(0.0, lM.mData[12]);
     EXPECT_EQ(2.0, lM.mData[13]);
+    // Results two levels below the moved node go too.
+    const KTransformMatrix& lG = lGrandchild->GetGlobalFromDefaultTake();
+    EXPECT_EQ(0.0, lG.mData[12]);
+    EXPECT_EQ(2.0, lG.mData[13]);
 }
 
 TEST_F(TransformTest, PivotSetIsPartOfTheCacheKey)
