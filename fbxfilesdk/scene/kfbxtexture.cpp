@@ -15,7 +15,7 @@
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kdatatype.h"
-#include "fbxfilesdk/geometry/kfbxlayercontainer.h"
+#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
@@ -849,7 +849,7 @@ KFbxObject* KFbxTexture::Clone(int pCloneType) const
 
 void KFbxTexture::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    KFbxLayerContainer::ForgetObjectInAll(GetFbxSdkManager(), this);
+    KFbxGetRegistryHooks().mForgetObjectInAllLayers(GetFbxSdkManager(), this);
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }
