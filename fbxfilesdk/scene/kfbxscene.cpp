@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxcameraswitcher.h"
 #include "fbxfilesdk/scene/kfbxgenericnode.h"
