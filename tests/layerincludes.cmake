@@ -2,18 +2,18 @@
 # folder that its own target does not link, apart from the includes the
 # layering allows: the vertex-cache deformer names the cache class in its
 # signatures, and a curve reads itself from the tokenizer. Every folder of the
-# library is listed with the folders it may include, after the targets' links
-# (scene and geometry are one target); a folder not listed, or a file at the
-# top of the library, may be included by none.
+# library is listed with the folders it may include, after the targets' links;
+# a folder not listed, or a file at the top of the library, may be included by
+# none.
 # Run as: cmake -DLIBRARY_DIR=<fbxfilesdk> -P layerincludes.cmake
 cmake_minimum_required(VERSION 3.20)
 set(layers foundation object animation scene geometry character components/iff components/awCache fileio)
 set(below_foundation "")
 set(below_object foundation)
 set(below_animation ${below_object} object)
-set(below_scene ${below_animation} animation geometry)
-set(below_geometry ${below_animation} animation scene)
-set(below_character ${below_animation} animation scene geometry)
+set(below_scene ${below_animation} animation)
+set(below_geometry ${below_scene} scene)
+set(below_character ${below_geometry} geometry)
 set(below_components/iff foundation)
 set(below_components/awCache ${below_animation} animation components/iff)
 set(below_fileio ${below_character} character components/iff components/awCache)

@@ -1,7 +1,8 @@
 # Runs the include check over a small made-up library and fails unless it
 # reports exactly the includes that go up or across the layers: an include
 # from a subfolder of a layer, one into a layer the target does not link,
-# one into a subfolder, one written with spaces, one of a file at the top.
+# one into a subfolder, one written with spaces, one of a file at the top,
+# one from the scene into the geometry that stands on it.
 # Run as: cmake -DWORK_DIR=<scratch dir> -P layerincludes_check.cmake
 cmake_minimum_required(VERSION 3.20)
 set(library ${WORK_DIR}/fbxfilesdk)
@@ -15,10 +16,14 @@ source(components/awCache/awmutex.cpp "#include \"fbxfilesdk/character/kfbxchara
 source(object/kfbxobject.cpp "#include \"fbxfilesdk/components/iff/FLIB/iff.h\"")
 source(foundation/kstring.h "#  include \"fbxfilesdk/object/kfbxobject.h\"")
 source(fileio/kfbximporter.cpp "#include \"fbxfilesdk/kfbxregistry.h\"")
-# Allowed: down the layers, within one, and the two allowed upward includes.
 source(scene/kfbxscene.cpp
-  "#include \"fbxfilesdk/geometry/kfbxmesh.h\""
-  "#include \"fbxfilesdk/animation/kfcurve.h\"")
+  "#include \"fbxfilesdk/animation/kfcurve.h\""
+  "#include \"fbxfilesdk/geometry/kfbxmesh.h\"")
+# Allowed: down the layers, within one, and the two allowed upward includes.
+source(geometry/kfbxmesh.cpp
+  "#include \"fbxfilesdk/scene/kfbxnodeattribute.h\""
+  "#include \"fbxfilesdk/geometry/kfbxlayer.h\"")
+source(character/kfbxcharacter.cpp "#include \"fbxfilesdk/geometry/kfbxmesh.h\"")
 source(components/awCache/awcachechannel.cpp
   "#include \"fbxfilesdk/components/iff/FLIB/iff.h\""
   "#include \"fbxfilesdk/animation/kfcurve.h\"")
@@ -32,7 +37,7 @@ string(REGEX MATCHALL "[A-Za-z0-9_/]+\\.(cpp|h): #" reported "${output}")
 list(TRANSFORM reported REPLACE ": #$" "")
 list(SORT reported)
 set(expected components/awCache/awmutex.cpp components/iff/FLIB/flib.cpp fileio/kfbximporter.cpp
-    foundation/kstring.h object/kfbxobject.cpp)
+    foundation/kstring.h object/kfbxobject.cpp scene/kfbxscene.cpp)
 if(result EQUAL 0 OR NOT reported STREQUAL expected)
   message(FATAL_ERROR "Expected the check to fail on\n  ${expected}\nbut it returned ${result} on\n  ${reported}\n${output}")
 endif()

@@ -10,7 +10,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvefilterunroll.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
-#include "fbxfilesdk/animation/kplugdestructonce.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 namespace {
 

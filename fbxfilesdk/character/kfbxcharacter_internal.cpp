@@ -4,11 +4,11 @@
 // back when set. Also the names of the solver enumerations.
 #include "fbxfilesdk/character/kfbxcharacter_internal.h"
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
 #include "fbxfilesdk/character/kfbxcontrolsetplug.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 // ---------------------------------------------------------------------------
 // The private part

@@ -5,10 +5,10 @@
 
 #include <new>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 namespace {
 

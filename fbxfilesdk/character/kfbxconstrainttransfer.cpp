@@ -3,9 +3,9 @@
 // constraints, and the public handles over them.
 #include "fbxfilesdk/character/kfbxconstrainttransfer.h"
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 KFbxConstraintTransfer_internal::KFbxConstraintTransfer_internal(KFbxConstraint* pOwner, const char* pOffsetName)
     : KFbxConstraint_internal(pOwner), Offset(nullptr), Weight(nullptr), mAffectXValue(false), mAffectYValue(false),

@@ -30,9 +30,9 @@ public:
     // previous one. Mode on success: OpenMemory reading (also when the memory
     // is then written), OpenWithMode reading when the mode text holds an 'r',
     // Open reading for access code 0; writing otherwise. Closed on failure.
-    virtual bool OpenMemory(void* pBuffer, size_t pSize, bool pGrowable);
-    virtual bool OpenWithMode(const char* pFileName, const char* pMode);
-    virtual bool Open(const char* pFileName, int pAccess, bool pText);
+    [[nodiscard]] virtual bool OpenMemory(void* pBuffer, size_t pSize, bool pGrowable);
+    [[nodiscard]] virtual bool OpenWithMode(const char* pFileName, const char* pMode);
+    [[nodiscard]] virtual bool Open(const char* pFileName, int pAccess, bool pText);
     // Closes the inner link or the end file; the end file itself is kept
     // until the next open or the destructor.
     virtual void Close();
@@ -41,7 +41,7 @@ public:
     // of the KFile operation of the same name; before any open they do
     // nothing and answer 0, null or false.
     virtual size_t Read(void* pBuffer, size_t pCount);
-    virtual char* ReadLine(char* pBuffer, int pSize);
+    [[nodiscard]] virtual char* ReadLine(char* pBuffer, int pSize);
     virtual size_t Write(const void* pBuffer, size_t pCount);
     virtual void Seek(int pOrigin, int64_t pOffset);
     virtual int64_t Tell() const;

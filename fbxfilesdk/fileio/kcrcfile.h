@@ -25,7 +25,7 @@ public:
     // first to its end; the position is the same afterwards.
     uint32_t ComputeCrc();
     // True in read mode when the stream ends with the CRC of the bytes before it.
-    bool Check();
+    [[nodiscard]] bool Check();
     // In write mode appends the complemented CRC of everything written, most
     // significant byte first, then closes; otherwise only closes.
     void Close() override;

@@ -17,13 +17,13 @@ public:
     // Starts listing pFolder ("/*.*" is appended when it holds no "*"); the
     // first matching entry is current. False when the folder cannot be
     // listed or nothing in it matches.
-    bool Open(const char* pFolder);
+    [[nodiscard]] bool Open(const char* pFolder);
     // The next matching entry; false at the end.
     bool Next();
     const char* GetName() const { return mName.Buffer(); }
     void Close();
     // Creates that one folder level (an existing one is no failure), then Open.
-    bool CreateAndOpen(const char* pFolder);
+    [[nodiscard]] bool CreateAndOpen(const char* pFolder);
 
 private:
     void* mHandle;

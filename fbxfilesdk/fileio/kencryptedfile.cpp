@@ -77,7 +77,9 @@ KEncryptedFile::~KEncryptedFile()
 {
     if (IsOpen())
     {
-        FlushHeldBlock();
+        // Nobody is left to tell: a block that cannot be written is lost, as
+        // a plain file's buffered bytes are when its last write fails.
+        (void)FlushHeldBlock();
     }
     EVP_CIPHER_CTX_free(mEncipher);
     EVP_CIPHER_CTX_free(mDecipher);
@@ -121,7 +123,8 @@ void KEncryptedFile::Close()
 {
     if (IsOpen())
     {
-        FlushHeldBlock();
+        // Close answers nothing; a failed block write is lost as in the destructor.
+        (void)FlushHeldBlock();
     }
     mHeldBlock = -1;
     mHeldDirty = false;
@@ -343,8 +346,9 @@ void KEncryptedFile::Seek(int pOrigin, int64_t pOffset)
     }
     else if (pOrigin == KFile::kSeekEnd)
     {
-        // The end counts a block still held after writing.
-        FlushHeldBlock();
+        // The end counts a block still held after writing. Seek answers
+        // nothing: a block that cannot be written is lost, as on Flush.
+        (void)FlushHeldBlock();
         KChainedFile::Seek(KFile::kSeekEnd, 0);
         lBase = KChainedFile::Tell();
     }
@@ -383,7 +387,8 @@ void KEncryptedFile::SetPosition(int64_t pPosition)
 
 void KEncryptedFile::Flush()
 {
-    FlushHeldBlock();
+    // Flush answers nothing, as the plain file's does.
+    (void)FlushHeldBlock();
     KChainedFile::Flush();
 }
 

@@ -40,10 +40,10 @@ public:
 
     // Opens by name through the base: any non-zero access for writing (the
     // file can be read back while written), 0 for reading; the position is S.
-    bool OpenAccess(const char* pFileName, int pAccess, bool pText);
-    bool Open(const char* pFileName, int pAccess, bool pText) override;
+    [[nodiscard]] bool OpenAccess(const char* pFileName, int pAccess, bool pText);
+    [[nodiscard]] bool Open(const char* pFileName, int pAccess, bool pText) override;
     // Reading when the mode text holds an 'r', writing otherwise; text with a 't'.
-    bool OpenWithMode(const char* pFileName, const char* pMode) override;
+    [[nodiscard]] bool OpenWithMode(const char* pFileName, const char* pMode) override;
     // Writes a block still held after writing, then closes the stream below.
     void Close() override;
 
@@ -80,17 +80,17 @@ private:
     // Whether the stream below already stands at pBlock after a move in pDirection.
     bool FollowsLastMove(int pDirection, int64_t pBlock) const;
     // Puts the stream below at the start of pBlock; false when it stays elsewhere.
-    bool MoveTo(int64_t pBlock);
-    bool LoadBlock(int64_t pBlock);
-    bool FlushBlock(int64_t pBlock);
-    bool FlushHeldBlock();
-    bool ReadFromBlock(int64_t pBlock, size_t pOffset, unsigned char* pDestination, size_t pCount);
-    bool WriteToBlock(int64_t pBlock, size_t pOffset, const unsigned char* pSource, size_t pCount);
+    [[nodiscard]] bool MoveTo(int64_t pBlock);
+    [[nodiscard]] bool LoadBlock(int64_t pBlock);
+    [[nodiscard]] bool FlushBlock(int64_t pBlock);
+    [[nodiscard]] bool FlushHeldBlock();
+    [[nodiscard]] bool ReadFromBlock(int64_t pBlock, size_t pOffset, unsigned char* pDestination, size_t pCount);
+    [[nodiscard]] bool WriteToBlock(int64_t pBlock, size_t pOffset, const unsigned char* pSource, size_t pCount);
     // The block walk of Read (pReadTo set) and Write (pWriteFrom set): block
     // by block from the position, which advances by the bytes moved.
     size_t MoveBytes(unsigned char* pReadTo, const unsigned char* pWriteFrom, size_t pCount);
-    bool EncipherBlock();
-    bool DecipherBlock();
+    [[nodiscard]] bool EncipherBlock();
+    [[nodiscard]] bool DecipherBlock();
 
     int mLastDirection;
     int64_t mPosition;

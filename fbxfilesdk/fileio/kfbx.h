@@ -69,11 +69,11 @@ public:
     // Makes the field of that name (any letter case) current and rewinds the
     // values of the instance at its read cursor; false when absent or when all
     // its instances were read.
-    bool FieldReadBegin(const char* pFieldName);
+    [[nodiscard]] bool FieldReadBegin(const char* pFieldName);
     // As FieldReadBegin, at instance pInstance.
-    bool FieldReadBeginAt(const char* pFieldName, int pInstance);
+    [[nodiscard]] bool FieldReadBeginAt(const char* pFieldName, int pInstance);
     // Field pFieldIndex of the block (in name order) at instance pInstance.
-    bool FieldReadBeginIndex(int pFieldIndex, int pInstance);
+    [[nodiscard]] bool FieldReadBeginIndex(int pFieldIndex, int pInstance);
     // Moves the current field on to its next instance.
     void FieldReadEnd();
     bool FieldReadIsBlock();
@@ -81,7 +81,7 @@ public:
     // the current block, which FieldReadBlockEnd then leaves. False leaves the
     // current block as it was; a block too deep or unreadable also records
     // "File is corrupted".
-    bool FieldReadBlockBegin();
+    [[nodiscard]] bool FieldReadBlockBegin();
     // Returns to the parent block and frees the level left.
     void FieldReadBlockEnd();
     // Rewinds the current block: first field, every read cursor at 0.
@@ -130,9 +130,9 @@ public:
     void FieldWriteD(double pValue);
     void FieldWriteC(const char* pValue);
     // The header of a raw value of pSize bytes, which FieldWriteRawBytes follows.
-    bool FieldWriteR(uint32_t pSize);
-    bool FieldWriteRawBytes(const void* pBytes, uint32_t pSize);
-    bool FieldWriteRaw(const void* pBytes, uint32_t pSize);
+    [[nodiscard]] bool FieldWriteR(uint32_t pSize);
+    [[nodiscard]] bool FieldWriteRawBytes(const void* pBytes, uint32_t pSize);
+    [[nodiscard]] bool FieldWriteRaw(const void* pBytes, uint32_t pSize);
     // Seconds in a section older than version 2001, ticks from there on.
     void FieldWriteT(KTime pTime);
     void FieldWriteTS(KTime pStart, KTime pStop);
@@ -197,29 +197,31 @@ public:
     // reading only unless pForUpdate asks to write identity records or a
     // summary back into them; a file that cannot be written is then still
     // read. pHeaderInfo (may be null) receives what the header extension tells.
-    bool ProjectOpen(const char* pName, bool pCheckCrc, bool pOpenMainSection, KFbxFileHeaderInfo* pHeaderInfo,
-                     bool pForUpdate = false);
+    [[nodiscard]] bool ProjectOpen(const char* pName, bool pCheckCrc, bool pOpenMainSection,
+                                   KFbxFileHeaderInfo* pHeaderInfo, bool pForUpdate = false);
     // As ProjectOpen for the name as given, without the project folder; a file
     // without a recognisable header is read as ASCII of version 1000.
-    bool ProjectOpenStream(const char* pName, bool pCheckCrc, bool pOpenMainSection, KFbxFileHeaderInfo* pHeaderInfo,
-                           bool pForUpdate = false);
+    [[nodiscard]] bool ProjectOpenStream(const char* pName, bool pCheckCrc, bool pOpenMainSection,
+                                         KFbxFileHeaderInfo* pHeaderInfo, bool pForUpdate = false);
     // Starts a file on the current stream, which the caller opened for writing.
-    bool ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo);
+    [[nodiscard]] bool ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo);
     // Starts a file in a growable memory buffer from KMemoryAlloc. The
     // project takes the buffer over (its stream may move it while growing):
     // ProjectClose hands it back, or frees it when nobody asks for it.
-    bool ProjectCreateOnMemory(void* pBuffer, size_t pSize, bool pBinary, bool pEncrypted,
-                               KFbxFileHeaderInfo* pHeaderInfo);
+    [[nodiscard]] bool ProjectCreateOnMemory(void* pBuffer, size_t pSize, bool pBinary, bool pEncrypted,
+                                             KFbxFileHeaderInfo* pHeaderInfo);
 
     // Section 0 is the main section; ProjectOpenSection(i) opens the i-th
     // section after it. Only one section is open at a time.
-    bool ProjectOpenSectionAt(int pIndex);
-    bool ProjectOpenMainSection() { return ProjectOpenSectionAt(0); }
-    bool ProjectOpenSection(int pIndex) { return ProjectOpenSectionAt(pIndex + 1); }
+    [[nodiscard]] bool ProjectOpenSectionAt(int pIndex);
+    [[nodiscard]] bool ProjectOpenMainSection() { return ProjectOpenSectionAt(0); }
+    [[nodiscard]] bool ProjectOpenSection(int pIndex) { return ProjectOpenSectionAt(pIndex + 1); }
     // Begins writing a new section of a binary file that is being created, or
     // of a plain one opened for update; with pReplaceLast the last section
     // after the main one is cut off and written anew.
-    bool ProjectCreateSection(bool pReplaceLast);
+    [[nodiscard]] bool ProjectCreateSection(bool pReplaceLast);
+    // Closing cannot fail: both answer true, and a write that fails on the
+    // way is left in the error record.
     bool ProjectCloseSection();
     // Closes everything; for a file written into memory, pBuffer and pSize
     // (both given) receive the buffer and its size, growth room included,
@@ -245,7 +247,7 @@ public:
     // ------------------------------------------------------------------
     // Header extension, file identity and password lock.
     // ------------------------------------------------------------------
-    bool ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderInfo);
+    [[nodiscard]] bool ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderInfo);
     void WriteHeaderExtension(const KFbxFileHeaderInfo* pHeaderInfo);
     // "FileId" (binary files), "CreationTime" and "Creator" of the section
     // being written.
@@ -253,10 +255,10 @@ public:
     // The identity check of the open binary section: by default the records
     // only have to be both present or both absent, so that files of other
     // writers open; a strict check also verifies the identity block.
-    bool ReadFileId();
+    [[nodiscard]] bool ReadFileId();
     void SetStrictFileIdCheck(bool pStrict) { mStrictFileIdCheck = pStrict; }
     // The identity block, padding, footer and tag that close a written section.
-    bool WriteSectionTrailer();
+    [[nodiscard]] bool WriteSectionTrailer();
     void DeriveFileId(unsigned char pBlock[16]) const;
     bool VerifyFileId(const unsigned char pBlock[16], const unsigned char pIdentifier[16]) const;
     // Reads 16 bytes at the position and returns to it; the count read.
@@ -267,12 +269,12 @@ public:
     void ReadPasswordFields();
     bool IsPasswordLocked() const { return mPasswordLocked; }
     // True for an unlocked file; a locked one is unlocked by its password.
-    bool CheckPassword(const char* pPassword);
+    [[nodiscard]] bool CheckPassword(const char* pPassword);
     KString PasswordFromStored() const;
     // The writer's form of a password, which PasswordFromStored turns back.
     static KString PasswordToStored(const char* pPassword);
     // Runs the CRC check of an encrypted binary file.
-    bool CheckCrc();
+    [[nodiscard]] bool CheckCrc();
 
     // ------------------------------------------------------------------
     // Media folders and embedded files.
@@ -290,14 +292,14 @@ public:
     const char* GetFileFolderPath(const char* pName);
     // pFolder + pBaseName, or pFolder + N + "/" + pBaseName with the first N
     // whose path no extraction of this read used; false when none is left.
-    bool MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KString& pPath, bool pCreate);
+    [[nodiscard]] bool MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KString& pPath, bool pCreate);
     // Writes the raw value at the current value cursor into a new file
     // inside the media folder (or pFolder, or a private temporary folder),
     // never over an existing file; on success the names receive the file's
     // path and that path relative to the file's folder. pCreated (may be
     // null) tells whether this call wrote the file.
-    virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
-                                       bool* pCreated);
+    [[nodiscard]] virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
+                                                     const char* pFolder, bool* pCreated);
     bool WasMediaExtracted() const { return mMediaExtracted; }
     // An extracted file of this read now lives at pNewPath: repeats of it
     // come there, and no later extraction takes that path.
@@ -315,21 +317,21 @@ protected:
     EBlockEntry EnterFieldBlock();
 
 private:
-    bool ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,
-                           KFbxFileHeaderInfo* pHeaderInfo);
+    [[nodiscard]] bool ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,
+                                         KFbxFileHeaderInfo* pHeaderInfo);
     // Opens the root stream on pPath for reading, or for update first when
     // pForUpdate is set; the open mode follows.
-    bool OpenRootStream(const char* pPath, bool pForUpdate);
+    [[nodiscard]] bool OpenRootStream(const char* pPath, bool pForUpdate);
     // Swaps the disk file under the root stream of a file opened for reading
     // for the file's bytes in one buffer (mFileBuffer), at the same position;
     // a file without memory for it stays on the disk.
     void ReadFileIntoMemory();
     void FreeSectionTree();
     // Appends a section at the current position and starts writing it.
-    bool AppendSection();
+    [[nodiscard]] bool AppendSection();
     // Starts writing the last section of the table with its identity
     // records; on failure its entry is removed and nothing is written.
-    bool BeginLastSectionWrite();
+    [[nodiscard]] bool BeginLastSectionWrite();
     // Writes the identity records of section 0 into a file opened for update
     // that has none, when its section 0 really ends the file.
     void WriteMissingFileId();
@@ -345,8 +347,8 @@ private:
     void SetErrorWithPath(int pCode, const char* pText);
     // The key block and the enciphering stream of an encrypted file, read at
     // the position or written there.
-    bool OpenEncryptedStream();
-    bool CreateEncryptedStream();
+    [[nodiscard]] bool OpenEncryptedStream();
+    [[nodiscard]] bool CreateEncryptedStream();
 
     int mOpenMode;
     bool mVersion2000;
@@ -369,7 +371,7 @@ private:
     // written, and the private temporary folder made for media that cannot
     // go beside the file.
     void ResetMedia();
-    bool WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize);
+    [[nodiscard]] bool WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize);
     const KString& GetMediaTempFolder();
     void NoteMediaPath(const KString& pName, const KString& pPath);
     KStringKeyTable mMediaNames;

@@ -37,7 +37,8 @@ public:
     // Takes the value list of a binary record (pOwns: freed with the
     // instance, through KMemoryFree) with its byte order. False when a code is unknown or a value
     // runs past the list; the list is then not kept.
-    bool SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian, bool pOwns);
+    [[nodiscard]] bool SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian,
+                                       bool pOwns);
     // Appends a copy of the text as the next value. Ignored for an instance
     // that holds a binary list.
     void AddAsciiValue(const char* pText, size_t pLength);
@@ -260,7 +261,7 @@ public:
 
     // Appends an empty instance and makes it the write instance; null when
     // memory runs out.
-    KFbxFieldInstance* AddInstance();
+    [[nodiscard]] KFbxFieldInstance* AddInstance();
     int GetInstanceCount() const { return static_cast<int>(mInstances.size()); }
     KFbxFieldInstance* GetInstance(int pIndex) const
     {
@@ -299,7 +300,7 @@ public:
 
     // Parses the level; false when a binary level is unreadable, an ASCII
     // level was cut short, or a name is longer than a record can carry.
-    bool Parse();
+    [[nodiscard]] bool Parse();
     // Looks at the first field of the level only: true when it is pName (with
     // case) and has a nested block, which then becomes the level's start.
     // Binary: pPosition (may be null) receives the position after that record and a null
@@ -321,11 +322,11 @@ public:
     // A new instance of the field of that name, the field made when it is new
     // to the level; a new name joins the field table (and with it GetField
     // and FindField) when Parse ends.
-    KFbxField* AddFieldInstance(const char* pName);
+    [[nodiscard]] KFbxField* AddFieldInstance(const char* pName);
 
     // Creates, and makes current, the level of the nested block at pOffset
     // bounded by pLimit; replaces any child entered before.
-    KFbxFieldBlock* OpenChildBlock(uint32_t pOffset, int64_t pLimit);
+    [[nodiscard]] KFbxFieldBlock* OpenChildBlock(uint32_t pOffset, int64_t pLimit);
     void CloseChildBlock();
     // Frees the child, current field 0, every cursor 0.
     void Rewind();
@@ -338,7 +339,7 @@ public:
     int64_t GetStart() const { return mStart; }
 
 private:
-    bool ParseBinary();
+    [[nodiscard]] bool ParseBinary();
     bool ParseAscii();
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);

@@ -230,7 +230,8 @@ void KFbxFieldWriter::WriteBinaryValue(char pCode, const unsigned char* pData, u
     NoteValue();
     if (AddToRecord(1 + pDataSize))
     {
-        WriteBytes(bytes, 1 + pDataSize);
+        // A failed write is in the error record, and nothing more is written.
+        (void)WriteBytes(bytes, 1 + pDataSize);
     }
 }
 
@@ -252,7 +253,8 @@ void KFbxFieldWriter::WrapLine()
     {
         if (WriteBytes("\n", 1))
         {
-            WriteBlanks(mContinuationIndent);
+            // A failed write is in the error record, and nothing more is written.
+            (void)WriteBlanks(mContinuationIndent);
         }
         mColumn = mContinuationIndent;
     }
@@ -393,7 +395,8 @@ void KFbxFieldWriter::FieldWriteC(const char* pValue)
         const char* separator = std::strstr(pValue, "::");
         if (separator == nullptr)
         {
-            WriteBytes(pValue, length);
+            // A failed write is in the error record, and nothing more is written.
+            (void)WriteBytes(pValue, length);
         }
         else
         {
@@ -565,7 +568,8 @@ void KFbxFieldWriter::FieldWriteBlockEnd()
     else
     {
         WriteIndentation();
-        WriteBytes("}", 1);
+        // A failed write is in the error record, and nothing more is written.
+        (void)WriteBytes("}", 1);
     }
     CheckStream();
 }
@@ -578,7 +582,8 @@ void KFbxFieldWriter::FieldWriteEnd()
     }
     if (!mBinary)
     {
-        WriteBytes("\n", 1);
+        // A failed write is in the error record, and nothing more is written.
+        (void)WriteBytes("\n", 1);
     }
     mOpenField = 0;
     CheckStream();
@@ -588,7 +593,8 @@ void KFbxFieldWriter::WriteIndentation()
 {
     if (CanWrite() && !mBinary)
     {
-        WriteBlanks(kIndentWidth * mDepth);
+        // A failed write is in the error record, and nothing more is written.
+        (void)WriteBlanks(kIndentWidth * mDepth);
     }
 }
 
@@ -612,7 +618,8 @@ void KFbxFieldWriter::WriteComment(const char* pText)
     {
         return;
     }
-    WriteBytes("\n", 1);
+    // A failed write is in the error record, and nothing more is written.
+    (void)WriteBytes("\n", 1);
     CheckStream();
 }
 

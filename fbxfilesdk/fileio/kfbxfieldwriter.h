@@ -37,9 +37,9 @@ public:
     void FieldWriteF(float pValue);
     void FieldWriteD(double pValue);
     void FieldWriteC(const char* pValue);
-    bool FieldWriteR(uint32_t pSize);
-    bool FieldWriteRawBytes(const void* pBytes, uint32_t pSize);
-    bool FieldWriteRaw(const void* pBytes, uint32_t pSize);
+    [[nodiscard]] bool FieldWriteR(uint32_t pSize);
+    [[nodiscard]] bool FieldWriteRawBytes(const void* pBytes, uint32_t pSize);
+    [[nodiscard]] bool FieldWriteRaw(const void* pBytes, uint32_t pSize);
     // Seconds below section version 2001, ticks from there on.
     void FieldWriteT(KTime pTime, uint32_t pSectionVersion);
     void FieldWriteBlockBegin();
@@ -51,7 +51,7 @@ public:
     // Binary only: ends any block left open, completes the last record of the
     // top level, writes the null record that closes it and forgets the
     // writer's state.
-    bool EndTopLevel();
+    [[nodiscard]] bool EndTopLevel();
 
     int GetOpenFieldCount() const { return mOpenField; }
     int GetDepth() const { return mDepth; }
@@ -70,15 +70,15 @@ private:
     void CheckStream();
     void SetError(int pCode, const char* pMessage);
     // All bytes or error 11.
-    bool WriteBytes(const void* pBytes, size_t pCount);
-    bool WriteBlanks(int pCount);
+    [[nodiscard]] bool WriteBytes(const void* pBytes, size_t pCount);
+    [[nodiscard]] bool WriteBlanks(int pCount);
     // Fills in the header of the pending record of the current level.
-    bool CompleteRecord();
+    [[nodiscard]] bool CompleteRecord();
     // Counts a value of the open field; error 10 when none is open.
     void NoteValue();
     // Adds a value of pValueSize bytes to the pending record; false when the
     // record's value list would pass 4 GiB.
-    bool AddToRecord(uint64_t pValueSize);
+    [[nodiscard]] bool AddToRecord(uint64_t pValueSize);
     void WriteBinaryValue(char pCode, const unsigned char* pData, uint32_t pDataSize);
     // Writes a value's text after a comma unless it is the field's first.
     void WriteAsciiValue(const char* pText, size_t pLength);

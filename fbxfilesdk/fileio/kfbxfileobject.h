@@ -68,8 +68,8 @@ public:
     bool FieldReadProperty(KProperty* pProperty);
     // Extracts as the tokenizer does and registers the file with the
     // process's temporary-file manager, to be deleted only if created here.
-    bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
-                               bool* pCreated) override;
+    [[nodiscard]] bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
+                                             bool* pCreated) override;
 
 private:
     IFbxObject();

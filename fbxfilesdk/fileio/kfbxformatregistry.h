@@ -76,7 +76,7 @@ public:
     bool DetectReaderFileFormat(const char* pFileName, int& pIndex) const;
     // A new reader of the record at pIndex for the importer; null for an index
     // outside the list or a format without readers here.
-    KFbxReader* CreateReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, int pIndex) const;
+    [[nodiscard]] KFbxReader* CreateReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, int pIndex) const;
     bool IsFbxReader(int pIndex) const;
 
     int GetNativeReaderIndex() const { return mNativeReader; }

@@ -269,7 +269,8 @@ void KFbx::WriteFileId()
         unsigned char lIdentifier[kIdSize];
         DeriveIdentifier(mCreationTime, lIdentifier);
         FieldWriteBegin("FileId");
-        FieldWriteRaw(lIdentifier, kIdSize);
+        // The writer leaves a failure in the error record and then writes nothing more.
+        (void)FieldWriteRaw(lIdentifier, kIdSize);
         FieldWriteEnd();
     }
     FieldWriteNamedC("CreationTime", FormatFbxTimeStamp(mCreationTime));

@@ -114,7 +114,8 @@ bool KFbxImporter::Initialize(const char* pFileName)
 {
     const size_t lFailures = KMemoryGetFailureCount();
     Reset();
-    KFbxIO::Initialize(pFileName);
+    // The base only keeps the name; a name lost to memory is caught below.
+    (void)KFbxIO::Initialize(pFileName);
     // A name lost to a refused allocation must not read as "no file name".
     if (!HadMemory(lFailures))
     {

@@ -27,7 +27,7 @@ public:
     // Resets the importer, stores the name and opens the file with a reader
     // of the selected format; true when the file is open and of a version
     // this library reads.
-    bool Initialize(const char* pFileName) override;
+    [[nodiscard]] bool Initialize(const char* pFileName) override;
     // A reader index of the format registry, used from the next open on.
     void SetFileFormat(int pFormat) { mReaderFormat = pFormat; }
     bool IsFbxFormat() const;
@@ -35,7 +35,7 @@ public:
     // The file's read options (the caller destroys them), or null. With
     // pSummaryOnly the reader answers only from the file's summary; without
     // it, it scans the file when there is no summary.
-    KFbxStreamOptions* GetImportOptions(bool pSummaryOnly);
+    [[nodiscard]] KFbxStreamOptions* GetImportOptions(bool pSummaryOnly);
     // Reads the file into the scene with the options, or, without them, with
     // options of the importer's own, released when the import ends. Either
     // way the options' password is cleared once the read is over. An open or
@@ -44,13 +44,13 @@ public:
     // lack values that the readers had no way to report. An open or import
     // holds at most 64 times the file's size plus 64 MiB of library memory; a
     // file that would need more fails that way.
-    bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
+    [[nodiscard]] bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
 
     // The same on a file object that is already open (a scene embedded in the
     // file being read), through a reader of files before version 6, which
     // may scan the object's content for the options.
-    KFbxStreamOptions* GetImportOptionsFrom(IFbxObject* pFileObject);
-    bool ImportFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
+    [[nodiscard]] KFbxStreamOptions* GetImportOptionsFrom(IFbxObject* pFileObject);
+    [[nodiscard]] bool ImportFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
 
     // The version of the open file, 0.0.0 before one was opened.
     void GetFileVersion(int& pMajor, int& pMinor, int& pRevision) const;
@@ -67,9 +67,9 @@ public:
 
 private:
     void Reset();
-    bool FileOpen();
-    bool OpenReader();
-    bool ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptions);
+    [[nodiscard]] bool FileOpen();
+    [[nodiscard]] bool OpenReader();
+    [[nodiscard]] bool ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptions);
     // The library memory that an open or read of the named file may hold.
     size_t ReadMemoryLimit() const;
     // False, with the out-of-memory error, when an allocation has failed

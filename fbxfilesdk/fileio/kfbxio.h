@@ -35,7 +35,7 @@ public:
     };
 
     // Stores the name; always true.
-    virtual bool Initialize(const char* pFileName);
+    [[nodiscard]] virtual bool Initialize(const char* pFileName);
     virtual KString GetFileName() const;
     // Tells the progress target, when there is one, the title and the name
     // with its detail ("name - detail") at a percentage; nothing happens

@@ -132,7 +132,8 @@ bool KFbx::MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KStri
         KDirectoryIterator lIterator;
         if (pCreate && !lIterator.Open(lFolder.Buffer()))
         {
-            lIterator.CreateAndOpen(lFolder.Buffer());
+            // Whether the folder is there is checked next, whoever made it.
+            (void)lIterator.CreateAndOpen(lFolder.Buffer());
         }
         // A link planted in place of the numbered folder would lead the
         // file out of the media folder.
@@ -266,7 +267,8 @@ bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
             KDirectoryIterator lIterator;
             if (!lIterator.Open(lFolder.Buffer()))
             {
-                lIterator.CreateAndOpen(lFolder.Buffer());
+                // A folder that cannot be made fails the file's write, which then tries the temporary folder.
+                (void)lIterator.CreateAndOpen(lFolder.Buffer());
             }
         }
         else if (!mNamePassed.IsEmpty())

@@ -16,7 +16,8 @@ KFbxMemoryBlock::KFbxMemoryBlock() : mRecord(new (std::nothrow) Record{nullptr, 
 
 KFbxMemoryBlock::KFbxMemoryBlock(const KFbxMemoryBlock& pOther) : mRecord(nullptr)
 {
-    Assign(pOther);
+    // A constructor cannot answer: a copy refused memory is left empty.
+    (void)Assign(pOther);
 }
 
 KFbxMemoryBlock::~KFbxMemoryBlock()

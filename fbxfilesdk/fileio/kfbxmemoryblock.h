@@ -28,19 +28,19 @@ public:
     // record made when this block has none. When it has none: this block's
     // data and record are freed too. False when memory runs out; the block
     // is then left as it was.
-    bool Assign(const KFbxMemoryBlock& pOther);
+    [[nodiscard]] bool Assign(const KFbxMemoryBlock& pOther);
     // Takes over pData (from KMemoryAlloc, or null) as the block's bytes,
     // freeing the old ones: how a finished write hands its buffer over. False
     // when no record can be made; pData is freed then.
-    bool SetData(void* pData, uint32_t pSize);
+    [[nodiscard]] bool SetData(void* pData, uint32_t pSize);
 
     // Starts writing binary FBX fields into the block's buffer (1,024 bytes
     // when it has none yet), from its start. False without a record or when
     // the writer cannot start.
-    bool BeginWrite();
+    [[nodiscard]] bool BeginWrite();
     // Ends the writing: the block takes the written buffer and its size, which
     // includes the room the buffer grew by. False when no write was begun.
-    bool EndWrite();
+    [[nodiscard]] bool EndWrite();
 
     // Field writes, only between BeginWrite and EndWrite.
     void FieldWriteBegin(const char* pFieldName);

@@ -394,7 +394,8 @@ bool KFbx::ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo)
     WriteHeaderExtension(pHeaderInfo);
     if (mBinary && mEncrypted)
     {
-        Writer().EndTopLevel();
+        // The writer leaves a failure in the error record and writes nothing more.
+        (void)Writer().EndTopLevel();
         if (!CreateEncryptedStream())
         {
             mError.SetLastErrorId(eWriteError);
@@ -578,8 +579,10 @@ bool KFbx::ProjectCloseSection()
     }
     if (mWriting && mBinary && mCurrentSection >= 0)
     {
-        Writer().EndTopLevel();
-        WriteSectionTrailer();
+        // The writer leaves a failure in the error record and writes nothing more.
+        (void)Writer().EndTopLevel();
+        // A trailer that fails to go out is left in the error record.
+        (void)WriteSectionTrailer();
     }
     FreeSectionTree();
     return true;

@@ -44,12 +44,12 @@ public:
 
     // 0.0.0 unless a reader knows better.
     virtual void GetVersion(int& pMajor, int& pMinor, int& pRevision);
-    virtual bool FileOpen(const char* pFileName) = 0;
+    [[nodiscard]] virtual bool FileOpen(const char* pFileName) = 0;
     virtual bool FileClose() = 0;
     virtual bool IsFileOpen() = 0;
     // New options that the caller destroys, or null.
-    virtual KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) = 0;
-    virtual bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) = 0;
+    [[nodiscard]] virtual KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) = 0;
+    [[nodiscard]] virtual bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) = 0;
     // True when no two nodes of the tree below pRoot share a name; otherwise
     // appends "\n    " and the name to pMessage once per repeated name, in the
     // order the walk meets them, and answers false. No node is renamed.

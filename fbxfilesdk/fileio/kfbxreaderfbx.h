@@ -17,14 +17,14 @@ public:
     ~KFbxReaderFbx() override;
 
     void GetVersion(int& pMajor, int& pMinor, int& pRevision) override;
-    bool FileOpen(const char* pFileName) override;
+    [[nodiscard]] bool FileOpen(const char* pFileName) override;
     bool FileClose() override;
     bool IsFileOpen() override;
-    KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) override;
-    bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) override;
+    [[nodiscard]] KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) override;
+    [[nodiscard]] bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) override;
 
-    virtual KFbxStreamOptions* GetReadOptionsFrom(IFbxObject* pFileObject, bool pParseFileAgain);
-    virtual bool ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
+    [[nodiscard]] virtual KFbxStreamOptions* GetReadOptionsFrom(IFbxObject* pFileObject, bool pParseFileAgain);
+    [[nodiscard]] virtual bool ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
     virtual bool UpdateFileSummary(KFbxStreamOptions* pOptions);
 
     bool GetDefaultRenderResolution(KString& pCameraName, KString& pResolutionMode, double& pWidth,

@@ -42,17 +42,17 @@ public:
 
     // The version of the open file's main section: 6100 gives 6, 1, 0.
     void GetVersion(int& pMajor, int& pMinor, int& pRevision) override;
-    bool FileOpen(const char* pFileName) override;
+    [[nodiscard]] bool FileOpen(const char* pFileName) override;
     bool FileClose() override;
     bool IsFileOpen() override;
-    KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) override;
-    bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) override;
+    [[nodiscard]] KFbxStreamOptions* GetReadOptions(bool pParseFileAgain) override;
+    [[nodiscard]] bool Read(KFbxScene* pScene, KFbxStreamOptions* pOptions) override;
 
     // A null file object stands for the reader's own.
-    virtual KFbxStreamOptions* GetReadOptionsFrom(IFbxObject* pFileObject, bool pParseFileAgain);
+    [[nodiscard]] virtual KFbxStreamOptions* GetReadOptionsFrom(IFbxObject* pFileObject, bool pParseFileAgain);
     // With a file object, reads from it (external mode) instead of the
     // reader's own file, under a name table of its own for the read.
-    virtual bool ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
+    [[nodiscard]] virtual bool ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject);
     // Rewrites the file's summary with the options' takes; see
     // FbxUpdateFileSummary. Answers false whether or not it was written.
     virtual bool UpdateFileSummary(KFbxStreamOptions* pOptions);

@@ -545,7 +545,8 @@ bool KFbxReaderFbx6::StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileOb
         lBlock.FieldWriteBlockEnd();
         lBlock.FieldWriteEnd();
     }
-    lBlock.EndWrite();
+    // A copy that cannot be kept (past 4 GiB, or memory refused) is stored empty.
+    (void)lBlock.EndWrite();
     KFbxProperty lProperty = pObject->FindProperty(pPropertyName);
     if (!lProperty.IsValid())
     {

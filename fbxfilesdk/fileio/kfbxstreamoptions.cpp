@@ -5,6 +5,7 @@
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugclass.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {
@@ -20,11 +21,7 @@ KFbxStreamOptions_internal::KFbxStreamOptions_internal(KFbxStreamOptions* pOwner
 
 KFbxStreamOptions_internal::~KFbxStreamOptions_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxStreamOptions_internal::GetClassInfo() const

@@ -17,14 +17,14 @@ public:
     ~KMemoryFile() override;
 
     // A memory stream has no disk file: these fail and leave the name empty.
-    bool OpenWithMode(const char* pFileName, const char* pMode) override;
-    bool Open(const char* pFileName, int pAccess, bool pText) override;
+    [[nodiscard]] bool OpenWithMode(const char* pFileName, const char* pMode) override;
+    [[nodiscard]] bool Open(const char* pFileName, int pAccess, bool pText) override;
     // Adopts pBuffer and its pSize bytes as the stream's content, at position
     // 0; false for a null buffer or a size outside 0 to kMaxSize. The buffer
     // stays the caller's; a growable one must come from the library's
     // allocator, since writes reallocate it, and is taken back through
     // GetMemoryBuffer before Close.
-    bool Open(void* pBuffer, size_t pSize, bool pGrowable);
+    [[nodiscard]] bool Open(void* pBuffer, size_t pSize, bool pGrowable);
     // Forgets buffer, size and position; frees nothing.
     void Close() override;
 
@@ -53,11 +53,11 @@ public:
     bool IsGrowable() const { return mGrowable; }
 
 protected:
-    bool ReadExactly(void* pBuffer, size_t pCount) override;
+    [[nodiscard]] bool ReadExactly(void* pBuffer, size_t pCount) override;
 
 private:
     size_t ReadBytes(void* pBuffer, size_t pCount, bool pAllOrNothing);
-    bool Grow(size_t pCount);
+    [[nodiscard]] bool Grow(size_t pCount);
 
     char* mBuffer;
     int64_t mSize;

@@ -60,10 +60,10 @@ public:
 
     // Opens the file with the mode and remembers the name whatever the outcome;
     // true when the file is open. A file still open is closed first.
-    virtual bool OpenWithMode(const char* pFileName, const char* pMode);
+    [[nodiscard]] virtual bool OpenWithMode(const char* pFileName, const char* pMode);
     // Opens with the mode of the access code followed by "t" (text) or "b";
     // false for an unknown code.
-    virtual bool Open(const char* pFileName, int pAccess, bool pText);
+    [[nodiscard]] virtual bool Open(const char* pFileName, int pAccess, bool pText);
     // Nothing happens when the file is not open.
     virtual void Close();
 
@@ -72,16 +72,16 @@ public:
     virtual size_t Read(void* pBuffer, size_t pCount);
     // One line of at most pSize - 1 characters with its LF, CR or CR LF end;
     // null at the end of the file.
-    virtual char* ReadLine(char* pBuffer, int pSize);
+    [[nodiscard]] virtual char* ReadLine(char* pBuffer, int pSize);
     // Integer reads take all their bytes or none: on a short read the value is
     // 0, the position does not move and the answer is false. With pSwap the
     // bytes are taken in reverse order.
-    bool ReadUInt32(uint32_t* pValue, bool pSwap);
-    bool ReadInt32(int32_t* pValue, bool pSwap);
-    bool ReadUInt16(uint16_t* pValue, bool pSwap);
-    bool ReadInt16(int16_t* pValue, bool pSwap);
-    bool ReadUInt8(uint8_t* pValue);
-    bool ReadInt8(int8_t* pValue);
+    [[nodiscard]] bool ReadUInt32(uint32_t* pValue, bool pSwap);
+    [[nodiscard]] bool ReadInt32(int32_t* pValue, bool pSwap);
+    [[nodiscard]] bool ReadUInt16(uint16_t* pValue, bool pSwap);
+    [[nodiscard]] bool ReadInt16(int16_t* pValue, bool pSwap);
+    [[nodiscard]] bool ReadUInt8(uint8_t* pValue);
+    [[nodiscard]] bool ReadInt8(int8_t* pValue);
     virtual size_t Write(const void* pBuffer, size_t pCount);
     // Moves to pOffset from the origin (kSeekBegin, kSeekCurrent, kSeekEnd).
     virtual void Seek(int pOrigin, int64_t pOffset);
@@ -105,7 +105,7 @@ public:
 
 protected:
     // Reads exactly pCount bytes, or moves nothing and answers false.
-    virtual bool ReadExactly(void* pBuffer, size_t pCount);
+    [[nodiscard]] virtual bool ReadExactly(void* pBuffer, size_t pCount);
 
     FILE* mStream;
     bool mIsOpen;

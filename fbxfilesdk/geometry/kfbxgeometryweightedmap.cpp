@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kweightedmapping.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <new>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 
 KFbxShape_internal::KFbxShape_internal(KFbxShape* pOwner) : KFbxNodeAttribute_internal(pOwner) {}

@@ -3,10 +3,10 @@
 
 #include <new>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kpropertynameindex.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -97,10 +98,7 @@ KFbxObject_internal::KFbxObject_internal(KFbxObject* pObject) : mObject(pObject)
 
 KFbxObject_internal::~KFbxObject_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        Destruct();
-    }
+    KPlugDestructOnce(*this, false);
 }
 
 KPlugClassInfo* KFbxObject_internal::GetClassInfo() const

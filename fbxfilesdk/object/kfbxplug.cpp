@@ -4,6 +4,7 @@
 
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 KFbxClassId KFbxPlug::ClassId;
 
@@ -204,10 +205,7 @@ KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pN
 
 KFbxPlug_internal::~KFbxPlug_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxPlug_internal::GetClassInfo() const

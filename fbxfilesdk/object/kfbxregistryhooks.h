@@ -1,7 +1,8 @@
 // KFbxRegistryHooks: what the object layer needs from the classes above it
 // (the public class table, the destroy rule, the layer-element kinds, the
-// scene, the take-node container, the stream value). The one instance is
-// defined in fbxfilesdk/kfbxregistry.cpp, the file above every subsystem.
+// scene, the take-node container, the stream value), and what the scene and
+// geometry layers need from above them. The one instance is defined in
+// fbxfilesdk/kfbxregistry.cpp, the file above every subsystem.
 #ifndef FBXFILESDK_OBJECT_KFBXREGISTRYHOOKS_H
 #define FBXFILESDK_OBJECT_KFBXREGISTRYHOOKS_H
 
@@ -81,6 +82,9 @@ struct KFbxRegistryHooks
     // The cache as itself, for the geometry layer, which names the class but
     // stands below it; null for null or a non-cache.
     KFbxCache* (*mAsCache)(KFbxObject* pObject);
+    // Takes a dying material or texture out of every geometry layer that
+    // holds it, for the scene layer, which stands below the geometry.
+    void (*mForgetObjectInAllLayers)(KFbxSdkManager* pManager, const KFbxObject* pObject);
     // Links a property to its channel in the take node when pContainer is a
     // take-node container; false (nothing done) when it is not.
     bool (*mLinkPropertyToChannel)(KFbxObject* pContainer, KFbxProperty* pProperty, KFbxTakeNode* pTakeNode);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fbxfilesdk/object/keventcallbacklist.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kpropertynameindex.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -105,10 +106,7 @@ KObject::KObject()
 // without it still gets it, so that its properties are not leaked.
 KObject::~KObject()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        KObject::Destruct();
-    }
+    KPlugDestructOnce(*this, false);
     delete mPropertyIndex;
     delete mEventCallbacks;
     mEventCallbacks = nullptr;

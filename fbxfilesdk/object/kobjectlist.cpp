@@ -1,6 +1,7 @@
 // Object lists: the property that lists the objects connected to it, and the
 // handle lists whose every change passes through a notifier.
 #include "fbxfilesdk/object/kobjectlist.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 #include <cstring>
 
@@ -11,10 +12,7 @@ KPropertyObjectList::KPropertyObjectList() : mClassIndex(-1), mClassValue(-1), m
 
 KPropertyObjectList::~KPropertyObjectList()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        KProperty::Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KPropertyObjectList::GetClassInfo() const
@@ -129,11 +127,7 @@ KGenericObjectList::KGenericObjectList() : mHandles(16, int(sizeof(HdlKObject)))
 
 KGenericObjectList::~KGenericObjectList()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        KObject::ResetStateFlag();
-        KGenericObjectList::Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KGenericObjectList::GetClassInfo() const
@@ -294,11 +288,7 @@ int KObjectListTemplate<HdlKObject>::AddList(const KObjectListTemplate& pOther)
 
 KObjectList::~KObjectList()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        KObject::ResetStateFlag();
-        KGenericObjectList::Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KObjectList::GetClassInfo() const

@@ -14,6 +14,7 @@
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kobject.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 namespace {
 const char* const kValueTypeNames[] = {"unknown",   "int",        "bool",      "float",    "double",
@@ -231,10 +232,7 @@ KProperty::KProperty() : mStorage(eKPropertyUnknown), mPropertyFlags(0) {}
 
 KProperty::~KProperty()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        KProperty::Destruct();
-    }
+    KPlugDestructOnce(*this);
     if (HasInfoFlag(eKPropertyInfoOwnedName))
     {
         KMemoryFree(const_cast<char*>(mInfo.mName));

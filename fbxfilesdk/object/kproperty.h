@@ -15,6 +15,7 @@
 #include "fbxfilesdk/foundation/ktime.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kplug.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 
 class KDataType;
 class KObject;
@@ -333,10 +334,7 @@ public:
 
     ~KPropertyTemplate() override
     {
-        if (!HasStateFlag(eKPlugDestroying))
-        {
-            Destruct();
-        }
+        KPlugDestructOnce(*this);
     }
 
     void InitCallbackProperty(const char* pName, KPlug* pOwner, Getter pGetter, Setter pSetter)

@@ -7,6 +7,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
@@ -72,11 +73,7 @@ KFbxNodeAttribute_internal::KFbxNodeAttribute_internal(KFbxNodeAttribute* pOwner
 
 KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal()
 {
-    if (!HasStateFlag(eKPlugDestroying))
-    {
-        ResetStateFlag();
-        Destruct();
-    }
+    KPlugDestructOnce(*this);
 }
 
 KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const

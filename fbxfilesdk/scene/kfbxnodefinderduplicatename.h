@@ -2,7 +2,7 @@
 // occur more than once (the readers' duplicate-name check) and, on request,
 // materials, textures and videos of the nodes' geometry whose names clash.
 // Names are the current ones, compared byte for byte; an object is never its
-// own duplicate.
+// own duplicate. Defined with the geometry layer, whose layers it walks.
 #ifndef FBXFILESDK_SCENE_KFBXNODEFINDERDUPLICATENAME_H
 #define FBXFILESDK_SCENE_KFBXNODEFINDERDUPLICATENAME_H
 

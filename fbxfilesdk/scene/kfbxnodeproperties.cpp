@@ -7,8 +7,8 @@
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 

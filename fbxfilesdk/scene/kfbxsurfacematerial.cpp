@@ -4,9 +4,9 @@
 
 #include <new>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
-#include "fbxfilesdk/geometry/kfbxlayercontainer.h"
+#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {
@@ -143,7 +143,7 @@ KFbxObject* KFbxSurfaceMaterial::Clone(int pCloneType) const
 
 void KFbxSurfaceMaterial::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    KFbxLayerContainer::ForgetObjectInAll(GetFbxSdkManager(), this);
+    KFbxGetRegistryHooks().mForgetObjectInAllLayers(GetFbxSdkManager(), this);
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     // The base destroyed the private part; nothing may reach it through here.
     mInternal = nullptr;

@@ -12,12 +12,12 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kdatatype.h"
-#include "fbxfilesdk/geometry/kfbxlayercontainer.h"
+#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 
@@ -852,7 +852,7 @@ KFbxObject* KFbxTexture::Clone(int pCloneType) const
 
 void KFbxTexture::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    KFbxLayerContainer::ForgetObjectInAll(GetFbxSdkManager(), this);
+    KFbxGetRegistryHooks().mForgetObjectInAllLayers(GetFbxSdkManager(), this);
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }

@@ -201,7 +201,7 @@ void WriteTree(KFbx& pFile, const std::vector<FieldCopy>& pFields)
             case 'L': pFile.FieldWriteLL(ValueOf<int64_t>(lValue.second)); break;
             case 'F': pFile.FieldWriteF(ValueOf<float>(lValue.second)); break;
             case 'D': pFile.FieldWriteD(ValueOf<double>(lValue.second)); break;
-            case 'R': pFile.FieldWriteRaw(lBytes, uint32_t(lValue.second.size())); break;
+            case 'R': EXPECT_TRUE(pFile.FieldWriteRaw(lBytes, uint32_t(lValue.second.size()))); break;
             default: pFile.FieldWriteC(lBytes); break;
             }
         }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "fbxfilesdk/fileio/kchainedfile.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -22,7 +24,7 @@ class WriteStream
 public:
     WriteStream() : mStream(0, nullptr, KChainedFile::kModeClosed, true)
     {
-        mStream.OpenMemory(KMemoryAlloc(1), 0, true);
+        EXPECT_TRUE(mStream.OpenMemory(KMemoryAlloc(1), 0, true));
     }
     ~WriteStream()
     {
@@ -52,7 +54,7 @@ public:
     {
         // The memory stream needs a buffer even for no bytes.
         mBytes.push_back(0);
-        mStream.OpenMemory(mBytes.data(), pBytes.size(), false);
+        EXPECT_TRUE(mStream.OpenMemory(mBytes.data(), pBytes.size(), false));
     }
     explicit ReadStream(const std::string& pText) : ReadStream(Bytes(pText.begin(), pText.end())) {}
     KChainedFile& Stream() { return mStream; }

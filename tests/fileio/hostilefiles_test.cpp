@@ -118,7 +118,8 @@ protected:
                         EXPECT_GE(lFile.GetLastErrorID(), 0) << pWhat << ", section " << lSection;
                         continue;
                     }
-                    lFile.CheckPassword("");
+                    // A damaged file may claim a password: the walk must then be safe too.
+                    (void)lFile.CheckPassword("");
                     WalkBlock(lFile, 0, pWhat);
                     lFile.ProjectCloseSection();
                 }

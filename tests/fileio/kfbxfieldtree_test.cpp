@@ -276,7 +276,8 @@ struct AsciiLevel
 {
     explicit AsciiLevel(const std::string& pText) : mIn(pText), mBlock(&mIn.Stream(), 0, false, false)
     {
-        mBlock.Parse();
+        // The cases look at what the parse left, whole or cut short.
+        (void)mBlock.Parse();
     }
     KFbxFieldInstance* Instance(const char* pName, int pIndex = 0)
     {
@@ -483,7 +484,8 @@ TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
             EXPECT_EQ(lBlock.Parse(), lCase.mParsed);
             continue;
         }
-        lBlock.Parse();
+        // Only the nested level's own parse is in question here.
+        (void)lBlock.Parse();
         KFbxFieldInstance* lB = lBlock.FindField("B", nullptr)->GetInstance(0);
         KFbxFieldBlock* lChild = lBlock.OpenChildBlock(lB->mNestedOffset, -1);
         ASSERT_NE(lChild, nullptr);

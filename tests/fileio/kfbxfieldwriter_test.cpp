@@ -32,7 +32,8 @@ struct Writing
     {
         if (mForm != Form::eAscii)
         {
-            mWriter.EndTopLevel();
+            // The error cases look at the error record instead.
+            (void)mWriter.EndTopLevel();
         }
         return mOut.Written();
     }
@@ -74,7 +75,8 @@ TEST_P(WriterRoundTrip, ValuesAndBlocksReadBack)
     lWriter.FieldWriteD(-1e-300);
     lWriter.FieldWriteC("Model::Cube");
     lWriter.FieldWriteC("");
-    lWriter.FieldWriteRaw(lRaw, sizeof(lRaw));
+    // An ASCII file has no raw values: the writer refuses them there.
+    EXPECT_EQ(lWriter.FieldWriteRaw(lRaw, sizeof(lRaw)), lBinary);
     lWriter.FieldWriteEnd();
     lWriter.FieldWriteBegin("\"Quoted\"");
     lWriter.FieldWriteC(lLong.c_str());
@@ -263,7 +265,7 @@ TEST(KFbxFieldWriter, ErrorsStopTheWrite)
              pW.FieldWriteC(nullptr);
          },
          10, "Write field error : NULL value"},
-        {"raw without a field", Form::eLittle, [](KFbxFieldWriter& pW) { pW.FieldWriteR(4); }, 10,
+        {"raw without a field", Form::eLittle, [](KFbxFieldWriter& pW) { EXPECT_FALSE(pW.FieldWriteR(4)); }, 10,
          "Write field error : Field not opened"},
         {"name of 256 bytes", Form::eLittle,
          [](KFbxFieldWriter& pW) { pW.FieldWriteBegin(std::string(256, 'n').c_str()); }, 10,
@@ -330,7 +332,7 @@ TEST(KFbxFieldWriter, FullStreamReportsNoSpace)
 {
     unsigned char lBuffer[20];
     KChainedFile lStream(0, nullptr, KChainedFile::kModeClosed, true);
-    lStream.OpenMemory(lBuffer, sizeof(lBuffer), false);
+    ASSERT_TRUE(lStream.OpenMemory(lBuffer, sizeof(lBuffer), false));
     KErrorState lError(FbxErrorTexts(), KFbx::eErrorCount);
     KFbxFieldWriter lWriter;
     lWriter.Bind(&lStream, true, false, &lError);

@@ -251,7 +251,7 @@ TEST_F(FormatRegistryTest, FactoryChoosesTheReaderByTheFilesVersion)
     };
     for (const auto& lCase : lCases)
     {
-        lImporter->KFbxIO::Initialize(lCase.mPath.c_str());
+        ASSERT_TRUE(lImporter->KFbxIO::Initialize(lCase.mPath.c_str()));
         std::unique_ptr<KFbxReader> lReader(CreateFbxReader(*mManager, *lImporter, 0));
         ASSERT_NE(lReader, nullptr) << lCase.mPath;
         EXPECT_FALSE(lReader->IsFileOpen()) << lCase.mPath;

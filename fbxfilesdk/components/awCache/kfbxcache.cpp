@@ -8,13 +8,13 @@
 #include <limits>
 #include <new>
 
-#include "fbxfilesdk/animation/kplugdestructonce.h"
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/awcachefileinterface.h"
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {
