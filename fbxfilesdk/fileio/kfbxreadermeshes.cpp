@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxshape.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -392,11 +392,13 @@ bool KFbxReaderFbx::ReadPolygonVertexIndex(KFbx& pFile, KFbxMesh* pMesh)
         return true;
     }
     // The count is that of the values the field holds, so the list is no
-    // larger than the file.
+    // larger than the file. It is held through the library's allocator, so
+    // that the import's memory limit covers it and a refusal is reported.
     const int lCount = pFile.FieldReadGetCount();
     if (lCount > 0)
     {
-        std::unique_ptr<int32_t[]> lIndices(new (std::nothrow) int32_t[size_t(lCount)]);
+        const std::unique_ptr<int32_t, void (*)(void*)> lIndices(
+            static_cast<int32_t*>(KMemoryAlloc(sizeof(int32_t) * size_t(lCount))), &KMemoryFree);
         if (lIndices)
         {
             pFile.FieldReadIn(lIndices.get(), lCount);

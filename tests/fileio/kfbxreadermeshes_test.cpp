@@ -17,6 +17,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxreadertesting.h"
+#include "tests/foundation/memorytesting.h"
 
 using fbxtest::InBlock;
 using fbxtest::ReaderTest;
@@ -136,6 +137,34 @@ TEST_F(KFbxReaderMeshesTest, PolygonIndexListsInBothReaders)
     ASSERT_NE(lEmpty, nullptr);
     EXPECT_EQ(lEmpty->GetPolygonCount(), 0);
     EXPECT_EQ(lEmpty->GetLayerCount(), 0);
+}
+
+// An import learns that a read ran short of memory from the library
+// allocator's failure count, so the index list, sized by the file, is held
+// through it like the mesh's own arrays.
+void* RefuseIndexListSize(size_t pSize)
+{
+    return pSize >= 4096 * sizeof(int32_t) ? nullptr : malloc(pSize);
+}
+
+TEST_F(KFbxReaderMeshesTest, AnIndexListThatFindsNoMemoryIsCountedAsAFailure)
+{
+    std::string lFields = "PolygonVertexIndex: 0";
+    for (int i = 1; i < 4096; ++i)
+    {
+        lFields += ",0";
+    }
+    ASSERT_TRUE(Open("Geometry: \"Geometry::A\", \"Mesh\" {\n" + lFields + "\n}\n"));
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "A");
+    InBlock(mReader6->File(), "Geometry", [&] {
+        const size_t lFailures = KMemoryGetFailureCount();
+        {
+            const ScopedMemoryFunctions lRefusing(&RefuseIndexListSize);
+            EXPECT_TRUE(KFbxReaderFbx::ReadPolygonVertexIndex(mReader6->File(), lMesh));
+        }
+        EXPECT_NE(KMemoryGetFailureCount(), lFailures);
+        EXPECT_EQ(lMesh->GetPolygonCount(), 0);
+    });
 }
 
 TEST_F(KFbxReaderMeshesTest, ControlPointsTakeWholeTriplesAndEdgesAreKeptAsRead)
