@@ -348,16 +348,20 @@ public:
     }
 
     // A property a line names that the object does not have; made private
-    // only when the line gives all its handle would have been given.
+    // only when the line gives all its handle would have been given, and the
+    // private property takes the line's name (not numbered after one of that
+    // name made by an earlier line).
     LineTarget Create(const char* pName, const KFbxDataType& pDataType, bool pLimits)
     {
         LineTarget lTarget;
         if (IsPrivate() && pLimits)
         {
             KProperty* lProperty = KFbxCreateMirror(mObject->GetInternal(), pName, pDataType);
-            if (lProperty && KFbxHandleDataTypeOf(lProperty) == pDataType &&
-                KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
+            if (lProperty && std::strcmp(lProperty->GetName(), pName) == 0 &&
+                KFbxHandleDataTypeOf(lProperty) == pDataType && KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
             {
+                // A new handle without a label gives its private property its name as one.
+                lProperty->SetLabel(pName);
                 const int lSettled = mObject->GetInternal()->GetPropertyCount();
                 mObject->MirrorInternalProperties();
                 mObject->SettleHandlesUpTo(lSettled);
