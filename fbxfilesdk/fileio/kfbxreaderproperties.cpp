@@ -302,8 +302,9 @@ public:
         KFbxObject_internal* lInternal = mObject->GetInternal();
         mCount = lInternal->GetPropertyCount();
         // Should that work make the handles, those made are settled up to the
-        // property whose work is under way, and the others do theirs.
-        for (int i = 0; pNode && i < mCount; ++i)
+        // property whose work is under way, and the others do theirs. Those
+        // an earlier block settled did theirs then.
+        for (int i = mObject->GetHandlesSettledUpTo(); pNode && i < mCount; ++i)
         {
             KProperty* lProperty = lInternal->GetProperty(i);
             if (lProperty && lProperty->IsAnimatable())

@@ -360,7 +360,8 @@ TEST_F(KFbxReaderPropertiesTest, ABlockReadBeforeTheHandlesAreMadeLeavesWhatItLe
 
 // Blocks read one after another into a node whose handles are still to be
 // made leave what they leave on a node whose handles were made first: a new
-// name given twice makes two properties of that name.
+// name given twice makes two properties of that name, and a later block does
+// not redo what the first block's start did (flag 8, channels).
 TEST_F(KFbxReaderPropertiesTest, BlocksReadBeforeTheHandlesAreMadeLeaveWhatTheyLeaveAfter)
 {
     const struct
@@ -371,6 +372,20 @@ TEST_F(KFbxReaderPropertiesTest, BlocksReadBeforeTheHandlesAreMadeLeaveWhatTheyL
         {"a new name twice", {R"(Properties60:  {
 	Property: "Weight", "double", "AU", 1, 0, 10
 	Property: "Weight", "double", "AU", 2, -1, 1
+}
+)"}},
+        {"flag 8 cleared, then another block", {R"(Properties60:  {
+	Property: "Visibility", "double", "A", 0.5
+}
+)", R"(Properties60:  {
+	Property: "Lcl Translation", "Vector3D", "A+", 1, 2, 3
+}
+)"}},
+        {"a new animatable property, then another block", {R"(Properties60:  {
+	Property: "Weight", "double", "AU", 0.5, 0, 1
+}
+)", R"(Properties60:  {
+	Property: "Lcl Translation", "Vector3D", "A+", 1, 2, 3
 }
 )"}},
     };
