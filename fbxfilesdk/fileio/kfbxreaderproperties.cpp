@@ -302,8 +302,9 @@ public:
         KFbxObject_internal* lInternal = mObject->GetInternal();
         mCount = lInternal->GetPropertyCount();
         // Should that work make the handles, those made are settled up to the
-        // property whose work is under way, and the others do theirs.
-        for (int i = 0; pNode && i < mCount; ++i)
+        // property whose work is under way, and the others do theirs. Those
+        // an earlier block settled did theirs then.
+        for (int i = mObject->GetHandlesSettledUpTo(); pNode && i < mCount; ++i)
         {
             KProperty* lProperty = lInternal->GetProperty(i);
             if (lProperty && lProperty->IsAnimatable())
@@ -348,16 +349,20 @@ public:
     }
 
     // A property a line names that the object does not have; made private
-    // only when the line gives all its handle would have been given.
+    // only when the line gives all its handle would have been given, and the
+    // private property takes the line's name (not numbered after one of that
+    // name made by an earlier line).
     LineTarget Create(const char* pName, const KFbxDataType& pDataType, bool pLimits)
     {
         LineTarget lTarget;
         if (IsPrivate() && pLimits)
         {
             KProperty* lProperty = KFbxCreateMirror(mObject->GetInternal(), pName, pDataType);
-            if (lProperty && KFbxHandleDataTypeOf(lProperty) == pDataType &&
-                KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
+            if (lProperty && std::strcmp(lProperty->GetName(), pName) == 0 &&
+                KFbxHandleDataTypeOf(lProperty) == pDataType && KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
             {
+                // A new handle without a label gives its private property its name as one.
+                lProperty->SetLabel(pName);
                 const int lSettled = mObject->GetInternal()->GetPropertyCount();
                 mObject->MirrorInternalProperties();
                 mObject->SettleHandlesUpTo(lSettled);

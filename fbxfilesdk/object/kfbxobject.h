@@ -177,6 +177,7 @@ public:
     bool AreHandlesOnlyPromised() const;
     void SetWritingPrivately(bool pOn) { mWritingPrivately = pOn; }
     void SettleHandlesUpTo(int pCount) { mHandlesSettledUpTo = pCount; }
+    int GetHandlesSettledUpTo() const { return mHandlesSettledUpTo; }
 
     bool IsBeingDestroyed() const { return mDestroying; }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -269,6 +270,7 @@ void ExpectSameProperties(KFbxObject* pA, KFbxObject* pB)
             EXPECT_EQ(lMirror->GetFlag(eKFbxPropertyFlag8), lB.GetKProperty()->GetFlag(eKFbxPropertyFlag8)) << lName;
             EXPECT_EQ(lMirror->GetMin(), lB.GetKProperty()->GetMin()) << lName;
             EXPECT_EQ(lMirror->GetMax(), lB.GetKProperty()->GetMax()) << lName;
+            EXPECT_STREQ(lMirror->GetLabel(), lB.GetKProperty()->GetLabel()) << lName;
         }
         EXPECT_EQ(pA->FindProperty(lName.c_str()) == lA, pB->FindProperty(lName.c_str()) == lB) << lName;
     }
@@ -353,6 +355,68 @@ TEST_F(KFbxReaderPropertiesTest, ABlockReadBeforeTheHandlesAreMadeLeavesWhatItLe
         ASSERT_EQ(lNodes[0]->GetTakeNodeCount(), lNodes[1]->GetTakeNodeCount());
         ExpectSameCurves(lNodes[0]->GetDefaultTakeNode()->GetKFCurveNode(),
                          lNodes[1]->GetDefaultTakeNode()->GetKFCurveNode(), "");
+    }
+}
+
+// Blocks read one after another into a node whose handles are still to be
+// made leave what they leave on a node whose handles were made first: a new
+// name given twice makes two properties of that name, and a later block does
+// not redo what the first block's start did (flag 8, channels).
+TEST_F(KFbxReaderPropertiesTest, BlocksReadBeforeTheHandlesAreMadeLeaveWhatTheyLeaveAfter)
+{
+    const struct
+    {
+        const char* mName;
+        std::vector<std::string> mBlocks;
+    } kCases[] = {
+        {"a new name twice", {R"(Properties60:  {
+	Property: "Weight", "double", "AU", 1, 0, 10
+	Property: "Weight", "double", "AU", 2, -1, 1
+}
+)"}},
+        {"flag 8 cleared, then another block", {R"(Properties60:  {
+	Property: "Visibility", "double", "A", 0.5
+}
+)", R"(Properties60:  {
+	Property: "Lcl Translation", "Vector3D", "A+", 1, 2, 3
+}
+)"}},
+        {"a new animatable property, then another block", {R"(Properties60:  {
+	Property: "Weight", "double", "AU", 0.5, 0, 1
+}
+)", R"(Properties60:  {
+	Property: "Lcl Translation", "Vector3D", "A+", 1, 2, 3
+}
+)"}},
+    };
+    for (const auto& lCase : kCases)
+    {
+        for (bool lTakeMade : {false, true})
+        {
+            SCOPED_TRACE(std::string(lCase.mName) + (lTakeMade ? ", take made" : ", take promised"));
+            KFbxNode* lNodes[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                lNodes[k] = KFbxNode::Create(mManager, "Lamp");
+                lNodes[k]->SetNodeAttribute(KFbxLight::Create(mManager, "Lamp"));
+                if (lTakeMade)
+                {
+                    lNodes[k]->GetTakeNodeCount();
+                }
+            }
+            lNodes[1]->GetPropertyCount();
+            for (KFbxNode* lNode : lNodes)
+            {
+                for (const std::string& lBlock : lCase.mBlocks)
+                {
+                    ASSERT_TRUE(Open(lBlock));
+                    EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+                }
+            }
+            ExpectSameProperties(lNodes[0], lNodes[1]);
+            ExpectSameCurves(lNodes[0]->GetDefaultTakeNode()->GetKFCurveNode(),
+                             lNodes[1]->GetDefaultTakeNode()->GetKFCurveNode(), "");
+        }
     }
 }
 
