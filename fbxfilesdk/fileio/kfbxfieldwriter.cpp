@@ -402,8 +402,9 @@ void KFbxFieldWriter::FieldWriteC(const char* pValue)
         {
             static const char kPair[2] = {0, 1};
             size_t classLength = static_cast<size_t>(separator - pValue);
-            WriteBytes(separator + 2, length - classLength - 2) && WriteBytes(kPair, 2) &&
-                WriteBytes(pValue, classLength);
+            // A failed write is in the error record, and nothing more is written.
+            (void)(WriteBytes(separator + 2, length - classLength - 2) && WriteBytes(kPair, 2) &&
+                   WriteBytes(pValue, classLength));
         }
     }
     else
