@@ -7,7 +7,9 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
 namespace {
-const int kControlPointStep = 256;
+// Small blocks: most geometries of a big scene hold a handful of points, and
+// the array grows by half its size anyway, so a large step only costs memory.
+const int kControlPointStep = 16;
 
 // Grows the array with zero items so that pIndex is inside it.
 bool Reach(KDynamicArray& pArray, int pIndex)

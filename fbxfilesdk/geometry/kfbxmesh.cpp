@@ -10,8 +10,10 @@
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {
-const int kPolygonStep = 256;
-const int kPolygonVertexStep = 1024;
+// Small blocks, as for the control points: a mesh of one triangle must not
+// hold room for hundreds, and the arrays grow by half their size anyway.
+const int kPolygonStep = 16;
+const int kPolygonVertexStep = 16;
 const int kEdgeStep = 16;
 
 // Grows or cuts an int array to pCount items (new ones zero) and stores

@@ -30,12 +30,13 @@ void BuildFromIndexList(KFbxMesh* pMesh, const std::vector<int>& pIndices, int p
     }
 }
 
-// Refuses the polygon-vertex array's first block (1024 four-byte items) and
-// anything larger; smaller requests go to the allocator in place.
+// Refuses the polygon-vertex array's first block (16 four-byte items, a
+// size the other arrays of these meshes never ask for) and anything of 4 KiB
+// or more; other requests go to the allocator in place.
 KMemoryFunctions gSavedMemory;
 void* RefuseVertexBlocks(void* pBlock, size_t pSize)
 {
-    return pSize >= 1024 * sizeof(int) ? nullptr : gSavedMemory.mRealloc(pBlock, pSize);
+    return pSize == 16 * sizeof(int) || pSize >= 1024 * sizeof(int) ? nullptr : gSavedMemory.mRealloc(pBlock, pSize);
 }
 
 std::vector<int> Items(const KDynamicArray& pArray)
