@@ -484,6 +484,11 @@ void KFbxGeometry::AddChannels(KFbxTakeNode* pTakeNode)
     }
 }
 
+bool KFbxGeometry::AddsOwnChannels() const
+{
+    return GetShapeCount() > 0;
+}
+
 void KFbxGeometry::RemoveChannels(KFbxTakeNode* pTakeNode)
 {
     for (int i = 0; i < GetShapeCount(); ++i)

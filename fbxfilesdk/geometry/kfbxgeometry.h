@@ -137,6 +137,8 @@ public:
     void DestroyDependents(bool pRecursive, bool pDependents) override;
 
 protected:
+    // Only shapes give a geometry channels.
+    bool AddsOwnChannels() const override;
     // A derived class makes its own private part here before calling
     // Construct; the base then makes none.
     KFbxGeometry_internal* mInternal;

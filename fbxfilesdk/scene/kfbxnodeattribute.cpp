@@ -192,9 +192,14 @@ bool HasNoOwnChannels(KFbxNodeAttribute::EAttributeType pType)
 
 } // namespace
 
+bool KFbxNodeAttribute::AddsOwnChannels() const
+{
+    return !HasNoOwnChannels(GetAttributeType());
+}
+
 bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)
 {
-    if (!pNode.IsDefaultTakeNodeDeferred() || !HasNoOwnChannels(GetAttributeType()))
+    if (!pNode.IsDefaultTakeNodeDeferred() || AddsOwnChannels())
     {
         return false;
     }

@@ -105,6 +105,9 @@ protected:
     // That channel's curve in the default take of the node carrying the
     // attribute; null while detached or when the take lacks the curve.
     KFCurve* GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()) const;
+    // False when AddChannels would add no channel to a take node now; the
+    // types that never have channels of their own say so here.
+    virtual bool AddsOwnChannels() const;
 
 private:
     // Detaching from one of several nodes that share the attribute touches only

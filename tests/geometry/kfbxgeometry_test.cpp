@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -20,6 +24,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/taketesting.h"
 
 namespace {
 using GeometryTest = objtest::ManagerTest;
@@ -155,6 +160,73 @@ TEST_F(GeometryTest, ShapeChannelsFollowTheNodesTakes)
     EXPECT_EQ(nullptr, Child(lNode->GetTakeNode(0), "s20"));
     EXPECT_STREQ("early", lEarly->GetName());
     EXPECT_EQ(0.0, lGeometry->GetShapeDefaultValue(3));
+}
+
+// A geometry without shapes adds nothing to its node's take 0, so attaching
+// one leaves a take still promised unmade; once asked for, the take holds what
+// it would have held had it been made with the node.
+TEST_F(GeometryTest, AGeometryWithoutShapesLeavesAPromisedTakeZeroUnmade)
+{
+    const double lSeven = 7.0;
+    struct Case
+    {
+        const char* mName;
+        bool mStaysPromised;
+        std::function<void(KFbxNode*)> mChange;
+    };
+    const std::vector<Case> lCases = {
+        {"a mesh", true, [&](KFbxNode* pNode) { pNode->SetNodeAttribute(KFbxMesh::Create(mManager, "m")); }},
+        {"a mesh, then a shape", false,
+         [&](KFbxNode* pNode) {
+             KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+             pNode->SetNodeAttribute(lMesh);
+             lMesh->AddShape(KFbxShape::Create(mManager, "s"), "Smile");
+         }},
+        {"a mesh with a shape", false,
+         [&](KFbxNode* pNode) {
+             KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+             lMesh->AddShape(KFbxShape::Create(mManager, "s"), "Smile");
+             pNode->SetNodeAttribute(lMesh);
+         }},
+        // The take keeps a visibility's value for its curve; a component's
+        // name finds a curve only in a take that is made.
+        {"a mesh holding a visibility", true,
+         [&](KFbxNode* pNode) {
+             KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+             KFbxProperty lVisibility = KFbxProperty::Create(lMesh, "Visibility", DTNumber);
+             lVisibility.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lVisibility.Set(&lSeven, eFbxDouble);
+             pNode->SetNodeAttribute(lMesh);
+         }},
+        {"a mesh holding a property named like a component", false,
+         [&](KFbxNode* pNode) {
+             KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+             KFbxProperty::Create(lMesh, "X", DTNumber).Set(&lSeven, eFbxDouble);
+             pNode->SetNodeAttribute(lMesh);
+         }},
+        {"a mesh attached and destroyed", true,
+         [&](KFbxNode* pNode) {
+             KFbxMesh* lMesh = KFbxMesh::Create(mManager, "m");
+             pNode->SetNodeAttribute(lMesh);
+             lMesh->Destroy();
+         }},
+        {"a nurb, detached", true,
+         [&](KFbxNode* pNode) {
+             pNode->SetNodeAttribute(KFbxNurb::Create(mManager, "n"));
+             pNode->SetNodeAttribute(nullptr);
+         }},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        KFbxNode* lEarly = KFbxNode::Create(mManager, "early");
+        ASSERT_NE(nullptr, lEarly->GetDefaultTakeNode());
+        lCase.mChange(lEarly);
+        KFbxNode* lLate = KFbxNode::Create(mManager, "late");
+        lCase.mChange(lLate);
+        EXPECT_EQ(lCase.mStaysPromised, lLate->IsDefaultTakeNodeDeferred());
+        EXPECT_EQ(scenetest::DescribeTakes(lEarly), scenetest::DescribeTakes(lLate));
+    }
 }
 
 TEST_F(GeometryTest, ShapeChannelLookupsReportWhatIsMissing)
