@@ -4,6 +4,7 @@
 // into a "Stream" property, so that its content survives in memory.
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxmemoryblock.h"
@@ -212,16 +213,19 @@ struct LineTarget
     KFbxDataType DataType() const { return mPrivate ? mDataType : mHandle.GetPropertyDataType(); }
     void ModifyFlags(bool pAnimatable, bool pUser, bool pPlus)
     {
-        if (!mPrivate)
+        const std::pair<int, bool> lFlags[] = {
+            {eKFbxPropertyAnimatable, pAnimatable}, {eKFbxPropertyUser, pUser}, {eKFbxPropertyFlag8, pPlus}};
+        for (const auto& [lMask, lOn] : lFlags)
         {
-            mHandle.ModifyFlag(eKFbxPropertyAnimatable, pAnimatable);
-            mHandle.ModifyFlag(eKFbxPropertyUser, pUser);
-            mHandle.ModifyFlag(eKFbxPropertyFlag8, pPlus);
-            return;
+            if (mPrivate)
+            {
+                KFbxSetMirrorFlag(mPrivate, lMask, lOn);
+            }
+            else
+            {
+                mHandle.ModifyFlag(lMask, lOn);
+            }
         }
-        mPrivate->GetInfo().SetFlag(eKPropertyInfoAnimatable, pAnimatable);
-        mPrivate->GetInfo().SetFlag(eKPropertyInfoUser, pUser);
-        mPrivate->SetFlag(eKFbxPropertyFlag8, pPlus);
     }
     void Set(const void* pValue, EFbxType pType)
     {

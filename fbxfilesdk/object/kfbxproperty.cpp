@@ -362,6 +362,28 @@ bool KFbxMirrorHoldsValue(KProperty* pMirror, EFbxType pType)
     }
 }
 
+void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn)
+{
+    // The mirror's flag 8 follows the public one, so that a reader that
+    // clears flags leaves both sides agreeing.
+    if (pMask & eKFbxPropertyFlag8)
+    {
+        pMirror->SetFlag(eKFbxPropertyFlag8, pOn);
+    }
+    if (pMask & eKFbxPropertyAnimatable)
+    {
+        pMirror->GetInfo().SetFlag(eKPropertyInfoAnimatable, pOn);
+    }
+    if (pMask & eKFbxPropertyUser)
+    {
+        pMirror->GetInfo().SetFlag(eKPropertyInfoUser, pOn);
+    }
+    if (pMask & eKFbxPropertyPublic)
+    {
+        pMirror->GetInfo().SetFlag(eKPropertyInfoPublic, pOn);
+    }
+}
+
 bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType)
 {
     // Only the types a mirror holds whole (never a stream) pass through the value.
@@ -1047,24 +1069,7 @@ bool KFbxProperty::ModifyFlag(int pMask, bool pOn)
     mInternal->mFlags = pOn ? (mInternal->mFlags | pMask) : (mInternal->mFlags & ~pMask);
     if (KProperty* lMirror = mInternal->mMirror)
     {
-        // The mirror's flag 8 follows the public one, so that a reader that
-        // clears flags leaves both sides agreeing.
-        if (pMask & eKFbxPropertyFlag8)
-        {
-            lMirror->SetFlag(eKFbxPropertyFlag8, pOn);
-        }
-        if (pMask & eKFbxPropertyAnimatable)
-        {
-            lMirror->GetInfo().SetFlag(eKPropertyInfoAnimatable, pOn);
-        }
-        if (pMask & eKFbxPropertyUser)
-        {
-            lMirror->GetInfo().SetFlag(eKPropertyInfoUser, pOn);
-        }
-        if (pMask & eKFbxPropertyPublic)
-        {
-            lMirror->GetInfo().SetFlag(eKPropertyInfoPublic, pOn);
-        }
+        KFbxSetMirrorFlag(lMirror, pMask, pOn);
     }
     return true;
 }

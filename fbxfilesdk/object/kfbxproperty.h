@@ -227,6 +227,9 @@ bool KFbxMirrorHoldsValue(KProperty* pMirror, EFbxType pType);
 // answers, but no curve-node work;
 bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType);
 bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValue, EFbxType pType);
+// the private side of ModifyFlag: the animatable, user, public and flag-8
+// bits of pMask set or cleared in pMirror;
+void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn);
 // and the private property a handle of that name and data type makes when it
 // is listed (null when it makes none).
 KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType);
