@@ -260,7 +260,13 @@ KFbxPlug* KFbxSdkManager::CreateObject(const KFbxClassId& pClassId, const char* 
     if (lObject)
     {
         lObject->SetRuntimeClassId(pClassId);
-        AddObject(lObject);
+        // An object the list had no room for would outlive the manager's
+        // shut-down: it goes at once, as a refused allocation.
+        if (!AddObject(lObject) && lObject->Is(KFbxObject::ClassId))
+        {
+            lObject->Destroy();
+            return nullptr;
+        }
     }
     return lObject;
 }

@@ -1,7 +1,8 @@
 // Imports of small fixtures while the library allocator refuses one request,
-// for every request an import makes: each must answer false with the
-// importer's out-of-memory code, and the sanitizer build checks that none
-// crashes, leaks or reads freed memory on the way out.
+// for every request an import makes, or under memory limits growing until the
+// import fits: each must answer false with the importer's out-of-memory code,
+// and the sanitizer build checks that none crashes, leaks or reads freed
+// memory on the way out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplugclass.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "foundation/memorytesting.h"
 #include "tests/fileio/fbxfixtures.h"
@@ -69,6 +71,34 @@ TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemo
         EXPECT_EQ(lMessage.rfind("Out of memory", 0), 0u) << "request " << lRequest << ": " << lMessage;
     }
     EXPECT_GT(lRefused, 10u);
+}
+
+// Under a limit every request past it is refused, the ones that clean up
+// included. Each import has a manager of its own, whose shut-down must leave
+// no object alive: one the manager could not list would outlive it.
+TEST_P(ImportFailingAllocationTest, EveryLimitTooSmallFailsTheImportAndLeavesNothingBehind)
+{
+    const std::string lPath = fbxfixtures::Path(GetParam());
+    for (size_t lLimit = 128;; lLimit += 128)
+    {
+        const int lLiveBefore = KPlugGetLiveCount();
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+        KFbxScene* lScene = KFbxScene::Create(lManager, "");
+        bool lImported = false;
+        {
+            KMemoryLimitScope lScope(lLimit);
+            lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+        }
+        const int lCode = lImporter->GetError().GetLastErrorID();
+        lManager->Destroy();
+        EXPECT_EQ(KPlugGetLiveCount(), lLiveBefore) << "limit " << lLimit;
+        if (lImported)
+        {
+            break;
+        }
+        EXPECT_EQ(lCode, KFbxIO::eEmbeddedOutOfSpace) << "limit " << lLimit;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFailingAllocationTest,

@@ -849,7 +849,12 @@ TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
             lNode = KFbxNode::Create(mManager, "n");
             lFailed = lMeter.Failed();
         }
-        ASSERT_NE(lNode, nullptr);
+        if (!lNode)
+        {
+            // A node the manager could not list is not made at all.
+            EXPECT_TRUE(lFailed) << "request " << lRequest;
+            continue;
+        }
         if (lNode->GetTakeNodeCount() == 0)
         {
             EXPECT_EQ(lNode->GetPropertyCurveLinkCount(), 0) << "request " << lRequest;
