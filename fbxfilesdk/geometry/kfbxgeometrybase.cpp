@@ -45,8 +45,12 @@ void KFbxGeometryBase::SetControlPointAt(const KVector4& pPoint, const KVector4&
         return;
     }
     KDynamicArray& lDirect = lNormals->GetDirectArray();
+    const int lPointCount = mControlPoints.GetCount();
     if (!Reach(mControlPoints, pIndex) || !Reach(lDirect, pIndex))
     {
+        // The normals found no room: the points give back what they grew,
+        // so that each point keeps its normal.
+        mControlPoints.SetCount(lPointCount);
         return;
     }
     static_cast<KVector4*>(mControlPoints.GetData())[pIndex] = pPoint;

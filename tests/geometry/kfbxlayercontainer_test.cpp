@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "fbxfilesdk/geometry/kfbxgeometrybase.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -247,6 +250,32 @@ TEST_F(ContainerTest, SettingAControlPointGrowsPointsAndNormals)
     lGeometry->SetControlPointAt(lNormal, lPoint, 2);
     EXPECT_EQ(11, lGeometry->GetControlPointsCount());
     EXPECT_EQ(1.0, lGeometry->GetControlPoints()[2][1]);
+}
+
+// Points and normals grow together or not at all: a refused growth of either
+// leaves both counts as they were.
+TEST_F(ContainerTest, AControlPointThatFindsNoMemoryLeavesBothCountsAsTheyWere)
+{
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxGeometryBase* lGeometry = KFbxGeometryBase::Create(mManager, "g");
+        lGeometry->InitControlPoints(4);
+        lGeometry->InitNormals();
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            lGeometry->SetControlPointAt(KVector4(1, 2, 3, 1), KVector4(0, 1, 0, 0), 40);
+            lFailed = lMeter.Failed();
+        }
+        const int lPoints = lGeometry->GetControlPointsCount();
+        EXPECT_EQ(lFailed ? 4 : 41, lPoints) << "request " << lRequest;
+        EXPECT_EQ(lPoints, lGeometry->GetLayer(0)->GetNormals()->GetDirectArray().GetCount()) << "request " << lRequest;
+        lGeometry->Destroy();
+        if (!lFailed)
+        {
+            break;
+        }
+    }
 }
 
 TEST_F(ContainerTest, GeometryBaseCopyMakesItsOwnElements)
