@@ -25,8 +25,6 @@ void IKObject::Destroy(int)
 namespace {
 // Lists at least this long count their plugs; shorter ones are searched.
 const int kCountedLength = 32;
-// The entries a list's first allocation holds.
-const int64_t kFirstConnectionRoom = 4;
 } // namespace
 
 // How often each plug stands among the sources and among the destinations:
@@ -215,10 +213,8 @@ bool KConnectionList::Reserve()
         return true;
     }
     // Half as much room again as the list holds, so that growing and
-    // closing up the front are rare; a first allocation has room for the few
-    // connections most objects end with (their manager, scene, parent and
-    // attribute).
-    const int64_t lWanted = std::max<int64_t>(int64_t(lCount) + lCount / 2 + 1, kFirstConnectionRoom);
+    // closing up the front are rare.
+    const int64_t lWanted = int64_t(lCount) + lCount / 2 + 1;
     if (lWanted > INT_MAX)
     {
         return false;
