@@ -662,6 +662,7 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     }
 }
 
+
 KProperty* KObject::FindProperty(const char* pName) const
 {
     if (!pName)
