@@ -300,13 +300,18 @@ bool KFbxTakeNodeContainer::KeepDeferredTakeNode(KFbxProperty&, bool)
 
 bool KFbxTakeNodeContainer::FindsStartingChannel(const KString& pName, const char* const* pChannels, size_t pCount)
 {
-    if (pName.FindChar('/') >= 0)
+    return pName.FindChar('/') >= 0 || FindsStartingChannel(pName.Buffer(), pChannels, pCount);
+}
+
+bool KFbxTakeNodeContainer::FindsStartingChannel(const char* pName, const char* const* pChannels, size_t pCount)
+{
+    if (std::strchr(pName, '/'))
     {
         return true;
     }
     for (size_t i = 0; i < pCount; ++i)
     {
-        if (KStrCaseCmp(pName.Buffer(), pChannels[i]) == 0)
+        if (KStrCaseCmp(pName, pChannels[i]) == 0)
         {
             return true;
         }

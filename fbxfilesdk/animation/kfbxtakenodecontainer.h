@@ -135,6 +135,7 @@ protected:
     // True when a property of that name would find one of the named channels
     // of a new take 0 (a channel, a group or a component), or names a path.
     static bool FindsStartingChannel(const KString& pName, const char* const* pChannels, size_t pCount);
+    static bool FindsStartingChannel(const char* pName, const char* const* pChannels, size_t pCount);
 
 private:
     void MakeDeferredTakeNode() const;

@@ -482,6 +482,10 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     ConnectDstObject(KFbxGetRegistryHooks().mSceneAsObject(pScene));
     // The sources are counted once, before any of them joins.
     const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
+    if (lFrame.mCount == 0)
+    {
+        return;
+    }
     if (SourceWalk<SceneFrame>* lDeep = SourceWalk<SceneFrame>::TakingOver(this))
     {
         lDeep->mFrames.push_back(lFrame);

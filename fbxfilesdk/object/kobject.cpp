@@ -290,40 +290,32 @@ bool KObject::RunConnectionRecords(const KPlugRoute*, int pKind, KPlug* pSender,
         default: return true;
         }
     }
-    struct Mapping
-    {
-        int mEvent;
-        int mKind;
-        bool mDestination;
-    };
-    const Mapping kMappings[] = {{eKPlugBeforeSrcConnect, 1, false},    {eKPlugAfterSrcConnect, 4, false},
-                                 {eKPlugBeforeSrcDisconnect, 2, false}, {eKPlugAfterSrcDisconnect, 5, false},
-                                 {eKPlugBeforeDstConnect, 1, true},     {eKPlugAfterDstConnect, 4, true},
-                                 {eKPlugBeforeDstDisconnect, 2, true},  {eKPlugAfterDstDisconnect, 5, true}};
-    for (const Mapping& lMapping : kMappings)
-    {
-        if (lMapping.mEvent != pKind)
-        {
-            continue;
-        }
-        if (lMapping.mDestination)
-        {
-            // A new or lost hierarchy parent changes the full names from here down.
-            const int lClass = GetNameHierarchyClassId();
-            if ((lMapping.mKind == 4 || lMapping.mKind == 5) && lClass != -1 && lOther->Is(lClass))
-            {
-                SetDirtyRecursive(true);
-            }
-            return DstConnectNotify(lMapping.mKind, lOther, pIndex);
-        }
-        RecordConnection(this, lMapping.mKind, lOther, pIndex);
-        return ConnectNotify(lMapping.mKind, lOther, pIndex);
-    }
     if (pKind == 14 || pKind == 15)
     {
         return ConnectNotify(pKind, lOther, pIndex);
     }
-    return true;
+    if (pKind < eKPlugBeforeSrcConnect || pKind > eKPlugAfterDstDisconnect)
+    {
+        return true;
+    }
+    // Kinds 2 to 9 pair a change of this object's sources (told through
+    // ConnectNotify) with one of its destinations (DstConnectNotify): before
+    // and after a connection, then before and after a disconnection.
+    const int kObjectKinds[] = {1, 4, 2, 5};
+    const int lKind = kObjectKinds[(pKind - eKPlugBeforeSrcConnect) / 2];
+    const bool lDestination = (pKind - eKPlugBeforeSrcConnect) % 2 == 1;
+    if (lDestination)
+    {
+        // A new or lost hierarchy parent changes the full names from here down.
+        const int lClass = GetNameHierarchyClassId();
+        if ((lKind == 4 || lKind == 5) && lClass != -1 && lOther->Is(lClass))
+        {
+            SetDirtyRecursive(true);
+        }
+        return DstConnectNotify(lKind, lOther, pIndex);
+    }
+    RecordConnection(this, lKind, lOther, pIndex);
+    return ConnectNotify(lKind, lOther, pIndex);
 }
 
 bool KObject::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,

@@ -219,6 +219,12 @@ bool KFbxNode::IsAboveOrSelf(const KFbxNode* pUpper, const KFbxNode* pLower)
     {
         return true;
     }
+    // A node without child nodes is above no other: the common case of a node
+    // given its parent as a file is read.
+    if (pUpper->GetSrcObjectCount(KFbxNode::ClassId) == 0)
+    {
+        return false;
+    }
     // Each side marks what it reaches with its own stamp, so a node carrying
     // the other side's stamp is where the two meet: a path down from pUpper
     // to pLower.

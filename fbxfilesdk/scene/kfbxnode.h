@@ -560,6 +560,10 @@ public:
     void GetTypeFlags(KStringList& pFlags) const override;
     void AddChannels(KFbxTakeNode* pTakeNode) override;
     bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel) override;
+    // False when KeepDeferredTakeNode (a property of that name, false) keeps
+    // the promised take whatever the property holds: the name reaches none of
+    // the channels take 0 starts with.
+    static bool NameReachesStartingChannels(const char* pName);
     bool SetCurrentTakeNode(const char* pName) override;
     bool SetCurrentTakeNodeByIndex(int pIndex) override;
     bool GetAnimationInterval(KTime& pStart, KTime& pStop) override;

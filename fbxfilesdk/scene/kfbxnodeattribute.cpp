@@ -204,14 +204,15 @@ bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)
         return false;
     }
     // Handles still only promised stay so (listing them would do nothing
-    // more): the node is shown each private property through a passing one.
+    // more): the node is shown each private property through a passing one,
+    // unless its name alone says the node keeps the take.
     if (AreHandlesOnlyPromised())
     {
         KFbxObject_internal* lInternal = GetInternal();
         for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
         {
             KProperty* lProperty = lInternal->GetProperty(i);
-            if (!lProperty)
+            if (!lProperty || !KFbxNode::NameReachesStartingChannels(lProperty->GetName()))
             {
                 continue;
             }

@@ -155,6 +155,18 @@ bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChanne
     return !FindsStartingChannel(lName, kStartingChannelNames, std::size(kStartingChannelNames));
 }
 
+bool KFbxNode::NameReachesStartingChannels(const char* pName)
+{
+    for (const TransformChannel& lChannel : kTransformChannels)
+    {
+        if (std::strcmp(pName, lChannel.mProperty) == 0)
+        {
+            return true;
+        }
+    }
+    return FindsStartingChannel(pName, kStartingChannelNames, std::size(kStartingChannelNames));
+}
+
 void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
 {
     KFCurveNode* lRoot = pTakeNode ? pTakeNode->GetKFCurveNode() : nullptr;

@@ -148,6 +148,86 @@ TEST_F(KFbxObjectTest, SourcesAreCountedAndFetchedByTheirRunTimeClass)
     EXPECT_EQ(lNode->GetSrcObjectCount(), 0);
 }
 
+// Short lists answer class questions by reading the list, long ones through a
+// view of the class; a view made while the list was short goes on answering.
+// Every reading must give the sources (and destinations) of the class in
+// connection order, as the list grows past the short length and loses entries.
+TEST_F(KFbxObjectTest, ClassQuestionsAgreeOnShortAndLongListsWithAndWithoutAView)
+{
+    struct Case
+    {
+        int mConnected;
+        bool mViewFirst;
+    };
+    const Case kCases[] = {{0, false}, {3, false}, {8, false}, {9, false}, {9, true}, {20, false}, {20, true}};
+    const KFbxClassId kClasses[] = {KFbxMesh::ClassId, KFbxNodeAttribute::ClassId, KFbxNode::ClassId,
+                                    KFbxObject::ClassId};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << lCase.mConnected << " connected, view first " << lCase.mViewFirst);
+        KFbxNode* lHub = KFbxNode::Create(mManager, "hub");
+        KFbxMesh* lShared = KFbxMesh::Create(mManager, "shared");
+        if (lCase.mViewFirst)
+        {
+            lHub->GetInternalPlug()->GetFilteredView(KFbxMesh::ClassId.GetFilter());
+            lShared->GetInternalPlug()->GetFilteredView(KFbxNode::ClassId.GetFilter());
+        }
+        std::vector<KFbxObject*> lSources;
+        std::vector<KFbxObject*> lHubs;
+        for (int i = 0; i < lCase.mConnected; ++i)
+        {
+            const std::string lName = "s" + std::to_string(i);
+            KFbxObject* lSource = i % 3 == 0   ? static_cast<KFbxObject*>(KFbxMesh::Create(mManager, lName.c_str()))
+                                  : i % 3 == 1 ? static_cast<KFbxObject*>(KFbxNode::Create(mManager, lName.c_str()))
+                                               : static_cast<KFbxObject*>(KFbxCamera::Create(mManager, lName.c_str()));
+            ASSERT_TRUE(lHub->ConnectSrcObject(lSource));
+            lSources.push_back(lSource);
+            lHubs.push_back(KFbxNode::Create(mManager, ("d" + lName).c_str()));
+        }
+        for (KFbxObject* lDestination : lHubs)
+        {
+            ASSERT_TRUE(lDestination->ConnectSrcObject(lShared));
+        }
+        if (lCase.mConnected > 2)
+        {
+            ASSERT_TRUE(lHub->DisconnectSrcObject(lSources[1]));
+            lSources.erase(lSources.begin() + 1);
+            ASSERT_TRUE(lShared->DisconnectDstObject(lHubs[2]));
+            lHubs.erase(lHubs.begin() + 2);
+        }
+        for (const KFbxClassId& lClass : kClasses)
+        {
+            SCOPED_TRACE(lClass.GetName());
+            std::vector<KFbxObject*> lExpected;
+            for (KFbxObject* lSource : lSources)
+            {
+                if (lSource->Is(lClass))
+                {
+                    lExpected.push_back(lSource);
+                }
+            }
+            ASSERT_EQ(lHub->GetSrcObjectCount(lClass), int(lExpected.size()));
+            for (int i = -1; i <= int(lExpected.size()); ++i)
+            {
+                const bool lInside = i >= 0 && i < int(lExpected.size());
+                EXPECT_EQ(lHub->GetSrcObject(lClass, i), lInside ? lExpected[size_t(i)] : nullptr);
+                if (lInside)
+                {
+                    EXPECT_EQ(lHub->FindSrcObject(lClass, lExpected[size_t(i)]->GetName(), i), lExpected[size_t(i)]);
+                    EXPECT_EQ(lHub->FindSrcObject(lClass, lExpected[size_t(i)]->GetName(), i + 1), nullptr);
+                }
+            }
+        }
+        ASSERT_EQ(lShared->GetDstObjectCount(KFbxNode::ClassId), int(lHubs.size()));
+        for (size_t i = 0; i < lHubs.size(); ++i)
+        {
+            EXPECT_EQ(lShared->GetDstObject(KFbxNode::ClassId, int(i)), lHubs[i]);
+        }
+        EXPECT_EQ(lShared->GetDstObject(KFbxNode::ClassId, int(lHubs.size())), nullptr);
+        EXPECT_EQ(lShared->GetDstObjectCount(KFbxMesh::ClassId), 0);
+    }
+}
+
 TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
 {
     KFbxScene* lScene = KFbxScene::Create(mManager, "scene");

@@ -687,6 +687,22 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              lNull->MirrorInternalProperties();
              pNode->SetNodeAttribute(lNull);
          }},
+        {"a null whose promised handles include a local transform",
+         [&](KFbxNode* pNode) {
+             KFbxNull* lNull = KFbxNull::Create(mManager, "n");
+             lNull->GetInternal()
+                 ->CreateProperty("Lcl Rotation", eKPropertyVector3D, nullptr, true, false)
+                 ->SetDoubles(lRotation);
+             lNull->MirrorInternalProperties();
+             pNode->SetNodeAttribute(lNull);
+         }},
+        {"a null whose promised handles include a channel path",
+         [&](KFbxNode* pNode) {
+             KFbxNull* lNull = KFbxNull::Create(mManager, "n");
+             lNull->GetInternal()->CreateProperty("R/Y", eKPropertyDouble, nullptr, true, false)->SetDouble(7.0);
+             lNull->MirrorInternalProperties();
+             pNode->SetNodeAttribute(lNull);
+         }},
         {"a skeleton attached and detached, then a local transform",
          [&](KFbxNode* pNode) {
              pNode->SetNodeAttribute(KFbxSkeleton::Create(mManager, "s"));
