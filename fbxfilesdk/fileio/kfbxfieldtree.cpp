@@ -71,6 +71,70 @@ struct TokenChars
 };
 constexpr TokenChars kTokenChars;
 
+// The characters of a number token that a run leaves unsplit: digits,
+// signs, points and exponent letters. Nothing else can stand in one, so
+// any other character ends a token of a run.
+struct NumberChars
+{
+    bool mIs[256];
+    constexpr NumberChars() : mIs{}
+    {
+        for (const char* c = "0123456789+-.eE"; *c != 0; ++c)
+        {
+            mIs[static_cast<unsigned char>(*c)] = true;
+        }
+    }
+};
+constexpr NumberChars kNumberChars;
+
+constexpr bool IsNumberChar(char pChar)
+{
+    return kNumberChars.mIs[static_cast<unsigned char>(pChar)];
+}
+
+// Runs shorter than this are split at once: a run pays off only over many
+// values.
+constexpr int kShortestRun = 8;
+
+// The run of number tokens from pFrom: how many tokens end at a comma or a
+// line break (pCount), and the position after the last one's delimiter.
+// Commas and blanks between tokens are passed over; the run stops before
+// anything else, and before a token that ends at a blank (it may begin a
+// name) or at the end of the text (a later fill may go on with it).
+size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pSize, int* pCount)
+{
+    constexpr int kMostValues = INT_MAX / 2;
+    // A token that reaches the last number characters of the text runs to
+    // its end; before them every token ends at some other character.
+    size_t limit = pSize;
+    while (limit > pFrom && IsNumberChar(pText[limit - 1]))
+    {
+        --limit;
+    }
+    int count = 0;
+    size_t end = pFrom;
+    size_t i = pFrom;
+    while (count < kMostValues && i < limit)
+    {
+        size_t j = i;
+        while (IsNumberChar(pText[j]))
+        {
+            ++j;
+        }
+        if (j == i || (pText[j] != ',' && pText[j] != '\n' && pText[j] != '\r'))
+        {
+            break;
+        }
+        ++count;
+        end = j + 1;
+        for (i = end; i < pSize && (pText[i] == ',' || IsBlank(pText[i])); ++i)
+        {
+        }
+    }
+    *pCount = count;
+    return end;
+}
+
 // The first position from pFrom that is not a blank; pSize when none is.
 // Indentation comes in runs of spaces, taken eight at a time.
 size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
@@ -190,8 +254,9 @@ private:
 // KFbxFieldInstance
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mList(nullptr), mListLength(0),
-      mValueCount(0), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunAt(0),
+      mRunFirst(0), mRunValue(0), mRunPosition(0), mList(nullptr), mListLength(0), mValueCount(0), mOffsets(nullptr),
+      mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -206,7 +271,7 @@ KFbxFieldInstance::~KFbxFieldInstance()
 
 int KFbxFieldInstance::GetValueCount() const
 {
-    return IsBinary() ? static_cast<int>(mValueCount) : static_cast<int>(mAsciiStarts.size());
+    return IsBinary() ? static_cast<int>(mValueCount) : static_cast<int>(mAsciiStarts.size()) + mRunValueCount;
 }
 
 bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian,
@@ -214,7 +279,8 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
 {
     // The count is bounded by what the list can hold before the offset table
     // is allocated from it.
-    if (IsBinary() || !mAsciiStarts.empty() || pList == nullptr || pCount == 0 || pCount > pLength / kSmallestValueSize)
+    if (IsBinary() || !mAsciiStarts.empty() || !mAsciiRuns.empty() || pList == nullptr || pCount == 0 ||
+        pCount > pLength / kSmallestValueSize)
     {
         return false;
     }
@@ -249,11 +315,101 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     return true;
 }
 
+bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount)
+{
+    if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pBegin >= pEnd || pEnd > pText.size() ||
+        pCount <= 0 || pCount > INT_MAX - GetValueCount())
+    {
+        return false;
+    }
+    mAsciiSource = &pText;
+    mAsciiRuns.push_back({pBegin, pEnd, pCount});
+    mRunValueCount += pCount;
+    // The look-up starts again from the first run.
+    mRunValue = INT_MAX;
+    return true;
+}
+
+void KFbxFieldInstance::SplitAsciiRuns()
+{
+    std::vector<char>& text = *mAsciiSource;
+    for (const AsciiRun& run : mAsciiRuns)
+    {
+        size_t i = run.mBegin;
+        for (int value = 0; value < run.mCount; ++value)
+        {
+            while (!IsNumberChar(text[i]))
+            {
+                ++i;
+            }
+            mAsciiStarts.push_back(i);
+            while (IsNumberChar(text[i]))
+            {
+                ++i;
+            }
+            // The token's delimiter, a comma or a line break, becomes its end.
+            text[i] = 0;
+        }
+    }
+    mAsciiRuns.clear();
+    mRunValueCount = 0;
+}
+
+const char* KFbxFieldInstance::RunToken(int pIndex, const char** pEnd) const
+{
+    const char* text = mAsciiSource->data();
+    if (pIndex < mRunValue)
+    {
+        mRunAt = 0;
+        mRunFirst = static_cast<int>(mAsciiStarts.size());
+        mRunValue = mRunFirst;
+        mRunPosition = mAsciiRuns[0].mBegin;
+    }
+    while (pIndex - mRunFirst >= mAsciiRuns[mRunAt].mCount)
+    {
+        mRunFirst += mAsciiRuns[mRunAt].mCount;
+        ++mRunAt;
+        mRunValue = mRunFirst;
+        mRunPosition = mAsciiRuns[mRunAt].mBegin;
+    }
+    // Every token of a run ends before the run does, at a character that is
+    // no part of a number.
+    size_t i = mRunPosition;
+    for (;;)
+    {
+        while (!IsNumberChar(text[i]))
+        {
+            ++i;
+        }
+        if (mRunValue == pIndex)
+        {
+            break;
+        }
+        while (IsNumberChar(text[i]))
+        {
+            ++i;
+        }
+        ++mRunValue;
+    }
+    mRunPosition = i;
+    size_t end = i;
+    while (IsNumberChar(text[end]))
+    {
+        ++end;
+    }
+    *pEnd = text + end;
+    return text + i;
+}
+
 void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
 {
     if (IsBinary())
     {
         return;
+    }
+    if (!mAsciiRuns.empty())
+    {
+        SplitAsciiRuns();
     }
     // Every value of an instance lies in one text: values lying in a level's
     // text are copied out before the new one joins them.
@@ -278,18 +434,24 @@ bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
     return pOffset >= 0 && pOffset + static_cast<int64_t>(pCount) <= static_cast<int64_t>(mListLength);
 }
 
-const char* KFbxFieldInstance::AsciiValue(int pIndex) const
+const char* KFbxFieldInstance::AsciiValue(int pIndex, const char** pEnd) const
 {
-    if (IsBinary() || pIndex < 0 || pIndex >= static_cast<int>(mAsciiStarts.size()))
+    *pEnd = nullptr;
+    if (IsBinary() || pIndex < 0)
     {
         return nullptr;
     }
-    return mAsciiSource->data() + mAsciiStarts[pIndex];
+    if (pIndex < static_cast<int>(mAsciiStarts.size()))
+    {
+        return mAsciiSource->data() + mAsciiStarts[static_cast<size_t>(pIndex)];
+    }
+    return pIndex - static_cast<int>(mAsciiStarts.size()) < mRunValueCount ? RunToken(pIndex, pEnd) : nullptr;
 }
 
 char KFbxFieldInstance::GetByte(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    const char* end = nullptr;
+    if (const char* text = AsciiValue(pIndex, &end))
     {
         return text[0];
     }
@@ -298,7 +460,13 @@ char KFbxFieldInstance::GetByte(int pIndex) const
 
 const char* KFbxFieldInstance::GetString(int pIndex)
 {
-    if (const char* text = AsciiValue(pIndex))
+    // A text is handed out terminated, and stays where it is.
+    if (!mAsciiRuns.empty() && pIndex >= static_cast<int>(mAsciiStarts.size()))
+    {
+        SplitAsciiRuns();
+    }
+    const char* end = nullptr;
+    if (const char* text = AsciiValue(pIndex, &end))
     {
         return text;
     }
@@ -331,7 +499,9 @@ const char* KFbxFieldInstance::GetString(int pIndex)
 
 int32_t KFbxFieldInstance::GetInt(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    // A token of a run ends at a character that is no digit.
+    const char* end = nullptr;
+    if (const char* text = AsciiValue(pIndex, &end))
     {
         return FbxParseInt(text);
     }
@@ -345,7 +515,9 @@ int32_t KFbxFieldInstance::GetInt(int pIndex) const
 
 int64_t KFbxFieldInstance::GetInt64(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    // A token of a run ends at a character that is no digit.
+    const char* end = nullptr;
+    if (const char* text = AsciiValue(pIndex, &end))
     {
         return FbxParseInt64(text);
     }
@@ -364,13 +536,21 @@ bool BelowSmallestNormal(double pValue, double pSmallest)
 {
     return pValue != 0.0 && std::fabs(pValue) < pSmallest;
 }
+
+// An ASCII value as a double; pEnd may be null for a terminated text.
+double AsciiDouble(const char* pText, const char* pEnd)
+{
+    const double value = FbxParseDouble(pText, pEnd);
+    return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
+}
 } // namespace
 
 float KFbxFieldInstance::GetFloat(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    const char* end = nullptr;
+    if (const char* text = AsciiValue(pIndex, &end))
     {
-        float value = FbxNarrowToFloat(FbxParseDouble(text));
+        float value = FbxNarrowToFloat(FbxParseDouble(text, end));
         return BelowSmallestNormal(value, std::numeric_limits<float>::min()) ? 0.0f : value;
     }
     switch (GetValueType(pIndex))
@@ -383,10 +563,10 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
 
 double KFbxFieldInstance::GetDouble(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    const char* end = nullptr;
+    if (const char* text = AsciiValue(pIndex, &end))
     {
-        double value = FbxParseDouble(text);
-        return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
+        return AsciiDouble(text, end);
     }
     const int64_t offset = DataOffset(pIndex);
     return offset < 0 ? 0.0 : BinaryDouble(static_cast<char>(mList[offset - 1]), mList + offset, mBigEndian);
@@ -416,8 +596,8 @@ int KFbxFieldInstance::UniformAhead(char pCode, int pCount) const
     {
         return 0;
     }
-    return static_cast<int>(std::min<uint32_t>(mValueCount - static_cast<uint32_t>(mValueCursor),
-                                               static_cast<uint32_t>(pCount)));
+    return static_cast<int>(
+        std::min<uint32_t>(mValueCount - static_cast<uint32_t>(mValueCursor), static_cast<uint32_t>(pCount)));
 }
 
 template <typename T, typename Decode>
@@ -436,6 +616,98 @@ int KFbxFieldInstance::TakeUniform(char pCode, T* pValues, int pCount, Decode pD
     return count;
 }
 
+namespace {
+// The token of a run at pToken as a double, as GetDouble gives it; where the
+// token ends. A short decimal takes one exact division, any other token the
+// full conversion.
+const char* RunDouble(const char* pToken, double* pValue)
+{
+    const char* p = pToken;
+    const bool negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    double value = 0.0;
+    const char* end = FbxParseShortDecimal(p, &value);
+    if (end != nullptr && !IsNumberChar(*end))
+    {
+        *pValue = negative ? -value : value;
+        return end;
+    }
+    for (end = p; IsNumberChar(*end); ++end)
+    {
+    }
+    *pValue = AsciiDouble(pToken, end);
+    return end;
+}
+
+// The token of a run at pToken as an int, as GetInt gives it; where the
+// token ends. A sign and up to 9 digits are summed here.
+const char* RunInt(const char* pToken, int32_t* pValue)
+{
+    constexpr int kMostDigits = 9;
+    const char* p = pToken;
+    const bool negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    const char* first = p;
+    uint64_t value = 0;
+    unsigned digit = 0;
+    // The sum wraps past 19 digits, which are then refused.
+    for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+    {
+        value = value * 10 + digit;
+    }
+    if (!IsNumberChar(*p) && p > first && p - first <= kMostDigits)
+    {
+        const int32_t magnitude = static_cast<int32_t>(value);
+        *pValue = negative ? -magnitude : magnitude;
+        return p;
+    }
+    while (IsNumberChar(*p))
+    {
+        ++p;
+    }
+    *pValue = FbxParseInt(pToken);
+    return p;
+}
+} // namespace
+
+template <typename T, typename Convert>
+int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
+{
+    const int first = static_cast<int>(mAsciiStarts.size());
+    if (mAsciiRuns.empty() || pCount <= 0 || mValueCursor < first || mValueCursor - first >= mRunValueCount)
+    {
+        return 0;
+    }
+    const int count = std::min(pCount, first + mRunValueCount - mValueCursor);
+    const char* text = mAsciiSource->data();
+    int taken = 0;
+    while (taken < count)
+    {
+        // The look-up finds the run of the value at the cursor; the values
+        // after it in that run are taken in one walk, each token ending at a
+        // character that is no part of a number and the next one beginning
+        // at the first character that is.
+        const int index = mValueCursor + taken;
+        const char* end = nullptr;
+        const char* token = RunToken(index, &end);
+        end = pConvert(token, &pValues[taken++]);
+        const int inRun = std::min(count - taken, mRunFirst + mAsciiRuns[mRunAt].mCount - 1 - index);
+        for (int k = 0; k < inRun; ++k)
+        {
+            token = end;
+            while (!IsNumberChar(*token))
+            {
+                ++token;
+            }
+            end = pConvert(token, &pValues[taken++]);
+        }
+        mRunValue = index + inRun;
+        mRunPosition = static_cast<size_t>(token - text);
+    }
+    mValueCursor += count;
+    return count;
+}
+
 void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
 {
     int i =
@@ -444,6 +716,10 @@ void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
     {
         i = TakeUniform('F', pValues, pCount,
                         [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
+    }
+    if (i == 0)
+    {
+        i = TakeAsciiRuns(pValues, pCount, RunDouble);
     }
     for (; i < pCount; ++i)
     {
@@ -456,6 +732,10 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
     int i = TakeUniform('I', pValues, pCount, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
+    if (i == 0)
+    {
+        i = TakeAsciiRuns(pValues, pCount, RunInt);
+    }
     for (; i < pCount; ++i)
     {
         pValues[i] = GetInt(TakeValue());
@@ -1231,6 +1511,16 @@ bool KFbxFieldBlock::ParseAscii()
         {
             const char* text = mText.data();
             const size_t size = mText.size();
+            // A long run of numbers, as arrays are, is kept whole and split
+            // only as it is read.
+            int runCount = 0;
+            const size_t runEnd = ScanNumberRun(text, mCursor, size, &runCount);
+            if (runCount >= kShortestRun &&
+                field->GetWriteInstance()->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
+            {
+                mCursor = runEnd;
+                continue;
+            }
             size_t i = mCursor;
             while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
             {

@@ -55,6 +55,10 @@ public:
         {
             return;
         }
+        if (!mAsciiRuns.empty())
+        {
+            SplitAsciiRuns();
+        }
         mAsciiSource = &pText;
         const size_t end = pAmpersand ? pBegin + FbxDecodeQuotes(pText.data() + pBegin, pEnd - pBegin) : pEnd;
         if (end < pText.size())
@@ -63,6 +67,13 @@ public:
         }
         mAsciiStarts.push_back(pBegin);
     }
+    // Takes the pCount number tokens of pText from pBegin to pEnd as the next
+    // values, left where they lie and split only as they are read: each
+    // token is made of digits, signs, points and exponent letters, and ends
+    // at a comma or a line break before pEnd, and only commas and blanks
+    // stand between tokens. Same conditions on pText as above; false, with
+    // nothing taken, when they do not hold or the count would overflow.
+    bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount);
 
     char GetByte(int pIndex) const;
     // Valid until the instance is freed; a binary text until the next call.
@@ -102,7 +113,17 @@ private:
 
     bool IsBinary() const { return mList != nullptr; }
     // The text of ASCII value pIndex; null for binary values and outside.
-    const char* AsciiValue(int pIndex) const;
+    // pEnd receives where a token of a run ends, or null for a value that
+    // is terminated in place.
+    const char* AsciiValue(int pIndex, const char** pEnd) const;
+    // The token of value pIndex, which lies in the runs.
+    const char* RunToken(int pIndex, const char** pEnd) const;
+    // Splits every run into values terminated in place.
+    void SplitAsciiRuns();
+    // Takes up to pCount values from the runs at the cursor, each converted
+    // from its token by pConvert; how many were taken.
+    template <typename T, typename Convert>
+    int TakeAsciiRuns(T* pValues, int pCount, Convert pConvert);
     // Offset of binary value pIndex's data, -1 outside the values.
     int64_t DataOffset(int pIndex) const
     {
@@ -136,9 +157,26 @@ private:
     // ASCII values: the text they lie in, each NUL-terminated, and where
     // each begins. The text is the gathered text of the level that parsed
     // them, or mOwnText for values added as copies.
-    const std::vector<char>* mAsciiSource;
+    std::vector<char>* mAsciiSource;
     std::vector<size_t> mAsciiStarts;
     std::vector<char> mOwnText;
+    // Runs of number tokens that follow the values of mAsciiStarts, in the
+    // same text, from mBegin up to mEnd.
+    struct AsciiRun
+    {
+        size_t mBegin;
+        size_t mEnd;
+        int mCount;
+    };
+    std::vector<AsciiRun> mAsciiRuns;
+    int mRunValueCount;
+    // Where the last look-up in the runs stopped, so that reading in order
+    // walks each run once: the run, the index of its first value, and a
+    // value index with a position at or before that value's token.
+    mutable size_t mRunAt;
+    mutable int mRunFirst;
+    mutable int mRunValue;
+    mutable size_t mRunPosition;
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;

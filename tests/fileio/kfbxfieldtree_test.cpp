@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/fileio/fbxstreamtesting.h"
@@ -375,6 +378,48 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
     }
 }
 
+namespace {
+bool SameDouble(double pA, double pB)
+{
+    return std::memcmp(&pA, &pB, sizeof(pA)) == 0 || (std::isnan(pA) && std::isnan(pB));
+}
+
+// Every value of pSplit (whose texts were all handed out) read as a number
+// alike from a fresh parse of pText, where runs of numbers are still whole:
+// taken in runs that cross the lines and go past the last value, and one by
+// one in reverse order.
+void ExpectNumbersAsFromTexts(KFbxFieldInstance& pSplit, const std::string& pText, const char* pField)
+{
+    ReadStream lMemory(pText);
+    KFbxFieldBlock lBlock(&lMemory.Stream(), 0, false, false);
+    (void)lBlock.Parse(); // Cut files are refused but keep what they held.
+    KFbxFieldInstance& lWhole = *lBlock.FindField(pField, nullptr)->GetInstance(0);
+    const int lCount = lWhole.GetValueCount();
+    ASSERT_EQ(lCount, pSplit.GetValueCount());
+    std::vector<double> lDoubles(static_cast<size_t>(lCount) + 2);
+    std::vector<int32_t> lInts(lDoubles.size());
+    for (int i = 0; i < lCount + 2; i += 3)
+    {
+        lWhole.TakeDoubles(lDoubles.data() + i, std::min(3, lCount + 2 - i));
+    }
+    lWhole.mValueCursor = 0;
+    for (int i = 0; i < lCount + 2; i += 5)
+    {
+        lWhole.TakeInts(lInts.data() + i, std::min(5, lCount + 2 - i));
+    }
+    for (int i = lCount + 1; i >= 0; --i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(SameDouble(lDoubles[static_cast<size_t>(i)], pSplit.GetDouble(i)));
+        EXPECT_EQ(lInts[static_cast<size_t>(i)], pSplit.GetInt(i));
+        EXPECT_TRUE(SameDouble(lWhole.GetDouble(i), pSplit.GetDouble(i)));
+        EXPECT_TRUE(SameDouble(lWhole.GetFloat(i), pSplit.GetFloat(i)));
+        EXPECT_EQ(lWhole.GetInt64(i), pSplit.GetInt64(i));
+        EXPECT_EQ(lWhole.GetByte(i), pSplit.GetByte(i));
+    }
+}
+} // namespace
+
 TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
 {
     // A file in memory is tokenised where its lines lie, one read from the
@@ -414,6 +459,53 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"quoted braces in a nested block", "\nA: 1 {\n  B: \"}\"\n  C: \"{\", 5 } {\n}\nD: 4\n", "D", {"4"}, true},
         // Lines are joined by a blank, which the text keeps.
         {"quoted text spanning lines after a blank line", "\nA: \"x\ny\", 2\n", "A", {"x\n y", "2"}, true},
+        // Runs of numbers, as arrays are written.
+        {"a run split over lines",
+         "A: 1,2,3,4\n        ,5,6,7,,8,9\n   10\n",
+         "A",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         true},
+        {"a run cut by the end of the file",
+         "A: 1,2,3,4,5,6,7,8,9",
+         "A",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+         true},
+        {"a damaged value in a run",
+         "A: 1,2,3,4,5,x6,7,8,9,10,11,12,13,14,1.5.5,16,17\n",
+         "A",
+         {"1", "2", "3", "4", "5", "x6", "7", "8", "9", "10", "11", "12", "13", "14", "1.5.5", "16", "17"},
+         true},
+        {"integers past their range",
+         "A: 2147483647,2147483648,-2147483648,-2147483649,999999999,1000000000,-9223372036854775809,"
+         "99999999999999999999,00000000000000000000012\n",
+         "A",
+         {"2147483647", "2147483648", "-2147483648", "-2147483649", "999999999", "1000000000", "-9223372036854775809",
+          "99999999999999999999", "00000000000000000000012"},
+         true},
+        {"exponents and signs",
+         "A: 1e5,1E-3,2.5e+300,1e400,-1e400,1e-320,1e-40,+5,-0,--5,+-1,-,.5,5.,0.1e,-.25\n",
+         "A",
+         {"1e5", "1E-3", "2.5e+300", "1e400", "-1e400", "1e-320", "1e-40", "+5", "-0", "--5", "+-1", "-", ".5", "5.",
+          "0.1e", "-.25"},
+         true},
+        {"long decimals",
+         "A: 0.1234567890123456789,1234567890123456789,9007199254740993,9007199254740992,"
+         "0.0000000000000000000001,0.00000000000000000000001,123.456,1.7976931348623157e308\n",
+         "A",
+         {"0.1234567890123456789", "1234567890123456789", "9007199254740993", "9007199254740992",
+          "0.0000000000000000000001", "0.00000000000000000000001", "123.456", "1.7976931348623157e308"},
+         true},
+        {"a run ended by a name", "A: 1,2,3,4,5,6,7,8,9 B: 10\n", "A", {"1", "2", "3", "4", "5", "6", "7", "8"}, true},
+        {"a run before a nested block",
+         "A: 1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n",
+         "A",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+         true},
+        {"texts after a run",
+         "A: 1,2,3,4,5,6,7,8,\"x\",9,10,11,12,13,14,15,16,y\n",
+         "A",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "x", "9", "10", "11", "12", "13", "14", "15", "16", "y"},
+         true},
     };
     const std::string lPath = testing::TempDir() + "korvalen_ascii_shapes.fbx";
     for (const Case& lCase : lCases)
@@ -444,6 +536,7 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
                 continue;
             }
             EXPECT_EQ(lValues, lCase.mValues);
+            ExpectNumbersAsFromTexts(*lInstance, lCase.mText, lCase.mField);
             // Texts handed out stay where they are while other values are read.
             if (lInstance->GetValueCount() > 1)
             {
@@ -730,10 +823,8 @@ TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
         Bytes mList;
         bool mBigEndian;
     } lCases[] = {
-        {"doubles", lDoubles(false, 'D'), false},
-        {"doubles, big-endian", lDoubles(true, 'D'), true},
-        {"floats", lDoubles(false, 'F'), false},
-        {"integers", lDoubles(false, 'I'), false},
+        {"doubles", lDoubles(false, 'D'), false}, {"doubles, big-endian", lDoubles(true, 'D'), true},
+        {"floats", lDoubles(false, 'F'), false},  {"integers", lDoubles(false, 'I'), false},
         {"mixed", lMixed.Get(), false},
     };
     for (const Case& lCase : lCases)
