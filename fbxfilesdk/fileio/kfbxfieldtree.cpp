@@ -673,8 +673,12 @@ const char* RunInt(const char* pToken, int32_t* pValue)
 template <typename T, typename Convert>
 int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
 {
+    if (mAsciiRuns.empty())
+    {
+        return 0;
+    }
     const int first = static_cast<int>(mAsciiStarts.size());
-    if (mAsciiRuns.empty() || pCount <= 0 || mValueCursor < first || mValueCursor - first >= mRunValueCount)
+    if (pCount <= 0 || mValueCursor < first || mValueCursor - first >= mRunValueCount)
     {
         return 0;
     }
@@ -717,13 +721,14 @@ void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
         i = TakeUniform('F', pValues, pCount,
                         [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
     }
-    if (i == 0)
+    while (i < pCount)
     {
-        i = TakeAsciiRuns(pValues, pCount, RunDouble);
-    }
-    for (; i < pCount; ++i)
-    {
-        pValues[i] = GetDouble(TakeValue());
+        const int inRuns = TakeAsciiRuns(pValues + i, pCount - i, RunDouble);
+        i += inRuns;
+        if (inRuns == 0)
+        {
+            pValues[i++] = GetDouble(TakeValue());
+        }
     }
 }
 
@@ -732,13 +737,14 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
     int i = TakeUniform('I', pValues, pCount, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
-    if (i == 0)
+    while (i < pCount)
     {
-        i = TakeAsciiRuns(pValues, pCount, RunInt);
-    }
-    for (; i < pCount; ++i)
-    {
-        pValues[i] = GetInt(TakeValue());
+        const int inRuns = TakeAsciiRuns(pValues + i, pCount - i, RunInt);
+        i += inRuns;
+        if (inRuns == 0)
+        {
+            pValues[i++] = GetInt(TakeValue());
+        }
     }
 }
 
@@ -1486,6 +1492,8 @@ bool KFbxFieldBlock::ParseAscii()
 
     KString name;
     KFbxField* field = nullptr;
+    const KFbxFieldInstance* rowInstance = nullptr;
+    int valuesInRow = 0;
     bool parsed = true;
     // Most tokens follow their delimiter at once, with no blank to skip.
     while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
@@ -1513,13 +1521,26 @@ bool KFbxFieldBlock::ParseAscii()
             const size_t size = mText.size();
             // A long run of numbers, as arrays are, is kept whole and split
             // only as it is read.
-            int runCount = 0;
-            const size_t runEnd = ScanNumberRun(text, mCursor, size, &runCount);
-            if (runCount >= kShortestRun &&
-                field->GetWriteInstance()->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
+            // It is looked for only once an instance has had many values
+            // in a row here, so that short fields never pay for the look;
+            // where none is found, as in a key list's letters, it is looked
+            // for again only after as many values more.
+            KFbxFieldInstance* instance = field->GetWriteInstance();
+            if (instance != rowInstance)
             {
-                mCursor = runEnd;
-                continue;
+                rowInstance = instance;
+                valuesInRow = 0;
+            }
+            if (valuesInRow >= kShortestRun)
+            {
+                int runCount = 0;
+                const size_t runEnd = ScanNumberRun(text, mCursor, size, &runCount);
+                if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
+                {
+                    mCursor = runEnd;
+                    continue;
+                }
+                valuesInRow = 0;
             }
             size_t i = mCursor;
             while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
@@ -1530,7 +1551,8 @@ bool KFbxFieldBlock::ParseAscii()
             {
                 if (i > mCursor)
                 {
-                    field->GetWriteInstance()->AddAsciiValueInPlace(mText, mCursor, i, false);
+                    instance->AddAsciiValueInPlace(mText, mCursor, i, false);
+                    ++valuesInRow;
                 }
                 mCursor = i + 1;
                 continue;
