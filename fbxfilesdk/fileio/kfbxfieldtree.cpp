@@ -98,9 +98,10 @@ constexpr int kShortestRun = 8;
 
 // The run of number tokens from pFrom: how many tokens end at a comma or a
 // line break (pCount), and the position after the last one's delimiter.
-// Commas and blanks between tokens are passed over; the run stops before
-// anything else, and before a token that ends at a blank (it may begin a
-// name) or at the end of the text (a later fill may go on with it).
+// Commas and blanks before and between tokens are passed over; the run
+// stops before anything else, and before a token that ends at a blank (it
+// may begin a name) or at the end of the text (a later fill may go on with
+// it).
 size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pSize, int* pCount)
 {
     constexpr int kMostValues = INT_MAX / 2;
@@ -113,9 +114,16 @@ size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pSize, int* pCount)
     }
     int count = 0;
     size_t end = pFrom;
-    size_t i = pFrom;
-    while (count < kMostValues && i < limit)
+    for (size_t i = pFrom; count < kMostValues; i = end)
     {
+        while (i < limit && (pText[i] == ',' || IsBlank(pText[i])))
+        {
+            ++i;
+        }
+        if (i >= limit)
+        {
+            break;
+        }
         size_t j = i;
         while (IsNumberChar(pText[j]))
         {
@@ -127,9 +135,6 @@ size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pSize, int* pCount)
         }
         ++count;
         end = j + 1;
-        for (i = end; i < pSize && (pText[i] == ',' || IsBlank(pText[i])); ++i)
-        {
-        }
     }
     *pCount = count;
     return end;
@@ -200,6 +205,36 @@ uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pL
     }
     return offsets;
 }
+
+// Names that differ in letter case only are one field.
+char FoldedChar(char pChar)
+{
+    return (pChar >= 'A' && pChar <= 'Z') ? static_cast<char>(pChar - 'A' + 'a') : pChar;
+}
+
+bool EqualFolded(const char* pA, const char* pB)
+{
+    for (; *pA != 0 && FoldedChar(*pA) == FoldedChar(*pB); ++pA, ++pB)
+    {
+    }
+    return FoldedChar(*pA) == FoldedChar(*pB);
+}
+
+std::string Folded(const char* pName)
+{
+    std::string folded(pName);
+    for (char& c : folded)
+    {
+        c = FoldedChar(c);
+    }
+    return folded;
+}
+
+// Room first made for the text of an ASCII level.
+constexpr size_t kLevelTextReserve = 512;
+
+// A level with up to this many names finds them by comparing each.
+constexpr size_t kPendingFieldsSearched = 8;
 
 // Finds the quotes and braces of a line in order, each kind by memchr, and
 // keeps where each kind was found next so a kind is searched for again only
@@ -793,7 +828,7 @@ void KFbxField::ResetCursors()
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
     : mCurrentField(0), mCurrentFieldPointer(nullptr), mLinesAsNeeded(false), mFields(kFieldTableGrowth),
-      mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
+      mLastPending(0), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
       mBuffer(pBorrowedBuffer), mOwnsBuffer(false), mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0),
       mUsed(0), mCursor(0), mNextMarker(0), mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false),
       mClosedByBrace(false), mTruncated(false), mChild(nullptr), mParent(nullptr), mDepth(0)
@@ -862,32 +897,59 @@ KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
     return field;
 }
 
+KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
+{
+    // A repeated field's name usually comes again at once.
+    if (mLastPending < mPendingFields.size() && EqualFolded(mPendingFields[mLastPending].first.c_str(), pName))
+    {
+        return mPendingFields[mLastPending].second;
+    }
+    if (mPendingFields.size() <= kPendingFieldsSearched)
+    {
+        for (size_t i = 0; i < mPendingFields.size(); ++i)
+        {
+            if (EqualFolded(mPendingFields[i].first.c_str(), pName))
+            {
+                mLastPending = i;
+                return mPendingFields[i].second;
+            }
+        }
+        return nullptr;
+    }
+    std::unordered_map<std::string, size_t>::const_iterator found = mPendingIndex.find(Folded(pName));
+    if (found == mPendingIndex.end())
+    {
+        return nullptr;
+    }
+    mLastPending = found->second;
+    return mPendingFields[found->second].second;
+}
+
 KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
 {
     KFbxField* field = FindField(pName, nullptr);
     if (field == nullptr)
     {
-        // Names that differ in letter case only are one field.
-        std::string folded(pName);
-        for (char& c : folded)
+        field = FindPendingField(pName);
+    }
+    if (field == nullptr)
+    {
+        field = new (std::nothrow) KFbxField;
+        if (field == nullptr)
         {
-            if (c >= 'A' && c <= 'Z')
+            return nullptr;
+        }
+        mPendingFields.emplace_back(pName, field);
+        mLastPending = mPendingFields.size() - 1;
+        // Past a few names they are found through an index of their folded
+        // forms, made when the level first needs it.
+        if (mPendingFields.size() > kPendingFieldsSearched)
+        {
+            for (size_t i = mPendingIndex.empty() ? 0 : mLastPending; i < mPendingFields.size(); ++i)
             {
-                c = static_cast<char>(c - 'A' + 'a');
+                mPendingIndex.emplace(Folded(mPendingFields[i].first.c_str()), i);
             }
         }
-        KFbxField*& pending = mPendingIndex[folded];
-        if (pending == nullptr)
-        {
-            pending = new (std::nothrow) KFbxField;
-            if (pending == nullptr)
-            {
-                mPendingIndex.erase(folded);
-                return nullptr;
-            }
-            mPendingFields.emplace_back(pName, pending);
-        }
-        field = pending;
     }
     return field->AddInstance() != nullptr ? field : nullptr;
 }
@@ -907,6 +969,7 @@ void KFbxFieldBlock::JoinPendingFields()
     }
     mPendingFields.clear();
     mPendingIndex.clear();
+    mLastPending = 0;
     SetCurrentField(mCurrentField);
 }
 
@@ -1234,6 +1297,11 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     {
         mText.push_back(0);
     }
+    else
+    {
+        // Most levels are short: one allocation holds their text.
+        mText.reserve(kLevelTextReserve);
+    }
     mMarkers.clear();
     mCursor = mText.size();
     mNextMarker = 0;
@@ -1251,7 +1319,8 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     int depth = 0;
     // The offsets after the opening braces of the nested blocks open at this
     // point of the scan, -1 for a block whose end is not to be kept.
-    std::vector<int64_t> opens;
+    std::vector<int64_t>& opens = mOpens;
+    opens.clear();
     std::vector<char> joined;
     // Inside a nested block, once the fill reads on whatever comes, a line
     // without a quote or brace changes nothing: in a file held in memory the
@@ -1491,9 +1560,15 @@ bool KFbxFieldBlock::ParseAscii()
     mCursor = 0;
 
     KString name;
-    KFbxField* field = nullptr;
-    const KFbxFieldInstance* rowInstance = nullptr;
-    int valuesInRow = 0;
+    // The instance that values go to: the write instance of the field
+    // named last, which changes only when a name is met.
+    KFbxFieldInstance* instance = nullptr;
+    auto addField = [this, &name, &instance] {
+        KFbxField* field = AddFieldInstance(name.Buffer());
+        instance = field != nullptr ? field->GetWriteInstance() : nullptr;
+    };
+    const KFbxFieldInstance* runInstance = nullptr;
+    int runLookAt = kShortestRun;
     bool parsed = true;
     // Most tokens follow their delimiter at once, with no blank to skip.
     while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
@@ -1502,46 +1577,23 @@ bool KFbxFieldBlock::ParseAscii()
         if (nested >= 0)
         {
             ++mCursor;
-            if (field == nullptr)
+            if (instance == nullptr)
             {
-                field = AddFieldInstance(name.Buffer());
+                addField();
             }
-            if (field != nullptr && nested <= static_cast<int64_t>(UINT32_MAX))
+            if (instance != nullptr && nested <= static_cast<int64_t>(UINT32_MAX))
             {
-                field->GetWriteInstance()->mNestedOffset = static_cast<uint32_t>(nested);
+                instance->mNestedOffset = static_cast<uint32_t>(nested);
             }
             continue;
         }
         // Most values are unquoted text ended by a comma: they are taken
         // here, and any other token goes through the token reader from the
         // start.
-        if (field != nullptr && mText[mCursor] != '"')
+        if (instance != nullptr && mText[mCursor] != '"')
         {
             const char* text = mText.data();
             const size_t size = mText.size();
-            // A long run of numbers, as arrays are, is kept whole and split
-            // only as it is read.
-            // It is looked for only once an instance has had many values
-            // in a row here, so that short fields never pay for the look;
-            // where none is found, as in a key list's letters, it is looked
-            // for again only after as many values more.
-            KFbxFieldInstance* instance = field->GetWriteInstance();
-            if (instance != rowInstance)
-            {
-                rowInstance = instance;
-                valuesInRow = 0;
-            }
-            if (valuesInRow >= kShortestRun)
-            {
-                int runCount = 0;
-                const size_t runEnd = ScanNumberRun(text, mCursor, size, &runCount);
-                if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
-                {
-                    mCursor = runEnd;
-                    continue;
-                }
-                valuesInRow = 0;
-            }
             size_t i = mCursor;
             while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
             {
@@ -1552,7 +1604,6 @@ bool KFbxFieldBlock::ParseAscii()
                 if (i > mCursor)
                 {
                     instance->AddAsciiValueInPlace(mText, mCursor, i, false);
-                    ++valuesInRow;
                 }
                 mCursor = i + 1;
                 continue;
@@ -1578,18 +1629,42 @@ bool KFbxFieldBlock::ParseAscii()
                 continue;
             }
             name = KString(mText.data() + begin, static_cast<int>(end - begin));
-            field = AddFieldInstance(name.Buffer());
+            addField();
             continue;
         }
         // Any other delimiter, an at sign that came from the file included,
         // ends a value.
-        if (field == nullptr)
+        if (instance == nullptr)
         {
-            field = AddFieldInstance(name.Buffer());
+            addField();
         }
-        if (field != nullptr)
+        if (instance == nullptr)
         {
-            field->GetWriteInstance()->AddAsciiValueInPlace(mText, begin, end, ampersand);
+            continue;
+        }
+        instance->AddAsciiValueInPlace(mText, begin, end, ampersand);
+        // A value that ends a line is where a long run of numbers, as an
+        // array's next lines are, is looked for: kept whole, it is split only
+        // as it is read. Only an instance with many values already is
+        // looked at, and after a look that found none, as in a key list's
+        // letters, only once it has twice as many.
+        if (instance != runInstance)
+        {
+            runInstance = instance;
+            runLookAt = kShortestRun;
+        }
+        if (instance->GetValueCount() >= runLookAt)
+        {
+            int runCount = 0;
+            const size_t runEnd = ScanNumberRun(mText.data(), mCursor, mText.size(), &runCount);
+            if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
+            {
+                mCursor = runEnd;
+            }
+            else
+            {
+                runLookAt = std::min(instance->GetValueCount(), INT_MAX / 2) * 2;
+            }
         }
     }
     // The text stays with the level: its values are read where they lie. The

@@ -55,7 +55,7 @@ public:
         {
             return;
         }
-        if (!mAsciiRuns.empty())
+        if (mRunValueCount != 0)
         {
             SplitAsciiRuns();
         }
@@ -413,6 +413,8 @@ private:
     // Offset of the nested block whose marker stands at pPosition, or -1
     // for an at sign that came from the file.
     int64_t MarkerAt(size_t pPosition);
+    // The field waiting to join the table under that name; null when none.
+    KFbxField* FindPendingField(const char* pName);
     // Files the names that were new to the parse into the field table.
     void JoinPendingFields();
 
@@ -433,7 +435,10 @@ private:
     // form, and join the sorted table at the end in sorted order: adding each
     // at its sorted place at once would move the table for every new name.
     std::vector<std::pair<std::string, KFbxField*>> mPendingFields;
-    std::unordered_map<std::string, KFbxField*> mPendingIndex;
+    // The index in mPendingFields of each folded name, once there are many,
+    // and the pending field found last.
+    std::unordered_map<std::string, size_t> mPendingIndex;
+    size_t mLastPending;
     KChainedFile* mStream;
     int64_t mStart;
     int64_t mLimit;
@@ -455,6 +460,9 @@ private:
     // level skips the blocks an enclosing level has already measured
     // instead of reading them again. Owned by the root level.
     std::unordered_map<int64_t, int64_t>* mBlockEnds;
+    // The offsets after the opening braces of the nested blocks open at the
+    // point a fill has reached, kept between fills for their room.
+    std::vector<int64_t> mOpens;
     size_t mNoColonBefore;
     bool mBlockEnded;
     // A nested ASCII level ends at its closing brace; a level whose text

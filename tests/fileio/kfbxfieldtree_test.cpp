@@ -432,11 +432,12 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         }
         return lLine + "\n";
     }();
-    // Eight values in a row of field A before the text, with their texts;
-    // the blank line first makes the level one text, as a nested level is.
+    // A line of eight values of field A before the text, with their texts:
+    // a run is looked for on the lines after a long first line. The blank
+    // line first makes the level one text, as a nested level is.
     struct
     {
-        std::string operator()(const std::string& pText) const { return "\nA: 0,0,0,0,0,0,0,0," + pText; }
+        std::string operator()(const std::string& pText) const { return "\nA: 0,0,0,0,0,0,0,0\n    ," + pText; }
         Texts operator()(Texts pValues) const
         {
             pValues.insert(pValues.begin(), 8, "0");
@@ -470,8 +471,7 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"quoted braces in a nested block", "\nA: 1 {\n  B: \"}\"\n  C: \"{\", 5 } {\n}\nD: 4\n", "D", {"4"}, true},
         // Lines are joined by a blank, which the text keeps.
         {"quoted text spanning lines after a blank line", "\nA: \"x\ny\", 2\n", "A", {"x\n y", "2"}, true},
-        // Runs of numbers, as arrays are written: a run is looked for once
-        // a field has had eight values in a row (see lLead below).
+        // Runs of numbers, as arrays are written.
         {"a run split over lines", lLead("1,-2,3,4\n        ,5,6,-0.5,,8,9\n   10\n"), "A",
          lLead({"1", "-2", "3", "4", "5", "6", "-0.5", "8", "9", "10"}), true},
         {"a run cut by the end of the file", lLead("1,2,3,4,5,6,7,8,9"), "A",
