@@ -360,6 +360,7 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pBeg
     mAsciiSource = &pText;
     mAsciiRuns.push_back({pBegin, pEnd, pCount});
     mRunValueCount += pCount;
+    mRunStarts.clear();
     // The look-up starts again from the first run.
     mRunValue = INT_MAX;
     return true;
@@ -388,15 +389,53 @@ void KFbxFieldInstance::SplitAsciiRuns()
     }
     mAsciiRuns.clear();
     mRunValueCount = 0;
+    mRunStarts.clear();
+}
+
+void KFbxFieldInstance::IndexRunTokens() const
+{
+    const char* text = mAsciiSource->data();
+    for (const AsciiRun& run : mAsciiRuns)
+    {
+        size_t i = run.mBegin;
+        for (int value = 0; value < run.mCount; ++value)
+        {
+            while (!IsNumberChar(text[i]))
+            {
+                ++i;
+            }
+            mRunStarts.push_back(i);
+            while (IsNumberChar(text[i]))
+            {
+                ++i;
+            }
+        }
+    }
 }
 
 const char* KFbxFieldInstance::RunToken(int pIndex, const char** pEnd) const
 {
     const char* text = mAsciiSource->data();
+    const int first = static_cast<int>(mAsciiStarts.size());
+    if (pIndex < mRunValue && mRunValue != INT_MAX && mRunStarts.empty())
+    {
+        IndexRunTokens();
+    }
+    if (!mRunStarts.empty())
+    {
+        const char* token = text + mRunStarts[static_cast<size_t>(pIndex - first)];
+        const char* end = token;
+        while (IsNumberChar(*end))
+        {
+            ++end;
+        }
+        *pEnd = end;
+        return token;
+    }
     if (pIndex < mRunValue)
     {
         mRunAt = 0;
-        mRunFirst = static_cast<int>(mAsciiStarts.size());
+        mRunFirst = first;
         mRunValue = mRunFirst;
         mRunPosition = mAsciiRuns[0].mBegin;
     }
@@ -725,11 +764,16 @@ int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
         // The look-up finds the run of the value at the cursor; the values
         // after it in that run are taken in one walk, each token ending at a
         // character that is no part of a number and the next one beginning
-        // at the first character that is.
+        // at the first character that is. Once reading has gone back, the
+        // tokens' starts serve each value.
         const int index = mValueCursor + taken;
         const char* end = nullptr;
         const char* token = RunToken(index, &end);
         end = pConvert(token, &pValues[taken++]);
+        if (!mRunStarts.empty())
+        {
+            continue;
+        }
         const int inRun = std::min(count - taken, mRunFirst + mAsciiRuns[mRunAt].mCount - 1 - index);
         for (int k = 0; k < inRun; ++k)
         {

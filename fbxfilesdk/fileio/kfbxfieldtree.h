@@ -118,6 +118,9 @@ private:
     const char* AsciiValue(int pIndex, const char** pEnd) const;
     // The token of value pIndex, which lies in the runs.
     const char* RunToken(int pIndex, const char** pEnd) const;
+    // Finds where every token of the runs begins, once reading goes back:
+    // reads in any order then cost no more than one walk.
+    void IndexRunTokens() const;
     // Splits every run into values terminated in place.
     void SplitAsciiRuns();
     // Takes up to pCount values from the runs at the cursor, each converted
@@ -177,6 +180,8 @@ private:
     mutable int mRunFirst;
     mutable int mRunValue;
     mutable size_t mRunPosition;
+    // Where each token of the runs begins, found once reading went back.
+    mutable std::vector<size_t> mRunStarts;
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;
