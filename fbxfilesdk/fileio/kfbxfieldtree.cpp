@@ -92,6 +92,23 @@ constexpr bool IsNumberChar(char pChar)
     return kNumberChars.mIs[static_cast<unsigned char>(pChar)];
 }
 
+// The token of a run at or after pFrom: where it begins; pEnd receives
+// where it ends.
+size_t RunTokenAt(const char* pText, size_t pFrom, size_t* pEnd)
+{
+    while (!IsNumberChar(pText[pFrom]))
+    {
+        ++pFrom;
+    }
+    size_t end = pFrom;
+    while (IsNumberChar(pText[end]))
+    {
+        ++end;
+    }
+    *pEnd = end;
+    return pFrom;
+}
+
 // Runs shorter than this are split at once: a run pays off only over many
 // values.
 constexpr int kShortestRun = 8;
@@ -371,20 +388,12 @@ void KFbxFieldInstance::SplitAsciiRuns()
     std::vector<char>& text = *mAsciiSource;
     for (const AsciiRun& run : mAsciiRuns)
     {
-        size_t i = run.mBegin;
+        size_t end = run.mBegin;
         for (int value = 0; value < run.mCount; ++value)
         {
-            while (!IsNumberChar(text[i]))
-            {
-                ++i;
-            }
-            mAsciiStarts.push_back(i);
-            while (IsNumberChar(text[i]))
-            {
-                ++i;
-            }
+            mAsciiStarts.push_back(RunTokenAt(text.data(), end, &end));
             // The token's delimiter, a comma or a line break, becomes its end.
-            text[i] = 0;
+            text[end] = 0;
         }
     }
     mAsciiRuns.clear();
@@ -397,18 +406,10 @@ void KFbxFieldInstance::IndexRunTokens() const
     const char* text = mAsciiSource->data();
     for (const AsciiRun& run : mAsciiRuns)
     {
-        size_t i = run.mBegin;
+        size_t end = run.mBegin;
         for (int value = 0; value < run.mCount; ++value)
         {
-            while (!IsNumberChar(text[i]))
-            {
-                ++i;
-            }
-            mRunStarts.push_back(i);
-            while (IsNumberChar(text[i]))
-            {
-                ++i;
-            }
+            mRunStarts.push_back(RunTokenAt(text, end, &end));
         }
     }
 }
@@ -423,14 +424,10 @@ const char* KFbxFieldInstance::RunToken(int pIndex, const char** pEnd) const
     }
     if (!mRunStarts.empty())
     {
-        const char* token = text + mRunStarts[static_cast<size_t>(pIndex - first)];
-        const char* end = token;
-        while (IsNumberChar(*end))
-        {
-            ++end;
-        }
-        *pEnd = end;
-        return token;
+        size_t end = 0;
+        const size_t token = RunTokenAt(text, mRunStarts[static_cast<size_t>(pIndex - first)], &end);
+        *pEnd = text + end;
+        return text + token;
     }
     if (pIndex < mRunValue)
     {

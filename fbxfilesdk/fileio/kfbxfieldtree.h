@@ -67,13 +67,6 @@ public:
         }
         mAsciiStarts.push_back(pBegin);
     }
-    // Takes the pCount number tokens of pText from pBegin to pEnd as the next
-    // values, left where they lie and split only as they are read: each
-    // token is made of digits, signs, points and exponent letters, and ends
-    // at a comma or a line break before pEnd, and only commas and blanks
-    // stand between tokens. Same conditions on pText as above; false, with
-    // nothing taken, when they do not hold or the count would overflow.
-    bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount);
 
     char GetByte(int pIndex) const;
     // Valid until the instance is freed; a binary text until the next call.
@@ -110,6 +103,16 @@ public:
 
 private:
     friend class KFbxValueWalk;
+    friend class KFbxFieldBlock;
+
+    // Takes the pCount number tokens of pText from pBegin to pEnd as the next
+    // values, left where they lie and split only as they are read: each
+    // token is made of digits, signs, points and exponent letters, and ends
+    // at a comma or a line break before pEnd, and only commas and blanks
+    // stand between tokens. Same conditions on pText as AddAsciiValueInPlace;
+    // false, with nothing taken, when they do not hold or the count would
+    // overflow.
+    bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount);
 
     bool IsBinary() const { return mList != nullptr; }
     // The text of ASCII value pIndex; null for binary values and outside.
