@@ -414,7 +414,7 @@ void KFbxFieldInstance::IndexRunTokens() const
     }
 }
 
-const char* KFbxFieldInstance::RunToken(int pIndex, const char** pEnd) const
+KFbxFieldInstance::AsciiToken KFbxFieldInstance::RunToken(int pIndex) const
 {
     const char* text = mAsciiSource->data();
     const int first = static_cast<int>(mAsciiStarts.size());
@@ -426,8 +426,7 @@ const char* KFbxFieldInstance::RunToken(int pIndex, const char** pEnd) const
     {
         size_t end = 0;
         const size_t token = RunTokenAt(text, mRunStarts[static_cast<size_t>(pIndex - first)], &end);
-        *pEnd = text + end;
-        return text + token;
+        return {text + token, text + end};
     }
     if (pIndex < mRunValue)
     {
@@ -446,30 +445,19 @@ const char* KFbxFieldInstance::RunToken(int pIndex, const char** pEnd) const
     // Every token of a run ends before the run does, at a character that is
     // no part of a number.
     size_t i = mRunPosition;
+    size_t end = 0;
     for (;;)
     {
-        while (!IsNumberChar(text[i]))
-        {
-            ++i;
-        }
+        i = RunTokenAt(text, i, &end);
         if (mRunValue == pIndex)
         {
             break;
         }
-        while (IsNumberChar(text[i]))
-        {
-            ++i;
-        }
+        i = end;
         ++mRunValue;
     }
     mRunPosition = i;
-    size_t end = i;
-    while (IsNumberChar(text[end]))
-    {
-        ++end;
-    }
-    *pEnd = text + end;
-    return text + i;
+    return {text + i, text + end};
 }
 
 void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
@@ -505,24 +493,23 @@ bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
     return pOffset >= 0 && pOffset + static_cast<int64_t>(pCount) <= static_cast<int64_t>(mListLength);
 }
 
-const char* KFbxFieldInstance::AsciiValue(int pIndex, const char** pEnd) const
+KFbxFieldInstance::AsciiToken KFbxFieldInstance::AsciiValue(int pIndex) const
 {
-    *pEnd = nullptr;
     if (IsBinary() || pIndex < 0)
     {
-        return nullptr;
+        return {nullptr, nullptr};
     }
     if (pIndex < static_cast<int>(mAsciiStarts.size()))
     {
-        return mAsciiSource->data() + mAsciiStarts[static_cast<size_t>(pIndex)];
+        return {mAsciiSource->data() + mAsciiStarts[static_cast<size_t>(pIndex)], nullptr};
     }
-    return pIndex - static_cast<int>(mAsciiStarts.size()) < mRunValueCount ? RunToken(pIndex, pEnd) : nullptr;
+    return pIndex - static_cast<int>(mAsciiStarts.size()) < mRunValueCount ? RunToken(pIndex)
+                                                                           : AsciiToken{nullptr, nullptr};
 }
 
 char KFbxFieldInstance::GetByte(int pIndex) const
 {
-    const char* end = nullptr;
-    if (const char* text = AsciiValue(pIndex, &end))
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return text[0];
     }
@@ -536,8 +523,7 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     {
         SplitAsciiRuns();
     }
-    const char* end = nullptr;
-    if (const char* text = AsciiValue(pIndex, &end))
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return text;
     }
@@ -571,8 +557,7 @@ const char* KFbxFieldInstance::GetString(int pIndex)
 int32_t KFbxFieldInstance::GetInt(int pIndex) const
 {
     // A token of a run ends at a character that is no digit.
-    const char* end = nullptr;
-    if (const char* text = AsciiValue(pIndex, &end))
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return FbxParseInt(text);
     }
@@ -587,8 +572,7 @@ int32_t KFbxFieldInstance::GetInt(int pIndex) const
 int64_t KFbxFieldInstance::GetInt64(int pIndex) const
 {
     // A token of a run ends at a character that is no digit.
-    const char* end = nullptr;
-    if (const char* text = AsciiValue(pIndex, &end))
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return FbxParseInt64(text);
     }
@@ -618,10 +602,10 @@ double AsciiDouble(const char* pText, const char* pEnd)
 
 float KFbxFieldInstance::GetFloat(int pIndex) const
 {
-    const char* end = nullptr;
-    if (const char* text = AsciiValue(pIndex, &end))
+    const AsciiToken token = AsciiValue(pIndex);
+    if (token.mText != nullptr)
     {
-        float value = FbxNarrowToFloat(FbxParseDouble(text, end));
+        float value = FbxNarrowToFloat(FbxParseDouble(token.mText, token.mEnd));
         return BelowSmallestNormal(value, std::numeric_limits<float>::min()) ? 0.0f : value;
     }
     switch (GetValueType(pIndex))
@@ -634,10 +618,10 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
 
 double KFbxFieldInstance::GetDouble(int pIndex) const
 {
-    const char* end = nullptr;
-    if (const char* text = AsciiValue(pIndex, &end))
+    const AsciiToken token = AsciiValue(pIndex);
+    if (token.mText != nullptr)
     {
-        return AsciiDouble(text, end);
+        return AsciiDouble(token.mText, token.mEnd);
     }
     const int64_t offset = DataOffset(pIndex);
     return offset < 0 ? 0.0 : BinaryDouble(static_cast<char>(mList[offset - 1]), mList + offset, mBigEndian);
@@ -764,9 +748,8 @@ int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
         // at the first character that is. Once reading has gone back, the
         // tokens' starts serve each value.
         const int index = mValueCursor + taken;
-        const char* end = nullptr;
-        const char* token = RunToken(index, &end);
-        end = pConvert(token, &pValues[taken++]);
+        const char* token = RunToken(index).mText;
+        const char* end = pConvert(token, &pValues[taken++]);
         if (!mRunStarts.empty())
         {
             continue;

@@ -115,12 +115,17 @@ private:
     bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount);
 
     bool IsBinary() const { return mList != nullptr; }
-    // The text of ASCII value pIndex; null for binary values and outside.
-    // pEnd receives where a token of a run ends, or null for a value that
-    // is terminated in place.
-    const char* AsciiValue(int pIndex, const char** pEnd) const;
+    // Where an ASCII value begins, and where it ends when it is a token of a
+    // run (null for a value terminated in place); returned in registers.
+    struct AsciiToken
+    {
+        const char* mText;
+        const char* mEnd;
+    };
+    // ASCII value pIndex; a null text for binary values and outside.
+    AsciiToken AsciiValue(int pIndex) const;
     // The token of value pIndex, which lies in the runs.
-    const char* RunToken(int pIndex, const char** pEnd) const;
+    AsciiToken RunToken(int pIndex) const;
     // Finds where every token of the runs begins, once reading goes back:
     // reads in any order then cost no more than one walk.
     void IndexRunTokens() const;
