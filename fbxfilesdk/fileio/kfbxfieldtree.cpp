@@ -122,31 +122,22 @@ constexpr int kShortestRun = 8;
 size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pSize, int* pCount)
 {
     constexpr int kMostValues = INT_MAX / 2;
-    // A token that reaches the last number characters of the text runs to
-    // its end; before them every token ends at some other character.
-    size_t limit = pSize;
-    while (limit > pFrom && IsNumberChar(pText[limit - 1]))
-    {
-        --limit;
-    }
     int count = 0;
     size_t end = pFrom;
+    // The scan goes no further than the tokens it looks at: a look from each
+    // line end must not walk a long number at the end of the text again.
     for (size_t i = pFrom; count < kMostValues; i = end)
     {
-        while (i < limit && (pText[i] == ',' || IsBlank(pText[i])))
+        while (i < pSize && (pText[i] == ',' || IsBlank(pText[i])))
         {
             ++i;
         }
-        if (i >= limit)
-        {
-            break;
-        }
         size_t j = i;
-        while (IsNumberChar(pText[j]))
+        while (j < pSize && IsNumberChar(pText[j]))
         {
             ++j;
         }
-        if (j == i || (pText[j] != ',' && pText[j] != '\n' && pText[j] != '\r'))
+        if (j == i || j == pSize || (pText[j] != ',' && pText[j] != '\n' && pText[j] != '\r'))
         {
             break;
         }

@@ -548,6 +548,23 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
     std::remove(lPath.c_str());
 }
 
+// A run is looked for at each line end: a hostile level of many short lines
+// ending in one long number must not have that number walked from each of
+// them (a few megabytes would take hours).
+TEST(KFbxFieldBlock, AsciiRunLooksDoNotWalkTheEndOfTheTextAgain)
+{
+    std::string lText = "\n";
+    for (int i = 0; i < 200000; ++i)
+    {
+        lText += "A: 0,0,0,0,0,0,0,0\n";
+    }
+    lText += "B: -" + std::string(1500000, '1');
+    AsciiLevel lLevel(lText);
+    ASSERT_NE(lLevel.Instance("A", 199999), nullptr);
+    EXPECT_EQ(lLevel.Instance("A", 199999)->GetValueCount(), 8);
+    EXPECT_EQ(lLevel.Instance("B")->GetInt(0), INT32_MIN);
+}
+
 TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
 {
     struct Case
