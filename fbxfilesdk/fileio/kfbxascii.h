@@ -99,7 +99,9 @@ int64_t FbxParseInt64(const char* pText);
 // The leading decimal floating number; out-of-range magnitudes saturate to
 // the largest finite double or to 0; 0 without a number.
 double FbxParseDouble(const char* pText);
-// The same for a text that ends at pEnd or at the first NUL before it.
+// The same for a number whose characters end at pEnd (or at a NUL before
+// it), without measuring the text: the character at pEnd is read, and must
+// be no part of a number.
 double FbxParseDouble(const char* pText, const char* pEnd);
 // A double narrowed to float, saturated to the largest finite float.
 float FbxNarrowToFloat(double pValue);
