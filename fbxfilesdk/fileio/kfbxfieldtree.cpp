@@ -113,31 +113,46 @@ size_t RunTokenAt(const char* pText, size_t pFrom, size_t* pEnd)
 // values.
 constexpr int kShortestRun = 8;
 
+// Where the number characters at the end of the text begin: a token that
+// reaches them runs to the end of the text, and every token before them ends
+// at some other character.
+size_t NumberTail(const char* pText, size_t pSize)
+{
+    size_t tail = pSize;
+    while (tail > 0 && IsNumberChar(pText[tail - 1]))
+    {
+        --tail;
+    }
+    return tail;
+}
+
 // The run of number tokens from pFrom: how many tokens end at a comma or a
 // line break (pCount), and the position after the last one's delimiter.
 // Commas and blanks before and between tokens are passed over; the run
 // stops before anything else, and before a token that ends at a blank (it
 // may begin a name) or at the end of the text (a later fill may go on with
-// it).
-size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pSize, int* pCount)
+// it), which pTail, the text's NumberTail, tells.
+size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pTail, int* pCount)
 {
     constexpr int kMostValues = INT_MAX / 2;
     int count = 0;
     size_t end = pFrom;
-    // The scan goes no further than the tokens it looks at: a look from each
-    // line end must not walk a long number at the end of the text again.
     for (size_t i = pFrom; count < kMostValues; i = end)
     {
-        while (i < pSize && (pText[i] == ',' || IsBlank(pText[i])))
+        while (i < pTail && (pText[i] == ',' || IsBlank(pText[i])))
         {
             ++i;
         }
+        if (i >= pTail)
+        {
+            break;
+        }
         size_t j = i;
-        while (j < pSize && IsNumberChar(pText[j]))
+        while (IsNumberChar(pText[j]))
         {
             ++j;
         }
-        if (j == i || j == pSize || (pText[j] != ',' && pText[j] != '\n' && pText[j] != '\r'))
+        if (j == i || (pText[j] != ',' && pText[j] != '\n' && pText[j] != '\r'))
         {
             break;
         }
@@ -1584,6 +1599,11 @@ bool KFbxFieldBlock::ParseAscii()
     };
     const KFbxFieldInstance* runInstance = nullptr;
     int runLookAt = kShortestRun;
+    // The number characters at the end of the text are found once for each
+    // fill rather than at each look: a long number there must not be walked
+    // again from every line end.
+    size_t tailOfSize = 0;
+    size_t tail = 0;
     bool parsed = true;
     // Most tokens follow their delimiter at once, with no blank to skip.
     while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
@@ -1670,8 +1690,13 @@ bool KFbxFieldBlock::ParseAscii()
         }
         if (instance->GetValueCount() >= runLookAt)
         {
+            if (tailOfSize != mText.size())
+            {
+                tailOfSize = mText.size();
+                tail = NumberTail(mText.data(), tailOfSize);
+            }
             int runCount = 0;
-            const size_t runEnd = ScanNumberRun(mText.data(), mCursor, mText.size(), &runCount);
+            const size_t runEnd = ScanNumberRun(mText.data(), mCursor, tail, &runCount);
             if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
             {
                 mCursor = runEnd;
