@@ -14,7 +14,30 @@ namespace fbxwalk {
 namespace {
 void ReadValues(KFbxFieldInstance& pInstance)
 {
-    for (int i = 0; i < pInstance.GetValueCount(); ++i)
+    // Numbers first, as the readers take arrays: in runs of a few values
+    // that go past the last one, then one by one from the end, before any
+    // text is asked for.
+    const int lCount = pInstance.GetValueCount();
+    constexpr int kRun = 5;
+    double lDoubles[kRun];
+    int32_t lInts[kRun];
+    for (int i = 0; i <= lCount; i += kRun)
+    {
+        pInstance.TakeDoubles(lDoubles, kRun);
+    }
+    pInstance.mValueCursor = 0;
+    for (int i = 0; i <= lCount; i += kRun)
+    {
+        pInstance.TakeInts(lInts, kRun);
+    }
+    pInstance.mValueCursor = 0;
+    for (int i = lCount - 1; i >= 0; --i)
+    {
+        pInstance.GetDouble(i);
+        pInstance.GetFloat(i);
+        pInstance.GetInt64(i);
+    }
+    for (int i = 0; i < lCount; ++i)
     {
         switch (pInstance.GetValueType(i))
         {

@@ -36,12 +36,6 @@ bool IsSpace(char pChar)
     return pChar == ' ' || static_cast<unsigned char>(pChar - '\t') <= '\r' - '\t';
 }
 
-// The digit's value, or above 9 for any other character.
-unsigned DigitValue(char pChar)
-{
-    return static_cast<unsigned char>(pChar - '0');
-}
-
 char LowerAscii(char pChar)
 {
     return (pChar >= 'A' && pChar <= 'Z') ? static_cast<char>(pChar - 'A' + 'a') : pChar;
@@ -217,65 +211,6 @@ double NonFiniteSuffix(const char* pSuffix, double pDigits)
     }
     return pDigits;
 }
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
-constexpr int kMostShortDigits = 19;
-constexpr uint64_t kLargestExactInteger = uint64_t(1) << 53;
-
-// The value of an unsigned decimal without exponent whose significant digits
-// form an integer a double holds exactly, divided by a power of ten that it
-// holds exactly: one correctly rounded division gives what a full
-// conversion gives. False for any other text, which takes the full one.
-bool ShortDecimal(const char* pText, double* pValue)
-{
-    // Leading zeros are not significant.
-    const char* p = pText;
-    while (*p == '0')
-    {
-        ++p;
-    }
-    const char* significantStart = p;
-    uint64_t digits = 0;
-    unsigned digit = 0;
-    // The sum wraps past 19 digits, which are then refused.
-    for (; (digit = DigitValue(*p)) <= 9; ++p)
-    {
-        digits = digits * 10 + digit;
-    }
-    ptrdiff_t significant = p - significantStart;
-    bool any = p != pText;
-    ptrdiff_t scale = 0;
-    if (*p == '.')
-    {
-        const char* fraction = ++p;
-        if (digits == 0)
-        {
-            while (*p == '0')
-            {
-                ++p;
-            }
-        }
-        significantStart = p;
-        for (; (digit = DigitValue(*p)) <= 9; ++p)
-        {
-            digits = digits * 10 + digit;
-        }
-        significant += p - significantStart;
-        scale = fraction - p;
-        any = any || p != fraction;
-    }
-    // An exponent or the suffix of a value that is not finite needs the full
-    // conversion.
-    if (!any || significant > kMostShortDigits || scale < -kLargestExactPower || *p == 'e' || *p == 'E' || *p == '#' ||
-        digits > kLargestExactInteger)
-    {
-        return false;
-    }
-    *pValue = static_cast<double>(digits) / kExactPowersOfTen[-scale];
-    return true;
-}
 } // namespace
 
 bool FbxParseAsciiHeaderLine(const char* pLine, uint32_t* pVersion)
@@ -380,7 +315,7 @@ int64_t FbxParseInt64(const char* pText)
     const char* first = pText;
     uint64_t magnitude = 0;
     unsigned digit = 0;
-    for (; (digit = DigitValue(*pText)) <= 9; ++pText)
+    for (; (digit = FbxDigitValue(*pText)) <= 9; ++pText)
     {
         // Wraps past 19 digits, where it is not used.
         magnitude = magnitude * 10 + digit;
@@ -392,7 +327,7 @@ int64_t FbxParseInt64(const char* pText)
     }
     else
     {
-        for (pText = first; (digit = DigitValue(*pText)) <= 9; ++pText)
+        for (pText = first; (digit = FbxDigitValue(*pText)) <= 9; ++pText)
         {
             if (value < kLowest || (value == kLowest && digit == 9))
             {
@@ -427,6 +362,11 @@ int32_t FbxParseInt(const char* pText)
 
 double FbxParseDouble(const char* pText)
 {
+    return FbxParseDouble(pText, nullptr);
+}
+
+double FbxParseDouble(const char* pText, const char* pEnd)
+{
     while (IsSpace(*pText))
     {
         ++pText;
@@ -441,11 +381,12 @@ double FbxParseDouble(const char* pText)
         return 0.0;
     }
     double value = 0.0;
-    if (ShortDecimal(pText, &value))
+    if (FbxParseShortDecimal(pText, &value) != nullptr)
     {
         return negative ? -value : value;
     }
-    const char* end = pText + std::strlen(pText);
+    // Without an end the text is measured only when the short form failed.
+    const char* end = pEnd != nullptr ? pEnd : pText + std::strlen(pText);
     std::from_chars_result result = std::from_chars(pText, end, value, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument)
     {

@@ -23,6 +23,75 @@ bool FbxReadAsciiHeader(KChainedFile& pStream, uint32_t* pVersion);
 // The five-line comment block that starts an ASCII file.
 bool FbxWriteAsciiHeader(KChainedFile& pStream, uint32_t pVersion);
 
+// The digit's value, or above 9 for any other character.
+inline unsigned FbxDigitValue(char pChar)
+{
+    return static_cast<unsigned char>(pChar - '0');
+}
+
+// Powers of ten that a double holds exactly.
+inline constexpr double kFbxExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr int kFbxLargestExactPower = 22;
+inline constexpr int kFbxMostShortDigits = 19;
+inline constexpr uint64_t kFbxLargestExactInteger = uint64_t(1) << 53;
+
+// The value of an unsigned decimal without exponent whose significant
+// digits form an integer a double holds exactly, divided by a power of ten
+// that it holds exactly: one correctly rounded division gives what a full
+// conversion gives. Where its digits end; null for any other text, and for
+// one that goes on with an exponent or the suffix of a value that is not
+// finite, which take the full conversion.
+inline const char* FbxParseShortDecimal(const char* pText, double* pValue)
+{
+    const char* p = pText;
+    uint64_t digits = 0;
+    unsigned digit = 0;
+    // The sum wraps past 19 significant digits, which are then refused.
+    for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+    {
+        digits = digits * 10 + digit;
+    }
+    ptrdiff_t allDigits = p - pText;
+    ptrdiff_t fractionDigits = 0;
+    if (*p == '.')
+    {
+        const char* fraction = ++p;
+        for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+        {
+            digits = digits * 10 + digit;
+        }
+        fractionDigits = p - fraction;
+        allDigits += fractionDigits;
+    }
+    // An exponent or the suffix of a value that is not finite needs the full
+    // conversion.
+    if (allDigits == 0 || fractionDigits > kFbxLargestExactPower || *p == 'e' || *p == 'E' || *p == '#')
+    {
+        return nullptr;
+    }
+    if (allDigits > kFbxMostShortDigits)
+    {
+        // Leading zeros, before the point or after it, are not significant.
+        ptrdiff_t significant = allDigits;
+        for (const char* zero = pText; zero < p && (*zero == '0' || *zero == '.'); ++zero)
+        {
+            significant -= *zero == '0' ? 1 : 0;
+        }
+        if (significant > kFbxMostShortDigits)
+        {
+            return nullptr;
+        }
+    }
+    if (digits > kFbxLargestExactInteger)
+    {
+        return nullptr;
+    }
+    *pValue = static_cast<double>(digits) / kFbxExactPowersOfTen[fractionDigits];
+    return p;
+}
+
 // The leading decimal integer (blanks and a sign allowed before it),
 // saturated to the type's range; 0 without digits.
 int32_t FbxParseInt(const char* pText);
@@ -30,6 +99,10 @@ int64_t FbxParseInt64(const char* pText);
 // The leading decimal floating number; out-of-range magnitudes saturate to
 // the largest finite double or to 0; 0 without a number.
 double FbxParseDouble(const char* pText);
+// The same for a number whose characters end at pEnd (or at a NUL before
+// it), without measuring the text: the character at pEnd is read, and must
+// be no part of a number.
+double FbxParseDouble(const char* pText, const char* pEnd);
 // A double narrowed to float, saturated to the largest finite float.
 float FbxNarrowToFloat(double pValue);
 

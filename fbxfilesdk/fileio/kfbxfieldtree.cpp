@@ -71,6 +71,98 @@ struct TokenChars
 };
 constexpr TokenChars kTokenChars;
 
+// The characters of a number token that a run leaves unsplit: digits,
+// signs, points and exponent letters. Nothing else can stand in one, so
+// any other character ends a token of a run.
+struct NumberChars
+{
+    bool mIs[256];
+    constexpr NumberChars() : mIs{}
+    {
+        for (const char* c = "0123456789+-.eE"; *c != 0; ++c)
+        {
+            mIs[static_cast<unsigned char>(*c)] = true;
+        }
+    }
+};
+constexpr NumberChars kNumberChars;
+
+constexpr bool IsNumberChar(char pChar)
+{
+    return kNumberChars.mIs[static_cast<unsigned char>(pChar)];
+}
+
+// The token of a run at or after pFrom: where it begins; pEnd receives
+// where it ends.
+size_t RunTokenAt(const char* pText, size_t pFrom, size_t* pEnd)
+{
+    while (!IsNumberChar(pText[pFrom]))
+    {
+        ++pFrom;
+    }
+    size_t end = pFrom;
+    while (IsNumberChar(pText[end]))
+    {
+        ++end;
+    }
+    *pEnd = end;
+    return pFrom;
+}
+
+// Runs shorter than this are split at once: a run pays off only over many
+// values.
+constexpr int kShortestRun = 8;
+
+// Where the number characters at the end of the text begin: a token that
+// reaches them runs to the end of the text, and every token before them ends
+// at some other character.
+size_t NumberTail(const char* pText, size_t pSize)
+{
+    size_t tail = pSize;
+    while (tail > 0 && IsNumberChar(pText[tail - 1]))
+    {
+        --tail;
+    }
+    return tail;
+}
+
+// The run of number tokens from pFrom: how many tokens end at a comma or a
+// line break (pCount), and the position after the last one's delimiter.
+// Commas and blanks before and between tokens are passed over; the run
+// stops before anything else, and before a token that ends at a blank (it
+// may begin a name) or at the end of the text (a later fill may go on with
+// it), which pTail, the text's NumberTail, tells.
+size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pTail, int* pCount)
+{
+    constexpr int kMostValues = INT_MAX / 2;
+    int count = 0;
+    size_t end = pFrom;
+    for (size_t i = pFrom; count < kMostValues; i = end)
+    {
+        while (i < pTail && (pText[i] == ',' || IsBlank(pText[i])))
+        {
+            ++i;
+        }
+        if (i >= pTail)
+        {
+            break;
+        }
+        size_t j = i;
+        while (IsNumberChar(pText[j]))
+        {
+            ++j;
+        }
+        if (j == i || (pText[j] != ',' && pText[j] != '\n' && pText[j] != '\r'))
+        {
+            break;
+        }
+        ++count;
+        end = j + 1;
+    }
+    *pCount = count;
+    return end;
+}
+
 // The first position from pFrom that is not a blank; pSize when none is.
 // Indentation comes in runs of spaces, taken eight at a time.
 size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
@@ -137,6 +229,36 @@ uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pL
     return offsets;
 }
 
+// Names that differ in letter case only are one field.
+char FoldedChar(char pChar)
+{
+    return (pChar >= 'A' && pChar <= 'Z') ? static_cast<char>(pChar - 'A' + 'a') : pChar;
+}
+
+bool EqualFolded(const char* pA, const char* pB)
+{
+    for (; *pA != 0 && FoldedChar(*pA) == FoldedChar(*pB); ++pA, ++pB)
+    {
+    }
+    return FoldedChar(*pA) == FoldedChar(*pB);
+}
+
+std::string Folded(const char* pName)
+{
+    std::string folded(pName);
+    for (char& c : folded)
+    {
+        c = FoldedChar(c);
+    }
+    return folded;
+}
+
+// Room first made for the text of an ASCII level.
+constexpr size_t kLevelTextReserve = 512;
+
+// A level with up to this many names finds them by comparing each.
+constexpr size_t kPendingFieldsSearched = 8;
+
 // Finds the quotes and braces of a line in order, each kind by memchr, and
 // keeps where each kind was found next so a kind is searched for again only
 // once the scan has passed it.
@@ -190,8 +312,9 @@ private:
 // KFbxFieldInstance
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mList(nullptr), mListLength(0),
-      mValueCount(0), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunAt(0),
+      mRunFirst(0), mRunValue(0), mRunPosition(0), mList(nullptr), mListLength(0), mValueCount(0), mOffsets(nullptr),
+      mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -206,7 +329,7 @@ KFbxFieldInstance::~KFbxFieldInstance()
 
 int KFbxFieldInstance::GetValueCount() const
 {
-    return IsBinary() ? static_cast<int>(mValueCount) : static_cast<int>(mAsciiStarts.size());
+    return IsBinary() ? static_cast<int>(mValueCount) : static_cast<int>(mAsciiStarts.size()) + mRunValueCount;
 }
 
 bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian,
@@ -214,7 +337,8 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
 {
     // The count is bounded by what the list can hold before the offset table
     // is allocated from it.
-    if (IsBinary() || !mAsciiStarts.empty() || pList == nullptr || pCount == 0 || pCount > pLength / kSmallestValueSize)
+    if (IsBinary() || !mAsciiStarts.empty() || !mAsciiRuns.empty() || pList == nullptr || pCount == 0 ||
+        pCount > pLength / kSmallestValueSize)
     {
         return false;
     }
@@ -249,11 +373,108 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     return true;
 }
 
+bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount)
+{
+    if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pBegin >= pEnd || pEnd > pText.size() ||
+        pCount <= 0 || pCount > INT_MAX - GetValueCount())
+    {
+        return false;
+    }
+    mAsciiSource = &pText;
+    mAsciiRuns.push_back({pBegin, pEnd, pCount});
+    mRunValueCount += pCount;
+    mRunStarts.clear();
+    // The look-up starts again from the first run.
+    mRunValue = INT_MAX;
+    return true;
+}
+
+void KFbxFieldInstance::SplitAsciiRuns()
+{
+    std::vector<char>& text = *mAsciiSource;
+    for (const AsciiRun& run : mAsciiRuns)
+    {
+        size_t end = run.mBegin;
+        for (int value = 0; value < run.mCount; ++value)
+        {
+            mAsciiStarts.push_back(RunTokenAt(text.data(), end, &end));
+            // The token's delimiter, a comma or a line break, becomes its end.
+            text[end] = 0;
+        }
+    }
+    mAsciiRuns.clear();
+    mRunValueCount = 0;
+    mRunStarts.clear();
+}
+
+void KFbxFieldInstance::IndexRunTokens() const
+{
+    const char* text = mAsciiSource->data();
+    for (const AsciiRun& run : mAsciiRuns)
+    {
+        size_t end = run.mBegin;
+        for (int value = 0; value < run.mCount; ++value)
+        {
+            mRunStarts.push_back(RunTokenAt(text, end, &end));
+        }
+    }
+}
+
+KFbxFieldInstance::AsciiToken KFbxFieldInstance::RunToken(int pIndex) const
+{
+    const char* text = mAsciiSource->data();
+    const int first = static_cast<int>(mAsciiStarts.size());
+    if (pIndex < mRunValue && mRunValue != INT_MAX && mRunStarts.empty())
+    {
+        IndexRunTokens();
+    }
+    if (!mRunStarts.empty())
+    {
+        size_t end = 0;
+        const size_t token = RunTokenAt(text, mRunStarts[static_cast<size_t>(pIndex - first)], &end);
+        return {text + token, text + end};
+    }
+    if (pIndex < mRunValue)
+    {
+        mRunAt = 0;
+        mRunFirst = first;
+        mRunValue = mRunFirst;
+        mRunPosition = mAsciiRuns[0].mBegin;
+    }
+    while (pIndex - mRunFirst >= mAsciiRuns[mRunAt].mCount)
+    {
+        mRunFirst += mAsciiRuns[mRunAt].mCount;
+        ++mRunAt;
+        mRunValue = mRunFirst;
+        mRunPosition = mAsciiRuns[mRunAt].mBegin;
+    }
+    // Every token of a run ends before the run does, at a character that is
+    // no part of a number.
+    size_t i = mRunPosition;
+    size_t end = 0;
+    for (;;)
+    {
+        i = RunTokenAt(text, i, &end);
+        if (mRunValue == pIndex)
+        {
+            break;
+        }
+        i = end;
+        ++mRunValue;
+    }
+    mRunPosition = i;
+    return {text + i, text + end};
+}
+
 void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
 {
     if (IsBinary())
     {
         return;
+    }
+    if (!mAsciiRuns.empty())
+    {
+        SplitAsciiRuns();
     }
     // Every value of an instance lies in one text: values lying in a level's
     // text are copied out before the new one joins them.
@@ -278,18 +499,23 @@ bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
     return pOffset >= 0 && pOffset + static_cast<int64_t>(pCount) <= static_cast<int64_t>(mListLength);
 }
 
-const char* KFbxFieldInstance::AsciiValue(int pIndex) const
+KFbxFieldInstance::AsciiToken KFbxFieldInstance::AsciiValue(int pIndex) const
 {
-    if (IsBinary() || pIndex < 0 || pIndex >= static_cast<int>(mAsciiStarts.size()))
+    if (IsBinary() || pIndex < 0)
     {
-        return nullptr;
+        return {nullptr, nullptr};
     }
-    return mAsciiSource->data() + mAsciiStarts[pIndex];
+    if (pIndex < static_cast<int>(mAsciiStarts.size()))
+    {
+        return {mAsciiSource->data() + mAsciiStarts[static_cast<size_t>(pIndex)], nullptr};
+    }
+    return pIndex - static_cast<int>(mAsciiStarts.size()) < mRunValueCount ? RunToken(pIndex)
+                                                                           : AsciiToken{nullptr, nullptr};
 }
 
 char KFbxFieldInstance::GetByte(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return text[0];
     }
@@ -298,7 +524,12 @@ char KFbxFieldInstance::GetByte(int pIndex) const
 
 const char* KFbxFieldInstance::GetString(int pIndex)
 {
-    if (const char* text = AsciiValue(pIndex))
+    // A text is handed out terminated, and stays where it is.
+    if (!mAsciiRuns.empty() && pIndex >= static_cast<int>(mAsciiStarts.size()))
+    {
+        SplitAsciiRuns();
+    }
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return text;
     }
@@ -331,7 +562,8 @@ const char* KFbxFieldInstance::GetString(int pIndex)
 
 int32_t KFbxFieldInstance::GetInt(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    // A token of a run ends at a character that is no digit.
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return FbxParseInt(text);
     }
@@ -345,7 +577,8 @@ int32_t KFbxFieldInstance::GetInt(int pIndex) const
 
 int64_t KFbxFieldInstance::GetInt64(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    // A token of a run ends at a character that is no digit.
+    if (const char* text = AsciiValue(pIndex).mText)
     {
         return FbxParseInt64(text);
     }
@@ -364,13 +597,21 @@ bool BelowSmallestNormal(double pValue, double pSmallest)
 {
     return pValue != 0.0 && std::fabs(pValue) < pSmallest;
 }
+
+// An ASCII value as a double; pEnd may be null for a terminated text.
+double AsciiDouble(const char* pText, const char* pEnd)
+{
+    const double value = FbxParseDouble(pText, pEnd);
+    return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
+}
 } // namespace
 
 float KFbxFieldInstance::GetFloat(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    const AsciiToken token = AsciiValue(pIndex);
+    if (token.mText != nullptr)
     {
-        float value = FbxNarrowToFloat(FbxParseDouble(text));
+        float value = FbxNarrowToFloat(FbxParseDouble(token.mText, token.mEnd));
         return BelowSmallestNormal(value, std::numeric_limits<float>::min()) ? 0.0f : value;
     }
     switch (GetValueType(pIndex))
@@ -383,10 +624,10 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
 
 double KFbxFieldInstance::GetDouble(int pIndex) const
 {
-    if (const char* text = AsciiValue(pIndex))
+    const AsciiToken token = AsciiValue(pIndex);
+    if (token.mText != nullptr)
     {
-        double value = FbxParseDouble(text);
-        return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
+        return AsciiDouble(token.mText, token.mEnd);
     }
     const int64_t offset = DataOffset(pIndex);
     return offset < 0 ? 0.0 : BinaryDouble(static_cast<char>(mList[offset - 1]), mList + offset, mBigEndian);
@@ -416,8 +657,8 @@ int KFbxFieldInstance::UniformAhead(char pCode, int pCount) const
     {
         return 0;
     }
-    return static_cast<int>(std::min<uint32_t>(mValueCount - static_cast<uint32_t>(mValueCursor),
-                                               static_cast<uint32_t>(pCount)));
+    return static_cast<int>(
+        std::min<uint32_t>(mValueCount - static_cast<uint32_t>(mValueCursor), static_cast<uint32_t>(pCount)));
 }
 
 template <typename T, typename Decode>
@@ -436,6 +677,106 @@ int KFbxFieldInstance::TakeUniform(char pCode, T* pValues, int pCount, Decode pD
     return count;
 }
 
+namespace {
+// The token of a run at pToken as a double, as GetDouble gives it; where the
+// token ends. A short decimal takes one exact division, any other token the
+// full conversion.
+const char* RunDouble(const char* pToken, double* pValue)
+{
+    const char* p = pToken;
+    const bool negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    double value = 0.0;
+    const char* end = FbxParseShortDecimal(p, &value);
+    if (end != nullptr && !IsNumberChar(*end))
+    {
+        *pValue = negative ? -value : value;
+        return end;
+    }
+    for (end = p; IsNumberChar(*end); ++end)
+    {
+    }
+    *pValue = AsciiDouble(pToken, end);
+    return end;
+}
+
+// The token of a run at pToken as an int, as GetInt gives it; where the
+// token ends. A sign and up to 9 digits are summed here.
+const char* RunInt(const char* pToken, int32_t* pValue)
+{
+    constexpr int kMostDigits = 9;
+    const char* p = pToken;
+    const bool negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    const char* first = p;
+    uint64_t value = 0;
+    unsigned digit = 0;
+    // The sum wraps past 19 digits, which are then refused.
+    for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+    {
+        value = value * 10 + digit;
+    }
+    if (!IsNumberChar(*p) && p > first && p - first <= kMostDigits)
+    {
+        const int32_t magnitude = static_cast<int32_t>(value);
+        *pValue = negative ? -magnitude : magnitude;
+        return p;
+    }
+    while (IsNumberChar(*p))
+    {
+        ++p;
+    }
+    *pValue = FbxParseInt(pToken);
+    return p;
+}
+} // namespace
+
+template <typename T, typename Convert>
+int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
+{
+    if (mAsciiRuns.empty())
+    {
+        return 0;
+    }
+    const int first = static_cast<int>(mAsciiStarts.size());
+    if (pCount <= 0 || mValueCursor < first || mValueCursor - first >= mRunValueCount)
+    {
+        return 0;
+    }
+    const int count = std::min(pCount, first + mRunValueCount - mValueCursor);
+    const char* text = mAsciiSource->data();
+    int taken = 0;
+    while (taken < count)
+    {
+        // The look-up finds the run of the value at the cursor; the values
+        // after it in that run are taken in one walk, each token ending at a
+        // character that is no part of a number and the next one beginning
+        // at the first character that is. Once reading has gone back, the
+        // tokens' starts serve each value.
+        const int index = mValueCursor + taken;
+        const char* token = RunToken(index).mText;
+        const char* end = pConvert(token, &pValues[taken++]);
+        if (!mRunStarts.empty())
+        {
+            continue;
+        }
+        const int inRun = std::min(count - taken, mRunFirst + mAsciiRuns[mRunAt].mCount - 1 - index);
+        for (int k = 0; k < inRun; ++k)
+        {
+            token = end;
+            while (!IsNumberChar(*token))
+            {
+                ++token;
+            }
+            end = pConvert(token, &pValues[taken++]);
+        }
+        mRunValue = index + inRun;
+        mRunPosition = static_cast<size_t>(token - text);
+    }
+    mValueCursor += count;
+    return count;
+}
+
 void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
 {
     int i =
@@ -445,9 +786,14 @@ void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
         i = TakeUniform('F', pValues, pCount,
                         [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
     }
-    for (; i < pCount; ++i)
+    while (i < pCount)
     {
-        pValues[i] = GetDouble(TakeValue());
+        const int inRuns = TakeAsciiRuns(pValues + i, pCount - i, RunDouble);
+        i += inRuns;
+        if (inRuns == 0)
+        {
+            pValues[i++] = GetDouble(TakeValue());
+        }
     }
 }
 
@@ -456,9 +802,14 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
     int i = TakeUniform('I', pValues, pCount, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
-    for (; i < pCount; ++i)
+    while (i < pCount)
     {
-        pValues[i] = GetInt(TakeValue());
+        const int inRuns = TakeAsciiRuns(pValues + i, pCount - i, RunInt);
+        i += inRuns;
+        if (inRuns == 0)
+        {
+            pValues[i++] = GetInt(TakeValue());
+        }
     }
 }
 
@@ -507,7 +858,7 @@ void KFbxField::ResetCursors()
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
     : mCurrentField(0), mCurrentFieldPointer(nullptr), mLinesAsNeeded(false), mFields(kFieldTableGrowth),
-      mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
+      mLastPending(0), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
       mBuffer(pBorrowedBuffer), mOwnsBuffer(false), mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0),
       mUsed(0), mCursor(0), mNextMarker(0), mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false),
       mClosedByBrace(false), mTruncated(false), mChild(nullptr), mParent(nullptr), mDepth(0)
@@ -576,32 +927,59 @@ KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
     return field;
 }
 
+KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
+{
+    // A repeated field's name usually comes again at once.
+    if (mLastPending < mPendingFields.size() && EqualFolded(mPendingFields[mLastPending].first.c_str(), pName))
+    {
+        return mPendingFields[mLastPending].second;
+    }
+    if (mPendingFields.size() <= kPendingFieldsSearched)
+    {
+        for (size_t i = 0; i < mPendingFields.size(); ++i)
+        {
+            if (EqualFolded(mPendingFields[i].first.c_str(), pName))
+            {
+                mLastPending = i;
+                return mPendingFields[i].second;
+            }
+        }
+        return nullptr;
+    }
+    std::unordered_map<std::string, size_t>::const_iterator found = mPendingIndex.find(Folded(pName));
+    if (found == mPendingIndex.end())
+    {
+        return nullptr;
+    }
+    mLastPending = found->second;
+    return mPendingFields[found->second].second;
+}
+
 KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
 {
     KFbxField* field = FindField(pName, nullptr);
     if (field == nullptr)
     {
-        // Names that differ in letter case only are one field.
-        std::string folded(pName);
-        for (char& c : folded)
+        field = FindPendingField(pName);
+    }
+    if (field == nullptr)
+    {
+        field = new (std::nothrow) KFbxField;
+        if (field == nullptr)
         {
-            if (c >= 'A' && c <= 'Z')
+            return nullptr;
+        }
+        mPendingFields.emplace_back(pName, field);
+        mLastPending = mPendingFields.size() - 1;
+        // Past a few names they are found through an index of their folded
+        // forms, made when the level first needs it.
+        if (mPendingFields.size() > kPendingFieldsSearched)
+        {
+            for (size_t i = mPendingIndex.empty() ? 0 : mLastPending; i < mPendingFields.size(); ++i)
             {
-                c = static_cast<char>(c - 'A' + 'a');
+                mPendingIndex.emplace(Folded(mPendingFields[i].first.c_str()), i);
             }
         }
-        KFbxField*& pending = mPendingIndex[folded];
-        if (pending == nullptr)
-        {
-            pending = new (std::nothrow) KFbxField;
-            if (pending == nullptr)
-            {
-                mPendingIndex.erase(folded);
-                return nullptr;
-            }
-            mPendingFields.emplace_back(pName, pending);
-        }
-        field = pending;
     }
     return field->AddInstance() != nullptr ? field : nullptr;
 }
@@ -621,6 +999,7 @@ void KFbxFieldBlock::JoinPendingFields()
     }
     mPendingFields.clear();
     mPendingIndex.clear();
+    mLastPending = 0;
     SetCurrentField(mCurrentField);
 }
 
@@ -948,6 +1327,11 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     {
         mText.push_back(0);
     }
+    else
+    {
+        // Most levels are short: one allocation holds their text.
+        mText.reserve(kLevelTextReserve);
+    }
     mMarkers.clear();
     mCursor = mText.size();
     mNextMarker = 0;
@@ -965,7 +1349,8 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     int depth = 0;
     // The offsets after the opening braces of the nested blocks open at this
     // point of the scan, -1 for a block whose end is not to be kept.
-    std::vector<int64_t> opens;
+    std::vector<int64_t>& opens = mOpens;
+    opens.clear();
     std::vector<char> joined;
     // Inside a nested block, once the fill reads on whatever comes, a line
     // without a quote or brace changes nothing: in a file held in memory the
@@ -1205,7 +1590,20 @@ bool KFbxFieldBlock::ParseAscii()
     mCursor = 0;
 
     KString name;
-    KFbxField* field = nullptr;
+    // The instance that values go to: the write instance of the field
+    // named last, which changes only when a name is met.
+    KFbxFieldInstance* instance = nullptr;
+    auto addField = [this, &name, &instance] {
+        KFbxField* field = AddFieldInstance(name.Buffer());
+        instance = field != nullptr ? field->GetWriteInstance() : nullptr;
+    };
+    const KFbxFieldInstance* runInstance = nullptr;
+    int runLookAt = kShortestRun;
+    // The number characters at the end of the text are found once for each
+    // fill rather than at each look: a long number there must not be walked
+    // again from every line end.
+    size_t tailOfSize = 0;
+    size_t tail = 0;
     bool parsed = true;
     // Most tokens follow their delimiter at once, with no blank to skip.
     while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
@@ -1214,20 +1612,20 @@ bool KFbxFieldBlock::ParseAscii()
         if (nested >= 0)
         {
             ++mCursor;
-            if (field == nullptr)
+            if (instance == nullptr)
             {
-                field = AddFieldInstance(name.Buffer());
+                addField();
             }
-            if (field != nullptr && nested <= static_cast<int64_t>(UINT32_MAX))
+            if (instance != nullptr && nested <= static_cast<int64_t>(UINT32_MAX))
             {
-                field->GetWriteInstance()->mNestedOffset = static_cast<uint32_t>(nested);
+                instance->mNestedOffset = static_cast<uint32_t>(nested);
             }
             continue;
         }
         // Most values are unquoted text ended by a comma: they are taken
         // here, and any other token goes through the token reader from the
         // start.
-        if (field != nullptr && mText[mCursor] != '"')
+        if (instance != nullptr && mText[mCursor] != '"')
         {
             const char* text = mText.data();
             const size_t size = mText.size();
@@ -1240,7 +1638,7 @@ bool KFbxFieldBlock::ParseAscii()
             {
                 if (i > mCursor)
                 {
-                    field->GetWriteInstance()->AddAsciiValueInPlace(mText, mCursor, i, false);
+                    instance->AddAsciiValueInPlace(mText, mCursor, i, false);
                 }
                 mCursor = i + 1;
                 continue;
@@ -1266,18 +1664,47 @@ bool KFbxFieldBlock::ParseAscii()
                 continue;
             }
             name = KString(mText.data() + begin, static_cast<int>(end - begin));
-            field = AddFieldInstance(name.Buffer());
+            addField();
             continue;
         }
         // Any other delimiter, an at sign that came from the file included,
         // ends a value.
-        if (field == nullptr)
+        if (instance == nullptr)
         {
-            field = AddFieldInstance(name.Buffer());
+            addField();
         }
-        if (field != nullptr)
+        if (instance == nullptr)
         {
-            field->GetWriteInstance()->AddAsciiValueInPlace(mText, begin, end, ampersand);
+            continue;
+        }
+        instance->AddAsciiValueInPlace(mText, begin, end, ampersand);
+        // A value that ends a line is where a long run of numbers, as an
+        // array's next lines are, is looked for: kept whole, it is split only
+        // as it is read. Only an instance with many values already is
+        // looked at, and after a look that found none, as in a key list's
+        // letters, only once it has twice as many.
+        if (instance != runInstance)
+        {
+            runInstance = instance;
+            runLookAt = kShortestRun;
+        }
+        if (instance->GetValueCount() >= runLookAt)
+        {
+            if (tailOfSize != mText.size())
+            {
+                tailOfSize = mText.size();
+                tail = NumberTail(mText.data(), tailOfSize);
+            }
+            int runCount = 0;
+            const size_t runEnd = ScanNumberRun(mText.data(), mCursor, tail, &runCount);
+            if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
+            {
+                mCursor = runEnd;
+            }
+            else
+            {
+                runLookAt = std::min(instance->GetValueCount(), INT_MAX / 2) * 2;
+            }
         }
     }
     // The text stays with the level: its values are read where they lie. The

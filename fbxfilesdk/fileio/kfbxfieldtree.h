@@ -55,6 +55,10 @@ public:
         {
             return;
         }
+        if (mRunValueCount != 0)
+        {
+            SplitAsciiRuns();
+        }
         mAsciiSource = &pText;
         const size_t end = pAmpersand ? pBegin + FbxDecodeQuotes(pText.data() + pBegin, pEnd - pBegin) : pEnd;
         if (end < pText.size())
@@ -99,10 +103,38 @@ public:
 
 private:
     friend class KFbxValueWalk;
+    friend class KFbxFieldBlock;
+
+    // Takes the pCount number tokens of pText from pBegin to pEnd as the next
+    // values, left where they lie and split only as they are read: each
+    // token is made of digits, signs, points and exponent letters, and ends
+    // at a comma or a line break before pEnd, and only commas and blanks
+    // stand between tokens. Same conditions on pText as AddAsciiValueInPlace;
+    // false, with nothing taken, when they do not hold or the count would
+    // overflow.
+    bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount);
 
     bool IsBinary() const { return mList != nullptr; }
-    // The text of ASCII value pIndex; null for binary values and outside.
-    const char* AsciiValue(int pIndex) const;
+    // Where an ASCII value begins, and where it ends when it is a token of a
+    // run (null for a value terminated in place); returned in registers.
+    struct AsciiToken
+    {
+        const char* mText;
+        const char* mEnd;
+    };
+    // ASCII value pIndex; a null text for binary values and outside.
+    AsciiToken AsciiValue(int pIndex) const;
+    // The token of value pIndex, which lies in the runs.
+    AsciiToken RunToken(int pIndex) const;
+    // Finds where every token of the runs begins, once reading goes back:
+    // reads in any order then cost no more than one walk.
+    void IndexRunTokens() const;
+    // Splits every run into values terminated in place.
+    void SplitAsciiRuns();
+    // Takes up to pCount values from the runs at the cursor, each converted
+    // from its token by pConvert; how many were taken.
+    template <typename T, typename Convert>
+    int TakeAsciiRuns(T* pValues, int pCount, Convert pConvert);
     // Offset of binary value pIndex's data, -1 outside the values.
     int64_t DataOffset(int pIndex) const
     {
@@ -136,9 +168,28 @@ private:
     // ASCII values: the text they lie in, each NUL-terminated, and where
     // each begins. The text is the gathered text of the level that parsed
     // them, or mOwnText for values added as copies.
-    const std::vector<char>* mAsciiSource;
+    std::vector<char>* mAsciiSource;
     std::vector<size_t> mAsciiStarts;
     std::vector<char> mOwnText;
+    // Runs of number tokens that follow the values of mAsciiStarts, in the
+    // same text, from mBegin up to mEnd.
+    struct AsciiRun
+    {
+        size_t mBegin;
+        size_t mEnd;
+        int mCount;
+    };
+    std::vector<AsciiRun> mAsciiRuns;
+    int mRunValueCount;
+    // Where the last look-up in the runs stopped, so that reading in order
+    // walks each run once: the run, the index of its first value, and a
+    // value index with a position at or before that value's token.
+    mutable size_t mRunAt;
+    mutable int mRunFirst;
+    mutable int mRunValue;
+    mutable size_t mRunPosition;
+    // Where each token of the runs begins, found once reading went back.
+    mutable std::vector<size_t> mRunStarts;
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;
@@ -375,6 +426,8 @@ private:
     // Offset of the nested block whose marker stands at pPosition, or -1
     // for an at sign that came from the file.
     int64_t MarkerAt(size_t pPosition);
+    // The field waiting to join the table under that name; null when none.
+    KFbxField* FindPendingField(const char* pName);
     // Files the names that were new to the parse into the field table.
     void JoinPendingFields();
 
@@ -395,7 +448,10 @@ private:
     // form, and join the sorted table at the end in sorted order: adding each
     // at its sorted place at once would move the table for every new name.
     std::vector<std::pair<std::string, KFbxField*>> mPendingFields;
-    std::unordered_map<std::string, KFbxField*> mPendingIndex;
+    // The index in mPendingFields of each folded name, once there are many,
+    // and the pending field found last.
+    std::unordered_map<std::string, size_t> mPendingIndex;
+    size_t mLastPending;
     KChainedFile* mStream;
     int64_t mStart;
     int64_t mLimit;
@@ -417,6 +473,9 @@ private:
     // level skips the blocks an enclosing level has already measured
     // instead of reading them again. Owned by the root level.
     std::unordered_map<int64_t, int64_t>* mBlockEnds;
+    // The offsets after the opening braces of the nested blocks open at the
+    // point a fill has reached, kept between fills for their room.
+    std::vector<int64_t> mOpens;
     size_t mNoColonBefore;
     bool mBlockEnded;
     // A nested ASCII level ends at its closing brace; a level whose text

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/fileio/fbxstreamtesting.h"
@@ -375,6 +378,48 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
     }
 }
 
+namespace {
+bool SameDouble(double pA, double pB)
+{
+    return std::memcmp(&pA, &pB, sizeof(pA)) == 0 || (std::isnan(pA) && std::isnan(pB));
+}
+
+// Every value of pSplit (whose texts were all handed out) read as a number
+// alike from a fresh parse of pText, where runs of numbers are still whole:
+// taken in runs that cross the lines and go past the last value, and one by
+// one in reverse order.
+void ExpectNumbersAsFromTexts(KFbxFieldInstance& pSplit, const std::string& pText, const char* pField)
+{
+    ReadStream lMemory(pText);
+    KFbxFieldBlock lBlock(&lMemory.Stream(), 0, false, false);
+    (void)lBlock.Parse(); // Cut files are refused but keep what they held.
+    KFbxFieldInstance& lWhole = *lBlock.FindField(pField, nullptr)->GetInstance(0);
+    const int lCount = lWhole.GetValueCount();
+    ASSERT_EQ(lCount, pSplit.GetValueCount());
+    std::vector<double> lDoubles(static_cast<size_t>(lCount) + 2);
+    std::vector<int32_t> lInts(lDoubles.size());
+    for (int i = 0; i < lCount + 2; i += 3)
+    {
+        lWhole.TakeDoubles(lDoubles.data() + i, std::min(3, lCount + 2 - i));
+    }
+    lWhole.mValueCursor = 0;
+    for (int i = 0; i < lCount + 2; i += 5)
+    {
+        lWhole.TakeInts(lInts.data() + i, std::min(5, lCount + 2 - i));
+    }
+    for (int i = lCount + 1; i >= 0; --i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(SameDouble(lDoubles[static_cast<size_t>(i)], pSplit.GetDouble(i)));
+        EXPECT_EQ(lInts[static_cast<size_t>(i)], pSplit.GetInt(i));
+        EXPECT_TRUE(SameDouble(lWhole.GetDouble(i), pSplit.GetDouble(i)));
+        EXPECT_TRUE(SameDouble(lWhole.GetFloat(i), pSplit.GetFloat(i)));
+        EXPECT_EQ(lWhole.GetInt64(i), pSplit.GetInt64(i));
+        EXPECT_EQ(lWhole.GetByte(i), pSplit.GetByte(i));
+    }
+}
+} // namespace
+
 TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
 {
     // A file in memory is tokenised where its lines lie, one read from the
@@ -387,6 +432,18 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         }
         return lLine + "\n";
     }();
+    // A line of eight values of field A before the text, with their texts:
+    // a run is looked for on the lines after a long first line. The blank
+    // line first makes the level one text, as a nested level is.
+    struct
+    {
+        std::string operator()(const std::string& pText) const { return "\nA: 0,0,0,0,0,0,0,0\n    ," + pText; }
+        Texts operator()(Texts pValues) const
+        {
+            pValues.insert(pValues.begin(), 8, "0");
+            return pValues;
+        }
+    } lLead;
     struct Case
     {
         const char* mWhat;
@@ -414,6 +471,40 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"quoted braces in a nested block", "\nA: 1 {\n  B: \"}\"\n  C: \"{\", 5 } {\n}\nD: 4\n", "D", {"4"}, true},
         // Lines are joined by a blank, which the text keeps.
         {"quoted text spanning lines after a blank line", "\nA: \"x\ny\", 2\n", "A", {"x\n y", "2"}, true},
+        // Runs of numbers, as arrays are written.
+        {"a run split over lines", lLead("1,-2,3,4\n        ,5,6,-0.5,,8,9\n   10\n"), "A",
+         lLead({"1", "-2", "3", "4", "5", "6", "-0.5", "8", "9", "10"}), true},
+        {"a run cut by the end of the file", lLead("1,2,3,4,5,6,7,8,9"), "A",
+         lLead({"1", "2", "3", "4", "5", "6", "7", "8", "9"}), true},
+        {"damaged values in a run and a word after it",
+         lLead("1,1.5.5,--5,+-1,-,1e,5.,.5,x,10,11,12,13,14,15,16,17,18,19,20\n"), "A",
+         lLead({"1",  "1.5.5", "--5", "+-1", "-",  "1e", "5.", ".5", "x",  "10",
+                "11", "12",    "13",  "14",  "15", "16", "17", "18", "19", "20"}),
+         true},
+        {"integers past their range",
+         lLead("2147483647,2147483648,-2147483648,-2147483649,999999999,1000000000,-9223372036854775809,"
+               "99999999999999999999,00000000000000000000012\n"),
+         "A",
+         lLead({"2147483647", "2147483648", "-2147483648", "-2147483649", "999999999", "1000000000",
+                "-9223372036854775809", "99999999999999999999", "00000000000000000000012"}),
+         true},
+        {"exponents and signs", lLead("1e5,1E-3,2.5e+300,1e400,-1e400,1e-320,1e-40,+5,-0,-.25,0.1e\n"), "A",
+         lLead({"1e5", "1E-3", "2.5e+300", "1e400", "-1e400", "1e-320", "1e-40", "+5", "-0", "-.25", "0.1e"}), true},
+        {"long decimals",
+         lLead("0.1234567890123456789,1234567890123456789,9007199254740993,9007199254740992,"
+               "0.0000000000000000000001,0.00000000000000000000001,123.456,1.7976931348623157e308\n"),
+         "A",
+         lLead({"0.1234567890123456789", "1234567890123456789", "9007199254740993", "9007199254740992",
+                "0.0000000000000000000001", "0.00000000000000000000001", "123.456", "1.7976931348623157e308"}),
+         true},
+        {"a run ended by a name", lLead("1,2,3,4,5,6,7,8,9 B: 10\n"), "A",
+         lLead({"1", "2", "3", "4", "5", "6", "7", "8"}), true},
+        {"a run before a nested block", lLead("1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n"), "A",
+         lLead({"1", "2", "3", "4", "5", "6", "7", "8", "9"}), true},
+        {"texts after a run", lLead("1,2,3,4,5,6,7,8,\"x\",9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,y\n"), "A",
+         lLead({"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "x",  "9",  "10", "11", "12",
+                "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "y"}),
+         true},
     };
     const std::string lPath = testing::TempDir() + "korvalen_ascii_shapes.fbx";
     for (const Case& lCase : lCases)
@@ -444,6 +535,7 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
                 continue;
             }
             EXPECT_EQ(lValues, lCase.mValues);
+            ExpectNumbersAsFromTexts(*lInstance, lCase.mText, lCase.mField);
             // Texts handed out stay where they are while other values are read.
             if (lInstance->GetValueCount() > 1)
             {
@@ -454,6 +546,23 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         }
     }
     std::remove(lPath.c_str());
+}
+
+// A run is looked for at each line end: a hostile level of many short lines
+// ending in one long number must not have that number walked from each of
+// them (a few megabytes would take hours).
+TEST(KFbxFieldBlock, AsciiRunLooksDoNotWalkTheEndOfTheTextAgain)
+{
+    std::string lText = "\n";
+    for (int i = 0; i < 200000; ++i)
+    {
+        lText += "A: 0,0,0,0,0,0,0,0\n";
+    }
+    lText += "B: -" + std::string(1500000, '1');
+    AsciiLevel lLevel(lText);
+    ASSERT_NE(lLevel.Instance("A", 199999), nullptr);
+    EXPECT_EQ(lLevel.Instance("A", 199999)->GetValueCount(), 8);
+    EXPECT_EQ(lLevel.Instance("B")->GetInt(0), INT32_MIN);
 }
 
 TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
@@ -730,10 +839,8 @@ TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
         Bytes mList;
         bool mBigEndian;
     } lCases[] = {
-        {"doubles", lDoubles(false, 'D'), false},
-        {"doubles, big-endian", lDoubles(true, 'D'), true},
-        {"floats", lDoubles(false, 'F'), false},
-        {"integers", lDoubles(false, 'I'), false},
+        {"doubles", lDoubles(false, 'D'), false}, {"doubles, big-endian", lDoubles(true, 'D'), true},
+        {"floats", lDoubles(false, 'F'), false},  {"integers", lDoubles(false, 'I'), false},
         {"mixed", lMixed.Get(), false},
     };
     for (const Case& lCase : lCases)
