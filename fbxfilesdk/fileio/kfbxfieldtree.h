@@ -110,7 +110,24 @@ private:
         {
             return -1;
         }
-        return mStride != 0 ? 1 + static_cast<int64_t>(pIndex) * mStride : mOffsets[pIndex];
+        if (mStride != 0)
+        {
+            return 1 + static_cast<int64_t>(pIndex) * mStride;
+        }
+        return static_cast<uint32_t>(pIndex) == mSeenIndex ? mSeenOffset : MixedOffset(static_cast<uint32_t>(pIndex));
+    }
+    // DataOffset of a value of a mixed list other than the one seen last:
+    // found by walking on from there, or, for a value before it, from an
+    // offset table made at the first such step back.
+    int64_t MixedOffset(uint32_t pIndex) const;
+    // Offset of the data of the value after the one whose data is at pData.
+    // The list was checked whole when it was taken, so every step stays
+    // inside it.
+    int64_t NextDataOffset(int64_t pData) const
+    {
+        const int64_t fixed = FbxFixedValueSize(static_cast<char>(mList[pData - 1]));
+        // Any other value is a text or raw value: its length comes first.
+        return pData + 1 + (fixed > 0 ? fixed : 4 + static_cast<int64_t>(FbxGetU32(mList + pData, mBigEndian)));
     }
     // True when pCount bytes from pOffset lie within the list.
     bool Fits(int64_t pOffset, uint32_t pCount) const;
@@ -142,9 +159,13 @@ private:
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;
-    uint32_t* mOffsets;
+    // A mixed list is read in order without a table: the value whose data
+    // offset was found last is kept, and the next is found from it.
+    mutable uint32_t mSeenIndex;
+    mutable int64_t mSeenOffset;
+    mutable uint32_t* mOffsets;
     // Width of every value, code included, of a list of one fixed-width
-    // type, which then has no offset table; 0 otherwise.
+    // type; 0 otherwise.
     uint32_t mStride;
     bool mOwnsList;
     bool mBigEndian;
@@ -231,9 +252,7 @@ private:
             return nullptr;
         }
         const unsigned char* data = mList + mCode + 1;
-        const int64_t fixed = FbxFixedValueSize(static_cast<char>(mList[mCode]));
-        // Any other value is a text or raw value: its length comes first.
-        mCode += 1 + (fixed > 0 ? fixed : 4 + static_cast<int64_t>(FbxGetU32(data, mBigEndian)));
+        mCode = mValues.NextDataOffset(mCode + 1) - 1;
         ++mIndex;
         return data;
     }
@@ -331,6 +350,11 @@ public:
     // Frees the child, current field 0, every cursor 0.
     void Rewind();
 
+    // Lets this level, and the levels entered from it, keep the value lists
+    // of a binary stream held in memory where they lie rather than copy them.
+    // Only for memory that stays in place and unchanged until they are freed.
+    void ReadValuesInPlace() { mInPlace = true; }
+
     KFbxFieldBlock* GetParent() const { return mParent; }
     KFbxFieldBlock* GetChild() const { return mChild; }
     int GetDepth() const { return mDepth; }
@@ -344,8 +368,14 @@ private:
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);
     // Measures the level: the position of its null record, or -1 when the
-    // chain of end offsets does not hold.
-    int64_t FindNullRecord(int64_t pLimit);
+    // chain of end offsets does not hold. Read from pMemory, the stream's
+    // bytes, when it is given.
+    int64_t FindNullRecord(int64_t pLimit, const unsigned char* pMemory);
+    // The value list of the record pHeader, at pAt, into pInstance: where it
+    // lies in pMemory when that is given, else read from the stream's
+    // position into the level's buffer or a block of its own.
+    [[nodiscard]] bool TakeValueList(const KFbxRecordHeader& pHeader, const unsigned char* pMemory, int64_t pAt,
+                                     KFbxFieldInstance* pInstance);
     // One line of an ASCII level: where it starts in the stream, its bytes
     // (in the stream's memory, or joined from pieces), and whether offsets in
     // it are offsets in the stream.
@@ -423,6 +453,7 @@ private:
     // ends in an open block, or before that brace, was cut short.
     bool mClosedByBrace;
     bool mTruncated;
+    bool mInPlace;
     KFbxFieldBlock* mChild;
     KFbxFieldBlock* mParent;
     int mDepth;
