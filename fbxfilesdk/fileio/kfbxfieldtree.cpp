@@ -130,6 +130,60 @@ uint32_t UniformRun(const unsigned char* pList, uint32_t pCount, int64_t pWidth)
     return i;
 }
 
+// Longest repeating pattern of codes looked for in a mixed list.
+constexpr uint32_t kLongestPattern = 16;
+
+// A list of values in whole repetitions of the codes of its first few, as the
+// keys of a curve of one key shape are: those codes must be of fixed widths
+// and the first must come again after them. How many values lie in the
+// repetitions that hold, with pPosition set after them; 0 for any other list.
+uint32_t PatternRun(const unsigned char* pList, uint32_t pCount, int64_t pLength, int64_t* pPosition)
+{
+    unsigned char codes[kLongestPattern];
+    int64_t offsets[kLongestPattern];
+    uint32_t period = 0;
+    int64_t width = 0;
+    *pPosition = 0;
+    for (;;)
+    {
+        if (width >= pLength)
+        {
+            return 0;
+        }
+        const unsigned char code = pList[width];
+        if (period > 0 && code == pList[0])
+        {
+            break;
+        }
+        const int64_t codeWidth = kValueWidths.mWidths[code];
+        if (period == kLongestPattern || codeWidth <= 0)
+        {
+            return 0;
+        }
+        codes[period] = code;
+        offsets[period] = width;
+        ++period;
+        width += codeWidth;
+    }
+    const int64_t whole = std::min<int64_t>(pCount / period, pLength / width);
+    const unsigned char* at = pList;
+    int64_t repetition = 0;
+    for (; repetition < whole; ++repetition, at += width)
+    {
+        uint32_t i = 0;
+        while (i < period && at[offsets[i]] == codes[i])
+        {
+            ++i;
+        }
+        if (i < period)
+        {
+            break;
+        }
+    }
+    *pPosition = repetition * width;
+    return static_cast<uint32_t>(repetition * period);
+}
+
 // True when the values from index pFrom on, the first of them at pPosition,
 // up to pCount in all, have known codes and lie within the pLength bytes of
 // the list.
@@ -239,20 +293,32 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     }
     // A list of one fixed-width type, as long numeric lists are, is read by
     // position. Any other list is checked value by value from where the run
-    // of its first code ends; its values are found as they are read.
+    // of its first code, or of a repeating pattern of codes, ends; its values
+    // are found as they are read.
     const int64_t width = 1 + FbxFixedValueSize(static_cast<char>(pList[0]));
     uint32_t run = 0;
     if (width > 1 && static_cast<int64_t>(pCount) * width <= pLength)
     {
         run = UniformRun(pList, pCount, width);
     }
+    int64_t position = run * width;
     if (run == pCount)
     {
         mStride = static_cast<uint32_t>(width);
     }
-    else if (!ValuesFit(pList, pLength, run, pCount, run * width, pBigEndian))
+    else
     {
-        return false;
+        int64_t patternEnd = 0;
+        const uint32_t pattern = PatternRun(pList, pCount, pLength, &patternEnd);
+        if (pattern > run)
+        {
+            run = pattern;
+            position = patternEnd;
+        }
+        if (!ValuesFit(pList, pLength, run, pCount, position, pBigEndian))
+        {
+            return false;
+        }
     }
     mList = pList;
     mListLength = pLength;

@@ -751,16 +751,26 @@ std::string DescribeBinaryLevel(KFbxFieldBlock& pLevel)
 TEST(KFbxFieldBlock, BinaryRecordShapesReadAlikeInPlaceAndCopied)
 {
     using Values = std::function<void(RecordBuilder&)>;
-    auto lKeys = [](RecordBuilder& pB) {
-        for (int i = 0; i < 40; ++i)
-        {
-            pB.Get().push_back('L');
-            pB.U64(uint64_t(i) * 1539538600ULL);
-            pB.Double(0.25 * i);
-            pB.Get().push_back('C');
-            pB.Get().push_back(i % 3 == 0 ? 'C' : 'L');
-        }
+    // 40 keys of one shape; key 25 with one more value of code pExtra when
+    // that is not 0.
+    auto lKeysWith = [](char pExtra) {
+        return [pExtra](RecordBuilder& pB) {
+            for (int i = 0; i < 40; ++i)
+            {
+                pB.Get().push_back('L');
+                pB.U64(uint64_t(i) * 1539538600ULL);
+                pB.Double(0.25 * i);
+                pB.Get().push_back('C');
+                pB.Get().push_back(i % 3 == 0 ? 'C' : 'L');
+                if (i == 25 && pExtra != 0)
+                {
+                    pB.Get().push_back(static_cast<unsigned char>(pExtra));
+                    pB.Get().push_back('n');
+                }
+            }
+        };
     };
+    const Values lKeys = lKeysWith(0);
     auto lDoubles = [](RecordBuilder& pB) {
         for (int i = 0; i < 23; ++i)
         {
@@ -800,6 +810,9 @@ TEST(KFbxFieldBlock, BinaryRecordShapesReadAlikeInPlaceAndCopied)
          }, 0, true},
         {"a run of doubles", 23, lDoubles, 0, true},
         {"keys of one shape", 120, lKeys, 0, true},
+        {"keys, one of another shape", 121, lKeysWith('C'), 0, true},
+        {"keys cut inside the last", 120, lKeys, -2, false},
+        {"keys, one with an unknown code", 121, lKeysWith('c'), 0, false},
         {"a run, then other types", 13, lRunThenMixed, 0, true},
         {"bytes after the values", 23, lDoubles, 0, true},
         {"a record cut inside its last value", 23, lDoubles, -3, false},
