@@ -537,39 +537,62 @@ int KFbxFieldInstance::UniformAhead(char pCode, int pCount) const
 }
 
 template <typename T, typename Decode>
-int KFbxFieldInstance::TakeUniform(char pCode, T* pValues, int pCount, Decode pDecode)
+int KFbxFieldInstance::TakeUniform(char pCode, T* pItems, int pItemCount, int pWidth, int pStride, Decode pDecode)
 {
-    const int count = UniformAhead(pCode, pCount);
-    if (count > 0)
+    const int64_t wanted = static_cast<int64_t>(pItemCount) * pWidth;
+    const int items = UniformAhead(pCode, static_cast<int>(std::min<int64_t>(wanted, INT_MAX))) / pWidth;
+    if (items > 0)
     {
         const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
-        for (int i = 0; i < count; ++i, data += mStride)
+        if (pWidth == pStride)
         {
-            pValues[i] = pDecode(data);
+            // Items that follow each other are one run of values.
+            for (int64_t i = 0, count = static_cast<int64_t>(items) * pWidth; i < count; ++i, data += mStride)
+            {
+                pItems[i] = pDecode(data);
+            }
         }
-        mValueCursor += count;
+        else
+        {
+            T* item = pItems;
+            for (int i = 0; i < items; ++i, item += pStride)
+            {
+                for (int k = 0; k < pWidth; ++k, data += mStride)
+                {
+                    item[k] = pDecode(data);
+                }
+            }
+        }
+        mValueCursor += items * pWidth;
     }
-    return count;
+    return items;
 }
 
-void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
+void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride)
 {
-    int i =
-        TakeUniform('D', pValues, pCount, [this](const unsigned char* pData) { return FbxGetF64(pData, mBigEndian); });
-    if (i == 0)
+    if (pItemCount <= 0 || pWidth <= 0)
     {
-        i = TakeUniform('F', pValues, pCount,
-                        [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
+        return;
     }
-    for (; i < pCount; ++i)
+    int items = TakeUniform('D', pItems, pItemCount, pWidth, pStride,
+                            [this](const unsigned char* pData) { return FbxGetF64(pData, mBigEndian); });
+    if (items == 0)
     {
-        pValues[i] = GetDouble(TakeValue());
+        items = TakeUniform('F', pItems, pItemCount, pWidth, pStride,
+                            [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
+    }
+    for (double* item = pItems + static_cast<int64_t>(items) * pStride; items < pItemCount; ++items, item += pStride)
+    {
+        for (int k = 0; k < pWidth; ++k)
+        {
+            item[k] = GetDouble(TakeValue());
+        }
     }
 }
 
 void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 {
-    int i = TakeUniform('I', pValues, pCount, [this](const unsigned char* pData) {
+    int i = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
     for (; i < pCount; ++i)

@@ -76,8 +76,12 @@ public:
     // The next pCount values at the cursor, which moves on past them: what
     // as many GetDouble or GetInt calls on TakeValue would give, decoded in
     // one loop when the list is of one fixed-width type.
-    void TakeDoubles(double* pValues, int pCount);
+    void TakeDoubles(double* pValues, int pCount) { TakeDoubleItems(pValues, pCount, 1, 1); }
     void TakeInts(int32_t* pValues, int pCount);
+    // The next pItemCount * pWidth values as TakeDoubles gives them, decoded
+    // straight into items of pStride doubles: item i's pWidth values go to
+    // pItems + i * pStride on, and the doubles after them are left alone.
+    void TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride);
 
     // Offset where the nested block starts (0: none) and the end of the
     // record around it, which the block must not pass.
@@ -134,10 +138,10 @@ private:
     // How many of the next pCount values lie inside a list of one type of
     // code pCode; 0 for any other list.
     int UniformAhead(char pCode, int pCount) const;
-    // Takes those values into pValues, each decoded by pDecode from its
-    // data; how many were taken.
+    // Takes whole items of those values, as TakeDoubleItems lays them out,
+    // each value decoded by pDecode from its data; how many items were taken.
     template <typename T, typename Decode>
-    int TakeUniform(char pCode, T* pValues, int pCount, Decode pDecode);
+    int TakeUniform(char pCode, T* pItems, int pItemCount, int pWidth, int pStride, Decode pDecode);
     // A binary value of type pCode as a double: floats and doubles as
     // stored, 0 for every other type (pData is then not read).
     static double BinaryDouble(char pCode, const unsigned char* pData, bool pBigEndian)

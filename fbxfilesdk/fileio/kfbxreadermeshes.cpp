@@ -376,9 +376,12 @@ bool KFbxReaderFbx6::ReadVertices(KFbx& pFile, KFbxGeometryBase* pGeometry)
     pGeometry->InitControlPoints(pFile.FieldReadGetCount() / 3);
     KVector4* lPoints = pGeometry->GetControlPoints();
     const int lCount = lPoints ? pGeometry->GetControlPointsCount() : 0;
+    if (lCount > 0)
+    {
+        pFile.FieldReadDnItems(lPoints[0].mData, lCount, 3, 4);
+    }
     for (int i = 0; i < lCount; ++i)
     {
-        pFile.FieldReadDn(lPoints[i].mData, 3);
         lPoints[i].mData[3] = 0.0;
     }
     pFile.FieldReadEnd();

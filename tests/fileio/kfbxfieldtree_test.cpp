@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -980,6 +982,18 @@ TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
         lCheckRun(lDoubleRun, &KFbxFieldInstance::TakeDoubles, &KFbxFieldInstance::GetDouble);
         int32_t lIntRun[6];
         lCheckRun(lIntRun, &KFbxFieldInstance::TakeInts, &KFbxFieldInstance::GetInt);
+
+        // Three items of two values, three doubles apart: the third double of
+        // each item is left alone.
+        double lItems[9];
+        std::fill(std::begin(lItems), std::end(lItems), 99.0);
+        lRun.mValueCursor = 1;
+        lRun.TakeDoubleItems(lItems, 3, 2, 3);
+        for (int i = 0; i < 9; ++i)
+        {
+            EXPECT_EQ(lItems[i], i % 3 == 2 ? 99.0 : lOne.GetDouble(1 + i / 3 * 2 + i % 3)) << i;
+        }
+        EXPECT_EQ(lRun.mValueCursor, 7);
 
         lRun.mValueCursor = 1;
         KFbxValueWalk lWalk(lRun);
