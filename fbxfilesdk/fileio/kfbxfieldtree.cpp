@@ -543,11 +543,14 @@ int KFbxFieldInstance::TakeUniform(char pCode, T* pItems, int pItemCount, int pW
     const int items = UniformAhead(pCode, static_cast<int>(std::min<int64_t>(wanted, INT_MAX))) / pWidth;
     if (items > 0)
     {
-        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
+        // Kept apart from the member, which a store of an int32_t item might
+        // otherwise be taken to change.
+        const uint32_t width = mStride;
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * width;
         if (pWidth == pStride)
         {
             // Items that follow each other are one run of values.
-            for (int64_t i = 0, count = static_cast<int64_t>(items) * pWidth; i < count; ++i, data += mStride)
+            for (int64_t i = 0, count = static_cast<int64_t>(items) * pWidth; i < count; ++i, data += width)
             {
                 pItems[i] = pDecode(data);
             }
@@ -557,7 +560,7 @@ int KFbxFieldInstance::TakeUniform(char pCode, T* pItems, int pItemCount, int pW
             T* item = pItems;
             for (int i = 0; i < items; ++i, item += pStride)
             {
-                for (int k = 0; k < pWidth; ++k, data += mStride)
+                for (int k = 0; k < pWidth; ++k, data += width)
                 {
                     item[k] = pDecode(data);
                 }

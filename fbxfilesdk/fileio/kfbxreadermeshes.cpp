@@ -256,12 +256,14 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
     // is in range, every polygon is kept.
     const int* lVertices = pMesh->GetPolygonVertices();
     const int lVertexCount = lVertices ? pMesh->GetPolygonVertexCount() : 0;
-    int lInRange = 0;
-    while (lInRange < lVertexCount && lVertices[lInRange] >= 0 && lVertices[lInRange] < lPointCount)
+    // Compared unsigned, a negative index is out of range too; the flags are
+    // gathered without a branch, so that the loop takes many at a time.
+    unsigned lOutOfRange = 0;
+    for (int i = 0; i < lVertexCount; ++i)
     {
-        ++lInRange;
+        lOutOfRange |= static_cast<unsigned>(static_cast<unsigned>(lVertices[i]) >= static_cast<unsigned>(lPointCount));
     }
-    if (lInRange == lVertexCount)
+    if (lOutOfRange == 0)
     {
         return;
     }
