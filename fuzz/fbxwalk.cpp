@@ -12,10 +12,14 @@
 namespace fbxwalk {
 
 namespace {
+// Every value, in order and then from the last back, as values of a mixed
+// list are found both ways.
 void ReadValues(KFbxFieldInstance& pInstance)
 {
-    for (int i = 0; i < pInstance.GetValueCount(); ++i)
+    const int lCount = pInstance.GetValueCount();
+    for (int lStep = 0; lStep < 2 * lCount; ++lStep)
     {
+        const int i = lStep < lCount ? lStep : 2 * lCount - 1 - lStep;
         switch (pInstance.GetValueType(i))
         {
         case 'C': pInstance.GetByte(i); break;
@@ -87,7 +91,7 @@ void WalkTree(KFbxFieldBlock& pRoot)
     }
 }
 
-void ReadLevel(const uint8_t* pData, size_t pSize, bool pBinary, bool pBigEndian)
+void ReadLevel(const uint8_t* pData, size_t pSize, bool pBinary, bool pBigEndian, bool pInPlace)
 {
     // A memory stream reads from a buffer it may not grow; a copy keeps the
     // fuzzer's input untouched and gives a null-free pointer for empty
@@ -100,6 +104,10 @@ void ReadLevel(const uint8_t* pData, size_t pSize, bool pBinary, bool pBigEndian
         return;
     }
     KFbxFieldBlock lRoot(&lStream, 0, pBinary, pBigEndian);
+    if (pInPlace)
+    {
+        lRoot.ReadValuesInPlace();
+    }
     if (lRoot.Parse())
     {
         WalkTree(lRoot);
@@ -138,7 +146,14 @@ void WalkSection(KFbx& pFile)
         {
             continue;
         }
-        for (int i = pFile.FieldReadGetCount(); i > 0; --i)
+        // Every other instance is read as items of three values four apart,
+        // as normals are.
+        if (lFrame.mInstance % 2 == 0)
+        {
+            std::vector<double> lItems(size_t(pFile.FieldReadGetCount() / 3) * 4 + 1);
+            pFile.FieldReadDnItems(lItems.data(), pFile.FieldReadGetCount() / 3, 3, 4);
+        }
+        for (int i = pFile.FieldReadGetRemain(); i > 0; --i)
         {
             pFile.FieldReadD();
         }
@@ -163,13 +178,16 @@ void WalkSection(KFbx& pFile)
 
 void ReadBinaryLevels(const uint8_t* pData, size_t pSize)
 {
-    ReadLevel(pData, pSize, true, false);
-    ReadLevel(pData, pSize, true, true);
+    for (bool lInPlace : {false, true})
+    {
+        ReadLevel(pData, pSize, true, false, lInPlace);
+        ReadLevel(pData, pSize, true, true, lInPlace);
+    }
 }
 
 void ReadAsciiLevels(const uint8_t* pData, size_t pSize)
 {
-    ReadLevel(pData, pSize, false, false);
+    ReadLevel(pData, pSize, false, false, false);
 }
 
 void ReadFile(const uint8_t* pData, size_t pSize)
