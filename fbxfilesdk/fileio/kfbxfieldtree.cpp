@@ -264,8 +264,7 @@ private:
 
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mList(nullptr), mListLength(0),
-      mValueCount(0), mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false),
-      mBigEndian(false)
+      mValueCount(0), mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 

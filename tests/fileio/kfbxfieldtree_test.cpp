@@ -709,7 +709,10 @@ std::string DescribeBinaryLevel(KFbxFieldBlock& pLevel)
         switch (lType)
         {
         case 'S': lOut += pInstance.GetString(pIndex); break;
-        case 'R': pInstance.GetRaw(pIndex, &lSize); lOut += std::to_string(lSize); break;
+        case 'R':
+            pInstance.GetRaw(pIndex, &lSize);
+            lOut += std::to_string(lSize);
+            break;
         case 'C': lOut += pInstance.GetByte(pIndex); break;
         case 'L': lOut += std::to_string(pInstance.GetInt64(pIndex)); break;
         case 'I': lOut += std::to_string(pInstance.GetInt(pIndex)); break;
@@ -799,7 +802,8 @@ TEST(KFbxFieldBlock, BinaryRecordShapesReadAlikeInPlaceAndCopied)
         int mLengthChange;
         bool mParses;
     } lCases[] = {
-        {"mixed types", 7, [](RecordBuilder& pB) {
+        {"mixed types", 7,
+         [](RecordBuilder& pB) {
              pB.Int(-5);
              pB.Text('S', "text");
              pB.Double(2.5);
@@ -809,7 +813,8 @@ TEST(KFbxFieldBlock, BinaryRecordShapesReadAlikeInPlaceAndCopied)
              pB.Get().push_back('L');
              pB.U64(uint64_t(-46186158000LL));
              pB.Text('S', "");
-         }, 0, true},
+         },
+         0, true},
         {"a run of doubles", 23, lDoubles, 0, true},
         {"keys of one shape", 120, lKeys, 0, true},
         {"keys, one of another shape", 121, lKeysWith('C'), 0, true},
@@ -819,19 +824,23 @@ TEST(KFbxFieldBlock, BinaryRecordShapesReadAlikeInPlaceAndCopied)
         {"bytes after the values", 23, lDoubles, 0, true},
         {"a record cut inside its last value", 23, lDoubles, -3, false},
         {"a count past the values", 24, lDoubles, 0, false},
-        {"a text longer than the list", 2, [](RecordBuilder& pB) {
+        {"a text longer than the list", 2,
+         [](RecordBuilder& pB) {
              pB.Int(1);
              pB.Get().push_back('S');
              pB.U32(1000);
              pB.Raw("abc", 3);
-         }, 0, false},
-        {"an unknown code after a run", 4, [](RecordBuilder& pB) {
+         },
+         0, false},
+        {"an unknown code after a run", 4,
+         [](RecordBuilder& pB) {
              pB.Int(1);
              pB.Int(2);
              pB.Int(3);
              pB.Get().push_back('B');
              pB.U32(4);
-         }, 0, false},
+         },
+         0, false},
         {"a list length past the record", 23, lDoubles, 1000, false},
     };
     for (bool lBigEndian : {false, true})
