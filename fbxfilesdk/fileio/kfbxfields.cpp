@@ -66,7 +66,10 @@ bool RewindCurrentInstance(KFbxField* pField)
 
 KFbxFieldWriter& KFbx::Writer()
 {
-    mFieldWriter.Bind(mCurrentStream, mBinary, mBigEndian, &mError);
+    // A file read into memory was opened for reading: its bytes are the
+    // file's copy, which the values read lie in, and a write to them would
+    // reach no file. Writes fail as they do on the file itself.
+    mFieldWriter.Bind(mCurrentStream, mBinary, mBigEndian, &mError, mFileBuffer == nullptr);
     return mFieldWriter;
 }
 
