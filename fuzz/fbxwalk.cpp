@@ -12,6 +12,8 @@
 namespace fbxwalk {
 
 namespace {
+// Every value, in order and then from the last back, as values of a mixed
+// list are found both ways.
 void ReadValues(KFbxFieldInstance& pInstance)
 {
     // Numbers first, as the readers take arrays: in runs of a few values
@@ -37,8 +39,9 @@ void ReadValues(KFbxFieldInstance& pInstance)
         pInstance.GetFloat(i);
         pInstance.GetInt64(i);
     }
-    for (int i = 0; i < lCount; ++i)
+    for (int lStep = 0; lStep < 2 * lCount; ++lStep)
     {
+        const int i = lStep < lCount ? lStep : 2 * lCount - 1 - lStep;
         switch (pInstance.GetValueType(i))
         {
         case 'C': pInstance.GetByte(i); break;
@@ -110,7 +113,7 @@ void WalkTree(KFbxFieldBlock& pRoot)
     }
 }
 
-void ReadLevel(const uint8_t* pData, size_t pSize, bool pBinary, bool pBigEndian)
+void ReadLevel(const uint8_t* pData, size_t pSize, bool pBinary, bool pBigEndian, bool pInPlace)
 {
     // A memory stream reads from a buffer it may not grow; a copy keeps the
     // fuzzer's input untouched and gives a null-free pointer for empty
@@ -123,6 +126,10 @@ void ReadLevel(const uint8_t* pData, size_t pSize, bool pBinary, bool pBigEndian
         return;
     }
     KFbxFieldBlock lRoot(&lStream, 0, pBinary, pBigEndian);
+    if (pInPlace)
+    {
+        lRoot.ReadValuesInPlace();
+    }
     if (lRoot.Parse())
     {
         WalkTree(lRoot);
@@ -161,7 +168,14 @@ void WalkSection(KFbx& pFile)
         {
             continue;
         }
-        for (int i = pFile.FieldReadGetCount(); i > 0; --i)
+        // Every other instance is read as items of three values four apart,
+        // as normals are.
+        if (lFrame.mInstance % 2 == 0)
+        {
+            std::vector<double> lItems(size_t(pFile.FieldReadGetCount() / 3) * 4 + 1);
+            pFile.FieldReadDnItems(lItems.data(), pFile.FieldReadGetCount() / 3, 3, 4);
+        }
+        for (int i = pFile.FieldReadGetRemain(); i > 0; --i)
         {
             pFile.FieldReadD();
         }
@@ -186,13 +200,16 @@ void WalkSection(KFbx& pFile)
 
 void ReadBinaryLevels(const uint8_t* pData, size_t pSize)
 {
-    ReadLevel(pData, pSize, true, false);
-    ReadLevel(pData, pSize, true, true);
+    for (bool lInPlace : {false, true})
+    {
+        ReadLevel(pData, pSize, true, false, lInPlace);
+        ReadLevel(pData, pSize, true, true, lInPlace);
+    }
 }
 
 void ReadAsciiLevels(const uint8_t* pData, size_t pSize)
 {
-    ReadLevel(pData, pSize, false, false);
+    ReadLevel(pData, pSize, false, false, false);
 }
 
 void ReadFile(const uint8_t* pData, size_t pSize)

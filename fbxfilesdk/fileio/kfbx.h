@@ -108,6 +108,10 @@ public:
     KTime FieldReadT();
     void FieldReadDn(double* pValue, int pCount);
     void FieldReadIn(int32_t* pValue, int pCount);
+    // pItemCount items of pWidth values each, as FieldReadDn gives them,
+    // decoded straight into items of pStride doubles: item i's values go to
+    // pItems + i * pStride on, and the doubles after them are left alone.
+    void FieldReadDnItems(double* pItems, int pItemCount, int pWidth, int pStride);
 
     // Whole-field reads: the default when the field is absent.
     char FieldReadNamedB(const char* pFieldName, char pDefault);

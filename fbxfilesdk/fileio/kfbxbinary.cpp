@@ -115,6 +115,14 @@ bool FbxWriteBinaryHeader(KChainedFile& pStream, uint32_t pVersion)
     return FbxWriteExact(pStream, header, sizeof(header));
 }
 
+void FbxGetRecordHeader(const unsigned char* pBytes, bool pBigEndian, KFbxRecordHeader* pHeader)
+{
+    pHeader->mEndOffset = FbxGetU32(pBytes, pBigEndian);
+    pHeader->mValueCount = FbxGetU32(pBytes + 4, pBigEndian);
+    pHeader->mListLength = FbxGetU32(pBytes + 8, pBigEndian);
+    pHeader->mNameLength = pBytes[12];
+}
+
 bool FbxReadRecordHeader(KChainedFile& pStream, bool pBigEndian, KFbxRecordHeader* pHeader)
 {
     unsigned char bytes[kFbxRecordHeaderSize];
@@ -122,10 +130,7 @@ bool FbxReadRecordHeader(KChainedFile& pStream, bool pBigEndian, KFbxRecordHeade
     {
         return false;
     }
-    pHeader->mEndOffset = FbxGetU32(bytes, pBigEndian);
-    pHeader->mValueCount = FbxGetU32(bytes + 4, pBigEndian);
-    pHeader->mListLength = FbxGetU32(bytes + 8, pBigEndian);
-    pHeader->mNameLength = bytes[12];
+    FbxGetRecordHeader(bytes, pBigEndian, pHeader);
     return true;
 }
 

@@ -97,6 +97,8 @@ struct KFbxRecordHeader
     uint8_t mNameLength;
 };
 
+// The record header in its kFbxRecordHeaderSize bytes.
+void FbxGetRecordHeader(const unsigned char* pBytes, bool pBigEndian, KFbxRecordHeader* pHeader);
 // The record header at the position; false on a short read.
 bool FbxReadRecordHeader(KChainedFile& pStream, bool pBigEndian, KFbxRecordHeader* pHeader);
 

@@ -1,6 +1,7 @@
 // The field interface of KFbx: reads walk the parsed tree of the open section
 // (current block, current field, its instance at the read cursor and a value
 // cursor in it); writes go through the field writer to the current stream.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -65,7 +66,10 @@ bool RewindCurrentInstance(KFbxField* pField)
 
 KFbxFieldWriter& KFbx::Writer()
 {
-    mFieldWriter.Bind(mCurrentStream, mBinary, mBigEndian, &mError);
+    // A file read into memory was opened for reading: its bytes are the
+    // file's copy, which the values read lie in, and a write to them would
+    // reach no file. Writes fail as they do on the file itself.
+    mFieldWriter.Bind(mCurrentStream, mBinary, mBigEndian, &mError, mFileBuffer == nullptr);
     return mFieldWriter;
 }
 
@@ -318,6 +322,19 @@ void KFbx::FieldReadDn(double* pValue, int pCount)
 void KFbx::FieldReadIn(int32_t* pValue, int pCount)
 {
     ReadValues(CurrentInstance(), pValue, pCount, &KFbxFieldInstance::TakeInts);
+}
+
+void KFbx::FieldReadDnItems(double* pItems, int pItemCount, int pWidth, int pStride)
+{
+    if (KFbxFieldInstance* instance = CurrentInstance())
+    {
+        instance->TakeDoubleItems(pItems, pItemCount, pWidth, pStride);
+        return;
+    }
+    for (int i = 0; i < pItemCount; ++i)
+    {
+        std::fill_n(pItems + static_cast<int64_t>(i) * pStride, pWidth, 0.0);
+    }
 }
 
 namespace {

@@ -184,49 +184,122 @@ size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
     return i;
 }
 
-// Width of a value's data after its code, -1 for an unknown code or a length
-// that does not fit the list.
-int64_t ValueDataSize(char pCode, const unsigned char* pData, int64_t pRemain, bool pBigEndian)
+// Width of each value code, the code included: 0 for texts and raw values,
+// whose width follows in a length, and -1 for codes that are no value.
+struct ValueWidths
 {
-    // The common fixed widths first.
-    const int64_t lFixed = FbxFixedValueSize(pCode);
-    if (lFixed > 0)
+    int8_t mWidths[256];
+    constexpr ValueWidths() : mWidths{}
     {
-        return lFixed;
+        for (int c = 0; c < 256; ++c)
+        {
+            const char lCode = static_cast<char>(c);
+            const int64_t lFixed = FbxFixedValueSize(lCode);
+            mWidths[c] = static_cast<int8_t>(lFixed > 0 ? 1 + lFixed : lCode == 'S' || lCode == 'R' ? 0 : -1);
+        }
     }
-    if ((pCode != 'S' && pCode != 'R') || pRemain < 4)
+};
+constexpr ValueWidths kValueWidths;
+
+// How many values from the first share its code, at pWidth bytes apart; the
+// caller has seen that pCount of them would fit in the list. Four codes are
+// compared at a time.
+uint32_t UniformRun(const unsigned char* pList, uint32_t pCount, int64_t pWidth)
+{
+    const unsigned char code = pList[0];
+    const unsigned char* at = pList;
+    uint32_t i = 0;
+    for (; i + 4 <= pCount; i += 4, at += 4 * pWidth)
     {
-        return -1;
+        if (((at[0] ^ code) | (at[pWidth] ^ code) | (at[2 * pWidth] ^ code) | (at[3 * pWidth] ^ code)) != 0)
+        {
+            break;
+        }
     }
-    return 4 + static_cast<int64_t>(FbxGetU32(pData, pBigEndian));
+    for (; i < pCount && *at == code; ++i, at += pWidth)
+    {
+    }
+    return i;
 }
 
-// Where each of the list's pCount values starts, in a table from the library
-// allocator; null when the list does not hold that many whole values or the
-// table cannot be had.
-uint32_t* ValueOffsets(uint32_t pCount, int64_t pLength, const unsigned char* pList, bool pBigEndian)
+// Longest repeating pattern of codes looked for in a mixed list.
+constexpr uint32_t kLongestPattern = 16;
+
+// A list of values in whole repetitions of the codes of its first few, as the
+// keys of a curve of one key shape are: those codes must be of fixed widths
+// and the first must come again after them. How many values lie in the
+// repetitions that hold, with pPosition set after them; 0 for any other list.
+uint32_t PatternRun(const unsigned char* pList, uint32_t pCount, int64_t pLength, int64_t* pPosition)
 {
-    uint32_t* offsets = static_cast<uint32_t*>(KMemoryAlloc(sizeof(uint32_t) * pCount));
-    if (offsets == nullptr)
+    unsigned char codes[kLongestPattern];
+    int64_t offsets[kLongestPattern];
+    uint32_t period = 0;
+    int64_t width = 0;
+    *pPosition = 0;
+    for (;;)
     {
-        return nullptr;
-    }
-    int64_t position = 0;
-    for (uint32_t i = 0; i < pCount; ++i)
-    {
-        const int64_t data = position + 1;
-        const int64_t size = position < pLength ? ValueDataSize(static_cast<char>(pList[position]), pList + data,
-                                                                pLength - data, pBigEndian)
-                                                : -1;
-        if (size < 0 || data + size > pLength)
+        if (width >= pLength)
         {
-            KMemoryFree(offsets);
-            return nullptr;
+            return 0;
         }
-        offsets[i] = static_cast<uint32_t>(data);
-        position = data + size;
+        const unsigned char code = pList[width];
+        if (period > 0 && code == pList[0])
+        {
+            break;
+        }
+        const int64_t codeWidth = kValueWidths.mWidths[code];
+        if (period == kLongestPattern || codeWidth <= 0)
+        {
+            return 0;
+        }
+        codes[period] = code;
+        offsets[period] = width;
+        ++period;
+        width += codeWidth;
     }
-    return offsets;
+    const int64_t whole = std::min<int64_t>(pCount / period, pLength / width);
+    const unsigned char* at = pList;
+    int64_t repetition = 0;
+    for (; repetition < whole; ++repetition, at += width)
+    {
+        uint32_t i = 0;
+        while (i < period && at[offsets[i]] == codes[i])
+        {
+            ++i;
+        }
+        if (i < period)
+        {
+            break;
+        }
+    }
+    *pPosition = repetition * width;
+    return static_cast<uint32_t>(repetition * period);
+}
+
+// True when the values from index pFrom on, the first of them at pPosition,
+// up to pCount in all, have known codes and lie within the pLength bytes of
+// the list.
+bool ValuesFit(const unsigned char* pList, int64_t pLength, uint32_t pFrom, uint32_t pCount, int64_t pPosition,
+               bool pBigEndian)
+{
+    for (uint32_t i = pFrom; i < pCount; ++i)
+    {
+        if (pPosition >= pLength)
+        {
+            return false;
+        }
+        int64_t width = kValueWidths.mWidths[pList[pPosition]];
+        if (width <= 0)
+        {
+            if (width < 0 || pLength - pPosition < 5)
+            {
+                return false;
+            }
+            width = 5 + static_cast<int64_t>(FbxGetU32(pList + pPosition + 1, pBigEndian));
+        }
+        pPosition += width;
+    }
+    return pPosition <= pLength;
 }
 
 // Names that differ in letter case only are one field.
@@ -313,8 +386,8 @@ private:
 
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunAt(0),
-      mRunFirst(0), mRunValue(0), mRunPosition(0), mList(nullptr), mListLength(0), mValueCount(0), mOffsets(nullptr),
-      mStride(0), mOwnsList(false), mBigEndian(false)
+      mRunFirst(0), mRunValue(0), mRunPosition(0), mList(nullptr), mListLength(0), mValueCount(0), mSeenIndex(0),
+      mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -335,32 +408,37 @@ int KFbxFieldInstance::GetValueCount() const
 bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const unsigned char* pList, bool pBigEndian,
                                         bool pOwns)
 {
-    // The count is bounded by what the list can hold before the offset table
-    // is allocated from it.
+    // The count is bounded by what the list can hold.
     if (IsBinary() || !mAsciiStarts.empty() || !mAsciiRuns.empty() || pList == nullptr || pCount == 0 ||
         pCount > pLength / kSmallestValueSize)
     {
         return false;
     }
-    // A list of one fixed-width type, as arrays are, needs no offset table:
-    // value i lies at a multiple of the width.
+    // A list of one fixed-width type, as long numeric lists are, is read by
+    // position. Any other list is checked value by value from where the run
+    // of its first code, or of a repeating pattern of codes, ends; its values
+    // are found as they are read.
     const int64_t width = 1 + FbxFixedValueSize(static_cast<char>(pList[0]));
+    uint32_t run = 0;
     if (width > 1 && static_cast<int64_t>(pCount) * width <= pLength)
     {
-        uint32_t i = 1;
-        while (i < pCount && pList[static_cast<int64_t>(i) * width] == pList[0])
-        {
-            ++i;
-        }
-        if (i == pCount)
-        {
-            mStride = static_cast<uint32_t>(width);
-        }
+        run = UniformRun(pList, pCount, width);
     }
-    if (mStride == 0)
+    int64_t position = run * width;
+    if (run == pCount)
     {
-        mOffsets = ValueOffsets(pCount, pLength, pList, pBigEndian);
-        if (mOffsets == nullptr)
+        mStride = static_cast<uint32_t>(width);
+    }
+    else
+    {
+        int64_t patternEnd = 0;
+        const uint32_t pattern = PatternRun(pList, pCount, pLength, &patternEnd);
+        if (pattern > run)
+        {
+            run = pattern;
+            position = patternEnd;
+        }
+        if (!ValuesFit(pList, pLength, run, pCount, position, pBigEndian))
         {
             return false;
         }
@@ -368,6 +446,8 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     mList = pList;
     mListLength = pLength;
     mValueCount = pCount;
+    mSeenIndex = 0;
+    mSeenOffset = 1;
     mOwnsList = pOwns;
     mBigEndian = pBigEndian;
     return true;
@@ -464,6 +544,41 @@ KFbxFieldInstance::AsciiToken KFbxFieldInstance::RunToken(int pIndex) const
     }
     mRunPosition = i;
     return {text + i, text + end};
+}
+
+int64_t KFbxFieldInstance::MixedOffset(uint32_t pIndex) const
+{
+    if (mOffsets != nullptr)
+    {
+        return mOffsets[pIndex];
+    }
+    if (pIndex < mSeenIndex)
+    {
+        // Without memory for the table the walk starts again at the first
+        // value, which gives the same offsets.
+        mSeenIndex = 0;
+        mSeenOffset = 1;
+        mOffsets = static_cast<uint32_t*>(KMemoryAllocOptional(sizeof(uint32_t) * mValueCount));
+        if (mOffsets != nullptr)
+        {
+            int64_t data = 1;
+            for (uint32_t i = 0; i < mValueCount; ++i)
+            {
+                mOffsets[i] = static_cast<uint32_t>(data);
+                if (i + 1 < mValueCount)
+                {
+                    data = NextDataOffset(data);
+                }
+            }
+            return mOffsets[pIndex];
+        }
+    }
+    while (mSeenIndex < pIndex)
+    {
+        mSeenOffset = NextDataOffset(mSeenOffset);
+        ++mSeenIndex;
+    }
+    return mSeenOffset;
 }
 
 void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
@@ -662,19 +777,38 @@ int KFbxFieldInstance::UniformAhead(char pCode, int pCount) const
 }
 
 template <typename T, typename Decode>
-int KFbxFieldInstance::TakeUniform(char pCode, T* pValues, int pCount, Decode pDecode)
+int KFbxFieldInstance::TakeUniform(char pCode, T* pItems, int pItemCount, int pWidth, int pStride, Decode pDecode)
 {
-    const int count = UniformAhead(pCode, pCount);
-    if (count > 0)
+    const int64_t wanted = static_cast<int64_t>(pItemCount) * pWidth;
+    const int items = UniformAhead(pCode, static_cast<int>(std::min<int64_t>(wanted, INT_MAX))) / pWidth;
+    if (items > 0)
     {
-        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * mStride;
-        for (int i = 0; i < count; ++i, data += mStride)
+        // Kept apart from the member, which a store of an int32_t item might
+        // otherwise be taken to change.
+        const uint32_t width = mStride;
+        const unsigned char* data = mList + 1 + static_cast<int64_t>(mValueCursor) * width;
+        if (pWidth == pStride)
         {
-            pValues[i] = pDecode(data);
+            // Items that follow each other are one run of values.
+            for (int64_t i = 0, count = static_cast<int64_t>(items) * pWidth; i < count; ++i, data += width)
+            {
+                pItems[i] = pDecode(data);
+            }
         }
-        mValueCursor += count;
+        else
+        {
+            T* item = pItems;
+            for (int i = 0; i < items; ++i, item += pStride)
+            {
+                for (int k = 0; k < pWidth; ++k, data += width)
+                {
+                    item[k] = pDecode(data);
+                }
+            }
+        }
+        mValueCursor += items * pWidth;
     }
-    return count;
+    return items;
 }
 
 namespace {
@@ -777,18 +911,39 @@ int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
     return count;
 }
 
-void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
+void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride)
 {
-    int i =
-        TakeUniform('D', pValues, pCount, [this](const unsigned char* pData) { return FbxGetF64(pData, mBigEndian); });
-    if (i == 0)
+    if (pItemCount <= 0 || pWidth <= 0)
     {
-        i = TakeUniform('F', pValues, pCount,
-                        [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
+        return;
     }
+    int items = TakeUniform('D', pItems, pItemCount, pWidth, pStride,
+                            [this](const unsigned char* pData) { return FbxGetF64(pData, mBigEndian); });
+    if (items == 0)
+    {
+        items = TakeUniform('F', pItems, pItemCount, pWidth, pStride,
+                            [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
+    }
+    // Items that follow each other are one run of values.
+    if (pWidth == pStride && items < pItemCount)
+    {
+        TakeDoubleValues(pItems + static_cast<int64_t>(items) * pStride,
+                         static_cast<int64_t>(pItemCount - items) * pWidth);
+        return;
+    }
+    for (double* item = pItems + static_cast<int64_t>(items) * pStride; items < pItemCount; ++items, item += pStride)
+    {
+        TakeDoubleValues(item, pWidth);
+    }
+}
+
+void KFbxFieldInstance::TakeDoubleValues(double* pValues, int64_t pCount)
+{
+    int64_t i = 0;
     while (i < pCount)
     {
-        const int inRuns = TakeAsciiRuns(pValues + i, pCount - i, RunDouble);
+        const int ahead = static_cast<int>(std::min<int64_t>(pCount - i, INT_MAX));
+        const int inRuns = TakeAsciiRuns(pValues + i, ahead, RunDouble);
         i += inRuns;
         if (inRuns == 0)
         {
@@ -799,7 +954,7 @@ void KFbxFieldInstance::TakeDoubles(double* pValues, int pCount)
 
 void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 {
-    int i = TakeUniform('I', pValues, pCount, [this](const unsigned char* pData) {
+    int i = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
     while (i < pCount)
@@ -861,7 +1016,7 @@ KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBina
       mLastPending(0), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
       mBuffer(pBorrowedBuffer), mOwnsBuffer(false), mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0),
       mUsed(0), mCursor(0), mNextMarker(0), mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false),
-      mClosedByBrace(false), mTruncated(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mClosedByBrace(false), mTruncated(false), mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
@@ -1025,6 +1180,7 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
         mChild->mParent = this;
         mChild->mDepth = mDepth + 1;
         mChild->mBlockEnds = mBlockEnds;
+        mChild->mInPlace = mInPlace;
         mChild->mClosedByBrace = !mBinary;
     }
     return mChild;
@@ -1049,22 +1205,26 @@ void KFbxFieldBlock::Rewind()
 // ---------------------------------------------------------------------------
 // Binary levels
 
-int64_t KFbxFieldBlock::FindNullRecord(int64_t pLimit)
+int64_t KFbxFieldBlock::FindNullRecord(int64_t pLimit, const unsigned char* pMemory)
 {
     int64_t position = mStart;
     for (;;)
     {
-        if (position + kFbxNullRecordSize > pLimit)
+        if (position < 0 || position + kFbxNullRecordSize > pLimit)
         {
             return -1;
         }
         unsigned char bytes[4];
-        mStream->SetPosition(position);
-        if (mStream->Tell() != position || !FbxReadExact(*mStream, bytes, sizeof(bytes)))
+        const unsigned char* at = pMemory != nullptr ? pMemory + position : bytes;
+        if (pMemory == nullptr)
         {
-            return -1;
+            mStream->SetPosition(position);
+            if (mStream->Tell() != position || !FbxReadExact(*mStream, bytes, sizeof(bytes)))
+            {
+                return -1;
+            }
         }
-        uint32_t end = FbxGetU32(bytes, mBigEndian);
+        uint32_t end = FbxGetU32(at, mBigEndian);
         if (end == 0)
         {
             return position;
@@ -1083,18 +1243,22 @@ bool KFbxFieldBlock::ParseBinary()
     {
         return true;
     }
-    int64_t limit = FbxStreamSize(*mStream);
+    // Lists are read where they lie when the stream's memory may be lent.
+    size_t memorySize = 0;
+    const unsigned char* memory =
+        mInPlace ? static_cast<const unsigned char*>(mStream->GetMemoryBuffer(&memorySize)) : nullptr;
+    int64_t limit = memory != nullptr ? static_cast<int64_t>(memorySize) : FbxStreamSize(*mStream);
     if (mLimit >= 0 && mLimit < limit)
     {
         limit = mLimit;
     }
-    int64_t nullRecord = FindNullRecord(limit);
+    int64_t nullRecord = FindNullRecord(limit, memory);
     if (nullRecord < 0)
     {
         return false;
     }
     int64_t span = nullRecord - mStart + 1;
-    if (mBuffer == nullptr && span <= kMaxBufferedSpan)
+    if (memory == nullptr && mBuffer == nullptr && span <= kMaxBufferedSpan)
     {
         // Without memory for the whole level each value list gets its own.
         mBuffer = static_cast<unsigned char*>(KMemoryAllocOptional(static_cast<size_t>(span)));
@@ -1103,18 +1267,32 @@ bool KFbxFieldBlock::ParseBinary()
         mUsed = 0;
     }
 
-    mStream->SetPosition(mStart);
+    int64_t recordStart = mStart;
+    if (memory == nullptr)
+    {
+        mStream->SetPosition(mStart);
+        recordStart = mStream->Tell();
+    }
     int64_t previousEnd = 0;
     for (;;)
     {
-        int64_t recordStart = mStream->Tell();
         KFbxRecordHeader header;
-        if (!FbxReadRecordHeader(*mStream, mBigEndian, &header))
+        if (memory != nullptr && recordStart + kFbxRecordHeaderSize <= limit)
+        {
+            FbxGetRecordHeader(memory + recordStart, mBigEndian, &header);
+        }
+        else if (memory != nullptr || !FbxReadRecordHeader(*mStream, mBigEndian, &header))
         {
             return false;
         }
         if (header.mEndOffset == 0)
         {
+            // The stream is left after the null record, where a read of what
+            // follows the level begins.
+            if (memory != nullptr)
+            {
+                mStream->SetPosition(recordStart + kFbxNullRecordSize);
+            }
             // Only a header of zeros closes a level, and a nested level ends
             // where its record does: a record of end offset 0 with anything
             // else in it, or a level ended short of its record, is damage
@@ -1125,8 +1303,16 @@ bool KFbxFieldBlock::ParseBinary()
         int64_t end = header.mEndOffset;
         char name[256];
         int64_t values = recordStart + kFbxRecordHeaderSize + header.mNameLength;
-        if (end <= previousEnd || end > nullRecord || values + header.mListLength > end ||
-            !FbxReadExact(*mStream, name, header.mNameLength))
+        if (end <= previousEnd || end > nullRecord || values + header.mListLength > end)
+        {
+            return false;
+        }
+        // The checks above keep the name and the list before the null record.
+        if (memory != nullptr)
+        {
+            std::memcpy(name, memory + recordStart + kFbxRecordHeaderSize, header.mNameLength);
+        }
+        else if (!FbxReadExact(*mStream, name, header.mNameLength))
         {
             return false;
         }
@@ -1137,33 +1323,9 @@ bool KFbxFieldBlock::ParseBinary()
             return false;
         }
         KFbxFieldInstance* instance = field->GetWriteInstance();
-        if (header.mValueCount != 0)
+        if (header.mValueCount != 0 && !TakeValueList(header, memory, values, instance))
         {
-            if (header.mValueCount > header.mListLength / kSmallestValueSize)
-            {
-                return false;
-            }
-            unsigned char* list = nullptr;
-            bool owns = false;
-            if (mBuffer != nullptr && header.mListLength <= mCapacity - mUsed)
-            {
-                list = mBuffer + mUsed;
-                mUsed += header.mListLength;
-            }
-            else
-            {
-                list = static_cast<unsigned char*>(KMemoryAlloc(header.mListLength));
-                owns = true;
-            }
-            if (list == nullptr || !FbxReadExact(*mStream, list, header.mListLength) ||
-                !instance->SetBinaryValues(header.mValueCount, header.mListLength, list, mBigEndian, owns))
-            {
-                if (owns)
-                {
-                    KMemoryFree(list);
-                }
-                return false;
-            }
+            return false;
         }
         if (values + header.mListLength < end)
         {
@@ -1171,8 +1333,51 @@ bool KFbxFieldBlock::ParseBinary()
             instance->mNestedLimit = end;
         }
         previousEnd = end;
-        mStream->SetPosition(end);
+        if (memory != nullptr)
+        {
+            recordStart = end;
+        }
+        else
+        {
+            mStream->SetPosition(end);
+            recordStart = mStream->Tell();
+        }
     }
+}
+
+bool KFbxFieldBlock::TakeValueList(const KFbxRecordHeader& pHeader, const unsigned char* pMemory, int64_t pAt,
+                                   KFbxFieldInstance* pInstance)
+{
+    if (pHeader.mValueCount > pHeader.mListLength / kSmallestValueSize)
+    {
+        return false;
+    }
+    if (pMemory != nullptr)
+    {
+        return pInstance->SetBinaryValues(pHeader.mValueCount, pHeader.mListLength, pMemory + pAt, mBigEndian, false);
+    }
+    unsigned char* list = nullptr;
+    bool owns = false;
+    if (mBuffer != nullptr && pHeader.mListLength <= mCapacity - mUsed)
+    {
+        list = mBuffer + mUsed;
+        mUsed += pHeader.mListLength;
+    }
+    else
+    {
+        list = static_cast<unsigned char*>(KMemoryAlloc(pHeader.mListLength));
+        owns = true;
+    }
+    if (list == nullptr || !FbxReadExact(*mStream, list, pHeader.mListLength) ||
+        !pInstance->SetBinaryValues(pHeader.mValueCount, pHeader.mListLength, list, mBigEndian, owns))
+    {
+        if (owns)
+        {
+            KMemoryFree(list);
+        }
+        return false;
+    }
+    return true;
 }
 
 bool KFbxFieldBlock::FindTopLevelField(const char* pName, int64_t* pPosition)

@@ -80,8 +80,12 @@ public:
     // The next pCount values at the cursor, which moves on past them: what
     // as many GetDouble or GetInt calls on TakeValue would give, decoded in
     // one loop when the list is of one fixed-width type.
-    void TakeDoubles(double* pValues, int pCount);
+    void TakeDoubles(double* pValues, int pCount) { TakeDoubleItems(pValues, pCount, 1, 1); }
     void TakeInts(int32_t* pValues, int pCount);
+    // The next pItemCount * pWidth values as TakeDoubles gives them, decoded
+    // straight into items of pStride doubles: item i's pWidth values go to
+    // pItems + i * pStride on, and the doubles after them are left alone.
+    void TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride);
 
     // Offset where the nested block starts (0: none) and the end of the
     // record around it, which the block must not pass.
@@ -135,6 +139,9 @@ private:
     // from its token by pConvert; how many were taken.
     template <typename T, typename Convert>
     int TakeAsciiRuns(T* pValues, int pCount, Convert pConvert);
+    // The next pCount values at the cursor as doubles: those lying in runs
+    // taken a run at a time, any other value one by one.
+    void TakeDoubleValues(double* pValues, int64_t pCount);
     // Offset of binary value pIndex's data, -1 outside the values.
     int64_t DataOffset(int pIndex) const
     {
@@ -142,17 +149,34 @@ private:
         {
             return -1;
         }
-        return mStride != 0 ? 1 + static_cast<int64_t>(pIndex) * mStride : mOffsets[pIndex];
+        if (mStride != 0)
+        {
+            return 1 + static_cast<int64_t>(pIndex) * mStride;
+        }
+        return static_cast<uint32_t>(pIndex) == mSeenIndex ? mSeenOffset : MixedOffset(static_cast<uint32_t>(pIndex));
+    }
+    // DataOffset of a value of a mixed list other than the one seen last:
+    // found by walking on from there, or, for a value before it, from an
+    // offset table made at the first such step back.
+    int64_t MixedOffset(uint32_t pIndex) const;
+    // Offset of the data of the value after the one whose data is at pData.
+    // The list was checked whole when it was taken, so every step stays
+    // inside it.
+    int64_t NextDataOffset(int64_t pData) const
+    {
+        const int64_t fixed = FbxFixedValueSize(static_cast<char>(mList[pData - 1]));
+        // Any other value is a text or raw value: its length comes first.
+        return pData + 1 + (fixed > 0 ? fixed : 4 + static_cast<int64_t>(FbxGetU32(mList + pData, mBigEndian)));
     }
     // True when pCount bytes from pOffset lie within the list.
     bool Fits(int64_t pOffset, uint32_t pCount) const;
     // How many of the next pCount values lie inside a list of one type of
     // code pCode; 0 for any other list.
     int UniformAhead(char pCode, int pCount) const;
-    // Takes those values into pValues, each decoded by pDecode from its
-    // data; how many were taken.
+    // Takes whole items of those values, as TakeDoubleItems lays them out,
+    // each value decoded by pDecode from its data; how many items were taken.
     template <typename T, typename Decode>
-    int TakeUniform(char pCode, T* pValues, int pCount, Decode pDecode);
+    int TakeUniform(char pCode, T* pItems, int pItemCount, int pWidth, int pStride, Decode pDecode);
     // A binary value of type pCode as a double: floats and doubles as
     // stored, 0 for every other type (pData is then not read).
     static double BinaryDouble(char pCode, const unsigned char* pData, bool pBigEndian)
@@ -193,9 +217,13 @@ private:
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;
-    uint32_t* mOffsets;
+    // A mixed list is read in order without a table: the value whose data
+    // offset was found last is kept, and the next is found from it.
+    mutable uint32_t mSeenIndex;
+    mutable int64_t mSeenOffset;
+    mutable uint32_t* mOffsets;
     // Width of every value, code included, of a list of one fixed-width
-    // type, which then has no offset table; 0 otherwise.
+    // type; 0 otherwise.
     uint32_t mStride;
     bool mOwnsList;
     bool mBigEndian;
@@ -282,9 +310,7 @@ private:
             return nullptr;
         }
         const unsigned char* data = mList + mCode + 1;
-        const int64_t fixed = FbxFixedValueSize(static_cast<char>(mList[mCode]));
-        // Any other value is a text or raw value: its length comes first.
-        mCode += 1 + (fixed > 0 ? fixed : 4 + static_cast<int64_t>(FbxGetU32(data, mBigEndian)));
+        mCode = mValues.NextDataOffset(mCode + 1) - 1;
         ++mIndex;
         return data;
     }
@@ -382,6 +408,11 @@ public:
     // Frees the child, current field 0, every cursor 0.
     void Rewind();
 
+    // Lets this level, and the levels entered from it, keep the value lists
+    // of a binary stream held in memory where they lie rather than copy them.
+    // Only for memory that stays in place and unchanged until they are freed.
+    void ReadValuesInPlace() { mInPlace = true; }
+
     KFbxFieldBlock* GetParent() const { return mParent; }
     KFbxFieldBlock* GetChild() const { return mChild; }
     int GetDepth() const { return mDepth; }
@@ -395,8 +426,14 @@ private:
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);
     // Measures the level: the position of its null record, or -1 when the
-    // chain of end offsets does not hold.
-    int64_t FindNullRecord(int64_t pLimit);
+    // chain of end offsets does not hold. Read from pMemory, the stream's
+    // bytes, when it is given.
+    int64_t FindNullRecord(int64_t pLimit, const unsigned char* pMemory);
+    // The value list of the record pHeader, at pAt, into pInstance: where it
+    // lies in pMemory when that is given, else read from the stream's
+    // position into the level's buffer or a block of its own.
+    [[nodiscard]] bool TakeValueList(const KFbxRecordHeader& pHeader, const unsigned char* pMemory, int64_t pAt,
+                                     KFbxFieldInstance* pInstance);
     // One line of an ASCII level: where it starts in the stream, its bytes
     // (in the stream's memory, or joined from pieces), and whether offsets in
     // it are offsets in the stream.
@@ -482,6 +519,7 @@ private:
     // ends in an open block, or before that brace, was cut short.
     bool mClosedByBrace;
     bool mTruncated;
+    bool mInPlace;
     KFbxFieldBlock* mChild;
     KFbxFieldBlock* mParent;
     int mDepth;

@@ -29,14 +29,16 @@ const char* const kUnquotable = "Write field error : Text holds a line break";
 const char* const kUnquotableName = "Write field error : Field name holds a double quote or a line break";
 } // namespace
 
-KFbxFieldWriter::KFbxFieldWriter() : mStream(nullptr), mError(nullptr), mBinary(true), mBigEndian(false)
+KFbxFieldWriter::KFbxFieldWriter()
+    : mStream(nullptr), mError(nullptr), mWritable(false), mBinary(true), mBigEndian(false)
 {
     Reset();
 }
 
-void KFbxFieldWriter::Bind(KChainedFile* pStream, bool pBinary, bool pBigEndian, KErrorState* pError)
+void KFbxFieldWriter::Bind(KChainedFile* pStream, bool pBinary, bool pBigEndian, KErrorState* pError, bool pWritable)
 {
     mStream = pStream;
+    mWritable = pWritable;
     mBinary = pBinary;
     mBigEndian = pBigEndian;
     mError = pError;
@@ -82,7 +84,7 @@ void KFbxFieldWriter::CheckStream()
 
 bool KFbxFieldWriter::WriteBytes(const void* pBytes, size_t pCount)
 {
-    if (FbxWriteExact(*mStream, pBytes, pCount))
+    if (mWritable && FbxWriteExact(*mStream, pBytes, pCount))
     {
         return true;
     }

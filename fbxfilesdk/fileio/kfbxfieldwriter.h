@@ -25,8 +25,9 @@ public:
 
     // Later writes go to pStream in the given form and record their errors in
     // pError (the tokenizer's table). Without a stream or an error state nothing
-    // is written.
-    void Bind(KChainedFile* pStream, bool pBinary, bool pBigEndian, KErrorState* pError);
+    // is written; on a stream that is not pWritable every write fails with a
+    // write error, as one on a file opened for reading does.
+    void Bind(KChainedFile* pStream, bool pBinary, bool pBigEndian, KErrorState* pError, bool pWritable);
     // Forgets every open field, pending record and nesting level.
     void Reset();
 
@@ -87,6 +88,7 @@ private:
 
     KChainedFile* mStream;
     KErrorState* mError;
+    bool mWritable;
     bool mBinary;
     bool mBigEndian;
     int mOpenField;

@@ -470,6 +470,13 @@ bool KFbx::ProjectOpenSectionAt(int pIndex)
     {
         ReadFileIntoMemory();
         mSectionBlock = new KFbxFieldBlock(mCurrentStream, mSections[size_t(pIndex)].mStart, mBinary, mBigEndian);
+        // The file's own buffer never moves or grows and is freed only after
+        // the tree: values are read where they lie in it.
+        size_t lMemorySize = 0;
+        if (mFileBuffer && mCurrentStream->GetMemoryBuffer(&lMemorySize) == mFileBuffer)
+        {
+            mSectionBlock->ReadValuesInPlace();
+        }
         mCurrentBlock = mSectionBlock;
         if (!mSectionBlock->Parse() || (mBinary && !ReadFileId()))
         {

@@ -3,6 +3,8 @@
 // geometry block carry, the cluster check run once the connections are made,
 // and the old-layout name resolution that turns the names noted by the model
 // blocks into children, cluster links and look-at and up-vector targets.
+#include <algorithm>
+
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
@@ -114,19 +116,11 @@ void ReadIndicesAndWeights(KFbx& pFile, KFbxCluster* pCluster)
         pFile.FieldReadEnd();
         return;
     }
-    int* lIndices = pCluster->GetControlPointIndices();
-    for (int i = 0; i < lCount; ++i)
-    {
-        lIndices[i] = pFile.FieldReadI();
-    }
+    pFile.FieldReadIn(pCluster->GetControlPointIndices(), lCount);
     pFile.FieldReadEnd();
     if (lCount > 0 && pFile.FieldReadBegin("Weights"))
     {
-        double* lWeights = pCluster->GetControlPointWeights();
-        for (int i = 0, lPresent = pFile.FieldReadGetCount(); i < lCount && i < lPresent; ++i)
-        {
-            lWeights[i] = pFile.FieldReadD();
-        }
+        pFile.FieldReadDn(pCluster->GetControlPointWeights(), std::min(lCount, pFile.FieldReadGetCount()));
         pFile.FieldReadEnd();
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
@@ -182,28 +183,28 @@ void ReadFlags(KFbx& pFile, const char* pFieldName, KDynamicArray& pArray)
     pFile.FieldReadEnd();
 }
 
-// The doubles of the field, pWidth (at most 4) to an item, appended to the
-// array, each item filled from its values; a last item without all its
-// values is dropped.
-template <class Item, class Fill>
-void AppendItems(KFbx& pFile, const char* pFieldName, int pWidth, KDynamicArray& pArray, Fill pFill)
+// The values of the field, pWidth to an item, appended to pArray: decoded
+// straight into the items, whose doubles after the first pWidth become 0; a
+// last item without all its values is dropped.
+template <class Item>
+void AppendItems(KFbx& pFile, const char* pFieldName, int pWidth, KDynamicArray& pArray)
 {
+    static_assert(std::is_standard_layout<Item>::value && sizeof(Item) % sizeof(double) == 0,
+                  "the item is a row of doubles");
+    constexpr int kStride = static_cast<int>(sizeof(Item) / sizeof(double));
     if (!pFile.FieldReadBegin(pFieldName))
     {
         return;
     }
     const int lCount = pFile.FieldReadGetCount() / pWidth;
     const int lStart = Grow(pArray, lCount);
-    // The values come in runs of whole items.
-    constexpr int kRunItems = 256;
-    double lRun[kRunItems * 4];
-    for (int i = 0; lStart >= 0 && i < lCount; i += kRunItems)
+    if (lStart >= 0 && lCount > 0)
     {
-        const int lItems = std::min(kRunItems, lCount - i);
-        pFile.FieldReadDn(lRun, lItems * pWidth);
-        for (int j = 0; j < lItems; ++j)
+        double* lItems = static_cast<double*>(pArray.ItemAt(lStart));
+        pFile.FieldReadDnItems(lItems, lCount, pWidth, kStride);
+        for (size_t i = 0; pWidth < kStride && i < size_t(lCount); ++i)
         {
-            pFill(*static_cast<Item*>(pArray.ItemAt(lStart + i + j)), lRun + j * pWidth);
+            std::fill(lItems + i * kStride + pWidth, lItems + (i + 1) * kStride, 0.0);
         }
     }
     pFile.FieldReadEnd();
@@ -264,9 +265,7 @@ void ReadNormals(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements
         pFile, "LayerElementNormal", pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementNormal(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            AppendItems<KVector4>(pFile, "Normals", 3, pElement.GetDirectArray(), [](KVector4& pItem, const double* pValues) {
-                pItem = KVector4(pValues[0], pValues[1], pValues[2], 0.0);
-            });
+            AppendItems<KVector4>(pFile, "Normals", 3, pElement.GetDirectArray());
             return true;
         });
 }
@@ -277,12 +276,7 @@ void ReadColors(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements,
         pFile, "LayerElementColor", pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementVertexColor(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            AppendItems<KColorRGBA>(pFile, "Colors", 4, pElement.GetDirectArray(), [](KColorRGBA& pItem, const double* pValues) {
-                pItem.mRed = pValues[0];
-                pItem.mGreen = pValues[1];
-                pItem.mBlue = pValues[2];
-                pItem.mAlpha = pValues[3];
-            });
+            AppendItems<KColorRGBA>(pFile, "Colors", 4, pElement.GetDirectArray());
             if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT)
             {
                 AppendInts(pFile, "ColorIndex", pElement.GetIndexArray());
@@ -309,9 +303,7 @@ void ReadUVs(KFbx& pFile, KFbxSdkManager& pManager, KPointerArray& pElements, Ma
         pFile, pBlockName, pElements, pParseMapping, false, true,
         [&pManager] { return pManager.CreateLayerElementUV(""); },
         [&pFile](KFbxLayerElementTemplate& pElement) {
-            AppendItems<KVector2>(pFile, "UV", 2, pElement.GetDirectArray(), [](KVector2& pItem, const double* pValues) {
-                pItem.Set(pValues[0], pValues[1]);
-            });
+            AppendItems<KVector2>(pFile, "UV", 2, pElement.GetDirectArray());
             if (pElement.GetReferenceMode() == KFbxLayerElement::eINDEX_TO_DIRECT)
             {
                 AppendInts(pFile, "UVIndex", pElement.GetIndexArray());

@@ -256,12 +256,14 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
     // is in range, every polygon is kept.
     const int* lVertices = pMesh->GetPolygonVertices();
     const int lVertexCount = lVertices ? pMesh->GetPolygonVertexCount() : 0;
-    int lInRange = 0;
-    while (lInRange < lVertexCount && lVertices[lInRange] >= 0 && lVertices[lInRange] < lPointCount)
+    // Compared unsigned, a negative index is out of range too; the flags are
+    // gathered without a branch, so that the loop takes many at a time.
+    unsigned lOutOfRange = 0;
+    for (int i = 0; i < lVertexCount; ++i)
     {
-        ++lInRange;
+        lOutOfRange |= static_cast<unsigned>(static_cast<unsigned>(lVertices[i]) >= static_cast<unsigned>(lPointCount));
     }
-    if (lInRange == lVertexCount)
+    if (lOutOfRange == 0)
     {
         return;
     }
@@ -376,9 +378,12 @@ bool KFbxReaderFbx6::ReadVertices(KFbx& pFile, KFbxGeometryBase* pGeometry)
     pGeometry->InitControlPoints(pFile.FieldReadGetCount() / 3);
     KVector4* lPoints = pGeometry->GetControlPoints();
     const int lCount = lPoints ? pGeometry->GetControlPointsCount() : 0;
+    if (lCount > 0)
+    {
+        pFile.FieldReadDnItems(lPoints[0].mData, lCount, 3, 4);
+    }
     for (int i = 0; i < lCount; ++i)
     {
-        pFile.FieldReadDn(lPoints[i].mData, 3);
         lPoints[i].mData[3] = 0.0;
     }
     pFile.FieldReadEnd();

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/fileio/fbxstreamtesting.h"
 
 namespace {
@@ -801,6 +803,236 @@ TEST(KFbxFieldInstance, BinaryListsOfOneTypeOrMixed)
     }
 }
 
+namespace {
+// Every value of every instance of a binary level, with its type, read in
+// order and then from the last value back; then the same for the level of
+// each nested block.
+std::string DescribeBinaryLevel(KFbxFieldBlock& pLevel)
+{
+    std::string lText;
+    auto lValue = [](KFbxFieldInstance& pInstance, int pIndex) {
+        const char lType = pInstance.GetValueType(pIndex);
+        uint32_t lSize = 0;
+        std::string lOut(1, lType);
+        switch (lType)
+        {
+        case 'S': lOut += pInstance.GetString(pIndex); break;
+        case 'R':
+            pInstance.GetRaw(pIndex, &lSize);
+            lOut += std::to_string(lSize);
+            break;
+        case 'C': lOut += pInstance.GetByte(pIndex); break;
+        case 'L': lOut += std::to_string(pInstance.GetInt64(pIndex)); break;
+        case 'I': lOut += std::to_string(pInstance.GetInt(pIndex)); break;
+        default: lOut += std::to_string(pInstance.GetDouble(pIndex)); break;
+        }
+        return lOut + " ";
+    };
+    for (int i = 0; i < pLevel.GetFieldCount(); ++i)
+    {
+        KFbxField* lField = pLevel.GetField(i);
+        for (int j = 0; j < lField->GetInstanceCount(); ++j)
+        {
+            KFbxFieldInstance& lInstance = *lField->GetInstance(j);
+            lText += std::string(pLevel.GetFieldName(i)) + ": ";
+            for (int k = 0; k < lInstance.GetValueCount(); ++k)
+            {
+                lText += lValue(lInstance, k);
+            }
+            lText += "| ";
+            for (int k = lInstance.GetValueCount(); k-- > 0;)
+            {
+                lText += lValue(lInstance, k);
+            }
+            lText += "@" + std::to_string(lInstance.mNestedOffset) + "\n";
+            if (lInstance.mNestedOffset != 0)
+            {
+                KFbxFieldBlock* lChild = pLevel.OpenChildBlock(lInstance.mNestedOffset, lInstance.mNestedLimit);
+                lText += lChild->Parse() ? "{\n" + DescribeBinaryLevel(*lChild) + "}\n" : "{ refused }\n";
+                pLevel.CloseChildBlock();
+            }
+        }
+    }
+    return lText;
+}
+} // namespace
+
+// Value lists kept where they lie in the stream's memory must read as lists
+// copied out of it: every shape of list, in both byte orders, in order and
+// out of order, in nested levels too; and a record whose header or values do
+// not hold must be refused alike.
+TEST(KFbxFieldBlock, BinaryRecordShapesReadAlikeInPlaceAndCopied)
+{
+    using Values = std::function<void(RecordBuilder&)>;
+    // 40 keys of one shape; key 25 with one more value of code pExtra when
+    // that is not 0.
+    auto lKeysWith = [](char pExtra) {
+        return [pExtra](RecordBuilder& pB) {
+            for (int i = 0; i < 40; ++i)
+            {
+                pB.Get().push_back('L');
+                pB.U64(uint64_t(i) * 1539538600ULL);
+                pB.Double(0.25 * i);
+                pB.Get().push_back('C');
+                pB.Get().push_back(i % 3 == 0 ? 'C' : 'L');
+                if (i == 25 && pExtra != 0)
+                {
+                    pB.Get().push_back(static_cast<unsigned char>(pExtra));
+                    pB.Get().push_back('n');
+                }
+            }
+        };
+    };
+    const Values lKeys = lKeysWith(0);
+    auto lDoubles = [](RecordBuilder& pB) {
+        for (int i = 0; i < 23; ++i)
+        {
+            pB.Double(i - 11.5);
+        }
+    };
+    auto lRunThenMixed = [](RecordBuilder& pB) {
+        for (int i = 0; i < 9; ++i)
+        {
+            pB.Int(i * 1000 - 3);
+        }
+        pB.Text('S', std::string("Cube\0\1Model", 11));
+        pB.Get().push_back('F');
+        pB.U32(0x3FC00000);
+        pB.Text('R', std::string(17, '\x7f'));
+        pB.Int(-1);
+    };
+    struct Case
+    {
+        const char* mWhat;
+        uint32_t mCount;
+        Values mValues;
+        // Added to the list length the header gives.
+        int mLengthChange;
+        bool mParses;
+    } lCases[] = {
+        {"mixed types", 7,
+         [](RecordBuilder& pB) {
+             pB.Int(-5);
+             pB.Text('S', "text");
+             pB.Double(2.5);
+             pB.Get().push_back('C');
+             pB.Get().push_back('y');
+             pB.Text('R', "raw bytes");
+             pB.Get().push_back('L');
+             pB.U64(uint64_t(-46186158000LL));
+             pB.Text('S', "");
+         },
+         0, true},
+        {"a run of doubles", 23, lDoubles, 0, true},
+        {"keys of one shape", 120, lKeys, 0, true},
+        {"keys, one of another shape", 121, lKeysWith('C'), 0, true},
+        {"keys cut inside the last", 120, lKeys, -2, false},
+        {"keys, one with an unknown code", 121, lKeysWith('c'), 0, false},
+        {"a run, then other types", 13, lRunThenMixed, 0, true},
+        {"bytes after the values", 23, lDoubles, 0, true},
+        {"a record cut inside its last value", 23, lDoubles, -3, false},
+        {"a count past the values", 24, lDoubles, 0, false},
+        {"a text longer than the list", 2,
+         [](RecordBuilder& pB) {
+             pB.Int(1);
+             pB.Get().push_back('S');
+             pB.U32(1000);
+             pB.Raw("abc", 3);
+         },
+         0, false},
+        {"an unknown code after a run", 4,
+         [](RecordBuilder& pB) {
+             pB.Int(1);
+             pB.Int(2);
+             pB.Int(3);
+             pB.Get().push_back('B');
+             pB.U32(4);
+         },
+         0, false},
+        {"a list length past the record", 23, lDoubles, 1000, false},
+    };
+    for (bool lBigEndian : {false, true})
+    {
+        for (const Case& lCase : lCases)
+        {
+            SCOPED_TRACE(std::string(lCase.mWhat) + (lBigEndian ? ", big-endian" : ""));
+            // Top: "A" with the values and a nested block holding "B" with
+            // them too, and "Z" after it.
+            RecordBuilder lList(lBigEndian);
+            lCase.mValues(lList);
+            if (std::string(lCase.mWhat) == "bytes after the values")
+            {
+                lList.Raw("\0\0\0", 3);
+            }
+            const Bytes lValues = lList.Get();
+            const uint32_t lLength = static_cast<uint32_t>(static_cast<int>(lValues.size()) + lCase.mLengthChange);
+            RecordBuilder lB(lBigEndian);
+            const size_t lA = lB.Begin("A", lCase.mCount, lLength);
+            lB.Raw(lValues.data(), lValues.size());
+            const size_t lNested = lB.Begin("B", lCase.mCount, lLength);
+            lB.Raw(lValues.data(), lValues.size());
+            lB.End(lNested);
+            lB.Null();
+            lB.End(lA);
+            const size_t lZ = lB.Begin("Z", 1, 5);
+            lB.Int(9);
+            lB.End(lZ);
+            lB.Null();
+            lB.Raw("identity", 8);
+
+            std::string lSeen[2];
+            for (int lInPlace = 0; lInPlace < 2; ++lInPlace)
+            {
+                ReadStream lIn(lB.Get());
+                KFbxFieldBlock lLevel(&lIn.Stream(), 0, true, lBigEndian);
+                if (lInPlace == 1)
+                {
+                    lLevel.ReadValuesInPlace();
+                }
+                const bool lParsed = lLevel.Parse();
+                EXPECT_EQ(lParsed, lCase.mParses);
+                // A level read whole leaves the stream after its null record,
+                // where the section's identity block is read.
+                lSeen[lInPlace] = lParsed ? "at " + std::to_string(lIn.Stream().Tell()) : std::string("refused");
+                lSeen[lInPlace] += "\n" + DescribeBinaryLevel(lLevel);
+            }
+            EXPECT_EQ(lSeen[1], lSeen[0]);
+            if (lCase.mParses)
+            {
+                EXPECT_NE(lSeen[1].find("B: "), std::string::npos);
+            }
+        }
+    }
+}
+
+// Out of order, a mixed list is read through a table made at the first step
+// back; without memory for the table it is walked again from its start, and
+// reads the same.
+TEST(KFbxFieldInstance, MixedValuesReadOutOfOrderWithOrWithoutATable)
+{
+    RecordBuilder lB;
+    for (int i = 0; i < 30; ++i)
+    {
+        lB.Int(i);
+        lB.Text('S', std::string(static_cast<size_t>(i % 4), 'x'));
+    }
+    const Bytes lList = lB.Get();
+    std::string lSeen[2];
+    for (int lFailing = 0; lFailing < 2; ++lFailing)
+    {
+        KFbxFieldInstance lInstance;
+        ASSERT_TRUE(lInstance.SetBinaryValues(60, static_cast<uint32_t>(lList.size()), lList.data(), false, false));
+        ScopedMemoryFunctions lMemory(lFailing == 1 ? &FailingAlloc : nullptr);
+        for (int i : {40, 2, 59, 0, 31, 30, 58, 1})
+        {
+            lSeen[lFailing] += i % 2 == 0 ? std::to_string(lInstance.GetInt(i)) : lInstance.GetString(i);
+            lSeen[lFailing] += " ";
+        }
+    }
+    EXPECT_EQ(lSeen[0], "20 1 x 0 xxx 15 29  ");
+    EXPECT_EQ(lSeen[1], lSeen[0]);
+}
+
 // Runs of values taken at once, and values walked in order, must give what
 // one value at a time through the getters gives, past the last value too.
 TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
@@ -865,6 +1097,18 @@ TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
         lCheckRun(lDoubleRun, &KFbxFieldInstance::TakeDoubles, &KFbxFieldInstance::GetDouble);
         int32_t lIntRun[6];
         lCheckRun(lIntRun, &KFbxFieldInstance::TakeInts, &KFbxFieldInstance::GetInt);
+
+        // Three items of two values, three doubles apart: the third double of
+        // each item is left alone.
+        double lItems[9];
+        std::fill(std::begin(lItems), std::end(lItems), 99.0);
+        lRun.mValueCursor = 1;
+        lRun.TakeDoubleItems(lItems, 3, 2, 3);
+        for (int i = 0; i < 9; ++i)
+        {
+            EXPECT_EQ(lItems[i], i % 3 == 2 ? 99.0 : lOne.GetDouble(1 + i / 3 * 2 + i % 3)) << i;
+        }
+        EXPECT_EQ(lRun.mValueCursor, 7);
 
         lRun.mValueCursor = 1;
         KFbxValueWalk lWalk(lRun);

@@ -25,7 +25,7 @@ struct Writing
 {
     explicit Writing(Form pForm) : mError(FbxErrorTexts(), KFbx::eErrorCount), mForm(pForm)
     {
-        mWriter.Bind(&mOut.Stream(), pForm != Form::eAscii, pForm == Form::eBig, &mError);
+        mWriter.Bind(&mOut.Stream(), pForm != Form::eAscii, pForm == Form::eBig, &mError, true);
     }
     // The written bytes; binary writes are closed with the top level's null record.
     Bytes Finish()
@@ -335,7 +335,7 @@ TEST(KFbxFieldWriter, FullStreamReportsNoSpace)
     ASSERT_TRUE(lStream.OpenMemory(lBuffer, sizeof(lBuffer), false));
     KErrorState lError(FbxErrorTexts(), KFbx::eErrorCount);
     KFbxFieldWriter lWriter;
-    lWriter.Bind(&lStream, true, false, &lError);
+    lWriter.Bind(&lStream, true, false, &lError, true);
     lWriter.FieldWriteBegin("Name");
     lWriter.FieldWriteD(1.0);
     EXPECT_EQ(lError.GetLastErrorID(), KFbx::eWriteError);

@@ -185,6 +185,28 @@ TEST_F(KFbxProjectTest, ReadingLeavesTheFileUnchanged)
     EXPECT_EQ(ReadBytes(Path("tail.fbx")), lTrailing);
 }
 
+TEST_F(KFbxProjectTest, FieldWritesOnAFileOpenedForReadingFail)
+{
+    // The file is read into memory when its section is parsed; its values
+    // are read from there. A write must fail as it does on the disk, and
+    // leave what was read, and the file, as they were.
+    const std::string lBytes = TwoSectionFile();
+    WriteBytes(Path("two.fbx"), lBytes);
+    KFbx lFile;
+    ASSERT_TRUE(lFile.ProjectOpen(Path("two.fbx").c_str(), false, true, nullptr));
+    ASSERT_EQ(lFile.GetOpenMode(), KFbx::eOpenedForReading);
+    lFile.FieldWriteBegin("Answer");
+    lFile.FieldWriteI(7);
+    lFile.FieldWriteEnd();
+    EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eWriteError);
+    EXPECT_EQ(lFile.FieldReadNamedI("Answer", 0), 42);
+    lFile.ProjectCloseSection();
+    ASSERT_TRUE(lFile.ProjectOpenSection(0));
+    EXPECT_STREQ(lFile.FieldReadNamedC("Second", ""), "two");
+    lFile.ProjectClose();
+    EXPECT_EQ(ReadBytes(Path("two.fbx")), lBytes);
+}
+
 TEST_F(KFbxProjectTest, UpdatedFilesGetNewSectionsOrReplaceTheLast)
 {
     WriteBytes(Path("two.fbx"), TwoSectionFile());
