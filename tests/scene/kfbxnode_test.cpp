@@ -651,7 +651,8 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              lShadow.ModifyFlag(eKFbxPropertyAnimatable, true);
              lShadow.Set(&lSeven, eFbxDouble);
          }},
-        {"an animatable property", [&](KFbxNode* pNode) {
+        {"an animatable property",
+         [&](KFbxNode* pNode) {
              KFbxProperty lWeight = KFbxProperty::Create(pNode, "Weight", DTNumber);
              lWeight.ModifyFlag(eKFbxPropertyAnimatable, true);
              lWeight.Set(&lSeven, eFbxDouble);
@@ -849,7 +850,12 @@ TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
             lNode = KFbxNode::Create(mManager, "n");
             lFailed = lMeter.Failed();
         }
-        ASSERT_NE(lNode, nullptr);
+        // The node's own memory is counted too: refused, there is no node.
+        if (!lNode)
+        {
+            ASSERT_TRUE(lFailed) << "request " << lRequest;
+            continue;
+        }
         if (lNode->GetTakeNodeCount() == 0)
         {
             EXPECT_EQ(lNode->GetPropertyCurveLinkCount(), 0) << "request " << lRequest;
