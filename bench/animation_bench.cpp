@@ -44,7 +44,7 @@ void CurveAppendKeys(benchmark::State& state)
         benchmark::DoNotOptimize(AppendKeys(count));
     }
 }
-BENCHMARK(CurveAppendKeys)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(CurveAppendKeys)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 float AddKeysInOrder(const std::vector<int64_t>& frames)
 {
@@ -74,7 +74,7 @@ void CurveAddKeysInRandomOrder(benchmark::State& state)
     }
 }
 
-BENCHMARK(CurveAddKeysInRandomOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(CurveAddKeysInRandomOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Removing a curve's first key until none is left: a removal must not move
 // every later key. The filling is timed too; it is linear on its own.
@@ -94,7 +94,7 @@ void CurveRemoveFirstKeys(benchmark::State& state)
         benchmark::DoNotOptimize(curve.KeyGetCount());
     }
 }
-BENCHMARK(CurveRemoveFirstKeys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(CurveRemoveFirstKeys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Three curves whose keys interleave: each ends with the keys of all three.
 void KeySyncFilter(benchmark::State& state)
@@ -118,6 +118,6 @@ void KeySyncFilter(benchmark::State& state)
         benchmark::DoNotOptimize(curves[0].KeyGetCount());
     }
 }
-BENCHMARK(KeySyncFilter)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(KeySyncFilter)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,7 +24,7 @@ void StringAppendChar(benchmark::State& state)
         benchmark::DoNotOptimize(text.Buffer());
     }
 }
-BENCHMARK(StringAppendChar)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(StringAppendChar)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 // A set of the given number of blocks, kept apart so that no two merge, whose
 // bits have been set and cleared again: a search for a set bit passes over
@@ -56,6 +56,6 @@ void SparseBitSetSearch(benchmark::State& state)
         benchmark::DoNotOptimize(index);
     }
 }
-BENCHMARK(SparseBitSetSearch)->Arg(40000)->Arg(400000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(SparseBitSetSearch)->Arg(40000)->Arg(400000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

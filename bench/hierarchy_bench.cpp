@@ -57,10 +57,13 @@ void TimeImports(benchmark::State& state, const std::string& pPath, After pAfter
             pAfter(manager, scene);
         }
         state.PauseTiming();
+        // The error text goes with the row, so that a refusal says why.
+        const std::string error =
+            imported ? "" : "import failed: " + std::string(importer->GetError().GetLastErrorString());
         manager->Destroy();
         if (!imported)
         {
-            state.SkipWithError("import failed");
+            state.SkipWithError(error.c_str());
             break;
         }
         state.ResumeTiming();
@@ -81,7 +84,7 @@ void ImportChain(benchmark::State& state)
     const BenchFile file("chain.fbx", fbxtest::ChainFileText(static_cast<int>(state.range(0))));
     TimeImports(state, file.Path());
 }
-BENCHMARK(ImportChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ImportChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // A chain of bare nodes read from a file, then moved whole under another
 // node and back and every link added again under its parent from the top:
@@ -110,7 +113,7 @@ void ImportAndReparentDeepChain(benchmark::State& state)
         benchmark::DoNotOptimize(chain.size());
     });
 }
-BENCHMARK(ImportAndReparentDeepChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ImportAndReparentDeepChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Levels of two nodes, each under both nodes above: the walks after the read
 // must reach each node once, not once per path.
@@ -119,7 +122,7 @@ void ImportLayers(benchmark::State& state)
     const BenchFile file("layers.fbx", fbxtest::LayeredFileText(static_cast<int>(state.range(0))));
     TimeImports(state, file.Path());
 }
-BENCHMARK(ImportLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ImportLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A chain built by adding two-node subtrees under its deepest node, moved
 // whole under another node and back, then every link added again under its
@@ -154,7 +157,7 @@ void HierarchyBuildAndReparentChain(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(HierarchyBuildAndReparentChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(HierarchyBuildAndReparentChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Many objects connected under one, then asked whether they are connected
 // there: the answer must not come from a search of the list. A hundred sources
@@ -197,7 +200,7 @@ void IsConnectedToWideDestination(benchmark::State& state)
     }
     manager->Destroy();
 }
-BENCHMARK(IsConnectedToWideDestination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(IsConnectedToWideDestination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Opening a cache description that lists very many channels.
 void CacheDescriptionChannels(benchmark::State& state)
@@ -223,6 +226,6 @@ void CacheDescriptionChannels(benchmark::State& state)
         }
     }
 }
-BENCHMARK(CacheDescriptionChannels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(CacheDescriptionChannels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -132,7 +132,8 @@ CostReading ReadCost(const InstructionCounter& pCounter)
 void SetCostCounters(benchmark::State& state, const CostReading& pBefore, const CostReading& pAfter, int pCount)
 {
     const double lCount = pCount;
-    state.counters["bytes_per_object"] = (static_cast<double>(pAfter.mBytes) - static_cast<double>(pBefore.mBytes)) / lCount;
+    state.counters["bytes_per_object"] =
+        (static_cast<double>(pAfter.mBytes) - static_cast<double>(pBefore.mBytes)) / lCount;
     state.counters["allocs_per_object"] = static_cast<double>(pAfter.mAllocations - pBefore.mAllocations) / lCount;
     state.counters["instructions_per_object"] =
         pBefore.mInstructions < 0 ? -1.0 : static_cast<double>(pAfter.mInstructions - pBefore.mInstructions) / lCount;
@@ -202,7 +203,7 @@ void ManagerCreateObject(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     TimeOnFreshManagers(state, [count](KFbxSdkManager* pManager) { CreateObjects(pManager, count); });
 }
-BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Shutting a manager down: every object leaves the front of the list and of
 // every class view.
@@ -219,7 +220,7 @@ void ManagerDestroy(benchmark::State& state)
         manager->Destroy();
     }
 }
-BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Creating objects connected as a chain, each the source of the one before:
 // every connection asks and tells both ends and their class views.
@@ -239,7 +240,7 @@ void ManagerCreateChain(benchmark::State& state)
         }
     });
 }
-BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Creating scene nodes: each builds its transform properties, their public
 // mirrors and its default take's channels, so this row shows what one node
@@ -254,7 +255,7 @@ void ManagerCreateNode(benchmark::State& state)
         }
     });
 }
-BENCHMARK(ManagerCreateNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ManagerCreateNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -290,12 +291,12 @@ void ObjectCost(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK_TEMPLATE(ObjectCost, KFbxNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxMesh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxSurfaceMaterial)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxCluster)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxCharacter)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxMesh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxSurfaceMaterial)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxCluster)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxCharacter)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A manager's own cost: created and destroyed with nothing in it.
 void ManagerCreateDestroy(benchmark::State& state)
@@ -311,7 +312,7 @@ void ManagerCreateDestroy(benchmark::State& state)
         SetCostCounters(state, lBefore, lAfter, 1);
     }
 }
-BENCHMARK(ManagerCreateDestroy)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(ManagerCreateDestroy)->Unit(benchmark::kMillisecond);
 
 // Many user properties on one object, each created by name: the name check
 // before each must not walk all the others.
@@ -331,7 +332,7 @@ void PropertiesOnOneObject(benchmark::State& state)
         }
     });
 }
-BENCHMARK(PropertiesOnOneObject)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(PropertiesOnOneObject)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // Destroying objects one at a time, oldest first: each leaves the manager's
 // list and its class views without a walk over the rest.
@@ -350,6 +351,6 @@ void DestroyInCreationOrder(benchmark::State& state)
         }
     });
 }
-BENCHMARK(DestroyInCreationOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(DestroyInCreationOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark program in a release build and runs it. Each case runs at
-# two sizes ten times apart, the growth cases five times each; the report gives
+# two sizes ten times apart, five times each unless the command line gives
+# --benchmark_repetitions; the report gives
 # the time per operation at each size (the fastest of the runs) and the growth
 # ratio, which stays within 15 for ten times the work. Then the
 # frame benchmark draws the game's world with its four models at 1024x768 (under
@@ -26,7 +27,7 @@ done
 # The runs of all cases are shuffled together, so that a spell of load on the
 # machine falls on both sizes of a case alike rather than on one of them.
 build/bench/bench/korvalen_bench --benchmark_format=json --benchmark_out=build/bench/results.json \
-  --benchmark_out_format=json --benchmark_enable_random_interleaving=true "$@" >/dev/null
+  --benchmark_out_format=json --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 "$@" >/dev/null
 status=0
 python3 tools/bench_report.py build/bench/results.json || status=$?
 if [ -n "${DISPLAY:-}" ]; then

@@ -29,13 +29,15 @@ KFbxTakeNode::KFbxTakeNode(const char* pName)
 }
 
 KFbxTakeNode::KFbxTakeNode(const KFbxTakeNode& pTakeNode)
-    : mName(pTakeNode.mName), mRoot(pTakeNode.mRoot->Clone(false)), mError(sTakeNodeMessages, eERROR_COUNT)
+    : mName(pTakeNode.mName), mRoot(pTakeNode.mRoot ? pTakeNode.mRoot->Clone(false) : nullptr),
+      mError(sTakeNodeMessages, eERROR_COUNT)
 {
 }
 
 KFbxTakeNode::~KFbxTakeNode()
 {
-    if (mRoot->HasBorrowedChildren())
+    // The root is missing only when its memory was refused.
+    if (mRoot && mRoot->HasBorrowedChildren())
     {
         RemoveLayerChildren(mRoot);
     }

@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_ANIMATION_KFBXTAKENODE_H
 #define FBXFILESDK_ANIMATION_KFBXTAKENODE_H
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/ktime.h"
@@ -13,7 +14,7 @@ class KDataType;
 class KFCurve;
 class KFCurveNode;
 
-class KFbxTakeNode
+class KFbxTakeNode : public KMemoryCounted
 {
 public:
     enum EError

@@ -88,6 +88,10 @@ void SetDefaultSilently(KFCurve* pCurve, double pValue)
 
 KFCurve* CurveOf(KFCurveNode* pNode)
 {
+    if (!pNode)
+    {
+        return nullptr;
+    }
     if (!pNode->FCurveGet())
     {
         pNode->FCurveSet(KFCurve::Create(), false);
@@ -95,7 +99,22 @@ KFCurve* CurveOf(KFCurveNode* pNode)
     return pNode->FCurveGet();
 }
 
-// Child pIndex of the channel, or a new child of that name with a curve appended.
+// A new take node built from pSource (a name or a take to copy), or null when
+// its memory or its root channel's was refused.
+template <class Source>
+KFbxTakeNode* NewTakeNode(const Source& pSource)
+{
+    KFbxTakeNode* lTakeNode = new (std::nothrow) KFbxTakeNode(pSource);
+    if (lTakeNode && !lTakeNode->GetKFCurveNode())
+    {
+        delete lTakeNode;
+        return nullptr;
+    }
+    return lTakeNode;
+}
+
+// Child pIndex of the channel, or a new child of that name with a curve
+// appended; null when memory for it is refused.
 KFCurveNode* ComponentOf(KFCurveNode* pChannel, int pIndex, const char* pName)
 {
     if (pChannel->GetCount() > pIndex)
@@ -103,8 +122,16 @@ KFCurveNode* ComponentOf(KFCurveNode* pChannel, int pIndex, const char* pName)
         return pChannel->Get(pIndex);
     }
     KFCurveNode* lChild = KFCurveNode::Create(pName, nullptr);
+    if (!lChild)
+    {
+        return nullptr;
+    }
     lChild->FCurveSet(KFCurve::Create());
-    pChannel->Add(lChild);
+    if (pChannel->Add(lChild) < 0)
+    {
+        delete lChild;
+        return nullptr;
+    }
     return lChild;
 }
 
@@ -341,15 +368,18 @@ KFbxTakeNode* KFbxTakeNodeContainer::AddTakeNode(const char* pName)
             return nullptr;
         }
     }
-    KFbxTakeNode* lTakeNode;
-    if (KFbxTakeNode* lDefault = GetDefaultTakeNode())
+    KFbxTakeNode* lDefault = GetDefaultTakeNode();
+    KFbxTakeNode* lTakeNode = lDefault ? NewTakeNode(*lDefault) : NewTakeNode(pName);
+    if (!lTakeNode)
     {
-        lTakeNode = new KFbxTakeNode(*lDefault);
+        return nullptr;
+    }
+    if (lDefault)
+    {
         lTakeNode->SetName(pName);
     }
     else
     {
-        lTakeNode = new KFbxTakeNode(pName);
         AddChannels(lTakeNode);
     }
     if (mTakeNodes.Add(lTakeNode) < 0)
@@ -494,8 +524,8 @@ KFbxTakeNodeContainer* KFbxTakeNodeContainer::CopyFrom(const KFbxTakeNodeContain
     DestroyTakeNodes();
     for (int i = 0; i < pOther->GetTakeNodeCount(); ++i)
     {
-        KFbxTakeNode* lCopy = new KFbxTakeNode(*pOther->GetTakeNode(i));
-        if (mTakeNodes.Add(lCopy) < 0)
+        KFbxTakeNode* lCopy = NewTakeNode(*pOther->GetTakeNode(i));
+        if (lCopy && mTakeNodes.Add(lCopy) < 0)
         {
             delete lCopy;
         }
@@ -606,6 +636,10 @@ void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, cons
             continue;
         }
         KFCurveNode* lChannel = lRoot->FindOrCreate(lName.Buffer(), lShape == eScalar);
+        if (!lChannel)
+        {
+            continue;
+        }
         KProperty* lMirror = pProperty->GetKProperty();
         if (i == 0 && lMirror)
         {
@@ -662,6 +696,10 @@ void KFbxTakeNodeContainer::CreatePropertyChannel(KProperty* pProperty, KFbxTake
     if (lCount == 1)
     {
         lChannel = lRoot->FindOrCreate(pProperty->GetName(), true);
+        if (!lChannel)
+        {
+            return;
+        }
         if (lDefaultTake)
         {
             AddPropertyCurveLink(pProperty, 0, lChannel->FCurveGet());
@@ -670,10 +708,14 @@ void KFbxTakeNodeContainer::CreatePropertyChannel(KProperty* pProperty, KFbxTake
     else
     {
         lChannel = lRoot->FindOrCreate(pProperty->GetName(), false);
+        if (!lChannel)
+        {
+            return;
+        }
         for (int c = 0; c < lCount; ++c)
         {
             KFCurveNode* lChild = ComponentOf(lChannel, c, ComponentName(c, lCount));
-            if (lDefaultTake)
+            if (lDefaultTake && lChild)
             {
                 AddPropertyCurveLink(pProperty, c, lChild->FCurveGet());
             }
@@ -773,8 +815,8 @@ void KFbxTakeNodeContainer::AddPropertyCurveLink(KProperty* pProperty, int pComp
     }
     // The promised take's links come before any other.
     MakeDeferredTakeNode();
-    KFbxPropertyCurveLink* lLink = new KFbxPropertyCurveLink{pProperty, pComponent, pCurve, this};
-    if (mLinks.Add(lLink) < 0)
+    KFbxPropertyCurveLink* lLink = new (std::nothrow) KFbxPropertyCurveLink{pProperty, pComponent, pCurve, this};
+    if (!lLink || mLinks.Add(lLink) < 0)
     {
         delete lLink;
         return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/ktime.h"
 
@@ -187,7 +188,7 @@ struct KFCurveTangent
     float mAuto;
 };
 
-class KFCurve
+class KFCurve : public KMemoryCounted
 {
 public:
     KFCurve();

@@ -711,6 +711,11 @@ KFCurve* KFCurve::FbxRetrieveDefault(KFbx& pFile, KFCurve* pCurve, bool pOnlyDef
         return nullptr;
     }
     KFCurve* lCurve = pCurve ? pCurve : KFCurve::Create();
+    if (!lCurve)
+    {
+        pFile.FieldReadEnd();
+        return nullptr;
+    }
     lCurve->KeyClear();
     lCurve->FbxRetrieve(pFile, pOnlyDefaults, pWithColor);
     return lCurve;
@@ -859,10 +864,13 @@ KFCurveNode* KFCurveNode::FbxRetrieveChannel(KFbx& pFile, KFCurveNode* pParent, 
                 pWithColor = false;
                 continue;
             }
-            lNode = new KFCurveNode(lName.Buffer(), lName.Buffer(), nullptr, KFCL_NOLAYER, 0);
-            if (pParent)
+            lNode = MakeNode(lName.Buffer(), lName.Buffer(), nullptr, KFCL_NOLAYER, 0);
+            // A channel refused its memory ends the read of the list; the
+            // refusal is counted, so the read as a whole fails.
+            if (!lNode || (pParent && !pParent->AddOrDelete(lNode)))
             {
-                pParent->Add(lNode);
+                pFile.FieldReadEnd();
+                return nullptr;
             }
         }
         lNode->FbxInternalRetrieve(pFile, pOnlyDefaults, pCreate, pWithColor);
@@ -990,6 +998,11 @@ KFCurveNode* KFCurveNode::FbxRetrieveLayerChannel(KFbx& pFile, KFCurveNode* pBas
         return nullptr;
     }
     KFCurveNode* lLayer = CreateCopy(pBase);
+    if (!lLayer)
+    {
+        pFile.FieldReadEnd();
+        return nullptr;
+    }
     // A chain already there (the channel read twice) is replaced, as its
     // curve is: kept behind, it would apply its layers twice and grow by one
     // per repeat of the channel.

@@ -82,13 +82,18 @@ bool KFCurveFilterUnroll::ApplyToCurves(KFCurve** pCurves, int pCount)
     const char* const lNames[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; i++)
     {
-        KFCurveNode* lChild = new KFCurveNode(lNames[i], lNames[i], gDataTypeNumber);
+        KFCurveNode* lChild = KFCurveNode::Create(lNames[i], gDataTypeNumber);
+        if (!lChild || lRotation.Add(lChild) < 0)
+        {
+            delete lChild;
+            break;
+        }
         lChild->FCurveSet(pCurves[i]);
-        lRotation.Add(lChild);
     }
-    bool lResult = ApplyToNode(&lRotation, false);
+    // Short of a child only when memory was refused, which is counted.
+    const bool lResult = lRotation.GetCount() == 3 && ApplyToNode(&lRotation, false);
     // The curves stay the caller's.
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < lRotation.GetCount(); i++)
     {
         lRotation.Get(i)->FCurveSet(nullptr, false);
     }

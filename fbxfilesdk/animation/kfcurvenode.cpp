@@ -44,10 +44,10 @@ KFCurveNodeInfo::KFCurveNodeInfo(const char* pName, const char* pUserName, const
 KFCurveNode::KFCurveNode(const char* pName, const char* pUserName, const KDataType* pDataType, int pLayerType,
                          int pLayerID)
     : mQuaternionInterpolation(0),
-      mInfo(new KFCurveNodeInfo(pName ? pName : "", pUserName ? pUserName : "", pDataType)), mFlags(0x60),
-      mReferenceCount(0), mCurve(nullptr), mTimeWarp(nullptr), mNextLayer(nullptr), mLayerRoot(this), mParent(nullptr),
-      mLayerType(KFCL_NOLAYER), mLayerID(pLayerID), mRotationOrder(0), mCacheState(kCacheInvalid), mCacheValues(),
-      mCacheTime(KTIME_INFINITE)
+      mInfo(new (std::nothrow) KFCurveNodeInfo(pName ? pName : "", pUserName ? pUserName : "", pDataType)),
+      mFlags(0x60), mReferenceCount(0), mCurve(nullptr), mTimeWarp(nullptr), mNextLayer(nullptr), mLayerRoot(this),
+      mParent(nullptr), mLayerType(KFCL_NOLAYER), mLayerID(pLayerID), mRotationOrder(0), mCacheState(kCacheInvalid),
+      mCacheValues(), mCacheTime(KTIME_INFINITE)
 {
     SetLayerType(pLayerType);
 }
@@ -76,12 +76,34 @@ KFCurveNode::~KFCurveNode()
 KFCurveNode* KFCurveNode::Create(const char* pName, const KDataType* pDataType, int pLayerType, int pLayerID)
 {
     const char* lUserName = DataTypeNamed(pDataType, "TimeWarp") ? "" : pName;
-    return new KFCurveNode(pName, lUserName, pDataType, pLayerType, pLayerID);
+    return MakeNode(pName, lUserName, pDataType, pLayerType, pLayerID);
 }
 
 KFCurveNode* KFCurveNode::CreateCopy(const KFCurveNode* pSource)
 {
-    return pSource ? new KFCurveNode(*pSource) : nullptr;
+    return pSource ? new (std::nothrow) KFCurveNode(*pSource) : nullptr;
+}
+
+KFCurveNode* KFCurveNode::MakeNode(const char* pName, const char* pUserName, const KDataType* pDataType, int pLayerType,
+                                   int pLayerID)
+{
+    KFCurveNode* lNode = new (std::nothrow) KFCurveNode(pName, pUserName, pDataType, pLayerType, pLayerID);
+    if (lNode && !lNode->mInfo)
+    {
+        delete lNode;
+        return nullptr;
+    }
+    return lNode;
+}
+
+bool KFCurveNode::AddOrDelete(KFCurveNode* pChild)
+{
+    if (pChild && Add(pChild) >= 0)
+    {
+        return true;
+    }
+    delete pChild;
+    return false;
 }
 
 void KFCurveNode::DetachFromParent()
@@ -398,8 +420,11 @@ KFCurveNode* KFCurveNode::FindOrCreate(const char* pName, bool pWithCurve)
     KFCurveNode* lChild = Get(FindIndexByName(pName));
     if (!lChild)
     {
-        lChild = new KFCurveNode(pName, pName, nullptr, KFCL_NOLAYER, 0);
-        Add(lChild);
+        lChild = MakeNode(pName, pName, nullptr, KFCL_NOLAYER, 0);
+        if (!AddOrDelete(lChild))
+        {
+            return nullptr;
+        }
     }
     if (pWithCurve && !lChild->mCurve)
     {
@@ -407,6 +432,12 @@ KFCurveNode* KFCurveNode::FindOrCreate(const char* pName, bool pWithCurve)
         lChild->InvalidateCaches();
     }
     return lChild;
+}
+
+KFCurve* KFCurveNode::FindOrCreateCurve(const char* pName)
+{
+    KFCurveNode* lChild = FindOrCreate(pName, true);
+    return lChild ? lChild->mCurve : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -614,6 +645,10 @@ KFCurveNode* KFCurveNode::InsertLayerNode(int pLayerID, bool pDeleteOld)
         return nullptr;
     }
     KFCurveNode* lLayer = CloneTree(false, false, true, pLayerID);
+    if (!lLayer)
+    {
+        return nullptr;
+    }
     SetNextLayer(lLayer, pDeleteOld);
 
     // A new layer starts neutral: adding or multiplying it changes nothing.
@@ -816,15 +851,15 @@ void KFCurveNode::CopyFrom(KFCurveNode* pSource, bool pMoveCurves)
 
 KFCurveNode* KFCurveNode::CloneTree(bool pShareInfo, bool pCopyCurves, bool pNewEmptyCurves, int pLayerID)
 {
-    KFCurveNode* lClone;
     int lID = pLayerID == -1 ? mLayerID : pLayerID;
-    if (pShareInfo)
+    KFCurveNode* lClone =
+        pShareInfo ? CreateCopy(this) : MakeNode(GetName(), GetUserName(), GetDataType(), mLayerType, lID);
+    if (!lClone)
     {
-        lClone = new KFCurveNode(*this);
+        return nullptr;
     }
-    else
+    if (!pShareInfo)
     {
-        lClone = new KFCurveNode(GetName(), GetUserName(), GetDataType(), mLayerType, lID);
         lClone->SetFlagOnAllLayers(mQuaternionInterpolation);
         lClone->SetRotationOrder(mRotationOrder);
         if (lID != 0)
@@ -845,7 +880,12 @@ KFCurveNode* KFCurveNode::CloneTree(bool pShareInfo, bool pCopyCurves, bool pNew
     }
     for (int i = 0; i < GetCount(); ++i)
     {
-        lClone->Add(Get(i)->CloneTree(pShareInfo, pCopyCurves, pNewEmptyCurves, lID));
+        // A copy that lacks a child would pass for a whole one.
+        if (!lClone->AddOrDelete(Get(i)->CloneTree(pShareInfo, pCopyCurves, pNewEmptyCurves, lID)))
+        {
+            delete lClone;
+            return nullptr;
+        }
     }
     return lClone;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/ktime.h"
@@ -35,7 +36,7 @@ const uint32_t KFCN_LAYERABLE = 0x40;
 const uint32_t KFCN_CACHE_ALWAYS = 0x80;
 
 // Name, user name and data type of a node, shared by the node's copies.
-class KFCurveNodeInfo
+class KFCurveNodeInfo : public KMemoryCounted
 {
 public:
     KFCurveNodeInfo(const char* pName, const char* pUserName, const KDataType* pDataType);
@@ -46,7 +47,7 @@ public:
     int32_t mReferenceCount;
 };
 
-class KFCurveNode
+class KFCurveNode : public KMemoryCounted
 {
 public:
     KFCurveNode(const char* pName, const char* pUserName, const KDataType* pDataType, int pLayerType = KFCL_NOLAYER,
@@ -58,6 +59,7 @@ public:
     virtual ~KFCurveNode();
 
     // Nodes of data type "TimeWarp" get no user name; the others are named twice.
+    // The creating functions answer null when memory is refused.
     static KFCurveNode* Create(const char* pName, const KDataType* pDataType, int pLayerType = KFCL_NOLAYER,
                                int pLayerID = 0);
     static KFCurveNode* CreateCopy(const KFCurveNode* pSource);
@@ -65,6 +67,9 @@ public:
     // Children. Borrowed children are taken out instead of deleted and keep their parent.
     virtual void Clear();
     virtual int Add(KFCurveNode* pChild);
+    // Adds a new child, or deletes it and answers false when it is null (its
+    // memory refused) or its place in the list is refused.
+    bool AddOrDelete(KFCurveNode* pChild);
     virtual void Remove(int pIndex);
     virtual void Delete(int pIndex);
     virtual int GetCount() const;
@@ -85,6 +90,8 @@ public:
     // and a component may match anywhere below the node reached so far.
     KFCurveNode* FindByPath(const char* pPath) const;
     KFCurveNode* FindOrCreate(const char* pName, bool pWithCurve = true);
+    // The curve of FindOrCreate(pName, true); null when memory is refused.
+    KFCurve* FindOrCreateCurve(const char* pName);
 
     // Name and shared record.
     const char* GetName() const;
@@ -204,6 +211,10 @@ public:
     static KFCurveNode* FbxRetrieveLayerChannel(KFbx& pFile, KFCurveNode* pBase, bool pOnlyDefaults);
 
 private:
+    // A new node, or null when its memory or its name record is refused.
+    static KFCurveNode* MakeNode(const char* pName, const char* pUserName, const KDataType* pDataType, int pLayerType,
+                                 int pLayerID);
+
     // The time-warp set counts as one more user of each warp it holds.
     friend bool AddTimeWarpToSet(KPointerMap& pSet, int pId, KFCurveNode* pWarp);
     friend void ClearTimeWarpSet(KPointerMap& pSet);

@@ -24,8 +24,13 @@ const char* const kWrongPasswordMessage = "File is password protected and the pr
 const char* const kOutOfMemoryMessage = "Out of memory";
 // The library memory a read may hold at once: a fixed multiple of the file's
 // bytes on top of what any scene costs. A count in a hostile file that asks
-// for more is refused as memory running out, not followed.
-const size_t kImportBytesPerFileByte = 64;
+// for more is refused as memory running out, not followed. Measured peaks of
+// the bytes held per file byte, objects included: bare null models 207, a
+// chain of nodes with a one-triangle mesh 138-140, nodes under two parents
+// 102, bare nodes chained 76, the bench's node file 14-17, the game's models
+// 5-9, meshes 3.2-3.4. 512 leaves 2.5 times the densest of them, and a file
+// still needs about 2 MB before a read may hold 1 GiB.
+const size_t kImportBytesPerFileByte = 512;
 const size_t kImportFixedBytes = size_t(64) << 20;
 
 // The password is obfuscation only; it is not kept in options once the read

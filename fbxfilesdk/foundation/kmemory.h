@@ -64,6 +64,24 @@ private:
     bool mOutermost;
 };
 
+// A base whose objects are allocated through the entry points above, so that
+// a limit scope counts them and a refused object is a counted failure: the
+// nothrow form answers null, the plain form throws std::bad_alloc.
+struct KMemoryCounted
+{
+    static void* operator new(size_t pSize)
+    {
+        if (void* lBlock = KMemoryAlloc(pSize))
+        {
+            return lBlock;
+        }
+        throw std::bad_alloc();
+    }
+    static void* operator new(size_t pSize, const std::nothrow_t&) noexcept { return KMemoryAlloc(pSize); }
+    static void operator delete(void* pBlock) noexcept { KMemoryFree(pBlock); }
+    static void operator delete(void* pBlock, const std::nothrow_t&) noexcept { KMemoryFree(pBlock); }
+};
+
 // A standard allocator over the entry points, for containers whose sizes come
 // from data: a refused request throws std::bad_alloc, which the library call
 // that owns the container turns into a false or null answer.

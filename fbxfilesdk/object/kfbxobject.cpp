@@ -227,11 +227,7 @@ KFbxObject* KFbxObject::Create(KFbxSdkManager* pManager, const char* pName)
 KFbxPlug* KFbxObject::Allocate(KFbxSdkManager* pManager, const char* pName)
 {
     KFbxObject* lObject = new (std::nothrow) KFbxObject(pManager, pName);
-    if (lObject)
-    {
-        lObject->Construct();
-    }
-    return lObject;
+    return lObject ? KFbxObjectConstructed(lObject) : nullptr;
 }
 
 KFbxPlug* KFbxObjectCreateCallback(KFbxSdkManager* pManager, const char* pName)
@@ -310,6 +306,17 @@ bool KFbxObject::ConnectNotify(const KFbxConnectEvent& pEvent)
         SetScene(lDstScene);
     }
     return true;
+}
+
+KFbxPlug* KFbxObjectConstructed(KFbxPlug* pObject)
+{
+    pObject->Construct();
+    if (!pObject->GetInternalObject())
+    {
+        delete pObject;
+        return nullptr;
+    }
+    return pObject;
 }
 
 void KFbxObject::Construct()
@@ -709,7 +716,8 @@ bool KFbxObject::MatchesName(const KFbxProperty* pProperty, const char* pName, b
     // the name in place rather than copying it.
     if (pCaseSensitive)
     {
-        const KFbxProperty_internal* lInternal = static_cast<const KFbxProperty_internal*>(pProperty->GetInternalPlug());
+        const KFbxProperty_internal* lInternal =
+            static_cast<const KFbxProperty_internal*>(pProperty->GetInternalPlug());
         return std::strcmp(lInternal ? lInternal->mName : "", pName ? pName : "") == 0;
     }
     return pProperty->GetName().CompareNoCase(pName) == 0;

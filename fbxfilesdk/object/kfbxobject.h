@@ -259,6 +259,10 @@ protected:                                                                      
 private:
 
 // Definitions for KFBXOBJECT_DECLARE; the source includes kfbxsdkmanager.h and <new>.
+// Runs the construction hook of a new object; null, with the object deleted,
+// when memory for its private part was refused.
+KFbxPlug* KFbxObjectConstructed(KFbxPlug* pObject);
+
 #define KFBXOBJECT_IMPLEMENT(pClass)                                                                                   \
     KFbxClassId pClass::ClassId;                                                                                       \
     pClass* pClass::Create(KFbxSdkManager* pManager, const char* pName)                                                \
@@ -268,11 +272,7 @@ private:
     KFbxPlug* pClass::Allocate(KFbxSdkManager* pManager, const char* pName)                                            \
     {                                                                                                                  \
         pClass* lObject = new (std::nothrow) pClass(pManager, pName);                                                  \
-        if (lObject)                                                                                                   \
-        {                                                                                                              \
-            lObject->Construct();                                                                                      \
-        }                                                                                                              \
-        return lObject;                                                                                                \
+        return lObject ? KFbxObjectConstructed(lObject) : nullptr;                                                     \
     }
 
 // For the classes whose objects only the readers and writers of other file

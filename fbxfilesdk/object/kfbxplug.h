@@ -37,7 +37,7 @@ struct KFbxConnectEvent
     KFbxPlug* mDst;
 };
 
-class KFbxPlug
+class KFbxPlug : public KMemoryCounted
 {
 public:
     static KFbxClassId ClassId;

@@ -360,17 +360,74 @@ struct KPlug::ViewSlot
 };
 
 namespace {
+// The heap behind the view lists: the library's entry points, so that it is
+// counted and limited. A refusal throws, as a memory resource must; the
+// functions that gather view lists catch it and answer false.
+class CountedResource : public std::pmr::memory_resource
+{
+    void* do_allocate(size_t pBytes, size_t) override
+    {
+        if (void* lBlock = KMemoryAlloc(pBytes))
+        {
+            return lBlock;
+        }
+        throw std::bad_alloc();
+    }
+    void do_deallocate(void* pBlock, size_t, size_t) override { KMemoryFree(pBlock); }
+    bool do_is_equal(const std::pmr::memory_resource& pOther) const noexcept override { return this == &pOther; }
+};
+
+std::pmr::memory_resource* CountedUpstream()
+{
+    static CountedResource sResource;
+    return &sResource;
+}
+
 // Stack room for the view lists of one connect, disconnect or replace, so
 // that re-parenting an object whose plugs have a few views takes no heap
 // memory for them.
 class ViewScratch : public std::pmr::monotonic_buffer_resource
 {
 public:
-    ViewScratch() : std::pmr::monotonic_buffer_resource(mBytes, sizeof(mBytes)) {}
+    ViewScratch() : std::pmr::monotonic_buffer_resource(mBytes, sizeof(mBytes), CountedUpstream()) {}
 
 private:
     alignas(std::max_align_t) std::byte mBytes[1024];
 };
+
+// Calls pVisit on each view pDepth levels below pPlug, in list order; false
+// when there is none that deep.
+template <class Visit>
+bool VisitViewsAtDepth(const KPlug* pPlug, int pDepth, Visit& pVisit)
+{
+    bool lAny = false;
+    for (int i = 0; i < pPlug->GetViewCount(); ++i)
+    {
+        KPlug* lView = pPlug->GetView(i);
+        if (pDepth == 0)
+        {
+            pVisit(lView);
+            lAny = true;
+        }
+        else
+        {
+            lAny = VisitViewsAtDepth(lView, pDepth - 1, pVisit) || lAny;
+        }
+    }
+    return lAny;
+}
+
+// Calls pVisit on every view below pPlug in the order of a gathered view list
+// (level by level), with no memory of its own: what a path takes when the
+// list is refused, or where it must not fail. Views nest only as deep as code
+// made them, never as a file says.
+template <class Visit>
+void VisitViews(const KPlug* pPlug, Visit pVisit)
+{
+    for (int lDepth = 0; VisitViewsAtDepth(pPlug, lDepth, pVisit); ++lDepth)
+    {
+    }
+}
 } // namespace
 
 namespace {
@@ -784,10 +841,16 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     ViewScratch lScratch;
     ViewSlotList lDstViews(&lScratch);
     ViewSlotList lSrcViews(&lScratch);
-    lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
-    if (!lOneSided)
+    // A refused list is refused room: nothing is connected.
+    if (!KMemoryTry([&] {
+            lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
+            if (!lOneSided)
+            {
+                lSource->AcceptingViews(false, lDestination, lSrcPosition, lSrcViews);
+            }
+        }))
     {
-        lSource->AcceptingViews(false, lDestination, lSrcPosition, lSrcViews);
+        return false;
     }
     for (const ViewSlot& lSlot : lDstViews)
     {
@@ -951,9 +1014,23 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     ViewScratch lScratch;
     ViewList lDstViews(&lScratch);
     ViewList lSrcViews(&lScratch);
+    // A refused list leaves the connection as it is; a plug being destroyed
+    // then drops it without events (UnlinkRemaining).
+    if (!KMemoryTry([&] {
+            if (lDestinationHeld)
+            {
+                lDestination->AllViews(lDstViews);
+            }
+            if (lSourceHeld)
+            {
+                lSource->AllViews(lSrcViews);
+            }
+        }))
+    {
+        return false;
+    }
     if (lDestinationHeld)
     {
-        lDestination->AllViews(lDstViews);
         lDstViews.erase(std::remove_if(lDstViews.begin(), lDstViews.end(),
                                        [lSource](const KPlug* pView) {
                                            return !pView->HasStateFlag(eKPlugAcceptsSources) ||
@@ -963,7 +1040,6 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     }
     if (lSourceHeld)
     {
-        lSource->AllViews(lSrcViews);
         lSrcViews.erase(std::remove_if(lSrcViews.begin(), lSrcViews.end(),
                                        [lDestination](const KPlug* pView) {
                                            return !pView->HasStateFlag(eKPlugAcceptsDestinations) ||
@@ -1000,30 +1076,39 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     ViewSlotList lDstRemoved(&lScratch);
     ViewSlotList lSrcRemoved(&lScratch);
     ViewList lViews(&lScratch);
-    if (lDestinationHeld)
-    {
-        lDestination->AllViews(lViews);
-        for (KPlug* lView : lViews)
+    const bool lListed = KMemoryTry([&] {
+        if (lDestinationHeld)
         {
-            const int lIndex = lView->FindSrc(lSource);
-            if (lIndex >= 0)
+            lDestination->AllViews(lViews);
+            for (KPlug* lView : lViews)
             {
-                lDstRemoved.push_back({lView, lIndex});
+                const int lIndex = lView->FindSrc(lSource);
+                if (lIndex >= 0)
+                {
+                    lDstRemoved.push_back({lView, lIndex});
+                }
             }
         }
-    }
-    if (lSourceHeld)
-    {
-        lViews.clear();
-        lSource->AllViews(lViews);
-        for (KPlug* lView : lViews)
+        if (lSourceHeld)
         {
-            const int lIndex = lView->FindDst(lDestination);
-            if (lIndex >= 0)
+            lViews.clear();
+            lSource->AllViews(lViews);
+            for (KPlug* lView : lViews)
             {
-                lSrcRemoved.push_back({lView, lIndex});
+                const int lIndex = lView->FindDst(lDestination);
+                if (lIndex >= 0)
+                {
+                    lSrcRemoved.push_back({lView, lIndex});
+                }
             }
         }
+    });
+    if (!lListed)
+    {
+        // Nothing was removed: the bracket opened above is closed as it is.
+        lDestination->AfterDisconnect();
+        lSource->AfterDisconnect();
+        return false;
     }
 
     if (lDstIndex >= 0)
@@ -1179,19 +1264,28 @@ void KPlug::SendReplaceEvents(KPlug* pSourceEnd, KPlug* pDestinationEnd, KPlug* 
     const int lSrcKind = pAfter ? eKPlugAfterSrcReplaceAtSource : eKPlugBeforeSrcReplaceAtSource;
     pDestinationEnd->NotifyConnectionEvent(nullptr, lDstKind, pDestinationEnd, -1, pSourceEnd, 0, pNew);
     pSourceEnd->NotifyConnectionEvent(nullptr, lSrcKind, pSourceEnd, -1, pDestinationEnd, 0, pNew);
+    // The views are listed before any is told, so that a handler changing
+    // them does not change who is told; without memory for the list they are
+    // told as they are walked.
     ViewScratch lScratch;
     ViewList lViews(&lScratch);
-    pDestinationEnd->AllViews(lViews);
-    for (KPlug* lView : lViews)
-    {
-        lView->NotifyConnectionEvent(nullptr, lDstKind, lView->mParent, -1, pSourceEnd, 0, pNew);
-    }
-    lViews.clear();
-    pSourceEnd->AllViews(lViews);
-    for (KPlug* lView : lViews)
-    {
-        lView->NotifyConnectionEvent(nullptr, lSrcKind, lView->mParent, -1, pDestinationEnd, 0, pNew);
-    }
+    const auto lTellViews = [&lViews](KPlug* pEnd, const auto& pTell) {
+        lViews.clear();
+        if (KMemoryTry([&] { pEnd->AllViews(lViews); }))
+        {
+            std::for_each(lViews.begin(), lViews.end(), pTell);
+        }
+        else
+        {
+            VisitViews(pEnd, pTell);
+        }
+    };
+    lTellViews(pDestinationEnd, [&](KPlug* pView) {
+        pView->NotifyConnectionEvent(nullptr, lDstKind, pView->mParent, -1, pSourceEnd, 0, pNew);
+    });
+    lTellViews(pSourceEnd, [&](KPlug* pView) {
+        pView->NotifyConnectionEvent(nullptr, lSrcKind, pView->mParent, -1, pDestinationEnd, 0, pNew);
+    });
 }
 
 bool KPlug::ReplaceSrc(KPlug* pOld, KPlug* pNew, int pIndexInNew)
@@ -1484,8 +1578,9 @@ void KPlug::UnlinkRemaining()
         mConnections.Free();
         return;
     }
-    ViewScratch lScratch;
-    ViewList lViews(&lScratch);
+    // Run from the destructor, so it takes no memory: the views are walked.
+    const auto lForgetAsDestination = [this](KPlug* pPlug) { RemoveEveryDst(pPlug->mConnections, this); };
+    const auto lForgetAsSource = [this](KPlug* pPlug) { RemoveEverySrc(pPlug->mConnections, this); };
     for (int i = 0; i < GetSrcCount(); ++i)
     {
         const KConnection& lEntry = mConnections.Src(i);
@@ -1494,35 +1589,20 @@ void KPlug::UnlinkRemaining()
             lEntry.mPlug->ForgetOneSidedDestination(this);
             continue;
         }
-        RemoveEveryDst(lEntry.mPlug->mConnections, this);
-        lViews.clear();
-        lEntry.mPlug->AllViews(lViews);
-        for (KPlug* lView : lViews)
-        {
-            RemoveEveryDst(lView->mConnections, this);
-        }
+        lForgetAsDestination(lEntry.mPlug);
+        VisitViews(lEntry.mPlug, lForgetAsDestination);
     }
     for (int i = 0; i < GetDstCount(); ++i)
     {
         KPlug* lPlug = mConnections.Dst(i).mPlug;
-        RemoveEverySrc(lPlug->mConnections, this);
-        lViews.clear();
-        lPlug->AllViews(lViews);
-        for (KPlug* lView : lViews)
-        {
-            RemoveEverySrc(lView->mConnections, this);
-        }
+        lForgetAsSource(lPlug);
+        VisitViews(lPlug, lForgetAsSource);
     }
     for (int i = 0; mOneSidedDestinations && i < mOneSidedDestinations->GetCount(); ++i)
     {
         KPlug* lPlug = static_cast<KPlug*>((*mOneSidedDestinations)[i]);
-        RemoveEverySrc(lPlug->mConnections, this);
-        lViews.clear();
-        lPlug->AllViews(lViews);
-        for (KPlug* lView : lViews)
-        {
-            RemoveEverySrc(lView->mConnections, this);
-        }
+        lForgetAsSource(lPlug);
+        VisitViews(lPlug, lForgetAsSource);
     }
     delete mOneSidedDestinations;
     mOneSidedDestinations = nullptr;

@@ -9,6 +9,7 @@
 #include <memory_resource>
 #include <vector>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/object/kplugclass.h"
 
@@ -169,7 +170,7 @@ struct KPlugListener
     uint8_t mActive;
 };
 
-class KPlug : public ICallback
+class KPlug : public ICallback, public KMemoryCounted
 {
 public:
     KPlug();

@@ -95,7 +95,7 @@ void KFbxCamera::AddChannels(KFbxTakeNode* pTakeNode)
     KFCurve* lCurves[8] = {};
     for (int i = 0; i < 8; ++i)
     {
-        lCurves[i] = lRoot->FindOrCreate(kChannels[i].mName, true)->FCurveGet();
+        lCurves[i] = lRoot->FindOrCreateCurve(kChannels[i].mName);
         if (lDefaultTake && lNode)
         {
             lNode->AddPropertyCurveLink(mInternal->FindProperty(kChannels[i].mName), 0, lCurves[i]);
@@ -106,7 +106,7 @@ void KFbxCamera::AddChannels(KFbxTakeNode* pTakeNode)
     KFCurve* lAxes[3] = {};
     for (int i = 0; i < 3; ++i)
     {
-        lAxes[i] = lGroup->FindOrCreate(kAxisNames[i], true)->FCurveGet();
+        lAxes[i] = lGroup ? lGroup->FindOrCreateCurve(kAxisNames[i]) : nullptr;
         if (lDefaultTake && lNode)
         {
             lNode->AddPropertyCurveLink(lBackgroundProperty, i, lAxes[i]);

@@ -166,7 +166,7 @@ void KFbxCameraSwitcher::AddChannels(KFbxTakeNode* pTakeNode)
     {
         return;
     }
-    if (KFCurve* lCurve = lRoot->FindOrCreate(kCameraIndex, true)->FCurveGet())
+    if (KFCurve* lCurve = lRoot->FindOrCreateCurve(kCameraIndex))
     {
         lCurve->SetValue(kChannelCameraIndex);
     }

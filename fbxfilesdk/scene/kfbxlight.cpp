@@ -416,12 +416,12 @@ void KFbxLight::AddChannels(KFbxTakeNode* pTakeNode)
     KFCurve* lAxes[3] = {};
     for (int i = 0; i < 3; ++i)
     {
-        lAxes[i] = lColor->FindOrCreate(kAxisNames[i], true)->FCurveGet();
+        lAxes[i] = lColor ? lColor->FindOrCreateCurve(kAxisNames[i]) : nullptr;
     }
     KFCurve* lCurves[3] = {};
     for (int i = 0; i < 3; ++i)
     {
-        lCurves[i] = lRoot->FindOrCreate(kChannels[i].mName, true)->FCurveGet();
+        lCurves[i] = lRoot->FindOrCreateCurve(kChannels[i].mName);
     }
 
     if (lLink)

@@ -40,7 +40,7 @@ void AppendChannel(KFCurveNode* pRoot, const char* pName, const KDataType* pData
         lCurve->SetColor(kChannelColor[0], kChannelColor[1], kChannelColor[2]);
         lChannel->FCurveSet(lCurve, true);
     }
-    pRoot->Add(lChannel);
+    pRoot->AddOrDelete(lChannel);
 }
 
 void DeleteChannel(KFCurveNode* pRoot, const KDataType* pDataType)

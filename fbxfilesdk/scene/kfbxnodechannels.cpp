@@ -52,7 +52,11 @@ bool IsNodeChannelProperty(const char* pName)
 // its curves, instead of being lost.
 void AddOrDelete(KFCurveNode* pParent, KFCurveNode* pChild)
 {
-    if (pParent->Add(pChild) < 0)
+    if (pParent)
+    {
+        pParent->AddOrDelete(pChild);
+    }
+    else
     {
         delete pChild;
     }
@@ -61,6 +65,10 @@ void AddOrDelete(KFCurveNode* pParent, KFCurveNode* pChild)
 KFCurve* NewCurve(double pValue, const float* pColor)
 {
     KFCurve* lCurve = KFCurve::Create();
+    if (!lCurve)
+    {
+        return nullptr;
+    }
     lCurve->SetValue(static_cast<float>(pValue));
     lCurve->SetColor(pColor[0], pColor[1], pColor[2]);
     return lCurve;
@@ -196,9 +204,13 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
         KProperty* lProperty = mInternal->FindProperty(lChannelKind.mProperty);
         KFCurveNode* lChannel =
             KFCurveNode::Create(lChannelKind.mName, *lChannelKind.mDataType, lChannelKind.mLayerType);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; lChannel && i < 3; ++i)
         {
             KFCurveNode* lComponent = KFCurveNode::Create(kAxisNames[i], nullptr);
+            if (!lComponent)
+            {
+                continue;
+            }
             KFCurve* lCurve = NewCurve(lDefaults[3 * k + i], kAxisColors[i]);
             lComponent->FCurveSet(lCurve);
             if (lDefaultTake && lProperty)
@@ -213,11 +225,14 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
     KProperty* lVisibility = mInternal->FindProperty("Visibility");
     const float kVisibilityColor[3] = {0.75f, 0.0f, 0.0f};
     KFCurveNode* lVisibilityChannel = KFCurveNode::Create("Visibility", KDataTypeVisibility, KFCL_ADD);
-    KFCurve* lVisibilityCurve = NewCurve(lDefaults[kVisibilitySlot], kVisibilityColor);
-    lVisibilityChannel->FCurveSet(lVisibilityCurve);
-    if (lDefaultTake && lVisibility)
+    if (lVisibilityChannel)
     {
-        AddPropertyCurveLink(lVisibility, 0, lVisibilityCurve);
+        KFCurve* lVisibilityCurve = NewCurve(lDefaults[kVisibilitySlot], kVisibilityColor);
+        lVisibilityChannel->FCurveSet(lVisibilityCurve);
+        if (lDefaultTake && lVisibility)
+        {
+            AddPropertyCurveLink(lVisibility, 0, lVisibilityCurve);
+        }
     }
 
     AddOrDelete(lRoot, lTransform);

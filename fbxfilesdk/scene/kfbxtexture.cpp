@@ -70,6 +70,10 @@ void PassNameToVideo(KFbxVideo* pVideo, const char* (KFbxVideo::*pGet)() const, 
 KFCurve* NewCurve(double pValue, const float* pColor)
 {
     KFCurve* lCurve = KFCurve::Create();
+    if (!lCurve)
+    {
+        return nullptr;
+    }
     lCurve->SetValue(static_cast<float>(pValue));
     lCurve->SetColor(pColor[0], pColor[1], pColor[2]);
     return lCurve;
@@ -79,11 +83,14 @@ KFCurve* NewCurve(double pValue, const float* pColor)
 KFCurveNode* NewVectorChannel(const char* pName, const KDataType* pDataType, int pLayerType, const float* pDefaults)
 {
     KFCurveNode* lChannel = KFCurveNode::Create(pName, pDataType, pLayerType);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; lChannel && i < 3; ++i)
     {
         KFCurveNode* lComponent = KFCurveNode::Create(kAxisNames[i], nullptr);
-        lComponent->FCurveSet(NewCurve(pDefaults[i], kAxisColors[i]));
-        lChannel->Add(lComponent);
+        if (lComponent)
+        {
+            lComponent->FCurveSet(NewCurve(pDefaults[i], kAxisColors[i]));
+        }
+        lChannel->AddOrDelete(lComponent);
     }
     return lChannel;
 }
@@ -654,12 +661,15 @@ void KFbxTexture::AddChannels(KFbxTakeNode* pTakeNode)
     // been made then: the curve defaults written since were kept for it.
     const bool lDeferred = IsMakingDeferredTakeNode();
     const float* lDefaults = lDeferred ? mChannelDefaults : kStartingChannelDefaults;
-    lRoot->Add(NewVectorChannel("Translation", KDataTypeTranslation, KFCL_ADD, lDefaults + eTranslationSlot));
-    lRoot->Add(NewVectorChannel("Rotation", KDataTypeRotation, KFCL_EULER_XYZ, lDefaults + eRotationSlot));
-    lRoot->Add(NewVectorChannel("Scaling", KDataTypeScaling, KFCL_MULT, lDefaults + eScalingSlot));
+    lRoot->AddOrDelete(NewVectorChannel("Translation", KDataTypeTranslation, KFCL_ADD, lDefaults + eTranslationSlot));
+    lRoot->AddOrDelete(NewVectorChannel("Rotation", KDataTypeRotation, KFCL_EULER_XYZ, lDefaults + eRotationSlot));
+    lRoot->AddOrDelete(NewVectorChannel("Scaling", KDataTypeScaling, KFCL_MULT, lDefaults + eScalingSlot));
     KFCurveNode* lAlpha = KFCurveNode::Create("Alpha", gDataTypeNumber, KFCL_ADD);
-    lAlpha->FCurveSet(NewCurve(lDefaults[eAlphaSlot], kAlphaColor));
-    lRoot->Add(lAlpha);
+    if (lAlpha)
+    {
+        lAlpha->FCurveSet(NewCurve(lDefaults[eAlphaSlot], kAlphaColor));
+    }
+    lRoot->AddOrDelete(lAlpha);
     if (lDeferred)
     {
         LinkDefaultTakeChannels(pTakeNode);
@@ -685,8 +695,7 @@ bool KFbxTexture::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesCha
         }
         return true;
     }
-    static const char* const kStartingChannelNames[] = {"Translation", "Rotation", "Scaling", "Alpha",
-                                                        "X",           "Y",        "Z"};
+    static const char* const kStartingChannelNames[] = {"Translation", "Rotation", "Scaling", "Alpha", "X", "Y", "Z"};
     return !pCreatesChannel &&
            !FindsStartingChannel(pProperty.GetName(), kStartingChannelNames, std::size(kStartingChannelNames));
 }

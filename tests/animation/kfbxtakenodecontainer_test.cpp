@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/foundation/memorytesting.h"
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -123,6 +124,36 @@ TEST_F(TakeNodeContainerTest, PlainContainerHasNoTakeUntilOneIsAdded)
     EXPECT_EQ(lContainer->GetCurrentTakeNode(), lDefault);
     EXPECT_EQ(lContainer->GetDefaultTakeNode(), lDefault);
     EXPECT_STREQ(lDefault->GetName(), "Default");
+    lContainer->Destroy();
+}
+
+// Take nodes and their curve nodes are counted: with any one request refused a
+// new take is either whole (its root there) or not made, never a crash.
+TEST_F(TakeNodeContainerTest, ATakeRefusedItsMemoryIsNotMade)
+{
+    KFbxTakeNodeContainer* lContainer = KFbxTakeNodeContainer::Create(mManager, "refusing");
+    ASSERT_NE(lContainer, nullptr);
+    ASSERT_NE(lContainer->AddDefaultTakeNode(), nullptr);
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        const std::string lName = "Take" + std::to_string(lRequest);
+        KFbxTakeNode* lTake = nullptr;
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            lTake = lContainer->AddTakeNode(lName.c_str());
+            lFailed = lMeter.Failed();
+        }
+        if (lTake)
+        {
+            EXPECT_NE(lTake->GetKFCurveNode(), nullptr) << "request " << lRequest;
+        }
+        if (!lFailed)
+        {
+            EXPECT_NE(lTake, nullptr);
+            break;
+        }
+    }
     lContainer->Destroy();
 }
 

@@ -18,10 +18,12 @@
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kprogress.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "tests/fileio/fbxfixtures.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -492,6 +494,37 @@ TEST_F(RealFileTest, AReadPastItsMemoryLimitFailsWithTheOutOfMemoryError)
     EXPECT_EQ(std::string(lImporter->GetError().GetLastErrorString()), "Out of memory (" + lPath + ")");
     EXPECT_TRUE(lImporter->Initialize(lPath.c_str()));
     EXPECT_TRUE(lImporter->Import(lScene)) << lImporter->GetError().GetLastErrorString();
+    lImporter->Destroy();
+    lScene->Destroy();
+}
+
+// The nodes a read makes are held against its limit: a file of many bare
+// models (the densest shape, about 33 bytes of text per node) is counted at
+// least at its nodes' own size, and still imports under the limit the file's
+// size gives.
+TEST_F(RealFileTest, ManySmallObjectsAreCountedAndImportUnderTheLimit)
+{
+    const int kModels = 3000;
+    std::string lText =
+        "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n    FBXHeaderVersion: 1003\n"
+        "    FBXVersion: 6100\n}\nDefinitions:  {\n    ObjectType: \"Model\" {\n    }\n}\nObjects:  {\n";
+    for (int i = 0; i < kModels; ++i)
+    {
+        lText += "Model: \"Model::" + std::to_string(i) + "\", \"Null\" {\n}\n";
+    }
+    const std::string lPath = Write("bare.fbx", lText + "}\n");
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    bool lImported = false;
+    int64_t lPeak = 0;
+    {
+        AllocationMeter lMeter;
+        lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+        lPeak = lMeter.PeakBytes();
+    }
+    EXPECT_TRUE(lImported) << lImporter->GetError().GetLastErrorString();
+    EXPECT_GE(mManager->GetSrcObjectCount(KFbxNode::ClassId), kModels);
+    EXPECT_GE(lPeak, int64_t(kModels * sizeof(KFbxNode)));
     lImporter->Destroy();
     lScene->Destroy();
 }

@@ -165,6 +165,30 @@ TEST(KMemory, ContainersOverTheEntryPointsAnswerFalseWhenRefused)
     EXPECT_LT(lFailures, KMemoryGetFailureCount());
 }
 
+// Objects of a counted class are held against a limit like any block:
+// refused, the nothrow form answers null and the plain form throws, both
+// counted; a freed object gives its bytes back.
+TEST(KMemory, CountedObjectsAreHeldAgainstTheLimit)
+{
+    struct Counted : KMemoryCounted
+    {
+        char mBytes[4096];
+    };
+    const KMemoryLimitScope lLimit(6000);
+    Counted* lFirst = new (std::nothrow) Counted;
+    ASSERT_NE(lFirst, nullptr);
+    const size_t lFailures = KMemoryGetFailureCount();
+    Counted* lSecond = new (std::nothrow) Counted;
+    EXPECT_EQ(lSecond, nullptr);
+    EXPECT_THROW(delete new Counted, std::bad_alloc);
+    EXPECT_EQ(lFailures + 2, KMemoryGetFailureCount());
+    delete lSecond;
+    delete lFirst;
+    Counted* lAgain = new (std::nothrow) Counted;
+    EXPECT_NE(lAgain, nullptr);
+    delete lAgain;
+}
+
 TEST(KMemory, LowBitMask)
 {
     const struct

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/foundation/memorytesting.h"
 #include "fbxfilesdk/geometry/kfbxcluster.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
@@ -60,6 +61,43 @@ class KFbxObjectTest : public objtest::ManagerTest
 protected:
     int Count(const KFbxClassId& pClassId) const { return mManager->GetSrcObjectCount(pClassId); }
 };
+
+// An object and its private part come through the library's entry points, so
+// an import's limit counts them; when either is refused there is no object.
+TEST_F(KFbxObjectTest, ObjectsAreCountedAndARefusedOneIsNone)
+{
+    {
+        AllocationMeter lMeter;
+        KFbxObject* lObject = KFbxObject::Create(mManager, "counted");
+        ASSERT_NE(lObject, nullptr);
+        EXPECT_GE(size_t(lMeter.PeakBytes()), sizeof(KFbxObject) + sizeof(KFbxObject_internal));
+        lObject->Destroy();
+    }
+    const int lObjects = mManager->GetSrcObjectCount();
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxObject* lObject = nullptr;
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            lObject = KFbxObject::Create(mManager, "refused");
+            lFailed = lMeter.Failed();
+        }
+        if (!lFailed)
+        {
+            ASSERT_NE(lObject, nullptr);
+            lObject->Destroy();
+            break;
+        }
+        if (!lObject)
+        {
+            EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << lRequest;
+            continue;
+        }
+        EXPECT_NE(lObject->GetInternal(), nullptr) << "request " << lRequest;
+        lObject->Destroy();
+    }
+}
 
 TEST_F(KFbxObjectTest, ConnectingAsksAndTellsBothEndsInOrder)
 {

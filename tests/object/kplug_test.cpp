@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kplugtesting.h"
 
 using objtest::Destinations;
@@ -739,4 +740,44 @@ TEST(KPlugTest, VeryManyViewsAllFollowAConnectionAndItsRemoval)
     {
         EXPECT_EQ(lView->GetSrcCount(), 0);
     }
+}
+
+// Past the stack buffer the view lists take heap memory: refused, a connect
+// or disconnect answers false and changes nothing, a plug destroyed then
+// still leaves no view holding it, and no exception leaves the library.
+TEST(KPlugTest, VeryManyViewsWithTheirListsRefused)
+{
+    constexpr int kDepth = 200;
+    TestPlug D;
+    std::vector<KPlug*> lViews;
+    KPlug* lViewed = &D;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        lViewed = lViewed->GetFilteredView(DataPlugFilter());
+        ASSERT_NE(lViewed, nullptr);
+        lViews.push_back(lViewed);
+    }
+    const auto lHeldBy = [&](const std::vector<KPlug*>& pExpected) {
+        EXPECT_EQ(Sources(D), pExpected);
+        for (KPlug* lView : lViews)
+        {
+            EXPECT_EQ(Sources(*lView), pExpected);
+        }
+    };
+    auto* S = new TestPlug;
+    {
+        const ScopedMemoryFunctions lRefuse(&FailingAlloc);
+        const size_t lFailures = KMemoryGetFailureCount();
+        EXPECT_FALSE(D.ConnectSrc(S));
+        EXPECT_NE(KMemoryGetFailureCount(), lFailures);
+    }
+    lHeldBy({});
+    ASSERT_TRUE(D.ConnectSrc(S));
+    {
+        const ScopedMemoryFunctions lRefuse(&FailingAlloc);
+        EXPECT_FALSE(D.DisconnectSrc(S));
+        lHeldBy({S});
+        delete S;
+    }
+    lHeldBy({});
 }

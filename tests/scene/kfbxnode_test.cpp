@@ -651,7 +651,8 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              lShadow.ModifyFlag(eKFbxPropertyAnimatable, true);
              lShadow.Set(&lSeven, eFbxDouble);
          }},
-        {"an animatable property", [&](KFbxNode* pNode) {
+        {"an animatable property",
+         [&](KFbxNode* pNode) {
              KFbxProperty lWeight = KFbxProperty::Create(pNode, "Weight", DTNumber);
              lWeight.ModifyFlag(eKFbxPropertyAnimatable, true);
              lWeight.Set(&lSeven, eFbxDouble);
@@ -865,10 +866,11 @@ TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
             lNode = KFbxNode::Create(mManager, "n");
             lFailed = lMeter.Failed();
         }
+        // A node whose own memory or whose place in the manager's list is
+        // refused is not made at all.
         if (!lNode)
         {
-            // A node the manager could not list is not made at all.
-            EXPECT_TRUE(lFailed) << "request " << lRequest;
+            ASSERT_TRUE(lFailed) << "request " << lRequest;
             continue;
         }
         if (lNode->GetTakeNodeCount() == 0)
