@@ -58,8 +58,10 @@ void ReadVersion5Settings(KFbxReaderFbx6& pReader, KFbxScene* pScene, IFbxObject
         KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
         pReader.ReadGlobalSettings(pScene);
         pReader.ReadRendererSettings(pScene);
-        // Last: it rewinds the block to keep all of it.
-        pReader.ReadGlobalToolsSettings(pScene);
+        // Last: it rewinds the block to keep all of it. It fails only when its
+        // object cannot be made; those settings are kept only to be written
+        // back, and the scene is whole without them.
+        (void)pReader.ReadGlobalToolsSettings(pScene);
         pFile->FieldReadBlockEnd();
     }
     pFile->FieldReadEnd();
@@ -386,7 +388,8 @@ KFbxReaderFbx6::~KFbxReaderFbx6()
 {
     if (mFileObject)
     {
-        FbxReaderFileClose(mFileObject, mError);
+        // A destructor has nobody to tell that the close failed.
+        (void)FbxReaderFileClose(mFileObject, mError);
     }
 }
 

@@ -269,21 +269,23 @@ void ReadSurfaceObject(KFbxReaderFbx6& pReader, KFbxObject* pObject)
     {
         return;
     }
+    // A surface's data error is in the error records already, and the read
+    // goes on past a damaged surface as past any damaged block.
     if (pObject->Is(KFbxNurb::ClassId))
     {
-        pReader.ReadNurb(static_cast<KFbxNurb*>(pObject));
+        (void)pReader.ReadNurb(static_cast<KFbxNurb*>(pObject));
     }
     else if (pObject->Is(KFbxNurbsSurface::ClassId))
     {
-        pReader.ReadNurbsSurface(static_cast<KFbxNurbsSurface*>(pObject));
+        (void)pReader.ReadNurbsSurface(static_cast<KFbxNurbsSurface*>(pObject));
     }
     else if (pObject->Is(KFbxPatch::ClassId))
     {
-        pReader.ReadPatch(static_cast<KFbxPatch*>(pObject));
+        (void)pReader.ReadPatch(static_cast<KFbxPatch*>(pObject));
     }
     else if (pObject->Is(KFbxNurbsCurve::ClassId))
     {
-        pReader.ReadNurbsCurve(static_cast<KFbxNurbsCurve*>(pObject));
+        (void)pReader.ReadNurbsCurve(static_cast<KFbxNurbsCurve*>(pObject));
     }
     else if (pObject->Is(KFbxTrimNurbsSurface::ClassId))
     {
