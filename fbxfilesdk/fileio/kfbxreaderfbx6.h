@@ -211,12 +211,13 @@ public:
     static KString ReadDefaultCamera(const KString& pCameraName);
     bool ReadGlobalSettingsObject(class KFbxGlobalSettings* pGlobalSettings);
     // Null without a "Thumbnail" field or when it opens no block.
-    static class KFbxThumbnail* ReadThumbnail(KFbxSdkManager& pManager, KFbx& pFile);
+    [[nodiscard]] static class KFbxThumbnail* ReadThumbnail(KFbxSdkManager& pManager, KFbx& pFile);
     // Null without a "SceneInfo" block of the type "UserData". The content of
     // such a block (current in pFile) is read by ReadSceneInfoMetaData, which
     // answers null for a type other than "UserData" (any letter case).
-    static class KFbxSceneInfo* ReadSceneInfo(KFbxSdkManager& pManager, KFbx& pFile);
-    static class KFbxSceneInfo* ReadSceneInfoMetaData(KFbxSdkManager& pManager, KFbx& pFile, const KString& pType);
+    [[nodiscard]] static class KFbxSceneInfo* ReadSceneInfo(KFbxSdkManager& pManager, KFbx& pFile);
+    [[nodiscard]] static class KFbxSceneInfo* ReadSceneInfoMetaData(KFbxSdkManager& pManager, KFbx& pFile,
+                                                                    const KString& pType);
     static void WriteThumbnail(KFbx& pFile, const class KFbxThumbnail* pThumbnail);
     static void WriteSceneInfo(KFbx& pFile, const class KFbxSceneInfo* pSceneInfo);
 
