@@ -37,7 +37,8 @@ void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxSc
         if (KFbxObject* lView = KFbxObject::Create(&pManager, kHierarchyView))
         {
             pReader.StoreBlockInMemory(lView, pFile, kStoredBlockProperty, nullptr, kHierarchyView);
-            pScene->ConnectSrcObject(lView);
+            // A view the scene refuses is not kept; it only carries a block to write back.
+            (void)pScene->ConnectSrcObject(lView);
         }
         pFile->FieldReadBlockEnd();
     }
