@@ -175,7 +175,8 @@ void IsConnectedToWideDestination(benchmark::State& state)
     for (int i = 0; i < count; ++i)
     {
         sources.push_back(KFbxObject::Create(manager, "source"));
-        destination->ConnectSrcObject(sources.back());
+        // Plain objects refuse no link; the rows measure the asking only.
+        (void)destination->ConnectSrcObject(sources.back());
     }
     std::vector<const KFbxObject*> asked;
     for (int i = 0; i < kAsked; ++i)

@@ -393,7 +393,7 @@ public:
     // when the block has no "Default"; FbxRetrieve expects "Default" to be the
     // current field. With pOnlyDefaults only the default value is taken.
     static KFCurve* FbxRetrieveDefault(KFbx& pFile, KFCurve* pCurve, bool pOnlyDefaults, bool pWithColor);
-    static KFCurve* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
+    [[nodiscard]] static KFCurve* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
     bool FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
 
     // Storage figures, for callers that reserve and for tests of the block layout.

@@ -206,7 +206,7 @@ public:
     // "LayerChannel" of the block the base's next layer and returns it.
     static KFCurveNode* FbxRetrieveChannel(KFbx& pFile, KFCurveNode* pParent, bool pOnlyDefaults, bool pCreate,
                                            bool pWithColor);
-    static KFCurveNode* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
+    [[nodiscard]] static KFCurveNode* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
     bool FbxInternalRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pCreate, bool pWithColor);
     static KFCurveNode* FbxRetrieveLayerChannel(KFbx& pFile, KFCurveNode* pBase, bool pOnlyDefaults);
 

@@ -117,7 +117,8 @@ bool KFbxCharacter::SetCharacterLink(int pNodeId, const KFbxCharacterLink& pLink
         lProperty.DisconnectAllSrcObject();
         if (lNode)
         {
-            lProperty.ConnectSrcObject(lNode);
+            // A refused node leaves the link empty, as a missing node does.
+            (void)lProperty.ConnectSrcObject(lNode);
         }
     }
     return true;

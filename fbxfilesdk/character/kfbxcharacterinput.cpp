@@ -25,7 +25,8 @@ void ReplaceSources(KFbxCharacter* pCharacter, const char* pList, KFbxObject* pO
     if (lList.IsValid())
     {
         lList.DisconnectAllSrcObject();
-        lList.ConnectSrcObject(pObject);
+        // A refused input leaves none, as a null input does.
+        (void)lList.ConnectSrcObject(pObject);
     }
 }
 

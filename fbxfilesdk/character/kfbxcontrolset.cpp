@@ -444,7 +444,8 @@ void KFbxControlSet::ToPlug(KFbxControlSetPlug* pPlug) const
         KFbxControlSetLink lLink;
         if (lId >= 0 && GetControlSetLink(lId, &lLink) && lLink.node)
         {
-            lProperty.ConnectSrcObject(lLink.node);
+            // A refused node leaves the link empty, as a missing node does.
+            (void)lProperty.ConnectSrcObject(lLink.node);
         }
     }
     for (KFbxProperty& lProperty : lPlug->GetEffectorProperties())
@@ -458,14 +459,16 @@ void KFbxControlSet::ToPlug(KFbxControlSetPlug* pPlug) const
         KFbxEffector lEffector;
         if (GetEffector(lId, &lEffector))
         {
-            lProperty.ConnectSrcObject(lEffector.node);
+            // A refused node leaves the link empty, as a missing node does.
+            (void)lProperty.ConnectSrcObject(lEffector.node);
         }
         for (int lAux = 1; lAux <= kAuxEffectorCount; ++lAux)
         {
             KFbxNode* lNode = nullptr;
             if (GetEffectorAux(lId, &lNode, lAux))
             {
-                lProperty.ConnectSrcObject(lNode);
+                // A refused node leaves the link empty, as a missing node does.
+                (void)lProperty.ConnectSrcObject(lNode);
             }
         }
     }

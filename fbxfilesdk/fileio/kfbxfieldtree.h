@@ -422,7 +422,7 @@ public:
 
 private:
     [[nodiscard]] bool ParseBinary();
-    bool ParseAscii();
+    [[nodiscard]] bool ParseAscii();
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);
     // Measures the level: the position of its null record, or -1 when the

@@ -106,6 +106,6 @@ private:
 // opens the importer's file and finds such a version, else the reader of
 // version 6 (also for an empty name and for files that do not open); null
 // when memory runs out.
-KFbxReader* CreateFbxReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, int pSubFormat);
+[[nodiscard]] KFbxReader* CreateFbxReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, int pSubFormat);
 
 #endif

@@ -466,13 +466,15 @@ template <class Reader>
 void ReadSurfaceAttribute(Reader& pReader, KFbxNode* pNode)
 {
     KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+    // A surface's data error is in the error records already, and the read
+    // goes on past a damaged surface as past any damaged block.
     if (lAttribute && lAttribute->Is(KFbxNurb::ClassId))
     {
-        pReader.ReadNurb(static_cast<KFbxNurb*>(lAttribute));
+        (void)pReader.ReadNurb(static_cast<KFbxNurb*>(lAttribute));
     }
     else if (lAttribute && lAttribute->Is(KFbxPatch::ClassId))
     {
-        pReader.ReadPatch(static_cast<KFbxPatch*>(lAttribute));
+        (void)pReader.ReadPatch(static_cast<KFbxPatch*>(lAttribute));
     }
 }
 

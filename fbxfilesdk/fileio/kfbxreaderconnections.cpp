@@ -80,7 +80,8 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
                 if (lSourceObject && lDestinationObject && !lDestinationObject->IsConnectedSrcObject(lSourceObject) &&
                     !MakesCycle(lSourceObject, lDestinationObject))
                 {
-                    lDestinationObject->ConnectSrcObject(lSourceObject);
+                    // A link an end refuses is skipped, as one naming an unknown object is.
+                    (void)lDestinationObject->ConnectSrcObject(lSourceObject);
                 }
             }
             else if (lKind == "PO")
@@ -90,7 +91,8 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
                 KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lSecond.Buffer()) : KFbxProperty();
                 if (lProperty.IsValid() && lDestination && !lProperty.IsConnectedDstObject(lDestination))
                 {
-                    lProperty.ConnectDstObject(lDestination);
+                    // A link an end refuses is skipped, as one naming an unknown object is.
+                    (void)lProperty.ConnectDstObject(lDestination);
                 }
             }
             else if (lKind == "OP")
@@ -100,7 +102,8 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
                 KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lThird.Buffer()) : KFbxProperty();
                 if (lProperty.IsValid() && lSource && !lProperty.IsConnectedSrcObject(lSource))
                 {
-                    lProperty.ConnectSrcObject(lSource);
+                    // A link an end refuses is skipped, as one naming an unknown object is.
+                    (void)lProperty.ConnectSrcObject(lSource);
                 }
             }
             pFile.FieldReadEnd();
@@ -159,7 +162,8 @@ bool KFbxReaderFbx6::ReadRelations(KFbxScene* pScene)
                     if (lReconnect && pScene)
                     {
                         pScene->DisconnectSrcObject(lObject);
-                        pScene->ConnectSrcObject(lObject);
+                        // Refused, the object stays out of the scene, as it was just put.
+                        (void)pScene->ConnectSrcObject(lObject);
                     }
                 }
                 lFile.FieldReadEnd();

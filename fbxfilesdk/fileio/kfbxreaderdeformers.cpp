@@ -311,7 +311,8 @@ bool KFbxReaderFbx6::ReadLinks(KFbx& pFile, const KFbxStreamOptionsFbxReader* pO
         }
         if (lSkin)
         {
-            lSkin->ConnectSrcObject(lCluster);
+            // A cluster the skin refuses is left out; the geometry's other links are read.
+            (void)lSkin->ConnectSrcObject(lCluster);
         }
     }
     return true;

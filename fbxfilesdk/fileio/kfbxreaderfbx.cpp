@@ -80,7 +80,8 @@ KFbxReaderFbx::~KFbxReaderFbx()
 {
     if (mFileObject)
     {
-        FbxReaderFileClose(mFileObject, mError);
+        // A destructor has nobody to tell that the close failed.
+        (void)FbxReaderFileClose(mFileObject, mError);
     }
 }
 

@@ -58,10 +58,10 @@ public:
     // Old layout: a layer per "GeometryLayer" block with texture information,
     // or, without any, the model's textures (pTextures, KFbxTexture pointers)
     // in layer 0 of a mesh. False when a value was out of range and replaced.
-    bool ReadGeometryLayerTextureInfo(KFbxGeometry* pGeometry, const KPointerArray& pTextures);
+    [[nodiscard]] bool ReadGeometryLayerTextureInfo(KFbxGeometry* pGeometry, const KPointerArray& pTextures);
     // Fills layer pLayer of the geometry from the current "LayerTextureInfo"
     // block; false when a value was out of range and replaced.
-    bool ReadLayerTextureInfo(KFbxGeometry* pGeometry, int pLayer, const KPointerArray& pTextures);
+    [[nodiscard]] bool ReadLayerTextureInfo(KFbxGeometry* pGeometry, int pLayer, const KPointerArray& pTextures);
 
     // Materials, textures, videos and the old "Media" block. The material
     // and texture readers fill objects the caller made, in the old layout
@@ -108,7 +108,7 @@ public:
     bool ReadMeshNormals(KFbxMesh* pMesh);
     bool ReadPolygonGroup(KFbxMesh* pMesh);
     // False when the colours are rejected; the emptied element stays.
-    bool ReadVertexColorInfo(KFbxMesh* pMesh);
+    [[nodiscard]] bool ReadVertexColorInfo(KFbxMesh* pMesh);
     // The links, shapes and texture layers of an old mesh, NURBS or patch.
     bool ReadGeometryReferences(KFbxGeometry* pGeometry);
     bool ReadMeshMaterialAssignation(KFbxMesh* pMesh);
@@ -144,8 +144,8 @@ public:
     // NURBS and patches of the model types "Nurb" and "Patch": the surface
     // fields as in FBX 6 files, then the geometry references in the old
     // layout, or the layers, links and shapes in the new one.
-    bool ReadNurb(class KFbxNurb* pNurb);
-    bool ReadPatch(class KFbxPatch* pPatch);
+    [[nodiscard]] bool ReadNurb(class KFbxNurb* pNurb);
+    [[nodiscard]] bool ReadPatch(class KFbxPatch* pPatch);
     void ReadGeometryContent(KFbxGeometry* pGeometry);
     // The "SceneGenericPersistence" block: its "Pose" entries, character
     // poses only when the option "CHARACTER" is on.
@@ -158,9 +158,9 @@ public:
     // Takes, as in FBX 6 files. The time warps, the import filters (run only
     // under the option "MERGE LAYER AND TIMEWARP") and the take time shift
     // are shared by both readers.
-    bool ReadTakes(KFbxScene* pScene);
-    bool ReadTakeFile(KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
-    bool ReadTake(KFbx& pFile, KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+    [[nodiscard]] bool ReadTakes(KFbxScene* pScene);
+    [[nodiscard]] bool ReadTakeFile(KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+    [[nodiscard]] bool ReadTake(KFbx& pFile, KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
     // Every "TW" of a "TimeWarps" block into the set, by its identifier.
     static bool ReadTimeWarps(KFbx& pFile, class KPointerMap& pTimeWarpSet);
     // Every "Channel" of the current block into the root node.

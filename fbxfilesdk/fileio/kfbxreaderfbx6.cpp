@@ -37,7 +37,8 @@ void ReadHierarchyView(KFbxReaderFbx6& pReader, KFbxSdkManager& pManager, KFbxSc
         if (KFbxObject* lView = KFbxObject::Create(&pManager, kHierarchyView))
         {
             pReader.StoreBlockInMemory(lView, pFile, kStoredBlockProperty, nullptr, kHierarchyView);
-            pScene->ConnectSrcObject(lView);
+            // A view the scene refuses is not kept; it only carries a block to write back.
+            (void)pScene->ConnectSrcObject(lView);
         }
         pFile->FieldReadBlockEnd();
     }
@@ -58,8 +59,10 @@ void ReadVersion5Settings(KFbxReaderFbx6& pReader, KFbxScene* pScene, IFbxObject
         KFbxReaderFbx::ReadGlobalSceneSettings(*pFile, pScene);
         pReader.ReadGlobalSettings(pScene);
         pReader.ReadRendererSettings(pScene);
-        // Last: it rewinds the block to keep all of it.
-        pReader.ReadGlobalToolsSettings(pScene);
+        // Last: it rewinds the block to keep all of it. It fails only when its
+        // object cannot be made; those settings are kept only to be written
+        // back, and the scene is whole without them.
+        (void)pReader.ReadGlobalToolsSettings(pScene);
         pFile->FieldReadBlockEnd();
     }
     pFile->FieldReadEnd();
@@ -386,7 +389,8 @@ KFbxReaderFbx6::~KFbxReaderFbx6()
 {
     if (mFileObject)
     {
-        FbxReaderFileClose(mFileObject, mError);
+        // A destructor has nobody to tell that the close failed.
+        (void)FbxReaderFileClose(mFileObject, mError);
     }
 }
 

@@ -107,7 +107,7 @@ public:
     // Materials, textures and videos. A material is made of the class its
     // shading model names; a video answers whether it ends with a file name,
     // after its embedded image (if any) is written out and converted.
-    class KFbxSurfaceMaterial* ReadMaterial(const char* pName, const char* pKind);
+    [[nodiscard]] class KFbxSurfaceMaterial* ReadMaterial(const char* pName, const char* pKind);
     bool ReadTexture(class KFbxTexture* pTexture);
     bool ReadVideo(class KFbxVideo* pVideo);
     // Position of pName in pNames (exact comparison), or -1.
@@ -172,12 +172,12 @@ public:
     // data error is written to the file's error state and the reader's, the
     // block reader answers false and the read goes on. The surface fields of
     // NURBS and patches are read alike by the reader of older files.
-    bool ReadNurb(class KFbxNurb* pNurb);
-    bool ReadNurbsSurface(class KFbxNurbsSurface* pNurbs);
-    bool ReadPatch(class KFbxPatch* pPatch);
+    [[nodiscard]] bool ReadNurb(class KFbxNurb* pNurb);
+    [[nodiscard]] bool ReadNurbsSurface(class KFbxNurbsSurface* pNurbs);
+    [[nodiscard]] bool ReadPatch(class KFbxPatch* pPatch);
     // The next text value of the current field as a patch type.
     static int ParseCurveType(KFbx& pFile);
-    bool ReadNurbsCurve(class KFbxNurbsCurve* pCurve);
+    [[nodiscard]] bool ReadNurbsCurve(class KFbxNurbsCurve* pCurve);
     // False when the block has no "FlipNormals".
     bool ReadTrimNurbsSurface(class KFbxTrimNurbsSurface* pSurface);
     bool ReadBoundary(class KFbxBoundary* pBoundary);
@@ -197,9 +197,9 @@ public:
     // the take nodes of the objects it animates and answers false when one of
     // them failed; ReadTakeFile reads one take, from its own file when it
     // names one; ReadTake reads the current take block of pFile.
-    bool ReadTakes(KFbxScene* pScene);
-    bool ReadTakeFile(KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
-    bool ReadTake(KFbx& pFile, KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+    [[nodiscard]] bool ReadTakes(KFbxScene* pScene);
+    [[nodiscard]] bool ReadTakeFile(KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
+    [[nodiscard]] bool ReadTake(KFbx& pFile, KFbxScene* pScene, class KFbxTakeInfo* pTakeInfo);
 
     // Global, time and renderer settings ("Version5" block), the
     // "GlobalSettings" object, scene information and thumbnails. The
@@ -211,12 +211,13 @@ public:
     static KString ReadDefaultCamera(const KString& pCameraName);
     bool ReadGlobalSettingsObject(class KFbxGlobalSettings* pGlobalSettings);
     // Null without a "Thumbnail" field or when it opens no block.
-    static class KFbxThumbnail* ReadThumbnail(KFbxSdkManager& pManager, KFbx& pFile);
+    [[nodiscard]] static class KFbxThumbnail* ReadThumbnail(KFbxSdkManager& pManager, KFbx& pFile);
     // Null without a "SceneInfo" block of the type "UserData". The content of
     // such a block (current in pFile) is read by ReadSceneInfoMetaData, which
     // answers null for a type other than "UserData" (any letter case).
-    static class KFbxSceneInfo* ReadSceneInfo(KFbxSdkManager& pManager, KFbx& pFile);
-    static class KFbxSceneInfo* ReadSceneInfoMetaData(KFbxSdkManager& pManager, KFbx& pFile, const KString& pType);
+    [[nodiscard]] static class KFbxSceneInfo* ReadSceneInfo(KFbxSdkManager& pManager, KFbx& pFile);
+    [[nodiscard]] static class KFbxSceneInfo* ReadSceneInfoMetaData(KFbxSdkManager& pManager, KFbx& pFile,
+                                                                    const KString& pType);
     static void WriteThumbnail(KFbx& pFile, const class KFbxThumbnail* pThumbnail);
     static void WriteSceneInfo(KFbx& pFile, const class KFbxSceneInfo* pSceneInfo);
 
@@ -266,7 +267,7 @@ public:
     // of "Version5", kept whole on an object of their own.
     static bool ReadCameraSwitcher(KFbx& pFile, KFbxScene* pScene);
     static bool ReadCameraIndex(KFbx& pFile, class KFbxCameraSwitcher* pSwitcher);
-    bool ReadGlobalToolsSettings(KFbxScene* pScene);
+    [[nodiscard]] bool ReadGlobalToolsSettings(KFbxScene* pScene);
 
     // Characters, control-set plugs and character poses, made by the scene.
     // A character and a plug are registered under their full names; a
@@ -278,7 +279,7 @@ public:
     // Imports the scene held in the current block of pFileObject into the
     // pose's own scene, with a reader of its own; both FBX readers use it.
     // A pose's scene holding a pose of its own is not imported again: false.
-    static bool ImportReferencedScene(KFbxCharacterPose* pPose, IFbxObject* pFileObject);
+    [[nodiscard]] static bool ImportReferencedScene(KFbxCharacterPose* pPose, IFbxObject* pFileObject);
 
 protected:
     IFbxObject* mFileObject;
@@ -298,13 +299,13 @@ protected:
 // object, created when missing, without opening a section; fills pResolution
 // from the header. On failure the tokenizer's code 0 to 4, else 7, is set in
 // pError with the tokenizer's message.
-bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,
-                       const char* pFileName);
-// Closes and deletes the file object; false with error 3 when there is none,
-// or with the tokenizer's failure.
+[[nodiscard]] bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,
+                                     const char* pFileName);
 // Without options because the file's top level is corrupted: the error says so.
 void NoteUnreadableTopLevel(const KFbxStreamOptions* pOptions, IFbxObject& pFileObject, KErrorState& pError);
-bool FbxReaderFileClose(IFbxObject*& pFileObject, KErrorState& pError);
+// Closes and deletes the file object; false with error 3 when there is none,
+// or with the tokenizer's failure.
+[[nodiscard]] bool FbxReaderFileClose(IFbxObject*& pFileObject, KErrorState& pError);
 // The version of section 0 split into major, minor and revision.
 void FbxReaderGetVersion(const IFbxObject* pFileObject, int& pMajor, int& pMinor, int& pRevision);
 bool FbxReaderGetDefaultRenderResolution(const KFbxCameraResolution& pResolution, KString& pCameraName,
@@ -327,10 +328,10 @@ public:
 
     // The result so far; pOpenedMainSection tells whether the main section
     // was opened here.
-    bool Begin(KFbxStreamOptions* pOptions, IFbxObject* pFileObject, bool& pOpenedMainSection);
+    [[nodiscard]] bool Begin(KFbxStreamOptions* pOptions, IFbxObject* pFileObject, bool& pOpenedMainSection);
     // The result of the read: false, with error 0 and the tokenizer's
     // message, when a block of the file could not be read.
-    bool Finish(bool pResult);
+    [[nodiscard]] bool Finish(bool pResult);
     bool IsExternal() const { return mExternal; }
 
 private:

@@ -200,7 +200,8 @@ bool KFbxReaderFbx::ConnectCameraBackgroundTextures(KFbxScene* pScene)
             KFbxTexture* lTexture = pScene->GetTexture(t);
             if (std::strcmp(lTexture->GetName(), lName) == 0 && !lCamera->IsConnectedSrcObject(lTexture))
             {
-                lCamera->ConnectSrcObject(lTexture);
+                // A texture the camera refuses stays only in the scene.
+                (void)lCamera->ConnectSrcObject(lTexture);
             }
         }
     }

@@ -359,7 +359,7 @@ void StoreElement(KFbxLayer& pLayer, const ElementList& pList, void* pElement)
 
 // The element a layer gets for a material or texture list that holds none:
 // one object for the whole geometry, taken from the node's connections.
-KFbxLayerElementTemplate* CreateAllSameElement(KFbxSdkManager& pManager, ElementKind pKind)
+[[nodiscard]] KFbxLayerElementTemplate* CreateAllSameElement(KFbxSdkManager& pManager, ElementKind pKind)
 {
     KFbxLayerElementTemplate* lElement = nullptr;
     if (pKind == ElementKind::eMaterial)
@@ -519,7 +519,7 @@ void ReadUserDataValues(KFbx& pFile, KFbxLayerElementUserData& pElement, int pCo
 
 // The user-data element of the entered block, or null when a column has a
 // type a column cannot hold (or memory runs out).
-KFbxLayerElementUserData* ReadUserDataElement(KFbx& pFile, KFbxSdkManager& pManager)
+[[nodiscard]] KFbxLayerElementUserData* ReadUserDataElement(KFbx& pFile, KFbxSdkManager& pManager)
 {
     const int32_t lId = pFile.FieldReadNamedI("UserDataId", 0);
     KTypedArray<KFbxDataType> lTypes;

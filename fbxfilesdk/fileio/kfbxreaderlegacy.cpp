@@ -277,6 +277,7 @@ bool KFbxReaderFbx6::ReadGlobalToolsSettings(KFbxScene* pScene)
     }
     mFileObject->FieldReadResetPosition();
     StoreBlockInMemory(lSettings, mFileObject, kStoredBlockProperty, nullptr, nullptr);
-    pScene->ConnectSrcObject(lSettings);
+    // Refused, the settings are not kept; they only carry a block to write back.
+    (void)pScene->ConnectSrcObject(lSettings);
     return true;
 }

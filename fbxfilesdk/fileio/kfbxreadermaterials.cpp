@@ -296,7 +296,8 @@ void AddMediaVideo(KFbx& pFile, KFbxSdkManager& pManager, KFbxScene* pScene, con
     }
     lVideo->SetFileName(NormalizePath(pFileName.Buffer()).Buffer());
     lVideo->SetRelativeFileName(pFile.ResolveFileFolderPath(lVideo->GetFileName()));
-    pScene->ConnectSrcObject(lVideo);
+    // A video the scene refuses stays outside it; the read goes on.
+    (void)pScene->ConnectSrcObject(lVideo);
 }
 } // namespace
 

@@ -579,7 +579,9 @@ bool KFbxReaderFbx::ReadMesh(KFbxMesh* pMesh)
     }
     ReadMeshNormals(pMesh);
     ReadPolygonGroup(pMesh);
-    ReadVertexColorInfo(pMesh);
+    // Colours that fit no mapping are dropped (their element stays, empty);
+    // the mesh itself is sound and is kept.
+    (void)ReadVertexColorInfo(pMesh);
     ReadGeometryReferences(pMesh);
     ReadMeshMaterialAssignation(pMesh);
     ReadMaterialIds(pMesh);
@@ -753,7 +755,9 @@ bool KFbxReaderFbx::ReadGeometryReferences(KFbxGeometry* pGeometry)
         ReadGeometryTextures(pGeometry);
         KFbxReaderFbx6::ReadLinks(*mFileObject, mReadOptions, pGeometry);
         KFbxReaderFbx6::ReadShapes(*mFileObject, mReadOptions, pGeometry);
-        ReadGeometryLayerTextureInfo(pGeometry, mTextureList);
+        // False means a texture value was out of range and replaced, or an
+        // element could not be made; the geometry itself is sound and is kept.
+        (void)ReadGeometryLayerTextureInfo(pGeometry, mTextureList);
     }
     return true;
 }

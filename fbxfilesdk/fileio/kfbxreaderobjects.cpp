@@ -136,7 +136,8 @@ void Connect(KFbxScene* pScene, KFbxObject* pObject)
 {
     if (pScene && pObject)
     {
-        pScene->ConnectSrcObject(pObject);
+        // An object the scene refuses stays outside it; the read goes on.
+        (void)pScene->ConnectSrcObject(pObject);
     }
 }
 
@@ -151,7 +152,7 @@ void Adopt(KFbxScene* pScene, IFbxObject* pFile, const KString& pFullName, KFbxO
     Connect(pScene, pObject);
 }
 
-KFbxObject* CreateTextureOrVideo(KFbxSdkManager& pManager, const KString& pTypeName, const KString& pName)
+[[nodiscard]] KFbxObject* CreateTextureOrVideo(KFbxSdkManager& pManager, const KString& pTypeName, const KString& pName)
 {
     if (pTypeName == "Texture")
     {
@@ -256,7 +257,7 @@ void ReadDeformerOf(KFbxReaderFbx6& pReader, KFbxObject* pDeformer)
     ReadDeformerOf<KFbxReaderFbx6>(pReader, pDeformer);
 }
 
-KFbxObject* CreateOf(KFbxSdkManager& pManager, const KFbxClassId& pClassId, const KString& pName)
+[[nodiscard]] KFbxObject* CreateOf(KFbxSdkManager& pManager, const KFbxClassId& pClassId, const KString& pName)
 {
     KFbxPlug* lPlug = pManager.CreateObject(pClassId, pName.Buffer());
     return lPlug && lPlug->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPlug) : nullptr;
@@ -269,21 +270,23 @@ void ReadSurfaceObject(KFbxReaderFbx6& pReader, KFbxObject* pObject)
     {
         return;
     }
+    // A surface's data error is in the error records already, and the read
+    // goes on past a damaged surface as past any damaged block.
     if (pObject->Is(KFbxNurb::ClassId))
     {
-        pReader.ReadNurb(static_cast<KFbxNurb*>(pObject));
+        (void)pReader.ReadNurb(static_cast<KFbxNurb*>(pObject));
     }
     else if (pObject->Is(KFbxNurbsSurface::ClassId))
     {
-        pReader.ReadNurbsSurface(static_cast<KFbxNurbsSurface*>(pObject));
+        (void)pReader.ReadNurbsSurface(static_cast<KFbxNurbsSurface*>(pObject));
     }
     else if (pObject->Is(KFbxPatch::ClassId))
     {
-        pReader.ReadPatch(static_cast<KFbxPatch*>(pObject));
+        (void)pReader.ReadPatch(static_cast<KFbxPatch*>(pObject));
     }
     else if (pObject->Is(KFbxNurbsCurve::ClassId))
     {
-        pReader.ReadNurbsCurve(static_cast<KFbxNurbsCurve*>(pObject));
+        (void)pReader.ReadNurbsCurve(static_cast<KFbxNurbsCurve*>(pObject));
     }
     else if (pObject->Is(KFbxTrimNurbsSurface::ClassId))
     {

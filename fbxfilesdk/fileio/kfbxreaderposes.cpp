@@ -92,7 +92,8 @@ void KFbxReaderFbx6::ReadPoseBlock(KFbxSdkManager& pManager, IFbxObject& pFile, 
     ReadPoseNodes(pFile, lPose, pIsBindPose);
     if (pScene)
     {
-        pScene->ConnectSrcObject(lPose);
+        // A pose the scene refuses stays outside it; the read goes on.
+        (void)pScene->ConnectSrcObject(lPose);
     }
 }
 

@@ -208,7 +208,7 @@ int CountMedia(KFbx& pFile)
     return lCount;
 }
 
-KFbxSceneInfo* ReadSceneInfoFrom(const KFbxStreamOptionsFbxReader& pOptions, KFbx& pFile)
+[[nodiscard]] KFbxSceneInfo* ReadSceneInfoFrom(const KFbxStreamOptionsFbxReader& pOptions, KFbx& pFile)
 {
     KFbxSdkManager* lManager = pOptions.GetFbxSdkManager();
     return lManager ? KFbxReaderFbx6::ReadSceneInfo(*lManager, pFile) : nullptr;

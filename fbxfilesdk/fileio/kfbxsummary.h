@@ -16,8 +16,8 @@ class KFbxStreamOptionsFbxReader;
 // back as a summary when the file allows it; null when neither gives them.
 // With a section already open only the scan of that section is made. A scan
 // is reported to pProgress when one is given.
-KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
-                                              KFbxIO* pProgress = nullptr);
+[[nodiscard]] KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
+                                                            KFbxIO* pProgress = nullptr);
 // Looks for "Summary" in the sections after the main one, the last first;
 // pSectionIndex receives i for the i-th section after the main one.
 bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSectionIndex);

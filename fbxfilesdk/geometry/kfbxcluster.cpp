@@ -74,7 +74,8 @@ void KFbxCluster::SetLink(KFbxNode* pNode)
 {
     if (pNode && !IsConnectedSrcObject(pNode))
     {
-        ConnectSrcObject(pNode);
+        // A refused node leaves the cluster without a link, as a null node does.
+        (void)ConnectSrcObject(pNode);
     }
 }
 
@@ -95,7 +96,8 @@ void KFbxCluster::SetAssociateModel(KFbxNode* pNode)
         return;
     }
     lProperty.DisconnectAllSrcObject(KFbxNode::ClassId);
-    lProperty.ConnectSrcObject(pNode);
+    // A refused node leaves the associate model empty, as a null node does.
+    (void)lProperty.ConnectSrcObject(pNode);
 }
 
 KFbxNode* KFbxCluster::GetAssociateModel() const

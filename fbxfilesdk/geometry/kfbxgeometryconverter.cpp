@@ -1102,7 +1102,8 @@ bool KFbxGeometryConverter::SplitMeshPerPolygonVertexCore(KFbxMesh* pMesh)
         }
         for (int c = 0; c < lNew.GetCount(); ++c)
         {
-            lSkin->ConnectSrcObject(static_cast<KFbxCluster*>(lNew.GetAt(c)));
+            // A cluster the skin refuses is left out of it; the conversion goes on.
+            (void)lSkin->ConnectSrcObject(static_cast<KFbxCluster*>(lNew.GetAt(c)));
         }
     }
 
@@ -1173,7 +1174,8 @@ void KFbxGeometryConverter::ConvertSkin(KFbxGeometry* pOld, KFbxGeometry* pNew, 
     }
     for (int c = 0; c < lNewClusters.GetCount(); ++c)
     {
-        lNewSkin->ConnectSrcObject(static_cast<KFbxCluster*>(lNewClusters.GetAt(c)));
+        // A cluster the skin refuses is left out of it; the conversion goes on.
+        (void)lNewSkin->ConnectSrcObject(static_cast<KFbxCluster*>(lNewClusters.GetAt(c)));
     }
     pNew->AddDeformer(lNewSkin);
 }

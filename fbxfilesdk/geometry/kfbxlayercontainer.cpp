@@ -253,7 +253,8 @@ int KFbxLayerContainer::AddObjectToLayer(KFbxObject* pObject, int pLayerIndex, i
     }
     if (KFbxScene* lScene = GetScene())
     {
-        lScene->ConnectSrcObject(pObject);
+        // The element stays usable outside the scene's list when the scene refuses it.
+        (void)lScene->ConnectSrcObject(pObject);
     }
     return lDirect.AddPointer(&pObject);
 }

@@ -79,7 +79,8 @@ KFbxSkin& KFbxSkin::Assign(const KFbxSkin& pOther)
             continue;
         }
         lCopy->Assign(*pOther.GetCluster(i));
-        ConnectSrcObject(lCopy);
+        // A copied cluster the skin refuses is left out, as one that cannot be made.
+        (void)ConnectSrcObject(lCopy);
     }
     return *this;
 }

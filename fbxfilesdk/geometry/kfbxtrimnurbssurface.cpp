@@ -72,7 +72,8 @@ void KFbxTrimNurbsSurface::SetNurbsSurface(KFbxNurbsSurface* pSurface)
     DisconnectAllSrcObjects(KFbxNurbsSurface::ClassId);
     if (pSurface)
     {
-        ConnectSrcObject(pSurface);
+        // A refused surface leaves none, as a null surface does.
+        (void)ConnectSrcObject(pSurface);
     }
 }
 

@@ -101,7 +101,8 @@ void KFbxVertexCacheDeformer::SetCache(KFbxCache* pCache)
         return;
     }
     DisconnectCaches();
-    ConnectSrcObject(pCache);
+    // A refused cache leaves the deformer without one, as a null cache does.
+    (void)ConnectSrcObject(pCache);
 }
 
 KFbxCache* KFbxVertexCacheDeformer::GetCache() const

@@ -486,7 +486,8 @@ void KFbxObject::SetScene(KFbxScene* pScene)
         return;
     }
     // A member asks again; the scene refuses a second connection of one source.
-    ConnectDstObject(KFbxGetRegistryHooks().mSceneAsObject(pScene));
+    // A refusal is the scene holding this source already: it is a member either way.
+    (void)ConnectDstObject(KFbxGetRegistryHooks().mSceneAsObject(pScene));
     // The sources are counted once, before any of them joins.
     const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
     if (lFrame.mCount == 0)

@@ -107,8 +107,8 @@ public:
     virtual void SetScene(KFbxScene* pScene);
 
     // Connections, on the internal plugs.
-    bool ConnectSrcObject(KFbxObject* pObject);
-    bool ConnectDstObject(KFbxObject* pObject);
+    [[nodiscard]] bool ConnectSrcObject(KFbxObject* pObject);
+    [[nodiscard]] bool ConnectDstObject(KFbxObject* pObject);
     bool DisconnectSrcObject(KFbxObject* pObject);
     bool DisconnectDstObject(KFbxObject* pObject);
     bool IsConnectedSrcObject(const KFbxObject* pObject) const;

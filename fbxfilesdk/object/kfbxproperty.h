@@ -190,7 +190,7 @@ public:
 
     // The same connection calls as objects, over the property's own sources;
     // the owner is told with this handle as the destination.
-    bool ConnectSrcObject(KFbxObject* pObject);
+    [[nodiscard]] bool ConnectSrcObject(KFbxObject* pObject);
     bool DisconnectSrcObject(KFbxObject* pObject);
     bool IsConnectedSrcObject(const KFbxObject* pObject) const;
     int GetSrcObjectCount(const KFbxClassId& pClassId = KFbxClassId()) const;
@@ -199,7 +199,7 @@ public:
     bool DisconnectAllSrcObject(const KFbxClassId& pClassId = KFbxClassId());
     // The property as a source of an object: both ends are asked first and
     // may refuse.
-    bool ConnectDstObject(KFbxObject* pObject);
+    [[nodiscard]] bool ConnectDstObject(KFbxObject* pObject);
     bool IsConnectedDstObject(const KFbxObject* pObject) const;
 
 private:

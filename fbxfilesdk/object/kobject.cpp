@@ -662,7 +662,6 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     }
 }
 
-
 KProperty* KObject::FindProperty(const char* pName) const
 {
     if (!pName)

@@ -425,7 +425,8 @@ KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
     }
     if (pAttribute)
     {
-        ConnectSrcObject(pAttribute);
+        // A refused attribute is not linked; the call still answers the former one.
+        (void)ConnectSrcObject(pAttribute);
         SetDefaultNodeAttributeIndex(0);
     }
     else
@@ -503,7 +504,8 @@ void KFbxNode::SetTarget(bool pLookAt, KFbxNode* pNode)
     lProperty.DisconnectAllSrcObject();
     if (pNode && !lProperty.IsConnectedSrcObject(pNode))
     {
-        lProperty.ConnectSrcObject(pNode);
+        // A refused node leaves the link empty, as a null node does.
+        (void)lProperty.ConnectSrcObject(pNode);
     }
 }
 

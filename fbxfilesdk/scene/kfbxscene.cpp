@@ -130,7 +130,8 @@ KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
     mLightSettings = new (std::nothrow) KFbxGlobalLightSettings;
     mCameraSettings = new (std::nothrow) KFbxGlobalCameraSettings(pManager, this);
     mTimeSettings = new (std::nothrow) KFbxGlobalTimeSettings;
-    ConnectSrcObject(KFbxGlobalSettings::Create(pManager, kGlobalSettingsName));
+    // Null when memory ran out: the scene then has no settings object, as before.
+    (void)ConnectSrcObject(KFbxGlobalSettings::Create(pManager, kGlobalSettingsName));
 }
 
 void KFbxScene::MakeMissingFixedNodes()
@@ -288,7 +289,8 @@ void KFbxScene::Clear()
     {
         if (lObject)
         {
-            ConnectSrcObject(lObject);
+            // A kept object that refuses to come back stays out of the cleared scene.
+            (void)ConnectSrcObject(lObject);
         }
     }
     RemoveTakeNodesButDefault(mRootNode);
@@ -308,7 +310,8 @@ void KFbxScene::Clear()
     {
         mTimeSettings->RestoreDefaultSettings();
     }
-    ConnectSrcObject(KFbxGlobalSettings::Create(GetFbxSdkManager(), kGlobalSettingsName));
+    // Null when memory ran out: the scene then has no settings object, as before.
+    (void)ConnectSrcObject(KFbxGlobalSettings::Create(GetFbxSdkManager(), kGlobalSettingsName));
     MakeMissingFixedNodes();
     mCurrentTakeName = "";
     ClearTakeInfoArray(mTakeInfos);

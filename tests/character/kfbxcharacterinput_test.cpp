@@ -94,7 +94,7 @@ TEST_F(CharacterInputTest, AControlSetPlugAsInputRefillsTheControlSet)
     KFbxControlSetPlug* lPlug = KFbxControlSetPlug::Create(mManager, "plug");
     KFbxNode* lHips = KFbxNode::Create(mManager, "hips");
     lPlug->GetPlugInternal()->SetControlSetType(KFbxControlSet::EType(2));
-    lPlug->GetPlugInternal()->GetEffectorProperties()[0].ConnectSrcObject(lHips);
+    EXPECT_TRUE(lPlug->GetPlugInternal()->GetEffectorProperties()[0].ConnectSrcObject(lHips));
 
     mCharacter->SetInput(eControlSetInput, lPlug);
     EXPECT_EQ(mCharacter->GetInputObject(), lPlug);

@@ -97,7 +97,7 @@ TEST_F(CharacterPoseTest, CopyNodeHierarchyCopiesANodeOfSeveralParentsOnce)
             KFbxNode* lNode = KFbxNode::Create(mManager, "node");
             for (KFbxNode* lParent : lAbove)
             {
-                lParent->ConnectSrcObject(lNode);
+                EXPECT_TRUE(lParent->ConnectSrcObject(lNode));
             }
             lLevelNodes.push_back(lNode);
         }

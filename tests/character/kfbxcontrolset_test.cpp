@@ -343,7 +343,7 @@ TEST_F(ControlSetTest, AClonedPlugHasItsOwnPropertiesAndNoConnections)
     KFbxControlSetPlug* lPlug = KFbxControlSetPlug::Create(mManager, "plug");
     lPlug->AddTakeNode("Walk");
     lPlug->GetPlugInternal()->SetControlSetType(KFbxControlSet::EType(2));
-    lPlug->GetPlugInternal()->GetLinkProperties()[0].ConnectSrcObject(Node("hips"));
+    EXPECT_TRUE(lPlug->GetPlugInternal()->GetLinkProperties()[0].ConnectSrcObject(Node("hips")));
     lPlug->GetErrorState().SetLastErrorId(0);
 
     EXPECT_EQ(lPlug->Clone(1), nullptr);
@@ -368,8 +368,8 @@ TEST_F(ControlSetTest, FromPlugResetsAndTakesTheTypeAndTheNodesOfThePlug)
     lInternal->SetUseAxis(false);
     KFbxNode* lHips = Node("hips");
     KFbxNode* lOld = Node("old");
-    lInternal->GetLinkProperties()[0].ConnectSrcObject(lHips);
-    lInternal->GetEffectorProperties()[0].ConnectSrcObject(lHips);
+    EXPECT_TRUE(lInternal->GetLinkProperties()[0].ConnectSrcObject(lHips));
+    EXPECT_TRUE(lInternal->GetEffectorProperties()[0].ConnectSrcObject(lHips));
     mSet->SetControlSetLink(3, LinkTo(lOld, "gone"));
     mSet->SetLockPick(true);
 
@@ -403,10 +403,10 @@ TEST_F(ControlSetTest, PlugPropertiesWhoseTagsNameNoIdAreSkipped)
     for (size_t i = 0; i < sizeof(kTags) / sizeof(kTags[0]); ++i)
     {
         lLinks[i].SetUserTag(kTags[i]);
-        lLinks[i].ConnectSrcObject(lNode);
+        EXPECT_TRUE(lLinks[i].ConnectSrcObject(lNode));
         lEffectors[i].SetUserTag(kTags[i] == 1191 ? 1044 : kTags[i]);
-        lEffectors[i].ConnectSrcObject(lNode);
-        lEffectors[i].ConnectSrcObject(lNode);
+        EXPECT_TRUE(lEffectors[i].ConnectSrcObject(lNode));
+        EXPECT_TRUE(lEffectors[i].ConnectSrcObject(lNode));
     }
 
     mSet->FromPlug(lPlug);

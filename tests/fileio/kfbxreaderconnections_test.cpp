@@ -169,8 +169,8 @@ TEST_F(KFbxReaderConnectionsTest, RelationsKeepTheirBlocksAndPutConstraintsLast)
     ASSERT_NE(lConstraint, nullptr);
     KFbxNode* lLater = MakeNode("Later");
     KFbxObject* lDevice = KFbxObject::Create(mManager, "Pad");
-    mScene->ConnectSrcObject(lConstraint);
-    mScene->ConnectSrcObject(lLater);
+    EXPECT_TRUE(mScene->ConnectSrcObject(lConstraint));
+    EXPECT_TRUE(mScene->ConnectSrcObject(lLater));
     ASSERT_TRUE(Open(R"(
 Relations:  {
 	Constraint: "Constraint::Aim", "Aim" {

@@ -395,7 +395,7 @@ TEST_F(ReaderFbx6Test, OnlyTheLastCameraSwitcherNodeInNameOrderStays)
     {
         lSwitchers[i] = KFbxNode::Create(mManager, kNames[i]);
         lSwitchers[i]->SetNodeAttribute(KFbxCameraSwitcher::CreateUnnamed(mManager));
-        mScene->ConnectSrcObject(lSwitchers[i]);
+        EXPECT_TRUE(mScene->ConnectSrcObject(lSwitchers[i]));
         lNodes.Add(kNames[i], lSwitchers[i]);
         lFile->RegisterObject((std::string("Model::") + kNames[i]).c_str(), lSwitchers[i]->GetInternal());
     }

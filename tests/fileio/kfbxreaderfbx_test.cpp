@@ -127,9 +127,9 @@ TEST_F(ReaderFbxTest, ABackgroundNameConnectsEveryTextureOfThatName)
                                  KFbxTexture::Create(mManager, "Sea")};
     for (KFbxTexture* lTexture : lTextures)
     {
-        mScene->ConnectSrcObject(lTexture);
+        EXPECT_TRUE(mScene->ConnectSrcObject(lTexture));
     }
-    lCamera->ConnectSrcObject(lTextures[0]);
+    EXPECT_TRUE(lCamera->ConnectSrcObject(lTextures[0]));
     lReader.Backgrounds().Add("Sky", lCamera);
     EXPECT_TRUE(lReader.ConnectCameraBackgroundTextures(mScene));
     EXPECT_EQ(lCamera->GetSrcObjectCount(KFbxTexture::ClassId), 2);
@@ -141,7 +141,7 @@ TEST_F(ReaderFbxTest, DuplicateTexturesAndMaterialsMergeIntoTheFirst)
 {
     OpenReader lReader(*mManager, nullptr);
     KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
-    mScene->ConnectSrcObject(lMesh);
+    EXPECT_TRUE(mScene->ConnectSrcObject(lMesh));
     lMesh->InitDiffuseTextureElement(KFbxLayerElement::eALL_SAME);
     KFbxLayer* lLayer = lMesh->GetLayer(0);
     ASSERT_NE(lLayer, nullptr);
@@ -162,7 +162,7 @@ TEST_F(ReaderFbxTest, DuplicateTexturesAndMaterialsMergeIntoTheFirst)
     KFbxSurfaceMaterial* lFlat = KFbxSurfaceLambert::Create(mManager, "Flat");
     for (KFbxObject* lObject : std::vector<KFbxObject*>{lWood, lWood2, lStone, lRed, lRedAgain, lFlat})
     {
-        mScene->ConnectSrcObject(lObject);
+        EXPECT_TRUE(mScene->ConnectSrcObject(lObject));
     }
     for (KFbxTexture* lTexture : {lWood2, lStone, lWood})
     {

@@ -234,9 +234,9 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     lStill->SetFileName("kept.tga");
     KFbxTexture* lMissing = KFbxTexture::Create(mManager, "Missing");
     lMissing->SetMediaName("Missing");
-    mScene->ConnectSrcObject(lTexture);
-    mScene->ConnectSrcObject(lStill);
-    mScene->ConnectSrcObject(lMissing);
+    EXPECT_TRUE(mScene->ConnectSrcObject(lTexture));
+    EXPECT_TRUE(mScene->ConnectSrcObject(lStill));
+    EXPECT_TRUE(mScene->ConnectSrcObject(lMissing));
     KFbxNode* lNode = KFbxNode::Create(mManager, "Cam");
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "Cam");
     lNode->SetNodeAttribute(lCamera);

@@ -400,7 +400,7 @@ TEST_F(KFbxReaderMeshesTest, ValidationDropsWhatLiesOutOfRange)
     lFewer->InitControlPoints(3);
 
     // One geometry among the scene's objects, one reached through its node.
-    mScene->ConnectSrcObject(lMesh);
+    EXPECT_TRUE(mScene->ConnectSrcObject(lMesh));
     KFbxNode* lNode = KFbxNode::Create(mManager, "N");
     lNode->SetNodeAttribute(lFewer);
     mScene->GetRootNode()->AddChild(lNode);

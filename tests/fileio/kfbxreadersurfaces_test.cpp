@@ -554,12 +554,12 @@ TEST_F(KFbxReaderSurfacesTest, SurfacesReadTheirShapes)
 TEST_F(KFbxReaderSurfacesTest, TrimRegionsAreRebuiltFromConnectedBoundaries)
 {
     KFbxTrimNurbsSurface* lSurface = KFbxTrimNurbsSurface::Create(mManager, "T");
-    mScene->ConnectSrcObject(lSurface);
+    EXPECT_TRUE(mScene->ConnectSrcObject(lSurface));
     for (bool lOuter : {true, false, true, false, false})
     {
         KFbxBoundary* lBoundary = KFbxBoundary::Create(mManager, "B");
         lBoundary->SetOuter(lOuter);
-        lSurface->ConnectSrcObject(lBoundary);
+        EXPECT_TRUE(lSurface->ConnectSrcObject(lBoundary));
     }
     EXPECT_EQ(lSurface->GetRegionCount(), 0);
     KFbxReaderFbx6::RebuildTrimSurfaceRegions(mScene);

@@ -61,7 +61,8 @@ protected:
         mOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
         mNode = KFbxNode::Create(mManager, "A");
         mScene->GetRootNode()->AddChild(mNode);
-        mScene->ConnectSrcObject(mNode);
+        // AddChild has made it a member already; asking again is refused.
+        (void)mScene->ConnectSrcObject(mNode);
     }
 
     KFbxTakeInfo* AddTakeInfo(const char* pName, bool pSelect = true)

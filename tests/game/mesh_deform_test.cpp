@@ -99,7 +99,7 @@ protected:
         {
             cluster->AddControlPointIndex(w.first, w.second);
         }
-        skin->ConnectSrcObject(cluster);
+        EXPECT_TRUE(skin->ConnectSrcObject(cluster));
         return cluster;
     }
 

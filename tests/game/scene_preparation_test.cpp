@@ -351,8 +351,8 @@ TEST_F(ScenePreparationTest, CollectsCameraNodesInTreeOrderAndPosesInSceneOrder)
     EXPECT_EQ(poses.GetCount(), 0);
     KFbxPose* bind = KFbxPose::Create(mManager, "bind");
     KFbxPose* rest = KFbxPose::Create(mManager, "rest");
-    mScene->ConnectSrcObject(bind);
-    mScene->ConnectSrcObject(rest);
+    EXPECT_TRUE(mScene->ConnectSrcObject(bind));
+    EXPECT_TRUE(mScene->ConnectSrcObject(rest));
     // Poses are appended to what the list holds.
     poses.Add(stale);
     collectPoses(mScene, poses);

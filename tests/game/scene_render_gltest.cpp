@@ -322,7 +322,7 @@ TEST_F(SceneRenderTest, PosesPlaceTheNodesTheyList)
         pose->SetIsBindPose(cases[i].bind);
         ASSERT_GE(pose->Add(parent, parentMatrix), 0);
         ASSERT_GE(pose->Add(a, aMatrix, true), 0);
-        mScene->ConnectSrcObject(pose);
+        EXPECT_TRUE(mScene->ConnectSrcObject(pose));
         ASSERT_EQ(pose, mScene->GetPose(i));
 
         std::vector<std::vector<double>> expected = cross(0, -20, 7, 3);
@@ -448,7 +448,9 @@ TEST_F(SceneRenderTest, NodeConnectedUnderSeveralParentsIsDrawnOnce)
             KFbxNode* node =
                 addNode(above.empty() ? nullptr : above[0], "n", nullptr, KVector4(side * 40 - 20, 30, level, 0));
             if (!above.empty())
-                above[1]->ConnectSrcObject(node);
+            {
+                EXPECT_TRUE(above[1]->ConnectSrcObject(node));
+            }
             here.push_back(node);
             all.push_back(node);
         }

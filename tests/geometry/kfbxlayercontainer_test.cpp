@@ -107,7 +107,7 @@ TEST_F(ContainerTest, IndexModeCountsTheNodesObjects)
     for (KFbxTexture*& lTexture : lTextures)
     {
         lTexture = KFbxTexture::Create(mManager, "t");
-        lNode->ConnectSrcObject(lTexture);
+        EXPECT_TRUE(lNode->ConnectSrcObject(lTexture));
     }
     lNode->SetNodeAttribute(lContainer);
     EXPECT_EQ(3, lContainer->GetTextureCount(0));

@@ -19,7 +19,7 @@ KFbxCluster* AddCluster(KFbxSdkManager* pManager, KFbxSkin* pSkin, const char* p
 {
     KFbxCluster* lCluster = KFbxCluster::Create(pManager, pName);
     lCluster->AddControlPointIndex(pIndex, 1.0);
-    pSkin->ConnectSrcObject(lCluster);
+    EXPECT_TRUE(pSkin->ConnectSrcObject(lCluster));
     return lCluster;
 }
 
@@ -46,7 +46,7 @@ TEST_F(SkinTest, ClustersAreTheClusterSourcesInConnectionOrder)
 {
     KFbxSkin* lSkin = KFbxSkin::Create(mManager, "s");
     KFbxCluster* lFirst = AddCluster(mManager, lSkin, "a", 0);
-    lSkin->ConnectSrcObject(KFbxNode::Create(mManager, "not a cluster"));
+    EXPECT_TRUE(lSkin->ConnectSrcObject(KFbxNode::Create(mManager, "not a cluster")));
     KFbxCluster* lSecond = AddCluster(mManager, lSkin, "b", 1);
     ASSERT_EQ(2, lSkin->GetClusterCount());
     EXPECT_EQ(lFirst, lSkin->GetCluster(0));

@@ -393,11 +393,11 @@ TEST_F(KFbxObjectTest, DestroyingANodeTakesItsAttributesAndChildNodesOnlyWhenRec
     KFbxCluster* lCluster = KFbxCluster::Create(mManager, "cluster");
     KFbxNode* lChild = KFbxNode::Create(mManager, "child");
     KFbxObject* lPlain = KFbxObject::Create(mManager, "plain");
-    lNode->ConnectSrcObject(lMesh);
-    lNode->ConnectSrcObject(lChild);
-    lNode->ConnectSrcObject(lPlain);
-    lMesh->ConnectSrcObject(lSkin);
-    lSkin->ConnectSrcObject(lCluster);
+    EXPECT_TRUE(lNode->ConnectSrcObject(lMesh));
+    EXPECT_TRUE(lNode->ConnectSrcObject(lChild));
+    EXPECT_TRUE(lNode->ConnectSrcObject(lPlain));
+    EXPECT_TRUE(lMesh->ConnectSrcObject(lSkin));
+    EXPECT_TRUE(lSkin->ConnectSrcObject(lCluster));
     ASSERT_EQ(Count(KFbxObject::ClassId), 6);
 
     lNode->Destroy(false, false);
@@ -406,7 +406,7 @@ TEST_F(KFbxObjectTest, DestroyingANodeTakesItsAttributesAndChildNodesOnlyWhenRec
     EXPECT_EQ(Count(KFbxObject::ClassId), 2);
 
     KFbxNode* lGrandChild = KFbxNode::Create(mManager, "grandchild");
-    lChild->ConnectSrcObject(lGrandChild);
+    EXPECT_TRUE(lChild->ConnectSrcObject(lGrandChild));
     lChild->Destroy(true, false);
     EXPECT_EQ(Count(KFbxNode::ClassId), 0);
 }
@@ -563,12 +563,12 @@ TEST_F(KFbxObjectTest, ShuttingDownTheManagerDestroysEverything)
     KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
     KFbxNode* lNode = KFbxNode::Create(mManager, "node");
     KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
-    lScene->ConnectSrcObject(lNode);
-    lNode->ConnectSrcObject(lMesh);
-    lMesh->ConnectSrcObject(KFbxSkin::Create(mManager, "skin"));
+    EXPECT_TRUE(lScene->ConnectSrcObject(lNode));
+    EXPECT_TRUE(lNode->ConnectSrcObject(lMesh));
+    EXPECT_TRUE(lMesh->ConnectSrcObject(KFbxSkin::Create(mManager, "skin")));
     KFbxNode* lLoose = KFbxNode::Create(mManager, "loose");
-    lLoose->ConnectSrcObject(KFbxNode::Create(mManager, "looseChild"));
-    lLoose->ConnectSrcObject(KFbxLight::Create(mManager, "light"));
+    EXPECT_TRUE(lLoose->ConnectSrcObject(KFbxNode::Create(mManager, "looseChild")));
+    EXPECT_TRUE(lLoose->ConnectSrcObject(KFbxLight::Create(mManager, "light")));
     KFbxObject::Create(mManager, "plain");
 
     mManager->DestroyAllObjects();

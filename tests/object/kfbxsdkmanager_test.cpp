@@ -70,7 +70,7 @@ TEST_F(KFbxSdkManagerTest, ListsCreatedObjectsAndFindsThemByClassAndName)
     EXPECT_EQ(mManager->FindNode("pretender"), nullptr);
     KFbxObject* lFakeScene = static_cast<KFbxObject*>(mManager->CreateObject(lScenePretender, "fake"));
     KFbxNode* lMember = KFbxNode::Create(mManager, "member");
-    lFakeScene->ConnectSrcObject(lMember);
+    EXPECT_TRUE(lFakeScene->ConnectSrcObject(lMember));
     EXPECT_EQ(lMember->GetDstObject(KFbxScene::ClassId, 0), lFakeScene);
     EXPECT_EQ(lMember->GetScene(), nullptr);
 }

@@ -507,8 +507,8 @@ TEST_F(CameraTest, CameraSharedByTwoNodesLeavesNeitherLinkedWhenGone)
         KFbxNode* lFirst = KFbxNode::Create(mManager, "first");
         KFbxNode* lSecond = KFbxNode::Create(mManager, "second");
         KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
-        lFirst->ConnectSrcObject(lCamera);
-        lSecond->ConnectSrcObject(lCamera);
+        EXPECT_TRUE(lFirst->ConnectSrcObject(lCamera));
+        EXPECT_TRUE(lSecond->ConnectSrcObject(lCamera));
         ASSERT_EQ(lSecond, lCamera->GetNode());
         (lDetachOwner ? lSecond : lFirst)->DisconnectSrcObject(lCamera);
         KFbxNode* lHolder = lDetachOwner ? lFirst : lSecond;

@@ -156,7 +156,7 @@ TEST_F(GlobalCameraSettingsTest, DefaultCameraNamesAreChecked)
     // A node of the scene is accepted; one outside it is not.
     KFbxNode* lShot = KFbxNode::Create(mManager, "Shot Camera");
     KFbxNode::Create(mManager, "Loose Camera");
-    mScene->ConnectSrcObject(lShot);
+    EXPECT_TRUE(mScene->ConnectSrcObject(lShot));
     EXPECT_TRUE(mSettings->SetDefaultCamera("Shot Camera"));
     EXPECT_STREQ("Shot Camera", mSettings->GetDefaultCamera());
     EXPECT_FALSE(mSettings->SetDefaultCamera("Loose Camera"));

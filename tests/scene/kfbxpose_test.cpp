@@ -31,7 +31,7 @@ protected:
     {
         KFbxPose* lPose = KFbxPose::Create(mManager, pName);
         lPose->SetIsBindPose(pBind);
-        mScene->ConnectSrcObject(lPose);
+        EXPECT_TRUE(mScene->ConnectSrcObject(lPose));
         return lPose;
     }
 

@@ -154,7 +154,7 @@ TEST_F(SceneTest, ClearKeepsTheFixedNodesWithTheirDefaultTakeOnly)
     ASSERT_TRUE(mScene->SetTakeInfo(lInfo));
     mScene->SetSceneInfo(KFbxSceneInfo::Create(mManager, "info"));
     // The scene information may also be a source; it still goes only once.
-    mScene->ConnectSrcObject(mScene->GetSceneInfo());
+    EXPECT_TRUE(mScene->ConnectSrcObject(mScene->GetSceneInfo()));
     mScene->GetGlobalTimeSettings()->SetTimeMode(11);
 
     mScene->Clear();
@@ -190,7 +190,7 @@ TEST_F(SceneTest, ClearKeepsFixedNodesThatAReadPutUnderOtherNodes)
     lSwitcherNode->SetNodeAttribute(KFbxCameraSwitcher::Create(mManager, ""));
     mScene->SetCameraSwitcherNode(lSwitcherNode);
     KFbxNode* lHolder = KFbxNode::Create(mManager, "holder");
-    mScene->ConnectSrcObject(lHolder);
+    EXPECT_TRUE(mScene->ConnectSrcObject(lHolder));
     ASSERT_TRUE(lHolder->AddChild(lRoot));
 
     mScene->Clear();
@@ -248,13 +248,13 @@ protected:
     KFbxSurfaceMaterial* Material(const char* pName)
     {
         KFbxSurfaceMaterial* lMaterial = KFbxSurfaceMaterial::Create(mManager, pName);
-        mNode->ConnectSrcObject(lMaterial);
+        EXPECT_TRUE(mNode->ConnectSrcObject(lMaterial));
         return lMaterial;
     }
     KFbxTexture* Texture(const char* pName)
     {
         KFbxTexture* lTexture = KFbxTexture::Create(mManager, pName);
-        mNode->ConnectSrcObject(lTexture);
+        EXPECT_TRUE(mNode->ConnectSrcObject(lTexture));
         return lTexture;
     }
 
