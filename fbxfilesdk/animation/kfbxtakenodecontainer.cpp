@@ -79,6 +79,11 @@ bool IsLocalTransform(const char* pPropertyName)
 // property through the link of the curve.
 void SetDefaultSilently(KFCurve* pCurve, double pValue)
 {
+    // A curve refused its memory has no default to take.
+    if (!pCurve)
+    {
+        return;
+    }
     bool lWasEnabled = pCurve->IsCallbackEnabled();
     pCurve->CallbackEnable(false);
     pCurve->SetValue(static_cast<float>(pValue));
