@@ -271,7 +271,7 @@ void KFbxTakeNodeContainer::DestroyDependents(bool pRecursive, bool pDependents)
     RemoveAllPropertyCurveLinks();
     KFbxObject::DestroyDependents(pRecursive, pDependents);
     // The base has destroyed the private part through GetInternal.
-    mInternal = nullptr;
+    ReleaseInternalSlot(mInternal);
 }
 
 void KFbxTakeNodeContainer::DestroyTakeNodes()

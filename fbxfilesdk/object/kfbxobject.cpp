@@ -313,6 +313,10 @@ KFbxPlug* KFbxObjectConstructed(KFbxPlug* pObject)
     pObject->Construct();
     if (!pObject->GetInternalObject())
     {
+        // Construction may have made properties, take nodes and base parts
+        // before the refusal: the object is taken apart like any other. It
+        // was never listed by its manager.
+        pObject->DestroyDependents(false, false);
         delete pObject;
         return nullptr;
     }
@@ -386,13 +390,15 @@ void KFbxObject::DestroyOwnParts(KFbxObject_internal* pInternal)
     }
     if (pInternal)
     {
-        pInternal->Destruct();
-        pInternal->Destroy(0);
-        if (pInternal == mInternal)
-        {
-            mInternal = nullptr;
-        }
+        DestroyPart(pInternal);
     }
+    ReleaseInternalSlot(mInternal);
+}
+
+void KFbxObject::DestroyPart(KFbxObject_internal* pInternal)
+{
+    pInternal->Destruct();
+    pInternal->Destroy(0);
 }
 
 KPlug* KFbxObject::GetInternalPlug() const

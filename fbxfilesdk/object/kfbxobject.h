@@ -184,6 +184,20 @@ public:
 protected:
     KFbxObject(KFbxSdkManager* pManager, const char* pName);
     ~KFbxObject() override;
+    // Empties a class's own private-part slot once the object's private part
+    // is destroyed. A part the slot holds that is not the object's was made by
+    // the class's construction after the object's own was refused: it goes too.
+    template <class T>
+    void ReleaseInternalSlot(T*& pSlot)
+    {
+        KFbxObject_internal* lPart = pSlot;
+        const bool lStray = lPart && lPart != GetInternal();
+        pSlot = nullptr;
+        if (lStray)
+        {
+            DestroyPart(lPart);
+        }
+    }
     KFbxObject(const KFbxObject&) = delete;
     KFbxObject& operator=(const KFbxObject&) = delete;
 
@@ -214,6 +228,7 @@ private:
     // The last part of destroying dependents: the properties, then the
     // private part given (the object's own, which a class may have let go).
     void DestroyOwnParts(KFbxObject_internal* pInternal);
+    static void DestroyPart(KFbxObject_internal* pInternal);
 
     KFbxObject_internal* mInternal;
     KFbxObjectName mName;

@@ -167,7 +167,8 @@ void KFbxNodeAttribute::DestroyDependents(bool pRecursive, bool pDependents)
     }
     mNode = nullptr;
     KFbxObject::DestroyDependents(pRecursive, pDependents);
-    mInternal = nullptr;
+    // The base has destroyed the private part through GetInternal.
+    ReleaseInternalSlot(mInternal);
 }
 
 KFbxObject_internal* KFbxNodeAttribute::GetInternal() const

@@ -99,6 +99,45 @@ TEST_F(KFbxObjectTest, ObjectsAreCountedAndARefusedOneIsNone)
     }
 }
 
+// One kind of object per way its private part is made (by the base, by a take
+// node container, by its own constructor, by a node attribute, with
+// properties made after it), created while each request in turn is refused:
+// a whole object or none, and none leaves nothing behind (its properties and
+// any base part made after its own was refused); the sanitizer build reports
+// what would be left.
+TEST_F(KFbxObjectTest, ObjectsRefusedAtAnyRequestAreWholeOrLeaveNothing)
+{
+    for (const char* lName : {"KFbxObject", "KFbxTakeNodeContainer", "KFbxNode", "KFbxCamera", "KFbxGlobalSettings",
+                              "KFbxStreamOptionsFbxReader"})
+    {
+        const KFbxClassId lClassId = mManager->FindClassIdByName(lName);
+        ASSERT_TRUE(lClassId.IsValid()) << lName;
+        const int lObjects = mManager->GetSrcObjectCount();
+        for (uint64_t lRequest = 1;; ++lRequest)
+        {
+            KFbxPlug* lObject = nullptr;
+            bool lFailed = false;
+            {
+                AllocationMeter lMeter(lRequest);
+                lObject = mManager->CreateObject(lClassId, "refused");
+                lFailed = lMeter.Failed();
+            }
+            if (!lObject)
+            {
+                EXPECT_TRUE(lFailed) << lName << " request " << lRequest;
+                EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << lName << " request " << lRequest;
+                continue;
+            }
+            EXPECT_NE(lObject->GetInternalObject(), nullptr) << lName << " request " << lRequest;
+            lObject->Destroy();
+            if (!lFailed)
+            {
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(KFbxObjectTest, ConnectingAsksAndTellsBothEndsInOrder)
 {
     std::vector<std::pair<const KFbxObject*, int>> lLog;
