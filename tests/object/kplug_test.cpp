@@ -692,6 +692,21 @@ TEST(KPlugTest, ViewsOfViewsFollowLaterConnectionsAndDisconnections)
     EXPECT_EQ(Sources(*lLists), (std::vector<KPlug*>{&L5, &L3}));
 }
 
+namespace {
+// A view of pPlug, a view of that view, and so on pDepth deep; shorter when
+// a view cannot be made.
+std::vector<KPlug*> ViewOfViews(KPlug& pPlug, int pDepth)
+{
+    std::vector<KPlug*> lViews;
+    KPlug* lViewed = &pPlug;
+    for (int i = 0; i < pDepth && (lViewed = lViewed->GetFilteredView(DataPlugFilter())) != nullptr; ++i)
+    {
+        lViews.push_back(lViewed);
+    }
+    return lViews;
+}
+} // namespace
+
 // More views than one change's lists hold on the stack: every view still
 // takes and drops the entry, and hears its events in order.
 TEST(KPlugTest, VeryManyViewsAllFollowAConnectionAndItsRemoval)
@@ -700,14 +715,11 @@ TEST(KPlugTest, VeryManyViewsAllFollowAConnectionAndItsRemoval)
     Recorder lLog;
     TestPlug D;
     TestPlug S;
-    std::vector<KPlug*> lViews;
-    KPlug* lViewed = &D;
-    for (int i = 0; i < kDepth; ++i)
+    const std::vector<KPlug*> lViews = ViewOfViews(D, kDepth);
+    ASSERT_EQ(lViews.size(), size_t(kDepth));
+    for (KPlug* lView : lViews)
     {
-        lViewed = lViewed->GetFilteredView(DataPlugFilter());
-        ASSERT_NE(lViewed, nullptr);
-        lViews.push_back(lViewed);
-        lLog.Watch(lViewed);
+        lLog.Watch(lView);
     }
 
     ASSERT_TRUE(D.ConnectSrc(&S));
@@ -749,14 +761,8 @@ TEST(KPlugTest, VeryManyViewsWithTheirListsRefused)
 {
     constexpr int kDepth = 200;
     TestPlug D;
-    std::vector<KPlug*> lViews;
-    KPlug* lViewed = &D;
-    for (int i = 0; i < kDepth; ++i)
-    {
-        lViewed = lViewed->GetFilteredView(DataPlugFilter());
-        ASSERT_NE(lViewed, nullptr);
-        lViews.push_back(lViewed);
-    }
+    const std::vector<KPlug*> lViews = ViewOfViews(D, kDepth);
+    ASSERT_EQ(lViews.size(), size_t(kDepth));
     const auto lHeldBy = [&](const std::vector<KPlug*>& pExpected) {
         EXPECT_EQ(Sources(D), pExpected);
         for (KPlug* lView : lViews)
