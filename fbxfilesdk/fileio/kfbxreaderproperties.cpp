@@ -183,13 +183,14 @@ KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCur
     {
         return nullptr;
     }
+    // Promised properties are compared by name and only the one found is made.
     int i = pCursor;
     do
     {
-        KProperty* lProperty = pInternal->GetProperty(i);
-        if (lProperty && std::strcmp(lProperty->GetName(), pName) == 0)
+        const char* lName = pInternal->GetPropertyNameAt(i);
+        if (lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
         {
-            return lProperty;
+            return pInternal->GetProperty(i);
         }
         if (++i >= pLimit)
         {
@@ -310,7 +311,9 @@ public:
         // an earlier block settled did theirs then.
         for (int i = mObject->GetHandlesSettledUpTo(); pNode && i < mCount; ++i)
         {
-            KProperty* lProperty = lInternal->GetProperty(i);
+            // A promised property is made only when it will be animatable.
+            const KPromisedProperty* lPromised = lInternal->GetPromisedProperty(i);
+            KProperty* lProperty = !lPromised || lPromised->mAnimatable ? lInternal->GetProperty(i) : nullptr;
             if (lProperty && lProperty->IsAnimatable())
             {
                 mObject->SettleHandlesUpTo(i + 1);

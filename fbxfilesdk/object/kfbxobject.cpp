@@ -136,7 +136,7 @@ void KFbxObject_internal::PropertyDescriptionChanging(KProperty* pProperty)
     }
     for (int i = 0; i < mObject->mMirrorsPendingUpTo && i < GetPropertyCount(); ++i)
     {
-        if (GetProperty(i) == pProperty)
+        if (pProperty && GetMadeProperty(i) == pProperty)
         {
             mObject->MakePendingMirrors();
             return;
@@ -999,7 +999,7 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
     MarkMirrors(0, false);
     for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
     {
-        if (KProperty* lProperty = lInternal->GetProperty(i))
+        if (KProperty* lProperty = lInternal->GetMadeProperty(i))
         {
             lProperty->SetMirrorMark(false);
         }

@@ -156,9 +156,9 @@ void KObject::Destruct()
     // listener is there to hear them go.
     if (IsHeard())
     {
-        MakeDeferredProperties();
+        KeepPropertyPromise();
     }
-    mDeferredPropertyCount = 0;
+    DropUnmadeSlots();
     SetLifeFlag(kKObjectLifeDestroying, true);
     if (GetContainer())
     {
@@ -539,15 +539,76 @@ bool KObject::PropertyNotify(int, KProperty*, bool, int)
 
 void KObject::PropertyDescriptionChanging(KProperty*) {}
 
-void KObject::MakeDeferredPropertiesNow() {}
+void KObject::DeferProperties(const KPromisedProperty* pTable, int pCount)
+{
+    const int lFrom = mProperties.GetCount();
+    // Without room for the slots nothing is promised: the class has none.
+    if (!pTable || pCount <= 0 || !mProperties.AddMultiple(pCount))
+    {
+        return;
+    }
+    mPromised = pTable;
+    mPromisedFrom = lFrom;
+    mPromisedCount = pCount;
+    mDeferredPropertyCount = pCount;
+}
+
+void KObject::MakePromisedProperty(int) {}
+
+bool KObject::MakeSlot(int pIndex)
+{
+    const bool lOuterMaking = mMakingDeferredProperties;
+    const int lOuterSlot = mMakingSlot;
+    mMakingDeferredProperties = true;
+    mMakingSlot = pIndex;
+    MakePromisedProperty(pIndex - mPromisedFrom);
+    mMakingSlot = lOuterSlot;
+    mMakingDeferredProperties = lOuterMaking;
+    if (!mProperties.GetAt(pIndex))
+    {
+        return false;
+    }
+    --mDeferredPropertyCount;
+    return true;
+}
+
+void KObject::MakeOnePromised(int pIndex)
+{
+    // A property refused its memory leaves the list, and so the indices of
+    // those after it change: the others are made first, while theirs hold.
+    if (!MakeSlot(pIndex))
+    {
+        KeepPropertyPromise();
+    }
+}
 
 void KObject::KeepPropertyPromise()
 {
-    // Cleared first: making them uses the list, which must not come back here.
+    for (int i = mPromisedFrom; mDeferredPropertyCount > 0 && i < mPromisedFrom + mPromisedCount; ++i)
+    {
+        if (!mProperties.GetAt(i))
+        {
+            MakeSlot(i);
+        }
+    }
+    DropUnmadeSlots();
+}
+
+void KObject::DropUnmadeSlots()
+{
+    if (mDeferredPropertyCount > 0)
+    {
+        for (int i = mPromisedFrom + mPromisedCount - 1; i >= mPromisedFrom; --i)
+        {
+            if (!mProperties.GetAt(i))
+            {
+                mProperties.RemoveAt(i);
+            }
+        }
+    }
     mDeferredPropertyCount = 0;
-    mMakingDeferredProperties = true;
-    MakeDeferredPropertiesNow();
-    mMakingDeferredProperties = false;
+    mPromised = nullptr;
+    mPromisedCount = 0;
 }
 
 bool KObject::OnMemberPlugEvent(KObject*, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*)
@@ -642,10 +703,10 @@ KPlug* KObject::GetChild(int pIndex) const
 int KObject::FindPropertyIndex(const KProperty* pProperty) const
 {
     // A property stands in the list once; from the back, because an object
-    // lets its properties go last first.
+    // lets its properties go last first. A promised slot holds none yet.
     for (int i = GetPropertyCount() - 1; i >= 0; --i)
     {
-        if (GetProperty(i) == pProperty)
+        if (pProperty && GetMadeProperty(i) == pProperty)
         {
             return i;
         }
@@ -662,6 +723,19 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     }
 }
 
+int KObject::FindPropertyIndexByName(const char* pName) const
+{
+    for (int i = 0; i < GetPropertyCount(); ++i)
+    {
+        const char* lName = GetPropertyNameAt(i);
+        if (lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
 KProperty* KObject::FindProperty(const char* pName) const
 {
     if (!pName)
@@ -670,6 +744,8 @@ KProperty* KObject::FindProperty(const char* pName) const
     }
     if (!mPropertyIndex && GetPropertyCount() >= kPropertiesIndexedFrom)
     {
+        // The index covers made properties only.
+        const_cast<KObject*>(this)->KeepPropertyPromise();
         mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
     }
     if (mPropertyIndex && !mPropertyIndex->Extend(mProperties))
@@ -681,14 +757,8 @@ KProperty* KObject::FindProperty(const char* pName) const
     {
         return mPropertyIndex->Find(pName);
     }
-    for (int i = 0; i < GetPropertyCount(); ++i)
-    {
-        if (std::strcmp(GetProperty(i)->GetName(), pName) == 0)
-        {
-            return GetProperty(i);
-        }
-    }
-    return nullptr;
+    const int lIndex = FindPropertyIndexByName(pName);
+    return lIndex >= 0 ? GetProperty(lIndex) : nullptr;
 }
 
 KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
@@ -768,7 +838,7 @@ KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, 
     // The property joins the list as it is made; one the list had no room for
     // is owned by nobody. It is the last one unless a notification added more.
     const int lCount = GetPropertyCount();
-    if ((lCount == 0 || GetProperty(lCount - 1) != lProperty) && FindPropertyIndex(lProperty) < 0)
+    if ((lCount == 0 || GetMadeProperty(lCount - 1) != lProperty) && FindPropertyIndex(lProperty) < 0)
     {
         lProperty->Destroy(0);
         return nullptr;
@@ -791,9 +861,19 @@ int KObject::AddProperty(KProperty* pProperty)
     {
         return -1;
     }
-    MakeDeferredProperties();
     PropertyNotify(eKObjectPropertyAdding, pProperty, pProperty->IsInfoFlag1(), 0);
-    const int lIndex = mProperties.Add(pProperty);
+    // A promised property being made takes its slot; any other comes after
+    // the slots, made or not.
+    int lIndex = mMakingSlot;
+    if (lIndex >= 0 && !mProperties.GetAt(lIndex))
+    {
+        mProperties[lIndex] = pProperty;
+        mMakingSlot = -1;
+    }
+    else
+    {
+        lIndex = mProperties.Add(pProperty);
+    }
     PropertyNotify(eKObjectPropertyAdded, pProperty, pProperty->IsInfoFlag1(), 0);
     return lIndex;
 }
@@ -805,6 +885,12 @@ bool KObject::RemovePropertyAt(int pIndex)
         return false;
     }
     KProperty* lProperty = GetProperty(pIndex);
+    // The slots of promised properties hold their indices only while none leaves.
+    KeepPropertyPromise();
+    if (!lProperty)
+    {
+        return false;
+    }
     PropertyNotify(eKObjectPropertyRemoving, lProperty, lProperty->IsInfoFlag1(), 0);
     DestroyReferencingProperties(lProperty);
     // Destroying the referencing properties may have moved this one (a

@@ -89,6 +89,14 @@ struct KObjectConnectionEvent : KEventRecord
     int mKind;
 };
 
+// A property an object class promises without making it: its name, and
+// whether it is made animatable, answered without making it.
+struct KPromisedProperty
+{
+    const char* mName;
+    bool mAnimatable;
+};
+
 class KObjectList;
 class KGenericObjectList;
 class KObjectPropertyIndex;
@@ -283,23 +291,47 @@ public:
     // Kept by the world when it registers or releases the object.
     void SetWorldRecord(KWorld* pWorld, int pId);
 
-    int GetPropertyCount() const
-    {
-        MakeDeferredProperties();
-        return mProperties.GetCount();
-    }
+    // The count includes the promised properties not made yet: each has its
+    // index from the start.
+    int GetPropertyCount() const { return mProperties.GetCount(); }
+    // A promised property is made, alone, when first reached by index.
     KProperty* GetProperty(int pIndex) const
     {
-        MakeDeferredProperties();
+        MakePromisedAt(pIndex);
         return static_cast<KProperty*>(mProperties.GetAt(pIndex));
     }
     // The count the list has once the deferred properties are made, without making them.
-    int GetPromisedPropertyCount() const { return mProperties.GetCount() + mDeferredPropertyCount; }
-    // The properties made so far; the deferred ones are left unmade.
+    int GetPromisedPropertyCount() const { return mProperties.GetCount(); }
+    // The properties made so far: null at the index of one still promised.
     int GetMadePropertyCount() const { return mProperties.GetCount(); }
     KProperty* GetMadeProperty(int pIndex) const { return static_cast<KProperty*>(mProperties.GetAt(pIndex)); }
+    // What the class promised at that index while it is not made; else null.
+    const KPromisedProperty* GetPromisedProperty(int pIndex) const
+    {
+        if (mDeferredPropertyCount == 0 || pIndex < mPromisedFrom || pIndex >= mPromisedFrom + mPromisedCount ||
+            mProperties[pIndex])
+        {
+            return nullptr;
+        }
+        return &mPromised[pIndex - mPromisedFrom];
+    }
     bool HasDeferredProperties() const { return mDeferredPropertyCount > 0; }
     bool IsMakingDeferredProperties() const { return mMakingDeferredProperties; }
+    // The name of the property at that index, made or promised, without
+    // making it; null for none (or the one being made).
+    const char* GetPropertyNameAt(int pIndex) const
+    {
+        if (const KProperty* lProperty = GetMadeProperty(pIndex))
+        {
+            return lProperty->GetName();
+        }
+        // The slot being made is not there yet.
+        const KPromisedProperty* lPromised = pIndex == mMakingSlot ? nullptr : GetPromisedProperty(pIndex);
+        return lPromised ? lPromised->mName : nullptr;
+    }
+    // The index of the first property of that name, made or promised, without
+    // making it; -1 when there is none.
+    int FindPropertyIndexByName(const char* pName) const;
     KProperty* FindProperty(const char* pName) const;
     // Told by a property of this object that its name changed.
     void PropertyRenamed(const KProperty* pProperty);
@@ -328,14 +360,21 @@ public:
     KEventCallbackList* GetEventCallbackList(bool pCreate);
 
 protected:
-    // Promises pCount properties that MakeDeferredPropertiesNow adds the first
-    // time anything uses the property list: after the properties there now and
-    // before any added later, so every index is the one they would have had.
-    // For properties most objects never look at. Their making sends no value
-    // or plug events, as the constructor that would have made them sent none
-    // anyone could hear.
-    void DeferProperties(int pCount) { mDeferredPropertyCount = pCount; }
-    virtual void MakeDeferredPropertiesNow();
+    // Promises the pCount properties of the class's table (which outlives the
+    // object) at the indices after the properties there now, before any added
+    // later. Each is made alone, at its index, by MakePromisedProperty the
+    // first time it is reached by name or index; a walk of the list makes all
+    // it passes, in order. For properties most objects never look at. Their
+    // making sends no value or plug events, as the constructor that would have
+    // made them sent none anyone could hear.
+    void DeferProperties(const KPromisedProperty* pTable, int pCount);
+    // Makes the promised property pSlot of the table; the first property it
+    // adds takes the slot's index.
+    virtual void MakePromisedProperty(int pSlot);
+    // Makes the promised property pSlot when it is not made yet.
+    void MakePromisedSlot(int pSlot) { MakePromisedAt(mPromisedFrom + pSlot); }
+    // Makes every promised property not made yet, in order.
+    void KeepPropertyPromise();
 
 private:
     struct PendingReplace
@@ -357,14 +396,19 @@ private:
     // A walk down the name hierarchy with a stack of its own.
     class NameWalk;
 
-    void MakeDeferredProperties() const
+    void MakePromisedAt(int pIndex) const
     {
-        if (mDeferredPropertyCount > 0)
+        if (mDeferredPropertyCount > 0 && pIndex >= mPromisedFrom && pIndex < mPromisedFrom + mPromisedCount &&
+            !mProperties.GetAt(pIndex))
         {
-            const_cast<KObject*>(this)->KeepPropertyPromise();
+            const_cast<KObject*>(this)->MakeOnePromised(pIndex);
         }
     }
-    void KeepPropertyPromise();
+    void MakeOnePromised(int pIndex);
+    // False when the property could not be made.
+    bool MakeSlot(int pIndex);
+    // Takes the slots of properties that could not be made out of the list.
+    void DropUnmadeSlots();
     int FindPropertyIndex(const KProperty* pProperty) const;
     void StripAdoptedNameSpace(KObject* pChild);
     bool CanCopyFrom(KObject* pObject) const;
@@ -385,7 +429,13 @@ private:
     bool mFullNameDirty;
     uint8_t mNameWalks;
     bool mMakingDeferredProperties = false;
+    // The promised properties not made yet; their slots in the list are null.
     int mDeferredPropertyCount = 0;
+    const KPromisedProperty* mPromised = nullptr;
+    int mPromisedFrom = 0;
+    int mPromisedCount = 0;
+    // The slot the property being made takes; -1 when none is being made.
+    int mMakingSlot = -1;
     KEventCallbackList* mEventCallbacks;
     uint32_t mObjectFlags;
     uint32_t mLifeFlags;

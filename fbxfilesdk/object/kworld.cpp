@@ -142,7 +142,7 @@ int KWorld::RegisterObject(KObject* pObject)
     for (int i = 0; i < pObject->GetMadePropertyCount(); ++i)
     {
         KProperty* lProperty = pObject->GetMadeProperty(i);
-        if (!lProperty->HasInfoFlag(eKPropertyInfoRegistered))
+        if (!lProperty || !lProperty->HasInfoFlag(eKPropertyInfoRegistered))
         {
             continue;
         }

@@ -361,13 +361,20 @@ public:
 
 protected:
     // Nearly every node keeps its properties' defaults and is never asked for
-    // them as objects: they are made when its property list is first used.
-    void MakeDeferredPropertiesNow() override;
+    // them as objects: each is made when first reached.
+    void MakePromisedProperty(int pSlot) override;
 
 private:
-    // The property objects, bound to the values below.
-    struct PropertyObjects;
-    std::unique_ptr<PropertyObjects> mPropertyObjects;
+    template <class Value, auto pSet, auto pGet>
+    KProperty* MakeBoundProperty(int pSlot);
+    KProperty* MakeAnimatedProperty(int pSlot);
+    KProperty* MakeTargetList(int pSlot);
+
+    // The bound properties and target lists made so far: the node owns them,
+    // the property list only holds them.
+    KPointerArray mOwnedProperties;
+    KPropertyObjectList* mLookAtProperty = nullptr;
+    KPropertyObjectList* mUpVectorProperty = nullptr;
     std::unique_ptr<KFbxNodePivotSet[]> mPivotSets;
 
 #define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName##Value;

@@ -103,12 +103,15 @@ KVector4& GetVectorProperty(const KFbxNode* pNode, const char* pName, KVector4& 
 void KFbxNode::ReadChannelDefaults(float* pDefaults) const
 {
     // Properties not made yet hold the defaults: they are not made to be read.
-    KFbxNode_internal* lInternal = mInternal && !mInternal->HasDeferredProperties() ? mInternal : nullptr;
+    const auto lMade = [this](const char* pName) -> KProperty* {
+        const int lIndex = mInternal ? mInternal->FindPropertyIndexByName(pName) : -1;
+        return lIndex >= 0 ? mInternal->GetMadeProperty(lIndex) : nullptr;
+    };
     for (int k = 0; k < 3; ++k)
     {
         const TransformChannel& lChannelKind = kTransformChannels[k];
         double lValues[4] = {lChannelKind.mDefault, lChannelKind.mDefault, lChannelKind.mDefault, 0.0};
-        if (KProperty* lProperty = lInternal ? lInternal->FindProperty(lChannelKind.mProperty) : nullptr)
+        if (KProperty* lProperty = lMade(lChannelKind.mProperty))
         {
             lProperty->GetDoubles(lValues);
         }
@@ -117,7 +120,7 @@ void KFbxNode::ReadChannelDefaults(float* pDefaults) const
             pDefaults[3 * k + i] = static_cast<float>(lValues[i]);
         }
     }
-    KProperty* lVisibility = lInternal ? lInternal->FindProperty("Visibility") : nullptr;
+    KProperty* lVisibility = lMade("Visibility");
     pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : 1.0);
 }
 

@@ -101,28 +101,31 @@ KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DEFINE_PAIR)
 KFBXNODE_PROPERTIES_LAST(KFBXNODE_DEFINE_PAIR)
 #undef KFBXNODE_DEFINE_PAIR
 
-struct KFbxNode_internal::PropertyObjects
-{
-#define KFBXNODE_DECLARE_MEMBER(pKind, pName) KPropertyTemplate<KFbxNode##pKind##Value> pName;
-    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_MEMBER)
-    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_MEMBER)
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_MEMBER)
-#undef KFBXNODE_DECLARE_MEMBER
-    KPropertyObjectList LookAtProperty;
-    KPropertyObjectList UpVectorProperty;
-};
-
 namespace {
 
-// The four animated properties, whose channels the node builds itself, and
-// the two target lists are made apart from the typed ones.
-const int kAnimatedCount = 4;
-const int kTargetCount = 2;
+// The node's promised properties, in list order: the first bound one, the
+// four animated ones (whose channels the node builds itself), the middle
+// bound ones, the two target lists, and the last bound ones.
+#define KFBXNODE_PROMISE(pKind, pName) {#pName, false},
+const KPromisedProperty kPromised[] = {
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_PROMISE)
+    {"Visibility", true},
+    {"Lcl Translation", true},
+    {"Lcl Rotation", true},
+    {"Lcl Scaling", true},
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_PROMISE)
+    {"LookAtProperty", false},
+    {"UpVectorProperty", false},
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_PROMISE)
+};
+#undef KFBXNODE_PROMISE
+const int kPromisedCount = int(sizeof(kPromised) / sizeof(kPromised[0]));
 
 #define KFBXNODE_COUNT(pKind, pName) +1
-const int kPropertyCount = KFBXNODE_PROPERTIES_FIRST(KFBXNODE_COUNT) KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_COUNT)
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_COUNT) + kAnimatedCount + kTargetCount;
+const int kAnimatedFrom = 0 KFBXNODE_PROPERTIES_FIRST(KFBXNODE_COUNT);
+const int kLookAtSlot = kAnimatedFrom + 4 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_COUNT);
 #undef KFBXNODE_COUNT
+const int kUpVectorSlot = kLookAtSlot + 1;
 
 } // namespace
 
@@ -137,79 +140,140 @@ KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
     mShowValue = true;
     mNegativePercentShapeSupportValue = true;
     mDefaultAttributeIndexValue = -1;
-    DeferProperties(kPropertyCount);
+    DeferProperties(kPromised, kPromisedCount);
 }
 
-void KFbxNode_internal::MakeDeferredPropertiesNow()
+template <class Value, auto pSet, auto pGet>
+KProperty* KFbxNode_internal::MakeBoundProperty(int pSlot)
 {
-    mPropertyObjects.reset(new (std::nothrow) PropertyObjects);
-    if (!mPropertyObjects)
+    KPropertyTemplate<Value>* lProperty = new (std::nothrow) KPropertyTemplate<Value>();
+    if (!lProperty)
+    {
+        return nullptr;
+    }
+    if (mOwnedProperties.Add(lProperty) < 0)
+    {
+        delete lProperty;
+        return nullptr;
+    }
+    lProperty->template InitCallbackProperty<pSet, pGet>(kPromised[pSlot].mName, this);
+    AddProperty(lProperty);
+    return lProperty;
+}
+
+KProperty* KFbxNode_internal::MakeAnimatedProperty(int pSlot)
+{
+    const KDataType* const lDataTypes[] = {KDataTypeVisibility, KDataTypeLclTranslation, KDataTypeLclRotation,
+                                           KDataTypeLclScaling};
+    const KDataType* lDataType = lDataTypes[pSlot - kAnimatedFrom];
+    // Made as CreatePropertyAnimatable makes them, without its search for a
+    // free name: the slot has its name already.
+    const char* lName = kPromised[pSlot].mName;
+    KProperty* lProperty = nullptr;
+    if (KPropertyValueTypeFromDataType(lDataType) == eKPropertyVector3D)
+    {
+        lProperty = new (std::nothrow) KPropertyTemplate<KPropertyVector>(this, lName, lDataType, false, nullptr, 0);
+    }
+    else
+    {
+        lProperty = new (std::nothrow) KPropertyTemplate<double>(this, lName, lDataType, false, nullptr, 0);
+    }
+    if (!lProperty)
+    {
+        return nullptr;
+    }
+    lProperty->SetMinMax(0.0, 100.0);
+    lProperty->GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
+    lProperty->SetFlag(eKFbxPropertyFlag8, true);
+    if (lDataType == KDataTypeLclScaling)
+    {
+        const double lOne[4] = {1.0, 1.0, 1.0, 1.0};
+        lProperty->SetDoubles(lOne);
+    }
+    else if (lDataType == KDataTypeVisibility)
+    {
+        lProperty->SetDouble(1.0);
+    }
+    return lProperty;
+}
+
+KProperty* KFbxNode_internal::MakeTargetList(int pSlot)
+{
+    KPropertyObjectList* lList = new (std::nothrow) KPropertyObjectList;
+    if (!lList)
+    {
+        return nullptr;
+    }
+    if (mOwnedProperties.Add(lList) < 0)
+    {
+        delete lList;
+        return nullptr;
+    }
+    lList->KProperty::InitCallbackProperty(kPromised[pSlot].mName, this, nullptr, nullptr);
+    lList->SetValueType(eKPropertyObject);
+    lList->SetClassFilter(-1, gPlugClassIndex_KFbxNode_internal);
+    lList->SetStateFlag(eKPlugAcceptsSources, true);
+    lList->SetStateFlag(eKPlugAcceptsDestinations | eKPlugOneSidedTarget, false);
+    lList->SetFlag(eKFbxPropertyAnimatable, true);
+    AddProperty(lList);
+    (pSlot == kLookAtSlot ? mLookAtProperty : mUpVectorProperty) = lList;
+    return lList;
+}
+
+void KFbxNode_internal::MakePromisedProperty(int pSlot)
+{
+    typedef KProperty* (KFbxNode_internal::*Maker)(int);
+#define KFBXNODE_MAKER(pKind, pName)                                                                                   \
+    &KFbxNode_internal::MakeBoundProperty<KFbxNode##pKind##Value, &KFbxNode_internal::Set##pName,                     \
+                                          &KFbxNode_internal::Get##pName>,
+    static const Maker kMakers[] = {KFBXNODE_PROPERTIES_FIRST(KFBXNODE_MAKER) &KFbxNode_internal::MakeAnimatedProperty,
+                                    &KFbxNode_internal::MakeAnimatedProperty,
+                                    &KFbxNode_internal::MakeAnimatedProperty,
+                                    &KFbxNode_internal::MakeAnimatedProperty,
+                                    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_MAKER) &KFbxNode_internal::MakeTargetList,
+                                    &KFbxNode_internal::MakeTargetList,
+                                    KFBXNODE_PROPERTIES_LAST(KFBXNODE_MAKER)};
+#undef KFBXNODE_MAKER
+    static_assert(sizeof(kMakers) / sizeof(kMakers[0]) == sizeof(kPromised) / sizeof(kPromised[0]),
+                  "one maker per promised property");
+    if (pSlot < 0 || pSlot >= kPromisedCount)
     {
         return;
     }
-    PropertyObjects& lObjects = *mPropertyObjects;
-#define KFBXNODE_REGISTER(pKind, pName)                                                                                \
-    lObjects.pName.InitCallbackProperty<&KFbxNode_internal::Set##pName, &KFbxNode_internal::Get##pName>(#pName,       \
-                                                                                                         this);        \
-    AddProperty(&lObjects.pName);
-    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_REGISTER)
-
-    const KDataType* const lAnimated[kAnimatedCount] = {KDataTypeVisibility, KDataTypeLclTranslation,
-                                                        KDataTypeLclRotation, KDataTypeLclScaling};
-    for (const KDataType* lDataType : lAnimated)
+    KProperty* lProperty = (this->*kMakers[pSlot])(pSlot);
+    if (!lProperty)
     {
-        if (KProperty* lProperty = CreatePropertyAnimatable(
-                lDataType->GetName(), KPropertyValueTypeFromDataType(lDataType), lDataType, true))
-        {
-            lProperty->SetFlag(eKFbxPropertyFlag8, true);
-        }
+        return;
     }
-    if (KProperty* lScaling = FindProperty("Lcl Scaling"))
+    if (std::strcmp(kPromised[pSlot].mName, "RotationOrder") == 0)
     {
-        const double lOne[4] = {1.0, 1.0, 1.0, 1.0};
-        lScaling->SetDoubles(lOne);
+        lProperty->GetInfo().SetUserTag(&RotationOrderText);
     }
-    if (KProperty* lVisibility = FindProperty("Visibility"))
+    else if (std::strcmp(kPromised[pSlot].mName, "InheritType") == 0)
     {
-        lVisibility->SetDouble(1.0);
+        lProperty->GetInfo().SetUserTag(&InheritTypeText);
     }
-
-    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_REGISTER)
-    lObjects.RotationOrder.GetInfo().SetUserTag(&RotationOrderText);
-    lObjects.InheritType.GetInfo().SetUserTag(&InheritTypeText);
-
-    KPropertyObjectList* const lTargets[kTargetCount] = {&lObjects.LookAtProperty, &lObjects.UpVectorProperty};
-    const char* const lTargetNames[kTargetCount] = {"LookAtProperty", "UpVectorProperty"};
-    for (int i = 0; i < kTargetCount; ++i)
-    {
-        lTargets[i]->KProperty::InitCallbackProperty(lTargetNames[i], this, nullptr, nullptr);
-        lTargets[i]->SetValueType(eKPropertyObject);
-        lTargets[i]->SetClassFilter(-1, gPlugClassIndex_KFbxNode_internal);
-        lTargets[i]->SetStateFlag(eKPlugAcceptsSources, true);
-        lTargets[i]->SetStateFlag(eKPlugAcceptsDestinations | eKPlugOneSidedTarget, false);
-        lTargets[i]->SetFlag(eKFbxPropertyAnimatable, true);
-        AddProperty(lTargets[i]);
-    }
-
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_REGISTER)
-#undef KFBXNODE_REGISTER
 }
 
 KPropertyObjectList* KFbxNode_internal::GetLookAtProperty()
 {
-    GetPropertyCount();
-    return mPropertyObjects ? &mPropertyObjects->LookAtProperty : nullptr;
+    MakePromisedSlot(kLookAtSlot);
+    return mLookAtProperty;
 }
 
 KPropertyObjectList* KFbxNode_internal::GetUpVectorProperty()
 {
-    GetPropertyCount();
-    return mPropertyObjects ? &mPropertyObjects->UpVectorProperty : nullptr;
+    MakePromisedSlot(kUpVectorSlot);
+    return mUpVectorProperty;
 }
 
 KFbxNode_internal::~KFbxNode_internal()
 {
     KPlugDestructOnce(*this);
+    for (int i = 0; i < mOwnedProperties.GetCount(); ++i)
+    {
+        delete static_cast<KProperty*>(mOwnedProperties[i]);
+    }
 }
 
 KPlugClassInfo* KFbxNode_internal::GetClassInfo() const

@@ -12,6 +12,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -156,6 +157,125 @@ TEST_F(NodeTest, PropertiesMadeOnFirstUseStandWhereTheyWouldHaveStood)
     lScaling->SetDoubles(lValues);
     EXPECT_EQ(2, lCounts.mValue);
     KPlug::DeactivateListener(lListener);
+}
+
+// Everything a caller sees of each private property, in list order.
+std::vector<std::string> DescribePrivateProperties(KFbxNode* pNode)
+{
+    KObject* lInternal = pNode->GetInternal();
+    std::vector<std::string> lList;
+    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    {
+        KProperty* lProperty = lInternal->GetProperty(i);
+        if (!lProperty)
+        {
+            lList.push_back("none");
+            continue;
+        }
+        std::string lText = std::to_string(i) + " " + lProperty->GetName() + " kind " +
+                            std::to_string(int(lProperty->GetValueType())) + " type " +
+                            (lProperty->GetDataType() ? lProperty->GetDataType()->GetName() : "-") + " info " +
+                            std::to_string(lProperty->GetInfo().mFlags) + " flags";
+        for (int b = 0; b < 32; ++b)
+        {
+            if (lProperty->GetFlag(1u << b))
+            {
+                lText += " " + std::to_string(b);
+            }
+        }
+        lText += std::string(" value ") + lProperty->ToString().Buffer() + " limits " +
+                 std::to_string(lProperty->GetMin()) + " " + std::to_string(lProperty->GetMax()) + " enum " +
+                 (lProperty->GetEnumText(1) ? lProperty->GetEnumText(1) : "-") + " src " +
+                 std::to_string(lProperty->GetSrcCount()) + " dst " + std::to_string(lProperty->GetDstCount()) +
+                 (lInternal->FindProperty(lProperty->GetName()) == lProperty ? " first" : "");
+        lList.push_back(lText);
+    }
+    return lList;
+}
+
+// A node's private properties are made one at a time, each when first reached
+// by name or by index: in whatever order that happens, and whatever was added
+// before, the list is then the one a node that made them all at once has.
+// What the node promises of each (its name, whether it is animatable) is what
+// the property made is.
+TEST_F(NodeTest, PropertiesMadeOneAtATimeInAnyOrderAreThoseMadeAllAtOnce)
+{
+    const auto lWalkForward = [](KFbxNode* pNode) {
+        for (int i = 0; i < pNode->GetInternal()->GetPropertyCount(); ++i)
+        {
+            pNode->GetInternal()->GetProperty(i);
+        }
+    };
+    const auto lNamesOf = [](KFbxNode* pNode) {
+        std::vector<std::string> lNames;
+        for (int i = 0; i < pNode->GetInternal()->GetPropertyCount(); ++i)
+        {
+            lNames.push_back(pNode->GetInternal()->GetPropertyNameAt(i));
+        }
+        return lNames;
+    };
+    const std::vector<std::pair<const char*, std::function<void(KFbxNode*)>>> lCases = {
+        {"forward", lWalkForward},
+        {"backward",
+         [](KFbxNode* pNode) {
+             for (int i = pNode->GetInternal()->GetPropertyCount() - 1; i >= 0; --i)
+             {
+                 pNode->GetInternal()->GetProperty(i);
+             }
+         }},
+        {"by name, out of order",
+         [lNamesOf](KFbxNode* pNode) {
+             const std::vector<std::string> lNames = lNamesOf(pNode);
+             for (size_t i = 0; i < lNames.size(); ++i)
+             {
+                 EXPECT_NE(nullptr, pNode->GetInternal()->FindProperty(lNames[(i * 17 + 5) % lNames.size()].c_str()));
+             }
+         }},
+        {"the target lists, then a local transform, then the public handles",
+         [](KFbxNode* pNode) {
+             EXPECT_NE(nullptr, pNode->GetNodeInternal()->GetUpVectorProperty());
+             EXPECT_NE(nullptr, pNode->GetNodeInternal()->GetLookAtProperty());
+             const double lRotation[4] = {1, 2, 3, 0};
+             pNode->GetInternal()->FindProperty("Lcl Rotation")->SetDoubles(lRotation);
+             pNode->GetPropertyCount();
+         }},
+        {"written through the node, then a target connected",
+         [this](KFbxNode* pNode) {
+             pNode->SetDefaultTranslation(KVector4(1, 2, 3, 0));
+             pNode->SetRotationOrder(0, eEULER_ZXY);
+             pNode->UpdatePropertiesFromPivotsAndLimits();
+             pNode->SetLookAtTarget(Node("target"));
+         }},
+    };
+    KFbxNode* lAtOnce = Node("n");
+    lWalkForward(lAtOnce);
+    for (const auto& [lName, lMake] : lCases)
+    {
+        SCOPED_TRACE(lName);
+        KFbxNode* lPromised = Node("n");
+        ASSERT_EQ(lAtOnce->GetInternal()->GetPropertyCount(), lPromised->GetInternal()->GetPropertyCount());
+        for (int i = 0; i < lPromised->GetInternal()->GetPropertyCount(); ++i)
+        {
+            const KPromisedProperty* lPromise = lPromised->GetInternal()->GetPromisedProperty(i);
+            ASSERT_NE(nullptr, lPromise) << i;
+            KProperty* lMade = lAtOnce->GetInternal()->GetProperty(i);
+            EXPECT_STREQ(lMade->GetName(), lPromise->mName);
+            EXPECT_EQ(lMade->IsAnimatable(), lPromise->mAnimatable) << lPromise->mName;
+        }
+        // The same changes on a node whose properties are all made first.
+        KFbxNode* lReference = Node("n");
+        lWalkForward(lReference);
+        lMake(lReference);
+        lMake(lPromised);
+        EXPECT_EQ(DescribePrivateProperties(lReference), DescribePrivateProperties(lPromised));
+    }
+
+    // A property reached alone leaves the others promised.
+    KFbxNode* lOne = Node("one");
+    ASSERT_NE(nullptr, lOne->GetInternal()->FindProperty("Lcl Scaling"));
+    EXPECT_TRUE(lOne->GetInternal()->HasDeferredProperties());
+    EXPECT_EQ(nullptr, lOne->GetInternal()->GetMadeProperty(0));
+    EXPECT_NE(nullptr, lOne->GetInternal()->GetPromisedProperty(0));
 }
 
 // A listener on the private part hears each of the node's properties go when
