@@ -278,6 +278,66 @@ TEST_F(NodeTest, PropertiesMadeOneAtATimeInAnyOrderAreThoseMadeAllAtOnce)
     EXPECT_NE(nullptr, lOne->GetInternal()->GetPromisedProperty(0));
 }
 
+// A promised property refused its memory when reached alone: the others are
+// made while their indices hold, the refused one leaves the list, and what is
+// left stands in the order it would have had, with no empty slot.
+TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
+{
+    std::vector<std::string> lAll;
+    KFbxNode* lMade = Node("made");
+    for (int i = 0; i < lMade->GetInternal()->GetPropertyCount(); ++i)
+    {
+        lAll.push_back(lMade->GetInternal()->GetProperty(i)->GetName());
+    }
+    const std::vector<std::pair<const char*, std::function<KProperty*(KFbxNode*)>>> lReaches = {
+        {"an animated property by name", [](KFbxNode* pNode) { return pNode->GetInternal()->FindProperty("Lcl Scaling"); }},
+        {"a bound property by index", [](KFbxNode* pNode) { return pNode->GetInternal()->GetProperty(20); }},
+        {"a target list", [](KFbxNode* pNode) -> KProperty* { return pNode->GetNodeInternal()->GetLookAtProperty(); }},
+    };
+    for (const auto& [lName, lReach] : lReaches)
+    {
+        SCOPED_TRACE(lName);
+        for (uint64_t lFail = 1;; ++lFail)
+        {
+            KFbxNode* lNode = Node("n");
+            KProperty* lReached = nullptr;
+            bool lFailed = false;
+            {
+                AllocationMeter lMeter(lFail);
+                lReached = lReach(lNode);
+                lFailed = lMeter.Failed();
+            }
+            if (!lFailed)
+            {
+                EXPECT_NE(nullptr, lReached);
+                break;
+            }
+            std::vector<std::string> lLeft;
+            for (int i = 0; i < lNode->GetInternal()->GetPropertyCount(); ++i)
+            {
+                KProperty* lProperty = lNode->GetInternal()->GetProperty(i);
+                ASSERT_NE(nullptr, lProperty) << lFail << " at " << i;
+                lLeft.push_back(lProperty->GetName());
+            }
+            // What is left is the full list with some taken out.
+            size_t lAt = 0;
+            for (const std::string& lLeftName : lLeft)
+            {
+                while (lAt < lAll.size() && lAll[lAt] != lLeftName)
+                {
+                    ++lAt;
+                }
+                ASSERT_LT(lAt++, lAll.size()) << lFail << " " << lLeftName;
+            }
+            if (lReached)
+            {
+                EXPECT_EQ(lReached->GetObject(), lNode->GetInternal()) << lFail;
+            }
+            lNode->Destroy();
+        }
+    }
+}
+
 // A listener on the private part hears each of the node's properties go when
 // the node is destroyed, whether or not anything had used the list before.
 TEST_F(NodeTest, ListenerHearsThePropertiesGoWhenTheNodeIsDestroyed)
