@@ -2,6 +2,7 @@
 // pivot sets and active-pivot record. Setting a property through the property
 // system changes only its value; the pivot sets and the record follow the
 // properties only at the moments the node's operations name.
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -234,16 +235,17 @@ void KFbxNode_internal::MakePromisedProperty(int pSlot)
 #define KFBXNODE_MAKER(pKind, pName)                                                                                   \
     &KFbxNode_internal::MakeBoundProperty<KFbxNode##pKind##Value, &KFbxNode_internal::Set##pName,                     \
                                           &KFbxNode_internal::Get##pName>,
-    static const Maker kMakers[] = {KFBXNODE_PROPERTIES_FIRST(KFBXNODE_MAKER) &KFbxNode_internal::MakeAnimatedProperty,
-                                    &KFbxNode_internal::MakeAnimatedProperty,
-                                    &KFbxNode_internal::MakeAnimatedProperty,
-                                    &KFbxNode_internal::MakeAnimatedProperty,
-                                    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_MAKER) &KFbxNode_internal::MakeTargetList,
-                                    &KFbxNode_internal::MakeTargetList,
-                                    KFBXNODE_PROPERTIES_LAST(KFBXNODE_MAKER)};
+    // A std::array: GCC's bounds check mis-sizes a plain array of member
+    // function pointers.
+    static const std::array<Maker, kPromisedCount> kMakers = {
+        KFBXNODE_PROPERTIES_FIRST(KFBXNODE_MAKER) &KFbxNode_internal::MakeAnimatedProperty,
+        &KFbxNode_internal::MakeAnimatedProperty,
+        &KFbxNode_internal::MakeAnimatedProperty,
+        &KFbxNode_internal::MakeAnimatedProperty,
+        KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_MAKER) &KFbxNode_internal::MakeTargetList,
+        &KFbxNode_internal::MakeTargetList,
+        KFBXNODE_PROPERTIES_LAST(KFBXNODE_MAKER)};
 #undef KFBXNODE_MAKER
-    static_assert(sizeof(kMakers) / sizeof(kMakers[0]) == sizeof(kPromised) / sizeof(kPromised[0]),
-                  "one maker per promised property");
     if (pSlot < 0 || pSlot >= kPromisedCount)
     {
         return;
