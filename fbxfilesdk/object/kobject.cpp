@@ -212,7 +212,8 @@ bool KObject::IsUnused(int pWord)
     }
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
-        if (GetProperty(i)->GetSrcCount() > 0 || GetProperty(i)->GetDstCount() > 0)
+        const KProperty* lProperty = GetProperty(i);
+        if (lProperty && (lProperty->GetSrcCount() > 0 || lProperty->GetDstCount() > 0))
         {
             return false;
         }
@@ -673,6 +674,10 @@ void KObject::DisconnectAll()
         // A reference property that loses its referent goes only once both
         // of its lists are done.
         KProperty* lProperty = GetProperty(i);
+        if (!lProperty)
+        {
+            continue;
+        }
         const DisconnectScope lScope(lProperty);
         lProperty->DisconnectAllSrc();
         lProperty->DisconnectAllDst();
@@ -1049,7 +1054,8 @@ int KObject::GetFlaggedPropertyCount() const
     int lCount = 0;
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
-        lCount += GetProperty(i)->IsInfoFlag64() ? 1 : 0;
+        const KProperty* lProperty = GetProperty(i);
+        lCount += lProperty && lProperty->IsInfoFlag64() ? 1 : 0;
     }
     return lCount;
 }
@@ -1059,9 +1065,10 @@ KProperty* KObject::GetFlaggedPropertyAt(int pIndex) const
     int lSeen = 0;
     for (int i = 0; i < GetPropertyCount(); ++i)
     {
-        if (GetProperty(i)->IsInfoFlag64() && lSeen++ == pIndex)
+        KProperty* lProperty = GetProperty(i);
+        if (lProperty && lProperty->IsInfoFlag64() && lSeen++ == pIndex)
         {
-            return GetProperty(i);
+            return lProperty;
         }
     }
     return nullptr;

@@ -294,7 +294,9 @@ public:
     // The count includes the promised properties not made yet: each has its
     // index from the start.
     int GetPropertyCount() const { return mProperties.GetCount(); }
-    // A promised property is made, alone, when first reached by index.
+    // A promised property is made, alone, when first reached by index. One
+    // refused its memory leaves the list, which may then end before pIndex:
+    // null comes back.
     KProperty* GetProperty(int pIndex) const
     {
         MakePromisedAt(pIndex);

@@ -184,7 +184,7 @@ void KObject::CopyFlaggedPropertiesFrom(KObject* pObject)
     for (int i = 0; i < pObject->GetPropertyCount(); ++i)
     {
         KProperty* lOther = pObject->GetProperty(i);
-        if (!lOther->IsInfoFlag64())
+        if (!lOther || !lOther->IsInfoFlag64())
         {
             continue;
         }
@@ -211,6 +211,10 @@ bool KObject::TransferConnectionsTo(int pKind, int, KObject* pTarget, const KObj
     while (lIndex < GetPropertyCount())
     {
         KProperty* lProperty = GetProperty(lIndex);
+        if (!lProperty)
+        {
+            break;
+        }
         KProperty* lTargetProperty =
             lProperty->HasStateFlag(eKPlugView) ? nullptr : pTarget->FindProperty(lProperty->GetName());
         if (lTargetProperty)

@@ -874,7 +874,7 @@ void KProperty::MakeNameUnique(KString& pName) const
         for (int i = 0; i < lOwner->GetPropertyCount() && !lClash; ++i)
         {
             KProperty* lOther = lOwner->GetProperty(i);
-            lClash = lOther != this && std::strcmp(lOther->GetName(), pName.Buffer()) == 0;
+            lClash = lOther && lOther != this && std::strcmp(lOther->GetName(), pName.Buffer()) == 0;
         }
         if (!lClash)
         {

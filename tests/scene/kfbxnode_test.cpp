@@ -338,6 +338,50 @@ TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
     }
 }
 
+// A walk of the private list that meets promised properties refused their
+// memory goes on over the list left, which may end before the index reached.
+TEST_F(NodeTest, WalksOfThePrivateListSurviveAPromisedPropertyRefusedItsMemory)
+{
+    const std::vector<std::pair<const char*, std::function<void(KFbxNode*, KFbxNode*)>>> lWalks = {
+        {"is unused", [](KFbxNode* pNode, KFbxNode*) { pNode->GetInternal()->IsUnused(0); }},
+        {"flagged count", [](KFbxNode* pNode, KFbxNode*) { pNode->GetInternal()->GetFlaggedPropertyCount(); }},
+        {"flagged at", [](KFbxNode* pNode, KFbxNode*) { pNode->GetInternal()->GetFlaggedPropertyAt(0); }},
+        {"flagged copied from",
+         [](KFbxNode* pNode, KFbxNode* pOther) {
+             pOther->GetInternal()->CopyFlaggedPropertiesFrom(pNode->GetInternal());
+         }},
+        {"connections transferred",
+         [](KFbxNode* pNode, KFbxNode* pOther) {
+             pNode->GetInternal()->TransferConnectionsTo(eKObjectTransferSources, 0, pOther->GetInternal(), nullptr);
+         }},
+        {"all disconnected", [](KFbxNode* pNode, KFbxNode*) { pNode->GetInternal()->DisconnectAll(); }},
+        {"a name made unique",
+         [](KFbxNode* pNode, KFbxNode*) {
+             KProperty* lFirst = pNode->GetInternal()->GetProperty(0);
+             KString lName("Visibility");
+             lFirst->MakeNameUnique(lName);
+         }},
+    };
+    for (const auto& [lName, lWalk] : lWalks)
+    {
+        SCOPED_TRACE(lName);
+        KFbxNode* lNode = Node("n");
+        KFbxNode* lOther = Node("other");
+        lOther->GetInternal()->GetPropertyCount();
+        ASSERT_NE(nullptr, lNode->GetInternal()->GetProperty(0));
+        {
+            ScopedMemoryFunctions lNoMemory(&FailingAlloc, &FailingRealloc);
+            lWalk(lNode, lOther);
+        }
+        for (int i = 0; i < lNode->GetInternal()->GetPropertyCount(); ++i)
+        {
+            ASSERT_NE(nullptr, lNode->GetInternal()->GetProperty(i)) << i;
+        }
+        lNode->Destroy();
+        lOther->Destroy();
+    }
+}
+
 // A listener on the private part hears each of the node's properties go when
 // the node is destroyed, whether or not anything had used the list before.
 TEST_F(NodeTest, ListenerHearsThePropertiesGoWhenTheNodeIsDestroyed)
