@@ -911,6 +911,22 @@ int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
     return count;
 }
 
+template <typename T, typename Convert, typename Get>
+void KFbxFieldInstance::TakeValues(T* pValues, int64_t pCount, Convert pConvert, Get pGet)
+{
+    int64_t i = 0;
+    while (i < pCount)
+    {
+        const int ahead = static_cast<int>(std::min<int64_t>(pCount - i, INT_MAX));
+        const int inRuns = TakeAsciiRuns(pValues + i, ahead, pConvert);
+        i += inRuns;
+        if (inRuns == 0)
+        {
+            pValues[i++] = pGet(TakeValue());
+        }
+    }
+}
+
 void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride)
 {
     if (pItemCount <= 0 || pWidth <= 0)
@@ -924,48 +940,48 @@ void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWid
         items = TakeUniform('F', pItems, pItemCount, pWidth, pStride,
                             [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
     }
+    const auto takeDoubles = [this](double* pValues, int64_t pCount) {
+        TakeValues(pValues, pCount, RunDouble, [this](int pIndex) { return GetDouble(pIndex); });
+    };
     // Items that follow each other are one run of values.
-    if (pWidth == pStride && items < pItemCount)
+    if (pWidth == pStride)
     {
-        TakeDoubleValues(pItems + static_cast<int64_t>(items) * pStride,
-                         static_cast<int64_t>(pItemCount - items) * pWidth);
+        takeDoubles(pItems + static_cast<int64_t>(items) * pStride, static_cast<int64_t>(pItemCount - items) * pWidth);
         return;
     }
-    for (double* item = pItems + static_cast<int64_t>(items) * pStride; items < pItemCount; ++items, item += pStride)
+    // Items spaced apart are taken a block of values at a time, so that a
+    // run is looked up once per block rather than once per item, and then
+    // spread over the items.
+    constexpr int kSpreadBlock = 240;
+    double block[kSpreadBlock];
+    const int perBlock = kSpreadBlock / pWidth;
+    double* item = pItems + static_cast<int64_t>(items) * pStride;
+    while (items < pItemCount)
     {
-        TakeDoubleValues(item, pWidth);
-    }
-}
-
-void KFbxFieldInstance::TakeDoubleValues(double* pValues, int64_t pCount)
-{
-    int64_t i = 0;
-    while (i < pCount)
-    {
-        const int ahead = static_cast<int>(std::min<int64_t>(pCount - i, INT_MAX));
-        const int inRuns = TakeAsciiRuns(pValues + i, ahead, RunDouble);
-        i += inRuns;
-        if (inRuns == 0)
+        if (perBlock == 0)
         {
-            pValues[i++] = GetDouble(TakeValue());
+            // An item wider than a block is taken where it goes.
+            takeDoubles(item, pWidth);
+            ++items;
+            item += pStride;
+            continue;
         }
+        const int count = std::min(perBlock, pItemCount - items);
+        takeDoubles(block, static_cast<int64_t>(count) * pWidth);
+        for (const double* values = block; values < block + count * pWidth; values += pWidth, item += pStride)
+        {
+            std::copy_n(values, pWidth, item);
+        }
+        items += count;
     }
 }
 
 void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 {
-    int i = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
+    const int uniform = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
-    while (i < pCount)
-    {
-        const int inRuns = TakeAsciiRuns(pValues + i, pCount - i, RunInt);
-        i += inRuns;
-        if (inRuns == 0)
-        {
-            pValues[i++] = GetInt(TakeValue());
-        }
-    }
+    TakeValues(pValues + uniform, pCount - uniform, RunInt, [this](int pIndex) { return GetInt(pIndex); });
 }
 
 // ---------------------------------------------------------------------------

@@ -139,9 +139,11 @@ private:
     // from its token by pConvert; how many were taken.
     template <typename T, typename Convert>
     int TakeAsciiRuns(T* pValues, int pCount, Convert pConvert);
-    // The next pCount values at the cursor as doubles: those lying in runs
-    // taken a run at a time, any other value one by one.
-    void TakeDoubleValues(double* pValues, int64_t pCount);
+    // The next pCount values at the cursor: those lying in runs taken a run
+    // at a time, each converted from its token by pConvert, and any other
+    // value one by one by pGet (a getter such as GetDouble given the index).
+    template <typename T, typename Convert, typename Get>
+    void TakeValues(T* pValues, int64_t pCount, Convert pConvert, Get pGet);
     // Offset of binary value pIndex's data, -1 outside the values.
     int64_t DataOffset(int pIndex) const
     {

@@ -409,6 +409,30 @@ void ExpectNumbersAsFromTexts(KFbxFieldInstance& pSplit, const std::string& pTex
     {
         lWhole.TakeInts(lInts.data() + i, std::min(5, lCount + 2 - i));
     }
+    // Items spaced apart, as normals and UVs are read: narrow ones, whose
+    // values split across runs and lines, and ones wider than a block that
+    // the reader takes at once. The doubles between items are left alone.
+    const struct
+    {
+        int mWidth;
+        int mStride;
+    } lShapes[] = {{3, 4}, {2, 5}, {250, 251}};
+    for (const auto& lShape : lShapes)
+    {
+        SCOPED_TRACE(lShape.mWidth);
+        const int lItemCount = (lCount + 2) / lShape.mWidth + 1;
+        std::vector<double> lItems(static_cast<size_t>(lItemCount * lShape.mStride), 99.0);
+        lWhole.mValueCursor = 0;
+        lWhole.TakeDoubleItems(lItems.data(), lItemCount, lShape.mWidth, lShape.mStride);
+        EXPECT_EQ(lWhole.mValueCursor, lItemCount * lShape.mWidth);
+        for (size_t i = 0; i < lItems.size(); ++i)
+        {
+            const int lItem = static_cast<int>(i) / lShape.mStride;
+            const int lAt = static_cast<int>(i) % lShape.mStride;
+            const double lExpected = lAt < lShape.mWidth ? pSplit.GetDouble(lItem * lShape.mWidth + lAt) : 99.0;
+            EXPECT_TRUE(SameDouble(lItems[i], lExpected)) << i;
+        }
+    }
     for (int i = lCount + 1; i >= 0; --i)
     {
         SCOPED_TRACE(i);
@@ -534,9 +558,11 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
             {
                 ASSERT_EQ(lValues.size(), 3000u);
                 EXPECT_EQ(lInstance->GetInt(2999), 2999);
-                continue;
             }
-            EXPECT_EQ(lValues, lCase.mValues);
+            else
+            {
+                EXPECT_EQ(lValues, lCase.mValues);
+            }
             ExpectNumbersAsFromTexts(*lInstance, lCase.mText, lCase.mField);
             // Texts handed out stay where they are while other values are read.
             if (lInstance->GetValueCount() > 1)
