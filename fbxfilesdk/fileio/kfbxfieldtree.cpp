@@ -384,6 +384,14 @@ private:
 // ---------------------------------------------------------------------------
 // KFbxFieldInstance
 
+struct KFbxFieldInstance::OwnTexts
+{
+    std::vector<char> mText;
+    // Earlier copies of mText that ran out of room, kept whole for the texts
+    // handed out from them.
+    std::vector<std::vector<char>> mFull;
+};
+
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunAt(0),
       mRunFirst(0), mRunValue(0), mRunPosition(0), mList(nullptr), mListLength(0), mValueCount(0), mSeenIndex(0),
@@ -591,22 +599,38 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
     {
         SplitAsciiRuns();
     }
+    if (mOwnTexts == nullptr)
+    {
+        mOwnTexts.reset(new OwnTexts);
+    }
+    std::vector<char>& own = mOwnTexts->mText;
     // Every value of an instance lies in one text: values lying in a level's
     // text are copied out before the new one joins them.
-    if (mAsciiSource != nullptr && mAsciiSource != &mOwnText)
+    if (mAsciiSource != nullptr && mAsciiSource != &own)
     {
         for (size_t& start : mAsciiStarts)
         {
             const char* value = mAsciiSource->data() + start;
-            start = mOwnText.size();
-            mOwnText.insert(mOwnText.end(), value, value + std::strlen(value) + 1);
+            start = own.size();
+            own.insert(own.end(), value, value + std::strlen(value) + 1);
         }
-        mAsciiSource = &mOwnText;
+        mAsciiSource = &own;
     }
-    const size_t start = mOwnText.size();
-    mOwnText.insert(mOwnText.end(), pText, pText + pLength);
-    mOwnText.push_back(0);
-    AddAsciiValueInPlace(mOwnText, start, start + pLength, true);
+    // Texts already handed out from the copies must stay where they are: a
+    // full text is kept, not moved, and the values go on in a copy of it
+    // with twice the room, so each byte is copied a bounded number of times.
+    if (own.capacity() - own.size() < pLength + 1 && !own.empty())
+    {
+        std::vector<char> grown;
+        grown.reserve(std::max(2 * own.capacity(), own.size() + pLength + 1));
+        grown.assign(own.begin(), own.end());
+        mOwnTexts->mFull.push_back(std::move(own));
+        own = std::move(grown);
+    }
+    const size_t start = own.size();
+    own.insert(own.end(), pText, pText + pLength);
+    own.push_back(0);
+    AddAsciiValueInPlace(own, start, start + pLength, true);
 }
 
 bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const

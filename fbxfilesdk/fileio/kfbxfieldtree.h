@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -193,10 +194,12 @@ private:
 
     // ASCII values: the text they lie in, each NUL-terminated, and where
     // each begins. The text is the gathered text of the level that parsed
-    // them, or mOwnText for values added as copies.
+    // them, or the instance's own text for values added as copies (made only
+    // once a copy is added).
     std::vector<char>* mAsciiSource;
     std::vector<size_t> mAsciiStarts;
-    std::vector<char> mOwnText;
+    struct OwnTexts;
+    std::unique_ptr<OwnTexts> mOwnTexts;
     // Runs of number tokens that follow the values of mAsciiStarts, in the
     // same text, from mBegin up to mEnd.
     struct AsciiRun

@@ -660,6 +660,19 @@ TEST(KFbxFieldInstance, AsciiValuesAddedAfterAParseAreCopiesAppended)
     lA->AddAsciiValue("y&quot;z", 8);
     EXPECT_EQ(lLevel.Values("A"), (Texts{"1", "x\"", "y\"z"}));
     EXPECT_STREQ(lFirst, "1");
+
+    // Texts handed out from the copies stay where they are while many more
+    // values join them.
+    const char* lCopied = lA->GetString(0);
+    const char* lAdded = lA->GetString(2);
+    for (int i = 0; i < 1000; ++i)
+    {
+        lA->AddAsciiValue("12345678", 8);
+    }
+    EXPECT_STREQ(lCopied, "1");
+    EXPECT_STREQ(lAdded, "y\"z");
+    EXPECT_EQ(lA->GetValueCount(), 1003);
+    EXPECT_STREQ(lA->GetString(1002), "12345678");
 }
 
 TEST(KFbxFieldBlock, AtSignsOfTheFileNeverActAsNestedBlocks)
