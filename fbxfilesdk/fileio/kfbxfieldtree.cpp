@@ -126,19 +126,78 @@ size_t NumberTail(const char* pText, size_t pSize)
     return tail;
 }
 
+// Takes the tokens of a run from pFrom (just after a delimiter) eight bytes
+// at a time, while every byte is a digit, a point, a minus or a comma, as an
+// array's lines are written, and the bytes lie before pTail: adds to pCount
+// the tokens that end at a comma, and moves pEnd past the last such comma.
+// Stops at any other byte, before ScanNumberRun goes on one token at a time
+// from pEnd.
+void ScanPlainNumbers(const char* pText, size_t pFrom, size_t pTail, int pMostValues, int* pCount, size_t* pEnd)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = kOnes * 0x80;
+    // The high bit of each byte of pWord (each below 0x80) that is pChar:
+    // adding 0x7F sets it for every other byte, and never carries.
+    const auto equal = [](uint64_t pWord, char pChar) {
+        return ~((pWord ^ (kOnes * static_cast<unsigned char>(pChar))) + kOnes * 0x7F) & kHigh;
+    };
+    // A word ends at most four tokens.
+    const int64_t words = std::min<int64_t>(static_cast<int64_t>(pTail - std::min(pTail, pFrom)) / 8,
+                                            std::max(0, pMostValues - *pCount) / 4);
+    // Whether the byte before the word ended in a number character.
+    uint64_t before = 0;
+    int count = 0;
+    // The last word in which a token ended, and those ends.
+    size_t lastAt = 0;
+    uint64_t lastEnded = 0;
+    const char* word = pText + pFrom;
+    for (const char* end = word + words * 8; word < end; word += 8)
+    {
+        // Byte k of the text is byte k of the value, counted from the low end.
+        const uint64_t value = FbxGetU64(reinterpret_cast<const unsigned char*>(word), false);
+        // ',' '-' '.' and the digits lie from 0x2C to 0x39, with '/' among
+        // them.
+        const uint64_t inRange = (value + kOnes * (0x80 - ',')) & ~(value + kOnes * (0x80 - '9' - 1)) & kHigh;
+        if ((value & kHigh) != 0 || (inRange & ~equal(value, '/')) != kHigh)
+        {
+            break;
+        }
+        const uint64_t comma = equal(value, ',');
+        const uint64_t number = inRange & ~comma;
+        const uint64_t ended = comma & ((number << 8) | before);
+        // One bit per byte: the product sums them into the top byte.
+        count += static_cast<int>(((ended >> 7) * kOnes) >> 56);
+        if (ended != 0)
+        {
+            lastEnded = ended;
+            lastAt = static_cast<size_t>(word - pText);
+        }
+        before = number >> 56;
+    }
+    if (lastEnded != 0)
+    {
+        *pCount += count;
+        *pEnd = lastAt + static_cast<size_t>(63 - __builtin_clzll(lastEnded)) / 8 + 1;
+    }
+}
+
 // The run of number tokens from pFrom: how many tokens end at a comma or a
 // line break (pCount), and the position after the last one's delimiter.
 // Commas and blanks before and between tokens are passed over; the run
 // stops before anything else, and before a token that ends at a blank (it
 // may begin a name) or at the end of the text (a later fill may go on with
 // it), which pTail, the text's NumberTail, tells.
-size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pTail, int* pCount)
+// Kept out of line: inlined, its word loop costs the parse's own token loop
+// registers on every token.
+[[gnu::noinline]] size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pTail, int* pCount)
 {
     constexpr int kMostValues = INT_MAX / 2;
     int count = 0;
     size_t end = pFrom;
-    for (size_t i = pFrom; count < kMostValues; i = end)
+    while (count < kMostValues)
     {
+        ScanPlainNumbers(pText, end, pTail, kMostValues, &count, &end);
+        size_t i = end;
         while (i < pTail && (pText[i] == ',' || IsBlank(pText[i])))
         {
             ++i;
@@ -384,6 +443,14 @@ private:
 // ---------------------------------------------------------------------------
 // KFbxFieldInstance
 
+struct KFbxFieldInstance::OwnTexts
+{
+    std::vector<char> mText;
+    // Earlier copies of mText that ran out of room, kept whole for the texts
+    // handed out from them.
+    std::vector<std::vector<char>> mFull;
+};
+
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunAt(0),
       mRunFirst(0), mRunValue(0), mRunPosition(0), mList(nullptr), mListLength(0), mValueCount(0), mSeenIndex(0),
@@ -591,22 +658,38 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
     {
         SplitAsciiRuns();
     }
+    if (mOwnTexts == nullptr)
+    {
+        mOwnTexts.reset(new OwnTexts);
+    }
+    std::vector<char>& own = mOwnTexts->mText;
     // Every value of an instance lies in one text: values lying in a level's
     // text are copied out before the new one joins them.
-    if (mAsciiSource != nullptr && mAsciiSource != &mOwnText)
+    if (mAsciiSource != nullptr && mAsciiSource != &own)
     {
         for (size_t& start : mAsciiStarts)
         {
             const char* value = mAsciiSource->data() + start;
-            start = mOwnText.size();
-            mOwnText.insert(mOwnText.end(), value, value + std::strlen(value) + 1);
+            start = own.size();
+            own.insert(own.end(), value, value + std::strlen(value) + 1);
         }
-        mAsciiSource = &mOwnText;
+        mAsciiSource = &own;
     }
-    const size_t start = mOwnText.size();
-    mOwnText.insert(mOwnText.end(), pText, pText + pLength);
-    mOwnText.push_back(0);
-    AddAsciiValueInPlace(mOwnText, start, start + pLength, true);
+    // Texts already handed out from the copies must stay where they are: a
+    // full text is kept, not moved, and the values go on in a copy of it
+    // with twice the room, so each byte is copied a bounded number of times.
+    if (own.capacity() - own.size() < pLength + 1 && !own.empty())
+    {
+        std::vector<char> grown;
+        grown.reserve(std::max(2 * own.capacity(), own.size() + pLength + 1));
+        grown.assign(own.begin(), own.end());
+        mOwnTexts->mFull.push_back(std::move(own));
+        own = std::move(grown);
+    }
+    const size_t start = own.size();
+    own.insert(own.end(), pText, pText + pLength);
+    own.push_back(0);
+    AddAsciiValueInPlace(own, start, start + pLength, true);
 }
 
 bool KFbxFieldInstance::Fits(int64_t pOffset, uint32_t pCount) const
@@ -815,11 +898,19 @@ namespace {
 // The token of a run at pToken as a double, as GetDouble gives it; where the
 // token ends. A short decimal takes one exact division, any other token the
 // full conversion.
-const char* RunDouble(const char* pToken, double* pValue)
+inline const char* RunDouble(const char* pToken, double* pValue)
 {
     const char* p = pToken;
     const bool negative = *p == '-';
     p += (*p == '-' || *p == '+') ? 1 : 0;
+    // A lone digit, as most values of normals and of flat meshes are.
+    const unsigned digit = FbxDigitValue(*p);
+    if (digit <= 9 && !IsNumberChar(p[1]))
+    {
+        const double whole = static_cast<double>(digit);
+        *pValue = negative ? -whole : whole;
+        return p + 1;
+    }
     double value = 0.0;
     const char* end = FbxParseShortDecimal(p, &value);
     if (end != nullptr && !IsNumberChar(*end))
@@ -836,7 +927,7 @@ const char* RunDouble(const char* pToken, double* pValue)
 
 // The token of a run at pToken as an int, as GetInt gives it; where the
 // token ends. A sign and up to 9 digits are summed here.
-const char* RunInt(const char* pToken, int32_t* pValue)
+inline const char* RunInt(const char* pToken, int32_t* pValue)
 {
     constexpr int kMostDigits = 9;
     const char* p = pToken;
@@ -911,6 +1002,24 @@ int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
     return count;
 }
 
+// The converter comes as a lambda rather than a function pointer, so that it
+// is inlined into the loop over a run's tokens.
+template <typename T, typename Convert, typename Get>
+void KFbxFieldInstance::TakeValues(T* pValues, int64_t pCount, Convert pConvert, Get pGet)
+{
+    int64_t i = 0;
+    while (i < pCount)
+    {
+        const int ahead = static_cast<int>(std::min<int64_t>(pCount - i, INT_MAX));
+        const int inRuns = TakeAsciiRuns(pValues + i, ahead, pConvert);
+        i += inRuns;
+        if (inRuns == 0)
+        {
+            pValues[i++] = pGet(TakeValue());
+        }
+    }
+}
+
 void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride)
 {
     if (pItemCount <= 0 || pWidth <= 0)
@@ -924,48 +1033,52 @@ void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWid
         items = TakeUniform('F', pItems, pItemCount, pWidth, pStride,
                             [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
     }
+    const auto takeDoubles = [this](double* pValues, int64_t pCount) {
+        TakeValues(
+            pValues, pCount, [](const char* pToken, double* pValue) { return RunDouble(pToken, pValue); },
+            [this](int pIndex) { return GetDouble(pIndex); });
+    };
     // Items that follow each other are one run of values.
-    if (pWidth == pStride && items < pItemCount)
+    if (pWidth == pStride)
     {
-        TakeDoubleValues(pItems + static_cast<int64_t>(items) * pStride,
-                         static_cast<int64_t>(pItemCount - items) * pWidth);
+        takeDoubles(pItems + static_cast<int64_t>(items) * pStride, static_cast<int64_t>(pItemCount - items) * pWidth);
         return;
     }
-    for (double* item = pItems + static_cast<int64_t>(items) * pStride; items < pItemCount; ++items, item += pStride)
+    // Items spaced apart are taken a block of values at a time, so that a
+    // run is looked up once per block rather than once per item, and then
+    // spread over the items.
+    constexpr int kSpreadBlock = 240;
+    double block[kSpreadBlock];
+    const int perBlock = kSpreadBlock / pWidth;
+    double* item = pItems + static_cast<int64_t>(items) * pStride;
+    while (items < pItemCount)
     {
-        TakeDoubleValues(item, pWidth);
-    }
-}
-
-void KFbxFieldInstance::TakeDoubleValues(double* pValues, int64_t pCount)
-{
-    int64_t i = 0;
-    while (i < pCount)
-    {
-        const int ahead = static_cast<int>(std::min<int64_t>(pCount - i, INT_MAX));
-        const int inRuns = TakeAsciiRuns(pValues + i, ahead, RunDouble);
-        i += inRuns;
-        if (inRuns == 0)
+        if (perBlock == 0)
         {
-            pValues[i++] = GetDouble(TakeValue());
+            // An item wider than a block is taken where it goes.
+            takeDoubles(item, pWidth);
+            ++items;
+            item += pStride;
+            continue;
         }
+        const int count = std::min(perBlock, pItemCount - items);
+        takeDoubles(block, static_cast<int64_t>(count) * pWidth);
+        for (const double* values = block; values < block + count * pWidth; values += pWidth, item += pStride)
+        {
+            std::copy_n(values, pWidth, item);
+        }
+        items += count;
     }
 }
 
 void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 {
-    int i = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
+    const int uniform = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
-    while (i < pCount)
-    {
-        const int inRuns = TakeAsciiRuns(pValues + i, pCount - i, RunInt);
-        i += inRuns;
-        if (inRuns == 0)
-        {
-            pValues[i++] = GetInt(TakeValue());
-        }
-    }
+    TakeValues(
+        pValues + uniform, pCount - uniform, [](const char* pToken, int32_t* pValue) { return RunInt(pToken, pValue); },
+        [this](int pIndex) { return GetInt(pIndex); });
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -139,9 +140,11 @@ private:
     // from its token by pConvert; how many were taken.
     template <typename T, typename Convert>
     int TakeAsciiRuns(T* pValues, int pCount, Convert pConvert);
-    // The next pCount values at the cursor as doubles: those lying in runs
-    // taken a run at a time, any other value one by one.
-    void TakeDoubleValues(double* pValues, int64_t pCount);
+    // The next pCount values at the cursor: those lying in runs taken a run
+    // at a time, each converted from its token by pConvert, and any other
+    // value one by one by pGet (a getter such as GetDouble given the index).
+    template <typename T, typename Convert, typename Get>
+    void TakeValues(T* pValues, int64_t pCount, Convert pConvert, Get pGet);
     // Offset of binary value pIndex's data, -1 outside the values.
     int64_t DataOffset(int pIndex) const
     {
@@ -191,10 +194,12 @@ private:
 
     // ASCII values: the text they lie in, each NUL-terminated, and where
     // each begins. The text is the gathered text of the level that parsed
-    // them, or mOwnText for values added as copies.
+    // them, or the instance's own text for values added as copies (made only
+    // once a copy is added).
     std::vector<char>* mAsciiSource;
     std::vector<size_t> mAsciiStarts;
-    std::vector<char> mOwnText;
+    struct OwnTexts;
+    std::unique_ptr<OwnTexts> mOwnTexts;
     // Runs of number tokens that follow the values of mAsciiStarts, in the
     // same text, from mBegin up to mEnd.
     struct AsciiRun

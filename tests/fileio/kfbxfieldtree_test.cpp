@@ -409,6 +409,30 @@ void ExpectNumbersAsFromTexts(KFbxFieldInstance& pSplit, const std::string& pTex
     {
         lWhole.TakeInts(lInts.data() + i, std::min(5, lCount + 2 - i));
     }
+    // Items spaced apart, as normals and UVs are read: narrow ones, whose
+    // values split across runs and lines, and ones wider than a block that
+    // the reader takes at once. The doubles between items are left alone.
+    const struct
+    {
+        int mWidth;
+        int mStride;
+    } lShapes[] = {{3, 4}, {2, 5}, {250, 251}};
+    for (const auto& lShape : lShapes)
+    {
+        SCOPED_TRACE(lShape.mWidth);
+        const int lItemCount = (lCount + 2) / lShape.mWidth + 1;
+        std::vector<double> lItems(static_cast<size_t>(lItemCount * lShape.mStride), 99.0);
+        lWhole.mValueCursor = 0;
+        lWhole.TakeDoubleItems(lItems.data(), lItemCount, lShape.mWidth, lShape.mStride);
+        EXPECT_EQ(lWhole.mValueCursor, lItemCount * lShape.mWidth);
+        for (size_t i = 0; i < lItems.size(); ++i)
+        {
+            const int lItem = static_cast<int>(i) / lShape.mStride;
+            const int lAt = static_cast<int>(i) % lShape.mStride;
+            const double lExpected = lAt < lShape.mWidth ? pSplit.GetDouble(lItem * lShape.mWidth + lAt) : 99.0;
+            EXPECT_TRUE(SameDouble(lItems[i], lExpected)) << i;
+        }
+    }
     for (int i = lCount + 1; i >= 0; --i)
     {
         SCOPED_TRACE(i);
@@ -503,6 +527,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          lLead({"1", "2", "3", "4", "5", "6", "7", "8"}), true},
         {"a run before a nested block", lLead("1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n"), "A",
          lLead({"1", "2", "3", "4", "5", "6", "7", "8", "9"}), true},
+        {"plain runs with empty values, a slash and blanks",
+         lLead("123,-4.5,6,,78,9.25,-10,11,12,13,14,15,16,1234567,-7654321,0.5\n ,17,18/19,20,21,22,23,24,25,26,27"
+               ",28,29,30,31,32 ,33\n"),
+         "A", lLead({"123", "-4.5",    "6",        "78",  "9.25", "-10",   "11", "12", "13", "14", "15",
+                     "16",  "1234567", "-7654321", "0.5", "17",   "18/19", "20", "21", "22", "23", "24",
+                     "25",  "26",      "27",       "28",  "29",   "30",    "31", "32", "33"}),
+         true},
         {"texts after a run", lLead("1,2,3,4,5,6,7,8,\"x\",9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,y\n"), "A",
          lLead({"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "x",  "9",  "10", "11", "12",
                 "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "y"}),
@@ -534,9 +565,11 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
             {
                 ASSERT_EQ(lValues.size(), 3000u);
                 EXPECT_EQ(lInstance->GetInt(2999), 2999);
-                continue;
             }
-            EXPECT_EQ(lValues, lCase.mValues);
+            else
+            {
+                EXPECT_EQ(lValues, lCase.mValues);
+            }
             ExpectNumbersAsFromTexts(*lInstance, lCase.mText, lCase.mField);
             // Texts handed out stay where they are while other values are read.
             if (lInstance->GetValueCount() > 1)
@@ -634,6 +667,19 @@ TEST(KFbxFieldInstance, AsciiValuesAddedAfterAParseAreCopiesAppended)
     lA->AddAsciiValue("y&quot;z", 8);
     EXPECT_EQ(lLevel.Values("A"), (Texts{"1", "x\"", "y\"z"}));
     EXPECT_STREQ(lFirst, "1");
+
+    // Texts handed out from the copies stay where they are while many more
+    // values join them.
+    const char* lCopied = lA->GetString(0);
+    const char* lAdded = lA->GetString(2);
+    for (int i = 0; i < 1000; ++i)
+    {
+        lA->AddAsciiValue("12345678", 8);
+    }
+    EXPECT_STREQ(lCopied, "1");
+    EXPECT_STREQ(lAdded, "y\"z");
+    EXPECT_EQ(lA->GetValueCount(), 1003);
+    EXPECT_STREQ(lA->GetString(1002), "12345678");
 }
 
 TEST(KFbxFieldBlock, AtSignsOfTheFileNeverActAsNestedBlocks)
