@@ -27,6 +27,7 @@ const size_t kBlockBytes = 1024;
 const int kTableGrowth = 64;
 const int kKeysPerTableGrowth = kKeysPerBlock * kTableGrowth;
 static_assert(sizeof(KFCurveKey) * kKeysPerBlock <= kBlockBytes, "a block holds 25 keys");
+static_assert(sizeof(KFCurveKey) == 32, "a key record keeps its time on 4-byte alignment");
 
 // The largest key count whose block table length still fits the capacity field.
 const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth - 1) * kKeysPerTableGrowth;
@@ -627,7 +628,7 @@ struct KFCurve::PendingKeys
 void KFCurveKey::Init()
 {
     mValue = 0.0f;
-    mTime = KTime(0);
+    SetTime(KTime(0));
     mFlags = 0;
 }
 
@@ -1009,7 +1010,7 @@ void KFCurve::FlushPendingKeys() const
         {
             mPending->PrefetchRecord(lAhead.RecordNumber());
         }
-        while (lFrom >= 0 && StoredKey(lFrom)->mTime > lKey.Time())
+        while (lFrom >= 0 && StoredKey(lFrom)->GetTime() > lKey.Time())
         {
             *StoredKey(lOut--) = *StoredKey(lFrom--);
         }
@@ -1027,7 +1028,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
     {
         mPending = new PendingKeys();
     }
-    const KTime lTime = pKey.mTime;
+    const KTime lTime = pKey.GetTime();
     mPending->mHints.Prefetch(lTime);
     PendingKeys::Place lPlace = mPending->Locate(lTime);
     if (pPosition < 0)
@@ -1038,7 +1039,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         while (lStoredRank < lHigh)
         {
             int lMiddle = lStoredRank + (lHigh - lStoredRank) / 2;
-            if (StoredKey(lMiddle)->mTime < lTime)
+            if (StoredKey(lMiddle)->GetTime() < lTime)
             {
                 lStoredRank = lMiddle + 1;
             }
@@ -1052,10 +1053,10 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         // The first key, stored or waiting, not before the time.
         KTime lNextTime = KTIME_INFINITE;
         KFCurveKey* lNext = mPending->At(lPlace, &lNextTime);
-        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNextTime))
+        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->GetTime() < lNextTime))
         {
             lNext = StoredKey(lStoredRank);
-            lNextTime = lNext->mTime;
+            lNextTime = lNext->GetTime();
         }
         if (lNext && lNextTime == lTime)
         {
@@ -1063,7 +1064,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
             // finds, and whether it may replace it, depends on its search and on
             // the neighbours, so the curve is merged and added to as it would be.
             if (lStoredRank + 1 < lStored && lNext == StoredKey(lStoredRank) &&
-                StoredKey(lStoredRank + 1)->mTime == lTime)
+                StoredKey(lStoredRank + 1)->GetTime() == lTime)
             {
                 FlushPendingKeys();
                 return KeyAdd(lTime, pKey, pLast);
@@ -1126,7 +1127,7 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
     {
         return -1;
     }
-    lKey.mTime = pTime;
+    lKey.SetTime(pTime);
     if (HasPendingKeys())
     {
         return AddPendingKey(lKey, pLast, -1);
@@ -1142,7 +1143,7 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
             // A whole index means a key at that time, or a time so close to a key
             // in a long span that the fraction rounded away: only the first
             // replaces the key; the second goes beside it.
-            KTime lKeyTime = KeyGetPtr(lPosition)->mTime;
+            KTime lKeyTime = KeyGetPtr(lPosition)->GetTime();
             if (lKeyTime == pTime)
             {
                 KeyReplace(lPosition, lKey);
@@ -1192,18 +1193,18 @@ bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
     {
         return false;
     }
-    if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime))
+    if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.GetTime() > KeyGetPtr(pIndex - 1)->GetTime()))
     {
         return false;
     }
-    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyGetPtr(pIndex + 1)->mTime))
+    if (pIndex < mKeyCount - 1 && !(pKey.GetTime() < KeyGetPtr(pIndex + 1)->GetTime()))
     {
         return false;
     }
     ResetCacheTime();
     KFCurveKey* lKey = KeyGetPtr(pIndex);
     lKey->mValue = pKey.mValue;
-    lKey->mTime = pKey.mTime;
+    lKey->SetTime(pKey.GetTime());
     lKey->mFlags = pKey.mFlags;
     std::memcpy(lKey->mData, pKey.mData, sizeof lKey->mData);
     NoteKeyWritten(pIndex);
@@ -1245,6 +1246,22 @@ int KFCurve::KeyAppendFastGrowing(KTime pTime, float pValue)
     mKeyCount++;
     AddPendingChanges(1);
     return mKeyCount - 1;
+}
+
+KFCurveKey* KFCurve::AppendRoom(int& pRoom)
+{
+    pRoom = 0;
+    if (mPending)
+    {
+        return nullptr;
+    }
+    if (!HasSlot(mKeyCount) && !ResizeKeyBuffer(mKeyCount + 1))
+    {
+        pRoom = -1;
+        return nullptr;
+    }
+    pRoom = kKeysPerBlock - (mKeyCount + mFirstSlot) % kKeysPerBlock;
+    return StoredKey(mKeyCount);
 }
 
 int KFCurve::KeyAddFromCurveEvaluation(KTime pTime, int* pLast)
@@ -1473,7 +1490,7 @@ KFCurve* KFCurve::Clone(KTime pStart, KTime pStop) const
     int lInside = 0;
     for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
     {
-        KTime lTime = KeyGetPtr(lIndex)->mTime;
+        KTime lTime = KeyGetPtr(lIndex)->GetTime();
         if (!(lTime < pStart) && !(lTime > pStop))
         {
             lInside++;
@@ -1484,7 +1501,7 @@ KFCurve* KFCurve::Clone(KTime pStart, KTime pStop) const
         for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
         {
             const KFCurveKey* lKey = KeyGetPtr(lIndex);
-            if (!(lKey->mTime < pStart) && !(lKey->mTime > pStop))
+            if (!(lKey->GetTime() < pStart) && !(lKey->GetTime() > pStop))
             {
                 *lClone->KeyGetPtr(lClone->mKeyCount++) = *lKey;
             }
