@@ -117,7 +117,7 @@ KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
 // blocks in one merge before any key is read. Indices, results and events stay
 // those of an immediate insertion.
 
-struct KFCurve::PendingKeys
+struct KFCurve::PendingKeys : KMemoryCounted
 {
     static const int kLeafSize = 64;
     static const int kFanout = 32;
@@ -165,15 +165,15 @@ struct KFCurve::PendingKeys
     };
 
     // The records, in chunks of kChunk so that a record never moves. A chunk is
-    // raw memory and each record is constructed as it is added: filling a large
-    // curve would otherwise write every chunk twice.
+    // raw memory from the library's allocator and each record is constructed as
+    // it is added: filling a large curve would otherwise write every chunk twice.
     static const size_t kChunk = 1024;
     struct ChunkDelete
     {
-        void operator()(KFCurveKey* pChunk) const { ::operator delete(pChunk); }
+        void operator()(KFCurveKey* pChunk) const { KMemoryFree(pChunk); }
     };
     static_assert(std::is_trivially_destructible<KFCurveKey>::value, "records are released without destruction");
-    std::vector<std::unique_ptr<KFCurveKey, ChunkDelete>> mChunks;
+    KMemoryVector<std::unique_ptr<KFCurveKey, ChunkDelete>> mChunks;
     size_t mRecordCount = 0;
 
     KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk].get()[pRecord % kChunk]; }
@@ -187,16 +187,43 @@ struct KFCurve::PendingKeys
         __builtin_prefetch(lBytes + sizeof(KFCurveKey) - 1);
     }
 
+    // Room for one more record; false, counted as a failure, when the memory
+    // is refused.
+    bool ReserveRecord()
+    {
+        if (mRecordCount < mChunks.size() * kChunk)
+        {
+            return true;
+        }
+        if (!KMemoryTry([&] { ReserveOneMore(mChunks); }))
+        {
+            return false;
+        }
+        KFCurveKey* lChunk = static_cast<KFCurveKey*>(KMemoryAlloc(kChunk * sizeof(KFCurveKey)));
+        if (!lChunk)
+        {
+            return false;
+        }
+        mChunks.emplace_back(lChunk);
+        return true;
+    }
+
+    // A reserved record.
     uint32_t AddRecord(const KFCurveKey& pKey)
     {
-        if (mRecordCount == mChunks.size() * kChunk)
-        {
-            std::unique_ptr<KFCurveKey, ChunkDelete> lChunk(
-                static_cast<KFCurveKey*>(::operator new(kChunk * sizeof(KFCurveKey))));
-            mChunks.push_back(std::move(lChunk));
-        }
         new (&mChunks[mRecordCount / kChunk].get()[mRecordCount % kChunk]) KFCurveKey(pKey);
         return static_cast<uint32_t>(mRecordCount++);
+    }
+
+    // Room in pVector for one more item, growing it by half at least so that
+    // items are copied a bounded number of times.
+    template <class Vector>
+    static void ReserveOneMore(Vector& pVector)
+    {
+        if (pVector.size() == pVector.capacity())
+        {
+            pVector.reserve(2 * pVector.size() + 1);
+        }
     }
 
     Node* mRoot = nullptr;
@@ -324,6 +351,9 @@ struct KFCurve::PendingKeys
     // nodes outgrow a huge page, further chunks are huge pages where the system
     // gives them: one translation then covers thousands of nodes, where a tree of
     // a million keys otherwise misses the translation cache at almost every add.
+    // Other chunks come from the library's allocator, and an add reserves every
+    // node it may need before it changes the tree, so that a refused chunk
+    // leaves the tree whole.
     template <class T>
     struct Arena
     {
@@ -334,10 +364,13 @@ struct KFCurve::PendingKeys
         struct Chunk
         {
             T* mNodes;
+            // The block a heap chunk's nodes were aligned in; null for a
+            // huge chunk.
+            void* mBlock;
             // The bytes mapped for a huge chunk; 0 for one from the heap.
             size_t mMapped;
         };
-        std::vector<Chunk> mChunks;
+        KMemoryVector<Chunk> mChunks;
         size_t mAllocated = 0;
         size_t mLastChunkSize = 0;
         size_t mUsedInLastChunk = 0;
@@ -347,35 +380,48 @@ struct KFCurve::PendingKeys
         Arena& operator=(const Arena&) = delete;
         ~Arena() { Clear(); }
 
-        T* New()
+        // Room for pCount more nodes; false, counted as a failure, when the
+        // memory is refused. The rest of a chunk too small for them stays
+        // unused.
+        bool Reserve(size_t pCount)
         {
-            if (mUsedInLastChunk == mLastChunkSize)
+            if (mLastChunkSize - mUsedInLastChunk >= pCount)
             {
-                // Room first, so that a chunk never goes unlisted.
-                if (mChunks.size() == mChunks.capacity())
-                {
-                    mChunks.reserve(2 * mChunks.size() + 1);
-                }
-                Chunk lChunk{nullptr, 0};
-                size_t lSize = 0;
-                if (mAllocated * sizeof(T) >= kHugePage)
-                {
-                    lChunk.mNodes = static_cast<T*>(KMapHugePages(kHugePage));
-                    lChunk.mMapped = lChunk.mNodes ? kHugePage : 0;
-                    lSize = kHugePage / sizeof(T);
-                }
-                if (!lChunk.mNodes)
-                {
-                    lSize = std::min(std::max(2 * mLastChunkSize, size_t(1)), size_t(kMaxChunk));
-                    lChunk.mNodes = static_cast<T*>(::operator new(lSize * sizeof(T), std::align_val_t(alignof(T))));
-                }
-                mChunks.push_back(lChunk);
-                mAllocated += lSize;
-                mLastChunkSize = lSize;
-                mUsedInLastChunk = 0;
+                return true;
             }
-            return new (mChunks.back().mNodes + mUsedInLastChunk++) T();
+            // Room in the list first, so that a chunk never goes unlisted.
+            if (!KMemoryTry([&] { ReserveOneMore(mChunks); }))
+            {
+                return false;
+            }
+            Chunk lChunk{nullptr, nullptr, 0};
+            size_t lSize = 0;
+            if (mAllocated * sizeof(T) >= kHugePage)
+            {
+                lChunk.mNodes = static_cast<T*>(KMapHugePages(kHugePage));
+                lChunk.mMapped = lChunk.mNodes ? kHugePage : 0;
+                lSize = kHugePage / sizeof(T);
+            }
+            if (!lChunk.mNodes)
+            {
+                lSize = std::max(std::min(std::max(2 * mLastChunkSize, size_t(1)), size_t(kMaxChunk)), pCount);
+                lChunk.mBlock = KMemoryAlloc(lSize * sizeof(T) + alignof(T) - 1);
+                if (!lChunk.mBlock)
+                {
+                    return false;
+                }
+                const uintptr_t lAddress = reinterpret_cast<uintptr_t>(lChunk.mBlock);
+                lChunk.mNodes = reinterpret_cast<T*>((lAddress + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
+            }
+            mChunks.push_back(lChunk);
+            mAllocated += lSize;
+            mLastChunkSize = lSize;
+            mUsedInLastChunk = 0;
+            return true;
         }
+
+        // A reserved node.
+        T* New() { return new (mChunks.back().mNodes + mUsedInLastChunk++) T(); }
 
         void Clear()
         {
@@ -387,7 +433,7 @@ struct KFCurve::PendingKeys
                 }
                 else
                 {
-                    ::operator delete(lChunk.mNodes, std::align_val_t(alignof(T)));
+                    KMemoryFree(lChunk.mBlock);
                 }
             }
             mChunks.clear();
@@ -414,7 +460,11 @@ struct KFCurve::PendingKeys
         static const int kKeysPerHint = 16;
         static const size_t kMaxHints = size_t(1) << 16;
 
-        std::unique_ptr<const Leaf*[]> mLeaves;
+        struct TableDelete
+        {
+            void operator()(const Leaf** pTable) const { KMemoryFree(pTable); }
+        };
+        std::unique_ptr<const Leaf*[], TableDelete> mLeaves;
         size_t mMask = 0;
         uint64_t mLow = 0;
         int mShift = 0;
@@ -458,7 +508,11 @@ struct KFCurve::PendingKeys
                 lSize *= 2;
             }
             // Without room the adds go on unhinted, as a small tree does.
-            mLeaves.reset(new (std::nothrow) const Leaf*[lSize]());
+            mLeaves.reset(static_cast<const Leaf**>(KMemoryAllocOptional(lSize * sizeof(const Leaf*))));
+            if (mLeaves)
+            {
+                std::fill(mLeaves.get(), mLeaves.get() + lSize, nullptr);
+            }
             mMask = mLeaves ? lSize - 1 : 0;
             mLow = uint64_t(mEarliest.Get());
             const uint64_t lRange = uint64_t(mLatest.Get()) - mLow;
@@ -513,7 +567,18 @@ struct KFCurve::PendingKeys
         pNode->mCount++;
     }
 
-    // Adds a key at a place that Locate gave for its time.
+    // Makes room for what adding a key at pPlace takes: its record, a first
+    // leaf, and for a full leaf the new leaf and a new inner node per level
+    // that may split. False, with the tree unchanged, when memory is refused.
+    bool Reserve(const Place& pPlace)
+    {
+        const bool lSplits = pPlace.mLeaf && pPlace.mLeaf->mCount == kLeafSize;
+        return ReserveRecord() && (!(lSplits || !mRoot) || mLeaves.Reserve(1)) &&
+               (!lSplits || mInners.Reserve(size_t(mHeight) + 1));
+    }
+
+    // Adds a key at a place that Locate gave for its time, once Reserve made
+    // room for it.
     void Insert(Place& pPlace, const KFCurveKey& pKey)
     {
         const KTime lTime = pKey.GetTime();
@@ -1026,7 +1091,11 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
 {
     if (!mPending)
     {
-        mPending = new PendingKeys();
+        mPending = new (std::nothrow) PendingKeys();
+        if (!mPending)
+        {
+            return -1;
+        }
     }
     const KTime lTime = pKey.GetTime();
     mPending->mHints.Prefetch(lTime);
@@ -1076,6 +1145,10 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
             NoteKeyWritten(pPosition);
             return pPosition;
         }
+    }
+    if (!mPending->Reserve(lPlace))
+    {
+        return -1;
     }
     mPending->Insert(lPlace, pKey);
     mKeyCount++;
@@ -1251,7 +1324,7 @@ int KFCurve::KeyAppendFastGrowing(KTime pTime, float pValue)
 KFCurveKey* KFCurve::AppendRoom(int& pRoom)
 {
     pRoom = 0;
-    if (mPending)
+    if (HasPendingKeys())
     {
         return nullptr;
     }
