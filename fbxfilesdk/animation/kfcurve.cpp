@@ -20,14 +20,14 @@ using namespace kfcurve;
 
 namespace {
 
-// Keys live in blocks of 25 records, one 1,024-byte allocation each; the block
-// table grows 64 blocks (1,600 keys) at a time, so growth copies pointers only.
+// Keys live in blocks of 25 records, one allocation each, no larger than the
+// records: a block is most of a curve's memory. The block table grows 64
+// blocks (1,600 keys) at a time, so growth copies pointers only.
 const int kKeysPerBlock = KFCurve::kKeysPerBlock;
-const size_t kBlockBytes = 1024;
+static_assert(sizeof(KFCurveKey) == 32, "a key record keeps its time on 4-byte alignment");
+const size_t kBlockBytes = sizeof(KFCurveKey) * kKeysPerBlock;
 const int kTableGrowth = 64;
 const int kKeysPerTableGrowth = kKeysPerBlock * kTableGrowth;
-static_assert(sizeof(KFCurveKey) * kKeysPerBlock <= kBlockBytes, "a block holds 25 keys");
-static_assert(sizeof(KFCurveKey) == 32, "a key record keeps its time on 4-byte alignment");
 
 // The largest key count whose block table length still fits the capacity field.
 const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth - 1) * kKeysPerTableGrowth;
