@@ -461,7 +461,8 @@ TEST(KFCurveFbx, BinaryKeyRunsStoreWhatTheAsciiReadingStores)
     RecordFile lFiles[2];
     for (bool lBinary : {false, true})
     {
-        lRead[lBinary] = ReadCurve(lFiles[lBinary], lBinary, [&](KFbx& pOut) { WriteCurve(pOut, 0.0, 4005, 85, lKeys); });
+        lRead[lBinary] =
+            ReadCurve(lFiles[lBinary], lBinary, [&](KFbx& pOut) { WriteCurve(pOut, 0.0, 4005, 85, lKeys); });
         ASSERT_NE(lRead[lBinary], nullptr);
     }
     // Key 60 runs back in time and is dropped; the count stops the read
