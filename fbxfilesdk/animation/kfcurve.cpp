@@ -20,13 +20,14 @@ using namespace kfcurve;
 
 namespace {
 
-// Keys live in blocks of 25 records, one 1,024-byte allocation each; the block
-// table grows 64 blocks (1,600 keys) at a time, so growth copies pointers only.
+// Keys live in blocks of 25 records, one allocation each, no larger than the
+// records: a block is most of a curve's memory. The block table grows 64
+// blocks (1,600 keys) at a time, so growth copies pointers only.
 const int kKeysPerBlock = KFCurve::kKeysPerBlock;
-const size_t kBlockBytes = 1024;
+static_assert(sizeof(KFCurveKey) == 32, "a key record keeps its time on 4-byte alignment");
+const size_t kBlockBytes = sizeof(KFCurveKey) * kKeysPerBlock;
 const int kTableGrowth = 64;
 const int kKeysPerTableGrowth = kKeysPerBlock * kTableGrowth;
-static_assert(sizeof(KFCurveKey) * kKeysPerBlock <= kBlockBytes, "a block holds 25 keys");
 
 // The largest key count whose block table length still fits the capacity field.
 const int kMaxKeyCount = (std::numeric_limits<int>::max() / kKeysPerTableGrowth - 1) * kKeysPerTableGrowth;
@@ -116,7 +117,7 @@ KFCurveKey* PrepareSlot(KFCurveKey* pKey, bool pPastTheKeys)
 // blocks in one merge before any key is read. Indices, results and events stay
 // those of an immediate insertion.
 
-struct KFCurve::PendingKeys
+struct KFCurve::PendingKeys : KMemoryCounted
 {
     static const int kLeafSize = 64;
     static const int kFanout = 32;
@@ -164,15 +165,15 @@ struct KFCurve::PendingKeys
     };
 
     // The records, in chunks of kChunk so that a record never moves. A chunk is
-    // raw memory and each record is constructed as it is added: filling a large
-    // curve would otherwise write every chunk twice.
+    // raw memory from the library's allocator and each record is constructed as
+    // it is added: filling a large curve would otherwise write every chunk twice.
     static const size_t kChunk = 1024;
     struct ChunkDelete
     {
-        void operator()(KFCurveKey* pChunk) const { ::operator delete(pChunk); }
+        void operator()(KFCurveKey* pChunk) const { KMemoryFree(pChunk); }
     };
     static_assert(std::is_trivially_destructible<KFCurveKey>::value, "records are released without destruction");
-    std::vector<std::unique_ptr<KFCurveKey, ChunkDelete>> mChunks;
+    KMemoryVector<std::unique_ptr<KFCurveKey, ChunkDelete>> mChunks;
     size_t mRecordCount = 0;
 
     KFCurveKey& Record(size_t pRecord) { return mChunks[pRecord / kChunk].get()[pRecord % kChunk]; }
@@ -186,16 +187,43 @@ struct KFCurve::PendingKeys
         __builtin_prefetch(lBytes + sizeof(KFCurveKey) - 1);
     }
 
+    // Room for one more record; false, counted as a failure, when the memory
+    // is refused.
+    bool ReserveRecord()
+    {
+        if (mRecordCount < mChunks.size() * kChunk)
+        {
+            return true;
+        }
+        if (!KMemoryTry([&] { ReserveOneMore(mChunks); }))
+        {
+            return false;
+        }
+        KFCurveKey* lChunk = static_cast<KFCurveKey*>(KMemoryAlloc(kChunk * sizeof(KFCurveKey)));
+        if (!lChunk)
+        {
+            return false;
+        }
+        mChunks.emplace_back(lChunk);
+        return true;
+    }
+
+    // A reserved record.
     uint32_t AddRecord(const KFCurveKey& pKey)
     {
-        if (mRecordCount == mChunks.size() * kChunk)
-        {
-            std::unique_ptr<KFCurveKey, ChunkDelete> lChunk(
-                static_cast<KFCurveKey*>(::operator new(kChunk * sizeof(KFCurveKey))));
-            mChunks.push_back(std::move(lChunk));
-        }
         new (&mChunks[mRecordCount / kChunk].get()[mRecordCount % kChunk]) KFCurveKey(pKey);
         return static_cast<uint32_t>(mRecordCount++);
+    }
+
+    // Room in pVector for one more item, growing it by half at least so that
+    // items are copied a bounded number of times.
+    template <class Vector>
+    static void ReserveOneMore(Vector& pVector)
+    {
+        if (pVector.size() == pVector.capacity())
+        {
+            pVector.reserve(2 * pVector.size() + 1);
+        }
     }
 
     Node* mRoot = nullptr;
@@ -323,6 +351,9 @@ struct KFCurve::PendingKeys
     // nodes outgrow a huge page, further chunks are huge pages where the system
     // gives them: one translation then covers thousands of nodes, where a tree of
     // a million keys otherwise misses the translation cache at almost every add.
+    // Other chunks come from the library's allocator, and an add reserves every
+    // node it may need before it changes the tree, so that a refused chunk
+    // leaves the tree whole.
     template <class T>
     struct Arena
     {
@@ -333,10 +364,13 @@ struct KFCurve::PendingKeys
         struct Chunk
         {
             T* mNodes;
+            // The block a heap chunk's nodes were aligned in; null for a
+            // huge chunk.
+            void* mBlock;
             // The bytes mapped for a huge chunk; 0 for one from the heap.
             size_t mMapped;
         };
-        std::vector<Chunk> mChunks;
+        KMemoryVector<Chunk> mChunks;
         size_t mAllocated = 0;
         size_t mLastChunkSize = 0;
         size_t mUsedInLastChunk = 0;
@@ -346,35 +380,48 @@ struct KFCurve::PendingKeys
         Arena& operator=(const Arena&) = delete;
         ~Arena() { Clear(); }
 
-        T* New()
+        // Room for pCount more nodes; false, counted as a failure, when the
+        // memory is refused. The rest of a chunk too small for them stays
+        // unused.
+        bool Reserve(size_t pCount)
         {
-            if (mUsedInLastChunk == mLastChunkSize)
+            if (mLastChunkSize - mUsedInLastChunk >= pCount)
             {
-                // Room first, so that a chunk never goes unlisted.
-                if (mChunks.size() == mChunks.capacity())
-                {
-                    mChunks.reserve(2 * mChunks.size() + 1);
-                }
-                Chunk lChunk{nullptr, 0};
-                size_t lSize = 0;
-                if (mAllocated * sizeof(T) >= kHugePage)
-                {
-                    lChunk.mNodes = static_cast<T*>(KMapHugePages(kHugePage));
-                    lChunk.mMapped = lChunk.mNodes ? kHugePage : 0;
-                    lSize = kHugePage / sizeof(T);
-                }
-                if (!lChunk.mNodes)
-                {
-                    lSize = std::min(std::max(2 * mLastChunkSize, size_t(1)), size_t(kMaxChunk));
-                    lChunk.mNodes = static_cast<T*>(::operator new(lSize * sizeof(T), std::align_val_t(alignof(T))));
-                }
-                mChunks.push_back(lChunk);
-                mAllocated += lSize;
-                mLastChunkSize = lSize;
-                mUsedInLastChunk = 0;
+                return true;
             }
-            return new (mChunks.back().mNodes + mUsedInLastChunk++) T();
+            // Room in the list first, so that a chunk never goes unlisted.
+            if (!KMemoryTry([&] { ReserveOneMore(mChunks); }))
+            {
+                return false;
+            }
+            Chunk lChunk{nullptr, nullptr, 0};
+            size_t lSize = 0;
+            if (mAllocated * sizeof(T) >= kHugePage)
+            {
+                lChunk.mNodes = static_cast<T*>(KMapHugePages(kHugePage));
+                lChunk.mMapped = lChunk.mNodes ? kHugePage : 0;
+                lSize = kHugePage / sizeof(T);
+            }
+            if (!lChunk.mNodes)
+            {
+                lSize = std::max(std::min(std::max(2 * mLastChunkSize, size_t(1)), size_t(kMaxChunk)), pCount);
+                lChunk.mBlock = KMemoryAlloc(lSize * sizeof(T) + alignof(T) - 1);
+                if (!lChunk.mBlock)
+                {
+                    return false;
+                }
+                const uintptr_t lAddress = reinterpret_cast<uintptr_t>(lChunk.mBlock);
+                lChunk.mNodes = reinterpret_cast<T*>((lAddress + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
+            }
+            mChunks.push_back(lChunk);
+            mAllocated += lSize;
+            mLastChunkSize = lSize;
+            mUsedInLastChunk = 0;
+            return true;
         }
+
+        // A reserved node.
+        T* New() { return new (mChunks.back().mNodes + mUsedInLastChunk++) T(); }
 
         void Clear()
         {
@@ -386,7 +433,7 @@ struct KFCurve::PendingKeys
                 }
                 else
                 {
-                    ::operator delete(lChunk.mNodes, std::align_val_t(alignof(T)));
+                    KMemoryFree(lChunk.mBlock);
                 }
             }
             mChunks.clear();
@@ -413,7 +460,11 @@ struct KFCurve::PendingKeys
         static const int kKeysPerHint = 16;
         static const size_t kMaxHints = size_t(1) << 16;
 
-        std::unique_ptr<const Leaf*[]> mLeaves;
+        struct TableDelete
+        {
+            void operator()(const Leaf** pTable) const { KMemoryFree(pTable); }
+        };
+        std::unique_ptr<const Leaf*[], TableDelete> mLeaves;
         size_t mMask = 0;
         uint64_t mLow = 0;
         int mShift = 0;
@@ -457,7 +508,11 @@ struct KFCurve::PendingKeys
                 lSize *= 2;
             }
             // Without room the adds go on unhinted, as a small tree does.
-            mLeaves.reset(new (std::nothrow) const Leaf*[lSize]());
+            mLeaves.reset(static_cast<const Leaf**>(KMemoryAllocOptional(lSize * sizeof(const Leaf*))));
+            if (mLeaves)
+            {
+                std::fill(mLeaves.get(), mLeaves.get() + lSize, nullptr);
+            }
             mMask = mLeaves ? lSize - 1 : 0;
             mLow = uint64_t(mEarliest.Get());
             const uint64_t lRange = uint64_t(mLatest.Get()) - mLow;
@@ -512,7 +567,18 @@ struct KFCurve::PendingKeys
         pNode->mCount++;
     }
 
-    // Adds a key at a place that Locate gave for its time.
+    // Makes room for what adding a key at pPlace takes: its record, a first
+    // leaf, and for a full leaf the new leaf and a new inner node per level
+    // that may split. False, with the tree unchanged, when memory is refused.
+    bool Reserve(const Place& pPlace)
+    {
+        const bool lSplits = pPlace.mLeaf && pPlace.mLeaf->mCount == kLeafSize;
+        return ReserveRecord() && (!(lSplits || !mRoot) || mLeaves.Reserve(1)) &&
+               (!lSplits || mInners.Reserve(size_t(mHeight) + 1));
+    }
+
+    // Adds a key at a place that Locate gave for its time, once Reserve made
+    // room for it.
     void Insert(Place& pPlace, const KFCurveKey& pKey)
     {
         const KTime lTime = pKey.GetTime();
@@ -627,7 +693,7 @@ struct KFCurve::PendingKeys
 void KFCurveKey::Init()
 {
     mValue = 0.0f;
-    mTime = KTime(0);
+    SetTime(KTime(0));
     mFlags = 0;
 }
 
@@ -1009,7 +1075,7 @@ void KFCurve::FlushPendingKeys() const
         {
             mPending->PrefetchRecord(lAhead.RecordNumber());
         }
-        while (lFrom >= 0 && StoredKey(lFrom)->mTime > lKey.Time())
+        while (lFrom >= 0 && StoredKey(lFrom)->GetTime() > lKey.Time())
         {
             *StoredKey(lOut--) = *StoredKey(lFrom--);
         }
@@ -1025,9 +1091,13 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
 {
     if (!mPending)
     {
-        mPending = new PendingKeys();
+        mPending = new (std::nothrow) PendingKeys();
+        if (!mPending)
+        {
+            return -1;
+        }
     }
-    const KTime lTime = pKey.mTime;
+    const KTime lTime = pKey.GetTime();
     mPending->mHints.Prefetch(lTime);
     PendingKeys::Place lPlace = mPending->Locate(lTime);
     if (pPosition < 0)
@@ -1038,7 +1108,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         while (lStoredRank < lHigh)
         {
             int lMiddle = lStoredRank + (lHigh - lStoredRank) / 2;
-            if (StoredKey(lMiddle)->mTime < lTime)
+            if (StoredKey(lMiddle)->GetTime() < lTime)
             {
                 lStoredRank = lMiddle + 1;
             }
@@ -1052,10 +1122,10 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
         // The first key, stored or waiting, not before the time.
         KTime lNextTime = KTIME_INFINITE;
         KFCurveKey* lNext = mPending->At(lPlace, &lNextTime);
-        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->mTime < lNextTime))
+        if (lStoredRank < lStored && (!lNext || StoredKey(lStoredRank)->GetTime() < lNextTime))
         {
             lNext = StoredKey(lStoredRank);
-            lNextTime = lNext->mTime;
+            lNextTime = lNext->GetTime();
         }
         if (lNext && lNextTime == lTime)
         {
@@ -1063,7 +1133,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
             // finds, and whether it may replace it, depends on its search and on
             // the neighbours, so the curve is merged and added to as it would be.
             if (lStoredRank + 1 < lStored && lNext == StoredKey(lStoredRank) &&
-                StoredKey(lStoredRank + 1)->mTime == lTime)
+                StoredKey(lStoredRank + 1)->GetTime() == lTime)
             {
                 FlushPendingKeys();
                 return KeyAdd(lTime, pKey, pLast);
@@ -1075,6 +1145,10 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
             NoteKeyWritten(pPosition);
             return pPosition;
         }
+    }
+    if (!mPending->Reserve(lPlace))
+    {
+        return -1;
     }
     mPending->Insert(lPlace, pKey);
     mKeyCount++;
@@ -1126,7 +1200,7 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
     {
         return -1;
     }
-    lKey.mTime = pTime;
+    lKey.SetTime(pTime);
     if (HasPendingKeys())
     {
         return AddPendingKey(lKey, pLast, -1);
@@ -1142,7 +1216,7 @@ int KFCurve::KeyAdd(KTime pTime, const KFCurveKey& pKey, int* pLast)
             // A whole index means a key at that time, or a time so close to a key
             // in a long span that the fraction rounded away: only the first
             // replaces the key; the second goes beside it.
-            KTime lKeyTime = KeyGetPtr(lPosition)->mTime;
+            KTime lKeyTime = KeyGetPtr(lPosition)->GetTime();
             if (lKeyTime == pTime)
             {
                 KeyReplace(lPosition, lKey);
@@ -1192,18 +1266,18 @@ bool KFCurve::KeyReplace(int pIndex, const KFCurveKey& pKey)
     {
         return false;
     }
-    if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.mTime > KeyGetPtr(pIndex - 1)->mTime))
+    if (pIndex > 0 && pIndex <= mKeyCount && !(pKey.GetTime() > KeyGetPtr(pIndex - 1)->GetTime()))
     {
         return false;
     }
-    if (pIndex < mKeyCount - 1 && !(pKey.mTime < KeyGetPtr(pIndex + 1)->mTime))
+    if (pIndex < mKeyCount - 1 && !(pKey.GetTime() < KeyGetPtr(pIndex + 1)->GetTime()))
     {
         return false;
     }
     ResetCacheTime();
     KFCurveKey* lKey = KeyGetPtr(pIndex);
     lKey->mValue = pKey.mValue;
-    lKey->mTime = pKey.mTime;
+    lKey->SetTime(pKey.GetTime());
     lKey->mFlags = pKey.mFlags;
     std::memcpy(lKey->mData, pKey.mData, sizeof lKey->mData);
     NoteKeyWritten(pIndex);
@@ -1245,6 +1319,22 @@ int KFCurve::KeyAppendFastGrowing(KTime pTime, float pValue)
     mKeyCount++;
     AddPendingChanges(1);
     return mKeyCount - 1;
+}
+
+KFCurveKey* KFCurve::AppendRoom(int& pRoom)
+{
+    pRoom = 0;
+    if (HasPendingKeys())
+    {
+        return nullptr;
+    }
+    if (!HasSlot(mKeyCount) && !ResizeKeyBuffer(mKeyCount + 1))
+    {
+        pRoom = -1;
+        return nullptr;
+    }
+    pRoom = kKeysPerBlock - (mKeyCount + mFirstSlot) % kKeysPerBlock;
+    return StoredKey(mKeyCount);
 }
 
 int KFCurve::KeyAddFromCurveEvaluation(KTime pTime, int* pLast)
@@ -1473,7 +1563,7 @@ KFCurve* KFCurve::Clone(KTime pStart, KTime pStop) const
     int lInside = 0;
     for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
     {
-        KTime lTime = KeyGetPtr(lIndex)->mTime;
+        KTime lTime = KeyGetPtr(lIndex)->GetTime();
         if (!(lTime < pStart) && !(lTime > pStop))
         {
             lInside++;
@@ -1484,7 +1574,7 @@ KFCurve* KFCurve::Clone(KTime pStart, KTime pStop) const
         for (int lIndex = 0; lIndex < mKeyCount; ++lIndex)
         {
             const KFCurveKey* lKey = KeyGetPtr(lIndex);
-            if (!(lKey->mTime < pStart) && !(lKey->mTime > pStop))
+            if (!(lKey->GetTime() < pStart) && !(lKey->GetTime() > pStop))
             {
                 *lClone->KeyGetPtr(lClone->mKeyCount++) = *lKey;
             }

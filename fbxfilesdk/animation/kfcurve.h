@@ -6,6 +6,7 @@
 #define FBXFILESDK_ANIMATION_KFCURVE_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kdynamicarray.h"
@@ -132,8 +133,17 @@ public:
     void IncValue(float pValue);
     void MultValue(float pValue);
 
-    KTime GetTime() const { return mTime; }
-    void SetTime(KTime pTime) { mTime = pTime; }
+    KTime GetTime() const
+    {
+        int64_t lTicks;
+        std::memcpy(&lTicks, mTime, sizeof(lTicks));
+        return KTime(lTicks);
+    }
+    void SetTime(KTime pTime)
+    {
+        const int64_t lTicks = pTime.Get();
+        std::memcpy(mTime, &lTicks, sizeof(lTicks));
+    }
 
     uint32_t GetInterpolation() const { return mFlags & KFCURVE_INTERPOLATION_ALL; }
     void SetInterpolation(uint32_t pInterpolation);
@@ -169,7 +179,9 @@ private:
     friend class KFCurve;
 
     float mValue = 0.0f;
-    KTime mTime;
+    // The time's ticks in two words: on 4-byte alignment the record takes 32
+    // bytes instead of 40, which is most of a curve's memory.
+    uint32_t mTime[2] = {};
     uint32_t mFlags = 0;
     uint32_t mData[4] = {};
 };
@@ -425,6 +437,22 @@ private:
         return &mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock];
     }
     int KeyAppendFastGrowing(KTime pTime, float pValue);
+    // The slot of a key appended after the last one and pRoom, how many slots
+    // from it on lie in its block, room made as KeyAppendFast makes it. Null
+    // when keys wait to be merged (pRoom 0) or no room could be made (pRoom
+    // -1). Keys written there count once CountAppended counts them in.
+    KFCurveKey* AppendRoom(int& pRoom);
+    // Counts in the next pCount keys written at AppendRoom's slots, as as
+    // many KeyAppendFast calls would.
+    void CountAppended(int pCount)
+    {
+        if (pCount > 0)
+        {
+            mKeyCount += pCount;
+            mCacheTime = KTIME_INFINITE;
+            AddPendingChanges(pCount);
+        }
+    }
 
     void ResetCacheTime();
     KFCurveKey* StoredKey(int pIndex) const

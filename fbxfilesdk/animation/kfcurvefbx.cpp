@@ -139,12 +139,20 @@ public:
         }
         mTimeType = Type();
         char lPreviousLetter = 0;
-        for (int i = 0; i < pCount && Remain() > 0; ++i)
+        int i = 0;
+        while (i < pCount && Remain() > 0)
         {
-            if (ReadCommonKey(lPreviousLetter))
+            const int lCommon = ReadCommonKeys(pCount - i, lPreviousLetter);
+            if (lCommon < 0)
             {
+                break;
+            }
+            if (lCommon > 0)
+            {
+                i += lCommon;
                 continue;
             }
+            ++i;
             int lIndex = mCurve.KeyAppendFast(KTime(0), 0.0f);
             if (lIndex < 0)
             {
@@ -173,46 +181,81 @@ public:
     }
 
 private:
-    // A binary key of the usual shape, a time in ticks, a double value and
+    // Binary keys of the usual shape, a time in ticks, a double value and
     // 'L' or 'C' (with its constant-mode letter when there is one), in a key
-    // format from 4004 on and later than every key before it: decoded and
-    // stored in one step, as the general reading below would store it. False,
-    // with nothing taken, for any other key.
-    bool ReadCommonKey(char& pLetter)
+    // format from 4004 on and each later than every key before it: decoded
+    // straight into the curve's blocks, as the general reading below would
+    // store them, as long as they come and up to pMax. How many were taken;
+    // 0 when the next key is of another shape (nothing is taken), -1 when no
+    // room could be made for a key, as KeyAppendFast's -1, which ends the
+    // read.
+    int ReadCommonKeys(int pMax, char& pLetter)
     {
+        if (!mWalk || mTimeType != 'L' || mVersion < kKeyVersionConstantMode)
+        {
+            return 0;
+        }
+        // The walk is copied so that it stays in registers while keys are
+        // written.
+        KFbxValueWalk lWalk = *mWalk;
+        // A time must pass the previous key's and the last kept one's.
+        int64_t lBound = INT64_MIN;
+        if (mCurve.KeyGetCount() > 0)
+        {
+            lBound = mPreviousTime.Get();
+        }
+        if (mHasKept)
+        {
+            lBound = std::max(lBound, mLastKept.Get());
+        }
+        int lTaken = 0;
+        int lRoom = 0;
+        int lUncounted = 0;
+        KFCurveKey* lKey = nullptr;
         int64_t lTicks = 0;
         double lValue = 0.0;
         char lLetter = 0;
-        if (!mWalk || mTimeType != 'L' || mVersion < kKeyVersionConstantMode ||
-            !mWalk->PeekKeyHead(lTicks, lValue, lLetter))
+        while (lTaken < pMax && lWalk.PeekKeyHead(lTicks, lValue, lLetter))
         {
-            return false;
+            const bool lConstant = lLetter == 'C' || lLetter == 'A' || lLetter == 'Z';
+            if ((!lConstant && lLetter != 'L') || !(lTicks > lBound))
+            {
+                break;
+            }
+            if (lRoom == 0)
+            {
+                mCurve.CountAppended(lUncounted);
+                lUncounted = 0;
+                lKey = mCurve.AppendRoom(lRoom);
+                if (!lKey)
+                {
+                    break;
+                }
+            }
+            lWalk.SkipKeyHead();
+            *lKey = lConstant ? mConstant : mLinear;
+            lKey->SetTime(KTime(lTicks));
+            lKey->SetValue(static_cast<float>(lValue));
+            if (lConstant && lWalk.Type() == 'C')
+            {
+                lKey->SetConstantMode(lWalk.TakeByte() == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
+            }
+            lBound = lTicks;
+            pLetter = lLetter;
+            ++lKey;
+            --lRoom;
+            ++lUncounted;
+            ++lTaken;
         }
-        const bool lConstant = lLetter == 'C' || lLetter == 'A' || lLetter == 'Z';
-        const KTime lTime(lTicks);
-        if ((!lConstant && lLetter != 'L') || lTicks == INT64_MIN ||
-            (mCurve.KeyGetCount() > 0 && !(lTime > mPreviousTime)) || (mHasKept && !(lTime > mLastKept)))
+        mCurve.CountAppended(lUncounted);
+        mWalk.emplace(lWalk);
+        if (lTaken > 0)
         {
-            return false;
+            mLastKept = KTime(lBound);
+            mPreviousTime = mLastKept;
+            mHasKept = true;
         }
-        KFCurveKey* lKey = mCurve.AppendSlot();
-        if (!lKey)
-        {
-            return false;
-        }
-        mWalk->SkipKeyHead();
-        *lKey = lConstant ? mConstant : mLinear;
-        lKey->SetTime(lTime);
-        lKey->SetValue(static_cast<float>(lValue));
-        if (lConstant && Type() == 'C')
-        {
-            lKey->SetConstantMode(ReadLetter() == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
-        }
-        mLastKept = lTime;
-        mHasKept = true;
-        mPreviousTime = lTime;
-        pLetter = lLetter;
-        return true;
+        return lRoom < 0 ? -1 : lTaken;
     }
 
     // Values not yet taken; negative once reads went past the last value.

@@ -16,6 +16,7 @@
 #include "fbxfilesdk/fileio/kmemoryfile.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 namespace {
 const char* const kErrorTexts[KFbx::eErrorCount] = {
@@ -186,6 +187,9 @@ void KFbx::ReadFileIntoMemory()
     {
         return;
     }
+    // Fresh memory is faulted in as the read fills it; huge pages take a
+    // large file's buffer in a few faults.
+    KAdviseHugePages(lBuffer, size_t(lSize));
     mRootStream->SetPosition(0);
     // A memory stream ends a line at a line feed only; text with a carriage
     // return alone at a line's end stays on the disk, whose lines end there too.

@@ -119,3 +119,20 @@ void KUnmapHugePages(void* pPages, size_t pSize)
 {
     munmap(pPages, pSize);
 }
+
+void KAdviseHugePages(void* pBlock, size_t pSize)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t lHuge = uintptr_t(2) << 20;
+    const uintptr_t lStart = reinterpret_cast<uintptr_t>(pBlock);
+    const uintptr_t lFirst = (lStart + lHuge - 1) & ~(lHuge - 1);
+    const uintptr_t lEnd = (lStart + pSize) & ~(lHuge - 1);
+    if (pBlock && lFirst < lEnd)
+    {
+        madvise(reinterpret_cast<void*>(lFirst), size_t(lEnd - lFirst), MADV_HUGEPAGE);
+    }
+#else
+    (void)pBlock;
+    (void)pSize;
+#endif
+}

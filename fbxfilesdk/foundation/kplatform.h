@@ -73,4 +73,10 @@ void* KMapHugePages(size_t pSize);
 // Returns the memory of one KMapHugePages call of the same size to the system.
 void KUnmapHugePages(void* pPages, size_t pSize);
 
+// Asks for the huge pages that lie wholly inside the pSize bytes at pBlock
+// (a block of the runtime's malloc not yet written) to be backed by huge
+// pages: one fault then maps 2 MiB instead of 4 KiB. Only a hint; nothing
+// happens for a block smaller than a huge page or where the system has none.
+void KAdviseHugePages(void* pBlock, size_t pSize);
+
 #endif

@@ -284,6 +284,60 @@ TEST(KFCurveStorageTest, ManyKeysWaitingInRandomOrderKeepTheirRanks)
     EXPECT_EQ(lCurve.KeyGetValue(kTimes), -2.0f) << "the key stored before any waited stays last";
 }
 
+// A key that waits to join the blocks needs a record and, as keys arrive,
+// tree nodes: each refused request, in turn, refuses that key alone (-1,
+// counted as a failure) and leaves the curve whole, keys that waited before
+// it included.
+TEST(KFCurveStorageTest, AWaitingKeyRefusedItsMemoryLeavesTheCurveWhole)
+{
+    const int kStored = 100;
+    const int kAdded = 80;
+    bool lRefused = true;
+    uint64_t lRequest = 1;
+    for (; lRefused; ++lRequest)
+    {
+        SCOPED_TRACE(lRequest);
+        KFCurve lCurve;
+        for (int i = 0; i < kStored; ++i)
+        {
+            lCurve.KeyAppendFast(KTime(20 * i), float(i));
+        }
+        int lAdded = 0;
+        const size_t lFailures = KMemoryGetFailureCount();
+        {
+            AllocationMeter lMeter(lRequest);
+            // From the back, so that every key lands among waiting ones.
+            for (; lAdded < kAdded; ++lAdded)
+            {
+                const KTime lTime(20 * (kAdded - lAdded) - 10);
+                if (lCurve.KeyAdd(lTime, MakeKeyAt(lTime, -1.0f)) < 0)
+                {
+                    break;
+                }
+            }
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(lRefused, lAdded < kAdded);
+        EXPECT_EQ(KMemoryGetFailureCount() > lFailures, lRefused);
+        ASSERT_EQ(lCurve.KeyGetCount(), kStored + lAdded);
+        const KTime lLate(20 * kStored);
+        ASSERT_EQ(lCurve.KeyAdd(lLate, MakeKeyAt(lLate, 0.0f)), kStored + lAdded);
+        const int lFirstAdded = kAdded - lAdded + 1;
+        int lIndex = 0;
+        for (int i = 0; i < kStored; ++i)
+        {
+            if (i >= lFirstAdded && i <= kAdded)
+            {
+                ASSERT_EQ(lCurve.KeyGetTime(lIndex).Get(), 20 * i - 10);
+                ASSERT_EQ(lCurve.KeyGetValue(lIndex++), -1.0f);
+            }
+            ASSERT_EQ(lCurve.KeyGetTime(lIndex).Get(), 20 * i);
+            ASSERT_EQ(lCurve.KeyGetValue(lIndex++), float(i));
+        }
+    }
+    EXPECT_GT(lRequest, 5u) << "the record, leaf and inner chunks were each refused";
+}
+
 // Files hold curves with several keys at one time. Adding at such a time while
 // other keys wait must do what an immediate addition does (which key it finds,
 // that its equal neighbour refuses the replacement, which events follow), so

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -431,6 +432,65 @@ TEST_P(KeyTable, KeysOfEveryVersionAndEncoding)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, KeyTable, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& pInfo) { return pInfo.param ? "Binary" : "Ascii"; });
+
+// Binary keys of the usual shape are decoded in runs straight into the key
+// blocks; the ASCII reading takes every key one by one. Runs that cross
+// blocks, are broken by a key of another shape or by a dropped key, and end
+// at the key count must store what the ASCII reading stores, word for word.
+TEST(KFCurveFbx, BinaryKeyRunsStoreWhatTheAsciiReadingStores)
+{
+    std::vector<Value> lKeys;
+    for (int i = 0; i < 90; ++i)
+    {
+        lKeys.push_back(T(10 * (i + 1) - (i == 60 ? 20 : 0)));
+        lKeys.push_back(N(0.5 * i));
+        if (i == 30)
+        {
+            lKeys.insert(lKeys.end(), {C('U'), C('a'), C('c')});
+        }
+        else if (i % 7 == 3)
+        {
+            lKeys.insert(lKeys.end(), {C(i % 2 ? 'C' : 'A'), C(i % 3 ? 'n' : 's')});
+        }
+        else
+        {
+            lKeys.push_back(C('L'));
+        }
+    }
+    KFCurve* lRead[2] = {};
+    RecordFile lFiles[2];
+    for (bool lBinary : {false, true})
+    {
+        lRead[lBinary] =
+            ReadCurve(lFiles[lBinary], lBinary, [&](KFbx& pOut) { WriteCurve(pOut, 0.0, 4005, 85, lKeys); });
+        ASSERT_NE(lRead[lBinary], nullptr);
+    }
+    // Key 60 runs back in time and is dropped; the count stops the read
+    // before the last five.
+    ASSERT_EQ(lRead[1]->KeyGetCount(), 84);
+    ASSERT_EQ(lRead[0]->KeyGetCount(), lRead[1]->KeyGetCount());
+    EXPECT_EQ(lRead[0]->GetPendingChanges(), lRead[1]->GetPendingChanges());
+    for (int i = 0; i < lRead[1]->KeyGetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const KFCurveKey* lAscii = lRead[0]->KeyGetPtr(i);
+        const KFCurveKey* lBinary = lRead[1]->KeyGetPtr(i);
+        EXPECT_EQ(lBinary->GetTime().Get(), lAscii->GetTime().Get());
+        EXPECT_EQ(lBinary->GetValue(), lAscii->GetValue());
+        EXPECT_EQ(lBinary->GetFlags(), lAscii->GetFlags());
+        for (int lWord = 0; lWord < 4; ++lWord)
+        {
+            const float lAsciiWord = lAscii->GetRawDataFloat(lWord);
+            const float lBinaryWord = lBinary->GetRawDataFloat(lWord);
+            EXPECT_EQ(std::memcmp(&lAsciiWord, &lBinaryWord, sizeof(float)), 0) << "word " << lWord;
+        }
+    }
+    EXPECT_EQ(lRead[1]->KeyGetTime(59).Get(), 600);
+    EXPECT_EQ(lRead[1]->KeyGetTime(60).Get(), 620);
+    EXPECT_EQ(lRead[1]->KeyGetInterpolation(30), kCubic);
+    KFCurve::Destroy(lRead[0]);
+    KFCurve::Destroy(lRead[1]);
+}
 
 // An old auto key after a TCB key takes the TCB tangent of its predecessor
 // for its left side; its user slopes then keep that left slope.
