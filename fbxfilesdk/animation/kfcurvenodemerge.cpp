@@ -49,11 +49,36 @@ struct MergeRequest
     size_t mCapacity;
 };
 
-// A curveless copy of the node's layout, one empty curve on every leaf.
+bool EveryLeafHasACurve(const KFCurveNode* pNode)
+{
+    if (pNode->GetCount() == 0)
+    {
+        return pNode->FCurveGet() != nullptr;
+    }
+    for (int i = 0; i < pNode->GetCount(); i++)
+    {
+        if (!EveryLeafHasACurve(pNode->Get(i)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A curveless copy of the node's layout, one empty curve on every leaf; null
+// when memory for the copy or one of its curves is refused.
 KFCurveNodeOwner MakeWorkingTree(KFCurveNode* pNode)
 {
     KFCurveNodeOwner lTree(pNode->CloneTree(false, false, false, -1));
+    if (!lTree)
+    {
+        return nullptr;
+    }
     lTree->CreateMissingFCurves();
+    if (!EveryLeafHasACurve(lTree.get()))
+    {
+        return nullptr;
+    }
     return lTree;
 }
 
@@ -97,6 +122,8 @@ class LayerSampler
 public:
     explicit LayerSampler(const MergeRequest& pRequest);
 
+    // False when a working tree was refused its memory: nothing can be sampled.
+    bool HasWorkingTrees() const { return mDense && (mSparse || !mRequest.mKeyAware); }
     void Run();
     // The fitted sparse result, or the dense one.
     ResultCurves TakeResults();
@@ -338,20 +365,30 @@ ResultCurves LayerSampler::TakeResults()
 }
 
 // The merged curves: layers whose keys are all constant merge key by key,
-// everything else is sampled.
-ResultCurves MergedCurves(const MergeRequest& pRequest)
+// everything else is sampled. False when memory for the work was refused.
+bool MergedCurves(const MergeRequest& pRequest, ResultCurves& pResults)
 {
     KFCurveNode* lNode = pRequest.mNode;
     if (pRequest.mKeyAware && !pRequest.mLayerIds &&
         KFCurveNode::AllKeysHaveInterpolation(lNode, KFCURVE_INTERPOLATION_CONSTANT, !pRequest.mEvaluationTarget))
     {
         KFCurveNodeOwner lWork = MakeWorkingTree(lNode);
+        if (!lWork)
+        {
+            return false;
+        }
         KFCurveNode::MergeConstantLayers(lWork.get(), lNode, pRequest.mStart, pRequest.mStop);
-        return TakeResultCurves(lWork.get(), pRequest);
+        pResults = TakeResultCurves(lWork.get(), pRequest);
+        return true;
     }
     LayerSampler lSampler(pRequest);
+    if (!lSampler.HasWorkingTrees())
+    {
+        return false;
+    }
     lSampler.Run();
-    return lSampler.TakeResults();
+    pResults = lSampler.TakeResults();
+    return true;
 }
 
 void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<double>& pNeutral,
@@ -378,6 +415,11 @@ void NeutraliseMergedLayers(const MergeRequest& pRequest)
     std::vector<double> lNeutral(pRequest.mCapacity, 0.0);
     lNode->GetNeutralValues(lNeutral.data());
     const KFCurveOwner lScratch(KFCurve::Create());
+    if (!lScratch)
+    {
+        // Refused its memory, the layers keep their keys.
+        return;
+    }
     if (pRequest.mLayerIds)
     {
         KFCurveNode* lLayer = lNode;
@@ -458,10 +500,15 @@ void HandToDestination(KFCurveNode* pDestination, ResultCurves& pResults, const 
 }
 
 // Writes the results over the span of the target layer's curves: only the
-// channels the target lacks take a result curve whole.
+// channels the target lacks take a result curve whole. Refused memory for the
+// copy, the target keeps its keys and the results are dropped.
 void WriteOverSpan(KFCurveNode* pLayer, ResultCurves& pResults, const MergeRequest& pRequest)
 {
     const KFCurveNodeOwner lCopy(pLayer->CloneTree(false, false, false, -1));
+    if (!lCopy)
+    {
+        return;
+    }
     for (int i = 0; i < pRequest.mChannels; i++)
     {
         KFCurveNode* lSlot = ChannelNode(lCopy.get(), pRequest.mHasChildren, i);
@@ -562,7 +609,12 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
                                 LayerValueCapacity(pNode)};
     const bool lKeyless = pNode->KeyGetCount(true) == 0;
 
-    ResultCurves lResults = MergedCurves(lRequest);
+    // Refused its working memory, the merge changes nothing.
+    ResultCurves lResults;
+    if (!MergedCurves(lRequest, lResults))
+    {
+        return;
+    }
 
     if (pFlags & kNeutraliseLayers)
     {
