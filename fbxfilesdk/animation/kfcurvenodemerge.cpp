@@ -499,25 +499,27 @@ void HandToDestination(KFCurveNode* pDestination, ResultCurves& pResults, const 
     }
 }
 
-// Writes the results over the span of the target layer's curves: only the
-// channels the target lacks take a result curve whole. Refused memory for the
-// copy, the target keeps its keys and the results are dropped.
-void WriteOverSpan(KFCurveNode* pLayer, ResultCurves& pResults, const MergeRequest& pRequest)
+// A curveless copy of the target layer's layout (the node's when the target is
+// still to be added), through which the results are written over the span.
+KFCurveNodeOwner MakeSpanCopy(const MergeRequest& pRequest)
 {
-    const KFCurveNodeOwner lCopy(pLayer->CloneTree(false, false, false, -1));
-    if (!lCopy)
-    {
-        return;
-    }
+    KFCurveNode* lTarget = pRequest.mNode->GetLayerNode(pRequest.mTargetLayerId);
+    return KFCurveNodeOwner((lTarget ? lTarget : pRequest.mNode)->CloneTree(false, false, false, -1));
+}
+
+// Writes the results over the span of the target layer's curves through the
+// span copy: only the channels the target lacks take a result curve whole.
+void WriteOverSpan(KFCurveNode* pLayer, KFCurveNode* pCopy, ResultCurves& pResults, const MergeRequest& pRequest)
+{
     for (int i = 0; i < pRequest.mChannels; i++)
     {
-        KFCurveNode* lSlot = ChannelNode(lCopy.get(), pRequest.mHasChildren, i);
+        KFCurveNode* lSlot = ChannelNode(pCopy, pRequest.mHasChildren, i);
         if (lSlot && !lSlot->FCurveGet() && pResults[size_t(i)])
         {
             lSlot->FCurveSet(pResults[size_t(i)].release(), false);
         }
     }
-    pLayer->ReplaceKeysOverSpan(lCopy.get(), pRequest.mStart, pRequest.mStop, false, true, KTime(0));
+    pLayer->ReplaceKeysOverSpan(pCopy, pRequest.mStart, pRequest.mStop, false, true, KTime(0));
 }
 
 // Replaces the target layer's curves by the results, keeping each old curve's
@@ -551,7 +553,7 @@ void ReplaceTargetCurves(KFCurveNode* pLayer, ResultCurves& pResults, const Merg
     }
 }
 
-void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless)
+void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless, KFCurveNode* pSpanCopy)
 {
     KFCurveNode* lNode = pRequest.mNode;
     KFCurveNode* lLayer = lNode;
@@ -571,7 +573,7 @@ void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, boo
     }
     if (pRequest.mFlags & kWriteOverSpan)
     {
-        WriteOverSpan(lLayer, pResults, pRequest);
+        WriteOverSpan(lLayer, pSpanCopy, pResults, pRequest);
     }
     else
     {
@@ -615,6 +617,18 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     {
         return;
     }
+    // The copy a write over the span goes through is made before any layer
+    // changes: refused, the merge changes nothing, rather than neutralising or
+    // removing layers and then dropping the result that stands for them.
+    KFCurveNodeOwner lSpanCopy;
+    if (!pDestination && (pFlags & kWriteOverSpan))
+    {
+        lSpanCopy = MakeSpanCopy(lRequest);
+        if (!lSpanCopy)
+        {
+            return;
+        }
+    }
 
     if (pFlags & kNeutraliseLayers)
     {
@@ -631,7 +645,7 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     }
     else if (pFlags & (kWriteOverSpan | kReplaceTargetCurves))
     {
-        HandToTargetLayer(lResults, lRequest, lKeyless);
+        HandToTargetLayer(lResults, lRequest, lKeyless, lSpanCopy.get());
     }
     // Result curves that no tree took are destroyed with lResults.
 }

@@ -98,7 +98,7 @@ TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
 // whole: it never works on a copy it could not make.
 TEST(KFCurveNodeMergeTest, AMergeRefusedItsMemoryIsWholeOrChangesNothing)
 {
-    for (const int lFlags : {16, 8, 4 | 16})
+    for (const int lFlags : {16, 8, 4 | 16, 4 | 8})
     {
         for (uint64_t lRequest = 1;; ++lRequest)
         {
@@ -116,6 +116,7 @@ TEST(KFCurveNodeMergeTest, AMergeRefusedItsMemoryIsWholeOrChangesNothing)
             {
                 EXPECT_TRUE(lFailed) << lFlags << " request " << lRequest;
                 ExpectEveryKey(lBaseX, 1.0f, "unchanged");
+                ExpectEveryKey(lNode->GetLayerNode(1)->Get(0)->FCurveGet(), 10.0f, "layer unchanged");
             }
             else
             {
