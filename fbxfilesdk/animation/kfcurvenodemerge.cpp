@@ -49,11 +49,36 @@ struct MergeRequest
     size_t mCapacity;
 };
 
-// A curveless copy of the node's layout, one empty curve on every leaf.
+bool EveryLeafHasACurve(const KFCurveNode* pNode)
+{
+    if (pNode->GetCount() == 0)
+    {
+        return pNode->FCurveGet() != nullptr;
+    }
+    for (int i = 0; i < pNode->GetCount(); i++)
+    {
+        if (!EveryLeafHasACurve(pNode->Get(i)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A curveless copy of the node's layout, one empty curve on every leaf; null
+// when memory for the copy or one of its curves is refused.
 KFCurveNodeOwner MakeWorkingTree(KFCurveNode* pNode)
 {
     KFCurveNodeOwner lTree(pNode->CloneTree(false, false, false, -1));
+    if (!lTree)
+    {
+        return nullptr;
+    }
     lTree->CreateMissingFCurves();
+    if (!EveryLeafHasACurve(lTree.get()))
+    {
+        return nullptr;
+    }
     return lTree;
 }
 
@@ -97,6 +122,8 @@ class LayerSampler
 public:
     explicit LayerSampler(const MergeRequest& pRequest);
 
+    // False when a working tree was refused its memory: nothing can be sampled.
+    bool HasWorkingTrees() const { return mDense && (mSparse || !mRequest.mKeyAware); }
     void Run();
     // The fitted sparse result, or the dense one.
     ResultCurves TakeResults();
@@ -338,20 +365,30 @@ ResultCurves LayerSampler::TakeResults()
 }
 
 // The merged curves: layers whose keys are all constant merge key by key,
-// everything else is sampled.
-ResultCurves MergedCurves(const MergeRequest& pRequest)
+// everything else is sampled. False when memory for the work was refused.
+bool MergedCurves(const MergeRequest& pRequest, ResultCurves& pResults)
 {
     KFCurveNode* lNode = pRequest.mNode;
     if (pRequest.mKeyAware && !pRequest.mLayerIds &&
         KFCurveNode::AllKeysHaveInterpolation(lNode, KFCURVE_INTERPOLATION_CONSTANT, !pRequest.mEvaluationTarget))
     {
         KFCurveNodeOwner lWork = MakeWorkingTree(lNode);
+        if (!lWork)
+        {
+            return false;
+        }
         KFCurveNode::MergeConstantLayers(lWork.get(), lNode, pRequest.mStart, pRequest.mStop);
-        return TakeResultCurves(lWork.get(), pRequest);
+        pResults = TakeResultCurves(lWork.get(), pRequest);
+        return true;
     }
     LayerSampler lSampler(pRequest);
+    if (!lSampler.HasWorkingTrees())
+    {
+        return false;
+    }
     lSampler.Run();
-    return lSampler.TakeResults();
+    pResults = lSampler.TakeResults();
+    return true;
 }
 
 void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<double>& pNeutral,
@@ -378,6 +415,11 @@ void NeutraliseMergedLayers(const MergeRequest& pRequest)
     std::vector<double> lNeutral(pRequest.mCapacity, 0.0);
     lNode->GetNeutralValues(lNeutral.data());
     const KFCurveOwner lScratch(KFCurve::Create());
+    if (!lScratch)
+    {
+        // Refused its memory, the layers keep their keys.
+        return;
+    }
     if (pRequest.mLayerIds)
     {
         KFCurveNode* lLayer = lNode;
@@ -457,20 +499,27 @@ void HandToDestination(KFCurveNode* pDestination, ResultCurves& pResults, const 
     }
 }
 
-// Writes the results over the span of the target layer's curves: only the
-// channels the target lacks take a result curve whole.
-void WriteOverSpan(KFCurveNode* pLayer, ResultCurves& pResults, const MergeRequest& pRequest)
+// A curveless copy of the target layer's layout (the node's when the target is
+// still to be added), through which the results are written over the span.
+KFCurveNodeOwner MakeSpanCopy(const MergeRequest& pRequest)
 {
-    const KFCurveNodeOwner lCopy(pLayer->CloneTree(false, false, false, -1));
+    KFCurveNode* lTarget = pRequest.mNode->GetLayerNode(pRequest.mTargetLayerId);
+    return KFCurveNodeOwner((lTarget ? lTarget : pRequest.mNode)->CloneTree(false, false, false, -1));
+}
+
+// Writes the results over the span of the target layer's curves through the
+// span copy: only the channels the target lacks take a result curve whole.
+void WriteOverSpan(KFCurveNode* pLayer, KFCurveNode* pCopy, ResultCurves& pResults, const MergeRequest& pRequest)
+{
     for (int i = 0; i < pRequest.mChannels; i++)
     {
-        KFCurveNode* lSlot = ChannelNode(lCopy.get(), pRequest.mHasChildren, i);
+        KFCurveNode* lSlot = ChannelNode(pCopy, pRequest.mHasChildren, i);
         if (lSlot && !lSlot->FCurveGet() && pResults[size_t(i)])
         {
             lSlot->FCurveSet(pResults[size_t(i)].release(), false);
         }
     }
-    pLayer->ReplaceKeysOverSpan(lCopy.get(), pRequest.mStart, pRequest.mStop, false, true, KTime(0));
+    pLayer->ReplaceKeysOverSpan(pCopy, pRequest.mStart, pRequest.mStop, false, true, KTime(0));
 }
 
 // Replaces the target layer's curves by the results, keeping each old curve's
@@ -504,7 +553,7 @@ void ReplaceTargetCurves(KFCurveNode* pLayer, ResultCurves& pResults, const Merg
     }
 }
 
-void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless)
+void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless, KFCurveNode* pSpanCopy)
 {
     KFCurveNode* lNode = pRequest.mNode;
     KFCurveNode* lLayer = lNode;
@@ -524,7 +573,7 @@ void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, boo
     }
     if (pRequest.mFlags & kWriteOverSpan)
     {
-        WriteOverSpan(lLayer, pResults, pRequest);
+        WriteOverSpan(lLayer, pSpanCopy, pResults, pRequest);
     }
     else
     {
@@ -562,7 +611,24 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
                                 LayerValueCapacity(pNode)};
     const bool lKeyless = pNode->KeyGetCount(true) == 0;
 
-    ResultCurves lResults = MergedCurves(lRequest);
+    // Refused its working memory, the merge changes nothing.
+    ResultCurves lResults;
+    if (!MergedCurves(lRequest, lResults))
+    {
+        return;
+    }
+    // The copy a write over the span goes through is made before any layer
+    // changes: refused, the merge changes nothing, rather than neutralising or
+    // removing layers and then dropping the result that stands for them.
+    KFCurveNodeOwner lSpanCopy;
+    if (!pDestination && (pFlags & kWriteOverSpan))
+    {
+        lSpanCopy = MakeSpanCopy(lRequest);
+        if (!lSpanCopy)
+        {
+            return;
+        }
+    }
 
     if (pFlags & kNeutraliseLayers)
     {
@@ -579,7 +645,7 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     }
     else if (pFlags & (kWriteOverSpan | kReplaceTargetCurves))
     {
-        HandToTargetLayer(lResults, lRequest, lKeyless);
+        HandToTargetLayer(lResults, lRequest, lKeyless, lSpanCopy.get());
     }
     // Result curves that no tree took are destroyed with lResults.
 }

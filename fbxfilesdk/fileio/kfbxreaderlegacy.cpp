@@ -277,7 +277,11 @@ bool KFbxReaderFbx6::ReadGlobalToolsSettings(KFbxScene* pScene)
     }
     mFileObject->FieldReadResetPosition();
     StoreBlockInMemory(lSettings, mFileObject, kStoredBlockProperty, nullptr, nullptr);
-    // Refused, the settings are not kept; they only carry a block to write back.
-    (void)pScene->ConnectSrcObject(lSettings);
+    // Refused, the settings are not kept (they only carry a block to write
+    // back), nor left in the manager.
+    if (!pScene->ConnectSrcObject(lSettings))
+    {
+        lSettings->Destroy();
+    }
     return true;
 }

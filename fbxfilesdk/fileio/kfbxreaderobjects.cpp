@@ -132,24 +132,26 @@ void ReadObjectFields(IFbxObject& pFile, const KFbxObjectTypeList& pObjectTypes,
     pFile.FieldReadEnd();
 }
 
-void Connect(KFbxScene* pScene, KFbxObject* pObject)
+// An object of the file: joined to the scene and known to the connections by
+// its full name. One the scene refuses (and does not hold already) is
+// destroyed at once, so that failed reads leave nothing in the manager:
+// false then.
+bool Adopt(KFbxScene* pScene, IFbxObject* pFile, const KString& pFullName, KFbxObject* pObject)
 {
-    if (pScene && pObject)
+    if (!pObject)
     {
-        // An object the scene refuses stays outside it; the read goes on.
-        (void)pScene->ConnectSrcObject(pObject);
+        return false;
     }
-}
-
-// An object of the file: known to the connections by its full name and
-// joined to the scene.
-void Adopt(KFbxScene* pScene, IFbxObject* pFile, const KString& pFullName, KFbxObject* pObject)
-{
-    if (pFile && pObject)
+    if (pScene && !pScene->ConnectSrcObject(pObject) && !pScene->IsConnectedSrcObject(pObject))
+    {
+        pObject->Destroy(true, true);
+        return false;
+    }
+    if (pFile)
     {
         pFile->RegisterObject(pFullName.Buffer(), pObject->GetInternal());
     }
-    Connect(pScene, pObject);
+    return true;
 }
 
 [[nodiscard]] KFbxObject* CreateTextureOrVideo(KFbxSdkManager& pManager, const KString& pTypeName, const KString& pName)
@@ -342,11 +344,14 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         {
             pSubType = pObjectName == kCameraSwitcherName ? "CameraSwitcher" : "Mesh";
         }
-        if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
+        KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer());
+        if (lNode)
+        {
+            ReadModel(lNode, pSubType);
+        }
+        if (Adopt(pScene, mFileObject, pFullName, lNode))
         {
             mNodeTable.Add(pObjectName.Buffer(), lNode);
-            ReadModel(lNode, pSubType);
-            Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
     else if (pTypeName == "Geometry" && GeometryClassOf(pSubType).IsValid())
@@ -445,8 +450,10 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
             return true;
         }
         ReadProperties(lObject, mFileObject);
-        Adopt(pScene, mFileObject, pFullName, lObject);
-        StoreBlockInMemory(lObject, mFileObject, "MBVersion60", "Properties60\0", nullptr);
+        if (Adopt(pScene, mFileObject, pFullName, lObject))
+        {
+            StoreBlockInMemory(lObject, mFileObject, "MBVersion60", "Properties60\0", nullptr);
+        }
     }
     return true;
 }
@@ -519,11 +526,14 @@ bool KFbxReaderFbx::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& p
 {
     if (pTypeName == "Model")
     {
-        if (KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer()))
+        KFbxNode* lNode = KFbxNode::Create(&mManager, pObjectName.Buffer());
+        if (lNode)
+        {
+            ReadModelCommon(lNode);
+        }
+        if (Adopt(pScene, mFileObject, pFullName, lNode))
         {
             mNodeTable.Add(pObjectName.Buffer(), lNode);
-            ReadModelCommon(lNode);
-            Adopt(pScene, mFileObject, pFullName, lNode);
         }
     }
     else if (pTypeName == "Material" || pTypeName == "Texture" || pTypeName == "Video")

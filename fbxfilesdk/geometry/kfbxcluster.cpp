@@ -53,13 +53,9 @@ KFbxCluster::~KFbxCluster() = default;
 
 void KFbxCluster::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxCluster_internal>(mInternal, this))
     {
-        mInternal = new (std::nothrow) KFbxCluster_internal(this);
-        if (mInternal)
-        {
-            mInternal->Construct(KWorldGetCurrent());
-        }
+        return;
     }
     KFbxSubDeformer::Construct();
     AddDefaultTakeNode();

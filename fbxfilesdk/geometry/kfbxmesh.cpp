@@ -56,14 +56,9 @@ KFbxMesh::~KFbxMesh() = default;
 
 void KFbxMesh::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxMesh_internal>(mInternal, this))
     {
-        KFbxMesh_internal* lInternal = new (std::nothrow) KFbxMesh_internal(this);
-        if (lInternal)
-        {
-            lInternal->Construct(KWorldGetCurrent());
-        }
-        mInternal = lInternal;
+        return;
     }
     KFbxGeometry::Construct();
 }

@@ -27,14 +27,9 @@ KFbxNurb::~KFbxNurb() = default;
 
 void KFbxNurb::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxNurb_internal>(mInternal, this))
     {
-        KFbxNurb_internal* lInternal = new (std::nothrow) KFbxNurb_internal(this);
-        if (lInternal)
-        {
-            lInternal->Construct(KWorldGetCurrent());
-        }
-        mInternal = lInternal;
+        return;
     }
     KFbxGeometry::Construct();
 }

@@ -36,14 +36,9 @@ KFbxNurbsCurve::~KFbxNurbsCurve() = default;
 
 void KFbxNurbsCurve::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxNurbsCurve_internal>(mInternal, this))
     {
-        KFbxNurbsCurve_internal* lInternal = new (std::nothrow) KFbxNurbsCurve_internal(this);
-        if (lInternal)
-        {
-            lInternal->Construct(KWorldGetCurrent());
-        }
-        mInternal = lInternal;
+        return;
     }
     KFbxGeometry::Construct();
 }

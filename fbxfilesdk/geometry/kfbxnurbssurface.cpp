@@ -29,14 +29,9 @@ KFbxNurbsSurface::~KFbxNurbsSurface() = default;
 
 void KFbxNurbsSurface::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxNurbsSurface_internal>(mInternal, this))
     {
-        KFbxNurbsSurface_internal* lInternal = new (std::nothrow) KFbxNurbsSurface_internal(this);
-        if (lInternal)
-        {
-            lInternal->Construct(KWorldGetCurrent());
-        }
-        mInternal = lInternal;
+        return;
     }
     KFbxGeometry::Construct();
 }

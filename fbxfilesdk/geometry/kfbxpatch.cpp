@@ -33,14 +33,9 @@ KFbxPatch::~KFbxPatch() = default;
 
 void KFbxPatch::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxPatch_internal>(mInternal, this))
     {
-        KFbxPatch_internal* lInternal = new (std::nothrow) KFbxPatch_internal(this);
-        if (lInternal)
-        {
-            lInternal->Construct(KWorldGetCurrent());
-        }
-        mInternal = lInternal;
+        return;
     }
     KFbxGeometry::Construct();
 }

@@ -36,13 +36,9 @@ KFbxSkin::~KFbxSkin() = default;
 
 void KFbxSkin::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxSkin_internal>(mInternal, this))
     {
-        mInternal = new (std::nothrow) KFbxSkin_internal(this);
-        if (mInternal)
-        {
-            mInternal->Construct(KWorldGetCurrent());
-        }
+        return;
     }
     KFbxDeformer::Construct();
     AddDefaultTakeNode();

@@ -45,14 +45,9 @@ KFbxTrimNurbsSurface::~KFbxTrimNurbsSurface() = default;
 
 void KFbxTrimNurbsSurface::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxTrimNurbsSurface_internal>(mInternal, this))
     {
-        KFbxTrimNurbsSurface_internal* lInternal = new (std::nothrow) KFbxTrimNurbsSurface_internal(this);
-        if (lInternal)
-        {
-            lInternal->Construct(KWorldGetCurrent());
-        }
-        mInternal = lInternal;
+        return;
     }
     KFbxGeometry::Construct();
 }
@@ -334,14 +329,9 @@ KFbxBoundary::~KFbxBoundary() = default;
 
 void KFbxBoundary::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxBoundary_internal>(mInternal, this))
     {
-        KFbxBoundary_internal* lInternal = new (std::nothrow) KFbxBoundary_internal(this);
-        if (lInternal)
-        {
-            lInternal->Construct(KWorldGetCurrent());
-        }
-        mInternal = lInternal;
+        return;
     }
     KFbxGeometry::Construct();
     KFbxProperty lOuter = KFbxProperty::Create(this, sOuterFlag, DTBool);

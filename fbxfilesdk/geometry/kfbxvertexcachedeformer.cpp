@@ -82,13 +82,9 @@ KFbxVertexCacheDeformer::~KFbxVertexCacheDeformer() = default;
 
 void KFbxVertexCacheDeformer::Construct()
 {
-    if (!mInternal)
+    if (!MakeOwnPartInSharedSlot<KFbxVertexCacheDeformer_internal>(mInternal, this))
     {
-        mInternal = new (std::nothrow) KFbxVertexCacheDeformer_internal(this);
-        if (mInternal)
-        {
-            mInternal->Construct(KWorldGetCurrent());
-        }
+        return;
     }
     KFbxDeformer::Construct();
     MirrorInternalProperties();

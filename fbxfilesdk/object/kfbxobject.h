@@ -5,11 +5,14 @@
 #ifndef FBXFILESDK_OBJECT_KFBXOBJECT_H
 #define FBXFILESDK_OBJECT_KFBXOBJECT_H
 
+#include <new>
+
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/object/kfbxplug.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kobject.h"
+#include "fbxfilesdk/object/kworld.h"
 
 class KFbxObject;
 class KFbxPropertyNameIndex;
@@ -197,6 +200,27 @@ protected:
         {
             DestroyPart(lPart);
         }
+    }
+    // Makes a class's own private part in a slot it shares with its base
+    // classes, unless the slot holds one already. False when the part is
+    // refused: the class's construction then stops before its base's, which
+    // would fill the slot with a part of the base's kind and let the object
+    // pass for whole; without a part, the object is refused.
+    template <class Part, class Slot, class Owner>
+    static bool MakeOwnPartInSharedSlot(Slot*& pSlot, Owner* pOwner)
+    {
+        if (pSlot)
+        {
+            return true;
+        }
+        Part* lPart = new (std::nothrow) Part(pOwner);
+        if (!lPart)
+        {
+            return false;
+        }
+        lPart->Construct(KWorldGetCurrent());
+        pSlot = lPart;
+        return true;
     }
     KFbxObject(const KFbxObject&) = delete;
     KFbxObject& operator=(const KFbxObject&) = delete;

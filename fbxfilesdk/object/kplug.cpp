@@ -395,38 +395,141 @@ private:
     alignas(std::max_align_t) std::byte mBytes[1024];
 };
 
-// Calls pVisit on each view pDepth levels below pPlug, in list order; false
-// when there is none that deep.
-template <class Visit>
-bool VisitViewsAtDepth(const KPlug* pPlug, int pDepth, Visit& pVisit)
+// Walks the views below a plug in the order of a gathered view list (level by
+// level, each level in list order) with no memory but its own few words: what
+// a path takes when the list is refused, or where it must not fail. Each level
+// is walked from its first view to its last, and a step climbs only as far as
+// the next view of the level needs, so that a chain of views costs a step a
+// view. Where a view sits among its parent's views is remembered for the
+// levels walked last and looked up beyond them.
+class ViewLevelWalk
 {
-    bool lAny = false;
-    for (int i = 0; i < pPlug->GetViewCount(); ++i)
+public:
+    template <class Visit>
+    static void Run(const KPlug* pTop, Visit& pVisit)
     {
-        KPlug* lView = pPlug->GetView(i);
-        if (pDepth == 0)
+        if (pTop->GetViewCount() == 0)
         {
-            pVisit(lView);
-            lAny = true;
+            return;
         }
-        else
+        ViewLevelWalk lWalk;
+        KPlug* lFirst = pTop->GetView(0);
+        KPlug* lLast = pTop->GetView(pTop->GetViewCount() - 1);
+        lWalk.Remember(lFirst, 1, 0);
+        for (int lDepth = 1; lFirst; ++lDepth)
         {
-            lAny = VisitViewsAtDepth(lView, pDepth - 1, pVisit) || lAny;
+            KPlug* lNextFirst = nullptr;
+            KPlug* lNextLast = nullptr;
+            for (KPlug* lView = lFirst; lView; lView = lView == lLast ? nullptr : lWalk.NextAtDepth(lView, lDepth))
+            {
+                pVisit(lView);
+                if (lView->GetViewCount() > 0)
+                {
+                    lNextFirst = lNextFirst ? lNextFirst : lView->GetView(0);
+                    lNextLast = lView->GetView(lView->GetViewCount() - 1);
+                }
+            }
+            lFirst = lNextFirst;
+            lLast = lNextLast;
+            if (lFirst)
+            {
+                lWalk.Remember(lFirst, lDepth + 1, 0);
+            }
         }
     }
-    return lAny;
-}
 
-// Calls pVisit on every view below pPlug in the order of a gathered view list
-// (level by level), with no memory of its own: what a path takes when the
-// list is refused, or where it must not fail. Views nest only as deep as code
-// made them, never as a file says.
+private:
+    struct Place
+    {
+        const KPlug* mView = nullptr;
+        int mIndex = 0;
+    };
+    static constexpr int kRememberedLevels = 16;
+
+    void Remember(const KPlug* pView, int pDepth, int pIndex) { mPlaces[pDepth % kRememberedLevels] = {pView, pIndex}; }
+
+    int IndexOf(const KPlug* pView, int pDepth)
+    {
+        const Place& lPlace = mPlaces[pDepth % kRememberedLevels];
+        if (lPlace.mView == pView)
+        {
+            return lPlace.mIndex;
+        }
+        const KPlug* lParent = pView->GetParent();
+        int lIndex = 0;
+        while (lIndex < lParent->GetViewCount() && lParent->GetView(lIndex) != pView)
+        {
+            ++lIndex;
+        }
+        Remember(pView, pDepth, lIndex);
+        return lIndex;
+    }
+
+    // The view after pView on its level (pDepth below the top); null when
+    // none follows it.
+    KPlug* NextAtDepth(KPlug* pView, int pDepth)
+    {
+        KPlug* lChild = pView;
+        for (int lDepth = pDepth; lDepth > 0; --lDepth)
+        {
+            KPlug* lParent = lChild->GetParent();
+            for (int i = IndexOf(lChild, lDepth) + 1; i < lParent->GetViewCount(); ++i)
+            {
+                if (KPlug* lFound = FirstAtDepth(lParent->GetView(i), i, lDepth, pDepth))
+                {
+                    return lFound;
+                }
+            }
+            lChild = lParent;
+        }
+        return nullptr;
+    }
+
+    // The first view pDepth below the top within pRoot's views (pRoot itself
+    // when it is that deep), pRoot being pRootDepth below the top and at
+    // pRootIndex among its parent's views; null when there is none.
+    KPlug* FirstAtDepth(KPlug* pRoot, int pRootIndex, int pRootDepth, int pDepth)
+    {
+        Remember(pRoot, pRootDepth, pRootIndex);
+        KPlug* lView = pRoot;
+        int lDepth = pRootDepth;
+        while (lDepth < pDepth)
+        {
+            if (lView->GetViewCount() > 0)
+            {
+                lView = lView->GetView(0);
+                Remember(lView, ++lDepth, 0);
+                continue;
+            }
+            // A view without views this deep: on to the next one within pRoot.
+            for (;;)
+            {
+                if (lView == pRoot)
+                {
+                    return nullptr;
+                }
+                KPlug* lParent = lView->GetParent();
+                const int lNext = IndexOf(lView, lDepth) + 1;
+                if (lNext < lParent->GetViewCount())
+                {
+                    lView = lParent->GetView(lNext);
+                    Remember(lView, lDepth, lNext);
+                    break;
+                }
+                lView = lParent;
+                --lDepth;
+            }
+        }
+        return lView;
+    }
+
+    Place mPlaces[kRememberedLevels];
+};
+
 template <class Visit>
 void VisitViews(const KPlug* pPlug, Visit pVisit)
 {
-    for (int lDepth = 0; VisitViewsAtDepth(pPlug, lDepth, pVisit); ++lDepth)
-    {
-    }
+    ViewLevelWalk::Run(pPlug, pVisit);
 }
 } // namespace
 

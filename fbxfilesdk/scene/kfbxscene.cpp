@@ -3,6 +3,7 @@
 // that the readers run after one.
 #include "fbxfilesdk/scene/kfbxscene.h"
 
+#include <iterator>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -285,12 +286,24 @@ void KFbxScene::Clear()
             lSource->Destroy(true, true);
         }
     }
-    for (KFbxObject* lObject : lKept)
+    bool lRefused[std::size(lKept)] = {};
+    for (size_t i = 0; i < std::size(lKept); ++i)
     {
-        if (lObject)
+        // The switcher may have come back with its node already.
+        lRefused[i] = lKept[i] && !ConnectSrcObject(lKept[i]) && !IsConnectedSrcObject(lKept[i]);
+    }
+    // A kept object that refused to come back would stay in the manager
+    // outside the cleared scene: it goes (the switcher before its node), and
+    // a fixed node is made anew below.
+    for (size_t i = std::size(lKept); i-- > 0;)
+    {
+        if (lRefused[i])
         {
-            // A kept object that refuses to come back stays out of the cleared scene.
-            (void)ConnectSrcObject(lObject);
+            if (lKept[i] == mRootNode || lKept[i] == mCameraSwitcherNode)
+            {
+                ForgetFixedNode(static_cast<KFbxNode*>(lKept[i]));
+            }
+            lKept[i]->Destroy();
         }
     }
     RemoveTakeNodesButDefault(mRootNode);
@@ -310,8 +323,13 @@ void KFbxScene::Clear()
     {
         mTimeSettings->RestoreDefaultSettings();
     }
-    // Null when memory ran out: the scene then has no settings object, as before.
-    (void)ConnectSrcObject(KFbxGlobalSettings::Create(GetFbxSdkManager(), kGlobalSettingsName));
+    // Null when memory ran out: the scene then has no settings object, as
+    // before; one the scene refuses is not left in the manager.
+    KFbxGlobalSettings* lSettings = KFbxGlobalSettings::Create(GetFbxSdkManager(), kGlobalSettingsName);
+    if (lSettings && !ConnectSrcObject(lSettings))
+    {
+        lSettings->Destroy();
+    }
     MakeMissingFixedNodes();
     mCurrentTakeName = "";
     ClearTakeInfoArray(mTakeInfos);

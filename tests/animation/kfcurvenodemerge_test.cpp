@@ -10,6 +10,7 @@
 #include "fbxfilesdk/animation/kfcurvelayer.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "tests/animation/kfcurvenodetesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -90,6 +91,42 @@ TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
             }
         }
         EXPECT_EQ(ChainLength(lNode.get()), 2) << lCase.mName;
+    }
+}
+
+// Refused at any request, a merge either leaves the node as it was or is
+// whole: it never works on a copy it could not make.
+TEST(KFCurveNodeMergeTest, AMergeRefusedItsMemoryIsWholeOrChangesNothing)
+{
+    for (const int lFlags : {16, 8, 4 | 16, 4 | 8})
+    {
+        for (uint64_t lRequest = 1;; ++lRequest)
+        {
+            NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
+            bool lFailed = false;
+            {
+                AllocationMeter lMeter(lRequest);
+                KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, lFlags, Seconds(0.0), Seconds(1.0), kStep,
+                                                 nullptr, nullptr, true, nullptr);
+                lFailed = lMeter.Failed();
+            }
+            KFCurve* lBaseX = lNode->Get(0)->FCurveGet();
+            ASSERT_NE(lBaseX, nullptr) << lFlags << " request " << lRequest;
+            if (lBaseX->KeyGetCount() == 2)
+            {
+                EXPECT_TRUE(lFailed) << lFlags << " request " << lRequest;
+                ExpectEveryKey(lBaseX, 1.0f, "unchanged");
+                ExpectEveryKey(lNode->GetLayerNode(1)->Get(0)->FCurveGet(), 10.0f, "layer unchanged");
+            }
+            else
+            {
+                ExpectEveryKey(lBaseX, 11.0f, "merged");
+            }
+            if (!lFailed)
+            {
+                break;
+            }
+        }
     }
 }
 

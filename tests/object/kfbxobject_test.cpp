@@ -107,11 +107,20 @@ TEST_F(KFbxObjectTest, ObjectsAreCountedAndARefusedOneIsNone)
 // what would be left.
 TEST_F(KFbxObjectTest, ObjectsRefusedAtAnyRequestAreWholeOrLeaveNothing)
 {
-    for (const char* lName : {"KFbxObject", "KFbxTakeNodeContainer", "KFbxNode", "KFbxCamera", "KFbxGlobalSettings",
-                              "KFbxStreamOptionsFbxReader"})
+    // The skin, cluster, mesh, NURBS, patch, vertex cache deformer, trimmed
+    // surface and boundary share their base's slot for the private part: one
+    // of theirs refused may not leave them holding a part of the base's kind.
+    for (const char* lName :
+         {"KFbxObject", "KFbxTakeNodeContainer", "KFbxNode", "KFbxCamera", "KFbxGlobalSettings",
+          "KFbxStreamOptionsFbxReader", "KFbxSkin", "KFbxCluster", "KFbxMesh", "KFbxNurb", "KFbxNurbsCurve",
+          "KFbxNurbsSurface", "KFbxPatch", "KFbxVertexCacheDeformer", "KFbxTrimNurbsSurface", "KFbxBoundary"})
     {
         const KFbxClassId lClassId = mManager->FindClassIdByName(lName);
         ASSERT_TRUE(lClassId.IsValid()) << lName;
+        KFbxPlug* lWhole = mManager->CreateObject(lClassId, "whole");
+        ASSERT_NE(lWhole, nullptr) << lName;
+        KPlugClassInfo* const lPartClass = lWhole->GetInternalObject()->GetClassInfo();
+        lWhole->Destroy();
         const int lObjects = mManager->GetSrcObjectCount();
         for (uint64_t lRequest = 1;; ++lRequest)
         {
@@ -128,7 +137,8 @@ TEST_F(KFbxObjectTest, ObjectsRefusedAtAnyRequestAreWholeOrLeaveNothing)
                 EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << lName << " request " << lRequest;
                 continue;
             }
-            EXPECT_NE(lObject->GetInternalObject(), nullptr) << lName << " request " << lRequest;
+            ASSERT_NE(lObject->GetInternalObject(), nullptr) << lName << " request " << lRequest;
+            EXPECT_EQ(lObject->GetInternalObject()->GetClassInfo(), lPartClass) << lName << " request " << lRequest;
             lObject->Destroy();
             if (!lFailed)
             {

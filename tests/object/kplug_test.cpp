@@ -707,6 +707,93 @@ std::vector<KPlug*> ViewOfViews(KPlug& pPlug, int pDepth)
 }
 } // namespace
 
+namespace {
+// Views of views, pLevels levels below pPlug, listed level by level in list
+// order: two views of each view but every third one, which has none, so that
+// the levels are uneven.
+std::vector<KPlug*> BranchedViews(KPlug& pPlug, int pLevels)
+{
+    std::vector<KPlug*> lAll;
+    std::vector<KPlug*> lLevel{&pPlug};
+    for (int l = 0; l < pLevels; ++l)
+    {
+        std::vector<KPlug*> lNext;
+        for (size_t i = 0; i < lLevel.size(); ++i)
+        {
+            for (KPlugFilter* lFilter : {DataPlugFilter(), PlugListFilter()})
+            {
+                KPlug* lView = i % 3 == 2 ? nullptr : lLevel[i]->GetFilteredView(lFilter);
+                if (lView)
+                {
+                    lNext.push_back(lView);
+                }
+            }
+        }
+        lAll.insert(lAll.end(), lNext.begin(), lNext.end());
+        lLevel = lNext;
+    }
+    return lAll;
+}
+
+// Tells each replace event of a view, by the view that heard it.
+struct ReplaceHeard
+{
+    std::vector<std::pair<int, KPlug*>>* mLog;
+    KPlug* mView;
+
+    static void OnWord(void*, const KPlugRoute*, int, KPlug*, const void*, const void*, const void*) {}
+    static void OnConnection(void* pReceiver, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t, KPlug*)
+    {
+        const ReplaceHeard* lHeard = static_cast<const ReplaceHeard*>(pReceiver);
+        lHeard->mLog->push_back({pKind, lHeard->mView});
+    }
+};
+} // namespace
+
+// Without memory to list them, the views of an uneven tree still hear a
+// replace in the order of the list, and a plug destroyed then leaves none of
+// them holding it.
+TEST(KPlugTest, ViewsWithoutMemoryForTheirListHearAReplaceInListOrder)
+{
+    TestPlug D;
+    const std::vector<KPlug*> lViews = BranchedViews(D, 11);
+    ASSERT_GT(lViews.size(), size_t(200));
+    std::vector<std::pair<int, KPlug*>> lLog;
+    std::vector<ReplaceHeard> lHeard;
+    lHeard.reserve(lViews.size());
+    for (KPlug* lView : lViews)
+    {
+        lHeard.push_back({&lLog, lView});
+        lView->AddListener(&lHeard.back(), &ReplaceHeard::OnWord, &ReplaceHeard::OnWord, &ReplaceHeard::OnConnection);
+    }
+    auto* A = new TestPlug;
+    TestPlug B;
+    ASSERT_TRUE(D.ConnectSrc(A));
+    lLog.clear();
+    {
+        const ScopedMemoryFunctions lRefuse(&FailingAlloc);
+        EXPECT_FALSE(D.ReplaceSrc(A, &B, -1));
+    }
+    std::vector<std::pair<int, KPlug*>> lExpected;
+    for (const int lKind : {eKPlugBeforeReplaceAtDestination, eKPlugAfterReplaceAtDestination})
+    {
+        for (KPlug* lView : lViews)
+        {
+            lExpected.push_back({lKind, lView});
+        }
+    }
+    EXPECT_EQ(lLog, lExpected);
+
+    {
+        const ScopedMemoryFunctions lRefuse(&FailingAlloc);
+        delete A;
+    }
+    for (KPlug* lView : lViews)
+    {
+        ASSERT_EQ(lView->GetSrcCount(), 0);
+    }
+}
+
 // More views than one change's lists hold on the stack: every view still
 // takes and drops the entry, and hears its events in order.
 TEST(KPlugTest, VeryManyViewsAllFollowAConnectionAndItsRemoval)

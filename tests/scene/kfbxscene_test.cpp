@@ -22,6 +22,7 @@
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -229,6 +230,36 @@ TEST_F(SceneTest, DestroyedFixedNodesAreForgottenAndMadeAnewByClear)
         EXPECT_TRUE(mScene->IsConnectedSrcObject(lNew));
     }
     EXPECT_NE(nullptr, mScene->GetCameraSwitcherNode()->GetCameraSwitcher());
+}
+
+// Refused at any request, a clear leaves the manager with the objects it had:
+// a kept node or a new settings object the scene refuses is not left behind
+// outside it, and the scene still has its fixed nodes.
+TEST_F(SceneTest, AClearRefusedAtAnyRequestLeavesNoObjectOutsideTheScene)
+{
+    mScene->Clear();
+    const int lObjects = mManager->GetSrcObjectCount();
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            mScene->Clear();
+            lFailed = lMeter.Failed();
+        }
+        if (lFailed)
+        {
+            // What the refusal cost is made anew by a clear with memory.
+            mScene->Clear();
+        }
+        EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << lRequest;
+        ASSERT_NE(mScene->GetRootNode(), nullptr) << "request " << lRequest;
+        ASSERT_NE(mScene->GetCameraSwitcherNode(), nullptr) << "request " << lRequest;
+        if (!lFailed)
+        {
+            break;
+        }
+    }
 }
 
 // A mesh on a node with its own materials and textures, and one layer whose
