@@ -116,7 +116,10 @@ public:
     // names stay as the file gave them.
     bool ResolveMediaFileNames(KFbxScene* pScene);
 
-    // Property blocks and blocks kept whole in memory.
+    // Property blocks and blocks kept whole in memory. StoreBlockInMemory
+    // answers false only when memory ran out while storing (the block is then
+    // kept empty, or not at all); the allocator has counted that failure, and
+    // the importer reports it, so a caller that goes on may drop the answer.
     bool ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject);
     bool StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileObject, const char* pPropertyName,
                             const char* pExcludedNames, const char* pBlockName);
