@@ -355,7 +355,6 @@ TEST(CharacterLinkTest, ResetGivesTheInitialValuesAndCopiesKeepTheirProperty)
     EXPECT_DOUBLE_EQ(0.0, lLink.rotationLimits.GetLimitMax()[1]);
 }
 
-
 // The link properties are made when the character's properties are first
 // used, through either list or a link; whichever comes first, both lists
 // hold what they held when the links were made with the character: the
@@ -411,7 +410,6 @@ TEST_F(CharacterTest, PropertyListsReadAlikeWhicheverUseComesFirst)
         lCharacter->Destroy();
     }
 }
-
 
 // A listener on the private part hears the link properties go with the
 // rest when the character is destroyed, whether or not they had been used,
