@@ -357,9 +357,8 @@ TEST(CharacterLinkTest, ResetGivesTheInitialValuesAndCopiesKeepTheirProperty)
 
 // The link properties are made when the character's properties are first
 // used, through either list or a link; whichever comes first, both lists
-// hold what they held when the links were made with the character: the
-// links' handles before the private part's, and their private properties
-// after the private part's own.
+// hold the same order: the links' handles before the private part's, and
+// their private properties after the private part's own.
 TEST_F(CharacterTest, PropertyListsReadAlikeWhicheverUseComesFirst)
 {
     const auto lDescribe = [](KFbxCharacter* pCharacter) {

@@ -518,7 +518,7 @@ UserProperty:  {
 // Each request a stored block makes is refused in turn: the store then
 // answers false and the allocator has counted the failure, so an import
 // cannot take a block it could not keep for one it kept. The first refused
-// request is the block's own buffer, which used to answer true.
+// request is the block's own buffer, before anything is copied.
 TEST_F(KFbxReaderPropertiesTest, AStoreRefusedAnyRequestAnswersFalseAndCountsTheFailure)
 {
     const std::string kBody = R"(Relation: "Rel", "" {
