@@ -42,7 +42,14 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
     {
         mInternal->Construct(KWorldGetCurrent());
     }
-    CreateLinkProperties();
+    if (mInternal)
+    {
+        mInternal->DeferLinkProperties(GetLinkPropertyCount());
+    }
+    else
+    {
+        CreateLinkProperties();
+    }
     // Take 0 is made when first asked for, or before a property value it
     // starts from changes: most characters are never animated.
     DeferDefaultTakeNode();
@@ -55,6 +62,20 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
 
 KFbxCharacter::~KFbxCharacter() = default;
 
+int KFbxCharacter::GetLinkPropertyCount()
+{
+    static const int sCount = [] {
+        int lCount = 0;
+        KString lName;
+        for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
+        {
+            lCount += GetNodeNameFromNodeId(lNodeId, lName) ? 1 : 0;
+        }
+        return lCount;
+    }();
+    return sCount;
+}
+
 void KFbxCharacter::CreateLinkProperties()
 {
     for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
@@ -65,14 +86,35 @@ void KFbxCharacter::CreateLinkProperties()
             continue;
         }
         lName += "Link";
-        KFbxProperty lProperty = KFbxProperty::Create(this, lName.Buffer(), DTObject, "", false);
+        // Made first on either list, they find no property of their names;
+        // a look on the public list would make its promised handles before them.
+        KFbxProperty lProperty = KFbxProperty::Create(this, lName.Buffer(), DTObject, "", true);
         lProperty.SetUserTag(lNodeId + kCharacterLinkPropertyTagBase);
         mLinkProperties[lNodeId] = lProperty;
     }
 }
 
+bool KFbxCharacter::AreLinkPropertiesMade() const
+{
+    return !mInternal || !mInternal->HasDeferredProperties();
+}
+
+void KFbxCharacter::MakeLinkProperties() const
+{
+    if (!AreLinkPropertiesMade())
+    {
+        mInternal->GetPropertyCount();
+    }
+}
+
 void KFbxCharacter::DestroyDependents(bool pRecursive, bool pDependents)
 {
+    // A listener hears the link properties go, as it would have had they been
+    // made with the character; unheard, they are never made.
+    if (mInternal && mInternal->IsHeard())
+    {
+        MakeLinkProperties();
+    }
     ClearLinks();
     delete mControlSet;
     mControlSet = nullptr;
@@ -109,6 +151,10 @@ bool KFbxCharacter::SetCharacterLink(int pNodeId, const KFbxCharacterLink& pLink
     if (lNode)
     {
         lNode->AddCharacterLink(this, kCharacterLinkKind, pNodeId, 0);
+    }
+    if (pUpdateProperty)
+    {
+        MakeLinkProperties();
     }
     KFbxProperty lProperty = mLinkProperties[pNodeId];
     if (pUpdateProperty && lProperty.IsValid())
@@ -163,6 +209,7 @@ bool KFbxCharacter::GetCharacterLink(int pNodeId, KFbxCharacterLink* pLink) cons
 void KFbxCharacter::ClearLinks()
 {
     SetInitialName("");
+    const bool lLinksMade = AreLinkPropertiesMade();
     for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
     {
         std::unique_ptr<KFbxCharacterLink>& lSlot = mLinks[lNodeId];
@@ -172,9 +219,9 @@ void KFbxCharacter::ClearLinks()
         }
         lSlot.reset();
         // The slot keeps its link property so that later links still reach
-        // it; the property's sources go with the link.
+        // it; the property's sources go with the link. Unmade ones have none.
         KFbxProperty lProperty = mLinkProperties[lNodeId];
-        if (lProperty.IsValid())
+        if (lLinksMade && lProperty.IsValid())
         {
             lProperty.DisconnectAllSrcObject();
         }

@@ -210,8 +210,14 @@ private:
     // The slot of pNodeId, as it stands, given pNode; no link property touched.
     void SetLinkNode(int pNodeId, KFbxNode* pNode);
     // Creates, for every named node id, the property "<name>Link" whose
-    // source is the slot's node.
+    // source is the slot's node. They are promised by the private part and
+    // made when a property list is first used (or at once without a private
+    // part): MakeLinkProperties keeps that promise for code that needs them.
     void CreateLinkProperties();
+    void MakeLinkProperties() const;
+    bool AreLinkPropertiesMade() const;
+    // How many node ids have a name, and so a link property.
+    static int GetLinkPropertyCount();
     // Told by a node that goes away about each of its records.
     static void ReleaseNodeRecord(KFbxNode* pNode, const KFbxNodeCharacterLink& pRecord);
     // A copy of the slot's link as it stands (a reset link for a slot never set).

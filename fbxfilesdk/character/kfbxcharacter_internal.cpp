@@ -303,6 +303,15 @@ void KFbxCharacter_Internal::InitLists()
     }
 }
 
+void KFbxCharacter_Internal::MakeDeferredPropertiesNow()
+{
+    KFbxConstraint_internal::MakeDeferredPropertiesNow();
+    if (mOwner)
+    {
+        mOwner->CreateLinkProperties();
+    }
+}
+
 void KFbxCharacter_Internal::KeepStartingTake()
 {
     if (mOwner && mOwner->IsDefaultTakeNodeDeferred())

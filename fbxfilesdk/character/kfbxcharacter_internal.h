@@ -230,6 +230,11 @@ public:
     // an enumeration; a mode, as true when not zero for a flag.
     void ReadPropertyValues();
 
+    // Promises the character's pCount link properties, whose private
+    // properties follow this part's own: most characters are never linked,
+    // so they are made when either property list is first used.
+    void DeferLinkProperties(int pCount) { DeferProperties(pCount); }
+
     // The bound properties' accessors, written out so that each can be found
     // by its name: in the order of the lists above, a Set and a Get per
     // property, a Get only for the getter-only ones.
@@ -555,6 +560,9 @@ public:
     KPropertyObjectList Actor;
     KPropertyObjectList Character;
     KPropertyObjectList ControlSet;
+
+protected:
+    void MakeDeferredPropertiesNow() override;
 
 private:
     // Makes the owner's take 0 if it is still only promised, before a value

@@ -172,6 +172,7 @@ bool ProbeMajorVersion(KFbxReader& pProbe, const KString& pFileName, int& pMajor
     int lMinor = 0;
     int lRevision = 0;
     pProbe.GetVersion(pMajor, lMinor, lRevision);
+    // The version is read; a probe that closes badly loses nothing of it.
     pProbe.FileClose();
     return true;
 }

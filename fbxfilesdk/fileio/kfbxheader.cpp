@@ -299,6 +299,7 @@ bool KFbx::ReadFileId()
     bool lTimeFound = false;
     if (FieldReadBegin("CreationTime"))
     {
+        // A stamp that does not parse is kept cleared, as for a file without one.
         ParseFbxTimeStamp(FieldReadC(), mCreationTime);
         lTimeFound = true;
         FieldReadEnd();

@@ -60,6 +60,7 @@ void KFbxIO::ProgressUpdate(const char* pTitle, const char* pName, const char* p
     }
     if (pTitle)
     {
+        // A progress that refuses the title only shows less.
         mProgress->SetTitle(pTitle);
     }
     mProgress->SetStatus(lText);

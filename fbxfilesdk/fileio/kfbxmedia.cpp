@@ -185,6 +185,7 @@ void KFbx::MoveMediaPath(const char* pPath, const char* pNewPath)
     {
         return;
     }
+    // The index is the known path's own, so always in range.
     mMediaPaths.SetStringAt(int(reinterpret_cast<intptr_t>(lKnown) - 1), pNewPath);
     if (!mMediaNames.Find(pNewPath))
     {

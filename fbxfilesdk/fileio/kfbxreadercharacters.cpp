@@ -127,6 +127,7 @@ bool KFbxReaderFbx6::ImportReferencedScene(KFbxCharacterPose* pPose, IFbxObject*
     {
         for (const char* lOption : kOptionsOffForPoses)
         {
+            // Options these lack have nothing to turn off.
             lOptions->SetOptionValue(lOption, false);
         }
         ReferencedSceneGuard lGuard;

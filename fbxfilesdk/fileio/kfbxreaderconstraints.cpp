@@ -154,6 +154,7 @@ void ReadLinkBlock(KFbx& pFile, KFbxCharacter* pCharacter, int pNodeId, KFbxNode
         KFbxReaderFbx6::ReadLinkRotationLimits(pFile, &lLink);
         FbxReadEndBlock(pFile);
     }
+    // Ids come from the group tables: false only for a slot refused memory.
     pCharacter->SetCharacterLink(pNodeId, lLink, true);
 }
 
@@ -604,6 +605,7 @@ bool KFbxReaderFbx::ReadCharacterLinkModel(KFbxControlSet* pControlSet, int pNod
     }
     if (!lLink.IsEmpty())
     {
+        // Ids come from the group tables, which the control set never refuses.
         pControlSet->SetControlSetLink(pNodeId, lLink);
     }
     return true;

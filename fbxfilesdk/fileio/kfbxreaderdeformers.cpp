@@ -201,6 +201,7 @@ void DropIndicesOutside(KFbxCluster* pCluster, int pCount)
             ++lKept;
         }
     }
+    // Only lowers the count, which needs no memory.
     pCluster->SetControlPointIndicesCount(lKept);
 }
 
@@ -410,6 +411,7 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
             const char* lName = lModel->GetChildName(c);
             if (KFbxNode* lChild = lName ? FindModelByName(lName) : nullptr)
             {
+                // A child that would close a cycle is refused and stays where it is.
                 lModel->AddChild(lChild);
             }
         }
@@ -419,6 +421,7 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
         KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
         if (lModel && lModel != pRootNode && !lModel->GetParent())
         {
+            // A node without parent always fits under the root, which has none.
             pRootNode->AddChild(lModel);
         }
     }

@@ -130,6 +130,7 @@ bool KFbxReaderFbx::UpdateFileSummary(KFbxStreamOptions* pOptions)
 {
     if (mFileObject && pOptions && pOptions->Is(KFbxStreamOptionsFbxReader::ClassId))
     {
+        // A summary that cannot be rewritten leaves the file as it was.
         FbxUpdateFileSummary(*mFileObject, *static_cast<KFbxStreamOptionsFbxReader*>(pOptions));
     }
     return false;
@@ -164,6 +165,7 @@ KFbxStreamOptions* KFbxReaderFbx::GetReadOptionsFrom(IFbxObject* pFileObject, bo
             DetectOldLayout(false);
             FbxScanContent(*lFile, *lOptions, mImporter);
             lFile->ProjectCloseSection();
+            // A file that takes no new section keeps the summary in the options only.
             FbxWriteSummary(*lFile, *lOptions, false);
             lFilled = true;
         }

@@ -31,6 +31,14 @@ public:
                                     double& pHeight) const;
     bool CheckPassword(const KString& pPassword);
 
+    // The block readers below (those without [[nodiscard]]) answer whether
+    // their block was there and read as a whole. A block that is absent, off
+    // by an option or damaged is passed over and the read goes on, as for an
+    // unknown block; damage stays in the file object's error record, which
+    // the whole read checks, and a refused allocation in the allocator's
+    // failure count, which the importer reports. So a caller may drop their
+    // answer; those with [[nodiscard]] report a failure of the read itself.
+
     // Sets the file object's layout flag from the file version; version 5.8.0
     // is in the old layout exactly when its main section has no
     // "Definitions" (with pOpenSection the main section is opened for the

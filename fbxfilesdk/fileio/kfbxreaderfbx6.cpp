@@ -347,6 +347,7 @@ void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObje
         }
         if (KFbxCamera* lCamera = lNode->GetCamera())
         {
+            // Only producer cameras take the copy; other camera nodes are refused.
             pScene->GetGlobalCameraSettings()->CopyProducerCamera(lNode->GetNameAsString(), lCamera);
         }
         if (lNode->GetCameraSwitcher())
@@ -441,6 +442,7 @@ bool KFbxReaderFbx6::UpdateFileSummary(KFbxStreamOptions* pOptions)
 {
     if (mFileObject && pOptions && pOptions->Is(KFbxStreamOptionsFbxReader::ClassId))
     {
+        // A summary that cannot be rewritten leaves the file as it was.
         FbxUpdateFileSummary(*mFileObject, *static_cast<KFbxStreamOptionsFbxReader*>(pOptions));
     }
     return false;

@@ -65,6 +65,14 @@ public:
     // the object manager's event may still unlock the file.
     bool CheckPassword(const KString& pPassword);
 
+    // The block readers below (those without [[nodiscard]]) answer whether
+    // their block was there and read as a whole. A block that is absent, off
+    // by an option or damaged is passed over and the read goes on, as for an
+    // unknown block; damage stays in the file object's error record, which
+    // the whole read checks, and a refused allocation in the allocator's
+    // failure count, which the importer reports. So a caller may drop their
+    // answer; those with [[nodiscard]] report a failure of the read itself.
+
     // Object definitions and objects.
     bool ReadDefinitions(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
     bool ReadObjects(KFbxScene* pScene, KFbxObjectTypeList& pObjectTypes);
@@ -116,7 +124,10 @@ public:
     // names stay as the file gave them.
     bool ResolveMediaFileNames(KFbxScene* pScene);
 
-    // Property blocks and blocks kept whole in memory.
+    // Property blocks and blocks kept whole in memory. StoreBlockInMemory
+    // answers false only when memory ran out while storing (the block is then
+    // kept empty, or not at all); the allocator has counted that failure, and
+    // the importer reports it, so a caller that goes on may drop the answer.
     bool ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject);
     bool StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileObject, const char* pPropertyName,
                             const char* pExcludedNames, const char* pBlockName);

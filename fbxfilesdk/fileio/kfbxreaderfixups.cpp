@@ -111,6 +111,7 @@ void RemoveMerged(KFbxScene* pScene, IFbxObject* pFileObject, const MergeList& p
         {
             pFileObject->ReplaceObjectNames(lPair.first->GetInternal(), lPair.second->GetInternal());
         }
+        // False only when it was not connected: it goes either way.
         pScene->DisconnectSrcObject(lPair.first);
         lPair.first->Destroy();
     }

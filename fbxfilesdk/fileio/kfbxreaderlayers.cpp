@@ -1025,6 +1025,7 @@ void KFbxReaderFbx6::ValidateResolvedObjects(KFbxScene* pScene)
         const MappingCounts lCounts = lGeometry ? CountsOf(*lGeometry) : MappingCounts();
         for (int l = 0; lGeometry && l < lGeometry->GetLayerCount(); ++l)
         {
+            // False when an element was dropped, which is what this pass is for.
             KeepSoundObjects(*lGeometry->GetLayer(l), lCounts, true);
         }
     }

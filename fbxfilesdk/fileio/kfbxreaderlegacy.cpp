@@ -199,6 +199,7 @@ bool KFbxReaderFbx::ReadGobos(KFbxScene* pScene)
             if (lNode && lGobo.mName == lGoboName)
             {
                 KFbxLight* lLight = lNode->GetLight();
+                // An empty path is refused: the light keeps no gobo file.
                 lLight->SetGoboFileName(lGobo.mPath.Buffer());
                 lLight->SetDrawGroundProjection(lGobo.mDrawGroundProjection);
                 lLight->SetDrawVolumetricLight(lGobo.mDrawVolumetricLight);

@@ -124,6 +124,7 @@ void ReadTextureNames(KFbx& pFile, KFbxTexture* pTexture)
         pTexture->SetName(KFbxObject::StripPrefixFromName(pFile.FieldReadC()).Buffer());
         pFile.FieldReadEnd();
     }
+    // An absent or empty name is refused and the texture keeps none.
     pTexture->SetFileName(pFile.FieldReadNamedC("FileName", ""));
     pTexture->SetRelativeFileName(pFile.FieldReadNamedC("RelativeFilename", ""));
     pTexture->SetMediaName(KFbxObject::StripPrefixFromName(pFile.FieldReadNamedC("Media", "")).Buffer());
@@ -255,6 +256,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         {
             continue;
         }
+        // An empty name is refused and the texture keeps none.
         lTexture->SetFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
         if (KString(lTexture->GetRelativeFileName()).IsEmpty())
         {
@@ -280,6 +282,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         const int lIndex = lLight ? KFbxReaderFbx6::FindMediaIndex(lLight->GetGoboFileName(), pNames) : -1;
         if (lIndex >= 0)
         {
+            // An empty path is refused: the light keeps no gobo file.
             lLight->SetGoboFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
         }
     }
@@ -294,6 +297,7 @@ void AddMediaVideo(KFbx& pFile, KFbxSdkManager& pManager, KFbxScene* pScene, con
     {
         return;
     }
+    // An empty name is refused and the video keeps none.
     lVideo->SetFileName(NormalizePath(pFileName.Buffer()).Buffer());
     lVideo->SetRelativeFileName(pFile.ResolveFileFolderPath(lVideo->GetFileName()));
     // A video the scene refuses stays outside it; the read goes on.

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kproperty.h"
@@ -541,10 +542,17 @@ bool KFbxReaderFbx6::StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileOb
     {
         return true;
     }
+    const size_t lFailures = KMemoryGetFailureCount();
     KFbxMemoryBlock lBlock;
     if (!lBlock.BeginWrite())
     {
-        return true;
+        // A fresh block fails to start only for memory; its record and
+        // writer are not requested through the counted entry points.
+        if (KMemoryGetFailureCount() == lFailures)
+        {
+            KMemoryNoteFailure();
+        }
+        return false;
     }
     if (pBlockName)
     {
@@ -565,7 +573,7 @@ bool KFbxReaderFbx6::StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileOb
         lProperty = KFbxProperty::Create(pObject, pPropertyName, DTStream, "");
     }
     lProperty.Set(&lBlock, eFbxStream);
-    return true;
+    return KMemoryGetFailureCount() == lFailures;
 }
 
 // Nested blocks are copied by recursion: the tokenizer refuses to enter a

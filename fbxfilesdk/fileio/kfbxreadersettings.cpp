@@ -103,6 +103,7 @@ void ReadTimeFields(KFbx& pFile, KFbxGlobalTimeSettings& pSettings, bool pWithTi
         const int lIndex = pFile.FieldReadNamedI("ReferenceTimeIndex", pSettings.GetCurrentTimeMarker());
         if (lIndex >= 0 && lIndex < pSettings.GetTimeMarkerCount())
         {
+            // An index past the markers is refused and the current one kept.
             pSettings.SetCurrentTimeMarker(lIndex);
         }
     }
@@ -139,6 +140,7 @@ bool ReadRendererBlock(KFbx& pFile, KFbxScene* pScene)
     if (pFile.FieldReadBlockBegin())
     {
         const KString lName = StripClassPrefix(pFile.FieldReadNamedC("DefaultCamera", lCameras->GetDefaultCamera()));
+        // A name the scene does not know is refused; the default stays.
         lCameras->SetDefaultCamera(KFbxReaderFbx6::ReadDefaultCamera(lName).Buffer());
         lCameras->SetDefaultViewingMode(pFile.FieldReadNamedI("DefaultViewingMode", lCameras->GetDefaultViewingMode()));
         pFile.FieldReadBlockEnd();

@@ -397,6 +397,7 @@ bool ReadAllTakes(const TakeReadContext& pContext, KErrorState& pError)
         pContext.mOptions ? GetPropertyString(pContext.mOptions->GetOption("CURRENT TAKE NAME")) : KString();
     if (!lCurrent.IsEmpty() && lScene->GetTakeInfo(lCurrent))
     {
+        // Objects without the take keep take 0, as for any take a file leaves out.
         lScene->SetCurrentTake(lCurrent.Buffer());
     }
     return lResult;
@@ -507,6 +508,7 @@ bool KFbxReaderFbx::ReadTimeWarps(KFbx& pFile, KPointerMap& pTimeWarpSet)
             {
                 if (KFCurveNode* lWarp = KFCurveNode::FbxRetrieveNew(pFile, false, true))
                 {
+                    // A warp the set cannot take is released; its channels read unwarped.
                     AddTimeWarpToSet(pTimeWarpSet, lId, lWarp);
                 }
                 pFile.FieldReadBlockEnd();
@@ -563,6 +565,7 @@ void KFbxReaderFbx::FilterTakeCurves(KFCurveNode* pNode, KFCurveNode* pTimeWarp)
     if (IsConstantKeyReducerOnImport())
     {
         KFCurveFilterConstantKeyReducer lReducer;
+        // False only when the filter leaves the channels as they are.
         lReducer.ApplyToNode(pNode, true);
     }
 }
@@ -579,6 +582,7 @@ void KFbxReaderFbx::ApplyTimeWarp(KFCurveNode* pNode, KFCurveNode* pTimeWarp)
             lWarped->SetColor(lCurve->GetColor());
             KTime lStart = KTIME_INFINITE;
             KTime lStop = KTIME_MINUS_INFINITE;
+            // A warp without keys leaves the span empty, and nothing is sampled.
             pTimeWarp->GetAnimationInterval(lStart, lStop);
             const int64_t lStep = GetMergeSamplingPeriod().Get();
             int64_t lTime = lStart.Get();
@@ -599,6 +603,7 @@ void KFbxReaderFbx::ApplyTimeWarp(KFCurveNode* pNode, KFCurveNode* pTimeWarp)
             }
             lCurve->KeyModifyBegin();
             lCurve->KeyClear();
+            // Only room made ahead: each key added below grows the buffer as needed.
             lCurve->ResizeKeyBuffer(lWarped->KeyGetCount());
             for (int i = 0; i < lWarped->KeyGetCount(); ++i)
             {
@@ -638,6 +643,7 @@ bool KFbxReaderFbx::ApplyTakeTimeShift(KFbxScene* pScene, KFbxTakeInfo* pTakeInf
     {
         return false;
     }
+    // Objects without the take keep take 0, as for any take a file leaves out.
     pScene->SetCurrentTake(pTakeInfo->mImportName.Buffer());
     int64_t lShift = 0;
     if (pTakeInfo->mImportOffsetType == KFbxTakeInfo::eRELATIVE)
@@ -674,12 +680,14 @@ bool KFbxReaderFbx::ApplyTakeTimeShift(KFbxScene* pScene, KFbxTakeInfo* pTakeInf
             KFbxTakeNode* lTakeNode = lContainer ? lContainer->GetCurrentTakeNode() : nullptr;
             if (lTakeNode && lTakeNode->GetKFCurveNode())
             {
+                // False only when the filter leaves the channels as they are.
                 lFilter.ApplyToNode(lTakeNode->GetKFCurveNode(), true);
             }
         }
         pTakeInfo->mLocalTimeSpanStart = ShiftedTime(pTakeInfo->mLocalTimeSpanStart, lShift);
         pTakeInfo->mLocalTimeSpanStop = ShiftedTime(pTakeInfo->mLocalTimeSpanStop, lShift);
     }
+    // Objects without the take keep take 0, as for any take a file leaves out.
     pScene->SetCurrentTake(kDefaultTakeName);
     return true;
 }

@@ -105,6 +105,7 @@ void KFbxStreamOptions::CopyOptionsFrom(const KFbxStreamOptions& pSource)
             KFbxProperty::Create(this, lSource.GetName().Buffer(), lSource.GetPropertyDataType(),
                                  lSource.GetLabel().Buffer(), true);
         }
+        // An option whose type differs from the source's keeps its own value.
         CopyOptionValue(i, lSource);
     }
 }

@@ -90,6 +90,7 @@ void KFbxStreamOptionsFbxReader::Reset()
             lOption.Set(&lValue, eFbxBool);
         }
     }
+    // Both are bool options made above, which always take the value.
     SetOptionValue("MERGE LAYER AND TIMEWARP", false);
     SetOptionValue("TEMPLATE", false);
 }

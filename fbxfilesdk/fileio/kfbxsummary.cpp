@@ -451,6 +451,7 @@ KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pF
         {
             FbxScanContent(pFile, *lOptions, pProgress);
             pFile.ProjectCloseSection();
+            // A file that takes no new section keeps the summary in the options only.
             FbxWriteSummary(pFile, *lOptions, false);
             lFilled = true;
         }

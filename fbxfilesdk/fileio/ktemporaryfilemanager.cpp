@@ -39,6 +39,7 @@ KTemporaryFileManager& KTemporaryFileManager::Get()
 
 KTemporaryFileManager::KTemporaryFileManager() : mKeepFiles(true)
 {
+    // Without a manager there is no event to hear.
     KFbxObjectManagerRegister(this, &KTemporaryFileManager::OnObjectManagerEvent);
 }
 

@@ -45,7 +45,9 @@ public:
     // nothing changed when memory runs out.
     void* AddUnfilled(int pCount);
     // Lowers the count (the memory and the dropped bytes stay) or appends
-    // zero-filled items up to pCount.
+    // zero-filled items up to pCount. False, the count as it was, for a
+    // negative count or when growing runs out of memory (which the
+    // allocator counts).
     bool SetCount(int pCount);
     // Element destructor for arrays of arrays.
     void DestroyElement();

@@ -16,14 +16,17 @@ public:
 
     // Keys are compared without regard to ASCII case unless set otherwise. The
     // order of the entries depends on it, so it only changes while the table is
-    // empty; answers whether the setting now holds.
+    // empty; answers whether the setting now holds, which it always does on a
+    // table set before its first Add.
     bool SetCaseSensitive(bool pCaseSensitive);
     bool IsCaseSensitive() const { return mCaseSensitive; }
 
     // Inserts a copy of pKey with pValue at its sorted place; an equal key is
     // not refused and lands after the existing ones, so lookups keep finding
     // the first added. False (and nothing added) for a null key or when memory
-    // runs out.
+    // runs out; the allocator counts the latter (an import reports it), so a
+    // caller whose key cannot be null and that only loses a look-up entry may
+    // drop the answer.
     bool Add(const char* pKey, void* pValue);
     // The value stored under pKey, with its index in pIndex; null and -1 when
     // the key is absent. Of equal keys the first added answers. A present key

@@ -880,8 +880,14 @@ bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
     {
         return false;
     }
-    // Handles already promised stand before any registered from now on.
-    MakePendingMirrors();
+    // Handles already promised stand before any registered from now on, but
+    // for those the private part registers while it keeps a promise of its
+    // own: they stand where they would have stood when that promise was made.
+    const KFbxObject_internal* lInternal = GetInternal();
+    if (!lInternal || !lInternal->IsMakingDeferredProperties())
+    {
+        MakePendingMirrors();
+    }
     return ListProperty(pProperty, false);
 }
 

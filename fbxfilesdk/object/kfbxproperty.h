@@ -155,10 +155,16 @@ public:
 
     // Stores a value given as pType: the property's own type, or one that
     // converts to it (bool, int, float, double and enum among themselves,
-    // three and four doubles). Also writes the mirror.
+    // three and four doubles). Also writes the mirror. False, the value
+    // unchanged, for an invalid handle, a type that does not convert, or
+    // memory refused for a text or a block (which the allocator counts and
+    // an import reports): a caller that only fills a property it found or
+    // made may drop the answer, the property then keeping its value.
     bool Set(const void* pValue, EFbxType pType);
     // Reads the value (refreshed from the mirror) as pType, with the same
-    // conversions. pValue must hold a value of pType.
+    // conversions. pValue must hold a value of pType. False for the same
+    // reasons; a scalar pValue is then untouched, so a caller that gave it
+    // its default first may drop the answer.
     bool Get(void* pValue, EFbxType pType) const;
     fbxDouble3 GetDouble3() const;
     fbxDouble4 GetDouble4() const;
@@ -174,6 +180,8 @@ public:
     // The label, or the name when the label is empty.
     KString GetLabel() const;
     KFbxDataType GetPropertyDataType() const;
+    // The limit and flag setters answer false only for an invalid handle,
+    // which they leave as it is: a caller holding a valid one may drop it.
     bool SetMinLimit(double pMin);
     bool SetMaxLimit(double pMax);
     double GetMinLimit() const;

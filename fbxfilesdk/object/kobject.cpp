@@ -747,7 +747,9 @@ KProperty* KObject::FindProperty(const char* pName) const
     {
         return nullptr;
     }
-    if (!mPropertyIndex && GetPropertyCount() >= kPropertiesIndexedFrom)
+    // The count first: keeping a promise of properties may look names up,
+    // which makes the index.
+    if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex)
     {
         // The index covers made properties only.
         const_cast<KObject*>(this)->KeepPropertyPromise();

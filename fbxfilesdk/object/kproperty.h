@@ -122,6 +122,10 @@ public:
     void Destruct() override;
     KPlugClassInfo* GetClassInfo() const override;
 
+    // The value setters answer false, storing nothing, only for a value the
+    // property's type cannot take (a number into a text, a null array) or a
+    // base KProperty, which holds no value; the typed ones always store. A
+    // caller that writes a value of the property's own kind may drop it.
     virtual int GetInt();
     virtual bool SetInt(int pValue);
     virtual double GetDouble();
@@ -178,6 +182,7 @@ public:
     double GetMin() const { return mInfo.mMin; }
     double GetMax() const { return mInfo.mMax; }
     // A value equal to the stored one changes nothing and sends nothing.
+    // Always true.
     bool SetMin(double pMin);
     bool SetMax(double pMax);
     bool SetMinMax(double pMin, double pMax);

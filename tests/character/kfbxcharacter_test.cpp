@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
 
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
 #include "fbxfilesdk/character/kfbxcontrolsetplug.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kplugclass.h"
+#include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -349,6 +353,89 @@ TEST(CharacterLinkTest, ResetGivesTheInitialValuesAndCopiesKeepTheirProperty)
     lLink.Reset();
     EXPECT_TRUE(lLink.name.IsEmpty());
     EXPECT_DOUBLE_EQ(0.0, lLink.rotationLimits.GetLimitMax()[1]);
+}
+
+// The link properties are made when the character's properties are first
+// used, through either list or a link; whichever comes first, both lists
+// hold the same order: the links' handles before the private part's, and
+// their private properties after the private part's own.
+TEST_F(CharacterTest, PropertyListsReadAlikeWhicheverUseComesFirst)
+{
+    const auto lDescribe = [](KFbxCharacter* pCharacter) {
+        std::string lText;
+        for (int i = 0; i < pCharacter->GetPropertyCount(); ++i)
+        {
+            const KFbxProperty lProperty = pCharacter->GetProperty(i);
+            lText += std::string(lProperty.GetName().Buffer()) + "/" + std::to_string(lProperty.GetUserTag()) + " ";
+        }
+        lText += "| ";
+        const KObject* lInternal = pCharacter->GetInternal();
+        for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+        {
+            lText += std::string(lInternal->GetProperty(i)->GetName()) + " ";
+        }
+        return lText;
+    };
+    KFbxNode* lNode = KFbxNode::Create(mManager, "hips");
+    const struct
+    {
+        const char* mFirstUse;
+        std::function<void(KFbxCharacter*)> mUse;
+    } kCases[] = {
+        {"public count", [](KFbxCharacter* pCharacter) { pCharacter->GetPropertyCount(); }},
+        {"public find", [](KFbxCharacter* pCharacter) { pCharacter->FindProperty("HipsLink"); }},
+        {"private count", [](KFbxCharacter* pCharacter) { pCharacter->GetInternal()->GetPropertyCount(); }},
+        {"private find", [](KFbxCharacter* pCharacter) { pCharacter->GetInternal()->FindProperty("Weight"); }},
+        {"take", [](KFbxCharacter* pCharacter) { pCharacter->GetTakeNodeCount(); }},
+        {"link",
+         [&](KFbxCharacter* pCharacter) {
+             KFbxCharacterLink lLink;
+             lLink.node = lNode;
+             EXPECT_TRUE(pCharacter->SetCharacterLink(0, lLink, true));
+             EXPECT_EQ(lNode, pCharacter->FindProperty("HipsLink").GetSrcObject(KFbxClassId(), 0));
+             pCharacter->SetCharacterLink(0, KFbxCharacterLink(), true);
+         }},
+        {"clear", [](KFbxCharacter* pCharacter) { pCharacter->ClearLinks(); }},
+    };
+    const std::string lExpected = lDescribe(mCharacter);
+    EXPECT_EQ(0u, lExpected.find("HipsLink/1000 "));
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFirstUse);
+        KFbxCharacter* lCharacter = KFbxCharacter::Create(mManager, "rig");
+        ASSERT_NE(nullptr, lCharacter);
+        lCase.mUse(lCharacter);
+        EXPECT_EQ(lExpected, lDescribe(lCharacter));
+        lCharacter->Destroy();
+    }
+}
+
+// A listener on the private part hears the link properties go with the
+// rest when the character is destroyed, whether or not they had been used,
+// and none of them outlives the character.
+TEST_F(CharacterTest, ListenerHearsTheLinkPropertiesGoWhetherOrNotTheyWereUsed)
+{
+    int lHeard[2] = {};
+    for (int lUsed = 0; lUsed < 2; ++lUsed)
+    {
+        const int lLiveBefore = KPlugGetLiveCount();
+        KFbxCharacter* lCharacter = KFbxCharacter::Create(mManager, "heard");
+        ASSERT_NE(nullptr, lCharacter);
+        if (lUsed)
+        {
+            lCharacter->GetPropertyCount();
+        }
+        lCharacter->GetInternal()->AddListener(
+            &lHeard[lUsed], nullptr,
+            [](void* pReceiver, const KPlugRoute*, int pKind, KPlug*, const void*, const void*, const void*) {
+                *static_cast<int*>(pReceiver) += pKind == eKPlugDestroyed ? 1 : 0;
+            },
+            nullptr);
+        lCharacter->Destroy();
+        EXPECT_EQ(lLiveBefore, KPlugGetLiveCount()) << lUsed;
+    }
+    EXPECT_LT(187, lHeard[1]);
+    EXPECT_EQ(lHeard[1], lHeard[0]);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "tests/fileio/fbxreadertesting.h"
+#include "tests/foundation/memorytesting.h"
 
 using fbxtest::ReaderTest;
 
@@ -512,5 +513,50 @@ UserProperty:  {
     const fbxDouble4 lRgba = lColor.GetDouble4();
     EXPECT_EQ(lRgba[1], 0.25);
     EXPECT_EQ(lRgba[3], 1.0);
+}
+
+// Each request a stored block makes is refused in turn: the store then
+// answers false and the allocator has counted the failure, so an import
+// cannot take a block it could not keep for one it kept. The first refused
+// request is the block's own buffer, before anything is copied.
+TEST_F(KFbxReaderPropertiesTest, AStoreRefusedAnyRequestAnswersFalseAndCountsTheFailure)
+{
+    const std::string kBody = R"(Relation: "Rel", "" {
+	Type: "Kept"
+	Inner:  {
+		Value: 1, 2.5, "text"
+	}
+}
+)";
+    uint64_t lRefused = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        // A refusal may leave the file's reader broken: each store reads afresh.
+        ASSERT_TRUE(Open(kBody));
+        KFbxObject* lObject = KFbxObject::Create(mManager, "object");
+        const size_t lFailuresBefore = KMemoryGetFailureCount();
+        bool lStored = false;
+        bool lFailed = false;
+        fbxtest::InBlock(mReader6->File(), "Relation", [&]() {
+            AllocationMeter lMeter(lRequest);
+            lStored = mReader6->StoreBlockInMemory(lObject, nullptr, "Stored", nullptr, "Block");
+            lFailed = lMeter.Failed();
+        });
+        if (!lFailed)
+        {
+            EXPECT_TRUE(lStored);
+            KFbx lFile;
+            ASSERT_TRUE(fbxtest::OpenStoredBlock(mFolder, lObject->FindProperty("Stored"), lFile));
+            ASSERT_TRUE(lFile.FieldReadBegin("Block"));
+            ASSERT_TRUE(lFile.FieldReadBlockBegin());
+            EXPECT_STREQ(lFile.FieldReadNamedC("Type", ""), "Kept");
+            break;
+        }
+        ++lRefused;
+        EXPECT_FALSE(lStored) << "request " << lRequest;
+        EXPECT_NE(KMemoryGetFailureCount(), lFailuresBefore) << "request " << lRequest;
+        lObject->Destroy();
+    }
+    EXPECT_GT(lRefused, 0u);
 }
 } // namespace
