@@ -4,6 +4,7 @@
 #include "fbxfilesdk/character/kfbxcharacter.h"
 
 #include <new>
+#include <string>
 
 #include "fbxfilesdk/character/kfbxcharacter_internal.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
@@ -44,7 +45,7 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
     }
     if (mInternal)
     {
-        mInternal->DeferLinkProperties(GetLinkPropertyCount());
+        mInternal->DeferLinkProperties(GetLinkTable().mPromised.data(), int(GetLinkTable().mPromised.size()));
     }
     else
     {
@@ -62,35 +63,45 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
 
 KFbxCharacter::~KFbxCharacter() = default;
 
-int KFbxCharacter::GetLinkPropertyCount()
+const KFbxCharacter::LinkTable& KFbxCharacter::GetLinkTable()
 {
-    static const int sCount = [] {
-        int lCount = 0;
+    static const LinkTable sTable = [] {
+        LinkTable lTable;
         KString lName;
         for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
         {
-            lCount += GetNodeNameFromNodeId(lNodeId, lName) ? 1 : 0;
+            if (GetNodeNameFromNodeId(lNodeId, lName))
+            {
+                lTable.mNames.push_back(std::string(lName.Buffer()) + "Link");
+                lTable.mNodeIds.push_back(lNodeId);
+            }
         }
-        return lCount;
+        // The names are all in place before the table points at them.
+        for (const std::string& lLinkName : lTable.mNames)
+        {
+            lTable.mPromised.push_back(KPromisedProperty{lLinkName.c_str(), false});
+        }
+        return lTable;
     }();
-    return sCount;
+    return sTable;
+}
+
+void KFbxCharacter::CreateLinkProperty(int pSlot)
+{
+    const LinkTable& lTable = GetLinkTable();
+    const int lNodeId = lTable.mNodeIds[pSlot];
+    // Made first on either list, they find no property of their names;
+    // a look on the public list would make its promised handles before them.
+    KFbxProperty lProperty = KFbxProperty::Create(this, lTable.mNames[pSlot].c_str(), DTObject, "", true);
+    lProperty.SetUserTag(lNodeId + kCharacterLinkPropertyTagBase);
+    mLinkProperties[lNodeId] = lProperty;
 }
 
 void KFbxCharacter::CreateLinkProperties()
 {
-    for (int lNodeId = 0; lNodeId < kCharacterNodeIdCount; ++lNodeId)
+    for (int lSlot = 0; lSlot < int(GetLinkTable().mNodeIds.size()); ++lSlot)
     {
-        KString lName;
-        if (!GetNodeNameFromNodeId(lNodeId, lName))
-        {
-            continue;
-        }
-        lName += "Link";
-        // Made first on either list, they find no property of their names;
-        // a look on the public list would make its promised handles before them.
-        KFbxProperty lProperty = KFbxProperty::Create(this, lName.Buffer(), DTObject, "", true);
-        lProperty.SetUserTag(lNodeId + kCharacterLinkPropertyTagBase);
-        mLinkProperties[lNodeId] = lProperty;
+        CreateLinkProperty(lSlot);
     }
 }
 
@@ -103,7 +114,7 @@ void KFbxCharacter::MakeLinkProperties() const
 {
     if (!AreLinkPropertiesMade())
     {
-        mInternal->GetPropertyCount();
+        mInternal->KeepPropertyPromise();
     }
 }
 

@@ -12,6 +12,8 @@
 #include "fbxfilesdk/foundation/kerror.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class KFbxCharacter_Internal;
 class KFbxCharacterPropertyValues;
@@ -214,10 +216,18 @@ private:
     // made when a property list is first used (or at once without a private
     // part): MakeLinkProperties keeps that promise for code that needs them.
     void CreateLinkProperties();
+    // Creates the link property of the pSlot-th named node id.
+    void CreateLinkProperty(int pSlot);
     void MakeLinkProperties() const;
     bool AreLinkPropertiesMade() const;
-    // How many node ids have a name, and so a link property.
-    static int GetLinkPropertyCount();
+    // The link properties' names, in node id order, with each one's node id.
+    struct LinkTable
+    {
+        std::vector<std::string> mNames;
+        std::vector<int> mNodeIds;
+        std::vector<KPromisedProperty> mPromised;
+    };
+    static const LinkTable& GetLinkTable();
     // Told by a node that goes away about each of its records.
     static void ReleaseNodeRecord(KFbxNode* pNode, const KFbxNodeCharacterLink& pRecord);
     // A copy of the slot's link as it stands (a reset link for a slot never set).

@@ -303,13 +303,33 @@ void KFbxCharacter_Internal::InitLists()
     }
 }
 
-void KFbxCharacter_Internal::MakeDeferredPropertiesNow()
+void KFbxCharacter_Internal::MakePromisedProperty(int pSlot)
 {
-    KFbxConstraint_internal::MakeDeferredPropertiesNow();
-    if (mOwner)
+    if (!mOwner)
     {
-        mOwner->CreateLinkProperties();
+        return;
     }
+    if (mMakingLinks)
+    {
+        mOwner->CreateLinkProperty(pSlot);
+        return;
+    }
+    mMakingLinks = true;
+    const int lCount = int(KFbxCharacter::GetLinkTable().mNodeIds.size());
+    for (int lSlot = 0; lSlot < lCount; ++lSlot)
+    {
+        // The asked slot is being made by the caller; each other one is
+        // made through the list, which keeps its own count of promises.
+        if (lSlot == pSlot)
+        {
+            mOwner->CreateLinkProperty(pSlot);
+        }
+        else
+        {
+            MakePromisedSlot(lSlot);
+        }
+    }
+    mMakingLinks = false;
 }
 
 void KFbxCharacter_Internal::KeepStartingTake()

@@ -233,7 +233,7 @@ public:
     // Promises the character's pCount link properties, whose private
     // properties follow this part's own: most characters are never linked,
     // so they are made when either property list is first used.
-    void DeferLinkProperties(int pCount) { DeferProperties(pCount); }
+    void DeferLinkProperties(const KPromisedProperty* pTable, int pCount) { DeferProperties(pTable, pCount); }
 
     // The bound properties' accessors, written out so that each can be found
     // by its name: in the order of the lists above, a Set and a Get per
@@ -562,9 +562,12 @@ public:
     KPropertyObjectList ControlSet;
 
 protected:
-    void MakeDeferredPropertiesNow() override;
+    // Reaching one link property makes them all, in order, so that their
+    // public handles keep the order they have when made with the character.
+    void MakePromisedProperty(int pSlot) override;
 
 private:
+    bool mMakingLinks = false;
     // Makes the owner's take 0 if it is still only promised, before a value
     // it would have started from changes.
     void KeepStartingTake();

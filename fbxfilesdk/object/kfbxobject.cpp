@@ -982,6 +982,10 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
     {
         return;
     }
+    // The walk below makes every promised private property anyway; made
+    // first, those that list handles of their own (a character's links) list
+    // them where they stood when the handles were promised.
+    lInternal->KeepPropertyPromise();
     // The mirrors of the listed handles are marked, so that each internal
     // property is known to have a handle or not without a walk of the list;
     // handles listed along the way mark theirs too.

@@ -747,11 +747,10 @@ KProperty* KObject::FindProperty(const char* pName) const
     {
         return nullptr;
     }
-    // The count first: keeping a promise of properties may look names up,
-    // which makes the index.
-    if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex)
+    // The index covers made properties only, so the promised ones are made
+    // first; not while one is being made, as its making looks names up.
+    if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex && !mMakingDeferredProperties)
     {
-        // The index covers made properties only.
         const_cast<KObject*>(this)->KeepPropertyPromise();
         mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
     }

@@ -375,6 +375,8 @@ protected:
     virtual void MakePromisedProperty(int pSlot);
     // Makes the promised property pSlot when it is not made yet.
     void MakePromisedSlot(int pSlot) { MakePromisedAt(mPromisedFrom + pSlot); }
+
+public:
     // Makes every promised property not made yet, in order.
     void KeepPropertyPromise();
 
