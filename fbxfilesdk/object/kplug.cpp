@@ -1421,7 +1421,7 @@ KPlug* KPlug::GetDstAtFiltered(int pIndex, int pClassIndex)
     return lList->GetDst(pIndex);
 }
 
-KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)
+KPlug* KPlug::FindFilteredView(KPlugFilter* pFilter)
 {
     if (!pFilter || pFilter->IsEqual(NoneFilter()) || pFilter->IsEqual(KPlugClassGetFilter(gPlugClassIndex_KPlug)))
     {
@@ -1434,6 +1434,15 @@ KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)
         {
             return lView;
         }
+    }
+    return nullptr;
+}
+
+KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)
+{
+    if (KPlug* lFound = FindFilteredView(pFilter))
+    {
+        return lFound;
     }
     KPlug* lView = CreateInstance(0);
     if (!lView)

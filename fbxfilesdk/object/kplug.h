@@ -268,6 +268,9 @@ public:
     // This plug for a null, "None" or KPlug filter; otherwise its view for the
     // filter, created on first use.
     KPlug* GetFilteredView(KPlugFilter* pFilter);
+    // What GetFilteredView would answer without making a view: null while the
+    // view for the filter is not made.
+    KPlug* FindFilteredView(KPlugFilter* pFilter);
     // Stores the filter; pViewBit (0 or eKPlugView) makes the plug a view of its parent.
     void SetConnectionFilter(KPlugFilter* pFilter, uint32_t pViewBit);
     KPlugFilter* GetConnectionFilter() const { return mFilter; }
