@@ -291,13 +291,19 @@ KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug)
     {
         return nullptr;
     }
-    if (pPlug->Is(gPlugClassIndex_KFbxObject_internal))
+    // Class filters ask this of every entry they look at: one walk up the
+    // plug classes answers both questions (no class derives from both).
+    for (const KPlugClassInfo* lRecord = pPlug->GetClassInfo(); lRecord; lRecord = lRecord->mParent)
     {
-        return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
-    }
-    if (pPlug->Is(gPlugClassIndex_KFbxPlug_internal))
-    {
-        return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
+        const int lIndex = lRecord->GetIndex();
+        if (lIndex == gPlugClassIndex_KFbxObject_internal)
+        {
+            return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
+        }
+        if (lIndex == gPlugClassIndex_KFbxPlug_internal)
+        {
+            return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
+        }
     }
     return nullptr;
 }
