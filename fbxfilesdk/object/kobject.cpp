@@ -349,6 +349,18 @@ bool KObject::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* 
     return KPlug::NotifyConnectionEvent(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
 }
 
+bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, bool& pAnswer)
+{
+    // An event raised here would climb to a parent, whose class may read it.
+    if ((GetParent() && !HasStateFlag(eKPlugEventRoot)) || IsHeard() || mContainer.Get())
+    {
+        return false;
+    }
+    // The object reads nothing into an ask: it takes every plug.
+    pAnswer = pKind < eKPlugBeforeSrcConnect || RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
+    return true;
+}
+
 bool KObject::RecordConnection(KPlug* pSender, int pKind, KObject* pOther, int)
 {
     if (pSender != this || !mEventCallbacks)

@@ -158,6 +158,9 @@ public:
                          const void* pWord3) override;
     bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
                                uint8_t pFlags, KPlug* pExtra) override;
+    // Without a container, a parent or a listener to hear it, only the
+    // object's own reading of the event is run.
+    bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, bool& pAnswer) override;
     void OnChildChanged(KPlug* pPlug) override;
     int GetChildCount() const override;
     KPlug* GetChild(int pIndex) const override;

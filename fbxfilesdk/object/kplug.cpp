@@ -571,6 +571,21 @@ bool KPlug::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pS
     return true;
 }
 
+bool KPlug::TakeUnheardConnectionEvent(int, int, KPlug*, bool&)
+{
+    return false;
+}
+
+bool KPlug::NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags)
+{
+    bool lAnswer = true;
+    if (TakeUnheardConnectionEvent(pKind, pIndex, pOther, lAnswer))
+    {
+        return lAnswer;
+    }
+    return NotifyConnectionEvent(nullptr, pKind, this, pIndex, pOther, pFlags, nullptr);
+}
+
 void KPlug::OnChildChanged(KPlug* pPlug)
 {
     if (mParent)
@@ -688,8 +703,7 @@ bool KPlug::Ask(bool pTakesSource, KPlug* pOther)
     {
         return false;
     }
-    return NotifyConnectionEvent(nullptr, pTakesSource ? eKPlugAskSource : eKPlugAskDestination, this, -1, pOther, 0,
-                                 nullptr);
+    return NotifyEnd(pTakesSource ? eKPlugAskSource : eKPlugAskDestination, -1, pOther, 0);
 }
 
 // Where an entry inserted at pParentIndex of this plug's list lands in pView:
@@ -817,10 +831,10 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     }
 
     const bool lOneSided = (lFlags & kKPlugConnectionOneSided) != 0;
-    lDestination->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lDestination, -1, lSource, lFlags, nullptr);
+    lDestination->NotifyEnd(eKPlugBeforeSrcConnect, -1, lSource, lFlags);
     if (!lOneSided)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSource, -1, lDestination, lFlags, nullptr);
+        lSource->NotifyEnd(eKPlugBeforeDstConnect, -1, lDestination, lFlags);
     }
 
     int lDstPosition = pSrcBefore ? lDestination->FindSrc(pSrcBefore) : -1;
@@ -907,12 +921,10 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
         lSlot.mView->mConnections.InsertDst(lSlot.mPosition, lDestination, lFlags);
     }
 
-    lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lDestination, lDstPosition, lSource, lFlags,
-                                        nullptr);
+    lDestination->NotifyEnd(eKPlugAfterSrcConnect, lDstPosition, lSource, lFlags);
     if (!lOneSided)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSource, lSrcPosition, lDestination, lFlags,
-                                       nullptr);
+        lSource->NotifyEnd(eKPlugAfterDstConnect, lSrcPosition, lDestination, lFlags);
     }
     for (const ViewSlot& lSlot : lDstViews)
     {
@@ -1052,13 +1064,11 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     lSource->BeforeDisconnect();
     if (lDestinationHeld)
     {
-        lDestination->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lDestination, lDstIndex, lSource,
-                                            lFlags, nullptr);
+        lDestination->NotifyEnd(eKPlugBeforeSrcDisconnect, lDstIndex, lSource, lFlags);
     }
     if (lSourceHeld)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lSource, lSrcIndex, lDestination, lFlags,
-                                       nullptr);
+        lSource->NotifyEnd(eKPlugBeforeDstDisconnect, lSrcIndex, lDestination, lFlags);
     }
     for (KPlug* lView : lDstViews)
     {
@@ -1135,13 +1145,11 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
 
     if (lDstIndex >= 0)
     {
-        lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lDestination, lDstIndex, lSource, lFlags,
-                                            nullptr);
+        lDestination->NotifyEnd(eKPlugAfterSrcDisconnect, lDstIndex, lSource, lFlags);
     }
     if (lSrcIndex >= 0)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSource, lSrcIndex, lDestination, lFlags,
-                                       nullptr);
+        lSource->NotifyEnd(eKPlugAfterDstDisconnect, lSrcIndex, lDestination, lFlags);
     }
     for (const ViewSlot& lSlot : lDstRemoved)
     {
