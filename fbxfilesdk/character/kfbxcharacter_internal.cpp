@@ -452,7 +452,7 @@ bool KFbxCharacter_Internal::NotifyValueEvent(const KPlugRoute* pRoute, int pKin
     return KFbxConstraint_internal::NotifyValueEvent(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
 }
 
-bool KFbxCharacter_Internal::TakeUnheardConnectionEvent(int, int, KPlug*, bool&)
+bool KFbxCharacter_Internal::TakeUnheardConnectionEvent(int, int, KPlug*, uint8_t, bool&)
 {
     return false;
 }

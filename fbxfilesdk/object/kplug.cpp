@@ -571,7 +571,7 @@ bool KPlug::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pS
     return true;
 }
 
-bool KPlug::TakeUnheardConnectionEvent(int, int, KPlug*, bool&)
+bool KPlug::TakeUnheardConnectionEvent(int, int, KPlug*, uint8_t, bool&)
 {
     return false;
 }
@@ -579,7 +579,7 @@ bool KPlug::TakeUnheardConnectionEvent(int, int, KPlug*, bool&)
 bool KPlug::NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags)
 {
     bool lAnswer = true;
-    if (TakeUnheardConnectionEvent(pKind, pIndex, pOther, lAnswer))
+    if (TakeUnheardConnectionEvent(pKind, pIndex, pOther, pFlags, lAnswer))
     {
         return lAnswer;
     }

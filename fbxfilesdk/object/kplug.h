@@ -212,7 +212,7 @@ public:
     // effects itself, with the event's answer in pAnswer; false when the
     // event must be sent through NotifyConnectionEvent. A class that reads
     // connection events in NotifyConnectionEvent keeps this answer false.
-    virtual bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, bool& pAnswer);
+    virtual bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer);
 
     virtual bool SetParent(KPlug* pParent);
     virtual int GetChildCount() const;

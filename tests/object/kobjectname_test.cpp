@@ -260,8 +260,9 @@ TEST(KObjectNameTest, NameWalksReachTheBottomOfADeepHierarchy)
 
 // Connection events that nobody hears are not sent, only read by the objects
 // at both ends: name-space adoption, full names made dirty and container
-// notices must come out the same as when a listener or a callback list on
-// any of the objects makes every event go through in full.
+// notices must come out the same as when a listener on any of the objects
+// makes every event go through in full, or a callback list on one of them
+// hears the object's own reading.
 TEST(KObjectNameTest, ConnectionsLeaveTheSameStateWhetherOrNotAnyoneListens)
 {
     objtest::PlugSystemScope lSystem;
@@ -356,4 +357,36 @@ TEST(KObjectNameTest, ConnectionsLeaveTheSameStateWhetherOrNotAnyoneListens)
             Release(lObject);
         }
     }
+}
+
+// A listener that a connection's own callbacks put on an object hears the
+// event that brought it and the rest of the connection's events.
+TEST(KObjectNameTest, AListenerAddedWhileAConnectionIsReadHearsIt)
+{
+    objtest::PlugSystemScope lSystem;
+    struct Ears
+    {
+        KObject* mHub;
+        std::vector<int> mKinds;
+    };
+    Model* lHub = Make<Model>("", "Hub");
+    Model* lPart = Make<Model>("", "Part");
+    Ears lEars = {lHub, {}};
+    lHub->GetEventCallbackList(true)->Add(
+        &lEars,
+        [](void* pEars, void*, KEventRecord*) {
+            Ears* lEars = static_cast<Ears*>(pEars);
+            if (lEars->mHub)
+            {
+                lEars->mHub->AddListener(lEars, nullptr, nullptr,
+                                         [](void* pHeard, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t,
+                                            KPlug*) { static_cast<Ears*>(pHeard)->mKinds.push_back(pKind); });
+                lEars->mHub = nullptr;
+            }
+        },
+        0);
+    ASSERT_TRUE(lHub->ConnectSrc(lPart));
+    EXPECT_EQ(lEars.mKinds, (std::vector<int>{eKPlugBeforeSrcConnect, eKPlugAfterSrcConnect}));
+    Release(lHub);
+    Release(lPart);
 }
