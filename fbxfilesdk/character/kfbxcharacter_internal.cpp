@@ -481,6 +481,11 @@ bool KFbxCharacter_Internal::NotifyValueEvent(const KPlugRoute* pRoute, int pKin
     return KFbxConstraint_internal::NotifyValueEvent(pRoute, pKind, pSender, pWord1, pWord2, pWord3);
 }
 
+bool KFbxCharacter_Internal::TakeUnheardConnectionEvent(int, int, KPlug*, uint8_t, bool&)
+{
+    return false;
+}
+
 bool KFbxCharacter_Internal::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex,
                                                    KPlug* pOther, uint8_t pFlags, KPlug* pExtra)
 {

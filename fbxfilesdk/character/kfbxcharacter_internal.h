@@ -217,6 +217,8 @@ public:
     KPlugClassInfo* GetClassInfo() const override;
     bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
                                uint8_t pFlags, KPlug* pExtra) override;
+    // The character reads every connection event: none is taken unheard.
+    bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer) override;
     // A value about to change first makes the character's promised take 0,
     // which holds the values the properties started with.
     bool NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,

@@ -120,10 +120,83 @@ bool RunProtocol(KFbxPlug* pDst, KFbxPlug* pSrc, const ProtocolKinds& pKinds, bo
     return lChanged;
 }
 
-KPlug* FilteredView(KPlug* pPlug, KPlugFilter* pFilter)
+// A short list is read in place to answer a class question, unless its view
+// for the class is made already: most objects are asked for their scene or
+// their attributes while they hold a handful of connections, and a view made
+// for that costs an allocation, a copy of the list and a place in every later
+// connection. A view holds exactly the entries that its filter accepts, in
+// the list's order, so both readings give the same answers.
+const int kReadInPlaceUpTo = 8;
+
+class FilteredSide
 {
-    return pPlug ? pPlug->GetFilteredView(pFilter) : nullptr;
-}
+public:
+    FilteredSide(KPlug* pPlug, KPlugFilter* pFilter, bool pSources)
+        : mPlug(pPlug), mFilter(pFilter), mSources(pSources), mInPlace(false)
+    {
+        if (!mPlug)
+        {
+            return;
+        }
+        if (KPlug* lView = mPlug->FindFilteredView(mFilter))
+        {
+            mPlug = lView;
+        }
+        else if (Side(mPlug) <= kReadInPlaceUpTo)
+        {
+            mInPlace = true;
+        }
+        else
+        {
+            mPlug = mPlug->GetFilteredView(mFilter);
+        }
+    }
+
+    int Count() const
+    {
+        if (!mInPlace)
+        {
+            return mPlug ? Side(mPlug) : 0;
+        }
+        int lCount = 0;
+        for (int i = 0; i < Side(mPlug); ++i)
+        {
+            lCount += Accepted(i) ? 1 : 0;
+        }
+        return lCount;
+    }
+
+    // Null past either end.
+    KPlug* At(int pIndex) const
+    {
+        if (!mPlug || pIndex < 0)
+        {
+            return nullptr;
+        }
+        if (!mInPlace)
+        {
+            return pIndex < Side(mPlug) ? Entry(pIndex) : nullptr;
+        }
+        for (int i = 0; i < Side(mPlug); ++i)
+        {
+            if (Accepted(i) && pIndex-- == 0)
+            {
+                return Entry(i);
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    int Side(const KPlug* pPlug) const { return mSources ? pPlug->GetSrcCount() : pPlug->GetDstCount(); }
+    KPlug* Entry(int pIndex) const { return mSources ? mPlug->GetSrc(pIndex) : mPlug->GetDst(pIndex); }
+    bool Accepted(int pIndex) const { return mFilter->Accept(Entry(pIndex)); }
+
+    KPlug* mPlug;
+    KPlugFilter* mFilter;
+    bool mSources;
+    bool mInPlace;
+};
 
 KFbxObject* AsObject(KPlug* pPlug)
 {
@@ -155,46 +228,35 @@ KPlugFilter* KFbxPlug::GetClassFilter(const KFbxClassId& pClassId)
 
 int KFbxPlug::GetSrcCount(KPlug* pPlug, KPlugFilter* pFilter)
 {
-    KPlug* lView = FilteredView(pPlug, pFilter);
-    return lView ? lView->GetSrcCount() : 0;
+    return FilteredSide(pPlug, pFilter, true).Count();
 }
 
 KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
-    KPlug* lView = FilteredView(pPlug, pFilter);
-    if (!lView || pIndex < 0 || pIndex >= lView->GetSrcCount())
-    {
-        return nullptr;
-    }
-    return AsObject(lView->GetSrc(pIndex));
+    return AsObject(FilteredSide(pPlug, pFilter, true).At(pIndex));
 }
 
 int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)
 {
-    KPlug* lView = FilteredView(pPlug, pFilter);
-    return lView ? lView->GetDstCount() : 0;
+    return FilteredSide(pPlug, pFilter, false).Count();
 }
 
 KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
-    KPlug* lView = FilteredView(pPlug, pFilter);
-    if (!lView || pIndex < 0 || pIndex >= lView->GetDstCount())
-    {
-        return nullptr;
-    }
-    return AsObject(lView->GetDst(pIndex));
+    return AsObject(FilteredSide(pPlug, pFilter, false).At(pIndex));
 }
 
 KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart)
 {
-    KPlug* lView = FilteredView(pPlug, pFilter);
-    if (!lView || !pName)
+    if (!pName)
     {
         return nullptr;
     }
-    for (int i = pStart < 0 ? 0 : pStart; i < lView->GetSrcCount(); ++i)
+    const FilteredSide lSources(pPlug, pFilter, true);
+    const int lCount = lSources.Count();
+    for (int i = pStart < 0 ? 0 : pStart; i < lCount; ++i)
     {
-        KFbxObject* lObject = AsObject(lView->GetSrc(i));
+        KFbxObject* lObject = AsObject(lSources.At(i));
         if (lObject && lObject->GetNameAsString() == pName)
         {
             return lObject;
@@ -229,13 +291,19 @@ KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug)
     {
         return nullptr;
     }
-    if (pPlug->Is(gPlugClassIndex_KFbxObject_internal))
+    // Class filters ask this of every entry they look at: one walk up the
+    // plug classes answers both questions (no class derives from both).
+    for (const KPlugClassInfo* lRecord = pPlug->GetClassInfo(); lRecord; lRecord = lRecord->mParent)
     {
-        return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
-    }
-    if (pPlug->Is(gPlugClassIndex_KFbxPlug_internal))
-    {
-        return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
+        const int lIndex = lRecord->GetIndex();
+        if (lIndex == gPlugClassIndex_KFbxObject_internal)
+        {
+            return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
+        }
+        if (lIndex == gPlugClassIndex_KFbxPlug_internal)
+        {
+            return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
+        }
     }
     return nullptr;
 }

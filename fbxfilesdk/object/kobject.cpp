@@ -336,10 +336,13 @@ bool KObject::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* 
     case eKPlugAfterReplaceAtDestination: RemovePendingReplace(pSender, pOther, 0); break;
     default: break;
     }
-    if (!RunConnectionRecords(pRoute, pKind, pSender, pIndex, pOther))
-    {
-        return false;
-    }
+    return RunConnectionRecords(pRoute, pKind, pSender, pIndex, pOther) &&
+           PassConnectionEvent(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+}
+
+bool KObject::PassConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                                  uint8_t pFlags, KPlug* pExtra)
+{
     if (KObject* lContainer = GetContainer())
     {
         if (!lContainer->OnMemberConnectionEvent(this, pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra))
@@ -348,6 +351,29 @@ bool KObject::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* 
         }
     }
     return KPlug::NotifyConnectionEvent(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+}
+
+bool KObject::IsUnheard() const
+{
+    // An event raised here would climb to a parent, whose class may read it.
+    return !(GetParent() && !HasStateFlag(eKPlugEventRoot)) && !IsHeard() && !mContainer.Get();
+}
+
+bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer)
+{
+    if (!IsUnheard())
+    {
+        return false;
+    }
+    // The object reads nothing into an ask: it takes every plug.
+    pAnswer = pKind < eKPlugBeforeSrcConnect || RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
+    // The records run callbacks, which may have put a listener or a container
+    // on the object: those hear the event that brought them.
+    if (pAnswer && !IsUnheard())
+    {
+        pAnswer = PassConnectionEvent(nullptr, pKind, this, pIndex, pOther, pFlags, nullptr);
+    }
+    return true;
 }
 
 bool KObject::RecordConnection(KPlug* pSender, int pKind, KObject* pOther, int)

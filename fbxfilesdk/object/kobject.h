@@ -166,6 +166,9 @@ public:
                          const void* pWord3) override;
     bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
                                uint8_t pFlags, KPlug* pExtra) override;
+    // Without a container, a parent or a listener to hear it, only the
+    // object's own reading of the event is run.
+    bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer) override;
     void OnChildChanged(KPlug* pPlug) override;
     int GetChildCount() const override;
     KPlug* GetChild(int pIndex) const override;
@@ -421,6 +424,12 @@ private:
     void ApplyToMatchedProperties(KObject* pObject, void (KProperty::*pAction)(KProperty*));
     void RemovePendingReplace(KPlug* pA, KPlug* pB, uint8_t pSide);
     bool RunConnectionRecords(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther);
+    // The container's and the listeners' part of a connection event, after
+    // the object's own reading of it.
+    bool PassConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                             uint8_t pFlags, KPlug* pExtra);
+    // No parent, container or active listener would hear an event raised here.
+    bool IsUnheard() const;
 
     KWorld* mWorld;
     int mWorldId;

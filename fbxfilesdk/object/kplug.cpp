@@ -674,6 +674,21 @@ bool KPlug::NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pS
     return true;
 }
 
+bool KPlug::TakeUnheardConnectionEvent(int, int, KPlug*, uint8_t, bool&)
+{
+    return false;
+}
+
+bool KPlug::NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags)
+{
+    bool lAnswer = true;
+    if (TakeUnheardConnectionEvent(pKind, pIndex, pOther, pFlags, lAnswer))
+    {
+        return lAnswer;
+    }
+    return NotifyConnectionEvent(nullptr, pKind, this, pIndex, pOther, pFlags, nullptr);
+}
+
 void KPlug::OnChildChanged(KPlug* pPlug)
 {
     if (mParent)
@@ -791,8 +806,7 @@ bool KPlug::Ask(bool pTakesSource, KPlug* pOther)
     {
         return false;
     }
-    return NotifyConnectionEvent(nullptr, pTakesSource ? eKPlugAskSource : eKPlugAskDestination, this, -1, pOther, 0,
-                                 nullptr);
+    return NotifyEnd(pTakesSource ? eKPlugAskSource : eKPlugAskDestination, -1, pOther, 0);
 }
 
 // Where an entry inserted at pParentIndex of this plug's list lands in pView:
@@ -920,10 +934,10 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     }
 
     const bool lOneSided = (lFlags & kKPlugConnectionOneSided) != 0;
-    lDestination->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lDestination, -1, lSource, lFlags, nullptr);
+    lDestination->NotifyEnd(eKPlugBeforeSrcConnect, -1, lSource, lFlags);
     if (!lOneSided)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSource, -1, lDestination, lFlags, nullptr);
+        lSource->NotifyEnd(eKPlugBeforeDstConnect, -1, lDestination, lFlags);
     }
 
     int lDstPosition = pSrcBefore ? lDestination->FindSrc(pSrcBefore) : -1;
@@ -1010,12 +1024,10 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
         lSlot.mView->mConnections.InsertDst(lSlot.mPosition, lDestination, lFlags);
     }
 
-    lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lDestination, lDstPosition, lSource, lFlags,
-                                        nullptr);
+    lDestination->NotifyEnd(eKPlugAfterSrcConnect, lDstPosition, lSource, lFlags);
     if (!lOneSided)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSource, lSrcPosition, lDestination, lFlags,
-                                       nullptr);
+        lSource->NotifyEnd(eKPlugAfterDstConnect, lSrcPosition, lDestination, lFlags);
     }
     for (const ViewSlot& lSlot : lDstViews)
     {
@@ -1155,13 +1167,11 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
     lSource->BeforeDisconnect();
     if (lDestinationHeld)
     {
-        lDestination->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lDestination, lDstIndex, lSource,
-                                            lFlags, nullptr);
+        lDestination->NotifyEnd(eKPlugBeforeSrcDisconnect, lDstIndex, lSource, lFlags);
     }
     if (lSourceHeld)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lSource, lSrcIndex, lDestination, lFlags,
-                                       nullptr);
+        lSource->NotifyEnd(eKPlugBeforeDstDisconnect, lSrcIndex, lDestination, lFlags);
     }
     for (KPlug* lView : lDstViews)
     {
@@ -1238,13 +1248,11 @@ bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
 
     if (lDstIndex >= 0)
     {
-        lDestination->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lDestination, lDstIndex, lSource, lFlags,
-                                            nullptr);
+        lDestination->NotifyEnd(eKPlugAfterSrcDisconnect, lDstIndex, lSource, lFlags);
     }
     if (lSrcIndex >= 0)
     {
-        lSource->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSource, lSrcIndex, lDestination, lFlags,
-                                       nullptr);
+        lSource->NotifyEnd(eKPlugAfterDstDisconnect, lSrcIndex, lDestination, lFlags);
     }
     for (const ViewSlot& lSlot : lDstRemoved)
     {
@@ -1524,7 +1532,7 @@ KPlug* KPlug::GetDstAtFiltered(int pIndex, int pClassIndex)
     return lList->GetDst(pIndex);
 }
 
-KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)
+KPlug* KPlug::FindFilteredView(KPlugFilter* pFilter)
 {
     if (!pFilter || pFilter->IsEqual(NoneFilter()) || pFilter->IsEqual(KPlugClassGetFilter(gPlugClassIndex_KPlug)))
     {
@@ -1537,6 +1545,15 @@ KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)
         {
             return lView;
         }
+    }
+    return nullptr;
+}
+
+KPlug* KPlug::GetFilteredView(KPlugFilter* pFilter)
+{
+    if (KPlug* lFound = FindFilteredView(pFilter))
+    {
+        return lFound;
     }
     KPlug* lView = CreateInstance(0);
     if (!lView)

@@ -206,6 +206,13 @@ public:
     virtual bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
                                        uint8_t pFlags, KPlug* pExtra);
     virtual void OnChildChanged(KPlug* pPlug);
+    // A connection event raised at this end of a change (kinds 0 to 9, with
+    // this plug as sender) when nothing but this plug's class can hear it: no
+    // listener, no container. True when the class carried out the event's
+    // effects itself, with the event's answer in pAnswer; false when the
+    // event must be sent through NotifyConnectionEvent. A class that reads
+    // connection events in NotifyConnectionEvent keeps this answer false.
+    virtual bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer);
 
     virtual bool SetParent(KPlug* pParent);
     virtual int GetChildCount() const;
@@ -268,6 +275,9 @@ public:
     // This plug for a null, "None" or KPlug filter; otherwise its view for the
     // filter, created on first use.
     KPlug* GetFilteredView(KPlugFilter* pFilter);
+    // What GetFilteredView would answer without making a view: null while the
+    // view for the filter is not made.
+    KPlug* FindFilteredView(KPlugFilter* pFilter);
     // Stores the filter; pViewBit (0 or eKPlugView) makes the plug a view of its parent.
     void SetConnectionFilter(KPlugFilter* pFilter, uint32_t pViewBit);
     KPlugFilter* GetConnectionFilter() const { return mFilter; }
@@ -328,6 +338,9 @@ private:
     static bool ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags);
     static bool Disconnect(KPlug* pSource, KPlug* pDestination);
     bool Ask(bool pAsSource, KPlug* pOther);
+    // Sends a connection event raised at this end of a change: its effects
+    // alone when nobody hears it (TakeUnheardConnectionEvent), else in full.
+    bool NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags);
     int ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) const;
     // The views that take a new entry at pPosition of this plug's list, views
     // of views included (each after the view it views), with their positions.

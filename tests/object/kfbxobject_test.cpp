@@ -235,10 +235,10 @@ TEST_F(KFbxObjectTest, SourcesAreCountedAndFetchedByTheirRunTimeClass)
     EXPECT_EQ(lNode->GetSrcObjectCount(), 0);
 }
 
-// Class questions are answered through a view of the class, made on first
-// asking or before any connection: either way it must give the sources (and
-// destinations) of the class in connection order as the list grows and loses
-// entries.
+// Short lists answer class questions by reading the list, long ones through a
+// view of the class; a view made while the list was short goes on answering.
+// Every reading must give the sources (and destinations) of the class in
+// connection order, as the list grows past the short length and loses entries.
 TEST_F(KFbxObjectTest, ClassQuestionsAgreeOnShortAndLongListsWithAndWithoutAView)
 {
     struct Case

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "fbxfilesdk/object/keventcallbacklist.h"
 #include "fbxfilesdk/object/kobject.h"
 #include "tests/object/kobjecttesting.h"
 #include "tests/object/kplugtesting.h"
@@ -254,4 +256,137 @@ TEST(KObjectNameTest, NameWalksReachTheBottomOfADeepHierarchy)
     {
         Release(*lIt);
     }
+}
+
+// Connection events that nobody hears are not sent, only read by the objects
+// at both ends: name-space adoption, full names made dirty and container
+// notices must come out the same as when a listener on any of the objects
+// makes every event go through in full, or a callback list on one of them
+// hears the object's own reading.
+TEST(KObjectNameTest, ConnectionsLeaveTheSameStateWhetherOrNotAnyoneListens)
+{
+    objtest::PlugSystemScope lSystem;
+    enum Hearer
+    {
+        eNobody,
+        eListener,
+        eCallbackList
+    };
+    struct Case
+    {
+        Hearer mHearer;
+        int mObject;
+    };
+    const Case kCases[] = {{eNobody, 0},   {eListener, 0},     {eListener, 1},     {eListener, 2},
+                           {eListener, 3}, {eCallbackList, 0}, {eCallbackList, 1}, {eCallbackList, 3}};
+    std::vector<std::string> lExpected;
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << "hearer " << lCase.mHearer << " on object " << lCase.mObject);
+        Model* lRoot = Make<Model>("", "Root");
+        lRoot->SetInitialNameSpace("Rig");
+        Model* lArm = Make<Model>("", "Arm");
+        lArm->SetInitialNameSpace("Rig:Arm");
+        Model* lHand = Make<Model>("Hand", "Hand");
+        Watcher* lWatcher = Make<Watcher>("", "Watcher");
+        KObject* const lObjects[] = {lRoot, lArm, lHand, lWatcher};
+        int lHeard = 0;
+        if (lCase.mHearer == eListener)
+        {
+            lObjects[lCase.mObject]->AddListener(&lHeard, nullptr, nullptr,
+                                                 [](void* pHeard, const KPlugRoute*, int, KPlug*, int, KPlug*, uint8_t,
+                                                    KPlug*) { ++*static_cast<int*>(pHeard); });
+        }
+        else if (lCase.mHearer == eCallbackList)
+        {
+            lObjects[lCase.mObject]->GetEventCallbackList(true)->Add(
+                &lHeard, [](void* pHeard, void*, KEventRecord*) { ++*static_cast<int*>(pHeard); }, 0);
+        }
+
+        std::vector<std::string> lStates;
+        const auto lSnap = [&] {
+            std::string lState;
+            for (KObject* lObject : lObjects)
+            {
+                lState += std::string(lObject->GetInitialNameSpace()) + "|" + lObject->GetNameSpace() + "|" +
+                          lObject->GetFullNameCached() + "|";
+                for (int i = 0; i < lObject->GetSrcCount(); ++i)
+                {
+                    lState += std::string(KObject::Cast(lObject->GetSrc(i))->GetName()) + ",";
+                }
+                lState += ";";
+            }
+            for (int lKind : lWatcher->mKinds)
+            {
+                lState += std::to_string(lKind) + ",";
+            }
+            lStates.push_back(lState);
+        };
+        lSnap();
+        ASSERT_TRUE(lWatcher->ConnectSrc(lArm));
+        lSnap();
+        ASSERT_TRUE(lRoot->ConnectSrc(lArm));
+        lSnap();
+        ASSERT_TRUE(lArm->ConnectSrc(lHand));
+        lSnap();
+        ASSERT_TRUE(lRoot->DisconnectSrc(lArm));
+        lSnap();
+        ASSERT_TRUE(lArm->DisconnectSrc(lHand));
+        lSnap();
+        ASSERT_TRUE(lArm->ConnectSrcAt(0, lHand, 0));
+        ASSERT_TRUE(lRoot->ConnectSrc(lArm));
+        lSnap();
+        ASSERT_TRUE(lWatcher->DisconnectSrc(lArm));
+        lSnap();
+
+        if (lCase.mHearer == eNobody)
+        {
+            lExpected = lStates;
+            // The connections really did their work without anyone to hear them.
+            EXPECT_STREQ(lArm->GetInitialNameSpace(), "Arm");
+            EXPECT_STREQ(lHand->GetFullNameCached(), "Model::Rig:Arm:Hand:Hand");
+            EXPECT_FALSE(lWatcher->mKinds.empty());
+        }
+        else
+        {
+            EXPECT_GT(lHeard, 0);
+            EXPECT_EQ(lStates, lExpected);
+        }
+        for (KObject* lObject : lObjects)
+        {
+            Release(lObject);
+        }
+    }
+}
+
+// A listener that a connection's own callbacks put on an object hears the
+// event that brought it and the rest of the connection's events.
+TEST(KObjectNameTest, AListenerAddedWhileAConnectionIsReadHearsIt)
+{
+    objtest::PlugSystemScope lSystem;
+    struct Ears
+    {
+        KObject* mHub;
+        std::vector<int> mKinds;
+    };
+    Model* lHub = Make<Model>("", "Hub");
+    Model* lPart = Make<Model>("", "Part");
+    Ears lEars = {lHub, {}};
+    lHub->GetEventCallbackList(true)->Add(
+        &lEars,
+        [](void* pEars, void*, KEventRecord*) {
+            Ears* lEars = static_cast<Ears*>(pEars);
+            if (lEars->mHub)
+            {
+                lEars->mHub->AddListener(lEars, nullptr, nullptr,
+                                         [](void* pHeard, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t,
+                                            KPlug*) { static_cast<Ears*>(pHeard)->mKinds.push_back(pKind); });
+                lEars->mHub = nullptr;
+            }
+        },
+        0);
+    ASSERT_TRUE(lHub->ConnectSrc(lPart));
+    EXPECT_EQ(lEars.mKinds, (std::vector<int>{eKPlugBeforeSrcConnect, eKPlugAfterSrcConnect}));
+    Release(lHub);
+    Release(lPart);
 }
