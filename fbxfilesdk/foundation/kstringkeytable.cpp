@@ -1,7 +1,9 @@
-// KStringKeyTable: sorted (key copy, pointer) pairs in one array from the
-// library's allocator, grown a fixed step at a time.
+// KStringKeyTable: (key copy, pointer) pairs in one array from the library's
+// allocator, grown a fixed step at a time: a sorted run followed by the pairs
+// appended since the last sort.
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +12,8 @@
 #include "fbxfilesdk/foundation/kplatform.h"
 
 KStringKeyTable::KStringKeyTable(int pGrowthStep)
-    : mEntries(nullptr), mCount(0), mBlocks(0), mGrowthStep(pGrowthStep < 1 ? 1 : pGrowthStep), mCaseSensitive(false)
+    : mEntries(nullptr), mCount(0), mSorted(0), mBlocks(0), mGrowthStep(pGrowthStep < 1 ? 1 : pGrowthStep),
+      mCaseSensitive(false)
 {
 }
 
@@ -38,15 +41,30 @@ int KStringKeyTable::CompareKeys(const char* pA, const char* pB) const
     return KStrCaseCmp(pA, pB);
 }
 
-int KStringKeyTable::Bound(const char* pKey, bool pPastEqual) const
+void KStringKeyTable::SortIfNeeded() const
+{
+    if (mSorted == mCount)
+    {
+        return;
+    }
+    auto lLess = [this](const Entry& pA, const Entry& pB) { return CompareKeys(pA.mKey, pB.mKey) < 0; };
+    Entry* lTail = mEntries + mSorted;
+    Entry* lEnd = mEntries + mCount;
+    // Both steps are stable: appended equal keys keep their order and follow
+    // the sorted ones, which were all added before them.
+    std::stable_sort(lTail, lEnd, lLess);
+    std::inplace_merge(mEntries, lTail, lEnd, lLess);
+    mSorted = mCount;
+}
+
+int KStringKeyTable::LowerBound(const char* pKey) const
 {
     int lLow = 0;
     int lHigh = mCount;
     while (lLow < lHigh)
     {
         int lMid = lLow + (lHigh - lLow) / 2;
-        int lOrder = CompareKeys(mEntries[lMid].mKey, pKey);
-        if (lOrder < 0 || (pPastEqual && lOrder == 0))
+        if (CompareKeys(mEntries[lMid].mKey, pKey) < 0)
         {
             lLow = lMid + 1;
         }
@@ -89,17 +107,16 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
     }
     memcpy(lKey, pKey, lKeySize);
 
-    int lIndex = Bound(pKey, true);
-    memmove(mEntries + lIndex + 1, mEntries + lIndex, static_cast<size_t>(mCount - lIndex) * sizeof(Entry));
-    mEntries[lIndex].mKey = lKey;
-    mEntries[lIndex].mValue = pValue;
+    mEntries[mCount].mKey = lKey;
+    mEntries[mCount].mValue = pValue;
     ++mCount;
     return true;
 }
 
 void* KStringKeyTable::Find(const char* pKey, int* pIndex) const
 {
-    int lIndex = pKey ? Bound(pKey, false) : mCount;
+    SortIfNeeded();
+    int lIndex = pKey ? LowerBound(pKey) : mCount;
     if (lIndex >= mCount || CompareKeys(mEntries[lIndex].mKey, pKey) != 0)
     {
         if (pIndex)
@@ -121,6 +138,7 @@ void* KStringKeyTable::GetAt(int pIndex, const char** pKey) const
     {
         return nullptr;
     }
+    SortIfNeeded();
     if (pKey)
     {
         *pKey = mEntries[pIndex].mKey;
@@ -134,6 +152,7 @@ void** KStringKeyTable::GetValueRefAt(int pIndex)
     {
         return nullptr;
     }
+    SortIfNeeded();
     return &mEntries[pIndex].mValue;
 }
 
@@ -143,9 +162,11 @@ void KStringKeyTable::RemoveAt(int pIndex)
     {
         return;
     }
+    SortIfNeeded();
     KMemoryFree(mEntries[pIndex].mKey);
     memmove(mEntries + pIndex, mEntries + pIndex + 1, static_cast<size_t>(mCount - pIndex - 1) * sizeof(Entry));
     --mCount;
+    mSorted = mCount;
 }
 
 bool KStringKeyTable::Remove(const char* pKey)
@@ -168,5 +189,6 @@ void KStringKeyTable::Clear()
     KMemoryFree(mEntries);
     mEntries = nullptr;
     mCount = 0;
+    mSorted = 0;
     mBlocks = 0;
 }

@@ -1,7 +1,7 @@
-// KStringKeyTable: a table from texts to untyped pointers, kept sorted by key so
-// that a lookup is a binary search and iterating by index visits keys in order.
-// It indexes names throughout the file layer, the settings file and the event
-// registry.
+// KStringKeyTable: a table from texts to untyped pointers, sorted by key (adds
+// are appended and sorted in at the next lookup) so that a lookup is a binary
+// search and iterating by index visits keys in order. It indexes names
+// throughout the file layer, the settings file and the event registry.
 #ifndef FBXFILESDK_FOUNDATION_KSTRINGKEYTABLE_H
 #define FBXFILESDK_FOUNDATION_KSTRINGKEYTABLE_H
 
@@ -21,12 +21,12 @@ public:
     bool SetCaseSensitive(bool pCaseSensitive);
     bool IsCaseSensitive() const { return mCaseSensitive; }
 
-    // Inserts a copy of pKey with pValue at its sorted place; an equal key is
-    // not refused and lands after the existing ones, so lookups keep finding
-    // the first added. False (and nothing added) for a null key or when memory
-    // runs out; the allocator counts the latter (an import reports it), so a
-    // caller whose key cannot be null and that only loses a look-up entry may
-    // drop the answer.
+    // Adds a copy of pKey with pValue; it takes its sorted place before the
+    // next lookup or index access. An equal key is not refused and lands after
+    // the existing ones, so lookups keep finding the first added. False (and
+    // nothing added) for a null key or when memory runs out; the allocator
+    // counts the latter (an import reports it), so a caller whose key cannot
+    // be null and that only loses a look-up entry may drop the answer.
     bool Add(const char* pKey, void* pValue);
     // The value stored under pKey, with its index in pIndex; null and -1 when
     // the key is absent. Of equal keys the first added answers. A present key
@@ -59,13 +59,17 @@ private:
     };
 
     int CompareKeys(const char* pA, const char* pB) const;
-    // Index of the first key not less than pKey, or with pPastEqual of the
-    // first key greater than it: equal keys stay in the order they came, the
-    // first added found first.
-    int Bound(const char* pKey, bool pPastEqual) const;
+    // Sorts the entries appended since the last sort and merges them into the
+    // sorted ones, equal keys keeping the order they came in.
+    void SortIfNeeded() const;
+    // Index of the first key not less than pKey in the sorted entries: of
+    // equal keys, the first added.
+    int LowerBound(const char* pKey) const;
 
     Entry* mEntries;
     int mCount;
+    // Entries [0, mSorted) are in order; the rest were appended after them.
+    mutable int mSorted;
     int mBlocks;
     int mGrowthStep;
     bool mCaseSensitive;

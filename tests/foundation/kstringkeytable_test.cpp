@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,116 @@ TEST(KStringKeyTable, EqualKeysSitSideBySideAndTheFirstAddedIsFound)
     EXPECT_EQ(lTable.Find("x"), &gValues[0]);
     lTable.Remove("x");
     EXPECT_EQ(lTable.Find("x"), &gValues[2]);
+}
+
+namespace {
+// The reference: entries in add order, sorted stably on demand, so equal keys
+// keep the order they came in.
+struct ModelEntry
+{
+    std::string mKey;
+    void* mValue;
+};
+
+std::string Folded(const std::string& pKey, bool pCaseSensitive)
+{
+    std::string lFolded = pKey;
+    if (!pCaseSensitive)
+    {
+        for (char& lChar : lFolded)
+        {
+            lChar = (lChar >= 'A' && lChar <= 'Z') ? char(lChar - 'A' + 'a') : lChar;
+        }
+    }
+    return lFolded;
+}
+
+void SortModel(std::vector<ModelEntry>& pModel, bool pCaseSensitive)
+{
+    std::stable_sort(pModel.begin(), pModel.end(), [pCaseSensitive](const ModelEntry& pA, const ModelEntry& pB) {
+        return Folded(pA.mKey, pCaseSensitive) < Folded(pB.mKey, pCaseSensitive);
+    });
+}
+
+int ModelFind(const std::vector<ModelEntry>& pModel, const std::string& pKey, bool pCaseSensitive)
+{
+    for (size_t i = 0; i < pModel.size(); ++i)
+    {
+        if (Folded(pModel[i].mKey, pCaseSensitive) == Folded(pKey, pCaseSensitive))
+        {
+            return int(i);
+        }
+    }
+    return -1;
+}
+} // namespace
+
+// A long run of adds, then adds interleaved with finds, index reads and
+// removals, against the reference, with few distinct keys so that equal keys (and keys equal but
+// for case, with '_' which sorts between the cases) meet often.
+TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
+{
+    const char* const lKeys[] = {"a", "A", "b", "B", "_", "ab", "aB", "Ab", "b_", "B_", "", "ba"};
+    const int lKeyCount = int(sizeof(lKeys) / sizeof(lKeys[0]));
+    int lValues[64];
+    for (bool lCaseSensitive : {false, true})
+    {
+        KStringKeyTable lTable(3);
+        ASSERT_TRUE(lTable.SetCaseSensitive(lCaseSensitive));
+        std::vector<ModelEntry> lModel;
+        uint32_t lSeed = 12345;
+        auto lNext = [&lSeed](int pBound) {
+            lSeed = lSeed * 1664525u + 1013904223u;
+            return int((lSeed >> 8) % uint32_t(pBound));
+        };
+        for (int lStep = 0; lStep < 2000; ++lStep)
+        {
+            const std::string lKey = lKeys[lNext(lKeyCount)];
+            // A long first run of adds leaves many equal keys unsorted at once.
+            const int lOperation = lStep < 300 ? 0 : lNext(10);
+            SCOPED_TRACE("step " + std::to_string(lStep) + (lCaseSensitive ? " case-sensitive" : " any case"));
+            if (lOperation < 5)
+            {
+                void* lValue = &lValues[lNext(64)];
+                ASSERT_TRUE(lTable.Add(lKey.c_str(), lValue));
+                lModel.push_back({lKey, lValue});
+                continue;
+            }
+            SortModel(lModel, lCaseSensitive);
+            const int lExpected = ModelFind(lModel, lKey, lCaseSensitive);
+            if (lOperation < 7)
+            {
+                int lIndex = -2;
+                void* lFound = lTable.Find(lKey.c_str(), &lIndex);
+                ASSERT_EQ(lIndex, lExpected) << lKey;
+                ASSERT_EQ(lFound, lExpected < 0 ? nullptr : lModel[size_t(lExpected)].mValue) << lKey;
+            }
+            else if (lOperation < 8 && !lModel.empty())
+            {
+                const int lIndex = lNext(int(lModel.size()));
+                lTable.RemoveAt(lIndex);
+                lModel.erase(lModel.begin() + lIndex);
+            }
+            else if (lOperation < 9)
+            {
+                ASSERT_EQ(lTable.Remove(lKey.c_str()), lExpected >= 0) << lKey;
+                if (lExpected >= 0)
+                {
+                    lModel.erase(lModel.begin() + lExpected);
+                }
+            }
+            else
+            {
+                ASSERT_EQ(lTable.GetCount(), int(lModel.size()));
+                for (int i = 0; i < lTable.GetCount(); ++i)
+                {
+                    const char* lStored = nullptr;
+                    ASSERT_EQ(lTable.GetAt(i, &lStored), lModel[size_t(i)].mValue) << i;
+                    ASSERT_EQ(lStored, lModel[size_t(i)].mKey) << i;
+                }
+            }
+        }
+    }
 }
 
 namespace {
