@@ -173,7 +173,8 @@ bool KFbxReaderFbx6::ReadSkeleton(KFbx& pFile, KFbxSkeleton* pSkeleton)
     }
     if (lType == KFbxSkeleton::eLIMB)
     {
-        pSkeleton->SetLimbLength(pFile.FieldReadNamedD("LimbLength", pSkeleton->GetLimbLength()));
+        // False only for a type without a length, and this is a limb.
+        (void)pSkeleton->SetLimbLength(pFile.FieldReadNamedD("LimbLength", pSkeleton->GetLimbLength()));
     }
     if (pFile.FieldReadBegin("Properties"))
     {
@@ -183,7 +184,9 @@ bool KFbxReaderFbx6::ReadSkeleton(KFbx& pFile, KFbxSkeleton* pSkeleton)
             KFbxColor lColor = pSkeleton->GetLimbNodeColor();
             if (lType != KFbxSkeleton::eROOT && ReadColor(pFile, lColor))
             {
-                pSkeleton->SetLimbNodeColor(lColor);
+                // False only for a type without a colour: not a root, as
+                // tested here, nor an effector, which returned above.
+                (void)pSkeleton->SetLimbNodeColor(lColor);
             }
             pFile.FieldReadBlockEnd();
         }

@@ -161,7 +161,8 @@ bool KFbxReaderFbx6::ReadRelations(KFbxScene* pScene)
                     }
                     if (lReconnect && pScene)
                     {
-                        pScene->DisconnectSrcObject(lObject);
+                        // False only when it was not connected: it goes either way.
+                        (void)pScene->DisconnectSrcObject(lObject);
                         // Refused, the object stays out of the scene, as it was just put.
                         (void)pScene->ConnectSrcObject(lObject);
                     }

@@ -380,7 +380,9 @@ public:
             // Gone again before its handle is made, the handles listed first.
             if (lProperty)
             {
-                mObject->GetInternal()->DestroyProperty(lProperty);
+                // False only for a property the object does not hold, and
+                // this one was just made on it.
+                (void)mObject->GetInternal()->DestroyProperty(lProperty);
             }
         }
         lTarget.mHandle = KFbxProperty::Create(mObject, pName, pDataType, "", true);
