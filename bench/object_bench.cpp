@@ -271,6 +271,16 @@ void ObjectCost(benchmark::State& state)
     CountingAllocator lCounting;
     InstructionCounter lCounter;
     std::vector<Class*> lObjects(static_cast<size_t>(count));
+    WarmUp([count, &lObjects](KFbxSdkManager* pManager) {
+        for (int i = 0; i < count; ++i)
+        {
+            lObjects[static_cast<size_t>(i)] = Class::Create(pManager, "object");
+        }
+        for (Class* lObject : lObjects)
+        {
+            lObject->Destroy();
+        }
+    });
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -568,22 +568,38 @@ void KObject::PropertyDescriptionChanging(KProperty*) {}
 
 void KObject::DeferProperties(const KPromisedProperty* pTable, int pCount)
 {
-    const int lFrom = mProperties.GetCount();
-    // Without room for the slots nothing is promised: the class has none.
-    if (!pTable || pCount <= 0 || !mProperties.AddMultiple(pCount))
+    if (!pTable || pCount <= 0)
     {
         return;
     }
     mPromised = pTable;
-    mPromisedFrom = lFrom;
+    mPromisedFrom = mProperties.GetCount();
     mPromisedCount = pCount;
     mDeferredPropertyCount = pCount;
+    mUnlaidSlots = pCount;
+}
+
+bool KObject::LaySlots()
+{
+    if (mUnlaidSlots > 0)
+    {
+        if (!mProperties.AddMultiple(mUnlaidSlots))
+        {
+            return false;
+        }
+        mUnlaidSlots = 0;
+    }
+    return true;
 }
 
 void KObject::MakePromisedProperty(int) {}
 
 bool KObject::MakeSlot(int pIndex)
 {
+    if (!LaySlots())
+    {
+        return false;
+    }
     const bool lOuterMaking = mMakingDeferredProperties;
     const int lOuterSlot = mMakingSlot;
     mMakingDeferredProperties = true;
@@ -611,6 +627,12 @@ void KObject::MakeOnePromised(int pIndex)
 
 void KObject::KeepPropertyPromise()
 {
+    // Without room for the slots, every promised property is refused alike.
+    if (mDeferredPropertyCount > 0 && !LaySlots())
+    {
+        DropUnmadeSlots();
+        return;
+    }
     for (int i = mPromisedFrom; mDeferredPropertyCount > 0 && i < mPromisedFrom + mPromisedCount; ++i)
     {
         if (!mProperties.GetAt(i))
@@ -623,7 +645,7 @@ void KObject::KeepPropertyPromise()
 
 void KObject::DropUnmadeSlots()
 {
-    if (mDeferredPropertyCount > 0)
+    if (mDeferredPropertyCount > 0 && mUnlaidSlots == 0)
     {
         for (int i = mPromisedFrom + mPromisedCount - 1; i >= mPromisedFrom; --i)
         {
@@ -634,6 +656,7 @@ void KObject::DropUnmadeSlots()
         }
     }
     mDeferredPropertyCount = 0;
+    mUnlaidSlots = 0;
     mPromised = nullptr;
     mPromisedCount = 0;
 }
@@ -817,56 +840,51 @@ KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, 
             }
         }
     }
-    const char* lText = lName.Buffer();
-    KProperty* lProperty = nullptr;
+    return MakeNamedProperty(lName.Buffer(), pKind, pDataType, pAnimatable, pUserProperty, pSource);
+}
+
+namespace {
+// A property of the kind, not yet anyone's; null for a kind no property holds.
+KProperty* NewPropertyOfKind(KPropertyValueType pKind)
+{
     switch (pKind)
     {
     case eKPropertyInt:
-    case eKPropertyEnum:
-        lProperty = new (std::nothrow) KPropertyTemplate<int>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
+    case eKPropertyEnum: return new (std::nothrow) KPropertyTemplate<int>();
     case eKPropertyBool:
-    case eKPropertyAction:
-        lProperty = new (std::nothrow) KPropertyTemplate<bool>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
-    case eKPropertyDouble:
-        lProperty = new (std::nothrow) KPropertyTemplate<double>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
-    case eKPropertyTime:
-        lProperty = new (std::nothrow) KPropertyTemplate<KTime>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
-    case eKPropertyString:
-        lProperty = new (std::nothrow) KPropertyTemplate<KString>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
-    case eKPropertyObject:
-        lProperty = new (std::nothrow) KPropertyTemplate<KObject*>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
+    case eKPropertyAction: return new (std::nothrow) KPropertyTemplate<bool>();
+    case eKPropertyDouble: return new (std::nothrow) KPropertyTemplate<double>();
+    case eKPropertyTime: return new (std::nothrow) KPropertyTemplate<KTime>();
+    case eKPropertyString: return new (std::nothrow) KPropertyTemplate<KString>();
+    case eKPropertyObject: return new (std::nothrow) KPropertyTemplate<KObject*>();
     case eKPropertyVector4D:
-    case eKPropertyVector3D:
-        lProperty =
-            new (std::nothrow) KPropertyTemplate<KPropertyVector>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
-    case eKPropertyColorRGB:
-        lProperty =
-            new (std::nothrow) KPropertyTemplate<KPropertyColor>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
-    case eKPropertyColorRGBA:
-        lProperty = new (std::nothrow)
-            KPropertyTemplate<KPropertyColorAlpha>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
-    case eKPropertyReference:
-        lProperty = new (std::nothrow) KPropertyTemplate<KProperty*>(this, lText, pDataType, pUserProperty, pSource, 0);
-        break;
-    case eKPropertyMatrix4x4:
-        lProperty =
-            new (std::nothrow) KPropertyTemplate<KPropertyMatrix>(this, lText, pDataType, pUserProperty, nullptr, 0);
-        break;
+    case eKPropertyVector3D: return new (std::nothrow) KPropertyTemplate<KPropertyVector>();
+    case eKPropertyColorRGB: return new (std::nothrow) KPropertyTemplate<KPropertyColor>();
+    case eKPropertyColorRGBA: return new (std::nothrow) KPropertyTemplate<KPropertyColorAlpha>();
+    case eKPropertyReference: return new (std::nothrow) KPropertyTemplate<KProperty*>();
+    case eKPropertyMatrix4x4: return new (std::nothrow) KPropertyTemplate<KPropertyMatrix>();
     default: return nullptr;
     }
+}
+} // namespace
+
+KProperty* KObject::MakeNamedProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
+                                      bool pAnimatable, bool pUserProperty, KPlug* pSource)
+{
+    KProperty* lProperty = NewPropertyOfKind(pKind);
     if (!lProperty)
     {
         return nullptr;
     }
+    lProperty->Init(this, pName, pDataType, pUserProperty, pKind == eKPropertyReference ? pSource : nullptr, 0);
+    // A property whose name found no memory is not made, rather than made
+    // without its name.
+    if (!lProperty->HasInfoFlag(eKPropertyInfoOwnedName))
+    {
+        lProperty->Destroy(0);
+        return nullptr;
+    }
+    AddProperty(lProperty);
     // The property joins the list as it is made; one the list had no room for
     // is owned by nobody. It is the last one unless a notification added more.
     const int lCount = GetPropertyCount();
@@ -904,7 +922,7 @@ int KObject::AddProperty(KProperty* pProperty)
     }
     else
     {
-        lIndex = mProperties.Add(pProperty);
+        lIndex = LaySlots() ? mProperties.Add(pProperty) : -1;
     }
     PropertyNotify(eKObjectPropertyAdded, pProperty, pProperty->IsInfoFlag1(), 0);
     return lIndex;

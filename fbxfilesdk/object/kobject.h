@@ -296,7 +296,7 @@ public:
 
     // The count includes the promised properties not made yet: each has its
     // index from the start.
-    int GetPropertyCount() const { return mProperties.GetCount(); }
+    int GetPropertyCount() const { return mProperties.GetCount() + mUnlaidSlots; }
     // A promised property is made, alone, when first reached by index. One
     // refused its memory leaves the list, which may then end before pIndex:
     // null comes back.
@@ -306,15 +306,16 @@ public:
         return static_cast<KProperty*>(mProperties.GetAt(pIndex));
     }
     // The count the list has once the deferred properties are made, without making them.
-    int GetPromisedPropertyCount() const { return mProperties.GetCount(); }
-    // The properties made so far: null at the index of one still promised.
+    int GetPromisedPropertyCount() const { return GetPropertyCount(); }
+    // The made properties lie below this count, with null at the index of one
+    // still promised; every index from it on is promised.
     int GetMadePropertyCount() const { return mProperties.GetCount(); }
     KProperty* GetMadeProperty(int pIndex) const { return static_cast<KProperty*>(mProperties.GetAt(pIndex)); }
     // What the class promised at that index while it is not made; else null.
     const KPromisedProperty* GetPromisedProperty(int pIndex) const
     {
         if (mDeferredPropertyCount == 0 || pIndex < mPromisedFrom || pIndex >= mPromisedFrom + mPromisedCount ||
-            mProperties[pIndex])
+            mProperties.GetAt(pIndex))
         {
             return nullptr;
         }
@@ -378,6 +379,13 @@ protected:
     virtual void MakePromisedProperty(int pSlot);
     // Makes the promised property pSlot when it is not made yet.
     void MakePromisedSlot(int pSlot) { MakePromisedAt(mPromisedFrom + pSlot); }
+    // CreateProperty once the name is settled: a property of the kind named
+    // pName, added to the list, with the value range 0 to 100 and the
+    // animatable flag as asked. Null for a kind no property holds, or when
+    // the property, the copy of its name or its place in the list finds no
+    // memory.
+    KProperty* MakeNamedProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
+                                 bool pAnimatable, bool pUserProperty, KPlug* pSource);
 
 public:
     // Makes every promised property not made yet, in order.
@@ -414,6 +422,9 @@ private:
     void MakeOnePromised(int pIndex);
     // False when the property could not be made.
     bool MakeSlot(int pIndex);
+    // Puts the promised slots held as a count into the list; false when the
+    // list has no room for them.
+    bool LaySlots();
     // Takes the slots of properties that could not be made out of the list.
     void DropUnmadeSlots();
     int FindPropertyIndex(const KProperty* pProperty) const;
@@ -447,6 +458,10 @@ private:
     const KPromisedProperty* mPromised = nullptr;
     int mPromisedFrom = 0;
     int mPromisedCount = 0;
+    // Promised slots counted but not yet in the list, which then ends where
+    // they begin: they are laid when the first of them is made or a property
+    // is added after them, so that an object nobody looks into holds no array.
+    int mUnlaidSlots = 0;
     // The slot the property being made takes; -1 when none is being made.
     int mMakingSlot = -1;
     KEventCallbackList* mEventCallbacks;

@@ -180,9 +180,10 @@ void KWorld::UnregisterObject(KObject* pObject)
     {
         return;
     }
-    for (int i = 0; i < pObject->GetPropertyCount(); ++i)
+    // A property still promised was never registered: it is not made here.
+    for (int i = 0; i < pObject->GetMadePropertyCount(); ++i)
     {
-        ReleasePropertyId(pObject->GetProperty(i));
+        ReleasePropertyId(pObject->GetMadeProperty(i));
     }
     const int lId = pObject->GetWorldId();
     pObject->SetWorldRecord(nullptr, -1);

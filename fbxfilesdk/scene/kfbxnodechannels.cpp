@@ -103,8 +103,10 @@ KVector4& GetVectorProperty(const KFbxNode* pNode, const char* pName, KVector4& 
 void KFbxNode::ReadChannelDefaults(float* pDefaults) const
 {
     // Properties not made yet hold the defaults: they are not made to be read.
-    const auto lMade = [this](const char* pName) -> KProperty* {
-        const int lIndex = mInternal ? mInternal->FindPropertyIndexByName(pName) : -1;
+    // A node fresh from its constructor has made none: no name is looked up.
+    const bool lAnyMade = mInternal && mInternal->GetMadePropertyCount() > 0;
+    const auto lMade = [this, lAnyMade](const char* pName) -> KProperty* {
+        const int lIndex = lAnyMade ? mInternal->FindPropertyIndexByName(pName) : -1;
         return lIndex >= 0 ? mInternal->GetMadeProperty(lIndex) : nullptr;
     };
     for (int k = 0; k < 3; ++k)

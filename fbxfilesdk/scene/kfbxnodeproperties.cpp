@@ -168,31 +168,14 @@ KProperty* KFbxNode_internal::MakeAnimatedProperty(int pSlot)
                                            KDataTypeLclScaling};
     const KDataType* lDataType = lDataTypes[pSlot - kAnimatedFrom];
     // Made as CreatePropertyAnimatable makes them, without its search for a
-    // free name: the slot has its name already. One whose name found no
-    // memory is not made, rather than made without its name.
-    const char* lName = kPromised[pSlot].mName;
-    KProperty* lProperty = nullptr;
-    if (KPropertyValueTypeFromDataType(lDataType) == eKPropertyVector3D)
-    {
-        lProperty = new (std::nothrow) KPropertyTemplate<KPropertyVector>();
-    }
-    else
-    {
-        lProperty = new (std::nothrow) KPropertyTemplate<double>();
-    }
+    // free name: the slot has its name already.
+    const KPropertyValueType lKind =
+        KPropertyValueTypeFromDataType(lDataType) == eKPropertyVector3D ? eKPropertyVector3D : eKPropertyDouble;
+    KProperty* lProperty = MakeNamedProperty(kPromised[pSlot].mName, lKind, lDataType, true, false, nullptr);
     if (!lProperty)
     {
         return nullptr;
     }
-    lProperty->Init(this, lName, lDataType, false, nullptr, 0);
-    if (std::strcmp(lProperty->GetName(), lName) != 0)
-    {
-        delete lProperty;
-        return nullptr;
-    }
-    AddProperty(lProperty);
-    lProperty->SetMinMax(0.0, 100.0);
-    lProperty->GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
     lProperty->SetFlag(eKFbxPropertyFlag8, true);
     if (lDataType == KDataTypeLclScaling)
     {

@@ -10,6 +10,7 @@
 
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/keventcallbacklist.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kobjecttesting.h"
 #include "tests/object/kplugtesting.h"
 
@@ -337,6 +338,38 @@ TEST(KObjectTest, TheReadersFormOfCreatePropertyGivesBackTheExistingProperty)
     ASSERT_NE(lSecond, nullptr);
     EXPECT_STREQ(lSecond->GetName(), "Size 0");
     Release(lObject);
+}
+
+TEST(KObjectTest, APropertyRefusedAnyRequestIsNotMadeOrIsMadeWhole)
+{
+    for (uint64_t lFail = 1;; ++lFail)
+    {
+        SCOPED_TRACE(lFail);
+        KObject* lObject = NewObject("Obj");
+        KProperty* lProperty = nullptr;
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lFail);
+            lProperty = lObject->CreateProperty("Size", eKPropertyDouble, nullptr, true, false, nullptr, false);
+            lFailed = lMeter.Failed();
+        }
+        if (lProperty)
+        {
+            EXPECT_STREQ(lProperty->GetName(), "Size");
+            EXPECT_TRUE(lProperty->HasInfoFlag(eKPropertyInfoAnimatable));
+            EXPECT_EQ(lObject->GetProperty(0), lProperty);
+        }
+        else
+        {
+            EXPECT_EQ(lObject->GetPropertyCount(), 0);
+        }
+        Release(lObject);
+        if (!lFailed)
+        {
+            EXPECT_NE(lProperty, nullptr);
+            break;
+        }
+    }
 }
 
 TEST(KObjectTest, ReferencePropertiesTakeTheirNameAndLimitsOrAreRefused)
