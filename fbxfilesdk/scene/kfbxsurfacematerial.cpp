@@ -79,7 +79,9 @@ KFbxSurfaceMaterial::KFbxSurfaceMaterial(KFbxSdkManager* pManager, const char* p
         mInternal->Construct(KWorldGetCurrent());
     }
     MirrorInternalProperties();
-    AddDefaultTakeNode();
+    // Take 0 is made when first asked for, or when an animatable property
+    // needs its channel.
+    DeferDefaultTakeNode();
     mShadingModel = NewProperty(this, "ShadingModel", DTKString);
     mMultiLayer = NewProperty(this, "MultiLayer", DTBool);
     InitProperties();

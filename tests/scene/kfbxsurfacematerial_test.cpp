@@ -2,8 +2,14 @@
 // either way round, the generic copy and clones.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/taketesting.h"
 
 namespace {
 
@@ -122,6 +128,40 @@ TEST_F(MaterialTest, CloneKeepsClassValuesAndName)
     ASSERT_NE(nullptr, lPhongCopy);
     ASSERT_TRUE(lPhongCopy->Is(KFbxSurfacePhong::ClassId));
     EXPECT_EQ(0.25, Number(lPhongCopy, "ReflectionFactor"));
+}
+
+// Take 0 is made when first asked for: it then holds what it would have held
+// had it been made with the material.
+TEST_F(MaterialTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
+{
+    const double lSeven = 7.0;
+    const std::vector<std::pair<const char*, std::function<KFbxSurfaceMaterial*(KFbxSdkManager*)>>> lCases = {
+        {"a plain material", [](KFbxSdkManager* pManager) { return KFbxSurfaceMaterial::Create(pManager, "m"); }},
+        {"a phong", [](KFbxSdkManager* pManager) { return KFbxSurfacePhong::Create(pManager, "p"); }},
+        {"an animatable property added",
+         [&](KFbxSdkManager* pManager) {
+             KFbxSurfaceMaterial* lMaterial = KFbxSurfaceLambert::Create(pManager, "l");
+             KFbxProperty lGlow = KFbxProperty::Create(lMaterial, "Glow", DTNumber);
+             lGlow.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lGlow.Set(&lSeven, eFbxDouble);
+             return lMaterial;
+         }},
+    };
+    for (const auto& [lName, lMake] : lCases)
+    {
+        SCOPED_TRACE(lName);
+        std::string lDescriptions[2];
+        for (int lLate = 0; lLate < 2; ++lLate)
+        {
+            KFbxSurfaceMaterial* lMaterial = lMake(mManager);
+            if (!lLate)
+            {
+                ASSERT_NE(nullptr, lMaterial->GetDefaultTakeNode());
+            }
+            lDescriptions[lLate] = scenetest::DescribeTakes(lMaterial);
+        }
+        EXPECT_EQ(lDescriptions[0], lDescriptions[1]);
+    }
 }
 
 TEST_F(MaterialTest, DestroyDependentsClearsThePrivatePart)
