@@ -168,7 +168,14 @@ KString KFbxSurfaceMaterial::GetTypeName() const
 
 void KFbxSurfaceMaterial::AddChannels(KFbxTakeNode* pTakeNode)
 {
-    AddInternalPropertyChannels(pTakeNode);
+    // A property gets its channel in take 0 as it is added animatable, which
+    // makes a promised take. The take promised at construction, when none
+    // was animatable yet, so holds none: a property made animatable since
+    // was never added as such.
+    if (!IsMakingDeferredTakeNode())
+    {
+        AddInternalPropertyChannels(pTakeNode);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -884,6 +884,15 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              lAnimated.ModifyFlag(eKFbxPropertyAnimatable, true);
              KFbxProperty::Create(pNode, "Late", DTNumber).ModifyFlag(eKFbxPropertyAnimatable, true);
          }},
+        {"properties made animatable after they were added",
+         [&](KFbxNode* pNode) {
+             KFbxProperty lGlow = KFbxProperty::Create(pNode, "Glow", DTNumber);
+             lGlow.Set(&lSeven, eFbxDouble);
+             lGlow.ModifyFlag(eKFbxPropertyAnimatable, true);
+             pNode->FindProperty("Lcl Translation").ModifyFlag(eKFbxPropertyAnimatable, false);
+             pNode->FindProperty("Visibility").ModifyFlag(eKFbxPropertyAnimatable, false);
+             pNode->GetInternal()->CreateProperty("Shine", eKPropertyDouble, nullptr, true, false)->SetDouble(7.0);
+         }},
         {"an attribute", [&](KFbxNode* pNode) { pNode->SetNodeAttribute(KFbxLight::Create(mManager, "l")); }},
         // An attribute without channels leaves a promised take unmade; what
         // its properties' names find in the take must still reach it.

@@ -131,33 +131,67 @@ TEST_F(MaterialTest, CloneKeepsClassValuesAndName)
 }
 
 // Take 0 is made when first asked for: it then holds what it would have held
-// had it been made with the material.
+// had it been made with the material, whatever was done to the material's
+// properties in between.
 TEST_F(MaterialTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
 {
     const double lSeven = 7.0;
-    const std::vector<std::pair<const char*, std::function<KFbxSurfaceMaterial*(KFbxSdkManager*)>>> lCases = {
-        {"a plain material", [](KFbxSdkManager* pManager) { return KFbxSurfaceMaterial::Create(pManager, "m"); }},
-        {"a phong", [](KFbxSdkManager* pManager) { return KFbxSurfacePhong::Create(pManager, "p"); }},
-        {"an animatable property added",
-         [&](KFbxSdkManager* pManager) {
-             KFbxSurfaceMaterial* lMaterial = KFbxSurfaceLambert::Create(pManager, "l");
-             KFbxProperty lGlow = KFbxProperty::Create(lMaterial, "Glow", DTNumber);
+    using Make = std::function<KFbxSurfaceMaterial*(KFbxSdkManager*)>;
+    const Make lPlain = [](KFbxSdkManager* pManager) { return KFbxSurfaceMaterial::Create(pManager, "m"); };
+    const Make lPhong = [](KFbxSdkManager* pManager) { return KFbxSurfacePhong::Create(pManager, "p"); };
+    const Make lLambert = [](KFbxSdkManager* pManager) { return KFbxSurfaceLambert::Create(pManager, "l"); };
+    const auto lNothing = [](KFbxSurfaceMaterial*) {};
+    struct Case
+    {
+        const char* mName;
+        Make mMake;
+        std::function<void(KFbxSurfaceMaterial*)> mChange;
+    };
+    const std::vector<Case> lCases = {
+        {"a plain material", lPlain, lNothing},
+        {"a phong", lPhong, lNothing},
+        {"a property made animatable, then given a value", lLambert,
+         [&](KFbxSurfaceMaterial* pMaterial) {
+             KFbxProperty lGlow = KFbxProperty::Create(pMaterial, "Glow", DTNumber);
              lGlow.ModifyFlag(eKFbxPropertyAnimatable, true);
              lGlow.Set(&lSeven, eFbxDouble);
-             return lMaterial;
+         }},
+        // A property gets its channel as it is added, or never.
+        {"a property given a value, then made animatable", lLambert,
+         [&](KFbxSurfaceMaterial* pMaterial) {
+             KFbxProperty lGlow = KFbxProperty::Create(pMaterial, "Glow", DTNumber);
+             lGlow.Set(&lSeven, eFbxDouble);
+             lGlow.ModifyFlag(eKFbxPropertyAnimatable, true);
+         }},
+        {"a class property made animatable", lPhong,
+         [](KFbxSurfaceMaterial* pMaterial) {
+             pMaterial->FindProperty("DiffuseColor").ModifyFlag(eKFbxPropertyAnimatable, true);
+             pMaterial->FindProperty("ShininessExponent").ModifyFlag(eKFbxPropertyAnimatable, true);
+         }},
+        {"a private property added animatable", lPlain,
+         [](KFbxSurfaceMaterial* pMaterial) {
+             pMaterial->GetInternal()->CreateProperty("Glow", eKPropertyDouble, nullptr, true, false)->SetDouble(7.0);
+         }},
+        {"an animatable property added, then made not animatable", lLambert,
+         [&](KFbxSurfaceMaterial* pMaterial) {
+             KFbxProperty lGlow = KFbxProperty::Create(pMaterial, "Glow", DTNumber);
+             lGlow.ModifyFlag(eKFbxPropertyAnimatable, true);
+             lGlow.ModifyFlag(eKFbxPropertyAnimatable, false);
+             KFbxProperty::Create(pMaterial, "Late", DTNumber).ModifyFlag(eKFbxPropertyAnimatable, true);
          }},
     };
-    for (const auto& [lName, lMake] : lCases)
+    for (const Case& lCase : lCases)
     {
-        SCOPED_TRACE(lName);
+        SCOPED_TRACE(lCase.mName);
         std::string lDescriptions[2];
         for (int lLate = 0; lLate < 2; ++lLate)
         {
-            KFbxSurfaceMaterial* lMaterial = lMake(mManager);
+            KFbxSurfaceMaterial* lMaterial = lCase.mMake(mManager);
             if (!lLate)
             {
                 ASSERT_NE(nullptr, lMaterial->GetDefaultTakeNode());
             }
+            lCase.mChange(lMaterial);
             lDescriptions[lLate] = scenetest::DescribeTakes(lMaterial);
         }
         EXPECT_EQ(lDescriptions[0], lDescriptions[1]);

@@ -232,6 +232,14 @@ TEST_F(TextureTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
              lX.ModifyFlag(eKFbxPropertyAnimatable, true);
              lX.Set(&lSeven, eFbxDouble);
          }},
+        {"properties made animatable after they were added",
+         [&](KFbxTexture* pTexture) {
+             KFbxProperty lGlow = KFbxProperty::Create(pTexture, "Glow", DTNumber);
+             lGlow.Set(&lSeven, eFbxDouble);
+             lGlow.ModifyFlag(eKFbxPropertyAnimatable, true);
+             pTexture->FindProperty("Texture alpha").ModifyFlag(eKFbxPropertyAnimatable, false);
+             pTexture->GetInternal()->CreateProperty("Shine", eKPropertyDouble, nullptr, true, false)->SetDouble(7.0);
+         }},
         {"a copy",
          [&](KFbxTexture* pTexture) {
              KFbxTexture* lSource = KFbxTexture::Create(mManager, "source");
