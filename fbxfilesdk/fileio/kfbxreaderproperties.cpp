@@ -207,6 +207,8 @@ struct LineTarget
 {
     KFbxProperty mHandle;
     KFbxObject* mObject = nullptr;
+    // The object when it is a node.
+    KFbxNode* mNode = nullptr;
     KProperty* mPrivate = nullptr;
     KFbxDataType mDataType;
     EFbxType mType = eFbxUndefined;
@@ -235,9 +237,11 @@ struct LineTarget
         {
             mHandle.Set(pValue, pType);
         }
-        else if (KFbxSetMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable())
+        else if (KFbxSetMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable() &&
+                 !(mNode && mNode->CreateCurveNodeForPrivate(mPrivate)))
         {
-            // Only an animatable property has curve-node work.
+            // Only an animatable property has curve-node work, and a node's
+            // promised take 0 most often keeps it without a handle.
             KFbxPassingHandle lHandle(mObject, mPrivate);
             mObject->CreateCurveNodeForProperty(lHandle.Get());
         }
@@ -304,6 +308,7 @@ public:
             return;
         }
         mPrivate = true;
+        mNode = pNode ? static_cast<KFbxNode*>(mObject) : nullptr;
         mObject->SetWritingPrivately(true);
         KFbxObject_internal* lInternal = mObject->GetInternal();
         mCount = lInternal->GetPropertyCount();
@@ -318,6 +323,10 @@ public:
             if (lProperty && lProperty->IsAnimatable())
             {
                 mObject->SettleHandlesUpTo(i + 1);
+                if (mNode->PrivatePropertyAdded(lProperty))
+                {
+                    continue;
+                }
                 KFbxPassingHandle lHandle(mObject, lProperty);
                 mObject->PropertyAdded(lHandle.Get());
                 if (!IsPrivate())
@@ -398,6 +407,7 @@ private:
         if (KFbxMirrorHoldsValue(pProperty, lDataType.GetType()))
         {
             pTarget.mObject = mObject;
+            pTarget.mNode = mNode;
             pTarget.mPrivate = pProperty;
             pTarget.mDataType = lDataType;
             pTarget.mType = lDataType.GetType();
@@ -411,6 +421,7 @@ private:
     }
 
     KFbxObject* mObject;
+    KFbxNode* mNode = nullptr;
     bool mPrivate = false;
     int mCount = 0;
 };
