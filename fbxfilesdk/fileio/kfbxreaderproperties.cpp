@@ -177,28 +177,37 @@ KFbxProperty FindFromCursor(const KFbxObject* pObject, const char* pName, int pC
 }
 
 // The same answer among private properties that stand where their handles
-// will: the first of the name from the cursor round to it.
+// will: the first of the name from the cursor round to it. Promised
+// properties are compared by name and only the one found is made.
 KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCursor, int pLimit)
 {
     if (pCursor < 0 || pCursor >= pLimit)
     {
         return nullptr;
     }
-    // Promised properties are compared by name and only the one found is made.
-    int i = pCursor;
-    do
+    const auto lNamed = [pInternal, pName](int pIndex) {
+        const char* lName = pInternal->GetPropertyNameAt(pIndex);
+        return lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0;
+    };
+    if (lNamed(pCursor))
     {
-        const char* lName = pInternal->GetPropertyNameAt(i);
-        if (lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
+        return pInternal->GetProperty(pCursor);
+    }
+    const int lFirst = pInternal->FindPropertyIndexByName(pName);
+    if (lFirst < 0 || lFirst >= pLimit)
+    {
+        return nullptr;
+    }
+    // Before the cursor, the first of the name is the answer only when no
+    // other stands between the cursor and the limit.
+    for (int i = pCursor + 1; lFirst < pCursor && i < pLimit; ++i)
+    {
+        if (lNamed(i))
         {
             return pInternal->GetProperty(i);
         }
-        if (++i >= pLimit)
-        {
-            i = 0;
-        }
-    } while (i != pCursor);
-    return nullptr;
+    }
+    return pInternal->GetProperty(lFirst);
 }
 
 // The property a line sets: a listed handle, or a private property whose
