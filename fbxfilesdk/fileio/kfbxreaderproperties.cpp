@@ -226,19 +226,25 @@ struct LineTarget
     KFbxDataType DataType() const { return mPrivate ? mDataType : mHandle.GetPropertyDataType(); }
     void ModifyFlags(bool pAnimatable, bool pUser, bool pPlus)
     {
-        const std::pair<int, bool> lFlags[] = {
-            {eKFbxPropertyAnimatable, pAnimatable}, {eKFbxPropertyUser, pUser}, {eKFbxPropertyFlag8, pPlus}};
-        for (const auto& [lMask, lOn] : lFlags)
-        {
+        const int lOn = (pAnimatable ? eKFbxPropertyAnimatable : 0) | (pUser ? eKFbxPropertyUser : 0) |
+                        (pPlus ? eKFbxPropertyFlag8 : 0);
+        const int lOff = (eKFbxPropertyAnimatable | eKFbxPropertyUser | eKFbxPropertyFlag8) & ~lOn;
+        const auto lModify = [this](int pMask, bool pSet) {
+            if (pMask == 0)
+            {
+                return;
+            }
             if (mPrivate)
             {
-                KFbxSetMirrorFlag(mPrivate, lMask, lOn);
+                KFbxSetMirrorFlag(mPrivate, pMask, pSet);
             }
             else
             {
-                mHandle.ModifyFlag(lMask, lOn);
+                mHandle.ModifyFlag(pMask, pSet);
             }
-        }
+        };
+        lModify(lOn, true);
+        lModify(lOff, false);
     }
     void Set(const void* pValue, EFbxType pType)
     {
@@ -326,8 +332,13 @@ public:
         // an earlier block settled did theirs then.
         for (int i = mObject->GetHandlesSettledUpTo(); pNode && i < mCount; ++i)
         {
-            // A promised property is made only when it will be animatable.
+            // A promised property is made only when it will be animatable,
+            // and not even then while the promised take 0 keeps its default.
             const KPromisedProperty* lPromised = lInternal->GetPromisedProperty(i);
+            if (lPromised && lPromised->mAnimatable && mNode->KeepPromisedChannelDefault(i))
+            {
+                continue;
+            }
             KProperty* lProperty = !lPromised || lPromised->mAnimatable ? lInternal->GetProperty(i) : nullptr;
             if (lProperty && lProperty->IsAnimatable())
             {
@@ -493,16 +504,19 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         {
             continue;
         }
-        const KString lName(lFile->FieldReadC());
-        const KString lTypeName(lFile->FieldReadC());
-        const KString lFlags(lFile->FieldReadC());
-        const KFbxDataType lDataType = DataTypeOfName(lTypeName.Buffer());
-        const bool lUser = lFlags.FindChar('U') >= 0;
+        // A text read may be gone at the next read: only the name is kept.
+        const KString lNameText(lFile->FieldReadC());
+        const char* const lName = lNameText.Buffer();
+        const KFbxDataType lDataType = DataTypeOfName(lFile->FieldReadC());
+        const char* const lFlags = lFile->FieldReadC();
+        const bool lAnimatable = std::strchr(lFlags, 'A') != nullptr;
+        const bool lUser = std::strchr(lFlags, 'U') != nullptr;
+        const bool lPlus = std::strchr(lFlags, '+') != nullptr;
 
-        LineTarget lProperty = lOwn.Find(lName.Buffer(), lCursor);
+        LineTarget lProperty = lOwn.Find(lName, lCursor);
         if (!lProperty.IsValid())
         {
-            lProperty = lAttribute.Find(lName.Buffer(), lCursor);
+            lProperty = lAttribute.Find(lName, lCursor);
         }
         if (lProperty.IsValid())
         {
@@ -513,11 +527,11 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
             const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType);
             const bool lLimits =
                 lUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
-            lProperty = lOwn.Create(lName.Buffer(), lDataType, lLimits);
+            lProperty = lOwn.Create(lName, lDataType, lLimits);
         }
         if (lProperty.IsValid())
         {
-            lProperty.ModifyFlags(lFlags.FindChar('A') >= 0, lUser, lFlags.FindChar('+') >= 0);
+            lProperty.ModifyFlags(lAnimatable, lUser, lPlus);
             if (lDataType != DTAction && lDataType != DTEvent)
             {
                 ReadPropertyValue(*lFile, lProperty.DataType().GetType(),

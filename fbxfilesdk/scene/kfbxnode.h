@@ -568,6 +568,11 @@ public:
     void AddChannels(KFbxTakeNode* pTakeNode) override;
     bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel) override;
     bool KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesChannel) override;
+    // While take 0 is promised: what PrivatePropertyAdded does for the
+    // animated private property promised at that index, done without making
+    // it (the channel takes the default the property is made with). False,
+    // having done nothing, for any other index.
+    bool KeepPromisedChannelDefault(int pIndex);
     // False when KeepDeferredTakeNode (a property of that name, false) keeps
     // the promised take whatever the property holds: the name reaches none of
     // the channels take 0 starts with.

@@ -38,6 +38,7 @@ constexpr int kTypeCodeColor = 3;
 constexpr int kTypeCodeVector = 5;
 constexpr int kTypeCodeMatrix = 7;
 constexpr int kVisibilitySlot = 9;
+constexpr double kVisibilityDefault = 1.0;
 // Every name a path may hold to find a channel of a new take 0: its channels,
 // the transform's group and the components.
 const char* const kStartingChannelNames[] = {"Transform", "T", "R", "S", "X", "Y", "Z", "Visibility"};
@@ -121,7 +122,7 @@ void KFbxNode::ReadChannelDefaults(float* pDefaults) const
         }
     }
     KProperty* lVisibility = lMade("Visibility");
-    pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : 1.0);
+    pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : kVisibilityDefault);
 }
 
 bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel)
@@ -142,6 +143,30 @@ bool KFbxNode::KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesCh
             return KFbxGetMirrorAsHandle(pMirror, lHandleType, pValue, pType);
         },
         pCreatesChannel);
+}
+
+bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
+{
+    const KPromisedProperty* lPromised = mInternal ? mInternal->GetPromisedProperty(pIndex) : nullptr;
+    if (!IsDefaultTakeNodeDeferred() || !lPromised || !lPromised->mAnimatable)
+    {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        if (std::strcmp(lPromised->mName, kTransformChannels[k].mProperty) == 0)
+        {
+            std::fill(mChannelDefaults + 3 * k, mChannelDefaults + 3 * k + 3,
+                      static_cast<float>(kTransformChannels[k].mDefault));
+            return true;
+        }
+    }
+    if (std::strcmp(lPromised->mName, "Visibility") == 0)
+    {
+        mChannelDefaults[kVisibilitySlot] = static_cast<float>(kVisibilityDefault);
+        return true;
+    }
+    return false;
 }
 
 template <class GetValue>
