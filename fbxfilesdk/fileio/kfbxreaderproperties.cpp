@@ -226,9 +226,8 @@ struct LineTarget
     KFbxDataType DataType() const { return mPrivate ? mDataType : mHandle.GetPropertyDataType(); }
     void ModifyFlags(bool pAnimatable, bool pUser, bool pPlus)
     {
-        const int lOn = (pAnimatable ? eKFbxPropertyAnimatable : 0) | (pUser ? eKFbxPropertyUser : 0) |
-                        (pPlus ? eKFbxPropertyFlag8 : 0);
-        const int lOff = (eKFbxPropertyAnimatable | eKFbxPropertyUser | eKFbxPropertyFlag8) & ~lOn;
+        const int lOn = (pAnimatable ? eKFbxPropertyAnimatable : 0) | (pUser ? eKFbxPropertyUser : 0);
+        const int lOff = (eKFbxPropertyAnimatable | eKFbxPropertyUser) & ~lOn;
         const auto lModify = [this](int pMask, bool pSet) {
             if (pMask == 0)
             {
@@ -245,6 +244,9 @@ struct LineTarget
         };
         lModify(lOn, true);
         lModify(lOff, false);
+        // Flag 8 goes last: its change is the one listeners are told of, and
+        // they find every flag as the line leaves it.
+        lModify(eKFbxPropertyFlag8, pPlus);
     }
     void Set(const void* pValue, EFbxType pType)
     {
