@@ -330,6 +330,11 @@ bool KFbxTakeNodeContainer::KeepDeferredTakeNode(KFbxProperty&, bool)
     return false;
 }
 
+bool KFbxTakeNodeContainer::KeepDeferredTakeNodeOfPrivate(KProperty*, bool)
+{
+    return false;
+}
+
 bool KFbxTakeNodeContainer::FindsStartingChannel(const KString& pName, const char* const* pChannels, size_t pCount)
 {
     return pName.FindChar('/') >= 0 || FindsStartingChannel(pName.Buffer(), pChannels, pCount);
@@ -600,6 +605,25 @@ void KFbxTakeNodeContainer::CreateCurveNodeForProperty(KFbxProperty& pProperty)
     }
     LinkPropertyToChannel(&pProperty, GetTakeNode(mCurrentTakeNode));
     LinkPropertyToChannel(&pProperty, GetDefaultTakeNode());
+}
+
+bool KFbxTakeNodeContainer::PrivatePropertyAdded(KProperty* pMirror)
+{
+    if (!pMirror->IsAnimatable())
+    {
+        return true;
+    }
+    if (!mDefaultTakeDeferred || !KeepDeferredTakeNodeOfPrivate(pMirror, true))
+    {
+        return false;
+    }
+    KFbxSetMirrorFlag(pMirror, eKFbxPropertyFlag8, true);
+    return true;
+}
+
+bool KFbxTakeNodeContainer::CreateCurveNodeForPrivate(KProperty* pMirror)
+{
+    return !pMirror->IsAnimatable() || (mDefaultTakeDeferred && KeepDeferredTakeNodeOfPrivate(pMirror, false));
 }
 
 void KFbxTakeNodeContainer::CreatePropertyChannels(KFbxProperty* pProperty, const char* pTakeName)

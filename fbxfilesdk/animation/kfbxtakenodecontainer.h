@@ -114,6 +114,12 @@ public:
 
     // True while take 0 is promised but not yet made.
     bool IsDefaultTakeNodeDeferred() const { return mDefaultTakeDeferred; }
+    // PropertyAdded and CreateCurveNodeForProperty for a handle of the private
+    // property pMirror that is not made: the work such a handle would do,
+    // done without one while take 0 stays promised. False, having changed
+    // nothing, when only a handle can do it.
+    bool PrivatePropertyAdded(KProperty* pMirror);
+    bool CreateCurveNodeForPrivate(KProperty* pMirror);
 
 protected:
     // pError is the subclass's own error record, or null; it is not owned.
@@ -132,6 +138,9 @@ protected:
     // for it). True when the subclass keeps that value for the promised take,
     // or knows the take would hold no channel for it; false makes the take now.
     virtual bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel);
+    // The same answer for a handle of pMirror, read from the private property;
+    // false (the take is made, by the handle) for a class that cannot tell.
+    virtual bool KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesChannel);
     // True when a property of that name would find one of the named channels
     // of a new take 0 (a channel, a group or a component), or names a path.
     static bool FindsStartingChannel(const KString& pName, const char* const* pChannels, size_t pCount);

@@ -177,28 +177,37 @@ KFbxProperty FindFromCursor(const KFbxObject* pObject, const char* pName, int pC
 }
 
 // The same answer among private properties that stand where their handles
-// will: the first of the name from the cursor round to it.
+// will: the first of the name from the cursor round to it. Promised
+// properties are compared by name and only the one found is made.
 KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCursor, int pLimit)
 {
     if (pCursor < 0 || pCursor >= pLimit)
     {
         return nullptr;
     }
-    // Promised properties are compared by name and only the one found is made.
-    int i = pCursor;
-    do
+    const auto lNamed = [pInternal, pName](int pIndex) {
+        const char* lName = pInternal->GetPropertyNameAt(pIndex);
+        return lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0;
+    };
+    if (lNamed(pCursor))
     {
-        const char* lName = pInternal->GetPropertyNameAt(i);
-        if (lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
+        return pInternal->GetProperty(pCursor);
+    }
+    const int lFirst = pInternal->FindPropertyIndexByName(pName);
+    if (lFirst < 0 || lFirst >= pLimit)
+    {
+        return nullptr;
+    }
+    // Before the cursor, the first of the name is the answer only when no
+    // other stands between the cursor and the limit.
+    for (int i = pCursor + 1; lFirst < pCursor && i < pLimit; ++i)
+    {
+        if (lNamed(i))
         {
             return pInternal->GetProperty(i);
         }
-        if (++i >= pLimit)
-        {
-            i = 0;
-        }
-    } while (i != pCursor);
-    return nullptr;
+    }
+    return pInternal->GetProperty(lFirst);
 }
 
 // The property a line sets: a listed handle, or a private property whose
@@ -207,6 +216,8 @@ struct LineTarget
 {
     KFbxProperty mHandle;
     KFbxObject* mObject = nullptr;
+    // The object when it is a node.
+    KFbxNode* mNode = nullptr;
     KProperty* mPrivate = nullptr;
     KFbxDataType mDataType;
     EFbxType mType = eFbxUndefined;
@@ -215,19 +226,27 @@ struct LineTarget
     KFbxDataType DataType() const { return mPrivate ? mDataType : mHandle.GetPropertyDataType(); }
     void ModifyFlags(bool pAnimatable, bool pUser, bool pPlus)
     {
-        const std::pair<int, bool> lFlags[] = {
-            {eKFbxPropertyAnimatable, pAnimatable}, {eKFbxPropertyUser, pUser}, {eKFbxPropertyFlag8, pPlus}};
-        for (const auto& [lMask, lOn] : lFlags)
-        {
+        const int lOn = (pAnimatable ? eKFbxPropertyAnimatable : 0) | (pUser ? eKFbxPropertyUser : 0);
+        const int lOff = (eKFbxPropertyAnimatable | eKFbxPropertyUser) & ~lOn;
+        const auto lModify = [this](int pMask, bool pSet) {
+            if (pMask == 0)
+            {
+                return;
+            }
             if (mPrivate)
             {
-                KFbxSetMirrorFlag(mPrivate, lMask, lOn);
+                KFbxSetMirrorFlag(mPrivate, pMask, pSet);
             }
             else
             {
-                mHandle.ModifyFlag(lMask, lOn);
+                mHandle.ModifyFlag(pMask, pSet);
             }
-        }
+        };
+        lModify(lOn, true);
+        lModify(lOff, false);
+        // Flag 8 goes last: its change is the one listeners are told of, and
+        // they find every flag as the line leaves it.
+        lModify(eKFbxPropertyFlag8, pPlus);
     }
     void Set(const void* pValue, EFbxType pType)
     {
@@ -235,9 +254,11 @@ struct LineTarget
         {
             mHandle.Set(pValue, pType);
         }
-        else if (KFbxSetMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable())
+        else if (KFbxSetMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable() &&
+                 !(mNode && mNode->CreateCurveNodeForPrivate(mPrivate)))
         {
-            // Only an animatable property has curve-node work.
+            // Only an animatable property has curve-node work, and a node's
+            // promised take 0 most often keeps it without a handle.
             KFbxPassingHandle lHandle(mObject, mPrivate);
             mObject->CreateCurveNodeForProperty(lHandle.Get());
         }
@@ -304,6 +325,7 @@ public:
             return;
         }
         mPrivate = true;
+        mNode = pNode ? static_cast<KFbxNode*>(mObject) : nullptr;
         mObject->SetWritingPrivately(true);
         KFbxObject_internal* lInternal = mObject->GetInternal();
         mCount = lInternal->GetPropertyCount();
@@ -312,12 +334,21 @@ public:
         // an earlier block settled did theirs then.
         for (int i = mObject->GetHandlesSettledUpTo(); pNode && i < mCount; ++i)
         {
-            // A promised property is made only when it will be animatable.
+            // A promised property is made only when it will be animatable,
+            // and not even then while the promised take 0 keeps its default.
             const KPromisedProperty* lPromised = lInternal->GetPromisedProperty(i);
+            if (lPromised && lPromised->mAnimatable && mNode->KeepPromisedChannelDefault(i))
+            {
+                continue;
+            }
             KProperty* lProperty = !lPromised || lPromised->mAnimatable ? lInternal->GetProperty(i) : nullptr;
             if (lProperty && lProperty->IsAnimatable())
             {
                 mObject->SettleHandlesUpTo(i + 1);
+                if (mNode->PrivatePropertyAdded(lProperty))
+                {
+                    continue;
+                }
                 KFbxPassingHandle lHandle(mObject, lProperty);
                 mObject->PropertyAdded(lHandle.Get());
                 if (!IsPrivate())
@@ -398,6 +429,7 @@ private:
         if (KFbxMirrorHoldsValue(pProperty, lDataType.GetType()))
         {
             pTarget.mObject = mObject;
+            pTarget.mNode = mNode;
             pTarget.mPrivate = pProperty;
             pTarget.mDataType = lDataType;
             pTarget.mType = lDataType.GetType();
@@ -411,6 +443,7 @@ private:
     }
 
     KFbxObject* mObject;
+    KFbxNode* mNode = nullptr;
     bool mPrivate = false;
     int mCount = 0;
 };
@@ -473,16 +506,19 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         {
             continue;
         }
-        const KString lName(lFile->FieldReadC());
-        const KString lTypeName(lFile->FieldReadC());
-        const KString lFlags(lFile->FieldReadC());
-        const KFbxDataType lDataType = DataTypeOfName(lTypeName.Buffer());
-        const bool lUser = lFlags.FindChar('U') >= 0;
+        // A text read may be gone at the next read: only the name is kept.
+        const KString lNameText(lFile->FieldReadC());
+        const char* const lName = lNameText.Buffer();
+        const KFbxDataType lDataType = DataTypeOfName(lFile->FieldReadC());
+        const char* const lFlags = lFile->FieldReadC();
+        const bool lAnimatable = std::strchr(lFlags, 'A') != nullptr;
+        const bool lUser = std::strchr(lFlags, 'U') != nullptr;
+        const bool lPlus = std::strchr(lFlags, '+') != nullptr;
 
-        LineTarget lProperty = lOwn.Find(lName.Buffer(), lCursor);
+        LineTarget lProperty = lOwn.Find(lName, lCursor);
         if (!lProperty.IsValid())
         {
-            lProperty = lAttribute.Find(lName.Buffer(), lCursor);
+            lProperty = lAttribute.Find(lName, lCursor);
         }
         if (lProperty.IsValid())
         {
@@ -493,11 +529,11 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
             const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType);
             const bool lLimits =
                 lUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
-            lProperty = lOwn.Create(lName.Buffer(), lDataType, lLimits);
+            lProperty = lOwn.Create(lName, lDataType, lLimits);
         }
         if (lProperty.IsValid())
         {
-            lProperty.ModifyFlags(lFlags.FindChar('A') >= 0, lUser, lFlags.FindChar('+') >= 0);
+            lProperty.ModifyFlags(lAnimatable, lUser, lPlus);
             if (lDataType != DTAction && lDataType != DTEvent)
             {
                 ReadPropertyValue(*lFile, lProperty.DataType().GetType(),

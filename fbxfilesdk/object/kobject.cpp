@@ -2,7 +2,10 @@
 // state flags, names, the owned property array and the two-step destruction.
 #include "fbxfilesdk/object/kobject.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -53,6 +56,111 @@ private:
 namespace {
 // Below this many properties a scan costs less than keeping an index.
 const int kPropertiesIndexedFrom = 256;
+
+// The first slot of each name in a class's table of promised properties, so
+// that a look-up in an object that holds the table does not scan it. Tables
+// are static class tables: each is indexed once, on its first look-up, and
+// the index is kept for the life of the process. The index is an open
+// addressing table of slots (-1 for none) over a power of two.
+class PromisedNames
+{
+public:
+    // The index of that table; null when memory ran out (the caller scans).
+    static const PromisedNames* Of(const KPromisedProperty* pTable, int pCount)
+    {
+        for (const PromisedNames* lNames = sFirst.load(std::memory_order_acquire); lNames; lNames = lNames->mNext)
+        {
+            if (lNames->mTable == pTable && lNames->mCount == pCount)
+            {
+                return lNames;
+            }
+        }
+        const std::lock_guard<std::mutex> lLock(sMaking);
+        for (const PromisedNames* lNames = sFirst.load(std::memory_order_acquire); lNames; lNames = lNames->mNext)
+        {
+            if (lNames->mTable == pTable && lNames->mCount == pCount)
+            {
+                return lNames;
+            }
+        }
+        PromisedNames* lNames = new (std::nothrow) PromisedNames(pTable, pCount);
+        if (!lNames || !lNames->mSlots)
+        {
+            delete lNames;
+            return nullptr;
+        }
+        lNames->mNext = sFirst.load(std::memory_order_relaxed);
+        sFirst.store(lNames, std::memory_order_release);
+        return lNames;
+    }
+
+    // The first slot promised under that name, or -1.
+    int Find(const char* pName) const
+    {
+        for (size_t i = Hash(pName) & mMask;; i = (i + 1) & mMask)
+        {
+            const int lSlot = mSlots[i];
+            if (lSlot < 0 || std::strcmp(mTable[lSlot].mName, pName) == 0)
+            {
+                return lSlot;
+            }
+        }
+    }
+
+private:
+    PromisedNames(const KPromisedProperty* pTable, int pCount) : mTable(pTable), mCount(pCount)
+    {
+        size_t lSize = 2;
+        while (lSize < 2 * size_t(pCount))
+        {
+            lSize *= 2;
+        }
+        mSlots = new (std::nothrow) int[lSize];
+        if (!mSlots)
+        {
+            return;
+        }
+        std::fill(mSlots, mSlots + lSize, -1);
+        mMask = lSize - 1;
+        // Slots in table order: a name promised twice keeps its first slot.
+        for (int lSlot = 0; lSlot < pCount; ++lSlot)
+        {
+            const char* lName = pTable[lSlot].mName;
+            size_t i = Hash(lName) & mMask;
+            while (mSlots[i] >= 0 && std::strcmp(mTable[mSlots[i]].mName, lName) != 0)
+            {
+                i = (i + 1) & mMask;
+            }
+            if (mSlots[i] < 0)
+            {
+                mSlots[i] = lSlot;
+            }
+        }
+    }
+    ~PromisedNames() { delete[] mSlots; }
+
+    static size_t Hash(const char* pName)
+    {
+        size_t lHash = 14695981039346656037ull;
+        for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(pName); *lByte; ++lByte)
+        {
+            lHash = (lHash ^ *lByte) * 1099511628211ull;
+        }
+        return lHash;
+    }
+
+    const KPromisedProperty* mTable;
+    int mCount;
+    int* mSlots = nullptr;
+    size_t mMask = 0;
+    const PromisedNames* mNext = nullptr;
+
+    static std::atomic<const PromisedNames*> sFirst;
+    static std::mutex sMaking;
+};
+
+std::atomic<const PromisedNames*> PromisedNames::sFirst{nullptr};
+std::mutex PromisedNames::sMaking;
 } // namespace
 
 namespace {
@@ -775,14 +883,52 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
         delete mPropertyIndex;
         mPropertyIndex = nullptr;
     }
+    // Look-ups trust a made promised property to carry its promised name
+    // (those being made are named before they are listed). One renamed
+    // later ends the promise: with all made, look-ups read the names.
+    if (mDeferredPropertyCount > 0 && !mMakingDeferredProperties)
+    {
+        for (int i = mPromisedFrom; i < mPromisedFrom + mPromisedCount; ++i)
+        {
+            if (mProperties[i] == pProperty)
+            {
+                KeepPropertyPromise();
+                return;
+            }
+        }
+    }
 }
 
 int KObject::FindPropertyIndexByName(const char* pName) const
 {
-    for (int i = 0; i < GetPropertyCount(); ++i)
+    const auto lNamed = [this, pName](int pIndex) {
+        const char* lName = GetPropertyNameAt(pIndex);
+        return lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0;
+    };
+    int lFrom = 0;
+    const PromisedNames* lPromised =
+        mDeferredPropertyCount > 0 ? PromisedNames::Of(mPromised, mPromisedCount) : nullptr;
+    if (lPromised)
     {
-        const char* lName = GetPropertyNameAt(i);
-        if (lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
+        for (int i = 0; i < mPromisedFrom; ++i)
+        {
+            if (lNamed(i))
+            {
+                return i;
+            }
+        }
+        // The slots answer by the class's names; the one being made is not
+        // there yet, and the scan below passes it.
+        const int lSlot = lPromised->Find(pName);
+        if (lSlot >= 0 && mPromisedFrom + lSlot != mMakingSlot)
+        {
+            return mPromisedFrom + lSlot;
+        }
+        lFrom = lSlot >= 0 ? mPromisedFrom : mPromisedFrom + mPromisedCount;
+    }
+    for (int i = lFrom; i < GetPropertyCount(); ++i)
+    {
+        if (lNamed(i))
         {
             return i;
         }

@@ -567,6 +567,12 @@ public:
     void GetTypeFlags(KStringList& pFlags) const override;
     void AddChannels(KFbxTakeNode* pTakeNode) override;
     bool KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel) override;
+    bool KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesChannel) override;
+    // While take 0 is promised: what PrivatePropertyAdded does for the
+    // animated private property promised at that index, done without making
+    // it (the channel takes the default the property is made with). False,
+    // having done nothing, for any other index.
+    bool KeepPromisedChannelDefault(int pIndex);
     // False when KeepDeferredTakeNode (a property of that name, false) keeps
     // the promised take whatever the property holds: the name reaches none of
     // the channels take 0 starts with.
@@ -597,6 +603,10 @@ private:
     // answers true, or null. pVisit must not start a walk of its own.
     template <class Visit>
     KFbxNode* FindDescendant(Visit pVisit, bool pRecursive = true) const;
+    // KeepDeferredTakeNode for a property of that name and data type whose
+    // value pGet(pValue, pType) reads, answering false when it reads none.
+    template <class GetValue>
+    bool KeepChannelDefault(const char* pName, const KFbxDataType& pDataType, GetValue pGet, bool pCreatesChannel);
 
     enum EChannel
     {

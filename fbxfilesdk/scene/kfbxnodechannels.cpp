@@ -38,6 +38,7 @@ constexpr int kTypeCodeColor = 3;
 constexpr int kTypeCodeVector = 5;
 constexpr int kTypeCodeMatrix = 7;
 constexpr int kVisibilitySlot = 9;
+constexpr double kVisibilityDefault = 1.0;
 // Every name a path may hold to find a channel of a new take 0: its channels,
 // the transform's group and the components.
 const char* const kStartingChannelNames[] = {"Transform", "T", "R", "S", "X", "Y", "Z", "Visibility"};
@@ -123,19 +124,64 @@ void KFbxNode::ReadChannelDefaults(float* pDefaults) const
         }
     }
     KProperty* lVisibility = lMade("Visibility");
-    pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : 1.0);
+    pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : kVisibilityDefault);
 }
 
 bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel)
 {
     const KString lName = pProperty.GetName();
-    const int lTypeCode = KFbxGetPropertyTypeFromDataType(pProperty.GetPropertyDataType());
+    return KeepChannelDefault(
+        lName.Buffer(), pProperty.GetPropertyDataType(),
+        [&pProperty](void* pValue, EFbxType pType) { return pProperty.Get(pValue, pType); }, pCreatesChannel);
+}
+
+bool KFbxNode::KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesChannel)
+{
+    const KFbxDataType lDataType = KFbxHandleDataTypeOf(pMirror);
+    const EFbxType lHandleType = lDataType.GetType();
+    return KeepChannelDefault(
+        pMirror->GetName(), lDataType,
+        [pMirror, lHandleType](void* pValue, EFbxType pType) {
+            return KFbxGetMirrorAsHandle(pMirror, lHandleType, pValue, pType);
+        },
+        pCreatesChannel);
+}
+
+bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
+{
+    const KPromisedProperty* lPromised = mInternal ? mInternal->GetPromisedProperty(pIndex) : nullptr;
+    if (!IsDefaultTakeNodeDeferred() || !lPromised || !lPromised->mAnimatable)
+    {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        if (std::strcmp(lPromised->mName, kTransformChannels[k].mProperty) == 0)
+        {
+            std::fill(mChannelDefaults + 3 * k, mChannelDefaults + 3 * k + 3,
+                      static_cast<float>(kTransformChannels[k].mDefault));
+            return true;
+        }
+    }
+    if (std::strcmp(lPromised->mName, "Visibility") == 0)
+    {
+        mChannelDefaults[kVisibilitySlot] = static_cast<float>(kVisibilityDefault);
+        return true;
+    }
+    return false;
+}
+
+template <class GetValue>
+bool KFbxNode::KeepChannelDefault(const char* pName, const KFbxDataType& pDataType, GetValue pGet,
+                                  bool pCreatesChannel)
+{
+    const int lTypeCode = KFbxGetPropertyTypeFromDataType(pDataType);
     const bool lVector = lTypeCode == kTypeCodeColor || lTypeCode == kTypeCodeVector;
     const bool lScalar = !lVector && lTypeCode != kTypeCodeMatrix;
     // The value these curves would take, as the channel defaults are written.
     for (int k = 0; k < 3; ++k)
     {
-        if (lName.Compare(kTransformChannels[k].mProperty) != 0)
+        if (std::strcmp(pName, kTransformChannels[k].mProperty) != 0)
         {
             continue;
         }
@@ -145,17 +191,21 @@ bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChanne
         {
             return false;
         }
-        const fbxDouble3 lValue = KFbxPropertyGetDouble3(pProperty);
+        fbxDouble3 lValue = {{0.0, 0.0, 0.0}};
+        if (!pGet(&lValue, eFbxDouble3))
+        {
+            lValue = fbxDouble3{{0.0, 0.0, 0.0}};
+        }
         for (int i = 0; i < 3; ++i)
         {
             mChannelDefaults[3 * k + i] = static_cast<float>(lValue[i]);
         }
         return true;
     }
-    if (lScalar && lName.Compare("Visibility") == 0)
+    if (lScalar && std::strcmp(pName, "Visibility") == 0)
     {
         double lValue = 0.0;
-        pProperty.Get(&lValue, eFbxDouble);
+        pGet(&lValue, eFbxDouble);
         mChannelDefaults[kVisibilitySlot] = static_cast<float>(lValue);
         return true;
     }
@@ -165,7 +215,7 @@ bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChanne
     }
     // Any other property reaches the take's curves only where its name finds
     // one of the channels take 0 starts with.
-    return !FindsStartingChannel(lName, kStartingChannelNames, std::size(kStartingChannelNames));
+    return !FindsStartingChannel(pName, kStartingChannelNames, std::size(kStartingChannelNames));
 }
 
 bool KFbxNode::NameReachesStartingChannels(const char* pName)

@@ -101,11 +101,34 @@ TEST_F(KFbxReaderPropertiesTest, FlagLettersSetAndClearEachFlag)
         bool mPlus;
     } kCases[] = {
         {"A+", true, false, true}, {"U", false, true, false}, {"", false, false, false}, {"UA+x", true, true, true}};
+    // A listener told the flags changed finds them all as the line leaves them.
+    struct FlagsSeen
+    {
+        KProperty* mMirror;
+        std::vector<std::pair<bool, bool>> mSeen;
+        static void OnPlugEvent(void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, const void*,
+                                const void*, const void*)
+        {
+            FlagsSeen* lSelf = static_cast<FlagsSeen*>(pReceiver);
+            if (pKind == eKPlugFlagsChanged && pSender == lSelf->mMirror)
+            {
+                lSelf->mSeen.emplace_back(lSelf->mMirror->IsAnimatable(), lSelf->mMirror->IsInfoFlag64());
+            }
+        }
+    } lListener{lSize.GetKProperty(), {}};
+    lSize.GetKProperty()->GetObject()->AddListener(&lListener, nullptr, &FlagsSeen::OnPlugEvent, nullptr);
     for (const auto& lCase : kCases)
     {
         ASSERT_TRUE(Open(std::string("Properties60:  {\n\tProperty: \"Size\", \"double\", \"") + lCase.mLetters +
                          "\", 1, 0, 2\n}\n"));
+        lListener.mSeen.clear();
         mReader6->ReadProperties(lObject, nullptr);
+        ASSERT_FALSE(lListener.mSeen.empty()) << lCase.mLetters;
+        for (const auto& [lAnimatable, lUser] : lListener.mSeen)
+        {
+            EXPECT_EQ(lAnimatable, lCase.mAnimatable) << lCase.mLetters;
+            EXPECT_EQ(lUser, lCase.mUser) << lCase.mLetters;
+        }
         EXPECT_EQ(lSize.GetFlag(eKFbxPropertyAnimatable), lCase.mAnimatable) << lCase.mLetters;
         EXPECT_EQ(lSize.GetFlag(eKFbxPropertyUser), lCase.mUser) << lCase.mLetters;
         EXPECT_EQ(lSize.GetFlag(eKFbxPropertyFlag8), lCase.mPlus) << lCase.mLetters;

@@ -246,6 +246,12 @@ TEST_F(NodeTest, PropertiesMadeOneAtATimeInAnyOrderAreThoseMadeAllAtOnce)
              pNode->UpdatePropertiesFromPivotsAndLimits();
              pNode->SetLookAtTarget(Node("target"));
          }},
+        {"one renamed to a later one's name, then written by that name",
+         [](KFbxNode* pNode) {
+             ASSERT_TRUE(pNode->GetInternal()->FindProperty("Lcl Rotation")->SetName("Lcl Scaling", false));
+             const double lValue[4] = {4, 5, 6, 0};
+             pNode->GetInternal()->FindProperty("Lcl Scaling")->SetDoubles(lValue);
+         }},
     };
     KFbxNode* lAtOnce = Node("n");
     lWalkForward(lAtOnce);
