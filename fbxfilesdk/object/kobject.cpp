@@ -365,8 +365,14 @@ bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, u
     {
         return false;
     }
-    // The object reads nothing into an ask: it takes every plug.
-    pAnswer = pKind < eKPlugBeforeSrcConnect || RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
+    // The object reads nothing into an ask: it takes every plug, and nothing
+    // ran that could have put a listener on it.
+    if (pKind < eKPlugBeforeSrcConnect)
+    {
+        pAnswer = true;
+        return true;
+    }
+    pAnswer = RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
     // The records run callbacks, which may have put a listener or a container
     // on the object: those hear the event that brought them.
     if (pAnswer && !IsUnheard())
