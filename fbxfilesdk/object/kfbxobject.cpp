@@ -31,6 +31,7 @@ class SourceWalk
 public:
     explicit SourceWalk(const Frame& pFirst) : mRoom(mInline, sizeof(mInline)), mFrames(&mRoom), mOuter(sActive)
     {
+        mFrames.reserve(kInlineFrames);
         mFrames.push_back(pFirst);
         sActive = this;
         ++sNesting;
@@ -61,7 +62,8 @@ public:
 
 private:
     // Most objects have a source or two: a shallow walk keeps its frames here.
-    alignas(Frame) std::byte mInline[8 * sizeof(Frame)];
+    static constexpr size_t kInlineFrames = 8;
+    alignas(Frame) std::byte mInline[kInlineFrames * sizeof(Frame)];
     std::pmr::monotonic_buffer_resource mRoom;
 
 public:

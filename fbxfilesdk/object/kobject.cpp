@@ -356,7 +356,8 @@ bool KObject::PassConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pS
 bool KObject::IsUnheard() const
 {
     // An event raised here would climb to a parent, whose class may read it.
-    return !(GetParent() && !HasStateFlag(eKPlugEventRoot)) && !IsHeard() && !mContainer.Get();
+    // A handle that never took a cell holds nothing: the pool is not asked.
+    return !(GetParent() && !HasStateFlag(eKPlugEventRoot)) && !IsHeard() && !(mContainer.mCell && mContainer.Get());
 }
 
 bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer)
@@ -450,7 +451,7 @@ bool KObject::NotifyContainer(int pKind, KObject* pObject, const void* pWord, in
     {
         NotifyPlugEvent(nullptr, eKPlugDestroyed, this, nullptr, nullptr, nullptr);
     }
-    if (KObject* lContainer = GetContainer())
+    if (KObject* lContainer = mContainer.mCell ? GetContainer() : nullptr)
     {
         lContainer->OnMemberNotify(this, pKind, pObject, pWord, pIndex);
     }

@@ -1802,7 +1802,7 @@ void KPlug::CallValueListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSend
     PurgeListeners();
 }
 
-bool KPlug::IsHeard() const
+bool KPlug::IsHeardAtRoot() const
 {
     // Events climb to the first plug without a parent or stopping them there.
     const KPlug* lRoot = this;

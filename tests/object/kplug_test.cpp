@@ -428,8 +428,8 @@ TEST(KPlugTest, FailedGrowthOfAConnectionListKeepsEveryListAsItWas)
     };
     struct Case
     {
-        int mHeld;            // sources the destination holds already
-        bool mSourceHasRoom;  // whether the source holds an entry already
+        int mHeld;           // sources the destination holds already
+        bool mSourceHasRoom; // whether the source holds an entry already
         bool mConnects;
     };
     // A list takes room for four entries at first, seven when it grows.
