@@ -962,10 +962,14 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     ViewScratch lScratch;
     ViewSlotList lDstViews(&lScratch);
     ViewSlotList lSrcViews(&lScratch);
-    // A refused list is refused room: nothing is connected.
+    // A refused list is refused room: nothing is connected. Most plugs have
+    // no views to ask.
     if (!KMemoryTry([&] {
-            lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
-            if (!lOneSided)
+            if (lDestination->GetViewCount() > 0)
+            {
+                lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
+            }
+            if (!lOneSided && lSource->GetViewCount() > 0)
             {
                 lSource->AcceptingViews(false, lDestination, lSrcPosition, lSrcViews);
             }
