@@ -19,8 +19,13 @@ KClassIdInfoFilter::KClassIdInfoFilter(KFbxClassIdInfo* pRecord) : KPlugFilter(&
 
 bool KClassIdInfoFilter::Accept(const KPlug* pPlug) const
 {
-    const KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);
-    return lPublic && lPublic->IsRuntime(KFbxClassId(mRecord));
+    return AcceptedPublicPlug(pPlug) != nullptr;
+}
+
+KFbxPlug* KClassIdInfoFilter::AcceptedPublicPlug(const KPlug* pPlug) const
+{
+    KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);
+    return lPublic && lPublic->IsRuntime(KFbxClassId(mRecord)) ? lPublic : nullptr;
 }
 
 bool KClassIdInfoFilter::IsClassIndex(int) const

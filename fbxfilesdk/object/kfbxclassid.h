@@ -28,6 +28,9 @@ public:
     explicit KClassIdInfoFilter(KFbxClassIdInfo* pRecord);
 
     bool Accept(const KPlug* pPlug) const override;
+    // The public plug of pPlug when the filter accepts it, else null: a reader
+    // that wants the object too finds it with the class test.
+    KFbxPlug* AcceptedPublicPlug(const KPlug* pPlug) const;
     bool IsClassIndex(int pIndex) const override;
     // Only the same filter: every class keeps a view of its own.
     bool IsEqual(const KPlugFilter* pFilter) const override;

@@ -2,9 +2,10 @@
 // connections by class id, the scene link and destruction of dependents.
 #include "fbxfilesdk/object/kfbxobject.h"
 
+#include <cstddef>
 #include <cstring>
+#include <memory_resource>
 #include <new>
-#include <vector>
 
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
@@ -28,8 +29,9 @@ template <class Frame>
 class SourceWalk
 {
 public:
-    explicit SourceWalk(const Frame& pFirst) : mOuter(sActive)
+    explicit SourceWalk(const Frame& pFirst) : mRoom(mInline, sizeof(mInline)), mFrames(&mRoom), mOuter(sActive)
     {
+        mFrames.reserve(kInlineFrames);
         mFrames.push_back(pFirst);
         sActive = this;
         ++sNesting;
@@ -58,7 +60,14 @@ public:
         mVisiting = nullptr;
     }
 
-    std::vector<Frame> mFrames;
+private:
+    // Most objects have a source or two: a shallow walk keeps its frames here.
+    static constexpr size_t kInlineFrames = 8;
+    alignas(Frame) std::byte mInline[kInlineFrames * sizeof(Frame)];
+    std::pmr::monotonic_buffer_resource mRoom;
+
+public:
+    std::pmr::vector<Frame> mFrames;
 
 private:
     KFbxObject* mVisiting = nullptr;
@@ -292,14 +301,15 @@ bool KFbxObject::ConnectNotify(const KFbxConnectEvent& pEvent)
     {
         return true;
     }
-    KFbxScene* lDstScene = nullptr;
-    if (pEvent.mDst->Is(KFbxObject::ClassId))
+    if (!pEvent.mDst->Is(KFbxObject::ClassId))
     {
-        lDstScene = static_cast<KFbxObject*>(pEvent.mDst)->GetScene();
+        return true;
     }
-    if (!lDstScene && pEvent.mDst->Is(KFbxObject::ClassId))
+    KFbxObject* lDst = static_cast<KFbxObject*>(pEvent.mDst);
+    KFbxScene* lDstScene = lDst->GetScene();
+    if (!lDstScene)
     {
-        lDstScene = KFbxGetRegistryHooks().mAsScene(static_cast<KFbxObject*>(pEvent.mDst));
+        lDstScene = KFbxGetRegistryHooks().mAsScene(lDst);
     }
     if (lDstScene)
     {

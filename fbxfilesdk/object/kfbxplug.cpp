@@ -2,6 +2,8 @@
 // property handles, and the private plug of property handles.
 #include "fbxfilesdk/object/kfbxplug.h"
 
+#include <typeinfo>
+
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
@@ -128,12 +130,28 @@ bool RunProtocol(KFbxPlug* pDst, KFbxPlug* pSrc, const ProtocolKinds& pKinds, bo
 // the list's order, so both readings give the same answers.
 const int kReadInPlaceUpTo = 8;
 
+KFbxObject* ObjectOf(KFbxPlug* pPublic)
+{
+    return pPublic && pPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(pPublic) : nullptr;
+}
+
+KFbxObject* AsObject(KPlug* pPlug)
+{
+    return ObjectOf(KFbxGetPublicPlug(pPlug));
+}
+
 class FilteredSide
 {
 public:
     FilteredSide(KPlug* pPlug, KPlugFilter* pFilter, bool pSources)
-        : mPlug(pPlug), mFilter(pFilter), mSources(pSources), mInPlace(false)
+        : mPlug(pPlug), mFilter(pFilter), mClassFilter(nullptr), mSources(pSources), mInPlace(false)
     {
+        // A class id's own filter finds each accepted entry's object with
+        // its class test (the usual filter: told by its type, not a cast).
+        if (mFilter && typeid(*mFilter) == typeid(KClassIdInfoFilter))
+        {
+            mClassFilter = static_cast<const KClassIdInfoFilter*>(mFilter);
+        }
         if (!mPlug)
         {
             return;
@@ -166,6 +184,26 @@ public:
         return lCount;
     }
 
+    // The public object of the entry at pIndex: null past either end and for
+    // an entry that is no object.
+    KFbxObject* ObjectAt(int pIndex) const
+    {
+        if (!mInPlace || !mClassFilter)
+        {
+            return AsObject(At(pIndex));
+        }
+        for (int i = 0; pIndex >= 0 && i < Side(mPlug); ++i)
+        {
+            KFbxPlug* lPublic = mClassFilter->AcceptedPublicPlug(Entry(i));
+            if (lPublic && pIndex-- == 0)
+            {
+                return ObjectOf(lPublic);
+            }
+        }
+        return nullptr;
+    }
+
+private:
     // Null past either end.
     KPlug* At(int pIndex) const
     {
@@ -187,22 +225,16 @@ public:
         return nullptr;
     }
 
-private:
     int Side(const KPlug* pPlug) const { return mSources ? pPlug->GetSrcCount() : pPlug->GetDstCount(); }
     KPlug* Entry(int pIndex) const { return mSources ? mPlug->GetSrc(pIndex) : mPlug->GetDst(pIndex); }
     bool Accepted(int pIndex) const { return mFilter->Accept(Entry(pIndex)); }
 
     KPlug* mPlug;
     KPlugFilter* mFilter;
+    const KClassIdInfoFilter* mClassFilter;
     bool mSources;
     bool mInPlace;
 };
-
-KFbxObject* AsObject(KPlug* pPlug)
-{
-    KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);
-    return lPublic && lPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPublic) : nullptr;
-}
 } // namespace
 
 bool KFbxPlug::ConnectSrc(KFbxPlug* pDst, KFbxPlug* pSrc)
@@ -233,7 +265,7 @@ int KFbxPlug::GetSrcCount(KPlug* pPlug, KPlugFilter* pFilter)
 
 KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
-    return AsObject(FilteredSide(pPlug, pFilter, true).At(pIndex));
+    return FilteredSide(pPlug, pFilter, true).ObjectAt(pIndex);
 }
 
 int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)
@@ -243,7 +275,7 @@ int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)
 
 KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
-    return AsObject(FilteredSide(pPlug, pFilter, false).At(pIndex));
+    return FilteredSide(pPlug, pFilter, false).ObjectAt(pIndex);
 }
 
 KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart)
@@ -256,7 +288,7 @@ KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pN
     const int lCount = lSources.Count();
     for (int i = pStart < 0 ? 0 : pStart; i < lCount; ++i)
     {
-        KFbxObject* lObject = AsObject(lSources.At(i));
+        KFbxObject* lObject = lSources.ObjectAt(i);
         if (lObject && lObject->GetNameAsString() == pName)
         {
             return lObject;

@@ -464,7 +464,8 @@ bool KObject::PassConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pS
 bool KObject::IsUnheard() const
 {
     // An event raised here would climb to a parent, whose class may read it.
-    return !(GetParent() && !HasStateFlag(eKPlugEventRoot)) && !IsHeard() && !mContainer.Get();
+    // A handle that never took a cell holds nothing: the pool is not asked.
+    return !(GetParent() && !HasStateFlag(eKPlugEventRoot)) && !IsHeard() && !(mContainer.mCell && mContainer.Get());
 }
 
 bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer)
@@ -473,8 +474,14 @@ bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, u
     {
         return false;
     }
-    // The object reads nothing into an ask: it takes every plug.
-    pAnswer = pKind < eKPlugBeforeSrcConnect || RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
+    // The object reads nothing into an ask: it takes every plug, and nothing
+    // ran that could have put a listener on it.
+    if (pKind < eKPlugBeforeSrcConnect)
+    {
+        pAnswer = true;
+        return true;
+    }
+    pAnswer = RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
     // The records run callbacks, which may have put a listener or a container
     // on the object: those hear the event that brought them.
     if (pAnswer && !IsUnheard())
@@ -552,7 +559,7 @@ bool KObject::NotifyContainer(int pKind, KObject* pObject, const void* pWord, in
     {
         NotifyPlugEvent(nullptr, eKPlugDestroyed, this, nullptr, nullptr, nullptr);
     }
-    if (KObject* lContainer = GetContainer())
+    if (KObject* lContainer = mContainer.mCell ? GetContainer() : nullptr)
     {
         lContainer->OnMemberNotify(this, pKind, pObject, pWord, pIndex);
     }

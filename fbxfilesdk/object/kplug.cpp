@@ -25,6 +25,10 @@ void IKObject::Destroy(int)
 namespace {
 // Lists at least this long count their plugs; shorter ones are searched.
 const int kCountedLength = 32;
+// The room a list takes at its first entry: an object's plug usually holds
+// its manager, its scene, a parent and an attribute, so growing one entry at
+// a time would reallocate for each of them.
+const int kFirstCapacity = 4;
 } // namespace
 
 // How often each plug stands among the sources and among the destinations:
@@ -214,7 +218,7 @@ bool KConnectionList::Reserve()
     }
     // Half as much room again as the list holds, so that growing and
     // closing up the front are rare.
-    const int64_t lWanted = int64_t(lCount) + lCount / 2 + 1;
+    const int64_t lWanted = std::max<int64_t>(kFirstCapacity, int64_t(lCount) + lCount / 2 + 1);
     if (lWanted > INT_MAX)
     {
         return false;
@@ -958,10 +962,14 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     ViewScratch lScratch;
     ViewSlotList lDstViews(&lScratch);
     ViewSlotList lSrcViews(&lScratch);
-    // A refused list is refused room: nothing is connected.
+    // A refused list is refused room: nothing is connected. Most plugs have
+    // no views to ask.
     if (!KMemoryTry([&] {
-            lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
-            if (!lOneSided)
+            if (lDestination->GetViewCount() > 0)
+            {
+                lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
+            }
+            if (!lOneSided && lSource->GetViewCount() > 0)
             {
                 lSource->AcceptingViews(false, lDestination, lSrcPosition, lSrcViews);
             }
@@ -1532,9 +1540,28 @@ KPlug* KPlug::GetDstAtFiltered(int pIndex, int pClassIndex)
     return lList->GetDst(pIndex);
 }
 
+namespace {
+// Whether a filter reads a plug's own lists: no filter, "None" or KPlug's.
+// Only a filter of index -1 or KPlug's can equal one of those two, so the
+// usual class filter (index 0) is told apart without the class table.
+bool ReadsOwnLists(const KPlugFilter* pFilter)
+{
+    if (!pFilter)
+    {
+        return true;
+    }
+    const int lIndex = pFilter->GetClassIndex();
+    if (lIndex != gPlugClassIndex_None && lIndex != gPlugClassIndex_KPlug)
+    {
+        return false;
+    }
+    return pFilter->IsEqual(NoneFilter()) || pFilter->IsEqual(KPlugClassGetFilter(gPlugClassIndex_KPlug));
+}
+} // namespace
+
 KPlug* KPlug::FindFilteredView(KPlugFilter* pFilter)
 {
-    if (!pFilter || pFilter->IsEqual(NoneFilter()) || pFilter->IsEqual(KPlugClassGetFilter(gPlugClassIndex_KPlug)))
+    if (ReadsOwnLists(pFilter))
     {
         return this;
     }
@@ -1779,7 +1806,7 @@ void KPlug::CallValueListeners(const KPlugRoute* pRoute, int pKind, KPlug* pSend
     PurgeListeners();
 }
 
-bool KPlug::IsHeard() const
+bool KPlug::IsHeardAtRoot() const
 {
     // Events climb to the first plug without a parent or stopping them there.
     const KPlug* lRoot = this;

@@ -316,7 +316,9 @@ public:
                                KPlugListener::ConnectionCallback pConnection);
     static void DeactivateListener(KPlugListener* pListener);
     // True when an active listener would be called for this plug's events.
-    bool IsHeard() const;
+    // Asked at every step of a connection: a plug with neither a parent nor
+    // a listener record is answered without the walk.
+    bool IsHeard() const { return (mParent || mListeners) && IsHeardAtRoot(); }
 
 protected:
     // The listeners' part of event routing: active ones called in order, then
@@ -354,6 +356,7 @@ private:
     void JoinParentViews();
     void LeaveParentViews();
     void PurgeListeners();
+    bool IsHeardAtRoot() const;
     void UnlinkRemaining();
     void ForgetOneSidedDestination(KPlug* pDestination);
 

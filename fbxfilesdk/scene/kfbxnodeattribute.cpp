@@ -302,7 +302,10 @@ void KFbxNodeAttribute::DetachFrom(KFbxNode* pNode)
 
 bool KFbxNodeAttribute::ConnectNotify(const KFbxConnectEvent& pEvent)
 {
-    if (pEvent.mSrc == this && pEvent.mDst && pEvent.mDst->Is(KFbxNode::ClassId))
+    // Only the two after-events of this attribute's own side matter: the
+    // class test is left for them.
+    const bool lAfter = pEvent.mType == eKFbxConnectAfterSrc || pEvent.mType == eKFbxDisconnectAfterSrc;
+    if (lAfter && pEvent.mSrc == this && pEvent.mDst && pEvent.mDst->Is(KFbxNode::ClassId))
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(pEvent.mDst);
         if (pEvent.mType == eKFbxConnectAfterSrc)

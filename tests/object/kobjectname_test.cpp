@@ -36,6 +36,18 @@ public:
     std::vector<int> mKinds;
 };
 
+// Counts the notices of the objects it contains.
+class Holder : public KObject
+{
+public:
+    bool OnMemberNotify(KObject*, int, KObject*, const void*, int) override
+    {
+        ++*mHeard;
+        return true;
+    }
+    int* mHeard = nullptr;
+};
+
 template <class T>
 T* Make(const char* pNameSpace, const char* pName)
 {
@@ -261,8 +273,9 @@ TEST(KObjectNameTest, NameWalksReachTheBottomOfADeepHierarchy)
 // Connection events that nobody hears are not sent, only read by the objects
 // at both ends: name-space adoption, full names made dirty and container
 // notices must come out the same as when a listener on any of the objects
-// makes every event go through in full, or a callback list on one of them
-// hears the object's own reading.
+// makes every event go through in full, or a callback list or a container of
+// one of them hears the object's own reading. A container destroyed before
+// the connections leaves its members heard by nobody.
 TEST(KObjectNameTest, ConnectionsLeaveTheSameStateWhetherOrNotAnyoneListens)
 {
     objtest::PlugSystemScope lSystem;
@@ -270,15 +283,18 @@ TEST(KObjectNameTest, ConnectionsLeaveTheSameStateWhetherOrNotAnyoneListens)
     {
         eNobody,
         eListener,
-        eCallbackList
+        eCallbackList,
+        eContainer,
+        eGoneContainer
     };
     struct Case
     {
         Hearer mHearer;
         int mObject;
     };
-    const Case kCases[] = {{eNobody, 0},   {eListener, 0},     {eListener, 1},     {eListener, 2},
-                           {eListener, 3}, {eCallbackList, 0}, {eCallbackList, 1}, {eCallbackList, 3}};
+    const Case kCases[] = {{eNobody, 0},    {eListener, 0},     {eListener, 1},     {eListener, 2},
+                           {eListener, 3},  {eCallbackList, 0}, {eCallbackList, 1}, {eCallbackList, 3},
+                           {eContainer, 1}, {eContainer, 3},    {eGoneContainer, 1}};
     std::vector<std::string> lExpected;
     for (const Case& lCase : kCases)
     {
@@ -301,6 +317,18 @@ TEST(KObjectNameTest, ConnectionsLeaveTheSameStateWhetherOrNotAnyoneListens)
         {
             lObjects[lCase.mObject]->GetEventCallbackList(true)->Add(
                 &lHeard, [](void* pHeard, void*, KEventRecord*) { ++*static_cast<int*>(pHeard); }, 0);
+        }
+        Holder* lHolder = nullptr;
+        if (lCase.mHearer == eContainer || lCase.mHearer == eGoneContainer)
+        {
+            lHolder = new Holder;
+            lHolder->mHeard = &lHeard;
+            lObjects[lCase.mObject]->SetContainer(lHolder);
+        }
+        if (lCase.mHearer == eGoneContainer)
+        {
+            Release(lHolder);
+            lHolder = nullptr;
         }
 
         std::vector<std::string> lStates;
@@ -349,12 +377,16 @@ TEST(KObjectNameTest, ConnectionsLeaveTheSameStateWhetherOrNotAnyoneListens)
         }
         else
         {
-            EXPECT_GT(lHeard, 0);
+            EXPECT_EQ(lHeard > 0, lCase.mHearer != eGoneContainer);
             EXPECT_EQ(lStates, lExpected);
         }
         for (KObject* lObject : lObjects)
         {
             Release(lObject);
+        }
+        if (lHolder)
+        {
+            Release(lHolder);
         }
     }
 }

@@ -342,8 +342,17 @@ TEST(KPlugTest, ViewsCreatedLateMirrorAndPlaceEntriesInTheParentsOrder)
     KPlug* lView = D.GetFilteredView(DataPlugFilter());
     ASSERT_NE(lView, &D);
     EXPECT_EQ(D.GetFilteredView(DataPlugFilter()), lView);
-    EXPECT_EQ(D.GetFilteredView(nullptr), &D);
-    EXPECT_EQ(D.GetFilteredView(KPlugClassGetFilter(gPlugClassIndex_KPlug)), &D);
+    // No filter, "None" and KPlug's read the plug's own lists; any other
+    // class has a view of its own, made only when asked for.
+    for (KPlugFilter* lOwn : {static_cast<KPlugFilter*>(nullptr), KPlugClassGetFilter(gPlugClassIndex_None),
+                              KPlugClassGetFilter(gPlugClassIndex_KPlug)})
+    {
+        EXPECT_EQ(D.FindFilteredView(lOwn), &D);
+        EXPECT_EQ(D.GetFilteredView(lOwn), &D);
+    }
+    EXPECT_EQ(D.FindFilteredView(DataPlugFilter()), lView);
+    EXPECT_EQ(D.FindFilteredView(PlugListFilter()), nullptr);
+    EXPECT_EQ(D.GetViewCount(), 1);
     EXPECT_EQ(Sources(*lView), (std::vector<KPlug*>{&S1, &S2}));
     EXPECT_EQ(D.GetSrcCountFiltered(gPlugClassIndex_KDataPlug), 2);
     EXPECT_EQ(D.GetSrcAtFiltered(1, gPlugClassIndex_KDataPlug), &S2);
@@ -404,21 +413,51 @@ TEST(KPlugTest, SetSrcAtAppendsAtTheCountAndReplacesInside)
     EXPECT_EQ(A.GetDstCount(), 0);
 }
 
+// Whichever end must grow, a source's empty list or a destination whose
+// room is full, a refused growth leaves both lists as they were.
 TEST(KPlugTest, FailedGrowthOfAConnectionListKeepsEveryListAsItWas)
 {
-    TestPlug D;
-    TestPlug S;
-    TestPlug lOther;
-    ASSERT_TRUE(D.ConnectSrc(&lOther));
-    const KMemoryFunctions lSaved = KMemoryGetFunctions();
-    KMemoryFunctions lFailing = lSaved;
-    lFailing.mRealloc = [](void*, size_t) -> void* { return nullptr; };
-    KMemorySetFunctions(lFailing);
-    const bool lConnected = KPlug::Connect(&S, &D, 0);
-    KMemorySetFunctions(lSaved);
-    EXPECT_FALSE(lConnected);
-    EXPECT_EQ(Sources(D), std::vector<KPlug*>{&lOther});
-    EXPECT_EQ(S.GetDstCount(), 0);
+    const auto lConnectRefusingGrowth = [](KPlug* pSource, KPlug* pDestination) {
+        const KMemoryFunctions lSaved = KMemoryGetFunctions();
+        KMemoryFunctions lFailing = lSaved;
+        lFailing.mRealloc = [](void*, size_t) -> void* { return nullptr; };
+        KMemorySetFunctions(lFailing);
+        const bool lConnected = KPlug::Connect(pSource, pDestination, 0);
+        KMemorySetFunctions(lSaved);
+        return lConnected;
+    };
+    struct Case
+    {
+        int mHeld;           // sources the destination holds already
+        bool mSourceHasRoom; // whether the source holds an entry already
+        bool mConnects;
+    };
+    // A list takes room for four entries at first, seven when it grows.
+    const Case kCases[] = {{1, false, false}, {1, true, true}, {4, true, false}, {6, true, true}};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << lCase.mHeld << " held, source has room " << lCase.mSourceHasRoom);
+        TestPlug D;
+        TestPlug S;
+        TestPlug lExtra;
+        std::vector<TestPlug> lOthers(size_t(lCase.mHeld));
+        for (TestPlug& lOther : lOthers)
+        {
+            ASSERT_TRUE(D.ConnectSrc(&lOther));
+        }
+        if (lCase.mSourceHasRoom)
+        {
+            ASSERT_TRUE(S.ConnectSrc(&lExtra));
+        }
+        std::vector<KPlug*> lExpected = Sources(D);
+        if (lCase.mConnects)
+        {
+            lExpected.push_back(&S);
+        }
+        EXPECT_EQ(lConnectRefusingGrowth(&S, &D), lCase.mConnects);
+        EXPECT_EQ(Sources(D), lExpected);
+        EXPECT_EQ(Destinations(S), lCase.mConnects ? std::vector<KPlug*>{&D} : std::vector<KPlug*>{});
+    }
 }
 
 // A long list, with plugs held several times, stays in order and finds the
