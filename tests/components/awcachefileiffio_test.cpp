@@ -288,6 +288,47 @@ TEST_F(CacheFileTest, ReaderWalksHandBuiltGroups)
     EXPECT_EQ(time, 0);
 }
 
+// Searches one after the other on one reader, in files whose times do not grow and with a
+// group that has no time: each answer is the one a search forward and then once from the top
+// of the file gives, however often the search has started over before.
+TEST_F(CacheFileTest, RepeatedSearchesAnswerAsFromTheTopOfTheFile)
+{
+    const Bytes untimed = Group("MYCH", {Chunk("CHNM", Text("a")), Chunk("SIZE", Int32(0))});
+    const struct
+    {
+        const char* name;
+        Bytes data;
+        std::vector<std::pair<int32_t, bool>> searches;
+    } cases[] = {
+        {"times 500, 0, 750, 250",
+         Join({Header(), ChannelGroup(500), ChannelGroup(0), ChannelGroup(750), ChannelGroup(250)}),
+         {{750, true}, {250, true}, {600, false}, {0, false}, {500, true}, {0, true}, {250, false}, {750, true}}},
+        {"times 500, 0, a group without time, 750",
+         Join({Header(), ChannelGroup(500), ChannelGroup(0), untimed, ChannelGroup(750)}),
+         {{750, false}, {0, false}, {500, true}, {0, true}, {600, false}, {-5, false}, {1000, false}, {500, true}}},
+        {"times 0, 250, 500 and a foreign group",
+         Join({Header(), ChannelGroup(0), Group("XTRA", {Chunk("JUNK", Text("x"))}), ChannelGroup(250),
+               ChannelGroup(500)}),
+         {{300, false}, {0, true}, {500, true}, {250, true}, {100, false}, {250, true}, {0, true}, {500, true}}},
+    };
+    for (const auto& c : cases)
+    {
+        awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+        ASSERT_TRUE(reader.Open(WriteBytes(c.data))) << c.name;
+        for (size_t i = 0; i < c.searches.size(); ++i)
+        {
+            int32_t found = -1;
+            const bool answer = reader.FindTime(c.searches[i].first, found);
+            EXPECT_EQ(answer, c.searches[i].second) << c.name << ", search " << i;
+            if (answer)
+            {
+                EXPECT_EQ(found, c.searches[i].first) << c.name << ", search " << i;
+                ASSERT_TRUE(reader.LeaveChannelGroup()) << c.name << ", search " << i;
+            }
+        }
+    }
+}
+
 TEST_F(CacheFileTest, ChunksAndGroupsOutOfPlaceArePassedOver)
 {
     const Bytes group = Group("MYCH", {Chunk("TIME", Int32(0)), Chunk("XTRA", Text("skip me")),

@@ -6,7 +6,9 @@
 #include "fbxfilesdk/components/iff/FLIB/flib.h"
 #include "fbxfilesdk/components/iff/FLIB/iff.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -131,6 +133,7 @@ bool awCacheFileIffIO::Open(const IString& fileName)
         Close();
         return false;
     }
+    mFirstGroupAt = FlibTell(stream);
     return true;
 }
 
@@ -141,6 +144,8 @@ void awCacheFileIffIO::Close()
         mIff.Close();
     }
     mFileSize = 0;
+    mFirstGroupAt = -1;
+    mWalked.clear();
 }
 
 bool awCacheFileIffIO::IsOpen() const
@@ -338,17 +343,15 @@ bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
     bool rewound = false;
     for (;;)
     {
+        const int32_t walked = WalkedGroupsBefore();
         if (!EnterNextChannelGroup())
         {
-            if (rewound || !Rewind())
+            if (rewound || !StartOver(time))
             {
                 return false;
             }
             rewound = true;
-            if (!EnterNextChannelGroup())
-            {
-                return false;
-            }
+            continue;
         }
         int32_t groupTime = 0;
         if (!ReadTime(groupTime))
@@ -368,15 +371,62 @@ bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
             {
                 return false;
             }
+            NoteWalkedGroup(walked, groupTime);
             rewound = true;
             continue;
         }
-        if (rewound || !Rewind())
+        if (rewound || !StartOver(time))
         {
             return false;
         }
         rewound = true;
     }
+}
+
+// How many groups of the search from the top lie behind the reader when it stands where
+// that search stands between two groups; -1 anywhere else. Reading a file never changes
+// it, so from the same place at the top level the walk goes on just the same.
+int32_t awCacheFileIffIO::WalkedGroupsBefore() const
+{
+    FlibStream* stream = mIff.GetStream();
+    if (stream == nullptr || !IffAtTopLevel(stream))
+    {
+        return -1;
+    }
+    const int32_t position = FlibTell(stream);
+    if (position == mFirstGroupAt)
+    {
+        return 0;
+    }
+    // Each group ends past the one before it.
+    const auto after = std::lower_bound(mWalked.begin(), mWalked.end(), position,
+                                        [](const WalkedGroup& group, int32_t at) { return group.end < at; });
+    return after != mWalked.end() && after->end == position ? static_cast<int32_t>(after - mWalked.begin()) + 1 : -1;
+}
+
+void awCacheFileIffIO::NoteWalkedGroup(int32_t index, int32_t time)
+{
+    if (index < 0 || static_cast<size_t>(index) != mWalked.size() || !IffAtTopLevel(mIff.GetStream()))
+    {
+        return;
+    }
+    const int32_t latest = mWalked.empty() ? time : std::max(mWalked.back().latest, time);
+    mWalked.push_back({latest, FlibTell(mIff.GetStream())});
+}
+
+// Puts the reader where reopening the file and walking from the top for the time would:
+// before the first group whose time is not below it, of those the walk has passed before,
+// else after the last of them. Without a group passed, the file is reopened.
+bool awCacheFileIffIO::StartOver(int32_t time)
+{
+    if (mWalked.empty())
+    {
+        return Rewind();
+    }
+    const auto stop = std::lower_bound(mWalked.begin(), mWalked.end(), time,
+                                       [](const WalkedGroup& group, int32_t sought) { return group.latest < sought; });
+    const int32_t at = stop == mWalked.begin() ? mFirstGroupAt : std::prev(stop)->end;
+    return IffReturnToTopLevel(mIff.GetStream(), at) == 0 || Rewind();
 }
 
 int32_t awCacheFileIffIO::ReadArraySize()

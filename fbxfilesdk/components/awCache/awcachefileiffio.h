@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class awCacheFileIffIO : public awCacheFileIO
 {
@@ -58,10 +59,26 @@ private:
     bool WriteInt32Chunk(uint32_t tag, int32_t value);
     bool WriteTextChunk(uint32_t tag, const awString::IString& text);
     bool WriteWords(uint32_t tag, int32_t count, size_t elementWords, size_t wordBytes, const void* data);
+    int32_t WalkedGroupsBefore() const;
+    void NoteWalkedGroup(int32_t index, int32_t time);
+    bool StartOver(int32_t time);
+
+    // A channel group that the search for a time, walking from the top of the file, passed
+    // whole: the latest time up to and with it, and where the reader stands after it.
+    struct WalkedGroup
+    {
+        int32_t latest;
+        int32_t end;
+    };
 
     awIffFile mIff;
     awString::IString mFileName;
     int64_t mFileSize = 0;
+    // Where the search for the first channel group begins, after the header; -1 unless a
+    // file is open for reading.
+    int32_t mFirstGroupAt = -1;
+    // The groups passed by the search from the top, in file order, as far as it has gone.
+    std::vector<WalkedGroup> mWalked;
 };
 
 #endif
