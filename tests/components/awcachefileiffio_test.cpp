@@ -329,6 +329,23 @@ TEST_F(CacheFileTest, RepeatedSearchesAnswerAsFromTheTopOfTheFile)
     }
 }
 
+// A search that starts over reads the file as it is now: one rewritten under an open reader
+// is read again from its header, whatever the reader had passed in the old one.
+TEST_F(CacheFileTest, SearchStartsOverInTheFileAsItIsNow)
+{
+    awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+    ASSERT_TRUE(reader.Open(WriteBytes(Join({Header(0, 250), ChannelGroup(0), ChannelGroup(250)}))));
+    int32_t found = -1;
+    ASSERT_TRUE(reader.FindTime(250, found));
+    ASSERT_TRUE(reader.LeaveChannelGroup());
+
+    WriteBytes(Join({Header(100, 300), ChannelGroup(100)}));
+    ASSERT_TRUE(reader.FindTime(100, found));
+    EXPECT_EQ(found, 100);
+    EXPECT_EQ(reader.GetStartTime(), 100);
+    EXPECT_EQ(reader.GetEndTime(), 300);
+}
+
 TEST_F(CacheFileTest, ChunksAndGroupsOutOfPlaceArePassedOver)
 {
     const Bytes group = Group("MYCH", {Chunk("TIME", Int32(0)), Chunk("XTRA", Text("skip me")),

@@ -110,6 +110,8 @@ bool awCacheFileIffIO::Open(const IString& fileName)
     mFileName = fileName;
     const char* mode = mOpenMode == kModeWrite ? "w" : (mOpenMode == kModeAppend ? "r+" : "r");
     IString name(fileName);
+    // Stamped before the open, so that a change made while it opens is seen as one.
+    mStamped = mOpenMode == kModeRead && flibPlatform::StampFile(name.GetUtf8(), &mStamp);
     FlibStream* stream = FlibOpen(name.GetUtf8(), mode);
     if (stream == nullptr)
     {
@@ -146,6 +148,7 @@ void awCacheFileIffIO::Close()
     mFileSize = 0;
     mFirstGroupAt = -1;
     mWalked.clear();
+    mStamped = false;
 }
 
 bool awCacheFileIffIO::IsOpen() const
@@ -385,7 +388,8 @@ bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
 
 // How many groups of the search from the top lie behind the reader when it stands where
 // that search stands between two groups; -1 anywhere else. Reading a file never changes
-// it, so from the same place at the top level the walk goes on just the same.
+// it, so while nobody else does, from the same place at the top level the walk goes on
+// just the same.
 int32_t awCacheFileIffIO::WalkedGroupsBefore() const
 {
     FlibStream* stream = mIff.GetStream();
@@ -416,10 +420,11 @@ void awCacheFileIffIO::NoteWalkedGroup(int32_t index, int32_t time)
 
 // Puts the reader where reopening the file and walking from the top for the time would:
 // before the first group whose time is not below it, of those the walk has passed before,
-// else after the last of them. Without a group passed, the file is reopened.
+// else after the last of them. Without a group passed, or when the file has changed since
+// it was opened, the file is reopened and read as it is now.
 bool awCacheFileIffIO::StartOver(int32_t time)
 {
-    if (mWalked.empty())
+    if (mWalked.empty() || !FileUnchanged())
     {
         return Rewind();
     }
@@ -427,6 +432,13 @@ bool awCacheFileIffIO::StartOver(int32_t time)
                                        [](const WalkedGroup& group, int32_t sought) { return group.latest < sought; });
     const int32_t at = stop == mWalked.begin() ? mFirstGroupAt : std::prev(stop)->end;
     return IffReturnToTopLevel(mIff.GetStream(), at) == 0 || Rewind();
+}
+
+bool awCacheFileIffIO::FileUnchanged() const
+{
+    IString name(mFileName);
+    flibPlatform::FileStamp now;
+    return mStamped && flibPlatform::StampFile(name.GetUtf8(), &now) && now == mStamp;
 }
 
 int32_t awCacheFileIffIO::ReadArraySize()

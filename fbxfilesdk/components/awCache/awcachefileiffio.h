@@ -7,6 +7,7 @@
 
 #include "fbxfilesdk/components/awCache/awcachefileio.h"
 #include "fbxfilesdk/components/iff/FLIB/awifffile.h"
+#include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,7 @@ private:
     int32_t WalkedGroupsBefore() const;
     void NoteWalkedGroup(int32_t index, int32_t time);
     bool StartOver(int32_t time);
+    bool FileUnchanged() const;
 
     // A channel group that the search for a time, walking from the top of the file, passed
     // whole: the latest time up to and with it, and where the reader stands after it.
@@ -79,6 +81,10 @@ private:
     int32_t mFirstGroupAt = -1;
     // The groups passed by the search from the top, in file order, as far as it has gone.
     std::vector<WalkedGroup> mWalked;
+    // The state of the named file when it was opened for reading; the groups passed stand
+    // for it only while it is unchanged.
+    flibPlatform::FileStamp mStamp;
+    bool mStamped = false;
 };
 
 #endif
