@@ -3,6 +3,7 @@
 // sizes and counts lie about what they hold.
 #include "fbxfilesdk/components/awCache/awcachefileiffio.h"
 
+#include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,51 @@ TEST_F(CacheFileTest, SearchStartsOverInTheFileAsItIsNow)
     EXPECT_EQ(found, 100);
     EXPECT_EQ(reader.GetStartTime(), 100);
     EXPECT_EQ(reader.GetEndTime(), 300);
+}
+
+// What a search keeps of the groups it passed comes from the library's allocator: a refused
+// request answers false and is counted, and the reader then searches as before.
+TEST_F(CacheFileTest, RefusedMemoryFailsTheSearchAndLeavesTheReaderWhole)
+{
+    std::vector<Bytes> parts = {Header()};
+    for (int32_t time = 0; time < 40 * 250; time += 250)
+    {
+        parts.push_back(ChannelGroup(time));
+    }
+    const IString path = WriteBytes(Join(parts));
+    uint64_t refused = 0;
+    for (uint64_t request = 1;; ++request)
+    {
+        awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+        ASSERT_TRUE(reader.Open(path));
+        const size_t failuresBefore = KMemoryGetFailureCount();
+        int32_t found = -1;
+        bool answered = true;
+        bool failed = false;
+        {
+            AllocationMeter meter(request);
+            for (const int32_t time : {9750, 250, 5000})
+            {
+                answered = reader.FindTime(time, found) && reader.LeaveChannelGroup() && answered;
+            }
+            failed = meter.Failed();
+        }
+        if (!failed)
+        {
+            EXPECT_TRUE(answered);
+            break;
+        }
+        ++refused;
+        EXPECT_FALSE(answered) << "request " << request;
+        EXPECT_NE(KMemoryGetFailureCount(), failuresBefore) << "request " << request;
+        for (const int32_t time : {9750, 250, 5000, 0})
+        {
+            ASSERT_TRUE(reader.FindTime(time, found)) << "request " << request << ", time " << time;
+            EXPECT_EQ(found, time);
+            ASSERT_TRUE(reader.LeaveChannelGroup());
+        }
+    }
+    EXPECT_GT(refused, 0u);
 }
 
 TEST_F(CacheFileTest, ChunksAndGroupsOutOfPlaceArePassedOver)

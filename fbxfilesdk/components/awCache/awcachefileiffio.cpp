@@ -374,7 +374,10 @@ bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
             {
                 return false;
             }
-            NoteWalkedGroup(walked, groupTime);
+            if (!NoteWalkedGroup(walked, groupTime))
+            {
+                return false;
+            }
             rewound = true;
             continue;
         }
@@ -408,14 +411,16 @@ int32_t awCacheFileIffIO::WalkedGroupsBefore() const
     return after != mWalked.end() && after->end == position ? static_cast<int32_t>(after - mWalked.begin()) + 1 : -1;
 }
 
-void awCacheFileIffIO::NoteWalkedGroup(int32_t index, int32_t time)
+// False, counted as a failure and with the groups noted so far kept, when memory runs out.
+bool awCacheFileIffIO::NoteWalkedGroup(int32_t index, int32_t time)
 {
     if (index < 0 || static_cast<size_t>(index) != mWalked.size() || !IffAtTopLevel(mIff.GetStream()))
     {
-        return;
+        return true;
     }
     const int32_t latest = mWalked.empty() ? time : std::max(mWalked.back().latest, time);
-    mWalked.push_back({latest, FlibTell(mIff.GetStream())});
+    const WalkedGroup group = {latest, FlibTell(mIff.GetStream())};
+    return KMemoryTry([this, &group] { mWalked.push_back(group); });
 }
 
 // Puts the reader where reopening the file and walking from the top for the time would:

@@ -8,6 +8,7 @@
 #include "fbxfilesdk/components/awCache/awcachefileio.h"
 #include "fbxfilesdk/components/iff/FLIB/awifffile.h"
 #include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,7 @@ private:
     bool WriteTextChunk(uint32_t tag, const awString::IString& text);
     bool WriteWords(uint32_t tag, int32_t count, size_t elementWords, size_t wordBytes, const void* data);
     int32_t WalkedGroupsBefore() const;
-    void NoteWalkedGroup(int32_t index, int32_t time);
+    bool NoteWalkedGroup(int32_t index, int32_t time);
     bool StartOver(int32_t time);
     bool FileUnchanged() const;
 
@@ -80,7 +81,7 @@ private:
     // file is open for reading.
     int32_t mFirstGroupAt = -1;
     // The groups passed by the search from the top, in file order, as far as it has gone.
-    std::vector<WalkedGroup> mWalked;
+    KMemoryVector<WalkedGroup> mWalked;
     // The state of the named file when it was opened for reading; the groups passed stand
     // for it only while it is unchanged.
     flibPlatform::FileStamp mStamp;
