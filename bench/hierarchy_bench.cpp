@@ -1,16 +1,19 @@
-// Node hierarchies and cache descriptions shaped to defeat a walk per link or
-// a search per entry: a chain imported and re-parented, levels of nodes each
-// under both nodes above, and a cache description of very many channels. Each
-// must grow linearly with its size.
+// Node hierarchies and caches shaped to defeat a walk per link or a search per
+// entry: a chain imported and re-parented, levels of nodes each under both
+// nodes above, a cache description of very many channels, and the conversion
+// of a cache channel whose samples lie far apart. Each must grow linearly with
+// its size.
 #include "fbxfilesdk/components/awCache/awcachefileinterface.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/components/chunkedcachefixture.h"
 #include "tests/fileio/hierarchyfiles.h"
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -228,5 +231,47 @@ void CacheDescriptionChannels(benchmark::State& state)
     }
 }
 BENCHMARK(CacheDescriptionChannels)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Converting an irregular channel of a one-file cache to a point cache, frame
+// by frame: its samples lie a hundred frames apart, so nearly every frame
+// falls between two samples and is interpolated from them.
+void CacheConvertSparseChannel(benchmark::State& state)
+{
+    constexpr int32_t kTimePerFrame = 250;
+    constexpr int32_t kFramesBetweenSamples = 100;
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    cachetest::Channel channel{"sparse", "FloatVectorArray", "Irregular", 0, 0, 0, {}};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        channel.times.push_back(i * kFramesBetweenSamples * kTimePerFrame);
+    }
+    channel.end = channel.times.back();
+    char folder[] = "/tmp/korvalen_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string directory = std::string(folder) + "/";
+    const std::string target = directory + "sparse.pc2";
+    if (!cachetest::WriteCache(folder, "sparse", true, kTimePerFrame, {channel}))
+    {
+        state.SkipWithError("cache not written");
+    }
+    for (auto _ : state)
+    {
+        if (!awCacheFileInterface::ConvertMCToPC2(target.c_str(), directory.c_str(), "sparse", 0, kTimePerFrame))
+        {
+            state.SkipWithError("conversion failed");
+            break;
+        }
+    }
+    for (const char* name : {"sparse.xml", "sparse.mc", "sparse.pc2"})
+    {
+        std::remove((directory + name).c_str());
+    }
+    rmdir(folder);
+}
+BENCHMARK(CacheConvertSparseChannel)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,8 +20,9 @@ IMPORT_MB_PER_S = {"Binary": 100.0, "Ascii": 40.0}
 IMPORT_PEAK_X_FILE = 8.0
 IMPORT_GROWTH_LIMIT = 12.0
 # Cases built from hostile shapes (deep or doubly-linked hierarchies, very
-# many cache channels) are held to the import cases' growth.
-TIGHT_GROWTH_PREFIXES = ("Import", "Hierarchy", "CacheDescription")
+# many cache channels, a cache channel of samples far apart) are held to the
+# import cases' growth.
+TIGHT_GROWTH_PREFIXES = ("Import", "Hierarchy", "CacheDescription", "CacheConvert")
 
 
 def import_report(runs):

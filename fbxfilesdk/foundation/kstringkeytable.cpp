@@ -1,6 +1,6 @@
 // KStringKeyTable: (key copy, pointer) pairs in one array from the library's
-// allocator, grown a fixed step at a time: a sorted run followed by the pairs
-// appended since the last sort.
+// allocator, its capacity grown a fixed step at a time: a sorted run followed
+// by the pairs appended since the last sort.
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 KStringKeyTable::KStringKeyTable(int pGrowthStep)
     : mEntries(nullptr), mCount(0), mSorted(0), mBlocks(0), mGrowthStep(pGrowthStep < 1 ? 1 : pGrowthStep),
-      mCaseSensitive(false)
+      mReserved(0), mCaseSensitive(false)
 {
 }
 
@@ -84,18 +84,26 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
     }
     if (mCount >= GetCapacity())
     {
-        int64_t lNewCapacity = (static_cast<int64_t>(mBlocks) + 1) * mGrowthStep;
+        const int64_t lNewCapacity = (static_cast<int64_t>(mBlocks) + 1) * mGrowthStep;
         if (lNewCapacity > INT_MAX)
         {
             return false;
         }
-        Entry* lGrown =
-            static_cast<Entry*>(KMemoryRealloc(mEntries, static_cast<size_t>(lNewCapacity) * sizeof(Entry)));
-        if (!lGrown)
+        if (lNewCapacity > mReserved)
         {
-            return false;
+            // The memory grows by half again at least, whatever the step, so that
+            // filling a table of n pairs copies O(n) of them rather than O(n^2 / step).
+            const int64_t lReserve =
+                std::min<int64_t>(INT_MAX, std::max<int64_t>(lNewCapacity, int64_t(mReserved) + mReserved / 2));
+            Entry* lGrown =
+                static_cast<Entry*>(KMemoryRealloc(mEntries, static_cast<size_t>(lReserve) * sizeof(Entry)));
+            if (!lGrown)
+            {
+                return false;
+            }
+            mEntries = lGrown;
+            mReserved = static_cast<int>(lReserve);
         }
-        mEntries = lGrown;
         ++mBlocks;
     }
 
@@ -191,4 +199,5 @@ void KStringKeyTable::Clear()
     mCount = 0;
     mSorted = 0;
     mBlocks = 0;
+    mReserved = 0;
 }

@@ -48,7 +48,8 @@ public:
     void Clear();
 
     int GetCount() const { return mCount; }
-    // Number of pairs the entry array holds before it must grow.
+    // Number of pairs the table holds before it grows by another step. The
+    // memory under it may already hold more: it grows by half again at least.
     int GetCapacity() const { return mBlocks * mGrowthStep; }
 
 private:
@@ -72,6 +73,8 @@ private:
     mutable int mSorted;
     int mBlocks;
     int mGrowthStep;
+    // Pairs the entry array has memory for, at least the capacity.
+    int mReserved;
     bool mCaseSensitive;
 };
 

@@ -3,6 +3,7 @@
 // sizes and counts lie about what they hold.
 #include "fbxfilesdk/components/awCache/awcachefileiffio.h"
 
+#include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,109 @@ TEST_F(CacheFileTest, ReaderWalksHandBuiltGroups)
     int32_t time = -1;
     ASSERT_TRUE(reader.GetCurrentTime(time));
     EXPECT_EQ(time, 0);
+}
+
+// Searches one after the other on one reader, in files whose times do not grow and with a
+// group that has no time: each answer is the one a search forward and then once from the top
+// of the file gives, however often the search has started over before.
+TEST_F(CacheFileTest, RepeatedSearchesAnswerAsFromTheTopOfTheFile)
+{
+    const Bytes untimed = Group("MYCH", {Chunk("CHNM", Text("a")), Chunk("SIZE", Int32(0))});
+    const struct
+    {
+        const char* name;
+        Bytes data;
+        std::vector<std::pair<int32_t, bool>> searches;
+    } cases[] = {
+        {"times 500, 0, 750, 250",
+         Join({Header(), ChannelGroup(500), ChannelGroup(0), ChannelGroup(750), ChannelGroup(250)}),
+         {{750, true}, {250, true}, {600, false}, {0, false}, {500, true}, {0, true}, {250, false}, {750, true}}},
+        {"times 500, 0, a group without time, 750",
+         Join({Header(), ChannelGroup(500), ChannelGroup(0), untimed, ChannelGroup(750)}),
+         {{750, false}, {0, false}, {500, true}, {0, true}, {600, false}, {-5, false}, {1000, false}, {500, true}}},
+        {"times 0, 250, 500 and a foreign group",
+         Join({Header(), ChannelGroup(0), Group("XTRA", {Chunk("JUNK", Text("x"))}), ChannelGroup(250),
+               ChannelGroup(500)}),
+         {{300, false}, {0, true}, {500, true}, {250, true}, {100, false}, {250, true}, {0, true}, {500, true}}},
+    };
+    for (const auto& c : cases)
+    {
+        awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+        ASSERT_TRUE(reader.Open(WriteBytes(c.data))) << c.name;
+        for (size_t i = 0; i < c.searches.size(); ++i)
+        {
+            int32_t found = -1;
+            const bool answer = reader.FindTime(c.searches[i].first, found);
+            EXPECT_EQ(answer, c.searches[i].second) << c.name << ", search " << i;
+            if (answer)
+            {
+                EXPECT_EQ(found, c.searches[i].first) << c.name << ", search " << i;
+                ASSERT_TRUE(reader.LeaveChannelGroup()) << c.name << ", search " << i;
+            }
+        }
+    }
+}
+
+// A search that starts over reads the file as it is now: one rewritten under an open reader
+// is read again from its header, whatever the reader had passed in the old one.
+TEST_F(CacheFileTest, SearchStartsOverInTheFileAsItIsNow)
+{
+    awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+    ASSERT_TRUE(reader.Open(WriteBytes(Join({Header(0, 250), ChannelGroup(0), ChannelGroup(250)}))));
+    int32_t found = -1;
+    ASSERT_TRUE(reader.FindTime(250, found));
+    ASSERT_TRUE(reader.LeaveChannelGroup());
+
+    WriteBytes(Join({Header(100, 300), ChannelGroup(100)}));
+    ASSERT_TRUE(reader.FindTime(100, found));
+    EXPECT_EQ(found, 100);
+    EXPECT_EQ(reader.GetStartTime(), 100);
+    EXPECT_EQ(reader.GetEndTime(), 300);
+}
+
+// What a search keeps of the groups it passed comes from the library's allocator: a refused
+// request answers false and is counted, and the reader then searches as before.
+TEST_F(CacheFileTest, RefusedMemoryFailsTheSearchAndLeavesTheReaderWhole)
+{
+    std::vector<Bytes> parts = {Header()};
+    for (int32_t time = 0; time < 40 * 250; time += 250)
+    {
+        parts.push_back(ChannelGroup(time));
+    }
+    const IString path = WriteBytes(Join(parts));
+    uint64_t refused = 0;
+    for (uint64_t request = 1;; ++request)
+    {
+        awCacheFileIffIO reader(awCacheFileIO::kModeRead);
+        ASSERT_TRUE(reader.Open(path));
+        const size_t failuresBefore = KMemoryGetFailureCount();
+        int32_t found = -1;
+        bool answered = true;
+        bool failed = false;
+        {
+            AllocationMeter meter(request);
+            for (const int32_t time : {9750, 250, 5000})
+            {
+                answered = reader.FindTime(time, found) && reader.LeaveChannelGroup() && answered;
+            }
+            failed = meter.Failed();
+        }
+        if (!failed)
+        {
+            EXPECT_TRUE(answered);
+            break;
+        }
+        ++refused;
+        EXPECT_FALSE(answered) << "request " << request;
+        EXPECT_NE(KMemoryGetFailureCount(), failuresBefore) << "request " << request;
+        for (const int32_t time : {9750, 250, 5000, 0})
+        {
+            ASSERT_TRUE(reader.FindTime(time, found)) << "request " << request << ", time " << time;
+            EXPECT_EQ(found, time);
+            ASSERT_TRUE(reader.LeaveChannelGroup());
+        }
+    }
+    EXPECT_GT(refused, 0u);
 }
 
 TEST_F(CacheFileTest, ChunksAndGroupsOutOfPlaceArePassedOver)

@@ -6,7 +6,9 @@
 #include "fbxfilesdk/components/iff/FLIB/flib.h"
 #include "fbxfilesdk/components/iff/FLIB/iff.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -108,6 +110,8 @@ bool awCacheFileIffIO::Open(const IString& fileName)
     mFileName = fileName;
     const char* mode = mOpenMode == kModeWrite ? "w" : (mOpenMode == kModeAppend ? "r+" : "r");
     IString name(fileName);
+    // Stamped before the open, so that a change made while it opens is seen as one.
+    mStamped = mOpenMode == kModeRead && flibPlatform::StampFile(name.GetUtf8(), &mStamp);
     FlibStream* stream = FlibOpen(name.GetUtf8(), mode);
     if (stream == nullptr)
     {
@@ -131,6 +135,7 @@ bool awCacheFileIffIO::Open(const IString& fileName)
         Close();
         return false;
     }
+    mFirstGroupAt = FlibTell(stream);
     return true;
 }
 
@@ -141,6 +146,9 @@ void awCacheFileIffIO::Close()
         mIff.Close();
     }
     mFileSize = 0;
+    mFirstGroupAt = -1;
+    mWalked.clear();
+    mStamped = false;
 }
 
 bool awCacheFileIffIO::IsOpen() const
@@ -338,17 +346,15 @@ bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
     bool rewound = false;
     for (;;)
     {
+        const int32_t walked = WalkedGroupsBefore();
         if (!EnterNextChannelGroup())
         {
-            if (rewound || !Rewind())
+            if (rewound || !StartOver(time))
             {
                 return false;
             }
             rewound = true;
-            if (!EnterNextChannelGroup())
-            {
-                return false;
-            }
+            continue;
         }
         int32_t groupTime = 0;
         if (!ReadTime(groupTime))
@@ -368,15 +374,76 @@ bool awCacheFileIffIO::FindTime(int32_t time, int32_t& found)
             {
                 return false;
             }
+            if (!NoteWalkedGroup(walked, groupTime))
+            {
+                return false;
+            }
             rewound = true;
             continue;
         }
-        if (rewound || !Rewind())
+        if (rewound || !StartOver(time))
         {
             return false;
         }
         rewound = true;
     }
+}
+
+// How many groups of the search from the top lie behind the reader when it stands where
+// that search stands between two groups; -1 anywhere else. Reading a file never changes
+// it, so while nobody else does, from the same place at the top level the walk goes on
+// just the same.
+int32_t awCacheFileIffIO::WalkedGroupsBefore() const
+{
+    FlibStream* stream = mIff.GetStream();
+    if (stream == nullptr || !IffAtTopLevel(stream))
+    {
+        return -1;
+    }
+    const int32_t position = FlibTell(stream);
+    if (position == mFirstGroupAt)
+    {
+        return 0;
+    }
+    // Each group ends past the one before it.
+    const auto after = std::lower_bound(mWalked.begin(), mWalked.end(), position,
+                                        [](const WalkedGroup& group, int32_t at) { return group.end < at; });
+    return after != mWalked.end() && after->end == position ? static_cast<int32_t>(after - mWalked.begin()) + 1 : -1;
+}
+
+// False, counted as a failure and with the groups noted so far kept, when memory runs out.
+bool awCacheFileIffIO::NoteWalkedGroup(int32_t index, int32_t time)
+{
+    if (index < 0 || static_cast<size_t>(index) != mWalked.size() || !IffAtTopLevel(mIff.GetStream()))
+    {
+        return true;
+    }
+    const int32_t latest = mWalked.empty() ? time : std::max(mWalked.back().latest, time);
+    const WalkedGroup group = {latest, FlibTell(mIff.GetStream())};
+    return KMemoryTry([this, &group] { mWalked.push_back(group); });
+}
+
+// Puts the reader where reopening the file and walking from the top for the time would:
+// before the first group whose time is not below it, of those the walk has passed before,
+// else after the last of them. Without a group passed, or when the file has changed since
+// it was opened, the file is reopened and read as it is now.
+bool awCacheFileIffIO::StartOver(int32_t time)
+{
+    if (mWalked.empty() || !FileUnchanged())
+    {
+        return Rewind();
+    }
+    const auto stop = std::lower_bound(mWalked.begin(), mWalked.end(), time,
+                                       [](const WalkedGroup& group, int32_t sought) { return group.latest < sought; });
+    const int32_t at = stop == mWalked.begin() ? mFirstGroupAt : std::prev(stop)->end;
+    return IffReturnToTopLevel(mIff.GetStream(), at) == 0 || Rewind();
+}
+
+bool awCacheFileIffIO::FileUnchanged() const
+{
+    IString name(mFileName);
+    flibPlatform::FileStamp now;
+    return mStamped && flibPlatform::StampFile(name.GetUtf8(), &now) && now == mStamp;
 }
 
 int32_t awCacheFileIffIO::ReadArraySize()

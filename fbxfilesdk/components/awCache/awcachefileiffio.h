@@ -7,9 +7,12 @@
 
 #include "fbxfilesdk/components/awCache/awcachefileio.h"
 #include "fbxfilesdk/components/iff/FLIB/awifffile.h"
+#include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class awCacheFileIffIO : public awCacheFileIO
 {
@@ -58,10 +61,31 @@ private:
     bool WriteInt32Chunk(uint32_t tag, int32_t value);
     bool WriteTextChunk(uint32_t tag, const awString::IString& text);
     bool WriteWords(uint32_t tag, int32_t count, size_t elementWords, size_t wordBytes, const void* data);
+    int32_t WalkedGroupsBefore() const;
+    bool NoteWalkedGroup(int32_t index, int32_t time);
+    bool StartOver(int32_t time);
+    bool FileUnchanged() const;
+
+    // A channel group that the search for a time, walking from the top of the file, passed
+    // whole: the latest time up to and with it, and where the reader stands after it.
+    struct WalkedGroup
+    {
+        int32_t latest;
+        int32_t end;
+    };
 
     awIffFile mIff;
     awString::IString mFileName;
     int64_t mFileSize = 0;
+    // Where the search for the first channel group begins, after the header; -1 unless a
+    // file is open for reading.
+    int32_t mFirstGroupAt = -1;
+    // The groups passed by the search from the top, in file order, as far as it has gone.
+    KMemoryVector<WalkedGroup> mWalked;
+    // The state of the named file when it was opened for reading; the groups passed stand
+    // for it only while it is unchanged.
+    flibPlatform::FileStamp mStamp;
+    bool mStamped = false;
 };
 
 #endif

@@ -65,6 +65,29 @@ bool QueryFile(FILE* file, FileKind* kind, int64_t* size)
     return true;
 }
 
+bool operator==(const FileStamp& a, const FileStamp& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified[0] == b.modified[0] &&
+           a.modified[1] == b.modified[1] && a.changed[0] == b.changed[0] && a.changed[1] == b.changed[1];
+}
+
+bool StampFile(const char* name, FileStamp* stamp)
+{
+    struct stat status;
+    if (name == nullptr || stat(name, &status) != 0)
+    {
+        return false;
+    }
+    stamp->device = static_cast<uint64_t>(status.st_dev);
+    stamp->inode = static_cast<uint64_t>(status.st_ino);
+    stamp->size = static_cast<int64_t>(status.st_size);
+    stamp->modified[0] = static_cast<int64_t>(status.st_mtim.tv_sec);
+    stamp->modified[1] = static_cast<int64_t>(status.st_mtim.tv_nsec);
+    stamp->changed[0] = static_cast<int64_t>(status.st_ctim.tv_sec);
+    stamp->changed[1] = static_cast<int64_t>(status.st_ctim.tv_nsec);
+    return true;
+}
+
 bool SeekFile(FILE* file, int64_t offset)
 {
     return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;

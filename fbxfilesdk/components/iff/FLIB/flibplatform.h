@@ -23,6 +23,21 @@ bool FindReadable(const char* name, bool forUpdate);
 // The kind and, for a regular file, the size of an open file; false with errno set.
 bool QueryFile(FILE* file, FileKind* kind, int64_t* size);
 
+// What tells one state of a named file from another: the file the name leads to, its size
+// and the times of its last changes.
+struct FileStamp
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified[2] = {0, 0}; // seconds, nanoseconds
+    int64_t changed[2] = {0, 0};
+};
+bool operator==(const FileStamp& a, const FileStamp& b);
+
+// The stamp of the file the name leads to now; false with errno set.
+bool StampFile(const char* name, FileStamp* stamp);
+
 // Moves the runtime file to an absolute offset; false with errno set.
 bool SeekFile(FILE* file, int64_t offset);
 

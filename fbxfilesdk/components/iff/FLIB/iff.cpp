@@ -474,6 +474,19 @@ int IffSkipGroup(FlibStream* stream)
     return IffLeaveGroup(stream);
 }
 
+bool IffAtTopLevel(const FlibStream* stream)
+{
+    return stream->current == &stream->base && stream->base.tag == 0;
+}
+
+int IffReturnToTopLevel(FlibStream* stream, int32_t position)
+{
+    Unwind(stream, 0);
+    ForgetChunk(&stream->base);
+    const int sought = FlibSeek(stream, position, 0);
+    return sought != kFlibErrNone ? Fail(sought) : kFlibErrNone;
+}
+
 void* IffReadChunk(FlibStream* stream, uint32_t* tag, int32_t* size)
 {
     if (stream->current == &stream->base)

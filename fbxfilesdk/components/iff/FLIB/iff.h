@@ -54,6 +54,12 @@ int IffReadChunkHeader(FlibStream* stream, uint32_t* tag, int32_t* size);
 int IffEnterGroup(FlibStream* stream, uint32_t* groupTag, uint32_t* typeTag);
 int IffLeaveGroup(FlibStream* stream);
 int IffSkipGroup(FlibStream* stream);
+// True when a reading stream stands between two top-level items: no group entered, no
+// header pending.
+bool IffAtTopLevel(const FlibStream* stream);
+// Drops every group and chunk open on a reading stream and moves it to a position at the
+// top level; from there it reads as it would after leaving the top-level group ending there.
+int IffReturnToTopLevel(FlibStream* stream, int32_t position);
 // The chunk's data, valid until the next chunk is loaded; null at the end or on an error.
 void* IffReadChunk(FlibStream* stream, uint32_t* tag, int32_t* size);
 void* IffLoadChunkData(FlibStream* stream, int32_t size);
