@@ -897,7 +897,7 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     {
         for (int i = mPromisedFrom; i < mPromisedFrom + mPromisedCount; ++i)
         {
-            if (mProperties[i] == pProperty)
+            if (mProperties.GetAt(i) == pProperty)
             {
                 KeepPropertyPromise();
                 return;
