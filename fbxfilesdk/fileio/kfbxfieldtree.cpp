@@ -804,6 +804,23 @@ double AsciiDouble(const char* pText, const char* pEnd)
 }
 } // namespace
 
+bool KFbxAsciiValueWalk::PeekKeyHead(int64_t& pTime, double& pValue, char& pLetter) const
+{
+    if (mIndex < 0 || mCount - mIndex < 3)
+    {
+        return false;
+    }
+    const size_t* starts = mStarts + mIndex;
+    pLetter = mText[starts[2]];
+    if (pLetter != 'L' && mCount - mIndex < 4)
+    {
+        return false;
+    }
+    pTime = FbxParseInt64(mText + starts[0]);
+    pValue = AsciiDouble(mText + starts[1], nullptr);
+    return true;
+}
+
 float KFbxFieldInstance::GetFloat(int pIndex) const
 {
     const AsciiToken token = AsciiValue(pIndex);
