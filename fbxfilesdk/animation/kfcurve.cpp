@@ -348,32 +348,34 @@ struct KFCurve::PendingKeys : KMemoryCounted
     // with the records and key blocks allocated meanwhile: a large tree then needs
     // fewer address translations. Chunks double up to kMaxChunk nodes, so that a
     // curve that has only a few keys waiting at a time allocates little. Once the
-    // nodes outgrow a huge page, further chunks are huge pages where the system
-    // gives them: one translation then covers thousands of nodes, where a tree of
-    // a million keys otherwise misses the translation cache at almost every add.
-    // Other chunks come from the library's allocator, and an add reserves every
-    // node it may need before it changes the tree, so that a refused chunk
-    // leaves the tree whole.
+    // nodes outgrow a huge page, further chunks are whole huge pages, doubling up
+    // to kMostHugePages, each asked to be backed by huge pages: one translation
+    // then covers thousands of nodes, where a tree of a million keys otherwise
+    // misses the translation cache at almost every add. Such a chunk lies in a
+    // block one huge page larger, for the alignment; the part of the block
+    // outside it is never written. Every chunk comes from the library's
+    // allocator, and an add reserves every node it may need before it changes
+    // the tree, so that a refused chunk leaves the tree whole.
     template <class T>
     struct Arena
     {
         static_assert(std::is_trivially_destructible<T>::value, "chunks are released without destruction");
         static constexpr int kMaxChunk = 128;
         static constexpr size_t kHugePage = size_t(2) << 20;
+        static constexpr size_t kMostHugePages = 8;
 
         struct Chunk
         {
             T* mNodes;
-            // The block a heap chunk's nodes were aligned in; null for a
-            // huge chunk.
+            // The block the chunk's nodes were aligned in.
             void* mBlock;
-            // The bytes mapped for a huge chunk; 0 for one from the heap.
-            size_t mMapped;
         };
         KMemoryVector<Chunk> mChunks;
         size_t mAllocated = 0;
         size_t mLastChunkSize = 0;
         size_t mUsedInLastChunk = 0;
+        // The huge pages of the last huge chunk; 0 before the first.
+        size_t mHugePages = 0;
 
         Arena() = default;
         Arena(const Arena&) = delete;
@@ -394,26 +396,30 @@ struct KFCurve::PendingKeys : KMemoryCounted
             {
                 return false;
             }
-            Chunk lChunk{nullptr, nullptr, 0};
-            size_t lSize = 0;
+            size_t lSize = std::max(std::min(std::max(2 * mLastChunkSize, size_t(1)), size_t(kMaxChunk)), pCount);
+            size_t lBytes = lSize * sizeof(T);
+            size_t lAlignment = alignof(T);
+            size_t lHugePages = 0;
             if (mAllocated * sizeof(T) >= kHugePage)
             {
-                lChunk.mNodes = static_cast<T*>(KMapHugePages(kHugePage));
-                lChunk.mMapped = lChunk.mNodes ? kHugePage : 0;
-                lSize = kHugePage / sizeof(T);
+                lHugePages = std::min(std::max(2 * mHugePages, size_t(1)), kMostHugePages);
+                lBytes = lHugePages * kHugePage;
+                lSize = lBytes / sizeof(T);
+                lAlignment = kHugePage;
             }
-            if (!lChunk.mNodes)
+            Chunk lChunk{nullptr, KMemoryAlloc(lBytes + lAlignment - 1)};
+            if (!lChunk.mBlock)
             {
-                lSize = std::max(std::min(std::max(2 * mLastChunkSize, size_t(1)), size_t(kMaxChunk)), pCount);
-                lChunk.mBlock = KMemoryAlloc(lSize * sizeof(T) + alignof(T) - 1);
-                if (!lChunk.mBlock)
-                {
-                    return false;
-                }
-                const uintptr_t lAddress = reinterpret_cast<uintptr_t>(lChunk.mBlock);
-                lChunk.mNodes = reinterpret_cast<T*>((lAddress + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
+                return false;
+            }
+            const uintptr_t lAddress = reinterpret_cast<uintptr_t>(lChunk.mBlock);
+            lChunk.mNodes = reinterpret_cast<T*>((lAddress + lAlignment - 1) & ~uintptr_t(lAlignment - 1));
+            if (lAlignment == kHugePage)
+            {
+                KAdviseHugePages(lChunk.mNodes, lBytes);
             }
             mChunks.push_back(lChunk);
+            mHugePages = lHugePages;
             mAllocated += lSize;
             mLastChunkSize = lSize;
             mUsedInLastChunk = 0;
@@ -427,19 +433,13 @@ struct KFCurve::PendingKeys : KMemoryCounted
         {
             for (const Chunk& lChunk : mChunks)
             {
-                if (lChunk.mMapped)
-                {
-                    KUnmapHugePages(lChunk.mNodes, lChunk.mMapped);
-                }
-                else
-                {
-                    KMemoryFree(lChunk.mBlock);
-                }
+                KMemoryFree(lChunk.mBlock);
             }
             mChunks.clear();
             mAllocated = 0;
             mLastChunkSize = 0;
             mUsedInLastChunk = 0;
+            mHugePages = 0;
         }
     };
     Arena<Leaf> mLeaves;

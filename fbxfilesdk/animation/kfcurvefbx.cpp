@@ -14,6 +14,7 @@
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/animation/kftimewarp.h"
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
 #include "fbxfilesdk/object/kdatatype.h"
 
@@ -113,7 +114,9 @@ class KFCurve::KeyListReader
 {
 public:
     KeyListReader(KFbx& pFile, KFCurve& pCurve, int pVersion)
-        : mFile(pFile), mCurve(pCurve), mVersion(pVersion), mBinary(pFile.IsBinary())
+        : mFile(pFile), mCurve(pCurve), mVersion(pVersion), mBinary(pFile.IsBinary()),
+          mAsciiTicks(!mBinary &&
+                      pFile.GetSectionVersion(pFile.GetCurrentSectionIndex()) >= kFbxTicksSectionVersion)
     {
         // The keys of the usual shapes, as the letters below make them from
         // an appended key.
@@ -181,23 +184,46 @@ public:
     }
 
 private:
-    // Binary keys of the usual shape, a time in ticks, a double value and
-    // 'L' or 'C' (with its constant-mode letter when there is one), in a key
-    // format from 4004 on and each later than every key before it: decoded
-    // straight into the curve's blocks, as the general reading below would
-    // store them, as long as they come and up to pMax. How many were taken;
-    // 0 when the next key is of another shape (nothing is taken), -1 when no
-    // room could be made for a key, as KeyAppendFast's -1, which ends the
-    // read.
+    // Keys of the usual shape, a time in ticks, a value and 'L' or 'C' (with
+    // its constant-mode letter when there is one), in a key format from 4004
+    // on and each later than every key before it: decoded straight into the
+    // curve's blocks, as the general reading below would store them, as long
+    // as they come and up to pMax. How many were taken; 0 when the next key
+    // is of another shape (nothing is taken), -1 when no room could be made
+    // for a key, as KeyAppendFast's -1, which ends the read.
     int ReadCommonKeys(int pMax, char& pLetter)
     {
-        if (!mWalk || mTimeType != 'L' || mVersion < kKeyVersionConstantMode)
+        if (mVersion < kKeyVersionConstantMode)
         {
             return 0;
         }
-        // The walk is copied so that it stays in registers while keys are
-        // written.
-        KFbxValueWalk lWalk = *mWalk;
+        if (mWalk)
+        {
+            if (mTimeType != 'L')
+            {
+                return 0;
+            }
+            // The walk is copied so that it stays in registers while keys
+            // are written.
+            KFbxValueWalk lWalk = *mWalk;
+            const int lTaken = DecodeKeyRun(lWalk, pMax, pLetter);
+            mWalk.emplace(lWalk);
+            return lTaken;
+        }
+        if (!mAsciiTicks)
+        {
+            return 0;
+        }
+        KFbxAsciiValueWalk lWalk(*mValues);
+        const int lTaken = DecodeKeyRun(lWalk, pMax, pLetter);
+        lWalk.Sync();
+        return lTaken;
+    }
+
+    // ReadCommonKeys over the values of either encoding.
+    template <typename Walk>
+    int DecodeKeyRun(Walk& pWalk, int pMax, char& pLetter)
+    {
         // A time must pass the previous key's and the last kept one's.
         int64_t lBound = INT64_MIN;
         if (mCurve.KeyGetCount() > 0)
@@ -215,7 +241,7 @@ private:
         int64_t lTicks = 0;
         double lValue = 0.0;
         char lLetter = 0;
-        while (lTaken < pMax && lWalk.PeekKeyHead(lTicks, lValue, lLetter))
+        while (lTaken < pMax && pWalk.PeekKeyHead(lTicks, lValue, lLetter))
         {
             const bool lConstant = lLetter == 'C' || lLetter == 'A' || lLetter == 'Z';
             if ((!lConstant && lLetter != 'L') || !(lTicks > lBound))
@@ -232,13 +258,14 @@ private:
                     break;
                 }
             }
-            lWalk.SkipKeyHead();
+            pWalk.SkipKeyHead();
             *lKey = lConstant ? mConstant : mLinear;
             lKey->SetTime(KTime(lTicks));
             lKey->SetValue(static_cast<float>(lValue));
-            if (lConstant && lWalk.Type() == 'C')
+            char lMode = 0;
+            if (lConstant && pWalk.TakeModeLetter(lMode))
             {
-                lKey->SetConstantMode(lWalk.TakeByte() == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
+                lKey->SetConstantMode(lMode == 'n' ? KFCURVE_CONSTANT_NEXT : KFCURVE_CONSTANT_STANDARD);
             }
             lBound = lTicks;
             pLetter = lLetter;
@@ -248,7 +275,6 @@ private:
             ++lTaken;
         }
         mCurve.CountAppended(lUncounted);
-        mWalk.emplace(lWalk);
         if (lTaken > 0)
         {
             mLastKept = KTime(lBound);
@@ -601,6 +627,8 @@ private:
     KFCurve& mCurve;
     int mVersion;
     bool mBinary;
+    // ASCII times are written in ticks, as FieldReadT reads them.
+    bool mAsciiTicks;
     char mTimeType = 'S';
     bool mReadClamp = false;
     KTime mLastKept;

@@ -744,10 +744,13 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     }
     const char* bytes = reinterpret_cast<const char*>(mList + offset + 4);
     // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name.
-    for (uint32_t i = 0; i + 1 < length; ++i)
+    for (const char* zero = length > 1 ? static_cast<const char*>(std::memchr(bytes, 0, length - 1)) : nullptr;
+         zero != nullptr;
+         zero = static_cast<const char*>(std::memchr(zero + 1, 0, length - 1 - static_cast<uint32_t>(zero + 1 - bytes))))
     {
-        if (bytes[i] == 0 && bytes[i + 1] == 1)
+        if (zero[1] == 1)
         {
+            const uint32_t i = static_cast<uint32_t>(zero - bytes);
             mScratch = KString(bytes + i + 2, static_cast<int>(length - i - 2));
             mScratch += "::";
             mScratch += KString(bytes, static_cast<int>(i));
@@ -803,6 +806,23 @@ double AsciiDouble(const char* pText, const char* pEnd)
     return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
 }
 } // namespace
+
+bool KFbxAsciiValueWalk::PeekKeyHead(int64_t& pTime, double& pValue, char& pLetter) const
+{
+    if (mIndex < 0 || mCount - mIndex < 3)
+    {
+        return false;
+    }
+    const size_t* starts = mStarts + mIndex;
+    pLetter = mText[starts[2]];
+    if (pLetter != 'L' && mCount - mIndex < 4)
+    {
+        return false;
+    }
+    pTime = FbxParseInt64(mText + starts[0]);
+    pValue = AsciiDouble(mText + starts[1], nullptr);
+    return true;
+}
 
 float KFbxFieldInstance::GetFloat(int pIndex) const
 {
@@ -1225,7 +1245,8 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
 
 KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
 {
-    KFbxField* field = FindField(pName, nullptr);
+    // While a level is parsed its table is empty: its names wait.
+    KFbxField* field = mFields.GetCount() > 0 ? FindField(pName, nullptr) : nullptr;
     if (field == nullptr)
     {
         field = FindPendingField(pName);
@@ -1254,10 +1275,25 @@ KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
 
 void KFbxFieldBlock::JoinPendingFields()
 {
-    std::stable_sort(mPendingFields.begin(), mPendingFields.end(),
-                     [](const std::pair<std::string, KFbxField*>& pA, const std::pair<std::string, KFbxField*>& pB) {
-                         return KStrCaseCmp(pA.first.c_str(), pB.first.c_str()) < 0;
-                     });
+    const auto before = [](const std::pair<std::string, KFbxField*>& pA, const std::pair<std::string, KFbxField*>& pB) {
+        return KStrCaseCmp(pA.first.c_str(), pB.first.c_str()) < 0;
+    };
+    // Most levels have a few names: they are put in order in place, where
+    // the library's stable sort would first allocate a buffer.
+    if (mPendingFields.size() <= kPendingFieldsSearched)
+    {
+        for (size_t i = 1; i < mPendingFields.size(); ++i)
+        {
+            for (size_t j = i; j > 0 && before(mPendingFields[j], mPendingFields[j - 1]); --j)
+            {
+                std::swap(mPendingFields[j], mPendingFields[j - 1]);
+            }
+        }
+    }
+    else
+    {
+        std::stable_sort(mPendingFields.begin(), mPendingFields.end(), before);
+    }
     for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
     {
         if (!mFields.Add(pending.first.c_str(), pending.second))

@@ -108,6 +108,7 @@ public:
 
 private:
     friend class KFbxValueWalk;
+    friend class KFbxAsciiValueWalk;
     friend class KFbxFieldBlock;
 
     // Takes the pCount number tokens of pText from pBegin to pEnd as the next
@@ -299,6 +300,17 @@ public:
         mCode += kKeyHeadLetterAt + 1;
         mIndex += 3;
     }
+    // After a constant key's head: its mode letter, taken when the next
+    // value is a letter; false, with nothing taken, otherwise.
+    bool TakeModeLetter(char& pLetter)
+    {
+        if (Type() != 'C')
+        {
+            return false;
+        }
+        pLetter = TakeByte();
+        return true;
+    }
 
 private:
     bool Inside() const { return static_cast<unsigned>(mIndex) < static_cast<unsigned>(mCount); }
@@ -331,6 +343,43 @@ private:
     int mCount;
     // Offset of the code of value mIndex while it is inside the values.
     int64_t mCode;
+};
+
+// The ASCII counterpart of KFbxValueWalk's key reading: takes the values of
+// an ASCII instance that lie terminated in its text, in order from the
+// instance's cursor, each as GetInt64, GetDouble and GetByte would give it,
+// without a look-up per value. Sync hands the position back to the instance.
+class KFbxAsciiValueWalk
+{
+public:
+    explicit KFbxAsciiValueWalk(KFbxFieldInstance& pValues)
+        : mValues(pValues), mText(pValues.mAsciiSource != nullptr ? pValues.mAsciiSource->data() : nullptr),
+          mStarts(pValues.mAsciiStarts.data()), mIndex(pValues.mValueCursor),
+          mCount(static_cast<int>(pValues.mAsciiStarts.size()))
+    {
+    }
+    void Sync() const { mValues.mValueCursor = mIndex; }
+
+    // The next three values as a curve key's time in ticks, value and
+    // interpolation letter; for any letter but 'L' a fourth value, the
+    // constant mode's letter, must follow. False when they do not all lie
+    // terminated in the text. Nothing is taken: SkipKeyHead takes them.
+    bool PeekKeyHead(int64_t& pTime, double& pValue, char& pLetter) const;
+    void SkipKeyHead() { mIndex += 3; }
+    // After a constant key's head: the next value's first character, which
+    // ASCII keys always give their mode letter.
+    bool TakeModeLetter(char& pLetter)
+    {
+        pLetter = mText[mStarts[mIndex++]];
+        return true;
+    }
+
+private:
+    KFbxFieldInstance& mValues;
+    const char* mText;
+    const size_t* mStarts;
+    int mIndex;
+    int mCount;
 };
 
 class KFbxField

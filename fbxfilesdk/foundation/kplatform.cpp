@@ -85,41 +85,6 @@ std::string KGetRealPath(const char* pPath)
     return lResult;
 }
 
-void* KMapHugePages(size_t pSize)
-{
-#ifdef MADV_HUGEPAGE
-    // The mapping is made twice as large and cut down to the aligned block inside it.
-    void* lMapped = mmap(nullptr, 2 * pSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (lMapped == MAP_FAILED)
-    {
-        return nullptr;
-    }
-    char* lStart = static_cast<char*>(lMapped);
-    const uintptr_t lAddress = reinterpret_cast<uintptr_t>(lStart);
-    char* lAligned = lStart + ((pSize - lAddress % pSize) % pSize);
-    if (lAligned > lStart)
-    {
-        munmap(lStart, size_t(lAligned - lStart));
-    }
-    char* lEnd = lStart + 2 * pSize;
-    if (lAligned + pSize < lEnd)
-    {
-        munmap(lAligned + pSize, size_t(lEnd - (lAligned + pSize)));
-    }
-    // Only a hint: without huge pages the block is made of ordinary ones.
-    madvise(lAligned, pSize, MADV_HUGEPAGE);
-    return lAligned;
-#else
-    (void)pSize;
-    return nullptr;
-#endif
-}
-
-void KUnmapHugePages(void* pPages, size_t pSize)
-{
-    munmap(pPages, pSize);
-}
-
 void KAdviseHugePages(void* pBlock, size_t pSize)
 {
 #ifdef MADV_HUGEPAGE

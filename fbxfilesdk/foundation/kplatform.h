@@ -65,14 +65,6 @@ size_t KGetBlockSize(void* pBlock);
 // resolved; empty when the path does not exist.
 std::string KGetRealPath(const char* pPath);
 
-// pSize bytes of zeroed memory aligned to pSize, straight from the system and
-// asked to be backed by huge pages; null where the system has no huge pages to
-// offer or refuses. pSize is a power of two and a multiple of the page size.
-void* KMapHugePages(size_t pSize);
-
-// Returns the memory of one KMapHugePages call of the same size to the system.
-void KUnmapHugePages(void* pPages, size_t pSize);
-
 // Asks for the huge pages that lie wholly inside the pSize bytes at pBlock
 // (a block of the runtime's malloc not yet written) to be backed by huge
 // pages: one fault then maps 2 MiB instead of 4 KiB. Only a hint; nothing

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <utility>
 #include <vector>
@@ -282,6 +284,47 @@ TEST(KFCurveStorageTest, ManyKeysWaitingInRandomOrderKeepTheirRanks)
         ASSERT_EQ(lCurve.KeyGetValue(lIndex), lValues[size_t(lIndex)]) << lIndex;
     }
     EXPECT_EQ(lCurve.KeyGetValue(kTimes), -2.0f) << "the key stored before any waited stays last";
+}
+
+// Past 2 MiB of waiting-key nodes the chunks span huge pages, and they come
+// from the library's allocator as the smaller ones do: a chunk refused refuses
+// the key that needed it alone, as a counted failure, and the curve stays whole
+// and goes on taking keys.
+TEST(KFCurveStorageTest, HugeChunksOfWaitingKeysComeFromTheLibraryAllocator)
+{
+    const int kTimes = 300000;
+    std::vector<int> lTimes(kTimes);
+    std::iota(lTimes.begin(), lTimes.end(), 0);
+    std::shuffle(lTimes.begin(), lTimes.end(), std::mt19937(41));
+    KFCurve lCurve;
+    lCurve.KeyAppendFast(KTime(kTimes), -2.0f);
+    size_t lAdded = 0;
+    {
+        ScopedMemoryFunctions lNoHugeBlocks(
+            [](size_t pSize) { return pSize >= (size_t(2) << 20) ? nullptr : std::malloc(pSize); });
+        const size_t lFailures = KMemoryGetFailureCount();
+        for (; lAdded < lTimes.size(); ++lAdded)
+        {
+            const KTime lTime(lTimes[lAdded]);
+            if (lCurve.KeyAdd(lTime, MakeKeyAt(lTime, float(lTimes[lAdded]))) < 0)
+            {
+                break;
+            }
+        }
+        ASSERT_LT(lAdded, lTimes.size()) << "no chunk of 2 MiB was asked for";
+        EXPECT_EQ(KMemoryGetFailureCount(), lFailures + 1);
+    }
+    for (; lAdded < lTimes.size(); ++lAdded)
+    {
+        const KTime lTime(lTimes[lAdded]);
+        ASSERT_GE(lCurve.KeyAdd(lTime, MakeKeyAt(lTime, float(lTimes[lAdded]))), 0) << lAdded;
+    }
+    ASSERT_EQ(lCurve.KeyGetCount(), kTimes + 1);
+    for (int lIndex = 0; lIndex < kTimes; ++lIndex)
+    {
+        ASSERT_EQ(lCurve.KeyGetTime(lIndex).Get(), lIndex);
+        ASSERT_EQ(lCurve.KeyGetValue(lIndex), float(lIndex));
+    }
 }
 
 // A key that waits to join the blocks needs a record and, as keys arrive,

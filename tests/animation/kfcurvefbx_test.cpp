@@ -114,9 +114,15 @@ void WriteExtrapolation(KFbx& pFile, const char* pName, char pType, int pRepetit
 class RecordFile
 {
 public:
-    bool Open(const std::function<void(KFbx&)>& pWrite, bool pBinary)
+    // pEdit, when given, changes the written bytes before they are read.
+    bool Open(const std::function<void(KFbx&)>& pWrite, bool pBinary,
+              const std::function<void(std::string&)>& pEdit = nullptr)
     {
         std::string lBytes = WriteInMemory(pWrite, pBinary);
+        if (pEdit)
+        {
+            pEdit(lBytes);
+        }
         std::string lPath = mFolder.Path() + "/records.fbx";
         WriteBytes(lPath, lBytes);
         return !lBytes.empty() && mFile.ProjectOpen(lPath.c_str(), false, true, nullptr);
@@ -129,14 +135,15 @@ private:
 };
 
 // The curve of a single top-level channel holding the given curve record.
-KFCurve* ReadCurve(RecordFile& pFile, bool pBinary, const std::function<void(KFbx&)>& pBody, bool pOnlyDefaults = false)
+KFCurve* ReadCurve(RecordFile& pFile, bool pBinary, const std::function<void(KFbx&)>& pBody, bool pOnlyDefaults = false,
+                   const std::function<void(std::string&)>& pEdit = nullptr)
 {
     bool lOpened = pFile.Open(
         [&](KFbx& pOut) {
             WriteField(
                 pOut, "Channel", [&] { pOut.FieldWriteC("X"); }, [&] { pBody(pOut); });
         },
-        pBinary);
+        pBinary, pEdit);
     EXPECT_TRUE(lOpened);
     if (!lOpened || !pFile.File().FieldReadBegin("Channel") || !pFile.File().FieldReadBlockBegin() ||
         !pFile.File().FieldReadBegin("Default"))
@@ -433,10 +440,10 @@ TEST_P(KeyTable, KeysOfEveryVersionAndEncoding)
 INSTANTIATE_TEST_SUITE_P(Encodings, KeyTable, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& pInfo) { return pInfo.param ? "Binary" : "Ascii"; });
 
-// Binary keys of the usual shape are decoded in runs straight into the key
-// blocks; the ASCII reading takes every key one by one. Runs that cross
-// blocks, are broken by a key of another shape or by a dropped key, and end
-// at the key count must store what the ASCII reading stores, word for word.
+// Keys of the usual shape are decoded in runs straight into the key blocks,
+// from binary values and from ASCII texts alike. Runs that cross blocks, are
+// broken by a key of another shape or by a dropped key, and end at the key
+// count must store the same words in both encodings.
 TEST(KFCurveFbx, BinaryKeyRunsStoreWhatTheAsciiReadingStores)
 {
     std::vector<Value> lKeys;
@@ -490,6 +497,39 @@ TEST(KFCurveFbx, BinaryKeyRunsStoreWhatTheAsciiReadingStores)
     EXPECT_EQ(lRead[1]->KeyGetInterpolation(30), kCubic);
     KFCurve::Destroy(lRead[0]);
     KFCurve::Destroy(lRead[1]);
+}
+
+// ASCII keys of the usual shape are read from their texts as the values'
+// getters read them: a sign, leading zeros, an exponent, quotes, a word whose
+// first character is the letter. A constant key whose mode letter would lie
+// past the last value reads past it and is dropped.
+TEST(KFCurveFbx, AsciiKeyTextsReadAsTheirValues)
+{
+    RecordFile lFile;
+    KFCurve* lCurve = ReadCurve(
+        lFile, false, [](KFbx& pOut) { WriteCurve(pOut, 0.0, 4005, 5, {Text()}); }, false,
+        [](std::string& pBytes) {
+            const std::string lStray = "\"stray text\"";
+            const size_t lAt = pBytes.find(lStray);
+            ASSERT_NE(lAt, std::string::npos);
+            pBytes.replace(lAt, lStray.size(), "+10,1e0,Linear,\"20\",2.5,C,n,030,-0,Z,\"nx\",40,5,L,50,7,A");
+        });
+    ASSERT_NE(lCurve, nullptr);
+    ASSERT_EQ(lCurve->KeyGetCount(), 4);
+    const int64_t lTicks[] = {10, 20, 30, 40};
+    const float lValues[] = {1.0f, 2.5f, -0.0f, 5.0f};
+    const uint32_t lInterpolations[] = {kLinear, kConstant, kConstant, kLinear};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lCurve->KeyGetTime(i).Get(), lTicks[i]);
+        EXPECT_EQ(lCurve->KeyGetValue(i), lValues[i]);
+        EXPECT_EQ(std::signbit(lCurve->KeyGetValue(i)), std::signbit(lValues[i]));
+        EXPECT_EQ(lCurve->KeyGetInterpolation(i), lInterpolations[i]);
+    }
+    EXPECT_EQ(lCurve->KeyGetPtr(1)->GetConstantMode(), KFCURVE_CONSTANT_NEXT);
+    EXPECT_EQ(lCurve->KeyGetPtr(2)->GetConstantMode(), KFCURVE_CONSTANT_NEXT);
+    KFCurve::Destroy(lCurve);
 }
 
 // An old auto key after a TCB key takes the TCB tangent of its predecessor
