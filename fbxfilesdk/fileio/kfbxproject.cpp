@@ -388,8 +388,8 @@ bool KFbx::ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo)
     }
     // Nothing is written after a header that did not go out whole: the
     // records would stand where the header belongs.
-    const bool lHeaderWritten = mBinary ? FbxWriteBinaryHeader(*mCurrentStream, mVersion)
-                                        : FbxWriteAsciiHeader(*mCurrentStream, mVersion);
+    const bool lHeaderWritten =
+        mBinary ? FbxWriteBinaryHeader(*mCurrentStream, mVersion) : FbxWriteAsciiHeader(*mCurrentStream, mVersion);
     if (!lHeaderWritten)
     {
         mError.SetLastErrorId(eWriteError);
