@@ -74,29 +74,17 @@ TEST_F(KFbxObjectTest, ObjectsAreCountedAndARefusedOneIsNone)
         lObject->Destroy();
     }
     const int lObjects = mManager->GetSrcObjectCount();
-    for (uint64_t lRequest = 1;; ++lRequest)
-    {
-        KFbxObject* lObject = nullptr;
-        bool lFailed = false;
-        {
-            AllocationMeter lMeter(lRequest);
-            lObject = KFbxObject::Create(mManager, "refused");
-            lFailed = lMeter.Failed();
-        }
-        if (!lFailed)
-        {
-            ASSERT_NE(lObject, nullptr);
-            lObject->Destroy();
-            break;
-        }
-        if (!lObject)
-        {
-            EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << lRequest;
-            continue;
-        }
-        EXPECT_NE(lObject->GetInternal(), nullptr) << "request " << lRequest;
-        lObject->Destroy();
-    }
+    ForEachRefusedRequest([&] { return KFbxObject::Create(mManager, "refused"); },
+                          [&](KFbxObject* pObject, bool pRefused, uint64_t pRequest) {
+                              if (!pObject)
+                              {
+                                  EXPECT_TRUE(pRefused) << "request " << pRequest;
+                                  EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << pRequest;
+                                  return;
+                              }
+                              EXPECT_NE(pObject->GetInternal(), nullptr) << "request " << pRequest;
+                              pObject->Destroy();
+                          });
 }
 
 // One kind of object per way its private part is made (by the base, by a take
@@ -122,29 +110,20 @@ TEST_F(KFbxObjectTest, ObjectsRefusedAtAnyRequestAreWholeOrLeaveNothing)
         KPlugClassInfo* const lPartClass = lWhole->GetInternalObject()->GetClassInfo();
         lWhole->Destroy();
         const int lObjects = mManager->GetSrcObjectCount();
-        for (uint64_t lRequest = 1;; ++lRequest)
-        {
-            KFbxPlug* lObject = nullptr;
-            bool lFailed = false;
-            {
-                AllocationMeter lMeter(lRequest);
-                lObject = mManager->CreateObject(lClassId, "refused");
-                lFailed = lMeter.Failed();
-            }
-            if (!lObject)
-            {
-                EXPECT_TRUE(lFailed) << lName << " request " << lRequest;
-                EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << lName << " request " << lRequest;
-                continue;
-            }
-            ASSERT_NE(lObject->GetInternalObject(), nullptr) << lName << " request " << lRequest;
-            EXPECT_EQ(lObject->GetInternalObject()->GetClassInfo(), lPartClass) << lName << " request " << lRequest;
-            lObject->Destroy();
-            if (!lFailed)
-            {
-                break;
-            }
-        }
+        ForEachRefusedRequest([&] { return mManager->CreateObject(lClassId, "refused"); },
+                              [&](KFbxPlug* pObject, bool pRefused, uint64_t pRequest) {
+                                  if (!pObject)
+                                  {
+                                      EXPECT_TRUE(pRefused) << lName << " request " << pRequest;
+                                      EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects)
+                                          << lName << " request " << pRequest;
+                                      return;
+                                  }
+                                  ASSERT_NE(pObject->GetInternalObject(), nullptr) << lName << " request " << pRequest;
+                                  EXPECT_EQ(pObject->GetInternalObject()->GetClassInfo(), lPartClass)
+                                      << lName << " request " << pRequest;
+                                  pObject->Destroy();
+                              });
     }
 }
 
