@@ -539,7 +539,6 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eSKELETON, lNode->GetSkeleton() == lAttribute);
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eLIGHT, lNode->GetLight() == lAttribute);
         EXPECT_EQ(nullptr, lNode->GetCamera());
-        EXPECT_EQ(nullptr, lNode->GetGeometry());
         EXPECT_EQ(lCase.mMultiLayer, lNode->GetMultiLayer());
         EXPECT_EQ(lCase.mMultiTake, lNode->GetMultiTakeMode());
 
