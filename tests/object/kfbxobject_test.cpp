@@ -1,6 +1,6 @@
-// Public objects: the connection protocol and its events, class-filtered
-// lookups, scene membership, destruction of dependents, and names with their
-// name-space prefixes.
+// Public objects of the object layer: their memory, the connection protocol
+// and its events, names with their name-space prefixes, and property lookups.
+// Objects of the classes above are tested in tests/registry.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,7 +1,7 @@
-// The SDK manager: creation by class id, the object list and its lookups,
-// constraint creation by type code, the destroy rule, shut-down of a small
-// graph, the layer-element pools, the user notification and a second manager.
-// Run under the leak checker, the shut-downs show that nothing is left.
+// The SDK manager with the object layer's classes: the object list, shut-down
+// of objects of classes outside the object classes, and the user
+// notification; with every class, see tests/registry. Run under the leak
+// checker, the shut-downs show that nothing is left.
 #include <gtest/gtest.h>
 
 #include "tests/object/kfbxsdkmanagertesting.h"
