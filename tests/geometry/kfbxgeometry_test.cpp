@@ -21,9 +21,12 @@
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxmarker.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnull.h"
+#include "fbxfilesdk/scene/kfbxopticalreference.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 #include "tests/scene/taketesting.h"
@@ -325,6 +328,9 @@ TEST_F(GeometryTest, ANodesGeometryIsItsDefaultAttributeOfAGeometryKind)
         {"mesh", lMesh, lMesh},
         {"null", KFbxNull::Create(mManager, "null"), nullptr},
         {"light", KFbxLight::Create(mManager, "light"), nullptr},
+        {"skeleton", KFbxSkeleton::Create(mManager, "skeleton"), nullptr},
+        {"optical reference", KFbxOpticalReference::Create(mManager, "optical"), nullptr},
+        {"marker", KFbxMarker::Create(mManager, "marker"), nullptr},
         {"none", nullptr, nullptr},
     };
     for (const auto& lCase : lCases)
