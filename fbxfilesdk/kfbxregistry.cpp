@@ -238,8 +238,11 @@ bool Refuse(Args...)
     return false;
 }
 
-// Stands for the scene's and the node's class without the scene layer: no
-// object is of it.
+// Stands for the scene's and the node's class without the scene layer. It is
+// an invalid id, which a class filter reads as the object's class: there the
+// manager's shutdown takes every object, recursively, in its scene step.
+// Without the scene layer no destroy rule holds, so that takes no source
+// along and the objects go in list order, as its last step would take them.
 constexpr KFbxClassId gNoClass;
 
 // The objects found by run-time class are cast to the class only when they
