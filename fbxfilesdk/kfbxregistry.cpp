@@ -3,54 +3,41 @@
 // typed finders, the destroy rule, the layer-element kinds, CreateConstraint,
 // the scene, the take-node container, the stream value), handed to the object
 // layer as the hooks it calls.
+//
+// The library builds it whole. A test program of one layer builds it with
+// KFBXREGISTRY_PARTIAL and a KFBXREGISTRY_<LAYER> for that layer and each one
+// under it: the registry then knows only their classes, in the same order,
+// and answers for a layer left out as if it had no objects (nothing found,
+// made or destroyed with an owner), so that the program links only what it
+// tests.
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 
 #include <new>
 
-#include "fbxfilesdk/animation/kfbxkfcurvefilters.h"
-#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
-#include "fbxfilesdk/character/kfbxcharacter.h"
-#include "fbxfilesdk/character/kfbxcharacterpose.h"
-#include "fbxfilesdk/character/kfbxconstraint.h"
-#include "fbxfilesdk/character/kfbxconstraintaim.h"
-#include "fbxfilesdk/character/kfbxconstraintparent.h"
-#include "fbxfilesdk/character/kfbxconstraintposition.h"
-#include "fbxfilesdk/character/kfbxconstraintrotation.h"
-#include "fbxfilesdk/character/kfbxconstraintscale.h"
-#include "fbxfilesdk/character/kfbxconstraintsinglechainik.h"
-#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
-#include "fbxfilesdk/components/awCache/kfbxcache.h"
-#include "fbxfilesdk/fileio/kfbxexporter.h"
-#include "fbxfilesdk/fileio/kfbxformatregistry.h"
-#include "fbxfilesdk/fileio/kfbximageconverter.h"
-#include "fbxfilesdk/fileio/kfbximporter.h"
-#include "fbxfilesdk/fileio/kfbxio.h"
-#include "fbxfilesdk/fileio/kfbxmemoryblock.h"
-#include "fbxfilesdk/fileio/kfbxstreamoptions.h"
-#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
-#include "fbxfilesdk/fileio/kfbxstreamoptionsformats.h"
 #include "fbxfilesdk/foundation/kstring.h"
-#include "fbxfilesdk/geometry/kfbxcluster.h"
-#include "fbxfilesdk/geometry/kfbxdeformer.h"
-#include "fbxfilesdk/geometry/kfbxgeometry.h"
-#include "fbxfilesdk/geometry/kfbxgeometrybase.h"
-#include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
-#include "fbxfilesdk/geometry/kfbxgeometryweightedmap.h"
-#include "fbxfilesdk/geometry/kfbxlayercontainer.h"
-#include "fbxfilesdk/geometry/kfbxlayerelement.h"
-#include "fbxfilesdk/geometry/kfbxmesh.h"
-#include "fbxfilesdk/geometry/kfbxnurb.h"
-#include "fbxfilesdk/geometry/kfbxnurbscurve.h"
-#include "fbxfilesdk/geometry/kfbxnurbssurface.h"
-#include "fbxfilesdk/geometry/kfbxpatch.h"
-#include "fbxfilesdk/geometry/kfbxshape.h"
-#include "fbxfilesdk/geometry/kfbxskin.h"
-#include "fbxfilesdk/geometry/kfbxsubdeformer.h"
-#include "fbxfilesdk/geometry/kfbxtrimnurbssurface.h"
-#include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+
+#ifndef KFBXREGISTRY_PARTIAL
+#define KFBXREGISTRY_ANIMATION 1
+#define KFBXREGISTRY_SCENE 1
+#define KFBXREGISTRY_GEOMETRY 1
+#define KFBXREGISTRY_CHARACTER 1
+#define KFBXREGISTRY_AWCACHE 1
+#define KFBXREGISTRY_FILEIO 1
+#endif
+
+#if KFBXREGISTRY_ANIMATION
+#include "fbxfilesdk/animation/kfbxkfcurvefilters.h"
+#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
+#define KFBX_ANIMATION_CLASS(pClass, pParent) KFBX_CLASS(pClass, pParent)
+#define KFBX_IF_ANIMATION(pKept, pLeftOut) pKept
+#else
+#define KFBX_ANIMATION_CLASS(pClass, pParent)
+#define KFBX_IF_ANIMATION(pKept, pLeftOut) pLeftOut
+#endif
+#if KFBXREGISTRY_SCENE
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxcameraswitcher.h"
 #include "fbxfilesdk/scene/kfbxgenericnode.h"
@@ -69,112 +56,194 @@
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxthumbnail.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
+#define KFBX_SCENE_CLASS(pClass, pParent) KFBX_CLASS(pClass, pParent)
+#define KFBX_IF_SCENE(pKept, pLeftOut) pKept
+#else
+#define KFBX_SCENE_CLASS(pClass, pParent)
+#define KFBX_IF_SCENE(pKept, pLeftOut) pLeftOut
+#endif
+#if KFBXREGISTRY_GEOMETRY
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxdeformer.h"
+#include "fbxfilesdk/geometry/kfbxgeometry.h"
+#include "fbxfilesdk/geometry/kfbxgeometrybase.h"
+#include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
+#include "fbxfilesdk/geometry/kfbxgeometryweightedmap.h"
+#include "fbxfilesdk/geometry/kfbxlayercontainer.h"
+#include "fbxfilesdk/geometry/kfbxlayerelement.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxnurb.h"
+#include "fbxfilesdk/geometry/kfbxnurbscurve.h"
+#include "fbxfilesdk/geometry/kfbxnurbssurface.h"
+#include "fbxfilesdk/geometry/kfbxpatch.h"
+#include "fbxfilesdk/geometry/kfbxshape.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/geometry/kfbxsubdeformer.h"
+#include "fbxfilesdk/geometry/kfbxtrimnurbssurface.h"
+#include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
+#define KFBX_GEOMETRY_CLASS(pClass, pParent) KFBX_CLASS(pClass, pParent)
+#define KFBX_IF_GEOMETRY(pKept, pLeftOut) pKept
+#else
+#define KFBX_GEOMETRY_CLASS(pClass, pParent)
+#define KFBX_IF_GEOMETRY(pKept, pLeftOut) pLeftOut
+#endif
+#if KFBXREGISTRY_CHARACTER
+#include "fbxfilesdk/character/kfbxcharacter.h"
+#include "fbxfilesdk/character/kfbxcharacterpose.h"
+#include "fbxfilesdk/character/kfbxconstraint.h"
+#include "fbxfilesdk/character/kfbxconstraintaim.h"
+#include "fbxfilesdk/character/kfbxconstraintparent.h"
+#include "fbxfilesdk/character/kfbxconstraintposition.h"
+#include "fbxfilesdk/character/kfbxconstraintrotation.h"
+#include "fbxfilesdk/character/kfbxconstraintscale.h"
+#include "fbxfilesdk/character/kfbxconstraintsinglechainik.h"
+#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
+#define KFBX_CHARACTER_CLASS(pClass, pParent) KFBX_CLASS(pClass, pParent)
+#define KFBX_IF_CHARACTER(pKept, pLeftOut) pKept
+#else
+#define KFBX_CHARACTER_CLASS(pClass, pParent)
+#define KFBX_IF_CHARACTER(pKept, pLeftOut) pLeftOut
+#endif
+#if KFBXREGISTRY_AWCACHE
+#include "fbxfilesdk/components/awCache/kfbxcache.h"
+#define KFBX_AWCACHE_CLASS(pClass, pParent) KFBX_CLASS(pClass, pParent)
+#define KFBX_IF_AWCACHE(pKept, pLeftOut) pKept
+#else
+#define KFBX_AWCACHE_CLASS(pClass, pParent)
+#define KFBX_IF_AWCACHE(pKept, pLeftOut) pLeftOut
+#endif
+#if KFBXREGISTRY_FILEIO
+#include "fbxfilesdk/fileio/kfbxexporter.h"
+#include "fbxfilesdk/fileio/kfbxformatregistry.h"
+#include "fbxfilesdk/fileio/kfbximageconverter.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/fileio/kfbxio.h"
+#include "fbxfilesdk/fileio/kfbxmemoryblock.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptions.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/fileio/kfbxstreamoptionsformats.h"
+#define KFBX_FILEIO_CLASS(pClass, pParent) KFBX_CLASS(pClass, pParent)
+#define KFBX_IF_FILEIO(pKept, pLeftOut) pKept
+#else
+#define KFBX_FILEIO_CLASS(pClass, pParent)
+#define KFBX_IF_FILEIO(pKept, pLeftOut) pLeftOut
+#endif
 
+#if KFBXREGISTRY_FILEIO
 // A property's stream value is made in place in room for one pointer.
 static_assert(sizeof(KFbxMemoryBlock) == sizeof(void*) && alignof(KFbxMemoryBlock) <= alignof(void*),
               "a stream value is one block handle");
+#endif
 
 namespace {
+// One row of the table: a class, its name, its parent and its create function.
+#define KFBX_CLASS(pClass, pParent) {&pClass::ClassId, #pClass, &pParent::ClassId, &pClass::Allocate},
+
 // Registration order: each class comes after its parent.
+// clang-format off
 constexpr KFbxPublicClass gPublicClasses[] = {
     {&KFbxProperty::ClassId, "KFbxProperty", &KFbxPlug::ClassId, KFbxPropertyCreateCallback},
     {&KFbxObject::ClassId, "KFbxObject", &KFbxPlug::ClassId, KFbxObjectCreateCallback},
-    {&KFbxThumbnail::ClassId, "KFbxThumbnail", &KFbxObject::ClassId, &KFbxThumbnail::Allocate},
-    {&KFbxSceneInfo::ClassId, "KFbxSceneInfo", &KFbxObject::ClassId, &KFbxSceneInfo::Allocate},
-    {&KFbxGeometryConverter::ClassId, "KFbxGeometryConverter", &KFbxObject::ClassId, &KFbxGeometryConverter::Allocate},
-    {&KFbxImageConverter::ClassId, "KFbxImageConverter", &KFbxObject::ClassId, &KFbxImageConverter::Allocate},
-    {&KFbxScene::ClassId, "KFbxScene", &KFbxObject::ClassId, &KFbxScene::Allocate},
-    {&KFbxGeometryWeightedMap::ClassId, "KFbxGeometryWeightedMap", &KFbxObject::ClassId,
-     &KFbxGeometryWeightedMap::Allocate},
-    {&KFbxPose::ClassId, "KFbxPose", &KFbxObject::ClassId, &KFbxPose::Allocate},
-    {&KFbxControlSetPlug::ClassId, "KFbxControlSetPlug", &KFbxObject::ClassId, &KFbxControlSetPlug::Allocate},
-    {&KFbxCharacterPose::ClassId, "KFbxCharacterPose", &KFbxObject::ClassId, &KFbxCharacterPose::Allocate},
-    {&KFbxCache::ClassId, "KFbxCache", &KFbxObject::ClassId, &KFbxCache::Allocate},
-    {&KFbxGlobalSettings::ClassId, "KFbxGlobalSettings", &KFbxObject::ClassId, &KFbxGlobalSettings::Allocate},
-    {&KFbxIO::ClassId, "KFbxIO", &KFbxObject::ClassId, &KFbxIO::Allocate},
-    {&KFbxTakeNodeContainer::ClassId, "KFbxTakeNodeContainer", &KFbxObject::ClassId, &KFbxTakeNodeContainer::Allocate},
-    {&KFbxNodeAttribute::ClassId, "KFbxNodeAttribute", &KFbxObject::ClassId, &KFbxNodeAttribute::Allocate},
-    {&KFbxStreamOptions::ClassId, "KFbxStreamOptions", &KFbxObject::ClassId, &KFbxStreamOptions::Allocate},
-    {&KFbxKFCurveFilters::ClassId, "KFbxKFCurveFilters", &KFbxObject::ClassId, &KFbxKFCurveFilters::Allocate},
-    {&KFbxKFCurveFilterConstantKeyReducer::ClassId, "KFbxKFCurveFilterConstantKeyReducer", &KFbxKFCurveFilters::ClassId,
-     &KFbxKFCurveFilterConstantKeyReducer::Allocate},
-    {&KFbxKFCurveFilterMatrixConverter::ClassId, "KFbxKFCurveFilterMatrixConverter", &KFbxKFCurveFilters::ClassId,
-     &KFbxKFCurveFilterMatrixConverter::Allocate},
-    {&KFbxKFCurveFilterResample::ClassId, "KFbxKFCurveFilterResample", &KFbxKFCurveFilters::ClassId,
-     &KFbxKFCurveFilterResample::Allocate},
-    {&KFbxKFCurveFilterUnroll::ClassId, "KFbxKFCurveFilterUnroll", &KFbxKFCurveFilters::ClassId,
-     &KFbxKFCurveFilterUnroll::Allocate},
-    {&KFbxStreamOptionsFbxReader::ClassId, "KFbxStreamOptionsFbxReader", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsFbxReader::Allocate},
-    {&KFbxStreamOptionsFbxWriter::ClassId, "KFbxStreamOptionsFbxWriter", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsFbxWriter::Allocate},
-    {&KFbxStreamOptionsMotionReader::ClassId, "KFbxStreamOptionsMotionReader", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsMotionReader::Allocate},
-    {&KFbxStreamOptionsMotionWriter::ClassId, "KFbxStreamOptionsMotionWriter", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsMotionWriter::Allocate},
-    {&KFbxStreamOptions3dsReader::ClassId, "KFbxStreamOptions3dsReader", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptions3dsReader::Allocate},
-    {&KFbxStreamOptions3dsWriter::ClassId, "KFbxStreamOptions3dsWriter", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptions3dsWriter::Allocate},
-    {&KFbxStreamOptionsDxfReader::ClassId, "KFbxStreamOptionsDxfReader", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsDxfReader::Allocate},
-    {&KFbxStreamOptionsDxfWriter::ClassId, "KFbxStreamOptionsDxfWriter", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsDxfWriter::Allocate},
-    {&KFbxStreamOptionsObjReader::ClassId, "KFbxStreamOptionsObjReader", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsObjReader::Allocate},
-    {&KFbxStreamOptionsObjWriter::ClassId, "KFbxStreamOptionsObjWriter", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsObjWriter::Allocate},
-    {&KFbxStreamOptionsColladaReader::ClassId, "KFbxStreamOptionsColladaReader", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsColladaReader::Allocate},
-    {&KFbxStreamOptionsColladaWriter::ClassId, "KFbxStreamOptionsColladaWriter", &KFbxStreamOptions::ClassId,
-     &KFbxStreamOptionsColladaWriter::Allocate},
-    {&KFbxImporter::ClassId, "KFbxImporter", &KFbxIO::ClassId, &KFbxImporter::Allocate},
-    {&KFbxExporter::ClassId, "KFbxExporter", &KFbxIO::ClassId, &KFbxExporter::Allocate},
-    {&KFbxNode::ClassId, "KFbxNode", &KFbxTakeNodeContainer::ClassId, &KFbxNode::Allocate},
-    {&KFbxGenericNode::ClassId, "KFbxGenericNode", &KFbxTakeNodeContainer::ClassId, &KFbxGenericNode::Allocate},
-    {&KFbxSurfaceMaterial::ClassId, "KFbxSurfaceMaterial", &KFbxTakeNodeContainer::ClassId,
-     &KFbxSurfaceMaterial::Allocate},
-    {&KFbxTexture::ClassId, "KFbxTexture", &KFbxTakeNodeContainer::ClassId, &KFbxTexture::Allocate},
-    {&KFbxVideo::ClassId, "KFbxVideo", &KFbxTakeNodeContainer::ClassId, &KFbxVideo::Allocate},
-    {&KFbxDeformer::ClassId, "KFbxDeformer", &KFbxTakeNodeContainer::ClassId, &KFbxDeformer::Allocate},
-    {&KFbxSubDeformer::ClassId, "KFbxSubDeformer", &KFbxTakeNodeContainer::ClassId, &KFbxSubDeformer::Allocate},
-    {&KFbxConstraint::ClassId, "KFbxConstraint", &KFbxTakeNodeContainer::ClassId, &KFbxConstraint::Allocate},
-    {&KFbxSkin::ClassId, "KFbxSkin", &KFbxDeformer::ClassId, &KFbxSkin::Allocate},
-    {&KFbxVertexCacheDeformer::ClassId, "KFbxVertexCacheDeformer", &KFbxDeformer::ClassId,
-     &KFbxVertexCacheDeformer::Allocate},
-    {&KFbxCluster::ClassId, "KFbxCluster", &KFbxSubDeformer::ClassId, &KFbxCluster::Allocate},
-    {&KFbxConstraintAim::ClassId, "KFbxConstraintAim", &KFbxConstraint::ClassId, &KFbxConstraintAim::Allocate},
-    {&KFbxConstraintParent::ClassId, "KFbxConstraintParent", &KFbxConstraint::ClassId, &KFbxConstraintParent::Allocate},
-    {&KFbxConstraintPosition::ClassId, "KFbxConstraintPosition", &KFbxConstraint::ClassId,
-     &KFbxConstraintPosition::Allocate},
-    {&KFbxConstraintRotation::ClassId, "KFbxConstraintRotation", &KFbxConstraint::ClassId,
-     &KFbxConstraintRotation::Allocate},
-    {&KFbxConstraintScale::ClassId, "KFbxConstraintScale", &KFbxConstraint::ClassId, &KFbxConstraintScale::Allocate},
-    {&KFbxCharacter::ClassId, "KFbxCharacter", &KFbxConstraint::ClassId, &KFbxCharacter::Allocate},
-    {&KFbxConstraintSingleChainIK::ClassId, "KFbxConstraintSingleChainIK", &KFbxConstraint::ClassId,
-     &KFbxConstraintSingleChainIK::Allocate},
-    {&KFbxNull::ClassId, "KFbxNull", &KFbxNodeAttribute::ClassId, &KFbxNull::Allocate},
-    {&KFbxMarker::ClassId, "KFbxMarker", &KFbxNodeAttribute::ClassId, &KFbxMarker::Allocate},
-    {&KFbxCamera::ClassId, "KFbxCamera", &KFbxNodeAttribute::ClassId, &KFbxCamera::Allocate},
-    {&KFbxCameraSwitcher::ClassId, "KFbxCameraSwitcher", &KFbxNodeAttribute::ClassId, &KFbxCameraSwitcher::Allocate},
-    {&KFbxLight::ClassId, "KFbxLight", &KFbxNodeAttribute::ClassId, &KFbxLight::Allocate},
-    {&KFbxSkeleton::ClassId, "KFbxSkeleton", &KFbxNodeAttribute::ClassId, &KFbxSkeleton::Allocate},
-    {&KFbxOpticalReference::ClassId, "KFbxOpticalReference", &KFbxNodeAttribute::ClassId,
-     &KFbxOpticalReference::Allocate},
-    {&KFbxLayerContainer::ClassId, "KFbxLayerContainer", &KFbxNodeAttribute::ClassId, &KFbxLayerContainer::Allocate},
-    {&KFbxGeometryBase::ClassId, "KFbxGeometryBase", &KFbxLayerContainer::ClassId, &KFbxGeometryBase::Allocate},
-    {&KFbxShape::ClassId, "KFbxShape", &KFbxGeometryBase::ClassId, &KFbxShape::Allocate},
-    {&KFbxGeometry::ClassId, "KFbxGeometry", &KFbxGeometryBase::ClassId, &KFbxGeometry::Allocate},
-    {&KFbxMesh::ClassId, "KFbxMesh", &KFbxGeometry::ClassId, &KFbxMesh::Allocate},
-    {&KFbxPatch::ClassId, "KFbxPatch", &KFbxGeometry::ClassId, &KFbxPatch::Allocate},
-    {&KFbxNurb::ClassId, "KFbxNurb", &KFbxGeometry::ClassId, &KFbxNurb::Allocate},
-    {&KFbxNurbsSurface::ClassId, "KFbxNurbsSurface", &KFbxGeometry::ClassId, &KFbxNurbsSurface::Allocate},
-    {&KFbxNurbsCurve::ClassId, "KFbxNurbsCurve", &KFbxGeometry::ClassId, &KFbxNurbsCurve::Allocate},
-    {&KFbxTrimNurbsSurface::ClassId, "KFbxTrimNurbsSurface", &KFbxGeometry::ClassId, &KFbxTrimNurbsSurface::Allocate},
-    {&KFbxBoundary::ClassId, "KFbxBoundary", &KFbxGeometry::ClassId, &KFbxBoundary::Allocate},
-    {&KFbxSurfaceLambert::ClassId, "KFbxSurfaceLambert", &KFbxSurfaceMaterial::ClassId, &KFbxSurfaceLambert::Allocate},
-    {&KFbxSurfacePhong::ClassId, "KFbxSurfacePhong", &KFbxSurfaceMaterial::ClassId, &KFbxSurfacePhong::Allocate},
+    KFBX_SCENE_CLASS(KFbxThumbnail, KFbxObject)
+    KFBX_SCENE_CLASS(KFbxSceneInfo, KFbxObject)
+    KFBX_GEOMETRY_CLASS(KFbxGeometryConverter, KFbxObject)
+    KFBX_FILEIO_CLASS(KFbxImageConverter, KFbxObject)
+    KFBX_SCENE_CLASS(KFbxScene, KFbxObject)
+    KFBX_GEOMETRY_CLASS(KFbxGeometryWeightedMap, KFbxObject)
+    KFBX_SCENE_CLASS(KFbxPose, KFbxObject)
+    KFBX_CHARACTER_CLASS(KFbxControlSetPlug, KFbxObject)
+    KFBX_CHARACTER_CLASS(KFbxCharacterPose, KFbxObject)
+    KFBX_AWCACHE_CLASS(KFbxCache, KFbxObject)
+    KFBX_SCENE_CLASS(KFbxGlobalSettings, KFbxObject)
+    KFBX_FILEIO_CLASS(KFbxIO, KFbxObject)
+    KFBX_ANIMATION_CLASS(KFbxTakeNodeContainer, KFbxObject)
+    KFBX_SCENE_CLASS(KFbxNodeAttribute, KFbxObject)
+    KFBX_FILEIO_CLASS(KFbxStreamOptions, KFbxObject)
+    KFBX_ANIMATION_CLASS(KFbxKFCurveFilters, KFbxObject)
+    KFBX_ANIMATION_CLASS(KFbxKFCurveFilterConstantKeyReducer, KFbxKFCurveFilters)
+    KFBX_ANIMATION_CLASS(KFbxKFCurveFilterMatrixConverter, KFbxKFCurveFilters)
+    KFBX_ANIMATION_CLASS(KFbxKFCurveFilterResample, KFbxKFCurveFilters)
+    KFBX_ANIMATION_CLASS(KFbxKFCurveFilterUnroll, KFbxKFCurveFilters)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsFbxReader, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsFbxWriter, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsMotionReader, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsMotionWriter, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptions3dsReader, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptions3dsWriter, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsDxfReader, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsDxfWriter, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsObjReader, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsObjWriter, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsColladaReader, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxStreamOptionsColladaWriter, KFbxStreamOptions)
+    KFBX_FILEIO_CLASS(KFbxImporter, KFbxIO)
+    KFBX_FILEIO_CLASS(KFbxExporter, KFbxIO)
+    KFBX_SCENE_CLASS(KFbxNode, KFbxTakeNodeContainer)
+    KFBX_SCENE_CLASS(KFbxGenericNode, KFbxTakeNodeContainer)
+    KFBX_SCENE_CLASS(KFbxSurfaceMaterial, KFbxTakeNodeContainer)
+    KFBX_SCENE_CLASS(KFbxTexture, KFbxTakeNodeContainer)
+    KFBX_SCENE_CLASS(KFbxVideo, KFbxTakeNodeContainer)
+    KFBX_GEOMETRY_CLASS(KFbxDeformer, KFbxTakeNodeContainer)
+    KFBX_GEOMETRY_CLASS(KFbxSubDeformer, KFbxTakeNodeContainer)
+    KFBX_CHARACTER_CLASS(KFbxConstraint, KFbxTakeNodeContainer)
+    KFBX_GEOMETRY_CLASS(KFbxSkin, KFbxDeformer)
+    KFBX_GEOMETRY_CLASS(KFbxVertexCacheDeformer, KFbxDeformer)
+    KFBX_GEOMETRY_CLASS(KFbxCluster, KFbxSubDeformer)
+    KFBX_CHARACTER_CLASS(KFbxConstraintAim, KFbxConstraint)
+    KFBX_CHARACTER_CLASS(KFbxConstraintParent, KFbxConstraint)
+    KFBX_CHARACTER_CLASS(KFbxConstraintPosition, KFbxConstraint)
+    KFBX_CHARACTER_CLASS(KFbxConstraintRotation, KFbxConstraint)
+    KFBX_CHARACTER_CLASS(KFbxConstraintScale, KFbxConstraint)
+    KFBX_CHARACTER_CLASS(KFbxCharacter, KFbxConstraint)
+    KFBX_CHARACTER_CLASS(KFbxConstraintSingleChainIK, KFbxConstraint)
+    KFBX_SCENE_CLASS(KFbxNull, KFbxNodeAttribute)
+    KFBX_SCENE_CLASS(KFbxMarker, KFbxNodeAttribute)
+    KFBX_SCENE_CLASS(KFbxCamera, KFbxNodeAttribute)
+    KFBX_SCENE_CLASS(KFbxCameraSwitcher, KFbxNodeAttribute)
+    KFBX_SCENE_CLASS(KFbxLight, KFbxNodeAttribute)
+    KFBX_SCENE_CLASS(KFbxSkeleton, KFbxNodeAttribute)
+    KFBX_SCENE_CLASS(KFbxOpticalReference, KFbxNodeAttribute)
+    KFBX_GEOMETRY_CLASS(KFbxLayerContainer, KFbxNodeAttribute)
+    KFBX_GEOMETRY_CLASS(KFbxGeometryBase, KFbxLayerContainer)
+    KFBX_GEOMETRY_CLASS(KFbxShape, KFbxGeometryBase)
+    KFBX_GEOMETRY_CLASS(KFbxGeometry, KFbxGeometryBase)
+    KFBX_GEOMETRY_CLASS(KFbxMesh, KFbxGeometry)
+    KFBX_GEOMETRY_CLASS(KFbxPatch, KFbxGeometry)
+    KFBX_GEOMETRY_CLASS(KFbxNurb, KFbxGeometry)
+    KFBX_GEOMETRY_CLASS(KFbxNurbsSurface, KFbxGeometry)
+    KFBX_GEOMETRY_CLASS(KFbxNurbsCurve, KFbxGeometry)
+    KFBX_GEOMETRY_CLASS(KFbxTrimNurbsSurface, KFbxGeometry)
+    KFBX_GEOMETRY_CLASS(KFbxBoundary, KFbxGeometry)
+    KFBX_SCENE_CLASS(KFbxSurfaceLambert, KFbxSurfaceMaterial)
+    KFBX_SCENE_CLASS(KFbxSurfacePhong, KFbxSurfaceMaterial)
 };
+// clang-format on
+
+// The answers for a layer left out: no object of its classes exists, so
+// nothing is found or made, and a value it would hold is never there.
+template <class T, class... Args>
+T* Nothing(Args...)
+{
+    return nullptr;
+}
+
+template <class... Args>
+void Ignore(Args...)
+{
+}
+
+template <class... Args>
+bool Refuse(Args...)
+{
+    return false;
+}
+
+// Stands for the scene's and the node's class without the scene layer. It is
+// an invalid id, which a class filter reads as the object's class: there the
+// manager's shutdown takes every object, recursively, in its scene step.
+// Without the scene layer no destroy rule holds, so that takes no source
+// along and the objects go in list order, as its last step would take them.
+constexpr KFbxClassId gNoClass;
 
 // The objects found by run-time class are cast to the class only when they
 // are of it: a run-time class id may be set to any class.
@@ -196,36 +265,24 @@ T* FindTyped(const KFbxSdkManager* pManager, const char* pName, int pStart)
     return nullptr;
 }
 
-KFbxNode* FindNode(const KFbxSdkManager* pManager, const char* pName, int pStart)
+// A finder of the manager: the class's own, or nothing without the scene layer.
+#define KFBX_FINDER(pClass)                                                                                            \
+    KFBX_IF_SCENE(&FindTyped<pClass>, (&Nothing<pClass, const KFbxSdkManager*, const char*, int>))
+
+// An object as the class, when it is of it.
+template <class T>
+T* AsClass(KFbxObject* pObject)
 {
-    return FindTyped<KFbxNode>(pManager, pName, pStart);
+    return pObject && pObject->Is(T::ClassId) ? static_cast<T*>(pObject) : nullptr;
 }
 
-KFbxSurfaceMaterial* FindSurfaceMaterial(const KFbxSdkManager* pManager, const char* pName, int pStart)
+template <class T>
+KFbxObject* AsObject(T* pObject)
 {
-    return FindTyped<KFbxSurfaceMaterial>(pManager, pName, pStart);
+    return pObject;
 }
 
-KFbxTexture* FindTexture(const KFbxSdkManager* pManager, const char* pName, int pStart)
-{
-    return FindTyped<KFbxTexture>(pManager, pName, pStart);
-}
-
-KFbxVideo* FindVideo(const KFbxSdkManager* pManager, const char* pName, int pStart)
-{
-    return FindTyped<KFbxVideo>(pManager, pName, pStart);
-}
-
-KFbxPose* FindPose(const KFbxSdkManager* pManager, const char* pName, int pStart)
-{
-    return FindTyped<KFbxPose>(pManager, pName, pStart);
-}
-
-KFbxGenericNode* FindGenericNode(const KFbxSdkManager* pManager, const char* pName, int pStart)
-{
-    return FindTyped<KFbxGenericNode>(pManager, pName, pStart);
-}
-
+#if KFBXREGISTRY_GEOMETRY
 template <class T>
 void* NewElement()
 {
@@ -252,12 +309,11 @@ constexpr KFbxLayerElementKind Kind()
 
 // In the order of the manager's pools.
 constexpr KFbxLayerElementKind gLayerElementKinds[] = {
-    Kind<KFbxLayerElement>(),           Kind<KFbxLayerElementNormal>(),    Kind<KFbxLayerElementMaterial>(),
-    Kind<KFbxLayerElementPolygonGroup>(), Kind<KFbxLayerElementUV>(),      Kind<KFbxLayerElementVertexColor>(),
-    Kind<KFbxLayerElementSmoothing>(),  Kind<KFbxLayerElementUserData>(),  Kind<KFbxLayerElementVisibility>(),
-    Kind<KFbxLayerElementTexture>()};
-static_assert(sizeof(gLayerElementKinds) / sizeof(gLayerElementKinds[0]) == KFbxSdkManager::eLayerElementPoolCount,
-              "one kind per pool");
+    Kind<KFbxLayerElement>(),           Kind<KFbxLayerElementNormal>(),
+    Kind<KFbxLayerElementMaterial>(),   Kind<KFbxLayerElementPolygonGroup>(),
+    Kind<KFbxLayerElementUV>(),         Kind<KFbxLayerElementVertexColor>(),
+    Kind<KFbxLayerElementSmoothing>(),  Kind<KFbxLayerElementUserData>(),
+    Kind<KFbxLayerElementVisibility>(), Kind<KFbxLayerElementTexture>()};
 
 KFbxLayerElementUserData* NewUserData(int pId, const KTypedArray<KFbxDataType>& pDataTypes,
                                       const KStringPointerArray& pNames)
@@ -305,7 +361,16 @@ KFbxLayerElementUserData* CopyUserData(const KFbxLayerElementUserData* pOther)
     }
     return lElement;
 }
+#else
+// Without the geometry layer a pool never holds an element.
+constexpr KFbxLayerElementKind gNoKind = {&Nothing<void>, &Ignore<void*, const char*>, &Ignore<void*>};
+constexpr KFbxLayerElementKind gLayerElementKinds[] = {gNoKind, gNoKind, gNoKind, gNoKind, gNoKind,
+                                                       gNoKind, gNoKind, gNoKind, gNoKind, gNoKind};
+#endif
+static_assert(sizeof(gLayerElementKinds) / sizeof(gLayerElementKinds[0]) == KFbxSdkManager::eLayerElementPoolCount,
+              "one kind per pool");
 
+#if KFBXREGISTRY_CHARACTER
 KFbxConstraint* CreateConstraint(KFbxSdkManager* pManager, const char* pName, int pType)
 {
     switch (pType)
@@ -319,6 +384,53 @@ KFbxConstraint* CreateConstraint(KFbxSdkManager* pManager, const char* pName, in
     default: return nullptr;
     }
 }
+#endif
+
+// Whether a source goes with its owner: a row holds when the owner is of its
+// owner class and the source of its source class (any source when null), the
+// recursive rows only for a recursive destroy. The owner classes' trees do not
+// meet, so at most one owner class holds for an object.
+struct DestroyRule
+{
+    const KFbxClassId* mOwner;
+    const KFbxClassId* mSource;
+    bool mOnlyRecursive;
+};
+
+#define KFBX_DESTROY_RULE(pOwner, pSource, pOnlyRecursive) {&pOwner::ClassId, pSource, pOnlyRecursive},
+#if KFBXREGISTRY_SCENE
+#define KFBX_SCENE_RULE(pOwner, pSource, pOnlyRecursive) KFBX_DESTROY_RULE(pOwner, pSource, pOnlyRecursive)
+#else
+#define KFBX_SCENE_RULE(pOwner, pSource, pOnlyRecursive)
+#endif
+#if KFBXREGISTRY_GEOMETRY
+#define KFBX_GEOMETRY_RULE(pOwner, pSource, pOnlyRecursive) KFBX_DESTROY_RULE(pOwner, pSource, pOnlyRecursive)
+#else
+#define KFBX_GEOMETRY_RULE(pOwner, pSource, pOnlyRecursive)
+#endif
+#if KFBXREGISTRY_CHARACTER
+#define KFBX_CHARACTER_RULE(pOwner, pSource, pOnlyRecursive) KFBX_DESTROY_RULE(pOwner, pSource, pOnlyRecursive)
+#else
+#define KFBX_CHARACTER_RULE(pOwner, pSource, pOnlyRecursive)
+#endif
+
+// clang-format off
+constexpr DestroyRule gDestroyRules[] = {
+    // A node takes its child nodes on a recursive destroy, and always its
+    // attributes, constraints and deformers.
+    KFBX_SCENE_RULE(KFbxNode, &KFbxNode::ClassId, true)
+    KFBX_SCENE_RULE(KFbxNode, &KFbxNodeAttribute::ClassId, false)
+    KFBX_CHARACTER_RULE(KFbxNode, &KFbxConstraint::ClassId, false)
+    KFBX_GEOMETRY_RULE(KFbxNode, &KFbxDeformer::ClassId, false)
+    // A geometry takes its deformers and weighted maps; a skin its clusters.
+    KFBX_GEOMETRY_RULE(KFbxGeometry, &KFbxDeformer::ClassId, false)
+    KFBX_GEOMETRY_RULE(KFbxGeometry, &KFbxGeometryWeightedMap::ClassId, false)
+    KFBX_GEOMETRY_RULE(KFbxSkin, &KFbxCluster::ClassId, false)
+    // A scene takes every source.
+    KFBX_SCENE_RULE(KFbxScene, nullptr, false)
+    // Keeps the table whole when no layer above the object gives a row.
+    {nullptr, nullptr, false}};
+// clang-format on
 
 bool ShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursive)
 {
@@ -326,38 +438,18 @@ bool ShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursiv
     {
         return false;
     }
-    if (pOwner->Is(KFbxNode::ClassId))
+    for (const DestroyRule& lRule : gDestroyRules)
     {
-        return (pRecursive && pSource->Is(KFbxNode::ClassId)) || pSource->Is(KFbxNodeAttribute::ClassId) ||
-               pSource->Is(KFbxConstraint::ClassId) || pSource->Is(KFbxDeformer::ClassId);
+        if (lRule.mOwner && pOwner->Is(*lRule.mOwner) && (!lRule.mSource || pSource->Is(*lRule.mSource)) &&
+            (pRecursive || !lRule.mOnlyRecursive))
+        {
+            return true;
+        }
     }
-    if (pOwner->Is(KFbxNodeAttribute::ClassId))
-    {
-        return pOwner->Is(KFbxGeometry::ClassId) &&
-               (pSource->Is(KFbxDeformer::ClassId) || pSource->Is(KFbxGeometryWeightedMap::ClassId));
-    }
-    if (pOwner->Is(KFbxDeformer::ClassId))
-    {
-        return pOwner->Is(KFbxSkin::ClassId) && pSource->Is(KFbxCluster::ClassId);
-    }
-    return pOwner->Is(KFbxScene::ClassId);
+    return false;
 }
 
-KFbxScene* AsScene(KFbxObject* pObject)
-{
-    return pObject && pObject->Is(KFbxScene::ClassId) ? static_cast<KFbxScene*>(pObject) : nullptr;
-}
-
-KFbxObject* SceneAsObject(KFbxScene* pScene)
-{
-    return pScene;
-}
-
-KFbxCache* AsCache(KFbxObject* pObject)
-{
-    return pObject && pObject->Is(KFbxCache::ClassId) ? static_cast<KFbxCache*>(pObject) : nullptr;
-}
-
+#if KFBXREGISTRY_ANIMATION
 // The control-set plug is a container whose class id is not under the
 // container's, hence the cast rather than a class-id test.
 bool LinkPropertyToChannel(KFbxObject* pContainer, KFbxProperty* pProperty, KFbxTakeNode* pTakeNode)
@@ -370,7 +462,9 @@ bool LinkPropertyToChannel(KFbxObject* pContainer, KFbxProperty* pProperty, KFbx
     lContainer->LinkPropertyToChannel(pProperty, pTakeNode);
     return true;
 }
+#endif
 
+#if KFBXREGISTRY_FILEIO
 void ConstructStream(void* pValue)
 {
     new (pValue) KFbxMemoryBlock;
@@ -385,34 +479,38 @@ void DestructStream(void* pValue)
 {
     static_cast<KFbxMemoryBlock*>(pValue)->~KFbxMemoryBlock();
 }
+#endif
 
 // Addresses only: the hooks are constant before any code runs, so no static
 // of another file is read while they are made.
-constexpr KFbxRegistryHooks gHooks = {gPublicClasses,
-                                      sizeof(gPublicClasses) / sizeof(gPublicClasses[0]),
-                                      &KFbxScene::ClassId,
-                                      &KFbxNode::ClassId,
-                                      &ShouldDestroySource,
-                                      &FindNode,
-                                      &FindSurfaceMaterial,
-                                      &FindTexture,
-                                      &FindVideo,
-                                      &FindPose,
-                                      &FindGenericNode,
-                                      gLayerElementKinds,
-                                      &NewUserData,
-                                      &CopyUserData,
-                                      &CreateConstraint,
-                                      &KFbxFormatRegistry::Acquire,
-                                      &KFbxFormatRegistry::Release,
-                                      &AsScene,
-                                      &SceneAsObject,
-                                      &AsCache,
-                                      &KFbxLayerContainer::ForgetObjectInAll,
-                                      &LinkPropertyToChannel,
-                                      &ConstructStream,
-                                      &AssignStream,
-                                      &DestructStream};
+constexpr KFbxRegistryHooks gHooks = {
+    gPublicClasses,
+    sizeof(gPublicClasses) / sizeof(gPublicClasses[0]),
+    KFBX_IF_SCENE(&KFbxScene::ClassId, &gNoClass),
+    KFBX_IF_SCENE(&KFbxNode::ClassId, &gNoClass),
+    &ShouldDestroySource,
+    KFBX_FINDER(KFbxNode),
+    KFBX_FINDER(KFbxSurfaceMaterial),
+    KFBX_FINDER(KFbxTexture),
+    KFBX_FINDER(KFbxVideo),
+    KFBX_FINDER(KFbxPose),
+    KFBX_FINDER(KFbxGenericNode),
+    gLayerElementKinds,
+    KFBX_IF_GEOMETRY(
+        &NewUserData,
+        (&Nothing<KFbxLayerElementUserData, int, const KTypedArray<KFbxDataType>&, const KStringPointerArray&>)),
+    KFBX_IF_GEOMETRY(&CopyUserData, (&Nothing<KFbxLayerElementUserData, const KFbxLayerElementUserData*>)),
+    KFBX_IF_CHARACTER(&CreateConstraint, (&Nothing<KFbxConstraint, KFbxSdkManager*, const char*, int>)),
+    KFBX_IF_FILEIO(&KFbxFormatRegistry::Acquire, &Ignore<>),
+    KFBX_IF_FILEIO(&KFbxFormatRegistry::Release, &Ignore<>),
+    KFBX_IF_SCENE(&AsClass<KFbxScene>, (&Nothing<KFbxScene, KFbxObject*>)),
+    KFBX_IF_SCENE(&AsObject<KFbxScene>, (&Nothing<KFbxObject, KFbxScene*>)),
+    KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>)),
+    KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>)),
+    KFBX_IF_ANIMATION(&LinkPropertyToChannel, (&Refuse<KFbxObject*, KFbxProperty*, KFbxTakeNode*>)),
+    KFBX_IF_FILEIO(&ConstructStream, &Ignore<void*>),
+    KFBX_IF_FILEIO(&AssignStream, (&Refuse<void*, const void*>)),
+    KFBX_IF_FILEIO(&DestructStream, &Ignore<void*>)};
 } // namespace
 
 const KFbxRegistryHooks& KFbxGetRegistryHooks()

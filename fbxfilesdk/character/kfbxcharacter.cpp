@@ -42,10 +42,8 @@ KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());
-    }
-    if (mInternal)
-    {
-        mInternal->DeferLinkProperties(GetLinkTable().mPromised.data(), int(GetLinkTable().mPromised.size()));
+        const std::vector<KPromisedProperty>& lPromised = GetLinkTable().mPromised;
+        mInternal->DeferLinkProperties(lPromised.data(), int(lPromised.size()));
     }
     else
     {
@@ -97,11 +95,18 @@ void KFbxCharacter::CreateLinkProperty(int pSlot)
     mLinkProperties[lNodeId] = lProperty;
 }
 
-void KFbxCharacter::CreateLinkProperties()
+void KFbxCharacter::CreateLinkProperties(KFbxCharacter_Internal* pPromiser, int pAsked)
 {
     for (int lSlot = 0; lSlot < int(GetLinkTable().mNodeIds.size()); ++lSlot)
     {
-        CreateLinkProperty(lSlot);
+        if (pPromiser && lSlot != pAsked)
+        {
+            pPromiser->MakeLinkSlot(lSlot);
+        }
+        else
+        {
+            CreateLinkProperty(lSlot);
+        }
     }
 }
 

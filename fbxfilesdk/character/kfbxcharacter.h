@@ -211,11 +211,13 @@ private:
 
     // The slot of pNodeId, as it stands, given pNode; no link property touched.
     void SetLinkNode(int pNodeId, KFbxNode* pNode);
-    // Creates, for every named node id, the property "<name>Link" whose
-    // source is the slot's node. They are promised by the private part and
-    // made when a property list is first used (or at once without a private
-    // part): MakeLinkProperties keeps that promise for code that needs them.
-    void CreateLinkProperties();
+    // Creates, for every named node id in slot order, the property
+    // "<name>Link" whose source is the slot's node. They are promised by the
+    // private part and made when a property list is first used (or at once
+    // without a private part): MakeLinkProperties keeps that promise for code
+    // that needs them. Keeping it, pPromiser makes each slot but the asked
+    // one through its list, which counts off its own promises.
+    void CreateLinkProperties(KFbxCharacter_Internal* pPromiser = nullptr, int pAsked = -1);
     // Creates the link property of the pSlot-th named node id.
     void CreateLinkProperty(int pSlot);
     void MakeLinkProperties() const;

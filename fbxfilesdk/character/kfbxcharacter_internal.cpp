@@ -315,20 +315,7 @@ void KFbxCharacter_Internal::MakePromisedProperty(int pSlot)
         return;
     }
     mMakingLinks = true;
-    const int lCount = int(KFbxCharacter::GetLinkTable().mNodeIds.size());
-    for (int lSlot = 0; lSlot < lCount; ++lSlot)
-    {
-        // The asked slot is being made by the caller; each other one is
-        // made through the list, which keeps its own count of promises.
-        if (lSlot == pSlot)
-        {
-            mOwner->CreateLinkProperty(pSlot);
-        }
-        else
-        {
-            MakePromisedSlot(lSlot);
-        }
-    }
+    mOwner->CreateLinkProperties(this, pSlot);
     mMakingLinks = false;
 }
 
@@ -471,8 +458,8 @@ KVector4 KFbxCharacter_Internal::GetChestTOffset()
 // ---------------------------------------------------------------------------
 // Events
 
-bool KFbxCharacter_Internal::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender,
-                                              const void* pWord1, const void* pWord2, const void* pWord3)
+bool KFbxCharacter_Internal::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
+                                              const void* pWord2, const void* pWord3)
 {
     if (pKind == eKPlugValueChanging)
     {

@@ -236,6 +236,8 @@ public:
     // properties follow this part's own: most characters are never linked,
     // so they are made when either property list is first used.
     void DeferLinkProperties(const KPromisedProperty* pTable, int pCount) { DeferProperties(pTable, pCount); }
+    // Makes the promised link property pSlot when it is not made yet.
+    void MakeLinkSlot(int pSlot) { MakePromisedSlot(pSlot); }
 
     // The bound properties' accessors, written out so that each can be found
     // by its name: in the order of the lists above, a Set and a Get per

@@ -386,13 +386,14 @@ bool KFbx::ProjectCreate(KFbxFileHeaderInfo* pHeaderInfo)
         SetErrorWithPath(eFileNotCreated, "Unable to create file");
         return false;
     }
-    if (mBinary)
+    // Nothing is written after a header that did not go out whole: the
+    // records would stand where the header belongs.
+    const bool lHeaderWritten =
+        mBinary ? FbxWriteBinaryHeader(*mCurrentStream, mVersion) : FbxWriteAsciiHeader(*mCurrentStream, mVersion);
+    if (!lHeaderWritten)
     {
-        FbxWriteBinaryHeader(*mCurrentStream, mVersion);
-    }
-    else
-    {
-        FbxWriteAsciiHeader(*mCurrentStream, mVersion);
+        mError.SetLastErrorId(eWriteError);
+        return false;
     }
     mWriting = true;
     WriteHeaderExtension(pHeaderInfo);

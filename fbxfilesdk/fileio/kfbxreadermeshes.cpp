@@ -407,7 +407,14 @@ bool KFbxReaderFbx::ReadPolygonVertexIndex(KFbx& pFile, KFbxMesh* pMesh)
         if (lIndices)
         {
             pFile.FieldReadIn(lIndices.get(), lCount);
-            pMesh->AddPolygons(lIndices.get(), lCount);
+            // A list the mesh cannot take is dropped and counted as a failure:
+            // its memory refusal is counted where it was asked for, a polygon
+            // vertex count past INT_MAX is counted here.
+            const size_t lFailures = KMemoryGetFailureCount();
+            if (!pMesh->AddPolygons(lIndices.get(), lCount) && KMemoryGetFailureCount() == lFailures)
+            {
+                KMemoryNoteFailure();
+            }
         }
     }
     pFile.FieldReadEnd();

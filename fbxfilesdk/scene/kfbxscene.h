@@ -81,6 +81,9 @@ public:
     KFbxVideo* GetVideo(int pIndex) const;
     int GetTakeNodeContainerCount() const;
     KFbxTakeNodeContainer* GetTakeNodeContainer(int pIndex) const;
+    // The object's own question, which container holds its animation (none
+    // for a scene), stays beside the scene's list instead of hidden by it.
+    using KFbxObject::GetTakeNodeContainer;
     int GetGenericNodeCount() const;
     KFbxGenericNode* GetGenericNode(int pIndex) const;
     KFbxGenericNode* GetGenericNodeByName(const char* pName) const;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 
 using namespace fbxtest;
@@ -412,6 +413,35 @@ TEST_F(KFbxProjectTest, CreatingNeedsAnOpenStream)
     EXPECT_FALSE(lFile.ProjectCreate(nullptr));
     EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileNotCreated);
     EXPECT_TRUE(lFile.ProjectClose());
+}
+
+// Refuses the first growth asked for while it is armed, then grows as usual:
+// a file in a one-byte buffer then loses its header and nothing after it.
+bool gRefuseNextGrowth = false;
+
+void* RefuseNextGrowth(void* pBlock, size_t pSize)
+{
+    if (gRefuseNextGrowth)
+    {
+        gRefuseNextGrowth = false;
+        return nullptr;
+    }
+    return realloc(pBlock, pSize);
+}
+
+TEST(KFbxProject, AHeaderThatCannotBeWrittenFailsTheCreation)
+{
+    for (const bool lBinary : {true, false})
+    {
+        SCOPED_TRACE(lBinary ? "binary" : "ASCII");
+        const ScopedMemoryFunctions lRefusing(nullptr, &RefuseNextGrowth);
+        gRefuseNextGrowth = true;
+        KFbx lFile;
+        EXPECT_FALSE(lFile.ProjectCreateOnMemory(KMemoryAlloc(1), 1, lBinary, false, nullptr));
+        EXPECT_FALSE(gRefuseNextGrowth);
+        EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eWriteError);
+        EXPECT_TRUE(lFile.ProjectClose());
+    }
 }
 
 TEST(KFbxProject, WriteVersionsAreLimitedToTheTwoWeWrite)

@@ -1,10 +1,12 @@
 // Helpers for tests that route the library's allocation entry points through
 // functions of their own: allocators that always fail, a scope that installs
 // replacements and puts the previous entry points back when it ends, and a
-// meter that counts requests and peak bytes and can fail one chosen request.
+// meter that counts requests and peak bytes and can fail one chosen request,
+// and a loop that refuses each request of a making in turn.
 #ifndef TESTS_FOUNDATION_MEMORYTESTING_H
 #define TESTS_FOUNDATION_MEMORYTESTING_H
 
+#include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -148,5 +150,30 @@ private:
 
     KMemoryFunctions mSaved;
 };
+
+// Runs pMake once with each library request in turn refused, the first, the
+// second, and so on, until a run is refused nothing. pCheck(made, refused,
+// request) judges each run after the refusal ended (typically: nothing made
+// and nothing left behind, or made whole) and disposes of what was made. The
+// loop stops at the first fatal failure.
+template <class Make, class Check>
+void ForEachRefusedRequest(const Make& pMake, const Check& pCheck)
+{
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        bool lRefused = false;
+        auto lMade = [&] {
+            const AllocationMeter lMeter(lRequest);
+            auto lResult = pMake();
+            lRefused = lMeter.Failed();
+            return lResult;
+        }();
+        pCheck(lMade, lRefused, lRequest);
+        if (!lRefused || ::testing::Test::HasFatalFailure())
+        {
+            return;
+        }
+    }
+}
 
 #endif

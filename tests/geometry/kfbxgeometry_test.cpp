@@ -20,8 +20,13 @@
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxmarker.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnull.h"
+#include "fbxfilesdk/scene/kfbxopticalreference.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 #include "tests/scene/taketesting.h"
@@ -306,6 +311,38 @@ TEST_F(GeometryTest, OlderChannelNamesFoldIntoTheShapesChannel)
         EXPECT_EQ(lCase.mFolded, Child(lTake, lCase.mOldName) == nullptr);
         ASSERT_NE(nullptr, lGeometry->GetShapeChannel(lTake, 0));
         EXPECT_EQ(lCase.mFolded ? 42.0f : 0.0f, lGeometry->GetShapeChannel(lTake, 0)->GetValue());
+    }
+}
+
+// A node's geometry is its default attribute when that is of a geometry
+// kind; any other attribute, or none, gives none.
+TEST_F(GeometryTest, ANodesGeometryIsItsDefaultAttributeOfAGeometryKind)
+{
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    const struct
+    {
+        const char* mLabel;
+        KFbxNodeAttribute* mAttribute;
+        KFbxGeometry* mGeometry;
+    } lCases[] = {
+        {"mesh", lMesh, lMesh},
+        {"null", KFbxNull::Create(mManager, "null"), nullptr},
+        {"light", KFbxLight::Create(mManager, "light"), nullptr},
+        {"skeleton", KFbxSkeleton::Create(mManager, "skeleton"), nullptr},
+        {"optical reference", KFbxOpticalReference::Create(mManager, "optical"), nullptr},
+        {"marker", KFbxMarker::Create(mManager, "marker"), nullptr},
+        {"none", nullptr, nullptr},
+    };
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mLabel);
+        KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+        ASSERT_NE(lNode, nullptr);
+        if (lCase.mAttribute)
+        {
+            lNode->SetNodeAttribute(lCase.mAttribute);
+        }
+        EXPECT_EQ(lNode->GetGeometry(), lCase.mGeometry);
     }
 }
 

@@ -303,44 +303,39 @@ TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
     for (const auto& [lName, lReach] : lReaches)
     {
         SCOPED_TRACE(lName);
-        for (uint64_t lFail = 1;; ++lFail)
-        {
-            KFbxNode* lNode = Node("n");
-            KProperty* lReached = nullptr;
-            bool lFailed = false;
-            {
-                AllocationMeter lMeter(lFail);
-                lReached = lReach(lNode);
-                lFailed = lMeter.Failed();
-            }
-            if (!lFailed)
-            {
-                EXPECT_NE(nullptr, lReached);
-                break;
-            }
-            std::vector<std::string> lLeft;
-            for (int i = 0; i < lNode->GetInternal()->GetPropertyCount(); ++i)
-            {
-                KProperty* lProperty = lNode->GetInternal()->GetProperty(i);
-                ASSERT_NE(nullptr, lProperty) << lFail << " at " << i;
-                lLeft.push_back(lProperty->GetName());
-            }
-            // What is left is the full list with some taken out.
-            size_t lAt = 0;
-            for (const std::string& lLeftName : lLeft)
-            {
-                while (lAt < lAll.size() && lAll[lAt] != lLeftName)
-                {
-                    ++lAt;
-                }
-                ASSERT_LT(lAt++, lAll.size()) << lFail << " " << lLeftName;
-            }
-            if (lReached)
-            {
-                EXPECT_EQ(lReached->GetObject(), lNode->GetInternal()) << lFail;
-            }
-            lNode->Destroy();
-        }
+        // Each run reaches into a fresh node, made outside the refusal.
+        KFbxNode* lNode = Node("n");
+        ForEachRefusedRequest([&] { return lReach(lNode); },
+                              [&](KProperty* pReached, bool pRefused, uint64_t pFail) {
+                                  if (!pRefused)
+                                  {
+                                      EXPECT_NE(nullptr, pReached);
+                                      return;
+                                  }
+                                  std::vector<std::string> lLeft;
+                                  for (int i = 0; i < lNode->GetInternal()->GetPropertyCount(); ++i)
+                                  {
+                                      KProperty* lProperty = lNode->GetInternal()->GetProperty(i);
+                                      ASSERT_NE(nullptr, lProperty) << pFail << " at " << i;
+                                      lLeft.push_back(lProperty->GetName());
+                                  }
+                                  // What is left is the full list with some taken out.
+                                  size_t lAt = 0;
+                                  for (const std::string& lLeftName : lLeft)
+                                  {
+                                      while (lAt < lAll.size() && lAll[lAt] != lLeftName)
+                                      {
+                                          ++lAt;
+                                      }
+                                      ASSERT_LT(lAt++, lAll.size()) << pFail << " " << lLeftName;
+                                  }
+                                  if (pReached)
+                                  {
+                                      EXPECT_EQ(pReached->GetObject(), lNode->GetInternal()) << pFail;
+                                  }
+                                  lNode->Destroy();
+                                  lNode = Node("n");
+                              });
     }
 }
 
@@ -550,7 +545,6 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eSKELETON, lNode->GetSkeleton() == lAttribute);
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eLIGHT, lNode->GetLight() == lAttribute);
         EXPECT_EQ(nullptr, lNode->GetCamera());
-        EXPECT_EQ(nullptr, lNode->GetGeometry());
         EXPECT_EQ(lCase.mMultiLayer, lNode->GetMultiLayer());
         EXPECT_EQ(lCase.mMultiTake, lNode->GetMultiTakeMode());
 
@@ -1096,30 +1090,19 @@ TEST_F(NodeTest, AnimationIntervalSpansTheWholeHierarchy)
 // read after its curve is freed, and nothing the node made half-way leaks.
 TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
 {
-    for (uint64_t lRequest = 1;; ++lRequest)
-    {
-        KFbxNode* lNode = nullptr;
-        bool lFailed = false;
-        {
-            AllocationMeter lMeter(lRequest);
-            lNode = KFbxNode::Create(mManager, "n");
-            lFailed = lMeter.Failed();
-        }
-        // A node whose own memory or whose place in the manager's list is
-        // refused is not made at all.
-        if (!lNode)
-        {
-            ASSERT_TRUE(lFailed) << "request " << lRequest;
-            continue;
-        }
-        if (lNode->GetTakeNodeCount() == 0)
-        {
-            EXPECT_EQ(lNode->GetPropertyCurveLinkCount(), 0) << "request " << lRequest;
-        }
-        lNode->Destroy();
-        if (!lFailed)
-        {
-            break;
-        }
-    }
+    ForEachRefusedRequest([&] { return KFbxNode::Create(mManager, "n"); },
+                          [&](KFbxNode* pNode, bool pRefused, uint64_t pRequest) {
+                              // A node whose own memory or whose place in the
+                              // manager's list is refused is not made at all.
+                              if (!pNode)
+                              {
+                                  ASSERT_TRUE(pRefused) << "request " << pRequest;
+                                  return;
+                              }
+                              if (pNode->GetTakeNodeCount() == 0)
+                              {
+                                  EXPECT_EQ(pNode->GetPropertyCurveLinkCount(), 0) << "request " << pRequest;
+                              }
+                              pNode->Destroy();
+                          });
 }

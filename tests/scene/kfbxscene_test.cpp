@@ -1,17 +1,11 @@
 // Tests of the scene: what a new scene holds, take selection and take names,
-// clearing before a read, and the fix-ups after one (material and texture
-// layer elements, old skeleton roots).
+// clearing before a read, and the fix-up of old skeleton roots after one.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
-#include "fbxfilesdk/character/kfbxcharacter.h"
-#include "fbxfilesdk/character/kfbxcharacterpose.h"
-#include "fbxfilesdk/character/kfbxcontrolsetplug.h"
-#include "fbxfilesdk/geometry/kfbxlayer.h"
-#include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/scene/kfbxcameraswitcher.h"
 #include "fbxfilesdk/scene/kfbxglobalsettings.h"
 #include "fbxfilesdk/scene/kfbxglobaltimesettings.h"
@@ -24,40 +18,11 @@
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/scenetesting.h"
 
 namespace {
 
-class SceneTest : public objtest::ManagerTest
-{
-protected:
-    void SetUp() override
-    {
-        objtest::ManagerTest::SetUp();
-        mScene = KFbxScene::Create(mManager, "scene");
-    }
-
-    KFbxNode* Child(KFbxNode* pParent, const char* pName)
-    {
-        KFbxNode* lNode = KFbxNode::Create(mManager, pName);
-        pParent->AddChild(lNode);
-        return lNode;
-    }
-
-    std::vector<std::string> TakeNames() const
-    {
-        KStringPointerArray lNames;
-        mScene->FillTakeNameArray(lNames);
-        std::vector<std::string> lResult;
-        for (int i = 0; i < lNames.GetCount(); ++i)
-        {
-            lResult.push_back(lNames.GetAt(i)->Buffer());
-        }
-        lNames.DeleteAndClear();
-        return lResult;
-    }
-
-    KFbxScene* mScene = nullptr;
-};
+using scenetest::SceneTest;
 
 TEST_F(SceneTest, ANewSceneHoldsItsFixedNodesAndSettings)
 {
@@ -135,50 +100,6 @@ TEST_F(SceneTest, TakeInfosAreKeptOnlyForTakesThatExist)
     EXPECT_EQ(mScene->GetTakeInfoArray().GetCount(), 1);
     ASSERT_NE(mScene->GetTakeInfo(KString("Walk")), nullptr);
     EXPECT_STREQ(mScene->GetTakeInfo(KString("Walk"))->mDescription.Buffer(), "second");
-}
-
-TEST_F(SceneTest, ClearKeepsTheFixedNodesWithTheirDefaultTakeOnly)
-{
-    KFbxNode* lRoot = mScene->GetRootNode();
-    KFbxNode* lSwitcherNode = mScene->GetCameraSwitcherNode();
-    KFbxCameraSwitcher* lSwitcher = lSwitcherNode->GetCameraSwitcher();
-    KFbxNode* lChild = Child(lRoot, "child");
-    lChild->SetNodeAttribute(KFbxMesh::Create(mManager, "mesh"));
-    lRoot->AddTakeNode("Walk");
-    lSwitcherNode->AddTakeNode("Walk");
-    lSwitcherNode->SetName("switcher");
-    lSwitcherNode->SetVisibility(true);
-    lSwitcher->SetDefaultCameraIndex(3);
-    mScene->SetCurrentTake("Walk");
-    KFbxTakeInfo lInfo;
-    lInfo.mName = "Walk";
-    ASSERT_TRUE(mScene->SetTakeInfo(lInfo));
-    mScene->SetSceneInfo(KFbxSceneInfo::Create(mManager, "info"));
-    // The scene information may also be a source; it still goes only once.
-    EXPECT_TRUE(mScene->ConnectSrcObject(mScene->GetSceneInfo()));
-    mScene->GetGlobalTimeSettings()->SetTimeMode(11);
-
-    mScene->Clear();
-
-    EXPECT_EQ(mScene->GetRootNode(), lRoot);
-    EXPECT_EQ(mScene->GetCameraSwitcherNode(), lSwitcherNode);
-    EXPECT_EQ(lSwitcherNode->GetCameraSwitcher(), lSwitcher);
-    EXPECT_EQ(lRoot->GetChildCount(), 0);
-    EXPECT_EQ(mManager->FindNode("child"), nullptr);
-    EXPECT_EQ(lRoot->GetTakeNodeCount(), 1);
-    EXPECT_EQ(lSwitcherNode->GetTakeNodeCount(), 1);
-    EXPECT_STREQ(lSwitcherNode->GetName(), "Camera Switcher");
-    EXPECT_FALSE(lSwitcherNode->GetVisibility());
-    EXPECT_EQ(lSwitcher->GetDefaultCameraIndex(), 0);
-    EXPECT_EQ(mScene->GetSceneInfo(), nullptr);
-    EXPECT_EQ(mManager->GetSrcObjectCount(KFbxSceneInfo::ClassId), 0);
-    EXPECT_STREQ(mScene->GetCurrentTakeName(), "");
-    EXPECT_EQ(mScene->GetTakeInfoArray().GetCount(), 0);
-    EXPECT_EQ(mScene->GetGlobalTimeSettings()->GetTimeMode(), 6);
-    ASSERT_NE(mScene->GetGlobalSettings(), nullptr);
-    EXPECT_STREQ(mScene->GetGlobalSettings()->GetName(), "GlobalSettings");
-    EXPECT_EQ(mManager->GetSrcObjectCount(KFbxGlobalSettings::ClassId), 1);
-    EXPECT_EQ(mScene->GetSrcObjectCount(), 4);
 }
 
 TEST_F(SceneTest, ClearKeepsFixedNodesThatAReadPutUnderOtherNodes)
@@ -262,123 +183,6 @@ TEST_F(SceneTest, AClearRefusedAtAnyRequestLeavesNoObjectOutsideTheScene)
     }
 }
 
-// A mesh on a node with its own materials and textures, and one layer whose
-// elements the test fills as a reader would.
-class LayerResolutionTest : public SceneTest
-{
-protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        mNode = Child(mScene->GetRootNode(), "node");
-        mMesh = KFbxMesh::Create(mManager, "mesh");
-        mNode->SetNodeAttribute(mMesh);
-        mMesh->CreateLayer();
-    }
-
-    KFbxSurfaceMaterial* Material(const char* pName)
-    {
-        KFbxSurfaceMaterial* lMaterial = KFbxSurfaceMaterial::Create(mManager, pName);
-        EXPECT_TRUE(mNode->ConnectSrcObject(lMaterial));
-        return lMaterial;
-    }
-    KFbxTexture* Texture(const char* pName)
-    {
-        KFbxTexture* lTexture = KFbxTexture::Create(mManager, pName);
-        EXPECT_TRUE(mNode->ConnectSrcObject(lTexture));
-        return lTexture;
-    }
-
-    static void Fill(KFbxLayerElementTemplate* pElement, KFbxLayerElement::EReferenceMode pMode,
-                     const std::vector<KFbxObject*>& pDirect, const std::vector<int>& pIndices)
-    {
-        pElement->SetReferenceMode(pMode);
-        for (KFbxObject* lObject : pDirect)
-        {
-            pElement->GetDirectArray().InsertAt(pElement->GetDirectArray().GetCount(), &lObject);
-        }
-        for (int lIndex : pIndices)
-        {
-            pElement->GetIndexArray().InsertAt(pElement->GetIndexArray().GetCount(), &lIndex);
-        }
-    }
-    static std::vector<KFbxObject*> Direct(const KFbxLayerElementTemplate* pElement)
-    {
-        const KDynamicArray& lArray = pElement->GetDirectArray();
-        KFbxObject* const* lItems = static_cast<KFbxObject* const*>(lArray.GetData());
-        return std::vector<KFbxObject*>(lItems, lItems + lArray.GetCount());
-    }
-    static std::vector<int> Indices(const KFbxLayerElementTemplate* pElement)
-    {
-        const KDynamicArray& lArray = pElement->GetIndexArray();
-        const int* lItems = static_cast<const int*>(lArray.GetData());
-        return std::vector<int>(lItems, lItems + lArray.GetCount());
-    }
-
-    KFbxNode* mNode = nullptr;
-    KFbxMesh* mMesh = nullptr;
-};
-
-TEST_F(LayerResolutionTest, MaterialIndicesBecomeIndexToDirectWithMinusOneForMissingMaterials)
-{
-    KFbxSurfaceMaterial* lA = Material("A");
-    KFbxSurfaceMaterial* lB = Material("B");
-    KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
-    Fill(lElement, KFbxLayerElement::eINDEX, {}, {1, 0, 1, 7, -1});
-    mMesh->GetLayer(0)->SetMaterials(lElement);
-
-    mScene->ResolveMaterialLayerElements();
-    EXPECT_EQ(lElement->GetReferenceMode(), KFbxLayerElement::eINDEX_TO_DIRECT);
-    EXPECT_EQ(Direct(lElement), (std::vector<KFbxObject*>{lB, lA}));
-    EXPECT_EQ(Indices(lElement), (std::vector<int>{0, 1, 0, -1, -1}));
-    // The layer's consumers take -1 as no material.
-    EXPECT_EQ(mMesh->GetMaterial(-1, 0), nullptr);
-}
-
-TEST_F(LayerResolutionTest, ADirectMaterialElementGetsOnlyTheMaterialsItLacks)
-{
-    KFbxSurfaceMaterial* lA = Material("A");
-    KFbxSurfaceMaterial* lB = Material("B");
-    KFbxSurfaceMaterial* lC = Material("C");
-    KFbxLayerElementMaterial* lElement = mManager->CreateLayerElementMaterial("");
-    Fill(lElement, KFbxLayerElement::eDIRECT, {lB, lA}, {});
-    mMesh->GetLayer(0)->SetMaterials(lElement);
-
-    mScene->ResolveMaterialLayerElements();
-    EXPECT_EQ(lElement->GetReferenceMode(), KFbxLayerElement::eDIRECT);
-    EXPECT_EQ(Direct(lElement), (std::vector<KFbxObject*>{lB, lA, lC}));
-}
-
-TEST_F(LayerResolutionTest, OnlyDiffuseDirectTextureElementsTakeTheNodesTextures)
-{
-    KFbxTexture* lT0 = Texture("t0");
-    KFbxTexture* lT1 = Texture("t1");
-    KFbxLayerElementTexture* lDiffuse = mManager->CreateLayerElementTexture("");
-    KFbxLayerElementTexture* lBump = mManager->CreateLayerElementTexture("");
-    KFbxLayerElementTexture* lSpecular = mManager->CreateLayerElementTexture("");
-    Fill(lDiffuse, KFbxLayerElement::eDIRECT, {}, {});
-    Fill(lBump, KFbxLayerElement::eDIRECT, {}, {});
-    Fill(lSpecular, KFbxLayerElement::eINDEX_TO_DIRECT, {}, {1, 2});
-    mMesh->GetLayer(0)->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lDiffuse);
-    mMesh->GetLayer(0)->SetTextures(KFbxLayerElement::eBUMP_TEXTURES, lBump);
-    mMesh->GetLayer(0)->SetTextures(KFbxLayerElement::eSPECULAR_TEXTURES, lSpecular);
-
-    mScene->ResolveTextureLayerElements();
-    EXPECT_EQ(Direct(lDiffuse), (std::vector<KFbxObject*>{lT0, lT1}));
-    EXPECT_TRUE(Direct(lBump).empty());
-    EXPECT_EQ(Direct(lSpecular), (std::vector<KFbxObject*>{lT1}));
-    EXPECT_EQ(Indices(lSpecular), (std::vector<int>{0, -1}));
-
-    // Without a node there is nothing to refer to.
-    KFbxMesh* lLoose = KFbxMesh::Create(mManager, "loose");
-    lLoose->CreateLayer();
-    KFbxLayerElementTexture* lLooseElement = mManager->CreateLayerElementTexture("");
-    Fill(lLooseElement, KFbxLayerElement::eINDEX, {}, {0, 1});
-    lLoose->GetLayer(0)->SetTextures(KFbxLayerElement::eDIFFUSE_TEXTURES, lLooseElement);
-    KFbxScene::ResolveTextureLayerElement(lLoose, KFbxLayerElement::eDIFFUSE_TEXTURES);
-    EXPECT_EQ(Indices(lLooseElement), (std::vector<int>{-1, -1}));
-}
-
 KFbxSkeleton* Skeleton(KFbxSdkManager* pManager, KFbxNode* pNode)
 {
     KFbxSkeleton* lSkeleton = KFbxSkeleton::Create(pManager, "");
@@ -439,35 +243,6 @@ TEST_F(SceneTest, NodesByAttributeTypeComeFromTheTreeOrFromTheSources)
     EXPECT_EQ(lNodes[0], lRoot);
     EXPECT_EQ(mScene->FindNodeByName(KString("hand")), lHand);
     EXPECT_EQ(mScene->FindNodeByName(KString("Hand")), nullptr);
-}
-
-TEST_F(SceneTest, CharactersPlugsAndCharacterPosesAreCreatedCountedAndFound)
-{
-    EXPECT_EQ(mScene->CreateCharacter("first"), 0);
-    EXPECT_EQ(mScene->CreateCharacter("second"), 1);
-    EXPECT_EQ(mScene->CreateControlSetPlug("plug"), 0);
-    EXPECT_EQ(mScene->CreateCharacterPose("pose"), 0);
-    EXPECT_EQ(mScene->CreateCharacterPose("other pose"), 1);
-
-    // The poses' own characters live in their private scenes, not here.
-    EXPECT_EQ(mScene->GetCharacterCount(), 2);
-    EXPECT_EQ(mScene->GetControlSetPlugCount(), 1);
-    EXPECT_EQ(mScene->GetCharacterPoseCount(), 2);
-    ASSERT_NE(mScene->GetCharacter(1), nullptr);
-    EXPECT_STREQ(mScene->GetCharacter(1)->GetName(), "second");
-    EXPECT_EQ(mScene->GetCharacter(1)->GetScene(), mScene);
-    EXPECT_STREQ(mScene->GetControlSetPlug(0)->GetName(), "plug");
-    EXPECT_STREQ(mScene->GetCharacterPose(1)->GetName(), "other pose");
-    EXPECT_EQ(mScene->GetCharacter(2), nullptr);
-    EXPECT_EQ(mScene->GetCharacter(-1), nullptr);
-    EXPECT_EQ(mScene->GetControlSetPlug(1), nullptr);
-    EXPECT_EQ(mScene->GetCharacterPose(2), nullptr);
-
-    mScene->DestroyCharacterPose(2);
-    mScene->DestroyCharacterPose(0);
-    ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
-    EXPECT_STREQ(mScene->GetCharacterPose(0)->GetName(), "other pose");
-    EXPECT_EQ(mScene->GetCharacterCount(), 2);
 }
 
 } // namespace

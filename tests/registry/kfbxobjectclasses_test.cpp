@@ -1,0 +1,535 @@
+// Public objects of the classes of every layer: refusals while each kind is
+// made, lookups by run-time class, scene membership, and destruction of
+// dependents by the destroy rule, through a scene's as the owner of them
+// all.
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+#include "tests/foundation/memorytesting.h"
+#include "fbxfilesdk/geometry/kfbxcluster.h"
+#include "fbxfilesdk/geometry/kfbxmesh.h"
+#include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kobject.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace {
+using objtest::KFbxObjectTest;
+using objtest::LoggingObject;
+
+// A scene (an owner that destroys all its sources) that logs its deletion
+// under its number as (number, -1), and with pEvents set the connection
+// events it is told as (number, event). It is listed in the manager but made
+// without one, so it has none of a scene's own nodes and cameras: a chain of
+// a hundred thousand stays small.
+class LoggedScene : public KFbxScene
+{
+public:
+    typedef std::vector<std::pair<int, int>> Log;
+
+    static LoggedScene* Make(KFbxSdkManager* pManager, Log* pLog, int pNumber, bool pEvents = false)
+    {
+        LoggedScene* lScene = new LoggedScene(pLog, pNumber, pEvents);
+        lScene->Construct();
+        pManager->AddObject(lScene);
+        return lScene;
+    }
+
+    bool ConnectNotify(const KFbxConnectEvent& pEvent) override
+    {
+        if (mEvents)
+        {
+            mLog->emplace_back(mNumber, pEvent.mType);
+        }
+        return KFbxScene::ConnectNotify(pEvent);
+    }
+
+private:
+    LoggedScene(Log* pLog, int pNumber, bool pEvents)
+        : KFbxScene(nullptr, ""), mLog(pLog), mNumber(pNumber), mEvents(pEvents)
+    {
+    }
+    ~LoggedScene() override { mLog->emplace_back(mNumber, -1); }
+
+    void Construct() override
+    {
+        KFbxScene::Construct();
+        if (mEvents)
+        {
+            GetInternalPlug()->AddListener(this, nullptr, nullptr, &LoggedScene::PlugEvent);
+        }
+    }
+    // The plug's own connection events, logged as 100 + their kind.
+    static void PlugEvent(void* pReceiver, const KPlugRoute*, int pKind, KPlug*, int, KPlug*, uint8_t, KPlug*)
+    {
+        LoggedScene* lScene = static_cast<LoggedScene*>(pReceiver);
+        lScene->mLog->emplace_back(lScene->mNumber, 100 + pKind);
+    }
+
+    Log* mLog;
+    int mNumber;
+    bool mEvents;
+};
+
+TEST_F(KFbxObjectTest, ARefusalOrAFailedConnectionSendsNoAfterEvents)
+{
+    std::vector<std::pair<const KFbxObject*, int>> lLog;
+    LoggingObject* lDst = LoggingObject::Make(mManager, "dst", &lLog);
+    LoggingObject* lSrc = LoggingObject::Make(mManager, "src", &lLog);
+
+    lSrc->mRefuseKind = 3;
+    EXPECT_FALSE(lDst->ConnectSrcObject(lSrc));
+    const std::vector<std::pair<const KFbxObject*, int>> kRefused = {{lDst, 0}, {lSrc, 3}};
+    EXPECT_EQ(lLog, kRefused);
+    EXPECT_FALSE(lDst->IsConnectedSrcObject(lSrc));
+
+    // The plug layer refuses a connection of an object to itself after both agreed.
+    lLog.clear();
+    EXPECT_FALSE(lDst->ConnectSrcObject(lDst));
+    for (const auto& lEntry : lLog)
+    {
+        EXPECT_NE(lEntry.second, 2);
+        EXPECT_NE(lEntry.second, 5);
+    }
+    EXPECT_FALSE(lDst->ConnectSrcObject(nullptr));
+    EXPECT_FALSE(lDst->DisconnectSrcObject(lSrc));
+}
+
+// A chain of scenes, each the source of the one before, each with a leaf
+// connected before the next link when pLeaves is set. Destroying the first
+// with its dependents deletes every leaf on the way down, then the links
+// from the deepest up, however long the chain.
+TEST_F(KFbxObjectTest, DestroyingADeepChainDeletesInTheOrderOfADepthFirstWalk)
+{
+    struct Case
+    {
+        int mLength;
+        bool mLeaves;
+    };
+    for (const Case& lCase : {Case{300, true}, Case{100000, false}})
+    {
+        SCOPED_TRACE(lCase.mLength);
+        LoggedScene::Log lLog;
+        LoggedScene::Log lExpected;
+        std::vector<KFbxObject*> lLinks;
+        for (int i = 0; i < lCase.mLength; ++i)
+        {
+            lLinks.push_back(LoggedScene::Make(mManager, &lLog, i));
+            if (i > 0)
+            {
+                if (lCase.mLeaves)
+                {
+                    ASSERT_TRUE(lLinks[i - 1]->ConnectSrcObject(LoggedScene::Make(mManager, &lLog, -i)));
+                    lExpected.emplace_back(-i, -1);
+                }
+                ASSERT_TRUE(lLinks[i - 1]->ConnectSrcObject(lLinks[i]));
+            }
+        }
+        for (int i = lCase.mLength - 1; i >= 0; --i)
+        {
+            lExpected.emplace_back(i, -1);
+        }
+
+        lLinks.front()->Destroy(true, false);
+        EXPECT_TRUE(lLog == lExpected);
+        EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+    }
+}
+
+// A small graph (a shared source, sources on two levels) is told the same
+// events in the same order when it is destroyed at the top of a walk and
+// when it is destroyed below a chain deep enough for the walk to take its
+// objects on a stack of its own.
+TEST_F(KFbxObjectTest, ASmallGraphIsDestroyedAlikeAtTheTopAndDeepDown)
+{
+    LoggedScene::Log lLogs[2];
+    for (int lDepth : {1, 200})
+    {
+        LoggedScene::Log& lLog = lLogs[lDepth == 1 ? 0 : 1];
+        LoggedScene::Log lChainLog;
+        std::vector<KFbxObject*> lChain;
+        for (int i = 0; i < lDepth; ++i)
+        {
+            lChain.push_back(LoggedScene::Make(mManager, &lChainLog, i));
+            if (i > 0)
+            {
+                ASSERT_TRUE(lChain[i - 1]->ConnectSrcObject(lChain[i]));
+            }
+        }
+        std::vector<KFbxObject*> lGraph;
+        for (int i = 0; i < 5; ++i)
+        {
+            lGraph.push_back(LoggedScene::Make(mManager, &lLog, i, true));
+        }
+        const std::pair<int, int> kEdges[] = {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 4}};
+        ASSERT_TRUE(lChain.back()->ConnectSrcObject(lGraph[0]));
+        for (const auto& lEdge : kEdges)
+        {
+            ASSERT_TRUE(lGraph[lEdge.first]->ConnectSrcObject(lGraph[lEdge.second]));
+        }
+        lLog.clear();
+
+        lChain.front()->Destroy(true, false);
+        EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+        EXPECT_EQ(lChainLog.size(), size_t(lDepth));
+    }
+    EXPECT_GT(lLogs[0].size(), 5u);
+    EXPECT_TRUE(lLogs[0] == lLogs[1]);
+}
+
+// One kind of object per way its private part is made (by the base, by a take
+// node container, by its own constructor, by a node attribute, with
+// properties made after it), created while each request in turn is refused:
+// a whole object or none, and none leaves nothing behind (its properties and
+// any base part made after its own was refused); the sanitizer build reports
+// what would be left.
+TEST_F(KFbxObjectTest, ObjectsRefusedAtAnyRequestAreWholeOrLeaveNothing)
+{
+    // The skin, cluster, mesh, NURBS, patch, vertex cache deformer, trimmed
+    // surface and boundary share their base's slot for the private part: one
+    // of theirs refused may not leave them holding a part of the base's kind.
+    for (const char* lName :
+         {"KFbxObject", "KFbxTakeNodeContainer", "KFbxNode", "KFbxCamera", "KFbxGlobalSettings",
+          "KFbxStreamOptionsFbxReader", "KFbxSkin", "KFbxCluster", "KFbxMesh", "KFbxNurb", "KFbxNurbsCurve",
+          "KFbxNurbsSurface", "KFbxPatch", "KFbxVertexCacheDeformer", "KFbxTrimNurbsSurface", "KFbxBoundary"})
+    {
+        const KFbxClassId lClassId = mManager->FindClassIdByName(lName);
+        ASSERT_TRUE(lClassId.IsValid()) << lName;
+        KFbxPlug* lWhole = mManager->CreateObject(lClassId, "whole");
+        ASSERT_NE(lWhole, nullptr) << lName;
+        KPlugClassInfo* const lPartClass = lWhole->GetInternalObject()->GetClassInfo();
+        lWhole->Destroy();
+        const int lObjects = mManager->GetSrcObjectCount();
+        ForEachRefusedRequest([&] { return mManager->CreateObject(lClassId, "refused"); },
+                              [&](KFbxPlug* pObject, bool pRefused, uint64_t pRequest) {
+                                  if (!pObject)
+                                  {
+                                      EXPECT_TRUE(pRefused) << lName << " request " << pRequest;
+                                      EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects)
+                                          << lName << " request " << pRequest;
+                                      return;
+                                  }
+                                  ASSERT_NE(pObject->GetInternalObject(), nullptr) << lName << " request " << pRequest;
+                                  EXPECT_EQ(pObject->GetInternalObject()->GetClassInfo(), lPartClass)
+                                      << lName << " request " << pRequest;
+                                  pObject->Destroy();
+                              });
+    }
+}
+
+TEST_F(KFbxObjectTest, SourcesAreCountedAndFetchedByTheirRunTimeClass)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "camera");
+    KFbxLight* lLight = KFbxLight::Create(mManager, "light");
+    KFbxNode* lChild = KFbxNode::Create(mManager, "child");
+    for (KFbxObject* lSource : {static_cast<KFbxObject*>(lMesh), static_cast<KFbxObject*>(lChild),
+                                static_cast<KFbxObject*>(lCamera), static_cast<KFbxObject*>(lLight)})
+    {
+        ASSERT_TRUE(lNode->ConnectSrcObject(lSource));
+    }
+
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxNodeAttribute::ClassId), 3);
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxMesh::ClassId), 1);
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxLight::ClassId), 1);
+    EXPECT_EQ(lNode->GetSrcObjectCount(KFbxNode::ClassId), 1);
+    EXPECT_EQ(lNode->GetSrcObjectCount(), 4);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 1), lCamera);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, 3), nullptr);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxNodeAttribute::ClassId, -1), nullptr);
+    EXPECT_EQ(lNode->FindSrcObject(KFbxObject::ClassId, "light"), lLight);
+    EXPECT_EQ(lNode->FindSrcObject(KFbxObject::ClassId, "mesh", 1), nullptr);
+    EXPECT_EQ(lNode->FindSrcObject(KFbxNodeAttribute::ClassId, "child"), nullptr);
+    EXPECT_EQ(lMesh->GetDstObject(KFbxNode::ClassId, 0), lNode);
+    EXPECT_EQ(lNode->GetSrcObjectCountFiltered(KFbxLight::ClassId.GetFilter()), 1);
+    EXPECT_EQ(lNode->GetSrcObjectFiltered(KFbxLight::ClassId.GetFilter(), 0), lLight);
+    EXPECT_EQ(lNode->FindSrcObjectFiltered(nullptr, "camera"), lCamera);
+    // Without a filter every connection counts: the manager's list comes
+    // first among the destinations, and is no public object.
+    EXPECT_EQ(lMesh->GetDstObjectCountFiltered(nullptr), 2);
+    EXPECT_EQ(lMesh->GetDstObjectFiltered(nullptr, 0), nullptr);
+    EXPECT_EQ(lMesh->GetDstObjectFiltered(nullptr, 1), lNode);
+
+    EXPECT_TRUE(lNode->DisconnectAllSrcObjects(KFbxNodeAttribute::ClassId));
+    EXPECT_EQ(lNode->GetSrcObjectCount(), 1);
+    EXPECT_EQ(lNode->GetSrcObject(KFbxClassId(), 0), lChild);
+    EXPECT_TRUE(lNode->DisconnectAllSrcObjectsOfAnyClass());
+    EXPECT_EQ(lNode->GetSrcObjectCount(), 0);
+}
+
+// Short lists answer class questions by reading the list, long ones through a
+// view of the class; a view made while the list was short goes on answering.
+// Every reading must give the sources (and destinations) of the class in
+// connection order, as the list grows past the short length and loses entries.
+TEST_F(KFbxObjectTest, ClassQuestionsAgreeOnShortAndLongListsWithAndWithoutAView)
+{
+    struct Case
+    {
+        int mConnected;
+        bool mViewFirst;
+    };
+    const Case kCases[] = {{0, false}, {3, false}, {8, false}, {9, false}, {9, true}, {20, false}, {20, true}};
+    const KFbxClassId kClasses[] = {KFbxMesh::ClassId, KFbxNodeAttribute::ClassId, KFbxNode::ClassId,
+                                    KFbxObject::ClassId};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << lCase.mConnected << " connected, view first " << lCase.mViewFirst);
+        KFbxNode* lHub = KFbxNode::Create(mManager, "hub");
+        KFbxMesh* lShared = KFbxMesh::Create(mManager, "shared");
+        if (lCase.mViewFirst)
+        {
+            lHub->GetInternalPlug()->GetFilteredView(KFbxMesh::ClassId.GetFilter());
+            lShared->GetInternalPlug()->GetFilteredView(KFbxNode::ClassId.GetFilter());
+        }
+        std::vector<KFbxObject*> lSources;
+        std::vector<KFbxObject*> lHubs;
+        for (int i = 0; i < lCase.mConnected; ++i)
+        {
+            const std::string lName = "s" + std::to_string(i);
+            KFbxObject* lSource = i % 3 == 0   ? static_cast<KFbxObject*>(KFbxMesh::Create(mManager, lName.c_str()))
+                                  : i % 3 == 1 ? static_cast<KFbxObject*>(KFbxNode::Create(mManager, lName.c_str()))
+                                               : static_cast<KFbxObject*>(KFbxCamera::Create(mManager, lName.c_str()));
+            ASSERT_TRUE(lHub->ConnectSrcObject(lSource));
+            lSources.push_back(lSource);
+            lHubs.push_back(KFbxNode::Create(mManager, ("d" + lName).c_str()));
+        }
+        for (KFbxObject* lDestination : lHubs)
+        {
+            ASSERT_TRUE(lDestination->ConnectSrcObject(lShared));
+        }
+        if (lCase.mConnected > 2)
+        {
+            ASSERT_TRUE(lHub->DisconnectSrcObject(lSources[1]));
+            lSources.erase(lSources.begin() + 1);
+            ASSERT_TRUE(lShared->DisconnectDstObject(lHubs[2]));
+            lHubs.erase(lHubs.begin() + 2);
+        }
+        for (const KFbxClassId& lClass : kClasses)
+        {
+            SCOPED_TRACE(lClass.GetName());
+            std::vector<KFbxObject*> lExpected;
+            for (KFbxObject* lSource : lSources)
+            {
+                if (lSource->Is(lClass))
+                {
+                    lExpected.push_back(lSource);
+                }
+            }
+            ASSERT_EQ(lHub->GetSrcObjectCount(lClass), int(lExpected.size()));
+            for (int i = -1; i <= int(lExpected.size()); ++i)
+            {
+                const bool lInside = i >= 0 && i < int(lExpected.size());
+                EXPECT_EQ(lHub->GetSrcObject(lClass, i), lInside ? lExpected[size_t(i)] : nullptr);
+                if (lInside)
+                {
+                    EXPECT_EQ(lHub->FindSrcObject(lClass, lExpected[size_t(i)]->GetName(), i), lExpected[size_t(i)]);
+                    EXPECT_EQ(lHub->FindSrcObject(lClass, lExpected[size_t(i)]->GetName(), i + 1), nullptr);
+                }
+            }
+        }
+        ASSERT_EQ(lShared->GetDstObjectCount(KFbxNode::ClassId), int(lHubs.size()));
+        for (size_t i = 0; i < lHubs.size(); ++i)
+        {
+            EXPECT_EQ(lShared->GetDstObject(KFbxNode::ClassId, int(i)), lHubs[i]);
+        }
+        EXPECT_EQ(lShared->GetDstObject(KFbxNode::ClassId, int(lHubs.size())), nullptr);
+        EXPECT_EQ(lShared->GetDstObjectCount(KFbxMesh::ClassId), 0);
+    }
+}
+
+TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    // The scene's own nodes and settings object.
+    const int lOwn = lScene->GetSrcObjectCount();
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxSkin* lSkin = KFbxSkin::Create(mManager, "skin");
+    ASSERT_TRUE(lMesh->ConnectSrcObject(lSkin));
+
+    ASSERT_TRUE(lScene->ConnectSrcObject(lNode));
+    EXPECT_EQ(lNode->GetScene(), lScene);
+    ASSERT_TRUE(lNode->ConnectSrcObject(lMesh));
+    EXPECT_EQ(lMesh->GetScene(), lScene);
+    EXPECT_EQ(lSkin->GetScene(), lScene);
+    EXPECT_EQ(lScene->GetSrcObjectCount(), lOwn + 3);
+
+    // Joining once: a second connection to the same scene is refused.
+    EXPECT_FALSE(lScene->ConnectSrcObject(lMesh));
+    lMesh->SetScene(lScene);
+    EXPECT_EQ(lScene->GetSrcObjectCount(KFbxMesh::ClassId), 1);
+
+    ASSERT_TRUE(lNode->DisconnectSrcObject(lMesh));
+    EXPECT_EQ(lMesh->GetScene(), lScene);
+}
+
+TEST_F(KFbxObjectTest, SettingTheSceneOfAMemberAsksTheSceneAgain)
+{
+    // A scene that counts the connections it is asked to take as destination.
+    class AskedScene : public KFbxScene
+    {
+    public:
+        explicit AskedScene(KFbxSdkManager* pManager) : KFbxScene(pManager, "asked") {}
+        bool ConnectNotify(const KFbxConnectEvent& pEvent) override
+        {
+            mAsks += pEvent.mType == eKFbxConnectAskDst ? 1 : 0;
+            return KFbxScene::ConnectNotify(pEvent);
+        }
+        int mAsks = 0;
+    };
+    AskedScene* lScene = new AskedScene(mManager);
+    lScene->Construct();
+    mManager->AddObject(lScene);
+    const int lOwn = lScene->GetSrcObjectCount();
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+
+    lNode->SetScene(lScene);
+    lNode->SetScene(lScene);
+    EXPECT_EQ(lScene->mAsks, 3);
+    EXPECT_EQ(lScene->GetSrcObjectCount(), lOwn + 1);
+    lScene->Destroy();
+}
+
+// A chain of objects, each the source of the one before, with a leaf before
+// each next link when pLeaves is set, joins a scene depth first when its
+// first object does, however long the chain.
+TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
+{
+    struct Case
+    {
+        int mLength;
+        bool mLeaves;
+    };
+    for (const Case& lCase : {Case{300, true}, Case{100000, false}})
+    {
+        SCOPED_TRACE(lCase.mLength);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        // The scene's own nodes and settings object come first.
+        const int lOwn = lScene->GetSrcObjectCount();
+        std::vector<KFbxObject*> lExpected;
+        KFbxObject* lPrevious = nullptr;
+        for (int i = 0; i < lCase.mLength; ++i)
+        {
+            KFbxObject* lLink = KFbxObject::Create(mManager, "link");
+            if (lPrevious && lCase.mLeaves)
+            {
+                KFbxObject* lLeaf = KFbxObject::Create(mManager, "leaf");
+                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLeaf));
+                lExpected.push_back(lLeaf);
+            }
+            if (lPrevious)
+            {
+                ASSERT_TRUE(lPrevious->ConnectSrcObject(lLink));
+            }
+            lExpected.push_back(lLink);
+            lPrevious = lLink;
+        }
+        // The first link joins first; each leaf joins before the next link.
+        ASSERT_TRUE(lScene->ConnectSrcObject(lExpected.front()));
+        ASSERT_EQ(lScene->GetSrcObjectCount(), lOwn + int(lExpected.size()));
+        std::vector<KFbxObject*> lJoined;
+        for (int i = lOwn; i < lScene->GetSrcObjectCount(); ++i)
+        {
+            lJoined.push_back(lScene->GetSrcObject(KFbxObject::ClassId, i));
+        }
+        EXPECT_TRUE(lJoined == lExpected);
+        lScene->Destroy(false, false);
+        mManager->DestroyAllObjects();
+    }
+}
+
+TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
+{
+    KFbxScene* lSceneA = KFbxScene::Create(mManager, "a");
+    KFbxScene* lSceneB = KFbxScene::Create(mManager, "b");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    // The scenes' own nodes and settings objects.
+    const int lOwn = lSceneA->GetSrcObjectCount();
+
+    lNode->SetScene(lSceneA);
+    EXPECT_EQ(lNode->GetScene(), lSceneA);
+    lNode->SetScene(lSceneB);
+    EXPECT_EQ(lNode->GetScene(), lSceneA);
+    EXPECT_EQ(lSceneB->GetSrcObjectCount(), lOwn);
+    lNode->SetScene(nullptr);
+    EXPECT_EQ(lNode->GetScene(), nullptr);
+    EXPECT_EQ(lSceneA->GetSrcObjectCount(), lOwn);
+}
+
+TEST_F(KFbxObjectTest, DestroyingANodeTakesItsAttributesAndChildNodesOnlyWhenRecursive)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    KFbxSkin* lSkin = KFbxSkin::Create(mManager, "skin");
+    KFbxCluster* lCluster = KFbxCluster::Create(mManager, "cluster");
+    KFbxNode* lChild = KFbxNode::Create(mManager, "child");
+    KFbxObject* lPlain = KFbxObject::Create(mManager, "plain");
+    EXPECT_TRUE(lNode->ConnectSrcObject(lMesh));
+    EXPECT_TRUE(lNode->ConnectSrcObject(lChild));
+    EXPECT_TRUE(lNode->ConnectSrcObject(lPlain));
+    EXPECT_TRUE(lMesh->ConnectSrcObject(lSkin));
+    EXPECT_TRUE(lSkin->ConnectSrcObject(lCluster));
+    ASSERT_EQ(Count(KFbxObject::ClassId), 6);
+
+    lNode->Destroy(false, false);
+    EXPECT_EQ(mManager->FindNode("child"), lChild);
+    EXPECT_EQ(mManager->FindSrcObject(KFbxObject::ClassId, "plain"), lPlain);
+    EXPECT_EQ(Count(KFbxObject::ClassId), 2);
+
+    KFbxNode* lGrandChild = KFbxNode::Create(mManager, "grandchild");
+    EXPECT_TRUE(lChild->ConnectSrcObject(lGrandChild));
+    lChild->Destroy(true, false);
+    EXPECT_EQ(Count(KFbxNode::ClassId), 0);
+}
+
+TEST_F(KFbxObjectTest, ARecursiveDestroyReachesEachObjectOfASourceCycleOnce)
+{
+    KFbxNode* lA = KFbxNode::Create(mManager, "a");
+    KFbxNode* lB = KFbxNode::Create(mManager, "b");
+    ASSERT_TRUE(lA->ConnectSrcObject(lB));
+    ASSERT_TRUE(lB->ConnectSrcObject(lA));
+
+    lA->Destroy(true, false);
+    EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+}
+
+TEST_F(KFbxObjectTest, ShuttingDownTheManagerDestroysEverything)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+    EXPECT_TRUE(lScene->ConnectSrcObject(lNode));
+    EXPECT_TRUE(lNode->ConnectSrcObject(lMesh));
+    EXPECT_TRUE(lMesh->ConnectSrcObject(KFbxSkin::Create(mManager, "skin")));
+    KFbxNode* lLoose = KFbxNode::Create(mManager, "loose");
+    EXPECT_TRUE(lLoose->ConnectSrcObject(KFbxNode::Create(mManager, "looseChild")));
+    EXPECT_TRUE(lLoose->ConnectSrcObject(KFbxLight::Create(mManager, "light")));
+    KFbxObject::Create(mManager, "plain");
+
+    mManager->DestroyAllObjects();
+    EXPECT_EQ(Count(KFbxClassId()), 0);
+}
+
+TEST_F(KFbxObjectTest, UserDataAndRunTimeClass)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "o");
+    int lData = 0;
+    lObject->SetUserDataPtr(&lData);
+    EXPECT_EQ(lObject->GetUserDataPtr(), &lData);
+    EXPECT_EQ(lObject->GetRuntimeClassId(), KFbxObject::ClassId);
+    EXPECT_TRUE(lObject->SetRuntimeClassId(KFbxNode::ClassId));
+    EXPECT_TRUE(lObject->IsRuntime(KFbxNode::ClassId));
+    EXPECT_FALSE(lObject->Is(KFbxNode::ClassId));
+    EXPECT_EQ(KFbxGetPublicPlug(lObject->GetInternalPlug()), lObject);
+    EXPECT_EQ(KFbxObjectInternalCast(lObject->GetInternalPlug()), lObject->GetInternal());
+    EXPECT_EQ(KFbxGetPublicPlug(nullptr), nullptr);
+}
+} // namespace

@@ -1,0 +1,49 @@
+// A manager with one scene, for the scene's tests in every layer.
+#ifndef TESTS_SCENE_SCENETESTING_H
+#define TESTS_SCENE_SCENETESTING_H
+
+#include <string>
+#include <vector>
+
+#include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/object/kfbxsdkmanagertesting.h"
+
+namespace scenetest {
+
+class SceneTest : public objtest::ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        objtest::ManagerTest::SetUp();
+        mScene = KFbxScene::Create(mManager, "scene");
+    }
+
+    KFbxNode* Child(KFbxNode* pParent, const char* pName)
+    {
+        KFbxNode* lNode = KFbxNode::Create(mManager, pName);
+        pParent->AddChild(lNode);
+        return lNode;
+    }
+
+    std::vector<std::string> TakeNames() const
+    {
+        KStringPointerArray lNames;
+        mScene->FillTakeNameArray(lNames);
+        std::vector<std::string> lResult;
+        for (int i = 0; i < lNames.GetCount(); ++i)
+        {
+            lResult.push_back(lNames.GetAt(i)->Buffer());
+        }
+        lNames.DeleteAndClear();
+        return lResult;
+    }
+
+    KFbxScene* mScene = nullptr;
+};
+
+} // namespace scenetest
+
+#endif
