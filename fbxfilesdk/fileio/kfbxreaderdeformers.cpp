@@ -421,8 +421,22 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
         KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
         if (lModel && lModel != pRootNode && !lModel->GetParent())
         {
-            // A node without parent always fits under the root, which has none.
+            // A node without parent always fits under the root, which has none;
+            // only memory can refuse it.
             pRootNode->AddChild(lModel);
+        }
+    }
+    // A model that a refusal kept out of the tree would stay in the manager
+    // after the scene: it goes, alone, and its entry with it. Its children
+    // are entries of their own.
+    const KFbxScene* lScene = pRootNode->GetScene();
+    for (int i = 0; i < mNodeTable.GetCount(); ++i)
+    {
+        KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
+        if (lScene && lModel && lModel != pRootNode && lModel->GetScene() != lScene)
+        {
+            *mNodeTable.GetValueRefAt(i) = nullptr;
+            lModel->Destroy();
         }
     }
 }

@@ -1,8 +1,8 @@
 // Imports of small fixtures while the library allocator refuses one request,
 // for every request an import makes, or under memory limits growing until the
-// import fits: each must answer false with the importer's out-of-memory code,
-// and the sanitizer build checks that none crashes, leaks or reads freed
-// memory on the way out.
+// import fits: each must answer false with the importer's out-of-memory code
+// and leave the manager holding what it held before, and the sanitizer build
+// checks that none crashes, leaks or reads freed memory on the way out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,6 +35,9 @@ TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemo
     uint64_t lRefused = 0;
     for (uint64_t lRequest = 1;; ++lRequest)
     {
+        // What the import made, kept or not, goes with the scene and the
+        // importer: nothing is left in the manager for the next import.
+        const int lObjects = mManager->GetSrcObjectCount();
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
         bool lImported = false;
@@ -53,6 +56,7 @@ TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemo
         const std::string lFaults = lImported ? scenecheck::Describe(*lScene) : std::string();
         lScene->Destroy();
         lImporter->Destroy();
+        EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << lRequest;
         EXPECT_EQ("", lFaults) << "request " << lRequest;
         if (!lFailed)
         {
