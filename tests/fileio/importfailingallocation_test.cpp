@@ -106,4 +106,5 @@ TEST_P(ImportFailingAllocationTest, EveryLimitTooSmallFailsTheImportAndLeavesNot
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFailingAllocationTest,
-                         ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx"), NameOf);
+                         ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx", "scene_arm_6100_be.fbx"),
+                         NameOf);
