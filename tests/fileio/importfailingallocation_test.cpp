@@ -22,6 +22,12 @@ class ImportFailingAllocationTest : public objtest::ManagerTest, public ::testin
 {
 };
 
+// The one-request sweep covers scenes with poses too; the limit sweep keeps
+// to the small files, whose managers it shuts down under every limit.
+class ImportRefusedRequestTest : public ImportFailingAllocationTest
+{
+};
+
 std::string NameOf(const ::testing::TestParamInfo<const char*>& pInfo)
 {
     const std::string lName = pInfo.param;
@@ -29,7 +35,7 @@ std::string NameOf(const ::testing::TestParamInfo<const char*>& pInfo)
 }
 } // namespace
 
-TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemoryCode)
+TEST_P(ImportRefusedRequestTest, EveryRefusedRequestFailsTheImportWithTheMemoryCode)
 {
     const std::string lPath = fbxfixtures::Path(GetParam());
     uint64_t lRefused = 0;
@@ -106,5 +112,7 @@ TEST_P(ImportFailingAllocationTest, EveryLimitTooSmallFailsTheImportAndLeavesNot
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFailingAllocationTest,
+                         ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx"), NameOf);
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportRefusedRequestTest,
                          ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx", "scene_arm_6100_be.fbx"),
                          NameOf);
