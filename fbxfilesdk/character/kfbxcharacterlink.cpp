@@ -6,7 +6,7 @@ KFbxCharacterLink::KFbxCharacterLink()
     Reset();
 }
 
-KFbxCharacterLink::KFbxCharacterLink(const KFbxCharacterLink& pOther)
+KFbxCharacterLink::KFbxCharacterLink(const KFbxCharacterLink& pOther) : KMemoryCounted()
 {
     Reset();
     *this = pOther;

@@ -4,6 +4,7 @@
 #ifndef FBXFILESDK_CHARACTER_KFBXCHARACTERLINK_H
 #define FBXFILESDK_CHARACTER_KFBXCHARACTERLINK_H
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
@@ -11,7 +12,10 @@
 
 class KFbxNode;
 
-class KFbxCharacterLink
+// A character keeps each slot's record on the heap through the library's
+// entry points, so that a refused record is a counted failure (an import
+// reports it) rather than a link silently lost.
+class KFbxCharacterLink : public KMemoryCounted
 {
 public:
     KFbxCharacterLink();

@@ -354,17 +354,27 @@ const KindName<TKind>* FindKind(const KindName<TKind> (&pKinds)[N], const KStrin
     return nullptr;
 }
 
+// Makes a new attribute the node's attribute. One the node refuses (for want
+// of memory, which fails the import) would stay in the manager after the
+// scene: it is destroyed, and the answer is false.
+bool Attach(KFbxNode* pNode, KFbxNodeAttribute* pAttribute)
+{
+    pNode->SetNodeAttribute(pAttribute);
+    if (pNode->IsConnectedSrcObject(pAttribute))
+    {
+        return true;
+    }
+    pAttribute->Destroy();
+    return false;
+}
+
 // A new attribute of class TAttribute, made the node's attribute; null when
-// it cannot be created.
+// it cannot be created or attached.
 template <class TAttribute>
 TAttribute* CreateAttached(KFbxSdkManager& pManager, KFbxNode* pNode)
 {
     TAttribute* lAttribute = TAttribute::Create(&pManager, "");
-    if (lAttribute)
-    {
-        pNode->SetNodeAttribute(lAttribute);
-    }
-    return lAttribute;
+    return lAttribute && Attach(pNode, lAttribute) ? lAttribute : nullptr;
 }
 
 const KindName<KFbxMarker::EType> kMarkerKinds[] = {{"Marker", KFbxMarker::eSTANDARD},
@@ -456,12 +466,7 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
     {
         lAttribute = KFbxPatch::Create(&pManager, "");
     }
-    if (!lAttribute)
-    {
-        return EAttributeRead::eNone;
-    }
-    pNode->SetNodeAttribute(lAttribute);
-    return EAttributeRead::eRead;
+    return lAttribute && Attach(pNode, lAttribute) ? EAttributeRead::eRead : EAttributeRead::eNone;
 }
 
 // The NURBS or patch that the model's type made, read from the model block.
@@ -594,8 +599,7 @@ bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode* pNode, const KString& pType)
             return false;
         }
         ReadGeometry(lMesh);
-        pNode->SetNodeAttribute(lMesh);
-        return true;
+        return Attach(pNode, lMesh);
     }
     const bool lRead = ReadAttributeOfType(mManager, *mFileObject, pNode, pType, [this](KFbxCamera* pCamera) {
                            ReadCamera(pCamera);
@@ -626,8 +630,7 @@ bool KFbxReaderFbx::ReadModelType(KFbxNode* pNode)
     {
         // A model without a type is a mesh.
         ReadMesh(lMesh);
-        pNode->SetNodeAttribute(lMesh);
-        lRead = EAttributeRead::eRead;
+        lRead = Attach(pNode, lMesh) ? EAttributeRead::eRead : EAttributeRead::eNone;
     }
     ReadSurfaceAttribute(*this, pNode);
     if (lRead == EAttributeRead::eRead && mFileObject->IsOldLayout())

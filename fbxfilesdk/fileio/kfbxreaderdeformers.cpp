@@ -15,6 +15,7 @@
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 
 namespace {
@@ -233,6 +234,23 @@ void ResolveTargets(KStringKeyTable& pTable, KFbxNode* pRootNode, bool pLookAt)
         }
     }
 }
+
+// Empties the entries of a table whose object pForget picks; the readers of
+// the table pass over an empty entry.
+template <class Pick>
+void ForgetEntries(KStringKeyTable& pTable, Pick pForget)
+{
+    for (int i = 0; i < pTable.GetCount(); ++i)
+    {
+        if (void* lObject = pTable.GetAt(i))
+        {
+            if (pForget(lObject))
+            {
+                *pTable.GetValueRefAt(i) = nullptr;
+            }
+        }
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -421,8 +439,33 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
         KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
         if (lModel && lModel != pRootNode && !lModel->GetParent())
         {
-            // A node without parent always fits under the root, which has none.
+            // A node without parent always fits under the root, which has none;
+            // only memory can refuse it.
             pRootNode->AddChild(lModel);
+        }
+    }
+    // A model that a refusal kept out of the tree would stay in the manager
+    // after the scene: it goes, alone, and its entry with it. Its children
+    // are entries of their own. The later steps reach models and their
+    // cameras through the target tables and the file's names too: those
+    // entries are emptied first, while the models can still be asked.
+    const KFbxScene* lScene = pRootNode->GetScene();
+    const auto lOutside = [lScene, pRootNode](const KFbxNode* pModel) {
+        return lScene && pModel && pModel != pRootNode && pModel->GetScene() != lScene;
+    };
+    const auto lNodeOutside = [&](void* pNode) { return lOutside(static_cast<KFbxNode*>(pNode)); };
+    ForgetEntries(mLookAtTable, lNodeOutside);
+    ForgetEntries(mUpVectorTable, lNodeOutside);
+    ForgetEntries(mBackgroundTable,
+                  [&](void* pCamera) { return lOutside(static_cast<KFbxCamera*>(pCamera)->GetNode()); });
+    for (int i = 0; i < mNodeTable.GetCount(); ++i)
+    {
+        KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
+        if (lOutside(lModel))
+        {
+            *mNodeTable.GetValueRefAt(i) = nullptr;
+            mFileObject->RemoveObjectNames(lModel->GetInternal());
+            lModel->Destroy();
         }
     }
 }

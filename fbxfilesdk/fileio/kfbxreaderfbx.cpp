@@ -222,9 +222,16 @@ bool KFbxReaderFbx::ReadModels(KFbxScene*)
     for (int i = 0; i < lCount && mFileObject->FieldReadBegin("Model"); ++i)
     {
         const KString lName = KFbxObject::StripPrefixFromName(mFileObject->FieldReadC());
-        if (KFbxNode* lNode = KFbxNode::Create(&mManager, lName.Buffer()))
+        KFbxNode* lNode = KFbxNode::Create(&mManager, lName.Buffer());
+        // A model the table cannot list would never be placed in the scene;
+        // the refused memory fails the import.
+        if (lNode && !mNodeTable.Add(lName.Buffer(), lNode))
         {
-            mNodeTable.Add(lName.Buffer(), lNode);
+            lNode->Destroy();
+            lNode = nullptr;
+        }
+        if (lNode)
+        {
             if (mFileObject->FieldReadBlockBegin())
             {
                 ReadModelCommon(lNode);

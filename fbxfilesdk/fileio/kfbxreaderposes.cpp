@@ -90,10 +90,11 @@ void KFbxReaderFbx6::ReadPoseBlock(KFbxSdkManager& pManager, IFbxObject& pFile, 
     }
     lPose->SetIsBindPose(pIsBindPose);
     ReadPoseNodes(pFile, lPose, pIsBindPose);
-    if (pScene)
+    // A pose the scene refuses for want of memory (which fails the import)
+    // would stay in the manager after the scene: it goes; the read goes on.
+    if (pScene && !pScene->ConnectSrcObject(lPose))
     {
-        // A pose the scene refuses stays outside it; the read goes on.
-        (void)pScene->ConnectSrcObject(lPose);
+        lPose->Destroy();
     }
 }
 

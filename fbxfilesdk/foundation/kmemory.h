@@ -119,12 +119,15 @@ struct KMemoryAllocator
 template <class T>
 using KMemoryVector = std::vector<T, KMemoryAllocator<T>>;
 
-// Runs pWork, which may grow standard containers; false, counted as a
+// Runs pWork, which may grow standard containers; false, counted as one
 // failure, when a request was refused or a size was past what a container can
-// hold. No exception of that kind leaves the library.
+// hold. A request the entry points refused is counted already (the allocator
+// above throws after it); only a failure they did not see is noted here. No
+// exception of that kind leaves the library.
 template <class Work>
 bool KMemoryTry(Work&& pWork) noexcept
 {
+    const size_t lFailures = KMemoryGetFailureCount();
     try
     {
         pWork();
@@ -136,7 +139,10 @@ bool KMemoryTry(Work&& pWork) noexcept
     catch (const std::length_error&)
     {
     }
-    KMemoryNoteFailure();
+    if (KMemoryGetFailureCount() == lFailures)
+    {
+        KMemoryNoteFailure();
+    }
     return false;
 }
 

@@ -147,16 +147,18 @@ void KFbxGlobalCameraSettings::Destroy()
     {
         return;
     }
-    // A node takes its camera with it; a camera without a node goes alone.
+    // A node takes its camera with it; a camera without a node (or that its
+    // node refused for want of memory) goes alone.
     for (int i = 0; i < eProducerCount; ++i)
     {
+        KFbxCamera* lAlone = mData->mCameras[i] && !mData->mCameras[i]->GetNode() ? mData->mCameras[i] : nullptr;
         if (mData->mNodes[i])
         {
             mData->mNodes[i]->Destroy();
         }
-        else if (mData->mCameras[i])
+        if (lAlone)
         {
-            mData->mCameras[i]->Destroy();
+            lAlone->Destroy();
         }
     }
     delete mData;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
 #include "fbxfilesdk/scene/kfbxcameraswitcher.h"
@@ -60,6 +61,44 @@ bool CarriesAttributeType(const KFbxNode* pNode, int pType)
         }
     }
     return false;
+}
+
+// The first source of pObject that is an object, read from the connection
+// list itself: a view of the sources by class needs memory, and a refused one
+// would end a walk that empties the list before its end.
+KFbxObject* FirstSourceObject(const KFbxObject* pObject)
+{
+    const KPlug* lPlug = pObject->GetInternalPlug();
+    for (int i = 0, lCount = lPlug ? lPlug->GetSrcCount() : 0; i < lCount; ++i)
+    {
+        KFbxPlug* lSource = KFbxGetPublicPlug(lPlug->GetSrc(i));
+        if (lSource && lSource->Is(KFbxObject::ClassId))
+        {
+            return static_cast<KFbxObject*>(lSource);
+        }
+    }
+    return nullptr;
+}
+
+// A part the scene made for itself and that a refusal kept from joining it
+// would stay in the manager outside the scene: it goes, and the answer is
+// null. pJoined tells whether it joined.
+template <class T>
+T* JoinedOrDestroyed(T* pObject, bool pJoined)
+{
+    if (pObject && !pJoined)
+    {
+        pObject->Destroy();
+        return nullptr;
+    }
+    return pObject;
+}
+
+// The scene's settings object, made anew; none when memory ran out.
+void AddGlobalSettings(KFbxScene* pScene)
+{
+    KFbxGlobalSettings* lSettings = KFbxGlobalSettings::Create(pScene->GetFbxSdkManager(), kGlobalSettingsName);
+    JoinedOrDestroyed(lSettings, lSettings && pScene->ConnectSrcObject(lSettings));
 }
 
 // The nodes of a tree that carry an attribute of one type.
@@ -123,16 +162,17 @@ KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
       mError(kSceneErrors, kSceneErrorCount)
 {
     mInternal = new (std::nothrow) KFbxScene_internal(this);
-    if (mInternal)
+    if (!mInternal)
     {
-        mInternal->Construct(KWorldGetCurrent());
+        // The scene is taken apart and answers null: it makes nothing more.
+        return;
     }
+    mInternal->Construct(KWorldGetCurrent());
     MakeMissingFixedNodes();
     mLightSettings = new (std::nothrow) KFbxGlobalLightSettings;
     mCameraSettings = new (std::nothrow) KFbxGlobalCameraSettings(pManager, this);
     mTimeSettings = new (std::nothrow) KFbxGlobalTimeSettings;
-    // Null when memory ran out: the scene then has no settings object, as before.
-    (void)ConnectSrcObject(KFbxGlobalSettings::Create(pManager, kGlobalSettingsName));
+    AddGlobalSettings(this);
 }
 
 void KFbxScene::MakeMissingFixedNodes()
@@ -144,6 +184,7 @@ void KFbxScene::MakeMissingFixedNodes()
         if (mRootNode)
         {
             mRootNode->SetScene(this);
+            mRootNode = JoinedOrDestroyed(mRootNode, IsConnectedSrcObject(mRootNode));
         }
     }
     if (!mCameraSwitcherNode)
@@ -152,9 +193,18 @@ void KFbxScene::MakeMissingFixedNodes()
         if (mCameraSwitcherNode)
         {
             mCameraSwitcherNode->SetScene(this);
+            mCameraSwitcherNode = JoinedOrDestroyed(mCameraSwitcherNode, IsConnectedSrcObject(mCameraSwitcherNode));
+        }
+        if (mCameraSwitcherNode)
+        {
             mCameraSwitcherNode->SetVisibility(false);
             mCameraSwitcherNode->SetShadingMode(kCameraSwitcherShadingMode);
-            mCameraSwitcherNode->SetNodeAttribute(KFbxCameraSwitcher::CreateUnnamed(lManager));
+            KFbxCameraSwitcher* lSwitcher = KFbxCameraSwitcher::CreateUnnamed(lManager);
+            if (lSwitcher)
+            {
+                mCameraSwitcherNode->SetNodeAttribute(lSwitcher);
+                JoinedOrDestroyed(lSwitcher, mCameraSwitcherNode->IsConnectedSrcObject(lSwitcher));
+            }
         }
     }
 }
@@ -275,7 +325,7 @@ void KFbxScene::Clear()
             lParent->RemoveChild(lNode);
         }
     }
-    while (KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, 0))
+    while (KFbxObject* lSource = FirstSourceObject(this))
     {
         if (lSource->IsBeingDestroyed())
         {
@@ -323,13 +373,7 @@ void KFbxScene::Clear()
     {
         mTimeSettings->RestoreDefaultSettings();
     }
-    // Null when memory ran out: the scene then has no settings object, as
-    // before; one the scene refuses is not left in the manager.
-    KFbxGlobalSettings* lSettings = KFbxGlobalSettings::Create(GetFbxSdkManager(), kGlobalSettingsName);
-    if (lSettings && !ConnectSrcObject(lSettings))
-    {
-        lSettings->Destroy();
-    }
+    AddGlobalSettings(this);
     MakeMissingFixedNodes();
     mCurrentTakeName = "";
     ClearTakeInfoArray(mTakeInfos);

@@ -14,6 +14,7 @@
 #include "fbxfilesdk/object/kplugclass.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -105,6 +106,50 @@ TEST_F(CharacterTest, LinkKeepsOneRecordOnTheCurrentNode)
     KFbxCharacterLink lOut;
     ASSERT_TRUE(mCharacter->GetCharacterLink(12, &lOut));
     EXPECT_EQ(lSecond, lOut.node);
+}
+
+// A slot's record is held against an import's memory limit; refused at any
+// request, a link is either kept whole or answered false with the failure
+// counted, so that a reader cannot lose it unnoticed.
+TEST_F(CharacterTest, ALinkRefusedItsMemoryIsKeptOrCounted)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "hips");
+    {
+        KMemoryLimitScope lNothing(0);
+        const size_t lFailures = KMemoryGetFailureCount();
+        EXPECT_FALSE(mCharacter->SetCharacterLink(0, LinkTo(lNode), false));
+        EXPECT_LT(lFailures, KMemoryGetFailureCount());
+    }
+    EXPECT_EQ(0, lNode->GetCharacterLinkCount());
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxCharacter* lCharacter = KFbxCharacter::Create(mManager, "refused");
+        ASSERT_NE(nullptr, lCharacter);
+        const size_t lFailures = KMemoryGetFailureCount();
+        bool lSet = false;
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            lSet = lCharacter->SetCharacterLink(12, LinkTo(lNode), true);
+            lFailed = lMeter.Failed();
+        }
+        KFbxCharacterLink lOut;
+        if (lSet)
+        {
+            ASSERT_TRUE(lCharacter->GetCharacterLink(12, &lOut)) << "request " << lRequest;
+            EXPECT_EQ(lNode, lOut.node) << "request " << lRequest;
+        }
+        else
+        {
+            EXPECT_LT(lFailures, KMemoryGetFailureCount()) << "request " << lRequest;
+        }
+        lCharacter->Destroy();
+        if (!lFailed)
+        {
+            EXPECT_TRUE(lSet);
+            break;
+        }
+    }
 }
 
 TEST_F(CharacterTest, LinkWithoutNodeDropsTheRecordButKeepsTheName)

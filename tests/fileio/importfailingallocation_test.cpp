@@ -1,8 +1,8 @@
 // Imports of small fixtures while the library allocator refuses one request,
 // for every request an import makes, or under memory limits growing until the
-// import fits: each must answer false with the importer's out-of-memory code,
-// and the sanitizer build checks that none crashes, leaks or reads freed
-// memory on the way out.
+// import fits: each must answer false with the importer's out-of-memory code
+// and leave the manager holding what it held before, and the sanitizer build
+// checks that none crashes, leaks or reads freed memory on the way out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +22,12 @@ class ImportFailingAllocationTest : public objtest::ManagerTest, public ::testin
 {
 };
 
+// The one-request sweep covers scenes with poses too; the limit sweep keeps
+// to the small files, whose managers it shuts down under every limit.
+class ImportRefusedRequestTest : public ImportFailingAllocationTest
+{
+};
+
 std::string NameOf(const ::testing::TestParamInfo<const char*>& pInfo)
 {
     const std::string lName = pInfo.param;
@@ -29,12 +35,15 @@ std::string NameOf(const ::testing::TestParamInfo<const char*>& pInfo)
 }
 } // namespace
 
-TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemoryCode)
+TEST_P(ImportRefusedRequestTest, EveryRefusedRequestFailsTheImportWithTheMemoryCode)
 {
     const std::string lPath = fbxfixtures::Path(GetParam());
     uint64_t lRefused = 0;
     for (uint64_t lRequest = 1;; ++lRequest)
     {
+        // What the import made, kept or not, goes with the scene and the
+        // importer: nothing is left in the manager for the next import.
+        const int lObjects = mManager->GetSrcObjectCount();
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
         bool lImported = false;
@@ -53,6 +62,7 @@ TEST_P(ImportFailingAllocationTest, EveryRefusedRequestFailsTheImportWithTheMemo
         const std::string lFaults = lImported ? scenecheck::Describe(*lScene) : std::string();
         lScene->Destroy();
         lImporter->Destroy();
+        EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << lRequest;
         EXPECT_EQ("", lFaults) << "request " << lRequest;
         if (!lFailed)
         {
@@ -103,3 +113,6 @@ TEST_P(ImportFailingAllocationTest, EveryLimitTooSmallFailsTheImportAndLeavesNot
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFailingAllocationTest,
                          ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx"), NameOf);
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportRefusedRequestTest,
+                         ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx", "scene_arm_6100_be.fbx"),
+                         NameOf);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/geometry/kfbxvertexcachedeformer.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "foundation/memorytesting.h"
 #include "tests/fileio/fbxreadertesting.h"
 
 using fbxtest::InBlock;
@@ -372,6 +374,38 @@ TEST_F(OldLayoutResolutionTest, LookAtAndUpVectorTargets)
     EXPECT_EQ(lCam->GetUpVectorTarget(), lRoot->FindChild("Up"));
     EXPECT_EQ(lEye->GetLookAtTarget(), nullptr);
     EXPECT_EQ(lEye->GetUpVectorTarget(), nullptr);
+}
+
+// A model whose placement under the root is refused goes before the targets
+// are resolved: no table the later steps read may still lead to it.
+TEST_F(OldLayoutResolutionTest, AModelRefusedItsPlaceLeavesNoPointerToIt)
+{
+    const std::string lPath = mFolder.Path() + "/old.fbx";
+    fbxtest::WriteBytes(lPath, "; FBX 5.0.0 project file\n" +
+                                   Model("Cam", "LookAtModel: \"Model::Box\"\nUpVectorModel: \"Model::Box\"") +
+                                   Model("Box", ""));
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        KFbxReaderFbx* lReader = new KFbxReaderFbx(*mManager, nullptr);
+        KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            if (lReader->FileOpen(lPath.c_str()))
+            {
+                (void)lReader->Read(lScene, lOptions);
+            }
+            lFailed = lMeter.Failed();
+        }
+        delete lReader;
+        lOptions->Destroy();
+        lScene->Destroy();
+        if (!lFailed)
+        {
+            break;
+        }
+    }
 }
 
 // A whole old file: the mesh's link becomes a cluster tied to the node it

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "tests/foundation/memorytesting.h"
 
@@ -151,18 +153,35 @@ TEST(KMemory, ALimitRefusesRequestsPastItsBytesAndFreesGiveThemBack)
     KMemoryFree(lLarge);
 }
 
+// Each refusal is one failure, whether the entry points refused the request
+// (a container over them, a standard one under a failing allocator) or a
+// container refused a size it cannot hold.
 TEST(KMemory, ContainersOverTheEntryPointsAnswerFalseWhenRefused)
 {
-    const size_t lFailures = KMemoryGetFailureCount();
     KMemoryVector<double> lValues;
+    std::vector<double> lPlain;
     {
         KMemoryLimitScope lLimit(1 << 16);
+        size_t lFailures = KMemoryGetFailureCount();
         EXPECT_TRUE(KMemoryTry([&] { lValues.assign(100, 1.0); }));
-        EXPECT_FALSE(KMemoryTry([&] { lValues.assign(size_t(1) << 30, 0.0); }));
-        EXPECT_FALSE(KMemoryTry([&] { lValues.resize(lValues.max_size() + 1); }));
+        EXPECT_EQ(lFailures, KMemoryGetFailureCount());
+        const struct
+        {
+            const char* mWhat;
+            std::function<void()> mWork;
+        } kRefusals[] = {
+            {"past the limit", [&] { lValues.assign(size_t(1) << 30, 0.0); }},
+            {"past the size a container holds", [&] { lValues.resize(lValues.max_size() + 1); }},
+            {"a standard container", [&] { lPlain.resize(lPlain.max_size() + 1); }},
+        };
+        for (const auto& lRefusal : kRefusals)
+        {
+            lFailures = KMemoryGetFailureCount();
+            EXPECT_FALSE(KMemoryTry(lRefusal.mWork)) << lRefusal.mWhat;
+            EXPECT_EQ(lFailures + 1, KMemoryGetFailureCount()) << lRefusal.mWhat;
+        }
     }
     EXPECT_EQ(100u, lValues.size());
-    EXPECT_LT(lFailures, KMemoryGetFailureCount());
 }
 
 // Objects of a counted class are held against a limit like any block:

@@ -10,6 +10,7 @@
 #include "fbxfilesdk/scene/kfbxglobalsettings.h"
 #include "fbxfilesdk/scene/kfbxglobaltimesettings.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnull.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
@@ -155,19 +156,31 @@ TEST_F(SceneTest, DestroyedFixedNodesAreForgottenAndMadeAnewByClear)
 
 // Refused at any request, a clear leaves the manager with the objects it had:
 // a kept node or a new settings object the scene refuses is not left behind
-// outside it, and the scene still has its fixed nodes.
+// outside it, what the scene held before goes all the same, and the scene
+// still has its fixed nodes.
 TEST_F(SceneTest, AClearRefusedAtAnyRequestLeavesNoObjectOutsideTheScene)
 {
     mScene->Clear();
     const int lObjects = mManager->GetSrcObjectCount();
     for (uint64_t lRequest = 1;; ++lRequest)
     {
+        // Content of a read: nodes under the root, and sources of the scene
+        // of several classes, more than a connection list holds in place.
+        KFbxNode* lNode = Child(mScene->GetRootNode(), "node");
+        Child(lNode, "child")->SetNodeAttribute(KFbxNull::Create(mManager, "null"));
+        for (int i = 0; i < 6; ++i)
+        {
+            ASSERT_TRUE(mScene->ConnectSrcObject(KFbxSurfaceMaterial::Create(mManager, "material")));
+            ASSERT_TRUE(mScene->ConnectSrcObject(KFbxTexture::Create(mManager, "texture")));
+        }
         bool lFailed = false;
         {
             AllocationMeter lMeter(lRequest);
             mScene->Clear();
             lFailed = lMeter.Failed();
         }
+        EXPECT_EQ(mScene->GetMaterialCount() + mScene->GetTextureCount(), 0) << "request " << lRequest;
+        EXPECT_EQ(mScene->GetRootNode() ? mScene->GetRootNode()->GetChildCount() : 0, 0) << "request " << lRequest;
         if (lFailed)
         {
             // What the refusal cost is made anew by a clear with memory.
@@ -178,6 +191,34 @@ TEST_F(SceneTest, AClearRefusedAtAnyRequestLeavesNoObjectOutsideTheScene)
         ASSERT_NE(mScene->GetCameraSwitcherNode(), nullptr) << "request " << lRequest;
         if (!lFailed)
         {
+            break;
+        }
+    }
+}
+
+// A scene refused at any request is none, and leaves the manager with the
+// objects it had; one that is made, whole or short of a part the refusal
+// cost, takes everything it made with it when it is destroyed.
+TEST_F(SceneTest, ASceneRefusedAtAnyRequestLeavesNothingBehind)
+{
+    const int lObjects = mManager->GetSrcObjectCount();
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxScene* lScene = nullptr;
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            lScene = KFbxScene::Create(mManager, "refused");
+            lFailed = lMeter.Failed();
+        }
+        if (lScene)
+        {
+            lScene->Destroy();
+        }
+        EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << lRequest;
+        if (!lFailed)
+        {
+            ASSERT_NE(lScene, nullptr);
             break;
         }
     }
