@@ -130,6 +130,9 @@ BENCHMARK(ImportLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // A chain built by adding two-node subtrees under its deepest node, moved
 // whole under another node and back, then every link added again under its
 // parent from the top: each addition asks whether a node is above another.
+// Both sizes lie past the processor's caches (a node is a few KiB): from 10,000
+// nodes on, the time per node stays the same, while a chain of 2,000 fits in
+// the caches and would make the growth measure the memory, not the additions.
 void HierarchyBuildAndReparentChain(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -160,7 +163,7 @@ void HierarchyBuildAndReparentChain(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(HierarchyBuildAndReparentChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HierarchyBuildAndReparentChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Many objects connected under one, then asked whether they are connected
 // there: the answer must not come from a search of the list. A hundred sources
