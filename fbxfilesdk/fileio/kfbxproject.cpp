@@ -16,7 +16,6 @@
 #include "fbxfilesdk/fileio/kmemoryfile.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
-#include "fbxfilesdk/foundation/kplatform.h"
 
 namespace {
 const char* const kErrorTexts[KFbx::eErrorCount] = {
@@ -187,9 +186,11 @@ void KFbx::ReadFileIntoMemory()
     {
         return;
     }
-    // Fresh memory is faulted in as the read fills it; huge pages take a
-    // large file's buffer in a few faults.
-    KAdviseHugePages(lBuffer, size_t(lSize));
+    // The buffer is left to ordinary pages. Advised for huge pages, its faults
+    // compact the system's memory on the spot to find them: a stall that grows
+    // with the file and with how scattered free memory is. On a busy machine a
+    // 546 MB file took twice as long to import that way, and 10 to 20 times as
+    // long as a file a tenth its size.
     mRootStream->SetPosition(0);
     // A memory stream ends a line at a line feed only; text with a carriage
     // return alone at a line's end stays on the disk, whose lines end there too.
