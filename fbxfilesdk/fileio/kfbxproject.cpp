@@ -187,10 +187,11 @@ void KFbx::ReadFileIntoMemory()
         return;
     }
     // The buffer is left to ordinary pages. Advised for huge pages, its faults
-    // compact the system's memory on the spot to find them: a stall that grows
-    // with the file and with how scattered free memory is. On a busy machine a
-    // 546 MB file took twice as long to import that way, and 10 to 20 times as
-    // long as a file a tenth its size.
+    // take whole 2 MiB blocks of fresh memory, and on the virtual machines this
+    // runs on the kernel's clearing of those blocks was several times slower,
+    // and far less even, than that of ordinary pages: a 546 MB file took twice
+    // as long to import that way, and 10 to 20 times as long as a file a tenth
+    // its size.
     mRootStream->SetPosition(0);
     // A memory stream ends a line at a line feed only; text with a carriage
     // return alone at a line's end stays on the disk, whose lines end there too.
