@@ -2,6 +2,7 @@
 // key synchroniser, the time shift and scale, and the import's filter switches.
 #include "fbxfilesdk/animation/kfcurvefilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -547,6 +548,20 @@ bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
         pCurves[i]->ResizeKeyBuffer(lMostKeys);
         pCurves[i]->KeyModifyBegin();
         lReferences[size_t(i)] = pCurves[i]->Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
+    }
+    // Without a copy of every curve as it was there is nothing to read the
+    // values from: refused, no curve changes.
+    if (std::find(lReferences.begin(), lReferences.end(), nullptr) != lReferences.end())
+    {
+        for (int i = 0; i < pCount; i++)
+        {
+            pCurves[i]->KeyModifyEnd();
+            if (lReferences[size_t(i)])
+            {
+                KFCurve::Destroy(lReferences[size_t(i)]);
+            }
+        }
+        return false;
     }
 
     const std::vector<KTime> lTimes = SyncTimes(pCurves, pCount, GetStartTime(), GetStopTime());

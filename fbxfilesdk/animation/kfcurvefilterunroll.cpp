@@ -9,6 +9,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kdatatype.h"
 
 namespace {
@@ -150,7 +151,14 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
     lFrom = GetStartTime() > lFrom ? GetStartTime() : lFrom;
     lTo = GetStopTime() < lTo ? GetStopTime() : lTo;
 
+    // The work is done on a copy and written back over the span: a copy
+    // refused or synchronised only part-way changes nothing.
+    const size_t lFailures = KMemoryGetFailureCount();
     KFCurveNode* lWork = pNode->Clone(false);
+    if (!lWork)
+    {
+        return false;
+    }
     KFCurve* lCurves[3] = {lWork->Get(0)->FCurveGet(), lWork->Get(1)->FCurveGet(), lWork->Get(2)->FCurveGet()};
     KFCurveFilterKeySync lSync;
     lSync.SetStartTime(GetStartTime());
@@ -158,6 +166,11 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
     if (lSync.NeedApplyToCurves(lCurves, 3))
     {
         lSync.ApplyToCurves(lCurves, 3);
+    }
+    if (KMemoryGetFailureCount() != lFailures)
+    {
+        delete lWork;
+        return false;
     }
 
     int lKeyIndex = 0;
@@ -204,12 +217,14 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
             }
         }
     }
+    // Refused memory, the write back leaves the curves as they were.
+    bool lWritten = true;
     if (lFirst != lLast)
     {
-        pNode->ReplaceKeysOverSpan(lWork, GetStartTime(), GetStopTime(), false, true, KTime(0));
+        lWritten = pNode->ReplaceKeysOverSpan(lWork, GetStartTime(), GetStopTime(), false, true, KTime(0));
     }
     delete lWork;
-    return true;
+    return lWritten;
 }
 
 double KFCurveFilterUnroll::GetAngularDistance(const double* pFirst, const double* pSecond)

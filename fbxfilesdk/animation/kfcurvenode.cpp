@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvebackup.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/foundation/krotationorder.h"
 #include "fbxfilesdk/object/kdatatype.h"
@@ -1120,6 +1121,27 @@ void KFCurveNode::GetUnrollOffsets(double* pOffsets, bool& pFlip, const double* 
 bool KFCurveNode::ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                       bool pFillWhenEmpty, KTime pOffset)
 {
+    // One curve refused part-way would leave the channels out of step: the
+    // tree's curves are kept aside and all put back then.
+    const size_t lFailures = KMemoryGetFailureCount();
+    KFCurveBackup lBackup;
+    if (!pSource || !lBackup.AddTree(this))
+    {
+        return false;
+    }
+    const bool lReplaced = ReplaceKeysOverSpanInTree(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset);
+    if (KMemoryGetFailureCount() != lFailures)
+    {
+        // Every node whose curve changed has dropped its cached values already.
+        lBackup.Restore();
+        return false;
+    }
+    return lReplaced;
+}
+
+bool KFCurveNode::ReplaceKeysOverSpanInTree(KFCurveNode* pSource, KTime pStart, KTime pStop, bool pExactSpan,
+                                            bool pFillWhenEmpty, KTime pOffset)
+{
     if (!pSource)
     {
         return false;
@@ -1214,7 +1236,7 @@ bool KFCurveNode::ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime 
     {
         for (int i = 0; i < GetCount(); ++i)
         {
-            if (!Get(i)->ReplaceKeysOverSpan(pSource->Get(i), pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset))
+            if (!Get(i)->ReplaceKeysOverSpanInTree(pSource->Get(i), pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset))
             {
                 lResult = false;
             }

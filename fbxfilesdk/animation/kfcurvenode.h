@@ -152,7 +152,8 @@ public:
     // Key writing over the tree.
     double* KeyAppendValues(KTime pTime, double* pValues, bool pUnroll = false);
     void UnrollAgainstPreviousKey(double* pOut, const double* pValues, KTime pTime);
-    // False when a rotation node lacks one of the curves the replacement reads.
+    // False when a rotation node lacks one of the curves the replacement reads,
+    // or when memory was refused: every curve of the tree is then as it was.
     bool ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime pStop, bool pExactSpan, bool pFillWhenEmpty,
                              KTime pOffset);
     // Turns and mirror flag that bring the Euler triple pA nearest pB.
@@ -234,6 +235,9 @@ private:
     void EvaluateEulerPlainPath(double* pValues, KTime pTime, int* pKeyIndex, bool pCache);
     bool EvaluateQuaternionPath(double* pValues, KTime pTime, int* pKeyIndex, double pFx);
     void CombineNextLayer(double* pStart, int pStartCount, KTime pTime, bool pCache);
+    // ReplaceKeysOverSpan without putting the curves back after a refusal.
+    bool ReplaceKeysOverSpanInTree(KFCurveNode* pSource, KTime pStart, KTime pStop, bool pExactSpan,
+                                   bool pFillWhenEmpty, KTime pOffset);
     KFCurveNode* InsertLayerAfter(int pLayerID);
     void CollectPreviousKeyTime(KTime pTime, const bool* pMask, KTime& pBest, bool& pFound) const;
     void CollectNextKeyTime(KTime pTime, const bool* pMask, bool pWithLayers, KTime& pBest, bool& pFound) const;

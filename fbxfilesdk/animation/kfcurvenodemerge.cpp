@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvebackup.h"
 #include "fbxfilesdk/animation/kfcurvefit.h"
 #include "fbxfilesdk/animation/kfcurvelayer.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -509,7 +510,8 @@ KFCurveNodeOwner MakeSpanCopy(const MergeRequest& pRequest)
 
 // Writes the results over the span of the target layer's curves through the
 // span copy: only the channels the target lacks take a result curve whole.
-void WriteOverSpan(KFCurveNode* pLayer, KFCurveNode* pCopy, ResultCurves& pResults, const MergeRequest& pRequest)
+// False as the replacement answers.
+bool WriteOverSpan(KFCurveNode* pLayer, KFCurveNode* pCopy, ResultCurves& pResults, const MergeRequest& pRequest)
 {
     for (int i = 0; i < pRequest.mChannels; i++)
     {
@@ -519,7 +521,7 @@ void WriteOverSpan(KFCurveNode* pLayer, KFCurveNode* pCopy, ResultCurves& pResul
             lSlot->FCurveSet(pResults[size_t(i)].release(), false);
         }
     }
-    pLayer->ReplaceKeysOverSpan(pCopy, pRequest.mStart, pRequest.mStop, false, true, KTime(0));
+    return pLayer->ReplaceKeysOverSpan(pCopy, pRequest.mStart, pRequest.mStop, false, true, KTime(0));
 }
 
 // Replaces the target layer's curves by the results, keeping each old curve's
@@ -553,7 +555,9 @@ void ReplaceTargetCurves(KFCurveNode* pLayer, ResultCurves& pResults, const Merg
     }
 }
 
-void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless, KFCurveNode* pSpanCopy)
+// False when the target layer could not be made, or the write over its span
+// was refused (the target then as it was): no curve of the target was replaced.
+bool HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless, KFCurveNode* pSpanCopy)
 {
     KFCurveNode* lNode = pRequest.mNode;
     KFCurveNode* lLayer = lNode;
@@ -569,16 +573,14 @@ void HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, boo
     }
     if (!lLayer || lLayer->GetLayerID() != pRequest.mTargetLayerId)
     {
-        return;
+        return false;
     }
     if (pRequest.mFlags & kWriteOverSpan)
     {
-        WriteOverSpan(lLayer, pSpanCopy, pResults, pRequest);
+        return WriteOverSpan(lLayer, pSpanCopy, pResults, pRequest);
     }
-    else
-    {
-        ReplaceTargetCurves(lLayer, pResults, pRequest, pKeyless);
-    }
+    ReplaceTargetCurves(lLayer, pResults, pRequest, pKeyless);
+    return true;
 }
 
 } // namespace
@@ -611,9 +613,11 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
                                 LayerValueCapacity(pNode)};
     const bool lKeyless = pNode->KeyGetCount(true) == 0;
 
-    // Refused its working memory, the merge changes nothing.
+    // Refused its working memory, the merge changes nothing; nor does it
+    // hand over results whose sampling was refused part-way.
+    const size_t lFailures = KMemoryGetFailureCount();
     ResultCurves lResults;
-    if (!MergedCurves(lRequest, lResults))
+    if (!MergedCurves(lRequest, lResults) || KMemoryGetFailureCount() != lFailures)
     {
         return;
     }
@@ -630,9 +634,26 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
         }
     }
 
+    // Neutralising changes the curves of several layers, and the results must
+    // still find their place after it: the layers' curves are kept aside
+    // first, and put back when memory is refused on the way, so that the
+    // merged layers never lose their keys to a result that is then dropped.
+    KFCurveBackup lBackup;
     if (pFlags & kNeutraliseLayers)
     {
+        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
+        {
+            if (!lBackup.AddTree(lLayer))
+            {
+                return;
+            }
+        }
         NeutraliseMergedLayers(lRequest);
+        if (KMemoryGetFailureCount() != lFailures)
+        {
+            lBackup.Restore();
+            return;
+        }
     }
     else if ((pFlags & kRemoveLayers) && pLayerIds)
     {
@@ -645,7 +666,11 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     }
     else if (pFlags & (kWriteOverSpan | kReplaceTargetCurves))
     {
-        HandToTargetLayer(lResults, lRequest, lKeyless, lSpanCopy.get());
+        // Refused, the target took nothing and no curve it held was replaced.
+        if (!HandToTargetLayer(lResults, lRequest, lKeyless, lSpanCopy.get()) && KMemoryGetFailureCount() != lFailures)
+        {
+            lBackup.Restore();
+        }
     }
     // Result curves that no tree took are destroyed with lResults.
 }

@@ -5,6 +5,7 @@
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvemath.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 
 using namespace kfcurve;
 
@@ -114,6 +115,16 @@ struct KFCurve::SpanPlan
 void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTime pStop, bool pExactSpan,
                                       bool pFillWhenEmpty, KTime pOffset, const SpanVariant& pVariant)
 {
+    // The span is emptied before the copy fills it, so a request refused
+    // part-way would lose keys: the curve as it was is kept aside and put back
+    // then. Without the memory for that copy nothing changes.
+    const size_t lFailures = KMemoryGetFailureCount();
+    KFCurve lBefore;
+    lBefore.CopyFrom(*this, true);
+    if (KMemoryGetFailureCount() != lFailures)
+    {
+        return;
+    }
     KeyModifyBegin();
     SpanPlan lPlan;
     PlanSpan(pSource, pStart, pStop, pExactSpan, pOffset, pVariant.mForm == eQuaternion, lPlan);
@@ -130,6 +141,11 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
     else if (pFillWhenEmpty && pVariant.mForm != eQuaternion)
     {
         FillEmptySpan(pSource.GetValue(), IsMinusInfinite(pStart), IsInfinite(pStop), lPlan);
+    }
+    if (KMemoryGetFailureCount() != lFailures)
+    {
+        // The keys as they were come back; the copy's keys go.
+        CopyFrom(lBefore, true);
     }
     KeyModifyEnd();
 }
@@ -256,10 +272,10 @@ void KFCurve::CopySpanKeys(const KFCurve& pSource, KTime pOffset, const SpanVari
         {
             double lSpan = static_cast<double>(Ticks(lStop)) - static_cast<double>(Ticks(lStart));
             // Where the span has no length the start's scale applies.
-            double lU = lSpan == 0.0
-                            ? 0.0
-                            : (static_cast<double>(Ticks(lRecord->GetTime())) - static_cast<double>(Ticks(lStart))) /
-                                  lSpan;
+            double lU =
+                lSpan == 0.0
+                    ? 0.0
+                    : (static_cast<double>(Ticks(lRecord->GetTime())) - static_cast<double>(Ticks(lStart))) / lSpan;
             float lFactor = RoundToFloat((1.0 - lU) * pVariant.mScaleAtStart + lU * pVariant.mScaleAtStop);
             KeySetValue(lAdded, RoundToFloat(static_cast<double>(KeyGetValue(lAdded)) * lFactor));
         }

@@ -1,7 +1,9 @@
 // The FBX file object: name table, old-layout flag and property blocks.
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
@@ -132,6 +134,22 @@ void IFbxObject::RemoveObjectNames(const IKObject* pObject)
             mNameTable->RemoveAt(i);
         }
     }
+}
+
+void IFbxObject::RemoveObjectNames(const IKObject* const* pSorted, size_t pCount)
+{
+    struct Gone
+    {
+        const IKObject* const* mFirst;
+        const IKObject* const* mLast;
+    } lGone{pSorted, pSorted + pCount};
+    mNameTable->RemoveValues(
+        [](const void* pValue, void* pContext) {
+            const Gone& lList = *static_cast<const Gone*>(pContext);
+            return std::binary_search(lList.mFirst, lList.mLast, static_cast<const IKObject*>(pValue),
+                                      std::less<const IKObject*>());
+        },
+        &lGone);
 }
 
 void IFbxObject::ReplaceObjectNames(const IKObject* pOld, IKObject* pNew)

@@ -51,6 +51,9 @@ public:
     void RemoveObjectsNamed(const char* pName);
     // Removes every name under which pObject is registered.
     void RemoveObjectNames(const IKObject* pObject);
+    // Removes every name under which one of the pCount objects of pSorted
+    // (in address order) is registered, in one pass over the names.
+    void RemoveObjectNames(const IKObject* const* pSorted, size_t pCount);
     // Gives pNew every name under which pOld is registered.
     void ReplaceObjectNames(const IKObject* pOld, IKObject* pNew);
     // Puts pTable (not owned, case-sensitive) in place of the file object's

@@ -130,12 +130,15 @@ bool KFbxMemoryBlock::EndWrite()
     {
         return false;
     }
+    // A write the writer refused (memory, or a size past what a memory
+    // stream holds) left the bytes cut short: they are not kept.
+    const bool lWritten = mRecord->mWriter->GetLastErrorID() == -1;
     void* lBuffer = nullptr;
     size_t lSize = 0;
     const bool lClosed = mRecord->mWriter->ProjectClose(&lBuffer, &lSize);
     DestroyWriter(*mRecord);
     // Blocks are kept in 32-bit sizes; a larger one is not kept.
-    if (lSize > UINT32_MAX)
+    if (!lWritten || lSize > UINT32_MAX)
     {
         KMemoryFree(lBuffer);
         return false;

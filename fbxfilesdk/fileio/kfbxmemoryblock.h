@@ -39,7 +39,9 @@ public:
     // the writer cannot start.
     [[nodiscard]] bool BeginWrite();
     // Ends the writing: the block takes the written buffer and its size, which
-    // includes the room the buffer grew by. False when no write was begun.
+    // includes the room the buffer grew by. False when no write was begun, or
+    // when the writer refused a write (memory, or a size past what a block
+    // holds): the block is then left without data.
     [[nodiscard]] bool EndWrite();
 
     // Field writes, only between BeginWrite and EndWrite.

@@ -4,6 +4,9 @@
 // and the old-layout name resolution that turns the names noted by the model
 // blocks into children, cluster links and look-at and up-vector targets.
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <new>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
@@ -458,13 +461,40 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
     ForgetEntries(mUpVectorTable, lNodeOutside);
     ForgetEntries(mBackgroundTable,
                   [&](void* pCamera) { return lOutside(static_cast<KFbxCamera*>(pCamera)->GetNode()); });
-    for (int i = 0; i < mNodeTable.GetCount(); ++i)
+    // After a refusal under a memory limit most models may be outside: their
+    // names go in one pass over the file's names, not one pass per model.
+    // The list of them is taken outside the library's allocator, which has
+    // just refused memory; without it each model's names go on their own.
+    const int lModelCount = mNodeTable.GetCount();
+    std::unique_ptr<const IKObject*[]> lGone(new (std::nothrow) const IKObject*[size_t(lModelCount) + 1]);
+    size_t lGoneCount = 0;
+    for (int i = 0; i < lModelCount; ++i)
+    {
+        KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
+        if (!lOutside(lModel))
+        {
+            continue;
+        }
+        if (lGone)
+        {
+            lGone[lGoneCount++] = lModel->GetInternal();
+        }
+        else
+        {
+            mFileObject->RemoveObjectNames(lModel->GetInternal());
+        }
+    }
+    if (lGoneCount > 0)
+    {
+        std::sort(lGone.get(), lGone.get() + lGoneCount, std::less<const IKObject*>());
+        mFileObject->RemoveObjectNames(lGone.get(), lGoneCount);
+    }
+    for (int i = 0; i < lModelCount; ++i)
     {
         KFbxNode* lModel = static_cast<KFbxNode*>(mNodeTable.GetAt(i));
         if (lOutside(lModel))
         {
             *mNodeTable.GetValueRefAt(i) = nullptr;
-            mFileObject->RemoveObjectNames(lModel->GetInternal());
             lModel->Destroy();
         }
     }

@@ -125,9 +125,11 @@ public:
     bool ResolveMediaFileNames(KFbxScene* pScene);
 
     // Property blocks and blocks kept whole in memory. StoreBlockInMemory
-    // answers false only when memory ran out while storing (the block is then
-    // kept empty, or not at all); the allocator has counted that failure, and
-    // the importer reports it, so a caller that goes on may drop the answer.
+    // answers false when memory ran out while storing (the block is then kept
+    // empty, or not at all): the allocator has counted that failure, and the
+    // importer reports it, so a caller that goes on may drop the answer. It
+    // also answers false, with the reader's error set, for a block too large
+    // to keep, which is kept empty.
     bool ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject);
     bool StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileObject, const char* pPropertyName,
                             const char* pExcludedNames, const char* pBlockName);

@@ -603,14 +603,20 @@ bool KFbxReaderFbx6::StoreBlockInMemory(KFbxObject* pObject, IFbxObject* pFileOb
         lBlock.FieldWriteBlockEnd();
         lBlock.FieldWriteEnd();
     }
-    // A copy that cannot be kept (past 4 GiB, or memory refused) is stored empty.
-    (void)lBlock.EndWrite();
+    // A copy that cannot be kept (too large for a block, or memory refused)
+    // is stored empty.
+    const bool lKept = lBlock.EndWrite();
     KFbxProperty lProperty = pObject->FindProperty(pPropertyName);
     if (!lProperty.IsValid())
     {
         lProperty = KFbxProperty::Create(pObject, pPropertyName, DTStream, "");
     }
     lProperty.Set(&lBlock, eFbxStream);
+    if (!lKept && KMemoryGetFailureCount() == lFailures)
+    {
+        mError.SetLastError(eUnidentifiedError, "A block of the file is too large to keep in memory");
+        return false;
+    }
     return KMemoryGetFailureCount() == lFailures;
 }
 

@@ -188,6 +188,28 @@ bool KStringKeyTable::Remove(const char* pKey)
     return true;
 }
 
+void KStringKeyTable::RemoveValues(bool (*pRemove)(const void* pValue, void* pContext), void* pContext)
+{
+    int lKept = 0;
+    int lSortedKept = 0;
+    for (int i = 0; i < mCount; ++i)
+    {
+        if (pRemove(mEntries[i].mValue, pContext))
+        {
+            KMemoryFree(mEntries[i].mKey);
+            continue;
+        }
+        mEntries[lKept++] = mEntries[i];
+        if (i < mSorted)
+        {
+            lSortedKept = lKept;
+        }
+    }
+    // The kept entries of the sorted run stay in order, and before the others.
+    mCount = lKept;
+    mSorted = lSortedKept;
+}
+
 void KStringKeyTable::Clear()
 {
     for (int i = 0; i < mCount; ++i)

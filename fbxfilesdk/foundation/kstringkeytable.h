@@ -44,6 +44,9 @@ public:
     // Removes the entry that Find returns; false when Find answers null
     // (absent key, or present with a null value).
     bool Remove(const char* pKey);
+    // Removes, in one pass, every entry whose value pRemove(value, pContext)
+    // picks; the others keep their order.
+    void RemoveValues(bool (*pRemove)(const void* pValue, void* pContext), void* pContext);
     // Frees every key and the entry array; values are the caller's.
     void Clear();
 

@@ -1627,6 +1627,8 @@ void KPlug::SetConnectionFilter(KPlugFilter* pFilter, uint32_t pViewBit)
 
 // Joins the parent's child list and mirrors the parent's connections that this
 // view's filter accepts, sources then destinations, in order; no event is sent.
+// A view refused memory for one entry would miss that connection for as long
+// as it is kept: it leaves the parent again, with no parent.
 void KPlug::JoinParentViews()
 {
     mConnections.Free();
@@ -1635,21 +1637,27 @@ void KPlug::JoinParentViews()
         mParent = nullptr;
         return;
     }
-    for (int i = 0; i < mParent->GetSrcCount(); ++i)
+    bool lWhole = true;
+    for (int i = 0; lWhole && i < mParent->GetSrcCount(); ++i)
     {
         const KConnection& lEntry = mParent->mConnections.Src(i);
         if (HasStateFlag(eKPlugAcceptsSources) && mFilter->Accept(lEntry.mPlug))
         {
-            mConnections.InsertSrc(-1, lEntry.mPlug, lEntry.mFlags);
+            lWhole = mConnections.InsertSrc(-1, lEntry.mPlug, lEntry.mFlags);
         }
     }
-    for (int i = 0; i < mParent->GetDstCount(); ++i)
+    for (int i = 0; lWhole && i < mParent->GetDstCount(); ++i)
     {
         const KConnection& lEntry = mParent->mConnections.Dst(i);
         if (HasStateFlag(eKPlugAcceptsDestinations) && mFilter->Accept(lEntry.mPlug))
         {
-            mConnections.InsertDst(-1, lEntry.mPlug, lEntry.mFlags);
+            lWhole = mConnections.InsertDst(-1, lEntry.mPlug, lEntry.mFlags);
         }
+    }
+    if (!lWhole)
+    {
+        LeaveParentViews();
+        mParent = nullptr;
     }
 }
 

@@ -124,26 +124,19 @@ TEST_F(TakeNodeContainerTest, ATakeRefusedItsMemoryIsNotMade)
     KFbxTakeNodeContainer* lContainer = KFbxTakeNodeContainer::Create(mManager, "refusing");
     ASSERT_NE(lContainer, nullptr);
     ASSERT_NE(lContainer->AddDefaultTakeNode(), nullptr);
-    for (uint64_t lRequest = 1;; ++lRequest)
-    {
-        const std::string lName = "Take" + std::to_string(lRequest);
-        KFbxTakeNode* lTake = nullptr;
-        bool lFailed = false;
-        {
-            AllocationMeter lMeter(lRequest);
-            lTake = lContainer->AddTakeNode(lName.c_str());
-            lFailed = lMeter.Failed();
-        }
-        if (lTake)
-        {
-            EXPECT_NE(lTake->GetKFCurveNode(), nullptr) << "request " << lRequest;
-        }
-        if (!lFailed)
-        {
-            EXPECT_NE(lTake, nullptr);
-            break;
-        }
-    }
+    // A name of its own for every run: a take made whole stays.
+    uint64_t lRun = 0;
+    ForEachRefusedRequest([&] { return lContainer->AddTakeNode(("Take" + std::to_string(++lRun)).c_str()); },
+                          [](KFbxTakeNode* pTake, bool pRefused, uint64_t pRequest) {
+                              if (pTake)
+                              {
+                                  EXPECT_NE(pTake->GetKFCurveNode(), nullptr) << "request " << pRequest;
+                              }
+                              if (!pRefused)
+                              {
+                                  EXPECT_NE(pTake, nullptr);
+                              }
+                          });
     lContainer->Destroy();
 }
 

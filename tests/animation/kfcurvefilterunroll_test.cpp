@@ -7,11 +7,13 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "tests/animation/kfcurvenodetesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -216,6 +218,80 @@ TEST(KFCurveFilterUnrollTest, AngularDistanceComparesRotationAndTripleDifference
     {
         EXPECT_NEAR(KFCurveFilterUnroll::GetAngularDistance(lCase.mFirst, lCase.mSecond), lCase.mExpected, 1e-4)
             << lCase.mSecond[0] << " " << lCase.mSecond[2];
+    }
+}
+
+// The time and value of every key of the three angles.
+std::vector<std::vector<std::pair<int64_t, float>>> AngleKeys(KFCurveNode* pNode)
+{
+    std::vector<std::vector<std::pair<int64_t, float>>> lAngles(3);
+    for (int c = 0; c < 3; c++)
+    {
+        const KFCurve* lCurve = pNode->Get(c)->FCurveGet();
+        for (int k = 0; k < lCurve->KeyGetCount(); k++)
+        {
+            lAngles[size_t(c)].emplace_back(lCurve->KeyGetTime(k).Get(), lCurve->KeyGetValue(k));
+        }
+    }
+    return lAngles;
+}
+
+// Refused any request (the working copy, the key synchronisation of the
+// copy, the write back over the span), the filter answers false and the
+// angles keep their keys; unrefused it is whole. The angles are keyed at
+// different times, so that the copy needs synchronising, and turn past 180,
+// so that unrolling changes values.
+TEST(KFCurveFilterUnrollTest, AnUnrollRefusedItsMemoryAnswersFalseAndChangesNothing)
+{
+    const auto lMakeNode = [] {
+        NodePtr lNode(KFCurveNode::Create("R", nullptr));
+        const char* lNames[3] = {"X", "Y", "Z"};
+        for (int c = 0; c < 3; c++)
+        {
+            KFCurveNode* lChild = Leaf(lNames[c]);
+            for (int k = 0; k < 4; k++)
+            {
+                AddKey(lChild->FCurveGet(), Seconds(double(k + c)), k % 2 == 0 ? 170.0f : -170.0f);
+            }
+            lNode->Add(lChild);
+        }
+        lNode->SetLayerType(KFCL_EULER_XYZ);
+        return lNode;
+    };
+    const auto lBefore = AngleKeys(lMakeNode().get());
+    NodePtr lReference(lMakeNode());
+    KFCurveFilterUnroll lReferenceFilter;
+    ASSERT_TRUE(lReferenceFilter.ApplyToNode(lReference.get(), true));
+    const auto lWhole = AngleKeys(lReference.get());
+    ASSERT_NE(lWhole, lBefore);
+    // The node is made outside the meter on each run: only the filter's own
+    // requests are refused.
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        NodePtr lNode(lMakeNode());
+        bool lApplied = false;
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            KFCurveFilterUnroll lFilter;
+            lApplied = lFilter.ApplyToNode(lNode.get(), true);
+            lRefused = lMeter.Failed();
+        }
+        const auto lAfter = AngleKeys(lNode.get());
+        if (lApplied)
+        {
+            EXPECT_EQ(lAfter, lWhole) << "request " << lRequest;
+        }
+        else
+        {
+            EXPECT_TRUE(lRefused) << "request " << lRequest;
+            EXPECT_EQ(lAfter, lBefore) << "request " << lRequest;
+        }
+        if (!lRefused)
+        {
+            EXPECT_TRUE(lApplied);
+            break;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -94,15 +95,51 @@ TEST(KFCurveNodeMergeTest, SampledMergeReplacesTheBaseCurvesByTheCombinedValues)
     }
 }
 
-// Refused at any request, a merge either leaves the node as it was or is
-// whole: it never works on a copy it could not make.
+// The time and value of every key of every channel of every layer, layer by
+// layer: what a merge changes.
+std::vector<std::vector<std::pair<int64_t, float>>> ChainKeys(const KFCurveNode* pNode)
+{
+    std::vector<std::vector<std::pair<int64_t, float>>> lChannels;
+    for (const KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
+    {
+        for (int c = 0; c < lLayer->GetCount(); c++)
+        {
+            std::vector<std::pair<int64_t, float>> lKeys;
+            if (const KFCurve* lCurve = lLayer->Get(c)->FCurveGet())
+            {
+                for (int i = 0; i < lCurve->KeyGetCount(); i++)
+                {
+                    lKeys.emplace_back(lCurve->KeyGetTime(i).Get(), lCurve->KeyGetValue(i));
+                }
+            }
+            lChannels.push_back(lKeys);
+        }
+    }
+    return lChannels;
+}
+
+// Refused at any request, a merge either leaves every layer as it was or is
+// whole: it never works on a copy it could not make, and never neutralises
+// the merged layers for a result it then drops. The base has keys outside
+// the span, so that a write over the span puts keys in among stored ones.
 TEST(KFCurveNodeMergeTest, AMergeRefusedItsMemoryIsWholeOrChangesNothing)
 {
+    const auto lMakeNode = [] {
+        NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
+        KeyLayer(lNode.get(), {-1.0, 2.0}, {1, 2, 3});
+        return lNode;
+    };
     for (const int lFlags : {16, 8, 4 | 16, 4 | 8})
     {
+        const auto lBefore = ChainKeys(lMakeNode().get());
+        NodePtr lReference(lMakeNode());
+        KFCurveNode::MergeLayersOverSpan(lReference.get(), nullptr, 0, lFlags, Seconds(0.0), Seconds(1.0), kStep,
+                                         nullptr, nullptr, true, nullptr);
+        const auto lWhole = ChainKeys(lReference.get());
+        ASSERT_NE(lWhole, lBefore) << lFlags;
         for (uint64_t lRequest = 1;; ++lRequest)
         {
-            NodePtr lNode(TwoLayerVector(KFCL_ADD, {1, 2, 3}, {10, 20, 30}));
+            NodePtr lNode(lMakeNode());
             bool lFailed = false;
             {
                 AllocationMeter lMeter(lRequest);
@@ -110,20 +147,11 @@ TEST(KFCurveNodeMergeTest, AMergeRefusedItsMemoryIsWholeOrChangesNothing)
                                                  nullptr, nullptr, true, nullptr);
                 lFailed = lMeter.Failed();
             }
-            KFCurve* lBaseX = lNode->Get(0)->FCurveGet();
-            ASSERT_NE(lBaseX, nullptr) << lFlags << " request " << lRequest;
-            if (lBaseX->KeyGetCount() == 2)
-            {
-                EXPECT_TRUE(lFailed) << lFlags << " request " << lRequest;
-                ExpectEveryKey(lBaseX, 1.0f, "unchanged");
-                ExpectEveryKey(lNode->GetLayerNode(1)->Get(0)->FCurveGet(), 10.0f, "layer unchanged");
-            }
-            else
-            {
-                ExpectEveryKey(lBaseX, 11.0f, "merged");
-            }
+            const auto lAfter = ChainKeys(lNode.get());
+            EXPECT_TRUE(lAfter == lBefore || lAfter == lWhole) << lFlags << " request " << lRequest;
             if (!lFailed)
             {
+                EXPECT_EQ(lAfter, lWhole) << lFlags;
                 break;
             }
         }

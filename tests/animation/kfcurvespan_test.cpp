@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 #include "tests/animation/kfcurvetesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -243,6 +246,91 @@ TEST(KFCurveSpanTest, QuaternionScalesTheCopiedKeys)
     lPoint.ReplaceKeysOverSpanQuaternion(lSource, Seconds(0.5), Seconds(0.5), 3.0f, 5.0f, true, false, KTime(0));
     ASSERT_EQ(lPoint.KeyGetCount(), 2);
     EXPECT_EQ(lPoint.KeyGetValue(1), 6.0f) << "a span without length uses the start's scale";
+}
+
+// Time, value and both stored slopes of every key: enough to tell whether a
+// replacement changed a curve, and how.
+std::vector<std::tuple<int64_t, float, float, float>> KeysOf(const KFCurve& pCurve)
+{
+    std::vector<std::tuple<int64_t, float, float, float>> lKeys;
+    for (int lIndex = 0; lIndex < pCurve.KeyGetCount(); ++lIndex)
+    {
+        lKeys.emplace_back(pCurve.KeyGetTime(lIndex).Get(), pCurve.KeyGetValue(lIndex),
+                           pCurve.KeyGetDataFloat(lIndex, 0), pCurve.KeyGetDataFloat(lIndex, 1));
+    }
+    return lKeys;
+}
+
+// Each request of a replacement refused in turn: the curve keeps every key it
+// had, or takes the whole replacement, never a span emptied and half filled.
+// The destination has keys on both sides of the span, so the copied keys go
+// in among stored ones, and keys after the span that the Euler form shifts.
+TEST(KFCurveSpanTest, AReplacementRefusedAnyRequestLeavesTheCurveAsItWasOrWhole)
+{
+    KFCurve lSource;
+    for (int64_t lFrame : {10, 12, 14, 16, 18, 20})
+    {
+        AddUser(lSource, Frames(lFrame), float(lFrame), 1.0f, 2.0f);
+    }
+    const KFCurve lEmpty;
+    using Replace = std::function<void(KFCurve&)>;
+    const struct
+    {
+        const char* mName;
+        Replace mReplace;
+    } lCases[] = {
+        {"plain",
+         [&](KFCurve& pCurve) { pCurve.ReplaceKeysOverSpan(lSource, Frames(10), Frames(20), false, false, KTime(0)); }},
+        {"plain, offset",
+         [&](KFCurve& pCurve) { pCurve.ReplaceKeysOverSpan(lSource, Frames(10), Frames(20), true, false, Frames(5)); }},
+        {"empty source fills flat",
+         [&](KFCurve& pCurve) { pCurve.ReplaceKeysOverSpan(lEmpty, Frames(10), Frames(20), false, true, KTime(0)); }},
+        {"euler",
+         [&](KFCurve& pCurve) {
+             pCurve.ReplaceKeysOverSpanEuler(lSource, Frames(10), Frames(20), 360.0f, 180.0f, true, true, false, false,
+                                             KTime(0));
+         }},
+        {"quaternion",
+         [&](KFCurve& pCurve) {
+             pCurve.ReplaceKeysOverSpanQuaternion(lSource, Frames(10), Frames(20), 1.0f, 2.0f, false, false, KTime(0));
+         }},
+    };
+    const auto lMakeDestination = [](KFCurve& pCurve) {
+        for (int64_t lFrame : {0, 5, 11, 15, 19, 25, 30, 35})
+        {
+            AddUser(pCurve, Frames(lFrame), -float(lFrame), 0.5f, 0.25f);
+        }
+    };
+    for (const auto& lCase : lCases)
+    {
+        KFCurve lReference;
+        lMakeDestination(lReference);
+        const auto lBefore = KeysOf(lReference);
+        lCase.mReplace(lReference);
+        const auto lWhole = KeysOf(lReference);
+        ASSERT_NE(lWhole, lBefore) << lCase.mName;
+        uint64_t lRefusals = 0;
+        for (uint64_t lRequest = 1;; ++lRequest)
+        {
+            KFCurve lCurve;
+            lMakeDestination(lCurve);
+            bool lRefused = false;
+            {
+                const AllocationMeter lMeter(lRequest);
+                lCase.mReplace(lCurve);
+                lRefused = lMeter.Failed();
+            }
+            const auto lAfter = KeysOf(lCurve);
+            EXPECT_TRUE(lAfter == lBefore || lAfter == lWhole) << lCase.mName << ", request " << lRequest;
+            if (!lRefused)
+            {
+                EXPECT_EQ(lAfter, lWhole) << lCase.mName;
+                break;
+            }
+            ++lRefusals;
+        }
+        EXPECT_GT(lRefusals, 0u) << lCase.mName;
+    }
 }
 
 } // namespace

@@ -22,8 +22,9 @@ class ImportFailingAllocationTest : public objtest::ManagerTest, public ::testin
 {
 };
 
-// The one-request sweep covers scenes with poses too; the limit sweep keeps
-// to the small files, whose managers it shuts down under every limit.
+// Both sweeps cover a scene with poses and a camera; the one-request sweep
+// also a skinned mesh with a shape. The limit sweep shuts a manager down
+// after every limit.
 class ImportRefusedRequestTest : public ImportFailingAllocationTest
 {
 };
@@ -112,7 +113,9 @@ TEST_P(ImportFailingAllocationTest, EveryLimitTooSmallFailsTheImportAndLeavesNot
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImportFailingAllocationTest,
-                         ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx"), NameOf);
-INSTANTIATE_TEST_SUITE_P(Fixtures, ImportRefusedRequestTest,
                          ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx", "scene_arm_6100_be.fbx"),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportRefusedRequestTest,
+                         ::testing::Values("v6100_le.fbx", "v6100_ascii.fbx", "v5000_be.fbx", "scene_arm_6100_be.fbx",
+                                           "scene_ghost_6100_le.fbx"),
                          NameOf);

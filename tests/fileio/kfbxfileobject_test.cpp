@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "fbxfilesdk/object/kproperty.h"
@@ -71,6 +74,38 @@ TEST(IFbxObject, FindsObjectsByFileAndOwnNames)
     EXPECT_FALSE(lFile->RemoveObject("Model::Cube"));
     lFile->RegisterObject("Null::Nothing", nullptr);
     EXPECT_EQ(lFile->FindObject("Null::Nothing"), nullptr);
+}
+
+// Names go by the object they hold, whatever their text: every name of a
+// listed object, none of another.
+TEST(IFbxObject, RemovesEveryNameOfTheListedObjects)
+{
+    objtest::Objects lObjects;
+    KObject* lCube = lObjects.Make("Cube");
+    KObject* lSphere = lObjects.Make("Sphere");
+    KObject* lLight = lObjects.Make("Light");
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+    lFile->RegisterObject("Model::Cube", lCube);
+    lFile->RegisterObject("Model::Sphere&abc&", lSphere);
+    lFile->RegisterObject("Model::Light", lLight);
+    lFile->RegisterObject("Other", lCube);
+    // Found once, so that the later names wait unsorted behind the others.
+    ASSERT_EQ(lFile->FindObject("Cube"), lCube);
+    lFile->RegisterObject("Late", lSphere);
+    lFile->RegisterObject("Kept", lLight);
+
+    const IKObject* lGone[] = {lCube, lSphere};
+    std::sort(std::begin(lGone), std::end(lGone), std::less<const IKObject*>());
+    lFile->RemoveObjectNames(lGone, 2);
+    for (const char* lName : {"Model::Cube", "Cube", "Other", "Model::Sphere", "Sphere", "Late"})
+    {
+        EXPECT_EQ(lFile->FindObject(lName), nullptr) << lName;
+    }
+    for (const char* lName : {"Model::Light", "Light", "Kept"})
+    {
+        EXPECT_EQ(lFile->FindObject(lName), lLight) << lName;
+    }
 }
 
 std::string DoubleValue(double pValue)

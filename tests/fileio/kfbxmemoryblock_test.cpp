@@ -134,6 +134,22 @@ TEST(KFbxMemoryBlock, EndWriteWithoutBeginWriteChangesNothing)
     EXPECT_EQ(Bytes(lBlock), "kept");
 }
 
+// A write the writer refused leaves the bytes cut short or out of order: the
+// block is left empty and says so. A write past what a memory block can hold
+// is refused the same way.
+TEST(KFbxMemoryBlock, AWriteTheWriterRefusedIsNotKept)
+{
+    KFbxMemoryBlock lBlock;
+    ASSERT_TRUE(lBlock.BeginWrite());
+    lBlock.FieldWriteBegin("Open");
+    // A block end without its beginning.
+    lBlock.FieldWriteBlockEnd();
+    lBlock.FieldWriteEnd();
+    EXPECT_FALSE(lBlock.EndWrite());
+    EXPECT_EQ(lBlock.GetSize(), 0u);
+    EXPECT_EQ(Bytes(lBlock), "");
+}
+
 TEST(KFbxMemoryBlock, KeepsTheFieldsWrittenIntoIt)
 {
     KFbxMemoryBlock lBlock;

@@ -204,7 +204,7 @@ int ModelFind(const std::vector<ModelEntry>& pModel, const std::string& pKey, bo
 } // namespace
 
 // A long run of adds, then adds interleaved with finds, index reads and
-// removals, against the reference, with few distinct keys so that equal keys (and keys equal but
+// removals (by index, key and value), against the reference, with few distinct keys so that equal keys (and keys equal but
 // for case, with '_' which sorts between the cases) meet often.
 TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
 {
@@ -225,7 +225,7 @@ TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
         {
             const std::string lKey = lKeys[lNext(lKeyCount)];
             // A long first run of adds leaves many equal keys unsorted at once.
-            const int lOperation = lStep < 300 ? 0 : lNext(10);
+            const int lOperation = lStep < 300 ? 0 : lNext(11);
             SCOPED_TRACE("step " + std::to_string(lStep) + (lCaseSensitive ? " case-sensitive" : " any case"));
             if (lOperation < 5)
             {
@@ -256,6 +256,15 @@ TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
                 {
                     lModel.erase(lModel.begin() + lExpected);
                 }
+            }
+            else if (lOperation < 10)
+            {
+                // Every entry of one value goes, wherever the sort left it.
+                void* lGone = &lValues[lNext(64)];
+                lTable.RemoveValues([](const void* pValue, void* pGone) { return pValue == pGone; }, lGone);
+                lModel.erase(std::remove_if(lModel.begin(), lModel.end(),
+                                            [lGone](const ModelEntry& pEntry) { return pEntry.mValue == lGone; }),
+                             lModel.end());
             }
             else
             {

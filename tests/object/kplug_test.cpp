@@ -377,6 +377,57 @@ TEST(KPlugTest, ViewsCreatedLateMirrorAndPlaceEntriesInTheParentsOrder)
     EXPECT_EQ(D.GetSrc(D.GetSrcCount() - 1), &S4);
 }
 
+// A view made while one of its mirrored entries is refused memory would miss
+// that connection for as long as it is kept (a manager that then cannot see
+// its scene destroys the scene's nodes first): it is not kept, and the next
+// request makes it whole. Sources of both kinds, past the first list growth.
+TEST(KPlugTest, AViewRefusedAnEntryIsNotKeptAndIsMadeWholeLater)
+{
+    uint64_t lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        TestPlug D;
+        std::vector<std::unique_ptr<TestPlug>> lSources;
+        std::vector<KPlug*> lData;
+        for (int i = 0; i < 12; ++i)
+        {
+            lSources.push_back(
+                std::make_unique<TestPlug>(i % 3 == 0 ? &gPlugClassInfo_KPlugList : &gPlugClassInfo_KDataPlug));
+            ASSERT_TRUE(D.ConnectSrc(lSources.back().get()));
+            if (i % 3 != 0)
+            {
+                lData.push_back(lSources.back().get());
+            }
+        }
+        KPlug* lView = nullptr;
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lView = D.GetFilteredView(DataPlugFilter());
+            lRefused = lMeter.Failed();
+        }
+        if (lView)
+        {
+            EXPECT_EQ(Sources(*lView), lData) << "request " << lRequest;
+        }
+        else
+        {
+            EXPECT_TRUE(lRefused) << "request " << lRequest;
+            EXPECT_EQ(D.FindFilteredView(DataPlugFilter()), nullptr) << "request " << lRequest;
+            EXPECT_EQ(D.GetViewCount(), 0) << "request " << lRequest;
+            KPlug* lLater = D.GetFilteredView(DataPlugFilter());
+            ASSERT_NE(lLater, nullptr);
+            EXPECT_EQ(Sources(*lLater), lData) << "request " << lRequest;
+        }
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 1u);
+}
+
 TEST(KPlugTest, ConnectingToAViewConnectsItsParent)
 {
     Recorder lLog;
