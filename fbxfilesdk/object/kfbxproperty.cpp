@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
@@ -120,7 +121,16 @@ bool ConvertValue(void* pDst, EFbxType pDstType, const void* pSrc, EFbxType pSrc
 // property's own width, so they are read and written through four.
 bool ReadMirror4(KProperty* pMirror, double* pValues)
 {
-    if (dynamic_cast<KPropertyTemplate<KPropertyVector>*>(pMirror) ||
+    if (!pMirror)
+    {
+        return false;
+    }
+    // The exact classes are told by their type first: that costs far less
+    // than the casts, which are left for the classes derived from them.
+    const std::type_info& lClass = typeid(*pMirror);
+    if (lClass == typeid(KPropertyTemplate<KPropertyVector>) || lClass == typeid(KPropertyTemplate<KPropertyColor>) ||
+        lClass == typeid(KPropertyTemplate<KPropertyColorAlpha>) ||
+        dynamic_cast<KPropertyTemplate<KPropertyVector>*>(pMirror) ||
         dynamic_cast<KPropertyTemplate<KPropertyColor>*>(pMirror) ||
         dynamic_cast<KPropertyTemplate<KPropertyColorAlpha>*>(pMirror))
     {
