@@ -171,6 +171,52 @@ bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
     return false;
 }
 
+EFbxType KFbxNode::PromisedChannelValueType(int pIndex) const
+{
+    const KPromisedProperty* lPromised = mInternal ? mInternal->GetPromisedProperty(pIndex) : nullptr;
+    if (!IsDefaultTakeNodeDeferred() || !lPromised || !lPromised->mAnimatable)
+    {
+        return eFbxUndefined;
+    }
+    for (const TransformChannel& lChannel : kTransformChannels)
+    {
+        if (std::strcmp(lPromised->mName, lChannel.mProperty) == 0)
+        {
+            return eFbxDouble3;
+        }
+    }
+    return std::strcmp(lPromised->mName, "Visibility") == 0 ? eFbxDouble : eFbxUndefined;
+}
+
+bool KFbxNode::PromisedChannelKeeps(int pIndex, const void* pValue) const
+{
+    const EFbxType lType = PromisedChannelValueType(pIndex);
+    const char* lName = lType != eFbxUndefined ? mInternal->GetPromisedProperty(pIndex)->mName : "";
+    const auto lKeeps = [pValue](int pCount, double pDefault, const float* pChannel) {
+        for (int i = 0; i < pCount; ++i)
+        {
+            double lValue;
+            std::memcpy(&lValue, static_cast<const double*>(pValue) + i, sizeof(lValue));
+            if (std::memcmp(&lValue, &pDefault, sizeof(lValue)) != 0 || pChannel[i] != static_cast<float>(pDefault))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (lType == eFbxDouble3)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            if (std::strcmp(lName, kTransformChannels[k].mProperty) == 0)
+            {
+                return lKeeps(3, kTransformChannels[k].mDefault, mChannelDefaults + 3 * k);
+            }
+        }
+    }
+    return lType == eFbxDouble && lKeeps(1, kVisibilityDefault, mChannelDefaults + kVisibilitySlot);
+}
+
 template <class GetValue>
 bool KFbxNode::KeepChannelDefault(const char* pName, const KFbxDataType& pDataType, GetValue pGet,
                                   bool pCreatesChannel)
