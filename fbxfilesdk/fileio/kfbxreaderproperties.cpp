@@ -541,10 +541,10 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         // the making would give leaves both promised.
         const int lSlot = lOwn.FindPrivate(lName, lCursor);
         KFbxNode* const lPrivateNode = lOwn.PrivateNode();
-        const EFbxType lChannelType =
-            lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser && lDataType != DTAction && lDataType != DTEvent
-                ? lPrivateNode->PromisedChannelValueType(lSlot)
-                : eFbxUndefined;
+        const EFbxType lChannelType = lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser &&
+                                              lDataType != DTAction && lDataType != DTEvent
+                                          ? lPrivateNode->PromisedChannelValueType(lSlot)
+                                          : eFbxUndefined;
         if (lChannelType != eFbxUndefined)
         {
             fbxDouble3 lValue = {{0.0, 0.0, 0.0}};

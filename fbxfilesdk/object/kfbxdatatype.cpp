@@ -47,20 +47,31 @@ struct KFbxDataTypeStore
     std::map<const char*, KFbxDataType, NameLess> mMap;
     // The same data types by name for look-ups: open addressing over a power
     // of two, at most half full, an invalid data type for an empty slot.
-    std::vector<KFbxDataType> mByName;
+    struct Named
+    {
+        size_t mHash;
+        KFbxDataType mDataType;
+    };
+    std::vector<Named> mByName;
     // Counts the registrations, so that an answer kept from before one is not trusted.
     unsigned mGeneration = 1;
 
     // The slot of that name, or the empty slot where it would go.
-    size_t SlotOf(const char* pName) const
+    size_t SlotOf(const char* pName, size_t pHash) const
     {
         const size_t lMask = mByName.size() - 1;
-        size_t i = HashOfName(pName) & lMask;
-        while (mByName[i].IsValid() && std::strcmp(mByName[i].GetName(), pName) != 0)
+        size_t i = pHash & lMask;
+        while (mByName[i].mDataType.IsValid() &&
+               (mByName[i].mHash != pHash || std::strcmp(mByName[i].mDataType.GetName(), pName) != 0))
         {
             i = (i + 1) & lMask;
         }
         return i;
+    }
+    void Put(const KFbxDataType& pDataType)
+    {
+        const size_t lHash = HashOfName(pDataType.GetName());
+        mByName[SlotOf(pDataType.GetName(), lHash)] = {lHash, pDataType};
     }
 
     // Takes in a data type just put in the map. Should the table find no
@@ -78,7 +89,7 @@ struct KFbxDataTypeStore
             {
                 lSize *= 2;
             }
-            std::vector<KFbxDataType> lOld;
+            std::vector<Named> lOld;
             lOld.swap(mByName);
             try
             {
@@ -87,25 +98,25 @@ struct KFbxDataTypeStore
             catch (const std::bad_alloc&)
             {
                 mByNameUsable = false;
-                std::vector<KFbxDataType>().swap(mByName);
+                std::vector<Named>().swap(mByName);
                 return;
             }
-            for (const KFbxDataType& lDataType : lOld)
+            for (const Named& lNamed : lOld)
             {
-                if (lDataType.IsValid())
+                if (lNamed.mDataType.IsValid())
                 {
-                    mByName[SlotOf(lDataType.GetName())] = lDataType;
+                    Put(lNamed.mDataType);
                 }
             }
         }
-        mByName[SlotOf(pDataType.GetName())] = pDataType;
+        Put(pDataType);
     }
 
     KFbxDataType Find(const char* pName) const
     {
         if (mByNameUsable && !mByName.empty())
         {
-            return mByName[SlotOf(pName)];
+            return mByName[SlotOf(pName, HashOfName(pName))].mDataType;
         }
         const auto lFound = mMap.find(pName);
         return lFound != mMap.end() ? lFound->second : KFbxDataType();

@@ -396,10 +396,20 @@ void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn)
 
 bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType)
 {
+    if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType))
+    {
+        return false;
+    }
+    // A value of the handle's own type needs no copy first; a bool is still
+    // copied, which reads any byte as true or false.
+    if (pType == pHandleType && pType != eFbxBool && pType != eFbxStream)
+    {
+        WriteMirrorValue(pMirror, pHandleType, pValue);
+        return true;
+    }
     // Only the types a mirror holds whole (never a stream) pass through the value.
     HandleValue lValue(pHandleType);
-    if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType) ||
-        !ConvertValue(lValue.Get(), pHandleType, pValue, pType))
+    if (!ConvertValue(lValue.Get(), pHandleType, pValue, pType))
     {
         return false;
     }

@@ -577,6 +577,9 @@ public:
     // index and not made: the type its value is read as (three doubles for a
     // local transform, one for the visibility), else eFbxUndefined.
     EFbxType PromisedChannelValueType(int pIndex) const;
+    // The channel that property feeds (0 to 2 the transform's, 3 the
+    // visibility) while it and take 0 are promised; -1 otherwise.
+    int PromisedChannelAt(int pIndex) const;
     // True when that property, made with the flags its making gives
     // (animatable, flag 8, not user) and given pValue of its type, would read
     // as it reads now, and so would take 0's channel: nothing needs making.
