@@ -337,6 +337,15 @@ public:
             // A promised property is made only when it will be animatable,
             // and not even then while the promised take 0 keeps its default.
             const KPromisedProperty* lPromised = lInternal->GetPromisedProperty(i);
+            // Past the made properties every one is promised, in table order:
+            // the table alone passes those that are not animatable.
+            if (lPromised && i >= lInternal->GetMadePropertyCount())
+            {
+                for (; i + 1 < mCount && !lPromised->mAnimatable; ++i)
+                {
+                    ++lPromised;
+                }
+            }
             if (lPromised && lPromised->mAnimatable && mNode->KeepPromisedChannelDefault(i))
             {
                 continue;
