@@ -419,11 +419,18 @@ bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void*
 
 bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValue, EFbxType pType)
 {
-    HandleValue lValue(pHandleType);
     if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType))
     {
         return false;
     }
+    // A mirror that holds the type writes all of a value of it: one asked
+    // for in that type needs no copy.
+    if (pType == pHandleType)
+    {
+        ReadMirrorValue(pMirror, pHandleType, pValue);
+        return true;
+    }
+    HandleValue lValue(pHandleType);
     ReadMirrorValue(pMirror, pHandleType, lValue.Get());
     return ConvertValue(pValue, pType, lValue.Get(), pHandleType);
 }
