@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <climits>
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -346,9 +347,13 @@ bool KFbxTakeNodeContainer::FindsStartingChannel(const char* pName, const char* 
     {
         return true;
     }
+    // Names that differ in their first letter, whatever its case, are passed
+    // without the full comparison.
+    const int lFirst = std::tolower(static_cast<unsigned char>(pName[0]));
     for (size_t i = 0; i < pCount; ++i)
     {
-        if (KStrCaseCmp(pName, pChannels[i]) == 0)
+        if (std::tolower(static_cast<unsigned char>(pChannels[i][0])) == lFirst &&
+            KStrCaseCmp(pName, pChannels[i]) == 0)
         {
             return true;
         }

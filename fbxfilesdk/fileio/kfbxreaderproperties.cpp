@@ -177,13 +177,13 @@ KFbxProperty FindFromCursor(const KFbxObject* pObject, const char* pName, int pC
 }
 
 // The same answer among private properties that stand where their handles
-// will: the first of the name from the cursor round to it. Promised
-// properties are compared by name and only the one found is made.
-KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCursor, int pLimit)
+// will, as an index: the first of the name from the cursor round to it.
+// Promised properties are compared by name and none is made.
+int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCursor, int pLimit)
 {
     if (pCursor < 0 || pCursor >= pLimit)
     {
-        return nullptr;
+        return -1;
     }
     const auto lNamed = [pInternal, pName](int pIndex) {
         const char* lName = pInternal->GetPropertyNameAt(pIndex);
@@ -191,12 +191,12 @@ KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCur
     };
     if (lNamed(pCursor))
     {
-        return pInternal->GetProperty(pCursor);
+        return pCursor;
     }
     const int lFirst = pInternal->FindPropertyIndexByName(pName);
     if (lFirst < 0 || lFirst >= pLimit)
     {
-        return nullptr;
+        return -1;
     }
     // Before the cursor, the first of the name is the answer only when no
     // other stands between the cursor and the limit.
@@ -204,10 +204,10 @@ KProperty* FindPrivateFromCursor(KObject* pInternal, const char* pName, int pCur
     {
         if (lNamed(i))
         {
-            return pInternal->GetProperty(i);
+            return i;
         }
     }
-    return pInternal->GetProperty(lFirst);
+    return lFirst;
 }
 
 // The property a line sets: a listed handle, or a private property whose
@@ -337,6 +337,15 @@ public:
             // A promised property is made only when it will be animatable,
             // and not even then while the promised take 0 keeps its default.
             const KPromisedProperty* lPromised = lInternal->GetPromisedProperty(i);
+            // Past the made properties every one is promised, in table order:
+            // the table alone passes those that are not animatable.
+            if (lPromised && i >= lInternal->GetMadePropertyCount())
+            {
+                for (; i + 1 < mCount && !lPromised->mAnimatable; ++i)
+                {
+                    ++lPromised;
+                }
+            }
             if (lPromised && lPromised->mAnimatable && mNode->KeepPromisedChannelDefault(i))
             {
                 continue;
@@ -371,21 +380,42 @@ public:
 
     int Count() const { return mCount; }
 
-    LineTarget Find(const char* pName, int pCursor)
+    LineTarget Find(const char* pName, int pCursor) { return Find(pName, pCursor, FindPrivate(pName, pCursor)); }
+
+    // The same, given what FindPrivate answered for the line.
+    LineTarget Find(const char* pName, int pCursor, int pPrivateIndex)
     {
-        LineTarget lTarget;
         if (!IsPrivate())
         {
+            LineTarget lTarget;
             lTarget.mHandle = FindFromCursor(mObject, pName, pCursor, mCount);
             return lTarget;
         }
-        KProperty* lProperty = FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount);
+        return TargetAt(pPrivateIndex);
+    }
+
+    // The index of the private property a line names, made or promised,
+    // without making it; -1 for none, or when the lines are not written
+    // privately.
+    int FindPrivate(const char* pName, int pCursor) const
+    {
+        return IsPrivate() ? FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount) : -1;
+    }
+
+    // The private property at an index FindPrivate gave, made if promised.
+    LineTarget TargetAt(int pIndex)
+    {
+        LineTarget lTarget;
+        KProperty* lProperty = pIndex >= 0 ? mObject->GetInternal()->GetProperty(pIndex) : nullptr;
         if (lProperty)
         {
             SetPrivate(lTarget, lProperty);
         }
         return lTarget;
     }
+
+    // The node whose lines are written privately; null otherwise.
+    KFbxNode* PrivateNode() const { return IsPrivate() ? mNode : nullptr; }
 
     // A property a line names that the object does not have; made private
     // only when the line gives all its handle would have been given, and the
@@ -515,7 +545,49 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         const bool lUser = std::strchr(lFlags, 'U') != nullptr;
         const bool lPlus = std::strchr(lFlags, '+') != nullptr;
 
-        LineTarget lProperty = lOwn.Find(lName, lCursor);
+        // A line for a node's channel property that it and take 0 still
+        // promise is read before the property is made: a line that gives what
+        // the making would give leaves both promised.
+        const int lSlot = lOwn.FindPrivate(lName, lCursor);
+        KFbxNode* const lPrivateNode = lOwn.PrivateNode();
+        const EFbxType lChannelType = lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser &&
+                                              lDataType != DTAction && lDataType != DTEvent
+                                          ? lPrivateNode->PromisedChannelValueType(lSlot)
+                                          : eFbxUndefined;
+        if (lChannelType != eFbxUndefined)
+        {
+            fbxDouble3 lValue = {{0.0, 0.0, 0.0}};
+            ReadPropertyValue(*lFile, lChannelType, [&lValue](const void* pValue, EFbxType pType) {
+                std::memcpy(lValue.mData, pValue, size_t(KFbxTypeSizeOf(pType)));
+            });
+            if (lPrivateNode->PromisedChannelKeeps(lSlot, lValue.mData))
+            {
+                lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
+                lFile->FieldReadEnd();
+                continue;
+            }
+            LineTarget lChannel = lOwn.TargetAt(lSlot);
+            if (lChannel.IsValid())
+            {
+                lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
+                lChannel.ModifyFlags(lAnimatable, lUser, lPlus);
+                lChannel.Set(lValue.mData, lChannelType);
+                lFile->FieldReadEnd();
+                continue;
+            }
+            // Refused its memory: the line is read again as any other whose
+            // property was not found.
+            lFile->FieldReadEnd();
+            if (!lFile->FieldReadBeginAt("Property", i))
+            {
+                continue;
+            }
+            for (int lText = 0; lText < 3; ++lText)
+            {
+                lFile->FieldReadC();
+            }
+        }
+        LineTarget lProperty = lChannelType == eFbxUndefined ? lOwn.Find(lName, lCursor, lSlot) : LineTarget();
         if (!lProperty.IsValid())
         {
             lProperty = lAttribute.Find(lName, lCursor);

@@ -280,11 +280,6 @@ int KPointerArray::InsertAt(int pIndex, void* pItem)
     return KDynamicArray::InsertAt(pIndex, &pItem);
 }
 
-void* KPointerArray::GetAt(int pIndex) const
-{
-    return pIndex >= 0 && pIndex < mCount ? (*this)[pIndex] : nullptr;
-}
-
 void* KPointerArray::RemoveLast()
 {
     if (mCount == 0)

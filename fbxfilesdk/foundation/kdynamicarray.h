@@ -102,7 +102,7 @@ public:
     int Add(void* pItem);
     int InsertAt(int pIndex, void* pItem);
     // The item, or null outside the items.
-    void* GetAt(int pIndex) const;
+    void* GetAt(int pIndex) const { return pIndex >= 0 && pIndex < mCount ? (*this)[pIndex] : nullptr; }
     // Slot of item pIndex; no bound check.
     void*& operator[](int pIndex) { return static_cast<void**>(mData)[pIndex]; }
     void* operator[](int pIndex) const { return static_cast<void* const*>(mData)[pIndex]; }

@@ -8,6 +8,8 @@
 #include <forward_list>
 #include <iterator>
 #include <map>
+#include <new>
+#include <vector>
 
 #include "fbxfilesdk/foundation/kstring.h"
 
@@ -25,15 +27,103 @@ struct NameLess
     bool operator()(const char* pA, const char* pB) const { return std::strcmp(pA, pB) < 0; }
 };
 
+size_t HashOfName(const char* pName)
+{
+    size_t lHash = 14695981039346656037ull;
+    for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(pName); *lByte; ++lByte)
+    {
+        lHash = (lHash ^ *lByte) * 1099511628211ull;
+    }
+    return lHash;
+}
+
 // Descriptors are never freed and the map is never torn down: handles are
 // plain pointers that other objects keep and may still read while the
 // process exits.
 struct KFbxDataTypeStore
 {
     std::forward_list<KFbxDataTypeDescriptor> mDescriptors;
+    // In name order, for the walk by index.
     std::map<const char*, KFbxDataType, NameLess> mMap;
+    // The same data types by name for look-ups: open addressing over a power
+    // of two, at most half full, an invalid data type for an empty slot.
+    struct Named
+    {
+        size_t mHash;
+        KFbxDataType mDataType;
+    };
+    std::vector<Named> mByName;
     // Counts the registrations, so that an answer kept from before one is not trusted.
     unsigned mGeneration = 1;
+
+    // The slot of that name, or the empty slot where it would go.
+    size_t SlotOf(const char* pName, size_t pHash) const
+    {
+        const size_t lMask = mByName.size() - 1;
+        size_t i = pHash & lMask;
+        while (mByName[i].mDataType.IsValid() &&
+               (mByName[i].mHash != pHash || std::strcmp(mByName[i].mDataType.GetName(), pName) != 0))
+        {
+            i = (i + 1) & lMask;
+        }
+        return i;
+    }
+    void Put(const KFbxDataType& pDataType)
+    {
+        const size_t lHash = HashOfName(pDataType.GetName());
+        mByName[SlotOf(pDataType.GetName(), lHash)] = {lHash, pDataType};
+    }
+
+    // Takes in a data type just put in the map. Should the table find no
+    // memory to grow, it is given up and the look-ups use the map.
+    void AddByName(const KFbxDataType& pDataType)
+    {
+        if (!mByNameUsable)
+        {
+            return;
+        }
+        if (2 * mMap.size() > mByName.size())
+        {
+            size_t lSize = 64;
+            while (lSize < 2 * mMap.size())
+            {
+                lSize *= 2;
+            }
+            std::vector<Named> lOld;
+            lOld.swap(mByName);
+            try
+            {
+                mByName.resize(lSize);
+            }
+            catch (const std::bad_alloc&)
+            {
+                mByNameUsable = false;
+                std::vector<Named>().swap(mByName);
+                return;
+            }
+            for (const Named& lNamed : lOld)
+            {
+                if (lNamed.mDataType.IsValid())
+                {
+                    Put(lNamed.mDataType);
+                }
+            }
+        }
+        Put(pDataType);
+    }
+
+    KFbxDataType Find(const char* pName) const
+    {
+        if (mByNameUsable && !mByName.empty())
+        {
+            return mByName[SlotOf(pName, HashOfName(pName))].mDataType;
+        }
+        const auto lFound = mMap.find(pName);
+        return lFound != mMap.end() ? lFound->second : KFbxDataType();
+    }
+
+private:
+    bool mByNameUsable = true;
 };
 
 KFbxDataTypeStore& GetStore()
@@ -111,6 +201,7 @@ KFbxDataType KFbxRegisterDataType(const char* pName, EFbxType pType)
     const KFbxDataType lDataType(pName, pType);
     KFbxDataTypeStore& lStore = GetStore();
     lStore.mMap[lDataType.GetName()] = lDataType;
+    lStore.AddByName(lDataType);
     ++lStore.mGeneration;
     return lDataType;
 }
@@ -210,9 +301,8 @@ KFbxDataType KFbxGetDataType(const char* pName)
     {
         return DTNone;
     }
-    const KFbxDataTypeStore& lStore = GetStore();
-    const auto lFound = lStore.mMap.find(pName);
-    return lFound != lStore.mMap.end() ? lFound->second : DTNone;
+    const KFbxDataType lFound = GetStore().Find(pName);
+    return lFound.IsValid() ? lFound : DTNone;
 }
 
 KFbxDataType KFbxGetDataTypeOfStableName(const char* pName)

@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
@@ -120,7 +121,16 @@ bool ConvertValue(void* pDst, EFbxType pDstType, const void* pSrc, EFbxType pSrc
 // property's own width, so they are read and written through four.
 bool ReadMirror4(KProperty* pMirror, double* pValues)
 {
-    if (dynamic_cast<KPropertyTemplate<KPropertyVector>*>(pMirror) ||
+    if (!pMirror)
+    {
+        return false;
+    }
+    // The exact classes are told by their type first: that costs far less
+    // than the casts, which are left for the classes derived from them.
+    const std::type_info& lClass = typeid(*pMirror);
+    if (lClass == typeid(KPropertyTemplate<KPropertyVector>) || lClass == typeid(KPropertyTemplate<KPropertyColor>) ||
+        lClass == typeid(KPropertyTemplate<KPropertyColorAlpha>) ||
+        dynamic_cast<KPropertyTemplate<KPropertyVector>*>(pMirror) ||
         dynamic_cast<KPropertyTemplate<KPropertyColor>*>(pMirror) ||
         dynamic_cast<KPropertyTemplate<KPropertyColorAlpha>*>(pMirror))
     {
@@ -386,10 +396,20 @@ void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn)
 
 bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType)
 {
+    if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType))
+    {
+        return false;
+    }
+    // A value of the handle's own type needs no copy first; a bool is still
+    // copied, which reads any byte as true or false.
+    if (pType == pHandleType && pType != eFbxBool && pType != eFbxStream)
+    {
+        WriteMirrorValue(pMirror, pHandleType, pValue);
+        return true;
+    }
     // Only the types a mirror holds whole (never a stream) pass through the value.
     HandleValue lValue(pHandleType);
-    if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType) ||
-        !ConvertValue(lValue.Get(), pHandleType, pValue, pType))
+    if (!ConvertValue(lValue.Get(), pHandleType, pValue, pType))
     {
         return false;
     }
@@ -399,11 +419,18 @@ bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void*
 
 bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValue, EFbxType pType)
 {
-    HandleValue lValue(pHandleType);
     if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType))
     {
         return false;
     }
+    // A mirror that holds the type writes all of a value of it: one asked
+    // for in that type needs no copy.
+    if (pType == pHandleType)
+    {
+        ReadMirrorValue(pMirror, pHandleType, pValue);
+        return true;
+    }
+    HandleValue lValue(pHandleType);
     ReadMirrorValue(pMirror, pHandleType, lValue.Get());
     return ConvertValue(pValue, pType, lValue.Get(), pHandleType);
 }

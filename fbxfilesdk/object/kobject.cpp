@@ -68,20 +68,15 @@ public:
     // The index of that table; null when memory ran out (the caller scans).
     static const PromisedNames* Of(const KPromisedProperty* pTable, int pCount)
     {
-        for (const PromisedNames* lNames = sFirst.load(std::memory_order_acquire); lNames; lNames = lNames->mNext)
+        if (const PromisedNames* lKnown = Known(pTable, pCount))
         {
-            if (lNames->mTable == pTable && lNames->mCount == pCount)
-            {
-                return lNames;
-            }
+            return lKnown;
         }
+        // Looked up again under the lock: another thread may have made it since.
         const std::lock_guard<std::mutex> lLock(sMaking);
-        for (const PromisedNames* lNames = sFirst.load(std::memory_order_acquire); lNames; lNames = lNames->mNext)
+        if (const PromisedNames* lKnown = Known(pTable, pCount))
         {
-            if (lNames->mTable == pTable && lNames->mCount == pCount)
-            {
-                return lNames;
-            }
+            return lKnown;
         }
         PromisedNames* lNames = new (std::nothrow) PromisedNames(pTable, pCount);
         if (!lNames || !lNames->mSlots)
@@ -108,6 +103,18 @@ public:
     }
 
 private:
+    static const PromisedNames* Known(const KPromisedProperty* pTable, int pCount)
+    {
+        for (const PromisedNames* lNames = sFirst.load(std::memory_order_acquire); lNames; lNames = lNames->mNext)
+        {
+            if (lNames->mTable == pTable && lNames->mCount == pCount)
+            {
+                return lNames;
+            }
+        }
+        return nullptr;
+    }
+
     PromisedNames(const KPromisedProperty* pTable, int pCount) : mTable(pTable), mCount(pCount)
     {
         size_t lSize = 2;
@@ -893,16 +900,11 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     // Look-ups trust a made promised property to carry its promised name
     // (those being made are named before they are listed). One renamed
     // later ends the promise: with all made, look-ups read the names.
-    if (mDeferredPropertyCount > 0 && !mMakingDeferredProperties)
+    // Only a property made in a slot carries the slot mark, and it stays in
+    // its slot while any promise holds.
+    if (mDeferredPropertyCount > 0 && !mMakingDeferredProperties && pProperty->HasSlotMark())
     {
-        for (int i = mPromisedFrom; i < mPromisedFrom + mPromisedCount; ++i)
-        {
-            if (mProperties.GetAt(i) == pProperty)
-            {
-                KeepPropertyPromise();
-                return;
-            }
-        }
+        KeepPropertyPromise();
     }
 }
 
@@ -1037,11 +1039,12 @@ KProperty* KObject::MakeNamedProperty(const char* pName, KPropertyValueType pKin
         lProperty->Destroy(0);
         return nullptr;
     }
-    AddProperty(lProperty);
+    const int lIndex = AddProperty(lProperty);
     // The property joins the list as it is made; one the list had no room for
-    // is owned by nobody. It is the last one unless a notification added more.
-    const int lCount = GetPropertyCount();
-    if ((lCount == 0 || GetMadeProperty(lCount - 1) != lProperty) && FindPropertyIndex(lProperty) < 0)
+    // is owned by nobody. It stands where it was put (its slot, or the end)
+    // unless a notification moved the list under it.
+    const bool lWherePut = lIndex >= 0 && lIndex < GetMadePropertyCount() && GetMadeProperty(lIndex) == lProperty;
+    if (!lWherePut && FindPropertyIndex(lProperty) < 0)
     {
         lProperty->Destroy(0);
         return nullptr;
@@ -1071,6 +1074,7 @@ int KObject::AddProperty(KProperty* pProperty)
     if (lIndex >= 0 && !mProperties.GetAt(lIndex))
     {
         mProperties[lIndex] = pProperty;
+        pProperty->SetSlotMark();
         mMakingSlot = -1;
     }
     else

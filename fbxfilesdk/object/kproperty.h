@@ -216,6 +216,9 @@ public:
     // owner knows at once whether a rename may concern its index.
     void SetIndexMark(bool pOn) { mIndexMark = pOn; }
     bool HasIndexMark() const { return mIndexMark; }
+    // Set when the property takes the slot its owner promised for it.
+    void SetSlotMark() { mSlotMark = true; }
+    bool HasSlotMark() const { return mSlotMark; }
 
 protected:
     // The last step of a typed constructor: the owner takes the property.
@@ -233,6 +236,7 @@ private:
     uint32_t mPropertyFlags;
     bool mMirrorMark = false;
     bool mIndexMark = false;
+    bool mSlotMark = false;
 };
 
 // A list property; its kind of value is the list of what it is connected to.

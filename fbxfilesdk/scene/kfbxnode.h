@@ -573,6 +573,18 @@ public:
     // it (the channel takes the default the property is made with). False,
     // having done nothing, for any other index.
     bool KeepPromisedChannelDefault(int pIndex);
+    // While take 0 is promised, for the animated property promised at that
+    // index and not made: the type its value is read as (three doubles for a
+    // local transform, one for the visibility), else eFbxUndefined.
+    EFbxType PromisedChannelValueType(int pIndex) const;
+    // The channel that property feeds (0 to 2 the transform's, 3 the
+    // visibility) while it and take 0 are promised; -1 otherwise.
+    int PromisedChannelAt(int pIndex) const;
+    // True when that property, made with the flags its making gives
+    // (animatable, flag 8, not user) and given pValue of its type, would read
+    // as it reads now, and so would take 0's channel: nothing needs making.
+    // Compared bit for bit, so that a negative zero is still written.
+    bool PromisedChannelKeeps(int pIndex, const void* pValue) const;
     // False when KeepDeferredTakeNode (a property of that name, false) keeps
     // the promised take whatever the property holds: the name reaches none of
     // the channels take 0 starts with.

@@ -43,6 +43,25 @@ constexpr double kVisibilityDefault = 1.0;
 // the transform's group and the components.
 const char* const kStartingChannelNames[] = {"Transform", "T", "R", "S", "X", "Y", "Z", "Visibility"};
 
+// The channel a property of that name feeds: 0 to 2 the transform's, in
+// the order of kTransformChannels, kVisibilityChannel the visibility, -1
+// none. The first letter turns most names away.
+constexpr int kVisibilityChannel = 3;
+int ChannelOfProperty(const char* pName)
+{
+    if (pName[0] == 'L')
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            if (std::strcmp(pName, kTransformChannels[k].mProperty) == 0)
+            {
+                return k;
+            }
+        }
+    }
+    return pName[0] == 'V' && std::strcmp(pName, "Visibility") == 0 ? kVisibilityChannel : -1;
+}
+
 bool IsNodeChannelProperty(const char* pName)
 {
     return std::strcmp(pName, "Lcl Translation") == 0 || std::strcmp(pName, "Lcl Rotation") == 0 ||
@@ -147,28 +166,60 @@ bool KFbxNode::KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesCh
         pCreatesChannel);
 }
 
-bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
+int KFbxNode::PromisedChannelAt(int pIndex) const
 {
     const KPromisedProperty* lPromised = mInternal ? mInternal->GetPromisedProperty(pIndex) : nullptr;
     if (!IsDefaultTakeNodeDeferred() || !lPromised || !lPromised->mAnimatable)
     {
+        return -1;
+    }
+    return ChannelOfProperty(lPromised->mName);
+}
+
+bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
+{
+    const int lChannel = PromisedChannelAt(pIndex);
+    if (lChannel < 0)
+    {
         return false;
     }
-    for (int k = 0; k < 3; ++k)
-    {
-        if (std::strcmp(lPromised->mName, kTransformChannels[k].mProperty) == 0)
-        {
-            std::fill(mChannelDefaults + 3 * k, mChannelDefaults + 3 * k + 3,
-                      static_cast<float>(kTransformChannels[k].mDefault));
-            return true;
-        }
-    }
-    if (std::strcmp(lPromised->mName, "Visibility") == 0)
+    if (lChannel == kVisibilityChannel)
     {
         mChannelDefaults[kVisibilitySlot] = static_cast<float>(kVisibilityDefault);
         return true;
     }
-    return false;
+    std::fill(mChannelDefaults + 3 * lChannel, mChannelDefaults + 3 * lChannel + 3,
+              static_cast<float>(kTransformChannels[lChannel].mDefault));
+    return true;
+}
+
+EFbxType KFbxNode::PromisedChannelValueType(int pIndex) const
+{
+    const int lChannel = PromisedChannelAt(pIndex);
+    return lChannel < 0 ? eFbxUndefined : lChannel == kVisibilityChannel ? eFbxDouble : eFbxDouble3;
+}
+
+bool KFbxNode::PromisedChannelKeeps(int pIndex, const void* pValue) const
+{
+    const int lChannel = PromisedChannelAt(pIndex);
+    if (lChannel < 0)
+    {
+        return false;
+    }
+    const bool lVisibility = lChannel == kVisibilityChannel;
+    const int lCount = lVisibility ? 1 : 3;
+    const double lDefault = lVisibility ? kVisibilityDefault : kTransformChannels[lChannel].mDefault;
+    const float* lKept = mChannelDefaults + (lVisibility ? kVisibilitySlot : 3 * lChannel);
+    for (int i = 0; i < lCount; ++i)
+    {
+        double lValue;
+        std::memcpy(&lValue, static_cast<const double*>(pValue) + i, sizeof(lValue));
+        if (std::memcmp(&lValue, &lDefault, sizeof(lValue)) != 0 || lKept[i] != static_cast<float>(lDefault))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class GetValue>
@@ -179,12 +230,9 @@ bool KFbxNode::KeepChannelDefault(const char* pName, const KFbxDataType& pDataTy
     const bool lVector = lTypeCode == kTypeCodeColor || lTypeCode == kTypeCodeVector;
     const bool lScalar = !lVector && lTypeCode != kTypeCodeMatrix;
     // The value these curves would take, as the channel defaults are written.
-    for (int k = 0; k < 3; ++k)
+    const int lChannel = ChannelOfProperty(pName);
+    if (lChannel >= 0 && lChannel < kVisibilityChannel)
     {
-        if (std::strcmp(pName, kTransformChannels[k].mProperty) != 0)
-        {
-            continue;
-        }
         // A local transform of another kind is still written into the
         // channel, in a shape the promised take cannot keep.
         if (!lVector)
@@ -198,11 +246,11 @@ bool KFbxNode::KeepChannelDefault(const char* pName, const KFbxDataType& pDataTy
         }
         for (int i = 0; i < 3; ++i)
         {
-            mChannelDefaults[3 * k + i] = static_cast<float>(lValue[i]);
+            mChannelDefaults[3 * lChannel + i] = static_cast<float>(lValue[i]);
         }
         return true;
     }
-    if (lScalar && std::strcmp(pName, "Visibility") == 0)
+    if (lScalar && lChannel == kVisibilityChannel)
     {
         double lValue = 0.0;
         pGet(&lValue, eFbxDouble);

@@ -444,6 +444,78 @@ TEST_F(KFbxReaderPropertiesTest, BlocksReadBeforeTheHandlesAreMadeLeaveWhatTheyL
     }
 }
 
+// Lines for the node's channel properties that give exactly what those
+// properties are made with, and lines that differ from it by a flag, a sign
+// or a last bit, leave a node whose handles were still to be made as they
+// leave one whose handles were made first: values, flags, and take 0's
+// channels, whether take 0 is promised or made, and whatever the node's
+// defaults were set to before the block.
+TEST_F(KFbxReaderPropertiesTest, ChannelLinesAtTheirDefaultsLeaveWhatTheyLeaveAfter)
+{
+    const std::string kDefaults = R"(	Property: "Visibility", "Visibility", "A+", 1
+	Property: "Lcl Translation", "Lcl Translation", "A+", 0, 0, 0
+	Property: "Lcl Rotation", "Lcl Rotation", "A+", 0, 0, 0
+	Property: "Lcl Scaling", "Lcl Scaling", "A+", 1, 1, 1
+)";
+    const struct
+    {
+        const char* mName;
+        std::string mLines;
+        // Set on both nodes before the block.
+        double mDefaultScaling;
+        // What the nodes read after it.
+        double mScalingY;
+        bool mNegativeTranslationY;
+    } kCases[] = {
+        {"every channel at its default", kDefaults, 1.0, 1.0, false},
+        {"the defaults after the scaling was set", kDefaults, 2.0, 1.0, false},
+        {"flag 8 not given", "\tProperty: \"Lcl Scaling\", \"Lcl Scaling\", \"A\", 1, 1, 1\n", 1.0, 1.0, false},
+        {"not animatable", "\tProperty: \"Lcl Rotation\", \"Lcl Rotation\", \"+\", 0, 0, 0\n", 2.0, 2.0, false},
+        {"a user line", "\tProperty: \"Visibility\", \"Visibility\", \"AU+\", 1, 0, 1\n", 1.0, 1.0, false},
+        {"a negative zero", "\tProperty: \"Lcl Translation\", \"Lcl Translation\", \"A+\", 0, -0, 0\n", 1.0, 1.0, true},
+        {"a value a float cannot tell apart",
+         "\tProperty: \"Lcl Scaling\", \"Lcl Scaling\", \"A+\", 1, 1.0000000001, 1\n", 1.0, 1.0000000001, false},
+        {"the visibility off, then at its default",
+         "\tProperty: \"Visibility\", \"Visibility\", \"A+\", 0\n" + kDefaults, 1.0, 1.0, false},
+    };
+    for (const auto& lCase : kCases)
+    {
+        for (bool lTakeMade : {false, true})
+        {
+            SCOPED_TRACE(std::string(lCase.mName) + (lTakeMade ? ", take made" : ", take promised"));
+            KFbxNode* lNodes[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                lNodes[k] = KFbxNode::Create(mManager, "Model");
+                if (lCase.mDefaultScaling != 1.0)
+                {
+                    const double lScaling = lCase.mDefaultScaling;
+                    EXPECT_TRUE(lNodes[k]->SetDefaultScaling(KVector4(lScaling, lScaling, lScaling, 1.0)));
+                }
+                if (lTakeMade)
+                {
+                    lNodes[k]->GetTakeNodeCount();
+                }
+            }
+            lNodes[1]->GetPropertyCount();
+            for (KFbxNode* lNode : lNodes)
+            {
+                ASSERT_TRUE(Open("Properties60:  {\n" + lCase.mLines + "}\n"));
+                EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+            }
+            ExpectSameProperties(lNodes[0], lNodes[1]);
+            for (KFbxNode* lNode : lNodes)
+            {
+                const fbxDouble3 lTranslation = KFbxPropertyGetDouble3(lNode->FindProperty("Lcl Translation"));
+                EXPECT_EQ(std::signbit(lTranslation[1]), lCase.mNegativeTranslationY);
+                EXPECT_EQ(KFbxPropertyGetDouble3(lNode->FindProperty("Lcl Scaling"))[1], lCase.mScalingY);
+            }
+            ExpectSameCurves(lNodes[0]->GetDefaultTakeNode()->GetKFCurveNode(),
+                             lNodes[1]->GetDefaultTakeNode()->GetKFCurveNode(), "");
+        }
+    }
+}
+
 TEST_F(KFbxReaderPropertiesTest, ABlockWithoutPropertiesFieldIsReportedAndAnEmptyOneReadsNothing)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fbxfilesdk/object/kdatatype.h"
@@ -406,6 +407,73 @@ TEST(KObjectTest, ReferencePropertiesTakeTheirNameAndLimitsOrAreRefused)
     Release(lLight);
     EXPECT_EQ(lRig->GetPropertyCount(), 0);
     Release(lRig);
+}
+
+// An object that promises three properties, made one at a time when reached.
+class Promising : public KObject
+{
+public:
+    Promising() { DeferProperties(kPromised, 3); }
+
+protected:
+    void MakePromisedProperty(int pSlot) override
+    {
+        // Null only when memory is refused; the slot then stays empty.
+        (void)MakeNamedProperty(kPromised[pSlot].mName, eKPropertyDouble, nullptr, false, false, nullptr);
+    }
+
+private:
+    static const KPromisedProperty kPromised[3];
+};
+const KPromisedProperty Promising::kPromised[3] = {{"Alpha", false}, {"Beta", false}, {"Gamma", false}};
+
+// A renamed property is found by its new name as the first of that name,
+// whether the object's properties were all made first or are still
+// promised, and whether the renamed one took a promised slot or came after.
+TEST(KObjectTest, ARenamedPropertyIsFoundByItsNewNameWhateverWasPromised)
+{
+    const struct
+    {
+        const char* mRenamed;
+        const char* mNewName;
+    } kCases[] = {
+        {"Alpha", "Gamma"},
+        {"Gamma", "Alpha"},
+        {"Extra", "Beta"},
+        {"Beta", "Fresh"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        for (bool lAllMade : {false, true})
+        {
+            SCOPED_TRACE(std::string(lCase.mRenamed) + " to " + lCase.mNewName + (lAllMade ? ", all made" : ""));
+            Promising* lObject = new Promising;
+            lObject->Construct(nullptr);
+            if (lAllMade)
+            {
+                lObject->KeepPropertyPromise();
+            }
+            ASSERT_NE(nullptr, lObject->CreateProperty("Extra", eKPropertyDouble, nullptr, false, false));
+            KProperty* lRenamed = lObject->FindProperty(lCase.mRenamed);
+            ASSERT_NE(nullptr, lRenamed);
+            ASSERT_TRUE(lRenamed->SetName(lCase.mNewName, false));
+            const int lFoundIndex = lObject->FindPropertyIndexByName(lCase.mNewName);
+            KProperty* lFound = lObject->FindProperty(lCase.mNewName);
+            // The first of the name by index, every property made to read its name.
+            int lFirst = -1;
+            for (int i = 0; i < lObject->GetPropertyCount() && lFirst < 0; ++i)
+            {
+                if (std::string(lObject->GetProperty(i)->GetName()) == lCase.mNewName)
+                {
+                    lFirst = i;
+                }
+            }
+            ASSERT_GE(lFirst, 0);
+            EXPECT_EQ(lFirst, lFoundIndex);
+            EXPECT_EQ(lObject->GetProperty(lFirst), lFound);
+            Release(lObject);
+        }
+    }
 }
 
 TEST(KObjectTest, ClonesOfUserPropertiesKeepKindLimitsAndReferent)
