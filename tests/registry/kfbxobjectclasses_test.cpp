@@ -446,6 +446,46 @@ TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
     }
 }
 
+// An object's scene is its first destination of the scene's run-time class,
+// however many destinations come before it, with or without a view of them;
+// one that only claims the class hides a scene after it.
+TEST_F(KFbxObjectTest, TheSceneIsTheFirstDestinationOfTheSceneClass)
+{
+    struct Case
+    {
+        int mBefore;
+        bool mClaimFirst;
+        bool mView;
+    };
+    const Case kCases[] = {{0, false, false}, {3, false, false}, {9, false, false}, {9, false, true},
+                           {2, true, false},  {9, true, false},  {9, true, true}};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << lCase.mBefore << " before, claim " << lCase.mClaimFirst << ", view "
+                                        << lCase.mView);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+        if (lCase.mView)
+        {
+            lMesh->GetInternalPlug()->GetFilteredView(KFbxScene::ClassId.GetFilter());
+        }
+        for (int i = 0; i < lCase.mBefore; ++i)
+        {
+            ASSERT_TRUE(KFbxNode::Create(mManager, "d")->ConnectSrcObject(lMesh));
+        }
+        if (lCase.mClaimFirst)
+        {
+            KFbxObject* lClaim = KFbxObject::Create(mManager, "claim");
+            ASSERT_TRUE(lClaim->SetRuntimeClassId(KFbxScene::ClassId));
+            ASSERT_TRUE(lClaim->ConnectSrcObject(lMesh));
+        }
+        EXPECT_EQ(lMesh->GetScene(), nullptr);
+        ASSERT_TRUE(lScene->ConnectSrcObject(lMesh));
+        EXPECT_EQ(lMesh->GetScene(), lCase.mClaimFirst ? nullptr : lScene);
+        mManager->DestroyAllObjects();
+    }
+}
+
 TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
 {
     KFbxScene* lSceneA = KFbxScene::Create(mManager, "a");
