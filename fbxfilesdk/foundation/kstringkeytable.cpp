@@ -118,6 +118,7 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
     mEntries[mCount].mKey = lKey;
     mEntries[mCount].mValue = pValue;
     ++mCount;
+    ++mKeyChanges;
     return true;
 }
 
@@ -175,6 +176,7 @@ void KStringKeyTable::RemoveAt(int pIndex)
     memmove(mEntries + pIndex, mEntries + pIndex + 1, static_cast<size_t>(mCount - pIndex - 1) * sizeof(Entry));
     --mCount;
     mSorted = mCount;
+    ++mKeyChanges;
 }
 
 bool KStringKeyTable::Remove(const char* pKey)
@@ -200,4 +202,5 @@ void KStringKeyTable::Clear()
     mSorted = 0;
     mBlocks = 0;
     mReserved = 0;
+    ++mKeyChanges;
 }

@@ -73,6 +73,60 @@ TEST(IFbxObject, FindsObjectsByFileAndOwnNames)
     EXPECT_EQ(lFile->FindObject("Null::Nothing"), nullptr);
 }
 
+// The hashed index answers every name as the table's own search does, and
+// follows the table when it changes or another is put in its place.
+TEST(IFbxObject, NameIndexAnswersAsTheTable)
+{
+    objtest::Objects lObjects;
+    KObject* lCube = lObjects.Make("Cube");
+    KObject* lSphere = lObjects.Make("Sphere");
+    KObject* lOther = lObjects.Make("Other");
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+    lFile->RegisterObject("Model::Cube", lCube);
+    lFile->RegisterObject("Model::Sphere&abc&", lSphere);
+    lFile->RegisterObject("Light&abc&", lOther);
+    // Nothing is left of this one once its suffix goes: it stands whole.
+    lFile->RegisterObject("&::&&", lOther);
+    // Equal keys: the first registered answers.
+    lFile->RegisterObject("Model::Twice", lCube);
+    lFile->RegisterObject("Model::Twice", lSphere);
+
+    const char* const kNames[] = {"Model::Cube", "Cube", "model::cube", "Model::Sphere", "Model::Sphere&xyz&",
+                                  "Sphere", "Light&abc&", "Light", "&::&&", "", "Model::Twice", "Model::Twic",
+                                  "Model::Cube&", "Model::Cube&1234&", "Model::Cubes", "::&12&"};
+    IFbxObject::NameIndex lIndex(*lFile);
+    const auto lAgree = [&] {
+        for (const char* lName : kNames)
+        {
+            SCOPED_TRACE(lName);
+            EXPECT_EQ(lIndex.Find(lName), lFile->FindObject(lName));
+        }
+        EXPECT_EQ(lIndex.Find(nullptr), nullptr);
+    };
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Twice"), lCube);
+    EXPECT_EQ(lIndex.Find("Model::Sphere&xyz&"), lSphere);
+
+    // Changed after the first look-up.
+    lFile->RegisterObject("Model::Cubes", lOther);
+    EXPECT_TRUE(lFile->RemoveObject("Model::Cube"));
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Cubes"), lOther);
+    EXPECT_EQ(lIndex.Find("Model::Cube"), nullptr);
+
+    // Another table in place of the own one, then the own one back.
+    KStringKeyTable lTable(4);
+    lTable.SetCaseSensitive(true);
+    lFile->SetNameTable(&lTable);
+    lFile->RegisterObject("Model::Cube", lSphere);
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Cube"), lSphere);
+    lFile->SetNameTable(nullptr);
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Cube"), nullptr);
+}
+
 std::string DoubleValue(double pValue)
 {
     std::string lBytes(8, '\0');
