@@ -48,6 +48,30 @@ protected:
     }
 };
 
+// The names by which a property reaches the channels a node's take 0 starts
+// with: the transform properties exactly, the channel names without regard to
+// case, and any path. Names of the same lengths that differ are refused.
+TEST(NodeChannels, NamesReachTheStartingChannelsExactlyOrByPath)
+{
+    const std::string lLong(70, 'a');
+    const struct
+    {
+        std::string mName;
+        bool mReaches;
+    } kCases[] = {{"Lcl Translation", true}, {"Lcl Rotation", true},  {"Lcl Scaling", true},
+                  {"lcl scaling", false},    {"Lcl Scalinx", false},  {"Transform", true},
+                  {"tRANSFORM", true},       {"Transforn", false},    {"T", true},
+                  {"s", true},               {"z", true},             {"Q", false},
+                  {"", false},               {"VISIBILITY", true},    {"Visibilitx", false},
+                  {"Color", false},          {"Size", false},         {"a/b", true},
+                  {"/", true},               {lLong, false},          {lLong + "/", true}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EXPECT_EQ(KFbxNode::NameReachesStartingChannels(lCase.mName.c_str()), lCase.mReaches);
+    }
+}
+
 TEST_F(NodeTest, NewNodeHasItsDefaults)
 {
     KFbxNode* lNode = Node("n");
