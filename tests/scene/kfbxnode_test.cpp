@@ -16,6 +16,7 @@
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxmarker.h"
@@ -515,8 +516,8 @@ TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
 }
 
 // Each kind answers its own code and only its own typed getter; markers of
-// the effector types make the node layered, lights and optical markers keep
-// it to a single take.
+// the effector types make the node layered, lights, cameras and optical
+// markers keep it to a single take.
 TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
 {
     enum Kind
@@ -525,7 +526,8 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         kSkeleton,
         kLight,
         kOptical,
-        kMarker
+        kMarker,
+        kCamera
     };
     const struct
     {
@@ -541,7 +543,8 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
                   {kMarker, KFbxMarker::eSTANDARD, KFbxNodeAttribute::eMARKER, false, 1},
                   {kMarker, KFbxMarker::eOPTICAL, KFbxNodeAttribute::eMARKER, false, 0},
                   {kMarker, KFbxMarker::eIK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1},
-                  {kMarker, KFbxMarker::eFK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1}};
+                  {kMarker, KFbxMarker::eFK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1},
+                  {kCamera, 0, KFbxNodeAttribute::eCAMERA, false, 0}};
     for (const auto& lCase : kCases)
     {
         SCOPED_TRACE(testing::Message() << lCase.mCode << "/" << lCase.mMarkerType);
@@ -553,6 +556,7 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         case kSkeleton: lAttribute = KFbxSkeleton::Create(mManager, "a"); break;
         case kLight: lAttribute = KFbxLight::Create(mManager, "a"); break;
         case kOptical: lAttribute = KFbxOpticalReference::Create(mManager, "a"); break;
+        case kCamera: lAttribute = KFbxCamera::Create(mManager, "a"); break;
         case kMarker:
         {
             KFbxMarker* lMarker = KFbxMarker::Create(mManager, "a");
@@ -568,7 +572,7 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eMARKER, lNode->GetMarker() == lAttribute);
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eSKELETON, lNode->GetSkeleton() == lAttribute);
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eLIGHT, lNode->GetLight() == lAttribute);
-        EXPECT_EQ(nullptr, lNode->GetCamera());
+        EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eCAMERA, lNode->GetCamera() == lAttribute);
         EXPECT_EQ(lCase.mMultiLayer, lNode->GetMultiLayer());
         EXPECT_EQ(lCase.mMultiTake, lNode->GetMultiTakeMode());
 
