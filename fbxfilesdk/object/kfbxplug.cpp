@@ -2,6 +2,8 @@
 // property handles, and the private plug of property handles.
 #include "fbxfilesdk/object/kfbxplug.h"
 
+#include <atomic>
+#include <cstdint>
 #include <typeinfo>
 
 #include "fbxfilesdk/object/kfbxobject.h"
@@ -317,25 +319,70 @@ KFbxPlug* KFbxPlug_internal::GetPublicPlug() const
     return nullptr;
 }
 
+namespace {
+// What a plug class's plugs stand for in the public classes.
+enum PublicKind : int8_t
+{
+    eKindUnknown = 0,
+    eKindNone,
+    eKindObjectPart,
+    eKindPlugPart
+};
+
+// One walk up the plug classes answers both questions (no class derives
+// from both).
+PublicKind WalkPublicKind(const KPlugClassInfo* pInfo)
+{
+    for (const KPlugClassInfo* lRecord = pInfo; lRecord; lRecord = lRecord->mParent)
+    {
+        const int lIndex = lRecord->GetIndex();
+        if (lIndex == gPlugClassIndex_KFbxObject_internal)
+        {
+            return eKindObjectPart;
+        }
+        if (lIndex == gPlugClassIndex_KFbxPlug_internal)
+        {
+            return eKindPlugPart;
+        }
+    }
+    return eKindNone;
+}
+
+// The classes registered at start-up keep their index and parents for the
+// process: their answers are kept by index. Classes registered at run time
+// may go and leave their index to another, so they are walked each time.
+constexpr int kKeptKinds = 128;
+std::atomic<int8_t> gKeptKinds[kKeptKinds];
+
+PublicKind PublicKindOf(const KPlugClassInfo* pInfo)
+{
+    const int lIndex = pInfo ? pInfo->GetIndex() : -1;
+    if (!pInfo || pInfo->mDynamic || lIndex < 0 || lIndex >= kKeptKinds)
+    {
+        return WalkPublicKind(pInfo);
+    }
+    const int8_t lKept = gKeptKinds[lIndex].load(std::memory_order_relaxed);
+    if (lKept != eKindUnknown)
+    {
+        return PublicKind(lKept);
+    }
+    const PublicKind lKind = WalkPublicKind(pInfo);
+    gKeptKinds[lIndex].store(lKind, std::memory_order_relaxed);
+    return lKind;
+}
+} // namespace
+
 KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug)
 {
     if (!pPlug)
     {
         return nullptr;
     }
-    // Class filters ask this of every entry they look at: one walk up the
-    // plug classes answers both questions (no class derives from both).
-    for (const KPlugClassInfo* lRecord = pPlug->GetClassInfo(); lRecord; lRecord = lRecord->mParent)
+    // Class filters ask this of every entry they look at.
+    switch (PublicKindOf(pPlug->GetClassInfo()))
     {
-        const int lIndex = lRecord->GetIndex();
-        if (lIndex == gPlugClassIndex_KFbxObject_internal)
-        {
-            return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
-        }
-        if (lIndex == gPlugClassIndex_KFbxPlug_internal)
-        {
-            return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
-        }
+    case eKindObjectPart: return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
+    case eKindPlugPart: return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
+    default: return nullptr;
     }
-    return nullptr;
 }
