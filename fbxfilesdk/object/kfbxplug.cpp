@@ -321,9 +321,8 @@ KFbxPlug* KFbxPlug_internal::GetPublicPlug() const
 
 namespace {
 // What a plug class's plugs stand for in the public classes.
-enum PublicKind : int8_t
+enum PublicKind
 {
-    eKindUnknown = 0,
     eKindNone,
     eKindObjectPart,
     eKindPlugPart
@@ -348,11 +347,15 @@ PublicKind WalkPublicKind(const KPlugClassInfo* pInfo)
     return eKindNone;
 }
 
-// The classes registered at start-up keep their index and parents for the
-// process: their answers are kept by index. Classes registered at run time
-// may go and leave their index to another, so they are walked each time.
+// A class's answer is kept in the slot of its index, beside the record it
+// belongs to (the low bits of a record's address are free), so that another
+// record put under that index is walked rather than given it. Records made
+// at run time may be freed and their memory reused: they are walked each
+// time.
 constexpr int kKeptKinds = 128;
-std::atomic<int8_t> gKeptKinds[kKeptKinds];
+constexpr uintptr_t kKindBits = 3;
+static_assert(alignof(KPlugClassInfo) > kKindBits, "a record's address must leave room for its kind");
+std::atomic<uintptr_t> gKeptKinds[kKeptKinds];
 
 PublicKind PublicKindOf(const KPlugClassInfo* pInfo)
 {
@@ -361,13 +364,14 @@ PublicKind PublicKindOf(const KPlugClassInfo* pInfo)
     {
         return WalkPublicKind(pInfo);
     }
-    const int8_t lKept = gKeptKinds[lIndex].load(std::memory_order_relaxed);
-    if (lKept != eKindUnknown)
+    const uintptr_t lRecord = reinterpret_cast<uintptr_t>(pInfo);
+    const uintptr_t lKept = gKeptKinds[lIndex].load(std::memory_order_relaxed);
+    if ((lKept & ~kKindBits) == lRecord)
     {
-        return PublicKind(lKept);
+        return PublicKind(lKept & kKindBits);
     }
     const PublicKind lKind = WalkPublicKind(pInfo);
-    gKeptKinds[lIndex].store(lKind, std::memory_order_relaxed);
+    gKeptKinds[lIndex].store(lRecord | uintptr_t(lKind), std::memory_order_relaxed);
     return lKind;
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kobject.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -556,6 +557,36 @@ TEST_F(KFbxObjectTest, ShuttingDownTheManagerDestroysEverything)
 
     mManager->DestroyAllObjects();
     EXPECT_EQ(Count(KFbxClassId()), 0);
+}
+
+// A plug's public side follows its own class record, also where another
+// record stands under the same index as a class answered before.
+TEST_F(KFbxObjectTest, APlugsPublicSideFollowsItsOwnClassRecord)
+{
+    class ImpostorPlug : public KPlug
+    {
+    public:
+        explicit ImpostorPlug(KPlugClassInfo* pInfo) : mInfo(pInfo) {}
+        KPlugClassInfo* GetClassInfo() const override { return mInfo; }
+
+    private:
+        KPlugClassInfo* mInfo;
+    };
+    KPlugClassInfo lSameIndex(&gPlugClassIndex_KFbxNode_internal, "SameIndex", &gPlugClassInfo_KPlug, 0);
+    ImpostorPlug lImpostor(&lSameIndex);
+    KPlug lPlain;
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxProperty lProperty = KFbxProperty::Create(lNode, "extra", DTNumber);
+    ASSERT_TRUE(lProperty.IsValid());
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        SCOPED_TRACE(lRound);
+        EXPECT_EQ(KFbxGetPublicPlug(lNode->GetInternalPlug()), lNode);
+        EXPECT_EQ(KFbxGetPublicPlug(&lImpostor), nullptr);
+        EXPECT_EQ(KFbxGetPublicPlug(&lPlain), nullptr);
+        KFbxPlug_internal* lPropertyPlug = static_cast<KFbxPlug_internal*>(lProperty.GetInternalPlug());
+        EXPECT_EQ(KFbxGetPublicPlug(lPropertyPlug), lPropertyPlug->GetPublicPlug());
+    }
 }
 
 TEST_F(KFbxObjectTest, UserDataAndRunTimeClass)
