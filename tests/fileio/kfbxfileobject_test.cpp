@@ -92,9 +92,22 @@ TEST(IFbxObject, NameIndexAnswersAsTheTable)
     lFile->RegisterObject("Model::Twice", lCube);
     lFile->RegisterObject("Model::Twice", lSphere);
 
-    const char* const kNames[] = {"Model::Cube", "Cube", "model::cube", "Model::Sphere", "Model::Sphere&xyz&",
-                                  "Sphere", "Light&abc&", "Light", "&::&&", "", "Model::Twice", "Model::Twic",
-                                  "Model::Cube&", "Model::Cube&1234&", "Model::Cubes", "::&12&"};
+    const char* const kNames[] = {"Model::Cube",
+                                  "Cube",
+                                  "model::cube",
+                                  "Model::Sphere",
+                                  "Model::Sphere&xyz&",
+                                  "Sphere",
+                                  "Light&abc&",
+                                  "Light",
+                                  "&::&&",
+                                  "",
+                                  "Model::Twice",
+                                  "Model::Twic",
+                                  "Model::Cube&",
+                                  "Model::Cube&1234&",
+                                  "Model::Cubes",
+                                  "::&12&"};
     IFbxObject::NameIndex lIndex(*lFile);
     const auto lAgree = [&] {
         for (const char* lName : kNames)

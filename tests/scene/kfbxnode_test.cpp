@@ -59,13 +59,27 @@ TEST(NodeChannels, NamesReachTheStartingChannelsExactlyOrByPath)
     {
         std::string mName;
         bool mReaches;
-    } kCases[] = {{"Lcl Translation", true}, {"Lcl Rotation", true},  {"Lcl Scaling", true},
-                  {"lcl scaling", false},    {"Lcl Scalinx", false},  {"Transform", true},
-                  {"tRANSFORM", true},       {"Transforn", false},    {"T", true},
-                  {"s", true},               {"z", true},             {"Q", false},
-                  {"", false},               {"VISIBILITY", true},    {"Visibilitx", false},
-                  {"Color", false},          {"Size", false},         {"a/b", true},
-                  {"/", true},               {lLong, false},          {lLong + "/", true}};
+    } kCases[] = {{"Lcl Translation", true},
+                  {"Lcl Rotation", true},
+                  {"Lcl Scaling", true},
+                  {"lcl scaling", false},
+                  {"Lcl Scalinx", false},
+                  {"Transform", true},
+                  {"tRANSFORM", true},
+                  {"Transforn", false},
+                  {"T", true},
+                  {"s", true},
+                  {"z", true},
+                  {"Q", false},
+                  {"", false},
+                  {"VISIBILITY", true},
+                  {"Visibilitx", false},
+                  {"Color", false},
+                  {"Size", false},
+                  {"a/b", true},
+                  {"/", true},
+                  {lLong, false},
+                  {lLong + "/", true}};
     for (const auto& lCase : kCases)
     {
         SCOPED_TRACE(lCase.mName);
@@ -321,7 +335,8 @@ TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
         lAll.push_back(lMade->GetInternal()->GetProperty(i)->GetName());
     }
     const std::vector<std::pair<const char*, std::function<KProperty*(KFbxNode*)>>> lReaches = {
-        {"an animated property by name", [](KFbxNode* pNode) { return pNode->GetInternal()->FindProperty("Lcl Scaling"); }},
+        {"an animated property by name",
+         [](KFbxNode* pNode) { return pNode->GetInternal()->FindProperty("Lcl Scaling"); }},
         {"a bound property by index", [](KFbxNode* pNode) { return pNode->GetInternal()->GetProperty(20); }},
         {"a target list", [](KFbxNode* pNode) -> KProperty* { return pNode->GetNodeInternal()->GetLookAtProperty(); }},
     };
