@@ -117,7 +117,7 @@ IKObject* IFbxObject::FindObject(const char* pName) const
 namespace {
 // A hash of the first pLength bytes, taken eight at a time: the names of a
 // file's objects are long and share their type prefix.
-uint64_t NameHash(const char* pName, size_t pLength)
+uint32_t NameHash(const char* pName, size_t pLength)
 {
     constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
     uint64_t lHash = 0x9E3779B97F4A7C15ull ^ pLength;
@@ -131,7 +131,7 @@ uint64_t NameHash(const char* pName, size_t pLength)
     uint64_t lTail = 0;
     std::memcpy(&lTail, pName, pLength);
     lHash = (lHash ^ lTail) * kMultiplier;
-    return lHash ^ (lHash >> 29);
+    return uint32_t(lHash ^ (lHash >> 32));
 }
 } // namespace
 
@@ -179,7 +179,7 @@ bool IFbxObject::NameIndex::Build()
         const char* lKey = nullptr;
         mTable->GetAt(i, &lKey);
         const size_t lLength = std::strlen(lKey);
-        const uint64_t lHash = NameHash(lKey, lLength);
+        const uint32_t lHash = NameHash(lKey, lLength);
         size_t lAt = lHash & mMask;
         bool lKnown = false;
         for (; mSlots[lAt].mEntry >= 0 && !lKnown; lAt = (lAt + 1) & mMask)
@@ -212,7 +212,7 @@ IKObject* IFbxObject::NameIndex::Find(const char* pName)
         // Nothing is left once the suffix goes: the whole name is looked up.
         lLength = std::strlen(pName);
     }
-    const uint64_t lHash = NameHash(pName, lLength);
+    const uint32_t lHash = NameHash(pName, lLength);
     for (size_t lAt = lHash & mMask; mSlots[lAt].mEntry >= 0; lAt = (lAt + 1) & mMask)
     {
         if (mSlots[lAt].mHash != lHash)

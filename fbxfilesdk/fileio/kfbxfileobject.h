@@ -77,8 +77,8 @@ public:
     private:
         struct Slot
         {
-            uint64_t mHash;
-            int mEntry;
+            uint32_t mHash;
+            int32_t mEntry;
         };
         bool IsCurrent() const;
         bool Build();
