@@ -164,7 +164,8 @@ bool IFbxObject::NameIndex::Build()
     {
         lCapacity *= 2;
     }
-    mSlots = static_cast<Slot*>(KMemoryAlloc(lCapacity * sizeof(Slot)));
+    // The table's own search gives the same answers: a refusal is no failure.
+    mSlots = static_cast<Slot*>(KMemoryAllocOptional(lCapacity * sizeof(Slot)));
     if (!mSlots)
     {
         return false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/foundation/tempfolder.h"
@@ -138,6 +139,28 @@ TEST(IFbxObject, NameIndexAnswersAsTheTable)
     lFile->SetNameTable(nullptr);
     lAgree();
     EXPECT_EQ(lIndex.Find("Model::Cube"), nullptr);
+}
+
+// Without memory for its hash the index still answers every name, and the
+// refusal is no failure: an import that read the whole file must not report
+// that memory ran out.
+TEST(IFbxObject, NameIndexWithoutMemoryAnswersAndCountsNoFailure)
+{
+    objtest::Objects lObjects;
+    KObject* lCube = lObjects.Make("Cube");
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+    lFile->RegisterObject("Model::Cube", lCube);
+    IFbxObject::NameIndex lIndex(*lFile);
+    const size_t lFailures = KMemoryGetFailureCount();
+    {
+        const KMemoryLimitScope lNoMemory(0);
+        EXPECT_EQ(lIndex.Find("Model::Cube"), lCube);
+        EXPECT_EQ(lIndex.Find("Model::Sphere"), nullptr);
+    }
+    EXPECT_EQ(KMemoryGetFailureCount(), lFailures);
+    // With memory again, the hash is taken and answers the same.
+    EXPECT_EQ(lIndex.Find("Model::Cube"), lCube);
 }
 
 std::string DoubleValue(double pValue)
