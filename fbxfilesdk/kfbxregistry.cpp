@@ -13,6 +13,7 @@
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/object/kfbxobject.h"
@@ -432,6 +433,13 @@ constexpr DestroyRule gDestroyRules[] = {
     {nullptr, nullptr, false}};
 // clang-format on
 
+#if KFBXREGISTRY_SCENE
+bool IsOwnSceneClass(const KFbxScene* pScene)
+{
+    return pScene && typeid(*pScene) == typeid(KFbxScene);
+}
+#endif
+
 bool ShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursive)
 {
     if (!pOwner || !pSource)
@@ -505,6 +513,7 @@ constexpr KFbxRegistryHooks gHooks = {
     KFBX_IF_FILEIO(&KFbxFormatRegistry::Release, &Ignore<>),
     KFBX_IF_SCENE(&AsClass<KFbxScene>, (&Nothing<KFbxScene, KFbxObject*>)),
     KFBX_IF_SCENE(&AsObject<KFbxScene>, (&Nothing<KFbxObject, KFbxScene*>)),
+    KFBX_IF_SCENE(&IsOwnSceneClass, (&Refuse<const KFbxScene*>)),
     KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>)),
     KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>)),
     KFBX_IF_ANIMATION(&LinkPropertyToChannel, (&Refuse<KFbxObject*, KFbxProperty*, KFbxTakeNode*>)),

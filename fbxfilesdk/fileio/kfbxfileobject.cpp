@@ -7,6 +7,7 @@
 #include <new>
 
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kobject.h"
@@ -53,15 +54,21 @@ void IFbxObject::Destroy(int)
     delete this;
 }
 
-KString IFbxObject::StripNameSuffix(const char* pName)
+size_t IFbxObject::LengthWithoutSuffix(const char* pName)
 {
     const size_t lLength = std::strlen(pName);
-    if (std::strstr(pName, "::") && lLength > kNameSuffixLength - 1 && pName[lLength - 1] == '&' &&
-        pName[lLength - kNameSuffixLength] == '&')
+    if (lLength > kNameSuffixLength - 1 && pName[lLength - 1] == '&' && pName[lLength - kNameSuffixLength] == '&' &&
+        std::strstr(pName, "::"))
     {
-        return KString(pName, int(lLength) - kNameSuffixLength);
+        return lLength - kNameSuffixLength;
     }
-    return KString();
+    return lLength;
+}
+
+KString IFbxObject::StripNameSuffix(const char* pName)
+{
+    const size_t lLength = LengthWithoutSuffix(pName);
+    return pName[lLength] ? KString(pName, int(lLength)) : KString();
 }
 
 void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
@@ -107,6 +114,122 @@ IKObject* IFbxObject::FindObject(const char* pName) const
     }
     const KString lStripped = StripNameSuffix(pName);
     return static_cast<IKObject*>(mNameTable->Find(lStripped.IsEmpty() ? pName : lStripped.Buffer()));
+}
+
+namespace {
+// A hash of the first pLength bytes, taken eight at a time: the names of a
+// file's objects are long and share their type prefix.
+uint32_t NameHash(const char* pName, size_t pLength)
+{
+    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+    uint64_t lHash = 0x9E3779B97F4A7C15ull ^ pLength;
+    for (; pLength >= sizeof(uint64_t); pName += sizeof(uint64_t), pLength -= sizeof(uint64_t))
+    {
+        uint64_t lWord;
+        std::memcpy(&lWord, pName, sizeof(lWord));
+        lHash = (lHash ^ lWord) * kMultiplier;
+        lHash ^= lHash >> 32;
+    }
+    uint64_t lTail = 0;
+    std::memcpy(&lTail, pName, pLength);
+    lHash = (lHash ^ lTail) * kMultiplier;
+    return uint32_t(lHash ^ (lHash >> 32));
+}
+} // namespace
+
+IFbxObject::NameIndex::~NameIndex()
+{
+    KMemoryFree(mSlots);
+}
+
+bool IFbxObject::NameIndex::IsCurrent() const
+{
+    return mSlots && mTable == mFile.mNameTable && mKeyChanges == mTable->GetKeyChanges();
+}
+
+// Of equal keys the sorted table answers with the first: the walk in table
+// order keeps the first it meets. A table that compares without regard to
+// case is left to its own search.
+bool IFbxObject::NameIndex::Build()
+{
+    KMemoryFree(mSlots);
+    mSlots = nullptr;
+    mTable = mFile.mNameTable;
+    mKeyChanges = mTable->GetKeyChanges();
+    if (!mTable->IsCaseSensitive())
+    {
+        return false;
+    }
+    size_t lCapacity = 16;
+    const int lCount = mTable->GetCount();
+    while (lCapacity < 2 * size_t(lCount))
+    {
+        lCapacity *= 2;
+    }
+    // The table's own search gives the same answers: a refusal is no failure.
+    mSlots = static_cast<Slot*>(KMemoryAllocOptional(lCapacity * sizeof(Slot)));
+    if (!mSlots)
+    {
+        return false;
+    }
+    mMask = lCapacity - 1;
+    for (size_t i = 0; i < lCapacity; ++i)
+    {
+        mSlots[i] = {0, -1};
+    }
+    for (int i = 0; i < lCount; ++i)
+    {
+        const char* lKey = nullptr;
+        mTable->GetAt(i, &lKey);
+        const size_t lLength = std::strlen(lKey);
+        const uint32_t lHash = NameHash(lKey, lLength);
+        size_t lAt = lHash & mMask;
+        bool lKnown = false;
+        for (; mSlots[lAt].mEntry >= 0 && !lKnown; lAt = (lAt + 1) & mMask)
+        {
+            const char* lOther = nullptr;
+            mTable->GetAt(mSlots[lAt].mEntry, &lOther);
+            lKnown = mSlots[lAt].mHash == lHash && std::strcmp(lOther, lKey) == 0;
+        }
+        if (!lKnown)
+        {
+            mSlots[lAt] = {lHash, i};
+        }
+    }
+    return true;
+}
+
+IKObject* IFbxObject::NameIndex::Find(const char* pName)
+{
+    if (!pName)
+    {
+        return nullptr;
+    }
+    if (!IsCurrent() && !Build())
+    {
+        return mFile.FindObject(pName);
+    }
+    size_t lLength = LengthWithoutSuffix(pName);
+    if (lLength == 0)
+    {
+        // Nothing is left once the suffix goes: the whole name is looked up.
+        lLength = std::strlen(pName);
+    }
+    const uint32_t lHash = NameHash(pName, lLength);
+    for (size_t lAt = lHash & mMask; mSlots[lAt].mEntry >= 0; lAt = (lAt + 1) & mMask)
+    {
+        if (mSlots[lAt].mHash != lHash)
+        {
+            continue;
+        }
+        const char* lKey = nullptr;
+        void* lValue = mTable->GetAt(mSlots[lAt].mEntry, &lKey);
+        if (std::strncmp(lKey, pName, lLength) == 0 && lKey[lLength] == '\0')
+        {
+            return static_cast<IKObject*>(lValue);
+        }
+    }
+    return nullptr;
 }
 
 bool IFbxObject::RemoveObject(const char* pName)

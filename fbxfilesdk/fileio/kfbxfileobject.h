@@ -62,6 +62,37 @@ public:
     // The table names are registered in now, to be handed back later.
     KStringKeyTable* GetNameTable() const { return mNameTable; }
 
+    // Answers what FindObject answers, from a hash of the names taken at the
+    // first look-up: for a long run of look-ups (a file's connections), where
+    // the sorted table's binary search compares many long names that share
+    // their type prefix. A table that changes or is put in place of the
+    // other is taken again; without memory for the hash, FindObject answers.
+    class NameIndex
+    {
+    public:
+        explicit NameIndex(const IFbxObject& pFile) : mFile(pFile) {}
+        ~NameIndex();
+        NameIndex(const NameIndex&) = delete;
+        NameIndex& operator=(const NameIndex&) = delete;
+
+        IKObject* Find(const char* pName);
+
+    private:
+        struct Slot
+        {
+            uint32_t mHash;
+            int32_t mEntry;
+        };
+        bool IsCurrent() const;
+        bool Build();
+
+        const IFbxObject& mFile;
+        const KStringKeyTable* mTable = nullptr;
+        unsigned mKeyChanges = 0;
+        Slot* mSlots = nullptr;
+        size_t mMask = 0;
+    };
+
     // Reads the property block of the current field level: "Properties60",
     // or "Properties" in the old layout. Each property is taken from
     // pProperties (may be null) when it has one of that name, else created on
@@ -81,6 +112,9 @@ private:
     // pName without a '&'-framed five-character suffix, when it is a full
     // name that carries one; empty otherwise.
     static KString StripNameSuffix(const char* pName);
+    // The length of pName without such a suffix: its whole length when it
+    // carries none.
+    static size_t LengthWithoutSuffix(const char* pName);
     // One entry of a "Properties60" block, after its name: type, flags,
     // value and, for a user property, its limits or enum texts.
     void ReadPropertyEntry(const KString& pName, KObject* pProperties, KObject* pObject);

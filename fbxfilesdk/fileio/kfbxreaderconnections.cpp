@@ -15,12 +15,21 @@
 
 namespace {
 // The public object registered under a full name in the file object.
-KFbxObject* Resolve(IFbxObject& pFile, const char* pFullName)
+KFbxObject* AsPublicObject(IKObject* pRegistered)
 {
-    IKObject* lRegistered = pFile.FindObject(pFullName);
-    KPlug* lPlug = lRegistered ? static_cast<KPlug*>(lRegistered->GetInterface(kInterfaceKPlug, 0)) : nullptr;
+    KPlug* lPlug = pRegistered ? static_cast<KPlug*>(pRegistered->GetInterface(kInterfaceKPlug, 0)) : nullptr;
     KFbxPlug* lPublic = lPlug ? KFbxGetPublicPlug(lPlug) : nullptr;
     return lPublic && lPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPublic) : nullptr;
+}
+
+KFbxObject* Resolve(IFbxObject& pFile, const char* pFullName)
+{
+    return AsPublicObject(pFile.FindObject(pFullName));
+}
+
+KFbxObject* Resolve(IFbxObject::NameIndex& pNames, const char* pFullName)
+{
+    return AsPublicObject(pNames.Find(pFullName));
 }
 
 // A node connected under itself or under one of its descendants would be
@@ -57,6 +66,7 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
     if (pFile.FieldReadBlockBegin())
     {
         const int lCount = pFile.FieldGetInstanceCount("Connect");
+        IFbxObject::NameIndex lNames(pFile);
         for (int i = 0; i < lCount; ++i)
         {
             if (!pFile.FieldReadBeginAt("Connect", i))
@@ -69,8 +79,8 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
             const KString lThird(pFile.FieldReadC());
             if (lKind == "OO")
             {
-                KFbxPlug* lSource = Resolve(pFile, lFirst.Buffer());
-                KFbxPlug* lDestination = Resolve(pFile, lSecond.Buffer());
+                KFbxPlug* lSource = Resolve(lNames, lFirst.Buffer());
+                KFbxPlug* lDestination = Resolve(lNames, lSecond.Buffer());
                 if (pRedirect)
                 {
                     RedirectObjectConnection(lSource, lDestination);
@@ -86,8 +96,8 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
             }
             else if (lKind == "PO")
             {
-                KFbxObject* lOwner = Resolve(pFile, lFirst.Buffer());
-                KFbxObject* lDestination = Resolve(pFile, lThird.Buffer());
+                KFbxObject* lOwner = Resolve(lNames, lFirst.Buffer());
+                KFbxObject* lDestination = Resolve(lNames, lThird.Buffer());
                 KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lSecond.Buffer()) : KFbxProperty();
                 if (lProperty.IsValid() && lDestination && !lProperty.IsConnectedDstObject(lDestination))
                 {
@@ -97,8 +107,8 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
             }
             else if (lKind == "OP")
             {
-                KFbxObject* lSource = Resolve(pFile, lFirst.Buffer());
-                KFbxObject* lOwner = Resolve(pFile, lSecond.Buffer());
+                KFbxObject* lSource = Resolve(lNames, lFirst.Buffer());
+                KFbxObject* lOwner = Resolve(lNames, lSecond.Buffer());
                 KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lThird.Buffer()) : KFbxProperty();
                 if (lProperty.IsValid() && lSource && !lProperty.IsConnectedSrcObject(lSource))
                 {

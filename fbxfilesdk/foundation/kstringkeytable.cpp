@@ -118,6 +118,7 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
     mEntries[mCount].mKey = lKey;
     mEntries[mCount].mValue = pValue;
     ++mCount;
+    ++mKeyChanges;
     return true;
 }
 
@@ -175,6 +176,7 @@ void KStringKeyTable::RemoveAt(int pIndex)
     memmove(mEntries + pIndex, mEntries + pIndex + 1, static_cast<size_t>(mCount - pIndex - 1) * sizeof(Entry));
     --mCount;
     mSorted = mCount;
+    ++mKeyChanges;
 }
 
 bool KStringKeyTable::Remove(const char* pKey)
@@ -206,6 +208,10 @@ void KStringKeyTable::RemoveValues(bool (*pRemove)(const void* pValue, void* pCo
         }
     }
     // The kept entries of the sorted run stay in order, and before the others.
+    if (lKept != mCount)
+    {
+        ++mKeyChanges;
+    }
     mCount = lKept;
     mSorted = lSortedKept;
 }
@@ -222,4 +228,5 @@ void KStringKeyTable::Clear()
     mSorted = 0;
     mBlocks = 0;
     mReserved = 0;
+    ++mKeyChanges;
 }

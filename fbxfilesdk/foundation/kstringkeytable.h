@@ -51,6 +51,9 @@ public:
     void Clear();
 
     int GetCount() const { return mCount; }
+    // Counts the adds and removals, so that what was read from the keys can
+    // be known to be current.
+    unsigned GetKeyChanges() const { return mKeyChanges; }
     // Number of pairs the table holds before it grows by another step. The
     // memory under it may already hold more: it grows by half again at least.
     int GetCapacity() const { return mBlocks * mGrowthStep; }
@@ -79,6 +82,7 @@ private:
     // Pairs the entry array has memory for, at least the capacity.
     int mReserved;
     bool mCaseSensitive;
+    unsigned mKeyChanges = 0;
 };
 
 #endif

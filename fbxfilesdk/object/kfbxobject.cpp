@@ -503,7 +503,13 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     }
     // A member asks again; the scene refuses a second connection of one source.
     // A refusal is the scene holding this source already: it is a member either way.
-    (void)ConnectDstObject(KFbxGetRegistryHooks().mSceneAsObject(pScene));
+    // The scene's own class only refuses that ask: it is not made to it. (A
+    // member is listed in the scene's sources, as the scene in its destinations.)
+    const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
+    if (lCurrent != pScene || !lHooks.mIsOwnSceneClass(pScene) || !Is(KFbxObject::ClassId))
+    {
+        (void)ConnectDstObject(lHooks.mSceneAsObject(pScene));
+    }
     // The sources are counted once, before any of them joins.
     const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
     if (lFrame.mCount == 0)
@@ -708,9 +714,22 @@ void KFbxObject::CopyName(const KFbxObject* pOther)
 
 KFbxScene* KFbxObject::GetScene() const
 {
-    // The run-time class may claim a scene that the object is not.
+    // The run-time class may claim a scene that the object is not. Asked at
+    // every step of joining a scene, so the destinations are read in place:
+    // a view for the class would hold the same entries in the same order.
     const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
-    return lHooks.mAsScene(GetDstObject(*lHooks.mSceneClassId, 0));
+    const KFbxClassId& lSceneClass = lHooks.mSceneClassId->IsValid() ? *lHooks.mSceneClassId : KFbxObject::ClassId;
+    const KPlug* lPlug = GetInternalPlug();
+    const int lCount = lPlug ? lPlug->GetDstCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        KFbxPlug* lPublic = KFbxGetPublicPlug(lPlug->GetDst(i));
+        if (lPublic && lPublic->IsRuntime(lSceneClass))
+        {
+            return lPublic->Is(KFbxObject::ClassId) ? lHooks.mAsScene(static_cast<KFbxObject*>(lPublic)) : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const

@@ -2,6 +2,8 @@
 // property handles, and the private plug of property handles.
 #include "fbxfilesdk/object/kfbxplug.h"
 
+#include <atomic>
+#include <cstdint>
 #include <typeinfo>
 
 #include "fbxfilesdk/object/kfbxobject.h"
@@ -317,25 +319,74 @@ KFbxPlug* KFbxPlug_internal::GetPublicPlug() const
     return nullptr;
 }
 
+namespace {
+// What a plug class's plugs stand for in the public classes.
+enum PublicKind
+{
+    eKindNone,
+    eKindObjectPart,
+    eKindPlugPart
+};
+
+// One walk up the plug classes answers both questions (no class derives
+// from both).
+PublicKind WalkPublicKind(const KPlugClassInfo* pInfo)
+{
+    for (const KPlugClassInfo* lRecord = pInfo; lRecord; lRecord = lRecord->mParent)
+    {
+        const int lIndex = lRecord->GetIndex();
+        if (lIndex == gPlugClassIndex_KFbxObject_internal)
+        {
+            return eKindObjectPart;
+        }
+        if (lIndex == gPlugClassIndex_KFbxPlug_internal)
+        {
+            return eKindPlugPart;
+        }
+    }
+    return eKindNone;
+}
+
+// A class's answer is kept in the slot of its index, beside the record it
+// belongs to (the low bits of a record's address are free), so that another
+// record put under that index is walked rather than given it. Records made
+// at run time may be freed and their memory reused: they are walked each
+// time.
+constexpr int kKeptKinds = 128;
+constexpr uintptr_t kKindBits = 3;
+static_assert(alignof(KPlugClassInfo) > kKindBits, "a record's address must leave room for its kind");
+std::atomic<uintptr_t> gKeptKinds[kKeptKinds];
+
+PublicKind PublicKindOf(const KPlugClassInfo* pInfo)
+{
+    const int lIndex = pInfo ? pInfo->GetIndex() : -1;
+    if (!pInfo || pInfo->mDynamic || lIndex < 0 || lIndex >= kKeptKinds)
+    {
+        return WalkPublicKind(pInfo);
+    }
+    const uintptr_t lRecord = reinterpret_cast<uintptr_t>(pInfo);
+    const uintptr_t lKept = gKeptKinds[lIndex].load(std::memory_order_relaxed);
+    if ((lKept & ~kKindBits) == lRecord)
+    {
+        return PublicKind(lKept & kKindBits);
+    }
+    const PublicKind lKind = WalkPublicKind(pInfo);
+    gKeptKinds[lIndex].store(lRecord | uintptr_t(lKind), std::memory_order_relaxed);
+    return lKind;
+}
+} // namespace
+
 KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug)
 {
     if (!pPlug)
     {
         return nullptr;
     }
-    // Class filters ask this of every entry they look at: one walk up the
-    // plug classes answers both questions (no class derives from both).
-    for (const KPlugClassInfo* lRecord = pPlug->GetClassInfo(); lRecord; lRecord = lRecord->mParent)
+    // Class filters ask this of every entry they look at.
+    switch (PublicKindOf(pPlug->GetClassInfo()))
     {
-        const int lIndex = lRecord->GetIndex();
-        if (lIndex == gPlugClassIndex_KFbxObject_internal)
-        {
-            return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
-        }
-        if (lIndex == gPlugClassIndex_KFbxPlug_internal)
-        {
-            return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
-        }
+    case eKindObjectPart: return static_cast<const KFbxObject_internal*>(pPlug)->GetFbxObject();
+    case eKindPlugPart: return static_cast<const KFbxPlug_internal*>(pPlug)->GetPublicPlug();
+    default: return nullptr;
     }
-    return nullptr;
 }

@@ -79,6 +79,9 @@ struct KFbxRegistryHooks
     // The scene as an object and back; null for null or a non-scene.
     KFbxScene* (*mAsScene)(KFbxObject* pObject);
     KFbxObject* (*mSceneAsObject)(KFbxScene* pScene);
+    // Whether the scene is of the scene class itself, not of a derived class
+    // that may read the connection asks it is told.
+    bool (*mIsOwnSceneClass)(const KFbxScene* pScene);
     // The cache as itself, for the geometry layer, which names the class but
     // stands below it; null for null or a non-cache.
     KFbxCache* (*mAsCache)(KFbxObject* pObject);

@@ -683,7 +683,9 @@ bool KPlug::TakeUnheardConnectionEvent(int, int, KPlug*, uint8_t, bool&)
     return false;
 }
 
-bool KPlug::NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags)
+// Six times per connection: inline, so that the class's answer is asked
+// straight from each step.
+inline bool KPlug::NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags)
 {
     bool lAnswer = true;
     if (TakeUnheardConnectionEvent(pKind, pIndex, pOther, pFlags, lAnswer))

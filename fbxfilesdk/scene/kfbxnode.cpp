@@ -439,11 +439,17 @@ KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
         }
     }
     // Effectors are animated in layers; lights, cameras and optical markers
-    // keep a single take of their own.
-    const KFbxMarker* lMarker = GetMarker();
-    const int lMarkerType = lMarker ? lMarker->GetType() : -1;
+    // keep a single take of their own. The default attribute is fetched once
+    // for the three questions.
+    const KFbxNodeAttribute* lNowDefault = GetNodeAttribute();
+    const int lType = lNowDefault ? lNowDefault->GetAttributeType() : -1;
+    const int lMarkerType =
+        lType == KFbxNodeAttribute::eMARKER ? static_cast<const KFbxMarker*>(lNowDefault)->GetType() : -1;
     SetMultiLayer(lMarkerType == KFbxMarker::eIK_EFFECTOR || lMarkerType == KFbxMarker::eFK_EFFECTOR);
-    SetMultiTakeMode(GetLight() || GetCamera() || lMarkerType == KFbxMarker::eOPTICAL ? 0 : 1);
+    SetMultiTakeMode(lType == KFbxNodeAttribute::eLIGHT || lType == KFbxNodeAttribute::eCAMERA ||
+                             lMarkerType == KFbxMarker::eOPTICAL
+                         ? 0
+                         : 1);
     return lFormerDefault;
 }
 

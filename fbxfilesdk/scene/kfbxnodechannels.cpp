@@ -2,6 +2,7 @@
 // "Visibility"), take selection, animation intervals over a hierarchy, and the
 // default translation, rotation and scaling.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -266,8 +267,35 @@ bool KFbxNode::KeepChannelDefault(const char* pName, const KFbxDataType& pDataTy
     return !FindsStartingChannel(pName, kStartingChannelNames, std::size(kStartingChannelNames));
 }
 
+namespace {
+// One bit per length (below 64) of the names a property is compared with
+// below: equal names, with or without regard to case, are equally long.
+uint64_t StartingNameLengths()
+{
+    uint64_t lLengths = 0;
+    const auto lAdd = [&lLengths](const char* pName) {
+        const size_t lLength = std::strlen(pName);
+        lLengths |= lLength < 64 ? uint64_t(1) << lLength : 0;
+    };
+    for (const TransformChannel& lChannel : kTransformChannels)
+    {
+        lAdd(lChannel.mProperty);
+    }
+    std::for_each(std::begin(kStartingChannelNames), std::end(kStartingChannelNames), lAdd);
+    return lLengths;
+}
+} // namespace
+
 bool KFbxNode::NameReachesStartingChannels(const char* pName)
 {
+    // Asked of every property of each attribute that joins a node: a name
+    // without a path whose length is none of theirs is answered at once.
+    static const uint64_t sLengths = StartingNameLengths();
+    const size_t lLength = std::strlen(pName);
+    if ((lLength >= 64 || !(sLengths & (uint64_t(1) << lLength))) && !std::strchr(pName, '/'))
+    {
+        return false;
+    }
     for (const TransformChannel& lChannel : kTransformChannels)
     {
         if (std::strcmp(pName, lChannel.mProperty) == 0)

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/foundation/tempfolder.h"
@@ -76,6 +77,95 @@ TEST(IFbxObject, FindsObjectsByFileAndOwnNames)
     EXPECT_EQ(lFile->FindObject("Null::Nothing"), nullptr);
 }
 
+// The hashed index answers every name as the table's own search does, and
+// follows the table when it changes or another is put in its place.
+TEST(IFbxObject, NameIndexAnswersAsTheTable)
+{
+    objtest::Objects lObjects;
+    KObject* lCube = lObjects.Make("Cube");
+    KObject* lSphere = lObjects.Make("Sphere");
+    KObject* lOther = lObjects.Make("Other");
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+    lFile->RegisterObject("Model::Cube", lCube);
+    lFile->RegisterObject("Model::Sphere&abc&", lSphere);
+    lFile->RegisterObject("Light&abc&", lOther);
+    // Nothing is left of this one once its suffix goes: it stands whole.
+    lFile->RegisterObject("&::&&", lOther);
+    // Equal keys: the first registered answers.
+    lFile->RegisterObject("Model::Twice", lCube);
+    lFile->RegisterObject("Model::Twice", lSphere);
+
+    const char* const kNames[] = {"Model::Cube",
+                                  "Cube",
+                                  "model::cube",
+                                  "Model::Sphere",
+                                  "Model::Sphere&xyz&",
+                                  "Sphere",
+                                  "Light&abc&",
+                                  "Light",
+                                  "&::&&",
+                                  "",
+                                  "Model::Twice",
+                                  "Model::Twic",
+                                  "Model::Cube&",
+                                  "Model::Cube&1234&",
+                                  "Model::Cubes",
+                                  "::&12&"};
+    IFbxObject::NameIndex lIndex(*lFile);
+    const auto lAgree = [&] {
+        for (const char* lName : kNames)
+        {
+            SCOPED_TRACE(lName);
+            EXPECT_EQ(lIndex.Find(lName), lFile->FindObject(lName));
+        }
+        EXPECT_EQ(lIndex.Find(nullptr), nullptr);
+    };
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Twice"), lCube);
+    EXPECT_EQ(lIndex.Find("Model::Sphere&xyz&"), lSphere);
+
+    // Changed after the first look-up.
+    lFile->RegisterObject("Model::Cubes", lOther);
+    EXPECT_TRUE(lFile->RemoveObject("Model::Cube"));
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Cubes"), lOther);
+    EXPECT_EQ(lIndex.Find("Model::Cube"), nullptr);
+
+    // Another table in place of the own one, then the own one back.
+    KStringKeyTable lTable(4);
+    lTable.SetCaseSensitive(true);
+    lFile->SetNameTable(&lTable);
+    lFile->RegisterObject("Model::Cube", lSphere);
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Cube"), lSphere);
+    lFile->SetNameTable(nullptr);
+    lAgree();
+    EXPECT_EQ(lIndex.Find("Model::Cube"), nullptr);
+}
+
+// Without memory for its hash the index still answers every name, and the
+// refusal is no failure: an import that read the whole file must not report
+// that memory ran out.
+TEST(IFbxObject, NameIndexWithoutMemoryAnswersAndCountsNoFailure)
+{
+    objtest::Objects lObjects;
+    KObject* lCube = lObjects.Make("Cube");
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+    lFile->RegisterObject("Model::Cube", lCube);
+    IFbxObject::NameIndex lIndex(*lFile);
+    const size_t lFailures = KMemoryGetFailureCount();
+    {
+        const KMemoryLimitScope lNoMemory(0);
+        EXPECT_EQ(lIndex.Find("Model::Cube"), lCube);
+        EXPECT_EQ(lIndex.Find("Model::Sphere"), nullptr);
+    }
+    EXPECT_EQ(KMemoryGetFailureCount(), lFailures);
+    // With memory again, the hash is taken and answers the same.
+    EXPECT_EQ(lIndex.Find("Model::Cube"), lCube);
+}
+
 // Names go by the object they hold, whatever their text: every name of a
 // listed object, none of another.
 TEST(IFbxObject, RemovesEveryNameOfTheListedObjects)
@@ -95,16 +185,22 @@ TEST(IFbxObject, RemovesEveryNameOfTheListedObjects)
     lFile->RegisterObject("Late", lSphere);
     lFile->RegisterObject("Kept", lLight);
 
+    // A name index built before the removal follows it.
+    IFbxObject::NameIndex lIndex(*lFile);
+    ASSERT_EQ(lIndex.Find("Model::Cube"), lCube);
+
     const IKObject* lGone[] = {lCube, lSphere};
     std::sort(std::begin(lGone), std::end(lGone), std::less<const IKObject*>());
     lFile->RemoveObjectNames(lGone, 2);
     for (const char* lName : {"Model::Cube", "Cube", "Other", "Model::Sphere", "Sphere", "Late"})
     {
         EXPECT_EQ(lFile->FindObject(lName), nullptr) << lName;
+        EXPECT_EQ(lIndex.Find(lName), nullptr) << lName;
     }
     for (const char* lName : {"Model::Light", "Light", "Kept"})
     {
         EXPECT_EQ(lFile->FindObject(lName), lLight) << lName;
+        EXPECT_EQ(lIndex.Find(lName), lLight) << lName;
     }
 }
 

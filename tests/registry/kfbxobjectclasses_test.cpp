@@ -11,6 +11,7 @@
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kobject.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -446,6 +447,46 @@ TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
     }
 }
 
+// An object's scene is its first destination of the scene's run-time class,
+// however many destinations come before it, with or without a view of them;
+// one that only claims the class hides a scene after it.
+TEST_F(KFbxObjectTest, TheSceneIsTheFirstDestinationOfTheSceneClass)
+{
+    struct Case
+    {
+        int mBefore;
+        bool mClaimFirst;
+        bool mView;
+    };
+    const Case kCases[] = {{0, false, false}, {3, false, false}, {9, false, false}, {9, false, true},
+                           {2, true, false},  {9, true, false},  {9, true, true}};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << lCase.mBefore << " before, claim " << lCase.mClaimFirst << ", view "
+                                        << lCase.mView);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+        if (lCase.mView)
+        {
+            lMesh->GetInternalPlug()->GetFilteredView(KFbxScene::ClassId.GetFilter());
+        }
+        for (int i = 0; i < lCase.mBefore; ++i)
+        {
+            ASSERT_TRUE(KFbxNode::Create(mManager, "d")->ConnectSrcObject(lMesh));
+        }
+        if (lCase.mClaimFirst)
+        {
+            KFbxObject* lClaim = KFbxObject::Create(mManager, "claim");
+            ASSERT_TRUE(lClaim->SetRuntimeClassId(KFbxScene::ClassId));
+            ASSERT_TRUE(lClaim->ConnectSrcObject(lMesh));
+        }
+        EXPECT_EQ(lMesh->GetScene(), nullptr);
+        ASSERT_TRUE(lScene->ConnectSrcObject(lMesh));
+        EXPECT_EQ(lMesh->GetScene(), lCase.mClaimFirst ? nullptr : lScene);
+        mManager->DestroyAllObjects();
+    }
+}
+
 TEST_F(KFbxObjectTest, AnObjectKeepsItsSceneUntilItIsSetToNone)
 {
     KFbxScene* lSceneA = KFbxScene::Create(mManager, "a");
@@ -516,6 +557,36 @@ TEST_F(KFbxObjectTest, ShuttingDownTheManagerDestroysEverything)
 
     mManager->DestroyAllObjects();
     EXPECT_EQ(Count(KFbxClassId()), 0);
+}
+
+// A plug's public side follows its own class record, also where another
+// record stands under the same index as a class answered before.
+TEST_F(KFbxObjectTest, APlugsPublicSideFollowsItsOwnClassRecord)
+{
+    class ImpostorPlug : public KPlug
+    {
+    public:
+        explicit ImpostorPlug(KPlugClassInfo* pInfo) : mInfo(pInfo) {}
+        KPlugClassInfo* GetClassInfo() const override { return mInfo; }
+
+    private:
+        KPlugClassInfo* mInfo;
+    };
+    KPlugClassInfo lSameIndex(&gPlugClassIndex_KFbxNode_internal, "SameIndex", &gPlugClassInfo_KPlug, 0);
+    ImpostorPlug lImpostor(&lSameIndex);
+    KPlug lPlain;
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    KFbxProperty lProperty = KFbxProperty::Create(lNode, "extra", DTNumber);
+    ASSERT_TRUE(lProperty.IsValid());
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        SCOPED_TRACE(lRound);
+        EXPECT_EQ(KFbxGetPublicPlug(lNode->GetInternalPlug()), lNode);
+        EXPECT_EQ(KFbxGetPublicPlug(&lImpostor), nullptr);
+        EXPECT_EQ(KFbxGetPublicPlug(&lPlain), nullptr);
+        KFbxPlug_internal* lPropertyPlug = static_cast<KFbxPlug_internal*>(lProperty.GetInternalPlug());
+        EXPECT_EQ(KFbxGetPublicPlug(lPropertyPlug), lPropertyPlug->GetPublicPlug());
+    }
 }
 
 TEST_F(KFbxObjectTest, UserDataAndRunTimeClass)

@@ -16,6 +16,7 @@
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxmarker.h"
@@ -47,6 +48,44 @@ protected:
         return false;
     }
 };
+
+// The names by which a property reaches the channels a node's take 0 starts
+// with: the transform properties exactly, the channel names without regard to
+// case, and any path. Names of the same lengths that differ are refused.
+TEST(NodeChannels, NamesReachTheStartingChannelsExactlyOrByPath)
+{
+    const std::string lLong(70, 'a');
+    const struct
+    {
+        std::string mName;
+        bool mReaches;
+    } kCases[] = {{"Lcl Translation", true},
+                  {"Lcl Rotation", true},
+                  {"Lcl Scaling", true},
+                  {"lcl scaling", false},
+                  {"Lcl Scalinx", false},
+                  {"Transform", true},
+                  {"tRANSFORM", true},
+                  {"Transforn", false},
+                  {"T", true},
+                  {"s", true},
+                  {"z", true},
+                  {"Q", false},
+                  {"", false},
+                  {"VISIBILITY", true},
+                  {"Visibilitx", false},
+                  {"Color", false},
+                  {"Size", false},
+                  {"a/b", true},
+                  {"/", true},
+                  {lLong, false},
+                  {lLong + "/", true}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EXPECT_EQ(KFbxNode::NameReachesStartingChannels(lCase.mName.c_str()), lCase.mReaches);
+    }
+}
 
 TEST_F(NodeTest, NewNodeHasItsDefaults)
 {
@@ -296,7 +335,8 @@ TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
         lAll.push_back(lMade->GetInternal()->GetProperty(i)->GetName());
     }
     const std::vector<std::pair<const char*, std::function<KProperty*(KFbxNode*)>>> lReaches = {
-        {"an animated property by name", [](KFbxNode* pNode) { return pNode->GetInternal()->FindProperty("Lcl Scaling"); }},
+        {"an animated property by name",
+         [](KFbxNode* pNode) { return pNode->GetInternal()->FindProperty("Lcl Scaling"); }},
         {"a bound property by index", [](KFbxNode* pNode) { return pNode->GetInternal()->GetProperty(20); }},
         {"a target list", [](KFbxNode* pNode) -> KProperty* { return pNode->GetNodeInternal()->GetLookAtProperty(); }},
     };
@@ -491,8 +531,8 @@ TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
 }
 
 // Each kind answers its own code and only its own typed getter; markers of
-// the effector types make the node layered, lights and optical markers keep
-// it to a single take.
+// the effector types make the node layered, lights, cameras and optical
+// markers keep it to a single take.
 TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
 {
     enum Kind
@@ -501,7 +541,8 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         kSkeleton,
         kLight,
         kOptical,
-        kMarker
+        kMarker,
+        kCamera
     };
     const struct
     {
@@ -517,7 +558,8 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
                   {kMarker, KFbxMarker::eSTANDARD, KFbxNodeAttribute::eMARKER, false, 1},
                   {kMarker, KFbxMarker::eOPTICAL, KFbxNodeAttribute::eMARKER, false, 0},
                   {kMarker, KFbxMarker::eIK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1},
-                  {kMarker, KFbxMarker::eFK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1}};
+                  {kMarker, KFbxMarker::eFK_EFFECTOR, KFbxNodeAttribute::eMARKER, true, 1},
+                  {kCamera, 0, KFbxNodeAttribute::eCAMERA, false, 0}};
     for (const auto& lCase : kCases)
     {
         SCOPED_TRACE(testing::Message() << lCase.mCode << "/" << lCase.mMarkerType);
@@ -529,6 +571,7 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         case kSkeleton: lAttribute = KFbxSkeleton::Create(mManager, "a"); break;
         case kLight: lAttribute = KFbxLight::Create(mManager, "a"); break;
         case kOptical: lAttribute = KFbxOpticalReference::Create(mManager, "a"); break;
+        case kCamera: lAttribute = KFbxCamera::Create(mManager, "a"); break;
         case kMarker:
         {
             KFbxMarker* lMarker = KFbxMarker::Create(mManager, "a");
@@ -544,7 +587,7 @@ TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eMARKER, lNode->GetMarker() == lAttribute);
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eSKELETON, lNode->GetSkeleton() == lAttribute);
         EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eLIGHT, lNode->GetLight() == lAttribute);
-        EXPECT_EQ(nullptr, lNode->GetCamera());
+        EXPECT_EQ(lCase.mCode == KFbxNodeAttribute::eCAMERA, lNode->GetCamera() == lAttribute);
         EXPECT_EQ(lCase.mMultiLayer, lNode->GetMultiLayer());
         EXPECT_EQ(lCase.mMultiTake, lNode->GetMultiTakeMode());
 
