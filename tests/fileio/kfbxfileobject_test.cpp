@@ -176,6 +176,11 @@ TEST(IFbxObject, RemovesEveryNameOfTheListedObjects)
     KObject* lLight = lObjects.Make("Light");
     FileObject lObject;
     IFbxObject* lFile = lObject.mFile;
+    // Case-sensitive, as a reader's table is, so that the name index below
+    // answers from its own hash.
+    KStringKeyTable lTable(4);
+    lTable.SetCaseSensitive(true);
+    lFile->SetNameTable(&lTable);
     lFile->RegisterObject("Model::Cube", lCube);
     lFile->RegisterObject("Model::Sphere&abc&", lSphere);
     lFile->RegisterObject("Model::Light", lLight);
@@ -202,6 +207,7 @@ TEST(IFbxObject, RemovesEveryNameOfTheListedObjects)
         EXPECT_EQ(lFile->FindObject(lName), lLight) << lName;
         EXPECT_EQ(lIndex.Find(lName), lLight) << lName;
     }
+    lFile->SetNameTable(nullptr);
 }
 
 std::string DoubleValue(double pValue)
