@@ -385,6 +385,28 @@ std::string Folded(const char* pName)
     return folded;
 }
 
+// Hash of a name's length and folded ends: cheap to take of a name looked
+// up, and names of one level seldom share all three.
+size_t NameHash(const char* pName, size_t pLength)
+{
+    if (pLength == 0)
+    {
+        return 0;
+    }
+    const size_t ends = static_cast<unsigned char>(FoldedChar(pName[0])) * 31u +
+                        static_cast<unsigned char>(FoldedChar(pName[pLength - 1]));
+    return (pLength * 0x9E3779B1u) ^ (ends * 0x85EBCA6Bu);
+}
+
+// A level with more names than this finds them through the hash slots.
+constexpr size_t kNamesSearched = 8;
+
+// Instances of a level's first chunk, and of its largest.
+constexpr size_t kFirstInstanceChunk = 4;
+// Room first made for the instances of a name that comes again.
+constexpr size_t kRepeatsReserved = 4;
+constexpr size_t kLargestInstanceChunk = 128;
+
 // Room first made for the text of an ASCII level.
 constexpr size_t kLevelTextReserve = 512;
 
@@ -731,11 +753,11 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     {
         return text;
     }
-    if (GetValueType(pIndex) != 'S' || DataOffset(pIndex) < 0)
+    const int64_t offset = DataOffset(pIndex);
+    if (offset < 0 || mList[offset - 1] != 'S')
     {
         return "";
     }
-    int64_t offset = DataOffset(pIndex);
     uint32_t length = FbxGetU32(mList + offset, mBigEndian);
     if (length > static_cast<uint32_t>(INT_MAX))
     {
@@ -751,13 +773,14 @@ const char* KFbxFieldInstance::GetString(int pIndex)
         if (zero[1] == 1)
         {
             const uint32_t i = static_cast<uint32_t>(zero - bytes);
-            mScratch = KString(bytes + i + 2, static_cast<int>(length - i - 2));
-            mScratch += "::";
-            mScratch += KString(bytes, static_cast<int>(i));
+            // The scratch text is filled in place: no temporary texts.
+            mScratch.Assign(bytes + i + 2, static_cast<int>(length - i - 2));
+            mScratch.Append("::", 2);
+            mScratch.Append(bytes, static_cast<int>(i));
             return mScratch.Buffer();
         }
     }
-    mScratch = KString(bytes, static_cast<int>(length));
+    mScratch.Assign(bytes, static_cast<int>(length));
     return mScratch.Buffer();
 }
 
@@ -1104,31 +1127,61 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 // ---------------------------------------------------------------------------
 // KFbxField
 
-KFbxField::KFbxField() : mWriteIndex(-1), mReadCursor(0) {}
+KFbxField::KFbxField() : mFirst(nullptr), mWriteIndex(-1), mReadCursor(0), mOwnsInstances(false) {}
 
 KFbxField::~KFbxField()
 {
-    for (KFbxFieldInstance* instance : mInstances)
+    if (mOwnsInstances)
     {
-        delete instance;
+        delete mFirst;
+        for (KFbxFieldInstance* instance : mRest)
+        {
+            delete instance;
+        }
     }
 }
 
 KFbxFieldInstance* KFbxField::AddInstance()
 {
+    if (mFirst != nullptr && !mOwnsInstances)
+    {
+        return nullptr;
+    }
     KFbxFieldInstance* instance = new (std::nothrow) KFbxFieldInstance;
     if (instance == nullptr)
     {
         return nullptr;
     }
-    mInstances.push_back(instance);
-    mWriteIndex = static_cast<int>(mInstances.size()) - 1;
+    mOwnsInstances = true;
+    if (!AppendInstance(instance))
+    {
+        delete instance;
+        return nullptr;
+    }
     return instance;
+}
+
+bool KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
+{
+    if (mFirst == nullptr)
+    {
+        mFirst = pInstance;
+    }
+    else
+    {
+        if (mRest.capacity() == 0)
+        {
+            mRest.reserve(kRepeatsReserved);
+        }
+        mRest.push_back(pInstance);
+    }
+    mWriteIndex = GetInstanceCount() - 1;
+    return true;
 }
 
 void KFbxField::NextInstance()
 {
-    if (mReadCursor < static_cast<int>(mInstances.size()))
+    if (mReadCursor < GetInstanceCount())
     {
         ++mReadCursor;
     }
@@ -1146,7 +1199,7 @@ void KFbxField::ResetCursors()
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
     : mCurrentField(0), mCurrentFieldPointer(nullptr), mLinesAsNeeded(false), mFields(kFieldTableGrowth),
-      mLastPending(0), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
+      mLastPending(0), mInstanceChunk(nullptr), mChunkUsed(0), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
       mBuffer(pBorrowedBuffer), mOwnsBuffer(false), mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0),
       mUsed(0), mCursor(0), mNextMarker(0), mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false),
       mClosedByBrace(false), mTruncated(false), mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
@@ -1165,6 +1218,7 @@ KFbxFieldBlock::~KFbxFieldBlock()
     {
         delete pending.second;
     }
+    FreeInstances();
     if (mOwnsBuffer)
     {
         KMemoryFree(mBuffer);
@@ -1207,12 +1261,134 @@ const char* KFbxFieldBlock::GetFieldName(int pIndex) const
 KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
 {
     int index = -1;
-    KFbxField* field = static_cast<KFbxField*>(mFields.Find(pName, &index));
+    if (pName != nullptr && !mNames.empty())
+    {
+        const size_t length = std::strlen(pName);
+        const auto matches = [this, pName, length](int pEntry) {
+            const NameEntry& entry = mNames[static_cast<size_t>(pEntry)];
+            return entry.mLength == length && FoldedChar(entry.mName[0]) == FoldedChar(pName[0]) &&
+                   EqualFolded(entry.mName, pName);
+        };
+        if (mNameSlots.empty())
+        {
+            for (size_t i = 0; i < mNames.size(); ++i)
+            {
+                if (matches(static_cast<int>(i)))
+                {
+                    index = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        else
+        {
+            const size_t mask = mNameSlots.size() - 1;
+            for (size_t slot = NameHash(pName, length) & mask; mNameSlots[slot] >= 0; slot = (slot + 1) & mask)
+            {
+                if (matches(mNameSlots[slot]))
+                {
+                    index = mNameSlots[slot];
+                    break;
+                }
+            }
+        }
+    }
     if (pIndex != nullptr)
     {
-        *pIndex = field != nullptr ? index : -1;
+        *pIndex = index;
     }
-    return field;
+    return index >= 0 ? mNames[static_cast<size_t>(index)].mField : nullptr;
+}
+
+void KFbxFieldBlock::IndexFieldNames()
+{
+    mNames.clear();
+    mNameSlots.clear();
+    const size_t count = static_cast<size_t>(mFields.GetCount());
+    mNames.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const char* name = nullptr;
+        KFbxField* field = static_cast<KFbxField*>(mFields.GetAt(static_cast<int>(i), &name));
+        mNames.push_back(NameEntry{name, std::strlen(name), field});
+    }
+    if (count <= kNamesSearched)
+    {
+        return;
+    }
+    // At most half the slots are taken, so a search soon meets an empty one.
+    size_t size = 16;
+    while (size < 2 * count)
+    {
+        size *= 2;
+    }
+    mNameSlots.assign(size, -1);
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        size_t slot = NameHash(mNames[i].mName, mNames[i].mLength) & mask;
+        while (mNameSlots[slot] >= 0)
+        {
+            slot = (slot + 1) & mask;
+        }
+        mNameSlots[slot] = static_cast<int>(i);
+    }
+}
+
+// A chunk of a level's instances: this header, then room for mSize of them,
+// of which the first are made (all but in the newest chunk).
+struct KFbxFieldBlock::InstanceChunk
+{
+    InstanceChunk* mPrevious;
+    size_t mSize;
+
+    KFbxFieldInstance* At(size_t pIndex)
+    {
+        return reinterpret_cast<KFbxFieldInstance*>(reinterpret_cast<unsigned char*>(this) + kInstancesAt) + pIndex;
+    }
+    // Where the instances begin, past the header and aligned for them.
+    static constexpr size_t kInstancesAt =
+        (sizeof(InstanceChunk*) + sizeof(size_t) + alignof(KFbxFieldInstance) - 1) / alignof(KFbxFieldInstance) *
+        alignof(KFbxFieldInstance);
+};
+
+KFbxFieldInstance* KFbxFieldBlock::NewInstance()
+{
+    if (mInstanceChunk == nullptr || mChunkUsed == mInstanceChunk->mSize)
+    {
+        const size_t size = mInstanceChunk == nullptr ? kFirstInstanceChunk
+                                                      : std::min(2 * mInstanceChunk->mSize, kLargestInstanceChunk);
+        void* memory = ::operator new(InstanceChunk::kInstancesAt + size * sizeof(KFbxFieldInstance), std::nothrow);
+        if (memory == nullptr)
+        {
+            return nullptr;
+        }
+        InstanceChunk* chunk = static_cast<InstanceChunk*>(memory);
+        chunk->mPrevious = mInstanceChunk;
+        chunk->mSize = size;
+        mInstanceChunk = chunk;
+        mChunkUsed = 0;
+    }
+    // An instance is made only when it is handed out.
+    KFbxFieldInstance* instance = new (mInstanceChunk->At(mChunkUsed)) KFbxFieldInstance;
+    ++mChunkUsed;
+    return instance;
+}
+
+void KFbxFieldBlock::FreeInstances()
+{
+    for (size_t made = mChunkUsed; mInstanceChunk != nullptr; )
+    {
+        InstanceChunk* previous = mInstanceChunk->mPrevious;
+        for (size_t i = 0; i < made; ++i)
+        {
+            mInstanceChunk->At(i)->~KFbxFieldInstance();
+        }
+        ::operator delete(mInstanceChunk);
+        mInstanceChunk = previous;
+        made = previous != nullptr ? previous->mSize : 0;
+    }
+    mChunkUsed = 0;
 }
 
 KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
@@ -1245,6 +1421,12 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
 
 KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
 {
+    KFbxFieldInstance* instance = nullptr;
+    return pName != nullptr ? AddField(pName, &instance) : nullptr;
+}
+
+KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInstance)
+{
     // While a level is parsed its table is empty: its names wait.
     KFbxField* field = mFields.GetCount() > 0 ? FindField(pName, nullptr) : nullptr;
     if (field == nullptr)
@@ -1258,6 +1440,10 @@ KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
         {
             return nullptr;
         }
+        if (mPendingFields.empty())
+        {
+            mPendingFields.reserve(kPendingFieldsSearched);
+        }
         mPendingFields.emplace_back(pName, field);
         mLastPending = mPendingFields.size() - 1;
         // Past a few names they are found through an index of their folded
@@ -1270,7 +1456,8 @@ KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
             }
         }
     }
-    return field->AddInstance() != nullptr ? field : nullptr;
+    *pInstance = NewInstance();
+    return *pInstance != nullptr && field->AppendInstance(*pInstance) ? field : nullptr;
 }
 
 void KFbxFieldBlock::JoinPendingFields()
@@ -1301,9 +1488,14 @@ void KFbxFieldBlock::JoinPendingFields()
             delete pending.second;
         }
     }
+    const bool joined = !mPendingFields.empty();
     mPendingFields.clear();
     mPendingIndex.clear();
     mLastPending = 0;
+    if (joined)
+    {
+        IndexFieldNames();
+    }
     SetCurrentField(mCurrentField);
 }
 
@@ -1466,12 +1658,11 @@ bool KFbxFieldBlock::ParseBinary()
             return false;
         }
         name[header.mNameLength] = 0;
-        KFbxField* field = AddFieldInstance(name);
-        if (field == nullptr)
+        KFbxFieldInstance* instance = nullptr;
+        if (AddField(name, &instance) == nullptr)
         {
             return false;
         }
-        KFbxFieldInstance* instance = field->GetWriteInstance();
         if (header.mValueCount != 0 && !TakeValueList(header, memory, values, instance))
         {
             return false;
@@ -1948,8 +2139,10 @@ bool KFbxFieldBlock::ParseAscii()
     // named last, which changes only when a name is met.
     KFbxFieldInstance* instance = nullptr;
     auto addField = [this, &name, &instance] {
-        KFbxField* field = AddFieldInstance(name.Buffer());
-        instance = field != nullptr ? field->GetWriteInstance() : nullptr;
+        if (AddField(name.Buffer(), &instance) == nullptr)
+        {
+            instance = nullptr;
+        }
     };
     const KFbxFieldInstance* runInstance = nullptr;
     int runLookAt = kShortestRun;

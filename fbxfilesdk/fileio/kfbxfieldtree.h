@@ -390,14 +390,18 @@ public:
     KFbxField(const KFbxField&) = delete;
     KFbxField& operator=(const KFbxField&) = delete;
 
-    // Appends an empty instance and makes it the write instance; null when
-    // memory runs out.
+    // Appends an empty instance, which the field owns, and makes it the
+    // write instance; null when memory runs out.
     [[nodiscard]] KFbxFieldInstance* AddInstance();
-    int GetInstanceCount() const { return static_cast<int>(mInstances.size()); }
+    int GetInstanceCount() const { return static_cast<int>(mRest.size()) + (mFirst != nullptr ? 1 : 0); }
     KFbxFieldInstance* GetInstance(int pIndex) const
     {
-        return pIndex >= 0 && pIndex < static_cast<int>(mInstances.size()) ? mInstances[static_cast<size_t>(pIndex)]
-                                                                           : nullptr;
+        if (pIndex == 0)
+        {
+            return mFirst;
+        }
+        return pIndex > 0 && pIndex <= static_cast<int>(mRest.size()) ? mRest[static_cast<size_t>(pIndex) - 1]
+                                                                       : nullptr;
     }
     KFbxFieldInstance* GetWriteInstance() const { return GetInstance(mWriteIndex); }
     KFbxFieldInstance* GetCurrentInstance() const { return GetInstance(mReadCursor); }
@@ -407,9 +411,19 @@ public:
     void ResetCursors();
 
 private:
-    std::vector<KFbxFieldInstance*> mInstances;
+    friend class KFbxFieldBlock;
+    // Appends pInstance, which the caller owns, as AddInstance appends its
+    // own; false when memory runs out. A field takes its instances one way
+    // only: a level's fields take theirs from the level.
+    bool AppendInstance(KFbxFieldInstance* pInstance);
+
+    // Most fields occur once at a level: the first instance needs no array.
+    KFbxFieldInstance* mFirst;
+    std::vector<KFbxFieldInstance*> mRest;
     int mWriteIndex;
     int mReadCursor;
+    // The instances came from AddInstance and are freed with the field.
+    bool mOwnsInstances;
 };
 
 class KFbxFieldBlock
@@ -521,6 +535,13 @@ private:
     KFbxField* FindPendingField(const char* pName);
     // Files the names that were new to the parse into the field table.
     void JoinPendingFields();
+    // Makes the name index of the field table anew.
+    void IndexFieldNames();
+    // AddFieldInstance, which also hands out the new instance.
+    KFbxField* AddField(const char* pName, KFbxFieldInstance** pInstance);
+    // An empty instance from the level's chunks; null when memory runs out.
+    KFbxFieldInstance* NewInstance();
+    void FreeInstances();
 
     struct Marker
     {
@@ -543,6 +564,23 @@ private:
     // and the pending field found last.
     std::unordered_map<std::string, size_t> mPendingIndex;
     size_t mLastPending;
+    // The field table's names in its order with their lengths, so that a
+    // search compares lengths first; past a few names, open-addressed slots
+    // (a power of two of them) of entries by a hash of length and ends.
+    struct NameEntry
+    {
+        const char* mName;
+        size_t mLength;
+        KFbxField* mField;
+    };
+    std::vector<NameEntry> mNames;
+    std::vector<int> mNameSlots;
+    // The level's instances, made a chunk at a time rather than one by one:
+    // the newest chunk (each holds the one before) and how many of its
+    // instances are made.
+    struct InstanceChunk;
+    InstanceChunk* mInstanceChunk;
+    size_t mChunkUsed;
     KChainedFile* mStream;
     int64_t mStart;
     int64_t mLimit;
