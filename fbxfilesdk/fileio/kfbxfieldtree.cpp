@@ -2210,7 +2210,7 @@ bool KFbxFieldBlock::ParseAscii()
                 parsed = false;
                 continue;
             }
-            name = KString(mText.data() + begin, static_cast<int>(end - begin));
+            name.Assign(mText.data() + begin, static_cast<int>(end - begin));
             addField();
             continue;
         }

@@ -66,6 +66,11 @@ public:
         {
             pText[end] = 0;
         }
+        if (mAsciiStarts.capacity() == 0)
+        {
+            // Room for a usual field's values at once, not 1, 2, 4 and 8.
+            mAsciiStarts.reserve(kAsciiValuesReserved);
+        }
         mAsciiStarts.push_back(pBegin);
     }
 
@@ -107,6 +112,8 @@ public:
     }
 
 private:
+    static constexpr size_t kAsciiValuesReserved = 8;
+
     friend class KFbxValueWalk;
     friend class KFbxAsciiValueWalk;
     friend class KFbxFieldBlock;
