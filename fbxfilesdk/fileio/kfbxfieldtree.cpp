@@ -375,6 +375,13 @@ bool EqualFolded(const char* pA, const char* pB)
     return FoldedChar(*pA) == FoldedChar(*pB);
 }
 
+// The same name, either of pLength characters: the same bytes, as names
+// mostly are, or the same letters in another case.
+bool SameName(const char* pA, const char* pB, size_t pLength)
+{
+    return std::memcmp(pA, pB, pLength) == 0 || EqualFolded(pA, pB);
+}
+
 std::string Folded(const char* pName)
 {
     std::string folded(pName);
@@ -1266,8 +1273,7 @@ KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
         const size_t length = std::strlen(pName);
         const auto matches = [this, pName, length](int pEntry) {
             const NameEntry& entry = mNames[static_cast<size_t>(pEntry)];
-            return entry.mLength == length && FoldedChar(entry.mName[0]) == FoldedChar(pName[0]) &&
-                   EqualFolded(entry.mName, pName);
+            return entry.mLength == length && SameName(entry.mName, pName, length);
         };
         if (mNameSlots.empty())
         {
@@ -1391,10 +1397,14 @@ void KFbxFieldBlock::FreeInstances()
     mChunkUsed = 0;
 }
 
-KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
+KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
 {
+    const auto matches = [this, pName, pLength](size_t pIndex) {
+        const std::string& name = mPendingFields[pIndex].first;
+        return name.size() == pLength && SameName(name.c_str(), pName, pLength);
+    };
     // A repeated field's name usually comes again at once.
-    if (mLastPending < mPendingFields.size() && EqualFolded(mPendingFields[mLastPending].first.c_str(), pName))
+    if (mLastPending < mPendingFields.size() && matches(mLastPending))
     {
         return mPendingFields[mLastPending].second;
     }
@@ -1402,7 +1412,7 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
     {
         for (size_t i = 0; i < mPendingFields.size(); ++i)
         {
-            if (EqualFolded(mPendingFields[i].first.c_str(), pName))
+            if (matches(i))
             {
                 mLastPending = i;
                 return mPendingFields[i].second;
@@ -1431,7 +1441,7 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInst
     KFbxField* field = mFields.GetCount() > 0 ? FindField(pName, nullptr) : nullptr;
     if (field == nullptr)
     {
-        field = FindPendingField(pName);
+        field = FindPendingField(pName, std::strlen(pName));
     }
     if (field == nullptr)
     {

@@ -538,8 +538,9 @@ private:
     // Offset of the nested block whose marker stands at pPosition, or -1
     // for an at sign that came from the file.
     int64_t MarkerAt(size_t pPosition);
-    // The field waiting to join the table under that name; null when none.
-    KFbxField* FindPendingField(const char* pName);
+    // The field waiting to join the table under that name, of pLength
+    // characters; null when none.
+    KFbxField* FindPendingField(const char* pName, size_t pLength);
     // Files the names that were new to the parse into the field table.
     void JoinPendingFields();
     // Makes the name index of the field table anew.
