@@ -1011,7 +1011,9 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
         int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
         while (mLastBlockIndex < lLastNeeded)
         {
-            void* lBlock = KMemoryCalloc(1, kBlockBytes);
+            // Every slot is written whole before it is read as a key: a block
+            // is not zeroed first.
+            void* lBlock = KMemoryAlloc(kBlockBytes);
             if (!lBlock)
             {
                 lComplete = false;

@@ -284,6 +284,36 @@ uint32_t UniformRun(const unsigned char* pList, uint32_t pCount, int64_t pWidth)
 // Longest repeating pattern of codes looked for in a mixed list.
 constexpr uint32_t kLongestPattern = 16;
 
+// How many of the first pWhole repetitions of pPeriod codes, pWidth bytes
+// each, hold the codes pCodes at pOffsets: a pattern of a few codes, as a
+// key's is, is checked with its codes and offsets in registers.
+template <uint32_t pPeriod>
+int64_t Repetitions(const unsigned char* pList, int64_t pWhole, int64_t pWidth, const unsigned char* pCodes,
+                    const int64_t* pOffsets)
+{
+    unsigned char codes[pPeriod];
+    int64_t offsets[pPeriod];
+    for (uint32_t i = 0; i < pPeriod; ++i)
+    {
+        codes[i] = pCodes[i];
+        offsets[i] = pOffsets[i];
+    }
+    int64_t repetition = 0;
+    for (const unsigned char* at = pList; repetition < pWhole; ++repetition, at += pWidth)
+    {
+        unsigned differ = 0;
+        for (uint32_t i = 0; i < pPeriod; ++i)
+        {
+            differ |= static_cast<unsigned>(at[offsets[i]] ^ codes[i]);
+        }
+        if (differ != 0)
+        {
+            break;
+        }
+    }
+    return repetition;
+}
+
 // A list of values in whole repetitions of the codes of its first few, as the
 // keys of a curve of one key shape are: those codes must be of fixed widths
 // and the first must come again after them. How many values lie in the
@@ -317,18 +347,27 @@ uint32_t PatternRun(const unsigned char* pList, uint32_t pCount, int64_t pLength
         width += codeWidth;
     }
     const int64_t whole = std::min<int64_t>(pCount / period, pLength / width);
-    const unsigned char* at = pList;
     int64_t repetition = 0;
-    for (; repetition < whole; ++repetition, at += width)
+    switch (period)
     {
-        uint32_t i = 0;
-        while (i < period && at[offsets[i]] == codes[i])
+    case 1: repetition = Repetitions<1>(pList, whole, width, codes, offsets); break;
+    case 2: repetition = Repetitions<2>(pList, whole, width, codes, offsets); break;
+    case 3: repetition = Repetitions<3>(pList, whole, width, codes, offsets); break;
+    case 4: repetition = Repetitions<4>(pList, whole, width, codes, offsets); break;
+    case 5: repetition = Repetitions<5>(pList, whole, width, codes, offsets); break;
+    case 6: repetition = Repetitions<6>(pList, whole, width, codes, offsets); break;
+    default:
+        for (const unsigned char* at = pList; repetition < whole; ++repetition, at += width)
         {
-            ++i;
-        }
-        if (i < period)
-        {
-            break;
+            uint32_t i = 0;
+            while (i < period && at[offsets[i]] == codes[i])
+            {
+                ++i;
+            }
+            if (i < period)
+            {
+                break;
+            }
         }
     }
     *pPosition = repetition * width;
