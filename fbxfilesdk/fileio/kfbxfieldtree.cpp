@@ -444,14 +444,8 @@ size_t NameHash(const char* pName, size_t pLength)
     return (pLength * 0x9E3779B1u) ^ (ends * 0x85EBCA6Bu);
 }
 
-// A level with more names than this finds them through the hash slots.
-constexpr size_t kNamesSearched = 8;
-
-// Instances of a level's first chunk, and of its largest.
-constexpr size_t kFirstInstanceChunk = 4;
 // Room first made for the instances of a name that comes again.
 constexpr size_t kRepeatsReserved = 4;
-constexpr size_t kLargestInstanceChunk = 128;
 
 // Room first made for the text of an ASCII level.
 constexpr size_t kLevelTextReserve = 512;
@@ -813,8 +807,8 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     const char* bytes = reinterpret_cast<const char*>(mList + offset + 4);
     // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name.
     for (const char* zero = length > 1 ? static_cast<const char*>(std::memchr(bytes, 0, length - 1)) : nullptr;
-         zero != nullptr;
-         zero = static_cast<const char*>(std::memchr(zero + 1, 0, length - 1 - static_cast<uint32_t>(zero + 1 - bytes))))
+         zero != nullptr; zero = static_cast<const char*>(
+                              std::memchr(zero + 1, 0, length - 1 - static_cast<uint32_t>(zero + 1 - bytes))))
     {
         if (zero[1] == 1)
         {
@@ -1245,26 +1239,18 @@ void KFbxField::ResetCursors()
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
     : mCurrentField(0), mCurrentFieldPointer(nullptr), mLinesAsNeeded(false), mFields(kFieldTableGrowth),
-      mLastPending(0), mInstanceChunk(nullptr), mChunkUsed(0), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
-      mBuffer(pBorrowedBuffer), mOwnsBuffer(false), mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0),
-      mUsed(0), mCursor(0), mNextMarker(0), mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false),
-      mClosedByBrace(false), mTruncated(false), mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mLastPending(0), mNames(nullptr), mNameCount(0), mStream(pStream), mStart(pStart), mLimit(pLimit),
+      mBinary(pBinary), mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
+      mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
+      mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mClosedByBrace(false), mTruncated(false),
+      mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
 KFbxFieldBlock::~KFbxFieldBlock()
 {
     CloseChildBlock();
-    for (int i = 0; i < mFields.GetCount(); ++i)
-    {
-        delete static_cast<KFbxField*>(mFields.GetAt(i));
-    }
     mFields.Clear();
-    for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
-    {
-        delete pending.second;
-    }
-    FreeInstances();
     if (mOwnsBuffer)
     {
         KMemoryFree(mBuffer);
@@ -1307,7 +1293,7 @@ const char* KFbxFieldBlock::GetFieldName(int pIndex) const
 KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
 {
     int index = -1;
-    if (pName != nullptr && !mNames.empty())
+    if (pName != nullptr && mNameCount != 0)
     {
         const size_t length = std::strlen(pName);
         const auto matches = [this, pName, length](int pEntry) {
@@ -1316,7 +1302,7 @@ KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
         };
         if (mNameSlots.empty())
         {
-            for (size_t i = 0; i < mNames.size(); ++i)
+            for (size_t i = 0; i < mNameCount; ++i)
             {
                 if (matches(static_cast<int>(i)))
                 {
@@ -1347,17 +1333,24 @@ KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
 
 void KFbxFieldBlock::IndexFieldNames()
 {
-    mNames.clear();
+    mManyNames.clear();
     mNameSlots.clear();
     const size_t count = static_cast<size_t>(mFields.GetCount());
-    mNames.reserve(count);
+    NameEntry* names = mFewNames;
+    if (count > kFewNames)
+    {
+        mManyNames.resize(count);
+        names = mManyNames.data();
+    }
     for (size_t i = 0; i < count; ++i)
     {
         const char* name = nullptr;
         KFbxField* field = static_cast<KFbxField*>(mFields.GetAt(static_cast<int>(i), &name));
-        mNames.push_back(NameEntry{name, std::strlen(name), field});
+        names[i] = NameEntry{name, std::strlen(name), field};
     }
-    if (count <= kNamesSearched)
+    mNames = names;
+    mNameCount = count;
+    if (count <= kFewNames)
     {
         return;
     }
@@ -1378,62 +1371,6 @@ void KFbxFieldBlock::IndexFieldNames()
         }
         mNameSlots[slot] = static_cast<int>(i);
     }
-}
-
-// A chunk of a level's instances: this header, then room for mSize of them,
-// of which the first are made (all but in the newest chunk).
-struct KFbxFieldBlock::InstanceChunk
-{
-    InstanceChunk* mPrevious;
-    size_t mSize;
-
-    KFbxFieldInstance* At(size_t pIndex)
-    {
-        return reinterpret_cast<KFbxFieldInstance*>(reinterpret_cast<unsigned char*>(this) + kInstancesAt) + pIndex;
-    }
-    // Where the instances begin, past the header and aligned for them.
-    static constexpr size_t kInstancesAt =
-        (sizeof(InstanceChunk*) + sizeof(size_t) + alignof(KFbxFieldInstance) - 1) / alignof(KFbxFieldInstance) *
-        alignof(KFbxFieldInstance);
-};
-
-KFbxFieldInstance* KFbxFieldBlock::NewInstance()
-{
-    if (mInstanceChunk == nullptr || mChunkUsed == mInstanceChunk->mSize)
-    {
-        const size_t size = mInstanceChunk == nullptr ? kFirstInstanceChunk
-                                                      : std::min(2 * mInstanceChunk->mSize, kLargestInstanceChunk);
-        void* memory = ::operator new(InstanceChunk::kInstancesAt + size * sizeof(KFbxFieldInstance), std::nothrow);
-        if (memory == nullptr)
-        {
-            return nullptr;
-        }
-        InstanceChunk* chunk = static_cast<InstanceChunk*>(memory);
-        chunk->mPrevious = mInstanceChunk;
-        chunk->mSize = size;
-        mInstanceChunk = chunk;
-        mChunkUsed = 0;
-    }
-    // An instance is made only when it is handed out.
-    KFbxFieldInstance* instance = new (mInstanceChunk->At(mChunkUsed)) KFbxFieldInstance;
-    ++mChunkUsed;
-    return instance;
-}
-
-void KFbxFieldBlock::FreeInstances()
-{
-    for (size_t made = mChunkUsed; mInstanceChunk != nullptr; )
-    {
-        InstanceChunk* previous = mInstanceChunk->mPrevious;
-        for (size_t i = 0; i < made; ++i)
-        {
-            mInstanceChunk->At(i)->~KFbxFieldInstance();
-        }
-        ::operator delete(mInstanceChunk);
-        mInstanceChunk = previous;
-        made = previous != nullptr ? previous->mSize : 0;
-    }
-    mChunkUsed = 0;
 }
 
 KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
@@ -1484,7 +1421,7 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInst
     }
     if (field == nullptr)
     {
-        field = new (std::nothrow) KFbxField;
+        field = mFieldPool.New();
         if (field == nullptr)
         {
             return nullptr;
@@ -1505,7 +1442,7 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInst
             }
         }
     }
-    *pInstance = NewInstance();
+    *pInstance = mInstancePool.New();
     return *pInstance != nullptr && field->AppendInstance(*pInstance) ? field : nullptr;
 }
 
@@ -1532,10 +1469,8 @@ void KFbxFieldBlock::JoinPendingFields()
     }
     for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
     {
-        if (!mFields.Add(pending.first.c_str(), pending.second))
-        {
-            delete pending.second;
-        }
+        // A field left out of the table is freed with the level.
+        (void)mFields.Add(pending.first.c_str(), pending.second);
     }
     const bool joined = !mPendingFields.empty();
     mPendingFields.clear();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -408,7 +409,7 @@ public:
             return mFirst;
         }
         return pIndex > 0 && pIndex <= static_cast<int>(mRest.size()) ? mRest[static_cast<size_t>(pIndex) - 1]
-                                                                       : nullptr;
+                                                                      : nullptr;
     }
     KFbxFieldInstance* GetWriteInstance() const { return GetInstance(mWriteIndex); }
     KFbxFieldInstance* GetCurrentInstance() const { return GetInstance(mReadCursor); }
@@ -431,6 +432,75 @@ private:
     int mReadCursor;
     // The instances came from AddInstance and are freed with the field.
     bool mOwnsInstances;
+};
+
+// Objects of a level made a chunk at a time rather than one by one, and freed
+// all together with the pool: chunks grow from pFirst objects to pLargest.
+// An object is made only when it is handed out.
+template <typename T, size_t pFirst, size_t pLargest>
+class KFbxChunkPool
+{
+public:
+    KFbxChunkPool() : mChunk(nullptr), mUsed(0) {}
+    ~KFbxChunkPool()
+    {
+        for (size_t made = mUsed; mChunk != nullptr;)
+        {
+            Chunk* previous = mChunk->mPrevious;
+            for (size_t i = 0; i < made; ++i)
+            {
+                mChunk->At(i)->~T();
+            }
+            ::operator delete(mChunk);
+            mChunk = previous;
+            made = previous != nullptr ? previous->mSize : 0;
+        }
+    }
+    KFbxChunkPool(const KFbxChunkPool&) = delete;
+    KFbxChunkPool& operator=(const KFbxChunkPool&) = delete;
+
+    // A new object; null when memory runs out.
+    T* New()
+    {
+        if (mChunk == nullptr || mUsed == mChunk->mSize)
+        {
+            const size_t size =
+                mChunk == nullptr ? pFirst : (2 * mChunk->mSize < pLargest ? 2 * mChunk->mSize : pLargest);
+            void* memory = ::operator new(Chunk::kObjectsAt + size * sizeof(T), std::nothrow);
+            if (memory == nullptr)
+            {
+                return nullptr;
+            }
+            Chunk* chunk = static_cast<Chunk*>(memory);
+            chunk->mPrevious = mChunk;
+            chunk->mSize = size;
+            mChunk = chunk;
+            mUsed = 0;
+        }
+        T* object = new (mChunk->At(mUsed)) T;
+        ++mUsed;
+        return object;
+    }
+
+private:
+    // A chunk: this header, then room for mSize objects, of which all are
+    // made but in the newest chunk.
+    struct Chunk
+    {
+        Chunk* mPrevious;
+        size_t mSize;
+
+        // Where the objects begin, past the header and aligned for them.
+        static constexpr size_t kObjectsAt =
+            (sizeof(Chunk*) + sizeof(size_t) + alignof(T) - 1) / alignof(T) * alignof(T);
+        T* At(size_t pIndex)
+        {
+            return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + kObjectsAt) + pIndex;
+        }
+    };
+
+    Chunk* mChunk;
+    size_t mUsed;
 };
 
 class KFbxFieldBlock
@@ -547,9 +617,6 @@ private:
     void IndexFieldNames();
     // AddFieldInstance, which also hands out the new instance.
     KFbxField* AddField(const char* pName, KFbxFieldInstance** pInstance);
-    // An empty instance from the level's chunks; null when memory runs out.
-    KFbxFieldInstance* NewInstance();
-    void FreeInstances();
 
     struct Marker
     {
@@ -581,14 +648,21 @@ private:
         size_t mLength;
         KFbxField* mField;
     };
-    std::vector<NameEntry> mNames;
+    // The entries lie in mFewNames for a level of a few names, which then
+    // needs no allocation for them, else in mManyNames.
+    static constexpr size_t kFewNames = 8;
+    const NameEntry* mNames;
+    size_t mNameCount;
+    NameEntry mFewNames[kFewNames];
+    std::vector<NameEntry> mManyNames;
     std::vector<int> mNameSlots;
-    // The level's instances, made a chunk at a time rather than one by one:
-    // the newest chunk (each holds the one before) and how many of its
-    // instances are made.
-    struct InstanceChunk;
-    InstanceChunk* mInstanceChunk;
-    size_t mChunkUsed;
+    // The level's fields and instances, freed with the level: the first
+    // chunk of each holds a usual level's, later ones more.
+    static constexpr size_t kFirstChunk = 4;
+    static constexpr size_t kLargestFieldChunk = 64;
+    static constexpr size_t kLargestInstanceChunk = 128;
+    KFbxChunkPool<KFbxField, kFirstChunk, kLargestFieldChunk> mFieldPool;
+    KFbxChunkPool<KFbxFieldInstance, kFirstChunk, kLargestInstanceChunk> mInstancePool;
     KChainedFile* mStream;
     int64_t mStart;
     int64_t mLimit;
