@@ -500,6 +500,16 @@ KString& KString::Assign(const char* pText, int pLength)
         mData[mLength] = '\0';
         return *this;
     }
+    // A short text into a string with no heap block goes inline at once.
+    if ((mData == mInline || mData == gEmptyBuffer) && pLength + 1 < kInlineSize)
+    {
+        memmove(mInline, pText, size_t(pLength));
+        mData = mInline;
+        mLength = pLength;
+        mCapacity = pLength;
+        mInline[pLength] = '\0';
+        return *this;
+    }
     AssignBuffer(pLength, pText);
     return *this;
 }

@@ -459,6 +459,14 @@ TEST(KString, AssignAndAppendTakeCountedTexts)
     lString.Append(lString.Buffer(), 2);
     EXPECT_EQ(lString.GetLen(), 11);
 
+    KString lShort;
+    lShort.Assign("inline text", 6);
+    EXPECT_STREQ(lShort.Buffer(), "inline");
+    lShort.Assign(lShort.Buffer() + 2, 3);
+    EXPECT_STREQ(lShort.Buffer(), "lin") << "own inline text";
+    lShort.Append(lLong.data(), 70);
+    EXPECT_EQ(std::string(lShort.Buffer()), "lin" + lLong.substr(0, 70));
+
     lString.Assign(nullptr, 3);
     EXPECT_FALSE(lString.IsOK());
     lString.Assign("ok", 2);
