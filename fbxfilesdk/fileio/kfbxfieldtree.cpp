@@ -1167,41 +1167,29 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 // ---------------------------------------------------------------------------
 // KFbxField
 
-KFbxField::KFbxField() : mFirst(nullptr), mWriteIndex(-1), mReadCursor(0), mOwnsInstances(false) {}
+KFbxField::KFbxField() : mFirst(nullptr), mWriteIndex(-1), mReadCursor(0) {}
 
 KFbxField::~KFbxField()
 {
-    if (mOwnsInstances)
+    for (KFbxFieldInstance* instance : mOwned)
     {
-        delete mFirst;
-        for (KFbxFieldInstance* instance : mRest)
-        {
-            delete instance;
-        }
+        delete instance;
     }
 }
 
 KFbxFieldInstance* KFbxField::AddInstance()
 {
-    if (mFirst != nullptr && !mOwnsInstances)
-    {
-        return nullptr;
-    }
     KFbxFieldInstance* instance = new (std::nothrow) KFbxFieldInstance;
     if (instance == nullptr)
     {
         return nullptr;
     }
-    mOwnsInstances = true;
-    if (!AppendInstance(instance))
-    {
-        delete instance;
-        return nullptr;
-    }
+    mOwned.push_back(instance);
+    AppendInstance(instance);
     return instance;
 }
 
-bool KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
+void KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
 {
     if (mFirst == nullptr)
     {
@@ -1216,7 +1204,6 @@ bool KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
         mRest.push_back(pInstance);
     }
     mWriteIndex = GetInstanceCount() - 1;
-    return true;
 }
 
 void KFbxField::NextInstance()
@@ -1443,7 +1430,12 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInst
         }
     }
     *pInstance = mInstancePool.New();
-    return *pInstance != nullptr && field->AppendInstance(*pInstance) ? field : nullptr;
+    if (*pInstance == nullptr)
+    {
+        return nullptr;
+    }
+    field->AppendInstance(*pInstance);
+    return field;
 }
 
 void KFbxFieldBlock::JoinPendingFields()

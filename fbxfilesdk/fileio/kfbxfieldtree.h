@@ -421,17 +421,16 @@ public:
 private:
     friend class KFbxFieldBlock;
     // Appends pInstance, which the caller owns, as AddInstance appends its
-    // own; false when memory runs out. A field takes its instances one way
-    // only: a level's fields take theirs from the level.
-    bool AppendInstance(KFbxFieldInstance* pInstance);
+    // own: a level's fields take theirs from the level.
+    void AppendInstance(KFbxFieldInstance* pInstance);
 
     // Most fields occur once at a level: the first instance needs no array.
     KFbxFieldInstance* mFirst;
     std::vector<KFbxFieldInstance*> mRest;
     int mWriteIndex;
     int mReadCursor;
-    // The instances came from AddInstance and are freed with the field.
-    bool mOwnsInstances;
+    // The instances that came from AddInstance, freed with the field.
+    std::vector<KFbxFieldInstance*> mOwned;
 };
 
 // Objects of a level made a chunk at a time rather than one by one, and freed

@@ -1315,6 +1315,11 @@ TEST(KFbxFieldBlock, NamesAreFoundInAnyCaseAndInstancesKeepTheirOrder)
                 ASSERT_EQ(lField->GetInstance(r)->GetInt(0), r * 1000 + i) << lName << " " << r;
             }
             EXPECT_EQ(lField->GetInstance(lCase.mRepeats), nullptr);
+            // An instance added by hand joins those of the level.
+            KFbxFieldInstance* lAdded = lField->AddInstance();
+            ASSERT_NE(lAdded, nullptr);
+            EXPECT_EQ(lField->GetInstance(lCase.mRepeats), lAdded);
+            EXPECT_EQ(lField->GetWriteInstance(), lAdded);
         }
         for (const char* lAbsent : {"N1x2", "M1x1", "N1x", "", "N99x1", "N999x1", "N1x1 "})
         {
