@@ -1011,9 +1011,7 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
         int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
         while (mLastBlockIndex < lLastNeeded)
         {
-            // Every slot is written whole before it is read as a key: a block
-            // is not zeroed first.
-            void* lBlock = KMemoryAlloc(kBlockBytes);
+            void* lBlock = KMemoryCalloc(1, kBlockBytes);
             if (!lBlock)
             {
                 lComplete = false;
