@@ -284,6 +284,36 @@ uint32_t UniformRun(const unsigned char* pList, uint32_t pCount, int64_t pWidth)
 // Longest repeating pattern of codes looked for in a mixed list.
 constexpr uint32_t kLongestPattern = 16;
 
+// How many of the first pWhole repetitions of pPeriod codes, pWidth bytes
+// each, hold the codes pCodes at pOffsets: a pattern of a few codes, as a
+// key's is, is checked with its codes and offsets in registers.
+template <uint32_t pPeriod>
+int64_t Repetitions(const unsigned char* pList, int64_t pWhole, int64_t pWidth, const unsigned char* pCodes,
+                    const int64_t* pOffsets)
+{
+    unsigned char codes[pPeriod];
+    int64_t offsets[pPeriod];
+    for (uint32_t i = 0; i < pPeriod; ++i)
+    {
+        codes[i] = pCodes[i];
+        offsets[i] = pOffsets[i];
+    }
+    int64_t repetition = 0;
+    for (const unsigned char* at = pList; repetition < pWhole; ++repetition, at += pWidth)
+    {
+        unsigned differ = 0;
+        for (uint32_t i = 0; i < pPeriod; ++i)
+        {
+            differ |= static_cast<unsigned>(at[offsets[i]] ^ codes[i]);
+        }
+        if (differ != 0)
+        {
+            break;
+        }
+    }
+    return repetition;
+}
+
 // A list of values in whole repetitions of the codes of its first few, as the
 // keys of a curve of one key shape are: those codes must be of fixed widths
 // and the first must come again after them. How many values lie in the
@@ -317,18 +347,27 @@ uint32_t PatternRun(const unsigned char* pList, uint32_t pCount, int64_t pLength
         width += codeWidth;
     }
     const int64_t whole = std::min<int64_t>(pCount / period, pLength / width);
-    const unsigned char* at = pList;
     int64_t repetition = 0;
-    for (; repetition < whole; ++repetition, at += width)
+    switch (period)
     {
-        uint32_t i = 0;
-        while (i < period && at[offsets[i]] == codes[i])
+    case 1: repetition = Repetitions<1>(pList, whole, width, codes, offsets); break;
+    case 2: repetition = Repetitions<2>(pList, whole, width, codes, offsets); break;
+    case 3: repetition = Repetitions<3>(pList, whole, width, codes, offsets); break;
+    case 4: repetition = Repetitions<4>(pList, whole, width, codes, offsets); break;
+    case 5: repetition = Repetitions<5>(pList, whole, width, codes, offsets); break;
+    case 6: repetition = Repetitions<6>(pList, whole, width, codes, offsets); break;
+    default:
+        for (const unsigned char* at = pList; repetition < whole; ++repetition, at += width)
         {
-            ++i;
-        }
-        if (i < period)
-        {
-            break;
+            uint32_t i = 0;
+            while (i < period && at[offsets[i]] == codes[i])
+            {
+                ++i;
+            }
+            if (i < period)
+            {
+                break;
+            }
         }
     }
     *pPosition = repetition * width;
@@ -375,6 +414,13 @@ bool EqualFolded(const char* pA, const char* pB)
     return FoldedChar(*pA) == FoldedChar(*pB);
 }
 
+// The same name, either of pLength characters: the same bytes, as names
+// mostly are, or the same letters in another case.
+bool SameName(const char* pA, const char* pB, size_t pLength)
+{
+    return std::memcmp(pA, pB, pLength) == 0 || EqualFolded(pA, pB);
+}
+
 std::string Folded(const char* pName)
 {
     std::string folded(pName);
@@ -384,6 +430,22 @@ std::string Folded(const char* pName)
     }
     return folded;
 }
+
+// Hash of a name's length and folded ends: cheap to take of a name looked
+// up, and names of one level seldom share all three.
+size_t NameHash(const char* pName, size_t pLength)
+{
+    if (pLength == 0)
+    {
+        return 0;
+    }
+    const size_t ends = static_cast<unsigned char>(FoldedChar(pName[0])) * 31u +
+                        static_cast<unsigned char>(FoldedChar(pName[pLength - 1]));
+    return (pLength * 0x9E3779B1u) ^ (ends * 0x85EBCA6Bu);
+}
+
+// Room first made for the instances of a name that comes again.
+constexpr size_t kRepeatsReserved = 4;
 
 // Room first made for the text of an ASCII level.
 constexpr size_t kLevelTextReserve = 512;
@@ -731,11 +793,11 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     {
         return text;
     }
-    if (GetValueType(pIndex) != 'S' || DataOffset(pIndex) < 0)
+    const int64_t offset = DataOffset(pIndex);
+    if (offset < 0 || mList[offset - 1] != 'S')
     {
         return "";
     }
-    int64_t offset = DataOffset(pIndex);
     uint32_t length = FbxGetU32(mList + offset, mBigEndian);
     if (length > static_cast<uint32_t>(INT_MAX))
     {
@@ -745,19 +807,20 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     const char* bytes = reinterpret_cast<const char*>(mList + offset + 4);
     // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name.
     for (const char* zero = length > 1 ? static_cast<const char*>(std::memchr(bytes, 0, length - 1)) : nullptr;
-         zero != nullptr;
-         zero = static_cast<const char*>(std::memchr(zero + 1, 0, length - 1 - static_cast<uint32_t>(zero + 1 - bytes))))
+         zero != nullptr; zero = static_cast<const char*>(
+                              std::memchr(zero + 1, 0, length - 1 - static_cast<uint32_t>(zero + 1 - bytes))))
     {
         if (zero[1] == 1)
         {
             const uint32_t i = static_cast<uint32_t>(zero - bytes);
-            mScratch = KString(bytes + i + 2, static_cast<int>(length - i - 2));
-            mScratch += "::";
-            mScratch += KString(bytes, static_cast<int>(i));
+            // The scratch text is filled in place: no temporary texts.
+            mScratch.Assign(bytes + i + 2, static_cast<int>(length - i - 2));
+            mScratch.Append("::", 2);
+            mScratch.Append(bytes, static_cast<int>(i));
             return mScratch.Buffer();
         }
     }
-    mScratch = KString(bytes, static_cast<int>(length));
+    mScratch.Assign(bytes, static_cast<int>(length));
     return mScratch.Buffer();
 }
 
@@ -1104,11 +1167,11 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 // ---------------------------------------------------------------------------
 // KFbxField
 
-KFbxField::KFbxField() : mWriteIndex(-1), mReadCursor(0) {}
+KFbxField::KFbxField() : mFirst(nullptr), mWriteIndex(-1), mReadCursor(0) {}
 
 KFbxField::~KFbxField()
 {
-    for (KFbxFieldInstance* instance : mInstances)
+    for (KFbxFieldInstance* instance : mOwned)
     {
         delete instance;
     }
@@ -1121,14 +1184,31 @@ KFbxFieldInstance* KFbxField::AddInstance()
     {
         return nullptr;
     }
-    mInstances.push_back(instance);
-    mWriteIndex = static_cast<int>(mInstances.size()) - 1;
+    mOwned.push_back(instance);
+    AppendInstance(instance);
     return instance;
+}
+
+void KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
+{
+    if (mFirst == nullptr)
+    {
+        mFirst = pInstance;
+    }
+    else
+    {
+        if (mRest.capacity() == 0)
+        {
+            mRest.reserve(kRepeatsReserved);
+        }
+        mRest.push_back(pInstance);
+    }
+    mWriteIndex = GetInstanceCount() - 1;
 }
 
 void KFbxField::NextInstance()
 {
-    if (mReadCursor < static_cast<int>(mInstances.size()))
+    if (mReadCursor < GetInstanceCount())
     {
         ++mReadCursor;
     }
@@ -1146,25 +1226,18 @@ void KFbxField::ResetCursors()
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
     : mCurrentField(0), mCurrentFieldPointer(nullptr), mLinesAsNeeded(false), mFields(kFieldTableGrowth),
-      mLastPending(0), mStream(pStream), mStart(pStart), mLimit(pLimit), mBinary(pBinary), mBigEndian(pBigEndian),
-      mBuffer(pBorrowedBuffer), mOwnsBuffer(false), mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0),
-      mUsed(0), mCursor(0), mNextMarker(0), mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false),
-      mClosedByBrace(false), mTruncated(false), mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mLastPending(0), mNames(nullptr), mNameCount(0), mStream(pStream), mStart(pStart), mLimit(pLimit),
+      mBinary(pBinary), mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
+      mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
+      mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mClosedByBrace(false), mTruncated(false),
+      mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
 KFbxFieldBlock::~KFbxFieldBlock()
 {
     CloseChildBlock();
-    for (int i = 0; i < mFields.GetCount(); ++i)
-    {
-        delete static_cast<KFbxField*>(mFields.GetAt(i));
-    }
     mFields.Clear();
-    for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
-    {
-        delete pending.second;
-    }
     if (mOwnsBuffer)
     {
         KMemoryFree(mBuffer);
@@ -1207,18 +1280,94 @@ const char* KFbxFieldBlock::GetFieldName(int pIndex) const
 KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
 {
     int index = -1;
-    KFbxField* field = static_cast<KFbxField*>(mFields.Find(pName, &index));
+    if (pName != nullptr && mNameCount != 0)
+    {
+        const size_t length = std::strlen(pName);
+        const auto matches = [this, pName, length](int pEntry) {
+            const NameEntry& entry = mNames[static_cast<size_t>(pEntry)];
+            return entry.mLength == length && SameName(entry.mName, pName, length);
+        };
+        if (mNameSlots.empty())
+        {
+            for (size_t i = 0; i < mNameCount; ++i)
+            {
+                if (matches(static_cast<int>(i)))
+                {
+                    index = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        else
+        {
+            const size_t mask = mNameSlots.size() - 1;
+            for (size_t slot = NameHash(pName, length) & mask; mNameSlots[slot] >= 0; slot = (slot + 1) & mask)
+            {
+                if (matches(mNameSlots[slot]))
+                {
+                    index = mNameSlots[slot];
+                    break;
+                }
+            }
+        }
+    }
     if (pIndex != nullptr)
     {
-        *pIndex = field != nullptr ? index : -1;
+        *pIndex = index;
     }
-    return field;
+    return index >= 0 ? mNames[static_cast<size_t>(index)].mField : nullptr;
 }
 
-KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
+void KFbxFieldBlock::IndexFieldNames()
 {
+    mManyNames.clear();
+    mNameSlots.clear();
+    const size_t count = static_cast<size_t>(mFields.GetCount());
+    NameEntry* names = mFewNames;
+    if (count > kFewNames)
+    {
+        mManyNames.resize(count);
+        names = mManyNames.data();
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const char* name = nullptr;
+        KFbxField* field = static_cast<KFbxField*>(mFields.GetAt(static_cast<int>(i), &name));
+        names[i] = NameEntry{name, std::strlen(name), field};
+    }
+    mNames = names;
+    mNameCount = count;
+    if (count <= kFewNames)
+    {
+        return;
+    }
+    // At most half the slots are taken, so a search soon meets an empty one.
+    size_t size = 16;
+    while (size < 2 * count)
+    {
+        size *= 2;
+    }
+    mNameSlots.assign(size, -1);
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        size_t slot = NameHash(mNames[i].mName, mNames[i].mLength) & mask;
+        while (mNameSlots[slot] >= 0)
+        {
+            slot = (slot + 1) & mask;
+        }
+        mNameSlots[slot] = static_cast<int>(i);
+    }
+}
+
+KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
+{
+    const auto matches = [this, pName, pLength](size_t pIndex) {
+        const std::string& name = mPendingFields[pIndex].first;
+        return name.size() == pLength && SameName(name.c_str(), pName, pLength);
+    };
     // A repeated field's name usually comes again at once.
-    if (mLastPending < mPendingFields.size() && EqualFolded(mPendingFields[mLastPending].first.c_str(), pName))
+    if (mLastPending < mPendingFields.size() && matches(mLastPending))
     {
         return mPendingFields[mLastPending].second;
     }
@@ -1226,7 +1375,7 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
     {
         for (size_t i = 0; i < mPendingFields.size(); ++i)
         {
-            if (EqualFolded(mPendingFields[i].first.c_str(), pName))
+            if (matches(i))
             {
                 mLastPending = i;
                 return mPendingFields[i].second;
@@ -1245,18 +1394,28 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName)
 
 KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
 {
+    KFbxFieldInstance* instance = nullptr;
+    return pName != nullptr ? AddField(pName, &instance) : nullptr;
+}
+
+KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInstance)
+{
     // While a level is parsed its table is empty: its names wait.
     KFbxField* field = mFields.GetCount() > 0 ? FindField(pName, nullptr) : nullptr;
     if (field == nullptr)
     {
-        field = FindPendingField(pName);
+        field = FindPendingField(pName, std::strlen(pName));
     }
     if (field == nullptr)
     {
-        field = new (std::nothrow) KFbxField;
+        field = mFieldPool.New();
         if (field == nullptr)
         {
             return nullptr;
+        }
+        if (mPendingFields.empty())
+        {
+            mPendingFields.reserve(kPendingFieldsSearched);
         }
         mPendingFields.emplace_back(pName, field);
         mLastPending = mPendingFields.size() - 1;
@@ -1270,7 +1429,13 @@ KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
             }
         }
     }
-    return field->AddInstance() != nullptr ? field : nullptr;
+    *pInstance = mInstancePool.New();
+    if (*pInstance == nullptr)
+    {
+        return nullptr;
+    }
+    field->AppendInstance(*pInstance);
+    return field;
 }
 
 void KFbxFieldBlock::JoinPendingFields()
@@ -1296,14 +1461,17 @@ void KFbxFieldBlock::JoinPendingFields()
     }
     for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
     {
-        if (!mFields.Add(pending.first.c_str(), pending.second))
-        {
-            delete pending.second;
-        }
+        // A field left out of the table is freed with the level.
+        (void)mFields.Add(pending.first.c_str(), pending.second);
     }
+    const bool joined = !mPendingFields.empty();
     mPendingFields.clear();
     mPendingIndex.clear();
     mLastPending = 0;
+    if (joined)
+    {
+        IndexFieldNames();
+    }
     SetCurrentField(mCurrentField);
 }
 
@@ -1466,12 +1634,11 @@ bool KFbxFieldBlock::ParseBinary()
             return false;
         }
         name[header.mNameLength] = 0;
-        KFbxField* field = AddFieldInstance(name);
-        if (field == nullptr)
+        KFbxFieldInstance* instance = nullptr;
+        if (AddField(name, &instance) == nullptr)
         {
             return false;
         }
-        KFbxFieldInstance* instance = field->GetWriteInstance();
         if (header.mValueCount != 0 && !TakeValueList(header, memory, values, instance))
         {
             return false;
@@ -1948,8 +2115,10 @@ bool KFbxFieldBlock::ParseAscii()
     // named last, which changes only when a name is met.
     KFbxFieldInstance* instance = nullptr;
     auto addField = [this, &name, &instance] {
-        KFbxField* field = AddFieldInstance(name.Buffer());
-        instance = field != nullptr ? field->GetWriteInstance() : nullptr;
+        if (AddField(name.Buffer(), &instance) == nullptr)
+        {
+            instance = nullptr;
+        }
     };
     const KFbxFieldInstance* runInstance = nullptr;
     int runLookAt = kShortestRun;
@@ -2017,7 +2186,7 @@ bool KFbxFieldBlock::ParseAscii()
                 parsed = false;
                 continue;
             }
-            name = KString(mText.data() + begin, static_cast<int>(end - begin));
+            name.Assign(mText.data() + begin, static_cast<int>(end - begin));
             addField();
             continue;
         }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,11 @@ public:
         {
             pText[end] = 0;
         }
+        if (mAsciiStarts.capacity() == 0)
+        {
+            // Room for a usual field's values at once, not 1, 2, 4 and 8.
+            mAsciiStarts.reserve(kAsciiValuesReserved);
+        }
         mAsciiStarts.push_back(pBegin);
     }
 
@@ -107,6 +113,8 @@ public:
     }
 
 private:
+    static constexpr size_t kAsciiValuesReserved = 8;
+
     friend class KFbxValueWalk;
     friend class KFbxAsciiValueWalk;
     friend class KFbxFieldBlock;
@@ -390,14 +398,18 @@ public:
     KFbxField(const KFbxField&) = delete;
     KFbxField& operator=(const KFbxField&) = delete;
 
-    // Appends an empty instance and makes it the write instance; null when
-    // memory runs out.
+    // Appends an empty instance, which the field owns, and makes it the
+    // write instance; null when memory runs out.
     [[nodiscard]] KFbxFieldInstance* AddInstance();
-    int GetInstanceCount() const { return static_cast<int>(mInstances.size()); }
+    int GetInstanceCount() const { return static_cast<int>(mRest.size()) + (mFirst != nullptr ? 1 : 0); }
     KFbxFieldInstance* GetInstance(int pIndex) const
     {
-        return pIndex >= 0 && pIndex < static_cast<int>(mInstances.size()) ? mInstances[static_cast<size_t>(pIndex)]
-                                                                           : nullptr;
+        if (pIndex == 0)
+        {
+            return mFirst;
+        }
+        return pIndex > 0 && pIndex <= static_cast<int>(mRest.size()) ? mRest[static_cast<size_t>(pIndex) - 1]
+                                                                      : nullptr;
     }
     KFbxFieldInstance* GetWriteInstance() const { return GetInstance(mWriteIndex); }
     KFbxFieldInstance* GetCurrentInstance() const { return GetInstance(mReadCursor); }
@@ -407,9 +419,87 @@ public:
     void ResetCursors();
 
 private:
-    std::vector<KFbxFieldInstance*> mInstances;
+    friend class KFbxFieldBlock;
+    // Appends pInstance, which the caller owns, as AddInstance appends its
+    // own: a level's fields take theirs from the level.
+    void AppendInstance(KFbxFieldInstance* pInstance);
+
+    // Most fields occur once at a level: the first instance needs no array.
+    KFbxFieldInstance* mFirst;
+    std::vector<KFbxFieldInstance*> mRest;
     int mWriteIndex;
     int mReadCursor;
+    // The instances that came from AddInstance, freed with the field.
+    std::vector<KFbxFieldInstance*> mOwned;
+};
+
+// Objects of a level made a chunk at a time rather than one by one, and freed
+// all together with the pool: chunks grow from pFirst objects to pLargest.
+// An object is made only when it is handed out.
+template <typename T, size_t pFirst, size_t pLargest>
+class KFbxChunkPool
+{
+public:
+    KFbxChunkPool() : mChunk(nullptr), mUsed(0) {}
+    ~KFbxChunkPool()
+    {
+        for (size_t made = mUsed; mChunk != nullptr;)
+        {
+            Chunk* previous = mChunk->mPrevious;
+            for (size_t i = 0; i < made; ++i)
+            {
+                mChunk->At(i)->~T();
+            }
+            ::operator delete(mChunk);
+            mChunk = previous;
+            made = previous != nullptr ? previous->mSize : 0;
+        }
+    }
+    KFbxChunkPool(const KFbxChunkPool&) = delete;
+    KFbxChunkPool& operator=(const KFbxChunkPool&) = delete;
+
+    // A new object; null when memory runs out.
+    T* New()
+    {
+        if (mChunk == nullptr || mUsed == mChunk->mSize)
+        {
+            const size_t size =
+                mChunk == nullptr ? pFirst : (2 * mChunk->mSize < pLargest ? 2 * mChunk->mSize : pLargest);
+            void* memory = ::operator new(Chunk::kObjectsAt + size * sizeof(T), std::nothrow);
+            if (memory == nullptr)
+            {
+                return nullptr;
+            }
+            Chunk* chunk = static_cast<Chunk*>(memory);
+            chunk->mPrevious = mChunk;
+            chunk->mSize = size;
+            mChunk = chunk;
+            mUsed = 0;
+        }
+        T* object = new (mChunk->At(mUsed)) T;
+        ++mUsed;
+        return object;
+    }
+
+private:
+    // A chunk: this header, then room for mSize objects, of which all are
+    // made but in the newest chunk.
+    struct Chunk
+    {
+        Chunk* mPrevious;
+        size_t mSize;
+
+        // Where the objects begin, past the header and aligned for them.
+        static constexpr size_t kObjectsAt =
+            (sizeof(Chunk*) + sizeof(size_t) + alignof(T) - 1) / alignof(T) * alignof(T);
+        T* At(size_t pIndex)
+        {
+            return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(this) + kObjectsAt) + pIndex;
+        }
+    };
+
+    Chunk* mChunk;
+    size_t mUsed;
 };
 
 class KFbxFieldBlock
@@ -517,10 +607,15 @@ private:
     // Offset of the nested block whose marker stands at pPosition, or -1
     // for an at sign that came from the file.
     int64_t MarkerAt(size_t pPosition);
-    // The field waiting to join the table under that name; null when none.
-    KFbxField* FindPendingField(const char* pName);
+    // The field waiting to join the table under that name, of pLength
+    // characters; null when none.
+    KFbxField* FindPendingField(const char* pName, size_t pLength);
     // Files the names that were new to the parse into the field table.
     void JoinPendingFields();
+    // Makes the name index of the field table anew.
+    void IndexFieldNames();
+    // AddFieldInstance, which also hands out the new instance.
+    KFbxField* AddField(const char* pName, KFbxFieldInstance** pInstance);
 
     struct Marker
     {
@@ -543,6 +638,30 @@ private:
     // and the pending field found last.
     std::unordered_map<std::string, size_t> mPendingIndex;
     size_t mLastPending;
+    // The field table's names in its order with their lengths, so that a
+    // search compares lengths first; past a few names, open-addressed slots
+    // (a power of two of them) of entries by a hash of length and ends.
+    struct NameEntry
+    {
+        const char* mName;
+        size_t mLength;
+        KFbxField* mField;
+    };
+    // The entries lie in mFewNames for a level of a few names, which then
+    // needs no allocation for them, else in mManyNames.
+    static constexpr size_t kFewNames = 8;
+    const NameEntry* mNames;
+    size_t mNameCount;
+    NameEntry mFewNames[kFewNames];
+    std::vector<NameEntry> mManyNames;
+    std::vector<int> mNameSlots;
+    // The level's fields and instances, freed with the level: the first
+    // chunk of each holds a usual level's, later ones more.
+    static constexpr size_t kFirstChunk = 4;
+    static constexpr size_t kLargestFieldChunk = 64;
+    static constexpr size_t kLargestInstanceChunk = 128;
+    KFbxChunkPool<KFbxField, kFirstChunk, kLargestFieldChunk> mFieldPool;
+    KFbxChunkPool<KFbxFieldInstance, kFirstChunk, kLargestInstanceChunk> mInstancePool;
     KChainedFile* mStream;
     int64_t mStart;
     int64_t mLimit;

@@ -481,6 +481,52 @@ KString& KString::operator=(char pChar)
     return *this;
 }
 
+KString& KString::Assign(const char* pText, int pLength)
+{
+    if (!pText || pLength < 0)
+    {
+        Invalidate();
+        return *this;
+    }
+    // A heap buffer large enough takes the text in place, unless the text is
+    // its own: a scratch text filled again and again then allocates nothing.
+    const uintptr_t lStart = reinterpret_cast<uintptr_t>(mData);
+    const uintptr_t lSource = reinterpret_cast<uintptr_t>(pText);
+    const bool lOwnSource = lSource >= lStart && lSource <= lStart + uintptr_t(mLength);
+    if (IsOK() && mData != mInline && mData != gEmptyBuffer && pLength <= mCapacity && !lOwnSource)
+    {
+        memcpy(mData, pText, size_t(pLength));
+        mLength = pLength;
+        mData[mLength] = '\0';
+        return *this;
+    }
+    // A short text into a string with no heap block goes inline at once.
+    if ((mData == mInline || mData == gEmptyBuffer) && pLength + 1 < kInlineSize)
+    {
+        memmove(mInline, pText, size_t(pLength));
+        mData = mInline;
+        mLength = pLength;
+        mCapacity = pLength;
+        mInline[pLength] = '\0';
+        return *this;
+    }
+    AssignBuffer(pLength, pText);
+    return *this;
+}
+
+KString& KString::Append(const char* pText, int pLength)
+{
+    if (!pText)
+    {
+        Invalidate();
+    }
+    else
+    {
+        AppendBuffer(pLength, pText);
+    }
+    return *this;
+}
+
 KString& KString::operator+=(const char* pText)
 {
     if (!pText)

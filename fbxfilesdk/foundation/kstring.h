@@ -64,6 +64,10 @@ public:
     KString& operator+=(const KString& pOther);
     KString& operator+=(char pChar);
     KString& operator+=(int pValue);
+    // The pLength characters at pText, which need no terminator, as the text
+    // or after it; a heap buffer is kept when the text fits it.
+    KString& Assign(const char* pText, int pLength);
+    KString& Append(const char* pText, int pLength);
 
     // Positions are 0-based; -1 means not found; a negative start counts as 0
     // and a start past the end as the end.

@@ -50,6 +50,13 @@ void KStringKeyTable::SortIfNeeded() const
     auto lLess = [this](const Entry& pA, const Entry& pB) { return CompareKeys(pA.mKey, pB.mKey) < 0; };
     Entry* lTail = mEntries + mSorted;
     Entry* lEnd = mEntries + mCount;
+    // Entries added in order after the sorted ones, as a table filled from a
+    // sorted list is, need neither step (the stable sort would allocate).
+    if ((mSorted == 0 || !lLess(*lTail, lTail[-1])) && std::is_sorted(lTail, lEnd, lLess))
+    {
+        mSorted = mCount;
+        return;
+    }
     // Both steps are stable: appended equal keys keep their order and follow
     // the sorted ones, which were all added before them.
     std::stable_sort(lTail, lEnd, lLess);

@@ -607,6 +607,9 @@ TEST(KFCurveStorageTest, ReserveThenFillByIndex)
     lCurve.KeySetTCB(5000, Seconds(9), 1.0f);
     EXPECT_EQ(lCurve.KeyGetCount(), 5);
     EXPECT_EQ(lCurve.KeyGetValue(4), 8.0f);
+    // The key skipped over is the fresh slot's zero record.
+    EXPECT_EQ(lCurve.KeyGetValue(3), 0.0f);
+    EXPECT_EQ(lCurve.KeyGetTime(3).Get(), 0);
     ASSERT_EQ(lRecorder.mEvents.size(), 3u) << "the refused write reports nothing";
     const uint32_t lAdded = KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD;
     const uint32_t lEdited = KFCURVEEVENT_KEY | KFCURVEEVENT_EDITVALUE | KFCURVEEVENT_EDITTIME | KFCURVEEVENT_EDITOTHER;

@@ -1273,3 +1273,59 @@ TEST(KFbxFieldBlock, AsciiNamesPast255BytesAreRefused)
         EXPECT_EQ(lBlock.FindField(lName.c_str(), nullptr) != nullptr, lLength == 255u);
     }
 }
+
+// Names are found in any letter case and only under their own name, in levels
+// of a few names (compared one by one) and of many (found through a hash of
+// length and ends, which names alike in those share); a name's instances keep
+// their file order across the chunks they are made in.
+TEST(KFbxFieldBlock, NamesAreFoundInAnyCaseAndInstancesKeepTheirOrder)
+{
+    struct Case
+    {
+        int mNames;
+        int mRepeats;
+    };
+    for (const Case& lCase : {Case{3, 1}, Case{8, 2}, Case{9, 1}, Case{40, 3}, Case{2, 300}})
+    {
+        std::string lText;
+        for (int r = 0; r < lCase.mRepeats; ++r)
+        {
+            for (int i = 0; i < lCase.mNames; ++i)
+            {
+                // "N1x1", "N11x1", ...: equal ends, lengths of two kinds.
+                lText += "N" + std::to_string(i) + "x1: " + std::to_string(r * 1000 + i) + "\n";
+            }
+        }
+        AsciiLevel lLevel(lText);
+        ASSERT_EQ(lLevel.mBlock.GetFieldCount(), lCase.mNames);
+        for (int i = 0; i < lCase.mNames; ++i)
+        {
+            const std::string lName = "N" + std::to_string(i) + "x1";
+            std::string lOtherCase = lName;
+            lOtherCase[0] = 'n';
+            lOtherCase[lOtherCase.size() - 2] = 'X';
+            int lIndex = -1;
+            KFbxField* lField = lLevel.mBlock.FindField(lOtherCase.c_str(), &lIndex);
+            ASSERT_NE(lField, nullptr) << lOtherCase;
+            EXPECT_STREQ(lLevel.mBlock.GetFieldName(lIndex), lName.c_str());
+            EXPECT_EQ(lLevel.mBlock.GetField(lIndex), lField);
+            ASSERT_EQ(lField->GetInstanceCount(), lCase.mRepeats);
+            for (int r = 0; r < lCase.mRepeats; ++r)
+            {
+                ASSERT_EQ(lField->GetInstance(r)->GetInt(0), r * 1000 + i) << lName << " " << r;
+            }
+            EXPECT_EQ(lField->GetInstance(lCase.mRepeats), nullptr);
+            // An instance added by hand joins those of the level.
+            KFbxFieldInstance* lAdded = lField->AddInstance();
+            ASSERT_NE(lAdded, nullptr);
+            EXPECT_EQ(lField->GetInstance(lCase.mRepeats), lAdded);
+            EXPECT_EQ(lField->GetWriteInstance(), lAdded);
+        }
+        for (const char* lAbsent : {"N1x2", "M1x1", "N1x", "", "N99x1", "N999x1", "N1x1 "})
+        {
+            int lIndex = 7;
+            EXPECT_EQ(lLevel.mBlock.FindField(lAbsent, &lIndex), nullptr) << lAbsent;
+            EXPECT_EQ(lIndex, -1);
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,44 @@ TEST(KString, AssignmentAndAppendFromOwnText)
         lString = lString + lString;
         EXPECT_EQ(lText + lText, lString.Buffer()) << "concatenation " << lLength;
     }
+}
+
+// Counted texts need no terminator, may hold NULs, and may be the string's own.
+TEST(KString, AssignAndAppendTakeCountedTexts)
+{
+    const std::string lLong(100, 'x');
+    KString lString;
+    lString.Assign(lLong.data(), 100);
+    const char* lBuffer = lString.Buffer();
+    lString.Assign("abcdef", 3);
+    EXPECT_STREQ(lString.Buffer(), "abc");
+    EXPECT_EQ(lString.GetLen(), 3);
+    lString.Assign(lLong.data(), 80);
+    EXPECT_EQ(lString.Buffer(), lBuffer) << "a heap buffer with room is kept";
+    EXPECT_EQ(std::string(lString.Buffer()), lLong.substr(0, 80));
+
+    lString.Assign(lString.Buffer() + 10, 50);
+    EXPECT_EQ(std::string(lString.Buffer()), lLong.substr(0, 50)) << "own text";
+    lString.Assign("ab\0cd", 5).Append("::", 2).Append("xyz", 2);
+    EXPECT_EQ(lString.GetLen(), 9);
+    EXPECT_EQ(std::memcmp(lString.Buffer(), "ab\0cd::xy", 10), 0);
+    lString.Append(lString.Buffer(), 2);
+    EXPECT_EQ(lString.GetLen(), 11);
+
+    KString lShort;
+    lShort.Assign("inline text", 6);
+    EXPECT_STREQ(lShort.Buffer(), "inline");
+    lShort.Assign(lShort.Buffer() + 2, 3);
+    EXPECT_STREQ(lShort.Buffer(), "lin") << "own inline text";
+    lShort.Append(lLong.data(), 70);
+    EXPECT_EQ(std::string(lShort.Buffer()), "lin" + lLong.substr(0, 70));
+
+    lString.Assign(nullptr, 3);
+    EXPECT_FALSE(lString.IsOK());
+    lString.Assign("ok", 2);
+    EXPECT_TRUE(lString.IsOK());
+    lString.Assign("ok", -1);
+    EXPECT_FALSE(lString.IsOK());
 }
 
 TEST(KString, AppendsIntoSpareRoomKeepTheWholeText)
