@@ -460,14 +460,14 @@ bool ShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursiv
 #if KFBXREGISTRY_ANIMATION
 // The control-set plug is a container whose class id is not under the
 // container's, hence the cast rather than a class-id test.
-bool LinkPropertyToChannel(KFbxObject* pContainer, KFbxProperty* pProperty, KFbxTakeNode* pTakeNode)
+bool LinkPropertiesToChannels(KFbxObject* pContainer, const KPointerArray& pProperties, KFbxTakeNode* pTakeNode)
 {
     KFbxTakeNodeContainer* lContainer = dynamic_cast<KFbxTakeNodeContainer*>(pContainer);
     if (!lContainer)
     {
         return false;
     }
-    lContainer->LinkPropertyToChannel(pProperty, pTakeNode);
+    lContainer->LinkPropertyListToChannels(pProperties, pTakeNode);
     return true;
 }
 #endif
@@ -516,7 +516,7 @@ constexpr KFbxRegistryHooks gHooks = {
     KFBX_IF_SCENE(&IsOwnSceneClass, (&Refuse<const KFbxScene*>)),
     KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>)),
     KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>)),
-    KFBX_IF_ANIMATION(&LinkPropertyToChannel, (&Refuse<KFbxObject*, KFbxProperty*, KFbxTakeNode*>)),
+    KFBX_IF_ANIMATION(&LinkPropertiesToChannels, (&Refuse<KFbxObject*, const KPointerArray&, KFbxTakeNode*>)),
     KFBX_IF_FILEIO(&ConstructStream, &Ignore<void*>),
     KFBX_IF_FILEIO(&AssignStream, (&Refuse<void*, const void*>)),
     KFBX_IF_FILEIO(&DestructStream, &Ignore<void*>)};

@@ -4,11 +4,14 @@
 // default changes writes that component back into the property.
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -75,6 +78,86 @@ bool IsLocalTransform(const char* pPropertyName)
 {
     return ChannelName(pPropertyName) != pPropertyName;
 }
+
+// The nodes below a take node's root by name, for linking a whole property
+// list: a search of the tree per property costs properties times channels. A
+// look-up answers what the root's FindByPath answers for the same plain name:
+// the first node, in the search's order (each child, then what is below it),
+// whose name matches without regard to case.
+class ChannelNameIndex
+{
+public:
+    // False when the index could not be built (refused memory): the caller
+    // then searches the tree.
+    bool Build(const KFCurveNode* pRoot)
+    {
+        try
+        {
+            mEntries.clear();
+            // The tree comes from a file: its depth is walked with a stack
+            // of our own.
+            std::vector<std::pair<const KFCurveNode*, int>> lStack;
+            lStack.emplace_back(pRoot, 0);
+            while (!lStack.empty())
+            {
+                const KFCurveNode* lNode = lStack.back().first;
+                const int lNext = lStack.back().second;
+                if (lNext >= lNode->GetCount())
+                {
+                    lStack.pop_back();
+                    continue;
+                }
+                ++lStack.back().second;
+                KFCurveNode* lChild = lNode->Get(lNext);
+                if (!lChild)
+                {
+                    continue;
+                }
+                mEntries.push_back(Entry{lChild->GetName(), int(mEntries.size()), lChild});
+                lStack.emplace_back(lChild, 0);
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            mEntries.clear();
+            return false;
+        }
+        std::sort(mEntries.begin(), mEntries.end(), [](const Entry& pA, const Entry& pB) {
+            const int lOrder = KStrCaseCmp(pA.mName, pB.mName);
+            return lOrder != 0 ? lOrder < 0 : pA.mOrder < pB.mOrder;
+        });
+        return true;
+    }
+
+    KFCurveNode* Find(const char* pName) const
+    {
+        auto lFound = std::lower_bound(mEntries.begin(), mEntries.end(), pName, [](const Entry& pEntry, const char* pKey) {
+            return KStrCaseCmp(pEntry.mName, pKey) < 0;
+        });
+        return lFound != mEntries.end() && KStrCaseCmp(lFound->mName, pName) == 0 ? lFound->mNode : nullptr;
+    }
+
+    // The names the index cannot answer for as the path search would: a path
+    // of several parts (or none), and the letters that also find a local
+    // transform channel by its data type.
+    static bool IsPlainName(const char* pName)
+    {
+        if (!*pName || std::strchr(pName, '/'))
+        {
+            return false;
+        }
+        return !(pName[1] == '\0' && (pName[0] == 'T' || pName[0] == 'R' || pName[0] == 'S'));
+    }
+
+private:
+    struct Entry
+    {
+        const char* mName;
+        int mOrder;
+        KFCurveNode* mNode;
+    };
+    std::vector<Entry> mEntries;
+};
 
 // A default written this way is never announced, so it cannot come back into the
 // property through the link of the curve.
@@ -768,6 +851,41 @@ void KFbxTakeNodeContainer::LinkPropertyToChannel(KFbxProperty* pProperty, KFbxT
     if (KFCurveNode* lChannel = pTakeNode->GetKFCurveNode()->FindByPath(ChannelName(lName.Buffer())))
     {
         SetChannelDefaultsFromProperty(pProperty, lChannel);
+    }
+}
+
+void KFbxTakeNodeContainer::LinkPropertyListToChannels(const KPointerArray& pProperties, KFbxTakeNode* pTakeNode)
+{
+    if (!pTakeNode)
+    {
+        return;
+    }
+    KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
+    ChannelNameIndex lIndex;
+    bool lIndexed = lIndex.Build(lRoot);
+    for (int i = 0; i < pProperties.GetCount(); ++i)
+    {
+        KFbxProperty* lProperty = static_cast<KFbxProperty*>(pProperties[i]);
+        if (!lProperty || !lProperty->IsValid())
+        {
+            continue;
+        }
+        const KString lName = lProperty->GetName();
+        const char* lPath = ChannelName(lName.Buffer());
+        KFCurveNode* lChannel =
+            lIndexed && ChannelNameIndex::IsPlainName(lPath) ? lIndex.Find(lPath) : lRoot->FindByPath(lPath);
+        if (!lChannel)
+        {
+            continue;
+        }
+        // Writing the defaults may give the channel its missing components;
+        // the index then learns the new tree.
+        const int lComponents = lChannel->GetCount();
+        SetChannelDefaultsFromProperty(lProperty, lChannel);
+        if (lIndexed && lChannel->GetCount() != lComponents)
+        {
+            lIndexed = lIndex.Build(lRoot);
+        }
     }
 }
 

@@ -83,6 +83,10 @@ public:
     void CreatePropertyChannels(KFbxProperty* pProperty, const char* pTakeName = nullptr);
     void CreatePropertyChannel(KProperty* pProperty, KFbxTakeNode* pTakeNode);
     void LinkPropertyToChannel(KFbxProperty* pProperty, KFbxTakeNode* pTakeNode);
+    // LinkPropertyToChannel for each property of an object's list (KFbxProperty
+    // pointers), in order, finding the channels by one index of the take
+    // node's tree rather than a walk of the whole tree per property.
+    void LinkPropertyListToChannels(const KPointerArray& pProperties, KFbxTakeNode* pTakeNode);
     // Property value into the channel's curve defaults, creating missing curves and
     // components; never announced to the curves' callbacks.
     void SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel);

@@ -39,7 +39,8 @@ bool KClassIdInfoFilter::IsEqual(const KPlugFilter* pFilter) const
 }
 
 KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate)
-    : mName(pName ? pName : ""), mParent(pParent), mCreate(pCreate), mFilter(this)
+    : mName(pName ? pName : ""), mParent(pParent), mDepth(pParent ? pParent->mDepth + 1 : 0), mCreate(pCreate),
+      mFilter(this)
 {
 }
 
@@ -55,18 +56,6 @@ KFbxPlug* KFbxClassIdInfo::Create(KFbxSdkManager* pManager, const char* pName) c
     return nullptr;
 }
 
-bool KFbxClassIdInfo::IsChildOf(const KFbxClassIdInfo* pRecord) const
-{
-    for (const KFbxClassIdInfo* lRecord = this; lRecord; lRecord = lRecord->mParent)
-    {
-        if (lRecord == pRecord)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 KFbxClassId::KFbxClassId(const char* pName, const KFbxClassId& pParent, kFbxPlugConstructor pCreate)
     : mInfo(new (std::nothrow) KFbxClassIdInfo(pName, pParent.mInfo, pCreate))
 {
@@ -80,11 +69,6 @@ const char* KFbxClassId::GetName() const
 KFbxPlug* KFbxClassId::Create(KFbxSdkManager* pManager, const char* pName) const
 {
     return mInfo ? mInfo->Create(pManager, pName) : nullptr;
-}
-
-bool KFbxClassId::Is(const KFbxClassId& pOther) const
-{
-    return mInfo && pOther.mInfo && mInfo->IsChildOf(pOther.mInfo);
 }
 
 bool KFbxClassId::SetObjectTypeName(const char* pName)

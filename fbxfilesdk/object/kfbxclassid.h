@@ -49,10 +49,23 @@ struct KFbxClassIdInfo
     // The create function of this class, else of the nearest ancestor that has one.
     KFbxPlug* Create(KFbxSdkManager* pManager, const char* pName) const;
     // True for this record and every ancestor.
-    bool IsChildOf(const KFbxClassIdInfo* pRecord) const;
+    bool IsChildOf(const KFbxClassIdInfo* pRecord) const
+    {
+        // An ancestor stands exactly its depth difference up the chain: one
+        // walk of that length answers, and a deeper or equal record that is
+        // not this one is never an ancestor.
+        const KFbxClassIdInfo* lRecord = this;
+        for (int lUp = mDepth - pRecord->mDepth; lUp > 0; --lUp)
+        {
+            lRecord = lRecord->mParent;
+        }
+        return lRecord == pRecord;
+    }
 
     KString mName;
     KFbxClassIdInfo* mParent;
+    // The number of ancestors; the parent never changes once registered.
+    int mDepth;
     kFbxPlugConstructor mCreate;
     KClassIdInfoFilter mFilter;
     KString mObjectTypeName;
@@ -71,7 +84,8 @@ public:
     const char* GetName() const;
     KFbxPlug* Create(KFbxSdkManager* pManager, const char* pName) const;
     // True for the same class and for every ancestor; never for the null id.
-    bool Is(const KFbxClassId& pOther) const;
+    // Inline: objects are tested by class many times per object read.
+    bool Is(const KFbxClassId& pOther) const { return mInfo && pOther.mInfo && mInfo->IsChildOf(pOther.mInfo); }
 
     bool SetObjectTypeName(const char* pName);
     const char* GetObjectTypeName() const;

@@ -473,16 +473,12 @@ void KFbxObject::AddChannels(KFbxTakeNode*) {}
 
 void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
 {
-    // The animation may live in another object (an attribute's node); the
-    // first link that finds no take-node container there ends the walk.
-    KFbxObject* lContainer = GetTakeNodeContainer();
-    const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
-    for (int i = 0; i < GetPropertyCount(); ++i)
+    // The animation may live in another object (an attribute's node); without
+    // a take-node container there, nothing is linked. The count makes the
+    // promised handles first.
+    if (GetPropertyCount() > 0)
     {
-        if (!lHooks.mLinkPropertyToChannel(lContainer, static_cast<KFbxProperty*>(mProperties[i]), pTakeNode))
-        {
-            return;
-        }
+        (void)KFbxGetRegistryHooks().mLinkPropertiesToChannels(GetTakeNodeContainer(), mProperties, pTakeNode);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "fbxfilesdk/object/kfbxclassid.h"
 
+class KPointerArray;
 template <typename T>
 class KTypedArray;
 class KFbxCache;
@@ -88,9 +89,10 @@ struct KFbxRegistryHooks
     // Takes a dying material or texture out of every geometry layer that
     // holds it, for the scene layer, which stands below the geometry.
     void (*mForgetObjectInAllLayers)(KFbxSdkManager* pManager, const KFbxObject* pObject);
-    // Links a property to its channel in the take node when pContainer is a
-    // take-node container; false (nothing done) when it is not.
-    bool (*mLinkPropertyToChannel)(KFbxObject* pContainer, KFbxProperty* pProperty, KFbxTakeNode* pTakeNode);
+    // Links each property of a list (KFbxProperty pointers, in order) to its
+    // channel in the take node when pContainer is a take-node container;
+    // false (nothing done) when it is not.
+    bool (*mLinkPropertiesToChannels)(KFbxObject* pContainer, const KPointerArray& pProperties, KFbxTakeNode* pTakeNode);
     // A stream property's value: a memory block made, copied and ended in
     // place.
     void (*mConstructStream)(void* pValue);

@@ -259,9 +259,14 @@ KFbxNodeLimits::KFbxNodeLimits(KFbxNode* pLimitedNode, KFbxNodeActivePivots& pAc
     mScalingLimits.SetKind(KFbxLimits::eScaling);
     for (KFbxLimits* lLimits : {&mTranslationLimits, &mRotationLimits, &mScalingLimits})
     {
-        lLimits->SetLimitActive(false);
-        lLimits->SetLimitMinActive(false, false, false);
-        lLimits->SetLimitMaxActive(false, false, false);
+        // A node's fresh block has every limit off already: nothing to write.
+        const KFbxLimitRecord* lRecord = lLimits->GetRecord();
+        if (!lRecord || lRecord->mFlags != 0)
+        {
+            lLimits->SetLimitActive(false);
+            lLimits->SetLimitMinActive(false, false, false);
+            lLimits->SetLimitMaxActive(false, false, false);
+        }
         // Told only from here on: the node is still being built above.
         lLimits->mNode = pLimitedNode;
     }

@@ -487,6 +487,71 @@ TEST_F(TakeNodeContainerTest, AnObjectLinksItsPropertiesThroughTheContainerHoldi
     lHolder->Destroy();
 }
 
+// Linking a whole property list finds, for each property in order, the channel
+// a search of the tree finds: a name in any case, the first match in the
+// search's order (a child before what follows it), a local transform by its
+// short channel, and components that an earlier property's link made.
+TEST_F(TakeNodeContainerTest, LinkingAPropertyListFindsTheChannelsATreeSearchFinds)
+{
+    KFbxTakeNodeContainer* lContainer = KFbxTakeNodeContainer::Create(mManager, "linked");
+    ASSERT_NE(lContainer, nullptr);
+    KFbxTakeNode* lTake = lContainer->AddDefaultTakeNode();
+    ASSERT_NE(lTake, nullptr);
+    KFCurveNode* lRoot = lTake->GetKFCurveNode();
+    // Tint has no components yet; they come before the group's in search order.
+    KFCurveNode* lTint = lRoot->FindOrCreate("Tint", false);
+    KFCurveNode* lGroup = lRoot->FindOrCreate("Group", false);
+    KFCurve* lInnerWeight = lGroup->FindOrCreate("Weight", true)->FCurveGet();
+    KFCurveNode* lT = lGroup->FindOrCreate("T", false);
+    for (const char* lAxis : {"X", "Y", "Z"})
+    {
+        lT->FindOrCreate(lAxis, true);
+    }
+    KFCurve* lOuterWeight = lRoot->FindOrCreate("Weight", true)->FCurveGet();
+    lOuterWeight->SetValue(-1.0f);
+
+    struct Case
+    {
+        const char* mName;
+        const KFbxDataType& mType;
+        fbxDouble3 mValue;
+    };
+    const Case kCases[] = {
+        {"weight", DTNumber, {{3.0, 0.0, 0.0}}},
+        {"Lcl Translation", DTVector3D, {{1.0, 2.0, 3.0}}},
+        {"Tint", DTColor, {{0.25, 0.5, 0.75}}},
+        {"x", DTNumber, {{8.0, 0.0, 0.0}}},
+        {"Nowhere", DTNumber, {{5.0, 0.0, 0.0}}},
+    };
+    for (const Case& lCase : kCases)
+    {
+        mHandles.emplace_back(new KFbxProperty(mManager, lCase.mName, lCase.mType));
+        KFbxProperty* lProperty = mHandles.back().get();
+        ASSERT_TRUE(lContainer->RegisterProperty(*lProperty));
+        if (lCase.mType == DTNumber)
+        {
+            ASSERT_TRUE(lProperty->Set(&lCase.mValue[0], eFbxDouble));
+        }
+        else
+        {
+            ASSERT_TRUE(lProperty->Set(&lCase.mValue, eFbxDouble3));
+        }
+    }
+    lContainer->LinkPropertiesToChannels(lTake);
+
+    EXPECT_FLOAT_EQ(lInnerWeight->GetValue(), 3.0f);
+    EXPECT_FLOAT_EQ(lOuterWeight->GetValue(), -1.0f);
+    EXPECT_FLOAT_EQ(lT->Get(0)->FCurveGet()->GetValue(), 1.0f);
+    EXPECT_FLOAT_EQ(lT->Get(1)->FCurveGet()->GetValue(), 2.0f);
+    EXPECT_FLOAT_EQ(lT->Get(2)->FCurveGet()->GetValue(), 3.0f);
+    ASSERT_EQ(lTint->GetCount(), 3);
+    EXPECT_FLOAT_EQ(lTint->Get(0)->FCurveGet()->GetValue(), 8.0f);
+    EXPECT_FLOAT_EQ(lTint->Get(1)->FCurveGet()->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(lTint->Get(2)->FCurveGet()->GetValue(), 0.75f);
+    EXPECT_EQ(lRoot->GetCount(), 3);
+    lContainer->Destroy();
+}
+
 TEST_F(TakeNodeContainerTest, DestroyedCurveDropsItsLink)
 {
     Animated* lObject = Animated::New(mManager);
