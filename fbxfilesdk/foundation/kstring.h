@@ -141,6 +141,18 @@ KString operator+(const KString& pLeft, char pRight);
 KString operator+(const KString& pLeft, const char* pRight);
 KString operator+(const KString& pLeft, int pRight);
 
+// FNV-1a over the bytes of a zero-terminated text: the hash of the tables
+// that find things by name.
+inline size_t KTextHash(const char* pText)
+{
+    size_t lHash = 14695981039346656037ull;
+    for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(pText); *lByte; ++lByte)
+    {
+        lHash = (lHash ^ *lByte) * 1099511628211ull;
+    }
+    return lHash;
+}
+
 // Whether pChar is one of the characters of the zero-terminated set pSet; never
 // for a null set. Narrow and wide texts share it.
 template <typename C>

@@ -27,16 +27,6 @@ struct NameLess
     bool operator()(const char* pA, const char* pB) const { return std::strcmp(pA, pB) < 0; }
 };
 
-size_t HashOfName(const char* pName)
-{
-    size_t lHash = 14695981039346656037ull;
-    for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(pName); *lByte; ++lByte)
-    {
-        lHash = (lHash ^ *lByte) * 1099511628211ull;
-    }
-    return lHash;
-}
-
 // Descriptors are never freed and the map is never torn down: handles are
 // plain pointers that other objects keep and may still read while the
 // process exits.
@@ -70,7 +60,7 @@ struct KFbxDataTypeStore
     }
     void Put(const KFbxDataType& pDataType)
     {
-        const size_t lHash = HashOfName(pDataType.GetName());
+        const size_t lHash = KTextHash(pDataType.GetName());
         mByName[SlotOf(pDataType.GetName(), lHash)] = {lHash, pDataType};
     }
 
@@ -116,7 +106,7 @@ struct KFbxDataTypeStore
     {
         if (mByNameUsable && !mByName.empty())
         {
-            return mByName[SlotOf(pName, HashOfName(pName))].mDataType;
+            return mByName[SlotOf(pName, KTextHash(pName))].mDataType;
         }
         const auto lFound = mMap.find(pName);
         return lFound != mMap.end() ? lFound->second : KFbxDataType();

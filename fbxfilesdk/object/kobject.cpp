@@ -92,7 +92,7 @@ public:
     // The first slot promised under that name, or -1.
     int Find(const char* pName) const
     {
-        for (size_t i = Hash(pName) & mMask;; i = (i + 1) & mMask)
+        for (size_t i = KTextHash(pName) & mMask;; i = (i + 1) & mMask)
         {
             const int lSlot = mSlots[i];
             if (lSlot < 0 || std::strcmp(mTable[lSlot].mName, pName) == 0)
@@ -133,7 +133,7 @@ private:
         for (int lSlot = 0; lSlot < pCount; ++lSlot)
         {
             const char* lName = pTable[lSlot].mName;
-            size_t i = Hash(lName) & mMask;
+            size_t i = KTextHash(lName) & mMask;
             while (mSlots[i] >= 0 && std::strcmp(mTable[mSlots[i]].mName, lName) != 0)
             {
                 i = (i + 1) & mMask;
@@ -145,16 +145,6 @@ private:
         }
     }
     ~PromisedNames() { delete[] mSlots; }
-
-    static size_t Hash(const char* pName)
-    {
-        size_t lHash = 14695981039346656037ull;
-        for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(pName); *lByte; ++lByte)
-        {
-            lHash = (lHash ^ *lByte) * 1099511628211ull;
-        }
-        return lHash;
-    }
 
     const KPromisedProperty* mTable;
     int mCount;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/foundation/kstring.h"
+
 // An open-addressed table of the properties themselves: each slot holds a
 // property and the hash of its name, so the table makes no allocation per
 // property, growing never reads a name, and a look-up compares only the names
@@ -82,16 +84,7 @@ private:
     static const size_t kLoadDenominator = 4;
     static const size_t kFirstCapacity = 512;
 
-    // FNV-1a over the name's bytes.
-    static uint32_t Hash(const char* pName)
-    {
-        uint32_t lHash = 2166136261u;
-        for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(pName); *lByte; ++lByte)
-        {
-            lHash = (lHash ^ *lByte) * 16777619u;
-        }
-        return lHash;
-    }
+    static uint32_t Hash(const char* pName) { return static_cast<uint32_t>(KTextHash(pName)); }
 
     bool Grow()
     {

@@ -65,8 +65,7 @@ int ChannelOfProperty(const char* pName)
 
 bool IsNodeChannelProperty(const char* pName)
 {
-    return std::strcmp(pName, "Lcl Translation") == 0 || std::strcmp(pName, "Lcl Rotation") == 0 ||
-           std::strcmp(pName, "Lcl Scaling") == 0 || std::strcmp(pName, "Visibility") == 0;
+    return ChannelOfProperty(pName) >= 0;
 }
 
 // A channel its parent cannot hold (no memory to list it) goes at once, with
