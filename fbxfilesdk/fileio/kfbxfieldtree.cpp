@@ -447,6 +447,10 @@ size_t NameHash(const char* pName, size_t pLength)
 // Room first made for the instances of a name that comes again.
 constexpr size_t kRepeatsReserved = 4;
 
+// Room the text of an ASCII level grows by while lines are copied in: a few
+// lines' worth, whose clearing stays cheap.
+constexpr size_t kStretchRoom = 1024;
+
 // Room first made for the text of an ASCII level.
 constexpr size_t kLevelTextReserve = 512;
 
@@ -498,6 +502,68 @@ private:
     size_t mSize;
     size_t mFound[3] = {0, 0, 0};
     bool mSearched[3] = {false, false, false};
+};
+
+// Where the line from pStart of a file held in memory ends: after its line
+// feed, or where the pieces of a line read would end it (a piece that fills
+// up and ends in a carriage return), or at the end of the file.
+size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
+{
+    size_t end = pStart;
+    for (;;)
+    {
+        const size_t room = std::min(static_cast<size_t>(kLinePieceSize - 1), pSize - end);
+        const void* feed = std::memchr(pMemory + end, '\n', room);
+        const size_t count = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - pMemory) + 1 - end : room;
+        end += count;
+        const char last = pMemory[end - 1];
+        if (last == '\n' || last == '\r' || count < static_cast<size_t>(kLinePieceSize - 1) || end >= pSize)
+        {
+            return end;
+        }
+    }
+}
+
+// Finds, in a file held in memory, the next character that may change how a
+// line of a level is read: a brace, a quote, or a semicolon (which may begin
+// a comment). Each kind is searched for again only once the reading has
+// passed where it was found, and quotes and semicolons only up to the next
+// brace, so that a level never searches the rest of the file for them.
+class StretchFinder
+{
+public:
+    StretchFinder(const char* pText, size_t pSize) : mText(pText), mSize(pSize) {}
+
+    // Position of the first such character at or after pFrom; the size when
+    // there is none.
+    size_t Next(size_t pFrom)
+    {
+        const size_t close = Find(0, '}', pFrom, mSize);
+        const size_t brace = std::min(close, Find(1, '{', pFrom, close));
+        const size_t quote = Find(2, '"', pFrom, brace);
+        return std::min(quote, Find(3, ';', pFrom, quote));
+    }
+
+private:
+    // The first pChar from pFrom before pBound, else pBound: pBound is
+    // itself such a character or the end, so the answer stays right for any
+    // later start up to it.
+    size_t Find(int pKind, char pChar, size_t pFrom, size_t pBound)
+    {
+        size_t& found = mFound[pKind];
+        if (!mSearched[pKind] || found < pFrom)
+        {
+            const void* hit = pBound > pFrom ? std::memchr(mText + pFrom, pChar, pBound - pFrom) : nullptr;
+            found = hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - mText) : pBound;
+            mSearched[pKind] = true;
+        }
+        return std::min(found, pBound);
+    }
+
+    const char* mText;
+    size_t mSize;
+    size_t mFound[4] = {0, 0, 0, 0};
+    bool mSearched[4] = {false, false, false, false};
 };
 
 } // namespace
@@ -1783,22 +1849,8 @@ bool KFbxFieldBlock::NextAsciiLine(std::vector<char>& pJoined, AsciiLine* pLine)
         {
             return false;
         }
-        // The line is taken where it lies, ending where the pieces of a line
-        // read would end it.
-        size_t end = static_cast<size_t>(start);
-        for (;;)
-        {
-            const size_t room = std::min(static_cast<size_t>(kLinePieceSize - 1), memorySize - end);
-            const void* feed = std::memchr(memory + end, '\n', room);
-            const size_t count =
-                feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 - end : room;
-            end += count;
-            const char last = memory[end - 1];
-            if (last == '\n' || last == '\r' || count < static_cast<size_t>(kLinePieceSize - 1) || end >= memorySize)
-            {
-                break;
-            }
-        }
+        // The line is taken where it lies.
+        const size_t end = MemoryLineEnd(memory, memorySize, static_cast<size_t>(start));
         mStream->SetPosition(static_cast<int64_t>(end));
         *pLine = {start, memory + start, end - static_cast<size_t>(start), true};
         return true;
@@ -1879,6 +1931,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     size_t memorySize = 0;
     const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
     SpecialFinder ahead(memory, memory != nullptr ? memorySize : 0);
+    StretchFinder stretch(memory, memory != nullptr ? memorySize : 0);
     for (;;)
     {
         const int64_t position = mStream->Tell();
@@ -1897,6 +1950,68 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             const size_t lineStart =
                 feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
             mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
+        }
+        if (memory != nullptr && depth == 0 && !continuation && position >= 0 &&
+            static_cast<uint64_t>(position) < memorySize)
+        {
+            // Lines of the level itself with no brace, quote or semicolon
+            // are taken as they lie, with no scan of their own.
+            size_t at = static_cast<size_t>(position);
+            const size_t stop = stretch.Next(at);
+            bool full = false;
+            // The stretch's lines, less their indentation, all join the
+            // text: room for them is made at once rather than by doubling,
+            // which would copy a long level's text again and again. The text
+            // then grows a little room at a time, and is cut back to what
+            // was written.
+            if (mText.capacity() - mText.size() < stop - at)
+            {
+                mText.reserve(std::max(2 * mText.capacity(), mText.size() + (stop - at)));
+            }
+            size_t written = mText.size();
+            while (at < stop)
+            {
+                const size_t end = MemoryLineEnd(memory, memorySize, at);
+                if (end > stop)
+                {
+                    break;
+                }
+                readAny = true;
+                const size_t begin = SkipBlanks(memory + at, 0, end - at);
+                if (begin == end - at)
+                {
+                    readOn = !mLinesAsNeeded;
+                }
+                else
+                {
+                    // Each line as AppendText adds it.
+                    const size_t length = end - at - begin;
+                    if (mText.size() - written < length + 1)
+                    {
+                        mText.resize(written + std::max(length + 1, kStretchRoom));
+                    }
+                    char* out = mText.data() + written;
+                    out[0] = ' ';
+                    std::memcpy(out + 1, memory + at + begin, length);
+                    written += length + 1;
+                    full = !readOn;
+                }
+                at = end;
+                if (full)
+                {
+                    break;
+                }
+            }
+            mText.resize(written);
+            if (at != static_cast<size_t>(position))
+            {
+                mStream->SetPosition(static_cast<int64_t>(at));
+                if (full)
+                {
+                    return true;
+                }
+                continue;
+            }
         }
         AsciiLine line;
         if (!NextAsciiLine(joined, &line))
@@ -2081,6 +2196,64 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     mCursor = i < size ? i + 1 : size;
 }
 
+bool KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
+{
+    char* text = mText.data();
+    const size_t size = mText.size();
+    // A text that ends in a character no token holds stops every token
+    // before its end, with no need to look at the size.
+    const bool stops = size > 0 && kTokenChars.mKinds[static_cast<unsigned char>(text[size - 1])] != TokenChar::ePlain;
+    // Once the instance holds values in this text and no runs, a value is its
+    // start and a terminator where its comma was, as AddAsciiValueInPlace
+    // leaves it.
+    bool lean = !pInstance->IsBinary() && pInstance->mAsciiSource == &mText && pInstance->mRunValueCount == 0;
+    size_t from = mCursor;
+    bool took = false;
+    for (;;)
+    {
+        size_t i = from;
+        if (stops)
+        {
+            while (kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
+            {
+                ++i;
+            }
+        }
+        else
+        {
+            while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
+            {
+                ++i;
+            }
+        }
+        if (i >= size || text[i] != ',')
+        {
+            break;
+        }
+        if (i > from)
+        {
+            if (lean)
+            {
+                text[i] = 0;
+                pInstance->mAsciiStarts.push_back(from);
+            }
+            else
+            {
+                pInstance->AddAsciiValueInPlace(mText, from, i, false);
+                lean = pInstance->mAsciiSource == &mText && pInstance->mRunValueCount == 0;
+            }
+        }
+        took = true;
+        from = i + 1;
+        if (from >= size || text[from] == '"')
+        {
+            break;
+        }
+    }
+    mCursor = from;
+    return took;
+}
+
 bool KFbxFieldBlock::SkipAsciiBlanks()
 {
     for (;;)
@@ -2148,24 +2321,9 @@ bool KFbxFieldBlock::ParseAscii()
         // Most values are unquoted text ended by a comma: they are taken
         // here, and any other token goes through the token reader from the
         // start.
-        if (instance != nullptr && mText[mCursor] != '"')
+        if (instance != nullptr && mText[mCursor] != '"' && TakePlainValues(instance))
         {
-            const char* text = mText.data();
-            const size_t size = mText.size();
-            size_t i = mCursor;
-            while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
-            {
-                ++i;
-            }
-            if (i < size && text[i] == ',')
-            {
-                if (i > mCursor)
-                {
-                    instance->AddAsciiValueInPlace(mText, mCursor, i, false);
-                }
-                mCursor = i + 1;
-                continue;
-            }
+            continue;
         }
         size_t begin = 0;
         size_t end = 0;

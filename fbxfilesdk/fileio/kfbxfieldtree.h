@@ -599,6 +599,10 @@ private:
     bool SkipAsciiBlanks();
     void AppendText(const char* pText, size_t pLength);
     void AppendNestedMarker(int64_t pOffset);
+    // Takes the unquoted values ended by commas from the cursor on, as many
+    // as follow one another there, into pInstance, and moves the cursor past
+    // them; false when the cursor is at none.
+    bool TakePlainValues(KFbxFieldInstance* pInstance);
     // Takes the token at the cursor; pDelimiter receives what ended it and
     // pAmpersand whether the token holds an '&'.
     void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);
