@@ -1932,6 +1932,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
     SpecialFinder ahead(memory, memory != nullptr ? memorySize : 0);
     StretchFinder stretch(memory, memory != nullptr ? memorySize : 0);
+    bool tryStretch = true;
     for (;;)
     {
         const int64_t position = mStream->Tell();
@@ -1951,7 +1952,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
             mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
         }
-        if (memory != nullptr && depth == 0 && !continuation && position >= 0 &&
+        if (tryStretch && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
             // Lines of the level itself with no brace, quote or semicolon
@@ -2012,6 +2013,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 }
                 continue;
             }
+            // A line with such a character comes next: lines like it, as a
+            // block of quoted properties is made of, are read one by one
+            // until a line without one shows that a stretch may follow.
+            tryStretch = false;
         }
         AsciiLine line;
         if (!NextAsciiLine(joined, &line))
@@ -2039,7 +2044,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         // The scan jumps from one quote or brace to the next: nothing else
         // in the line changes its state.
         SpecialFinder special(text, size);
-        for (size_t i = special.Next(begin, quoted); i < size && depth >= 0; i = special.Next(i + 1, quoted))
+        size_t i = special.Next(begin, quoted);
+        tryStretch = i >= size;
+        for (; i < size && depth >= 0; i = special.Next(i + 1, quoted))
         {
             char c = text[i];
             if (c == '"')

@@ -534,6 +534,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
                      "16",  "1234567", "-7654321", "0.5", "17",   "18/19", "20", "21", "22", "23", "24",
                      "25",  "26",      "27",       "28",  "29",   "30",    "31", "32", "33"}),
          true},
+        // Lines without a brace, quote or semicolon are taken a stretch at a
+        // time: whatever ends a stretch reads as it would line by line.
+        {"comment and blank lines between plain lines", "A: 1,\n\n; 2,\n  3,\n\n  4\n", "A", {"1", "3", "4"}, true},
+        {"a semicolon inside a plain line", "\nA: 1;2,3,\n  4\n", "A", {"1;2", "3", "4"}, true},
+        {"a quote after plain lines", "\nA: 1,\n  2, \"x\",\n  3\n", "A", {"1", "2", "x", "3"}, true},
+        {"a piece that ends in a carriage return ends its line",
+         "\nA: " + std::string(4091, '7') + "\r8,9\nB: 5\n", "A", {std::string(4091, '7'), "8", "9"}, true},
         {"texts after a run", lLead("1,2,3,4,5,6,7,8,\"x\",9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,y\n"), "A",
          lLead({"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "x",  "9",  "10", "11", "12",
                 "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "y"}),
