@@ -2203,7 +2203,7 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     mCursor = i < size ? i + 1 : size;
 }
 
-bool KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
+KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
 {
     char* text = mText.data();
     const size_t size = mText.size();
@@ -2233,7 +2233,10 @@ bool KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
                 ++i;
             }
         }
-        if (i >= size || text[i] != ',')
+        // A value that ends a line ends the take, as the token reader would
+        // end it: the caller then looks for a run after it.
+        const bool lineEnd = i < size && i > from && (text[i] == '\n' || text[i] == '\r');
+        if (i >= size || (text[i] != ',' && !lineEnd))
         {
             break;
         }
@@ -2252,13 +2255,18 @@ bool KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
         }
         took = true;
         from = i + 1;
+        if (lineEnd)
+        {
+            mCursor = from;
+            return PlainTake::eLineEnd;
+        }
         if (from >= size || text[from] == '"')
         {
             break;
         }
     }
     mCursor = from;
-    return took;
+    return took ? PlainTake::eValues : PlainTake::eNone;
 }
 
 bool KFbxFieldBlock::SkipAsciiBlanks()
@@ -2307,6 +2315,36 @@ bool KFbxFieldBlock::ParseAscii()
     // again from every line end.
     size_t tailOfSize = 0;
     size_t tail = 0;
+    // After a value that the token reader took, or that ended a line, a
+    // long run of numbers, as an array's next lines are, is looked for:
+    // kept whole, it is split only as it is read. Only an instance with many
+    // values already is looked at, and after a look that found none, as in a
+    // key list's letters, only once it has twice as many.
+    auto lookForRun = [this, &instance, &runInstance, &runLookAt, &tailOfSize, &tail] {
+        if (instance != runInstance)
+        {
+            runInstance = instance;
+            runLookAt = kShortestRun;
+        }
+        if (instance->GetValueCount() >= runLookAt)
+        {
+            if (tailOfSize != mText.size())
+            {
+                tailOfSize = mText.size();
+                tail = NumberTail(mText.data(), tailOfSize);
+            }
+            int runCount = 0;
+            const size_t runEnd = ScanNumberRun(mText.data(), mCursor, tail, &runCount);
+            if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
+            {
+                mCursor = runEnd;
+            }
+            else
+            {
+                runLookAt = std::min(instance->GetValueCount(), INT_MAX / 2) * 2;
+            }
+        }
+    };
     bool parsed = true;
     // Most tokens follow their delimiter at once, with no blank to skip.
     while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
@@ -2328,9 +2366,17 @@ bool KFbxFieldBlock::ParseAscii()
         // Most values are unquoted text ended by a comma: they are taken
         // here, and any other token goes through the token reader from the
         // start.
-        if (instance != nullptr && mText[mCursor] != '"' && TakePlainValues(instance))
+        if (instance != nullptr && mText[mCursor] != '"')
         {
-            continue;
+            const PlainTake taken = TakePlainValues(instance);
+            if (taken == PlainTake::eLineEnd)
+            {
+                lookForRun();
+            }
+            if (taken != PlainTake::eNone)
+            {
+                continue;
+            }
         }
         size_t begin = 0;
         size_t end = 0;
@@ -2366,34 +2412,7 @@ bool KFbxFieldBlock::ParseAscii()
             continue;
         }
         instance->AddAsciiValueInPlace(mText, begin, end, ampersand);
-        // A value that ends a line is where a long run of numbers, as an
-        // array's next lines are, is looked for: kept whole, it is split only
-        // as it is read. Only an instance with many values already is
-        // looked at, and after a look that found none, as in a key list's
-        // letters, only once it has twice as many.
-        if (instance != runInstance)
-        {
-            runInstance = instance;
-            runLookAt = kShortestRun;
-        }
-        if (instance->GetValueCount() >= runLookAt)
-        {
-            if (tailOfSize != mText.size())
-            {
-                tailOfSize = mText.size();
-                tail = NumberTail(mText.data(), tailOfSize);
-            }
-            int runCount = 0;
-            const size_t runEnd = ScanNumberRun(mText.data(), mCursor, tail, &runCount);
-            if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
-            {
-                mCursor = runEnd;
-            }
-            else
-            {
-                runLookAt = std::min(instance->GetValueCount(), INT_MAX / 2) * 2;
-            }
-        }
+        lookForRun();
     }
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.

@@ -600,9 +600,16 @@ private:
     void AppendText(const char* pText, size_t pLength);
     void AppendNestedMarker(int64_t pOffset);
     // Takes the unquoted values ended by commas from the cursor on, as many
-    // as follow one another there, into pInstance, and moves the cursor past
-    // them; false when the cursor is at none.
-    bool TakePlainValues(KFbxFieldInstance* pInstance);
+    // as follow one another there, and then one that ends a line, into
+    // pInstance, and moves the cursor past them: none taken, values taken,
+    // or values taken up to one that ended a line.
+    enum class PlainTake
+    {
+        eNone,
+        eValues,
+        eLineEnd
+    };
+    PlainTake TakePlainValues(KFbxFieldInstance* pInstance);
     // Takes the token at the cursor; pDelimiter receives what ended it and
     // pAmpersand whether the token holds an '&'.
     void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);
