@@ -936,6 +936,11 @@ double AsciiDouble(const char* pText, const char* pEnd)
 }
 } // namespace
 
+namespace {
+// Up to this many digits never pass the range of a 64-bit time.
+constexpr ptrdiff_t kPlainTimeDigits = 18;
+} // namespace
+
 bool KFbxAsciiValueWalk::PeekKeyHead(int64_t& pTime, double& pValue, char& pLetter) const
 {
     if (mIndex < 0 || mCount - mIndex < 3)
@@ -948,8 +953,23 @@ bool KFbxAsciiValueWalk::PeekKeyHead(int64_t& pTime, double& pValue, char& pLett
     {
         return false;
     }
-    pTime = FbxParseInt64(mText + starts[0]);
-    pValue = AsciiDouble(mText + starts[1], nullptr);
+    // A time of plain digits up to its terminator, and a value that is a
+    // short decimal, are read here, as the full conversions would read
+    // them; anything else takes those.
+    const char* time = mText + starts[0];
+    const char* digits = time;
+    uint64_t ticks = 0;
+    for (unsigned digit = 0; (digit = FbxDigitValue(*digits)) <= 9; ++digits)
+    {
+        ticks = ticks * 10 + digit;
+    }
+    pTime = *digits == 0 && digits > time && digits - time <= kPlainTimeDigits ? static_cast<int64_t>(ticks)
+                                                                               : FbxParseInt64(time);
+    const char* value = mText + starts[1];
+    if (FbxDigitValue(*value) > 9 || FbxParseShortDecimal(value, &pValue) == nullptr)
+    {
+        pValue = AsciiDouble(value, nullptr);
+    }
     return true;
 }
 

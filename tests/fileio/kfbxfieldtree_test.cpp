@@ -1086,6 +1086,47 @@ TEST(KFbxFieldInstance, MixedValuesReadOutOfOrderWithOrWithoutATable)
     EXPECT_EQ(lSeen[1], lSeen[0]);
 }
 
+// A key's time of plain digits and a value that is a short decimal are read
+// by the walk itself; every other shape must still read as the getters read
+// it, at the edges of that short form too.
+TEST(KFbxAsciiValueWalk, KeyHeadsReadAsTheGettersReadThem)
+{
+    const struct
+    {
+        const char* mTime;
+        const char* mValue;
+    } lCases[] = {
+        {"0", "0"},
+        {"999999999999999999", "0.25"},
+        {"1000000000000000000", "1234567890123456789"},
+        {"9223372036854775808", "12345678901234567890"},
+        {"99999999999999999999", "9007199254740993"},
+        {"000000000000000000012", "0.0000000000000000000001"},
+        {"-7", "-0"},
+        {"+7", "+0.5"},
+        {"12x", "3.25y"},
+        {"\"34\"", "1e3"},
+        {"x", "."},
+        {"1.5", "5."},
+    };
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(std::string(lCase.mTime) + " " + lCase.mValue);
+        AsciiLevel lLevel(std::string("K: ") + lCase.mTime + "," + lCase.mValue + ",L\n");
+        KFbxFieldInstance* lKeys = lLevel.Instance("K");
+        ASSERT_NE(lKeys, nullptr);
+        ASSERT_EQ(lKeys->GetValueCount(), 3);
+        int64_t lTime = 0;
+        double lValue = 0.0;
+        char lLetter = 0;
+        KFbxAsciiValueWalk lWalk(*lKeys);
+        ASSERT_TRUE(lWalk.PeekKeyHead(lTime, lValue, lLetter));
+        EXPECT_EQ(lTime, lKeys->GetInt64(0));
+        EXPECT_TRUE(SameDouble(lValue, lKeys->GetDouble(1)));
+        EXPECT_EQ(lLetter, 'L');
+    }
+}
+
 // Runs of values taken at once, and values walked in order, must give what
 // one value at a time through the getters gives, past the last value too.
 TEST(KFbxFieldInstance, RunsAndWalksReadAsSingleValues)
