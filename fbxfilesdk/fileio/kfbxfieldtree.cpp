@@ -71,6 +71,50 @@ struct TokenChars
 };
 constexpr TokenChars kTokenChars;
 
+// For two characters read as one 16-bit word in the host's order: how many
+// of them, from the first, are plain token characters before the first one
+// that is not (2 when both are).
+struct PlainPairs
+{
+    unsigned char mPlain[65536];
+    constexpr PlainPairs() : mPlain{}
+    {
+        for (int pair = 0; pair < 65536; ++pair)
+        {
+            const int low = pair & 0xFF;
+            const int high = pair >> 8;
+            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+            const bool first = kTokenChars.mKinds[little ? low : high] == TokenChar::ePlain;
+            const bool second = kTokenChars.mKinds[little ? high : low] == TokenChar::ePlain;
+            mPlain[pair] = static_cast<unsigned char>(first ? (second ? 2 : 1) : 0);
+        }
+    }
+};
+constexpr PlainPairs kPlainPairs;
+
+// The first position from pFrom that is not a plain token character; pSize
+// when none is before it. Two characters are looked at a step.
+size_t PlainEnd(const char* pText, size_t pFrom, size_t pSize)
+{
+    size_t i = pFrom;
+    while (i + 1 < pSize)
+    {
+        uint16_t pair = 0;
+        std::memcpy(&pair, pText + i, sizeof(pair));
+        const unsigned plain = kPlainPairs.mPlain[pair];
+        i += plain;
+        if (plain < 2)
+        {
+            return i;
+        }
+    }
+    if (i < pSize && kTokenChars.mKinds[static_cast<unsigned char>(pText[i])] == TokenChar::ePlain)
+    {
+        ++i;
+    }
+    return i;
+}
+
 // The characters of a number token that a run leaves unsplit: digits,
 // signs, points and exponent letters. Nothing else can stand in one, so
 // any other character ends a token of a run.
@@ -2227,9 +2271,6 @@ KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pIn
 {
     char* text = mText.data();
     const size_t size = mText.size();
-    // A text that ends in a character no token holds stops every token
-    // before its end, with no need to look at the size.
-    const bool stops = size > 0 && kTokenChars.mKinds[static_cast<unsigned char>(text[size - 1])] != TokenChar::ePlain;
     // Once the instance holds values in this text and no runs, a value is its
     // start and a terminator where its comma was, as AddAsciiValueInPlace
     // leaves it.
@@ -2238,27 +2279,21 @@ KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pIn
     bool took = false;
     for (;;)
     {
-        size_t i = from;
-        if (stops)
-        {
-            while (kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
-            {
-                ++i;
-            }
-        }
-        else
-        {
-            while (i < size && kTokenChars.mKinds[static_cast<unsigned char>(text[i])] == TokenChar::ePlain)
-            {
-                ++i;
-            }
-        }
+        const size_t i = PlainEnd(text, from, size);
         // A value that ends a line ends the take, as the token reader would
         // end it: the caller then looks for a run after it.
-        const bool lineEnd = i < size && i > from && (text[i] == '\n' || text[i] == '\r');
-        if (i >= size || (text[i] != ',' && !lineEnd))
+        if (i >= size)
         {
             break;
+        }
+        bool lineEnd = false;
+        if (text[i] != ',')
+        {
+            if ((text[i] != '\n' && text[i] != '\r') || i == from)
+            {
+                break;
+            }
+            lineEnd = true;
         }
         if (i > from)
         {
