@@ -569,10 +569,10 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
 }
 
 // Finds, in a file held in memory, the next character that may change how a
-// line of a level is read: a brace, a quote, or a semicolon (which may begin
-// a comment). Each kind is searched for again only once the reading has
-// passed where it was found, and quotes and semicolons only up to the next
-// brace, so that a level never searches the rest of the file for them.
+// line of a level is read: a brace or a quote. Each kind is searched for
+// again only once the reading has passed where it was found, and quotes only
+// up to the next brace, so that a level never searches the rest of the file
+// for them.
 class StretchFinder
 {
 public:
@@ -584,8 +584,7 @@ public:
     {
         const size_t close = Find(0, '}', pFrom, mSize);
         const size_t brace = std::min(close, Find(1, '{', pFrom, close));
-        const size_t quote = Find(2, '"', pFrom, brace);
-        return std::min(quote, Find(3, ';', pFrom, quote));
+        return Find(2, '"', pFrom, brace);
     }
 
 private:
@@ -606,8 +605,8 @@ private:
 
     const char* mText;
     size_t mSize;
-    size_t mFound[4] = {0, 0, 0, 0};
-    bool mSearched[4] = {false, false, false, false};
+    size_t mFound[3] = {0, 0, 0};
+    bool mSearched[3] = {false, false, false};
 };
 
 } // namespace
@@ -2019,8 +2018,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         if (tryStretch && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
-            // Lines of the level itself with no brace, quote or semicolon
-            // are taken as they lie, with no scan of their own.
+            // Lines of the level itself with no brace or quote are taken as
+            // they lie, with no scan of their own; blank and comment lines
+            // are passed over as below.
             size_t at = static_cast<size_t>(position);
             const size_t stop = stretch.Next(at);
             bool full = false;
@@ -2043,7 +2043,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 }
                 readAny = true;
                 const size_t begin = SkipBlanks(memory + at, 0, end - at);
-                if (begin == end - at)
+                if (begin == end - at || memory[at + begin] == ';')
                 {
                     readOn = !mLinesAsNeeded;
                 }

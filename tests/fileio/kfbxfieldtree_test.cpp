@@ -534,9 +534,11 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
                      "16",  "1234567", "-7654321", "0.5", "17",   "18/19", "20", "21", "22", "23", "24",
                      "25",  "26",      "27",       "28",  "29",   "30",    "31", "32", "33"}),
          true},
-        // Lines without a brace, quote or semicolon are taken a stretch at a
-        // time: whatever ends a stretch reads as it would line by line.
+        // Lines without a brace or quote are taken a stretch at a time:
+        // whatever ends a stretch reads as it would line by line.
         {"comment and blank lines between plain lines", "A: 1,\n\n; 2,\n  3,\n\n  4\n", "A", {"1", "3", "4"}, true},
+        {"comment lines holding a brace or a quote between plain lines", "A: 1,\n  ; { 2,\n  ;\"\n  3\n", "A",
+         {"1", "3"}, true},
         {"a semicolon inside a plain line", "\nA: 1;2,3,\n  4\n", "A", {"1;2", "3", "4"}, true},
         {"a quote after plain lines", "\nA: 1,\n  2, \"x\",\n  3\n", "A", {"1", "2", "x", "3"}, true},
         {"a piece that ends in a carriage return ends its line",
