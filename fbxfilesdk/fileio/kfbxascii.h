@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class KChainedFile;
 
@@ -29,6 +30,50 @@ inline unsigned FbxDigitValue(char pChar)
     return static_cast<unsigned char>(pChar - '0');
 }
 
+// For two characters read as one 16-bit word in the host's order: their
+// value when both are decimal digits, above 99 otherwise.
+struct FbxDigitPairs
+{
+    unsigned char mValue[65536];
+    constexpr FbxDigitPairs() : mValue{}
+    {
+        for (int pair = 0; pair < 65536; ++pair)
+        {
+            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+            const int first = (little ? pair & 0xFF : pair >> 8) - '0';
+            const int second = (little ? pair >> 8 : pair & 0xFF) - '0';
+            const bool digits = first >= 0 && first <= 9 && second >= 0 && second <= 9;
+            mValue[pair] = static_cast<unsigned char>(digits ? first * 10 + second : 0xFF);
+        }
+    }
+};
+inline constexpr FbxDigitPairs kFbxDigitPairs;
+
+// Adds the decimal digits at pText to pValue (times ten plus the digit for
+// each, wrapping as unsigned) and answers where they end. A pair is read
+// only after its first character was a digit, so nothing past the character
+// that ends the digits is read.
+inline const char* FbxTakeDigits(const char* pText, uint64_t* pValue)
+{
+    uint64_t value = *pValue;
+    for (unsigned digit = 0; (digit = FbxDigitValue(*pText)) <= 9;)
+    {
+        uint16_t pair = 0;
+        std::memcpy(&pair, pText, sizeof(pair));
+        const unsigned two = kFbxDigitPairs.mValue[pair];
+        if (two > 99)
+        {
+            value = value * 10 + digit;
+            ++pText;
+            break;
+        }
+        value = value * 100 + two;
+        pText += 2;
+    }
+    *pValue = value;
+    return pText;
+}
+
 // Powers of ten that a double holds exactly.
 inline constexpr double kFbxExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -45,23 +90,15 @@ inline constexpr uint64_t kFbxLargestExactInteger = uint64_t(1) << 53;
 // finite, which take the full conversion.
 inline const char* FbxParseShortDecimal(const char* pText, double* pValue)
 {
-    const char* p = pText;
     uint64_t digits = 0;
-    unsigned digit = 0;
     // The sum wraps past 19 significant digits, which are then refused.
-    for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
-    {
-        digits = digits * 10 + digit;
-    }
+    const char* p = FbxTakeDigits(pText, &digits);
     ptrdiff_t allDigits = p - pText;
     ptrdiff_t fractionDigits = 0;
     if (*p == '.')
     {
         const char* fraction = ++p;
-        for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
-        {
-            digits = digits * 10 + digit;
-        }
+        p = FbxTakeDigits(p, &digits);
         fractionDigits = p - fraction;
         allDigits += fractionDigits;
     }

@@ -1000,12 +1000,8 @@ bool KFbxAsciiValueWalk::PeekKeyHead(int64_t& pTime, double& pValue, char& pLett
     // short decimal, are read here, as the full conversions would read
     // them; anything else takes those.
     const char* time = mText + starts[0];
-    const char* digits = time;
     uint64_t ticks = 0;
-    for (unsigned digit = 0; (digit = FbxDigitValue(*digits)) <= 9; ++digits)
-    {
-        ticks = ticks * 10 + digit;
-    }
+    const char* digits = FbxTakeDigits(time, &ticks);
     pTime = *digits == 0 && digits > time && digits - time <= kPlainTimeDigits ? static_cast<int64_t>(ticks)
                                                                                : FbxParseInt64(time);
     const char* value = mText + starts[1];
