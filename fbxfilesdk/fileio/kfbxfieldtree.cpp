@@ -558,7 +558,8 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
     {
         const size_t room = std::min(static_cast<size_t>(kLinePieceSize - 1), pSize - end);
         const void* feed = std::memchr(pMemory + end, '\n', room);
-        const size_t count = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - pMemory) + 1 - end : room;
+        const size_t count =
+            feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - pMemory) + 1 - end : room;
         end += count;
         const char last = pMemory[end - 1];
         if (last == '\n' || last == '\r' || count < static_cast<size_t>(kLinePieceSize - 1) || end >= pSize)
