@@ -2012,15 +2012,16 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
             mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
         }
-        if (tryStretch && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
+        if (tryStretch && readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
             // Lines of the level itself with no brace or quote are taken as
             // they lie, with no scan of their own; blank and comment lines
-            // are passed over as below.
+            // are passed over as below. Only a fill that reads on takes
+            // them so: one that ends after its first line must not search
+            // the rest of a long level for its end again at every line.
             size_t at = static_cast<size_t>(position);
             const size_t stop = stretch.Next(at);
-            bool full = false;
             // The stretch's lines, less their indentation, all join the
             // text: room for them is made at once rather than by doubling,
             // which would copy a long level's text again and again. The text
@@ -2056,22 +2057,13 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                     out[0] = ' ';
                     std::memcpy(out + 1, memory + at + begin, length);
                     written += length + 1;
-                    full = !readOn;
                 }
                 at = end;
-                if (full)
-                {
-                    break;
-                }
             }
             mText.resize(written);
             if (at != static_cast<size_t>(position))
             {
                 mStream->SetPosition(static_cast<int64_t>(at));
-                if (full)
-                {
-                    return true;
-                }
                 continue;
             }
             // A line with such a character comes next: lines like it, as a

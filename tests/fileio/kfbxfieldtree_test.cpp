@@ -544,6 +544,10 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          true},
         {"a semicolon inside a plain line", "\nA: 1;2,3,\n  4\n", "A", {"1;2", "3", "4"}, true},
         {"a quote after plain lines", "\nA: 1,\n  2, \"x\",\n  3\n", "A", {"1", "2", "x", "3"}, true},
+        {"lone carriage returns and CR/LF in plain lines", "\nA: 1,\r  2,\r\n  3\rB: 4\r\n", "A", {"1", "2", "3"},
+         true},
+        {"file cut inside plain lines", "\nA: 1,\n  2,\n  3", "A", {"1", "2", "3"}, true},
+        {"a level closed right after plain lines", "\nA: 1,\n  2\n}\nB: 3\n", "A", {"1", "2"}, true},
         {"a piece that ends in a carriage return ends its line",
          "\nA: " + std::string(4091, '7') + "\r8,9\nB: 5\n",
          "A",
@@ -613,6 +617,26 @@ TEST(KFbxFieldBlock, AsciiRunLooksDoNotWalkTheEndOfTheTextAgain)
     ASSERT_NE(lLevel.Instance("A", 199999), nullptr);
     EXPECT_EQ(lLevel.Instance("A", 199999)->GetValueCount(), 8);
     EXPECT_EQ(lLevel.Instance("B")->GetInt(0), INT32_MIN);
+}
+
+// With no blank or comment line before it, a level is read one line a fill:
+// no fill may search the rest of a long run of plain lines for where it
+// ends (a few megabytes of them would take hours).
+TEST(KFbxFieldBlock, AsciiLinesReadOneAFillDoNotSearchTheRestOfTheLevel)
+{
+    std::string lText = "A: 0,\n";
+    for (int i = 0; i < 1000000; ++i)
+    {
+        lText += "1,\n";
+    }
+    lText += "2\nB: 3\n";
+    AsciiLevel lLevel(lText);
+    KFbxFieldInstance* lA = lLevel.Instance("A");
+    ASSERT_NE(lA, nullptr);
+    ASSERT_EQ(lA->GetValueCount(), 1000002);
+    EXPECT_EQ(lA->GetInt(1000000), 1);
+    EXPECT_EQ(lA->GetInt(1000001), 2);
+    EXPECT_EQ(lLevel.Values("B"), Texts{"3"});
 }
 
 TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
