@@ -538,7 +538,7 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         // whatever ends a stretch reads as it would line by line.
         {"comment and blank lines between plain lines", "A: 1,\n\n; 2,\n  3,\n\n  4\n", "A", {"1", "3", "4"}, true},
         {"comment lines holding a brace or a quote between plain lines",
-         "A: 1,\n  ; { 2,\n  ;\"\n  3\n",
+         "\nA: 1,\n  ; { 2,\n  ;\"\n  3\n",
          "A",
          {"1", "3"},
          true},
