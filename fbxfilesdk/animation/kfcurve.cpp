@@ -903,7 +903,7 @@ void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 
 KFCurve::KFCurve()
     : mValue(0.0f), mPendingChanges(0), mCallbackEnabled(true), mModificationNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1), mFirstSlot(0),
+      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1), mFirstSlot(0), mWrittenSlots(0),
       mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mUserWord(0), mLastKeyIndex(0),
       mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
@@ -1011,7 +1011,8 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
         int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
         while (mLastBlockIndex < lLastNeeded)
         {
-            void* lBlock = KMemoryCalloc(1, kBlockBytes);
+            // Cleared only as far as keys reach it (mWrittenSlots).
+            void* lBlock = KMemoryAlloc(kBlockBytes);
             if (!lBlock)
             {
                 lComplete = false;
@@ -1022,6 +1023,21 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     }
     ResetCacheTime();
     return lComplete;
+}
+
+void KFCurve::ClearSlotsThrough(unsigned pSlot) const
+{
+    const unsigned lAllocated = static_cast<unsigned>(mLastBlockIndex + 1) * kKeysPerBlock;
+    const unsigned lEnd = std::min(pSlot + 1u, lAllocated);
+    for (unsigned lSlot = static_cast<unsigned>(mWrittenSlots); lSlot < lEnd;)
+    {
+        // A block at a time, up to the end of its block or of the slots.
+        const unsigned lBlockEnd = std::min(lEnd, (lSlot / kKeysPerBlock + 1) * kKeysPerBlock);
+        std::memset(static_cast<void*>(&mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock]), 0,
+                    (lBlockEnd - lSlot) * sizeof(KFCurveKey));
+        lSlot = lBlockEnd;
+    }
+    NoteSlotsWritten(static_cast<int>(lEnd));
 }
 
 bool KFCurve::HasSlot(int pIndex) const
@@ -1082,6 +1098,7 @@ void KFCurve::FlushPendingKeys() const
         *StoredKey(lOut--) = mPending->Record(lKey.RecordNumber());
     }
     mPending->Clear();
+    NoteSlotsWritten(mKeyCount + mFirstSlot);
 }
 
 // Adds a key (its time already set) inside the key range at pPosition, its index
@@ -1188,6 +1205,7 @@ void KFCurve::ReleaseBlocks()
     mTableLength = 0;
     mLastBlockIndex = -1;
     mFirstSlot = 0;
+    mWrittenSlots = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -1454,6 +1472,8 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
             mBlocks[mLastBlockIndex] = nullptr;
             mLastBlockIndex--;
         }
+        // A block allocated again in their place starts uncleared.
+        mWrittenSlots = std::min(mWrittenSlots, (mLastBlockIndex + 1) * kKeysPerBlock);
         if (lHasNext)
         {
             ApplyLeftTangent(pStartIndex, lNextLeft, false);
@@ -1524,6 +1544,7 @@ void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys)
             {
                 *StoredKey(lIndex) = *pSource.StoredKey(lIndex);
             }
+            NoteSlotsWritten(mKeyCount);
             CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, 0);
             CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, mKeyCount - 1);
         }
