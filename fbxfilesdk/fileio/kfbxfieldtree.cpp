@@ -1230,13 +1230,14 @@ KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBina
       mBinary(pBinary), mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
       mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
       mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mClosedByBrace(false), mTruncated(false),
-      mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mInPlace(false), mChild(nullptr), mSpare(nullptr), mParent(nullptr), mDepth(0)
 {
 }
 
 KFbxFieldBlock::~KFbxFieldBlock()
 {
-    CloseChildBlock();
+    delete mChild;
+    delete mSpare;
     mFields.Clear();
     if (mOwnsBuffer)
     {
@@ -1491,7 +1492,16 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
         borrowed = mBuffer + mUsed;
         capacity = mCapacity - mUsed;
     }
-    mChild = new (std::nothrow) KFbxFieldBlock(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+    if (mSpare != nullptr)
+    {
+        mChild = mSpare;
+        mSpare = nullptr;
+        mChild->Renew(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+    }
+    else
+    {
+        mChild = new (std::nothrow) KFbxFieldBlock(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+    }
     if (mChild != nullptr)
     {
         mChild->mParent = this;
@@ -1505,8 +1515,44 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
 
 void KFbxFieldBlock::CloseChildBlock()
 {
-    delete mChild;
+    if (mChild == nullptr)
+    {
+        return;
+    }
+    if (mSpare == nullptr)
+    {
+        // Emptied now, so that a closed level holds no values or buffers.
+        mChild->Renew(nullptr, 0, false, false, -1, nullptr, 0);
+        mSpare = mChild;
+    }
+    else
+    {
+        delete mChild;
+    }
     mChild = nullptr;
+}
+
+void KFbxFieldBlock::Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
+                           unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
+{
+    CloseChildBlock();
+    KFbxFieldBlock* spare = mSpare;
+    mSpare = nullptr;
+    decltype(mFieldPool) fields;
+    fields.Swap(mFieldPool);
+    fields.Recycle();
+    decltype(mInstancePool) instances;
+    instances.Swap(mInstancePool);
+    instances.Recycle();
+    decltype(mPendingFields) pending;
+    pending.swap(mPendingFields);
+    pending.clear();
+    this->~KFbxFieldBlock();
+    new (this) KFbxFieldBlock(pStream, pStart, pBinary, pBigEndian, pLimit, pBorrowedBuffer, pBorrowedCapacity);
+    mFieldPool.Swap(fields);
+    mInstancePool.Swap(instances);
+    mPendingFields.swap(pending);
+    mSpare = spare;
 }
 
 void KFbxFieldBlock::Rewind()
