@@ -1221,6 +1221,60 @@ void KFbxField::ResetCursors()
 }
 
 // ---------------------------------------------------------------------------
+// KFbxTextStore
+
+KFbxTextStore::~KFbxTextStore()
+{
+    while (mChunk != nullptr)
+    {
+        Chunk* previous = mChunk->mPrevious;
+        KMemoryFree(mChunk);
+        mChunk = previous;
+    }
+}
+
+const char* KFbxTextStore::Add(const char* pText, size_t pLength)
+{
+    if (mChunk == nullptr || mChunk->mSize - mChunk->mUsed <= pLength)
+    {
+        // Each chunk twice the last, so that a level of many names takes few.
+        size_t size = mChunk == nullptr ? kFirstChunk : 2 * mChunk->mSize;
+        if (size <= pLength)
+        {
+            size = pLength + 1;
+        }
+        Chunk* chunk = static_cast<Chunk*>(KMemoryAlloc(sizeof(Chunk) + size));
+        if (chunk == nullptr)
+        {
+            return nullptr;
+        }
+        chunk->mPrevious = mChunk;
+        chunk->mSize = size;
+        chunk->mUsed = 0;
+        mChunk = chunk;
+    }
+    char* text = mChunk->Text() + mChunk->mUsed;
+    std::memcpy(text, pText, pLength);
+    text[pLength] = 0;
+    mChunk->mUsed += pLength + 1;
+    return text;
+}
+
+void KFbxTextStore::Recycle()
+{
+    while (mChunk != nullptr && mChunk->mPrevious != nullptr)
+    {
+        Chunk* previous = mChunk->mPrevious;
+        KMemoryFree(mChunk);
+        mChunk = previous;
+    }
+    if (mChunk != nullptr)
+    {
+        mChunk->mUsed = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // KFbxFieldBlock
 
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
@@ -1232,6 +1286,7 @@ KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBina
       mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mClosedByBrace(false), mTruncated(false),
       mInPlace(false), mChild(nullptr), mSpare(nullptr), mParent(nullptr), mDepth(0)
 {
+    (void)mFields.SetKeysBorrowed(true);
 }
 
 KFbxFieldBlock::~KFbxFieldBlock()
@@ -1463,7 +1518,11 @@ void KFbxFieldBlock::JoinPendingFields()
     for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
     {
         // A field left out of the table is freed with the level.
-        (void)mFields.Add(pending.first.c_str(), pending.second);
+        const char* name = mNameText.Add(pending.first.c_str(), pending.first.size());
+        if (name != nullptr)
+        {
+            (void)mFields.Add(name, pending.second);
+        }
     }
     const bool joined = !mPendingFields.empty();
     mPendingFields.clear();
@@ -1547,11 +1606,15 @@ void KFbxFieldBlock::Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, 
     decltype(mPendingFields) pending;
     pending.swap(mPendingFields);
     pending.clear();
+    KFbxTextStore names;
+    names.Swap(mNameText);
+    names.Recycle();
     this->~KFbxFieldBlock();
     new (this) KFbxFieldBlock(pStream, pStart, pBinary, pBigEndian, pLimit, pBorrowedBuffer, pBorrowedCapacity);
     mFieldPool.Swap(fields);
     mInstancePool.Swap(instances);
     mPendingFields.swap(pending);
+    mNameText.Swap(names);
     mSpare = spare;
 }
 

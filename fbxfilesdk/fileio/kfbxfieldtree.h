@@ -533,6 +533,36 @@ private:
     size_t mUsed;
 };
 
+// Texts kept a chunk at a time, in place until the store is recycled or
+// freed; chunks grow from pFirst bytes, and the first is kept by Recycle.
+class KFbxTextStore
+{
+public:
+    KFbxTextStore() : mChunk(nullptr) {}
+    ~KFbxTextStore();
+    KFbxTextStore(const KFbxTextStore&) = delete;
+    KFbxTextStore& operator=(const KFbxTextStore&) = delete;
+
+    // A NUL-terminated copy of the pLength characters of pText; null when
+    // memory runs out.
+    const char* Add(const char* pText, size_t pLength);
+    // Drops every text, and frees every chunk but the first.
+    void Recycle();
+    void Swap(KFbxTextStore& pOther) { std::swap(mChunk, pOther.mChunk); }
+
+private:
+    static constexpr size_t kFirstChunk = 128;
+    // A chunk: this header, then mSize bytes of which mUsed are taken.
+    struct Chunk
+    {
+        Chunk* mPrevious;
+        size_t mSize;
+        size_t mUsed;
+        char* Text() { return reinterpret_cast<char*>(this + 1); }
+    };
+    Chunk* mChunk;
+};
+
 class KFbxFieldBlock
 {
 public:
@@ -669,7 +699,9 @@ private:
     // so that a parse takes the level in one piece; a search of its first
     // field reads only the lines it needs.
     bool mLinesAsNeeded;
+    // The table borrows its names from mNameText, which the level owns.
     KStringKeyTable mFields;
+    KFbxTextStore mNameText;
     // While a level is parsed its new names wait here, found by their folded
     // form, and join the sorted table at the end in sorted order: adding each
     // at its sorted place at once would move the table for every new name.
