@@ -990,14 +990,16 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
             // half its length at least: appending keys one by one then copies each
             // block pointer a bounded number of times instead of once per 1,600 keys.
             int lAllocated = std::max(lLength, std::min(mTableLength + mTableLength / 2, kMaxTableLength));
-            KFCurveKey** lTable = static_cast<KFCurveKey**>(KMemoryCalloc(size_t(lAllocated), sizeof(KFCurveKey*)));
+            // The block pointers, then as many owner pointers (BlockOwners).
+            KFCurveKey** lTable = static_cast<KFCurveKey**>(KMemoryCalloc(2 * size_t(lAllocated), sizeof(KFCurveKey*)));
             if (!lTable)
             {
                 return false;
             }
             if (mBlocks)
             {
-                std::memcpy(lTable, mBlocks, size_t(mKeyCapacity / kKeysPerBlock) * sizeof(KFCurveKey*));
+                std::memcpy(lTable, mBlocks, size_t(mTableLength) * sizeof(KFCurveKey*));
+                std::memcpy(lTable + lAllocated, BlockOwners(), size_t(mTableLength) * sizeof(KFCurveKey*));
                 KMemoryFree(mBlocks);
             }
             mBlocks = lTable;
@@ -1008,21 +1010,61 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     bool lComplete = true;
     if (mBlocks)
     {
-        int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
+        const int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
+        KFCurveKey** lOwners = BlockOwners();
+        bool lRunRefused = false;
         while (mLastBlockIndex < lLastNeeded)
         {
-            // Cleared only as far as keys reach it (mWrittenSlots).
-            void* lBlock = KMemoryAlloc(kBlockBytes);
+            const int lNext = mLastBlockIndex + 1;
+            if (mBlocks[lNext] != nullptr)
+            {
+                // Kept by a removal.
+                mLastBlockIndex = lNext;
+                continue;
+            }
+            // Several blocks needed at once, as a curve read from a file
+            // needs them, come in one run; without memory for it, one by
+            // one. Either way they are cleared only as far as keys reach
+            // them (mWrittenSlots).
+            int lNew = 1;
+            while (lNext + lNew <= lLastNeeded && mBlocks[lNext + lNew] == nullptr)
+            {
+                ++lNew;
+            }
+            if (lNew > 1 && !lRunRefused)
+            {
+                KFCurveKey* lRun = static_cast<KFCurveKey*>(KMemoryAllocOptional(size_t(lNew) * kBlockBytes));
+                if (lRun != nullptr)
+                {
+                    lOwners[lNext] = lRun;
+                    for (int lIndex = 0; lIndex < lNew; ++lIndex)
+                    {
+                        mBlocks[++mLastBlockIndex] = lRun + lIndex * kKeysPerBlock;
+                    }
+                    continue;
+                }
+                lRunRefused = true;
+            }
+            KFCurveKey* lBlock = static_cast<KFCurveKey*>(KMemoryAlloc(kBlockBytes));
             if (!lBlock)
             {
                 lComplete = false;
                 break;
             }
-            mBlocks[++mLastBlockIndex] = static_cast<KFCurveKey*>(lBlock);
+            mBlocks[lNext] = lBlock;
+            lOwners[lNext] = lBlock;
+            mLastBlockIndex = lNext;
         }
     }
     ResetCacheTime();
     return lComplete;
+}
+
+bool KFCurve::IsBlockAlone(int pBlock) const
+{
+    const KFCurveKey* const* lOwners = BlockOwners();
+    return lOwners[pBlock] != nullptr &&
+           (pBlock + 1 >= mTableLength || lOwners[pBlock + 1] != nullptr || mBlocks[pBlock + 1] == nullptr);
 }
 
 void KFCurve::ClearSlotsThrough(unsigned pSlot) const
@@ -1186,12 +1228,10 @@ void KFCurve::ReleaseBlocks()
 {
     if (mBlocks)
     {
-        for (int lBlock = mKeyCapacity / kKeysPerBlock - 1; lBlock >= 0; --lBlock)
+        KFCurveKey** lOwners = BlockOwners();
+        for (int lBlock = mTableLength - 1; lBlock >= 0; --lBlock)
         {
-            if (mBlocks[lBlock])
-            {
-                KMemoryFree(mBlocks[lBlock]);
-            }
+            KMemoryFree(lOwners[lBlock]);
         }
         KMemoryFree(mBlocks);
     }
@@ -1468,8 +1508,14 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
         mKeyCount -= pStopIndex - pStartIndex + 1;
         for (int lBlock = 0; lBlock < lFreed; ++lBlock)
         {
-            KMemoryFree(mBlocks[mLastBlockIndex]);
-            mBlocks[mLastBlockIndex] = nullptr;
+            // A block of a run stays, for the run is freed whole, and is
+            // used again first when the keys grow.
+            if (IsBlockAlone(mLastBlockIndex))
+            {
+                KMemoryFree(mBlocks[mLastBlockIndex]);
+                mBlocks[mLastBlockIndex] = nullptr;
+                BlockOwners()[mLastBlockIndex] = nullptr;
+            }
             mLastBlockIndex--;
         }
         // A block allocated again in their place starts uncleared.

@@ -498,6 +498,12 @@ private:
     // Moves the keys back to slot 0.
     void MoveKeysToFirstSlot();
     void ReleaseBlocks();
+    // For each block of the table, the allocation to free with it: the block
+    // itself, or for a run of blocks allocated at once its first block's
+    // entry holds the run and the others null. Beside the block pointers.
+    KFCurveKey** BlockOwners() const { return mBlocks + mTableLength; }
+    // Whether block pBlock was allocated by itself, not in a run.
+    bool IsBlockAlone(int pBlock) const;
     void NoteKeyWritten(int pIndex);
     float SlopeInsideSegment(double pIndex, int pA, int pB) const;
     float EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const);

@@ -671,6 +671,30 @@ TEST(KFCurveStorageTest, SlotsSkippedByAWritePastTheCountAreZeroWhateverCameBefo
              ASSERT_EQ(pCurve.GetLastBlockIndex(), 1);
          },
          50, 50},
+        // Blocks made at once in a run are kept by a removal, their
+        // records with them, and are used again when the keys grow.
+        {"blocks of a run kept by a removal and used again",
+         [&](KFCurve& pCurve) {
+             ASSERT_TRUE(pCurve.ResizeKeyBuffer(75));
+             lAppend(pCurve, 75);
+             ASSERT_TRUE(pCurve.KeyRemove(30, 74));
+             ASSERT_EQ(pCurve.GetLastBlockIndex(), 1);
+         },
+         50, 50},
+        // Two blocks made one by one, a run of four after them; the removal
+        // frees the second and keeps the run.
+        {"a run after blocks made one by one",
+         [&](KFCurve& pCurve) {
+             lAppend(pCurve, 30);
+             ASSERT_TRUE(pCurve.ResizeKeyBuffer(150));
+             for (int lIndex = 30; lIndex < 150; ++lIndex)
+             {
+                 pCurve.KeyAppendFast(Seconds(lIndex), float(lIndex) + 1.0f);
+             }
+             ASSERT_TRUE(pCurve.KeyRemove(20, 149));
+             ASSERT_EQ(pCurve.GetLastBlockIndex(), 0);
+         },
+         25, 25},
         {"every block given back",
          [&](KFCurve& pCurve) {
              lAppend(pCurve, 40);
