@@ -903,7 +903,7 @@ void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 
 KFCurve::KFCurve()
     : mValue(0.0f), mPendingChanges(0), mCallbackEnabled(true), mModificationNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1), mFirstSlot(0),
+      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1), mFirstSlot(0), mWrittenSlots(0),
       mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mUserWord(0), mLastKeyIndex(0),
       mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
@@ -990,14 +990,16 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
             // half its length at least: appending keys one by one then copies each
             // block pointer a bounded number of times instead of once per 1,600 keys.
             int lAllocated = std::max(lLength, std::min(mTableLength + mTableLength / 2, kMaxTableLength));
-            KFCurveKey** lTable = static_cast<KFCurveKey**>(KMemoryCalloc(size_t(lAllocated), sizeof(KFCurveKey*)));
+            // The block pointers, then as many owner pointers (BlockOwners).
+            KFCurveKey** lTable = static_cast<KFCurveKey**>(KMemoryCalloc(2 * size_t(lAllocated), sizeof(KFCurveKey*)));
             if (!lTable)
             {
                 return false;
             }
             if (mBlocks)
             {
-                std::memcpy(lTable, mBlocks, size_t(mKeyCapacity / kKeysPerBlock) * sizeof(KFCurveKey*));
+                std::memcpy(lTable, mBlocks, size_t(mTableLength) * sizeof(KFCurveKey*));
+                std::memcpy(lTable + lAllocated, BlockOwners(), size_t(mTableLength) * sizeof(KFCurveKey*));
                 KMemoryFree(mBlocks);
             }
             mBlocks = lTable;
@@ -1008,20 +1010,76 @@ bool KFCurve::ResizeKeyBuffer(int pKeyCount)
     bool lComplete = true;
     if (mBlocks)
     {
-        int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
+        const int lLastNeeded = (lSlots - 1) / kKeysPerBlock;
+        KFCurveKey** lOwners = BlockOwners();
+        bool lRunRefused = false;
         while (mLastBlockIndex < lLastNeeded)
         {
-            void* lBlock = KMemoryCalloc(1, kBlockBytes);
+            const int lNext = mLastBlockIndex + 1;
+            if (mBlocks[lNext] != nullptr)
+            {
+                // Kept by a removal.
+                mLastBlockIndex = lNext;
+                continue;
+            }
+            // Several blocks needed at once, as a curve read from a file
+            // needs them, come in one run; without memory for it, one by
+            // one. Either way they are cleared only as far as keys reach
+            // them (mWrittenSlots).
+            int lNew = 1;
+            while (lNext + lNew <= lLastNeeded && mBlocks[lNext + lNew] == nullptr)
+            {
+                ++lNew;
+            }
+            if (lNew > 1 && !lRunRefused)
+            {
+                KFCurveKey* lRun = static_cast<KFCurveKey*>(KMemoryAllocOptional(size_t(lNew) * kBlockBytes));
+                if (lRun != nullptr)
+                {
+                    lOwners[lNext] = lRun;
+                    for (int lIndex = 0; lIndex < lNew; ++lIndex)
+                    {
+                        mBlocks[++mLastBlockIndex] = lRun + lIndex * kKeysPerBlock;
+                    }
+                    continue;
+                }
+                lRunRefused = true;
+            }
+            KFCurveKey* lBlock = static_cast<KFCurveKey*>(KMemoryAlloc(kBlockBytes));
             if (!lBlock)
             {
                 lComplete = false;
                 break;
             }
-            mBlocks[++mLastBlockIndex] = static_cast<KFCurveKey*>(lBlock);
+            mBlocks[lNext] = lBlock;
+            lOwners[lNext] = lBlock;
+            mLastBlockIndex = lNext;
         }
     }
     ResetCacheTime();
     return lComplete;
+}
+
+bool KFCurve::IsBlockAlone(int pBlock) const
+{
+    const KFCurveKey* const* lOwners = BlockOwners();
+    return lOwners[pBlock] != nullptr &&
+           (pBlock + 1 >= mTableLength || lOwners[pBlock + 1] != nullptr || mBlocks[pBlock + 1] == nullptr);
+}
+
+void KFCurve::ClearSlotsThrough(unsigned pSlot) const
+{
+    const unsigned lAllocated = static_cast<unsigned>(mLastBlockIndex + 1) * kKeysPerBlock;
+    const unsigned lEnd = std::min(pSlot + 1u, lAllocated);
+    for (unsigned lSlot = static_cast<unsigned>(mWrittenSlots); lSlot < lEnd;)
+    {
+        // A block at a time, up to the end of its block or of the slots.
+        const unsigned lBlockEnd = std::min(lEnd, (lSlot / kKeysPerBlock + 1) * kKeysPerBlock);
+        std::memset(static_cast<void*>(&mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock]), 0,
+                    (lBlockEnd - lSlot) * sizeof(KFCurveKey));
+        lSlot = lBlockEnd;
+    }
+    NoteSlotsWritten(static_cast<int>(lEnd));
 }
 
 bool KFCurve::HasSlot(int pIndex) const
@@ -1082,6 +1140,7 @@ void KFCurve::FlushPendingKeys() const
         *StoredKey(lOut--) = mPending->Record(lKey.RecordNumber());
     }
     mPending->Clear();
+    NoteSlotsWritten(mKeyCount + mFirstSlot);
 }
 
 // Adds a key (its time already set) inside the key range at pPosition, its index
@@ -1169,12 +1228,10 @@ void KFCurve::ReleaseBlocks()
 {
     if (mBlocks)
     {
-        for (int lBlock = mKeyCapacity / kKeysPerBlock - 1; lBlock >= 0; --lBlock)
+        KFCurveKey** lOwners = BlockOwners();
+        for (int lBlock = mTableLength - 1; lBlock >= 0; --lBlock)
         {
-            if (mBlocks[lBlock])
-            {
-                KMemoryFree(mBlocks[lBlock]);
-            }
+            KMemoryFree(lOwners[lBlock]);
         }
         KMemoryFree(mBlocks);
     }
@@ -1188,6 +1245,7 @@ void KFCurve::ReleaseBlocks()
     mTableLength = 0;
     mLastBlockIndex = -1;
     mFirstSlot = 0;
+    mWrittenSlots = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -1450,10 +1508,18 @@ bool KFCurve::KeyRemove(int pStartIndex, int pStopIndex)
         mKeyCount -= pStopIndex - pStartIndex + 1;
         for (int lBlock = 0; lBlock < lFreed; ++lBlock)
         {
-            KMemoryFree(mBlocks[mLastBlockIndex]);
-            mBlocks[mLastBlockIndex] = nullptr;
+            // A block of a run stays, for the run is freed whole, and is
+            // used again first when the keys grow.
+            if (IsBlockAlone(mLastBlockIndex))
+            {
+                KMemoryFree(mBlocks[mLastBlockIndex]);
+                mBlocks[mLastBlockIndex] = nullptr;
+                BlockOwners()[mLastBlockIndex] = nullptr;
+            }
             mLastBlockIndex--;
         }
+        // A block allocated again in their place starts uncleared.
+        mWrittenSlots = std::min(mWrittenSlots, (mLastBlockIndex + 1) * kKeysPerBlock);
         if (lHasNext)
         {
             ApplyLeftTangent(pStartIndex, lNextLeft, false);
@@ -1524,6 +1590,7 @@ void KFCurve::CopyFrom(const KFCurve& pSource, bool pWithKeys)
             {
                 *StoredKey(lIndex) = *pSource.StoredKey(lIndex);
             }
+            NoteSlotsWritten(mKeyCount);
             CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, 0);
             CallbackAddEvent(KFCURVEEVENT_KEY | KFCURVEEVENT_KEYADD, mKeyCount - 1);
         }

@@ -233,6 +233,7 @@ public:
         {
             FlushPendingKeys();
         }
+        ReachSlot(pIndex);
         return StoredKey(pIndex);
     }
     const KFCurveKey* KeyGetPtr(int pIndex) const
@@ -241,6 +242,7 @@ public:
         {
             FlushPendingKeys();
         }
+        ReachSlot(pIndex);
         return StoredKey(pIndex);
     }
     KFCurveKey KeyGet(int pIndex) const { return *KeyGetPtr(pIndex); }
@@ -432,6 +434,10 @@ private:
             return nullptr;
         }
         ++mKeyCount;
+        if (lSlot >= mWrittenSlots)
+        {
+            mWrittenSlots = lSlot + 1;
+        }
         mCacheTime = KTIME_INFINITE;
         AddPendingChanges(1);
         return &mBlocks[lSlot / kKeysPerBlock][lSlot % kKeysPerBlock];
@@ -449,12 +455,35 @@ private:
         if (pCount > 0)
         {
             mKeyCount += pCount;
+            NoteSlotsWritten(mKeyCount + mFirstSlot);
             mCacheTime = KTIME_INFINITE;
             AddPendingChanges(pCount);
         }
     }
 
     void ResetCacheTime();
+    // Slots up to pEnd now hold records written there.
+    void NoteSlotsWritten(int pEnd) const
+    {
+        if (pEnd > mWrittenSlots)
+        {
+            mWrittenSlots = pEnd;
+        }
+    }
+    // A slot handed out is cleared first when nothing was written there
+    // since its block was allocated, as are the unwritten slots before it:
+    // a key that was never written reads as zeros.
+    void ReachSlot(int pIndex) const
+    {
+        const unsigned lSlot = static_cast<unsigned>(pIndex) + static_cast<unsigned>(mFirstSlot);
+        if (lSlot >= static_cast<unsigned>(mWrittenSlots))
+        {
+            ClearSlotsThrough(lSlot);
+        }
+    }
+    // Clears the slots from mWrittenSlots through pSlot, as far as blocks
+    // are allocated.
+    void ClearSlotsThrough(unsigned pSlot) const;
     KFCurveKey* StoredKey(int pIndex) const
     {
         const unsigned lSlot = static_cast<unsigned>(pIndex + mFirstSlot);
@@ -469,6 +498,12 @@ private:
     // Moves the keys back to slot 0.
     void MoveKeysToFirstSlot();
     void ReleaseBlocks();
+    // For each block of the table, the allocation to free with it: the block
+    // itself, or for a run of blocks allocated at once its first block's
+    // entry holds the run and the others null. Beside the block pointers.
+    KFCurveKey** BlockOwners() const { return mBlocks + mTableLength; }
+    // Whether block pBlock was allocated by itself, not in a run.
+    bool IsBlockAlone(int pBlock) const;
     void NoteKeyWritten(int pIndex);
     float SlopeInsideSegment(double pIndex, int pA, int pB) const;
     float EvaluateDerivative(KTime pTime, int* pLast, float (KFCurve::*pKeySide)(int) const);
@@ -517,6 +552,11 @@ private:
     // back to slot 0 once it passes the key count, which keeps removing the
     // first key over and over linear.
     int mFirstSlot;
+    // Slots below this, in allocated blocks, hold a record written there or
+    // zeros; the blocks come from the allocator uncleared, and a slot above
+    // it is cleared only when it is reached (ReachSlot). Keys appended in
+    // order, as a file's are, are never cleared before they are written.
+    mutable int mWrittenSlots;
     int mPreExtrapolation;
     int mPreExtrapolationCount;
     int mPostExtrapolation;

@@ -1347,6 +1347,60 @@ void KFbxField::ResetCursors()
 }
 
 // ---------------------------------------------------------------------------
+// KFbxTextStore
+
+KFbxTextStore::~KFbxTextStore()
+{
+    while (mChunk != nullptr)
+    {
+        Chunk* previous = mChunk->mPrevious;
+        KMemoryFree(mChunk);
+        mChunk = previous;
+    }
+}
+
+const char* KFbxTextStore::Add(const char* pText, size_t pLength)
+{
+    if (mChunk == nullptr || mChunk->mSize - mChunk->mUsed <= pLength)
+    {
+        // Each chunk twice the last, so that a level of many names takes few.
+        size_t size = mChunk == nullptr ? kFirstChunk : 2 * mChunk->mSize;
+        if (size <= pLength)
+        {
+            size = pLength + 1;
+        }
+        Chunk* chunk = static_cast<Chunk*>(KMemoryAlloc(sizeof(Chunk) + size));
+        if (chunk == nullptr)
+        {
+            return nullptr;
+        }
+        chunk->mPrevious = mChunk;
+        chunk->mSize = size;
+        chunk->mUsed = 0;
+        mChunk = chunk;
+    }
+    char* text = mChunk->Text() + mChunk->mUsed;
+    std::memcpy(text, pText, pLength);
+    text[pLength] = 0;
+    mChunk->mUsed += pLength + 1;
+    return text;
+}
+
+void KFbxTextStore::Recycle()
+{
+    while (mChunk != nullptr && mChunk->mPrevious != nullptr)
+    {
+        Chunk* previous = mChunk->mPrevious;
+        KMemoryFree(mChunk);
+        mChunk = previous;
+    }
+    if (mChunk != nullptr)
+    {
+        mChunk->mUsed = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // KFbxFieldBlock
 
 KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
@@ -1356,13 +1410,15 @@ KFbxFieldBlock::KFbxFieldBlock(KChainedFile* pStream, int64_t pStart, bool pBina
       mBinary(pBinary), mBigEndian(pBigEndian), mBuffer(pBorrowedBuffer), mOwnsBuffer(false),
       mCapacity(pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0), mUsed(0), mCursor(0), mNextMarker(0),
       mBlockEnds(nullptr), mNoColonBefore(0), mBlockEnded(false), mClosedByBrace(false), mTruncated(false),
-      mInPlace(false), mChild(nullptr), mParent(nullptr), mDepth(0)
+      mInPlace(false), mChild(nullptr), mSpare(nullptr), mParent(nullptr), mDepth(0)
 {
+    (void)mFields.SetKeysBorrowed(true);
 }
 
 KFbxFieldBlock::~KFbxFieldBlock()
 {
-    CloseChildBlock();
+    delete mChild;
+    delete mSpare;
     mFields.Clear();
     if (mOwnsBuffer)
     {
@@ -1588,7 +1644,11 @@ void KFbxFieldBlock::JoinPendingFields()
     for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
     {
         // A field left out of the table is freed with the level.
-        (void)mFields.Add(pending.first.c_str(), pending.second);
+        const char* name = mNameText.Add(pending.first.c_str(), pending.first.size());
+        if (name != nullptr)
+        {
+            (void)mFields.Add(name, pending.second);
+        }
     }
     const bool joined = !mPendingFields.empty();
     mPendingFields.clear();
@@ -1617,7 +1677,16 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
         borrowed = mBuffer + mUsed;
         capacity = mCapacity - mUsed;
     }
-    mChild = new (std::nothrow) KFbxFieldBlock(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+    if (mSpare != nullptr)
+    {
+        mChild = mSpare;
+        mSpare = nullptr;
+        mChild->Renew(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+    }
+    else
+    {
+        mChild = new (std::nothrow) KFbxFieldBlock(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+    }
     if (mChild != nullptr)
     {
         mChild->mParent = this;
@@ -1631,8 +1700,48 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
 
 void KFbxFieldBlock::CloseChildBlock()
 {
-    delete mChild;
+    if (mChild == nullptr)
+    {
+        return;
+    }
+    if (mSpare == nullptr)
+    {
+        // Emptied now, so that a closed level holds no values or buffers.
+        mChild->Renew(nullptr, 0, false, false, -1, nullptr, 0);
+        mSpare = mChild;
+    }
+    else
+    {
+        delete mChild;
+    }
     mChild = nullptr;
+}
+
+void KFbxFieldBlock::Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
+                           unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
+{
+    CloseChildBlock();
+    KFbxFieldBlock* spare = mSpare;
+    mSpare = nullptr;
+    decltype(mFieldPool) fields;
+    fields.Swap(mFieldPool);
+    fields.Recycle();
+    decltype(mInstancePool) instances;
+    instances.Swap(mInstancePool);
+    instances.Recycle();
+    decltype(mPendingFields) pending;
+    pending.swap(mPendingFields);
+    pending.clear();
+    KFbxTextStore names;
+    names.Swap(mNameText);
+    names.Recycle();
+    this->~KFbxFieldBlock();
+    new (this) KFbxFieldBlock(pStream, pStart, pBinary, pBigEndian, pLimit, pBorrowedBuffer, pBorrowedCapacity);
+    mFieldPool.Swap(fields);
+    mInstancePool.Swap(instances);
+    mPendingFields.swap(pending);
+    mNameText.Swap(names);
+    mSpare = spare;
 }
 
 void KFbxFieldBlock::Rewind()

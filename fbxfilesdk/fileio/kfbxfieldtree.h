@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbxascii.h"
@@ -446,10 +447,7 @@ public:
         for (size_t made = mUsed; mChunk != nullptr;)
         {
             Chunk* previous = mChunk->mPrevious;
-            for (size_t i = 0; i < made; ++i)
-            {
-                mChunk->At(i)->~T();
-            }
+            Destroy(mChunk, made);
             ::operator delete(mChunk);
             mChunk = previous;
             made = previous != nullptr ? previous->mSize : 0;
@@ -457,6 +455,30 @@ public:
     }
     KFbxChunkPool(const KFbxChunkPool&) = delete;
     KFbxChunkPool& operator=(const KFbxChunkPool&) = delete;
+
+    // Frees every object, and every chunk but the first, which the next
+    // objects are made in.
+    void Recycle()
+    {
+        while (mChunk != nullptr && mChunk->mPrevious != nullptr)
+        {
+            Chunk* previous = mChunk->mPrevious;
+            Destroy(mChunk, mUsed);
+            ::operator delete(mChunk);
+            mChunk = previous;
+            mUsed = previous->mSize;
+        }
+        if (mChunk != nullptr)
+        {
+            Destroy(mChunk, mUsed);
+        }
+        mUsed = 0;
+    }
+    void Swap(KFbxChunkPool& pOther)
+    {
+        std::swap(mChunk, pOther.mChunk);
+        std::swap(mUsed, pOther.mUsed);
+    }
 
     // A new object; null when memory runs out.
     T* New()
@@ -482,6 +504,15 @@ public:
     }
 
 private:
+    struct Chunk;
+    static void Destroy(Chunk* pChunk, size_t pMade)
+    {
+        for (size_t i = 0; i < pMade; ++i)
+        {
+            pChunk->At(i)->~T();
+        }
+    }
+
     // A chunk: this header, then room for mSize objects, of which all are
     // made but in the newest chunk.
     struct Chunk
@@ -500,6 +531,36 @@ private:
 
     Chunk* mChunk;
     size_t mUsed;
+};
+
+// Texts kept a chunk at a time, in place until the store is recycled or
+// freed; chunks grow from pFirst bytes, and the first is kept by Recycle.
+class KFbxTextStore
+{
+public:
+    KFbxTextStore() : mChunk(nullptr) {}
+    ~KFbxTextStore();
+    KFbxTextStore(const KFbxTextStore&) = delete;
+    KFbxTextStore& operator=(const KFbxTextStore&) = delete;
+
+    // A NUL-terminated copy of the pLength characters of pText; null when
+    // memory runs out.
+    const char* Add(const char* pText, size_t pLength);
+    // Drops every text, and frees every chunk but the first.
+    void Recycle();
+    void Swap(KFbxTextStore& pOther) { std::swap(mChunk, pOther.mChunk); }
+
+private:
+    static constexpr size_t kFirstChunk = 128;
+    // A chunk: this header, then mSize bytes of which mUsed are taken.
+    struct Chunk
+    {
+        Chunk* mPrevious;
+        size_t mSize;
+        size_t mUsed;
+        char* Text() { return reinterpret_cast<char*>(this + 1); }
+    };
+    Chunk* mChunk;
 };
 
 class KFbxFieldBlock
@@ -548,6 +609,8 @@ public:
     // Creates, and makes current, the level of the nested block at pOffset
     // bounded by pLimit; replaces any child entered before.
     [[nodiscard]] KFbxFieldBlock* OpenChildBlock(uint32_t pOffset, int64_t pLimit);
+    // Frees the child's fields and values; the child itself is kept, empty,
+    // for the next child to be made in.
     void CloseChildBlock();
     // Frees the child, current field 0, every cursor 0.
     void Rewind();
@@ -565,6 +628,13 @@ public:
     int64_t GetStart() const { return mStart; }
 
 private:
+    // Makes this block anew, as the constructor makes it from the same
+    // arguments, but keeps the memory a level's parse first asks for (the
+    // block itself, the first chunk of each pool, the room for pending
+    // names) and the child kept for reuse: a reader enters thousands of
+    // small levels one after the other.
+    void Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
+               unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity);
     [[nodiscard]] bool ParseBinary();
     [[nodiscard]] bool ParseAscii();
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
@@ -640,7 +710,9 @@ private:
     // so that a parse takes the level in one piece; a search of its first
     // field reads only the lines it needs.
     bool mLinesAsNeeded;
+    // The table borrows its names from mNameText, which the level owns.
     KStringKeyTable mFields;
+    KFbxTextStore mNameText;
     // While a level is parsed its new names wait here, found by their folded
     // form, and join the sorted table at the end in sorted order: adding each
     // at its sorted place at once would move the table for every new name.
@@ -705,6 +777,8 @@ private:
     bool mTruncated;
     bool mInPlace;
     KFbxFieldBlock* mChild;
+    // A child closed and kept empty, which the next child is made in.
+    KFbxFieldBlock* mSpare;
     KFbxFieldBlock* mParent;
     int mDepth;
 };

@@ -31,6 +31,23 @@ bool KStringKeyTable::SetCaseSensitive(bool pCaseSensitive)
     return mCaseSensitive == pCaseSensitive;
 }
 
+bool KStringKeyTable::SetKeysBorrowed(bool pBorrowed)
+{
+    if (mCount == 0)
+    {
+        mKeysBorrowed = pBorrowed;
+    }
+    return mKeysBorrowed == pBorrowed;
+}
+
+void KStringKeyTable::FreeKey(char* pKey) const
+{
+    if (!mKeysBorrowed)
+    {
+        KMemoryFree(pKey);
+    }
+}
+
 int KStringKeyTable::CompareKeys(const char* pA, const char* pB) const
 {
     if (mCaseSensitive)
@@ -114,13 +131,17 @@ bool KStringKeyTable::Add(const char* pKey, void* pValue)
         ++mBlocks;
     }
 
-    size_t lKeySize = strlen(pKey) + 1;
-    char* lKey = static_cast<char*>(KMemoryAlloc(lKeySize));
-    if (!lKey)
+    char* lKey = const_cast<char*>(pKey);
+    if (!mKeysBorrowed)
     {
-        return false;
+        size_t lKeySize = strlen(pKey) + 1;
+        lKey = static_cast<char*>(KMemoryAlloc(lKeySize));
+        if (!lKey)
+        {
+            return false;
+        }
+        memcpy(lKey, pKey, lKeySize);
     }
-    memcpy(lKey, pKey, lKeySize);
 
     mEntries[mCount].mKey = lKey;
     mEntries[mCount].mValue = pValue;
@@ -179,7 +200,7 @@ void KStringKeyTable::RemoveAt(int pIndex)
         return;
     }
     SortIfNeeded();
-    KMemoryFree(mEntries[pIndex].mKey);
+    FreeKey(mEntries[pIndex].mKey);
     memmove(mEntries + pIndex, mEntries + pIndex + 1, static_cast<size_t>(mCount - pIndex - 1) * sizeof(Entry));
     --mCount;
     mSorted = mCount;
@@ -205,7 +226,7 @@ void KStringKeyTable::RemoveValues(bool (*pRemove)(const void* pValue, void* pCo
     {
         if (pRemove(mEntries[i].mValue, pContext))
         {
-            KMemoryFree(mEntries[i].mKey);
+            FreeKey(mEntries[i].mKey);
             continue;
         }
         mEntries[lKept++] = mEntries[i];
@@ -227,7 +248,7 @@ void KStringKeyTable::Clear()
 {
     for (int i = 0; i < mCount; ++i)
     {
-        KMemoryFree(mEntries[i].mKey);
+        FreeKey(mEntries[i].mKey);
     }
     KMemoryFree(mEntries);
     mEntries = nullptr;

@@ -20,6 +20,10 @@ public:
     // table set before its first Add.
     bool SetCaseSensitive(bool pCaseSensitive);
     bool IsCaseSensitive() const { return mCaseSensitive; }
+    // Keys are copied into the table unless set otherwise: a borrowed key is
+    // the caller's text itself, which must outlive its entry and is never
+    // freed by the table. Changes, and answers, as SetCaseSensitive does.
+    bool SetKeysBorrowed(bool pBorrowed);
 
     // Adds a copy of pKey with pValue; it takes its sorted place before the
     // next lookup or index access. An equal key is not refused and lands after
@@ -66,6 +70,8 @@ private:
     };
 
     int CompareKeys(const char* pA, const char* pB) const;
+    // Frees a key the table copied; nothing for a borrowed one.
+    void FreeKey(char* pKey) const;
     // Sorts the entries appended since the last sort and merges them into the
     // sorted ones, equal keys keeping the order they came in.
     void SortIfNeeded() const;
@@ -82,6 +88,7 @@ private:
     // Pairs the entry array has memory for, at least the capacity.
     int mReserved;
     bool mCaseSensitive;
+    bool mKeysBorrowed = false;
     unsigned mKeyChanges = 0;
 };
 

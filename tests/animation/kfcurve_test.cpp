@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -620,6 +622,117 @@ TEST(KFCurveStorageTest, ReserveThenFillByIndex)
     EXPECT_EQ(lRecorder.mEvents[2].mType, lEdited);
     EXPECT_EQ(lRecorder.mEvents[2].mKeyIndexStart, 1);
     lCurve.CallbackUnregister(&Recorder::Callback, &lRecorder);
+}
+
+// Key blocks are cleared only as far as keys reach them. Whatever wrote the
+// slots before, a write past the count must leave the slots it skips as
+// zero keys where nothing was written since their block was allocated, and
+// keep every record written before.
+TEST(KFCurveStorageTest, SlotsSkippedByAWritePastTheCountAreZeroWhateverCameBefore)
+{
+    struct Case
+    {
+        const char* mName;
+        std::function<void(KFCurve&)> mBefore;
+        // Keys 0 to mKept - 1 keep value index + 1; slots mZeroFrom to 69 are
+        // zero keys once key 70 is written.
+        int mKept;
+        int mZeroFrom;
+    };
+    const auto lAppend = [](KFCurve& pCurve, int pCount) {
+        for (int lIndex = 0; lIndex < pCount; ++lIndex)
+        {
+            pCurve.KeyAppendFast(Seconds(lIndex), float(lIndex) + 1.0f);
+        }
+    };
+    const Case lCases[] = {
+        {"appended keys", [&](KFCurve& pCurve) { lAppend(pCurve, 30); }, 30, 30},
+        {"keys added out of order wait, then join the blocks",
+         [](KFCurve& pCurve) {
+             for (int lIndex : {0, 2, 1, 4, 3})
+             {
+                 pCurve.KeyAdd(Seconds(lIndex), MakeKey(0, float(lIndex) + 1.0f));
+             }
+         },
+         5, 5},
+        {"a copy of another curve's keys",
+         [&](KFCurve& pCurve) {
+             KFCurve lSource;
+             lAppend(lSource, 12);
+             pCurve.CopyFrom(lSource);
+         },
+         12, 12},
+        // The removal frees block 2 (slots 50 to 74); slots 30 to 49 keep
+        // the removed keys' records, as they always did.
+        {"blocks freed by a removal and allocated again",
+         [&](KFCurve& pCurve) {
+             lAppend(pCurve, 75);
+             ASSERT_TRUE(pCurve.KeyRemove(30, 74));
+             ASSERT_EQ(pCurve.GetLastBlockIndex(), 1);
+         },
+         50, 50},
+        // Blocks made at once in a run are kept by a removal, their
+        // records with them, and are used again when the keys grow.
+        {"blocks of a run kept by a removal and used again",
+         [&](KFCurve& pCurve) {
+             ASSERT_TRUE(pCurve.ResizeKeyBuffer(75));
+             lAppend(pCurve, 75);
+             ASSERT_TRUE(pCurve.KeyRemove(30, 74));
+             ASSERT_EQ(pCurve.GetLastBlockIndex(), 1);
+         },
+         50, 50},
+        // Two blocks made one by one, a run of four after them; the removal
+        // frees the second and keeps the run.
+        {"a run after blocks made one by one",
+         [&](KFCurve& pCurve) {
+             lAppend(pCurve, 30);
+             ASSERT_TRUE(pCurve.ResizeKeyBuffer(150));
+             for (int lIndex = 30; lIndex < 150; ++lIndex)
+             {
+                 pCurve.KeyAppendFast(Seconds(lIndex), float(lIndex) + 1.0f);
+             }
+             ASSERT_TRUE(pCurve.KeyRemove(20, 149));
+             ASSERT_EQ(pCurve.GetLastBlockIndex(), 0);
+         },
+         25, 25},
+        {"every block given back",
+         [&](KFCurve& pCurve) {
+             lAppend(pCurve, 40);
+             pCurve.KeyClear();
+         },
+         0, 0},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        KFCurve lCurve;
+        lCase.mBefore(lCurve);
+        ASSERT_TRUE(lCurve.ResizeKeyBuffer(71));
+        lCurve.KeySet(70, Seconds(100), 7.0f);
+        ASSERT_EQ(lCurve.KeyGetCount(), 71);
+        for (int lIndex = 0; lIndex < lCase.mKept; ++lIndex)
+        {
+            EXPECT_EQ(lCurve.KeyGetValue(lIndex), float(lIndex) + 1.0f) << lIndex;
+        }
+        KFCurveKey lZero;
+        std::memset(static_cast<void*>(&lZero), 0, sizeof lZero);
+        for (int lIndex = lCase.mZeroFrom; lIndex < 70; ++lIndex)
+        {
+            EXPECT_EQ(std::memcmp(lCurve.KeyGetPtr(lIndex), &lZero, sizeof lZero), 0) << lIndex;
+        }
+        EXPECT_EQ(lCurve.KeyGetValue(70), 7.0f);
+    }
+
+    // A value written past the count stays when the keys reach it.
+    KFCurve lCurve;
+    lAppend(lCurve, 3);
+    ASSERT_TRUE(lCurve.ResizeKeyBuffer(10));
+    lCurve.KeySetValue(6, 5.0f);
+    lCurve.KeySet(8, Seconds(9), 1.0f);
+    EXPECT_EQ(lCurve.KeyGetValue(6), 5.0f);
+    EXPECT_EQ(lCurve.KeyGetTime(6).Get(), 0);
+    EXPECT_EQ(lCurve.KeyGetValue(7), 0.0f);
+    EXPECT_EQ(lCurve.KeyGetValue(2), 3.0f);
 }
 
 TEST(KFCurveStorageTest, NewKeysDoNotInheritFlagsOfRemovedOnes)

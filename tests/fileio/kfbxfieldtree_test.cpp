@@ -229,6 +229,105 @@ TEST(KFbxFieldBlock, NestedLevelEndedShortOfItsRecordIsRefused)
     EXPECT_FALSE(lChild->Parse());
 }
 
+// A closed level is kept to make the next one in: each level entered after
+// it, and after a level that could not be read, holds its own fields only,
+// in levels of a few names and of many, and in the levels below it.
+TEST(KFbxFieldBlock, LevelsEnteredOneAfterAnotherHoldOnlyTheirOwnFields)
+{
+    struct Level
+    {
+        bool mParses;
+        // Names in table order with the integer each holds.
+        std::vector<std::pair<std::string, int>> mFields;
+    };
+    RecordBuilder lB;
+    const auto lField = [&lB](const std::string& pName, int pValue) {
+        size_t lAt = lB.Begin(pName, 1, 5);
+        lB.Int(pValue);
+        lB.End(lAt);
+    };
+    std::vector<Level> lLevels;
+    size_t lAt = lB.Begin("S", 0, 0);
+    lField("B", 2);
+    size_t lDeep = lB.Begin("Deep", 0, 0);
+    lField("X", 5);
+    lB.Null();
+    lB.End(lDeep);
+    lField("A", 1);
+    lB.Null();
+    lB.End(lAt);
+    lLevels.push_back({true, {{"A", 1}, {"B", 2}, {"Deep", 0}}});
+    // A null record in the middle: what came before it is kept, and the
+    // level is refused.
+    lAt = lB.Begin("S", 0, 0);
+    lField("Kept", 9);
+    lB.Null();
+    lField("Lost", 8);
+    lB.Null();
+    lB.End(lAt);
+    lLevels.push_back({false, {{"Kept", 9}}});
+    lAt = lB.Begin("S", 0, 0);
+    lField("C", 3);
+    lB.Null();
+    lB.End(lAt);
+    lLevels.push_back({true, {{"C", 3}}});
+    lAt = lB.Begin("S", 0, 0);
+    Level lMany{true, {}};
+    for (int i = 11; i >= 0; --i)
+    {
+        lField("N" + std::to_string(10 + i), i);
+        lMany.mFields.insert(lMany.mFields.begin(), {"N" + std::to_string(10 + i), i});
+    }
+    lB.Null();
+    lB.End(lAt);
+    lLevels.push_back(lMany);
+    lB.Null();
+
+    ReadStream lIn(lB.Get());
+    KFbxFieldBlock lTop(&lIn.Stream(), 0, true, false);
+    ASSERT_TRUE(lTop.Parse());
+    KFbxField* lS = lTop.FindField("S", nullptr);
+    ASSERT_NE(lS, nullptr);
+    ASSERT_EQ(lS->GetInstanceCount(), 4);
+    // Forth and back, so that every level is made in one kept before.
+    for (int lStep : {0, 1, 2, 3, 3, 2, 1, 0, 0})
+    {
+        SCOPED_TRACE(lStep);
+        const Level& lLevel = lLevels[static_cast<size_t>(lStep)];
+        KFbxFieldInstance* lInstance = lS->GetInstance(lStep);
+        KFbxFieldBlock* lChild = lTop.OpenChildBlock(lInstance->mNestedOffset, lInstance->mNestedLimit);
+        ASSERT_NE(lChild, nullptr);
+        EXPECT_EQ(lChild->Parse(), lLevel.mParses);
+        EXPECT_EQ(lChild->GetParent(), &lTop);
+        EXPECT_EQ(lChild->GetChild(), nullptr);
+        ASSERT_EQ(lChild->GetFieldCount(), static_cast<int>(lLevel.mFields.size()));
+        for (size_t i = 0; i < lLevel.mFields.size(); ++i)
+        {
+            const std::string& lName = lLevel.mFields[i].first;
+            EXPECT_EQ(lChild->GetFieldName(static_cast<int>(i)), lName);
+            KFbxField* lFound = lChild->FindField(lName.c_str(), nullptr);
+            ASSERT_EQ(lFound, lChild->GetField(static_cast<int>(i))) << lName;
+            ASSERT_EQ(lFound->GetInstanceCount(), 1) << lName;
+            EXPECT_EQ(lFound->GetInstance(0)->GetInt(0), lLevel.mFields[i].second) << lName;
+        }
+        EXPECT_EQ(lChild->FindField("Lost", nullptr), nullptr);
+        if (KFbxField* lDeepField = lChild->FindField("Deep", nullptr))
+        {
+            KFbxFieldInstance* lDeepInstance = lDeepField->GetInstance(0);
+            KFbxFieldBlock* lGrandChild =
+                lChild->OpenChildBlock(lDeepInstance->mNestedOffset, lDeepInstance->mNestedLimit);
+            ASSERT_NE(lGrandChild, nullptr);
+            ASSERT_TRUE(lGrandChild->Parse());
+            ASSERT_EQ(lGrandChild->GetFieldCount(), 1);
+            EXPECT_EQ(lGrandChild->FindField("X", nullptr)->GetInstance(0)->GetInt(0), 5);
+            EXPECT_EQ(lGrandChild->GetDepth(), 2);
+            lChild->CloseChildBlock();
+        }
+        lTop.CloseChildBlock();
+        EXPECT_EQ(lTop.GetChild(), nullptr);
+    }
+}
+
 TEST(KFbxFieldBlock, NestingIsBoundedAt200Levels)
 {
     KFbxFieldBlock lTop(nullptr, 0, true, false);

@@ -499,6 +499,39 @@ TEST(KFCurveFbx, BinaryKeyRunsStoreWhatTheAsciiReadingStores)
     KFCurve::Destroy(lRead[1]);
 }
 
+// Keys decoded straight into the key blocks count as written there: a write
+// past the count afterwards clears only the slots it skips.
+TEST(KFCurveFbx, KeysReadIntoTheBlocksSurviveAWritePastTheCount)
+{
+    std::vector<Value> lKeys;
+    for (int i = 0; i < 30; ++i)
+    {
+        lKeys.insert(lKeys.end(), {T(10 * (i + 1)), N(i + 1), C('L')});
+    }
+    for (bool lBinary : {false, true})
+    {
+        SCOPED_TRACE(lBinary ? "binary" : "ascii");
+        RecordFile lFile;
+        KFCurve* lCurve = ReadCurve(lFile, lBinary, [&](KFbx& pOut) { WriteCurve(pOut, 0.0, 4005, 30, lKeys); });
+        ASSERT_NE(lCurve, nullptr);
+        ASSERT_EQ(lCurve->KeyGetCount(), 30);
+        ASSERT_TRUE(lCurve->ResizeKeyBuffer(60));
+        lCurve->KeySet(55, KTime(10000), 1.0f);
+        ASSERT_EQ(lCurve->KeyGetCount(), 56);
+        for (int i = 0; i < 30; ++i)
+        {
+            EXPECT_EQ(lCurve->KeyGetValue(i), float(i + 1)) << i;
+            EXPECT_EQ(lCurve->KeyGetTime(i).Get(), 10 * (i + 1)) << i;
+        }
+        for (int i = 30; i < 55; ++i)
+        {
+            EXPECT_EQ(lCurve->KeyGetTime(i).Get(), 0) << i;
+            EXPECT_EQ(lCurve->KeyGetPtr(i)->GetFlags(), 0u) << i;
+        }
+        KFCurve::Destroy(lCurve);
+    }
+}
+
 // ASCII keys of the usual shape are read from their texts as the values'
 // getters read them: a sign, leading zeros, an exponent, quotes, a word whose
 // first character is the letter. A constant key whose mode letter would lie

@@ -51,6 +51,34 @@ TEST(KStringKeyTable, CopiesTheKeyText)
     EXPECT_EQ(lTable.Find("Model"), &gValues[0]);
 }
 
+// A borrowed key is the caller's text: never copied, and never freed by a
+// removal or a clear (a free of these stack texts would be caught).
+TEST(KStringKeyTable, BorrowedKeysAreTheCallersTexts)
+{
+    KStringKeyTable lTable(20);
+    ASSERT_TRUE(lTable.SetKeysBorrowed(true));
+    char lModel[] = "Model";
+    char lApple[] = "apple";
+    char lCamera[] = "camera";
+    ASSERT_TRUE(lTable.Add(lModel, &gValues[0]));
+    ASSERT_TRUE(lTable.Add(lApple, &gValues[1]));
+    ASSERT_TRUE(lTable.Add(lCamera, &gValues[2]));
+    EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"apple", "camera", "Model"}));
+    const char* lKey = nullptr;
+    lTable.GetAt(2, &lKey);
+    EXPECT_EQ(lKey, lModel);
+    // The setting holds the entries' ownership: it cannot change under them.
+    EXPECT_FALSE(lTable.SetKeysBorrowed(false));
+    EXPECT_TRUE(lTable.Remove("APPLE"));
+    lTable.RemoveValues([](const void* pValue, void*) { return pValue == &gValues[2]; }, nullptr);
+    EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"Model"}));
+    lTable.Clear();
+    EXPECT_TRUE(lTable.SetKeysBorrowed(false));
+    lTable.Add(lModel, &gValues[0]);
+    lTable.GetAt(0, &lKey);
+    EXPECT_NE(lKey, lModel) << "copied once the setting is off";
+}
+
 TEST(KStringKeyTable, CaseRuleDecidesMatchesAndOrder)
 {
     KStringKeyTable lLoose(20);
