@@ -414,6 +414,7 @@ public:
     int GetLastBlockIndex() const { return mLastBlockIndex; }
 
 private:
+    friend class KFCurveBackup;
     struct SpanVariant;
     struct PendingKeys;
     class KeyListReader;
@@ -501,6 +502,9 @@ private:
     float mValue;
     int mPendingChanges;
     bool mCallbackEnabled;
+    // Set while a KFCurveBackup whose owner puts the curve back after a
+    // refusal holds a copy of it: a span replacement then makes none of its own.
+    bool mKeptAside = false;
     int mModificationNesting;
     KFCurveKey** mBlocks;
     int mKeyCount;

@@ -645,16 +645,19 @@ KFCurveNode* KFCurveNode::InsertLayerNode(int pLayerID, bool pDeleteOld)
     {
         return nullptr;
     }
+    // A new layer starts neutral: adding or multiplying it changes nothing.
+    int lCount = GetCount();
+    std::vector<double> lNeutral;
+    if (!KMemoryTry([&] { lNeutral.assign(size_t(lCount > kCacheSize ? lCount : kCacheSize), 0.0); }))
+    {
+        return nullptr;
+    }
     KFCurveNode* lLayer = CloneTree(false, false, true, pLayerID);
     if (!lLayer)
     {
         return nullptr;
     }
     SetNextLayer(lLayer, pDeleteOld);
-
-    // A new layer starts neutral: adding or multiplying it changes nothing.
-    int lCount = GetCount();
-    std::vector<double> lNeutral(size_t(lCount > kCacheSize ? lCount : kCacheSize), 0.0);
     GetNeutralValues(lNeutral.data());
     if (mCurve && lLayer->mCurve)
     {
@@ -1129,7 +1132,9 @@ bool KFCurveNode::ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime 
     {
         return false;
     }
+    lBackup.MarkKeptAside(true);
     const bool lReplaced = ReplaceKeysOverSpanInTree(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset);
+    lBackup.MarkKeptAside(false);
     if (KMemoryGetFailureCount() != lFailures)
     {
         // Every node whose curve changed has dropped its cached values already.
