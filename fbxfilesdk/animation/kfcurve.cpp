@@ -1763,13 +1763,42 @@ void KFCurve::DeliverEvent()
     int lCount = mCallbackFunctions.GetCount();
     if (lCount > 0)
     {
-        std::vector<KFCurveCallback> lFunctions(static_cast<size_t>(lCount));
-        std::vector<void*> lObjects(static_cast<size_t>(lCount));
-        std::memcpy(lFunctions.data(), mCallbackFunctions.GetData(), size_t(lCount) * sizeof(KFCurveCallback));
-        std::memcpy(lObjects.data(), mCallbackObjects.GetData(), size_t(lCount) * sizeof(void*));
+        // A few listeners are copied on the stack. Without the memory for
+        // more (the failure counted), the notice goes down the live list,
+        // which a listener that registers or unregisters then changes under it.
+        constexpr int kOnStack = 8;
+        KFCurveCallback lFewFunctions[kOnStack];
+        void* lFewObjects[kOnStack];
+        KMemoryVector<KFCurveCallback> lManyFunctions;
+        KMemoryVector<void*> lManyObjects;
+        KFCurveCallback* lFunctions = lFewFunctions;
+        void** lObjects = lFewObjects;
+        if (lCount > kOnStack)
+        {
+            if (!KMemoryTry([&] {
+                    lManyFunctions.resize(size_t(lCount));
+                    lManyObjects.resize(size_t(lCount));
+                }))
+            {
+                for (int lIndex = 0; lIndex < mCallbackFunctions.GetCount(); ++lIndex)
+                {
+                    KFCurveCallback lFunction;
+                    void* lObject;
+                    std::memcpy(&lFunction, mCallbackFunctions.ItemAt(lIndex), sizeof lFunction);
+                    std::memcpy(&lObject, mCallbackObjects.ItemAt(lIndex), sizeof lObject);
+                    lFunction(this, &mEvent, lObject);
+                }
+                mEvent.Clear();
+                return;
+            }
+            lFunctions = lManyFunctions.data();
+            lObjects = lManyObjects.data();
+        }
+        std::memcpy(lFunctions, mCallbackFunctions.GetData(), size_t(lCount) * sizeof(KFCurveCallback));
+        std::memcpy(lObjects, mCallbackObjects.GetData(), size_t(lCount) * sizeof(void*));
         for (int lIndex = 0; lIndex < lCount; ++lIndex)
         {
-            lFunctions[size_t(lIndex)](this, &mEvent, lObjects[size_t(lIndex)]);
+            lFunctions[lIndex](this, &mEvent, lObjects[lIndex]);
         }
     }
     mEvent.Clear();

@@ -751,14 +751,11 @@ bool KFCurveNode::ClearCache(int pLayerID, bool pWithLayers)
 
 void KFCurveNode::ClearLayerCaches()
 {
-    std::vector<KFCurveNode*> lChain;
+    // Clearing only resets state, so the layers go in chain order, with no
+    // list of them to allocate.
     for (KFCurveNode* lNode = mNextLayer; lNode; lNode = lNode->mNextLayer)
     {
-        lChain.push_back(lNode);
-    }
-    for (size_t i = lChain.size(); i-- > 0;)
-    {
-        lChain[i]->ClearCache(lChain[i]->mLayerID, false);
+        lNode->ClearCache(lNode->mLayerID, false);
     }
 }
 

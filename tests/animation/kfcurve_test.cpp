@@ -970,3 +970,44 @@ TEST(KFCurveCallbackTest, RegistrationWithoutMemoryIsRefusedWhole)
         EXPECT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
     }
 }
+
+// The listener list is copied before a notice goes out, in counted memory
+// past a few listeners. Refused that copy, every listener still hears the
+// notice once, and the failure is counted.
+TEST(KFCurveCallbackTest, ANoticeRefusedItsCopyOfTheListenersStillReachesEachOnce)
+{
+    Recorder lRecorders[12];
+    KFCurve lCurve;
+    for (Recorder& lRecorder : lRecorders)
+    {
+        ASSERT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
+    }
+    uint64_t lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        const size_t lFailures = KMemoryGetFailureCount();
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lCurve.SetValue(float(lRequest));
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(KMemoryGetFailureCount() != lFailures, lRefused) << lRequest;
+        for (Recorder& lRecorder : lRecorders)
+        {
+            ASSERT_EQ(lRecorder.mEvents.size(), 1u) << lRequest;
+            EXPECT_EQ(lRecorder.mEvents[0].mType & KFCURVEEVENT_VALUE, uint32_t(KFCURVEEVENT_VALUE)) << lRequest;
+            lRecorder.mEvents.clear();
+        }
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 0u);
+    for (Recorder& lRecorder : lRecorders)
+    {
+        lCurve.CallbackUnregister(Recorder::Callback, &lRecorder);
+    }
+}
