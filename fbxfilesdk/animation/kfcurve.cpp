@@ -1764,8 +1764,11 @@ void KFCurve::DeliverEvent()
     if (lCount > 0)
     {
         // A few listeners are copied on the stack. Without the memory for
-        // more (the failure counted), the notice goes down the live list,
-        // which a listener that registers or unregisters then changes under it.
+        // more (the failure counted), the notice goes down the live list:
+        // each listener is looked for again after its call, so that one
+        // unregistering itself does not make the next miss the notice, and
+        // the walk stops after as many calls as there were listeners, so that
+        // one registered during the notice does not hear it.
         constexpr int kOnStack = 8;
         KFCurveCallback lFewFunctions[kOnStack];
         void* lFewObjects[kOnStack];
@@ -1780,13 +1783,29 @@ void KFCurve::DeliverEvent()
                     lManyObjects.resize(size_t(lCount));
                 }))
             {
-                for (int lIndex = 0; lIndex < mCallbackFunctions.GetCount(); ++lIndex)
+                const auto lListed = [this](int pIndex, KFCurveCallback pFunction, void* pObject) {
+                    KFCurveCallback lFunction;
+                    void* lObject;
+                    std::memcpy(&lFunction, mCallbackFunctions.ItemAt(pIndex), sizeof lFunction);
+                    std::memcpy(&lObject, mCallbackObjects.ItemAt(pIndex), sizeof lObject);
+                    return lFunction == pFunction && lObject == pObject;
+                };
+                int lIndex = 0;
+                for (int lCalled = 0; lCalled < lCount && lIndex < mCallbackFunctions.GetCount(); ++lCalled)
                 {
                     KFCurveCallback lFunction;
                     void* lObject;
                     std::memcpy(&lFunction, mCallbackFunctions.ItemAt(lIndex), sizeof lFunction);
                     std::memcpy(&lObject, mCallbackObjects.ItemAt(lIndex), sizeof lObject);
                     lFunction(this, &mEvent, lObject);
+                    // Still listed, the walk goes on after it; gone, the next
+                    // listener has moved into its place.
+                    int lAt = std::min(lIndex, mCallbackFunctions.GetCount() - 1);
+                    while (lAt >= 0 && !lListed(lAt, lFunction, lObject))
+                    {
+                        --lAt;
+                    }
+                    lIndex = lAt >= 0 ? lAt + 1 : lIndex;
                 }
                 mEvent.Clear();
                 return;
