@@ -374,7 +374,11 @@ bool KFbxImporter::ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptio
 
     // The reader's error then tells what this read found, not what an earlier call did.
     mReader->GetError().Clear();
-    const bool lResult = mReader->Read(pScene, lOptions);
+    // A throw for memory out of the read is caught here, not only at the
+    // entry point, so that the options are still released and the password
+    // cleared; the import then fails with the memory error.
+    bool lResult = false;
+    (void)KMemoryTry([&] { lResult = mReader->Read(pScene, lOptions); });
     if (lResult && mSceneInfo)
     {
         if (!pScene->GetSceneInfo())
