@@ -404,6 +404,8 @@ public:
     // reads into pCurve, or into a new curve when it is null, and answers null
     // when the block has no "Default"; FbxRetrieve expects "Default" to be the
     // current field. With pOnlyDefaults only the default value is taken.
+    // FbxRetrieve answers false, the curve then without keys, when the read
+    // was refused memory part-way.
     static KFCurve* FbxRetrieveDefault(KFbx& pFile, KFCurve* pCurve, bool pOnlyDefaults, bool pWithColor);
     [[nodiscard]] static KFCurve* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
     bool FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
