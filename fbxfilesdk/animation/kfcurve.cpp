@@ -1830,13 +1830,61 @@ void KFCurve::DeliverEvent()
     int lCount = mCallbackFunctions.GetCount();
     if (lCount > 0)
     {
-        std::vector<KFCurveCallback> lFunctions(static_cast<size_t>(lCount));
-        std::vector<void*> lObjects(static_cast<size_t>(lCount));
-        std::memcpy(lFunctions.data(), mCallbackFunctions.GetData(), size_t(lCount) * sizeof(KFCurveCallback));
-        std::memcpy(lObjects.data(), mCallbackObjects.GetData(), size_t(lCount) * sizeof(void*));
+        // A few listeners are copied on the stack. Without the memory for
+        // more (the failure counted), the notice goes down the live list:
+        // each listener is looked for again after its call, so that one
+        // unregistering itself does not make the next miss the notice, and
+        // the walk stops after as many calls as there were listeners, so that
+        // one registered during the notice does not hear it.
+        constexpr int kOnStack = 8;
+        KFCurveCallback lFewFunctions[kOnStack];
+        void* lFewObjects[kOnStack];
+        KMemoryVector<KFCurveCallback> lManyFunctions;
+        KMemoryVector<void*> lManyObjects;
+        KFCurveCallback* lFunctions = lFewFunctions;
+        void** lObjects = lFewObjects;
+        if (lCount > kOnStack)
+        {
+            if (!KMemoryTry([&] {
+                    lManyFunctions.resize(size_t(lCount));
+                    lManyObjects.resize(size_t(lCount));
+                }))
+            {
+                const auto lListed = [this](int pIndex, KFCurveCallback pFunction, void* pObject) {
+                    KFCurveCallback lFunction;
+                    void* lObject;
+                    std::memcpy(&lFunction, mCallbackFunctions.ItemAt(pIndex), sizeof lFunction);
+                    std::memcpy(&lObject, mCallbackObjects.ItemAt(pIndex), sizeof lObject);
+                    return lFunction == pFunction && lObject == pObject;
+                };
+                int lIndex = 0;
+                for (int lCalled = 0; lCalled < lCount && lIndex < mCallbackFunctions.GetCount(); ++lCalled)
+                {
+                    KFCurveCallback lFunction;
+                    void* lObject;
+                    std::memcpy(&lFunction, mCallbackFunctions.ItemAt(lIndex), sizeof lFunction);
+                    std::memcpy(&lObject, mCallbackObjects.ItemAt(lIndex), sizeof lObject);
+                    lFunction(this, &mEvent, lObject);
+                    // Still listed, the walk goes on after it; gone, the next
+                    // listener has moved into its place.
+                    int lAt = std::min(lIndex, mCallbackFunctions.GetCount() - 1);
+                    while (lAt >= 0 && !lListed(lAt, lFunction, lObject))
+                    {
+                        --lAt;
+                    }
+                    lIndex = lAt >= 0 ? lAt + 1 : lIndex;
+                }
+                mEvent.Clear();
+                return;
+            }
+            lFunctions = lManyFunctions.data();
+            lObjects = lManyObjects.data();
+        }
+        std::memcpy(lFunctions, mCallbackFunctions.GetData(), size_t(lCount) * sizeof(KFCurveCallback));
+        std::memcpy(lObjects, mCallbackObjects.GetData(), size_t(lCount) * sizeof(void*));
         for (int lIndex = 0; lIndex < lCount; ++lIndex)
         {
-            lFunctions[size_t(lIndex)](this, &mEvent, lObjects[size_t(lIndex)]);
+            lFunctions[lIndex](this, &mEvent, lObjects[lIndex]);
         }
     }
     mEvent.Clear();

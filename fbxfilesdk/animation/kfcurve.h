@@ -406,6 +406,8 @@ public:
     // reads into pCurve, or into a new curve when it is null, and answers null
     // when the block has no "Default"; FbxRetrieve expects "Default" to be the
     // current field. With pOnlyDefaults only the default value is taken.
+    // FbxRetrieve answers false, the curve then without keys, when the read
+    // was refused memory part-way.
     static KFCurve* FbxRetrieveDefault(KFbx& pFile, KFCurve* pCurve, bool pOnlyDefaults, bool pWithColor);
     [[nodiscard]] static KFCurve* FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
     bool FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor);
@@ -416,6 +418,7 @@ public:
     int GetLastBlockIndex() const { return mLastBlockIndex; }
 
 private:
+    friend class KFCurveBackup;
     struct SpanVariant;
     struct PendingKeys;
     class KeyListReader;
@@ -536,6 +539,9 @@ private:
     float mValue;
     int mPendingChanges;
     bool mCallbackEnabled;
+    // Set while a KFCurveBackup whose owner puts the curve back after a
+    // refusal holds a copy of it: a span replacement then makes none of its own.
+    bool mKeptAside = false;
     int mModificationNesting;
     KFCurveKey** mBlocks;
     int mKeyCount;

@@ -69,3 +69,11 @@ void KFCurveBackup::Restore()
         lKept.mCurve->CopyFrom(*lKept.mCopy, true);
     }
 }
+
+void KFCurveBackup::MarkKeptAside(bool pKeptAside)
+{
+    for (const Kept& lKept : mKept)
+    {
+        lKept.mCurve->mKeptAside = pKeptAside;
+    }
+}

@@ -26,6 +26,10 @@ public:
     // Gives every kept curve back what it held when it was copied. The curves
     // must still be alive.
     void Restore();
+    // While marked, the span replacements of the kept curves make no copy of
+    // their own: the owner restores the backup after any refusal. Unmark
+    // before a kept curve may be destroyed.
+    void MarkKeptAside(bool pKeptAside);
 
 private:
     [[nodiscard]] bool Add(KFCurve* pCurve);

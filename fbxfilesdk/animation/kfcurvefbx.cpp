@@ -129,7 +129,7 @@ public:
     }
 
     // Reads up to pCount keys; the indices of the unusable ones go to pBad.
-    void Read(int pCount, std::vector<int>& pBad)
+    void Read(int pCount, KMemoryVector<int>& pBad)
     {
         mValues = mFile.CurrentInstance();
         if (mValues == nullptr)
@@ -643,7 +643,7 @@ namespace {
 
 // Unusable keys go from the highest index down, each through the curve's own
 // removal, which hands the left side of the key after it to the key before.
-void RemoveKeysAt(KFCurve& pCurve, const std::vector<int>& pIndices)
+void RemoveKeysAt(KFCurve& pCurve, const KMemoryVector<int>& pIndices)
 {
     for (auto lIndex = pIndices.rbegin(); lIndex != pIndices.rend(); ++lIndex)
     {
@@ -788,7 +788,9 @@ KFCurve* KFCurve::FbxRetrieveDefault(KFbx& pFile, KFCurve* pCurve, bool pOnlyDef
         return nullptr;
     }
     lCurve->KeyClear();
-    lCurve->FbxRetrieve(pFile, pOnlyDefaults, pWithColor);
+    // Refused, the curve is left without keys and the failure is counted,
+    // which the read that asked reports.
+    (void)lCurve->FbxRetrieve(pFile, pOnlyDefaults, pWithColor);
     return lCurve;
 }
 
@@ -799,6 +801,7 @@ KFCurve* KFCurve::FbxRetrieveNew(KFbx& pFile, bool pOnlyDefaults, bool pWithColo
 
 bool KFCurve::FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
 {
+    const size_t lFailures = KMemoryGetFailureCount();
     CallbackEnable(false);
     KeyClear();
     SetValue(static_cast<float>(pFile.FieldReadD()));
@@ -808,14 +811,17 @@ bool KFCurve::FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
         const int lVersion = pFile.FieldReadNamedI("KeyVer", 0);
         // A negative count stands for no keys.
         const int lCount = std::max(pFile.FieldReadNamedI("KeyCount", 0), 0);
-        std::vector<int> lBad;
+        KMemoryVector<int> lBad;
         if (lCount > 0 && pFile.FieldReadBegin("Key"))
         {
             // The count in the file is only trusted as far as the values go.
             const int lRoom = pFile.FieldReadGetRemain() / kSmallestKeyValueCount;
             ResizeKeyBuffer(lCount < lRoom ? lCount : lRoom);
             KeyModifyBegin();
-            KeyListReader(pFile, *this, lVersion).Read(lCount, lBad);
+            if (!KMemoryTry([&] { KeyListReader(pFile, *this, lVersion).Read(lCount, lBad); }))
+            {
+                lBad.clear();
+            }
             pFile.FieldReadEnd();
             KeyModifyEnd();
         }
@@ -847,9 +853,17 @@ bool KFCurve::FbxRetrieve(KFbx& pFile, bool pOnlyDefaults, bool pWithColor)
             RepairOldKeys(*this);
         }
     }
+    // Refused memory part-way (for a key, or for the list of unusable keys,
+    // which the curve would then keep), the curve keeps no key rather than
+    // some, and the read answers false.
+    const bool lRead = KMemoryGetFailureCount() == lFailures;
+    if (!lRead)
+    {
+        KeyClear();
+    }
     ClearEvent();
     CallbackEnable(true);
-    return true;
+    return lRead;
 }
 
 // ---------------------------------------------------------------------------

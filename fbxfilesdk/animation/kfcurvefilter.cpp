@@ -542,40 +542,51 @@ bool KFCurveFilterKeySync::ApplyToCurves(KFCurve** pCurves, int pCount)
             lMostKeys = pCurves[i]->KeyGetCount();
         }
     }
-    std::vector<KFCurve*> lReferences(size_t(pCount), nullptr);
+    const size_t lFailures = KMemoryGetFailureCount();
+    KFCurve* lReferences[kMaxCurves] = {};
     for (int i = 0; i < pCount; i++)
     {
         pCurves[i]->ResizeKeyBuffer(lMostKeys);
         pCurves[i]->KeyModifyBegin();
-        lReferences[size_t(i)] = pCurves[i]->Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
+        lReferences[i] = pCurves[i]->Clone(KTIME_MINUS_INFINITE, KTIME_INFINITE);
     }
-    // Without a copy of every curve as it was there is nothing to read the
-    // values from: refused, no curve changes.
-    if (std::find(lReferences.begin(), lReferences.end(), nullptr) != lReferences.end())
+    // Without a whole copy of every curve as it was there is nothing to read
+    // the values from: refused, no curve changes.
+    if (std::find(lReferences, lReferences + pCount, nullptr) != lReferences + pCount ||
+        KMemoryGetFailureCount() != lFailures)
     {
         for (int i = 0; i < pCount; i++)
         {
             pCurves[i]->KeyModifyEnd();
-            if (lReferences[size_t(i)])
+            if (lReferences[i])
             {
-                KFCurve::Destroy(lReferences[size_t(i)]);
+                KFCurve::Destroy(lReferences[i]);
             }
         }
         return false;
     }
 
-    const std::vector<KTime> lTimes = SyncTimes(pCurves, pCount, GetStartTime(), GetStopTime());
+    // A key refused part-way would leave the curves out of step: refused,
+    // every curve takes back the copy it was read from.
+    const bool lSynced = KMemoryTry([&] {
+                             const std::vector<KTime> lTimes =
+                                 SyncTimes(pCurves, pCount, GetStartTime(), GetStopTime());
+                             for (int i = 0; i < pCount; i++)
+                             {
+                                 SyncCurve(pCurves[i], lReferences[i], lTimes);
+                             }
+                         }) &&
+                         KMemoryGetFailureCount() == lFailures;
     for (int i = 0; i < pCount; i++)
     {
-        SyncCurve(pCurves[i], lReferences[size_t(i)], lTimes);
-    }
-
-    for (int i = 0; i < pCount; i++)
-    {
+        if (!lSynced)
+        {
+            pCurves[i]->CopyFrom(*lReferences[i], true);
+        }
         pCurves[i]->KeyModifyEnd();
-        KFCurve::Destroy(lReferences[size_t(i)]);
+        KFCurve::Destroy(lReferences[i]);
     }
-    return true;
+    return lSynced;
 }
 
 KFCurveFilterTimeShiftAndScale::KFCurveFilterTimeShiftAndScale()
@@ -624,7 +635,12 @@ bool KFCurveFilterTimeShiftAndScale::ApplyToCurve(KFCurve* pCurve)
         return false;
     }
     const int lCount = pCurve->KeyGetCount();
-    std::vector<KTime> lTimes(static_cast<size_t>(lCount));
+    KMemoryVector<KTime> lTimes;
+    if (!KMemoryTry([&] { lTimes.resize(static_cast<size_t>(lCount)); }))
+    {
+        SetStatus(1, kTimeShiftUnchangedText);
+        return false;
+    }
     for (int i = 0; i < lCount; i++)
     {
         KTime lTime = pCurve->KeyGetTime(i) + mShift;

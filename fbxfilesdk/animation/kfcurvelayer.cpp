@@ -3,8 +3,8 @@
 // to give a target value, and the key cursors of key-aware merging.
 #include "fbxfilesdk/animation/kfcurvelayer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvemath.h"
@@ -14,9 +14,15 @@
 
 namespace {
 
+// Refused the room for the layer's own values (the failure counted), the
+// layer is left out.
 void CombineNodeValues(KFCurveNode* pLayer, double* pValues, KTime pTime, int* pKeyIndex)
 {
-    std::vector<double> lOwn(LayerValueCapacity(pLayer), 0.0);
+    KMemoryVector<double> lOwn;
+    if (!KMemoryTry([&] { lOwn.assign(LayerValueCapacity(pLayer), 0.0); }))
+    {
+        return;
+    }
     pLayer->EvaluateLayer(lOwn.data(), pTime, pLayer->GetLayerID(), pKeyIndex);
     KFCurveNode::CombineLayer(pLayer, pValues, pValues, lOwn.data());
 }
@@ -161,10 +167,21 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
     const bool lHasChildren = pNode->GetCount() > 0;
     const int lChannels = lHasChildren ? pNode->GetCount() : 1;
     const size_t lCapacity = LayerValueCapacity(pNode);
+    // Refused the room for the values, nothing is written; the failure is
+    // counted.
+    KMemoryVector<double> lValues;
+    KMemoryVector<double> lAfterValues;
+    if (!KMemoryTry([&] {
+            lValues.resize(lCapacity);
+            lAfterValues.resize(lCapacity);
+        }))
+    {
+        return;
+    }
     int lKeyIndex = 0;
     while (lTime <= pStop)
     {
-        std::vector<double> lValues(lCapacity, 0.0);
+        std::fill(lValues.begin(), lValues.end(), 0.0);
         pNode->GetNeutralValues(lValues.data());
         AccumulateLayers(pNode, lValues.data(), lTime, nullptr, 0, &lKeyIndex);
 
@@ -204,7 +221,7 @@ void KFCurveNode::MergeConstantLayers(KFCurveNode* pClone, KFCurveNode* pNode, K
         // Stepped keys that take the next key's value get a second key one step later.
         const bool lRoomAfter = lTime <= KTIME_INFINITE - kfcurve::kStep120;
         const KTime lAfter = lRoomAfter ? lTime + kfcurve::kStep120 : KTIME_INFINITE;
-        std::vector<double> lAfterValues(lCapacity, 0.0);
+        std::fill(lAfterValues.begin(), lAfterValues.end(), 0.0);
         if (lNext > 0 && (!lAllKeyed || lStandard > 0))
         {
             pNode->GetNeutralValues(lAfterValues.data());
@@ -253,24 +270,32 @@ void KFCurveNode::CollectLayersAroundTarget(KFCurveNode* pNode, const KDynamicAr
     {
         return;
     }
-    std::vector<KFCurveNode*> lSequence;
-    if (pLayerIds)
-    {
-        for (int i = 0; i < pLayerIds->GetCount(); i++)
+    // Refused the memory for the sequence, no layer is listed; the failure
+    // is counted.
+    KMemoryVector<KFCurveNode*> lSequence;
+    const bool lListed = KMemoryTry([&] {
+        if (pLayerIds)
         {
-            KFCurveNode* lLayer = pNode->GetLayerNode(LayerIdAt(pLayerIds, i));
-            if (lLayer)
+            for (int i = 0; i < pLayerIds->GetCount(); i++)
+            {
+                KFCurveNode* lLayer = pNode->GetLayerNode(LayerIdAt(pLayerIds, i));
+                if (lLayer)
+                {
+                    lSequence.push_back(lLayer);
+                }
+            }
+        }
+        else
+        {
+            for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
             {
                 lSequence.push_back(lLayer);
             }
         }
-    }
-    else
+    });
+    if (!lListed)
     {
-        for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
-        {
-            lSequence.push_back(lLayer);
-        }
+        return;
     }
     size_t i = 0;
     while (i < lSequence.size() && lSequence[i]->GetLayerID() < pTargetLayerId)
@@ -296,8 +321,19 @@ void KFCurveNode::ExtractLayerValues(KFCurveNode* pNode, double* pValues, const 
         return;
     }
     const size_t lCapacity = LayerValueCapacity(pNode);
-    std::vector<double> lBelow(lCapacity, 0.0);
-    std::vector<double> lAbove(lCapacity, 0.0);
+    // Refused the room for the combined values, pValues is not written; the
+    // failure is counted.
+    KMemoryVector<double> lBelow;
+    KMemoryVector<double> lAbove;
+    KMemoryVector<double> lInverse;
+    if (!KMemoryTry([&] {
+            lBelow.assign(lCapacity, 0.0);
+            lAbove.assign(lCapacity, 0.0);
+            lInverse.assign(lCapacity, 0.0);
+        }))
+    {
+        return;
+    }
     CombineList(pNode, lBelow.data(), pTime, pBelow, pKeyIndex);
     CombineList(pNode, lAbove.data(), pTime, pAbove, pKeyIndex);
 
@@ -306,7 +342,6 @@ void KFCurveNode::ExtractLayerValues(KFCurveNode* pNode, double* pValues, const 
     {
         pValues[i] = pTargetValues[i];
     }
-    std::vector<double> lInverse(lCapacity, 0.0);
     if (pBelow.GetCount() > 0)
     {
         InvertLayerValues(pNode, lInverse.data(), lBelow.data());

@@ -645,16 +645,19 @@ KFCurveNode* KFCurveNode::InsertLayerNode(int pLayerID, bool pDeleteOld)
     {
         return nullptr;
     }
+    // A new layer starts neutral: adding or multiplying it changes nothing.
+    int lCount = GetCount();
+    std::vector<double> lNeutral;
+    if (!KMemoryTry([&] { lNeutral.assign(size_t(lCount > kCacheSize ? lCount : kCacheSize), 0.0); }))
+    {
+        return nullptr;
+    }
     KFCurveNode* lLayer = CloneTree(false, false, true, pLayerID);
     if (!lLayer)
     {
         return nullptr;
     }
     SetNextLayer(lLayer, pDeleteOld);
-
-    // A new layer starts neutral: adding or multiplying it changes nothing.
-    int lCount = GetCount();
-    std::vector<double> lNeutral(size_t(lCount > kCacheSize ? lCount : kCacheSize), 0.0);
     GetNeutralValues(lNeutral.data());
     if (mCurve && lLayer->mCurve)
     {
@@ -748,14 +751,11 @@ bool KFCurveNode::ClearCache(int pLayerID, bool pWithLayers)
 
 void KFCurveNode::ClearLayerCaches()
 {
-    std::vector<KFCurveNode*> lChain;
+    // Clearing only resets state, so the layers go in chain order, with no
+    // list of them to allocate.
     for (KFCurveNode* lNode = mNextLayer; lNode; lNode = lNode->mNextLayer)
     {
-        lChain.push_back(lNode);
-    }
-    for (size_t i = lChain.size(); i-- > 0;)
-    {
-        lChain[i]->ClearCache(lChain[i]->mLayerID, false);
+        lNode->ClearCache(lNode->mLayerID, false);
     }
 }
 
@@ -1129,7 +1129,9 @@ bool KFCurveNode::ReplaceKeysOverSpan(KFCurveNode* pSource, KTime pStart, KTime 
     {
         return false;
     }
+    lBackup.MarkKeptAside(true);
     const bool lReplaced = ReplaceKeysOverSpanInTree(pSource, pStart, pStop, pExactSpan, pFillWhenEmpty, pOffset);
+    lBackup.MarkKeptAside(false);
     if (KMemoryGetFailureCount() != lFailures)
     {
         // Every node whose curve changed has dropped its cached values already.

@@ -5,7 +5,6 @@
 #include "fbxfilesdk/animation/kfcurvenode.h"
 
 #include <cmath>
-#include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/foundation/kmatrix.h"
@@ -14,7 +13,8 @@
 namespace {
 
 // Scratch space for the values of one subtree: on the stack for the usual channel
-// sizes, on the heap for larger ones, so that no tree can overrun it.
+// sizes, on the heap for larger ones, so that no tree can overrun it. Refused
+// the heap (the failure counted), it has no room and its user does without.
 class ValueBuffer
 {
 public:
@@ -22,8 +22,7 @@ public:
     {
         if (pCount > kInline)
         {
-            mHeap.resize(size_t(pCount));
-            mData = mHeap.data();
+            mData = KMemoryTry([&] { mHeap.resize(size_t(pCount)); }) ? mHeap.data() : nullptr;
         }
         else
         {
@@ -33,6 +32,7 @@ public:
     ValueBuffer(const ValueBuffer&) = delete;
     ValueBuffer& operator=(const ValueBuffer&) = delete;
 
+    bool HasRoom() const { return mData != nullptr; }
     double* Data() { return mData; }
     double& operator[](int pIndex) { return mData[pIndex]; }
 
@@ -42,7 +42,7 @@ private:
         kInline = 16
     };
     double mInline[kInline];
-    std::vector<double> mHeap;
+    KMemoryVector<double> mHeap;
     double* mData;
 };
 
@@ -70,6 +70,10 @@ double FirstValue(KFCurveNode* pChild, KTime pTime, int* pKeyIndex, bool pCache,
         return pDefault;
     }
     ValueBuffer lValues(lCount);
+    if (!lValues.HasRoom())
+    {
+        return pDefault;
+    }
     pChild->EvaluateTree(lValues.Data(), pTime, pKeyIndex, pCache);
     return lValues[0];
 }
@@ -186,14 +190,18 @@ double* KFCurveNode::EvaluateTree(double* pValues, KTime pTime, int* pKeyIndex, 
     }
     if (mTimeWarp)
     {
-        // A warp without a value leaves the time as it is.
+        // A warp without a value, or without room for its values, leaves the
+        // time as it is.
         int lWarpCount = mTimeWarp->GetValueCount();
         if (lWarpCount > 0)
         {
             ValueBuffer lWarp(lWarpCount);
-            int lWarpIndex = 0;
-            mTimeWarp->EvaluateTree(lWarp.Data(), pTime, &lWarpIndex, pCache);
-            pTime = FromSeconds(lWarp[0]);
+            if (lWarp.HasRoom())
+            {
+                int lWarpIndex = 0;
+                mTimeWarp->EvaluateTree(lWarp.Data(), pTime, &lWarpIndex, pCache);
+                pTime = FromSeconds(lWarp[0]);
+            }
         }
     }
 
@@ -276,6 +284,10 @@ void KFCurveNode::CombineNextLayer(double* pStart, int pStartCount, KTime pTime,
         return;
     }
     ValueBuffer lLayer(lLayerCount);
+    if (!lLayer.HasRoom())
+    {
+        return;
+    }
     mNextLayer->EvaluateTree(lLayer.Data(), pTime, nullptr, pCache);
 
     if (mCurve)

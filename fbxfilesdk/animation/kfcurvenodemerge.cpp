@@ -28,7 +28,7 @@ using KFCurveOwner = std::unique_ptr<KFCurve, KFCurveDestroyer>;
 // A curve node's destroy is its destructor, which also frees its children.
 using KFCurveNodeOwner = std::unique_ptr<KFCurveNode>;
 // One result curve per channel; null where a channel has none.
-using ResultCurves = std::vector<KFCurveOwner>;
+using ResultCurves = KMemoryVector<KFCurveOwner>;
 
 // The merge's arguments and what follows from them about the node.
 struct MergeRequest
@@ -98,6 +98,9 @@ KFCurveNode* ChannelNode(KFCurveNode* pTree, bool pHasChildren, int pChannel)
 ResultCurves TakeResultCurves(KFCurveNode* pTree, const MergeRequest& pRequest)
 {
     ResultCurves lResults;
+    // Room first, so that no curve is taken from its tree and then lost to
+    // a refused growth.
+    lResults.reserve(size_t(pRequest.mChannels));
     for (int i = 0; i < pRequest.mChannels; i++)
     {
         KFCurveNode* lNode = ChannelNode(pTree, pRequest.mHasChildren, i);
@@ -142,16 +145,16 @@ private:
     KFCurveNodeOwner mDense;
     // Key cursors, four to a layer, of key-aware merging.
     int mLayerCount;
-    std::vector<KFCurveCursor> mCursorStore;
-    std::vector<KFCurveCursor*> mCursors;
+    KMemoryVector<KFCurveCursor> mCursorStore;
+    KMemoryVector<KFCurveCursor*> mCursors;
     // Channels with a key at the current key time (int32_t items).
     KDynamicArray mChannelList;
     KPointerArray mBelow;
     KPointerArray mAbove;
-    std::vector<double> mPrevious;
-    std::vector<double> mValues;
-    std::vector<double> mTargetValues;
-    std::vector<double> mWarpValues;
+    KMemoryVector<double> mPrevious;
+    KMemoryVector<double> mValues;
+    KMemoryVector<double> mTargetValues;
+    KMemoryVector<double> mWarpValues;
     KTime mMargin;
     KTime mGrid;
     KTime mLast;
@@ -392,7 +395,7 @@ bool MergedCurves(const MergeRequest& pRequest, ResultCurves& pResults)
     return true;
 }
 
-void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<double>& pNeutral,
+void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const KMemoryVector<double>& pNeutral,
                      const MergeRequest& pRequest)
 {
     for (int c = 0; c < pLayer->GetCount() && c < pRequest.mChannels; c++)
@@ -413,7 +416,7 @@ void NeutraliseLayer(KFCurveNode* pLayer, KFCurve* pScratch, const std::vector<d
 void NeutraliseMergedLayers(const MergeRequest& pRequest)
 {
     KFCurveNode* lNode = pRequest.mNode;
-    std::vector<double> lNeutral(pRequest.mCapacity, 0.0);
+    KMemoryVector<double> lNeutral(pRequest.mCapacity, 0.0);
     lNode->GetNeutralValues(lNeutral.data());
     const KFCurveOwner lScratch(KFCurve::Create());
     if (!lScratch)
@@ -555,8 +558,24 @@ void ReplaceTargetCurves(KFCurveNode* pLayer, ResultCurves& pResults, const Merg
     }
 }
 
+// Takes the layer pLayer, which the merge added, out of the node's chain again.
+void RemoveAddedLayer(KFCurveNode* pNode, KFCurveNode* pLayer)
+{
+    for (KFCurveNode* lLayer = pNode; lLayer; lLayer = lLayer->GetNextLayer())
+    {
+        if (lLayer->GetNextLayer() == pLayer)
+        {
+            lLayer->SetNextLayer(pLayer->GetNextLayer(), false);
+            pLayer->SetNextLayer(nullptr, false);
+            const KFCurveNodeOwner lRemoved(pLayer);
+            return;
+        }
+    }
+}
+
 // False when the target layer could not be made, or the write over its span
-// was refused (the target then as it was): no curve of the target was replaced.
+// was refused (the target then as it was, and a target the merge added gone
+// again): no curve of the target was replaced.
 bool HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, bool pKeyless, KFCurveNode* pSpanCopy)
 {
     KFCurveNode* lNode = pRequest.mNode;
@@ -565,11 +584,19 @@ bool HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, boo
     {
         lLayer = lLayer->GetNextLayer();
     }
-    // A target above every layer id is appended, so the results always get an owner.
-    if (lLayer->GetLayerID() != pRequest.mTargetLayerId)
+    // A missing target is added, so the results always get an owner; one
+    // made without some of its curves goes again.
+    const bool lAdded = lLayer->GetLayerID() != pRequest.mTargetLayerId;
+    if (lAdded)
     {
+        const size_t lFailures = KMemoryGetFailureCount();
         lNode->AddLayer(pRequest.mTargetLayerId);
         lLayer = lNode->GetLayerNode(pRequest.mTargetLayerId);
+        if (lLayer && KMemoryGetFailureCount() != lFailures)
+        {
+            RemoveAddedLayer(lNode, lLayer);
+            return false;
+        }
     }
     if (!lLayer || lLayer->GetLayerID() != pRequest.mTargetLayerId)
     {
@@ -577,7 +604,15 @@ bool HandToTargetLayer(ResultCurves& pResults, const MergeRequest& pRequest, boo
     }
     if (pRequest.mFlags & kWriteOverSpan)
     {
-        return WriteOverSpan(lLayer, pSpanCopy, pResults, pRequest);
+        if (WriteOverSpan(lLayer, pSpanCopy, pResults, pRequest))
+        {
+            return true;
+        }
+        if (lAdded)
+        {
+            RemoveAddedLayer(lNode, lLayer);
+        }
+        return false;
     }
     ReplaceTargetCurves(lLayer, pResults, pRequest, pKeyless);
     return true;
@@ -617,7 +652,9 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
     // hand over results whose sampling was refused part-way.
     const size_t lFailures = KMemoryGetFailureCount();
     ResultCurves lResults;
-    if (!MergedCurves(lRequest, lResults) || KMemoryGetFailureCount() != lFailures)
+    bool lMerged = false;
+    if (!KMemoryTry([&] { lMerged = MergedCurves(lRequest, lResults); }) || !lMerged ||
+        KMemoryGetFailureCount() != lFailures)
     {
         return;
     }
@@ -648,8 +685,12 @@ void KFCurveNode::MergeLayersOverSpan(KFCurveNode* pNode, const KDynamicArray* p
                 return;
             }
         }
-        NeutraliseMergedLayers(lRequest);
-        if (KMemoryGetFailureCount() != lFailures)
+        // The backup puts the layers back, so a span replacement of theirs
+        // needs no copy of its own.
+        lBackup.MarkKeptAside(true);
+        const bool lNeutralised = KMemoryTry([&] { NeutraliseMergedLayers(lRequest); });
+        lBackup.MarkKeptAside(false);
+        if (!lNeutralised || KMemoryGetFailureCount() != lFailures)
         {
             lBackup.Restore();
             return;

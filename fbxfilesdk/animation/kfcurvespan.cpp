@@ -117,13 +117,17 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
 {
     // The span is emptied before the copy fills it, so a request refused
     // part-way would lose keys: the curve as it was is kept aside and put back
-    // then. Without the memory for that copy nothing changes.
+    // then, unless a backup that its owner restores holds it already. Without
+    // the memory for that copy nothing changes.
     const size_t lFailures = KMemoryGetFailureCount();
     KFCurve lBefore;
-    lBefore.CopyFrom(*this, true);
-    if (KMemoryGetFailureCount() != lFailures)
+    if (!mKeptAside)
     {
-        return;
+        lBefore.CopyFrom(*this, true);
+        if (KMemoryGetFailureCount() != lFailures)
+        {
+            return;
+        }
     }
     KeyModifyBegin();
     SpanPlan lPlan;
@@ -142,7 +146,7 @@ void KFCurve::ReplaceKeysOverSpanImpl(const KFCurve& pSource, KTime pStart, KTim
     {
         FillEmptySpan(pSource.GetValue(), IsMinusInfinite(pStart), IsInfinite(pStop), lPlan);
     }
-    if (KMemoryGetFailureCount() != lFailures)
+    if (!mKeptAside && KMemoryGetFailureCount() != lFailures)
     {
         // The keys as they were come back; the copy's keys go.
         CopyFrom(lBefore, true);

@@ -465,14 +465,15 @@ bool SameName(const char* pA, const char* pB, size_t pLength)
     return std::memcmp(pA, pB, pLength) == 0 || EqualFolded(pA, pB);
 }
 
-std::string Folded(const char* pName)
+// Hash of a whole name as folded, taken without making the folded copy.
+size_t FoldedHash(const char* pName, size_t pLength)
 {
-    std::string folded(pName);
-    for (char& c : folded)
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < pLength; ++i)
     {
-        c = FoldedChar(c);
+        hash = (hash ^ static_cast<unsigned char>(FoldedChar(pName[i]))) * 1099511628211ull;
     }
-    return folded;
+    return static_cast<size_t>(hash);
 }
 
 // Hash of a name's length and folded ends: cheap to take of a name looked
@@ -1461,6 +1462,11 @@ const char* KFbxFieldBlock::GetFieldName(int pIndex) const
 
 KFbxField* KFbxFieldBlock::FindField(const char* pName, int* pIndex) const
 {
+    // A table whose names could not be listed answers a search itself.
+    if (mNameCount == 0 && mFields.GetCount() > 0)
+    {
+        return static_cast<KFbxField*>(mFields.Find(pName, pIndex));
+    }
     int index = -1;
     if (pName != nullptr && mNameCount != 0)
     {
@@ -1505,10 +1511,21 @@ void KFbxFieldBlock::IndexFieldNames()
     mManyNames.clear();
     mNameSlots.clear();
     const size_t count = static_cast<size_t>(mFields.GetCount());
+    mNames = nullptr;
+    mNameCount = 0;
     NameEntry* names = mFewNames;
+    // The list and its slots only speed searches up: without their memory
+    // the table is searched instead, and nothing is lost or counted.
     if (count > kFewNames)
     {
-        mManyNames.resize(count);
+        try
+        {
+            mManyNames.resize(count);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return;
+        }
         names = mManyNames.data();
     }
     for (size_t i = 0; i < count; ++i)
@@ -1529,7 +1546,15 @@ void KFbxFieldBlock::IndexFieldNames()
     {
         size *= 2;
     }
-    mNameSlots.assign(size, -1);
+    try
+    {
+        mNameSlots.assign(size, -1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        mNameSlots.clear();
+        return;
+    }
     const size_t mask = size - 1;
     for (size_t i = 0; i < count; ++i)
     {
@@ -1545,7 +1570,7 @@ void KFbxFieldBlock::IndexFieldNames()
 KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
 {
     const auto matches = [this, pName, pLength](size_t pIndex) {
-        const std::string& name = mPendingFields[pIndex].first;
+        const PendingName& name = mPendingFields[pIndex].first;
         return name.size() == pLength && SameName(name.c_str(), pName, pLength);
     };
     // A repeated field's name usually comes again at once.
@@ -1565,13 +1590,16 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
         }
         return nullptr;
     }
-    std::unordered_map<std::string, size_t>::const_iterator found = mPendingIndex.find(Folded(pName));
-    if (found == mPendingIndex.end())
+    const auto found = mPendingIndex.equal_range(FoldedHash(pName, pLength));
+    for (auto entry = found.first; entry != found.second; ++entry)
     {
-        return nullptr;
+        if (matches(entry->second))
+        {
+            mLastPending = entry->second;
+            return mPendingFields[entry->second].second;
+        }
     }
-    mLastPending = found->second;
-    return mPendingFields[found->second].second;
+    return nullptr;
 }
 
 KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
@@ -1595,21 +1623,33 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInst
         {
             return nullptr;
         }
-        if (mPendingFields.empty())
-        {
-            mPendingFields.reserve(kPendingFieldsSearched);
-        }
-        mPendingFields.emplace_back(pName, field);
-        mLastPending = mPendingFields.size() - 1;
-        // Past a few names they are found through an index of their folded
-        // forms, made when the level first needs it.
-        if (mPendingFields.size() > kPendingFieldsSearched)
-        {
-            for (size_t i = mPendingIndex.empty() ? 0 : mLastPending; i < mPendingFields.size(); ++i)
+        const size_t pending = mPendingFields.size();
+        const bool filed = KMemoryTry([this, pName, field] {
+            if (mPendingFields.empty())
             {
-                mPendingIndex.emplace(Folded(mPendingFields[i].first.c_str()), i);
+                mPendingFields.reserve(kPendingFieldsSearched);
             }
+            mPendingFields.emplace_back(PendingName(pName), field);
+            // Past a few names they are found through an index of their
+            // folded forms, made when the level first needs it.
+            if (mPendingFields.size() > kPendingFieldsSearched)
+            {
+                for (size_t i = mPendingIndex.empty() ? 0 : mPendingFields.size() - 1; i < mPendingFields.size(); ++i)
+                {
+                    const PendingName& name = mPendingFields[i].first;
+                    mPendingIndex.emplace(FoldedHash(name.data(), name.size()), i);
+                }
+            }
+        });
+        if (!filed)
+        {
+            // Refused, the name is not pending, and an index left short is
+            // made anew from the first name when next needed.
+            mPendingFields.resize(std::min(pending, mPendingFields.size()));
+            mPendingIndex.clear();
+            return nullptr;
         }
+        mLastPending = mPendingFields.size() - 1;
     }
     *pInstance = mInstancePool.New();
     if (*pInstance == nullptr)
@@ -1622,7 +1662,7 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInst
 
 void KFbxFieldBlock::JoinPendingFields()
 {
-    const auto before = [](const std::pair<std::string, KFbxField*>& pA, const std::pair<std::string, KFbxField*>& pB) {
+    const auto before = [](const std::pair<PendingName, KFbxField*>& pA, const std::pair<PendingName, KFbxField*>& pB) {
         return KStrCaseCmp(pA.first.c_str(), pB.first.c_str()) < 0;
     };
     // Most levels have a few names: they are put in order in place, where
@@ -1641,7 +1681,7 @@ void KFbxFieldBlock::JoinPendingFields()
     {
         std::stable_sort(mPendingFields.begin(), mPendingFields.end(), before);
     }
-    for (std::pair<std::string, KFbxField*>& pending : mPendingFields)
+    for (std::pair<PendingName, KFbxField*>& pending : mPendingFields)
     {
         // A field left out of the table is freed with the level.
         const char* name = mNameText.Add(pending.first.c_str(), pending.first.size());

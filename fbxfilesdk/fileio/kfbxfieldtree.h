@@ -17,6 +17,7 @@
 
 #include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
@@ -716,10 +717,15 @@ private:
     // While a level is parsed its new names wait here, found by their folded
     // form, and join the sorted table at the end in sorted order: adding each
     // at its sorted place at once would move the table for every new name.
-    std::vector<std::pair<std::string, KFbxField*>> mPendingFields;
-    // The index in mPendingFields of each folded name, once there are many,
-    // and the pending field found last.
-    std::unordered_map<std::string, size_t> mPendingIndex;
+    // Their number follows the file, so they take counted memory.
+    using PendingName = std::basic_string<char, std::char_traits<char>, KMemoryAllocator<char>>;
+    KMemoryVector<std::pair<PendingName, KFbxField*>> mPendingFields;
+    // The indices in mPendingFields by a hash of the folded names, once
+    // there are many (a look-up then copies no name), and the pending field
+    // found last.
+    std::unordered_multimap<size_t, size_t, std::hash<size_t>, std::equal_to<size_t>,
+                            KMemoryAllocator<std::pair<const size_t, size_t>>>
+        mPendingIndex;
     size_t mLastPending;
     // The field table's names in its order with their lengths, so that a
     // search compares lengths first; past a few names, open-addressed slots
@@ -736,8 +742,8 @@ private:
     const NameEntry* mNames;
     size_t mNameCount;
     NameEntry mFewNames[kFewNames];
-    std::vector<NameEntry> mManyNames;
-    std::vector<int> mNameSlots;
+    std::vector<NameEntry, KMemoryOptionalAllocator<NameEntry>> mManyNames;
+    std::vector<int, KMemoryOptionalAllocator<int>> mNameSlots;
     // The level's fields and instances, freed with the level: the first
     // chunk of each holds a usual level's, later ones more.
     static constexpr size_t kFirstChunk = 4;

@@ -160,7 +160,10 @@ bool KFbxImporter::HadMemory(size_t pFailuresBefore)
 bool KFbxImporter::FileOpen()
 {
     const size_t lFailures = KMemoryGetFailureCount();
-    const bool lOpened = OpenReader();
+    bool lOpened = false;
+    // The reader's standard containers may still throw on real exhaustion:
+    // that ends here as a refusal, like any other.
+    (void)KMemoryTry([&] { lOpened = OpenReader(); });
     if (!HadMemory(lFailures))
     {
         FileClose();
@@ -249,7 +252,13 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
         return nullptr;
     }
     mReader->GetError().Clear();
-    KFbxStreamOptions* lOptions = mReader->GetReadOptions(!pSummaryOnly);
+    const size_t lFailures = KMemoryGetFailureCount();
+    KFbxStreamOptions* lOptions = nullptr;
+    if (!KMemoryTry([&] { lOptions = mReader->GetReadOptions(!pSummaryOnly); }))
+    {
+        (void)HadMemory(lFailures);
+        return nullptr;
+    }
     if (!lOptions)
     {
         // A file whose top level cannot be read says so; otherwise a reader
@@ -307,10 +316,13 @@ void KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
 bool KFbxImporter::Import(KFbxScene* pScene, KFbxStreamOptions* pOptions)
 {
     const size_t lFailures = KMemoryGetFailureCount();
-    bool lResult;
+    bool lResult = false;
     {
         const KMemoryLimitScope lLimit(ReadMemoryLimit());
-        lResult = ImportWithReader(pScene, pOptions);
+        // A standard container of the read that throws on real exhaustion
+        // fails the import as a refusal; what was read stays in the scene,
+        // as after any other failed read.
+        (void)KMemoryTry([&] { lResult = ImportWithReader(pScene, pOptions); });
     }
     return HadMemory(lFailures) && lResult;
 }
@@ -362,7 +374,11 @@ bool KFbxImporter::ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptio
 
     // The reader's error then tells what this read found, not what an earlier call did.
     mReader->GetError().Clear();
-    const bool lResult = mReader->Read(pScene, lOptions);
+    // A throw for memory out of the read is caught here, not only at the
+    // entry point, so that the options are still released and the password
+    // cleared; the import then fails with the memory error.
+    bool lResult = false;
+    (void)KMemoryTry([&] { lResult = mReader->Read(pScene, lOptions); });
     if (lResult && mSceneInfo)
     {
         if (!pScene->GetSceneInfo())

@@ -456,6 +456,17 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
     const auto lOutside = [lScene, pRootNode](const KFbxNode* pModel) {
         return lScene && pModel && pModel != pRootNode && pModel->GetScene() != lScene;
     };
+    const int lModelCount = mNodeTable.GetCount();
+    size_t lOutsideCount = 0;
+    for (int i = 0; i < lModelCount; ++i)
+    {
+        lOutsideCount += lOutside(static_cast<KFbxNode*>(mNodeTable.GetAt(i))) ? 1 : 0;
+    }
+    // Every model in the tree, as after any read that was not refused.
+    if (lOutsideCount == 0)
+    {
+        return;
+    }
     const auto lNodeOutside = [&](void* pNode) { return lOutside(static_cast<KFbxNode*>(pNode)); };
     ForgetEntries(mLookAtTable, lNodeOutside);
     ForgetEntries(mUpVectorTable, lNodeOutside);
@@ -465,8 +476,7 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
     // names go in one pass over the file's names, not one pass per model.
     // The list of them is taken outside the library's allocator, which has
     // just refused memory; without it each model's names go on their own.
-    const int lModelCount = mNodeTable.GetCount();
-    std::unique_ptr<const IKObject*[]> lGone(new (std::nothrow) const IKObject*[size_t(lModelCount) + 1]);
+    std::unique_ptr<const IKObject*[]> lGone(new (std::nothrow) const IKObject*[lOutsideCount]);
     size_t lGoneCount = 0;
     for (int i = 0; i < lModelCount; ++i)
     {

@@ -119,6 +119,33 @@ struct KMemoryAllocator
 template <class T>
 using KMemoryVector = std::vector<T, KMemoryAllocator<T>>;
 
+// The same over KMemoryAllocOptional, for a container that only speeds
+// something up and whose owner, refused, answers the slower way: the refusal
+// throws std::bad_alloc but is not counted as a failure.
+template <class T>
+struct KMemoryOptionalAllocator : KMemoryAllocator<T>
+{
+    KMemoryOptionalAllocator() = default;
+    template <class U>
+    KMemoryOptionalAllocator(const KMemoryOptionalAllocator<U>&)
+    {
+    }
+    template <class U>
+    struct rebind
+    {
+        typedef KMemoryOptionalAllocator<U> other;
+    };
+    T* allocate(size_t pCount)
+    {
+        void* lBlock = pCount <= SIZE_MAX / sizeof(T) ? KMemoryAllocOptional(pCount * sizeof(T)) : nullptr;
+        if (!lBlock)
+        {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(lBlock);
+    }
+};
+
 // Runs pWork, which may grow standard containers; false, counted as one
 // failure, when a request was refused or a size was past what a container can
 // hold. A request the entry points refused is counted already (the allocator

@@ -203,7 +203,7 @@ namespace {
 // expand, and the stamp that marks the nodes it has reached.
 struct SearchSide
 {
-    std::vector<const KFbxNode*> mPending;
+    KMemoryVector<const KFbxNode*> mPending;
     uint64_t mStamp;
     bool mUpwards;
 };
@@ -228,40 +228,52 @@ bool KFbxNode::IsAboveOrSelf(const KFbxNode* pUpper, const KFbxNode* pLower)
     // Each side marks what it reaches with its own stamp, so a node carrying
     // the other side's stamp is where the two meet: a path down from pUpper
     // to pLower.
-    SearchSide lUp{{pLower}, ++gLastWalkStamp, true};
-    SearchSide lDown{{pUpper}, ++gLastWalkStamp, false};
+    SearchSide lUp{{}, ++gLastWalkStamp, true};
+    SearchSide lDown{{}, ++gLastWalkStamp, false};
     pLower->mWalkStamp = lUp.mStamp;
     pUpper->mWalkStamp = lDown.mStamp;
-    for (;;)
-    {
-        for (SearchSide* lSide : {&lUp, &lDown})
+    // Expands the two sides in turns until they meet (true) or either has
+    // nothing left (false).
+    const auto lMeet = [&]() -> bool {
+        lUp.mPending.push_back(pLower);
+        lDown.mPending.push_back(pUpper);
+        for (;;)
         {
-            if (lSide->mPending.empty())
+            for (SearchSide* lSide : {&lUp, &lDown})
             {
-                return false;
-            }
-            const uint64_t lOther = lSide == &lUp ? lDown.mStamp : lUp.mStamp;
-            const KFbxNode* lNode = lSide->mPending.back();
-            lSide->mPending.pop_back();
-            const int lCount = lSide->mUpwards ? lNode->GetDstObjectCount(KFbxNode::ClassId)
-                                               : lNode->GetSrcObjectCount(KFbxNode::ClassId);
-            for (int i = 0; i < lCount; ++i)
-            {
-                const KFbxNode* lNext = AsNode(lSide->mUpwards ? lNode->GetDstObject(KFbxNode::ClassId, i)
-                                                               : lNode->GetSrcObject(KFbxNode::ClassId, i));
-                if (!lNext || lNext->mWalkStamp == lSide->mStamp)
+                if (lSide->mPending.empty())
                 {
-                    continue;
+                    return false;
                 }
-                if (lNext->mWalkStamp == lOther)
+                const uint64_t lOther = lSide == &lUp ? lDown.mStamp : lUp.mStamp;
+                const KFbxNode* lNode = lSide->mPending.back();
+                lSide->mPending.pop_back();
+                const int lCount = lSide->mUpwards ? lNode->GetDstObjectCount(KFbxNode::ClassId)
+                                                   : lNode->GetSrcObjectCount(KFbxNode::ClassId);
+                for (int i = 0; i < lCount; ++i)
                 {
-                    return true;
+                    const KFbxNode* lNext = AsNode(lSide->mUpwards ? lNode->GetDstObject(KFbxNode::ClassId, i)
+                                                                   : lNode->GetSrcObject(KFbxNode::ClassId, i));
+                    if (!lNext || lNext->mWalkStamp == lSide->mStamp)
+                    {
+                        continue;
+                    }
+                    if (lNext->mWalkStamp == lOther)
+                    {
+                        return true;
+                    }
+                    lNext->mWalkStamp = lSide->mStamp;
+                    lSide->mPending.push_back(lNext);
                 }
-                lNext->mWalkStamp = lSide->mStamp;
-                lSide->mPending.push_back(lNext);
             }
         }
-    }
+    };
+    bool lAbove = false;
+    // Refused the memory of its lists, the search cannot rule a path out: it
+    // answers true, with the failure counted, so that no caller joins two
+    // nodes on a guess.
+    const bool lSearched = KMemoryTry([&] { lAbove = lMeet(); });
+    return !lSearched || lAbove;
 }
 
 bool KFbxNode::AddChild(KFbxNode* pNode)

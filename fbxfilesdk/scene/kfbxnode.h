@@ -425,7 +425,8 @@ public:
     // Whether pUpper is pLower or lies above it through any of the parents a
     // file may have given a node. The search goes up from pLower and down from
     // pUpper in turns and ends when either side has nothing left, so it costs
-    // the smaller of the two; it is a walk, and walks do not nest.
+    // the smaller of the two; it is a walk, and walks do not nest. Refused
+    // the memory for its lists, it answers true, with the failure counted.
     static bool IsAboveOrSelf(const KFbxNode* pUpper, const KFbxNode* pLower);
 
     // Attributes.

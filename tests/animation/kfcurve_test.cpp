@@ -1083,3 +1083,110 @@ TEST(KFCurveCallbackTest, RegistrationWithoutMemoryIsRefusedWhole)
         EXPECT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
     }
 }
+
+// The listener list is copied before a notice goes out, in counted memory
+// past a few listeners. Refused that copy, every listener still hears the
+// notice once, and the failure is counted.
+TEST(KFCurveCallbackTest, ANoticeRefusedItsCopyOfTheListenersStillReachesEachOnce)
+{
+    Recorder lRecorders[12];
+    KFCurve lCurve;
+    for (Recorder& lRecorder : lRecorders)
+    {
+        ASSERT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
+    }
+    uint64_t lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        const size_t lFailures = KMemoryGetFailureCount();
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lCurve.SetValue(float(lRequest));
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(KMemoryGetFailureCount() != lFailures, lRefused) << lRequest;
+        for (Recorder& lRecorder : lRecorders)
+        {
+            ASSERT_EQ(lRecorder.mEvents.size(), 1u) << lRequest;
+            EXPECT_EQ(lRecorder.mEvents[0].mType & KFCURVEEVENT_VALUE, uint32_t(KFCURVEEVENT_VALUE)) << lRequest;
+            lRecorder.mEvents.clear();
+        }
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 0u);
+    for (Recorder& lRecorder : lRecorders)
+    {
+        lCurve.CallbackUnregister(Recorder::Callback, &lRecorder);
+    }
+}
+
+// A listener that, on hearing a notice, unregisters itself or registers a
+// newcomer. Those still listed when their turn comes hear the notice once,
+// and a newcomer does not hear the notice it was registered during, whether
+// or not the copy of the listener list was refused.
+struct ChangingListener
+{
+    KFCurve* mCurve = nullptr;
+    bool mLeaves = false;
+    int mHeard = 0;
+    Recorder mNewcomer;
+    bool mNewcomerListed = false;
+
+    static void Callback(KFCurve* pCurve, KFCurveEvent*, void* pObject)
+    {
+        ChangingListener& lSelf = *static_cast<ChangingListener*>(pObject);
+        ++lSelf.mHeard;
+        if (lSelf.mLeaves)
+        {
+            pCurve->CallbackUnregister(Callback, pObject);
+        }
+        else if (!lSelf.mNewcomerListed)
+        {
+            lSelf.mNewcomerListed = pCurve->CallbackRegister(Recorder::Callback, &lSelf.mNewcomer);
+        }
+    }
+};
+
+TEST(KFCurveCallbackTest, ListenersThatLeaveOrJoinDuringANoticeEachHearItOnce)
+{
+    for (const bool lLeaves : {true, false})
+    {
+        SCOPED_TRACE(lLeaves ? "leave" : "join");
+        uint64_t lRefusals = 0;
+        for (uint64_t lRequest = 1;; ++lRequest)
+        {
+            ChangingListener lListeners[12];
+            KFCurve lCurve;
+            for (ChangingListener& lListener : lListeners)
+            {
+                lListener.mCurve = &lCurve;
+                lListener.mLeaves = lLeaves;
+                ASSERT_TRUE(lCurve.CallbackRegister(ChangingListener::Callback, &lListener));
+            }
+            bool lRefused = false;
+            {
+                const AllocationMeter lMeter(lRequest);
+                lCurve.SetValue(float(lRequest));
+                lRefused = lMeter.Failed();
+            }
+            for (ChangingListener& lListener : lListeners)
+            {
+                EXPECT_EQ(lListener.mHeard, 1) << lRequest << " at " << (&lListener - lListeners);
+                EXPECT_TRUE(lListener.mNewcomer.mEvents.empty()) << lRequest;
+                lCurve.CallbackUnregister(ChangingListener::Callback, &lListener);
+                lCurve.CallbackUnregister(Recorder::Callback, &lListener.mNewcomer);
+            }
+            if (!lRefused)
+            {
+                break;
+            }
+            ++lRefusals;
+        }
+        EXPECT_GT(lRefusals, 0u);
+    }
+}

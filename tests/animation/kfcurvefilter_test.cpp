@@ -13,6 +13,7 @@
 #include "fbxfilesdk/animation/kfcurvefilterunroll.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "tests/animation/kfcurvetesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -234,6 +235,65 @@ TEST(KFCurveFilterTest, KeySyncKeepsOldKeysAndAnnouncesEveryChangeOnce)
         EXPECT_EQ(lEvent.mEventCount, 6) << c;
         lCurves[c]->CallbackUnregister(Recorder::Callback, &lRecorders[c]);
     }
+}
+
+// Each request of a synchronisation refused in turn: it answers false and
+// every curve keeps its keys, or it answers true and every curve is
+// synchronised, never some curves synchronised and others not. The keys
+// that synchronising adds fall among stored ones.
+TEST(KFCurveFilterTest, KeySyncRefusedAnyRequestIsWholeOrChangesNothing)
+{
+    using Keys = std::vector<std::vector<std::pair<int64_t, float>>>;
+    const auto lMake = [](KFCurve(&pCurves)[3]) {
+        for (int c = 0; c < 3; c++)
+        {
+            for (int k = 0; k < 12; k++)
+            {
+                AddKey(&pCurves[c], Seconds(k + c / 3.0), float(k * (c + 1)));
+            }
+        }
+    };
+    const auto lKeysOf = [](KFCurve(&pCurves)[3]) {
+        Keys lKeys(3);
+        for (int c = 0; c < 3; c++)
+        {
+            for (int k = 0; k < pCurves[c].KeyGetCount(); k++)
+            {
+                lKeys[size_t(c)].emplace_back(pCurves[c].KeyGetTime(k).Get(), pCurves[c].KeyGetValue(k));
+            }
+        }
+        return lKeys;
+    };
+    KFCurve lReference[3];
+    lMake(lReference);
+    const Keys lBefore = lKeysOf(lReference);
+    KFCurve* lReferencePointers[3] = {&lReference[0], &lReference[1], &lReference[2]};
+    ASSERT_TRUE(KFCurveFilterKeySync().ApplyToCurves(lReferencePointers, 3));
+    const Keys lWhole = lKeysOf(lReference);
+    ASSERT_NE(lWhole, lBefore);
+    uint64_t lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFCurve lCurves[3];
+        lMake(lCurves);
+        KFCurve* lPointers[3] = {&lCurves[0], &lCurves[1], &lCurves[2]};
+        KFCurveFilterKeySync lSync;
+        bool lSynced = false;
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lSynced = lSync.ApplyToCurves(lPointers, 3);
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(lKeysOf(lCurves), lSynced ? lWhole : lBefore) << "request " << lRequest;
+        EXPECT_EQ(lSynced, !lRefused) << "request " << lRequest;
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 0u);
 }
 
 TEST(KFCurveFilterTest, KeySyncRefusesSingleCurvesAndTooManyChildren)

@@ -7,11 +7,14 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfcurve.h"
+#include "fbxfilesdk/animation/kfcurvebackup.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "tests/animation/kfcurvenodetesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -404,6 +407,96 @@ TEST(KFCurveNodeTest, SpanReplacementNeedsTheCurvesItReads)
     lQuaternion->SetLayerType(KFCL_QUAT);
     NodePtr lThree(Vector("Q", KFCL_NOLAYER));
     EXPECT_FALSE(lQuaternion->ReplaceKeysOverSpan(lThree.get(), Seconds(4.0), Seconds(6.0), true, true, KTime(0)));
+}
+
+// The time and value of every key of every channel.
+std::vector<std::vector<std::pair<int64_t, float>>> ChannelKeys(const KFCurveNode* pNode)
+{
+    std::vector<std::vector<std::pair<int64_t, float>>> lChannels(size_t(pNode->GetCount()));
+    for (int c = 0; c < pNode->GetCount(); ++c)
+    {
+        const KFCurve* lCurve = pNode->Get(c)->FCurveGet();
+        for (int k = 0; k < lCurve->KeyGetCount(); ++k)
+        {
+            lChannels[size_t(c)].emplace_back(lCurve->KeyGetTime(k).Get(), lCurve->KeyGetValue(k));
+        }
+    }
+    return lChannels;
+}
+
+// A tree's span replacement keeps its curves aside once, in the tree's
+// backup: the curves' own replacements make no second copy, so it holds
+// little more than that backup at its peak. Refused any request, every
+// channel is as it was or whole.
+TEST(KFCurveNodeTest, ATreeSpanReplacementKeepsEachCurveAsideOnceAndIsWholeOrUnchanged)
+{
+    // Keys every 10 ms from 0 s; the span replaced lies at 5 s.
+    const auto lMakeTarget = [](int pKeys) {
+        NodePtr lTarget(Vector("T", KFCL_NOLAYER));
+        for (int c = 0; c < 3; ++c)
+        {
+            for (int k = 0; k < pKeys; ++k)
+            {
+                AddKey(lTarget->Get(c)->FCurveGet(), Seconds(k * 0.01), float(k + c));
+            }
+        }
+        return lTarget;
+    };
+    NodePtr lSource(Vector("T", KFCL_NOLAYER));
+    for (int c = 0; c < 3; ++c)
+    {
+        for (int k = 0; k < 5; ++k)
+        {
+            AddKey(lSource->Get(c)->FCurveGet(), Seconds(5.0 + k * 0.005), -float(k + c));
+        }
+    }
+    const auto lReplace = [&](KFCurveNode* pTarget) {
+        return pTarget->ReplaceKeysOverSpan(lSource.get(), Seconds(5.0), Seconds(5.02), true, true, KTime(0));
+    };
+
+    NodePtr lKept(lMakeTarget(2000));
+    int64_t lBackupPeak = 0;
+    {
+        const AllocationMeter lMeter;
+        KFCurveBackup lBackup;
+        ASSERT_TRUE(lBackup.AddTree(lKept.get()));
+        lBackupPeak = lMeter.PeakBytes();
+    }
+    int64_t lReplacePeak = 0;
+    {
+        const AllocationMeter lMeter;
+        ASSERT_TRUE(lReplace(lKept.get()));
+        lReplacePeak = lMeter.PeakBytes();
+    }
+    // A second copy of even one curve would add a third of the backup.
+    EXPECT_LT(lReplacePeak, lBackupPeak + lBackupPeak / 3);
+
+    // The refusals on a shorter tree, still with keys on both sides of the span.
+    const auto lBefore = ChannelKeys(lMakeTarget(600).get());
+    NodePtr lReference(lMakeTarget(600));
+    ASSERT_TRUE(lReplace(lReference.get()));
+    const auto lWhole = ChannelKeys(lReference.get());
+    ASSERT_NE(lWhole, lBefore);
+    uint64_t lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        NodePtr lTarget(lMakeTarget(600));
+        bool lReplaced = false;
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lReplaced = lReplace(lTarget.get());
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(ChannelKeys(lTarget.get()), lReplaced ? lWhole : lBefore) << "request " << lRequest;
+        EXPECT_EQ(lReplaced, !lRefused) << "request " << lRequest;
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 0u);
 }
 
 TEST(KFCurveNodeTest, ReplacingACurveClearsTheCachedValues)

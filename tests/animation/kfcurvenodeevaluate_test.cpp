@@ -11,6 +11,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/foundation/krotationorder.h"
 #include "tests/animation/kfcurvenodetesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -342,6 +343,49 @@ TEST(KFCurveNodeEvaluateTest, WideNodesAreCombinedInFullAndNotCached)
     }
     EXPECT_EQ(lValues[6], -1.0);
     EXPECT_FALSE(lWide->IsCacheValid());
+}
+
+// A layer too wide for the values kept on the stack is evaluated into counted
+// memory. Refused it, the node gives its base values alone, counts the
+// failure, and writes no more than its values.
+TEST(KFCurveNodeEvaluateTest, AWideLayerRefusedItsRoomLeavesTheBaseValues)
+{
+    const int kWide = 20;
+    NodePtr lWide(KFCurveNode::Create("Wide", nullptr, KFCL_ADD));
+    for (int i = 0; i < kWide; ++i)
+    {
+        lWide->Add(Leaf("C", float(i)));
+    }
+    lWide->AddLayer(1);
+    for (int i = 0; i < kWide; ++i)
+    {
+        lWide->GetLayerNode(1)->Get(i)->FCurveGet()->SetValue(10.0f);
+    }
+    uint64_t lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        double lValues[kWide + 1];
+        lValues[kWide] = -1.0;
+        const size_t lFailures = KMemoryGetFailureCount();
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            EXPECT_EQ(lWide->EvaluateTree(lValues, Seconds(0.0), nullptr, false), lValues + kWide);
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(KMemoryGetFailureCount() != lFailures, lRefused) << lRequest;
+        for (int i = 0; i < kWide; ++i)
+        {
+            ASSERT_DOUBLE_EQ(lValues[i], (lRefused ? 0.0 : 10.0) + i) << lRequest;
+        }
+        EXPECT_EQ(lValues[kWide], -1.0);
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 0u);
 }
 
 TEST(KFCurveNodeEvaluateTest, EvaluateLayerAndPlainValues)

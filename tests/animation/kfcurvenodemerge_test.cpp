@@ -119,9 +119,11 @@ std::vector<std::vector<std::pair<int64_t, float>>> ChainKeys(const KFCurveNode*
 }
 
 // Refused at any request, a merge either leaves every layer as it was or is
-// whole: it never works on a copy it could not make, and never neutralises
-// the merged layers for a result it then drops. The base has keys outside
-// the span, so that a write over the span puts keys in among stored ones.
+// whole: it never works on a copy it could not make, never neutralises the
+// merged layers for a result it then drops, and never leaves behind an empty
+// target layer it added for a write that was then refused. The base has keys
+// outside the span, so that a write over the span puts keys in among stored
+// ones.
 TEST(KFCurveNodeMergeTest, AMergeRefusedItsMemoryIsWholeOrChangesNothing)
 {
     const auto lMakeNode = [] {
@@ -129,29 +131,37 @@ TEST(KFCurveNodeMergeTest, AMergeRefusedItsMemoryIsWholeOrChangesNothing)
         KeyLayer(lNode.get(), {-1.0, 2.0}, {1, 2, 3});
         return lNode;
     };
-    for (const int lFlags : {16, 8, 4 | 16, 4 | 8})
+    const struct
     {
+        int mFlags;
+        int mTarget;
+    } lCases[] = {{16, 0}, {8, 0}, {4 | 16, 0}, {4 | 8, 0}, {8, 5}, {4 | 8, 5}, {16, 5}};
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << lCase.mFlags << ", target " << lCase.mTarget);
+        const auto lMerge = [&](KFCurveNode* pNode) {
+            KFCurveNode::MergeLayersOverSpan(pNode, nullptr, lCase.mTarget, lCase.mFlags, Seconds(0.0), Seconds(1.0),
+                                             kStep, nullptr, nullptr, true, nullptr);
+        };
         const auto lBefore = ChainKeys(lMakeNode().get());
         NodePtr lReference(lMakeNode());
-        KFCurveNode::MergeLayersOverSpan(lReference.get(), nullptr, 0, lFlags, Seconds(0.0), Seconds(1.0), kStep,
-                                         nullptr, nullptr, true, nullptr);
+        lMerge(lReference.get());
         const auto lWhole = ChainKeys(lReference.get());
-        ASSERT_NE(lWhole, lBefore) << lFlags;
+        ASSERT_NE(lWhole, lBefore);
         for (uint64_t lRequest = 1;; ++lRequest)
         {
             NodePtr lNode(lMakeNode());
             bool lFailed = false;
             {
                 AllocationMeter lMeter(lRequest);
-                KFCurveNode::MergeLayersOverSpan(lNode.get(), nullptr, 0, lFlags, Seconds(0.0), Seconds(1.0), kStep,
-                                                 nullptr, nullptr, true, nullptr);
+                lMerge(lNode.get());
                 lFailed = lMeter.Failed();
             }
             const auto lAfter = ChainKeys(lNode.get());
-            EXPECT_TRUE(lAfter == lBefore || lAfter == lWhole) << lFlags << " request " << lRequest;
+            EXPECT_TRUE(lAfter == lBefore || lAfter == lWhole) << "request " << lRequest;
             if (!lFailed)
             {
-                EXPECT_EQ(lAfter, lWhole) << lFlags;
+                EXPECT_EQ(lAfter, lWhole);
                 break;
             }
         }

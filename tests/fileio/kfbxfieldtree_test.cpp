@@ -1441,6 +1441,73 @@ TEST(KFbxFieldBlock, ManyNamesOutOfOrderAreSortedAndMerged)
     }
 }
 
+// Each request of parsing a level of many names refused in turn, in an
+// ASCII and a binary level. The pending names take counted memory: a refusal
+// there is counted, and the table left is still one whose every field is
+// found under its name. The name list and its slots only speed searches up:
+// refused, nothing is counted and every field is found through the table.
+TEST(KFbxFieldBlock, ALevelRefusedItsMemoryKeepsItsNamesFindable)
+{
+    const int kNames = 40;
+    std::string lText;
+    RecordBuilder lRecords(false);
+    for (int r = 0; r < 2; ++r)
+    {
+        for (int i = 0; i < kNames; ++i)
+        {
+            const std::string lName = "N" + std::to_string(kNames - i) + "x";
+            lText += lName + ": " + std::to_string(i) + "\n";
+            const size_t lRecord = lRecords.Begin(lName, 1, 5);
+            lRecords.Int(i);
+            lRecords.End(lRecord);
+        }
+    }
+    lRecords.Null();
+    const Bytes lBinary = lRecords.Get();
+    for (const bool lIsBinary : {false, true})
+    {
+        SCOPED_TRACE(lIsBinary ? "binary" : "ascii");
+        uint64_t lUncounted = 0;
+        uint64_t lCounted = 0;
+        for (uint64_t lRequest = 1;; ++lRequest)
+        {
+            ReadStream lIn(lIsBinary ? lBinary : Bytes(lText.begin(), lText.end()));
+            KFbxFieldBlock lBlock(&lIn.Stream(), 0, lIsBinary, false);
+            const size_t lFailures = KMemoryGetFailureCount();
+            bool lRefused = false;
+            bool lParsed = false;
+            {
+                const AllocationMeter lMeter(lRequest);
+                lParsed = lBlock.Parse();
+                lRefused = lMeter.Failed();
+            }
+            const bool lCountedHere = KMemoryGetFailureCount() != lFailures;
+            for (int i = 0; i < lBlock.GetFieldCount(); ++i)
+            {
+                int lIndex = -1;
+                ASSERT_EQ(lBlock.FindField(lBlock.GetFieldName(i), &lIndex), lBlock.GetField(i)) << lRequest;
+                EXPECT_EQ(lIndex, i) << lRequest;
+            }
+            if (lRefused && !lCountedHere)
+            {
+                ++lUncounted;
+                EXPECT_TRUE(lParsed) << lRequest;
+                ASSERT_EQ(lBlock.GetFieldCount(), kNames) << lRequest;
+                EXPECT_EQ(lBlock.FindField("n1X", nullptr)->GetInstanceCount(), 2) << lRequest;
+            }
+            lCounted += lCountedHere ? 1 : 0;
+            if (!lRefused)
+            {
+                EXPECT_TRUE(lParsed);
+                EXPECT_EQ(lBlock.GetFieldCount(), kNames);
+                break;
+            }
+        }
+        EXPECT_GT(lUncounted, 0u);
+        EXPECT_GT(lCounted, 0u);
+    }
+}
+
 // A name longer than a binary record can carry makes the ASCII level
 // unreadable instead of being cut to fit.
 TEST(KFbxFieldBlock, AsciiNamesPast255BytesAreRefused)

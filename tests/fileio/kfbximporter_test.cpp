@@ -38,6 +38,8 @@ struct StubScript
     bool mGivesOptions = true;
     bool mWithSceneInfo = false;
     bool mReads = true;
+    // The read throws as a standard container does on real exhaustion.
+    bool mReadThrows = false;
     int mReadError = -1;
     const char* mReadText = "";
     const char* mWarning = "";
@@ -117,6 +119,10 @@ public:
         const KFbxStreamOptionsFbxReader* lOptions = dynamic_cast<KFbxStreamOptionsFbxReader*>(pOptions);
         gLog.mTakesSeen = lOptions ? lOptions->mTakeInfo.GetCount() : -1;
         mWarning = gScript.mWarning;
+        if (gScript.mReadThrows)
+        {
+            throw std::bad_alloc();
+        }
         if (!gScript.mReads)
         {
             if (gScript.mReadError >= 0)
@@ -333,6 +339,39 @@ TEST_F(ImporterTest, GivenOptionsGetTheTakesAndLoseThePassword)
     ASSERT_TRUE(mImporter->Import(mScene, lOptions));
     EXPECT_EQ(gLog.mTakesSeen, 2);
     lOptions->Destroy();
+}
+
+// A read that throws for memory ends as the importer's out-of-memory
+// failure, counted once, and still releases the options it made and clears
+// a password given.
+TEST_F(ImporterTest, AReadThrowingForMemoryFailsCleanly)
+{
+    gScript.mReadThrows = true;
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    for (const bool lGiven : {false, true})
+    {
+        SCOPED_TRACE(lGiven ? "given options" : "own options");
+        KFbxStreamOptions* lOptions = lGiven ? mImporter->GetImportOptions(true) : nullptr;
+        const KString lPassword("secret");
+        if (lGiven)
+        {
+            ASSERT_NE(lOptions, nullptr);
+            lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+        }
+        const size_t lFailures = KMemoryGetFailureCount();
+        EXPECT_FALSE(mImporter->Import(mScene, lOptions));
+        EXPECT_EQ(KMemoryGetFailureCount(), lFailures + 1);
+        EXPECT_EQ(ErrorCode(), KFbxIO::eEmbeddedOutOfSpace);
+        EXPECT_EQ(OptionObjects(), lGiven ? 1 : 0);
+        if (lGiven)
+        {
+            EXPECT_EQ(gLog.mPasswordSeen, "secret");
+            EXPECT_EQ(GetPropertyString(lOptions->GetOption("PASSWORD")), "");
+            lOptions->Destroy();
+        }
+    }
+    gScript.mReadThrows = false;
+    EXPECT_TRUE(mImporter->Import(mScene));
 }
 
 TEST_F(ImporterTest, FailedReadsAreReportedUnderTheImportersCodes)

@@ -17,6 +17,7 @@
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kpointermap.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 
 using fbxtest::WriteBytes;
@@ -439,6 +440,57 @@ TEST_P(KeyTable, KeysOfEveryVersionAndEncoding)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, KeyTable, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& pInfo) { return pInfo.param ? "Binary" : "Ascii"; });
+
+// Each request of reading a key list with unusable keys refused in turn: the
+// read answers true with the usable keys alone, or false with no key, never
+// with some keys missing or an unusable one kept.
+TEST(KFCurveFbx, AKeyListReadRefusedItsMemoryKeepsNoKeyAndAnswersFalse)
+{
+    const std::vector<Value> lKeys = {T(0),   N(1),           C('C'), T(kSecond), N(3),       C('H'),
+                                      C('a'), T(kSecond / 2), N(7),   C('C'),     T(kSecond), N(5),
+                                      C('C'), T(2 * kSecond), N(4),   C('C')};
+    const std::vector<int64_t> lWhole = {0, kSecond, 2 * kSecond};
+    for (const bool lBinary : {false, true})
+    {
+        SCOPED_TRACE(lBinary ? "binary" : "ascii");
+        uint64_t lFalse = 0;
+        for (uint64_t lRequest = 1;; ++lRequest)
+        {
+            RecordFile lFile;
+            ASSERT_TRUE(lFile.Open(
+                [&](KFbx& pOut) {
+                    WriteField(
+                        pOut, "Channel", [&] { pOut.FieldWriteC("X"); }, [&] { WriteCurve(pOut, 0.0, 0, 5, lKeys); });
+                },
+                lBinary));
+            KFbx& lIn = lFile.File();
+            ASSERT_TRUE(lIn.FieldReadBegin("Channel") && lIn.FieldReadBlockBegin() && lIn.FieldReadBegin("Default"))
+                << lRequest;
+            KFCurve* lCurve = KFCurve::Create();
+            bool lRead = false;
+            bool lRefused = false;
+            {
+                const AllocationMeter lMeter(lRequest);
+                lRead = lCurve->FbxRetrieve(lIn, false, false);
+                lRefused = lMeter.Failed();
+            }
+            std::vector<int64_t> lTimes;
+            for (int i = 0; i < lCurve->KeyGetCount(); ++i)
+            {
+                lTimes.push_back(lCurve->KeyGetTime(i).Get());
+            }
+            KFCurve::Destroy(lCurve);
+            EXPECT_EQ(lRead, !lRefused) << lRequest;
+            EXPECT_EQ(lTimes, lRead ? lWhole : std::vector<int64_t>()) << lRequest;
+            lFalse += lRead ? 0 : 1;
+            if (!lRefused)
+            {
+                break;
+            }
+        }
+        EXPECT_GT(lFalse, 0u);
+    }
+}
 
 // Keys of the usual shape are decoded in runs straight into the key blocks,
 // from binary values and from ASCII texts alike. Runs that cross blocks, are

@@ -488,6 +488,58 @@ TEST_F(NodeTest, HierarchyMovesCountsFindsAndRefusesCycles)
     EXPECT_EQ(nullptr, KFbxNode::GetSrcNode(nullptr, 0));
 }
 
+// The search of "is one node above another" takes its lists through the
+// library's counted memory. Refused any of it, it cannot rule a path out and
+// answers true, with the failure counted, so that no child is joined on a
+// guess; unrefused it answers what the hierarchy says.
+TEST_F(NodeTest, AnAncestorSearchRefusedItsMemoryAnswersThatItMayBeAbove)
+{
+    // Two branches of 40 nodes each under one root, every node with two
+    // children so that each side of the search keeps a list.
+    KFbxNode* lRoot = Node("root");
+    KFbxNode* lEnds[2] = {};
+    for (int b = 0; b < 2; ++b)
+    {
+        KFbxNode* lAt = lRoot;
+        for (int i = 0; i < 40; ++i)
+        {
+            KFbxNode* lNext = Node("n");
+            ASSERT_TRUE(lAt->AddChild(lNext));
+            ASSERT_TRUE(lAt->AddChild(Node("leaf")));
+            lAt = lNext;
+        }
+        lEnds[b] = lAt;
+    }
+    ASSERT_TRUE(lEnds[0]->AddChild(Node("below")));
+    const struct
+    {
+        const char* mName;
+        KFbxNode* mUpper;
+        KFbxNode* mLower;
+        bool mAbove;
+    } lCases[] = {
+        {"root over a deep node", lRoot, lEnds[1], true},
+        {"across the branches", lEnds[0]->GetParent()->GetParent(), lEnds[1], false},
+    };
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        uint64_t lRefusals = 0;
+        ForEachRefusedRequest(
+            [&] {
+                const size_t lFailures = KMemoryGetFailureCount();
+                const bool lAbove = KFbxNode::IsAboveOrSelf(lCase.mUpper, lCase.mLower);
+                return std::make_pair(lAbove, KMemoryGetFailureCount() != lFailures);
+            },
+            [&](std::pair<bool, bool> pAnswer, bool pRefused, uint64_t pRequest) {
+                EXPECT_EQ(pRefused, pAnswer.second) << pRequest;
+                EXPECT_EQ(pRefused || lCase.mAbove, pAnswer.first) << pRequest;
+                lRefusals += pRefused ? 1 : 0;
+            });
+        EXPECT_GT(lRefusals, 0u);
+    }
+}
+
 TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
 {
     KFbxNode* lNode = Node("n");
