@@ -482,19 +482,24 @@ TEST(KFCurveNodeTest, ATreeSpanReplacementKeepsEachCurveAsideOnceAndIsWholeOrUnc
     {
         NodePtr lTarget(lMakeTarget(600));
         bool lReplaced = false;
+        bool lReached = false;
         bool lRefused = false;
         {
+            // A refused request the curve makes up for by a slower path (its
+            // key blocks one by one) is no failure: only a counted one is.
+            const size_t lFailures = KMemoryGetFailureCount();
             const AllocationMeter lMeter(lRequest);
             lReplaced = lReplace(lTarget.get());
-            lRefused = lMeter.Failed();
+            lReached = lMeter.Failed();
+            lRefused = KMemoryGetFailureCount() != lFailures;
         }
         EXPECT_EQ(ChannelKeys(lTarget.get()), lReplaced ? lWhole : lBefore) << "request " << lRequest;
         EXPECT_EQ(lReplaced, !lRefused) << "request " << lRequest;
-        if (!lRefused)
+        if (!lReached)
         {
             break;
         }
-        ++lRefusals;
+        lRefusals += lRefused ? 1 : 0;
     }
     EXPECT_GT(lRefusals, 0u);
 }
