@@ -69,11 +69,12 @@ TEST(KWorldTest, IdsFreedInAnyOrderComeBackLowestFirst)
     {
         lObjects.push_back(NewObject(lWorld));
     }
-    for (int lId : {40, 3, 65})
+    // The highest id given back too: the ids past it are still taken afresh.
+    for (int lId : {40, 3, 69, 65})
     {
         lWorld->UnregisterObject(lObjects[size_t(lId)]);
     }
-    for (int lId : {3, 40, 65, 70, 71})
+    for (int lId : {3, 40, 65, 69, 70, 71})
     {
         lObjects.push_back(NewObject(lWorld));
         EXPECT_EQ(lObjects.back()->GetWorldId(), lId);
