@@ -329,44 +329,16 @@ public:
         mObject->SetWritingPrivately(true);
         KFbxObject_internal* lInternal = mObject->GetInternal();
         mCount = lInternal->GetPropertyCount();
-        // Should that work make the handles, those made are settled up to the
-        // property whose work is under way, and the others do theirs. Those
-        // an earlier block settled did theirs then.
-        for (int i = mObject->GetHandlesSettledUpTo(); pNode && i < mCount; ++i)
+        // A node does now the work its handles would do if listed; should
+        // that work make them after all, the lines go to the handles.
+        if (mNode)
         {
-            // A promised property is made only when it will be animatable,
-            // and not even then while the promised take 0 keeps its default.
-            const KPromisedProperty* lPromised = lInternal->GetPromisedProperty(i);
-            // Past the made properties every one is promised, in table order:
-            // the table alone passes those that are not animatable.
-            if (lPromised && i >= lInternal->GetMadePropertyCount())
-            {
-                for (; i + 1 < mCount && !lPromised->mAnimatable; ++i)
-                {
-                    ++lPromised;
-                }
-            }
-            if (lPromised && lPromised->mAnimatable && mNode->KeepPromisedChannelDefault(i))
-            {
-                continue;
-            }
-            KProperty* lProperty = !lPromised || lPromised->mAnimatable ? lInternal->GetProperty(i) : nullptr;
-            if (lProperty && lProperty->IsAnimatable())
-            {
-                mObject->SettleHandlesUpTo(i + 1);
-                if (mNode->PrivatePropertyAdded(lProperty))
-                {
-                    continue;
-                }
-                KFbxPassingHandle lHandle(mObject, lProperty);
-                mObject->PropertyAdded(lHandle.Get());
-                if (!IsPrivate())
-                {
-                    return;
-                }
-            }
+            (void)mNode->SettlePromisedHandles();
         }
-        mObject->SettleHandlesUpTo(mCount);
+        else
+        {
+            mObject->SettleHandlesUpTo(mCount);
+        }
     }
     ~LineOwner()
     {

@@ -1021,7 +1021,13 @@ KProperty* KObject::MakeNamedProperty(const char* pName, KPropertyValueType pKin
     {
         return nullptr;
     }
-    lProperty->Init(this, pName, pDataType, pUserProperty, pKind == eKPropertyReference ? pSource : nullptr, 0);
+    // The name a class's table promised for the slot being made outlives the
+    // property: it is not copied.
+    const bool lNameFromTable = mMakingSlot >= mPromisedFrom && mPromised && mMakingSlot - mPromisedFrom < mPromisedCount &&
+                                pName && pName == mPromised[mMakingSlot - mPromisedFrom].mName &&
+                                !std::strchr(pName, '"');
+    lProperty->Init(this, pName, pDataType, pUserProperty, pKind == eKPropertyReference ? pSource : nullptr, 0,
+                    lNameFromTable);
     // A property whose name found no memory is not made, rather than made
     // without its name.
     if (!lProperty->HasInfoFlag(eKPropertyInfoOwnedName))

@@ -233,7 +233,7 @@ KProperty::KProperty() : mStorage(eKPropertyUnknown), mPropertyFlags(0) {}
 KProperty::~KProperty()
 {
     KPlugDestructOnce(*this);
-    if (HasInfoFlag(eKPropertyInfoOwnedName))
+    if (HasInfoFlag(eKPropertyInfoOwnedName) && !mNameFromTable)
     {
         KMemoryFree(const_cast<char*>(mInfo.mName));
     }
@@ -396,14 +396,21 @@ bool KProperty::SetValue(const void*)
 }
 
 void KProperty::Init(KObject* pOwner, const char* pName, const KDataType* pDataType, bool pUserProperty, KPlug* pSource,
-                     uint32_t pPropertyFlags)
+                     uint32_t pPropertyFlags, bool pNameFromTable)
 {
     mPropertyFlags = pPropertyFlags;
     if (pOwner)
     {
         pOwner->AddChild(this);
     }
-    SetOwnedName(pName);
+    if (pNameFromTable && pName)
+    {
+        SetOwnedNameFromTable(pName);
+    }
+    else
+    {
+        SetOwnedName(pName);
+    }
     mInfo.SetFlag(eKPropertyInfoUser, pUserProperty);
     mInfo.SetFlag(eKPropertyInfoOwned, true);
     mInfo.mDataType = pDataType;
@@ -437,9 +444,13 @@ void KProperty::SetNameAndValueType(const char* pName, KPropertyValueType pKind)
 {
     if (HasInfoFlag(eKPropertyInfoOwnedName))
     {
-        KMemoryFree(const_cast<char*>(mInfo.mName));
+        if (!mNameFromTable)
+        {
+            KMemoryFree(const_cast<char*>(mInfo.mName));
+        }
         mInfo.SetFlag(eKPropertyInfoOwnedName, false);
     }
+    mNameFromTable = false;
     mInfo.mName = pName ? pName : "";
     mInfo.mValueType = pKind;
     TellOwnerOfRename();
@@ -471,14 +482,27 @@ bool KProperty::SetOwnedName(const char* pName)
         }
     }
     *lOut = '\0';
-    if (HasInfoFlag(eKPropertyInfoOwnedName))
+    if (HasInfoFlag(eKPropertyInfoOwnedName) && !mNameFromTable)
     {
         KMemoryFree(const_cast<char*>(mInfo.mName));
     }
+    mNameFromTable = false;
     mInfo.mName = lCopy;
     mInfo.SetFlag(eKPropertyInfoOwnedName, true);
     TellOwnerOfRename();
     return true;
+}
+
+void KProperty::SetOwnedNameFromTable(const char* pName)
+{
+    if (HasInfoFlag(eKPropertyInfoOwnedName) && !mNameFromTable)
+    {
+        KMemoryFree(const_cast<char*>(mInfo.mName));
+    }
+    mNameFromTable = true;
+    mInfo.mName = pName;
+    mInfo.SetFlag(eKPropertyInfoOwnedName, true);
+    TellOwnerOfRename();
 }
 
 // The copy is made before the old label goes: the text may be that label.

@@ -147,8 +147,10 @@ public:
     virtual void CopyValue(KProperty* pOther);
     virtual void Assign(KProperty* pOther);
 
+    // pNameFromTable: the name outlives the property and has no double
+    // quotes, so it is kept without a copy (SetOwnedNameFromTable).
     void Init(KObject* pOwner, const char* pName, const KDataType* pDataType, bool pUserProperty, KPlug* pSource,
-              uint32_t pPropertyFlags);
+              uint32_t pPropertyFlags, bool pNameFromTable = false);
     void InitCallbackProperty(const char* pName, KPlug* pOwner, KPropertyCallback pGetter, KPropertyCallback pSetter);
     // The name is borrowed: it must outlive the property.
     void SetNameAndValueType(const char* pName, KPropertyValueType pKind);
@@ -169,6 +171,10 @@ public:
     // Stores an owned copy of pName without its double quotes; false (and the
     // name kept) when memory runs out.
     bool SetOwnedName(const char* pName);
+    // What SetOwnedName gives for a name without double quotes that outlives
+    // the property (a class's table of promised properties), without the
+    // copy: the name reads and is flagged as an owned one, but is not freed.
+    void SetOwnedNameFromTable(const char* pName);
     // Lets the owning object keep its look-up by name right.
     void TellOwnerOfRename() const;
     // Lets the owning object act before the name, label, limits or flags change.
@@ -237,6 +243,8 @@ private:
     bool mMirrorMark = false;
     bool mIndexMark = false;
     bool mSlotMark = false;
+    // The owned name is a table's, not a copy: it is never freed.
+    bool mNameFromTable = false;
 };
 
 // A list property; its kind of value is the list of what it is connected to.

@@ -83,8 +83,9 @@ int SlotForId(KSparseBitSet& pIds, int pId)
 int KWorld::TakeId(IdTable& pTable, void* pItem)
 {
     KSparseBitSet& lIds = pTable.mIds;
-    int lId = -1;
-    if (lIds.FindNextBit(lId, pTable.mSearchStart, -1, KSparseBitSet::eClear) != 0 || lId < 0)
+    int lId = pTable.mSearchStart;
+    if (lId < pTable.mTop &&
+        (lIds.FindNextBit(lId, pTable.mSearchStart, -1, KSparseBitSet::eClear) != 0 || lId < 0))
     {
         lId = lIds.FindHighestBit() + 1;
     }
@@ -106,6 +107,7 @@ int KWorld::TakeId(IdTable& pTable, void* pItem)
     pTable.mItems[lId] = pItem;
     // The id was the lowest free one: every id up to it is in use now.
     pTable.mSearchStart = lId + 1;
+    pTable.mTop = std::max(pTable.mTop, lId + 1);
     return lId;
 }
 

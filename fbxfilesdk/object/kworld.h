@@ -38,6 +38,9 @@ private:
         KSparseBitSet mIds;
         KPointerArray mItems;
         int mSearchStart = 0;
+        // Above every id taken (ids given back leave it be): from a search
+        // start at or past it every id is free, and the start is the answer.
+        int mTop = 0;
     };
 
     static int TakeId(IdTable& pTable, void* pItem);

@@ -574,6 +574,12 @@ public:
     // it (the channel takes the default the property is made with). False,
     // having done nothing, for any other index.
     bool KeepPromisedChannelDefault(int pIndex);
+    // While the handles are only promised: the work each animatable handle
+    // not settled yet would do if the handles were listed now (its channels),
+    // done on its private property; those handles are then settled, so that
+    // the private properties may be written as their handles would be. False
+    // when that work made the handles after all.
+    bool SettlePromisedHandles();
     // While take 0 is promised, for the animated property promised at that
     // index and not made: the type its value is read as (three doubles for a
     // local transform, one for the visibility), else eFbxUndefined.

@@ -94,14 +94,50 @@ KFCurve* NewCurve(double pValue, const float* pColor)
     return lCurve;
 }
 
-bool SetVectorProperty(const KFbxNode* pNode, const char* pName, const KVector4& pVector)
+// While the node's handles are only promised, the private property is
+// written as its handle would be, and only it is made: a camera sets its
+// node's translation as its block is read, and making every handle then
+// would cost more than the rest of the camera. False, having written
+// nothing, when only a handle can take the value.
+bool SetPromisedVector(KFbxNode* pNode, const char* pName, const fbxDouble3& pValue, bool& pAnswer)
 {
+    KFbxObject_internal* lInternal = pNode->GetInternal();
+    if (!lInternal || !pNode->AreHandlesOnlyPromised())
+    {
+        return false;
+    }
+    pNode->SetWritingPrivately(true);
+    const int lIndex = pNode->SettlePromisedHandles() ? lInternal->FindPropertyIndexByName(pName) : -1;
+    KProperty* lProperty = lIndex >= 0 ? lInternal->GetProperty(lIndex) : nullptr;
+    const EFbxType lType = lProperty ? KFbxHandleDataTypeOf(lProperty).GetType() : eFbxUndefined;
+    if (!lProperty || !KFbxMirrorHoldsValue(lProperty, lType) || !pNode->AreHandlesOnlyPromised())
+    {
+        pNode->SetWritingPrivately(false);
+        return false;
+    }
+    pAnswer = KFbxSetMirrorAsHandle(lProperty, lType, &pValue, eFbxDouble3);
+    if (pAnswer && lProperty->IsAnimatable() && !pNode->CreateCurveNodeForPrivate(lProperty))
+    {
+        KFbxPassingHandle lHandle(pNode, lProperty);
+        pNode->CreateCurveNodeForProperty(lHandle.Get());
+    }
+    pNode->SetWritingPrivately(false);
+    return true;
+}
+
+bool SetVectorProperty(KFbxNode* pNode, const char* pName, const KVector4& pVector)
+{
+    const fbxDouble3 lValue = {{pVector[0], pVector[1], pVector[2]}};
+    bool lAnswer = false;
+    if (SetPromisedVector(pNode, pName, lValue, lAnswer))
+    {
+        return lAnswer;
+    }
     KFbxProperty lProperty = pNode->FindProperty(pName);
     if (!lProperty.IsValid())
     {
         return false;
     }
-    fbxDouble3 lValue = {{pVector[0], pVector[1], pVector[2]}};
     return lProperty.Set(&lValue, eFbxDouble3);
 }
 
@@ -190,6 +226,54 @@ bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
     }
     std::fill(mChannelDefaults + 3 * lChannel, mChannelDefaults + 3 * lChannel + 3,
               static_cast<float>(kTransformChannels[lChannel].mDefault));
+    return true;
+}
+
+bool KFbxNode::SettlePromisedHandles()
+{
+    if (!mInternal)
+    {
+        return AreHandlesOnlyPromised();
+    }
+    const int lCount = mInternal->GetPropertyCount();
+    // Those an earlier settling did, theirs then.
+    for (int i = GetHandlesSettledUpTo(); i < lCount; ++i)
+    {
+        // A promised property is made only when it will be animatable, and
+        // not even then while the promised take 0 keeps its default.
+        const KPromisedProperty* lPromised = mInternal->GetPromisedProperty(i);
+        // Past the made properties every one is promised, in table order:
+        // the table alone passes those that are not animatable.
+        if (lPromised && i >= mInternal->GetMadePropertyCount())
+        {
+            for (; i + 1 < lCount && !lPromised->mAnimatable; ++i)
+            {
+                ++lPromised;
+            }
+        }
+        if (lPromised && lPromised->mAnimatable && KeepPromisedChannelDefault(i))
+        {
+            continue;
+        }
+        KProperty* lProperty = !lPromised || lPromised->mAnimatable ? mInternal->GetProperty(i) : nullptr;
+        if (lProperty && lProperty->IsAnimatable())
+        {
+            // Should that work make the handles, those made are settled up to
+            // the property whose work is under way, and the others do theirs.
+            SettleHandlesUpTo(i + 1);
+            if (PrivatePropertyAdded(lProperty))
+            {
+                continue;
+            }
+            KFbxPassingHandle lHandle(this, lProperty);
+            PropertyAdded(lHandle.Get());
+            if (!AreHandlesOnlyPromised())
+            {
+                return false;
+            }
+        }
+    }
+    SettleHandlesUpTo(lCount);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/object/kproperty.h"
@@ -512,6 +513,73 @@ TEST_F(KFbxReaderPropertiesTest, ChannelLinesAtTheirDefaultsLeaveWhatTheyLeaveAf
             }
             ExpectSameCurves(lNodes[0]->GetDefaultTakeNode()->GetKFCurveNode(),
                              lNodes[1]->GetDefaultTakeNode()->GetKFCurveNode(), "");
+        }
+    }
+}
+
+// A node's default translation, rotation or scaling set while its handles are
+// still to be made, as a camera's block does, leaves what it leaves on a node
+// whose handles were made first, with take 0 promised or made, and so does a
+// block read after it.
+TEST_F(KFbxReaderPropertiesTest, DefaultsSetBeforeTheHandlesAreMadeLeaveWhatTheyLeaveAfter)
+{
+    const struct
+    {
+        const char* mName;
+        bool (KFbxNode::*mSet)(const KVector4&);
+        const char* mProperty;
+    } kSetters[] = {
+        {"translation", &KFbxNode::SetDefaultTranslation, "Lcl Translation"},
+        {"rotation", &KFbxNode::SetDefaultRotation, "Lcl Rotation"},
+        {"scaling", &KFbxNode::SetDefaultScaling, "Lcl Scaling"},
+    };
+    const std::string kBlock = R"(Properties60:  {
+	Property: "Lcl Translation", "Lcl Translation", "A+", 0, 0, 0
+	Property: "Lcl Rotation", "Lcl Rotation", "A+", 0, 45, 0
+	Property: "Weight", "double", "AU", 0.5, 0, 1
+}
+)";
+    for (const auto& lSetter : kSetters)
+    {
+        for (int lCase = 0; lCase < 8; ++lCase)
+        {
+            const bool lCamera = (lCase & 1) != 0;
+            const bool lTakeMade = (lCase & 2) != 0;
+            const bool lThenBlock = (lCase & 4) != 0;
+            SCOPED_TRACE(std::string(lSetter.mName) + (lCamera ? ", camera" : ", light") +
+                         (lTakeMade ? ", take made" : ", take promised") + (lThenBlock ? ", then a block" : ""));
+            KFbxNode* lNodes[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                lNodes[k] = KFbxNode::Create(mManager, "Eye");
+                KFbxNodeAttribute* lAttribute = lCamera
+                                                    ? static_cast<KFbxNodeAttribute*>(KFbxCamera::Create(mManager, "Eye"))
+                                                    : KFbxLight::Create(mManager, "Eye");
+                lNodes[k]->SetNodeAttribute(lAttribute);
+                if (lTakeMade)
+                {
+                    lNodes[k]->GetTakeNodeCount();
+                }
+            }
+            lNodes[1]->GetPropertyCount();
+            for (KFbxNode* lNode : lNodes)
+            {
+                EXPECT_TRUE((lNode->*lSetter.mSet)(KVector4(-0.0, 2.5, 7.0, 1.0)));
+                if (lThenBlock)
+                {
+                    ASSERT_TRUE(Open(kBlock));
+                    EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+                    EXPECT_TRUE((lNode->*lSetter.mSet)(KVector4(-0.0, 2.5, 7.0, 1.0)));
+                }
+            }
+            // The first node's handles were never needed.
+            EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
+            ASSERT_EQ(lNodes[0]->GetTakeNodeCount(), lNodes[1]->GetTakeNodeCount());
+            ExpectSameCurves(lNodes[0]->GetDefaultTakeNode()->GetKFCurveNode(),
+                             lNodes[1]->GetDefaultTakeNode()->GetKFCurveNode(), "");
+            ExpectSameProperties(lNodes[0], lNodes[1]);
+            const fbxDouble3 lValue = KFbxPropertyGetDouble3(lNodes[0]->FindProperty(lSetter.mProperty));
+            EXPECT_TRUE(std::signbit(lValue[0]) && lValue[1] == 2.5 && lValue[2] == 7.0);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "fbxfilesdk/object/kobject.h"
@@ -69,11 +70,12 @@ TEST(KWorldTest, IdsFreedInAnyOrderComeBackLowestFirst)
     {
         lObjects.push_back(NewObject(lWorld));
     }
-    for (int lId : {40, 3, 65})
+    // The highest id given back too: the ids past it are still taken afresh.
+    for (int lId : {40, 3, 69, 65})
     {
         lWorld->UnregisterObject(lObjects[size_t(lId)]);
     }
-    for (int lId : {3, 40, 65, 70, 71})
+    for (int lId : {3, 40, 65, 69, 70, 71})
     {
         lObjects.push_back(NewObject(lWorld));
         EXPECT_EQ(lObjects.back()->GetWorldId(), lId);
@@ -82,6 +84,82 @@ TEST(KWorldTest, IdsFreedInAnyOrderComeBackLowestFirst)
     {
         Release(lObject);
     }
+    KWorldDestroy(lWorld);
+}
+
+// Ids taken and given back in a long mixed run, the highest ones and whole
+// runs at the top included, come back exactly as the lowest free id.
+TEST(KWorldTest, MixedTakesAndGivesAlwaysAnswerTheLowestFreeId)
+{
+    KWorld* lWorld = KWorld::Create();
+    ASSERT_NE(lWorld, nullptr);
+    std::vector<KObject*> lById;
+    uint32_t lSeed = 12345;
+    const auto lNext = [&lSeed](uint32_t pBound) {
+        lSeed = lSeed * 1103515245u + 12345u;
+        return (lSeed >> 16) % pBound;
+    };
+    const auto lLowestFree = [&lById] {
+        size_t lId = 0;
+        while (lId < lById.size() && lById[lId])
+        {
+            ++lId;
+        }
+        return int(lId);
+    };
+    const auto lTake = [&] {
+        const int lExpected = lLowestFree();
+        KObject* lObject = NewObject(lWorld);
+        ASSERT_EQ(lObject->GetWorldId(), lExpected);
+        if (size_t(lExpected) >= lById.size())
+        {
+            lById.resize(size_t(lExpected) + 1, nullptr);
+        }
+        lById[size_t(lExpected)] = lObject;
+    };
+    const auto lGive = [&](size_t pId) {
+        if (pId < lById.size() && lById[pId])
+        {
+            Release(lById[pId]);
+            lById[pId] = nullptr;
+        }
+    };
+    for (int lRound = 0; lRound < 40; ++lRound)
+    {
+        for (uint32_t i = 0, n = 1 + lNext(60); i < n; ++i)
+        {
+            lTake();
+        }
+        switch (lNext(3))
+        {
+        case 0: // a few anywhere
+            for (uint32_t i = 0, n = lNext(10); i < n && !lById.empty(); ++i)
+            {
+                lGive(lNext(uint32_t(lById.size())));
+            }
+            break;
+        case 1: // the top run, highest first
+            for (size_t i = lById.size(), n = lNext(20); i > 0 && n > 0; --i, --n)
+            {
+                lGive(i - 1);
+            }
+            break;
+        default: // the top run, lowest first, then one below it
+            for (size_t n = lNext(20), i = lById.size() > n ? lById.size() - n : 0; i < lById.size(); ++i)
+            {
+                lGive(i);
+            }
+            lGive(lById.empty() ? 0 : lNext(uint32_t(lById.size())));
+            break;
+        }
+    }
+    for (size_t i = 0; i < lById.size(); ++i)
+    {
+        lGive(i);
+    }
+    lById.clear();
+    lTake();
+    lGive(0);
     KWorldDestroy(lWorld);
 }
 
