@@ -377,11 +377,24 @@ private:
     KPropertyObjectList* mUpVectorProperty = nullptr;
     std::unique_ptr<KFbxNodePivotSet[]> mPivotSets;
 
-#define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName##Value;
-    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
-    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_VALUE)
+    // The values of the typed properties. Nearly every node keeps them all at
+    // their defaults, which the class holds once; a node makes its own copy on
+    // the first write that changes one.
+    struct Values
+    {
+        Values();
+#define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName{};
+        KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
+        KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)
+        KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_VALUE)
 #undef KFBXNODE_DECLARE_VALUE
+    };
+    static const Values& DefaultValues();
+    const Values& ReadValues() const { return mValues ? *mValues : DefaultValues(); }
+    // The node's own copy, made from the defaults when missing; null when
+    // memory for it was refused (the write is then lost).
+    Values* WritableValues();
+    std::unique_ptr<Values> mValues;
 };
 
 class KFbxNode : public KFbxTakeNodeContainer
@@ -630,7 +643,7 @@ private:
     KVector4& GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits);
     void ApplyLimits(EChannel pChannel, KVector4& pValue) const;
     // Evaluates from the highest ancestor whose cache is stale down to this node.
-    void EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet);
+    void EvaluateGlobal(KTime pTime, bool pCurrentTake, int pPivotSet);
     void ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake, KTime pTime);
     void SetTarget(bool pLookAt, KFbxNode* pNode);
     KFbxNode* GetTarget(bool pLookAt) const;
@@ -649,8 +662,12 @@ private:
     int mShadingMode;
     bool mMultiLayer;
     int mMultiTakeMode;
-    KFbxNodeTransformCache mCurrentTakeCache;
-    KFbxNodeTransformCache mDefaultTakeCache;
+    // The transform caches of the current take (0) and the default take (1),
+    // made together when a transform is first evaluated: most nodes of a large
+    // scene never are. None made reads as every result invalid.
+    KFbxNodeTransformCache& TransformCache(bool pCurrentTake);
+    bool HasValidGlobal() const;
+    std::unique_ptr<KFbxNodeTransformCache[]> mTransformCaches;
     // Made when a matrix is first kept; none made reads as invalid.
     std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
     KFbxNodeLimits* mLimits;

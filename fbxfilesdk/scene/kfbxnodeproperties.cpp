@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -88,14 +89,68 @@ void KFbxNodePivotSet::Reset()
 // ---------------------------------------------------------------------------
 // The private part
 
+namespace {
+
+// Values compare bit for bit: a negative zero or a NaN written is kept.
+template <class T>
+bool SameValue(const T& pA, const T& pB)
+{
+    return pA == pB;
+}
+
+bool SameValue(double pA, double pB)
+{
+    return std::memcmp(&pA, &pB, sizeof(pA)) == 0;
+}
+
+bool SameValue(const KgeTVector& pA, const KgeTVector& pB)
+{
+    return std::memcmp(pA.mData, pB.mData, sizeof(pA.mData)) == 0;
+}
+
+} // namespace
+
+KFbxNode_internal::Values::Values()
+{
+    mAxisLen = 10.0;
+    mGeometricScaling = KgeTVector(1.0, 1.0, 1.0);
+    mInheritType = eINHERIT_RrSs;
+    mRotationOrder = eEULER_XYZ;
+    mShow = true;
+    mNegativePercentShapeSupport = true;
+    mDefaultAttributeIndex = -1;
+}
+
+const KFbxNode_internal::Values& KFbxNode_internal::DefaultValues()
+{
+    static const Values sDefaults;
+    return sDefaults;
+}
+
+KFbxNode_internal::Values* KFbxNode_internal::WritableValues()
+{
+    if (!mValues)
+    {
+        mValues.reset(new (std::nothrow) Values(DefaultValues()));
+    }
+    return mValues.get();
+}
+
 #define KFBXNODE_DEFINE_PAIR(pKind, pName)                                                                             \
     void KFbxNode_internal::Set##pName(KFBXNODE_SETTER_ARGS_##pKind)                                                   \
     {                                                                                                                  \
-        m##pName##Value = pValue;                                                                                      \
+        if (!mValues && SameValue(KFbxNode##pKind##Value(pValue), DefaultValues().m##pName))                           \
+        {                                                                                                              \
+            return;                                                                                                    \
+        }                                                                                                              \
+        if (Values* lValues = WritableValues())                                                                        \
+        {                                                                                                              \
+            lValues->m##pName = pValue;                                                                                \
+        }                                                                                                              \
     }                                                                                                                  \
     KFbxNode##pKind##Value KFbxNode_internal::Get##pName()                                                             \
     {                                                                                                                  \
-        return m##pName##Value;                                                                                        \
+        return ReadValues().m##pName;                                                                                  \
     }
 KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DEFINE_PAIR)
 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DEFINE_PAIR)
@@ -130,17 +185,8 @@ const int kUpVectorSlot = kLookAtSlot + 1;
 
 } // namespace
 
-KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
-    : KFbxTakeNodeContainer_internal(pOwner),
-      mOwner(pOwner)
-#define KFBXNODE_INIT_VALUE(pKind, pName) , m##pName##Value()
-          KFBXNODE_PROPERTIES_FIRST(KFBXNODE_INIT_VALUE) KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_INIT_VALUE)
-              KFBXNODE_PROPERTIES_LAST(KFBXNODE_INIT_VALUE)
-#undef KFBXNODE_INIT_VALUE
+KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner) : KFbxTakeNodeContainer_internal(pOwner), mOwner(pOwner)
 {
-    mShowValue = true;
-    mNegativePercentShapeSupportValue = true;
-    mDefaultAttributeIndexValue = -1;
     DeferProperties(kPromised, kPromisedCount);
 }
 
@@ -276,27 +322,59 @@ KPlugClassInfo* KFbxNode_internal::GetClassInfo() const
 
 void KFbxNode_internal::InitPropertyValues()
 {
-    const KgeTVector lZero(0.0, 0.0, 0.0);
-    mQuaternionInterpolateValue = false;
-    mRotationOffsetValue = mRotationPivotValue = mScalingOffsetValue = mScalingPivotValue = lZero;
-    mTranslationActiveValue = mRotationActiveValue = mScalingActiveValue = false;
-    mTranslationMinValue = mTranslationMaxValue = lZero;
-    mRotationMinValue = mRotationMaxValue = lZero;
-    mScalingMinValue = mScalingMaxValue = lZero;
-    mTranslationMinXValue = mTranslationMinYValue = mTranslationMinZValue = false;
-    mTranslationMaxXValue = mTranslationMaxYValue = mTranslationMaxZValue = false;
-    mRotationMinXValue = mRotationMinYValue = mRotationMinZValue = false;
-    mRotationMaxXValue = mRotationMaxYValue = mRotationMaxZValue = false;
-    mScalingMinXValue = mScalingMinYValue = mScalingMinZValue = false;
-    mScalingMaxXValue = mScalingMaxYValue = mScalingMaxZValue = false;
-    mRotationOrderValue = eEULER_XYZ;
-    mRotationSpaceForLimitOnlyValue = false;
-    mAxisLenValue = 10.0;
-    mPreRotationValue = mPostRotationValue = lZero;
-    mRotationStiffnessXValue = mRotationStiffnessYValue = mRotationStiffnessZValue = 0.0;
-    mInheritTypeValue = eINHERIT_RrSs;
-    mGeometricTranslationValue = mGeometricRotationValue = lZero;
-    mGeometricScalingValue = KgeTVector(1.0, 1.0, 1.0);
+    if (mValues)
+    {
+        // The transform's values, pivots and limits go back; the damping,
+        // preferred angles and display values stay.
+        Values& lValues = *mValues;
+        const Values& lDefaults = DefaultValues();
+#define KFBXNODE_RESET(pName) lValues.m##pName = lDefaults.m##pName;
+        KFBXNODE_RESET(QuaternionInterpolate)
+        KFBXNODE_RESET(RotationOffset)
+        KFBXNODE_RESET(RotationPivot)
+        KFBXNODE_RESET(ScalingOffset)
+        KFBXNODE_RESET(ScalingPivot)
+        KFBXNODE_RESET(TranslationActive)
+        KFBXNODE_RESET(RotationActive)
+        KFBXNODE_RESET(ScalingActive)
+        KFBXNODE_RESET(TranslationMin)
+        KFBXNODE_RESET(TranslationMax)
+        KFBXNODE_RESET(RotationMin)
+        KFBXNODE_RESET(RotationMax)
+        KFBXNODE_RESET(ScalingMin)
+        KFBXNODE_RESET(ScalingMax)
+        KFBXNODE_RESET(TranslationMinX)
+        KFBXNODE_RESET(TranslationMinY)
+        KFBXNODE_RESET(TranslationMinZ)
+        KFBXNODE_RESET(TranslationMaxX)
+        KFBXNODE_RESET(TranslationMaxY)
+        KFBXNODE_RESET(TranslationMaxZ)
+        KFBXNODE_RESET(RotationMinX)
+        KFBXNODE_RESET(RotationMinY)
+        KFBXNODE_RESET(RotationMinZ)
+        KFBXNODE_RESET(RotationMaxX)
+        KFBXNODE_RESET(RotationMaxY)
+        KFBXNODE_RESET(RotationMaxZ)
+        KFBXNODE_RESET(ScalingMinX)
+        KFBXNODE_RESET(ScalingMinY)
+        KFBXNODE_RESET(ScalingMinZ)
+        KFBXNODE_RESET(ScalingMaxX)
+        KFBXNODE_RESET(ScalingMaxY)
+        KFBXNODE_RESET(ScalingMaxZ)
+        KFBXNODE_RESET(RotationOrder)
+        KFBXNODE_RESET(RotationSpaceForLimitOnly)
+        KFBXNODE_RESET(AxisLen)
+        KFBXNODE_RESET(PreRotation)
+        KFBXNODE_RESET(PostRotation)
+        KFBXNODE_RESET(RotationStiffnessX)
+        KFBXNODE_RESET(RotationStiffnessY)
+        KFBXNODE_RESET(RotationStiffnessZ)
+        KFBXNODE_RESET(InheritType)
+        KFBXNODE_RESET(GeometricTranslation)
+        KFBXNODE_RESET(GeometricRotation)
+        KFBXNODE_RESET(GeometricScaling)
+#undef KFBXNODE_RESET
+    }
     ResetPivotSet(0);
     ResetPivotSet(1);
 }

@@ -104,10 +104,36 @@ void KFbxNodeTransformCache::Invalidate()
 
 KFbxNodeMatrixCache::KFbxNodeMatrixCache() : mValid(-1) {}
 
+KFbxNodeTransformCache& KFbxNode::TransformCache(bool pCurrentTake)
+{
+    if (!mTransformCaches)
+    {
+        mTransformCaches.reset(new (std::nothrow) KFbxNodeTransformCache[2]);
+    }
+    if (!mTransformCaches)
+    {
+        // Out of memory: the caller computes into a cache that holds nothing
+        // from one call to the next.
+        static KFbxNodeTransformCache sScratch[2];
+        sScratch[0].Invalidate();
+        sScratch[1].Invalidate();
+        return sScratch[pCurrentTake ? 0 : 1];
+    }
+    return mTransformCaches[pCurrentTake ? 0 : 1];
+}
+
+bool KFbxNode::HasValidGlobal() const
+{
+    return mTransformCaches && (mTransformCaches[0].mGlobalValid || mTransformCaches[1].mGlobalValid);
+}
+
 void KFbxNode::InvalidateTransformCaches()
 {
-    mCurrentTakeCache.Invalidate();
-    mDefaultTakeCache.Invalidate();
+    if (mTransformCaches)
+    {
+        mTransformCaches[0].Invalidate();
+        mTransformCaches[1].Invalidate();
+    }
     // A global result depends on every ancestor's: the descendants' results go too.
     // A descendant whose results are already gone has none below it either, so it
     // is not even stacked: re-parenting under nodes never evaluated takes no memory.
@@ -116,7 +142,7 @@ void KFbxNode::InvalidateTransformCaches()
         for (int i = 0; i < pNode->GetChildCount(); ++i)
         {
             KFbxNode* lChild = pNode->GetChild(i);
-            if (lChild->mCurrentTakeCache.mGlobalValid || lChild->mDefaultTakeCache.mGlobalValid)
+            if (lChild->HasValidGlobal())
             {
                 lStack.Add(lChild);
             }
@@ -127,12 +153,12 @@ void KFbxNode::InvalidateTransformCaches()
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
         // A node under two parents may have been stacked twice.
-        if (!lNode->mCurrentTakeCache.mGlobalValid && !lNode->mDefaultTakeCache.mGlobalValid)
+        if (!lNode->HasValidGlobal())
         {
             continue;
         }
-        lNode->mCurrentTakeCache.mGlobalValid = false;
-        lNode->mDefaultTakeCache.mGlobalValid = false;
+        lNode->mTransformCaches[0].mGlobalValid = false;
+        lNode->mTransformCaches[1].mGlobalValid = false;
         lStackValidChildren(lNode);
     }
 }
@@ -174,7 +200,7 @@ static void ReadPropertyValue(KFbxNode_internal* pInternal, int pChannel, KVecto
 
 KVector4& KFbxNode::GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool pApplyLimits)
 {
-    KFbxNodeTransformCache& lCache = mCurrentTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(true);
     KVector4& lValue = lCache.mLocal[pChannel];
     if (lCache.HoldsLocal(pChannel, pTime, pApplyLimits, mEvaluatedPivotSet, true))
     {
@@ -217,7 +243,7 @@ KVector4& KFbxNode::GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool
 
 KVector4& KFbxNode::GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits)
 {
-    KFbxNodeTransformCache& lCache = mDefaultTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(false);
     KVector4& lValue = lCache.mLocal[pChannel];
     if (lCache.HoldsLocal(pChannel, KTime(0), pApplyLimits, mEvaluatedPivotSet, false))
     {
@@ -329,7 +355,7 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     pCache.mGlobalPivotSet = mEvaluatedPivotSet;
 }
 
-void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet)
+void KFbxNode::EvaluateGlobal(KTime pTime, bool pCurrentTake, int pPivotSet)
 {
     // The chain of nodes whose result is stale, from this node up; the first
     // ancestor with a valid result ends it, and so does a node met again in
@@ -340,8 +366,8 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
     const Walk lWalk;
     for (KFbxNode* lNode = this; lNode && lWalk.Visit(lNode); lNode = lNode->GetParent())
     {
-        const KFbxNodeTransformCache& lCache = lNode->*pCache;
-        if (lNode != this && lCache.HoldsGlobal(pTime, pPivotSet, pCurrentTake))
+        if (lNode != this && lNode->mTransformCaches &&
+            lNode->mTransformCaches[pCurrentTake ? 0 : 1].HoldsGlobal(pTime, pPivotSet, pCurrentTake))
         {
             break;
         }
@@ -364,7 +390,8 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
             lNode->ActivatePivotSet(1);
             lNode->mEvaluatedPivotSet = 1;
         }
-        lNode->ComposeGlobal(lNode->*pCache, lParent ? &(lParent->*pCache) : nullptr, pCurrentTake, pTime);
+        lNode->ComposeGlobal(lNode->TransformCache(pCurrentTake), lParent ? &lParent->TransformCache(pCurrentTake) : nullptr,
+                             pCurrentTake, pTime);
         if (pPivotSet == 1)
         {
             lNode->ActivatePivotSet(0);
@@ -375,20 +402,20 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
 
 KTransformMatrix& KFbxNode::GetGlobalFromCurrentTake(KTime pTime, int pPivotSet)
 {
-    KFbxNodeTransformCache& lCache = mCurrentTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(true);
     if (!lCache.HoldsGlobal(pTime, pPivotSet, true))
     {
-        EvaluateGlobal(&KFbxNode::mCurrentTakeCache, pTime, true, pPivotSet);
+        EvaluateGlobal(pTime, true, pPivotSet);
     }
     return lCache.mGlobal.mMatrix;
 }
 
 KTransformMatrix& KFbxNode::GetGlobalFromDefaultTake(int pPivotSet)
 {
-    KFbxNodeTransformCache& lCache = mDefaultTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(false);
     if (!lCache.HoldsGlobal(KTime(0), pPivotSet, false))
     {
-        EvaluateGlobal(&KFbxNode::mDefaultTakeCache, KTime(0), false, pPivotSet);
+        EvaluateGlobal(KTime(0), false, pPivotSet);
     }
     return lCache.mGlobal.mMatrix;
 }

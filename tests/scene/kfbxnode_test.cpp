@@ -721,6 +721,47 @@ TEST_F(NodeTest, DestructionTellsOnlyLiveCharacters)
     EXPECT_EQ(1, gReleased);
 }
 
+// The defaults every node reads are the class's: a value written to one node
+// stays that node's, down to its last bit (a negative zero over a default
+// zero is a change), and the nodes made before and after still read the defaults.
+TEST_F(NodeTest, TypedValuesWrittenStayTheNodesOwnBitForBit)
+{
+    const struct
+    {
+        const char* mName;
+        EFbxType mType;
+        double mWritten[3];
+        double mDefault[3];
+    } kCases[] = {
+        {"AxisLen", eFbxDouble, {-0.0}, {10.0}},
+        {"RotationStiffnessX", eFbxDouble, {-0.0}, {0.0}},
+        {"PreferedAngleZ", eFbxDouble, {2.5}, {0.0}},
+        {"GeometricScaling", eFbxDouble3, {1.0, -0.0, 1.0}, {1.0, 1.0, 1.0}},
+        {"RotationPivot", eFbxDouble3, {0.0, 0.0, 3.0}, {0.0, 0.0, 0.0}},
+    };
+    const auto lBits = [](const double* pValues, int pCount) {
+        return std::vector<uint64_t>(reinterpret_cast<const uint64_t*>(pValues),
+                                     reinterpret_cast<const uint64_t*>(pValues) + pCount);
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        const int lCount = lCase.mType == eFbxDouble3 ? 3 : 1;
+        KFbxNode* lBefore = Node("before");
+        KFbxNode* lNode = Node("n");
+        ASSERT_TRUE(lNode->FindProperty(lCase.mName).Set(lCase.mWritten, lCase.mType));
+        KFbxNode* lAfter = Node("after");
+        double lRead[3] = {};
+        ASSERT_TRUE(lNode->FindProperty(lCase.mName).Get(lRead, lCase.mType));
+        EXPECT_EQ(lBits(lCase.mWritten, lCount), lBits(lRead, lCount));
+        for (KFbxNode* lOther : {lBefore, lAfter})
+        {
+            ASSERT_TRUE(lOther->FindProperty(lCase.mName).Get(lRead, lCase.mType));
+            EXPECT_EQ(lBits(lCase.mDefault, lCount), lBits(lRead, lCount));
+        }
+    }
+}
+
 TEST_F(NodeTest, CloneCopiesAttributesAndKeepsLimitsApart)
 {
     KFbxNode* lParent = Node("parent");
