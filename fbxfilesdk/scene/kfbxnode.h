@@ -185,10 +185,9 @@ struct KFbxNodeCharacterLink
     X(Vector, GeometricTranslation)                                                                                    \
     X(Vector, GeometricRotation)                                                                                       \
     X(Vector, GeometricScaling)
-#define KFBXNODE_PROPERTIES_LAST(X)                                                                                    \
-    X(Bool, Show)                                                                                                      \
-    X(Bool, NegativePercentShapeSupport)                                                                               \
-    X(Int, DefaultAttributeIndex)
+#define KFBXNODE_PROPERTIES_LAST(X) KFBXNODE_PROPERTIES_LAST_SHARED(X) X(Int, DefaultAttributeIndex)
+// Those whose default nearly every node keeps: all but the attribute index.
+#define KFBXNODE_PROPERTIES_LAST_SHARED(X) X(Bool, Show) X(Bool, NegativePercentShapeSupport)
 
 typedef bool KFbxNodeBoolValue;
 typedef double KFbxNodeDoubleValue;
@@ -386,7 +385,7 @@ private:
 #define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName{};
         KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
         KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)
-        KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_VALUE)
+        KFBXNODE_PROPERTIES_LAST_SHARED(KFBXNODE_DECLARE_VALUE)
 #undef KFBXNODE_DECLARE_VALUE
     };
     static const Values& DefaultValues();
@@ -395,6 +394,8 @@ private:
     // memory for it was refused (the write is then lost).
     Values* WritableValues();
     std::unique_ptr<Values> mValues;
+    // Set for every node that carries an attribute: kept apart from the defaults.
+    int mDefaultAttributeIndexValue = -1;
 };
 
 class KFbxNode : public KFbxTakeNodeContainer

@@ -118,7 +118,6 @@ KFbxNode_internal::Values::Values()
     mRotationOrder = eEULER_XYZ;
     mShow = true;
     mNegativePercentShapeSupport = true;
-    mDefaultAttributeIndex = -1;
 }
 
 const KFbxNode_internal::Values& KFbxNode_internal::DefaultValues()
@@ -154,8 +153,18 @@ KFbxNode_internal::Values* KFbxNode_internal::WritableValues()
     }
 KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DEFINE_PAIR)
 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DEFINE_PAIR)
-KFBXNODE_PROPERTIES_LAST(KFBXNODE_DEFINE_PAIR)
+KFBXNODE_PROPERTIES_LAST_SHARED(KFBXNODE_DEFINE_PAIR)
 #undef KFBXNODE_DEFINE_PAIR
+
+void KFbxNode_internal::SetDefaultAttributeIndex(int pValue)
+{
+    mDefaultAttributeIndexValue = pValue;
+}
+
+int KFbxNode_internal::GetDefaultAttributeIndex()
+{
+    return mDefaultAttributeIndexValue;
+}
 
 namespace {
 
