@@ -6,6 +6,7 @@
 
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnull.h"
 #include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -97,6 +98,14 @@ TEST_F(NullTest, PropertiesMadeOnFirstUseStandWhereTheyWouldHaveStood)
     EXPECT_EQ(3.0, lLookFirst->GetInternal()->GetProperty(1)->GetDouble());
     KPlug::DeactivateListener(lListener);
     EXPECT_EQ(lBare, PropertyNames(lLookFirst));
+
+    // Joining a node, whose take 0 it leaves promised, makes neither.
+    KFbxNull* lAttached = KFbxNull::Create(mManager, "attached");
+    KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+    ASSERT_EQ(nullptr, lNode->SetNodeAttribute(lAttached));
+    EXPECT_TRUE(lNode->IsDefaultTakeNodeDeferred());
+    EXPECT_TRUE(lAttached->GetInternal()->HasDeferredProperties());
+    EXPECT_EQ(lBare, PropertyNames(lAttached));
 
     KFbxNull* lUserFirst = KFbxNull::Create(mManager, "user");
     ASSERT_NE(nullptr, lUserFirst->GetInternal()->CreateProperty("Extra", eKPropertyDouble, nullptr, false, true));
