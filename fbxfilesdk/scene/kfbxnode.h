@@ -537,9 +537,11 @@ public:
     void SetRotationActiveValue(bool pOn);
     bool GetRotationActive() const;
     KFbxNodeActivePivots& GetActivePivots();
-    // The handles on the active record's limits. A change made through them
-    // invalidates the cached transforms of this node and its descendants.
-    KFbxNodeLimits* GetLimits() const { return mLimits; }
+    // The handles on the active record's limits, made when first asked for;
+    // null when memory for them was refused or the node is being destroyed.
+    // A change made through them invalidates the cached transforms of this
+    // node and its descendants.
+    KFbxNodeLimits* GetLimits() const;
     void ActivatePivotSet(int pSet);
     void ResetPivotSetRecursive(int pSet);
     void UpdatePivotsAndLimitsFromProperties();
@@ -671,7 +673,9 @@ private:
     std::unique_ptr<KFbxNodeTransformCache[]> mTransformCaches;
     // Made when a matrix is first kept; none made reads as invalid.
     std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
-    KFbxNodeLimits* mLimits;
+    mutable KFbxNodeLimits* mLimits;
+    // Set once the node let its limit handles go, never to make them again.
+    bool mLimitsReleased = false;
     // The pivot set in the active record while a global evaluation runs.
     int mEvaluatedPivotSet;
     bool mDescendantFlag;

@@ -605,9 +605,9 @@ void KFbxNode::GetTransformationInheritType(ETransformInheritType& pType) const
 
 void KFbxNode::SetRotationActive(bool pOn)
 {
-    if (mLimits)
+    if (KFbxNodeLimits* lLimits = GetLimits())
     {
-        mLimits->SetRotationLimitActive(pOn);
+        lLimits->SetRotationLimitActive(pOn);
     }
     mInternal->SetRotationActive(pOn);
 }

@@ -818,6 +818,32 @@ TEST_F(NodeTest, PivotSetZeroDrivesTheActiveRecord)
     EXPECT_STREQ("RSrs", KFbxNode::GetTransformInheritTypeName(1));
 }
 
+// The limit handles, first asked for after the properties reached the active
+// record, show the limits the record holds and drive that same record.
+TEST_F(NodeTest, LimitHandlesAskedForLateShowTheLimitsAlreadySet)
+{
+    KFbxNode* lNode = Node("n");
+    const bool lOn = true;
+    ASSERT_TRUE(lNode->FindProperty("RotationActive").Set(&lOn, eFbxBool));
+    ASSERT_TRUE(lNode->FindProperty("RotationMinY").Set(&lOn, eFbxBool));
+    const double lMin[3] = {-1.0, -2.0, -3.0};
+    ASSERT_TRUE(lNode->FindProperty("RotationMin").Set(lMin, eFbxDouble3));
+    lNode->UpdatePivotsAndLimitsFromProperties();
+
+    KFbxNodeLimits* lLimits = lNode->GetLimits();
+    ASSERT_NE(nullptr, lLimits);
+    EXPECT_EQ(lLimits, lNode->GetLimits());
+    EXPECT_TRUE(lLimits->GetRotationLimitActive());
+    bool lX = true, lY = false, lZ = true;
+    lLimits->mRotationLimits.GetLimitMinActive(lX, lY, lZ);
+    EXPECT_FALSE(lX);
+    EXPECT_TRUE(lY);
+    EXPECT_FALSE(lZ);
+    EXPECT_EQ(-2.0, lLimits->mRotationLimits.GetLimitMin()[1]);
+    lLimits->SetTranslationLimitActive(true);
+    EXPECT_EQ(uint32_t(KFbxLimitRecord::eActive), lNode->GetActivePivots().mTranslationLimits.mFlags);
+}
+
 // The pivot sets read as their defaults until one is written; a write
 // through a handed-out pivot reference lasts, and copies carry it.
 TEST_F(NodeTest, PivotSetsHoldTheirDefaultsUntilWritten)
