@@ -118,9 +118,14 @@ KFbxNodeLimits* KFbxNode::GetLimits() const
 {
     if (!mLimits && mInternal && !mLimitsReleased)
     {
+        // The handles point into the node's own record, made now if need be.
+        KFbxNodeActivePivots& lActive = mInternal->ActivePivots();
+        if (!mInternal->HasOwnActivePivots())
+        {
+            return nullptr;
+        }
         // Made with every limit bit cleared, as a new node's record has them;
         // the record may hold others by now, which stay.
-        KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
         const KFbxLimitRecord lTranslation = lActive.mTranslationLimits;
         const KFbxLimitRecord lRotation = lActive.mRotation.mLimits;
         const KFbxLimitRecord lScaling = lActive.mScalingLimits;

@@ -353,7 +353,16 @@ public:
     void ResetPivotSet(int pSet);
 
     KFbxNode* mOwner;
-    KFbxNodeActivePivots mActivePivots;
+
+    // The active-pivot record. Most nodes keep the initial one, which the
+    // class holds once: a node makes its own on the first write (ActivePivots)
+    // and keeps it for its life, so that limit handles may point into it.
+    KFbxNodeActivePivots& ActivePivots();
+    const KFbxNodeActivePivots& ReadActivePivots() const
+    {
+        return mActivePivots ? *mActivePivots : InitialActivePivots();
+    }
+    bool HasOwnActivePivots() const { return mActivePivots != nullptr; }
 
     // The defaults of the property table and both pivot sets reset.
     void InitPropertyValues();
@@ -375,6 +384,8 @@ private:
     KPropertyObjectList* mLookAtProperty = nullptr;
     KPropertyObjectList* mUpVectorProperty = nullptr;
     std::unique_ptr<KFbxNodePivotSet[]> mPivotSets;
+    static const KFbxNodeActivePivots& InitialActivePivots();
+    std::unique_ptr<KFbxNodeActivePivots> mActivePivots;
 
     // The values of the typed properties. Nearly every node keeps them all at
     // their defaults, which the class holds once; a node makes its own copy on

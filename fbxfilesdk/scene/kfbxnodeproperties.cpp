@@ -388,6 +388,28 @@ void KFbxNode_internal::InitPropertyValues()
     ResetPivotSet(1);
 }
 
+const KFbxNodeActivePivots& KFbxNode_internal::InitialActivePivots()
+{
+    static const KFbxNodeActivePivots sInitial;
+    return sInitial;
+}
+
+KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
+{
+    if (!mActivePivots)
+    {
+        mActivePivots.reset(new (std::nothrow) KFbxNodeActivePivots(InitialActivePivots()));
+    }
+    if (!mActivePivots)
+    {
+        // Out of memory: the caller gets the initial record, and what it writes is lost.
+        static KFbxNodeActivePivots sScratch;
+        sScratch = InitialActivePivots();
+        return sScratch;
+    }
+    return *mActivePivots;
+}
+
 KFbxNodePivotSet& KFbxNode_internal::PivotSet(int pSet)
 {
     if (!mPivotSets)
@@ -426,7 +448,7 @@ void KFbxNode::SetRotationOffset(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mRotationOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetRotationOffset(pVector);
+        mInternal->ActivePivots().SetRotationOffset(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -441,7 +463,7 @@ void KFbxNode::SetRotationPivot(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mRotationPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetRotationPivot(pVector);
+        mInternal->ActivePivots().SetRotationPivot(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -456,7 +478,7 @@ void KFbxNode::SetScalingOffset(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mScalingOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetScalingOffset(pVector);
+        mInternal->ActivePivots().SetScalingOffset(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -471,7 +493,7 @@ void KFbxNode::SetScalingPivot(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mScalingPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetScalingPivot(pVector);
+        mInternal->ActivePivots().SetScalingPivot(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -486,7 +508,7 @@ void KFbxNode::SetPreRotation(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mPreRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotation.SetPreRotation(pVector);
+        mInternal->ActivePivots().mRotation.SetPreRotation(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -501,7 +523,7 @@ void KFbxNode::SetPostRotation(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mPostRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotation.SetPostRotation(pVector);
+        mInternal->ActivePivots().mRotation.SetPostRotation(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -546,7 +568,7 @@ void KFbxNode::SetRotationOrder(int pSet, ERotationOrder pOrder)
     mInternal->PivotSet(SetIndex(pSet)).mRotationOrder = pOrder;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotation.mRotationOrder = 2 * int(pOrder);
+        mInternal->ActivePivots().mRotation.mRotationOrder = 2 * int(pOrder);
         InvalidateTransformCaches();
     }
 }
@@ -561,7 +583,7 @@ void KFbxNode::SetRotationSpaceForLimitOnly(int pSet, bool pOn)
     mInternal->PivotSet(SetIndex(pSet)).mRotationSpaceForLimitOnly = pOn;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotationSpaceForLimitOnly = pOn;
+        mInternal->ActivePivots().mRotationSpaceForLimitOnly = pOn;
         InvalidateTransformCaches();
     }
 }
@@ -594,7 +616,7 @@ int KFbxNode::GetPivotState(int pSet) const
 void KFbxNode::SetTransformationInheritType(ETransformInheritType pType)
 {
     mInternal->SetInheritType(pType);
-    mInternal->mActivePivots.mInheritType = pType;
+    mInternal->ActivePivots().mInheritType = pType;
     InvalidateTransformCaches();
 }
 
@@ -624,13 +646,13 @@ bool KFbxNode::GetRotationActive() const
 
 KFbxNodeActivePivots& KFbxNode::GetActivePivots()
 {
-    return mInternal->mActivePivots;
+    return mInternal->ActivePivots();
 }
 
 void KFbxNode::ActivatePivotSet(int pSet)
 {
     const KFbxNodePivotSet& lSet = mInternal->ReadPivotSet(SetIndex(pSet));
-    KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    KFbxNodeActivePivots& lActive = mInternal->ActivePivots();
     lActive.mRotation.mRotationOrder = 2 * lSet.mRotationOrder;
     lActive.mRotationSpaceForLimitOnly = lSet.mRotationSpaceForLimitOnly;
     lActive.SetRotationOffset(lSet.mRotationOffset);
@@ -720,6 +742,11 @@ KFbxLimitRecord* LimitRecords(KFbxNodeActivePivots& pActive, int pIndex)
     }
 }
 
+const KFbxLimitRecord* LimitRecords(const KFbxNodeActivePivots& pActive, int pIndex)
+{
+    return LimitRecords(const_cast<KFbxNodeActivePivots&>(pActive), pIndex);
+}
+
 bool LimitsDiffer(KFbxNode_internal& pInternal, const KFbxLimitRecord& pRecord, const LimitView& pView)
 {
     if (((pRecord.mFlags & KFbxLimitRecord::eActive) != 0) != (pInternal.*pView.mActive)())
@@ -765,14 +792,14 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
         lIn.ResetPivotSet(1);
     }
 
-    KFbxNodeActivePivots& lActive = lIn.mActivePivots;
     bool lLimitsChanged = false;
     for (int i = 0; i < 3 && !lLimitsChanged; ++i)
     {
-        lLimitsChanged = LimitsDiffer(lIn, *LimitRecords(lActive, i), kLimitViews[i]);
+        lLimitsChanged = LimitsDiffer(lIn, *LimitRecords(lIn.ReadActivePivots(), i), kLimitViews[i]);
     }
     if (lLimitsChanged)
     {
+        KFbxNodeActivePivots& lActive = lIn.ActivePivots();
         for (int i = 0; i < 3; ++i)
         {
             KFbxLimitRecord& lRecord = *LimitRecords(lActive, i);
@@ -823,7 +850,7 @@ void KFbxNode::UpdatePropertiesFromPivotsAndLimits()
     lIn.SetQuaternionInterpolate(lSet.mQuaternionInterpolate);
     for (int i = 0; i < 3; ++i)
     {
-        const KFbxLimitRecord& lRecord = *LimitRecords(lIn.mActivePivots, i);
+        const KFbxLimitRecord& lRecord = *LimitRecords(lIn.ReadActivePivots(), i);
         const LimitView& lView = kLimitViews[i];
         (lIn.*lView.mSetActive)((lRecord.mFlags & KFbxLimitRecord::eActive) != 0);
         for (int a = 0; a < 6; ++a)

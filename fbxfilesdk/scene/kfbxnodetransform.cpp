@@ -168,7 +168,7 @@ void KFbxNode::InvalidateTransformCaches()
 
 void KFbxNode::ApplyLimits(EChannel pChannel, KVector4& pValue) const
 {
-    const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    const KFbxNodeActivePivots& lActive = mInternal->ReadActivePivots();
     switch (pChannel)
     {
     case eT: KFbxLimits::Apply(lActive.mTranslationLimits, pValue, pValue); break;
@@ -324,10 +324,13 @@ void KFbxNode::UpdateLocalTRSFromDefaultTake(bool pApplyLimits)
 void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake,
                              KTime pTime)
 {
-    KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
     // The property may have been set without the record (a reader does so):
     // both takes read it, so that no answer depends on which ran first.
-    lActive.mInheritType = mInternal->GetInheritType();
+    const int lInheritType = mInternal->GetInheritType();
+    if (mInternal->ReadActivePivots().mInheritType != lInheritType)
+    {
+        mInternal->ActivePivots().mInheritType = lInheritType;
+    }
     if (pCurrentTake)
     {
         UpdateLocalTRSFromCurrentTake(pTime, true);
@@ -336,6 +339,7 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     {
         UpdateLocalTRSFromDefaultTake(true);
     }
+    const KFbxNodeActivePivots& lActive = mInternal->ReadActivePivots();
     const KVector4& lT = pCache.mLocal[eT];
     const KVector4& lR = pCache.mLocal[eR];
     const KVector4& lS = pCache.mLocal[eS];

@@ -842,6 +842,12 @@ TEST_F(NodeTest, LimitHandlesAskedForLateShowTheLimitsAlreadySet)
     EXPECT_EQ(-2.0, lLimits->mRotationLimits.GetLimitMin()[1]);
     lLimits->SetTranslationLimitActive(true);
     EXPECT_EQ(uint32_t(KFbxLimitRecord::eActive), lNode->GetActivePivots().mTranslationLimits.mFlags);
+    // Each node's record is its own, whoever wrote first.
+    KFbxNode* lOther = Node("other");
+    EXPECT_EQ(0u, lOther->GetActivePivots().mTranslationLimits.mFlags);
+    lOther->GetActivePivots().mScalingLimits.mFlags = KFbxLimitRecord::eMinX;
+    EXPECT_EQ(0u, Node("third")->GetActivePivots().mScalingLimits.mFlags);
+    EXPECT_EQ(0u, lNode->GetActivePivots().mScalingLimits.mFlags);
 }
 
 // The pivot sets read as their defaults until one is written; a write
