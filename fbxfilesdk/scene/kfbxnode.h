@@ -354,15 +354,18 @@ public:
 
     KFbxNode* mOwner;
 
-    // The active-pivot record. Most nodes keep the initial one, which the
-    // class holds once: a node makes its own on the first write (ActivePivots)
-    // and keeps it for its life, so that limit handles may point into it.
+    // The active-pivot record. Most nodes keep the initial one, or the one
+    // whose limits the default properties give, which the class holds once:
+    // a node makes its own on the first write (ActivePivots) and keeps it for
+    // its life, so that limit handles may point into it.
     KFbxNodeActivePivots& ActivePivots();
     const KFbxNodeActivePivots& ReadActivePivots() const
     {
-        return mActivePivots ? *mActivePivots : InitialActivePivots();
+        return mActivePivots ? *mActivePivots : mLimitsSettled ? SettledActivePivots() : InitialActivePivots();
     }
     bool HasOwnActivePivots() const { return mActivePivots != nullptr; }
+    // Replaces the whole record; one the class holds is kept shared.
+    void StoreActivePivots(const KFbxNodeActivePivots& pRecord);
 
     // The defaults of the property table and both pivot sets reset.
     void InitPropertyValues();
@@ -385,7 +388,10 @@ private:
     KPropertyObjectList* mUpVectorProperty = nullptr;
     std::unique_ptr<KFbxNodePivotSet[]> mPivotSets;
     static const KFbxNodeActivePivots& InitialActivePivots();
+    // The initial record with the limits the default properties give.
+    static const KFbxNodeActivePivots& SettledActivePivots();
     std::unique_ptr<KFbxNodeActivePivots> mActivePivots;
+    bool mLimitsSettled = false;
 
     // The values of the typed properties. Nearly every node keeps them all at
     // their defaults, which the class holds once; a node makes its own copy on

@@ -394,20 +394,60 @@ const KFbxNodeActivePivots& KFbxNode_internal::InitialActivePivots()
     return sInitial;
 }
 
+namespace {
+
+bool SameLimits(const KFbxLimitRecord& pA, const KFbxLimitRecord& pB)
+{
+    return pA.mFlags == pB.mFlags && std::memcmp(pA.mMin.mData, pB.mMin.mData, sizeof(pA.mMin.mData)) == 0 &&
+           std::memcmp(pA.mMax.mData, pB.mMax.mData, sizeof(pA.mMax.mData)) == 0;
+}
+
+} // namespace
+
+const KFbxNodeActivePivots& KFbxNode_internal::SettledActivePivots()
+{
+    static const KFbxNodeActivePivots sSettled = [] {
+        KFbxNodeActivePivots lRecord;
+        const KVector4 lZero(0.0, 0.0, 0.0, 1.0);
+        for (KFbxLimitRecord* lLimits : {&lRecord.mTranslationLimits, &lRecord.mRotation.mLimits, &lRecord.mScalingLimits})
+        {
+            lLimits->mFlags = 0;
+            lLimits->mMin = lZero;
+            lLimits->mMax = lZero;
+        }
+        return lRecord;
+    }();
+    return sSettled;
+}
+
 KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
 {
     if (!mActivePivots)
     {
-        mActivePivots.reset(new (std::nothrow) KFbxNodeActivePivots(InitialActivePivots()));
+        mActivePivots.reset(new (std::nothrow) KFbxNodeActivePivots(ReadActivePivots()));
     }
     if (!mActivePivots)
     {
-        // Out of memory: the caller gets the initial record, and what it writes is lost.
+        // Out of memory: the caller gets the record as it reads, and what it writes is lost.
         static KFbxNodeActivePivots sScratch;
-        sScratch = InitialActivePivots();
+        sScratch = ReadActivePivots();
         return sScratch;
     }
     return *mActivePivots;
+}
+
+void KFbxNode_internal::StoreActivePivots(const KFbxNodeActivePivots& pRecord)
+{
+    // Only the limits set a shared record apart from the initial one.
+    const KFbxNodeActivePivots& lSettled = SettledActivePivots();
+    if (!mActivePivots && SameLimits(pRecord.mTranslationLimits, lSettled.mTranslationLimits) &&
+        SameLimits(pRecord.mRotation.mLimits, lSettled.mRotation.mLimits) &&
+        SameLimits(pRecord.mScalingLimits, lSettled.mScalingLimits))
+    {
+        mLimitsSettled = true;
+        return;
+    }
+    ActivePivots() = pRecord;
 }
 
 KFbxNodePivotSet& KFbxNode_internal::PivotSet(int pSet)
@@ -799,7 +839,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
     }
     if (lLimitsChanged)
     {
-        KFbxNodeActivePivots& lActive = lIn.ActivePivots();
+        KFbxNodeActivePivots lActive = lIn.ReadActivePivots();
         for (int i = 0; i < 3; ++i)
         {
             KFbxLimitRecord& lRecord = *LimitRecords(lActive, i);
@@ -815,6 +855,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
             lRecord.mMin = FromProperty((lIn.*lView.mMin)());
             lRecord.mMax = FromProperty((lIn.*lView.mMax)());
         }
+        lIn.StoreActivePivots(lActive);
         InvalidateTransformCaches();
     }
 

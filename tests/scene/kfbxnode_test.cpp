@@ -848,6 +848,18 @@ TEST_F(NodeTest, LimitHandlesAskedForLateShowTheLimitsAlreadySet)
     lOther->GetActivePivots().mScalingLimits.mFlags = KFbxLimitRecord::eMinX;
     EXPECT_EQ(0u, Node("third")->GetActivePivots().mScalingLimits.mFlags);
     EXPECT_EQ(0u, lNode->GetActivePivots().mScalingLimits.mFlags);
+
+    // Nodes whose default properties reached their records read the limits
+    // those give, and still each writes only its own.
+    KFbxNode* lSettled[2] = {Node("s0"), Node("s1")};
+    for (KFbxNode* lOne : lSettled)
+    {
+        lOne->UpdatePivotsAndLimitsFromProperties();
+    }
+    lSettled[0]->GetActivePivots().mScalingLimits.mMin[1] = 5.0;
+    EXPECT_EQ(0.0, lSettled[1]->GetActivePivots().mScalingLimits.mMin[1]);
+    EXPECT_EQ(1.0, lSettled[1]->GetActivePivots().mScalingLimits.mMin[3]);
+    EXPECT_EQ(1.0, Node("fresh")->GetActivePivots().mScalingLimits.mMin[1]);
 }
 
 // The pivot sets read as their defaults until one is written; a write
