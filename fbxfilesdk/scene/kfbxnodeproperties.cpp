@@ -409,7 +409,8 @@ const KFbxNodeActivePivots& KFbxNode_internal::SettledActivePivots()
     static const KFbxNodeActivePivots sSettled = [] {
         KFbxNodeActivePivots lRecord;
         const KVector4 lZero(0.0, 0.0, 0.0, 1.0);
-        for (KFbxLimitRecord* lLimits : {&lRecord.mTranslationLimits, &lRecord.mRotation.mLimits, &lRecord.mScalingLimits})
+        for (KFbxLimitRecord* lLimits :
+             {&lRecord.mTranslationLimits, &lRecord.mRotation.mLimits, &lRecord.mScalingLimits})
         {
             lLimits->mFlags = 0;
             lLimits->mMin = lZero;

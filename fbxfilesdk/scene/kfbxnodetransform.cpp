@@ -394,8 +394,8 @@ void KFbxNode::EvaluateGlobal(KTime pTime, bool pCurrentTake, int pPivotSet)
             lNode->ActivatePivotSet(1);
             lNode->mEvaluatedPivotSet = 1;
         }
-        lNode->ComposeGlobal(lNode->TransformCache(pCurrentTake), lParent ? &lParent->TransformCache(pCurrentTake) : nullptr,
-                             pCurrentTake, pTime);
+        lNode->ComposeGlobal(lNode->TransformCache(pCurrentTake),
+                             lParent ? &lParent->TransformCache(pCurrentTake) : nullptr, pCurrentTake, pTime);
         if (pPivotSet == 1)
         {
             lNode->ActivatePivotSet(0);
