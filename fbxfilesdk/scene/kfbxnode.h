@@ -12,6 +12,7 @@
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/ktime.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kobjectlist.h"
@@ -361,7 +362,7 @@ public:
     KFbxNodeActivePivots& ActivePivots();
     const KFbxNodeActivePivots& ReadActivePivots() const
     {
-        return mActivePivots ? *mActivePivots : mLimitsSettled ? SettledActivePivots() : InitialActivePivots();
+        return mActivePivots ? mActivePivots->mRecord : mLimitsSettled ? SettledActivePivots() : InitialActivePivots();
     }
     bool HasOwnActivePivots() const { return mActivePivots != nullptr; }
     // Replaces the whole record; one the class holds is kept shared.
@@ -390,13 +391,18 @@ private:
     static const KFbxNodeActivePivots& InitialActivePivots();
     // The initial record with the limits the default properties give.
     static const KFbxNodeActivePivots& SettledActivePivots();
-    std::unique_ptr<KFbxNodeActivePivots> mActivePivots;
+    // Taken through the counted entry points, as the node itself is.
+    struct OwnActivePivots : KMemoryCounted
+    {
+        KFbxNodeActivePivots mRecord;
+    };
+    std::unique_ptr<OwnActivePivots> mActivePivots;
     bool mLimitsSettled = false;
 
     // The values of the typed properties. Nearly every node keeps them all at
     // their defaults, which the class holds once; a node makes its own copy on
     // the first write that changes one.
-    struct Values
+    struct Values : KMemoryCounted
     {
         Values();
 #define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName{};
@@ -687,7 +693,11 @@ private:
     // scene never are. None made reads as every result invalid.
     KFbxNodeTransformCache& TransformCache(bool pCurrentTake);
     bool HasValidGlobal() const;
-    std::unique_ptr<KFbxNodeTransformCache[]> mTransformCaches;
+    struct TransformCaches : KMemoryCounted
+    {
+        KFbxNodeTransformCache mTakes[2];
+    };
+    std::unique_ptr<TransformCaches> mTransformCaches;
     // Made when a matrix is first kept; none made reads as invalid.
     std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
     mutable KFbxNodeLimits* mLimits;

@@ -425,7 +425,7 @@ KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
 {
     if (!mActivePivots)
     {
-        mActivePivots.reset(new (std::nothrow) KFbxNodeActivePivots(ReadActivePivots()));
+        mActivePivots.reset(new (std::nothrow) OwnActivePivots{{}, ReadActivePivots()});
     }
     if (!mActivePivots)
     {
@@ -434,7 +434,7 @@ KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
         sScratch = ReadActivePivots();
         return sScratch;
     }
-    return *mActivePivots;
+    return mActivePivots->mRecord;
 }
 
 void KFbxNode_internal::StoreActivePivots(const KFbxNodeActivePivots& pRecord)

@@ -108,7 +108,7 @@ KFbxNodeTransformCache& KFbxNode::TransformCache(bool pCurrentTake)
 {
     if (!mTransformCaches)
     {
-        mTransformCaches.reset(new (std::nothrow) KFbxNodeTransformCache[2]);
+        mTransformCaches.reset(new (std::nothrow) TransformCaches);
     }
     if (!mTransformCaches)
     {
@@ -119,20 +119,20 @@ KFbxNodeTransformCache& KFbxNode::TransformCache(bool pCurrentTake)
         sScratch[1].Invalidate();
         return sScratch[pCurrentTake ? 0 : 1];
     }
-    return mTransformCaches[pCurrentTake ? 0 : 1];
+    return mTransformCaches->mTakes[pCurrentTake ? 0 : 1];
 }
 
 bool KFbxNode::HasValidGlobal() const
 {
-    return mTransformCaches && (mTransformCaches[0].mGlobalValid || mTransformCaches[1].mGlobalValid);
+    return mTransformCaches && (mTransformCaches->mTakes[0].mGlobalValid || mTransformCaches->mTakes[1].mGlobalValid);
 }
 
 void KFbxNode::InvalidateTransformCaches()
 {
     if (mTransformCaches)
     {
-        mTransformCaches[0].Invalidate();
-        mTransformCaches[1].Invalidate();
+        mTransformCaches->mTakes[0].Invalidate();
+        mTransformCaches->mTakes[1].Invalidate();
     }
     // A global result depends on every ancestor's: the descendants' results go too.
     // A descendant whose results are already gone has none below it either, so it
@@ -157,8 +157,8 @@ void KFbxNode::InvalidateTransformCaches()
         {
             continue;
         }
-        lNode->mTransformCaches[0].mGlobalValid = false;
-        lNode->mTransformCaches[1].mGlobalValid = false;
+        lNode->mTransformCaches->mTakes[0].mGlobalValid = false;
+        lNode->mTransformCaches->mTakes[1].mGlobalValid = false;
         lStackValidChildren(lNode);
     }
 }
@@ -371,7 +371,7 @@ void KFbxNode::EvaluateGlobal(KTime pTime, bool pCurrentTake, int pPivotSet)
     for (KFbxNode* lNode = this; lNode && lWalk.Visit(lNode); lNode = lNode->GetParent())
     {
         if (lNode != this && lNode->mTransformCaches &&
-            lNode->mTransformCaches[pCurrentTake ? 0 : 1].HoldsGlobal(pTime, pPivotSet, pCurrentTake))
+            lNode->mTransformCaches->mTakes[pCurrentTake ? 0 : 1].HoldsGlobal(pTime, pPivotSet, pCurrentTake))
         {
             break;
         }

@@ -762,6 +762,33 @@ TEST_F(NodeTest, TypedValuesWrittenStayTheNodesOwnBitForBit)
     }
 }
 
+// A node's own value block and active-pivot record come from the library's
+// counted memory: refused, the write is lost and counted, the node reads the
+// defaults, and no other node sees what went to the scratch.
+TEST_F(NodeTest, OwnValuesAndRecordRefusedTheirMemoryAreCountedAndLost)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxNode* lOther = Node("other");
+    KFbxProperty lAxis = lNode->FindProperty("AxisLen");
+    ASSERT_TRUE(lAxis.IsValid());
+    const size_t lFailures = KMemoryGetFailureCount();
+    {
+        const ScopedMemoryFunctions lRefused(&FailingAlloc, &FailingRealloc);
+        const double lLength = 2.5;
+        (void)lAxis.Set(&lLength, eFbxDouble);
+        lNode->SetRotationPivot(0, KVector4(1.0, 2.0, 3.0, 0.0));
+        EXPECT_EQ(0.0, lOther->GetActivePivots().mRotationPivot[1]);
+    }
+    EXPECT_LT(lFailures, KMemoryGetFailureCount());
+    double lRead = 0.0;
+    ASSERT_TRUE(lAxis.Get(&lRead, eFbxDouble));
+    EXPECT_EQ(10.0, lRead);
+    for (KFbxNode* lOne : {lNode, lOther, Node("fresh")})
+    {
+        EXPECT_EQ(0.0, lOne->GetActivePivots().mRotationPivot[1]) << lOne->GetName();
+    }
+}
+
 TEST_F(NodeTest, CloneCopiesAttributesAndKeepsLimitsApart)
 {
     KFbxNode* lParent = Node("parent");
