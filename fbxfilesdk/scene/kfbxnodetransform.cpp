@@ -331,6 +331,22 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     {
         mInternal->ActivePivots().mInheritType = lInheritType;
     }
+    // The parent's values are taken first and by copy: when neither node had
+    // memory for its caches, both compute in the same scratch.
+    KVector4 lParentScaling;
+    const KFbxGlobalTransform* lParentGlobal = pParent ? &pParent->mGlobal : nullptr;
+    if (pParent)
+    {
+        KFbxNode* lParentNode = GetParent();
+        lParentScaling = pCurrentTake ? lParentNode->GetLocalSFromCurrentTake(pTime, true)
+                                      : lParentNode->GetLocalSFromDefaultTake(true);
+        if (pParent == &pCache)
+        {
+            static KFbxGlobalTransform sParentGlobal;
+            sParentGlobal = pParent->mGlobal;
+            lParentGlobal = &sParentGlobal;
+        }
+    }
     if (pCurrentTake)
     {
         UpdateLocalTRSFromCurrentTake(pTime, true);
@@ -343,12 +359,9 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     const KVector4& lT = pCache.mLocal[eT];
     const KVector4& lR = pCache.mLocal[eR];
     const KVector4& lS = pCache.mLocal[eS];
-    if (pParent)
+    if (lParentGlobal)
     {
-        KFbxNode* lParentNode = GetParent();
-        const KVector4& lParentScaling = pCurrentTake ? lParentNode->GetLocalSFromCurrentTake(pTime, true)
-                                                      : lParentNode->GetLocalSFromDefaultTake(true);
-        KFbxComposeGlobalTransform(pCache.mGlobal, lActive, lT, lR, lS, pParent->mGlobal, lParentScaling);
+        KFbxComposeGlobalTransform(pCache.mGlobal, lActive, lT, lR, lS, *lParentGlobal, lParentScaling);
     }
     else
     {
