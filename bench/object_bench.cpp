@@ -11,6 +11,7 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxnull.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
@@ -302,6 +303,7 @@ void ObjectCost(benchmark::State& state)
     }
 }
 BENCHMARK_TEMPLATE(ObjectCost, KFbxNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxNull)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(ObjectCost, KFbxMesh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(ObjectCost, KFbxSurfaceMaterial)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(ObjectCost, KFbxTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

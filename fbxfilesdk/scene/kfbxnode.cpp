@@ -78,7 +78,6 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());
-        mLimits = new (std::nothrow) KFbxNodeLimits(this, mInternal->mActivePivots);
         mInternal->InitPropertyValues();
     }
     // Most nodes are never animated: their take 0 is made when first asked for.
@@ -113,6 +112,29 @@ bool KFbxNode::Walk::Visit(const KFbxNode* pNode) const
 void KFbxNode::SetCharacterLinkReleaser(CharacterLinkReleaser pReleaser)
 {
     gCharacterLinkReleaser = pReleaser;
+}
+
+KFbxNodeLimits* KFbxNode::GetLimits() const
+{
+    if (!mLimits && mInternal && !mLimitsReleased)
+    {
+        // The handles point into the node's own record, made now if need be.
+        KFbxNodeActivePivots& lActive = mInternal->ActivePivots();
+        if (!mInternal->HasOwnActivePivots())
+        {
+            return nullptr;
+        }
+        // Made with every limit bit cleared, as a new node's record has them;
+        // the record may hold others by now, which stay.
+        const KFbxLimitRecord lTranslation = lActive.mTranslationLimits;
+        const KFbxLimitRecord lRotation = lActive.mRotation.mLimits;
+        const KFbxLimitRecord lScaling = lActive.mScalingLimits;
+        mLimits = new (std::nothrow) KFbxNodeLimits(const_cast<KFbxNode*>(this), lActive);
+        lActive.mTranslationLimits = lTranslation;
+        lActive.mRotation.mLimits = lRotation;
+        lActive.mScalingLimits = lScaling;
+    }
+    return mLimits;
 }
 
 KFbxObject_internal* KFbxNode::GetInternal() const
@@ -168,6 +190,7 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
     }
     delete mLimits;
     mLimits = nullptr;
+    mLimitsReleased = true;
     for (int i = mChildNames.GetCount() - 1; i >= 0; --i)
     {
         delete static_cast<KString*>(mChildNames[i]);
@@ -702,9 +725,11 @@ KFbxNode& KFbxNode::Assign(const KFbxNode& pOther)
     }
 
     // The whole record, copied through the limit handles, which stay on this node.
-    if (mLimits && pOther.mLimits)
+    KFbxNodeLimits* lLimits = GetLimits();
+    KFbxNodeLimits* lOtherLimits = pOther.GetLimits();
+    if (lLimits && lOtherLimits)
     {
-        mLimits->mTranslationLimits = pOther.mLimits->mTranslationLimits;
+        lLimits->mTranslationLimits = lOtherLimits->mTranslationLimits;
     }
     mCullingMode = pOther.mCullingMode;
 

@@ -12,6 +12,7 @@
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kmatrix.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/ktime.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kobjectlist.h"
@@ -185,10 +186,9 @@ struct KFbxNodeCharacterLink
     X(Vector, GeometricTranslation)                                                                                    \
     X(Vector, GeometricRotation)                                                                                       \
     X(Vector, GeometricScaling)
-#define KFBXNODE_PROPERTIES_LAST(X)                                                                                    \
-    X(Bool, Show)                                                                                                      \
-    X(Bool, NegativePercentShapeSupport)                                                                               \
-    X(Int, DefaultAttributeIndex)
+#define KFBXNODE_PROPERTIES_LAST(X) KFBXNODE_PROPERTIES_LAST_SHARED(X) X(Int, DefaultAttributeIndex)
+// Those whose default nearly every node keeps: all but the attribute index.
+#define KFBXNODE_PROPERTIES_LAST_SHARED(X) X(Bool, Show) X(Bool, NegativePercentShapeSupport)
 
 typedef bool KFbxNodeBoolValue;
 typedef double KFbxNodeDoubleValue;
@@ -354,7 +354,19 @@ public:
     void ResetPivotSet(int pSet);
 
     KFbxNode* mOwner;
-    KFbxNodeActivePivots mActivePivots;
+
+    // The active-pivot record. Most nodes keep the initial one, or the one
+    // whose limits the default properties give, which the class holds once:
+    // a node makes its own on the first write (ActivePivots) and keeps it for
+    // its life, so that limit handles may point into it.
+    KFbxNodeActivePivots& ActivePivots();
+    const KFbxNodeActivePivots& ReadActivePivots() const
+    {
+        return mActivePivots ? mActivePivots->mRecord : mLimitsSettled ? SettledActivePivots() : InitialActivePivots();
+    }
+    bool HasOwnActivePivots() const { return mActivePivots != nullptr; }
+    // Replaces the whole record; one the class holds is kept shared.
+    void StoreActivePivots(const KFbxNodeActivePivots& pRecord);
 
     // The defaults of the property table and both pivot sets reset.
     void InitPropertyValues();
@@ -376,12 +388,37 @@ private:
     KPropertyObjectList* mLookAtProperty = nullptr;
     KPropertyObjectList* mUpVectorProperty = nullptr;
     std::unique_ptr<KFbxNodePivotSet[]> mPivotSets;
+    static const KFbxNodeActivePivots& InitialActivePivots();
+    // The initial record with the limits the default properties give.
+    static const KFbxNodeActivePivots& SettledActivePivots();
+    // Taken through the counted entry points, as the node itself is.
+    struct OwnActivePivots : KMemoryCounted
+    {
+        KFbxNodeActivePivots mRecord;
+    };
+    std::unique_ptr<OwnActivePivots> mActivePivots;
+    bool mLimitsSettled = false;
 
-#define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName##Value;
-    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
-    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)
-    KFBXNODE_PROPERTIES_LAST(KFBXNODE_DECLARE_VALUE)
+    // The values of the typed properties. Nearly every node keeps them all at
+    // their defaults, which the class holds once; a node makes its own copy on
+    // the first write that changes one.
+    struct Values : KMemoryCounted
+    {
+        Values();
+#define KFBXNODE_DECLARE_VALUE(pKind, pName) KFbxNode##pKind##Value m##pName{};
+        KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DECLARE_VALUE)
+        KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DECLARE_VALUE)
+        KFBXNODE_PROPERTIES_LAST_SHARED(KFBXNODE_DECLARE_VALUE)
 #undef KFBXNODE_DECLARE_VALUE
+    };
+    static const Values& DefaultValues();
+    const Values& ReadValues() const { return mValues ? *mValues : DefaultValues(); }
+    // The node's own copy, made from the defaults when missing; null when
+    // memory for it was refused (the write is then lost).
+    Values* WritableValues();
+    std::unique_ptr<Values> mValues;
+    // Set for every node that carries an attribute: kept apart from the defaults.
+    int mDefaultAttributeIndexValue = -1;
 };
 
 class KFbxNode : public KFbxTakeNodeContainer
@@ -524,9 +561,11 @@ public:
     void SetRotationActiveValue(bool pOn);
     bool GetRotationActive() const;
     KFbxNodeActivePivots& GetActivePivots();
-    // The handles on the active record's limits. A change made through them
-    // invalidates the cached transforms of this node and its descendants.
-    KFbxNodeLimits* GetLimits() const { return mLimits; }
+    // The handles on the active record's limits, made when first asked for;
+    // null when memory for them was refused or the node is being destroyed.
+    // A change made through them invalidates the cached transforms of this
+    // node and its descendants.
+    KFbxNodeLimits* GetLimits() const;
     void ActivatePivotSet(int pSet);
     void ResetPivotSetRecursive(int pSet);
     void UpdatePivotsAndLimitsFromProperties();
@@ -637,7 +676,7 @@ private:
     KVector4& GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits);
     void ApplyLimits(EChannel pChannel, KVector4& pValue) const;
     // Evaluates from the highest ancestor whose cache is stale down to this node.
-    void EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet);
+    void EvaluateGlobal(KTime pTime, bool pCurrentTake, int pPivotSet);
     void ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake, KTime pTime);
     void SetTarget(bool pLookAt, KFbxNode* pNode);
     KFbxNode* GetTarget(bool pLookAt) const;
@@ -656,11 +695,21 @@ private:
     int mShadingMode;
     bool mMultiLayer;
     int mMultiTakeMode;
-    KFbxNodeTransformCache mCurrentTakeCache;
-    KFbxNodeTransformCache mDefaultTakeCache;
+    // The transform caches of the current take (0) and the default take (1),
+    // made together when a transform is first evaluated: most nodes of a large
+    // scene never are. None made reads as every result invalid.
+    KFbxNodeTransformCache& TransformCache(bool pCurrentTake);
+    bool HasValidGlobal() const;
+    struct TransformCaches : KMemoryCounted
+    {
+        KFbxNodeTransformCache mTakes[2];
+    };
+    std::unique_ptr<TransformCaches> mTransformCaches;
     // Made when a matrix is first kept; none made reads as invalid.
     std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
-    KFbxNodeLimits* mLimits;
+    mutable KFbxNodeLimits* mLimits;
+    // Set once the node let its limit handles go, never to make them again.
+    bool mLimitsReleased = false;
     // The pivot set in the active record while a global evaluation runs.
     int mEvaluatedPivotSet;
     bool mDescendantFlag;

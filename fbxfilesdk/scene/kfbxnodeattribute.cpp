@@ -212,8 +212,11 @@ bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)
         KFbxObject_internal* lInternal = GetInternal();
         for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
         {
-            KProperty* lProperty = lInternal->GetProperty(i);
-            if (!lProperty || !KFbxNode::NameReachesStartingChannels(lProperty->GetName()))
+            // Told by the name first, so that promised properties stay unmade.
+            const char* lName = lInternal->GetPropertyNameAt(i);
+            KProperty* lProperty =
+                lName && KFbxNode::NameReachesStartingChannels(lName) ? lInternal->GetProperty(i) : nullptr;
+            if (!lProperty)
             {
                 continue;
             }

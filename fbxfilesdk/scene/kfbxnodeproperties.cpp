@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
@@ -88,19 +89,82 @@ void KFbxNodePivotSet::Reset()
 // ---------------------------------------------------------------------------
 // The private part
 
+namespace {
+
+// Values compare bit for bit: a negative zero or a NaN written is kept.
+template <class T>
+bool SameValue(const T& pA, const T& pB)
+{
+    return pA == pB;
+}
+
+bool SameValue(double pA, double pB)
+{
+    return std::memcmp(&pA, &pB, sizeof(pA)) == 0;
+}
+
+bool SameValue(const KgeTVector& pA, const KgeTVector& pB)
+{
+    return std::memcmp(pA.mData, pB.mData, sizeof(pA.mData)) == 0;
+}
+
+} // namespace
+
+KFbxNode_internal::Values::Values()
+{
+    mAxisLen = 10.0;
+    mGeometricScaling = KgeTVector(1.0, 1.0, 1.0);
+    mInheritType = eINHERIT_RrSs;
+    mRotationOrder = eEULER_XYZ;
+    mShow = true;
+    mNegativePercentShapeSupport = true;
+}
+
+const KFbxNode_internal::Values& KFbxNode_internal::DefaultValues()
+{
+    static const Values sDefaults;
+    return sDefaults;
+}
+
+KFbxNode_internal::Values* KFbxNode_internal::WritableValues()
+{
+    if (!mValues)
+    {
+        mValues.reset(new (std::nothrow) Values(DefaultValues()));
+    }
+    return mValues.get();
+}
+
 #define KFBXNODE_DEFINE_PAIR(pKind, pName)                                                                             \
     void KFbxNode_internal::Set##pName(KFBXNODE_SETTER_ARGS_##pKind)                                                   \
     {                                                                                                                  \
-        m##pName##Value = pValue;                                                                                      \
+        if (!mValues && SameValue(KFbxNode##pKind##Value(pValue), DefaultValues().m##pName))                           \
+        {                                                                                                              \
+            return;                                                                                                    \
+        }                                                                                                              \
+        if (Values* lValues = WritableValues())                                                                        \
+        {                                                                                                              \
+            lValues->m##pName = pValue;                                                                                \
+        }                                                                                                              \
     }                                                                                                                  \
     KFbxNode##pKind##Value KFbxNode_internal::Get##pName()                                                             \
     {                                                                                                                  \
-        return m##pName##Value;                                                                                        \
+        return ReadValues().m##pName;                                                                                  \
     }
 KFBXNODE_PROPERTIES_FIRST(KFBXNODE_DEFINE_PAIR)
 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_DEFINE_PAIR)
-KFBXNODE_PROPERTIES_LAST(KFBXNODE_DEFINE_PAIR)
+KFBXNODE_PROPERTIES_LAST_SHARED(KFBXNODE_DEFINE_PAIR)
 #undef KFBXNODE_DEFINE_PAIR
+
+void KFbxNode_internal::SetDefaultAttributeIndex(int pValue)
+{
+    mDefaultAttributeIndexValue = pValue;
+}
+
+int KFbxNode_internal::GetDefaultAttributeIndex()
+{
+    return mDefaultAttributeIndexValue;
+}
 
 namespace {
 
@@ -130,17 +194,8 @@ const int kUpVectorSlot = kLookAtSlot + 1;
 
 } // namespace
 
-KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner)
-    : KFbxTakeNodeContainer_internal(pOwner),
-      mOwner(pOwner)
-#define KFBXNODE_INIT_VALUE(pKind, pName) , m##pName##Value()
-          KFBXNODE_PROPERTIES_FIRST(KFBXNODE_INIT_VALUE) KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_INIT_VALUE)
-              KFBXNODE_PROPERTIES_LAST(KFBXNODE_INIT_VALUE)
-#undef KFBXNODE_INIT_VALUE
+KFbxNode_internal::KFbxNode_internal(KFbxNode* pOwner) : KFbxTakeNodeContainer_internal(pOwner), mOwner(pOwner)
 {
-    mShowValue = true;
-    mNegativePercentShapeSupportValue = true;
-    mDefaultAttributeIndexValue = -1;
     DeferProperties(kPromised, kPromisedCount);
 }
 
@@ -276,29 +331,124 @@ KPlugClassInfo* KFbxNode_internal::GetClassInfo() const
 
 void KFbxNode_internal::InitPropertyValues()
 {
-    const KgeTVector lZero(0.0, 0.0, 0.0);
-    mQuaternionInterpolateValue = false;
-    mRotationOffsetValue = mRotationPivotValue = mScalingOffsetValue = mScalingPivotValue = lZero;
-    mTranslationActiveValue = mRotationActiveValue = mScalingActiveValue = false;
-    mTranslationMinValue = mTranslationMaxValue = lZero;
-    mRotationMinValue = mRotationMaxValue = lZero;
-    mScalingMinValue = mScalingMaxValue = lZero;
-    mTranslationMinXValue = mTranslationMinYValue = mTranslationMinZValue = false;
-    mTranslationMaxXValue = mTranslationMaxYValue = mTranslationMaxZValue = false;
-    mRotationMinXValue = mRotationMinYValue = mRotationMinZValue = false;
-    mRotationMaxXValue = mRotationMaxYValue = mRotationMaxZValue = false;
-    mScalingMinXValue = mScalingMinYValue = mScalingMinZValue = false;
-    mScalingMaxXValue = mScalingMaxYValue = mScalingMaxZValue = false;
-    mRotationOrderValue = eEULER_XYZ;
-    mRotationSpaceForLimitOnlyValue = false;
-    mAxisLenValue = 10.0;
-    mPreRotationValue = mPostRotationValue = lZero;
-    mRotationStiffnessXValue = mRotationStiffnessYValue = mRotationStiffnessZValue = 0.0;
-    mInheritTypeValue = eINHERIT_RrSs;
-    mGeometricTranslationValue = mGeometricRotationValue = lZero;
-    mGeometricScalingValue = KgeTVector(1.0, 1.0, 1.0);
+    if (mValues)
+    {
+        // The transform's values, pivots and limits go back; the damping,
+        // preferred angles and display values stay.
+        Values& lValues = *mValues;
+        const Values& lDefaults = DefaultValues();
+#define KFBXNODE_RESET(pName) lValues.m##pName = lDefaults.m##pName;
+        KFBXNODE_RESET(QuaternionInterpolate)
+        KFBXNODE_RESET(RotationOffset)
+        KFBXNODE_RESET(RotationPivot)
+        KFBXNODE_RESET(ScalingOffset)
+        KFBXNODE_RESET(ScalingPivot)
+        KFBXNODE_RESET(TranslationActive)
+        KFBXNODE_RESET(RotationActive)
+        KFBXNODE_RESET(ScalingActive)
+        KFBXNODE_RESET(TranslationMin)
+        KFBXNODE_RESET(TranslationMax)
+        KFBXNODE_RESET(RotationMin)
+        KFBXNODE_RESET(RotationMax)
+        KFBXNODE_RESET(ScalingMin)
+        KFBXNODE_RESET(ScalingMax)
+        KFBXNODE_RESET(TranslationMinX)
+        KFBXNODE_RESET(TranslationMinY)
+        KFBXNODE_RESET(TranslationMinZ)
+        KFBXNODE_RESET(TranslationMaxX)
+        KFBXNODE_RESET(TranslationMaxY)
+        KFBXNODE_RESET(TranslationMaxZ)
+        KFBXNODE_RESET(RotationMinX)
+        KFBXNODE_RESET(RotationMinY)
+        KFBXNODE_RESET(RotationMinZ)
+        KFBXNODE_RESET(RotationMaxX)
+        KFBXNODE_RESET(RotationMaxY)
+        KFBXNODE_RESET(RotationMaxZ)
+        KFBXNODE_RESET(ScalingMinX)
+        KFBXNODE_RESET(ScalingMinY)
+        KFBXNODE_RESET(ScalingMinZ)
+        KFBXNODE_RESET(ScalingMaxX)
+        KFBXNODE_RESET(ScalingMaxY)
+        KFBXNODE_RESET(ScalingMaxZ)
+        KFBXNODE_RESET(RotationOrder)
+        KFBXNODE_RESET(RotationSpaceForLimitOnly)
+        KFBXNODE_RESET(AxisLen)
+        KFBXNODE_RESET(PreRotation)
+        KFBXNODE_RESET(PostRotation)
+        KFBXNODE_RESET(RotationStiffnessX)
+        KFBXNODE_RESET(RotationStiffnessY)
+        KFBXNODE_RESET(RotationStiffnessZ)
+        KFBXNODE_RESET(InheritType)
+        KFBXNODE_RESET(GeometricTranslation)
+        KFBXNODE_RESET(GeometricRotation)
+        KFBXNODE_RESET(GeometricScaling)
+#undef KFBXNODE_RESET
+    }
     ResetPivotSet(0);
     ResetPivotSet(1);
+}
+
+const KFbxNodeActivePivots& KFbxNode_internal::InitialActivePivots()
+{
+    static const KFbxNodeActivePivots sInitial;
+    return sInitial;
+}
+
+namespace {
+
+bool SameLimits(const KFbxLimitRecord& pA, const KFbxLimitRecord& pB)
+{
+    return pA.mFlags == pB.mFlags && std::memcmp(pA.mMin.mData, pB.mMin.mData, sizeof(pA.mMin.mData)) == 0 &&
+           std::memcmp(pA.mMax.mData, pB.mMax.mData, sizeof(pA.mMax.mData)) == 0;
+}
+
+} // namespace
+
+const KFbxNodeActivePivots& KFbxNode_internal::SettledActivePivots()
+{
+    static const KFbxNodeActivePivots sSettled = [] {
+        KFbxNodeActivePivots lRecord;
+        const KVector4 lZero(0.0, 0.0, 0.0, 1.0);
+        for (KFbxLimitRecord* lLimits :
+             {&lRecord.mTranslationLimits, &lRecord.mRotation.mLimits, &lRecord.mScalingLimits})
+        {
+            lLimits->mFlags = 0;
+            lLimits->mMin = lZero;
+            lLimits->mMax = lZero;
+        }
+        return lRecord;
+    }();
+    return sSettled;
+}
+
+KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
+{
+    if (!mActivePivots)
+    {
+        mActivePivots.reset(new (std::nothrow) OwnActivePivots{{}, ReadActivePivots()});
+    }
+    if (!mActivePivots)
+    {
+        // Out of memory: the caller gets the record as it reads, and what it writes is lost.
+        static KFbxNodeActivePivots sScratch;
+        sScratch = ReadActivePivots();
+        return sScratch;
+    }
+    return mActivePivots->mRecord;
+}
+
+void KFbxNode_internal::StoreActivePivots(const KFbxNodeActivePivots& pRecord)
+{
+    // Only the limits set a shared record apart from the initial one.
+    const KFbxNodeActivePivots& lSettled = SettledActivePivots();
+    if (!mActivePivots && SameLimits(pRecord.mTranslationLimits, lSettled.mTranslationLimits) &&
+        SameLimits(pRecord.mRotation.mLimits, lSettled.mRotation.mLimits) &&
+        SameLimits(pRecord.mScalingLimits, lSettled.mScalingLimits))
+    {
+        mLimitsSettled = true;
+        return;
+    }
+    ActivePivots() = pRecord;
 }
 
 KFbxNodePivotSet& KFbxNode_internal::PivotSet(int pSet)
@@ -339,7 +489,7 @@ void KFbxNode::SetRotationOffset(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mRotationOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetRotationOffset(pVector);
+        mInternal->ActivePivots().SetRotationOffset(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -354,7 +504,7 @@ void KFbxNode::SetRotationPivot(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mRotationPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetRotationPivot(pVector);
+        mInternal->ActivePivots().SetRotationPivot(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -369,7 +519,7 @@ void KFbxNode::SetScalingOffset(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mScalingOffset = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetScalingOffset(pVector);
+        mInternal->ActivePivots().SetScalingOffset(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -384,7 +534,7 @@ void KFbxNode::SetScalingPivot(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mScalingPivot = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.SetScalingPivot(pVector);
+        mInternal->ActivePivots().SetScalingPivot(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -399,7 +549,7 @@ void KFbxNode::SetPreRotation(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mPreRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotation.SetPreRotation(pVector);
+        mInternal->ActivePivots().mRotation.SetPreRotation(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -414,7 +564,7 @@ void KFbxNode::SetPostRotation(int pSet, const KVector4& pVector)
     mInternal->PivotSet(SetIndex(pSet)).mPostRotation = pVector;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotation.SetPostRotation(pVector);
+        mInternal->ActivePivots().mRotation.SetPostRotation(pVector);
         InvalidateTransformCaches();
     }
 }
@@ -459,7 +609,7 @@ void KFbxNode::SetRotationOrder(int pSet, ERotationOrder pOrder)
     mInternal->PivotSet(SetIndex(pSet)).mRotationOrder = pOrder;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotation.mRotationOrder = 2 * int(pOrder);
+        mInternal->ActivePivots().mRotation.mRotationOrder = 2 * int(pOrder);
         InvalidateTransformCaches();
     }
 }
@@ -474,7 +624,7 @@ void KFbxNode::SetRotationSpaceForLimitOnly(int pSet, bool pOn)
     mInternal->PivotSet(SetIndex(pSet)).mRotationSpaceForLimitOnly = pOn;
     if (SetIndex(pSet) == 0)
     {
-        mInternal->mActivePivots.mRotationSpaceForLimitOnly = pOn;
+        mInternal->ActivePivots().mRotationSpaceForLimitOnly = pOn;
         InvalidateTransformCaches();
     }
 }
@@ -507,7 +657,7 @@ int KFbxNode::GetPivotState(int pSet) const
 void KFbxNode::SetTransformationInheritType(ETransformInheritType pType)
 {
     mInternal->SetInheritType(pType);
-    mInternal->mActivePivots.mInheritType = pType;
+    mInternal->ActivePivots().mInheritType = pType;
     InvalidateTransformCaches();
 }
 
@@ -518,9 +668,9 @@ void KFbxNode::GetTransformationInheritType(ETransformInheritType& pType) const
 
 void KFbxNode::SetRotationActive(bool pOn)
 {
-    if (mLimits)
+    if (KFbxNodeLimits* lLimits = GetLimits())
     {
-        mLimits->SetRotationLimitActive(pOn);
+        lLimits->SetRotationLimitActive(pOn);
     }
     mInternal->SetRotationActive(pOn);
 }
@@ -537,13 +687,13 @@ bool KFbxNode::GetRotationActive() const
 
 KFbxNodeActivePivots& KFbxNode::GetActivePivots()
 {
-    return mInternal->mActivePivots;
+    return mInternal->ActivePivots();
 }
 
 void KFbxNode::ActivatePivotSet(int pSet)
 {
     const KFbxNodePivotSet& lSet = mInternal->ReadPivotSet(SetIndex(pSet));
-    KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    KFbxNodeActivePivots& lActive = mInternal->ActivePivots();
     lActive.mRotation.mRotationOrder = 2 * lSet.mRotationOrder;
     lActive.mRotationSpaceForLimitOnly = lSet.mRotationSpaceForLimitOnly;
     lActive.SetRotationOffset(lSet.mRotationOffset);
@@ -633,6 +783,11 @@ KFbxLimitRecord* LimitRecords(KFbxNodeActivePivots& pActive, int pIndex)
     }
 }
 
+const KFbxLimitRecord* LimitRecords(const KFbxNodeActivePivots& pActive, int pIndex)
+{
+    return LimitRecords(const_cast<KFbxNodeActivePivots&>(pActive), pIndex);
+}
+
 bool LimitsDiffer(KFbxNode_internal& pInternal, const KFbxLimitRecord& pRecord, const LimitView& pView)
 {
     if (((pRecord.mFlags & KFbxLimitRecord::eActive) != 0) != (pInternal.*pView.mActive)())
@@ -678,14 +833,14 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
         lIn.ResetPivotSet(1);
     }
 
-    KFbxNodeActivePivots& lActive = lIn.mActivePivots;
     bool lLimitsChanged = false;
     for (int i = 0; i < 3 && !lLimitsChanged; ++i)
     {
-        lLimitsChanged = LimitsDiffer(lIn, *LimitRecords(lActive, i), kLimitViews[i]);
+        lLimitsChanged = LimitsDiffer(lIn, *LimitRecords(lIn.ReadActivePivots(), i), kLimitViews[i]);
     }
     if (lLimitsChanged)
     {
+        KFbxNodeActivePivots lActive = lIn.ReadActivePivots();
         for (int i = 0; i < 3; ++i)
         {
             KFbxLimitRecord& lRecord = *LimitRecords(lActive, i);
@@ -701,6 +856,7 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
             lRecord.mMin = FromProperty((lIn.*lView.mMin)());
             lRecord.mMax = FromProperty((lIn.*lView.mMax)());
         }
+        lIn.StoreActivePivots(lActive);
         InvalidateTransformCaches();
     }
 
@@ -736,7 +892,7 @@ void KFbxNode::UpdatePropertiesFromPivotsAndLimits()
     lIn.SetQuaternionInterpolate(lSet.mQuaternionInterpolate);
     for (int i = 0; i < 3; ++i)
     {
-        const KFbxLimitRecord& lRecord = *LimitRecords(lIn.mActivePivots, i);
+        const KFbxLimitRecord& lRecord = *LimitRecords(lIn.ReadActivePivots(), i);
         const LimitView& lView = kLimitViews[i];
         (lIn.*lView.mSetActive)((lRecord.mFlags & KFbxLimitRecord::eActive) != 0);
         for (int a = 0; a < 6; ++a)

@@ -104,10 +104,36 @@ void KFbxNodeTransformCache::Invalidate()
 
 KFbxNodeMatrixCache::KFbxNodeMatrixCache() : mValid(-1) {}
 
+KFbxNodeTransformCache& KFbxNode::TransformCache(bool pCurrentTake)
+{
+    if (!mTransformCaches)
+    {
+        mTransformCaches.reset(new (std::nothrow) TransformCaches);
+    }
+    if (!mTransformCaches)
+    {
+        // Out of memory: the caller computes into a cache that holds nothing
+        // from one call to the next.
+        static KFbxNodeTransformCache sScratch[2];
+        sScratch[0].Invalidate();
+        sScratch[1].Invalidate();
+        return sScratch[pCurrentTake ? 0 : 1];
+    }
+    return mTransformCaches->mTakes[pCurrentTake ? 0 : 1];
+}
+
+bool KFbxNode::HasValidGlobal() const
+{
+    return mTransformCaches && (mTransformCaches->mTakes[0].mGlobalValid || mTransformCaches->mTakes[1].mGlobalValid);
+}
+
 void KFbxNode::InvalidateTransformCaches()
 {
-    mCurrentTakeCache.Invalidate();
-    mDefaultTakeCache.Invalidate();
+    if (mTransformCaches)
+    {
+        mTransformCaches->mTakes[0].Invalidate();
+        mTransformCaches->mTakes[1].Invalidate();
+    }
     // A global result depends on every ancestor's: the descendants' results go too.
     // A descendant whose results are already gone has none below it either, so it
     // is not even stacked: re-parenting under nodes never evaluated takes no memory.
@@ -116,7 +142,7 @@ void KFbxNode::InvalidateTransformCaches()
         for (int i = 0; i < pNode->GetChildCount(); ++i)
         {
             KFbxNode* lChild = pNode->GetChild(i);
-            if (lChild->mCurrentTakeCache.mGlobalValid || lChild->mDefaultTakeCache.mGlobalValid)
+            if (lChild->HasValidGlobal())
             {
                 lStack.Add(lChild);
             }
@@ -127,12 +153,12 @@ void KFbxNode::InvalidateTransformCaches()
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(lStack.RemoveLast());
         // A node under two parents may have been stacked twice.
-        if (!lNode->mCurrentTakeCache.mGlobalValid && !lNode->mDefaultTakeCache.mGlobalValid)
+        if (!lNode->HasValidGlobal())
         {
             continue;
         }
-        lNode->mCurrentTakeCache.mGlobalValid = false;
-        lNode->mDefaultTakeCache.mGlobalValid = false;
+        lNode->mTransformCaches->mTakes[0].mGlobalValid = false;
+        lNode->mTransformCaches->mTakes[1].mGlobalValid = false;
         lStackValidChildren(lNode);
     }
 }
@@ -142,7 +168,7 @@ void KFbxNode::InvalidateTransformCaches()
 
 void KFbxNode::ApplyLimits(EChannel pChannel, KVector4& pValue) const
 {
-    const KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
+    const KFbxNodeActivePivots& lActive = mInternal->ReadActivePivots();
     switch (pChannel)
     {
     case eT: KFbxLimits::Apply(lActive.mTranslationLimits, pValue, pValue); break;
@@ -174,7 +200,7 @@ static void ReadPropertyValue(KFbxNode_internal* pInternal, int pChannel, KVecto
 
 KVector4& KFbxNode::GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool pApplyLimits)
 {
-    KFbxNodeTransformCache& lCache = mCurrentTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(true);
     KVector4& lValue = lCache.mLocal[pChannel];
     if (lCache.HoldsLocal(pChannel, pTime, pApplyLimits, mEvaluatedPivotSet, true))
     {
@@ -217,7 +243,7 @@ KVector4& KFbxNode::GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool
 
 KVector4& KFbxNode::GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits)
 {
-    KFbxNodeTransformCache& lCache = mDefaultTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(false);
     KVector4& lValue = lCache.mLocal[pChannel];
     if (lCache.HoldsLocal(pChannel, KTime(0), pApplyLimits, mEvaluatedPivotSet, false))
     {
@@ -298,10 +324,29 @@ void KFbxNode::UpdateLocalTRSFromDefaultTake(bool pApplyLimits)
 void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCache* pParent, bool pCurrentTake,
                              KTime pTime)
 {
-    KFbxNodeActivePivots& lActive = mInternal->mActivePivots;
     // The property may have been set without the record (a reader does so):
     // both takes read it, so that no answer depends on which ran first.
-    lActive.mInheritType = mInternal->GetInheritType();
+    const int lInheritType = mInternal->GetInheritType();
+    if (mInternal->ReadActivePivots().mInheritType != lInheritType)
+    {
+        mInternal->ActivePivots().mInheritType = lInheritType;
+    }
+    // The parent's values are taken first and by copy: when neither node had
+    // memory for its caches, both compute in the same scratch.
+    KVector4 lParentScaling;
+    const KFbxGlobalTransform* lParentGlobal = pParent ? &pParent->mGlobal : nullptr;
+    if (pParent)
+    {
+        KFbxNode* lParentNode = GetParent();
+        lParentScaling = pCurrentTake ? lParentNode->GetLocalSFromCurrentTake(pTime, true)
+                                      : lParentNode->GetLocalSFromDefaultTake(true);
+        if (pParent == &pCache)
+        {
+            static KFbxGlobalTransform sParentGlobal;
+            sParentGlobal = pParent->mGlobal;
+            lParentGlobal = &sParentGlobal;
+        }
+    }
     if (pCurrentTake)
     {
         UpdateLocalTRSFromCurrentTake(pTime, true);
@@ -310,15 +355,13 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     {
         UpdateLocalTRSFromDefaultTake(true);
     }
+    const KFbxNodeActivePivots& lActive = mInternal->ReadActivePivots();
     const KVector4& lT = pCache.mLocal[eT];
     const KVector4& lR = pCache.mLocal[eR];
     const KVector4& lS = pCache.mLocal[eS];
-    if (pParent)
+    if (lParentGlobal)
     {
-        KFbxNode* lParentNode = GetParent();
-        const KVector4& lParentScaling = pCurrentTake ? lParentNode->GetLocalSFromCurrentTake(pTime, true)
-                                                      : lParentNode->GetLocalSFromDefaultTake(true);
-        KFbxComposeGlobalTransform(pCache.mGlobal, lActive, lT, lR, lS, pParent->mGlobal, lParentScaling);
+        KFbxComposeGlobalTransform(pCache.mGlobal, lActive, lT, lR, lS, *lParentGlobal, lParentScaling);
     }
     else
     {
@@ -329,7 +372,7 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
     pCache.mGlobalPivotSet = mEvaluatedPivotSet;
 }
 
-void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pTime, bool pCurrentTake, int pPivotSet)
+void KFbxNode::EvaluateGlobal(KTime pTime, bool pCurrentTake, int pPivotSet)
 {
     // The chain of nodes whose result is stale, from this node up; the first
     // ancestor with a valid result ends it, and so does a node met again in
@@ -340,8 +383,8 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
     const Walk lWalk;
     for (KFbxNode* lNode = this; lNode && lWalk.Visit(lNode); lNode = lNode->GetParent())
     {
-        const KFbxNodeTransformCache& lCache = lNode->*pCache;
-        if (lNode != this && lCache.HoldsGlobal(pTime, pPivotSet, pCurrentTake))
+        if (lNode != this && lNode->mTransformCaches &&
+            lNode->mTransformCaches->mTakes[pCurrentTake ? 0 : 1].HoldsGlobal(pTime, pPivotSet, pCurrentTake))
         {
             break;
         }
@@ -364,7 +407,8 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
             lNode->ActivatePivotSet(1);
             lNode->mEvaluatedPivotSet = 1;
         }
-        lNode->ComposeGlobal(lNode->*pCache, lParent ? &(lParent->*pCache) : nullptr, pCurrentTake, pTime);
+        lNode->ComposeGlobal(lNode->TransformCache(pCurrentTake),
+                             lParent ? &lParent->TransformCache(pCurrentTake) : nullptr, pCurrentTake, pTime);
         if (pPivotSet == 1)
         {
             lNode->ActivatePivotSet(0);
@@ -375,20 +419,20 @@ void KFbxNode::EvaluateGlobal(KFbxNodeTransformCache KFbxNode::*pCache, KTime pT
 
 KTransformMatrix& KFbxNode::GetGlobalFromCurrentTake(KTime pTime, int pPivotSet)
 {
-    KFbxNodeTransformCache& lCache = mCurrentTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(true);
     if (!lCache.HoldsGlobal(pTime, pPivotSet, true))
     {
-        EvaluateGlobal(&KFbxNode::mCurrentTakeCache, pTime, true, pPivotSet);
+        EvaluateGlobal(pTime, true, pPivotSet);
     }
     return lCache.mGlobal.mMatrix;
 }
 
 KTransformMatrix& KFbxNode::GetGlobalFromDefaultTake(int pPivotSet)
 {
-    KFbxNodeTransformCache& lCache = mDefaultTakeCache;
+    KFbxNodeTransformCache& lCache = TransformCache(false);
     if (!lCache.HoldsGlobal(KTime(0), pPivotSet, false))
     {
-        EvaluateGlobal(&KFbxNode::mDefaultTakeCache, KTime(0), false, pPivotSet);
+        EvaluateGlobal(KTime(0), false, pPivotSet);
     }
     return lCache.mGlobal.mMatrix;
 }

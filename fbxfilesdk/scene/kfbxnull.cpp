@@ -23,19 +23,50 @@ const char* LookText(KPlug*, int pIndex)
 // ---------------------------------------------------------------------------
 // The private part
 
+namespace {
+
+const KPromisedProperty kPromised[] = {{"Size", false}, {"Look", false}};
+const int kSizeSlot = 0;
+
+} // namespace
+
 KFbxNull_internal::KFbxNull_internal(KFbxNull* pOwner)
     : KFbxNodeAttribute_internal(pOwner), mSizeValue(kDefaultSize), mLookValue(KFbxNull::eCROSS)
 {
-    Size.InitCallbackProperty<&KFbxNull_internal::SetSize, &KFbxNull_internal::GetSize>("Size", this);
-    AddProperty(&Size);
-    Look.InitCallbackProperty<&KFbxNull_internal::SetLook, &KFbxNull_internal::GetLook>("Look", this);
-    AddProperty(&Look);
-    Look.GetInfo().SetUserTag(&LookText);
+    DeferProperties(kPromised, int(sizeof(kPromised) / sizeof(kPromised[0])));
+}
+
+void KFbxNull_internal::MakePromisedProperty(int pSlot)
+{
+    if (pSlot == kSizeSlot)
+    {
+        if (!mSize)
+        {
+            mSize = new (std::nothrow) KPropertyTemplate<double>();
+            if (mSize)
+            {
+                mSize->InitCallbackProperty<&KFbxNull_internal::SetSize, &KFbxNull_internal::GetSize>("Size", this);
+                AddProperty(mSize);
+            }
+        }
+    }
+    else if (!mLook)
+    {
+        mLook = new (std::nothrow) KPropertyTemplate<KFbxNull::ELook>();
+        if (mLook)
+        {
+            mLook->InitCallbackProperty<&KFbxNull_internal::SetLook, &KFbxNull_internal::GetLook>("Look", this);
+            AddProperty(mLook);
+            mLook->GetInfo().SetUserTag(&LookText);
+        }
+    }
 }
 
 KFbxNull_internal::~KFbxNull_internal()
 {
     KPlugDestructOnce(*this);
+    delete mSize;
+    delete mLook;
 }
 
 KPlugClassInfo* KFbxNull_internal::GetClassInfo() const

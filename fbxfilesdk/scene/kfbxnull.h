@@ -45,7 +45,9 @@ private:
     KFbxNull_internal* mInternal;
 };
 
-// The private part: "Size" and "Look", each bound to a Set/Get pair that only stores.
+// The private part: "Size" and "Look", each bound to a Set/Get pair that only
+// stores. Nearly every null keeps both and is never asked for them as
+// objects: each is made when first reached.
 class KFbxNull_internal : public KFbxNodeAttribute_internal
 {
 public:
@@ -59,12 +61,15 @@ public:
     virtual void SetLook(KFbxNull::ELook pValue);
     virtual KFbxNull::ELook GetLook();
 
-    KPropertyTemplate<double> Size;
-    KPropertyTemplate<KFbxNull::ELook> Look;
+protected:
+    void MakePromisedProperty(int pSlot) override;
 
 private:
     double mSizeValue;
     KFbxNull::ELook mLookValue;
+    // The properties made so far: the null owns them, the list only holds them.
+    KPropertyTemplate<double>* mSize = nullptr;
+    KPropertyTemplate<KFbxNull::ELook>* mLook = nullptr;
 };
 
 #endif

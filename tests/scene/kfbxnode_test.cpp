@@ -773,6 +773,74 @@ TEST_F(NodeTest, DestructionTellsOnlyLiveCharacters)
     EXPECT_EQ(1, gReleased);
 }
 
+// The defaults every node reads are the class's: a value written to one node
+// stays that node's, down to its last bit (a negative zero over a default
+// zero is a change), and the nodes made before and after still read the defaults.
+TEST_F(NodeTest, TypedValuesWrittenStayTheNodesOwnBitForBit)
+{
+    const struct
+    {
+        const char* mName;
+        EFbxType mType;
+        double mWritten[3];
+        double mDefault[3];
+    } kCases[] = {
+        {"AxisLen", eFbxDouble, {-0.0}, {10.0}},
+        {"RotationStiffnessX", eFbxDouble, {-0.0}, {0.0}},
+        {"PreferedAngleZ", eFbxDouble, {2.5}, {0.0}},
+        {"GeometricScaling", eFbxDouble3, {1.0, -0.0, 1.0}, {1.0, 1.0, 1.0}},
+        {"RotationPivot", eFbxDouble3, {0.0, 0.0, 3.0}, {0.0, 0.0, 0.0}},
+    };
+    const auto lBits = [](const double* pValues, int pCount) {
+        return std::vector<uint64_t>(reinterpret_cast<const uint64_t*>(pValues),
+                                     reinterpret_cast<const uint64_t*>(pValues) + pCount);
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        const int lCount = lCase.mType == eFbxDouble3 ? 3 : 1;
+        KFbxNode* lBefore = Node("before");
+        KFbxNode* lNode = Node("n");
+        ASSERT_TRUE(lNode->FindProperty(lCase.mName).Set(lCase.mWritten, lCase.mType));
+        KFbxNode* lAfter = Node("after");
+        double lRead[3] = {};
+        ASSERT_TRUE(lNode->FindProperty(lCase.mName).Get(lRead, lCase.mType));
+        EXPECT_EQ(lBits(lCase.mWritten, lCount), lBits(lRead, lCount));
+        for (KFbxNode* lOther : {lBefore, lAfter})
+        {
+            ASSERT_TRUE(lOther->FindProperty(lCase.mName).Get(lRead, lCase.mType));
+            EXPECT_EQ(lBits(lCase.mDefault, lCount), lBits(lRead, lCount));
+        }
+    }
+}
+
+// A node's own value block and active-pivot record come from the library's
+// counted memory: refused, the write is lost and counted, the node reads the
+// defaults, and no other node sees what went to the scratch.
+TEST_F(NodeTest, OwnValuesAndRecordRefusedTheirMemoryAreCountedAndLost)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxNode* lOther = Node("other");
+    KFbxProperty lAxis = lNode->FindProperty("AxisLen");
+    ASSERT_TRUE(lAxis.IsValid());
+    const size_t lFailures = KMemoryGetFailureCount();
+    {
+        const ScopedMemoryFunctions lRefused(&FailingAlloc, &FailingRealloc);
+        const double lLength = 2.5;
+        (void)lAxis.Set(&lLength, eFbxDouble);
+        lNode->SetRotationPivot(0, KVector4(1.0, 2.0, 3.0, 0.0));
+        EXPECT_EQ(0.0, lOther->GetActivePivots().mRotationPivot[1]);
+    }
+    EXPECT_LT(lFailures, KMemoryGetFailureCount());
+    double lRead = 0.0;
+    ASSERT_TRUE(lAxis.Get(&lRead, eFbxDouble));
+    EXPECT_EQ(10.0, lRead);
+    for (KFbxNode* lOne : {lNode, lOther, Node("fresh")})
+    {
+        EXPECT_EQ(0.0, lOne->GetActivePivots().mRotationPivot[1]) << lOne->GetName();
+    }
+}
+
 TEST_F(NodeTest, CloneCopiesAttributesAndKeepsLimitsApart)
 {
     KFbxNode* lParent = Node("parent");
@@ -827,6 +895,50 @@ TEST_F(NodeTest, PivotSetZeroDrivesTheActiveRecord)
     EXPECT_EQ(nullptr, KFbxNode::GetRotationOrderName(7));
     EXPECT_EQ(nullptr, KFbxNode::GetTransformInheritTypeName(3));
     EXPECT_STREQ("RSrs", KFbxNode::GetTransformInheritTypeName(1));
+}
+
+// The limit handles, first asked for after the properties reached the active
+// record, show the limits the record holds and drive that same record.
+TEST_F(NodeTest, LimitHandlesAskedForLateShowTheLimitsAlreadySet)
+{
+    KFbxNode* lNode = Node("n");
+    const bool lOn = true;
+    ASSERT_TRUE(lNode->FindProperty("RotationActive").Set(&lOn, eFbxBool));
+    ASSERT_TRUE(lNode->FindProperty("RotationMinY").Set(&lOn, eFbxBool));
+    const double lMin[3] = {-1.0, -2.0, -3.0};
+    ASSERT_TRUE(lNode->FindProperty("RotationMin").Set(lMin, eFbxDouble3));
+    lNode->UpdatePivotsAndLimitsFromProperties();
+
+    KFbxNodeLimits* lLimits = lNode->GetLimits();
+    ASSERT_NE(nullptr, lLimits);
+    EXPECT_EQ(lLimits, lNode->GetLimits());
+    EXPECT_TRUE(lLimits->GetRotationLimitActive());
+    bool lX = true, lY = false, lZ = true;
+    lLimits->mRotationLimits.GetLimitMinActive(lX, lY, lZ);
+    EXPECT_FALSE(lX);
+    EXPECT_TRUE(lY);
+    EXPECT_FALSE(lZ);
+    EXPECT_EQ(-2.0, lLimits->mRotationLimits.GetLimitMin()[1]);
+    lLimits->SetTranslationLimitActive(true);
+    EXPECT_EQ(uint32_t(KFbxLimitRecord::eActive), lNode->GetActivePivots().mTranslationLimits.mFlags);
+    // Each node's record is its own, whoever wrote first.
+    KFbxNode* lOther = Node("other");
+    EXPECT_EQ(0u, lOther->GetActivePivots().mTranslationLimits.mFlags);
+    lOther->GetActivePivots().mScalingLimits.mFlags = KFbxLimitRecord::eMinX;
+    EXPECT_EQ(0u, Node("third")->GetActivePivots().mScalingLimits.mFlags);
+    EXPECT_EQ(0u, lNode->GetActivePivots().mScalingLimits.mFlags);
+
+    // Nodes whose default properties reached their records read the limits
+    // those give, and still each writes only its own.
+    KFbxNode* lSettled[2] = {Node("s0"), Node("s1")};
+    for (KFbxNode* lOne : lSettled)
+    {
+        lOne->UpdatePivotsAndLimitsFromProperties();
+    }
+    lSettled[0]->GetActivePivots().mScalingLimits.mMin[1] = 5.0;
+    EXPECT_EQ(0.0, lSettled[1]->GetActivePivots().mScalingLimits.mMin[1]);
+    EXPECT_EQ(1.0, lSettled[1]->GetActivePivots().mScalingLimits.mMin[3]);
+    EXPECT_EQ(1.0, Node("fresh")->GetActivePivots().mScalingLimits.mMin[1]);
 }
 
 // The pivot sets read as their defaults until one is written; a write

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 #include "tests/scene/referencematrix.h"
 
@@ -314,6 +315,35 @@ TEST_F(TransformTest, DefaultTakeReadsTheCurveDefaults)
     lX->KeyAppendFast(lOne, 3.0f);
     const KTransformMatrix& lM = lChild->GetGlobalFromDefaultTake();
     EXPECT_NEAR(4.0, lM.mData[13], 1e-12);
+}
+
+// Nodes whose caches were refused their memory compute all the same, even a
+// child and its parent that both compute in the one scratch, and the refusal
+// is counted; once memory is back they keep nothing from the scratch.
+TEST_F(TransformTest, CachesRefusedTheirMemoryGiveTheSameMatricesAndAreCounted)
+{
+    const Trs kParent = {{1, 2, 3}, {0, 0, 90}, {2, 3, 4}};
+    const Trs kChild = {{5, 0, 0}, {30, 0, 0}, {1, 1, 2}};
+    KFbxNode* lRoot = Node(kParent);
+    KFbxNode* lChild = Node(kChild, lRoot);
+    const Mat lDefault = Of(lChild->GetGlobalFromDefaultTake());
+    const Mat lCurrent = Of(lChild->GetGlobalFromCurrentTake(KTime(0)));
+    const Mat lRootGlobal = Of(lRoot->GetGlobalFromDefaultTake());
+
+    KFbxNode* lBareRoot = Node(kParent);
+    KFbxNode* lBareChild = Node(kChild, lBareRoot);
+    ASSERT_NE(nullptr, lBareChild->GetCurrentTakeNode());
+    ASSERT_NE(nullptr, lBareRoot->GetCurrentTakeNode());
+    const size_t lFailures = KMemoryGetFailureCount();
+    {
+        const ScopedMemoryFunctions lRefused(&FailingAlloc, &FailingRealloc);
+        ExpectMatrix(lDefault, lBareChild->GetGlobalFromDefaultTake(), "default take, refused");
+        ExpectMatrix(lCurrent, lBareChild->GetGlobalFromCurrentTake(KTime(0)), "current take, refused");
+        ExpectMatrix(lRootGlobal, lBareRoot->GetGlobalFromDefaultTake(), "parent, refused");
+    }
+    EXPECT_LT(lFailures, KMemoryGetFailureCount());
+    ExpectMatrix(lDefault, lBareChild->GetGlobalFromDefaultTake(), "default take");
+    ExpectMatrix(lRootGlobal, lBareRoot->GetGlobalFromDefaultTake(), "parent");
 }
 
 TEST_F(TransformTest, AMissingChannelReadsThePropertyValue)
