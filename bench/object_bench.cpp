@@ -354,7 +354,8 @@ void PropertiesOnOneObject(benchmark::State& state)
 BENCHMARK(PropertiesOnOneObject)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // Destroying objects one at a time, oldest first: each leaves the manager's
-// list and its class views without a walk over the rest.
+// list and its class views without a walk over the rest. The sizes lie past
+// the caches, as for the shut-down above.
 void DestroyInCreationOrder(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -370,6 +371,6 @@ void DestroyInCreationOrder(benchmark::State& state)
         }
     });
 }
-BENCHMARK(DestroyInCreationOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyInCreationOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
