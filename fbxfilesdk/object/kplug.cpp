@@ -165,7 +165,7 @@ private:
 
 int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
 {
-    const KConnection* lEntries = mEntries + mFirst + pStart;
+    const auto lPlugAt = [this, pStart](int pIndex) { return mEntries[Place(pStart + pIndex)].mPlug; };
     if (mCounts && pPlug)
     {
         const int lHeld = mCounts->Get(pPlug, pSources);
@@ -175,16 +175,29 @@ int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool p
         }
         if (lHeld == 1)
         {
-            // Held once: the first match from either end is the last one.
+            // Held once: the first match is the last one. Search from both
+            // ends and both ways from the last removal, which finds entries
+            // leaving one after another along the list at once.
+            const int lCursor = std::min(std::max(mCursor - pStart, 0), pCount);
             for (int lLow = 0, lHigh = pCount - 1; lLow <= lHigh; ++lLow, --lHigh)
             {
-                if (lEntries[lHigh].mPlug == pPlug)
+                if (lPlugAt(lHigh) == pPlug)
                 {
                     return lHigh;
                 }
-                if (lEntries[lLow].mPlug == pPlug)
+                if (lPlugAt(lLow) == pPlug)
                 {
                     return lLow;
+                }
+                // As many steps from the cursor each way, short of the ends'
+                // searches.
+                if (lCursor > 0 && lLow < lHigh - lCursor && lPlugAt(lCursor + lLow) == pPlug)
+                {
+                    return lCursor + lLow;
+                }
+                if (lCursor < pCount && lCursor - 1 - lLow > lLow && lPlugAt(lCursor - 1 - lLow) == pPlug)
+                {
+                    return lCursor - 1 - lLow;
                 }
             }
             return -1;
@@ -192,7 +205,7 @@ int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool p
     }
     for (int i = pCount - 1; i >= 0; --i)
     {
-        if (lEntries[i].mPlug == pPlug)
+        if (lPlugAt(i) == pPlug)
         {
             return i;
         }
@@ -211,6 +224,10 @@ bool KConnectionList::Holds(int pStart, int pCount, const KPlug* pPlug, bool pSo
 
 bool KConnectionList::Reserve()
 {
+    if (mGapLength > 0)
+    {
+        return true;
+    }
     const int lCount = mSrcCount + mDstCount;
     if (mFirst + lCount < mCapacity)
     {
@@ -238,6 +255,40 @@ bool KConnectionList::Reserve()
     return true;
 }
 
+// Moves the entries between the gap and pTo across it, so that the gap then
+// stands before the entry at pTo.
+void KConnectionList::MoveGap(int pTo)
+{
+    if (pTo < mGap)
+    {
+        std::memmove(mEntries + mFirst + pTo + mGapLength, mEntries + mFirst + pTo,
+                     sizeof(KConnection) * size_t(mGap - pTo));
+    }
+    else if (pTo > mGap)
+    {
+        std::memmove(mEntries + mFirst + mGap, mEntries + mFirst + mGap + mGapLength,
+                     sizeof(KConnection) * size_t(pTo - mGap));
+    }
+    mGap = pTo;
+}
+
+// A gap that reaches either end of a list of pCount entries becomes the room
+// outside them.
+void KConnectionList::CloseGapAtEnds(int pCount)
+{
+    if (mGapLength > 0 && mGap == 0)
+    {
+        mFirst += mGapLength;
+        mGapLength = 0;
+    }
+    else if (mGapLength > 0 && mGap >= pCount)
+    {
+        mGapLength = 0;
+    }
+}
+
+// Each change moves the fewest entries among its ways: across the gap, or
+// from its place to the nearer end that has room.
 bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources)
 {
     if (!Reserve())
@@ -245,17 +296,44 @@ bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pS
         return false;
     }
     const int lCount = mSrcCount + mDstCount;
-    if (mFirst > 0 && pAt < lCount / 2)
+    int lPlace;
+    if (mGapLength == 0)
+    {
+        if (mFirst > 0 && pAt < lCount / 2)
+        {
+            std::memmove(mEntries + mFirst - 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+            --mFirst;
+        }
+        else
+        {
+            std::memmove(mEntries + mFirst + pAt + 1, mEntries + mFirst + pAt,
+                         sizeof(KConnection) * size_t(lCount - pAt));
+        }
+        lPlace = mFirst + pAt;
+    }
+    else if (pAt <= mGap && mFirst > 0 && pAt < mGap - pAt)
     {
         std::memmove(mEntries + mFirst - 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
         --mFirst;
+        ++mGap;
+        lPlace = mFirst + pAt;
+    }
+    else if (pAt > mGap && mFirst + lCount + mGapLength < mCapacity && lCount - pAt < pAt - mGap)
+    {
+        lPlace = Place(pAt);
+        std::memmove(mEntries + lPlace + 1, mEntries + lPlace, sizeof(KConnection) * size_t(lCount - pAt));
     }
     else
     {
-        std::memmove(mEntries + mFirst + pAt + 1, mEntries + mFirst + pAt, sizeof(KConnection) * size_t(lCount - pAt));
+        // Into the gap's first slot.
+        MoveGap(pAt);
+        lPlace = mFirst + pAt;
+        ++mGap;
+        --mGapLength;
     }
-    mEntries[mFirst + pAt].mPlug = pPlug;
-    mEntries[mFirst + pAt].mFlags = pFlags;
+    mEntries[lPlace].mPlug = pPlug;
+    mEntries[lPlace].mFlags = pFlags;
+    CloseGapAtEnds(lCount + 1);
     if (mCounts && !mCounts->Add(pPlug, pSources))
     {
         delete mCounts;
@@ -268,19 +346,38 @@ void KConnectionList::RemoveEntry(int pAt, bool pSources)
 {
     if (mCounts)
     {
-        mCounts->Remove(mEntries[mFirst + pAt].mPlug, pSources);
+        mCounts->Remove(mEntries[Place(pAt)].mPlug, pSources);
     }
     const int lCount = mSrcCount + mDstCount;
-    if (pAt < lCount / 2)
+    if (mGapLength == 0)
+    {
+        mGap = pAt;
+        mGapLength = 1;
+    }
+    else if (pAt < mGap && mGap - pAt - 1 <= pAt)
+    {
+        MoveGap(pAt + 1);
+        mGap = pAt;
+        ++mGapLength;
+    }
+    else if (pAt < mGap)
     {
         std::memmove(mEntries + mFirst + 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
         ++mFirst;
+        --mGap;
+    }
+    else if (pAt - mGap <= lCount - pAt - 1)
+    {
+        MoveGap(pAt);
+        ++mGapLength;
     }
     else
     {
-        std::memmove(mEntries + mFirst + pAt, mEntries + mFirst + pAt + 1,
-                     sizeof(KConnection) * size_t(lCount - pAt - 1));
+        const int lPlace = Place(pAt);
+        std::memmove(mEntries + lPlace, mEntries + lPlace + 1, sizeof(KConnection) * size_t(lCount - pAt - 1));
     }
+    mCursor = pAt;
+    CloseGapAtEnds(lCount - 1);
 }
 
 bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags)
@@ -337,7 +434,7 @@ void KConnectionList::CountWhenLong()
     mCounts = Counts::Create();
     for (int i = 0; mCounts && i < mSrcCount + mDstCount; ++i)
     {
-        if (!mCounts->Add(mEntries[mFirst + i].mPlug, i < mSrcCount))
+        if (!mCounts->Add(mEntries[Place(i)].mPlug, i < mSrcCount))
         {
             delete mCounts;
             mCounts = nullptr;
@@ -355,6 +452,9 @@ void KConnectionList::Free()
     mFirst = 0;
     mSrcCount = 0;
     mDstCount = 0;
+    mGap = 0;
+    mGapLength = 0;
+    mCursor = 0;
 }
 
 struct KPlug::ViewSlot

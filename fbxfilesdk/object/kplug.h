@@ -104,9 +104,12 @@ struct KConnection
 // Sources first, destinations after them, in one array. The entries may start
 // past the beginning of the allocation, so that removing near the front moves
 // the front part rather than the tail; the array grows by half its size. A
-// long list also counts how often each plug stands on each side, so that a
-// plug held once is found from both ends at once and one held not at all is
-// known at once.
+// removal inside the list leaves a gap there, which later removals beside it
+// widen and which moves only as far as the next change away from it, so that
+// entries leaving one after another along the list shift nothing. A long list
+// also counts how often each plug stands on each side, so that a plug held
+// once is found from both ends and from the last removal at once, and one
+// held not at all is known at once.
 class KConnectionList
 {
 public:
@@ -117,8 +120,8 @@ public:
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return mDstCount; }
-    const KConnection& Src(int pIndex) const { return mEntries[mFirst + pIndex]; }
-    const KConnection& Dst(int pIndex) const { return mEntries[mFirst + mSrcCount + pIndex]; }
+    const KConnection& Src(int pIndex) const { return mEntries[Place(pIndex)]; }
+    const KConnection& Dst(int pIndex) const { return mEntries[Place(mSrcCount + pIndex)]; }
     // The index of the last entry of the plug on that side, or -1.
     int FindSrc(const KPlug* pPlug) const { return FindLast(0, mSrcCount, pPlug, true); }
     int FindDst(const KPlug* pPlug) const { return FindLast(mSrcCount, mDstCount, pPlug, false); }
@@ -138,6 +141,10 @@ public:
 private:
     class Counts;
 
+    // Where the entry at pIndex of the whole list is stored.
+    int Place(int pIndex) const { return mFirst + pIndex + (pIndex >= mGap ? mGapLength : 0); }
+    void MoveGap(int pTo);
+    void CloseGapAtEnds(int pCount);
     int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     bool Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
@@ -149,6 +156,12 @@ private:
     int mFirst = 0;
     int mSrcCount = 0;
     int mDstCount = 0;
+    // The gap stands before the entry at mGap; it never lies at either end,
+    // where the room outside the entries takes it in.
+    int mGap = 0;
+    int mGapLength = 0;
+    // Where the last removal was: the next one is often beside it.
+    int mCursor = 0;
     Counts* mCounts = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -564,6 +565,88 @@ TEST(KPlugTest, LongListsFindTheLastEntryOfEachPlugThroughChanges)
             }
         }
         lCheck(lStep);
+    }
+}
+
+// Entries leaving a long list one after another along it, in walks of
+// several shapes, with entries added among them now and then on both sides:
+// both sides keep their order, and every plug is found where it stands,
+// whether the removals are on the sources, ahead of the destinations, or on
+// the destinations.
+TEST(KPlugTest, WalksOfRemovalsAlongLongListsKeepOrderAndSearches)
+{
+    struct Walk
+    {
+        const char* mName;
+        // The index of the k-th removal from a side of pCount entries.
+        int (*mAt)(int pK, int pCount);
+    };
+    const Walk lWalks[] = {
+        {"forward, every other", [](int pK, int) { return pK; }},
+        {"backward", [](int pK, int) { return 45 - pK; }},
+        {"out from the middle both ways", [](int pK, int pCount) { return pCount / 2 + (pK % 2 ? pK : -pK) / 3; }},
+        {"leaps", [](int pK, int pCount) { return pK * 37 % pCount; }},
+        {"forward, then from the front", [](int pK, int) { return pK < 20 ? 30 + pK : 0; }},
+    };
+    constexpr int kStart = 60;
+    for (const Walk& lWalk : lWalks)
+    {
+        for (const bool lSources : {true, false})
+        {
+            SCOPED_TRACE(std::string(lWalk.mName) + (lSources ? ", sources" : ", destinations"));
+            TestPlug lHub;
+            std::vector<std::unique_ptr<TestPlug>> lPool;
+            std::vector<KPlug*> lSrcModel;
+            std::vector<KPlug*> lDstModel;
+            const auto lNew = [&lPool]() {
+                lPool.push_back(std::make_unique<TestPlug>());
+                return lPool.back().get();
+            };
+            // Adds a new plug at pAt of one side (the end when pAt is the count).
+            const auto lAdd = [&](bool pSide, int pAt) {
+                std::vector<KPlug*>& lModel = pSide ? lSrcModel : lDstModel;
+                KPlug* lPlug = lNew();
+                ASSERT_TRUE(pSide ? lHub.ConnectSrcAt(pAt, lPlug) : lHub.ConnectDstAt(pAt, lPlug));
+                lModel.insert(lModel.begin() + pAt, lPlug);
+            };
+            for (int i = 0; i < kStart; ++i)
+            {
+                lAdd(true, i);
+                lAdd(false, i);
+            }
+            std::vector<KPlug*>& lWalked = lSources ? lSrcModel : lDstModel;
+            std::vector<KPlug*>& lOther = lSources ? lDstModel : lSrcModel;
+            int lLastAt = 0;
+            for (int lK = 0; lK < 40; ++lK)
+            {
+                const int lCount = int(lWalked.size());
+                const int lAt = std::min(std::max(lWalk.mAt(lK, lCount), 0), lCount - 1);
+                ASSERT_TRUE(lSources ? lHub.DisconnectSrcAt(lAt) : lHub.DisconnectDstAt(lAt)) << lK;
+                lWalked.erase(lWalked.begin() + lAt);
+                lLastAt = lAt;
+                switch (lK % 6)
+                {
+                case 1: lAdd(lSources, lLastAt); break;
+                case 2: lAdd(!lSources, int(lOther.size()) / 2); break;
+                case 3: lAdd(lSources, int(lWalked.size())); break;
+                case 5: lAdd(lSources, lK % 4 == 1 ? 0 : std::min(lLastAt + 3, int(lWalked.size()))); break;
+                default: break;
+                }
+                ASSERT_EQ(Sources(lHub), lSrcModel) << lK;
+                ASSERT_EQ(Destinations(lHub), lDstModel) << lK;
+                for (const std::unique_ptr<TestPlug>& lPlug : lPool)
+                {
+                    const auto lSrcAt = std::find(lSrcModel.begin(), lSrcModel.end(), lPlug.get());
+                    const auto lDstAt = std::find(lDstModel.begin(), lDstModel.end(), lPlug.get());
+                    ASSERT_EQ(lHub.FindSrc(lPlug.get()),
+                              lSrcAt == lSrcModel.end() ? -1 : int(lSrcAt - lSrcModel.begin()))
+                        << lK;
+                    ASSERT_EQ(lHub.FindDst(lPlug.get()),
+                              lDstAt == lDstModel.end() ? -1 : int(lDstAt - lDstModel.begin()))
+                        << lK;
+                }
+            }
+        }
     }
 }
 
