@@ -163,9 +163,39 @@ private:
     size_t mUsed = 0;
 };
 
+namespace {
+// The index of the one entry of pCount that holds pPlug, or -1: searched from
+// both ends and both ways from pCursor at once.
+template <class PlugAt>
+int FindOnly(int pCount, const KPlug* pPlug, int pCursor, PlugAt pPlugAt)
+{
+    const int lCursor = std::min(std::max(pCursor, 0), pCount);
+    for (int lLow = 0, lHigh = pCount - 1; lLow <= lHigh; ++lLow, --lHigh)
+    {
+        if (pPlugAt(lHigh) == pPlug)
+        {
+            return lHigh;
+        }
+        if (pPlugAt(lLow) == pPlug)
+        {
+            return lLow;
+        }
+        // As many steps from the cursor each way, short of the ends' searches.
+        if (lCursor > 0 && lLow < lHigh - lCursor && pPlugAt(lCursor + lLow) == pPlug)
+        {
+            return lCursor + lLow;
+        }
+        if (lCursor < pCount && lCursor - 1 - lLow > lLow && pPlugAt(lCursor - 1 - lLow) == pPlug)
+        {
+            return lCursor - 1 - lLow;
+        }
+    }
+    return -1;
+}
+} // namespace
+
 int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
 {
-    const auto lPlugAt = [this, pStart](int pIndex) { return mEntries[Place(pStart + pIndex)].mPlug; };
     if (mCounts && pPlug)
     {
         const int lHeld = mCounts->Get(pPlug, pSources);
@@ -175,42 +205,51 @@ int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool p
         }
         if (lHeld == 1)
         {
-            // Held once: the first match is the last one. Search from both
-            // ends and both ways from the last removal, which finds entries
-            // leaving one after another along the list at once.
-            const int lCursor = std::min(std::max(mCursor - pStart, 0), pCount);
-            for (int lLow = 0, lHigh = pCount - 1; lLow <= lHigh; ++lLow, --lHigh)
+            // Held once: the first match is the last one. Entries most often
+            // leave from either end; those that leave one after another along
+            // the list are found at once beside the last removal.
+            if (pCount > 0 && mEntries[Place(pStart + pCount - 1)].mPlug == pPlug)
             {
-                if (lPlugAt(lHigh) == pPlug)
-                {
-                    return lHigh;
-                }
-                if (lPlugAt(lLow) == pPlug)
-                {
-                    return lLow;
-                }
-                // As many steps from the cursor each way, short of the ends'
-                // searches.
-                if (lCursor > 0 && lLow < lHigh - lCursor && lPlugAt(lCursor + lLow) == pPlug)
-                {
-                    return lCursor + lLow;
-                }
-                if (lCursor < pCount && lCursor - 1 - lLow > lLow && lPlugAt(lCursor - 1 - lLow) == pPlug)
-                {
-                    return lCursor - 1 - lLow;
-                }
+                return pCount - 1;
             }
-            return -1;
+            if (pCount > 0 && mEntries[Place(pStart)].mPlug == pPlug)
+            {
+                return 0;
+            }
+            return FindHeldOnce(pStart, pCount, pPlug);
         }
+    }
+    if (mGapLength == 0)
+    {
+        const KConnection* lEntries = mEntries + mFirst + pStart;
+        for (int i = pCount - 1; i >= 0; --i)
+        {
+            if (lEntries[i].mPlug == pPlug)
+            {
+                return i;
+            }
+        }
+        return -1;
     }
     for (int i = pCount - 1; i >= 0; --i)
     {
-        if (lPlugAt(i) == pPlug)
+        if (mEntries[Place(pStart + i)].mPlug == pPlug)
         {
             return i;
         }
     }
     return -1;
+}
+
+int KConnectionList::FindHeldOnce(int pStart, int pCount, const KPlug* pPlug) const
+{
+    if (mGapLength == 0)
+    {
+        const KConnection* lEntries = mEntries + mFirst + pStart;
+        return FindOnly(pCount, pPlug, mCursor - pStart, [lEntries](int i) { return lEntries[i].mPlug; });
+    }
+    return FindOnly(pCount, pPlug, mCursor - pStart,
+                    [this, pStart](int i) { return mEntries[Place(pStart + i)].mPlug; });
 }
 
 bool KConnectionList::Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const

@@ -146,6 +146,7 @@ private:
     void MoveGap(int pTo);
     void CloseGapAtEnds(int pCount);
     int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
+    int FindHeldOnce(int pStart, int pCount, const KPlug* pPlug) const;
     bool Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
     void RemoveEntry(int pAt, bool pSources);
