@@ -294,19 +294,26 @@ bool KConnectionList::Reserve()
     return true;
 }
 
+// Moves pCount entries from pFrom to pTo, places in the array.
+void KConnectionList::Move(int pTo, int pFrom, int pCount)
+{
+    if (pCount > 0 && pTo != pFrom)
+    {
+        std::memmove(mEntries + pTo, mEntries + pFrom, sizeof(KConnection) * size_t(pCount));
+    }
+}
+
 // Moves the entries between the gap and pTo across it, so that the gap then
 // stands before the entry at pTo.
 void KConnectionList::MoveGap(int pTo)
 {
     if (pTo < mGap)
     {
-        std::memmove(mEntries + mFirst + pTo + mGapLength, mEntries + mFirst + pTo,
-                     sizeof(KConnection) * size_t(mGap - pTo));
+        Move(mFirst + pTo + mGapLength, mFirst + pTo, mGap - pTo);
     }
     else if (pTo > mGap)
     {
-        std::memmove(mEntries + mFirst + mGap, mEntries + mFirst + mGap + mGapLength,
-                     sizeof(KConnection) * size_t(pTo - mGap));
+        Move(mFirst + mGap, mFirst + mGap + mGapLength, pTo - mGap);
     }
     mGap = pTo;
 }
@@ -340,19 +347,18 @@ bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pS
     {
         if (mFirst > 0 && pAt < lCount / 2)
         {
-            std::memmove(mEntries + mFirst - 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+            Move(mFirst - 1, mFirst, pAt);
             --mFirst;
         }
         else
         {
-            std::memmove(mEntries + mFirst + pAt + 1, mEntries + mFirst + pAt,
-                         sizeof(KConnection) * size_t(lCount - pAt));
+            Move(mFirst + pAt + 1, mFirst + pAt, lCount - pAt);
         }
         lPlace = mFirst + pAt;
     }
     else if (pAt <= mGap && mFirst > 0 && pAt < mGap - pAt)
     {
-        std::memmove(mEntries + mFirst - 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+        Move(mFirst - 1, mFirst, pAt);
         --mFirst;
         ++mGap;
         lPlace = mFirst + pAt;
@@ -360,7 +366,7 @@ bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pS
     else if (pAt > mGap && mFirst + lCount + mGapLength < mCapacity && lCount - pAt < pAt - mGap)
     {
         lPlace = Place(pAt);
-        std::memmove(mEntries + lPlace + 1, mEntries + lPlace, sizeof(KConnection) * size_t(lCount - pAt));
+        Move(lPlace + 1, lPlace, lCount - pAt);
     }
     else
     {
@@ -401,7 +407,7 @@ void KConnectionList::RemoveEntry(int pAt, bool pSources)
     }
     else if (pAt < mGap)
     {
-        std::memmove(mEntries + mFirst + 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+        Move(mFirst + 1, mFirst, pAt);
         ++mFirst;
         --mGap;
     }
@@ -413,7 +419,7 @@ void KConnectionList::RemoveEntry(int pAt, bool pSources)
     else
     {
         const int lPlace = Place(pAt);
-        std::memmove(mEntries + lPlace, mEntries + lPlace + 1, sizeof(KConnection) * size_t(lCount - pAt - 1));
+        Move(lPlace, lPlace + 1, lCount - pAt - 1);
     }
     mCursor = pAt;
     CloseGapAtEnds(lCount - 1);

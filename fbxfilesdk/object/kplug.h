@@ -143,6 +143,7 @@ private:
 
     // Where the entry at pIndex of the whole list is stored.
     int Place(int pIndex) const { return mFirst + pIndex + (pIndex >= mGap ? mGapLength : 0); }
+    void Move(int pTo, int pFrom, int pCount);
     void MoveGap(int pTo);
     void CloseGapAtEnds(int pCount);
     int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
