@@ -101,12 +101,13 @@ struct KConnection
     uint8_t mFlags;
 };
 
-// Sources first, destinations after them, in one array. The entries may start
-// past the beginning of the allocation, so that removing near the front moves
-// the front part rather than the tail; the array grows by half its size. A
-// long list also counts how often each plug stands on each side, so that a
-// plug held once is found from both ends at once and one held not at all is
-// known at once.
+// Sources first, destinations after them, in one block: the plugs, then their
+// flags, each in an array of the block's capacity, so that an entry takes 9
+// bytes rather than a padded 16. The entries may start past the beginning of
+// the arrays, so that removing near the front moves the front part rather
+// than the tail; the arrays grow by half their size. A long list also counts
+// how often each plug stands on each side, so that a plug held once is found
+// from both ends at once and one held not at all is known at once.
 class KConnectionList
 {
 public:
@@ -117,8 +118,10 @@ public:
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return mDstCount; }
-    const KConnection& Src(int pIndex) const { return mEntries[mFirst + pIndex]; }
-    const KConnection& Dst(int pIndex) const { return mEntries[mFirst + mSrcCount + pIndex]; }
+    KConnection Src(int pIndex) const { return At(mFirst + pIndex); }
+    KConnection Dst(int pIndex) const { return At(mFirst + mSrcCount + pIndex); }
+    KPlug* SrcPlug(int pIndex) const { return mPlugs[mFirst + pIndex]; }
+    KPlug* DstPlug(int pIndex) const { return mPlugs[mFirst + mSrcCount + pIndex]; }
     // The index of the last entry of the plug on that side, or -1.
     int FindSrc(const KPlug* pPlug) const { return FindLast(0, mSrcCount, pPlug, true); }
     int FindDst(const KPlug* pPlug) const { return FindLast(mSrcCount, mDstCount, pPlug, false); }
@@ -138,13 +141,17 @@ public:
 private:
     class Counts;
 
+    KConnection At(int pAt) const { return {mPlugs[pAt], Flags()[pAt]}; }
+    uint8_t* Flags() const { return reinterpret_cast<uint8_t*>(mPlugs + mCapacity); }
+    // Moves pCount entries from pFrom to pTo, plugs and flags alike.
+    void Move(int pTo, int pFrom, int pCount);
     int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     bool Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
     void RemoveEntry(int pAt, bool pSources);
     void CountWhenLong();
 
-    KConnection* mEntries = nullptr;
+    KPlug** mPlugs = nullptr;
     int mCapacity = 0;
     int mFirst = 0;
     int mSrcCount = 0;
@@ -259,8 +266,8 @@ public:
     bool IsConnectedDst(const KPlug* pPlug) const { return mConnections.HasDst(pPlug); }
     int GetSrcCount() const { return mConnections.GetSrcCount(); }
     int GetDstCount() const { return mConnections.GetDstCount(); }
-    KPlug* GetSrc(int pIndex) const { return mConnections.Src(pIndex).mPlug; }
-    KPlug* GetDst(int pIndex) const { return mConnections.Dst(pIndex).mPlug; }
+    KPlug* GetSrc(int pIndex) const { return mConnections.SrcPlug(pIndex); }
+    KPlug* GetDst(int pIndex) const { return mConnections.DstPlug(pIndex); }
     uint8_t GetSrcFlags(int pIndex) const { return mConnections.Src(pIndex).mFlags; }
     uint8_t GetDstFlags(int pIndex) const { return mConnections.Dst(pIndex).mFlags; }
 
@@ -338,6 +345,12 @@ private:
     using ViewList = std::pmr::vector<KPlug*>;
     using ViewSlotList = std::pmr::vector<ViewSlot>;
     static bool ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags);
+    static bool ReserveEnds(KPlug* pSource, KPlug* pDestination, bool pOneSided);
+    // False when memory runs out.
+    bool RecordOneSidedDestination(KPlug* pDestination);
+    template <class InsertIntoViews>
+    static void LinkEnds(KPlug* pSource, KPlug* pDestination, int pDstPosition, int pSrcPosition, uint8_t pFlags,
+                         const InsertIntoViews& pInsertIntoViews);
     static bool Disconnect(KPlug* pSource, KPlug* pDestination);
     bool Ask(bool pAsSource, KPlug* pOther);
     // Sends a connection event raised at this end of a change: its effects

@@ -567,6 +567,53 @@ TEST(KPlugTest, LongListsFindTheLastEntryOfEachPlugThroughChanges)
     }
 }
 
+// Entries put at the front, in the middle and at the end of both sides, with
+// removals that open a gap at the front: every entry keeps its own flags at
+// both ends as the list grows, closes up and moves into a larger block.
+TEST(KPlugTest, EachEntryKeepsItsFlagsAsTheListGrowsAndMoves)
+{
+    TestPlug lHub;
+    std::vector<std::unique_ptr<TestPlug>> lPlugs;
+    std::vector<std::pair<KPlug*, uint8_t>> lSources;
+    std::vector<std::pair<KPlug*, uint8_t>> lDestinations;
+    const auto lCheck = [&](int pStep) {
+        ASSERT_EQ(lHub.GetSrcCount(), int(lSources.size())) << pStep;
+        ASSERT_EQ(lHub.GetDstCount(), int(lDestinations.size())) << pStep;
+        for (size_t i = 0; i < lSources.size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetSrc(int(i)), lSources[i].first) << pStep;
+            ASSERT_EQ(lHub.GetSrcFlags(int(i)), lSources[i].second) << pStep;
+            ASSERT_EQ(lSources[i].first->GetDstFlags(lSources[i].first->FindDst(&lHub)), lSources[i].second) << pStep;
+        }
+        for (size_t i = 0; i < lDestinations.size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetDst(int(i)), lDestinations[i].first) << pStep;
+            ASSERT_EQ(lHub.GetDstFlags(int(i)), lDestinations[i].second) << pStep;
+            ASSERT_EQ(lDestinations[i].first->GetSrcFlags(lDestinations[i].first->FindSrc(&lHub)),
+                      lDestinations[i].second)
+                << pStep;
+        }
+    };
+    for (int lStep = 0; lStep < 120; ++lStep)
+    {
+        // Any flags but the one-sided bit, which changes how a connection is kept.
+        const uint8_t lFlags = uint8_t((lStep * 37 + 1) & ~kKPlugConnectionOneSided);
+        const bool lSource = lStep % 2 == 0;
+        std::vector<std::pair<KPlug*, uint8_t>>& lSide = lSource ? lSources : lDestinations;
+        const int lAt = lStep % 3 == 0 ? 0 : lStep % 3 == 1 ? int(lSide.size() / 2) : -1;
+        lPlugs.push_back(std::make_unique<TestPlug>());
+        KPlug* lPlug = lPlugs.back().get();
+        ASSERT_TRUE(lSource ? lHub.ConnectSrcAt(lAt, lPlug, lFlags) : lHub.ConnectDstAt(lAt, lPlug, lFlags));
+        lSide.insert(lAt < 0 || lAt >= int(lSide.size()) ? lSide.end() : lSide.begin() + lAt, {lPlug, lFlags});
+        if (lStep % 5 == 4 && lSources.size() > 1)
+        {
+            ASSERT_TRUE(lHub.DisconnectSrcAt(1));
+            lSources.erase(lSources.begin() + 1);
+        }
+        lCheck(lStep);
+    }
+}
+
 // Two long-listed hubs and a pool of plugs under random connects at an
 // index, from either end, disconnects by plug and by index, replacements,
 // settings in place and deletions: every search on every list answers the
