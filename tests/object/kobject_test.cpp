@@ -550,3 +550,55 @@ TEST(KObjectTest, ReferenceThatDisconnectsItselfGoesWhenItsWalkEnds)
     Release(lRig);
     Release(lLight);
 }
+
+namespace {
+// Logs what its own connection hooks and its destination's notices tell it.
+class HookedObject : public KObject
+{
+public:
+    bool ConnectNotify(int pKind, KObject* pOther, int pWord) override
+    {
+        mLog.push_back(pKind);
+        return KObject::ConnectNotify(pKind, pOther, pWord);
+    }
+    bool DstConnectNotify(int pKind, KObject* pOther, int pIndex) override
+    {
+        mLog.push_back(100 + pKind);
+        return KObject::DstConnectNotify(pKind, pOther, pIndex);
+    }
+    bool OnSourceNotify(int pKind, KObject*, KObject*, const void*) override
+    {
+        mLog.push_back(1000 + pKind);
+        return true;
+    }
+    std::vector<int> mLog;
+};
+} // namespace
+
+// An object nobody listens to reads its connection events without the full
+// event path when its class keeps every hook of KObject: a class derived from
+// it, with KObject's class record still, must not be taken for it, and a
+// plain object must still tell a destination that watches its sources.
+TEST(KObjectTest, UnheardConnectionsStillReachOverriddenHooksAndWatchingDestinations)
+{
+    PlugSystemScope lSystem;
+    objtest::Objects lObjects;
+    KObject* lSource = lObjects.Make("Src");
+    KObject* lOther = lObjects.Make("Other");
+    HookedObject* lHooked = lObjects.Add(new HookedObject);
+    ASSERT_TRUE(lHooked->ConnectSrc(lSource));
+    ASSERT_TRUE(lHooked->ConnectDst(lOther));
+    ASSERT_TRUE(lHooked->DisconnectSrc(lSource));
+    EXPECT_EQ(lHooked->mLog, (std::vector<int>{1, 4, 101, 104, 2, 5}));
+
+    KObject* lPlain = lObjects.Make("Plain");
+    HookedObject* lWatcher = lObjects.Add(new HookedObject);
+    ASSERT_TRUE(lPlain->ConnectDst(lWatcher));
+    lWatcher->mLog.clear();
+    ASSERT_TRUE(lPlain->ConnectSrc(lSource));
+    ASSERT_TRUE(lPlain->DisconnectSrc(lSource));
+    EXPECT_EQ(lWatcher->mLog,
+              (std::vector<int>{1000 + eKObjectNotifySourceConnecting, 1000 + eKObjectNotifySourceConnected,
+                                1000 + eKObjectNotifySourceChanged, 1000 + eKObjectNotifySourceDisconnecting,
+                                1000 + eKObjectNotifySourceDisconnected, 1000 + eKObjectNotifySourceChanged}));
+}
