@@ -244,7 +244,10 @@ bool KConnectionList::Reserve()
         // The flags follow the plugs: they move up to the end of the larger
         // plug array.
         KPlug** lPlugs = static_cast<KPlug**>(lBlock);
-        std::memmove(lPlugs + lWanted, lPlugs + mCapacity, size_t(mCapacity));
+        if (mCapacity > 0)
+        {
+            std::memmove(lPlugs + lWanted, lPlugs + mCapacity, size_t(mCapacity));
+        }
         mPlugs = lPlugs;
         mCapacity = int(lWanted);
     }
