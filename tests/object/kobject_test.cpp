@@ -602,3 +602,44 @@ TEST(KObjectTest, UnheardConnectionsStillReachOverriddenHooksAndWatchingDestinat
                                 1000 + eKObjectNotifySourceChanged, 1000 + eKObjectNotifySourceDisconnecting,
                                 1000 + eKObjectNotifySourceDisconnected, 1000 + eKObjectNotifySourceChanged}));
 }
+
+namespace {
+// Puts a recording callback on its source's event list when that source
+// starts connecting a source of its own.
+class ListenerAdder : public KObject
+{
+public:
+    bool OnSourceNotify(int pKind, KObject* pSender, KObject*, const void*) override
+    {
+        if (pKind == eKObjectNotifySourceConnecting && !pSender->GetEventCallbackList(false))
+        {
+            pSender->GetEventCallbackList(true)->Add(
+                &mKinds,
+                [](void* pData, void*, KEventRecord* pEvent) {
+                    static_cast<std::vector<int>*>(pData)->push_back(
+                        static_cast<const KObjectConnectionEvent*>(pEvent)->mKind);
+                },
+                0);
+        }
+        return true;
+    }
+    std::vector<int> mKinds;
+};
+} // namespace
+
+// A plain object takes its unheard events without the records; a callback
+// that a destination puts on it in the middle of a connection hears the rest
+// of that connection and everything after it.
+TEST(KObjectTest, CallbackAddedDuringAConnectionHearsTheRestOfIt)
+{
+    PlugSystemScope lSystem;
+    objtest::Objects lObjects;
+    KObject* lPlain = lObjects.Make("Plain");
+    KObject* lSource = lObjects.Make("Src");
+    ListenerAdder* lAdder = lObjects.Add(new ListenerAdder);
+    ASSERT_TRUE(lPlain->ConnectDst(lAdder));
+    ASSERT_TRUE(lPlain->ConnectSrc(lSource));
+    EXPECT_EQ(lAdder->mKinds, (std::vector<int>{4}));
+    ASSERT_TRUE(lPlain->DisconnectSrc(lSource));
+    EXPECT_EQ(lAdder->mKinds, (std::vector<int>{4, 2, 5}));
+}

@@ -377,6 +377,39 @@ TEST(KPlugTest, ViewsCreatedLateMirrorAndPlaceEntriesInTheParentsOrder)
     EXPECT_EQ(D.GetSrc(D.GetSrcCount() - 1), &S4);
 }
 
+// A destination without views takes a connection without looking for views
+// at all; a view made by a listener in the middle of that connection, before
+// or after the entry is in, still mirrors it exactly once.
+TEST(KPlugTest, AViewMadeDuringAConnectionMirrorsIt)
+{
+    for (const int lKind : {eKPlugBeforeSrcConnect, eKPlugAfterSrcConnect})
+    {
+        struct Maker
+        {
+            int mKind;
+            KPlug* mView = nullptr;
+        } lMaker = {lKind};
+        TestPlug D;
+        TestPlug S1;
+        TestPlug S2;
+        D.AddListener(&lMaker, nullptr, nullptr,
+                      [](void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, int, KPlug*, uint8_t, KPlug*) {
+                          Maker* lMaker = static_cast<Maker*>(pReceiver);
+                          if (pKind == lMaker->mKind && !lMaker->mView)
+                          {
+                              lMaker->mView = pSender->GetFilteredView(DataPlugFilter());
+                          }
+                      });
+        ASSERT_TRUE(D.ConnectSrc(&S1));
+        ASSERT_NE(lMaker.mView, nullptr) << lKind;
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S1})) << lKind;
+        ASSERT_TRUE(D.ConnectSrc(&S2));
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S1, &S2})) << lKind;
+        ASSERT_TRUE(D.DisconnectSrc(&S1));
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S2})) << lKind;
+    }
+}
+
 // A view made while one of its mirrored entries is refused memory would miss
 // that connection for as long as it is kept (a manager that then cannot see
 // its scene destroys the scene's nodes first): it is not kept, and the next
