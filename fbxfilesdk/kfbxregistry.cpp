@@ -12,16 +12,13 @@
 // tests.
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 
-#include <array>
 #include <new>
-#include <type_traits>
 #include <typeinfo>
 
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
-#include "fbxfilesdk/object/kobjectlist.h"
 
 #ifndef KFBXREGISTRY_PARTIAL
 #define KFBXREGISTRY_ANIMATION 1
@@ -443,87 +440,6 @@ bool IsOwnSceneClass(const KFbxScene* pScene)
 }
 #endif
 
-// Whether T reads connection events only as KObject does: an inherited
-// member's address names KObject as its class, an overriding one T.
-template <class T>
-constexpr bool KeepsBaseHooks()
-{
-    return std::is_same_v<decltype(&T::TakeUnheardConnectionEvent), decltype(&KObject::TakeUnheardConnectionEvent)> &&
-           std::is_same_v<decltype(&T::NotifyConnectionEvent), decltype(&KObject::NotifyConnectionEvent)> &&
-           std::is_same_v<decltype(&T::RecordConnection), decltype(&KObject::RecordConnection)> &&
-           std::is_same_v<decltype(&T::ConnectNotify), decltype(&KObject::ConnectNotify)> &&
-           std::is_same_v<decltype(&T::DstConnectNotify), decltype(&KObject::DstConnectNotify)> &&
-           std::is_same_v<decltype(&T::NotifyContainer), decltype(&KObject::NotifyContainer)> &&
-           std::is_same_v<decltype(&T::GetNameHierarchyClassId), decltype(&KObject::GetNameHierarchyClassId)>;
-}
-
-// The classes whose objects most connections join; one that overrides a hook
-// is listed without its type and always takes the full path.
-struct HookClass
-{
-    const KPlugClassInfo* mRecord;
-    const std::type_info* mType;
-};
-#define KFBX_HOOK_CLASS(pClass)                                                                                        \
-    {                                                                                                                  \
-        &gPlugClassInfo_##pClass, KeepsBaseHooks<pClass>() ? &typeid(pClass) : nullptr                                 \
-    }
-const HookClass kHookClasses[] = {
-    KFBX_HOOK_CLASS(KObject),
-    KFBX_HOOK_CLASS(KFbxObject_internal),
-    KFBX_HOOK_CLASS(KGenericObjectList),
-    KFBX_HOOK_CLASS(KObjectList),
-#if KFBXREGISTRY_ANIMATION
-    KFBX_HOOK_CLASS(KFbxTakeNodeContainer_internal),
-#endif
-#if KFBXREGISTRY_SCENE
-    KFBX_HOOK_CLASS(KFbxScene_internal),
-    KFBX_HOOK_CLASS(KFbxNode_internal),
-    KFBX_HOOK_CLASS(KFbxNodeAttribute_internal),
-    KFBX_HOOK_CLASS(KFbxNull_internal),
-    KFBX_HOOK_CLASS(KFbxCamera_internal),
-    KFBX_HOOK_CLASS(KFbxLight_internal),
-    KFBX_HOOK_CLASS(KFbxSkeleton_internal),
-    KFBX_HOOK_CLASS(KFbxMarker_internal),
-    KFBX_HOOK_CLASS(KFbxTexture_internal),
-    KFBX_HOOK_CLASS(KFbxSurfaceMaterial_internal),
-    KFBX_HOOK_CLASS(KFbxVideo_internal),
-    KFBX_HOOK_CLASS(KFbxPose_internal),
-    KFBX_HOOK_CLASS(KFbxGenericNode_internal),
-#endif
-#if KFBXREGISTRY_GEOMETRY
-    KFBX_HOOK_CLASS(KFbxGeometry_internal),
-    KFBX_HOOK_CLASS(KFbxMesh_internal),
-    KFBX_HOOK_CLASS(KFbxDeformer_internal),
-    KFBX_HOOK_CLASS(KFbxSubDeformer_internal),
-    KFBX_HOOK_CLASS(KFbxCluster_internal),
-    KFBX_HOOK_CLASS(KFbxSkin_internal),
-#endif
-};
-#undef KFBX_HOOK_CLASS
-
-bool KeepsBaseConnectionHooks(const KObject* pObject)
-{
-    // Found by the class index of the object's record; the exact type decides,
-    // so that a class derived from a listed one, and answering its record, is
-    // not taken for it.
-    static const std::array<const std::type_info*, kPlugClassTableSize> sTypes = [] {
-        std::array<const std::type_info*, kPlugClassTableSize> lTypes{};
-        for (const HookClass& lClass : kHookClasses)
-        {
-            const int lIndex = lClass.mRecord->GetIndex();
-            if (lIndex >= 0 && lIndex < kPlugClassTableSize)
-            {
-                lTypes[size_t(lIndex)] = lClass.mType;
-            }
-        }
-        return lTypes;
-    }();
-    const int lIndex = pObject->GetClassInfo()->GetIndex();
-    return lIndex >= 0 && lIndex < kPlugClassTableSize && sTypes[size_t(lIndex)] &&
-           sTypes[size_t(lIndex)] == &typeid(*pObject);
-}
-
 bool ShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursive)
 {
     if (!pOwner || !pSource)
@@ -598,7 +514,6 @@ constexpr KFbxRegistryHooks gHooks = {
     KFBX_IF_SCENE(&AsClass<KFbxScene>, (&Nothing<KFbxScene, KFbxObject*>)),
     KFBX_IF_SCENE(&AsObject<KFbxScene>, (&Nothing<KFbxObject, KFbxScene*>)),
     KFBX_IF_SCENE(&IsOwnSceneClass, (&Refuse<const KFbxScene*>)),
-    &KeepsBaseConnectionHooks,
     KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>)),
     KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>)),
     KFBX_IF_ANIMATION(&LinkPropertiesToChannels, (&Refuse<KFbxObject*, const KPointerArray&, KFbxTakeNode*>)),

@@ -28,7 +28,6 @@ class KFbxSurfaceMaterial;
 class KFbxTakeNode;
 class KFbxTexture;
 class KFbxVideo;
-class KObject;
 class KStringPointerArray;
 
 // One public class: its class-id global, name, parent and create function.
@@ -84,11 +83,6 @@ struct KFbxRegistryHooks
     // Whether the scene is of the scene class itself, not of a derived class
     // that may read the connection asks it is told.
     bool (*mIsOwnSceneClass)(const KFbxScene* pScene);
-    // Whether the object is exactly of a library class that reads connection
-    // events only as KObject does (it overrides none of the hooks they run
-    // through); false for any other class, a class derived from such a one
-    // included.
-    bool (*mKeepsBaseConnectionHooks)(const KObject* pObject);
     // The cache as itself, for the geometry layer, which names the class but
     // stands below it; null for null or a non-cache.
     KFbxCache* (*mAsCache)(KFbxObject* pObject);
@@ -98,8 +92,7 @@ struct KFbxRegistryHooks
     // Links each property of a list (KFbxProperty pointers, in order) to its
     // channel in the take node when pContainer is a take-node container;
     // false (nothing done) when it is not.
-    bool (*mLinkPropertiesToChannels)(KFbxObject* pContainer, const KPointerArray& pProperties,
-                                      KFbxTakeNode* pTakeNode);
+    bool (*mLinkPropertiesToChannels)(KFbxObject* pContainer, const KPointerArray& pProperties, KFbxTakeNode* pTakeNode);
     // A stream property's value: a memory block made, copied and ended in
     // place.
     void (*mConstructStream)(void* pValue);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fbxfilesdk/object/keventcallbacklist.h"
-#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kpropertynameindex.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -479,11 +478,7 @@ bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, u
         pAnswer = true;
         return true;
     }
-    // A class that keeps every hook of this one, without callbacks on its
-    // event list, reads the event as they would without being asked.
-    pAnswer = !mEventCallbacks && KFbxGetRegistryHooks().mKeepsBaseConnectionHooks(this)
-                  ? RunBaseConnectionRecords(pKind, pIndex, pOther)
-                  : RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
+    pAnswer = RunConnectionRecords(nullptr, pKind, this, pIndex, pOther);
     // The records run callbacks, which may have put a listener or a container
     // on the object: those hear the event that brought them.
     if (pAnswer && !IsUnheard())
@@ -491,25 +486,6 @@ bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, u
         pAnswer = PassConnectionEvent(nullptr, pKind, this, pIndex, pOther, pFlags, nullptr);
     }
     return true;
-}
-
-// RunConnectionRecords for an event raised here (kinds 2 to 9) when this
-// object's class keeps KObject's hooks and no callback is on its event list:
-// the records then change nothing, a change of destinations reaches no hook
-// that does anything, and a change of sources is told to ConnectNotify.
-bool KObject::RunBaseConnectionRecords(int pKind, int pIndex, KPlug* pOther)
-{
-    int lKind = 0;
-    switch (pKind)
-    {
-    case eKPlugBeforeSrcConnect: lKind = 1; break;
-    case eKPlugAfterSrcConnect: lKind = 4; break;
-    case eKPlugBeforeSrcDisconnect: lKind = 2; break;
-    case eKPlugAfterSrcDisconnect: lKind = 5; break;
-    default: return true;
-    }
-    KObject* lOther = Cast(pOther);
-    return !lOther || KObject::ConnectNotify(lKind, lOther, pIndex);
 }
 
 bool KObject::RecordConnection(KPlug* pSender, int pKind, KObject* pOther, int)

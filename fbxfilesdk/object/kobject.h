@@ -435,7 +435,6 @@ private:
     void ApplyToMatchedProperties(KObject* pObject, void (KProperty::*pAction)(KProperty*));
     void RemovePendingReplace(KPlug* pA, KPlug* pB, uint8_t pSide);
     bool RunConnectionRecords(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther);
-    bool RunBaseConnectionRecords(int pKind, int pIndex, KPlug* pOther);
     // The container's and the listeners' part of a connection event, after
     // the object's own reading of it.
     bool PassConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,

@@ -575,10 +575,9 @@ public:
 };
 } // namespace
 
-// An object nobody listens to reads its connection events without the full
-// event path when its class keeps every hook of KObject: a class derived from
-// it, with KObject's class record still, must not be taken for it, and a
-// plain object must still tell a destination that watches its sources.
+// A class derived from KObject, with KObject's class record still, hears its
+// own hooks in order, and a plain object tells a destination that watches
+// its sources each of their notices.
 TEST(KObjectTest, UnheardConnectionsStillReachOverriddenHooksAndWatchingDestinations)
 {
     PlugSystemScope lSystem;
@@ -627,9 +626,8 @@ public:
 };
 } // namespace
 
-// A plain object takes its unheard events without the records; a callback
-// that a destination puts on it in the middle of a connection hears the rest
-// of that connection and everything after it.
+// A callback that a destination puts on a plain object in the middle of a
+// connection hears the rest of that connection and everything after it.
 TEST(KObjectTest, CallbackAddedDuringAConnectionHearsTheRestOfIt)
 {
     PlugSystemScope lSystem;
