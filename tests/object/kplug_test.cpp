@@ -378,6 +378,39 @@ TEST(KPlugTest, ViewsCreatedLateMirrorAndPlaceEntriesInTheParentsOrder)
     EXPECT_EQ(D.GetSrc(D.GetSrcCount() - 1), &S4);
 }
 
+// A destination without views takes a connection without looking for views
+// at all; a view made by a listener in the middle of that connection, before
+// or after the entry is in, still mirrors it exactly once.
+TEST(KPlugTest, AViewMadeDuringAConnectionMirrorsIt)
+{
+    for (const int lKind : {eKPlugBeforeSrcConnect, eKPlugAfterSrcConnect})
+    {
+        struct Maker
+        {
+            int mKind;
+            KPlug* mView = nullptr;
+        } lMaker = {lKind};
+        TestPlug D;
+        TestPlug S1;
+        TestPlug S2;
+        D.AddListener(&lMaker, nullptr, nullptr,
+                      [](void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, int, KPlug*, uint8_t, KPlug*) {
+                          Maker* lMaker = static_cast<Maker*>(pReceiver);
+                          if (pKind == lMaker->mKind && !lMaker->mView)
+                          {
+                              lMaker->mView = pSender->GetFilteredView(DataPlugFilter());
+                          }
+                      });
+        ASSERT_TRUE(D.ConnectSrc(&S1));
+        ASSERT_NE(lMaker.mView, nullptr) << lKind;
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S1})) << lKind;
+        ASSERT_TRUE(D.ConnectSrc(&S2));
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S1, &S2})) << lKind;
+        ASSERT_TRUE(D.DisconnectSrc(&S1));
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S2})) << lKind;
+    }
+}
+
 // A view made while one of its mirrored entries is refused memory would miss
 // that connection for as long as it is kept (a manager that then cannot see
 // its scene destroys the scene's nodes first): it is not kept, and the next
@@ -647,6 +680,53 @@ TEST(KPlugTest, WalksOfRemovalsAlongLongListsKeepOrderAndSearches)
                 }
             }
         }
+    }
+}
+
+// Entries put at the front, in the middle and at the end of both sides, with
+// removals that open a gap at the front: every entry keeps its own flags at
+// both ends as the list grows, closes up and moves into a larger block.
+TEST(KPlugTest, EachEntryKeepsItsFlagsAsTheListGrowsAndMoves)
+{
+    TestPlug lHub;
+    std::vector<std::unique_ptr<TestPlug>> lPlugs;
+    std::vector<std::pair<KPlug*, uint8_t>> lSources;
+    std::vector<std::pair<KPlug*, uint8_t>> lDestinations;
+    const auto lCheck = [&](int pStep) {
+        ASSERT_EQ(lHub.GetSrcCount(), int(lSources.size())) << pStep;
+        ASSERT_EQ(lHub.GetDstCount(), int(lDestinations.size())) << pStep;
+        for (size_t i = 0; i < lSources.size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetSrc(int(i)), lSources[i].first) << pStep;
+            ASSERT_EQ(lHub.GetSrcFlags(int(i)), lSources[i].second) << pStep;
+            ASSERT_EQ(lSources[i].first->GetDstFlags(lSources[i].first->FindDst(&lHub)), lSources[i].second) << pStep;
+        }
+        for (size_t i = 0; i < lDestinations.size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetDst(int(i)), lDestinations[i].first) << pStep;
+            ASSERT_EQ(lHub.GetDstFlags(int(i)), lDestinations[i].second) << pStep;
+            ASSERT_EQ(lDestinations[i].first->GetSrcFlags(lDestinations[i].first->FindSrc(&lHub)),
+                      lDestinations[i].second)
+                << pStep;
+        }
+    };
+    for (int lStep = 0; lStep < 120; ++lStep)
+    {
+        // Any flags but the one-sided bit, which changes how a connection is kept.
+        const uint8_t lFlags = uint8_t((lStep * 37 + 1) & ~kKPlugConnectionOneSided);
+        const bool lSource = lStep % 2 == 0;
+        std::vector<std::pair<KPlug*, uint8_t>>& lSide = lSource ? lSources : lDestinations;
+        const int lAt = lStep % 3 == 0 ? 0 : lStep % 3 == 1 ? int(lSide.size() / 2) : -1;
+        lPlugs.push_back(std::make_unique<TestPlug>());
+        KPlug* lPlug = lPlugs.back().get();
+        ASSERT_TRUE(lSource ? lHub.ConnectSrcAt(lAt, lPlug, lFlags) : lHub.ConnectDstAt(lAt, lPlug, lFlags));
+        lSide.insert(lAt < 0 || lAt >= int(lSide.size()) ? lSide.end() : lSide.begin() + lAt, {lPlug, lFlags});
+        if (lStep % 5 == 4 && lSources.size() > 1)
+        {
+            ASSERT_TRUE(lHub.DisconnectSrcAt(1));
+            lSources.erase(lSources.begin() + 1);
+        }
+        lCheck(lStep);
     }
 }
 
