@@ -165,6 +165,40 @@ void HierarchyBuildAndReparentChain(benchmark::State& state)
 }
 BENCHMARK(HierarchyBuildAndReparentChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Shutting down a manager whose scene holds levels of two nodes, the second
+// of each level the parent of the next: a spine with a leaf at every level.
+// The recursive destroy takes the nodes depth first, so they leave the class
+// views' lists in an order of their own, not from either end of the lists:
+// each leaving must not search or shift the whole list. Both sizes lie past
+// the processor's caches.
+void HierarchyDestroyLayers(benchmark::State& state)
+{
+    const int levels = static_cast<int>(state.range(0)) / 2;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KFbxSdkManager* manager = KFbxSdkManager::Create();
+        KFbxScene* scene = KFbxScene::Create(manager, "");
+        KFbxNode* parent = scene->GetRootNode();
+        for (int level = 0; level < levels; ++level)
+        {
+            KFbxNode* last = nullptr;
+            for (int side = 0; side < 2; ++side)
+            {
+                last = KFbxNode::Create(manager, "layer");
+                if (!parent->AddChild(last))
+                {
+                    state.SkipWithError("a node was not added");
+                }
+            }
+            parent = last;
+        }
+        state.ResumeTiming();
+        manager->Destroy();
+    }
+}
+BENCHMARK(HierarchyDestroyLayers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Many objects connected under one, then asked whether they are connected
 // there: the answer must not come from a search of the list. A hundred sources
 // spread over the whole list are each asked width / 100 times, so that ten

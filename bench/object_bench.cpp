@@ -207,7 +207,10 @@ void ManagerCreateObject(benchmark::State& state)
 BENCHMARK(ManagerCreateObject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Shutting a manager down: every object leaves the front of the list and of
-// every class view.
+// every class view. Each object is read back as it goes, so the sizes lie
+// where the time per object no longer changes: 10,000 objects (under 10 MB)
+// stay in the processor's caches after their creation, 100,000 do not, and
+// the growth between those two measured the caches, not the shut-down.
 void ManagerDestroy(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -221,7 +224,7 @@ void ManagerDestroy(benchmark::State& state)
         manager->Destroy();
     }
 }
-BENCHMARK(ManagerDestroy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerDestroy)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Creating objects connected as a chain, each the source of the one before:
 // every connection asks and tells both ends and their class views.
@@ -245,7 +248,11 @@ BENCHMARK(ManagerCreateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 // Creating scene nodes: each builds its transform properties, their public
 // mirrors and its default take's channels, so this row shows what one node
-// costs in time and, through the pages it touches, in memory.
+// costs in time and, through the pages it touches, in memory. A node writes
+// about 4 KiB: a few thousand of them stay in the processor's caches from one
+// round to the next and are written there, while more are written out to
+// memory. Both sizes lie past that step, where the time per node no longer
+// changes, so that the growth measures the creations rather than the caches.
 void ManagerCreateNode(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -256,7 +263,7 @@ void ManagerCreateNode(benchmark::State& state)
         }
     });
 }
-BENCHMARK(ManagerCreateNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerCreateNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -264,7 +271,9 @@ namespace {
 
 // One object of a class: the heap bytes and allocations it keeps and the
 // instructions its creation costs, over pCount objects on one manager; the
-// time covers creating and destroying them all.
+// time covers creating and destroying them all. As for the nodes above, the
+// sizes of the classes of a few KiB put both rounds' objects past the caches:
+// 1,000 textures or materials stay in them, 10,000 do not.
 template <typename Class>
 void ObjectCost(benchmark::State& state)
 {
@@ -303,11 +312,11 @@ void ObjectCost(benchmark::State& state)
     }
 }
 BENCHMARK_TEMPLATE(ObjectCost, KFbxNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxNull)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxMesh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxSurfaceMaterial)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ObjectCost, KFbxCluster)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxNull)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxMesh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxSurfaceMaterial)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxTexture)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ObjectCost, KFbxCluster)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(ObjectCost, KFbxCharacter)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A manager's own cost: created and destroyed with nothing in it.
@@ -347,7 +356,8 @@ void PropertiesOnOneObject(benchmark::State& state)
 BENCHMARK(PropertiesOnOneObject)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // Destroying objects one at a time, oldest first: each leaves the manager's
-// list and its class views without a walk over the rest.
+// list and its class views without a walk over the rest. The sizes lie past
+// the caches, as for the shut-down above.
 void DestroyInCreationOrder(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -363,6 +373,6 @@ void DestroyInCreationOrder(benchmark::State& state)
         }
     });
 }
-BENCHMARK(DestroyInCreationOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyInCreationOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

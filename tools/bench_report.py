@@ -6,9 +6,10 @@ another program's load only ever adds time.
 
 A case is named "Name/size"; the two sizes of one case are ten times apart.
 The growth ratio compares the time of one whole operation at the large size
-with the small size: 10x the work should take at most 15x the time, and 10x
-the file at most 12x for the import cases and the hostile shapes. The
-import cases are listed first with their own figures and goals."""
+with the small size: 10x the work should take at most 15x the time, and at
+most 12x for the import cases, the hostile shapes and the cases that once grew
+with the square. The import cases are listed first with their own figures
+and goals."""
 import json
 import sys
 from collections import defaultdict
@@ -21,8 +22,18 @@ IMPORT_PEAK_X_FILE = 8.0
 IMPORT_GROWTH_LIMIT = 12.0
 # Cases built from hostile shapes (deep or doubly-linked hierarchies, very
 # many cache channels, a cache channel of samples far apart) are held to the
-# import cases' growth.
+# import cases' growth, and so are the cases of other shapes that once grew
+# with the square: very many properties on one object, a curve emptied from
+# its front, objects destroyed one at a time in creation order (a deep
+# hierarchy's shut-down is a Hierarchy case).
 TIGHT_GROWTH_PREFIXES = ("Import", "Hierarchy", "CacheDescription", "CacheConvert")
+TIGHT_GROWTH_CASES = ("PropertiesOnOneObject", "CurveRemoveFirstKeys", "DestroyInCreationOrder")
+
+
+def growth_limit(name):
+    """The most a case may grow for ten times the work."""
+    tight = name.startswith(TIGHT_GROWTH_PREFIXES) or name in TIGHT_GROWTH_CASES
+    return IMPORT_GROWTH_LIMIT if tight else GROWTH_LIMIT
 
 
 def import_report(runs):
@@ -71,7 +82,7 @@ def main(path):
             continue
         small, large = sizes[0], sizes[-1]
         ratio = cases[name][large] / cases[name][small] if cases[name][small] > 0 else float("inf")
-        limit = IMPORT_GROWTH_LIMIT if name.startswith(TIGHT_GROWTH_PREFIXES) else GROWTH_LIMIT
+        limit = growth_limit(name)
         verdict = "" if ratio <= limit * (large / small) / 10 else "  over"
         missed += bool(verdict)
         print(f"{name:48} {small:>10} {cases[name][small]:>11.6f}s {large:>10} "

@@ -32,7 +32,7 @@ const int kFirstCapacity = 4;
 } // namespace
 
 // How often each plug stands among the sources and among the destinations:
-// an open-addressed table with linear probing, at most half full.
+// an open-addressed table with linear probing, at most three quarters full.
 class KConnectionList::Counts
 {
 public:
@@ -64,7 +64,7 @@ public:
         {
             return true;
         }
-        if (2 * (mUsed + 1) > mCapacity && !Rehash(2 * mCapacity))
+        if (4 * (mUsed + 1) > 3 * mCapacity && !Rehash(2 * mCapacity))
         {
             return false;
         }
@@ -163,9 +163,39 @@ private:
     size_t mUsed = 0;
 };
 
+namespace {
+// The index of the one entry of pCount that holds pPlug, or -1: searched from
+// both ends and both ways from pCursor at once.
+template <class PlugAt>
+int FindOnly(int pCount, const KPlug* pPlug, int pCursor, PlugAt pPlugAt)
+{
+    const int lCursor = std::min(std::max(pCursor, 0), pCount);
+    for (int lLow = 0, lHigh = pCount - 1; lLow <= lHigh; ++lLow, --lHigh)
+    {
+        if (pPlugAt(lHigh) == pPlug)
+        {
+            return lHigh;
+        }
+        if (pPlugAt(lLow) == pPlug)
+        {
+            return lLow;
+        }
+        // As many steps from the cursor each way, short of the ends' searches.
+        if (lCursor > 0 && lLow < lHigh - lCursor && pPlugAt(lCursor + lLow) == pPlug)
+        {
+            return lCursor + lLow;
+        }
+        if (lCursor < pCount && lCursor - 1 - lLow > lLow && pPlugAt(lCursor - 1 - lLow) == pPlug)
+        {
+            return lCursor - 1 - lLow;
+        }
+    }
+    return -1;
+}
+} // namespace
+
 int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
 {
-    const KConnection* lEntries = mEntries + mFirst + pStart;
     if (mCounts && pPlug)
     {
         const int lHeld = mCounts->Get(pPlug, pSources);
@@ -175,29 +205,50 @@ int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool p
         }
         if (lHeld == 1)
         {
-            // Held once: the first match from either end is the last one.
-            for (int lLow = 0, lHigh = pCount - 1; lLow <= lHigh; ++lLow, --lHigh)
+            // Held once: the first match is the last one. Entries most often
+            // leave from either end; those that leave one after another along
+            // the list are found at once beside the last removal.
+            if (pCount > 0 && mPlugs[Place(pStart + pCount - 1)] == pPlug)
             {
-                if (lEntries[lHigh].mPlug == pPlug)
-                {
-                    return lHigh;
-                }
-                if (lEntries[lLow].mPlug == pPlug)
-                {
-                    return lLow;
-                }
+                return pCount - 1;
             }
-            return -1;
+            if (pCount > 0 && mPlugs[Place(pStart)] == pPlug)
+            {
+                return 0;
+            }
+            return FindHeldOnce(pStart, pCount, pPlug);
         }
+    }
+    if (mGapLength == 0)
+    {
+        KPlug* const* lPlugs = mPlugs + mFirst + pStart;
+        for (int i = pCount - 1; i >= 0; --i)
+        {
+            if (lPlugs[i] == pPlug)
+            {
+                return i;
+            }
+        }
+        return -1;
     }
     for (int i = pCount - 1; i >= 0; --i)
     {
-        if (lEntries[i].mPlug == pPlug)
+        if (mPlugs[Place(pStart + i)] == pPlug)
         {
             return i;
         }
     }
     return -1;
+}
+
+int KConnectionList::FindHeldOnce(int pStart, int pCount, const KPlug* pPlug) const
+{
+    if (mGapLength == 0)
+    {
+        KPlug* const* lPlugs = mPlugs + mFirst + pStart;
+        return FindOnly(pCount, pPlug, mCursor - pStart, [lPlugs](int i) { return lPlugs[i]; });
+    }
+    return FindOnly(pCount, pPlug, mCursor - pStart, [this, pStart](int i) { return mPlugs[Place(pStart + i)]; });
 }
 
 bool KConnectionList::Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
@@ -209,8 +260,23 @@ bool KConnectionList::Holds(int pStart, int pCount, const KPlug* pPlug, bool pSo
     return FindLast(pStart, pCount, pPlug, pSources) >= 0;
 }
 
+void KConnectionList::Move(int pTo, int pFrom, int pCount)
+{
+    if (pCount <= 0 || pTo == pFrom)
+    {
+        return;
+    }
+    std::memmove(mPlugs + pTo, mPlugs + pFrom, sizeof(KPlug*) * size_t(pCount));
+    uint8_t* lFlags = Flags();
+    std::memmove(lFlags + pTo, lFlags + pFrom, size_t(pCount));
+}
+
 bool KConnectionList::Reserve()
 {
+    if (mGapLength > 0)
+    {
+        return true;
+    }
     const int lCount = mSrcCount + mDstCount;
     if (mFirst + lCount < mCapacity)
     {
@@ -225,19 +291,58 @@ bool KConnectionList::Reserve()
     }
     if (lWanted > mCapacity)
     {
-        void* lEntries = KMemoryRealloc(mEntries, sizeof(KConnection) * size_t(lWanted));
-        if (!lEntries)
+        void* lBlock = KMemoryRealloc(mPlugs, (sizeof(KPlug*) + 1) * size_t(lWanted));
+        if (!lBlock)
         {
             return false;
         }
-        mEntries = static_cast<KConnection*>(lEntries);
+        // The flags follow the plugs: they move up to the end of the larger
+        // plug array.
+        KPlug** lPlugs = static_cast<KPlug**>(lBlock);
+        if (mCapacity > 0)
+        {
+            std::memmove(lPlugs + lWanted, lPlugs + mCapacity, size_t(mCapacity));
+        }
+        mPlugs = lPlugs;
         mCapacity = int(lWanted);
     }
-    std::memmove(mEntries, mEntries + mFirst, sizeof(KConnection) * size_t(lCount));
+    Move(0, mFirst, lCount);
     mFirst = 0;
     return true;
 }
 
+// Moves the entries between the gap and pTo across it, so that the gap then
+// stands before the entry at pTo.
+void KConnectionList::MoveGap(int pTo)
+{
+    if (pTo < mGap)
+    {
+        Move(mFirst + pTo + mGapLength, mFirst + pTo, mGap - pTo);
+    }
+    else if (pTo > mGap)
+    {
+        Move(mFirst + mGap, mFirst + mGap + mGapLength, pTo - mGap);
+    }
+    mGap = pTo;
+}
+
+// A gap that reaches either end of a list of pCount entries becomes the room
+// outside them.
+void KConnectionList::CloseGapAtEnds(int pCount)
+{
+    if (mGapLength > 0 && mGap == 0)
+    {
+        mFirst += mGapLength;
+        mGapLength = 0;
+    }
+    else if (mGapLength > 0 && mGap >= pCount)
+    {
+        mGapLength = 0;
+    }
+}
+
+// Each change moves the fewest entries among its ways: across the gap, or
+// from its place to the nearer end that has room.
 bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources)
 {
     if (!Reserve())
@@ -245,17 +350,43 @@ bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pS
         return false;
     }
     const int lCount = mSrcCount + mDstCount;
-    if (mFirst > 0 && pAt < lCount / 2)
+    int lPlace;
+    if (mGapLength == 0)
     {
-        std::memmove(mEntries + mFirst - 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+        if (mFirst > 0 && pAt < lCount / 2)
+        {
+            Move(mFirst - 1, mFirst, pAt);
+            --mFirst;
+        }
+        else
+        {
+            Move(mFirst + pAt + 1, mFirst + pAt, lCount - pAt);
+        }
+        lPlace = mFirst + pAt;
+    }
+    else if (pAt <= mGap && mFirst > 0 && pAt < mGap - pAt)
+    {
+        Move(mFirst - 1, mFirst, pAt);
         --mFirst;
+        ++mGap;
+        lPlace = mFirst + pAt;
+    }
+    else if (pAt > mGap && mFirst + lCount + mGapLength < mCapacity && lCount - pAt < pAt - mGap)
+    {
+        lPlace = Place(pAt);
+        Move(lPlace + 1, lPlace, lCount - pAt);
     }
     else
     {
-        std::memmove(mEntries + mFirst + pAt + 1, mEntries + mFirst + pAt, sizeof(KConnection) * size_t(lCount - pAt));
+        // Into the gap's first slot.
+        MoveGap(pAt);
+        lPlace = mFirst + pAt;
+        ++mGap;
+        --mGapLength;
     }
-    mEntries[mFirst + pAt].mPlug = pPlug;
-    mEntries[mFirst + pAt].mFlags = pFlags;
+    mPlugs[lPlace] = pPlug;
+    Flags()[lPlace] = pFlags;
+    CloseGapAtEnds(lCount + 1);
     if (mCounts && !mCounts->Add(pPlug, pSources))
     {
         delete mCounts;
@@ -268,19 +399,38 @@ void KConnectionList::RemoveEntry(int pAt, bool pSources)
 {
     if (mCounts)
     {
-        mCounts->Remove(mEntries[mFirst + pAt].mPlug, pSources);
+        mCounts->Remove(mPlugs[Place(pAt)], pSources);
     }
     const int lCount = mSrcCount + mDstCount;
-    if (pAt < lCount / 2)
+    if (mGapLength == 0)
     {
-        std::memmove(mEntries + mFirst + 1, mEntries + mFirst, sizeof(KConnection) * size_t(pAt));
+        mGap = pAt;
+        mGapLength = 1;
+    }
+    else if (pAt < mGap && mGap - pAt - 1 <= pAt)
+    {
+        MoveGap(pAt + 1);
+        mGap = pAt;
+        ++mGapLength;
+    }
+    else if (pAt < mGap)
+    {
+        Move(mFirst + 1, mFirst, pAt);
         ++mFirst;
+        --mGap;
+    }
+    else if (pAt - mGap <= lCount - pAt - 1)
+    {
+        MoveGap(pAt);
+        ++mGapLength;
     }
     else
     {
-        std::memmove(mEntries + mFirst + pAt, mEntries + mFirst + pAt + 1,
-                     sizeof(KConnection) * size_t(lCount - pAt - 1));
+        const int lPlace = Place(pAt);
+        Move(lPlace, lPlace + 1, lCount - pAt - 1);
     }
+    mCursor = pAt;
+    CloseGapAtEnds(lCount - 1);
 }
 
 bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags)
@@ -337,7 +487,7 @@ void KConnectionList::CountWhenLong()
     mCounts = Counts::Create();
     for (int i = 0; mCounts && i < mSrcCount + mDstCount; ++i)
     {
-        if (!mCounts->Add(mEntries[mFirst + i].mPlug, i < mSrcCount))
+        if (!mCounts->Add(mPlugs[Place(i)], i < mSrcCount))
         {
             delete mCounts;
             mCounts = nullptr;
@@ -347,14 +497,17 @@ void KConnectionList::CountWhenLong()
 
 void KConnectionList::Free()
 {
-    KMemoryFree(mEntries);
+    KMemoryFree(mPlugs);
     delete mCounts;
-    mEntries = nullptr;
+    mPlugs = nullptr;
     mCounts = nullptr;
     mCapacity = 0;
     mFirst = 0;
     mSrcCount = 0;
     mDstCount = 0;
+    mGap = 0;
+    mGapLength = 0;
+    mCursor = 0;
 }
 
 struct KPlug::ViewSlot
@@ -832,8 +985,8 @@ int KPlug::ViewPosition(const KPlug* pView, bool pSources, int pParentIndex) con
     int lPosition = 0;
     for (int k = 0; k < pParentIndex && lPosition < lViewCount; ++k)
     {
-        const KConnection& lParentEntry = pSources ? mConnections.Src(k) : mConnections.Dst(k);
-        const KConnection& lViewEntry =
+        const KConnection lParentEntry = pSources ? mConnections.Src(k) : mConnections.Dst(k);
+        const KConnection lViewEntry =
             pSources ? pView->mConnections.Src(lPosition) : pView->mConnections.Dst(lPosition);
         if (lViewEntry.mPlug == lParentEntry.mPlug)
         {
@@ -961,11 +1114,22 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
         }
     }
 
+    // Most plugs have no views: their connections need no view lists.
+    if (lDestination->GetViewCount() == 0 && (lOneSided || lSource->GetViewCount() == 0))
+    {
+        if (!ReserveEnds(lSource, lDestination, lOneSided) ||
+            (lOneSided && !lSource->RecordOneSidedDestination(lDestination)))
+        {
+            return false;
+        }
+        LinkEnds(lSource, lDestination, lDstPosition, lSrcPosition, lFlags, [] {});
+        return true;
+    }
+
     ViewScratch lScratch;
     ViewSlotList lDstViews(&lScratch);
     ViewSlotList lSrcViews(&lScratch);
-    // A refused list is refused room: nothing is connected. Most plugs have
-    // no views to ask.
+    // A refused list is refused room: nothing is connected.
     if (!KMemoryTry([&] {
             if (lDestination->GetViewCount() > 0)
             {
@@ -991,7 +1155,7 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
 
     // Room first, everywhere, so that running out of memory leaves no end
     // recording a connection the other does not.
-    bool lRoom = lDestination->mConnections.Reserve() && (lOneSided || lSource->mConnections.Reserve());
+    bool lRoom = ReserveEnds(lSource, lDestination, lOneSided);
     for (const ViewSlot& lSlot : lDstViews)
     {
         lRoom = lRoom && lSlot.mView->mConnections.Reserve();
@@ -1000,45 +1164,31 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
     {
         lRoom = lRoom && lSlot.mView->mConnections.Reserve();
     }
-    if (lOneSided && !lSource->mOneSidedDestinations)
-    {
-        lSource->mOneSidedDestinations = new (std::nothrow) KPointerArray(16);
-    }
-    if (!lRoom ||
-        (lOneSided && (!lSource->mOneSidedDestinations || lSource->mOneSidedDestinations->Add(lDestination) < 0)))
+    if (!lRoom || (lOneSided && !lSource->RecordOneSidedDestination(lDestination)))
     {
         return false;
     }
 
-    lDstPosition = lDstPosition > lDestination->GetSrcCount() ? lDestination->GetSrcCount() : lDstPosition;
-    lDestination->mConnections.InsertSrc(lDstPosition, lSource, lFlags);
-    if (!lOneSided)
-    {
-        lSrcPosition = lSrcPosition > lSource->GetDstCount() ? lSource->GetDstCount() : lSrcPosition;
-        lSource->mConnections.InsertDst(lSrcPosition, lDestination, lFlags);
-    }
-    for (ViewSlot& lSlot : lDstViews)
-    {
-        if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetSrcCount())
+    // The two ends change and are told first; the views follow them.
+    const auto lInsertIntoViews = [&] {
+        for (ViewSlot& lSlot : lDstViews)
         {
-            lSlot.mPosition = lSlot.mView->GetSrcCount();
+            if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetSrcCount())
+            {
+                lSlot.mPosition = lSlot.mView->GetSrcCount();
+            }
+            lSlot.mView->mConnections.InsertSrc(lSlot.mPosition, lSource, lFlags);
         }
-        lSlot.mView->mConnections.InsertSrc(lSlot.mPosition, lSource, lFlags);
-    }
-    for (ViewSlot& lSlot : lSrcViews)
-    {
-        if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetDstCount())
+        for (ViewSlot& lSlot : lSrcViews)
         {
-            lSlot.mPosition = lSlot.mView->GetDstCount();
+            if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetDstCount())
+            {
+                lSlot.mPosition = lSlot.mView->GetDstCount();
+            }
+            lSlot.mView->mConnections.InsertDst(lSlot.mPosition, lDestination, lFlags);
         }
-        lSlot.mView->mConnections.InsertDst(lSlot.mPosition, lDestination, lFlags);
-    }
-
-    lDestination->NotifyEnd(eKPlugAfterSrcConnect, lDstPosition, lSource, lFlags);
-    if (!lOneSided)
-    {
-        lSource->NotifyEnd(eKPlugAfterDstConnect, lSrcPosition, lDestination, lFlags);
-    }
+    };
+    LinkEnds(lSource, lDestination, lDstPosition, lSrcPosition, lFlags, lInsertIntoViews);
     for (const ViewSlot& lSlot : lDstViews)
     {
         lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lSlot.mView, lSlot.mPosition, lSource,
@@ -1050,6 +1200,44 @@ bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination,
                                            lFlags, nullptr);
     }
     return true;
+}
+
+// Room for one more entry at each end that records the connection.
+bool KPlug::ReserveEnds(KPlug* pSource, KPlug* pDestination, bool pOneSided)
+{
+    return pDestination->mConnections.Reserve() && (pOneSided || pSource->mConnections.Reserve());
+}
+
+bool KPlug::RecordOneSidedDestination(KPlug* pDestination)
+{
+    if (!mOneSidedDestinations)
+    {
+        mOneSidedDestinations = new (std::nothrow) KPointerArray(16);
+    }
+    return mOneSidedDestinations && mOneSidedDestinations->Add(pDestination) >= 0;
+}
+
+// Records the connection at both ends, where ReserveEnds made room, then
+// pInsertIntoViews, then the after-events of the two ends.
+template <class InsertIntoViews>
+void KPlug::LinkEnds(KPlug* pSource, KPlug* pDestination, int pDstPosition, int pSrcPosition, uint8_t pFlags,
+                     const InsertIntoViews& pInsertIntoViews)
+{
+    const bool lOneSided = (pFlags & kKPlugConnectionOneSided) != 0;
+    const int lDstPosition = pDstPosition > pDestination->GetSrcCount() ? pDestination->GetSrcCount() : pDstPosition;
+    pDestination->mConnections.InsertSrc(lDstPosition, pSource, pFlags);
+    int lSrcPosition = pSrcPosition;
+    if (!lOneSided)
+    {
+        lSrcPosition = lSrcPosition > pSource->GetDstCount() ? pSource->GetDstCount() : lSrcPosition;
+        pSource->mConnections.InsertDst(lSrcPosition, pDestination, pFlags);
+    }
+    pInsertIntoViews();
+    pDestination->NotifyEnd(eKPlugAfterSrcConnect, lDstPosition, pSource, pFlags);
+    if (!lOneSided)
+    {
+        pSource->NotifyEnd(eKPlugAfterDstConnect, lSrcPosition, pDestination, pFlags);
+    }
 }
 
 bool KPlug::Connect(KPlug* pSource, KPlug* pDestination, uint8_t pFlags)
@@ -1642,7 +1830,7 @@ void KPlug::JoinParentViews()
     bool lWhole = true;
     for (int i = 0; lWhole && i < mParent->GetSrcCount(); ++i)
     {
-        const KConnection& lEntry = mParent->mConnections.Src(i);
+        const KConnection lEntry = mParent->mConnections.Src(i);
         if (HasStateFlag(eKPlugAcceptsSources) && mFilter->Accept(lEntry.mPlug))
         {
             lWhole = mConnections.InsertSrc(-1, lEntry.mPlug, lEntry.mFlags);
@@ -1650,7 +1838,7 @@ void KPlug::JoinParentViews()
     }
     for (int i = 0; lWhole && i < mParent->GetDstCount(); ++i)
     {
-        const KConnection& lEntry = mParent->mConnections.Dst(i);
+        const KConnection lEntry = mParent->mConnections.Dst(i);
         if (HasStateFlag(eKPlugAcceptsDestinations) && mFilter->Accept(lEntry.mPlug))
         {
             lWhole = mConnections.InsertDst(-1, lEntry.mPlug, lEntry.mFlags);
@@ -1731,7 +1919,7 @@ void KPlug::UnlinkRemaining()
     const auto lForgetAsSource = [this](KPlug* pPlug) { RemoveEverySrc(pPlug->mConnections, this); };
     for (int i = 0; i < GetSrcCount(); ++i)
     {
-        const KConnection& lEntry = mConnections.Src(i);
+        const KConnection lEntry = mConnections.Src(i);
         if (lEntry.mFlags & kKPlugConnectionOneSided)
         {
             lEntry.mPlug->ForgetOneSidedDestination(this);

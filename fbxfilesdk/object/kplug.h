@@ -101,12 +101,16 @@ struct KConnection
     uint8_t mFlags;
 };
 
-// Sources first, destinations after them, in one array. The entries may start
-// past the beginning of the allocation, so that removing near the front moves
-// the front part rather than the tail; the array grows by half its size. A
-// long list also counts how often each plug stands on each side, so that a
-// plug held once is found from both ends at once and one held not at all is
-// known at once.
+// Sources first, destinations after them, in one block: the plugs, then their
+// flags, each in an array of the block's capacity, so that an entry takes 9
+// bytes rather than a padded 16. The entries may start past the beginning of
+// the arrays, so that removing near the front moves the front part rather
+// than the tail; the arrays grow by half their size. A removal inside the list leaves a gap there, which later removals beside it
+// widen and which moves only as far as the next change away from it, so that
+// entries leaving one after another along the list shift nothing. A long list
+// also counts how often each plug stands on each side, so that a plug held
+// once is found from both ends and from the last removal at once, and one
+// held not at all is known at once.
 class KConnectionList
 {
 public:
@@ -117,8 +121,10 @@ public:
 
     int GetSrcCount() const { return mSrcCount; }
     int GetDstCount() const { return mDstCount; }
-    const KConnection& Src(int pIndex) const { return mEntries[mFirst + pIndex]; }
-    const KConnection& Dst(int pIndex) const { return mEntries[mFirst + mSrcCount + pIndex]; }
+    KConnection Src(int pIndex) const { return At(Place(pIndex)); }
+    KConnection Dst(int pIndex) const { return At(Place(mSrcCount + pIndex)); }
+    KPlug* SrcPlug(int pIndex) const { return mPlugs[Place(pIndex)]; }
+    KPlug* DstPlug(int pIndex) const { return mPlugs[Place(mSrcCount + pIndex)]; }
     // The index of the last entry of the plug on that side, or -1.
     int FindSrc(const KPlug* pPlug) const { return FindLast(0, mSrcCount, pPlug, true); }
     int FindDst(const KPlug* pPlug) const { return FindLast(mSrcCount, mDstCount, pPlug, false); }
@@ -138,17 +144,33 @@ public:
 private:
     class Counts;
 
+    // Where the entry at pIndex of the whole list is stored.
+    int Place(int pIndex) const { return mFirst + pIndex + (pIndex >= mGap ? mGapLength : 0); }
+    KConnection At(int pPlace) const { return {mPlugs[pPlace], Flags()[pPlace]}; }
+    uint8_t* Flags() const { return reinterpret_cast<uint8_t*>(mPlugs + mCapacity); }
+    // Moves pCount entries from place pFrom to place pTo, plugs and flags
+    // alike.
+    void Move(int pTo, int pFrom, int pCount);
+    void MoveGap(int pTo);
+    void CloseGapAtEnds(int pCount);
     int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
+    int FindHeldOnce(int pStart, int pCount, const KPlug* pPlug) const;
     bool Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
     void RemoveEntry(int pAt, bool pSources);
     void CountWhenLong();
 
-    KConnection* mEntries = nullptr;
+    KPlug** mPlugs = nullptr;
     int mCapacity = 0;
     int mFirst = 0;
     int mSrcCount = 0;
     int mDstCount = 0;
+    // The gap stands before the entry at mGap; it never lies at either end,
+    // where the room outside the entries takes it in.
+    int mGap = 0;
+    int mGapLength = 0;
+    // Where the last removal was: the next one is often beside it.
+    int mCursor = 0;
     Counts* mCounts = nullptr;
 };
 
@@ -259,8 +281,8 @@ public:
     bool IsConnectedDst(const KPlug* pPlug) const { return mConnections.HasDst(pPlug); }
     int GetSrcCount() const { return mConnections.GetSrcCount(); }
     int GetDstCount() const { return mConnections.GetDstCount(); }
-    KPlug* GetSrc(int pIndex) const { return mConnections.Src(pIndex).mPlug; }
-    KPlug* GetDst(int pIndex) const { return mConnections.Dst(pIndex).mPlug; }
+    KPlug* GetSrc(int pIndex) const { return mConnections.SrcPlug(pIndex); }
+    KPlug* GetDst(int pIndex) const { return mConnections.DstPlug(pIndex); }
     uint8_t GetSrcFlags(int pIndex) const { return mConnections.Src(pIndex).mFlags; }
     uint8_t GetDstFlags(int pIndex) const { return mConnections.Dst(pIndex).mFlags; }
 
@@ -338,6 +360,12 @@ private:
     using ViewList = std::pmr::vector<KPlug*>;
     using ViewSlotList = std::pmr::vector<ViewSlot>;
     static bool ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags);
+    static bool ReserveEnds(KPlug* pSource, KPlug* pDestination, bool pOneSided);
+    // False when memory runs out.
+    bool RecordOneSidedDestination(KPlug* pDestination);
+    template <class InsertIntoViews>
+    static void LinkEnds(KPlug* pSource, KPlug* pDestination, int pDstPosition, int pSrcPosition, uint8_t pFlags,
+                         const InsertIntoViews& pInsertIntoViews);
     static bool Disconnect(KPlug* pSource, KPlug* pDestination);
     bool Ask(bool pAsSource, KPlug* pOther);
     // Sends a connection event raised at this end of a change: its effects

@@ -550,3 +550,94 @@ TEST(KObjectTest, ReferenceThatDisconnectsItselfGoesWhenItsWalkEnds)
     Release(lRig);
     Release(lLight);
 }
+
+namespace {
+// Logs what its own connection hooks and its destination's notices tell it.
+class HookedObject : public KObject
+{
+public:
+    bool ConnectNotify(int pKind, KObject* pOther, int pWord) override
+    {
+        mLog.push_back(pKind);
+        return KObject::ConnectNotify(pKind, pOther, pWord);
+    }
+    bool DstConnectNotify(int pKind, KObject* pOther, int pIndex) override
+    {
+        mLog.push_back(100 + pKind);
+        return KObject::DstConnectNotify(pKind, pOther, pIndex);
+    }
+    bool OnSourceNotify(int pKind, KObject*, KObject*, const void*) override
+    {
+        mLog.push_back(1000 + pKind);
+        return true;
+    }
+    std::vector<int> mLog;
+};
+} // namespace
+
+// A class derived from KObject, with KObject's class record still, hears its
+// own hooks in order, and a plain object tells a destination that watches
+// its sources each of their notices.
+TEST(KObjectTest, UnheardConnectionsStillReachOverriddenHooksAndWatchingDestinations)
+{
+    PlugSystemScope lSystem;
+    objtest::Objects lObjects;
+    KObject* lSource = lObjects.Make("Src");
+    KObject* lOther = lObjects.Make("Other");
+    HookedObject* lHooked = lObjects.Add(new HookedObject);
+    ASSERT_TRUE(lHooked->ConnectSrc(lSource));
+    ASSERT_TRUE(lHooked->ConnectDst(lOther));
+    ASSERT_TRUE(lHooked->DisconnectSrc(lSource));
+    EXPECT_EQ(lHooked->mLog, (std::vector<int>{1, 4, 101, 104, 2, 5}));
+
+    KObject* lPlain = lObjects.Make("Plain");
+    HookedObject* lWatcher = lObjects.Add(new HookedObject);
+    ASSERT_TRUE(lPlain->ConnectDst(lWatcher));
+    lWatcher->mLog.clear();
+    ASSERT_TRUE(lPlain->ConnectSrc(lSource));
+    ASSERT_TRUE(lPlain->DisconnectSrc(lSource));
+    EXPECT_EQ(lWatcher->mLog,
+              (std::vector<int>{1000 + eKObjectNotifySourceConnecting, 1000 + eKObjectNotifySourceConnected,
+                                1000 + eKObjectNotifySourceChanged, 1000 + eKObjectNotifySourceDisconnecting,
+                                1000 + eKObjectNotifySourceDisconnected, 1000 + eKObjectNotifySourceChanged}));
+}
+
+namespace {
+// Puts a recording callback on its source's event list when that source
+// starts connecting a source of its own.
+class ListenerAdder : public KObject
+{
+public:
+    bool OnSourceNotify(int pKind, KObject* pSender, KObject*, const void*) override
+    {
+        if (pKind == eKObjectNotifySourceConnecting && !pSender->GetEventCallbackList(false))
+        {
+            pSender->GetEventCallbackList(true)->Add(
+                &mKinds,
+                [](void* pData, void*, KEventRecord* pEvent) {
+                    static_cast<std::vector<int>*>(pData)->push_back(
+                        static_cast<const KObjectConnectionEvent*>(pEvent)->mKind);
+                },
+                0);
+        }
+        return true;
+    }
+    std::vector<int> mKinds;
+};
+} // namespace
+
+// A callback that a destination puts on a plain object in the middle of a
+// connection hears the rest of that connection and everything after it.
+TEST(KObjectTest, CallbackAddedDuringAConnectionHearsTheRestOfIt)
+{
+    PlugSystemScope lSystem;
+    objtest::Objects lObjects;
+    KObject* lPlain = lObjects.Make("Plain");
+    KObject* lSource = lObjects.Make("Src");
+    ListenerAdder* lAdder = lObjects.Add(new ListenerAdder);
+    ASSERT_TRUE(lPlain->ConnectDst(lAdder));
+    ASSERT_TRUE(lPlain->ConnectSrc(lSource));
+    EXPECT_EQ(lAdder->mKinds, (std::vector<int>{4}));
+    ASSERT_TRUE(lPlain->DisconnectSrc(lSource));
+    EXPECT_EQ(lAdder->mKinds, (std::vector<int>{4, 2, 5}));
+}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -377,6 +378,39 @@ TEST(KPlugTest, ViewsCreatedLateMirrorAndPlaceEntriesInTheParentsOrder)
     EXPECT_EQ(D.GetSrc(D.GetSrcCount() - 1), &S4);
 }
 
+// A destination without views takes a connection without looking for views
+// at all; a view made by a listener in the middle of that connection, before
+// or after the entry is in, still mirrors it exactly once.
+TEST(KPlugTest, AViewMadeDuringAConnectionMirrorsIt)
+{
+    for (const int lKind : {eKPlugBeforeSrcConnect, eKPlugAfterSrcConnect})
+    {
+        struct Maker
+        {
+            int mKind;
+            KPlug* mView = nullptr;
+        } lMaker = {lKind};
+        TestPlug D;
+        TestPlug S1;
+        TestPlug S2;
+        D.AddListener(&lMaker, nullptr, nullptr,
+                      [](void* pReceiver, const KPlugRoute*, int pKind, KPlug* pSender, int, KPlug*, uint8_t, KPlug*) {
+                          Maker* lMaker = static_cast<Maker*>(pReceiver);
+                          if (pKind == lMaker->mKind && !lMaker->mView)
+                          {
+                              lMaker->mView = pSender->GetFilteredView(DataPlugFilter());
+                          }
+                      });
+        ASSERT_TRUE(D.ConnectSrc(&S1));
+        ASSERT_NE(lMaker.mView, nullptr) << lKind;
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S1})) << lKind;
+        ASSERT_TRUE(D.ConnectSrc(&S2));
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S1, &S2})) << lKind;
+        ASSERT_TRUE(D.DisconnectSrc(&S1));
+        EXPECT_EQ(Sources(*lMaker.mView), (std::vector<KPlug*>{&S2})) << lKind;
+    }
+}
+
 // A view made while one of its mirrored entries is refused memory would miss
 // that connection for as long as it is kept (a manager that then cannot see
 // its scene destroys the scene's nodes first): it is not kept, and the next
@@ -562,6 +596,135 @@ TEST(KPlugTest, LongListsFindTheLastEntryOfEachPlugThroughChanges)
                     break;
                 }
             }
+        }
+        lCheck(lStep);
+    }
+}
+
+// Entries leaving a long list one after another along it, in walks of
+// several shapes, with entries added among them now and then on both sides:
+// both sides keep their order, and every plug is found where it stands,
+// whether the removals are on the sources, ahead of the destinations, or on
+// the destinations.
+TEST(KPlugTest, WalksOfRemovalsAlongLongListsKeepOrderAndSearches)
+{
+    struct Walk
+    {
+        const char* mName;
+        // The index of the k-th removal from a side of pCount entries.
+        int (*mAt)(int pK, int pCount);
+    };
+    const Walk lWalks[] = {
+        {"forward, every other", [](int pK, int) { return pK; }},
+        {"backward", [](int pK, int) { return 45 - pK; }},
+        {"out from the middle both ways", [](int pK, int pCount) { return pCount / 2 + (pK % 2 ? pK : -pK) / 3; }},
+        {"leaps", [](int pK, int pCount) { return pK * 37 % pCount; }},
+        {"forward, then from the front", [](int pK, int) { return pK < 20 ? 30 + pK : 0; }},
+    };
+    constexpr int kStart = 60;
+    for (const Walk& lWalk : lWalks)
+    {
+        for (const bool lSources : {true, false})
+        {
+            SCOPED_TRACE(std::string(lWalk.mName) + (lSources ? ", sources" : ", destinations"));
+            TestPlug lHub;
+            std::vector<std::unique_ptr<TestPlug>> lPool;
+            std::vector<KPlug*> lSrcModel;
+            std::vector<KPlug*> lDstModel;
+            const auto lNew = [&lPool]() {
+                lPool.push_back(std::make_unique<TestPlug>());
+                return lPool.back().get();
+            };
+            // Adds a new plug at pAt of one side (the end when pAt is the count).
+            const auto lAdd = [&](bool pSide, int pAt) {
+                std::vector<KPlug*>& lModel = pSide ? lSrcModel : lDstModel;
+                KPlug* lPlug = lNew();
+                ASSERT_TRUE(pSide ? lHub.ConnectSrcAt(pAt, lPlug) : lHub.ConnectDstAt(pAt, lPlug));
+                lModel.insert(lModel.begin() + pAt, lPlug);
+            };
+            for (int i = 0; i < kStart; ++i)
+            {
+                lAdd(true, i);
+                lAdd(false, i);
+            }
+            std::vector<KPlug*>& lWalked = lSources ? lSrcModel : lDstModel;
+            std::vector<KPlug*>& lOther = lSources ? lDstModel : lSrcModel;
+            int lLastAt = 0;
+            for (int lK = 0; lK < 40; ++lK)
+            {
+                const int lCount = int(lWalked.size());
+                const int lAt = std::min(std::max(lWalk.mAt(lK, lCount), 0), lCount - 1);
+                ASSERT_TRUE(lSources ? lHub.DisconnectSrcAt(lAt) : lHub.DisconnectDstAt(lAt)) << lK;
+                lWalked.erase(lWalked.begin() + lAt);
+                lLastAt = lAt;
+                switch (lK % 6)
+                {
+                case 1: lAdd(lSources, lLastAt); break;
+                case 2: lAdd(!lSources, int(lOther.size()) / 2); break;
+                case 3: lAdd(lSources, int(lWalked.size())); break;
+                case 5: lAdd(lSources, lK % 4 == 1 ? 0 : std::min(lLastAt + 3, int(lWalked.size()))); break;
+                default: break;
+                }
+                ASSERT_EQ(Sources(lHub), lSrcModel) << lK;
+                ASSERT_EQ(Destinations(lHub), lDstModel) << lK;
+                for (const std::unique_ptr<TestPlug>& lPlug : lPool)
+                {
+                    const auto lSrcAt = std::find(lSrcModel.begin(), lSrcModel.end(), lPlug.get());
+                    const auto lDstAt = std::find(lDstModel.begin(), lDstModel.end(), lPlug.get());
+                    ASSERT_EQ(lHub.FindSrc(lPlug.get()),
+                              lSrcAt == lSrcModel.end() ? -1 : int(lSrcAt - lSrcModel.begin()))
+                        << lK;
+                    ASSERT_EQ(lHub.FindDst(lPlug.get()),
+                              lDstAt == lDstModel.end() ? -1 : int(lDstAt - lDstModel.begin()))
+                        << lK;
+                }
+            }
+        }
+    }
+}
+
+// Entries put at the front, in the middle and at the end of both sides, with
+// removals that open a gap at the front: every entry keeps its own flags at
+// both ends as the list grows, closes up and moves into a larger block.
+TEST(KPlugTest, EachEntryKeepsItsFlagsAsTheListGrowsAndMoves)
+{
+    TestPlug lHub;
+    std::vector<std::unique_ptr<TestPlug>> lPlugs;
+    std::vector<std::pair<KPlug*, uint8_t>> lSources;
+    std::vector<std::pair<KPlug*, uint8_t>> lDestinations;
+    const auto lCheck = [&](int pStep) {
+        ASSERT_EQ(lHub.GetSrcCount(), int(lSources.size())) << pStep;
+        ASSERT_EQ(lHub.GetDstCount(), int(lDestinations.size())) << pStep;
+        for (size_t i = 0; i < lSources.size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetSrc(int(i)), lSources[i].first) << pStep;
+            ASSERT_EQ(lHub.GetSrcFlags(int(i)), lSources[i].second) << pStep;
+            ASSERT_EQ(lSources[i].first->GetDstFlags(lSources[i].first->FindDst(&lHub)), lSources[i].second) << pStep;
+        }
+        for (size_t i = 0; i < lDestinations.size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetDst(int(i)), lDestinations[i].first) << pStep;
+            ASSERT_EQ(lHub.GetDstFlags(int(i)), lDestinations[i].second) << pStep;
+            ASSERT_EQ(lDestinations[i].first->GetSrcFlags(lDestinations[i].first->FindSrc(&lHub)),
+                      lDestinations[i].second)
+                << pStep;
+        }
+    };
+    for (int lStep = 0; lStep < 120; ++lStep)
+    {
+        // Any flags but the one-sided bit, which changes how a connection is kept.
+        const uint8_t lFlags = uint8_t((lStep * 37 + 1) & ~kKPlugConnectionOneSided);
+        const bool lSource = lStep % 2 == 0;
+        std::vector<std::pair<KPlug*, uint8_t>>& lSide = lSource ? lSources : lDestinations;
+        const int lAt = lStep % 3 == 0 ? 0 : lStep % 3 == 1 ? int(lSide.size() / 2) : -1;
+        lPlugs.push_back(std::make_unique<TestPlug>());
+        KPlug* lPlug = lPlugs.back().get();
+        ASSERT_TRUE(lSource ? lHub.ConnectSrcAt(lAt, lPlug, lFlags) : lHub.ConnectDstAt(lAt, lPlug, lFlags));
+        lSide.insert(lAt < 0 || lAt >= int(lSide.size()) ? lSide.end() : lSide.begin() + lAt, {lPlug, lFlags});
+        if (lStep % 5 == 4 && lSources.size() > 1)
+        {
+            ASSERT_TRUE(lHub.DisconnectSrcAt(1));
+            lSources.erase(lSources.begin() + 1);
         }
         lCheck(lStep);
     }
