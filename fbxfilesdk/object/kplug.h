@@ -105,12 +105,13 @@ struct KConnection
 // flags, each in an array of the block's capacity, so that an entry takes 9
 // bytes rather than a padded 16. The entries may start past the beginning of
 // the arrays, so that removing near the front moves the front part rather
-// than the tail; the arrays grow by half their size. A removal inside the list leaves a gap there, which later removals beside it
-// widen and which moves only as far as the next change away from it, so that
-// entries leaving one after another along the list shift nothing. A long list
-// also counts how often each plug stands on each side, so that a plug held
-// once is found from both ends and from the last removal at once, and one
-// held not at all is known at once.
+// than the tail; the arrays grow by half their size. A removal inside the
+// list leaves a gap there, which later removals beside it widen and which
+// moves only as far as the next change away from it, so that entries leaving
+// one after another along the list shift nothing. A long list also counts
+// how often each plug stands on each side, so that a plug held once is found
+// from both ends and from the last removal at once, and one held not at all
+// is known at once.
 class KConnectionList
 {
 public:

@@ -729,6 +729,94 @@ TEST(KPlugTest, EachEntryKeepsItsFlagsAsTheListGrowsAndMoves)
         lCheck(lStep);
     }
 }
+// Random insertions and removals at any index of either side of one hub,
+// mixed with growth from short lists to long ones (past where the list
+// counts its plugs) and back, checked at every step against a plain model
+// of plugs and flags: both sides keep their order and every entry its flags,
+// and the search of every plug answers its last entry on each side.
+TEST(KPlugTest, ListsMatchAPlainModelThroughRandomChangesAtAnyIndex)
+{
+    struct Entry
+    {
+        KPlug* mPlug;
+        uint8_t mFlags;
+    };
+    TestPlug lHub;
+    std::vector<std::unique_ptr<TestPlug>> lPool;
+    for (int i = 0; i < 150; ++i)
+    {
+        lPool.push_back(std::make_unique<TestPlug>());
+    }
+    std::vector<Entry> lModels[2];
+    std::mt19937 lRandom(43);
+    const auto lLast = [](const std::vector<Entry>& pModel, const KPlug* pPlug) {
+        for (size_t i = pModel.size(); i-- > 0;)
+        {
+            if (pModel[i].mPlug == pPlug)
+            {
+                return int(i);
+            }
+        }
+        return -1;
+    };
+    size_t lTarget = 0;
+    size_t lLongest = 0;
+    for (int lStep = 0; lStep < 12000; ++lStep)
+    {
+        if (lStep % 400 == 0)
+        {
+            // Alternately short and long lists.
+            lTarget = lStep % 800 == 0 ? 2 + lRandom() % 10 : 40 + lRandom() % 160;
+        }
+        const bool lSources = lRandom() % 2 == 0;
+        std::vector<Entry>& lModel = lModels[lSources ? 0 : 1];
+        const size_t lTotal = lModels[0].size() + lModels[1].size();
+        const bool lGrow = lModel.empty() || (lTotal < lTarget ? lRandom() % 4 != 0 : lRandom() % 4 == 0);
+        if (lGrow)
+        {
+            // Mostly plugs held once, some held several times.
+            KPlug* lPlug = lPool[lRandom() % lPool.size()].get();
+            const uint8_t lFlags = uint8_t(lRandom() & ~unsigned(kKPlugConnectionOneSided));
+            const int lAt = int(lRandom() % (lModel.size() + 2)) - 1;
+            // Outside the list appends; otherwise the new entry goes before the
+            // last entry of the plug standing at the index.
+            const int lBefore =
+                lAt < 0 || lAt >= int(lModel.size()) ? int(lModel.size()) : lLast(lModel, lModel[size_t(lAt)].mPlug);
+            ASSERT_TRUE(lSources ? lHub.ConnectSrcAt(lAt, lPlug, lFlags) : lHub.ConnectDstAt(lAt, lPlug, lFlags))
+                << lStep;
+            lModel.insert(lModel.begin() + lBefore, {lPlug, lFlags});
+        }
+        else
+        {
+            // Removing at an index removes the last entry of the plug there.
+            const int lAt = int(lRandom() % lModel.size());
+            ASSERT_TRUE(lSources ? lHub.DisconnectSrcAt(lAt) : lHub.DisconnectDstAt(lAt)) << lStep;
+            lModel.erase(lModel.begin() + lLast(lModel, lModel[size_t(lAt)].mPlug));
+        }
+        lLongest = std::max(lLongest, lModels[0].size() + lModels[1].size());
+        ASSERT_EQ(lHub.GetSrcCount(), int(lModels[0].size())) << lStep;
+        ASSERT_EQ(lHub.GetDstCount(), int(lModels[1].size())) << lStep;
+        for (size_t i = 0; i < lModels[0].size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetSrc(int(i)), lModels[0][i].mPlug) << lStep << " source " << i;
+            ASSERT_EQ(lHub.GetSrcFlags(int(i)), lModels[0][i].mFlags) << lStep << " source " << i;
+        }
+        for (size_t i = 0; i < lModels[1].size(); ++i)
+        {
+            ASSERT_EQ(lHub.GetDst(int(i)), lModels[1][i].mPlug) << lStep << " destination " << i;
+            ASSERT_EQ(lHub.GetDstFlags(int(i)), lModels[1][i].mFlags) << lStep << " destination " << i;
+        }
+        for (const std::unique_ptr<TestPlug>& lPlug : lPool)
+        {
+            ASSERT_EQ(lHub.FindSrc(lPlug.get()), lLast(lModels[0], lPlug.get())) << lStep;
+            ASSERT_EQ(lHub.FindDst(lPlug.get()), lLast(lModels[1], lPlug.get())) << lStep;
+            ASSERT_EQ(lHub.IsConnectedSrc(lPlug.get()), lLast(lModels[0], lPlug.get()) >= 0) << lStep;
+            ASSERT_EQ(lHub.IsConnectedDst(lPlug.get()), lLast(lModels[1], lPlug.get()) >= 0) << lStep;
+        }
+    }
+    // Long enough for the list to count its plugs.
+    EXPECT_GT(lLongest, 64u);
+}
 
 // Two long-listed hubs and a pool of plugs under random connects at an
 // index, from either end, disconnects by plug and by index, replacements,
