@@ -482,24 +482,22 @@ bool KProperty::SetOwnedName(const char* pName)
         }
     }
     *lOut = '\0';
-    if (HasInfoFlag(eKPropertyInfoOwnedName) && !mNameFromTable)
-    {
-        KMemoryFree(const_cast<char*>(mInfo.mName));
-    }
-    mNameFromTable = false;
-    mInfo.mName = lCopy;
-    mInfo.SetFlag(eKPropertyInfoOwnedName, true);
-    TellOwnerOfRename();
+    TakeOwnedName(lCopy, false);
     return true;
 }
 
 void KProperty::SetOwnedNameFromTable(const char* pName)
 {
+    TakeOwnedName(pName, true);
+}
+
+void KProperty::TakeOwnedName(const char* pName, bool pFromTable)
+{
     if (HasInfoFlag(eKPropertyInfoOwnedName) && !mNameFromTable)
     {
         KMemoryFree(const_cast<char*>(mInfo.mName));
     }
-    mNameFromTable = true;
+    mNameFromTable = pFromTable;
     mInfo.mName = pName;
     mInfo.SetFlag(eKPropertyInfoOwnedName, true);
     TellOwnerOfRename();

@@ -235,6 +235,8 @@ protected:
     KPropertyValueType mStorage;
 
 private:
+    // Takes pName as the owned name, freeing the old one unless a table lent it.
+    void TakeOwnedName(const char* pName, bool pFromTable);
     bool ExchangesRawDoubles() const;
     bool ReadDoubles4(double* pOut, double pFourthDefault);
 
