@@ -78,7 +78,6 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());
-        mInternal->InitPropertyValues();
     }
     // Most nodes are never animated: their take 0 is made when first asked for.
     ReadChannelDefaults(mChannelDefaults);

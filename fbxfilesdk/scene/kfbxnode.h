@@ -368,8 +368,6 @@ public:
     // Replaces the whole record; one the class holds is kept shared.
     void StoreActivePivots(const KFbxNodeActivePivots& pRecord);
 
-    // The defaults of the property table and both pivot sets reset.
-    void InitPropertyValues();
 
 protected:
     // Nearly every node keeps its properties' defaults and is never asked for

@@ -329,65 +329,6 @@ KPlugClassInfo* KFbxNode_internal::GetClassInfo() const
     return &gPlugClassInfo_KFbxNode_internal;
 }
 
-void KFbxNode_internal::InitPropertyValues()
-{
-    if (mValues)
-    {
-        // The transform's values, pivots and limits go back; the damping,
-        // preferred angles and display values stay.
-        Values& lValues = *mValues;
-        const Values& lDefaults = DefaultValues();
-#define KFBXNODE_RESET(pName) lValues.m##pName = lDefaults.m##pName;
-        KFBXNODE_RESET(QuaternionInterpolate)
-        KFBXNODE_RESET(RotationOffset)
-        KFBXNODE_RESET(RotationPivot)
-        KFBXNODE_RESET(ScalingOffset)
-        KFBXNODE_RESET(ScalingPivot)
-        KFBXNODE_RESET(TranslationActive)
-        KFBXNODE_RESET(RotationActive)
-        KFBXNODE_RESET(ScalingActive)
-        KFBXNODE_RESET(TranslationMin)
-        KFBXNODE_RESET(TranslationMax)
-        KFBXNODE_RESET(RotationMin)
-        KFBXNODE_RESET(RotationMax)
-        KFBXNODE_RESET(ScalingMin)
-        KFBXNODE_RESET(ScalingMax)
-        KFBXNODE_RESET(TranslationMinX)
-        KFBXNODE_RESET(TranslationMinY)
-        KFBXNODE_RESET(TranslationMinZ)
-        KFBXNODE_RESET(TranslationMaxX)
-        KFBXNODE_RESET(TranslationMaxY)
-        KFBXNODE_RESET(TranslationMaxZ)
-        KFBXNODE_RESET(RotationMinX)
-        KFBXNODE_RESET(RotationMinY)
-        KFBXNODE_RESET(RotationMinZ)
-        KFBXNODE_RESET(RotationMaxX)
-        KFBXNODE_RESET(RotationMaxY)
-        KFBXNODE_RESET(RotationMaxZ)
-        KFBXNODE_RESET(ScalingMinX)
-        KFBXNODE_RESET(ScalingMinY)
-        KFBXNODE_RESET(ScalingMinZ)
-        KFBXNODE_RESET(ScalingMaxX)
-        KFBXNODE_RESET(ScalingMaxY)
-        KFBXNODE_RESET(ScalingMaxZ)
-        KFBXNODE_RESET(RotationOrder)
-        KFBXNODE_RESET(RotationSpaceForLimitOnly)
-        KFBXNODE_RESET(AxisLen)
-        KFBXNODE_RESET(PreRotation)
-        KFBXNODE_RESET(PostRotation)
-        KFBXNODE_RESET(RotationStiffnessX)
-        KFBXNODE_RESET(RotationStiffnessY)
-        KFBXNODE_RESET(RotationStiffnessZ)
-        KFBXNODE_RESET(InheritType)
-        KFBXNODE_RESET(GeometricTranslation)
-        KFBXNODE_RESET(GeometricRotation)
-        KFBXNODE_RESET(GeometricScaling)
-#undef KFBXNODE_RESET
-    }
-    ResetPivotSet(0);
-    ResetPivotSet(1);
-}
-
 const KFbxNodeActivePivots& KFbxNode_internal::InitialActivePivots()
 {
     static const KFbxNodeActivePivots sInitial;
