@@ -41,6 +41,68 @@ KFbxDataType DataTypeOfName(const char* pTypeName)
     return lRegistered.IsValid() ? lRegistered : KFbxGetDataTypeFromName(pTypeName);
 }
 
+// A text of a property line kept past the reads that follow it (a text read
+// may be gone at the next read): in place when short, on the heap otherwise.
+class LineText
+{
+public:
+    explicit LineText(const char* pText)
+    {
+        const char* lText = pText ? pText : "";
+        const size_t lSize = std::strlen(lText) + 1;
+        if (lSize > sizeof(mShort))
+        {
+            mLong = static_cast<char*>(KMemoryAlloc(lSize));
+        }
+        char* lCopy = lSize <= sizeof(mShort) ? mShort : mLong;
+        // A long text refused its memory reads as an empty one.
+        mText = lCopy ? static_cast<const char*>(std::memcpy(lCopy, lText, lSize)) : "";
+    }
+    ~LineText() { KMemoryFree(mLong); }
+    LineText(const LineText&) = delete;
+    LineText& operator=(const LineText&) = delete;
+
+    const char* Get() const { return mText; }
+
+private:
+    static constexpr size_t kShortSize = 64;
+    char mShort[kShortSize];
+    char* mLong = nullptr;
+    const char* mText;
+};
+
+// The data type a line's type text names, looked up only when wanted. A line
+// whose property is found needs only to know whether it names an action or
+// an event, and only the texts "Action" and "event" can: a registered data
+// type carries the name it is found by, and the file's own names give those
+// two only for these texts.
+class LineDataType
+{
+public:
+    explicit LineDataType(const char* pText)
+        : mText(pText), mMayBeActionOrEvent((mText.Get()[0] == 'A' && std::strcmp(mText.Get(), "Action") == 0) ||
+                                            (mText.Get()[0] == 'e' && std::strcmp(mText.Get(), "event") == 0))
+    {
+    }
+
+    const KFbxDataType& Get()
+    {
+        if (!mKnown)
+        {
+            mDataType = DataTypeOfName(mText.Get());
+            mKnown = true;
+        }
+        return mDataType;
+    }
+    bool IsActionOrEvent() { return mMayBeActionOrEvent && (Get() == DTAction || Get() == DTEvent); }
+
+private:
+    LineText mText;
+    KFbxDataType mDataType;
+    bool mMayBeActionOrEvent;
+    bool mKnown = false;
+};
+
 // Reads the value at the field's value cursor as a value of pType and hands
 // it to pSet with its type; value types without a value in the file read
 // nothing.
@@ -254,7 +316,7 @@ struct LineTarget
         {
             mHandle.Set(pValue, pType);
         }
-        else if (KFbxSetMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable() &&
+        else if (KFbxSetHoldingMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable() &&
                  !(mNode && mNode->CreateCurveNodeForPrivate(mPrivate)))
         {
             // Only an animatable property has curve-node work, and a node's
@@ -352,26 +414,28 @@ public:
 
     int Count() const { return mCount; }
 
-    LineTarget Find(const char* pName, int pCursor) { return Find(pName, pCursor, FindPrivate(pName, pCursor)); }
+    // Whether the lines are written privately now: making the handles, or
+    // listening to the object, ends it.
+    bool IsPrivate() const { return mPrivate && mObject->AreHandlesOnlyPromised(); }
 
-    // The same, given what FindPrivate answered for the line.
-    LineTarget Find(const char* pName, int pCursor, int pPrivateIndex)
+    LineTarget Find(const char* pName, int pCursor)
     {
-        if (!IsPrivate())
-        {
-            LineTarget lTarget;
-            lTarget.mHandle = FindFromCursor(mObject, pName, pCursor, mCount);
-            return lTarget;
-        }
-        return TargetAt(pPrivateIndex);
+        return IsPrivate() ? TargetAt(FindPrivate(pName, pCursor)) : FindHandle(pName, pCursor);
+    }
+
+    // The listed handle a line names, when the lines are not written privately.
+    LineTarget FindHandle(const char* pName, int pCursor) const
+    {
+        LineTarget lTarget;
+        lTarget.mHandle = FindFromCursor(mObject, pName, pCursor, mCount);
+        return lTarget;
     }
 
     // The index of the private property a line names, made or promised,
-    // without making it; -1 for none, or when the lines are not written
-    // privately.
+    // without making it; -1 for none. Only while the lines are written privately.
     int FindPrivate(const char* pName, int pCursor) const
     {
-        return IsPrivate() ? FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount) : -1;
+        return FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount);
     }
 
     // The private property at an index FindPrivate gave, made if promised.
@@ -386,8 +450,8 @@ public:
         return lTarget;
     }
 
-    // The node whose lines are written privately; null otherwise.
-    KFbxNode* PrivateNode() const { return IsPrivate() ? mNode : nullptr; }
+    // The node whose lines are written privately, if they are; null otherwise.
+    KFbxNode* PrivateNode() const { return mNode; }
 
     // A property a line names that the object does not have; made private
     // only when the line gives all its handle would have been given, and the
@@ -407,7 +471,7 @@ public:
                 const int lSettled = mObject->GetInternal()->GetPropertyCount();
                 mObject->MirrorInternalProperties();
                 mObject->SettleHandlesUpTo(lSettled);
-                SetPrivate(lTarget, lProperty);
+                SetPrivateOfType(lTarget, lProperty, pDataType);
                 return lTarget;
             }
             // Gone again before its handle is made, the handles listed first.
@@ -423,18 +487,12 @@ public:
     }
 
 private:
-    bool IsPrivate() const { return mPrivate && mObject->AreHandlesOnlyPromised(); }
-
     void SetPrivate(LineTarget& pTarget, KProperty* pProperty)
     {
         const KFbxDataType lDataType = KFbxHandleDataTypeOf(pProperty);
         if (KFbxMirrorHoldsValue(pProperty, lDataType.GetType()))
         {
-            pTarget.mObject = mObject;
-            pTarget.mNode = mNode;
-            pTarget.mPrivate = pProperty;
-            pTarget.mDataType = lDataType;
-            pTarget.mType = lDataType.GetType();
+            SetPrivateOfType(pTarget, pProperty, lDataType);
             return;
         }
         // Only the handle would hold the value: the handles are made now.
@@ -442,6 +500,16 @@ private:
         {
             pTarget.mHandle = *lHandle;
         }
+    }
+
+    // A private property known to hold a value of its handle's data type.
+    void SetPrivateOfType(LineTarget& pTarget, KProperty* pProperty, const KFbxDataType& pDataType) const
+    {
+        pTarget.mObject = mObject;
+        pTarget.mNode = mNode;
+        pTarget.mPrivate = pProperty;
+        pTarget.mDataType = pDataType;
+        pTarget.mType = pDataType.GetType();
     }
 
     KFbxObject* mObject;
@@ -508,22 +576,28 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         {
             continue;
         }
-        // A text read may be gone at the next read: only the name is kept.
-        const KString lNameText(lFile->FieldReadC());
-        const char* const lName = lNameText.Buffer();
-        const KFbxDataType lDataType = DataTypeOfName(lFile->FieldReadC());
+        const LineText lNameText(lFile->FieldReadC());
+        const char* const lName = lNameText.Get();
+        LineDataType lDataType(lFile->FieldReadC());
         const char* const lFlags = lFile->FieldReadC();
-        const bool lAnimatable = std::strchr(lFlags, 'A') != nullptr;
-        const bool lUser = std::strchr(lFlags, 'U') != nullptr;
-        const bool lPlus = std::strchr(lFlags, '+') != nullptr;
+        bool lAnimatable = false;
+        bool lUser = false;
+        bool lPlus = false;
+        for (const char* lFlag = lFlags; *lFlag; ++lFlag)
+        {
+            lAnimatable = lAnimatable || *lFlag == 'A';
+            lUser = lUser || *lFlag == 'U';
+            lPlus = lPlus || *lFlag == '+';
+        }
 
         // A line for a node's channel property that it and take 0 still
         // promise is read before the property is made: a line that gives what
         // the making would give leaves both promised.
-        const int lSlot = lOwn.FindPrivate(lName, lCursor);
-        KFbxNode* const lPrivateNode = lOwn.PrivateNode();
+        const bool lOwnPrivate = lOwn.IsPrivate();
+        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, lCursor) : -1;
+        KFbxNode* const lPrivateNode = lOwnPrivate ? lOwn.PrivateNode() : nullptr;
         const EFbxType lChannelType = lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser &&
-                                              lDataType != DTAction && lDataType != DTEvent
+                                              !lDataType.IsActionOrEvent()
                                           ? lPrivateNode->PromisedChannelValueType(lSlot)
                                           : eFbxUndefined;
         if (lChannelType != eFbxUndefined)
@@ -559,7 +633,11 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
                 lFile->FieldReadC();
             }
         }
-        LineTarget lProperty = lChannelType == eFbxUndefined ? lOwn.Find(lName, lCursor, lSlot) : LineTarget();
+        LineTarget lProperty;
+        if (lChannelType == eFbxUndefined)
+        {
+            lProperty = lOwnPrivate ? lOwn.TargetAt(lSlot) : lOwn.FindHandle(lName, lCursor);
+        }
         if (!lProperty.IsValid())
         {
             lProperty = lAttribute.Find(lName, lCursor);
@@ -570,15 +648,15 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         }
         else
         {
-            const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType);
+            const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType.Get());
             const bool lLimits =
                 lUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
-            lProperty = lOwn.Create(lName, lDataType, lLimits);
+            lProperty = lOwn.Create(lName, lDataType.Get(), lLimits);
         }
         if (lProperty.IsValid())
         {
             lProperty.ModifyFlags(lAnimatable, lUser, lPlus);
-            if (lDataType != DTAction && lDataType != DTEvent)
+            if (!lDataType.IsActionOrEvent())
             {
                 ReadPropertyValue(*lFile, lProperty.DataType().GetType(),
                                   [&lProperty](const void* pValue, EFbxType pType) { lProperty.Set(pValue, pType); });

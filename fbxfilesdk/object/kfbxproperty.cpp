@@ -396,7 +396,13 @@ void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn)
 
 bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType)
 {
-    if (!pMirror || !pValue || !KFbxMirrorHoldsValue(pMirror, pHandleType))
+    return pMirror && KFbxMirrorHoldsValue(pMirror, pHandleType) &&
+           KFbxSetHoldingMirrorAsHandle(pMirror, pHandleType, pValue, pType);
+}
+
+bool KFbxSetHoldingMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType)
+{
+    if (!pMirror || !pValue)
     {
         return false;
     }

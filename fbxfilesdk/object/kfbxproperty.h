@@ -235,6 +235,8 @@ bool KFbxMirrorHoldsValue(KProperty* pMirror, EFbxType pType);
 // answers, but no curve-node work;
 bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType);
 bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValue, EFbxType pType);
+// The Set for a mirror already known to hold a value of pHandleType.
+bool KFbxSetHoldingMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType);
 // the private side of ModifyFlag: the animatable, user, public and flag-8
 // bits of pMask set or cleared in pMirror;
 void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn);

@@ -968,24 +968,27 @@ KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, 
     {
         return nullptr;
     }
-    KString lName(pName ? pName : "");
-    if (KProperty* lExisting = FindProperty(lName.Buffer()))
+    const char* const lName = pName ? pName : "";
+    KProperty* const lExisting = FindProperty(lName);
+    if (!lExisting)
     {
-        if (pReturnExisting)
+        return MakeNamedProperty(lName, pKind, pDataType, pAnimatable, pUserProperty, pSource);
+    }
+    if (pReturnExisting)
+    {
+        return lExisting;
+    }
+    KString lNumbered;
+    for (unsigned long long lCounter = 0;; ++lCounter)
+    {
+        lNumbered = KString(lName) + " ";
+        lNumbered += int(lCounter);
+        if (!FindProperty(lNumbered.Buffer()))
         {
-            return lExisting;
-        }
-        for (unsigned long long lCounter = 0;; ++lCounter)
-        {
-            lName = KString(pName ? pName : "") + " ";
-            lName += int(lCounter);
-            if (!FindProperty(lName.Buffer()))
-            {
-                break;
-            }
+            break;
         }
     }
-    return MakeNamedProperty(lName.Buffer(), pKind, pDataType, pAnimatable, pUserProperty, pSource);
+    return MakeNamedProperty(lNumbered.Buffer(), pKind, pDataType, pAnimatable, pUserProperty, pSource);
 }
 
 namespace {
