@@ -89,6 +89,53 @@ Properties60:  {
     EXPECT_EQ(lNode->GetPropertyCount(), lNodeCount + 7);
 }
 
+// Names longer than any short text buffer, made and found; and type texts
+// that name an action or an event, for which a found property reads no value,
+// beside ones that only look like them.
+TEST_F(KFbxReaderPropertiesTest, LongNamesAndActionTypesOnFoundProperties)
+{
+    KFbxNode* lNode = KFbxNode::Create(mManager, "Long");
+    const std::string lFound(100, 'f');
+    const std::string lMade = std::string(200, 'm') + "!";
+    KFbxProperty lFoundProperty = KFbxProperty::Create(lNode, lFound.c_str(), DTNumber);
+    ASSERT_TRUE(lFoundProperty.IsValid());
+    ASSERT_TRUE(Open("Properties60:  {\n"
+                     "\tProperty: \"" + lFound + "\", \"Number\", \"U\", 3, -2, 5\n"
+                     "\tProperty: \"" + lMade + "\", \"Number\", \"AU\", 4, 0, 9\n"
+                     "\tProperty: \"Lcl Translation\", \"Action\", \"A+\", 7, 8, 9\n"
+                     "\tProperty: \"Lcl Rotation\", \"event\", \"A+\", 7, 8, 9\n"
+                     "\tProperty: \"Lcl Scaling\", \"Actions\", \"A+\", 2, 3, 4\n"
+                     "\tProperty: \"Visibility\", \"even\", \"A+\", 0.5\n"
+                     "}\n"));
+    EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+
+    EXPECT_EQ(DoubleOf(lFoundProperty), 3.0);
+    EXPECT_EQ(lFoundProperty.GetMinLimit(), -2.0);
+    EXPECT_EQ(lFoundProperty.GetMaxLimit(), 5.0);
+    const KFbxProperty lMadeProperty = lNode->FindProperty(lMade.c_str());
+    ASSERT_TRUE(lMadeProperty.IsValid());
+    EXPECT_STREQ(lMadeProperty.GetName().Buffer(), lMade.c_str());
+    EXPECT_EQ(DoubleOf(lMadeProperty), 4.0);
+    EXPECT_EQ(lMadeProperty.GetMaxLimit(), 9.0);
+    EXPECT_TRUE(lMadeProperty.GetFlag(eKFbxPropertyAnimatable));
+
+    const struct
+    {
+        const char* mName;
+        double mX;
+        double mY;
+    } kChannels[] = {{"Lcl Translation", 0.0, 0.0}, {"Lcl Rotation", 0.0, 0.0}, {"Lcl Scaling", 2.0, 3.0}};
+    for (const auto& lCase : kChannels)
+    {
+        const KFbxProperty lChannel = lNode->FindProperty(lCase.mName);
+        ASSERT_TRUE(lChannel.IsValid()) << lCase.mName;
+        EXPECT_EQ(lChannel.GetDouble3()[0], lCase.mX) << lCase.mName;
+        EXPECT_EQ(lChannel.GetDouble3()[1], lCase.mY) << lCase.mName;
+        EXPECT_TRUE(lChannel.GetFlag(eKFbxPropertyFlag8)) << lCase.mName;
+    }
+    EXPECT_EQ(DoubleOf(lNode->FindProperty("Visibility")), 0.5);
+}
+
 TEST_F(KFbxReaderPropertiesTest, FlagLettersSetAndClearEachFlag)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
