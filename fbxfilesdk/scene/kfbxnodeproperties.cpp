@@ -10,6 +10,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -191,6 +192,8 @@ const int kAnimatedFrom = 0 KFBXNODE_PROPERTIES_FIRST(KFBXNODE_COUNT);
 const int kLookAtSlot = kAnimatedFrom + 4 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_COUNT);
 #undef KFBXNODE_COUNT
 const int kUpVectorSlot = kLookAtSlot + 1;
+// The visibility's channel among those whose values are held.
+const int kVisibilityHeld = 3;
 
 } // namespace
 
@@ -241,7 +244,36 @@ KProperty* KFbxNode_internal::MakeAnimatedProperty(int pSlot)
     {
         lProperty->SetDouble(1.0);
     }
+    // The value held for it is written as the file's line would have been.
+    const int lChannel = lDataType == KDataTypeVisibility ? kVisibilityHeld : pSlot - kAnimatedFrom - 1;
+    if (const double* lHeld = HeldChannelValue(lChannel))
+    {
+        const EFbxType lType = lChannel == kVisibilityHeld ? eFbxDouble : eFbxDouble3;
+        // False only for a property that holds no such value, and these do.
+        (void)KFbxSetMirrorAsHandle(lProperty, KFbxHandleDataTypeOf(lProperty).GetType(), lHeld, lType);
+        mHeldChannels = uint8_t(mHeldChannels & ~(1u << lChannel));
+    }
     return lProperty;
+}
+
+void KFbxNode_internal::HoldChannelValue(int pChannel, const double* pValue)
+{
+    if (pChannel < 0 || pChannel >= eHeldChannelCount || !pValue)
+    {
+        return;
+    }
+    const int lCount = pChannel == kVisibilityHeld ? 1 : 3;
+    std::memcpy(mHeldChannelValues + 3 * pChannel, pValue, size_t(lCount) * sizeof(double));
+    mHeldChannels = uint8_t(mHeldChannels | (1u << pChannel));
+}
+
+const double* KFbxNode_internal::HeldChannelValue(int pChannel) const
+{
+    if (pChannel < 0 || pChannel >= eHeldChannelCount || !(mHeldChannels & (1u << pChannel)))
+    {
+        return nullptr;
+    }
+    return mHeldChannelValues + 3 * pChannel;
 }
 
 KProperty* KFbxNode_internal::MakeTargetList(int pSlot)
