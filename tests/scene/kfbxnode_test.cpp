@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -1165,6 +1166,69 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
         KFbxNode* lLate = Node("late");
         lChange(lLate);
         EXPECT_EQ(scenetest::DescribeTakes(lEarly), scenetest::DescribeTakes(lLate));
+    }
+}
+
+// Values a file gives the local transform and the visibility while those
+// properties and take 0 are promised are kept without making anything, and
+// read back, however the properties are reached, as on a node whose
+// properties took the same values through their handles: values (a negative
+// zero and the last kept value included), flags and take 0's channels.
+TEST_F(NodeTest, ChannelValuesKeptWhilePromisedReadAsIfWritten)
+{
+    const struct
+    {
+        const char* mName;
+        std::vector<double> mValue;
+    } kLines[] = {{"Lcl Translation", {9.0, 9.0, 9.0}}, {"Lcl Translation", {1.0, -0.0, 3.0}},
+                  {"Lcl Rotation", {0.0, 45.5, 0.0}},   {"Lcl Scaling", {2.0, 1.0000000001, 0.5}},
+                  {"Visibility", {0.25}}};
+    const std::vector<std::pair<const char*, std::function<void(KFbxNode*)>>> kReaches = {
+        {"by index", [](KFbxNode* pNode) { pNode->GetPropertyCount(); }},
+        {"by name", [](KFbxNode* pNode) { pNode->FindProperty("Lcl Scaling"); }},
+        {"take 0 first", [](KFbxNode* pNode) { pNode->GetDefaultTakeNode(); }},
+        {"the default translation",
+         [](KFbxNode* pNode) {
+             KVector4 lTranslation;
+             pNode->GetDefaultTranslation(lTranslation);
+         }},
+    };
+    for (const auto& [lReach, lFirst] : kReaches)
+    {
+        SCOPED_TRACE(lReach);
+        KFbxNode* lKept = Node("kept");
+        KFbxNode* lWritten = Node("written");
+        lWritten->GetPropertyCount();
+        for (const auto& lLine : kLines)
+        {
+            const int lIndex = lKept->GetInternal()->FindPropertyIndexByName(lLine.mName);
+            EXPECT_TRUE(lKept->PromisedChannelKeeps(lIndex, lLine.mValue.data())) << lLine.mName;
+            KFbxProperty lHandle = lWritten->FindProperty(lLine.mName);
+            EXPECT_TRUE(lHandle.Set(lLine.mValue.data(), lLine.mValue.size() == 1 ? eFbxDouble : eFbxDouble3));
+        }
+        EXPECT_EQ(0, lKept->GetInternal()->GetMadePropertyCount());
+        EXPECT_TRUE(lKept->IsDefaultTakeNodeDeferred());
+        lFirst(lKept);
+        ASSERT_EQ(lWritten->GetPropertyCount(), lKept->GetPropertyCount());
+        for (int i = 0; i < lKept->GetPropertyCount(); ++i)
+        {
+            const KFbxProperty lA = lKept->GetProperty(i);
+            const KFbxProperty lB = lWritten->GetProperty(i);
+            SCOPED_TRACE(lB.GetName().Buffer());
+            EXPECT_EQ(lB.GetName(), lA.GetName());
+            for (int lFlag : {eKFbxPropertyAnimatable, eKFbxPropertyUser, eKFbxPropertyPublic, eKFbxPropertyFlag8})
+            {
+                EXPECT_EQ(lB.GetFlag(lFlag), lA.GetFlag(lFlag)) << lFlag;
+            }
+            EXPECT_EQ(lB.GetKProperty()->GetInfo().mFlags, lA.GetKProperty()->GetInfo().mFlags);
+            const fbxDouble3 lValueA = KFbxPropertyGetDouble3(lA);
+            const fbxDouble3 lValueB = KFbxPropertyGetDouble3(lB);
+            EXPECT_EQ(0, std::memcmp(lValueA.mData, lValueB.mData, sizeof(lValueA.mData)));
+        }
+        EXPECT_EQ(scenetest::DescribeTakes(lWritten), scenetest::DescribeTakes(lKept));
+        // With take 0 made, the properties are made and take the values themselves.
+        const double lValue[3] = {1.0, 2.0, 3.0};
+        EXPECT_FALSE(lKept->PromisedChannelKeeps(lKept->GetInternal()->FindPropertyIndexByName("Lcl Rotation"), lValue));
     }
 }
 
