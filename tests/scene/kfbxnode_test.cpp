@@ -286,6 +286,23 @@ TEST_F(NodeTest, PropertiesMadeOneAtATimeInAnyOrderAreThoseMadeAllAtOnce)
              pNode->UpdatePropertiesFromPivotsAndLimits();
              pNode->SetLookAtTarget(Node("target"));
          }},
+        // Those added to a node whose slots are not laid yet stand after them.
+        {"properties of its own added, then a promised one reached, then another added",
+         [](KFbxNode* pNode) {
+             KObject* lInternal = pNode->GetInternal();
+             lInternal->CreateProperty("Extra", eKPropertyDouble, nullptr, false, true)->SetDouble(2.0);
+             ASSERT_NE(nullptr, lInternal->CreateProperty("More", eKPropertyInt, nullptr, false, true));
+             EXPECT_EQ(lInternal->GetPropertyCount() - 1, lInternal->FindPropertyIndexByName("More"));
+             EXPECT_STREQ("Extra", lInternal->GetProperty(lInternal->GetPropertyCount() - 2)->GetName());
+             const double lValue[4] = {4, 5, 6, 0};
+             lInternal->FindProperty("Lcl Scaling")->SetDoubles(lValue);
+             ASSERT_NE(nullptr, lInternal->CreateProperty("Last", eKPropertyBool, nullptr, false, true));
+         }},
+        {"a property of its own added, then taken away",
+         [](KFbxNode* pNode) {
+             KProperty* lExtra = pNode->GetInternal()->CreateProperty("Extra", eKPropertyDouble, nullptr, false, true);
+             EXPECT_TRUE(pNode->GetInternal()->DestroyProperty(lExtra));
+         }},
         {"one renamed to a later one's name, then written by that name",
          [](KFbxNode* pNode) {
              ASSERT_TRUE(pNode->GetInternal()->FindProperty("Lcl Rotation")->SetName("Lcl Scaling", false));
