@@ -365,6 +365,12 @@ public:
         return mActivePivots ? mActivePivots->mRecord : mLimitsSettled ? SettledActivePivots() : InitialActivePivots();
     }
     bool HasOwnActivePivots() const { return mActivePivots != nullptr; }
+    // No typed value written apart from the defaults.
+    bool HasOwnValues() const { return mValues != nullptr; }
+    // For a node with neither values nor a record of its own: what bringing
+    // the record to the default properties' limits does, without reading
+    // them; true when the record read changed.
+    bool SettleDefaultLimits();
     // Replaces the whole record; one the class holds is kept shared.
     void StoreActivePivots(const KFbxNodeActivePivots& pRecord);
 

@@ -410,6 +410,37 @@ KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
     return mActivePivots->mRecord;
 }
 
+bool KFbxNode_internal::SettleDefaultLimits()
+{
+    // Whether the initial record's limits differ, by the update's reading,
+    // from those the default properties give (the settled record's).
+    static const bool sInitialDiffers = [] {
+        const KFbxNodeActivePivots& lInitial = InitialActivePivots();
+        const KFbxNodeActivePivots& lSettled = SettledActivePivots();
+        const uint32_t lRead = KFbxLimitRecord::eActive | KFbxLimitRecord::eMinMaxMask;
+        for (const auto lRecord : {&KFbxNodeActivePivots::mTranslationLimits, &KFbxNodeActivePivots::mScalingLimits})
+        {
+            const KFbxLimitRecord& lA = lInitial.*lRecord;
+            const KFbxLimitRecord& lB = lSettled.*lRecord;
+            if ((lA.mFlags & lRead) != (lB.mFlags & lRead) || Differs(ToProperty(lB.mMin), lA.mMin) ||
+                Differs(ToProperty(lB.mMax), lA.mMax))
+            {
+                return true;
+            }
+        }
+        const KFbxLimitRecord& lA = lInitial.mRotation.mLimits;
+        const KFbxLimitRecord& lB = lSettled.mRotation.mLimits;
+        return (lA.mFlags & lRead) != (lB.mFlags & lRead) || Differs(ToProperty(lB.mMin), lA.mMin) ||
+               Differs(ToProperty(lB.mMax), lA.mMax);
+    }();
+    if (mActivePivots || mLimitsSettled || !sInitialDiffers)
+    {
+        return false;
+    }
+    mLimitsSettled = true;
+    return true;
+}
+
 void KFbxNode_internal::StoreActivePivots(const KFbxNodeActivePivots& pRecord)
 {
     // Only the limits set a shared record apart from the initial one.
@@ -782,6 +813,17 @@ bool LimitsDiffer(KFbxNode_internal& pInternal, const KFbxLimitRecord& pRecord, 
 void KFbxNode::UpdatePivotsAndLimitsFromProperties()
 {
     KFbxNode_internal& lIn = *mInternal;
+    // Nearly every node keeps its typed values at their defaults and the
+    // shared record: no pivot differs, no interpolation is asked for, and
+    // the limits are those of the settled record.
+    if (!lIn.HasOwnValues() && !lIn.HasOwnActivePivots())
+    {
+        if (lIn.SettleDefaultLimits())
+        {
+            InvalidateTransformCaches();
+        }
+        return;
+    }
     const bool lPivotsChanged =
         Differs(lIn.GetRotationOffset(), 0, 0, 0) || Differs(lIn.GetRotationPivot(), 0, 0, 0) ||
         Differs(lIn.GetScalingOffset(), 0, 0, 0) || Differs(lIn.GetScalingPivot(), 0, 0, 0) ||

@@ -1012,6 +1012,41 @@ TEST_F(NodeTest, PropertiesReachThePivotsOnlyThroughTheUpdate)
     }
 }
 
+// A node that keeps every default and the shared record takes, from the
+// update, the limits a node with a record of its own takes, and its
+// transforms read the same.
+TEST_F(NodeTest, UpdateOfANodeAtItsDefaultsLeavesWhatItLeavesOnOneWithItsOwnRecord)
+{
+    KFbxNode* lShared = Node("shared");
+    KFbxNode* lOwn = Node("own");
+    lOwn->GetActivePivots();
+    lShared->SetDefaultTranslation(KVector4(1, 2, 3, 1));
+    EXPECT_EQ(1.0, lShared->GetLocalSFromDefaultTake(true)[0]);
+    for (int lPass = 0; lPass < 2; ++lPass)
+    {
+        SCOPED_TRACE(lPass);
+        lShared->UpdatePivotsAndLimitsFromProperties();
+        lOwn->UpdatePivotsAndLimitsFromProperties();
+        const KFbxNodeActivePivots& lA = lShared->GetNodeInternal()->ReadActivePivots();
+        const KFbxNodeActivePivots& lB = lOwn->GetNodeInternal()->ReadActivePivots();
+        for (const auto lRecord : {&KFbxNodeActivePivots::mTranslationLimits, &KFbxNodeActivePivots::mScalingLimits})
+        {
+            EXPECT_EQ((lB.*lRecord).mFlags, (lA.*lRecord).mFlags);
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_EQ((lB.*lRecord).mMin[i], (lA.*lRecord).mMin[i]);
+                EXPECT_EQ((lB.*lRecord).mMax[i], (lA.*lRecord).mMax[i]);
+            }
+        }
+        EXPECT_EQ(lB.mRotation.mLimits.mFlags, lA.mRotation.mLimits.mFlags);
+        EXPECT_EQ(lB.mRotation.mLimits.mMax[1], lA.mRotation.mLimits.mMax[1]);
+        EXPECT_EQ(1, lShared->GetPivotState(0));
+        EXPECT_FALSE(lShared->GetNodeInternal()->HasOwnActivePivots());
+    }
+    EXPECT_EQ(lOwn->GetLocalSFromDefaultTake(true)[0], lShared->GetLocalSFromDefaultTake(true)[0]);
+    EXPECT_EQ(2.0, lShared->GetLocalTFromDefaultTake(true)[1]);
+}
+
 TEST_F(NodeTest, ResetPivotSetReachesEveryDescendant)
 {
     KFbxNode* lRoot = Node("root");
