@@ -695,9 +695,17 @@ bool KObject::LaySlots()
 {
     if (mUnlaidSlots > 0)
     {
+        const int lAfter = mProperties.GetCount() - mPromisedFrom;
         if (!mProperties.AddMultiple(mUnlaidSlots))
         {
             return false;
+        }
+        // Those added after the slots move past them.
+        void** lItems = static_cast<void**>(mProperties.GetData());
+        if (lAfter > 0)
+        {
+            std::memmove(lItems + mPromisedFrom + mUnlaidSlots, lItems + mPromisedFrom, size_t(lAfter) * sizeof(void*));
+            std::fill(lItems + mPromisedFrom, lItems + mPromisedFrom + mUnlaidSlots, nullptr);
         }
         mUnlaidSlots = 0;
     }
@@ -1078,7 +1086,8 @@ int KObject::AddProperty(KProperty* pProperty)
     }
     else
     {
-        lIndex = LaySlots() ? mProperties.Add(pProperty) : -1;
+        lIndex = mProperties.Add(pProperty);
+        lIndex = lIndex < 0 ? -1 : lIndex + mUnlaidSlots;
     }
     PropertyNotify(eKObjectPropertyAdded, pProperty, pProperty->IsInfoFlag1(), 0);
     return lIndex;

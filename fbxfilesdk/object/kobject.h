@@ -303,19 +303,25 @@ public:
     KProperty* GetProperty(int pIndex) const
     {
         MakePromisedAt(pIndex);
-        return static_cast<KProperty*>(mProperties.GetAt(pIndex));
+        return GetMadeProperty(pIndex);
     }
     // The count the list has once the deferred properties are made, without making them.
     int GetPromisedPropertyCount() const { return GetPropertyCount(); }
     // The made properties lie below this count, with null at the index of one
     // still promised; every index from it on is promised.
-    int GetMadePropertyCount() const { return mProperties.GetCount(); }
-    KProperty* GetMadeProperty(int pIndex) const { return static_cast<KProperty*>(mProperties.GetAt(pIndex)); }
+    int GetMadePropertyCount() const
+    {
+        return mProperties.GetCount() + (mProperties.GetCount() > mPromisedFrom ? mUnlaidSlots : 0);
+    }
+    KProperty* GetMadeProperty(int pIndex) const
+    {
+        return static_cast<KProperty*>(mProperties.GetAt(ListIndex(pIndex)));
+    }
     // What the class promised at that index while it is not made; else null.
     const KPromisedProperty* GetPromisedProperty(int pIndex) const
     {
         if (mDeferredPropertyCount == 0 || pIndex < mPromisedFrom || pIndex >= mPromisedFrom + mPromisedCount ||
-            mProperties.GetAt(pIndex))
+            GetMadeProperty(pIndex))
         {
             return nullptr;
         }
@@ -414,7 +420,7 @@ private:
     void MakePromisedAt(int pIndex) const
     {
         if (mDeferredPropertyCount > 0 && pIndex >= mPromisedFrom && pIndex < mPromisedFrom + mPromisedCount &&
-            !mProperties.GetAt(pIndex))
+            !GetMadeProperty(pIndex))
         {
             const_cast<KObject*>(this)->MakeOnePromised(pIndex);
         }
@@ -458,10 +464,20 @@ private:
     const KPromisedProperty* mPromised = nullptr;
     int mPromisedFrom = 0;
     int mPromisedCount = 0;
-    // Promised slots counted but not yet in the list, which then ends where
-    // they begin: they are laid when the first of them is made or a property
-    // is added after them, so that an object nobody looks into holds no array.
+    // Promised slots counted but not yet in the list: the properties added
+    // after them follow those before them there, and they are laid when the
+    // first of them is made, so that an object nobody looks into holds no
+    // array, nor one for them when it is only given properties of its own.
     int mUnlaidSlots = 0;
+    // Where the property at that index stands in the list; -1 for an unlaid slot.
+    int ListIndex(int pIndex) const
+    {
+        if (mUnlaidSlots == 0 || pIndex < mPromisedFrom)
+        {
+            return pIndex;
+        }
+        return pIndex < mPromisedFrom + mUnlaidSlots ? -1 : pIndex - mUnlaidSlots;
+    }
     // The slot the property being made takes; -1 when none is being made.
     int mMakingSlot = -1;
     KEventCallbackList* mEventCallbacks;

@@ -428,7 +428,7 @@ void KFbxLight::AddChannels(KFbxTakeNode* pTakeNode)
     {
         for (int i = 0; i < 3; ++i)
         {
-            lNode->AddPropertyCurveLink(&mInternal->Color, i, lAxes[i]);
+            lNode->AddPropertyCurveLink(mInternal->GetColorProperty(), i, lAxes[i]);
         }
         for (int i = 0; i < 3; ++i)
         {
@@ -529,9 +529,9 @@ void KFbxLight::SetDefaultColor(const KFbxColor& pColor)
             lCurve->SetValue(static_cast<float>(lComponents[i]));
         }
     }
-    if (mInternal)
+    if (KProperty* lColor = mInternal ? mInternal->GetColorProperty() : nullptr)
     {
-        mInternal->Color.SetDoubles(lComponents);
+        lColor->SetDoubles(lComponents);
     }
 }
 

@@ -365,8 +365,24 @@ public:
         return mActivePivots ? mActivePivots->mRecord : mLimitsSettled ? SettledActivePivots() : InitialActivePivots();
     }
     bool HasOwnActivePivots() const { return mActivePivots != nullptr; }
+    // No typed value written apart from the defaults.
+    bool HasOwnValues() const { return mValues != nullptr; }
+    // For a node with neither values nor a record of its own: what bringing
+    // the record to the default properties' limits does, without reading
+    // them; true when the record read changed.
+    bool SettleDefaultLimits();
     // Replaces the whole record; one the class holds is kept shared.
     void StoreActivePivots(const KFbxNodeActivePivots& pRecord);
+
+    // A file gives nearly every node its local transform, which would make
+    // those properties (and lay every promised slot) only to hold three
+    // doubles each: while one of them is promised, the value written to it
+    // is held here, and the property is made with it when first reached.
+    // Channels as the node's take numbers them: 0 to 2 the local
+    // translation, rotation and scaling (three doubles), 3 the visibility (one).
+    void HoldChannelValue(int pChannel, const double* pValue);
+    // The value held for that channel; null when none is.
+    const double* HeldChannelValue(int pChannel) const;
 
 
 protected:
@@ -417,6 +433,14 @@ private:
     std::unique_ptr<Values> mValues;
     // Set for every node that carries an attribute: kept apart from the defaults.
     int mDefaultAttributeIndexValue = -1;
+    enum
+    {
+        eHeldChannelCount = 4,
+        eHeldValueCount = 10
+    };
+    double mHeldChannelValues[eHeldValueCount] = {};
+    // Bit k: a value is held for channel k.
+    uint8_t mHeldChannels = 0;
 };
 
 class KFbxNode : public KFbxTakeNodeContainer
@@ -624,11 +648,12 @@ public:
     // The channel that property feeds (0 to 2 the transform's, 3 the
     // visibility) while it and take 0 are promised; -1 otherwise.
     int PromisedChannelAt(int pIndex) const;
-    // True when that property, made with the flags its making gives
-    // (animatable, flag 8, not user) and given pValue of its type, would read
-    // as it reads now, and so would take 0's channel: nothing needs making.
-    // Compared bit for bit, so that a negative zero is still written.
-    bool PromisedChannelKeeps(int pIndex, const void* pValue) const;
+    // For that property, given pValue of its type with the flags its making
+    // gives (animatable, flag 8, not user): true when the node keeps the
+    // value without making the property, as the value the property is made
+    // with and, in take 0's channel defaults, as the write would have left
+    // them. False, having kept nothing, when the property must be made.
+    bool PromisedChannelKeeps(int pIndex, const void* pValue);
     // False when KeepDeferredTakeNode (a property of that name, false) keeps
     // the promised take whatever the property holds: the name reaches none of
     // the channels take 0 starts with.

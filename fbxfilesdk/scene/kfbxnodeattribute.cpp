@@ -62,18 +62,52 @@ void KFbxColor::Set(double pRed, double pGreen, double pBlue, double pAlpha)
 // ---------------------------------------------------------------------------
 // The private part
 
+namespace {
+
+const KPromisedProperty kColorPromised[] = {{"Color", true}};
+const int kColorSlot = 0;
+
+} // namespace
+
 KFbxNodeAttribute_internal::KFbxNodeAttribute_internal(KFbxNodeAttribute* pOwner)
+    : KFbxNodeAttribute_internal(pOwner, kColorPromised, 1)
+{
+}
+
+KFbxNodeAttribute_internal::KFbxNodeAttribute_internal(KFbxNodeAttribute* pOwner, const KPromisedProperty* pTable,
+                                                       int pCount)
     : KFbxObject_internal(pOwner), mColorValue(kDefaultColor, kDefaultColor, kDefaultColor)
 {
-    Color.InitCallbackProperty<&KFbxNodeAttribute_internal::SetColor, &KFbxNodeAttribute_internal::GetColor>("Color",
-                                                                                                             this);
-    AddProperty(&Color);
-    Color.GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
+    DeferProperties(pTable, pCount);
+}
+
+void KFbxNodeAttribute_internal::MakePromisedProperty(int pSlot)
+{
+    if (pSlot != kColorSlot || mColor)
+    {
+        return;
+    }
+    mColor = new (std::nothrow) KPropertyTemplate<KgeRGBVector>();
+    if (!mColor)
+    {
+        return;
+    }
+    mColor->InitCallbackProperty<&KFbxNodeAttribute_internal::SetColor, &KFbxNodeAttribute_internal::GetColor>(
+        "Color", this);
+    AddProperty(mColor);
+    mColor->GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
+}
+
+KPropertyTemplate<KgeRGBVector>* KFbxNodeAttribute_internal::GetColorProperty()
+{
+    MakePromisedSlot(kColorSlot);
+    return mColor;
 }
 
 KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal()
 {
     KPlugDestructOnce(*this);
+    delete mColor;
 }
 
 KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const

@@ -48,15 +48,27 @@ public:
     void SetColorFromKFbxColor(const KFbxColor& pColor);
     KFbxColor GetKFbxColor();
 
-    KPropertyTemplate<KgeRGBVector> Color;
+    // The "Color" property, bound to the pair above. Nearly every attribute
+    // keeps its colour and is never asked for the property as an object: it
+    // is promised first in the list and made when first reached. Null when
+    // memory for it was refused.
+    KPropertyTemplate<KgeRGBVector>* GetColorProperty();
 
 protected:
+    // For a subclass that promises properties of its own: its table, which
+    // outlives the object, starts with {"Color", true}, whose slot this class
+    // makes.
+    KFbxNodeAttribute_internal(KFbxNodeAttribute* pOwner, const KPromisedProperty* pTable, int pCount);
+    void MakePromisedProperty(int pSlot) override;
+
     // Creates an animatable property of that data type (looked up by name),
     // with property flag 8; null when the type is unknown.
     KProperty* AddAnimatableProperty(const char* pName, const char* pDataTypeName);
 
 private:
     KgeRGBVector mColorValue;
+    // Once made: the attribute owns it, the list only holds it.
+    KPropertyTemplate<KgeRGBVector>* mColor = nullptr;
 };
 
 class KFbxNodeAttribute : public KFbxObject

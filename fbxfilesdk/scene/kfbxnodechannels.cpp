@@ -219,13 +219,18 @@ bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
     {
         return false;
     }
+    // The property is made with the value held for it, if any.
+    const double* lHeld = mInternal->HeldChannelValue(lChannel);
     if (lChannel == kVisibilityChannel)
     {
-        mChannelDefaults[kVisibilitySlot] = static_cast<float>(kVisibilityDefault);
+        mChannelDefaults[kVisibilitySlot] = static_cast<float>(lHeld ? lHeld[0] : kVisibilityDefault);
         return true;
     }
-    std::fill(mChannelDefaults + 3 * lChannel, mChannelDefaults + 3 * lChannel + 3,
-              static_cast<float>(kTransformChannels[lChannel].mDefault));
+    for (int i = 0; i < 3; ++i)
+    {
+        mChannelDefaults[3 * lChannel + i] =
+            static_cast<float>(lHeld ? lHeld[i] : kTransformChannels[lChannel].mDefault);
+    }
     return true;
 }
 
@@ -283,26 +288,34 @@ EFbxType KFbxNode::PromisedChannelValueType(int pIndex) const
     return lChannel < 0 ? eFbxUndefined : lChannel == kVisibilityChannel ? eFbxDouble : eFbxDouble3;
 }
 
-bool KFbxNode::PromisedChannelKeeps(int pIndex, const void* pValue) const
+bool KFbxNode::PromisedChannelKeeps(int pIndex, const void* pValue)
 {
     const int lChannel = PromisedChannelAt(pIndex);
-    if (lChannel < 0)
+    if (lChannel < 0 || !pValue)
     {
         return false;
     }
     const bool lVisibility = lChannel == kVisibilityChannel;
-    const int lCount = lVisibility ? 1 : 3;
-    const double lDefault = lVisibility ? kVisibilityDefault : kTransformChannels[lChannel].mDefault;
-    const float* lKept = mChannelDefaults + (lVisibility ? kVisibilitySlot : 3 * lChannel);
-    for (int i = 0; i < lCount; ++i)
-    {
-        double lValue;
-        std::memcpy(&lValue, static_cast<const double*>(pValue) + i, sizeof(lValue));
-        if (std::memcmp(&lValue, &lDefault, sizeof(lValue)) != 0 || lKept[i] != static_cast<float>(lDefault))
+    const EFbxType lType = lVisibility ? eFbxDouble : eFbxDouble3;
+    double lValue[3] = {0.0, 0.0, 0.0};
+    std::memcpy(lValue, pValue, size_t(KFbxTypeSizeOf(lType)));
+    // The channel defaults as the property's curve-node work leaves them
+    // once the value is written.
+    const KDataType* lDataType = lVisibility ? KDataTypeVisibility : *kTransformChannels[lChannel].mDataType;
+    const auto lGet = [&lValue, lType](void* pOut, EFbxType pType) {
+        if (pType != lType)
         {
             return false;
         }
+        std::memcpy(pOut, lValue, size_t(KFbxTypeSizeOf(pType)));
+        return true;
+    };
+    const char* lName = mInternal->GetPromisedProperty(pIndex)->mName;
+    if (!KeepChannelDefault(lName, KFbxGetDataTypeOfStableName(lDataType->GetName()), lGet, false))
+    {
+        return false;
     }
+    mInternal->HoldChannelValue(lChannel, lValue);
     return true;
 }
 

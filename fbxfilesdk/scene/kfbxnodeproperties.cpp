@@ -10,6 +10,7 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/scene/kfbxlimits.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -191,6 +192,8 @@ const int kAnimatedFrom = 0 KFBXNODE_PROPERTIES_FIRST(KFBXNODE_COUNT);
 const int kLookAtSlot = kAnimatedFrom + 4 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_COUNT);
 #undef KFBXNODE_COUNT
 const int kUpVectorSlot = kLookAtSlot + 1;
+// The visibility's channel among those whose values are held.
+const int kVisibilityHeld = 3;
 
 } // namespace
 
@@ -241,7 +244,36 @@ KProperty* KFbxNode_internal::MakeAnimatedProperty(int pSlot)
     {
         lProperty->SetDouble(1.0);
     }
+    // The value held for it is written as the file's line would have been.
+    const int lChannel = lDataType == KDataTypeVisibility ? kVisibilityHeld : pSlot - kAnimatedFrom - 1;
+    if (const double* lHeld = HeldChannelValue(lChannel))
+    {
+        const EFbxType lType = lChannel == kVisibilityHeld ? eFbxDouble : eFbxDouble3;
+        // False only for a property that holds no such value, and these do.
+        (void)KFbxSetMirrorAsHandle(lProperty, KFbxHandleDataTypeOf(lProperty).GetType(), lHeld, lType);
+        mHeldChannels = uint8_t(mHeldChannels & ~(1u << lChannel));
+    }
     return lProperty;
+}
+
+void KFbxNode_internal::HoldChannelValue(int pChannel, const double* pValue)
+{
+    if (pChannel < 0 || pChannel >= eHeldChannelCount || !pValue)
+    {
+        return;
+    }
+    const int lCount = pChannel == kVisibilityHeld ? 1 : 3;
+    std::memcpy(mHeldChannelValues + 3 * pChannel, pValue, size_t(lCount) * sizeof(double));
+    mHeldChannels = uint8_t(mHeldChannels | (1u << pChannel));
+}
+
+const double* KFbxNode_internal::HeldChannelValue(int pChannel) const
+{
+    if (pChannel < 0 || pChannel >= eHeldChannelCount || !(mHeldChannels & (1u << pChannel)))
+    {
+        return nullptr;
+    }
+    return mHeldChannelValues + 3 * pChannel;
 }
 
 KProperty* KFbxNode_internal::MakeTargetList(int pSlot)
@@ -376,6 +408,37 @@ KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
         return sScratch;
     }
     return mActivePivots->mRecord;
+}
+
+bool KFbxNode_internal::SettleDefaultLimits()
+{
+    // Whether the initial record's limits differ, by the update's reading,
+    // from those the default properties give (the settled record's).
+    static const bool sInitialDiffers = [] {
+        const KFbxNodeActivePivots& lInitial = InitialActivePivots();
+        const KFbxNodeActivePivots& lSettled = SettledActivePivots();
+        const uint32_t lRead = KFbxLimitRecord::eActive | KFbxLimitRecord::eMinMaxMask;
+        for (const auto lRecord : {&KFbxNodeActivePivots::mTranslationLimits, &KFbxNodeActivePivots::mScalingLimits})
+        {
+            const KFbxLimitRecord& lA = lInitial.*lRecord;
+            const KFbxLimitRecord& lB = lSettled.*lRecord;
+            if ((lA.mFlags & lRead) != (lB.mFlags & lRead) || Differs(ToProperty(lB.mMin), lA.mMin) ||
+                Differs(ToProperty(lB.mMax), lA.mMax))
+            {
+                return true;
+            }
+        }
+        const KFbxLimitRecord& lA = lInitial.mRotation.mLimits;
+        const KFbxLimitRecord& lB = lSettled.mRotation.mLimits;
+        return (lA.mFlags & lRead) != (lB.mFlags & lRead) || Differs(ToProperty(lB.mMin), lA.mMin) ||
+               Differs(ToProperty(lB.mMax), lA.mMax);
+    }();
+    if (mActivePivots || mLimitsSettled || !sInitialDiffers)
+    {
+        return false;
+    }
+    mLimitsSettled = true;
+    return true;
 }
 
 void KFbxNode_internal::StoreActivePivots(const KFbxNodeActivePivots& pRecord)
@@ -750,6 +813,17 @@ bool LimitsDiffer(KFbxNode_internal& pInternal, const KFbxLimitRecord& pRecord, 
 void KFbxNode::UpdatePivotsAndLimitsFromProperties()
 {
     KFbxNode_internal& lIn = *mInternal;
+    // Nearly every node keeps its typed values at their defaults and the
+    // shared record: no pivot differs, no interpolation is asked for, and
+    // the limits are those of the settled record.
+    if (!lIn.HasOwnValues() && !lIn.HasOwnActivePivots())
+    {
+        if (lIn.SettleDefaultLimits())
+        {
+            InvalidateTransformCaches();
+        }
+        return;
+    }
     const bool lPivotsChanged =
         Differs(lIn.GetRotationOffset(), 0, 0, 0) || Differs(lIn.GetRotationPivot(), 0, 0, 0) ||
         Differs(lIn.GetScalingOffset(), 0, 0, 0) || Differs(lIn.GetScalingPivot(), 0, 0, 0) ||

@@ -25,20 +25,26 @@ const char* LookText(KPlug*, int pIndex)
 
 namespace {
 
-const KPromisedProperty kPromised[] = {{"Size", false}, {"Look", false}};
-const int kSizeSlot = 0;
+// The attribute's colour first, which the base makes.
+const KPromisedProperty kPromised[] = {{"Color", true}, {"Size", false}, {"Look", false}};
+const int kColorSlot = 0;
+const int kSizeSlot = 1;
 
 } // namespace
 
 KFbxNull_internal::KFbxNull_internal(KFbxNull* pOwner)
-    : KFbxNodeAttribute_internal(pOwner), mSizeValue(kDefaultSize), mLookValue(KFbxNull::eCROSS)
+    : KFbxNodeAttribute_internal(pOwner, kPromised, int(sizeof(kPromised) / sizeof(kPromised[0]))),
+      mSizeValue(kDefaultSize), mLookValue(KFbxNull::eCROSS)
 {
-    DeferProperties(kPromised, int(sizeof(kPromised) / sizeof(kPromised[0])));
 }
 
 void KFbxNull_internal::MakePromisedProperty(int pSlot)
 {
-    if (pSlot == kSizeSlot)
+    if (pSlot == kColorSlot)
+    {
+        KFbxNodeAttribute_internal::MakePromisedProperty(pSlot);
+    }
+    else if (pSlot == kSizeSlot)
     {
         if (!mSize)
         {

@@ -111,9 +111,9 @@ void KFbxSkeleton::Reset()
 
 void KFbxSkeleton::UpdateColorFlag()
 {
-    if (mInternal)
+    if (KProperty* lColor = mInternal ? mInternal->GetColorProperty() : nullptr)
     {
-        mInternal->Color.SetFlag(kSkippedByReaders, !HasColor(mSkeletonType));
+        lColor->SetFlag(kSkippedByReaders, !HasColor(mSkeletonType));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -284,6 +285,23 @@ TEST_F(NodeTest, PropertiesMadeOneAtATimeInAnyOrderAreThoseMadeAllAtOnce)
              pNode->SetRotationOrder(0, eEULER_ZXY);
              pNode->UpdatePropertiesFromPivotsAndLimits();
              pNode->SetLookAtTarget(Node("target"));
+         }},
+        // Those added to a node whose slots are not laid yet stand after them.
+        {"properties of its own added, then a promised one reached, then another added",
+         [](KFbxNode* pNode) {
+             KObject* lInternal = pNode->GetInternal();
+             lInternal->CreateProperty("Extra", eKPropertyDouble, nullptr, false, true)->SetDouble(2.0);
+             ASSERT_NE(nullptr, lInternal->CreateProperty("More", eKPropertyInt, nullptr, false, true));
+             EXPECT_EQ(lInternal->GetPropertyCount() - 1, lInternal->FindPropertyIndexByName("More"));
+             EXPECT_STREQ("Extra", lInternal->GetProperty(lInternal->GetPropertyCount() - 2)->GetName());
+             const double lValue[4] = {4, 5, 6, 0};
+             lInternal->FindProperty("Lcl Scaling")->SetDoubles(lValue);
+             ASSERT_NE(nullptr, lInternal->CreateProperty("Last", eKPropertyBool, nullptr, false, true));
+         }},
+        {"a property of its own added, then taken away",
+         [](KFbxNode* pNode) {
+             KProperty* lExtra = pNode->GetInternal()->CreateProperty("Extra", eKPropertyDouble, nullptr, false, true);
+             EXPECT_TRUE(pNode->GetInternal()->DestroyProperty(lExtra));
          }},
         {"one renamed to a later one's name, then written by that name",
          [](KFbxNode* pNode) {
@@ -994,6 +1012,41 @@ TEST_F(NodeTest, PropertiesReachThePivotsOnlyThroughTheUpdate)
     }
 }
 
+// A node that keeps every default and the shared record takes, from the
+// update, the limits a node with a record of its own takes, and its
+// transforms read the same.
+TEST_F(NodeTest, UpdateOfANodeAtItsDefaultsLeavesWhatItLeavesOnOneWithItsOwnRecord)
+{
+    KFbxNode* lShared = Node("shared");
+    KFbxNode* lOwn = Node("own");
+    lOwn->GetActivePivots();
+    lShared->SetDefaultTranslation(KVector4(1, 2, 3, 1));
+    EXPECT_EQ(1.0, lShared->GetLocalSFromDefaultTake(true)[0]);
+    for (int lPass = 0; lPass < 2; ++lPass)
+    {
+        SCOPED_TRACE(lPass);
+        lShared->UpdatePivotsAndLimitsFromProperties();
+        lOwn->UpdatePivotsAndLimitsFromProperties();
+        const KFbxNodeActivePivots& lA = lShared->GetNodeInternal()->ReadActivePivots();
+        const KFbxNodeActivePivots& lB = lOwn->GetNodeInternal()->ReadActivePivots();
+        for (const auto lRecord : {&KFbxNodeActivePivots::mTranslationLimits, &KFbxNodeActivePivots::mScalingLimits})
+        {
+            EXPECT_EQ((lB.*lRecord).mFlags, (lA.*lRecord).mFlags);
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_EQ((lB.*lRecord).mMin[i], (lA.*lRecord).mMin[i]);
+                EXPECT_EQ((lB.*lRecord).mMax[i], (lA.*lRecord).mMax[i]);
+            }
+        }
+        EXPECT_EQ(lB.mRotation.mLimits.mFlags, lA.mRotation.mLimits.mFlags);
+        EXPECT_EQ(lB.mRotation.mLimits.mMax[1], lA.mRotation.mLimits.mMax[1]);
+        EXPECT_EQ(1, lShared->GetPivotState(0));
+        EXPECT_FALSE(lShared->GetNodeInternal()->HasOwnActivePivots());
+    }
+    EXPECT_EQ(lOwn->GetLocalSFromDefaultTake(true)[0], lShared->GetLocalSFromDefaultTake(true)[0]);
+    EXPECT_EQ(2.0, lShared->GetLocalTFromDefaultTake(true)[1]);
+}
+
 TEST_F(NodeTest, ResetPivotSetReachesEveryDescendant)
 {
     KFbxNode* lRoot = Node("root");
@@ -1165,6 +1218,69 @@ TEST_F(NodeTest, TakeZeroAskedForLateHoldsWhatItWouldHaveHeldFromTheStart)
         KFbxNode* lLate = Node("late");
         lChange(lLate);
         EXPECT_EQ(scenetest::DescribeTakes(lEarly), scenetest::DescribeTakes(lLate));
+    }
+}
+
+// Values a file gives the local transform and the visibility while those
+// properties and take 0 are promised are kept without making anything, and
+// read back, however the properties are reached, as on a node whose
+// properties took the same values through their handles: values (a negative
+// zero and the last kept value included), flags and take 0's channels.
+TEST_F(NodeTest, ChannelValuesKeptWhilePromisedReadAsIfWritten)
+{
+    const struct
+    {
+        const char* mName;
+        std::vector<double> mValue;
+    } kLines[] = {{"Lcl Translation", {9.0, 9.0, 9.0}}, {"Lcl Translation", {1.0, -0.0, 3.0}},
+                  {"Lcl Rotation", {0.0, 45.5, 0.0}},   {"Lcl Scaling", {2.0, 1.0000000001, 0.5}},
+                  {"Visibility", {0.25}}};
+    const std::vector<std::pair<const char*, std::function<void(KFbxNode*)>>> kReaches = {
+        {"by index", [](KFbxNode* pNode) { pNode->GetPropertyCount(); }},
+        {"by name", [](KFbxNode* pNode) { pNode->FindProperty("Lcl Scaling"); }},
+        {"take 0 first", [](KFbxNode* pNode) { pNode->GetDefaultTakeNode(); }},
+        {"the default translation",
+         [](KFbxNode* pNode) {
+             KVector4 lTranslation;
+             pNode->GetDefaultTranslation(lTranslation);
+         }},
+    };
+    for (const auto& [lReach, lFirst] : kReaches)
+    {
+        SCOPED_TRACE(lReach);
+        KFbxNode* lKept = Node("kept");
+        KFbxNode* lWritten = Node("written");
+        lWritten->GetPropertyCount();
+        for (const auto& lLine : kLines)
+        {
+            const int lIndex = lKept->GetInternal()->FindPropertyIndexByName(lLine.mName);
+            EXPECT_TRUE(lKept->PromisedChannelKeeps(lIndex, lLine.mValue.data())) << lLine.mName;
+            KFbxProperty lHandle = lWritten->FindProperty(lLine.mName);
+            EXPECT_TRUE(lHandle.Set(lLine.mValue.data(), lLine.mValue.size() == 1 ? eFbxDouble : eFbxDouble3));
+        }
+        EXPECT_EQ(0, lKept->GetInternal()->GetMadePropertyCount());
+        EXPECT_TRUE(lKept->IsDefaultTakeNodeDeferred());
+        lFirst(lKept);
+        ASSERT_EQ(lWritten->GetPropertyCount(), lKept->GetPropertyCount());
+        for (int i = 0; i < lKept->GetPropertyCount(); ++i)
+        {
+            const KFbxProperty lA = lKept->GetProperty(i);
+            const KFbxProperty lB = lWritten->GetProperty(i);
+            SCOPED_TRACE(lB.GetName().Buffer());
+            EXPECT_EQ(lB.GetName(), lA.GetName());
+            for (int lFlag : {eKFbxPropertyAnimatable, eKFbxPropertyUser, eKFbxPropertyPublic, eKFbxPropertyFlag8})
+            {
+                EXPECT_EQ(lB.GetFlag(lFlag), lA.GetFlag(lFlag)) << lFlag;
+            }
+            EXPECT_EQ(lB.GetKProperty()->GetInfo().mFlags, lA.GetKProperty()->GetInfo().mFlags);
+            const fbxDouble3 lValueA = KFbxPropertyGetDouble3(lA);
+            const fbxDouble3 lValueB = KFbxPropertyGetDouble3(lB);
+            EXPECT_EQ(0, std::memcmp(lValueA.mData, lValueB.mData, sizeof(lValueA.mData)));
+        }
+        EXPECT_EQ(scenetest::DescribeTakes(lWritten), scenetest::DescribeTakes(lKept));
+        // With take 0 made, the properties are made and take the values themselves.
+        const double lValue[3] = {1.0, 2.0, 3.0};
+        EXPECT_FALSE(lKept->PromisedChannelKeeps(lKept->GetInternal()->FindPropertyIndexByName("Lcl Rotation"), lValue));
     }
 }
 

@@ -14,8 +14,8 @@ using SkeletonTest = objtest::ManagerTest;
 
 bool ColorSkipped(const KFbxSkeleton* pSkeleton)
 {
-    const KFbxSkeleton_internal* lInternal = static_cast<const KFbxSkeleton_internal*>(pSkeleton->GetInternal());
-    return lInternal->Color.GetFlag(16);
+    KFbxSkeleton_internal* lInternal = static_cast<KFbxSkeleton_internal*>(pSkeleton->GetInternal());
+    return lInternal->GetColorProperty()->GetFlag(16);
 }
 
 KString JoinedFlags(const KFbxSkeleton* pSkeleton)
