@@ -502,53 +502,6 @@ constexpr size_t kLevelTextReserve = 512;
 // A level with up to this many names finds them by comparing each.
 constexpr size_t kPendingFieldsSearched = 8;
 
-// Finds the quotes and braces of a line in order, each kind by memchr, and
-// keeps where each kind was found next so a kind is searched for again only
-// once the scan has passed it.
-class SpecialFinder
-{
-public:
-    SpecialFinder(const char* pLine, size_t pSize) : mLine(pLine), mSize(pSize) {}
-
-    // Position of the first quote at or after pFrom, or of the first quote or
-    // brace outside quotes; the line's size when there is none.
-    size_t Next(size_t pFrom, bool pQuoted)
-    {
-        const size_t quote = Find(0, '"', pFrom);
-        if (pQuoted)
-        {
-            return quote;
-        }
-        return std::min(quote, NextBrace(pFrom));
-    }
-
-    // Position of the first brace at or after pFrom; the line's size when
-    // there is none.
-    size_t NextBrace(size_t pFrom) { return std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)); }
-
-private:
-    size_t Find(int pKind, char pChar, size_t pFrom)
-    {
-        size_t& found = mFound[pKind];
-        if (pFrom >= mSize)
-        {
-            return mSize;
-        }
-        if (!mSearched[pKind] || (found < pFrom && found < mSize))
-        {
-            const void* hit = std::memchr(mLine + pFrom, pChar, mSize - pFrom);
-            found = hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - mLine) : mSize;
-            mSearched[pKind] = true;
-        }
-        return found;
-    }
-
-    const char* mLine;
-    size_t mSize;
-    size_t mFound[3] = {0, 0, 0};
-    bool mSearched[3] = {false, false, false};
-};
-
 // Where the line from pStart of a file held in memory ends: after its line
 // feed, or where the pieces of a line read would end it (a piece that fills
 // up and ends in a carriage return), or at the end of the file.
@@ -568,6 +521,168 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
             return end;
         }
     }
+}
+
+// The first position in [pFrom, pEnd) that holds one of the four characters;
+// pEnd when none does. Sixteen bytes are compared at a step, each with all
+// four at once.
+size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, char pA, char pB, char pC, char pD)
+{
+    typedef char Bytes __attribute__((vector_size(16)));
+    size_t i = pFrom;
+    for (; i + sizeof(Bytes) <= pEnd; i += sizeof(Bytes))
+    {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + i, sizeof(bytes));
+        // Each byte of a comparison is all ones where it holds.
+        const Bytes hits = (bytes == pA) | (bytes == pB) | (bytes == pC) | (bytes == pD);
+        uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof(halves));
+        if ((halves[0] | halves[1]) != 0)
+        {
+            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+            const uint64_t half = halves[0] != 0 ? halves[0] : halves[1];
+            const size_t within = static_cast<size_t>(little ? __builtin_ctzll(half) : __builtin_clzll(half)) / 8;
+            return i + (halves[0] != 0 ? 0 : 8) + within;
+        }
+    }
+    for (; i < pEnd; ++i)
+    {
+        const char c = pText[i];
+        if (c == pA || c == pB || c == pC || c == pD)
+        {
+            return i;
+        }
+    }
+    return pEnd;
+}
+
+// The quotes and braces of a line, in order: the next one at or after pFrom,
+// or only the next quote inside quotes; pSize when there is none.
+size_t NextSpecial(const char* pLine, size_t pFrom, size_t pSize, bool pQuoted)
+{
+    return pQuoted ? FindAnyOf(pLine, pFrom, pSize, '"', '"', '"', '"') : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', '"');
+}
+
+// What passing over the rest of a nested block of a file held in memory
+// found.
+struct NestedSkip
+{
+    // The position just after the brace that closes the block, where the
+    // rest of its line begins; the size of the memory when the file ends
+    // first.
+    size_t mEnd;
+    // A blank or comment line was passed.
+    bool mSawBlankLine;
+};
+
+// Passes over the lines from pFrom, a line's start inside pOpens.size()
+// nested blocks, up to the brace that closes the outermost, as the level's
+// line reading would: a line that is blank or begins with ';' counts for
+// nothing, quotes hold braces only to the end of their line, and a block
+// whose opening brace ends its line and which spans pSmallest bytes or more
+// leaves its end in pEnds. Nothing of the blocks is kept, and line feeds are
+// found with the quotes and braces in one scan; a line is cut where
+// MemoryLineEnd would cut it: at a carriage return that ends a full piece.
+NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
+                            std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+{
+    constexpr size_t kPiece = kLinePieceSize - 1;
+    bool sawBlankLine = false;
+    size_t line = pFrom;
+    // The end of the line's piece that the scan is in.
+    size_t boundary = 0;
+    // Where a cut ends the line before pAt, passing the pieces that go on
+    // whole; 0 when none does.
+    const auto cutBefore = [pMemory, &boundary](size_t pAt) -> size_t {
+        for (; boundary <= pAt; boundary += kPiece)
+        {
+            if (pMemory[boundary - 1] == '\r')
+            {
+                return boundary;
+            }
+        }
+        return 0;
+    };
+    // The first position from pAt that is neither a blank nor past the line
+    // feed.
+    const auto skipLineBlanks = [pMemory, pSize](size_t pAt) {
+        while (pAt < pSize && pMemory[pAt] != '\n' && IsBlank(pMemory[pAt]))
+        {
+            ++pAt;
+        }
+        return pAt;
+    };
+    while (line < pSize)
+    {
+        boundary = line + kPiece;
+        size_t at = skipLineBlanks(line);
+        if (const size_t cut = cutBefore(at))
+        {
+            // A piece of blanks alone.
+            sawBlankLine = true;
+            line = cut;
+            continue;
+        }
+        if (at >= pSize || pMemory[at] == '\n' || pMemory[at] == ';')
+        {
+            sawBlankLine = true;
+            line = at < pSize && pMemory[at] == '\n' ? at + 1 : MemoryLineEnd(pMemory, pSize, line);
+            continue;
+        }
+        bool quoted = false;
+        for (;;)
+        {
+            at = FindAnyOf(pMemory, at, pSize, '"', '{', '}', '\n');
+            if (at >= pSize)
+            {
+                line = pSize;
+                break;
+            }
+            if (const size_t cut = cutBefore(at))
+            {
+                line = cut;
+                break;
+            }
+            const char c = pMemory[at++];
+            if (c == '\n')
+            {
+                line = at;
+                break;
+            }
+            if (c == '"')
+            {
+                quoted = !quoted;
+            }
+            else if (quoted)
+            {
+                continue;
+            }
+            else if (c == '{')
+            {
+                // Blanks to the end of the line, or to where it is cut.
+                const size_t rest = skipLineBlanks(at);
+                const size_t keptBoundary = boundary;
+                const bool endsLine = rest >= pSize || pMemory[rest] == '\n' || cutBefore(rest) != 0;
+                boundary = keptBoundary;
+                pOpens.push_back(endsLine ? static_cast<int64_t>(at) : -1);
+            }
+            else
+            {
+                const int64_t close = static_cast<int64_t>(at);
+                if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
+                {
+                    (*pEnds)[pOpens.back()] = close;
+                }
+                pOpens.pop_back();
+                if (pOpens.empty())
+                {
+                    return {at, sawBlankLine};
+                }
+            }
+        }
+    }
+    return {pSize, sawBlankLine};
 }
 
 // Finds, in a file held in memory, the next character that may change how a
@@ -2125,8 +2240,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     }
     bool readAny = false;
     bool readOn = false;
-    // True when the line goes on from the end of a nested block skipped
-    // through the table: it is the rest of a line, not a line of its own.
+    // True when the line goes on from the end of a nested block passed over
+    // or skipped through the table: it is the rest of a line, not a line of
+    // its own.
     bool continuation = false;
     int depth = 0;
     // The offsets after the opening braces of the nested blocks open at this
@@ -2134,32 +2250,41 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     std::vector<int64_t>& opens = mOpens;
     opens.clear();
     std::vector<char> joined;
-    // Inside a nested block, once the fill reads on whatever comes, a line
-    // without a quote or brace changes nothing: in a file held in memory the
-    // scan goes from one such character to the next, past the lines between.
+    // A file held in memory is read where it lies: nested blocks are passed
+    // over without taking their lines, and the level's own plain lines are
+    // taken in stretches.
     size_t memorySize = 0;
     const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
-    SpecialFinder ahead(memory, memory != nullptr ? memorySize : 0);
     StretchFinder stretch(memory, memory != nullptr ? memorySize : 0);
     bool tryStretch = true;
     for (;;)
     {
         const int64_t position = mStream->Tell();
-        if (memory != nullptr && readOn && depth > 0 && !continuation && position >= 0 &&
+        if (memory != nullptr && depth > 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
-            const size_t from = static_cast<size_t>(position);
-            // A quote is looked for only up to the next brace: each nested
-            // level read this way must not search the rest of a file without
-            // quotes for one.
-            const size_t brace = ahead.NextBrace(from);
-            const void* quote = brace > from ? std::memchr(memory + from, '"', brace - from) : nullptr;
-            const size_t special =
-                quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - memory) : brace;
-            const void* feed = special > from ? memrchr(memory + from, '\n', special - from) : nullptr;
-            const size_t lineStart =
-                feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
-            mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
+            // The rest of the nested blocks open at this point adds nothing
+            // to the level: it is passed over to the brace that closes them,
+            // and what follows that brace on its line is read as the rest of
+            // a line.
+            const NestedSkip skip = SkipNestedBlocks(memory, memorySize, static_cast<size_t>(position), opens,
+                                                     mBlockEnds, kSmallestKeptBlock);
+            if (skip.mSawBlankLine)
+            {
+                readOn = !mLinesAsNeeded;
+            }
+            mStream->SetPosition(static_cast<int64_t>(skip.mEnd));
+            if (opens.empty())
+            {
+                depth = 0;
+                continuation = true;
+                // A brace that ends the file ends its line too.
+                if (skip.mEnd >= memorySize && !readOn)
+                {
+                    return true;
+                }
+            }
+            continue;
         }
         if (tryStretch && readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
@@ -2245,10 +2370,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         size_t scan = begin;
         // The scan jumps from one quote or brace to the next: nothing else
         // in the line changes its state.
-        SpecialFinder special(text, size);
-        size_t i = special.Next(begin, quoted);
+        size_t i = NextSpecial(text, begin, size, quoted);
         tryStretch = i >= size;
-        for (; i < size && depth >= 0; i = special.Next(i + 1, quoted))
+        for (; i < size && depth >= 0; i = NextSpecial(text, i + 1, size, quoted))
         {
             char c = text[i];
             if (c == '"')
