@@ -34,7 +34,8 @@ constexpr uint32_t kSmallestValueSize = 2;
 
 constexpr bool IsBlank(char pChar)
 {
-    return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r' || pChar == '\v' || pChar == '\f';
+    // Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+    return pChar == ' ' || static_cast<unsigned char>(pChar - '\t') <= '\r' - '\t';
 }
 
 constexpr bool IsTokenDelimiter(char pChar)
@@ -287,6 +288,27 @@ size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
     return i;
 }
 
+// The same up to a line feed: the first position from pFrom that is not a
+// blank or is a line feed; pSize when none is.
+size_t SkipLineBlanks(const char* pText, size_t pFrom, size_t pSize)
+{
+    constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+    size_t i = pFrom;
+    for (uint64_t word = 0; i + sizeof(word) <= pSize; i += sizeof(word))
+    {
+        std::memcpy(&word, pText + i, sizeof(word));
+        if (word != kEightSpaces)
+        {
+            break;
+        }
+    }
+    while (i < pSize && pText[i] != '\n' && IsBlank(pText[i]))
+    {
+        ++i;
+    }
+    return i;
+}
+
 // Width of each value code, the code included: 0 for texts and raw values,
 // whose width follows in a length, and -1 for codes that are no value.
 struct ValueWidths
@@ -526,7 +548,8 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
 // The first position in [pFrom, pEnd) that holds one of the four characters;
 // pEnd when none does. Sixteen bytes are compared at a step, each with all
 // four at once.
-size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, char pA, char pB, char pC, char pD)
+[[gnu::always_inline]] inline size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, char pA, char pB, char pC,
+                                               char pD)
 {
     typedef char Bytes __attribute__((vector_size(16)));
     size_t i = pFrom;
@@ -604,19 +627,10 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
         }
         return 0;
     };
-    // The first position from pAt that is neither a blank nor past the line
-    // feed.
-    const auto skipLineBlanks = [pMemory, pSize](size_t pAt) {
-        while (pAt < pSize && pMemory[pAt] != '\n' && IsBlank(pMemory[pAt]))
-        {
-            ++pAt;
-        }
-        return pAt;
-    };
     while (line < pSize)
     {
         boundary = line + kPiece;
-        size_t at = skipLineBlanks(line);
+        size_t at = SkipLineBlanks(pMemory, line, pSize);
         if (const size_t cut = cutBefore(at))
         {
             // A piece of blanks alone.
@@ -661,7 +675,7 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
             else if (c == '{')
             {
                 // Blanks to the end of the line, or to where it is cut.
-                const size_t rest = skipLineBlanks(at);
+                const size_t rest = SkipLineBlanks(pMemory, at, pSize);
                 const size_t keptBoundary = boundary;
                 const bool endsLine = rest >= pSize || pMemory[rest] == '\n' || cutBefore(rest) != 0;
                 boundary = keptBoundary;
@@ -683,6 +697,93 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
         }
     }
     return {pSize, sawBlankLine};
+}
+
+// Whether the line of a file held in memory that starts at pLine is cut, as
+// MemoryLineEnd cuts it, at a piece's end after pFrom and at or before pTo.
+bool CutWithin(const char* pMemory, size_t pLine, size_t pFrom, size_t pTo)
+{
+    constexpr size_t kPiece = kLinePieceSize - 1;
+    for (size_t end = pLine + ((pFrom - pLine) / kPiece + 1) * kPiece; end <= pTo; end += kPiece)
+    {
+        if (pMemory[end - 1] == '\r')
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// SkipNestedBlocks for a fill that a blank line would not change: only the
+// braces are looked for, and a brace's own line is looked at only when one
+// is found, to tell whether the line is a comment and whether the brace lies
+// within quotes. Lines without a brace are passed over whole.
+NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
+                                    std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+{
+    // A position known to start a line, at or before the scan.
+    size_t lineFloor = pFrom;
+    // The quotes of the line of the last brace are counted up to it.
+    size_t countedLine = pSize;
+    size_t countedTo = 0;
+    bool quoted = false;
+    for (size_t at = pFrom;;)
+    {
+        const size_t brace = FindAnyOf(pMemory, at, pSize, '{', '}', '{', '}');
+        if (brace >= pSize)
+        {
+            return {pSize, false};
+        }
+        at = brace + 1;
+        const void* feed = memrchr(pMemory + lineFloor, '\n', brace - lineFloor);
+        size_t line = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - pMemory) + 1 : lineFloor;
+        // A line too long for one piece may be cut before its line feed.
+        if (brace - line >= static_cast<size_t>(kLinePieceSize - 1))
+        {
+            for (size_t end = MemoryLineEnd(pMemory, pSize, line); end <= brace; end = MemoryLineEnd(pMemory, pSize, line))
+            {
+                line = end;
+            }
+        }
+        lineFloor = line;
+        const size_t begin = SkipBlanks(pMemory, line, brace);
+        if (pMemory[begin] == ';')
+        {
+            continue;
+        }
+        if (countedLine != line)
+        {
+            countedLine = line;
+            countedTo = begin;
+            quoted = false;
+        }
+        for (; countedTo < brace; ++countedTo)
+        {
+            quoted = quoted != (pMemory[countedTo] == '"');
+        }
+        if (quoted)
+        {
+            continue;
+        }
+        if (pMemory[brace] == '{')
+        {
+            // Blanks to the end of the line, or to where it is cut.
+            const size_t rest = SkipLineBlanks(pMemory, at, pSize);
+            const bool endsLine = rest >= pSize || pMemory[rest] == '\n' || CutWithin(pMemory, line, at, rest);
+            pOpens.push_back(endsLine ? static_cast<int64_t>(at) : -1);
+            continue;
+        }
+        const int64_t close = static_cast<int64_t>(at);
+        if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
+        {
+            (*pEnds)[pOpens.back()] = close;
+        }
+        pOpens.pop_back();
+        if (pOpens.empty())
+        {
+            return {at, false};
+        }
+    }
 }
 
 // Finds, in a file held in memory, the next character that may change how a
@@ -2267,8 +2368,14 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             // to the level: it is passed over to the brace that closes them,
             // and what follows that brace on its line is read as the rest of
             // a line.
-            const NestedSkip skip = SkipNestedBlocks(memory, memorySize, static_cast<size_t>(position), opens,
-                                                     mBlockEnds, kSmallestKeptBlock);
+            // Unless a blank line would make the fill read on, only the
+            // lines with braces matter.
+            const NestedSkip skip =
+                readOn == !mLinesAsNeeded
+                    ? SkipNestedBlocksByBraces(memory, memorySize, static_cast<size_t>(position), opens, mBlockEnds,
+                                               kSmallestKeptBlock)
+                    : SkipNestedBlocks(memory, memorySize, static_cast<size_t>(position), opens, mBlockEnds,
+                                       kSmallestKeptBlock);
             if (skip.mSawBlankLine)
             {
                 readOn = !mLinesAsNeeded;

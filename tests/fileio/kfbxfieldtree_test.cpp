@@ -655,6 +655,18 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          "A",
          {std::string(4091, '7'), "8", "9"},
          true},
+        // Nested blocks are passed over brace by brace, or line by line in a
+        // fill that a blank line would still make read on (no blank line
+        // first): both must find the lines the line reader finds.
+        {"a nested line cut at a piece's end before a comment", "\nA: 1 {\n  B: " + std::string(4089, '7') + "\r; {\n}, 2\nC: 3\n",
+         "A", {"1", "2"}, true},
+        {"a nested line cut at a piece's end, read line by line",
+         "A: 1 {\n  B: " + std::string(4089, '7') + "\r; {\n}, 2\nC: 3\n", "A", {"1", "2"}, true},
+        {"a brace past the first piece of a long nested line", "\nA: 1 {\n  B: " + std::string(5000, '7') + " }, 2\n", "A",
+         {"1", "2"}, true},
+        {"a quote left open on a nested line", "\nA: 1 {\n  B: \"x {\n  } , 2\nC: 3\n", "A", {"1", "2"}, true},
+        {"a quote left open on a nested line, read line by line", "A: 1 {\n  B: \"x {\n\n  } , 2\nC: 3\n", "A",
+         {"1", "2"}, true},
         {"texts after a run", lLead("1,2,3,4,5,6,7,8,\"x\",9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,y\n"), "A",
          lLead({"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "x",  "9",  "10", "11", "12",
                 "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "y"}),
