@@ -584,7 +584,8 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
 // or only the next quote inside quotes; pSize when there is none.
 size_t NextSpecial(const char* pLine, size_t pFrom, size_t pSize, bool pQuoted)
 {
-    return pQuoted ? FindAnyOf(pLine, pFrom, pSize, '"', '"', '"', '"') : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', '"');
+    return pQuoted ? FindAnyOf(pLine, pFrom, pSize, '"', '"', '"', '"')
+                   : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', '"');
 }
 
 // What passing over the rest of a nested block of a file held in memory
@@ -740,7 +741,8 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         // A line too long for one piece may be cut before its line feed.
         if (brace - line >= static_cast<size_t>(kLinePieceSize - 1))
         {
-            for (size_t end = MemoryLineEnd(pMemory, pSize, line); end <= brace; end = MemoryLineEnd(pMemory, pSize, line))
+            for (size_t end = MemoryLineEnd(pMemory, pSize, line); end <= brace;
+                 end = MemoryLineEnd(pMemory, pSize, line))
             {
                 line = end;
             }
@@ -787,22 +789,22 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
 }
 
 // Finds, in a file held in memory, the next character that may change how a
-// line of a level is read: a brace or a quote. Each kind is searched for
-// again only once the reading has passed where it was found, and quotes only
-// up to the next brace, so that a level never searches the rest of the file
+// line of a level is read: a brace. Quotes matter only on a line with a
+// brace, where they may hold it. Each kind is searched for again only once
+// the reading has passed where it was found, and opening braces only up to
+// the next closing one, so that a level never searches the rest of the file
 // for them.
 class StretchFinder
 {
 public:
     StretchFinder(const char* pText, size_t pSize) : mText(pText), mSize(pSize) {}
 
-    // Position of the first such character at or after pFrom; the size when
-    // there is none.
+    // Position of the first brace at or after pFrom; the size when there is
+    // none.
     size_t Next(size_t pFrom)
     {
         const size_t close = Find(0, '}', pFrom, mSize);
-        const size_t brace = std::min(close, Find(1, '{', pFrom, close));
-        return Find(2, '"', pFrom, brace);
+        return std::min(close, Find(1, '{', pFrom, close));
     }
 
 private:
@@ -823,8 +825,8 @@ private:
 
     const char* mText;
     size_t mSize;
-    size_t mFound[3] = {0, 0, 0};
-    bool mSearched[3] = {false, false, false};
+    size_t mFound[2] = {0, 0};
+    bool mSearched[2] = {false, false};
 };
 
 } // namespace
@@ -2357,7 +2359,6 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     size_t memorySize = 0;
     const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
     StretchFinder stretch(memory, memory != nullptr ? memorySize : 0);
-    bool tryStretch = true;
     for (;;)
     {
         const int64_t position = mStream->Tell();
@@ -2370,12 +2371,11 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             // a line.
             // Unless a blank line would make the fill read on, only the
             // lines with braces matter.
-            const NestedSkip skip =
-                readOn == !mLinesAsNeeded
-                    ? SkipNestedBlocksByBraces(memory, memorySize, static_cast<size_t>(position), opens, mBlockEnds,
-                                               kSmallestKeptBlock)
-                    : SkipNestedBlocks(memory, memorySize, static_cast<size_t>(position), opens, mBlockEnds,
-                                       kSmallestKeptBlock);
+            const NestedSkip skip = readOn == !mLinesAsNeeded
+                                        ? SkipNestedBlocksByBraces(memory, memorySize, static_cast<size_t>(position),
+                                                                   opens, mBlockEnds, kSmallestKeptBlock)
+                                        : SkipNestedBlocks(memory, memorySize, static_cast<size_t>(position), opens,
+                                                           mBlockEnds, kSmallestKeptBlock);
             if (skip.mSawBlankLine)
             {
                 readOn = !mLinesAsNeeded;
@@ -2393,10 +2393,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             }
             continue;
         }
-        if (tryStretch && readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
+        if (readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
-            // Lines of the level itself with no brace or quote are taken as
+            // Lines of the level itself with no brace are taken as
             // they lie, with no scan of their own; blank and comment lines
             // are passed over as below. Only a fill that reads on takes
             // them so: one that ends after its first line must not search
@@ -2447,10 +2447,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 mStream->SetPosition(static_cast<int64_t>(at));
                 continue;
             }
-            // A line with such a character comes next: lines like it, as a
-            // block of quoted properties is made of, are read one by one
-            // until a line without one shows that a stretch may follow.
-            tryStretch = false;
+            // A line with a brace comes next.
         }
         AsciiLine line;
         if (!NextAsciiLine(joined, &line))
@@ -2478,7 +2475,6 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         // The scan jumps from one quote or brace to the next: nothing else
         // in the line changes its state.
         size_t i = NextSpecial(text, begin, size, quoted);
-        tryStretch = i >= size;
         for (; i < size && depth >= 0; i = NextSpecial(text, i + 1, size, quoted))
         {
             char c = text[i];
