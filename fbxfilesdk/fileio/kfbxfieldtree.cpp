@@ -2385,10 +2385,15 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             {
                 depth = 0;
                 continuation = true;
-                // A brace that ends the file ends its line too.
-                if (skip.mEnd >= memorySize && !readOn)
+                // A brace that ends the file ends its line too, leaving an
+                // empty rest.
+                if (skip.mEnd >= memorySize)
                 {
-                    return true;
+                    AppendText(memory + skip.mEnd, 0);
+                    if (!readOn)
+                    {
+                        return true;
+                    }
                 }
             }
             continue;
@@ -2460,7 +2465,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         readAny = true;
         const char* text = line.mText;
         const size_t size = line.mSize;
-        const size_t begin = SkipBlanks(text, 0, size);
+        // The rest of a line keeps its blanks, as when the line is read whole:
+        // a quoted text may run through them.
+        const size_t begin = continuation ? 0 : SkipBlanks(text, 0, size);
         if (!continuation && (begin == size || text[begin] == ';'))
         {
             readOn = !mLinesAsNeeded;

@@ -676,6 +676,11 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         // Quotes hold braces only: a line without a brace joins a stretch
         // whatever quotes it holds.
         {"a quote left open before a closing brace", "\nA: \"x, 1\n  }, 2\nB: 3\n", "A", {"x, 1\n"}, true},
+        {"a quoted text running past a nested block",
+         "\nA: \"x\n  B: {\n  }  \n  y\", 2\n",
+         "A",
+         {"x\n B:  @   \n y", "2"},
+         true},
         {"a quote left open on a nested line", "\nA: 1 {\n  B: \"x {\n  } , 2\nC: 3\n", "A", {"1", "2"}, true},
         {"a quote left open on a nested line, read line by line",
          "A: 1 {\n  B: \"x {\n\n  } , 2\nC: 3\n",
