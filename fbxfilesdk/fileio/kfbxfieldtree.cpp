@@ -722,10 +722,14 @@ bool CutWithin(const char* pMemory, size_t pLine, size_t pFrom, size_t pTo)
 NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
                                     std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
 {
-    // A position known to start a line, at or before the scan.
-    size_t lineFloor = pFrom;
+    constexpr size_t kPiece = kLinePieceSize - 1;
+    // The line of the last brace, where its first non-blank is, and the end
+    // of the first of its pieces not yet looked at for a cut. Each byte of a
+    // long line of braces is looked at once, not again for each brace.
+    size_t line = pFrom;
+    size_t lineBegin = pSize;
+    size_t pieceEnd = pFrom + kPiece;
     // The quotes of the line of the last brace are counted up to it.
-    size_t countedLine = pSize;
     size_t countedTo = 0;
     bool quoted = false;
     for (size_t at = pFrom;;)
@@ -735,29 +739,33 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         {
             return {pSize, false};
         }
+        const void* feed = memrchr(pMemory + at, '\n', brace - at);
         at = brace + 1;
-        const void* feed = memrchr(pMemory + lineFloor, '\n', brace - lineFloor);
-        size_t line = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - pMemory) + 1 : lineFloor;
-        // A line too long for one piece may be cut before its line feed.
-        if (brace - line >= static_cast<size_t>(kLinePieceSize - 1))
+        if (feed != nullptr)
         {
-            for (size_t end = MemoryLineEnd(pMemory, pSize, line); end <= brace;
-                 end = MemoryLineEnd(pMemory, pSize, line))
+            line = static_cast<size_t>(static_cast<const char*>(feed) - pMemory) + 1;
+            lineBegin = pSize;
+            pieceEnd = line + kPiece;
+        }
+        // A line too long for one piece may be cut before its line feed:
+        // the cuts fall on the pieces' ends, counted from the line feed.
+        for (; pieceEnd <= brace; pieceEnd += kPiece)
+        {
+            if (pMemory[pieceEnd - 1] == '\r')
             {
-                line = end;
+                line = pieceEnd;
+                lineBegin = pSize;
             }
         }
-        lineFloor = line;
-        const size_t begin = SkipBlanks(pMemory, line, brace);
-        if (pMemory[begin] == ';')
+        if (lineBegin == pSize)
+        {
+            lineBegin = SkipBlanks(pMemory, line, brace);
+            countedTo = lineBegin;
+            quoted = false;
+        }
+        if (pMemory[lineBegin] == ';')
         {
             continue;
-        }
-        if (countedLine != line)
-        {
-            countedLine = line;
-            countedTo = begin;
-            quoted = false;
         }
         for (; countedTo < brace; ++countedTo)
         {

@@ -773,6 +773,28 @@ TEST(KFbxFieldBlock, AsciiLinesReadOneAFillDoNotSearchTheRestOfTheLevel)
     EXPECT_EQ(lLevel.Values("B"), Texts{"3"});
 }
 
+// A nested block is passed over without reading its lines: a long line of
+// braces in it, or of blanks before them, must not be walked again from its
+// start for each brace (a few megabytes would take many minutes).
+TEST(KFbxFieldBlock, AsciiNestedBlocksPassOverALongLineOfBracesOnce)
+{
+    std::string lBraces;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        lBraces += "{}";
+    }
+    // With the blank line first the fill reads on and looks for braces only;
+    // without it the block is passed over line by line.
+    for (const char* lLead : {"\n", ""})
+    {
+        SCOPED_TRACE(*lLead != 0 ? "brace by brace" : "line by line");
+        AsciiLevel lLevel(std::string(lLead) + "A: 1 {\n  B: " + lBraces + "\n" + std::string(2000000, ' ') + lBraces +
+                          "\n}, 2\nC: 3\n");
+        EXPECT_EQ(lLevel.Values("A"), (Texts{"1", "2"}));
+        EXPECT_EQ(lLevel.Values("C"), Texts{"3"});
+    }
+}
+
 TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
 {
     struct Case
