@@ -596,6 +596,9 @@ struct NestedSkip
     // rest of its line begins; the size of the memory when the file ends
     // first.
     size_t mEnd;
+    // Where the line of that brace ends, as the line reading cuts it from
+    // the line's start: the rest of the line is read up to there.
+    size_t mLineEnd;
     // A blank or comment line was passed.
     bool mSawBlankLine;
 };
@@ -692,12 +695,12 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
                 pOpens.pop_back();
                 if (pOpens.empty())
                 {
-                    return {at, sawBlankLine};
+                    return {at, MemoryLineEnd(pMemory, pSize, line), sawBlankLine};
                 }
             }
         }
     }
-    return {pSize, sawBlankLine};
+    return {pSize, pSize, sawBlankLine};
 }
 
 // Whether the line of a file held in memory that starts at pLine is cut, as
@@ -737,7 +740,7 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         const size_t brace = FindAnyOf(pMemory, at, pSize, '{', '}', '{', '}');
         if (brace >= pSize)
         {
-            return {pSize, false};
+            return {pSize, pSize, false};
         }
         const void* feed = memrchr(pMemory + at, '\n', brace - at);
         at = brace + 1;
@@ -791,7 +794,7 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         pOpens.pop_back();
         if (pOpens.empty())
         {
-            return {at, false};
+            return {at, MemoryLineEnd(pMemory, pSize, line), false};
         }
     }
 }
@@ -2367,6 +2370,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     size_t memorySize = 0;
     const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
     StretchFinder stretch(memory, memory != nullptr ? memorySize : 0);
+    // Where the rest of a line after a nested block passed over ends; 0 when
+    // the next line is read as the line reading finds it.
+    size_t restEnd = 0;
     for (;;)
     {
         const int64_t position = mStream->Tell();
@@ -2393,6 +2399,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             {
                 depth = 0;
                 continuation = true;
+                // Read from the brace on, a line cut at a piece's end would
+                // be cut elsewhere.
+                restEnd = skip.mLineEnd;
                 // A brace that ends the file ends its line too, leaving an
                 // empty rest.
                 if (skip.mEnd >= memorySize)
@@ -2463,7 +2472,13 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             // A line with a brace comes next.
         }
         AsciiLine line;
-        if (!NextAsciiLine(joined, &line))
+        if (position >= 0 && restEnd > static_cast<size_t>(position))
+        {
+            line = {position, memory + position, restEnd - static_cast<size_t>(position), true};
+            mStream->SetPosition(static_cast<int64_t>(restEnd));
+            restEnd = 0;
+        }
+        else if (!NextAsciiLine(joined, &line))
         {
             // The file ended inside a nested block, or before the brace that
             // closes this level: it was cut short.

@@ -681,6 +681,18 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          "A",
          {"x\n B:  @   \n y", "2"},
          true},
+        // The rest of a nested block's closing line ends where reading
+        // the line from its start cuts it.
+        {"a nested block's closing line cut at a piece's end",
+         "A: 1 {\n  B: 2\n }, \"x" + std::string(4088, ' ') + "\rC: 3\n",
+         "A",
+         {"1", "x" + std::string(4088, ' ') + "\r"},
+         true},
+        {"a nested block's closing line cut at a piece's end, brace by brace",
+         "\nA: 1 {\n  B: 2\n }, \"x" + std::string(4088, ' ') + "\rC: 3\n",
+         "A",
+         {"1", "x" + std::string(4088, ' ') + "\r C: 3\n"},
+         true},
         {"a quote left open on a nested line", "\nA: 1 {\n  B: \"x {\n  } , 2\nC: 3\n", "A", {"1", "2"}, true},
         {"a quote left open on a nested line, read line by line",
          "A: 1 {\n  B: \"x {\n\n  } , 2\nC: 3\n",
