@@ -34,7 +34,8 @@ constexpr uint32_t kSmallestValueSize = 2;
 
 constexpr bool IsBlank(char pChar)
 {
-    return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\r' || pChar == '\v' || pChar == '\f';
+    // Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+    return pChar == ' ' || static_cast<unsigned char>(pChar - '\t') <= '\r' - '\t';
 }
 
 constexpr bool IsTokenDelimiter(char pChar)
@@ -287,6 +288,27 @@ size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
     return i;
 }
 
+// The same up to a line feed: the first position from pFrom that is not a
+// blank or is a line feed; pSize when none is.
+size_t SkipLineBlanks(const char* pText, size_t pFrom, size_t pSize)
+{
+    constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+    size_t i = pFrom;
+    for (uint64_t word = 0; i + sizeof(word) <= pSize; i += sizeof(word))
+    {
+        std::memcpy(&word, pText + i, sizeof(word));
+        if (word != kEightSpaces)
+        {
+            break;
+        }
+    }
+    while (i < pSize && pText[i] != '\n' && IsBlank(pText[i]))
+    {
+        ++i;
+    }
+    return i;
+}
+
 // Width of each value code, the code included: 0 for texts and raw values,
 // whose width follows in a length, and -1 for codes that are no value.
 struct ValueWidths
@@ -502,53 +524,6 @@ constexpr size_t kLevelTextReserve = 512;
 // A level with up to this many names finds them by comparing each.
 constexpr size_t kPendingFieldsSearched = 8;
 
-// Finds the quotes and braces of a line in order, each kind by memchr, and
-// keeps where each kind was found next so a kind is searched for again only
-// once the scan has passed it.
-class SpecialFinder
-{
-public:
-    SpecialFinder(const char* pLine, size_t pSize) : mLine(pLine), mSize(pSize) {}
-
-    // Position of the first quote at or after pFrom, or of the first quote or
-    // brace outside quotes; the line's size when there is none.
-    size_t Next(size_t pFrom, bool pQuoted)
-    {
-        const size_t quote = Find(0, '"', pFrom);
-        if (pQuoted)
-        {
-            return quote;
-        }
-        return std::min(quote, NextBrace(pFrom));
-    }
-
-    // Position of the first brace at or after pFrom; the line's size when
-    // there is none.
-    size_t NextBrace(size_t pFrom) { return std::min(Find(1, '{', pFrom), Find(2, '}', pFrom)); }
-
-private:
-    size_t Find(int pKind, char pChar, size_t pFrom)
-    {
-        size_t& found = mFound[pKind];
-        if (pFrom >= mSize)
-        {
-            return mSize;
-        }
-        if (!mSearched[pKind] || (found < pFrom && found < mSize))
-        {
-            const void* hit = std::memchr(mLine + pFrom, pChar, mSize - pFrom);
-            found = hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - mLine) : mSize;
-            mSearched[pKind] = true;
-        }
-        return found;
-    }
-
-    const char* mLine;
-    size_t mSize;
-    size_t mFound[3] = {0, 0, 0};
-    bool mSearched[3] = {false, false, false};
-};
-
 // Where the line from pStart of a file held in memory ends: after its line
 // feed, or where the pieces of a line read would end it (a piece that fills
 // up and ends in a carriage return), or at the end of the file.
@@ -570,23 +545,277 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
     }
 }
 
+// The first position in [pFrom, pEnd) that holds one of the four characters;
+// pEnd when none does. Sixteen bytes are compared at a step, each with all
+// four at once.
+[[gnu::always_inline]] inline size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, char pA, char pB, char pC,
+                                               char pD)
+{
+    typedef char Bytes __attribute__((vector_size(16)));
+    size_t i = pFrom;
+    for (; i + sizeof(Bytes) <= pEnd; i += sizeof(Bytes))
+    {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + i, sizeof(bytes));
+        // Each byte of a comparison is all ones where it holds.
+        const Bytes hits = (bytes == pA) | (bytes == pB) | (bytes == pC) | (bytes == pD);
+        uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof(halves));
+        if ((halves[0] | halves[1]) != 0)
+        {
+            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+            const uint64_t half = halves[0] != 0 ? halves[0] : halves[1];
+            const size_t within = static_cast<size_t>(little ? __builtin_ctzll(half) : __builtin_clzll(half)) / 8;
+            return i + (halves[0] != 0 ? 0 : 8) + within;
+        }
+    }
+    for (; i < pEnd; ++i)
+    {
+        const char c = pText[i];
+        if (c == pA || c == pB || c == pC || c == pD)
+        {
+            return i;
+        }
+    }
+    return pEnd;
+}
+
+// The quotes and braces of a line, in order: the next one at or after pFrom,
+// or only the next quote inside quotes; pSize when there is none.
+size_t NextSpecial(const char* pLine, size_t pFrom, size_t pSize, bool pQuoted)
+{
+    return pQuoted ? FindAnyOf(pLine, pFrom, pSize, '"', '"', '"', '"')
+                   : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', '"');
+}
+
+// What passing over the rest of a nested block of a file held in memory
+// found.
+struct NestedSkip
+{
+    // The position just after the brace that closes the block, where the
+    // rest of its line begins; the size of the memory when the file ends
+    // first.
+    size_t mEnd;
+    // Where the line of that brace ends, as the line reading cuts it from
+    // the line's start: the rest of the line is read up to there.
+    size_t mLineEnd;
+    // A blank or comment line was passed.
+    bool mSawBlankLine;
+};
+
+// Passes over the lines from pFrom, a line's start inside pOpens.size()
+// nested blocks, up to the brace that closes the outermost, as the level's
+// line reading would: a line that is blank or begins with ';' counts for
+// nothing, quotes hold braces only to the end of their line, and a block
+// whose opening brace ends its line and which spans pSmallest bytes or more
+// leaves its end in pEnds. Nothing of the blocks is kept, and line feeds are
+// found with the quotes and braces in one scan; a line is cut where
+// MemoryLineEnd would cut it: at a carriage return that ends a full piece.
+NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
+                            std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+{
+    constexpr size_t kPiece = kLinePieceSize - 1;
+    bool sawBlankLine = false;
+    size_t line = pFrom;
+    // The end of the line's piece that the scan is in.
+    size_t boundary = 0;
+    // Where a cut ends the line before pAt, passing the pieces that go on
+    // whole; 0 when none does.
+    const auto cutBefore = [pMemory, &boundary](size_t pAt) -> size_t {
+        for (; boundary <= pAt; boundary += kPiece)
+        {
+            if (pMemory[boundary - 1] == '\r')
+            {
+                return boundary;
+            }
+        }
+        return 0;
+    };
+    while (line < pSize)
+    {
+        boundary = line + kPiece;
+        size_t at = SkipLineBlanks(pMemory, line, pSize);
+        if (const size_t cut = cutBefore(at))
+        {
+            // A piece of blanks alone.
+            sawBlankLine = true;
+            line = cut;
+            continue;
+        }
+        if (at >= pSize || pMemory[at] == '\n' || pMemory[at] == ';')
+        {
+            sawBlankLine = true;
+            line = at < pSize && pMemory[at] == '\n' ? at + 1 : MemoryLineEnd(pMemory, pSize, line);
+            continue;
+        }
+        bool quoted = false;
+        for (;;)
+        {
+            at = FindAnyOf(pMemory, at, pSize, '"', '{', '}', '\n');
+            if (at >= pSize)
+            {
+                line = pSize;
+                break;
+            }
+            if (const size_t cut = cutBefore(at))
+            {
+                line = cut;
+                break;
+            }
+            const char c = pMemory[at++];
+            if (c == '\n')
+            {
+                line = at;
+                break;
+            }
+            if (c == '"')
+            {
+                quoted = !quoted;
+            }
+            else if (quoted)
+            {
+                continue;
+            }
+            else if (c == '{')
+            {
+                // Blanks to the end of the line, or to where it is cut.
+                const size_t rest = SkipLineBlanks(pMemory, at, pSize);
+                const size_t keptBoundary = boundary;
+                const bool endsLine = rest >= pSize || pMemory[rest] == '\n' || cutBefore(rest) != 0;
+                boundary = keptBoundary;
+                pOpens.push_back(endsLine ? static_cast<int64_t>(at) : -1);
+            }
+            else
+            {
+                const int64_t close = static_cast<int64_t>(at);
+                if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
+                {
+                    (*pEnds)[pOpens.back()] = close;
+                }
+                pOpens.pop_back();
+                if (pOpens.empty())
+                {
+                    return {at, MemoryLineEnd(pMemory, pSize, line), sawBlankLine};
+                }
+            }
+        }
+    }
+    return {pSize, pSize, sawBlankLine};
+}
+
+// Whether the line of a file held in memory that starts at pLine is cut, as
+// MemoryLineEnd cuts it, at a piece's end after pFrom and at or before pTo.
+bool CutWithin(const char* pMemory, size_t pLine, size_t pFrom, size_t pTo)
+{
+    constexpr size_t kPiece = kLinePieceSize - 1;
+    for (size_t end = pLine + ((pFrom - pLine) / kPiece + 1) * kPiece; end <= pTo; end += kPiece)
+    {
+        if (pMemory[end - 1] == '\r')
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// SkipNestedBlocks for a fill that a blank line would not change: only the
+// braces are looked for, and a brace's own line is looked at only when one
+// is found, to tell whether the line is a comment and whether the brace lies
+// within quotes. Lines without a brace are passed over whole.
+NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
+                                    std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+{
+    constexpr size_t kPiece = kLinePieceSize - 1;
+    // The line of the last brace, where its first non-blank is, and the end
+    // of the first of its pieces not yet looked at for a cut. Each byte of a
+    // long line of braces is looked at once, not again for each brace.
+    size_t line = pFrom;
+    size_t lineBegin = pSize;
+    size_t pieceEnd = pFrom + kPiece;
+    // The quotes of the line of the last brace are counted up to it.
+    size_t countedTo = 0;
+    bool quoted = false;
+    for (size_t at = pFrom;;)
+    {
+        const size_t brace = FindAnyOf(pMemory, at, pSize, '{', '}', '{', '}');
+        if (brace >= pSize)
+        {
+            return {pSize, pSize, false};
+        }
+        const void* feed = memrchr(pMemory + at, '\n', brace - at);
+        at = brace + 1;
+        if (feed != nullptr)
+        {
+            line = static_cast<size_t>(static_cast<const char*>(feed) - pMemory) + 1;
+            lineBegin = pSize;
+            pieceEnd = line + kPiece;
+        }
+        // A line too long for one piece may be cut before its line feed:
+        // the cuts fall on the pieces' ends, counted from the line feed.
+        for (; pieceEnd <= brace; pieceEnd += kPiece)
+        {
+            if (pMemory[pieceEnd - 1] == '\r')
+            {
+                line = pieceEnd;
+                lineBegin = pSize;
+            }
+        }
+        if (lineBegin == pSize)
+        {
+            lineBegin = SkipBlanks(pMemory, line, brace);
+            countedTo = lineBegin;
+            quoted = false;
+        }
+        if (pMemory[lineBegin] == ';')
+        {
+            continue;
+        }
+        for (; countedTo < brace; ++countedTo)
+        {
+            quoted = quoted != (pMemory[countedTo] == '"');
+        }
+        if (quoted)
+        {
+            continue;
+        }
+        if (pMemory[brace] == '{')
+        {
+            // Blanks to the end of the line, or to where it is cut.
+            const size_t rest = SkipLineBlanks(pMemory, at, pSize);
+            const bool endsLine = rest >= pSize || pMemory[rest] == '\n' || CutWithin(pMemory, line, at, rest);
+            pOpens.push_back(endsLine ? static_cast<int64_t>(at) : -1);
+            continue;
+        }
+        const int64_t close = static_cast<int64_t>(at);
+        if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
+        {
+            (*pEnds)[pOpens.back()] = close;
+        }
+        pOpens.pop_back();
+        if (pOpens.empty())
+        {
+            return {at, MemoryLineEnd(pMemory, pSize, line), false};
+        }
+    }
+}
+
 // Finds, in a file held in memory, the next character that may change how a
-// line of a level is read: a brace or a quote. Each kind is searched for
-// again only once the reading has passed where it was found, and quotes only
-// up to the next brace, so that a level never searches the rest of the file
+// line of a level is read: a brace. Quotes matter only on a line with a
+// brace, where they may hold it. Each kind is searched for again only once
+// the reading has passed where it was found, and opening braces only up to
+// the next closing one, so that a level never searches the rest of the file
 // for them.
 class StretchFinder
 {
 public:
     StretchFinder(const char* pText, size_t pSize) : mText(pText), mSize(pSize) {}
 
-    // Position of the first such character at or after pFrom; the size when
-    // there is none.
+    // Position of the first brace at or after pFrom; the size when there is
+    // none.
     size_t Next(size_t pFrom)
     {
         const size_t close = Find(0, '}', pFrom, mSize);
-        const size_t brace = std::min(close, Find(1, '{', pFrom, close));
-        return Find(2, '"', pFrom, brace);
+        return std::min(close, Find(1, '{', pFrom, close));
     }
 
 private:
@@ -607,8 +836,8 @@ private:
 
     const char* mText;
     size_t mSize;
-    size_t mFound[3] = {0, 0, 0};
-    bool mSearched[3] = {false, false, false};
+    size_t mFound[2] = {0, 0};
+    bool mSearched[2] = {false, false};
 };
 
 } // namespace
@@ -2125,8 +2354,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     }
     bool readAny = false;
     bool readOn = false;
-    // True when the line goes on from the end of a nested block skipped
-    // through the table: it is the rest of a line, not a line of its own.
+    // True when the line goes on from the end of a nested block passed over
+    // or skipped through the table: it is the rest of a line, not a line of
+    // its own.
     bool continuation = false;
     int depth = 0;
     // The offsets after the opening braces of the nested blocks open at this
@@ -2134,37 +2364,61 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     std::vector<int64_t>& opens = mOpens;
     opens.clear();
     std::vector<char> joined;
-    // Inside a nested block, once the fill reads on whatever comes, a line
-    // without a quote or brace changes nothing: in a file held in memory the
-    // scan goes from one such character to the next, past the lines between.
+    // A file held in memory is read where it lies: nested blocks are passed
+    // over without taking their lines, and the level's own plain lines are
+    // taken in stretches.
     size_t memorySize = 0;
     const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
-    SpecialFinder ahead(memory, memory != nullptr ? memorySize : 0);
     StretchFinder stretch(memory, memory != nullptr ? memorySize : 0);
-    bool tryStretch = true;
+    // Where the rest of a line after a nested block passed over ends; 0 when
+    // the next line is read as the line reading finds it.
+    size_t restEnd = 0;
     for (;;)
     {
         const int64_t position = mStream->Tell();
-        if (memory != nullptr && readOn && depth > 0 && !continuation && position >= 0 &&
+        if (memory != nullptr && depth > 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
-            const size_t from = static_cast<size_t>(position);
-            // A quote is looked for only up to the next brace: each nested
-            // level read this way must not search the rest of a file without
-            // quotes for one.
-            const size_t brace = ahead.NextBrace(from);
-            const void* quote = brace > from ? std::memchr(memory + from, '"', brace - from) : nullptr;
-            const size_t special =
-                quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - memory) : brace;
-            const void* feed = special > from ? memrchr(memory + from, '\n', special - from) : nullptr;
-            const size_t lineStart =
-                feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - memory) + 1 : from;
-            mStream->SetPosition(static_cast<int64_t>(special < memorySize ? lineStart : memorySize));
+            // The rest of the nested blocks open at this point adds nothing
+            // to the level: it is passed over to the brace that closes them,
+            // and what follows that brace on its line is read as the rest of
+            // a line.
+            // Unless a blank line would make the fill read on, only the
+            // lines with braces matter.
+            const NestedSkip skip = readOn == !mLinesAsNeeded
+                                        ? SkipNestedBlocksByBraces(memory, memorySize, static_cast<size_t>(position),
+                                                                   opens, mBlockEnds, kSmallestKeptBlock)
+                                        : SkipNestedBlocks(memory, memorySize, static_cast<size_t>(position), opens,
+                                                           mBlockEnds, kSmallestKeptBlock);
+            if (skip.mSawBlankLine)
+            {
+                readOn = !mLinesAsNeeded;
+            }
+            mStream->SetPosition(static_cast<int64_t>(skip.mEnd));
+            if (opens.empty())
+            {
+                depth = 0;
+                continuation = true;
+                // Read from the brace on, a line cut at a piece's end would
+                // be cut elsewhere.
+                restEnd = skip.mLineEnd;
+                // A brace that ends the file ends its line too, leaving an
+                // empty rest.
+                if (skip.mEnd >= memorySize)
+                {
+                    AppendText(memory + skip.mEnd, 0);
+                    if (!readOn)
+                    {
+                        return true;
+                    }
+                }
+            }
+            continue;
         }
-        if (tryStretch && readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
+        if (readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
-            // Lines of the level itself with no brace or quote are taken as
+            // Lines of the level itself with no brace are taken as
             // they lie, with no scan of their own; blank and comment lines
             // are passed over as below. Only a fill that reads on takes
             // them so: one that ends after its first line must not search
@@ -2215,13 +2469,16 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 mStream->SetPosition(static_cast<int64_t>(at));
                 continue;
             }
-            // A line with such a character comes next: lines like it, as a
-            // block of quoted properties is made of, are read one by one
-            // until a line without one shows that a stretch may follow.
-            tryStretch = false;
+            // A line with a brace comes next.
         }
         AsciiLine line;
-        if (!NextAsciiLine(joined, &line))
+        if (position >= 0 && restEnd > static_cast<size_t>(position))
+        {
+            line = {position, memory + position, restEnd - static_cast<size_t>(position), true};
+            mStream->SetPosition(static_cast<int64_t>(restEnd));
+            restEnd = 0;
+        }
+        else if (!NextAsciiLine(joined, &line))
         {
             // The file ended inside a nested block, or before the brace that
             // closes this level: it was cut short.
@@ -2231,7 +2488,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         readAny = true;
         const char* text = line.mText;
         const size_t size = line.mSize;
-        const size_t begin = SkipBlanks(text, 0, size);
+        // The rest of a line keeps its blanks, as when the line is read whole:
+        // a quoted text may run through them.
+        const size_t begin = continuation ? 0 : SkipBlanks(text, 0, size);
         if (!continuation && (begin == size || text[begin] == ';'))
         {
             readOn = !mLinesAsNeeded;
@@ -2245,10 +2504,8 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         size_t scan = begin;
         // The scan jumps from one quote or brace to the next: nothing else
         // in the line changes its state.
-        SpecialFinder special(text, size);
-        size_t i = special.Next(begin, quoted);
-        tryStretch = i >= size;
-        for (; i < size && depth >= 0; i = special.Next(i + 1, quoted))
+        size_t i = NextSpecial(text, begin, size, quoted);
+        for (; i < size && depth >= 0; i = NextSpecial(text, i + 1, size, quoted))
         {
             char c = text[i];
             if (c == '"')

@@ -655,6 +655,50 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          "A",
          {std::string(4091, '7'), "8", "9"},
          true},
+        // Nested blocks are passed over brace by brace, or line by line in a
+        // fill that a blank line would still make read on (no blank line
+        // first): both must find the lines the line reader finds.
+        {"a nested line cut at a piece's end before a comment",
+         "\nA: 1 {\n  B: " + std::string(4089, '7') + "\r; {\n}, 2\nC: 3\n",
+         "A",
+         {"1", "2"},
+         true},
+        {"a nested line cut at a piece's end, read line by line",
+         "A: 1 {\n  B: " + std::string(4089, '7') + "\r; {\n}, 2\nC: 3\n",
+         "A",
+         {"1", "2"},
+         true},
+        {"a brace past the first piece of a long nested line",
+         "\nA: 1 {\n  B: " + std::string(5000, '7') + " }, 2\n",
+         "A",
+         {"1", "2"},
+         true},
+        // Quotes hold braces only: a line without a brace joins a stretch
+        // whatever quotes it holds.
+        {"a quote left open before a closing brace", "\nA: \"x, 1\n  }, 2\nB: 3\n", "A", {"x, 1\n"}, true},
+        {"a quoted text running past a nested block",
+         "\nA: \"x\n  B: {\n  }  \n  y\", 2\n",
+         "A",
+         {"x\n B:  @   \n y", "2"},
+         true},
+        // The rest of a nested block's closing line ends where reading
+        // the line from its start cuts it.
+        {"a nested block's closing line cut at a piece's end",
+         "A: 1 {\n  B: 2\n }, \"x" + std::string(4088, ' ') + "\rC: 3\n",
+         "A",
+         {"1", "x" + std::string(4088, ' ') + "\r"},
+         true},
+        {"a nested block's closing line cut at a piece's end, brace by brace",
+         "\nA: 1 {\n  B: 2\n }, \"x" + std::string(4088, ' ') + "\rC: 3\n",
+         "A",
+         {"1", "x" + std::string(4088, ' ') + "\r C: 3\n"},
+         true},
+        {"a quote left open on a nested line", "\nA: 1 {\n  B: \"x {\n  } , 2\nC: 3\n", "A", {"1", "2"}, true},
+        {"a quote left open on a nested line, read line by line",
+         "A: 1 {\n  B: \"x {\n\n  } , 2\nC: 3\n",
+         "A",
+         {"1", "2"},
+         true},
         {"texts after a run", lLead("1,2,3,4,5,6,7,8,\"x\",9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,y\n"), "A",
          lLead({"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "x",  "9",  "10", "11", "12",
                 "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "y"}),
@@ -739,6 +783,28 @@ TEST(KFbxFieldBlock, AsciiLinesReadOneAFillDoNotSearchTheRestOfTheLevel)
     EXPECT_EQ(lA->GetInt(1000000), 1);
     EXPECT_EQ(lA->GetInt(1000001), 2);
     EXPECT_EQ(lLevel.Values("B"), Texts{"3"});
+}
+
+// A nested block is passed over without reading its lines: a long line of
+// braces in it, or of blanks before them, must not be walked again from its
+// start for each brace (a few megabytes would take many minutes).
+TEST(KFbxFieldBlock, AsciiNestedBlocksPassOverALongLineOfBracesOnce)
+{
+    std::string lBraces;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        lBraces += "{}";
+    }
+    // With the blank line first the fill reads on and looks for braces only;
+    // without it the block is passed over line by line.
+    for (const char* lLead : {"\n", ""})
+    {
+        SCOPED_TRACE(*lLead != 0 ? "brace by brace" : "line by line");
+        AsciiLevel lLevel(std::string(lLead) + "A: 1 {\n  B: " + lBraces + "\n" + std::string(2000000, ' ') + lBraces +
+                          "\n}, 2\nC: 3\n");
+        EXPECT_EQ(lLevel.Values("A"), (Texts{"1", "2"}));
+        EXPECT_EQ(lLevel.Values("C"), Texts{"3"});
+    }
 }
 
 TEST(KFbxFieldBlock, AsciiLevelsCutShortAreRefused)
