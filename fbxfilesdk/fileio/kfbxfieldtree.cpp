@@ -1467,7 +1467,7 @@ KFbxField* KFbxFieldBlock::GetField(int pIndex) const
     if (mNameCount != 0)
     {
         return pIndex >= 0 && static_cast<size_t>(pIndex) < mNameCount ? mNames[static_cast<size_t>(pIndex)].mField
-                                                                      : nullptr;
+                                                                       : nullptr;
     }
     return static_cast<KFbxField*>(mFields.GetAt(pIndex));
 }
@@ -1477,7 +1477,7 @@ const char* KFbxFieldBlock::GetFieldName(int pIndex) const
     if (mNameCount != 0)
     {
         return pIndex >= 0 && static_cast<size_t>(pIndex) < mNameCount ? mNames[static_cast<size_t>(pIndex)].mName
-                                                                      : nullptr;
+                                                                       : nullptr;
     }
     const char* name = nullptr;
     mFields.GetAt(pIndex, &name);

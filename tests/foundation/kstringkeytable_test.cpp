@@ -381,4 +381,3 @@ TEST(KStringKeyTable, SwapExchangesEntriesAndSettings)
     EXPECT_EQ(Keys(lA), (std::vector<std::string>{"B", "b", "c"}));
     EXPECT_EQ(lA.GetCapacity(), 3);
 }
-
