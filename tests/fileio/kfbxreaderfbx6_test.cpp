@@ -489,3 +489,29 @@ TEST_F(ReaderFbx6Test, TheNodeWalkMeetsEachNodeOnceInTreeOrder)
     EXPECT_EQ(lMet, std::vector<std::string>(lExpected.begin(), lExpected.begin() + 5));
     EXPECT_EQ(KFbxReaderFbx6::FindNodeOnce(nullptr, [](KFbxNode*) { return true; }), nullptr);
 }
+
+// A node a file connects under two parents, and a connection back up to the
+// root, are met once each: the walk ends and the order is the first reach.
+TEST_F(ReaderFbx6Test, TheNodeWalkMeetsASharedNodeOnceAndEndsOnACycle)
+{
+    KFbxNode* lRoot = mScene->GetRootNode();
+    KFbxNode* lA = KFbxNode::Create(mManager, "A");
+    KFbxNode* lB = KFbxNode::Create(mManager, "B");
+    KFbxNode* lShared = KFbxNode::Create(mManager, "Shared");
+    ASSERT_TRUE(lRoot->AddChild(lA));
+    ASSERT_TRUE(lRoot->AddChild(lB));
+    ASSERT_TRUE(lA->AddChild(lShared));
+    ASSERT_TRUE(lB->ConnectSrcObject(lShared));
+    ASSERT_TRUE(lShared->ConnectSrcObject(lRoot));
+    ASSERT_EQ(lB->GetChild(0), lShared);
+    ASSERT_EQ(lShared->GetChild(0), lRoot);
+
+    std::vector<std::string> lMet;
+    EXPECT_EQ(KFbxReaderFbx6::FindNodeOnce(lRoot,
+                                           [&lMet](KFbxNode* pNode) {
+                                               lMet.push_back(pNode->GetName());
+                                               return false;
+                                           }),
+              nullptr);
+    EXPECT_EQ(lMet, (std::vector<std::string>{lRoot->GetName(), "A", "Shared", "B"}));
+}
