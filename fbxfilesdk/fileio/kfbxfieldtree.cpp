@@ -23,6 +23,8 @@
 namespace {
 // Every table of the file layer grows by this many entries.
 constexpr int kFieldTableGrowth = 20;
+// Object names up to this long are joined into their read form on the stack.
+constexpr size_t kJoinedNameOnStack = 256;
 // Lines are read in pieces of this size and joined again.
 constexpr int kLinePieceSize = 4096;
 // Nested ASCII blocks shorter than this are read through rather than kept
@@ -1153,6 +1155,17 @@ const char* KFbxFieldInstance::GetString(int pIndex)
         if (zero[1] == 1)
         {
             const uint32_t i = static_cast<uint32_t>(zero - bytes);
+            // Class, "::" and Name are as long as the stored text: a usual
+            // name is put together on the stack and copied once.
+            char joined[kJoinedNameOnStack];
+            if (length <= sizeof(joined))
+            {
+                std::memcpy(joined, bytes + i + 2, length - i - 2);
+                std::memcpy(joined + (length - i - 2), "::", 2);
+                std::memcpy(joined + (length - i), bytes, i);
+                mScratch.Assign(joined, static_cast<int>(length));
+                return mScratch.Buffer();
+            }
             // The scratch text is filled in place: no temporary texts.
             mScratch.Assign(bytes + i + 2, static_cast<int>(length - i - 2));
             mScratch.Append("::", 2);
@@ -1679,11 +1692,22 @@ bool KFbxFieldBlock::Parse()
 
 KFbxField* KFbxFieldBlock::GetField(int pIndex) const
 {
+    // The name list holds the table's entries in its order, when it is made.
+    if (mNameCount != 0)
+    {
+        return pIndex >= 0 && static_cast<size_t>(pIndex) < mNameCount ? mNames[static_cast<size_t>(pIndex)].mField
+                                                                       : nullptr;
+    }
     return static_cast<KFbxField*>(mFields.GetAt(pIndex));
 }
 
 const char* KFbxFieldBlock::GetFieldName(int pIndex) const
 {
+    if (mNameCount != 0)
+    {
+        return pIndex >= 0 && static_cast<size_t>(pIndex) < mNameCount ? mNames[static_cast<size_t>(pIndex)].mName
+                                                                       : nullptr;
+    }
     const char* name = nullptr;
     mFields.GetAt(pIndex, &name);
     return name;
@@ -1910,20 +1934,32 @@ void KFbxFieldBlock::JoinPendingFields()
     {
         std::stable_sort(mPendingFields.begin(), mPendingFields.end(), before);
     }
+    // Names joining an empty table are its whole content, in the same order:
+    // they are unique as the table compares them, and sorted as it sorts. A
+    // level of a few names, as most are, then lists them as they join.
+    const bool listing = mFields.GetCount() == 0 && mPendingFields.size() <= kFewNames;
+    size_t listed = 0;
     for (std::pair<PendingName, KFbxField*>& pending : mPendingFields)
     {
         // A field left out of the table is freed with the level.
         const char* name = mNameText.Add(pending.first.c_str(), pending.first.size());
-        if (name != nullptr)
+        if (name != nullptr && mFields.Add(name, pending.second) && listing)
         {
-            (void)mFields.Add(name, pending.second);
+            mFewNames[listed++] = NameEntry{name, pending.first.size(), pending.second};
         }
     }
     const bool joined = !mPendingFields.empty();
     mPendingFields.clear();
     mPendingIndex.clear();
     mLastPending = 0;
-    if (joined)
+    if (joined && listing && listed == static_cast<size_t>(mFields.GetCount()))
+    {
+        mManyNames.clear();
+        mNameSlots.clear();
+        mNames = mFewNames;
+        mNameCount = listed;
+    }
+    else if (joined)
     {
         IndexFieldNames();
     }
@@ -1948,9 +1984,10 @@ KFbxFieldBlock* KFbxFieldBlock::OpenChildBlock(uint32_t pOffset, int64_t pLimit)
     }
     if (mSpare != nullptr)
     {
+        // The spare was emptied when it closed: only where it reads changes.
         mChild = mSpare;
         mSpare = nullptr;
-        mChild->Renew(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
+        mChild->Restart(mStream, pOffset, mBinary, mBigEndian, pLimit, borrowed, capacity);
     }
     else
     {
@@ -2004,13 +2041,33 @@ void KFbxFieldBlock::Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, 
     KFbxTextStore names;
     names.Swap(mNameText);
     names.Recycle();
+    // The field table keeps its entry memory: its keys are borrowed from the
+    // names just recycled, so emptying it frees nothing.
+    KStringKeyTable table(kFieldTableGrowth);
+    table.Swap(mFields);
+    table.RemoveValues([](const void*, void*) { return true; }, nullptr);
     this->~KFbxFieldBlock();
     new (this) KFbxFieldBlock(pStream, pStart, pBinary, pBigEndian, pLimit, pBorrowedBuffer, pBorrowedCapacity);
     mFieldPool.Swap(fields);
     mInstancePool.Swap(instances);
     mPendingFields.swap(pending);
     mNameText.Swap(names);
+    mFields.Swap(table);
     mSpare = spare;
+}
+
+void KFbxFieldBlock::Restart(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
+                             unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
+{
+    // What the constructor takes from its arguments, and nothing else.
+    mStream = pStream;
+    mStart = pStart;
+    mBinary = pBinary;
+    mBigEndian = pBigEndian;
+    mLimit = pLimit;
+    mBuffer = pBorrowedBuffer;
+    mOwnsBuffer = false;
+    mCapacity = pBorrowedBuffer != nullptr ? pBorrowedCapacity : 0;
 }
 
 void KFbxFieldBlock::Rewind()

@@ -636,6 +636,10 @@ private:
     // small levels one after the other.
     void Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity);
+    // Points a block that Renew emptied, and that has been left alone since,
+    // at a new level: what Renew would do for it, without making it anew.
+    void Restart(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
+                 unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity);
     [[nodiscard]] bool ParseBinary();
     [[nodiscard]] bool ParseAscii();
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);

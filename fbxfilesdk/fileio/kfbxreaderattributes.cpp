@@ -3,7 +3,6 @@
 // optical reference or geometry), which is created, filled from the fields
 // of the model's block and attached to the node.
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
@@ -387,11 +386,24 @@ const KindName<KFbxSkeleton::ESkeletonType> kSkeletonKinds[] = {{"Root", KFbxSke
                                                                 {"Effector", KFbxSkeleton::eEFFECTOR}};
 
 // Creates the attribute a type names, reads it from the model block and
-// attaches it to the node.
+// attaches it to the node; pReadCamera(camera) reads a camera.
+template <class ReadCamera>
 EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNode* pNode, const KString& pType,
-                                   const std::function<void(KFbxCamera*)>& pReadCamera)
+                                   ReadCamera pReadCamera)
 {
-    if (const auto* lKind = FindKind(kMarkerKinds, pType))
+    KFbxNodeAttribute* lAttribute = nullptr;
+    // Nulls first: models are nulls far more often than any other kind
+    // handled here.
+    if (pType == "Null")
+    {
+        KFbxNull* lNull = KFbxNull::Create(&pManager, "");
+        if (lNull)
+        {
+            KFbxReaderFbx6::ReadModelSize(pFile, lNull);
+        }
+        lAttribute = lNull;
+    }
+    else if (const auto* lKind = FindKind(kMarkerKinds, pType))
     {
         KFbxMarker* lMarker = CreateAttached<KFbxMarker>(pManager, pNode);
         if (!lMarker)
@@ -402,7 +414,7 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
         KFbxReaderFbx6::ReadMarker(pFile, lMarker);
         return EAttributeRead::eRead;
     }
-    if (const auto* lKind = FindKind(kSkeletonKinds, pType))
+    else if (const auto* lKind = FindKind(kSkeletonKinds, pType))
     {
         KFbxSkeleton* lSkeleton = CreateAttached<KFbxSkeleton>(pManager, pNode);
         if (!lSkeleton)
@@ -412,16 +424,6 @@ EAttributeRead ReadAttributeOfType(KFbxSdkManager& pManager, KFbx& pFile, KFbxNo
         lSkeleton->SetSkeletonType(lKind->mKind);
         KFbxReaderFbx6::ReadSkeleton(pFile, lSkeleton);
         return EAttributeRead::eRead;
-    }
-    KFbxNodeAttribute* lAttribute = nullptr;
-    if (pType == "Null")
-    {
-        KFbxNull* lNull = KFbxNull::Create(&pManager, "");
-        if (lNull)
-        {
-            KFbxReaderFbx6::ReadModelSize(pFile, lNull);
-        }
-        lAttribute = lNull;
     }
     else if (pType == "Light")
     {

@@ -2,7 +2,7 @@
 // switcher indices, and for files before version 6 the background textures
 // of cameras and the merge of duplicate textures and materials.
 #include <cstring>
-#include <unordered_set>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -23,6 +23,63 @@
 namespace {
 // A merged object and the one that replaces it.
 typedef std::vector<std::pair<KFbxObject*, KFbxObject*>> MergeList;
+
+// The nodes a walk has reached, in open-addressed slots (a power of two of
+// them, at most half taken): a walk over every node of a large scene then
+// allocates a few times rather than once per node.
+class ReachedNodes
+{
+public:
+    // True when the node had not been reached before.
+    bool Insert(const KFbxNode* pNode)
+    {
+        if (2 * (mCount + 1) > mSlots.size())
+        {
+            Grow();
+        }
+        const size_t lMask = mSlots.size() - 1;
+        for (size_t i = Hash(pNode) & lMask;; i = (i + 1) & lMask)
+        {
+            if (mSlots[i] == pNode)
+            {
+                return false;
+            }
+            if (mSlots[i] == nullptr)
+            {
+                mSlots[i] = pNode;
+                ++mCount;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kFirstSlots = 64;
+    static size_t Hash(const KFbxNode* pNode)
+    {
+        uint64_t lBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pNode));
+        lBits ^= lBits >> 33;
+        lBits *= 0xff51afd7ed558ccdULL;
+        lBits ^= lBits >> 33;
+        return static_cast<size_t>(lBits);
+    }
+    void Grow()
+    {
+        std::vector<const KFbxNode*> lOld(mSlots.empty() ? kFirstSlots : 2 * mSlots.size(), nullptr);
+        lOld.swap(mSlots);
+        mCount = 0;
+        for (const KFbxNode* lNode : lOld)
+        {
+            if (lNode != nullptr)
+            {
+                Insert(lNode);
+            }
+        }
+    }
+
+    std::vector<const KFbxNode*> mSlots;
+    size_t mCount = 0;
+};
 
 // In a file the switcher's indices count from 1 through its camera names; in
 // the scene they count from 1 through the camera nodes.
@@ -121,11 +178,11 @@ void RemoveMerged(KFbxScene* pScene, IFbxObject* pFileObject, const MergeList& p
 KFbxNode* KFbxReaderFbx6::FindNodeOnce(KFbxNode* pRoot, const std::function<bool(KFbxNode*)>& pMatch)
 {
     std::vector<KFbxNode*> lStack;
-    std::unordered_set<const KFbxNode*> lSeen;
+    ReachedNodes lSeen;
     if (pRoot)
     {
         lStack.push_back(pRoot);
-        lSeen.insert(pRoot);
+        lSeen.Insert(pRoot);
     }
     while (!lStack.empty())
     {
@@ -139,7 +196,7 @@ KFbxNode* KFbxReaderFbx6::FindNodeOnce(KFbxNode* pRoot, const std::function<bool
         for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
         {
             KFbxNode* lChild = lNode->GetChild(i);
-            if (lChild && lSeen.insert(lChild).second)
+            if (lChild && lSeen.Insert(lChild))
             {
                 lStack.push_back(lChild);
             }

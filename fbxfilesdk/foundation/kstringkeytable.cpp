@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kplatform.h"
@@ -257,4 +258,19 @@ void KStringKeyTable::Clear()
     mBlocks = 0;
     mReserved = 0;
     ++mKeyChanges;
+}
+
+void KStringKeyTable::Swap(KStringKeyTable& pOther)
+{
+    std::swap(mEntries, pOther.mEntries);
+    std::swap(mCount, pOther.mCount);
+    std::swap(mSorted, pOther.mSorted);
+    std::swap(mBlocks, pOther.mBlocks);
+    std::swap(mGrowthStep, pOther.mGrowthStep);
+    std::swap(mReserved, pOther.mReserved);
+    std::swap(mCaseSensitive, pOther.mCaseSensitive);
+    std::swap(mKeysBorrowed, pOther.mKeysBorrowed);
+    // Both tables changed for whoever read keys from either.
+    ++mKeyChanges;
+    ++pOther.mKeyChanges;
 }

@@ -53,6 +53,9 @@ public:
     void RemoveValues(bool (*pRemove)(const void* pValue, void* pContext), void* pContext);
     // Frees every key and the entry array; values are the caller's.
     void Clear();
+    // Exchanges the entries, their memory and the settings of the two tables:
+    // an owner that empties and refills a table many times keeps its memory.
+    void Swap(KStringKeyTable& pOther);
 
     int GetCount() const { return mCount; }
     // Counts the adds and removals, so that what was read from the keys can

@@ -686,7 +686,10 @@ KString KFbxObject::GetNameWithPrefix() const
 
 KString KFbxObject::StripPrefixFromName(const char* pName)
 {
-    return StripPrefix(KString(pName ? pName : ""));
+    // One copy, of the part kept: every object and connection read asks.
+    const char* lText = pName ? pName : "";
+    const char* lAt = std::strstr(lText, "::");
+    return KString(lAt ? lAt + 2 : lText);
 }
 
 KString KFbxObject::StripPrefix(const KString& pName)

@@ -1480,6 +1480,49 @@ TEST(KFbxFieldInstance, TypedGettersConvertOrGiveZero)
     EXPECT_EQ(lV->GetRaw(0, &lSize), nullptr);
 }
 
+// Binary object names are stored Name, 0x00, 0x01, Class and read as
+// Class::Name, whatever their length; a zero not followed by 0x01 splits
+// nothing.
+TEST(KFbxFieldInstance, ObjectNamesReadAsClassThenName)
+{
+    const std::string lLong(300, 'n');
+    const struct
+    {
+        std::string mStored;
+        std::string mRead;
+    } lCases[] = {
+        {std::string("Cube\0\1Model", 11), "Model::Cube"},
+        {std::string("\0\1Model", 7), "Model::"},
+        {std::string("Cube\0\1", 6), "::Cube"},
+        {std::string("A\0B\0\1C", 6), std::string("C::A\0B", 6)},
+        {std::string("Cube\0", 5), std::string("Cube\0", 5)},
+        {lLong + std::string("\0\1Model", 7), "Model::" + lLong},
+        {std::string(255 - 7, 'm') + std::string("\0\1Model", 7), "Model::" + std::string(255 - 7, 'm')},
+        {std::string(256 - 7, 'm') + std::string("\0\1Model", 7), "Model::" + std::string(256 - 7, 'm')},
+        {std::string(257 - 7, 'm') + std::string("\0\1Model", 7), "Model::" + std::string(257 - 7, 'm')},
+    };
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mRead.size());
+        RecordBuilder lB;
+        const uint32_t lLength = static_cast<uint32_t>(5 + lCase.mStored.size());
+        size_t lAt = lB.Begin("N", 2, 2 * lLength);
+        lB.Text('S', lCase.mStored);
+        lB.Text('S', lCase.mStored);
+        lB.End(lAt);
+        lB.Null();
+        ReadStream lIn(lB.Get());
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, true, false);
+        ASSERT_TRUE(lBlock.Parse());
+        KFbxFieldInstance* lI = lBlock.GetField(0)->GetInstance(0);
+        // The second read reuses the text the first was put together in.
+        EXPECT_EQ(std::string(lI->GetString(1), lCase.mRead.size()), lCase.mRead);
+        const char* lFirst = lI->GetString(0);
+        EXPECT_EQ(std::string(lFirst, lCase.mRead.size()), lCase.mRead);
+        EXPECT_EQ(lFirst[lCase.mRead.size()], 0);
+    }
+}
+
 // New names are filed into the sorted table once the level is parsed; names
 // met out of order and in both letter cases still give one field each, in
 // name order, with their instances in file order.

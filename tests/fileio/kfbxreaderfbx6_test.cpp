@@ -450,3 +450,68 @@ TEST_F(ReaderFbx6Test, CameraSwitcherIndicesCountThroughTheSceneCameras)
 }
 
 } // namespace
+
+// The walk of the fix-ups meets every node of the tree once, depth first with
+// children in index order, and stops at the first the test picks; a wide
+// level makes the record of reached nodes grow several times.
+TEST_F(ReaderFbx6Test, TheNodeWalkMeetsEachNodeOnceInTreeOrder)
+{
+    KFbxNode* lRoot = mScene->GetRootNode();
+    std::vector<std::string> lExpected{lRoot->GetName()};
+    for (int i = 0; i < 3; ++i)
+    {
+        KFbxNode* lChild = KFbxNode::Create(mManager, ("C" + std::to_string(i)).c_str());
+        ASSERT_TRUE(lRoot->AddChild(lChild));
+        lExpected.push_back(lChild->GetName());
+        for (int j = 0; j < (i == 1 ? 300 : 2); ++j)
+        {
+            KFbxNode* lLeaf = KFbxNode::Create(mManager, ("L" + std::to_string(i) + "_" + std::to_string(j)).c_str());
+            ASSERT_TRUE(lChild->AddChild(lLeaf));
+            lExpected.push_back(lLeaf->GetName());
+        }
+    }
+    std::vector<std::string> lMet;
+    EXPECT_EQ(KFbxReaderFbx6::FindNodeOnce(lRoot,
+                                           [&lMet](KFbxNode* pNode) {
+                                               lMet.push_back(pNode->GetName());
+                                               return false;
+                                           }),
+              nullptr);
+    EXPECT_EQ(lMet, lExpected);
+
+    lMet.clear();
+    KFbxNode* lFound = KFbxReaderFbx6::FindNodeOnce(lRoot, [&lMet](KFbxNode* pNode) {
+        lMet.push_back(pNode->GetName());
+        return lMet.size() == 5;
+    });
+    ASSERT_NE(lFound, nullptr);
+    EXPECT_EQ(std::string(lFound->GetName()), lExpected[4]);
+    EXPECT_EQ(lMet, std::vector<std::string>(lExpected.begin(), lExpected.begin() + 5));
+    EXPECT_EQ(KFbxReaderFbx6::FindNodeOnce(nullptr, [](KFbxNode*) { return true; }), nullptr);
+}
+
+// A node a file connects under two parents, and a connection back up to the
+// root, are met once each: the walk ends and the order is the first reach.
+TEST_F(ReaderFbx6Test, TheNodeWalkMeetsASharedNodeOnceAndEndsOnACycle)
+{
+    KFbxNode* lRoot = mScene->GetRootNode();
+    KFbxNode* lA = KFbxNode::Create(mManager, "A");
+    KFbxNode* lB = KFbxNode::Create(mManager, "B");
+    KFbxNode* lShared = KFbxNode::Create(mManager, "Shared");
+    ASSERT_TRUE(lRoot->AddChild(lA));
+    ASSERT_TRUE(lRoot->AddChild(lB));
+    ASSERT_TRUE(lA->AddChild(lShared));
+    ASSERT_TRUE(lB->ConnectSrcObject(lShared));
+    ASSERT_TRUE(lShared->ConnectSrcObject(lRoot));
+    ASSERT_EQ(lB->GetChild(0), lShared);
+    ASSERT_EQ(lShared->GetChild(0), lRoot);
+
+    std::vector<std::string> lMet;
+    EXPECT_EQ(KFbxReaderFbx6::FindNodeOnce(lRoot,
+                                           [&lMet](KFbxNode* pNode) {
+                                               lMet.push_back(pNode->GetName());
+                                               return false;
+                                           }),
+              nullptr);
+    EXPECT_EQ(lMet, (std::vector<std::string>{lRoot->GetName(), "A", "Shared", "B"}));
+}

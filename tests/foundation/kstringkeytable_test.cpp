@@ -347,3 +347,37 @@ TEST(KStringKeyTable, FailedAllocationAddsNothing)
         EXPECT_EQ(Keys(lTable), (std::vector<std::string>{"kept"})) << lCase.mWhat;
     }
 }
+
+// A swap exchanges entries and settings whole; each table then goes on as
+// the other would have, and each frees what it now holds.
+TEST(KStringKeyTable, SwapExchangesEntriesAndSettings)
+{
+    char lBorrowed[] = "Lent";
+    KStringKeyTable lA(20);
+    ASSERT_TRUE(lA.SetKeysBorrowed(true));
+    lA.Add(lBorrowed, &gValues[0]);
+    KStringKeyTable lB(1);
+    ASSERT_TRUE(lB.SetCaseSensitive(true));
+    lB.Add("b", &gValues[1]);
+    lB.Add("B", &gValues[2]);
+    const unsigned lChangesA = lA.GetKeyChanges();
+
+    lA.Swap(lB);
+    EXPECT_NE(lA.GetKeyChanges(), lChangesA);
+    EXPECT_EQ(Keys(lA), (std::vector<std::string>{"B", "b"}));
+    EXPECT_TRUE(lA.IsCaseSensitive());
+    EXPECT_EQ(lA.GetCapacity(), 2);
+    EXPECT_EQ(lA.Find("b"), &gValues[1]);
+    EXPECT_EQ(Keys(lB), (std::vector<std::string>{"Lent"}));
+    EXPECT_FALSE(lB.IsCaseSensitive());
+    EXPECT_EQ(lB.Find("LENT"), &gValues[0]);
+    EXPECT_EQ(lB.GetCapacity(), 20);
+
+    // The borrowed key stays the caller's text; copies go on being copied.
+    lB.Add("kept", &gValues[3]);
+    lA.Add("c", &gValues[4]);
+    lBorrowed[0] = 'W';
+    EXPECT_EQ(Keys(lB), (std::vector<std::string>{"kept", "Went"}));
+    EXPECT_EQ(Keys(lA), (std::vector<std::string>{"B", "b", "c"}));
+    EXPECT_EQ(lA.GetCapacity(), 3);
+}
