@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "fbxfilesdk/scene/kfbxthumbnail.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -385,5 +390,83 @@ TEST_F(KFbxSummaryTest, SceneInfoComesFromTheRightBlock)
             EXPECT_EQ(lOptions->mSceneInfo, nullptr);
         }
         lOptions->Destroy();
+    }
+}
+
+// Both readers, with the summary in its own section or found by a scan:
+// options refused memory on any request are put away, the reader says why,
+// and the file is left so that the next request reads the same options.
+TEST_F(KFbxSummaryTest, OptionsRefusedMemoryArePutAwayAndTheFileLeftAsItWas)
+{
+    const std::vector<Record> lContent = {
+        Field("Model", {TextValue("Model::Cube")}), Field("Model", {TextValue("Model::Cone")}),
+        Block("Takes", {Field("Current", {TextValue("Second")}),
+                        Block("Take", {Field("Comments", {TextValue("first take")})}, {TextValue("First")}),
+                        Block("Take", {}, {TextValue("Second")})})};
+    const struct
+    {
+        const char* mCase;
+        int mVersion;
+        bool mSummary;
+    } lCases[] = {{"version 6, scanned", 6100, false},
+                  {"version 6, summary", 6100, true},
+                  {"version 5, scanned", 5800, false}};
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mCase);
+        std::vector<Record> lTop = {HeaderExtension(1003, lCase.mVersion)};
+        lTop.insert(lTop.end(), lContent.begin(), lContent.end());
+        const std::string lPath = Path("refused.fbx");
+        WriteBytes(lPath, BinaryFile(lCase.mVersion, lTop));
+        if (lCase.mSummary)
+        {
+            KFbx lFile;
+            ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, false, nullptr, true));
+            KFbxStreamOptionsFbxReader* lWritten = FbxGetReadOptions(mManager, lFile, true);
+            ASSERT_NE(lWritten, nullptr);
+            lWritten->Destroy();
+            ASSERT_EQ(lFile.GetLastSectionIndex(), 1);
+        }
+        std::unique_ptr<KFbxReader> lReader;
+        if (lCase.mVersion >= 6000)
+        {
+            lReader.reset(new KFbxReaderFbx6(*mManager, nullptr));
+        }
+        else
+        {
+            lReader.reset(new KFbxReaderFbx(*mManager, nullptr));
+        }
+        ASSERT_TRUE(lReader->FileOpen(lPath.c_str()));
+        const int lObjects = mManager->GetSrcObjectCount();
+        ForEachRefusedRequest(
+            [&] {
+                const size_t lFailures = KMemoryGetFailureCount();
+                lReader->GetError().Clear();
+                KFbxStreamOptions* lOptions = lReader->GetReadOptions(true);
+                return std::make_pair(lOptions, KMemoryGetFailureCount() != lFailures);
+            },
+            [&](const std::pair<KFbxStreamOptions*, bool>& pMade, bool, uint64_t pRequest) {
+                SCOPED_TRACE(pRequest);
+                if (pMade.second)
+                {
+                    EXPECT_EQ(pMade.first, nullptr);
+                    EXPECT_EQ(lReader->GetLastErrorID(), KFbxReader::eUnidentifiedError);
+                    EXPECT_STREQ(lReader->GetLastErrorString(), "Out of memory");
+                }
+                if (pMade.first)
+                {
+                    pMade.first->Destroy();
+                }
+                EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects);
+                KFbxStreamOptionsFbxReader* lAgain =
+                    static_cast<KFbxStreamOptionsFbxReader*>(lReader->GetReadOptions(true));
+                ASSERT_NE(lAgain, nullptr);
+                EXPECT_EQ(IntOption(*lAgain, "MODEL COUNT"), 2);
+                ASSERT_EQ(lAgain->mTakeInfo.GetCount(), 2);
+                EXPECT_STREQ(Take(*lAgain, 0)->mDescription.Buffer(), "first take");
+                EXPECT_EQ(GetPropertyString(lAgain->GetOption("CURRENT TAKE NAME")), "Second");
+                lAgain->Destroy();
+            });
+        EXPECT_TRUE(lReader->FileClose());
     }
 }
