@@ -506,7 +506,12 @@ bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOption
     }
     bool lWritten = false;
     int lIndex = -1;
-    if (FbxReadSummary(pFile, *lSummary, &lIndex))
+    // A summary read short of memory is not written back over the whole one.
+    const size_t lFailures = KMemoryGetFailureCount();
+    bool lFound = false;
+    const bool lRead = KMemoryTry([&] { lFound = FbxReadSummary(pFile, *lSummary, &lIndex); }) &&
+                       lFailures == KMemoryGetFailureCount();
+    if (lRead && lFound)
     {
         const int lCount = pOptions.mTakeInfo.GetCount() < lSummary->mTakeInfo.GetCount()
                                ? pOptions.mTakeInfo.GetCount()
@@ -517,6 +522,10 @@ bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOption
                 *static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo.GetAt(i));
         }
         lWritten = FbxWriteSummary(pFile, *lSummary, lIndex + 1 == pFile.GetLastSectionIndex());
+    }
+    else if (!lRead)
+    {
+        FbxEndRefusedFill(pFile, -1);
     }
     lSummary->Destroy();
     return lWritten;

@@ -470,3 +470,48 @@ TEST_F(KFbxSummaryTest, OptionsRefusedMemoryArePutAwayAndTheFileLeftAsItWas)
         EXPECT_TRUE(lReader->FileClose());
     }
 }
+
+// An update refused memory on any request leaves the summary whole, with
+// either its old takes or the new ones, and no section open.
+TEST_F(KFbxSummaryTest, AnUpdateRefusedMemoryLeavesTheSummaryWhole)
+{
+    KFbxStreamOptionsFbxReader* lWritten = DescribedOptions();
+    const std::string lPath = Path("refusedupdate.fbx");
+    WriteBytes(lPath, WriteInMemory([&](KFbx& pFile) {
+                   pFile.ProjectCloseSection();
+                   EXPECT_TRUE(FbxWriteSummary(pFile, *lWritten, false));
+               }));
+    lWritten->Destroy();
+    KFbxStreamOptionsFbxReader* lChanged = NewOptions();
+    KFbxTakeInfo* lInfo = new KFbxTakeInfo;
+    lInfo->mName = "Sprint";
+    lChanged->mTakeInfo.Add(lInfo);
+    KFbx lFile;
+    ForEachRefusedRequest(
+        [&] {
+            if (!lFile.ProjectOpen(lPath.c_str(), false, false, nullptr, true))
+            {
+                return false;
+            }
+            FbxUpdateFileSummary(lFile, *lChanged);
+            return lFile.GetCurrentSectionIndex() < 0 && lFile.ProjectClose();
+        },
+        [&](bool pClosed, bool pRefused, uint64_t pRequest) {
+            SCOPED_TRACE(pRequest);
+            if (!pRefused)
+            {
+                EXPECT_TRUE(pClosed);
+            }
+            lFile.ProjectClose();
+            ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, false, nullptr));
+            KFbxStreamOptionsFbxReader* lRead = FbxGetReadOptions(mManager, lFile, false);
+            ASSERT_NE(lRead, nullptr);
+            ASSERT_EQ(lRead->mTakeInfo.GetCount(), 2);
+            const std::string lFirst = Take(*lRead, 0)->mName.Buffer();
+            EXPECT_TRUE(lFirst == "Run" || lFirst == "Sprint") << lFirst;
+            EXPECT_STREQ(Take(*lRead, 1)->mName.Buffer(), "Walk");
+            lRead->Destroy();
+            lFile.ProjectClose();
+        });
+    lChanged->Destroy();
+}
