@@ -121,13 +121,13 @@ void RemoveMerged(KFbxScene* pScene, IFbxObject* pFileObject, const MergeList& p
 
 KFbxNode* KFbxReaderFbx6::FindNodeOnce(KFbxNode* pRoot, const std::function<bool(KFbxNode*)>& pMatch)
 {
-    // Refused the memory for the walk, it finds nothing; the failure is counted.
+    // Refused the memory for the walk, it finds nothing; the failure is
+    // counted. The walk's own blocks stay with the runtime allocator: the
+    // library's entry points would cost each node an accounted request.
     KFbxNode* lFound = nullptr;
     (void)KMemoryTry([&] {
-        KMemoryVector<KFbxNode*> lStack;
-        std::unordered_set<const KFbxNode*, std::hash<const KFbxNode*>, std::equal_to<const KFbxNode*>,
-                           KMemoryAllocator<const KFbxNode*>>
-            lSeen;
+        std::vector<KFbxNode*> lStack;
+        std::unordered_set<const KFbxNode*> lSeen;
         if (pRoot)
         {
             lStack.push_back(pRoot);

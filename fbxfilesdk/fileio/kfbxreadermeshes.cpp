@@ -540,22 +540,24 @@ void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)
     {
         return;
     }
+    // Checking a geometry again finds nothing more: each is checked once.
+    // Refused the memory to remember them, every geometry the scene lists is
+    // still checked, but those of nodes only are not, the failure counted.
+    std::unordered_set<const KFbxGeometry*> lChecked;
+    bool lRemembered = true;
     for (int i = 0; i < pScene->GetGeometryCount(); ++i)
     {
-        ValidateGeometry(pScene->GetGeometry(i));
+        KFbxGeometry* lGeometry = pScene->GetGeometry(i);
+        lRemembered = lRemembered && KMemoryTry([&] { lChecked.insert(lGeometry); });
+        ValidateGeometry(lGeometry);
+    }
+    if (!lRemembered)
+    {
+        return;
     }
     // Geometries of files before version 6 are reached through their nodes
-    // only. Checking a geometry again finds nothing more: each is checked
-    // once. Refused the memory for the walk, those go unchecked and the
-    // failure is counted.
-    (void)KMemoryTry([pScene] {
-        std::unordered_set<const KFbxGeometry*, std::hash<const KFbxGeometry*>, std::equal_to<const KFbxGeometry*>,
-                           KMemoryAllocator<const KFbxGeometry*>>
-            lChecked;
-        for (int i = 0; i < pScene->GetGeometryCount(); ++i)
-        {
-            lChecked.insert(pScene->GetGeometry(i));
-        }
+    // only.
+    (void)KMemoryTry([&] {
         FindNodeOnce(pScene->GetRootNode(), [&lChecked](KFbxNode* pNode) {
             KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
             if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId) &&
