@@ -171,8 +171,12 @@ KFbxStreamOptions* KFbxReaderFbx::GetReadOptionsFrom(IFbxObject* pFileObject, bo
                 DetectOldLayout(false);
                 FbxScanContent(*lFile, *lOptions, mImporter);
                 lFile->ProjectCloseSection();
-                // A file that takes no new section keeps the summary in the options only.
-                FbxWriteSummary(*lFile, *lOptions, false);
+                // A file that takes no new section keeps the summary in the options only;
+                // a scan that lost memory is not written back for the next request to trust.
+                if (KMemoryGetFailureCount() == lFailures)
+                {
+                    FbxWriteSummary(*lFile, *lOptions, false);
+                }
                 lFilled = true;
             }
         }

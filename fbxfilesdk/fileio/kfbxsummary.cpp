@@ -457,8 +457,12 @@ KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pF
             {
                 FbxScanContent(pFile, *lOptions, pProgress);
                 pFile.ProjectCloseSection();
-                // A file that takes no new section keeps the summary in the options only.
-                FbxWriteSummary(pFile, *lOptions, false);
+                // A file that takes no new section keeps the summary in the options only;
+                // a scan that lost memory is not written back for the next request to trust.
+                if (KMemoryGetFailureCount() == lFailures)
+                {
+                    FbxWriteSummary(pFile, *lOptions, false);
+                }
                 lFilled = true;
             }
         }

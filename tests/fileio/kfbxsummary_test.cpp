@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
@@ -514,4 +515,60 @@ TEST_F(KFbxSummaryTest, AnUpdateRefusedMemoryLeavesTheSummaryWhole)
             lFile.ProjectClose();
         });
     lChanged->Destroy();
+}
+
+// A scan of a file open for update, refused memory on any request, writes
+// back no summary that lost part of what the file holds: the next request
+// still gives every take and its comments. Both readers' fills.
+TEST_F(KFbxSummaryTest, AScanRefusedMemoryWritesNoPartialSummary)
+{
+    for (const int lVersion : {5800, 6100})
+    {
+        SCOPED_TRACE(lVersion);
+        const std::vector<Record> lTop = {
+            HeaderExtension(1003, lVersion), Field("Model", {TextValue("Model::Cube")}),
+            Field("Model", {TextValue("Model::Cone")}),
+            Block("Takes", {Field("Current", {TextValue("Second")}),
+                            Block("Take", {Field("Comments", {TextValue("first take")})}, {TextValue("First")}),
+                            Block("Take", {}, {TextValue("Second")})})};
+        const std::string lPath = Path("scanned.fbx");
+        KFbxReaderFbx lOldReader(*mManager, nullptr);
+        IFbxObject* lUpdated = IFbxObject::Create();
+        ASSERT_NE(lUpdated, nullptr);
+        ForEachRefusedRequest(
+            [&] {
+                WriteBytes(lPath, BinaryFile(lVersion, lTop));
+                if (!lUpdated->ProjectOpen(lPath.c_str(), false, false, nullptr, true))
+                {
+                    return false;
+                }
+                KFbxStreamOptions* lOptions = lVersion >= 6000 ? FbxGetReadOptions(mManager, *lUpdated, true)
+                                                               : lOldReader.GetReadOptionsFrom(lUpdated, true);
+                if (lOptions)
+                {
+                    lOptions->Destroy();
+                }
+                return lUpdated->ProjectClose();
+            },
+            [&](bool, bool pRefused, uint64_t pRequest) {
+                SCOPED_TRACE(pRequest);
+                KFbx lFile;
+                ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, false, nullptr));
+                if (!pRefused)
+                {
+                    EXPECT_EQ(lFile.GetLastSectionIndex(), 1);
+                }
+                KFbxStreamOptionsFbxReader* lRead = FbxGetReadOptions(mManager, lFile, true);
+                ASSERT_NE(lRead, nullptr);
+                EXPECT_EQ(IntOption(*lRead, "MODEL COUNT"), 2);
+                EXPECT_EQ(GetPropertyString(lRead->GetOption("CURRENT TAKE NAME")), "Second");
+                ASSERT_EQ(lRead->mTakeInfo.GetCount(), 2);
+                EXPECT_STREQ(Take(*lRead, 0)->mName.Buffer(), "First");
+                EXPECT_STREQ(Take(*lRead, 0)->mDescription.Buffer(), "first take");
+                EXPECT_STREQ(Take(*lRead, 1)->mName.Buffer(), "Second");
+                lRead->Destroy();
+                lFile.ProjectClose();
+            });
+        lUpdated->Destroy(0);
+    }
 }
