@@ -572,3 +572,45 @@ TEST_F(KFbxSummaryTest, AScanRefusedMemoryWritesNoPartialSummary)
         lUpdated->Destroy(0);
     }
 }
+
+// With the main section already open, options refused memory on any request
+// leave the section read from its start: the next request scans it whole.
+TEST_F(KFbxSummaryTest, OptionsRefusedMemoryInAnOpenSectionLeaveItWhole)
+{
+    for (const int lVersion : {5800, 6100})
+    {
+        SCOPED_TRACE(lVersion);
+        const std::vector<Record> lTop = {
+            HeaderExtension(1003, lVersion), Field("Model", {TextValue("Model::Cube")}),
+            Field("Model", {TextValue("Model::Cone")}),
+            Block("Takes", {Field("Current", {TextValue("Second")}),
+                            Block("Take", {Field("Comments", {TextValue("first take")})}, {TextValue("First")}),
+                            Block("Take", {}, {TextValue("Second")})})};
+        const std::string lPath = Path("open.fbx");
+        WriteBytes(lPath, BinaryFile(lVersion, lTop));
+        KFbxReaderFbx lOldReader(*mManager, nullptr);
+        KFbxReaderFbx6 lReader(*mManager, nullptr);
+        IFbxObject* lFile = IFbxObject::Create();
+        ASSERT_NE(lFile, nullptr);
+        ASSERT_TRUE(lFile->ProjectOpen(lPath.c_str(), false, true, nullptr));
+        const auto lGet = [&] {
+            return static_cast<KFbxStreamOptionsFbxReader*>(lVersion >= 6000 ? lReader.GetReadOptionsFrom(lFile, true)
+                                                                             : lOldReader.GetReadOptionsFrom(lFile, true));
+        };
+        ForEachRefusedRequest(lGet, [&](KFbxStreamOptionsFbxReader* pMade, bool, uint64_t pRequest) {
+            SCOPED_TRACE(pRequest);
+            if (pMade)
+            {
+                pMade->Destroy();
+            }
+            EXPECT_EQ(lFile->GetCurrentSectionIndex(), 0);
+            KFbxStreamOptionsFbxReader* lAgain = lGet();
+            ASSERT_NE(lAgain, nullptr);
+            EXPECT_EQ(IntOption(*lAgain, "MODEL COUNT"), 2);
+            ASSERT_EQ(lAgain->mTakeInfo.GetCount(), 2);
+            EXPECT_STREQ(Take(*lAgain, 0)->mDescription.Buffer(), "first take");
+            lAgain->Destroy();
+        });
+        lFile->Destroy(0);
+    }
+}
