@@ -647,7 +647,7 @@ KFCurveNode* KFCurveNode::InsertLayerNode(int pLayerID, bool pDeleteOld)
     }
     // A new layer starts neutral: adding or multiplying it changes nothing.
     int lCount = GetCount();
-    std::vector<double> lNeutral;
+    KMemoryVector<double> lNeutral;
     if (!KMemoryTry([&] { lNeutral.assign(size_t(lCount > kCacheSize ? lCount : kCacheSize), 0.0); }))
     {
         return nullptr;
@@ -877,6 +877,12 @@ KFCurveNode* KFCurveNode::CloneTree(bool pShareInfo, bool pCopyCurves, bool pNew
         else if (pNewEmptyCurves)
         {
             lClone->mCurve = KFCurve::Create();
+        }
+        // Nor may a copy lack a curve that was asked for.
+        if ((pCopyCurves || pNewEmptyCurves) && !lClone->mCurve)
+        {
+            delete lClone;
+            return nullptr;
         }
     }
     for (int i = 0; i < GetCount(); ++i)

@@ -261,6 +261,10 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
     }
     if (!lOptions)
     {
+        if (!HadMemory(lFailures))
+        {
+            return nullptr;
+        }
         // A file whose top level cannot be read says so; otherwise a reader
         // with no options to give records no error.
         if (!PassOnReaderCode(*mReader) && !pSummaryOnly)

@@ -7,6 +7,7 @@
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kprogress.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
@@ -144,38 +145,55 @@ KFbxStreamOptions* KFbxReaderFbx::GetReadOptionsFrom(IFbxObject* pFileObject, bo
         mError.SetLastErrorId(eFileNotOpened);
         return nullptr;
     }
+    // Options that lost any of their memory, made or filled, are not given.
+    const size_t lFailures = KMemoryGetFailureCount();
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(&mManager, "");
     if (!lOptions)
     {
+        mError.SetLastError(eUnidentifiedError, kOptionsOutOfMemory);
         return nullptr;
     }
     // The layout detection works on the reader's file object.
     IFbxObject* lOwnFile = mFileObject;
     mFileObject = lFile;
+    const int lSection = lFile->GetCurrentSectionIndex();
     bool lFilled = false;
-    if (lFile->GetCurrentSectionIndex() < 0)
-    {
-        if (FbxReadSummary(*lFile, *lOptions, nullptr))
+    const bool lHadMemory = KMemoryTry([&] {
+        if (lSection < 0)
         {
-            DetectOldLayout(true);
-            lFilled = true;
+            if (FbxReadSummary(*lFile, *lOptions, nullptr))
+            {
+                DetectOldLayout(true);
+                lFilled = true;
+            }
+            else if (pParseFileAgain && lFile->ProjectOpenMainSection())
+            {
+                DetectOldLayout(false);
+                FbxScanContent(*lFile, *lOptions, mImporter);
+                lFile->ProjectCloseSection();
+                // A file that takes no new section keeps the summary in the options only;
+                // a scan that lost memory is not written back for the next request to trust.
+                if (KMemoryGetFailureCount() == lFailures)
+                {
+                    FbxWriteSummary(*lFile, *lOptions, false);
+                }
+                lFilled = true;
+            }
         }
-        else if (pParseFileAgain && lFile->ProjectOpenMainSection())
+        else if (pParseFileAgain)
         {
-            DetectOldLayout(false);
             FbxScanContent(*lFile, *lOptions, mImporter);
-            lFile->ProjectCloseSection();
-            // A file that takes no new section keeps the summary in the options only.
-            FbxWriteSummary(*lFile, *lOptions, false);
             lFilled = true;
         }
-    }
-    else if (pParseFileAgain)
-    {
-        FbxScanContent(*lFile, *lOptions, mImporter);
-        lFilled = true;
-    }
+    });
     mFileObject = lOwnFile;
+    if (!lHadMemory || KMemoryGetFailureCount() != lFailures)
+    {
+        FbxEndRefusedFill(*lFile, lSection);
+        lOptions->Destroy();
+        mError.SetLastError(eUnidentifiedError, kOptionsOutOfMemory);
+        return nullptr;
+    }
     if (!lFilled)
     {
         lOptions->Destroy();

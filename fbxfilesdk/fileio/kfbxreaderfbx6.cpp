@@ -8,6 +8,7 @@
 #include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/fileio/kfbxsummary.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/object/kfbxobjectmanager.h"
 #include "fbxfilesdk/object/kprogress.h"
@@ -433,7 +434,13 @@ KFbxStreamOptions* KFbxReaderFbx6::GetReadOptionsFrom(IFbxObject* pFileObject, b
         mError.SetLastErrorId(eFileNotOpened);
         return nullptr;
     }
+    const size_t lFailures = KMemoryGetFailureCount();
     KFbxStreamOptions* lOptions = FbxGetReadOptions(&mManager, *lFile, pParseFileAgain, mImporter);
+    if (!lOptions && KMemoryGetFailureCount() != lFailures)
+    {
+        mError.SetLastError(eUnidentifiedError, kOptionsOutOfMemory);
+        return nullptr;
+    }
     NoteUnreadableTopLevel(lOptions, *lFile, mError);
     return lOptions;
 }

@@ -314,6 +314,8 @@ protected:
 // pError with the tokenizer's message.
 [[nodiscard]] bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,
                                      const char* pFileName);
+// The reader's message for options refused memory while they were filled.
+inline constexpr const char* kOptionsOutOfMemory = "Out of memory";
 // Without options because the file's top level is corrupted: the error says so.
 void NoteUnreadableTopLevel(const KFbxStreamOptions* pOptions, IFbxObject& pFileObject, KErrorState& pError);
 // Closes and deletes the file object; false with error 3 when there is none,

@@ -10,6 +10,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/geometry/kfbxlayer.h"
 #include "fbxfilesdk/geometry/kfbxlayerelement.h"
@@ -177,32 +178,39 @@ void RemoveMerged(KFbxScene* pScene, IFbxObject* pFileObject, const MergeList& p
 
 KFbxNode* KFbxReaderFbx6::FindNodeOnce(KFbxNode* pRoot, const std::function<bool(KFbxNode*)>& pMatch)
 {
-    std::vector<KFbxNode*> lStack;
-    ReachedNodes lSeen;
-    if (pRoot)
-    {
-        lStack.push_back(pRoot);
-        lSeen.Insert(pRoot);
-    }
-    while (!lStack.empty())
-    {
-        KFbxNode* lNode = lStack.back();
-        lStack.pop_back();
-        if (pMatch(lNode))
+    // Refused the memory for the walk, it finds nothing; the failure is
+    // counted. The walk's own blocks stay with the runtime allocator: the
+    // library's entry points would cost each node an accounted request.
+    KFbxNode* lFound = nullptr;
+    (void)KMemoryTry([&] {
+        std::vector<KFbxNode*> lStack;
+        ReachedNodes lSeen;
+        if (pRoot)
         {
-            return lNode;
+            lStack.push_back(pRoot);
+            lSeen.Insert(pRoot);
         }
-        // Pushed in reverse so that children come off the stack in index order.
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+        while (!lStack.empty())
         {
-            KFbxNode* lChild = lNode->GetChild(i);
-            if (lChild && lSeen.Insert(lChild))
+            KFbxNode* lNode = lStack.back();
+            lStack.pop_back();
+            if (pMatch(lNode))
             {
-                lStack.push_back(lChild);
+                lFound = lNode;
+                return;
+            }
+            // Pushed in reverse so that children come off the stack in index order.
+            for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            {
+                KFbxNode* lChild = lNode->GetChild(i);
+                if (lChild && lSeen.Insert(lChild))
+                {
+                    lStack.push_back(lChild);
+                }
             }
         }
-    }
-    return nullptr;
+    });
+    return lFound;
 }
 
 void KFbxReaderFbx6::ResolveCameraSwitcherIndices(KFbxScene* pScene)

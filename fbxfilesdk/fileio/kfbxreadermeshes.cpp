@@ -208,7 +208,7 @@ int RequestedUVMode(KFbx& pFile)
 // Keeps the items whose flag is set, in order, and the items past the flags
 // after them; an array shorter than the flags is left to the element check,
 // which drops it.
-void KeepFlagged(KDynamicArray& pArray, const std::vector<bool>& pKeep)
+void KeepFlagged(KDynamicArray& pArray, const KMemoryVector<bool>& pKeep)
 {
     const size_t lCount = size_t(pArray.GetCount());
     if (lCount < pKeep.size())
@@ -235,8 +235,8 @@ void KeepFlagged(KDynamicArray& pArray, const std::vector<bool>& pKeep)
 
 // The flags of the element's mapping, or null for a mapping that polygons do
 // not number.
-const std::vector<bool>* FlagsOf(const KFbxLayerElement& pElement, const std::vector<bool>& pPolygonKept,
-                                 const std::vector<bool>& pVertexKept)
+const KMemoryVector<bool>* FlagsOf(const KFbxLayerElement& pElement, const KMemoryVector<bool>& pPolygonKept,
+                                   const KMemoryVector<bool>& pVertexKept)
 {
     switch (pElement.GetMappingMode())
     {
@@ -246,10 +246,11 @@ const std::vector<bool>* FlagsOf(const KFbxLayerElement& pElement, const std::ve
     }
 }
 
-// Drops the polygons that name a vertex outside the control points, with the
-// items that the mesh's elements hold for them (a user-data element in each
-// of its columns), so that the data of the kept polygons stays theirs.
-void DropPolygonsOutOfRange(KFbxMesh* pMesh)
+// Drops from the mesh's elements (a user-data element in each of its columns)
+// the items of the polygons that name a vertex outside the control points,
+// so that the data of the kept polygons stays theirs; true when there are
+// such polygons.
+bool DropItemsOfPolygonsOutOfRange(KFbxMesh* pMesh)
 {
     const int lPointCount = pMesh->GetControlPointsCount();
     // Every polygon vertex lies in the vertex array: when all of the array
@@ -265,10 +266,10 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
     }
     if (lOutOfRange == 0)
     {
-        return;
+        return false;
     }
-    std::vector<bool> lPolygonKept;
-    std::vector<bool> lVertexKept;
+    KMemoryVector<bool> lPolygonKept;
+    KMemoryVector<bool> lVertexKept;
     bool lAllKept = true;
     for (int p = 0; p < pMesh->GetPolygonCount(); ++p)
     {
@@ -285,17 +286,20 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
     }
     if (lAllKept)
     {
-        return;
+        return false;
     }
     // Layers may share an element, whose items go once.
-    std::vector<const KFbxLayerElementTemplate*> lFiltered;
+    // Room for every slot before any array changes, so that the items go
+    // from every element or from none.
+    KMemoryVector<const KFbxLayerElementTemplate*> lFiltered;
+    lFiltered.reserve(size_t(pMesh->GetLayerCount()) * KFbxLayer::eSLOT_COUNT);
     for (int l = 0; l < pMesh->GetLayerCount(); ++l)
     {
         const KFbxLayer* lLayer = pMesh->GetLayer(l);
         for (int lSlot = 0; lSlot < KFbxLayer::eSLOT_COUNT; ++lSlot)
         {
             KFbxLayerElementTemplate* lElement = lLayer->GetSlot(lSlot);
-            const std::vector<bool>* lFlags = lElement ? FlagsOf(*lElement, lPolygonKept, lVertexKept) : nullptr;
+            const KMemoryVector<bool>* lFlags = lElement ? FlagsOf(*lElement, lPolygonKept, lVertexKept) : nullptr;
             if (!lFlags || std::find(lFiltered.begin(), lFiltered.end(), lElement) != lFiltered.end())
             {
                 continue;
@@ -333,7 +337,20 @@ void DropPolygonsOutOfRange(KFbxMesh* pMesh)
             KeepFlagged(lNormals->GetDirectArray(), lVertexKept);
         }
     }
-    pMesh->RemovePolygonsOutside(lPointCount);
+    return true;
+}
+
+// Drops the polygons that name a vertex outside the control points, with
+// their items. Refused the memory for their flags, the elements keep their
+// items (the failure counted) but the polygons still go, so that nothing
+// reads past the control points.
+void DropPolygonsOutOfRange(KFbxMesh* pMesh)
+{
+    bool lDrop = false;
+    if (!KMemoryTry([pMesh, &lDrop] { lDrop = DropItemsOfPolygonsOutOfRange(pMesh); }) || lDrop)
+    {
+        pMesh->RemovePolygonsOutside(pMesh->GetControlPointsCount());
+    }
 }
 
 // The geometry's shapes whose point or normal counts no longer match it lose
@@ -524,23 +541,32 @@ void KFbxReaderFbx6::ValidateGeometries(KFbxScene* pScene)
         return;
     }
     // Checking a geometry again finds nothing more: each is checked once.
+    // Refused the memory to remember them, every geometry the scene lists is
+    // still checked, but those of nodes only are not, the failure counted.
     std::unordered_set<const KFbxGeometry*> lChecked;
+    bool lRemembered = true;
     for (int i = 0; i < pScene->GetGeometryCount(); ++i)
     {
         KFbxGeometry* lGeometry = pScene->GetGeometry(i);
-        lChecked.insert(lGeometry);
+        lRemembered = lRemembered && KMemoryTry([&] { lChecked.insert(lGeometry); });
         ValidateGeometry(lGeometry);
+    }
+    if (!lRemembered)
+    {
+        return;
     }
     // Geometries of files before version 6 are reached through their nodes
     // only.
-    FindNodeOnce(pScene->GetRootNode(), [&lChecked](KFbxNode* pNode) {
-        KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-        if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId) &&
-            lChecked.insert(static_cast<KFbxGeometry*>(lAttribute)).second)
-        {
-            ValidateGeometry(static_cast<KFbxGeometry*>(lAttribute));
-        }
-        return false;
+    (void)KMemoryTry([&] {
+        FindNodeOnce(pScene->GetRootNode(), [&lChecked](KFbxNode* pNode) {
+            KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+            if (lAttribute && lAttribute->Is(KFbxGeometry::ClassId) &&
+                lChecked.insert(static_cast<KFbxGeometry*>(lAttribute)).second)
+            {
+                ValidateGeometry(static_cast<KFbxGeometry*>(lAttribute));
+            }
+            return false;
+        });
     });
 }
 

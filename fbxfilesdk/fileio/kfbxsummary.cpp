@@ -3,12 +3,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/fileio/kfbxio.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
@@ -295,7 +297,7 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
         lCurrent = pFile.FieldReadNamedC("Current", "");
         while (pFile.FieldReadBegin("Take"))
         {
-            KFbxTakeInfo* lInfo = new KFbxTakeInfo;
+            std::unique_ptr<KFbxTakeInfo> lInfo(new KFbxTakeInfo);
             lInfo->mName = pFile.FieldReadC();
             if (pFile.FieldReadBlockBegin())
             {
@@ -313,9 +315,9 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
             }
             lInfo->mImportName = lInfo->mName;
             lCurrentFound = lCurrentFound || lInfo->mName == lCurrent;
-            if (pOptions.mTakeInfo.Add(lInfo) < 0)
+            if (pOptions.mTakeInfo.Add(lInfo.get()) >= 0)
             {
-                delete lInfo;
+                lInfo.release();
             }
             pFile.FieldReadEnd();
         }
@@ -435,31 +437,45 @@ bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bo
 KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
                                               KFbxIO* pProgress)
 {
+    // Options that lost any of their memory, made or filled, are not given.
+    const size_t lFailures = KMemoryGetFailureCount();
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(pManager, "");
     if (!lOptions)
     {
         return nullptr;
     }
+    const int lSection = pFile.GetCurrentSectionIndex();
     bool lFilled = false;
-    if (pFile.GetCurrentSectionIndex() < 0)
-    {
-        if (FbxReadSummary(pFile, *lOptions, nullptr))
+    const bool lHadMemory = KMemoryTry([&] {
+        if (lSection < 0)
         {
-            lFilled = true;
+            if (FbxReadSummary(pFile, *lOptions, nullptr))
+            {
+                lFilled = true;
+            }
+            else if (pParseAgain && pFile.ProjectOpenMainSection())
+            {
+                FbxScanContent(pFile, *lOptions, pProgress);
+                pFile.ProjectCloseSection();
+                // A file that takes no new section keeps the summary in the options only;
+                // a scan that lost memory is not written back for the next request to trust.
+                if (KMemoryGetFailureCount() == lFailures)
+                {
+                    FbxWriteSummary(pFile, *lOptions, false);
+                }
+                lFilled = true;
+            }
         }
-        else if (pParseAgain && pFile.ProjectOpenMainSection())
+        else if (pParseAgain)
         {
             FbxScanContent(pFile, *lOptions, pProgress);
-            pFile.ProjectCloseSection();
-            // A file that takes no new section keeps the summary in the options only.
-            FbxWriteSummary(pFile, *lOptions, false);
             lFilled = true;
         }
-    }
-    else if (pParseAgain)
+    });
+    if (!lHadMemory || KMemoryGetFailureCount() != lFailures)
     {
-        FbxScanContent(pFile, *lOptions, pProgress);
-        lFilled = true;
+        FbxEndRefusedFill(pFile, lSection);
+        lFilled = false;
     }
     if (!lFilled)
     {
@@ -467,6 +483,18 @@ KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pF
         return nullptr;
     }
     return lOptions;
+}
+
+void FbxEndRefusedFill(KFbx& pFile, int pSectionBefore)
+{
+    if (pSectionBefore < 0 && pFile.GetCurrentSectionIndex() >= 0)
+    {
+        pFile.ProjectCloseSection();
+    }
+    else if (pSectionBefore >= 0)
+    {
+        pFile.FieldReadResetPosition();
+    }
 }
 
 bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions)
@@ -482,7 +510,12 @@ bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOption
     }
     bool lWritten = false;
     int lIndex = -1;
-    if (FbxReadSummary(pFile, *lSummary, &lIndex))
+    // A summary read short of memory is not written back over the whole one.
+    const size_t lFailures = KMemoryGetFailureCount();
+    bool lFound = false;
+    const bool lRead = KMemoryTry([&] { lFound = FbxReadSummary(pFile, *lSummary, &lIndex); }) &&
+                       lFailures == KMemoryGetFailureCount();
+    if (lRead && lFound)
     {
         const int lCount = pOptions.mTakeInfo.GetCount() < lSummary->mTakeInfo.GetCount()
                                ? pOptions.mTakeInfo.GetCount()
@@ -493,6 +526,10 @@ bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOption
                 *static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo.GetAt(i));
         }
         lWritten = FbxWriteSummary(pFile, *lSummary, lIndex + 1 == pFile.GetLastSectionIndex());
+    }
+    else if (!lRead)
+    {
+        FbxEndRefusedFill(pFile, -1);
     }
     lSummary->Destroy();
     return lWritten;

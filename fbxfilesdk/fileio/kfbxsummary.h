@@ -15,9 +15,14 @@ class KFbxStreamOptionsFbxReader;
 // with pParseAgain, from a scan of the main section, which is then written
 // back as a summary when the file allows it; null when neither gives them.
 // With a section already open only the scan of that section is made. A scan
-// is reported to pProgress when one is given.
+// is reported to pProgress when one is given. Null too, with the failure
+// counted, when the fill was refused memory.
 [[nodiscard]] KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
                                                             KFbxIO* pProgress = nullptr);
+// After a fill of options that was refused memory part-way: puts pFile back
+// in the section it had open before (pSectionBefore, -1 for none), at the
+// start of that section, so that the next request starts where this one did.
+void FbxEndRefusedFill(KFbx& pFile, int pSectionBefore);
 // Looks for "Summary" in the sections after the main one, the last first;
 // pSectionIndex receives i for the i-th section after the main one.
 bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSectionIndex);

@@ -244,6 +244,50 @@ TEST(KFCurveNodeTest, LayersStaySortedAndStartNeutral)
     EXPECT_EQ(ChainIds(lNode.get()), (std::vector<int>{0, 1, 2, 3}));
 }
 
+// A layer put in place of the next one, refused any of its memory, leaves
+// the chain as it was and says so; one made is whole: a curve wherever the
+// base has one, neutral.
+TEST(KFCurveNodeTest, ALayerRefusedMemoryIsNotAddedAndOneAddedIsWhole)
+{
+    for (const int lLayerType : {KFCL_ADD, KFCL_MULT})
+    {
+        NodePtr lNode(Vector("V", lLayerType, 5.0, 6.0, 7.0));
+        ASSERT_NE(lNode->InsertLayerNode(2), nullptr);
+        KFCurveNode* lOld = lNode->GetNextLayer();
+        uint64_t lRefusals = 0;
+        ForEachRefusedRequest(
+            [&] {
+                const size_t lFailures = KMemoryGetFailureCount();
+                KFCurveNode* lLayer = lNode->InsertLayerNode(1, true);
+                return std::make_pair(lLayer, KMemoryGetFailureCount() != lFailures);
+            },
+            [&](const std::pair<KFCurveNode*, bool>& pMade, bool, uint64_t pRequest) {
+                SCOPED_TRACE(pRequest);
+                if (!pMade.first)
+                {
+                    EXPECT_TRUE(pMade.second);
+                    EXPECT_EQ(ChainIds(lNode.get()), (std::vector<int>{0, 2}));
+                    EXPECT_EQ(lNode->GetNextLayer(), lOld);
+                    ++lRefusals;
+                    return;
+                }
+                EXPECT_FALSE(pMade.second);
+                ASSERT_EQ(ChainIds(lNode.get()), (std::vector<int>{0, 1}));
+                ASSERT_EQ(pMade.first->GetCount(), 3);
+                for (int i = 0; i < 3; ++i)
+                {
+                    ASSERT_NE(pMade.first->Get(i)->FCurveGet(), nullptr);
+                    EXPECT_EQ(pMade.first->Get(i)->FCurveGet()->GetValue(), lLayerType == KFCL_MULT ? 1.0f : 0.0f);
+                }
+                // Back to the chain the next refusal starts from.
+                lNode->SetNextLayer(nullptr, true);
+                lOld = lNode->InsertLayerNode(2);
+                ASSERT_NE(lOld, nullptr);
+            });
+        EXPECT_GT(lRefusals, 0u);
+    }
+}
+
 TEST(KFCurveNodeTest, CopyLayersFromAlignsTheChainOnTheSource)
 {
     NodePtr lTarget(Vector("T", KFCL_ADD));

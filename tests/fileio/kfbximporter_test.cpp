@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -535,6 +536,41 @@ TEST_F(RealFileTest, AReadPastItsMemoryLimitFailsWithTheOutOfMemoryError)
     EXPECT_TRUE(lImporter->Import(lScene)) << lImporter->GetError().GetLastErrorString();
     lImporter->Destroy();
     lScene->Destroy();
+}
+
+// Options refused memory on any request are not given: the importer says
+// memory ran out, naming the file, and leaves no options behind.
+TEST_F(RealFileTest, OptionsRefusedMemoryAreReportedAsMemoryRunningOut)
+{
+    for (const char* lName : {"v5800_definitions_be.fbx", "v6100_ascii.fbx"})
+    {
+        SCOPED_TRACE(lName);
+        const std::string lPath = fbxfixtures::Path(lName);
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str()));
+        uint64_t lRefusals = 0;
+        ForEachRefusedRequest(
+            [&] {
+                const size_t lFailures = KMemoryGetFailureCount();
+                KFbxStreamOptions* lOptions = lImporter->GetImportOptions(false);
+                return std::make_pair(lOptions, KMemoryGetFailureCount() != lFailures);
+            },
+            [&](const std::pair<KFbxStreamOptions*, bool>& pMade, bool, uint64_t pRequest) {
+                SCOPED_TRACE(pRequest);
+                if (pMade.first)
+                {
+                    pMade.first->Destroy();
+                    return;
+                }
+                EXPECT_TRUE(pMade.second);
+                EXPECT_EQ(lImporter->GetError().GetLastErrorID(), KFbxIO::eEmbeddedOutOfSpace);
+                EXPECT_EQ(std::string(lImporter->GetError().GetLastErrorString()), "Out of memory (" + lPath + ")");
+                EXPECT_EQ(mManager->GetSrcObjectCount(KFbxStreamOptionsFbxReader::ClassId), 0);
+                ++lRefusals;
+            });
+        EXPECT_GT(lRefusals, 0u);
+        lImporter->Destroy();
+    }
 }
 
 // The nodes a read makes are held against its limit: a file of many bare

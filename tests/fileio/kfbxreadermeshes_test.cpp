@@ -470,6 +470,76 @@ TEST_F(KFbxReaderMeshesTest, DroppedPolygonsTakeTheirItemsFromLongArraysAndUserD
     EXPECT_EQ(static_cast<const int32_t*>(lColumn->GetData())[0], 11);
 }
 
+// Refused memory on any request of the check, a mesh listed by the scene
+// still loses its polygons outside the points, and a mesh reached through a
+// node only is either checked or left with the failure counted.
+TEST_F(KFbxReaderMeshesTest, ValidationRefusedMemoryStillDropsThePolygonsOutOfRange)
+{
+    // Three points; the first of two polygons names a fourth. Their groups
+    // are numbered in order.
+    const auto lMakeMesh = [this] {
+        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "M");
+        lMesh->InitControlPoints(3);
+        for (const Polygons::value_type& lPolygon : Polygons{{0, 5, 2}, {0, 1, 2}})
+        {
+            lMesh->BeginPolygon();
+            for (int lVertex : lPolygon)
+            {
+                lMesh->AddPolygon(lVertex);
+            }
+        }
+        KFbxLayerElementPolygonGroup* lGroups = mManager->CreateLayerElementPolygonGroup("");
+        lGroups->SetMappingMode(KFbxLayerElement::eBY_POLYGON);
+        lGroups->SetReferenceMode(KFbxLayerElement::eINDEX);
+        for (int p = 0; p < 2; ++p)
+        {
+            lGroups->GetIndexArray().AddPointer(&p);
+        }
+        lMesh->GetLayer(0)->SetPolygonGroups(lGroups);
+        return lMesh;
+    };
+    const auto lGroupsOf = [](const KFbxMesh* pMesh) {
+        const KDynamicArray& lIndices = pMesh->GetLayer(0)->GetPolygonGroups()->GetIndexArray();
+        return std::vector<int>(static_cast<const int*>(lIndices.GetData()),
+                                static_cast<const int*>(lIndices.GetData()) + lIndices.GetCount());
+    };
+    uint64_t lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        SCOPED_TRACE(lRequest);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "S");
+        KFbxMesh* lListed = lMakeMesh();
+        KFbxMesh* lNodeOnly = lMakeMesh();
+        ASSERT_TRUE(lScene->ConnectSrcObject(lListed));
+        KFbxNode* lNode = KFbxNode::Create(mManager, "N");
+        lNode->SetNodeAttribute(lNodeOnly);
+        lScene->GetRootNode()->AddChild(lNode);
+        bool lReached = false;
+        bool lCounted = false;
+        {
+            const size_t lFailures = KMemoryGetFailureCount();
+            const AllocationMeter lMeter(lRequest);
+            KFbxReaderFbx6::ValidateGeometries(lScene);
+            lReached = lMeter.Failed();
+            lCounted = KMemoryGetFailureCount() != lFailures;
+        }
+        EXPECT_EQ(PolygonsOf(lListed), (Polygons{{0, 1, 2}}));
+        if (!lCounted)
+        {
+            EXPECT_EQ(lGroupsOf(lListed), (std::vector<int>{1}));
+            EXPECT_EQ(PolygonsOf(lNodeOnly), (Polygons{{0, 1, 2}}));
+            EXPECT_EQ(lGroupsOf(lNodeOnly), (std::vector<int>{1}));
+        }
+        lScene->Destroy(true);
+        if (!lReached)
+        {
+            break;
+        }
+        lRefusals += lCounted ? 1 : 0;
+    }
+    EXPECT_GT(lRefusals, 0u);
+}
+
 TEST_F(KFbxReaderMeshesTest, OldLayoutNormalsGroupsAndColours)
 {
     const std::string lQuads = std::string(kCubeVertices) + "\nPolygonVertexIndex: 0,1,2,-4,4,5,6,-8\n";

@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "fbxfilesdk/scene/kfbxthumbnail.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
@@ -385,5 +391,226 @@ TEST_F(KFbxSummaryTest, SceneInfoComesFromTheRightBlock)
             EXPECT_EQ(lOptions->mSceneInfo, nullptr);
         }
         lOptions->Destroy();
+    }
+}
+
+// Both readers, with the summary in its own section or found by a scan:
+// options refused memory on any request are put away, the reader says why,
+// and the file is left so that the next request reads the same options.
+TEST_F(KFbxSummaryTest, OptionsRefusedMemoryArePutAwayAndTheFileLeftAsItWas)
+{
+    const std::vector<Record> lContent = {
+        Field("Model", {TextValue("Model::Cube")}), Field("Model", {TextValue("Model::Cone")}),
+        Block("Takes", {Field("Current", {TextValue("Second")}),
+                        Block("Take", {Field("Comments", {TextValue("first take")})}, {TextValue("First")}),
+                        Block("Take", {}, {TextValue("Second")})})};
+    const struct
+    {
+        const char* mCase;
+        int mVersion;
+        bool mSummary;
+    } lCases[] = {{"version 6, scanned", 6100, false},
+                  {"version 6, summary", 6100, true},
+                  {"version 5, scanned", 5800, false}};
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mCase);
+        std::vector<Record> lTop = {HeaderExtension(1003, lCase.mVersion)};
+        lTop.insert(lTop.end(), lContent.begin(), lContent.end());
+        const std::string lPath = Path("refused.fbx");
+        WriteBytes(lPath, BinaryFile(lCase.mVersion, lTop));
+        if (lCase.mSummary)
+        {
+            KFbx lFile;
+            ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, false, nullptr, true));
+            KFbxStreamOptionsFbxReader* lWritten = FbxGetReadOptions(mManager, lFile, true);
+            ASSERT_NE(lWritten, nullptr);
+            lWritten->Destroy();
+            ASSERT_EQ(lFile.GetLastSectionIndex(), 1);
+        }
+        std::unique_ptr<KFbxReader> lReader;
+        if (lCase.mVersion >= 6000)
+        {
+            lReader.reset(new KFbxReaderFbx6(*mManager, nullptr));
+        }
+        else
+        {
+            lReader.reset(new KFbxReaderFbx(*mManager, nullptr));
+        }
+        ASSERT_TRUE(lReader->FileOpen(lPath.c_str()));
+        const int lObjects = mManager->GetSrcObjectCount();
+        ForEachRefusedRequest(
+            [&] {
+                const size_t lFailures = KMemoryGetFailureCount();
+                lReader->GetError().Clear();
+                KFbxStreamOptions* lOptions = lReader->GetReadOptions(true);
+                return std::make_pair(lOptions, KMemoryGetFailureCount() != lFailures);
+            },
+            [&](const std::pair<KFbxStreamOptions*, bool>& pMade, bool, uint64_t pRequest) {
+                SCOPED_TRACE(pRequest);
+                if (pMade.second)
+                {
+                    EXPECT_EQ(pMade.first, nullptr);
+                    EXPECT_EQ(lReader->GetLastErrorID(), KFbxReader::eUnidentifiedError);
+                    EXPECT_STREQ(lReader->GetLastErrorString(), "Out of memory");
+                }
+                if (pMade.first)
+                {
+                    pMade.first->Destroy();
+                }
+                EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects);
+                KFbxStreamOptionsFbxReader* lAgain =
+                    static_cast<KFbxStreamOptionsFbxReader*>(lReader->GetReadOptions(true));
+                ASSERT_NE(lAgain, nullptr);
+                EXPECT_EQ(IntOption(*lAgain, "MODEL COUNT"), 2);
+                ASSERT_EQ(lAgain->mTakeInfo.GetCount(), 2);
+                EXPECT_STREQ(Take(*lAgain, 0)->mDescription.Buffer(), "first take");
+                EXPECT_EQ(GetPropertyString(lAgain->GetOption("CURRENT TAKE NAME")), "Second");
+                lAgain->Destroy();
+            });
+        EXPECT_TRUE(lReader->FileClose());
+    }
+}
+
+// An update refused memory on any request leaves the summary whole, with
+// either its old takes or the new ones, and no section open.
+TEST_F(KFbxSummaryTest, AnUpdateRefusedMemoryLeavesTheSummaryWhole)
+{
+    KFbxStreamOptionsFbxReader* lWritten = DescribedOptions();
+    const std::string lPath = Path("refusedupdate.fbx");
+    WriteBytes(lPath, WriteInMemory([&](KFbx& pFile) {
+                   pFile.ProjectCloseSection();
+                   EXPECT_TRUE(FbxWriteSummary(pFile, *lWritten, false));
+               }));
+    lWritten->Destroy();
+    KFbxStreamOptionsFbxReader* lChanged = NewOptions();
+    KFbxTakeInfo* lInfo = new KFbxTakeInfo;
+    lInfo->mName = "Sprint";
+    lChanged->mTakeInfo.Add(lInfo);
+    KFbx lFile;
+    ForEachRefusedRequest(
+        [&] {
+            if (!lFile.ProjectOpen(lPath.c_str(), false, false, nullptr, true))
+            {
+                return false;
+            }
+            FbxUpdateFileSummary(lFile, *lChanged);
+            return lFile.GetCurrentSectionIndex() < 0 && lFile.ProjectClose();
+        },
+        [&](bool pClosed, bool pRefused, uint64_t pRequest) {
+            SCOPED_TRACE(pRequest);
+            if (!pRefused)
+            {
+                EXPECT_TRUE(pClosed);
+            }
+            lFile.ProjectClose();
+            ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, false, nullptr));
+            KFbxStreamOptionsFbxReader* lRead = FbxGetReadOptions(mManager, lFile, false);
+            ASSERT_NE(lRead, nullptr);
+            ASSERT_EQ(lRead->mTakeInfo.GetCount(), 2);
+            const std::string lFirst = Take(*lRead, 0)->mName.Buffer();
+            EXPECT_TRUE(lFirst == "Run" || lFirst == "Sprint") << lFirst;
+            EXPECT_STREQ(Take(*lRead, 1)->mName.Buffer(), "Walk");
+            lRead->Destroy();
+            lFile.ProjectClose();
+        });
+    lChanged->Destroy();
+}
+
+// A scan of a file open for update, refused memory on any request, writes
+// back no summary that lost part of what the file holds: the next request
+// still gives every take and its comments. Both readers' fills.
+TEST_F(KFbxSummaryTest, AScanRefusedMemoryWritesNoPartialSummary)
+{
+    for (const int lVersion : {5800, 6100})
+    {
+        SCOPED_TRACE(lVersion);
+        const std::vector<Record> lTop = {
+            HeaderExtension(1003, lVersion), Field("Model", {TextValue("Model::Cube")}),
+            Field("Model", {TextValue("Model::Cone")}),
+            Block("Takes", {Field("Current", {TextValue("Second")}),
+                            Block("Take", {Field("Comments", {TextValue("first take")})}, {TextValue("First")}),
+                            Block("Take", {}, {TextValue("Second")})})};
+        const std::string lPath = Path("scanned.fbx");
+        KFbxReaderFbx lOldReader(*mManager, nullptr);
+        IFbxObject* lUpdated = IFbxObject::Create();
+        ASSERT_NE(lUpdated, nullptr);
+        ForEachRefusedRequest(
+            [&] {
+                WriteBytes(lPath, BinaryFile(lVersion, lTop));
+                if (!lUpdated->ProjectOpen(lPath.c_str(), false, false, nullptr, true))
+                {
+                    return false;
+                }
+                KFbxStreamOptions* lOptions = lVersion >= 6000 ? FbxGetReadOptions(mManager, *lUpdated, true)
+                                                               : lOldReader.GetReadOptionsFrom(lUpdated, true);
+                if (lOptions)
+                {
+                    lOptions->Destroy();
+                }
+                return lUpdated->ProjectClose();
+            },
+            [&](bool, bool pRefused, uint64_t pRequest) {
+                SCOPED_TRACE(pRequest);
+                KFbx lFile;
+                ASSERT_TRUE(lFile.ProjectOpen(lPath.c_str(), false, false, nullptr));
+                if (!pRefused)
+                {
+                    EXPECT_EQ(lFile.GetLastSectionIndex(), 1);
+                }
+                KFbxStreamOptionsFbxReader* lRead = FbxGetReadOptions(mManager, lFile, true);
+                ASSERT_NE(lRead, nullptr);
+                EXPECT_EQ(IntOption(*lRead, "MODEL COUNT"), 2);
+                EXPECT_EQ(GetPropertyString(lRead->GetOption("CURRENT TAKE NAME")), "Second");
+                ASSERT_EQ(lRead->mTakeInfo.GetCount(), 2);
+                EXPECT_STREQ(Take(*lRead, 0)->mName.Buffer(), "First");
+                EXPECT_STREQ(Take(*lRead, 0)->mDescription.Buffer(), "first take");
+                EXPECT_STREQ(Take(*lRead, 1)->mName.Buffer(), "Second");
+                lRead->Destroy();
+                lFile.ProjectClose();
+            });
+        lUpdated->Destroy(0);
+    }
+}
+
+// With the main section already open, options refused memory on any request
+// leave the section read from its start: the next request scans it whole.
+TEST_F(KFbxSummaryTest, OptionsRefusedMemoryInAnOpenSectionLeaveItWhole)
+{
+    for (const int lVersion : {5800, 6100})
+    {
+        SCOPED_TRACE(lVersion);
+        const std::vector<Record> lTop = {
+            HeaderExtension(1003, lVersion), Field("Model", {TextValue("Model::Cube")}),
+            Field("Model", {TextValue("Model::Cone")}),
+            Block("Takes", {Field("Current", {TextValue("Second")}),
+                            Block("Take", {Field("Comments", {TextValue("first take")})}, {TextValue("First")}),
+                            Block("Take", {}, {TextValue("Second")})})};
+        const std::string lPath = Path("open.fbx");
+        WriteBytes(lPath, BinaryFile(lVersion, lTop));
+        KFbxReaderFbx lOldReader(*mManager, nullptr);
+        KFbxReaderFbx6 lReader(*mManager, nullptr);
+        IFbxObject* lFile = IFbxObject::Create();
+        ASSERT_NE(lFile, nullptr);
+        ASSERT_TRUE(lFile->ProjectOpen(lPath.c_str(), false, true, nullptr));
+        const auto lGet = [&] {
+            return static_cast<KFbxStreamOptionsFbxReader*>(lVersion >= 6000 ? lReader.GetReadOptionsFrom(lFile, true)
+                                                                             : lOldReader.GetReadOptionsFrom(lFile, true));
+        };
+        ForEachRefusedRequest(lGet, [&](KFbxStreamOptionsFbxReader* pMade, bool, uint64_t pRequest) {
+            SCOPED_TRACE(pRequest);
+            if (pMade)
+            {
+                pMade->Destroy();
+            }
+            EXPECT_EQ(lFile->GetCurrentSectionIndex(), 0);
+            KFbxStreamOptionsFbxReader* lAgain = lGet();
+            ASSERT_NE(lAgain, nullptr);
+            EXPECT_EQ(IntOption(*lAgain, "MODEL COUNT"), 2);
+            ASSERT_EQ(lAgain->mTakeInfo.GetCount(), 2);
+            EXPECT_STREQ(Take(*lAgain, 0)->mDescription.Buffer(), "first take");
+            lAgain->Destroy();
+        });
+        lFile->Destroy(0);
     }
 }
