@@ -158,7 +158,10 @@ public:
         {
             return;
         }
-        if (KPlug* lView = mPlug->FindFilteredView(mFilter))
+        // A class id's filter never reads the plug's own lists: without views
+        // there is no view to find.
+        KPlug* lView = mClassFilter && mPlug->GetViewCount() == 0 ? nullptr : mPlug->FindFilteredView(mFilter);
+        if (lView)
         {
             mPlug = lView;
         }
@@ -229,7 +232,10 @@ private:
 
     int Side(const KPlug* pPlug) const { return mSources ? pPlug->GetSrcCount() : pPlug->GetDstCount(); }
     KPlug* Entry(int pIndex) const { return mSources ? mPlug->GetSrc(pIndex) : mPlug->GetDst(pIndex); }
-    bool Accepted(int pIndex) const { return mFilter->Accept(Entry(pIndex)); }
+    bool Accepted(int pIndex) const
+    {
+        return mClassFilter ? mClassFilter->AcceptedPublicPlug(Entry(pIndex)) != nullptr : mFilter->Accept(Entry(pIndex));
+    }
 
     KPlug* mPlug;
     KPlugFilter* mFilter;
