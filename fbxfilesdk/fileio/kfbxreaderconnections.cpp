@@ -2,6 +2,8 @@
 // joins two objects, or an object and a property, found by the names the
 // objects were registered under; the FBX 6 reader also keeps the constraint
 // and device blocks of "Relations" in memory on the objects they name.
+#include <cstring>
+
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
@@ -73,14 +75,14 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
             {
                 continue;
             }
-            const KString lKind(pFile.FieldReadC());
-            const KString lFirst(pFile.FieldReadC());
-            const KString lSecond(pFile.FieldReadC());
-            const KString lThird(pFile.FieldReadC());
-            if (lKind == "OO")
+            // A text read may be overwritten by the next read: each is used,
+            // or copied, before the next, and a line reads only what its kind
+            // needs.
+            const char* lKind = pFile.FieldReadC();
+            if (std::strcmp(lKind, "OO") == 0)
             {
-                KFbxPlug* lSource = Resolve(lNames, lFirst.Buffer());
-                KFbxPlug* lDestination = Resolve(lNames, lSecond.Buffer());
+                KFbxPlug* lSource = Resolve(lNames, pFile.FieldReadC());
+                KFbxPlug* lDestination = Resolve(lNames, pFile.FieldReadC());
                 if (pRedirect)
                 {
                     RedirectObjectConnection(lSource, lDestination);
@@ -94,22 +96,24 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
                     (void)lDestinationObject->ConnectSrcObject(lSourceObject);
                 }
             }
-            else if (lKind == "PO")
+            else if (std::strcmp(lKind, "PO") == 0)
             {
-                KFbxObject* lOwner = Resolve(lNames, lFirst.Buffer());
-                KFbxObject* lDestination = Resolve(lNames, lThird.Buffer());
-                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lSecond.Buffer()) : KFbxProperty();
+                KFbxObject* lOwner = Resolve(lNames, pFile.FieldReadC());
+                const KString lName(pFile.FieldReadC());
+                KFbxObject* lDestination = Resolve(lNames, pFile.FieldReadC());
+                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lName.Buffer()) : KFbxProperty();
                 if (lProperty.IsValid() && lDestination && !lProperty.IsConnectedDstObject(lDestination))
                 {
                     // A link an end refuses is skipped, as one naming an unknown object is.
                     (void)lProperty.ConnectDstObject(lDestination);
                 }
             }
-            else if (lKind == "OP")
+            else if (std::strcmp(lKind, "OP") == 0)
             {
-                KFbxObject* lSource = Resolve(lNames, lFirst.Buffer());
-                KFbxObject* lOwner = Resolve(lNames, lSecond.Buffer());
-                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lThird.Buffer()) : KFbxProperty();
+                KFbxObject* lSource = Resolve(lNames, pFile.FieldReadC());
+                KFbxObject* lOwner = Resolve(lNames, pFile.FieldReadC());
+                const char* lName = pFile.FieldReadC();
+                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lName) : KFbxProperty();
                 if (lProperty.IsValid() && lSource && !lProperty.IsConnectedSrcObject(lSource))
                 {
                     // A link an end refuses is skipped, as one naming an unknown object is.

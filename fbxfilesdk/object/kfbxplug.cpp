@@ -158,7 +158,10 @@ public:
         {
             return;
         }
-        if (KPlug* lView = mPlug->FindFilteredView(mFilter))
+        // A class id's filter never reads the plug's own lists: without views
+        // there is no view to find.
+        KPlug* lView = mClassFilter && mPlug->GetViewCount() == 0 ? nullptr : mPlug->FindFilteredView(mFilter);
+        if (lView)
         {
             mPlug = lView;
         }
@@ -229,7 +232,10 @@ private:
 
     int Side(const KPlug* pPlug) const { return mSources ? pPlug->GetSrcCount() : pPlug->GetDstCount(); }
     KPlug* Entry(int pIndex) const { return mSources ? mPlug->GetSrc(pIndex) : mPlug->GetDst(pIndex); }
-    bool Accepted(int pIndex) const { return mFilter->Accept(Entry(pIndex)); }
+    bool Accepted(int pIndex) const
+    {
+        return mClassFilter ? mClassFilter->AcceptedPublicPlug(Entry(pIndex)) != nullptr : mFilter->Accept(Entry(pIndex));
+    }
 
     KPlug* mPlug;
     KPlugFilter* mFilter;
@@ -347,31 +353,22 @@ PublicKind WalkPublicKind(const KPlugClassInfo* pInfo)
     return eKindNone;
 }
 
-// A class's answer is kept in the slot of its index, beside the record it
-// belongs to (the low bits of a record's address are free), so that another
-// record put under that index is walked rather than given it. Records made
-// at run time may be freed and their memory reused: they are walked each
+// A class's answer is kept in its record, one more than the kind so that 0
+// says "not known". Records made at run time are few: they are walked each
 // time.
-constexpr int kKeptKinds = 128;
-constexpr uintptr_t kKindBits = 3;
-static_assert(alignof(KPlugClassInfo) > kKindBits, "a record's address must leave room for its kind");
-std::atomic<uintptr_t> gKeptKinds[kKeptKinds];
-
 PublicKind PublicKindOf(const KPlugClassInfo* pInfo)
 {
-    const int lIndex = pInfo ? pInfo->GetIndex() : -1;
-    if (!pInfo || pInfo->mDynamic || lIndex < 0 || lIndex >= kKeptKinds)
+    if (!pInfo || pInfo->mDynamic)
     {
         return WalkPublicKind(pInfo);
     }
-    const uintptr_t lRecord = reinterpret_cast<uintptr_t>(pInfo);
-    const uintptr_t lKept = gKeptKinds[lIndex].load(std::memory_order_relaxed);
-    if ((lKept & ~kKindBits) == lRecord)
+    const uint8_t lKept = pInfo->mPublicKind.load(std::memory_order_relaxed);
+    if (lKept != 0)
     {
-        return PublicKind(lKept & kKindBits);
+        return PublicKind(lKept - 1);
     }
     const PublicKind lKind = WalkPublicKind(pInfo);
-    gKeptKinds[lIndex].store(lRecord | uintptr_t(lKind), std::memory_order_relaxed);
+    pInfo->mPublicKind.store(uint8_t(lKind + 1), std::memory_order_relaxed);
     return lKind;
 }
 } // namespace

@@ -271,17 +271,9 @@ void KConnectionList::Move(int pTo, int pFrom, int pCount)
     std::memmove(lFlags + pTo, lFlags + pFrom, size_t(pCount));
 }
 
-bool KConnectionList::Reserve()
+bool KConnectionList::MakeRoom()
 {
-    if (mGapLength > 0)
-    {
-        return true;
-    }
     const int lCount = mSrcCount + mDstCount;
-    if (mFirst + lCount < mCapacity)
-    {
-        return true;
-    }
     // Half as much room again as the list holds, so that growing and
     // closing up the front are rare.
     const int64_t lWanted = std::max<int64_t>(kFirstCapacity, int64_t(lCount) + lCount / 2 + 1);

@@ -134,7 +134,8 @@ public:
     bool HasSrc(const KPlug* pPlug) const { return Holds(0, mSrcCount, pPlug, true); }
     bool HasDst(const KPlug* pPlug) const { return Holds(mSrcCount, mDstCount, pPlug, false); }
     // Room for one more entry; false (and the list kept) when memory runs out.
-    bool Reserve();
+    // Inline: asked four times per connection, and there is room nearly always.
+    bool Reserve() { return mGapLength > 0 || mFirst + mSrcCount + mDstCount < mCapacity || MakeRoom(); }
     // An index outside 0..count appends. False when memory runs out.
     bool InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags);
     bool InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags);
@@ -157,6 +158,8 @@ private:
     int FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     int FindHeldOnce(int pStart, int pCount, const KPlug* pPlug) const;
     bool Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
+    // Reserve's work when the list is full: grows it, or closes up its front.
+    bool MakeRoom();
     bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
     void RemoveEntry(int pAt, bool pSources);
     void CountWhenLong();

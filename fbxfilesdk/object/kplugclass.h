@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_OBJECT_KPLUGCLASS_H
 #define FBXFILESDK_OBJECT_KPLUGCLASS_H
 
+#include <atomic>
 #include <cstdint>
 
 class KPlug;
@@ -47,6 +48,10 @@ struct KPlugClassInfo
     const char* mName;
     // Set on records allocated at run time; the plug system frees them when it stops.
     bool mDynamic;
+    // What the public classes make of this class's plugs, kept by that layer
+    // on first use (0 while not known): it is asked of every entry a class
+    // filter looks at. It sits in padding, so the record does not grow.
+    mutable std::atomic<uint8_t> mPublicKind{0};
     int32_t mReserved;
 };
 

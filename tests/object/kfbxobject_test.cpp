@@ -63,6 +63,22 @@ TEST_F(KFbxObjectTest, ConnectingAsksAndTellsBothEndsInOrder)
     EXPECT_FALSE(lDst->IsConnectedSrcObject(lSrc));
 }
 
+// Both ends are asked and told before, as for any connection, but the plugs
+// refuse to join an object to itself: nothing is told after and nothing is
+// listed.
+TEST_F(KFbxObjectTest, AnObjectConnectedToItselfIsRefused)
+{
+    std::vector<std::pair<const KFbxObject*, int>> lLog;
+    LoggingObject* lObject = LoggingObject::Make(mManager, "self", &lLog);
+    EXPECT_FALSE(lObject->ConnectSrcObject(lObject));
+    const std::vector<std::pair<const KFbxObject*, int>> kAskedAndToldBefore = {
+        {lObject, 0}, {lObject, 3}, {lObject, 1}, {lObject, 4}};
+    EXPECT_EQ(lLog, kAskedAndToldBefore);
+    EXPECT_FALSE(lObject->IsConnectedSrcObject(lObject));
+    EXPECT_EQ(lObject->GetSrcObjectCount(KFbxClassId()), 0);
+    EXPECT_EQ(lObject->GetDstObjectCount(KFbxClassId()), 0);
+}
+
 TEST(KFbxObjectNames, MakePrefixedNameDropsOnlyTheFirstPrefix)
 {
     struct Row

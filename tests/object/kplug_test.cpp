@@ -246,6 +246,68 @@ TEST(KPlugTest, RefusedConnectionsChangeNothingAndTellNothing)
     }
 }
 
+// A plug connected to itself, directly or through a view of itself, would
+// take two entries in one list. It is refused before any room is asked for:
+// with the list full, no request is made and a refused one could change
+// nothing.
+TEST(KPlugTest, ASelfConnectionIsRefusedAndTakesNoMemory)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mFromView;
+        bool mToView;
+        uint8_t mFlags;
+    };
+    const Case kCases[] = {
+        {"plug to itself", false, false, 0},
+        {"one-sided", false, false, kKPlugConnectionOneSided},
+        {"view to its plug", true, false, 0},
+        {"plug to its view", false, true, 0},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        Recorder lLog;
+        TestPlug P;
+        TestPlug lSource;
+        TestPlug lDestination;
+        TestPlug lExtra;
+        // Three entries: the list's first block has room for one more only.
+        ASSERT_TRUE(P.ConnectSrc(&lSource));
+        ASSERT_TRUE(P.ConnectSrc(&lExtra));
+        ASSERT_TRUE(P.ConnectDst(&lDestination));
+        KPlug* lView = P.GetFilteredView(DataPlugFilter());
+        ASSERT_NE(lView, nullptr);
+        const std::vector<KPlug*> lSources = Sources(P);
+        const std::vector<KPlug*> lDestinations = Destinations(P);
+        const std::vector<KPlug*> lViewSources = Sources(*lView);
+        const std::vector<KPlug*> lViewDestinations = Destinations(*lView);
+        KPlug* lFrom = lCase.mFromView ? lView : &P;
+        KPlug* lTo = lCase.mToView ? lView : &P;
+        lLog.Watch(&P);
+        lLog.Watch(lView);
+        ForEachRefusedRequest(
+            [&] {
+                lLog.mEvents.clear();
+                const bool lConnected = KPlug::Connect(lFrom, lTo, lCase.mFlags);
+                for (const Event& lEvent : lLog.mEvents)
+                {
+                    EXPECT_LE(lEvent.mKind, eKPlugAskDestination);
+                }
+                return lConnected;
+            },
+            [&](bool pConnected, bool pRefused, uint64_t pRequest) {
+                EXPECT_FALSE(pConnected) << "request " << pRequest;
+                EXPECT_FALSE(pRefused) << "request " << pRequest;
+                EXPECT_EQ(Sources(P), lSources) << "request " << pRequest;
+                EXPECT_EQ(Destinations(P), lDestinations) << "request " << pRequest;
+                EXPECT_EQ(Sources(*lView), lViewSources) << "request " << pRequest;
+                EXPECT_EQ(Destinations(*lView), lViewDestinations) << "request " << pRequest;
+            });
+    }
+}
+
 TEST(KPlugTest, ReplaceSourceSendsBeforeAndAfterPairsAroundTheExchange)
 {
     Recorder lLog;
