@@ -622,6 +622,92 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          lLead({"0.1234567890123456789", "1234567890123456789", "9007199254740993", "9007199254740992",
                 "0.0000000000000000000001", "0.00000000000000000000001", "123.456", "1.7976931348623157e308"}),
          true},
+        // Tokens read eight characters at a time, their points at every
+        // place, their ends at every place of a word, and whole parts that
+        // rounding might carry up.
+        {"short decimals of every shape",
+         lLead("1234567,12345678,123456789,1234567.,.1234567,123.4567,-0.5,5.,.5,-.25,007,-0,-0.0,0.,"
+               "1,2,3,-4,5,6,7,8,0,1,0,0,+1,0,0,1,1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,7,8,9,1,2,3,4,5,6,7,8,9\n"
+               " ,900719925474098.9,-8.999999999999999,0.999999999999999,4503599627370495.5,"
+               "2147483647.9,-2147483648.9,12,1.25,99,0.0625,3,-7.125,1234,-12345,1,2,3,4\n"),
+         "A",
+         lLead({"1234567",
+                "12345678",
+                "123456789",
+                "1234567.",
+                ".1234567",
+                "123.4567",
+                "-0.5",
+                "5.",
+                ".5",
+                "-.25",
+                "007",
+                "-0",
+                "-0.0",
+                "0.",
+                "1",
+                "2",
+                "3",
+                "-4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "0",
+                "1",
+                "0",
+                "0",
+                "+1",
+                "0",
+                "0",
+                "1",
+                "1",
+                "2",
+                "3",
+                "4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "9",
+                "0",
+                "1",
+                "2",
+                "3",
+                "4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "9",
+                "1",
+                "2",
+                "3",
+                "4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "9",
+                "900719925474098.9",
+                "-8.999999999999999",
+                "0.999999999999999",
+                "4503599627370495.5",
+                "2147483647.9",
+                "-2147483648.9",
+                "12",
+                "1.25",
+                "99",
+                "0.0625",
+                "3",
+                "-7.125",
+                "1234",
+                "-12345",
+                "1",
+                "2",
+                "3",
+                "4"}),
+         true},
         {"a run ended by a name", lLead("1,2,3,4,5,6,7,8,9 B: 10\n"), "A",
          lLead({"1", "2", "3", "4", "5", "6", "7", "8"}), true},
         {"a run before a nested block", lLead("1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n"), "A",
@@ -719,6 +805,60 @@ TEST(KFbxFieldBlock, AsciiRunLooksDoNotWalkTheEndOfTheTextAgain)
     ASSERT_NE(lLevel.Instance("A", 199999), nullptr);
     EXPECT_EQ(lLevel.Instance("A", 199999)->GetValueCount(), 8);
     EXPECT_EQ(lLevel.Instance("B")->GetInt(0), INT32_MIN);
+}
+
+// A run's numbers are converted into memory of its own. Where that memory is
+// refused, at the run's start or as it grows, the values are taken one by
+// one instead: they read alike, and no failure is counted.
+TEST(KFbxFieldBlock, AsciiRunsRefusedTheirMemoryReadAlike)
+{
+    std::string lText = "\nA: 0,0,0,0,0,0,0,0\n";
+    for (int i = 0; i < 300; ++i)
+    {
+        lText += "    ," + std::to_string(i * 7 - 1000) + ",0." + std::to_string(i) + ",1,0,0,1,1e" +
+                 std::to_string(i % 5) + "\n";
+    }
+    AsciiLevel lWhole(lText);
+    const int lCount = lWhole.Instance("A")->GetValueCount();
+    ASSERT_EQ(lCount, 8 + 300 * 7);
+    std::vector<double> lDoubles(static_cast<size_t>(lCount));
+    std::vector<int32_t> lInts(lDoubles.size());
+    lWhole.Instance("A")->TakeDoubles(lDoubles.data(), lCount);
+    lWhole.Instance("A")->mValueCursor = 0;
+    lWhole.Instance("A")->TakeInts(lInts.data(), lCount);
+    int lUncounted = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        SCOPED_TRACE(lRequest);
+        ReadStream lIn(lText);
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, false, false);
+        const size_t lFailures = KMemoryGetFailureCount();
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            (void)lBlock.Parse();
+            lRefused = lMeter.Failed();
+        }
+        if (!lRefused)
+        {
+            break;
+        }
+        if (KMemoryGetFailureCount() != lFailures)
+        {
+            continue;
+        }
+        ++lUncounted;
+        KFbxFieldInstance& lValues = *lBlock.FindField("A", nullptr)->GetInstance(0);
+        ASSERT_EQ(lValues.GetValueCount(), lCount);
+        std::vector<double> lRefusedDoubles(lDoubles.size());
+        std::vector<int32_t> lRefusedInts(lInts.size());
+        lValues.TakeDoubles(lRefusedDoubles.data(), lCount);
+        lValues.mValueCursor = 0;
+        lValues.TakeInts(lRefusedInts.data(), lCount);
+        EXPECT_EQ(lRefusedDoubles, lDoubles);
+        EXPECT_EQ(lRefusedInts, lInts);
+    }
+    EXPECT_GT(lUncounted, 1);
 }
 
 // With no blank or comment line before it, a level is read one line a fill:
