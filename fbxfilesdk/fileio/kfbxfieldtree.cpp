@@ -221,26 +221,24 @@ inline double BitsDouble(uint64_t pBits)
 }
 
 // A short decimal's double as an int, as the integer conversion reads its
-// text: the whole part, saturated. Its magnitude is at most 2^53.
+// text: the whole part, saturated. Clamping the double first gives the same,
+// and lets a loop of them convert several at once.
 inline int32_t ShortDecimalInt(uint64_t pSlot)
 {
-    const int64_t whole = static_cast<int64_t>(BitsDouble(pSlot));
-    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(whole, INT32_MIN), INT32_MAX));
+    constexpr double kLowest = INT32_MIN;
+    constexpr double kHighest = INT32_MAX;
+    return static_cast<int32_t>(std::min(std::max(BitsDouble(pSlot), kLowest), kHighest));
 }
 
-// Reading a token eight characters at a time: the word of the eight bytes
-// from a token's first digit, byte k holding character k, and each digit's
-// byte turned into its value.
+// A token is read eight characters at a time from a word of the eight bytes
+// from its first digit, byte k holding character k, in which each digit's
+// byte is turned into its value by taking this from every byte.
 constexpr uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr uint64_t kDigitBytes = kEachByte * '0';
 
-inline uint64_t DigitBytes(const char* pText)
-{
-    return FbxGetU64(reinterpret_cast<const unsigned char*>(pText), false) ^ (kEachByte * '0');
-}
-
-// The high bit of each byte of such a word that holds no digit; exact up to
-// the first one that is no digit or point, and what lies past it does not
-// matter.
+// The high bit of each byte of such a word that holds no digit. Only a byte
+// past ASCII may set it in the byte after it too, which is then never taken
+// for a digit.
 inline uint64_t OtherBytes(uint64_t pValues)
 {
     return (pValues | (pValues + kEachByte * 0x76)) & (kEachByte * 0x80);
@@ -257,17 +255,11 @@ inline uint64_t SumDigitBytes(uint64_t pValues, unsigned pCount)
     return (sum * 10000 + (sum >> 32)) & 0xFFFFFFFFULL;
 }
 
-// True when the word of eight characters is four digits, each followed by a
-// comma. A digit's byte less '0' neither borrows nor, plus 0xC6, carries
-// into the zero byte above it in a 16-bit lane; any other byte does one or
-// the other, and what that does to the lanes above no longer matters.
-inline bool AreFourLoneDigits(uint64_t pWord)
-{
-    constexpr uint64_t kLanes = 0x0001000100010001ULL;
-    const uint64_t digits = pWord & (kLanes * 0xFF);
-    const bool commas = (pWord & (kLanes * 0xFF00)) == kLanes * (static_cast<uint64_t>(',') << 8);
-    return commas && (((digits - kLanes * '0') | (digits + kLanes * 0xC6)) & (kLanes * 0xFF00)) == 0;
-}
+// The other bytes of a word of four lone digits, each followed by a comma,
+// and those commas.
+constexpr uint64_t kFourLoneDigits = 0x8000800080008000ULL;
+constexpr uint64_t kFourCommaBytes = kFourLoneDigits / 0x80 * 0xFF;
+constexpr uint64_t kFourCommas = kFourLoneDigits / 0x80 * ',';
 
 // Room first made for the converted values of an instance's runs.
 constexpr size_t kFirstRunSlots = 256;
@@ -750,23 +742,6 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
             }
             c = *p;
         }
-        // Four lone digits, each ended by a comma, as arrays of indices,
-        // flags and flat normals are mostly made of, are taken at once.
-        if (textEnd - p >= 8 && room - used >= 4)
-        {
-            const uint64_t word = FbxGetU64(reinterpret_cast<const unsigned char*>(p), false);
-            if (AreFourLoneDigits(word))
-            {
-                for (int k = 0; k < 4; ++k)
-                {
-                    slots[used + k] = DoubleBits(static_cast<double>((word >> (16 * k)) & 0xF));
-                }
-                used += 4;
-                p += 8;
-                end = p;
-                continue;
-            }
-        }
         const char* const token = p;
         uint64_t sign = 0;
         // '+', ',' and '-' follow one another, and a comma was passed over.
@@ -782,8 +757,24 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
         bool taken = false;
         if (textEnd - p >= 8)
         {
-            const uint64_t values = DigitBytes(p);
+            const uint64_t word = FbxGetU64(reinterpret_cast<const unsigned char*>(p), false);
+            const uint64_t values = word ^ kDigitBytes;
             uint64_t others = OtherBytes(values);
+            // Four lone digits, each ended by a comma, as arrays of indices,
+            // flags and flat normals are mostly made of, are taken at once.
+            if (others == kFourLoneDigits && (word & kFourCommaBytes) == kFourCommas &&
+                room - used >= 4)
+            {
+                slots[used] = DoubleBits(static_cast<double>(values & 0xFF)) | sign;
+                for (int k = 1; k < 4; ++k)
+                {
+                    slots[used + k] = DoubleBits(static_cast<double>((values >> (16 * k)) & 0xFF));
+                }
+                used += 4;
+                p += 8;
+                end = p;
+                continue;
+            }
             const unsigned first = others == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(others)) / 8;
             if (first > 0 && first < 8 && IsRunDelimiter(p[first]))
             {
@@ -1327,6 +1318,22 @@ int KFbxFieldInstance::TakeUniform(char pCode, T* pItems, int pItemCount, int pW
     return items;
 }
 
+namespace {
+// Spreads pItemCount items of pWidth values, made by pDecode from pSlots in
+// order, pStride values apart; a usual width is known to the loop.
+template <int pWidth, typename T, typename Decode>
+void SpreadItems(T* pItems, const uint64_t* pSlots, int pItemCount, int pStride, Decode pDecode)
+{
+    for (int i = 0; i < pItemCount; ++i, pItems += pStride, pSlots += pWidth)
+    {
+        for (int k = 0; k < pWidth; ++k)
+        {
+            pItems[k] = pDecode(pSlots[k]);
+        }
+    }
+}
+} // namespace
+
 template <typename T, typename Decode>
 int KFbxFieldInstance::TakeRunItems(T* pItems, int pItemCount, int pWidth, int pStride, Decode pDecode)
 {
@@ -1344,6 +1351,14 @@ int KFbxFieldInstance::TakeRunItems(T* pItems, int pItemCount, int pWidth, int p
         {
             pItems[i] = pDecode(slots[i]);
         }
+    }
+    else if (pWidth == 2)
+    {
+        SpreadItems<2>(pItems, slots, items, pStride, pDecode);
+    }
+    else if (pWidth == 3)
+    {
+        SpreadItems<3>(pItems, slots, items, pStride, pDecode);
     }
     else
     {
