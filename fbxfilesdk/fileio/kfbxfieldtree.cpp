@@ -158,12 +158,13 @@ size_t RunTokenAt(const char* pText, size_t pFrom, size_t* pEnd)
 constexpr int kShortestRun = 8;
 
 // What a character is to the tokens of a run: whether it may stand before
-// and between them (a comma or a blank), and whether it may end one (a
-// comma or a line break).
+// and between them (a comma or a blank), whether it may end one (a comma or
+// a line break), and whether it is a sign.
 struct RunChars
 {
     static constexpr unsigned char kGap = 1;
     static constexpr unsigned char kDelimiter = 2;
+    static constexpr unsigned char kSign = 4;
     unsigned char mKinds[256];
     constexpr RunChars() : mKinds{}
     {
@@ -171,7 +172,8 @@ struct RunChars
         {
             const char lChar = static_cast<char>(c);
             mKinds[c] = static_cast<unsigned char>((lChar == ',' || IsBlank(lChar) ? kGap : 0) |
-                                                   (lChar == ',' || lChar == '\n' || lChar == '\r' ? kDelimiter : 0));
+                                                   (lChar == ',' || lChar == '\n' || lChar == '\r' ? kDelimiter : 0) |
+                                                   (lChar == '-' || lChar == '+' ? kSign : 0));
         }
     }
 };
@@ -730,25 +732,29 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
     // of a number.
     while (p < tail)
     {
-        char c = *p;
-        if (IsRunGap(c))
-        {
-            while (++p < tail && IsRunGap(*p))
-            {
-            }
-            if (p >= tail)
-            {
-                break;
-            }
-            c = *p;
-        }
-        const char* const token = p;
+        unsigned kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
         uint64_t sign = 0;
-        // '+', ',' and '-' follow one another, and a comma was passed over.
-        if (static_cast<unsigned char>(c - '+') <= '-' - '+')
+        const char* token = p;
+        // Most tokens start at once with a digit.
+        if ((kind & (RunChars::kGap | RunChars::kSign)) != 0)
         {
-            sign = c == '-' ? kSignBit : 0;
-            ++p;
+            if ((kind & RunChars::kGap) != 0)
+            {
+                while (++p < tail && IsRunGap(*p))
+                {
+                }
+                if (p >= tail)
+                {
+                    break;
+                }
+                token = p;
+                kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
+            }
+            if ((kind & RunChars::kSign) != 0)
+            {
+                sign = *p == '-' ? kSignBit : 0;
+                ++p;
+            }
         }
         uint64_t slot = 0;
         // A token of up to seven digits, with a point anywhere among them, is
@@ -762,8 +768,7 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
             uint64_t others = OtherBytes(values);
             // Four lone digits, each ended by a comma, as arrays of indices,
             // flags and flat normals are mostly made of, are taken at once.
-            if (others == kFourLoneDigits && (word & kFourCommaBytes) == kFourCommas &&
-                room - used >= 4)
+            if (others == kFourLoneDigits && (word & kFourCommaBytes) == kFourCommas && room - used >= 4)
             {
                 slots[used] = DoubleBits(static_cast<double>(values & 0xFF)) | sign;
                 for (int k = 1; k < 4; ++k)
