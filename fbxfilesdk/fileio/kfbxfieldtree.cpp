@@ -232,6 +232,9 @@ inline int32_t ShortDecimalInt(uint64_t pSlot)
     return static_cast<int32_t>(std::min(std::max(BitsDouble(pSlot), kLowest), kHighest));
 }
 
+// A double's magnitude from which its whole part may not fit an int.
+constexpr double kIntRange = 2147483648.0;
+
 // A token is read eight characters at a time from a word of the eight bytes
 // from its first digit, byte k holding character k, in which each digit's
 // byte is turned into its value by taking this from every byte.
@@ -639,8 +642,8 @@ struct KFbxFieldInstance::OwnTexts
 
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
-      mRunSlotRoom(0), mRunTokenCount(0), mList(nullptr), mListLength(0), mValueCount(0), mSeenIndex(0), mSeenOffset(1),
-      mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+      mRunSlotRoom(0), mRunTokenCount(0), mRunWide(false), mList(nullptr), mListLength(0), mValueCount(0),
+      mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -728,6 +731,7 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
     uint64_t* slots = mRunSlots;
     size_t room = std::min(mRunSlotRoom, most);
     int tokens = 0;
+    bool wide = false;
     // Every token ends before the tail: the character before it is no part
     // of a number.
     while (p < tail)
@@ -852,6 +856,8 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
                 const double decimal =
                     static_cast<double>(static_cast<int64_t>(value)) / kFbxExactPowersOfTen[fraction];
                 slot = DoubleBits(decimal) | sign;
+                // Tokens read a word at a time have at most seven digits.
+                wide = wide || decimal >= kIntRange;
             }
             else if (offset <= kTokenOffsetMask)
             {
@@ -884,6 +890,7 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
     mAsciiRuns.push_back({pFrom, static_cast<size_t>(end - text), static_cast<int>(count)});
     mRunValueCount += static_cast<int>(count);
     mRunTokenCount += tokens;
+    mRunWide = mRunWide || wide;
     mRunStarts.clear();
     *pEnd = static_cast<size_t>(end - text);
     return true;
@@ -924,6 +931,7 @@ void KFbxFieldInstance::SplitAsciiRuns()
     mAsciiRuns.clear();
     mRunValueCount = 0;
     mRunTokenCount = 0;
+    mRunWide = false;
     KMemoryFree(mRunSlots);
     mRunSlots = nullptr;
     mRunSlotRoom = 0;
@@ -1424,9 +1432,11 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
     while (taken < pCount)
     {
         int32_t* at = pValues + taken;
+        // Runs of short decimals whose whole parts fit convert plainly.
         const int inRuns =
-            mRunTokenCount == 0
-                ? TakeRunItems(at, pCount - taken, 1, 1, [](uint64_t pSlot) { return ShortDecimalInt(pSlot); })
+            mRunTokenCount == 0 && !mRunWide
+                ? TakeRunItems(at, pCount - taken, 1, 1,
+                               [](uint64_t pSlot) { return static_cast<int32_t>(BitsDouble(pSlot)); })
                 : TakeRunItems(at, pCount - taken, 1, 1, [this](uint64_t pSlot) { return RunInt(pSlot); });
         taken += inRuns;
         if (inRuns == 0)

@@ -235,8 +235,10 @@ private:
     int mRunValueCount;
     uint64_t* mRunSlots;
     size_t mRunSlotRoom;
-    // How many of those values are tokens left to the full conversion.
+    // How many of those values are tokens left to the full conversion, and
+    // whether any other's whole part may not fit an int.
     int mRunTokenCount;
+    bool mRunWide;
     // Where each token of the runs begins, found once a value's text is
     // asked for.
     mutable std::vector<size_t> mRunStarts;

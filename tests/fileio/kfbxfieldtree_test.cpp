@@ -708,6 +708,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
                 "3",
                 "4"}),
          true},
+        // No token here needs the full conversion: the ints alone are past
+        // their range.
+        {"integers past their range among short decimals",
+         lLead("2147483648,-2147483649,2147483647.5,-2147483648.5,1,2,3,4,5,6,7,8,9,10\n"), "A",
+         lLead({"2147483648", "-2147483649", "2147483647.5", "-2147483648.5", "1", "2", "3", "4", "5", "6", "7", "8",
+                "9", "10"}),
+         true},
         {"a run ended by a name", lLead("1,2,3,4,5,6,7,8,9 B: 10\n"), "A",
          lLead({"1", "2", "3", "4", "5", "6", "7", "8"}), true},
         {"a run before a nested block", lLead("1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n"), "A",
