@@ -195,9 +195,9 @@ constexpr bool IsRunDelimiter(char pChar)
 // readings then come from that double: as a double it is one correctly
 // rounded division, as the full conversion gives it, and as an integer its
 // whole part, which the rounding could carry to the next integer only for
-// digits past 2^53. Any other token is kept as a
-// NaN that no short decimal gives, carrying the token's offset in the text,
-// and read from its text when asked.
+// digits past 2^53. Any other token is kept as a NaN that no short decimal
+// gives, carrying the token's offset in the text, and read from its text
+// when asked.
 constexpr uint64_t kTokenSlot = 0x7FF8000000000000ULL;
 constexpr int kTokenSlotShift = 51;
 constexpr uint64_t kTokenOffsetMask = (uint64_t(1) << kTokenSlotShift) - 1;
@@ -237,7 +237,8 @@ constexpr double kIntRange = 2147483648.0;
 
 // A token is read eight characters at a time from a word of the eight bytes
 // from its first digit, byte k holding character k, in which each digit's
-// byte is turned into its value by taking this from every byte.
+// byte is turned into its value by this mask (for a digit, the same as
+// taking '0' away).
 constexpr uint64_t kEachByte = 0x0101010101010101ULL;
 constexpr uint64_t kDigitBytes = kEachByte * '0';
 

@@ -128,10 +128,9 @@ private:
     // commas and blanks stand before and between tokens. The run stops before
     // anything else, before a token that ends otherwise, and where memory for
     // the converted values runs out. Taken only when it is long enough to
-    // pay off; pEnd then receives the position after the last
-    // one's delimiter. Same conditions on pText as AddAsciiValueInPlace;
-    // false, with nothing taken, when they do not hold or the count would
-    // overflow.
+    // pay off; pEnd then receives the position after the last one's
+    // delimiter. Same conditions on pText as AddAsciiValueInPlace; false,
+    // with nothing taken, when they do not hold or the count would overflow.
     bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pFrom, size_t pTail, size_t* pEnd);
 
     bool IsBinary() const { return mList != nullptr; }
@@ -224,7 +223,8 @@ private:
     std::unique_ptr<OwnTexts> mOwnTexts;
     // Runs of number tokens that follow the values of mAsciiStarts, in the
     // same text, from mBegin up to mEnd, and the values of their tokens in
-    // order, converted when the runs were taken (see RunDouble).
+    // order, converted when the runs were taken: a short decimal's double,
+    // or a NaN carrying the offset of a token left to the full conversion.
     struct AsciiRun
     {
         size_t mBegin;
