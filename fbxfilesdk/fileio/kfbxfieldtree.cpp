@@ -252,13 +252,15 @@ inline uint64_t OtherBytes(uint64_t pValues)
 
 // The integer of the first pCount (1 to 8) digit values of such a word: the
 // digits move to the top bytes, zeros before them, and are summed in pairs,
-// fours and eights, the first digit the highest.
+// fours and eights, the first digit the highest: each product puts ten,
+// a hundred or ten thousand times one part beside the next, and the shift
+// brings their sum down.
 inline uint64_t SumDigitBytes(uint64_t pValues, unsigned pCount)
 {
     uint64_t sum = pValues << (8 * (8 - pCount));
-    sum = (sum * 10 + (sum >> 8)) & 0x00FF00FF00FF00FFULL;
-    sum = (sum * 100 + (sum >> 16)) & 0x0000FFFF0000FFFFULL;
-    return (sum * 10000 + (sum >> 32)) & 0xFFFFFFFFULL;
+    sum = ((sum * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
+    sum = ((sum * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
+    return (sum * (10000 * 0x100000000ULL + 1)) >> 32;
 }
 
 // The other bytes of a word of four lone digits, each followed by a comma,
