@@ -1725,3 +1725,131 @@ TEST(KFbxFieldBlock, NamesAreFoundInAnyCaseAndInstancesKeepTheirOrder)
         }
     }
 }
+
+// Every value of a run reads as the text conversions read its token alone:
+// many random tokens of every shape (signs, points anywhere, exponents, long
+// and short mantissas, digits around 2^53, ints past their range, garbage
+// made of number characters), in runs that end near the end of the text.
+TEST(KFbxFieldBlock, AsciiRunValuesReadAsTheirTokens)
+{
+    uint64_t lState = 0x9E3779B97F4A7C15ULL;
+    const auto lNext = [&lState](uint64_t pBound) {
+        lState ^= lState << 13;
+        lState ^= lState >> 7;
+        lState ^= lState << 17;
+        return lState % pBound;
+    };
+    const auto lDigits = [&lNext](int pCount) {
+        std::string lText;
+        for (int i = 0; i < pCount; ++i)
+        {
+            lText += static_cast<char>('0' + lNext(10));
+        }
+        return lText;
+    };
+    const char* const lNear[] = {"9007199254740991",    "9007199254740992",     "9007199254740993",
+                                 "9007199254740994",    "4503599627370495",     "4503599627370497",
+                                 "2147483647",          "2147483648",           "9223372036854775807",
+                                 "9223372036854775808", "18446744073709551615", "99999999999999999999"};
+    const char* const lOdd[] = {"-",        "+",      ".",
+                                "-.",       "+.",     "--5",
+                                "+-5",      "5-3",    "1.5.5",
+                                "e5",       "1e",     "1e5",
+                                "1E-3",     ".e1",    "5+",
+                                "1e400",    "1e-400", "2.2250738585072014e-308",
+                                "4.9e-324", "1e-310", "3.4028235e38",
+                                "3.5e38",   "1e-46",  "-0",
+                                "-0.",      "0.e0"};
+    for (int lRound = 0; lRound < 300; ++lRound)
+    {
+        std::vector<std::string> lTokens;
+        const int lCount = 8 + static_cast<int>(lNext(400));
+        for (int i = 0; i < lCount; ++i)
+        {
+            std::string lToken;
+            const uint64_t lKind = lNext(10);
+            if (lKind < 3)
+            {
+                lToken = lDigits(1);
+            }
+            else if (lKind < 6)
+            {
+                lToken = lDigits(1 + static_cast<int>(lNext(lKind == 5 ? 22 : 9)));
+            }
+            else if (lKind == 6)
+            {
+                lToken = lNear[lNext(std::size(lNear))];
+            }
+            else if (lKind == 7)
+            {
+                lToken = lOdd[lNext(std::size(lOdd))];
+            }
+            else
+            {
+                lToken = lDigits(static_cast<int>(lNext(20)));
+                if (lKind == 9 && lToken.size() > 1)
+                {
+                    lToken = lToken.substr(0, 1) + "e" + std::to_string(static_cast<int>(lNext(40)) - 20);
+                }
+            }
+            if (lNext(3) == 0 && lKind != 7)
+            {
+                lToken.insert(lNext(lToken.size() + 1), ".");
+            }
+            const uint64_t lSign = lNext(8);
+            lToken = (lSign == 0 ? "-" : lSign == 1 ? "+" : "") + lToken;
+            if (lToken.empty())
+            {
+                lToken = "0";
+            }
+            lTokens.push_back(lToken);
+        }
+        std::string lText = "\nA: 0,0,0,0,0,0,0,0\n    ,";
+        for (size_t i = 0; i < lTokens.size(); ++i)
+        {
+            lText += lTokens[i] + (i + 1 == lTokens.size() ? "\n" : lNext(30) == 0 ? "\n    ," : ",");
+        }
+        // Short endings leave the last tokens closer to the text's end than
+        // a word.
+        const char* const lEndings[] = {"", "B: 1", "B: 1\n", "B: 12345678"};
+        lText += lEndings[lNext(std::size(lEndings))];
+        SCOPED_TRACE(lText);
+        AsciiLevel lLevel(lText);
+        KFbxFieldInstance* lValues = lLevel.Instance("A");
+        ASSERT_NE(lValues, nullptr);
+        ASSERT_EQ(lValues->GetValueCount(), 8 + lCount);
+        std::vector<double> lDoubles(static_cast<size_t>(lCount));
+        std::vector<int32_t> lInts(lDoubles.size());
+        lValues->mValueCursor = 8;
+        lValues->TakeDoubles(lDoubles.data(), lCount);
+        lValues->mValueCursor = 8;
+        lValues->TakeInts(lInts.data(), lCount);
+        for (int i = 0; i < lCount; ++i)
+        {
+            const char* lToken = lTokens[static_cast<size_t>(i)].c_str();
+            SCOPED_TRACE(lToken);
+            double lDouble = FbxParseDouble(lToken);
+            if (lDouble != 0.0 && std::fabs(lDouble) < std::numeric_limits<double>::min())
+            {
+                lDouble = 0.0;
+            }
+            float lFloat = FbxNarrowToFloat(FbxParseDouble(lToken));
+            if (lFloat != 0.0f && std::fabs(lFloat) < std::numeric_limits<float>::min())
+            {
+                lFloat = 0.0f;
+            }
+            const auto lBits = [](auto pValue) {
+                uint64_t lOut = 0;
+                std::memcpy(&lOut, &pValue, sizeof(pValue));
+                return lOut;
+            };
+            EXPECT_EQ(lBits(lDoubles[static_cast<size_t>(i)]), lBits(lDouble));
+            EXPECT_EQ(lBits(lValues->GetDouble(8 + i)), lBits(lDouble));
+            EXPECT_EQ(lBits(lValues->GetFloat(8 + i)), lBits(lFloat));
+            EXPECT_EQ(lInts[static_cast<size_t>(i)], FbxParseInt(lToken));
+            EXPECT_EQ(lValues->GetInt(8 + i), FbxParseInt(lToken));
+            EXPECT_EQ(lValues->GetInt64(8 + i), FbxParseInt64(lToken));
+            EXPECT_EQ(lValues->GetByte(8 + i), lToken[0]);
+        }
+    }
+}
