@@ -269,8 +269,10 @@ constexpr uint64_t kFourLoneDigits = 0x8000800080008000ULL;
 constexpr uint64_t kFourCommaBytes = kFourLoneDigits / 0x80 * 0xFF;
 constexpr uint64_t kFourCommas = kFourLoneDigits / 0x80 * ',';
 
-// Room first made for the converted values of an instance's runs.
-constexpr size_t kFirstRunSlots = 256;
+// Room first made for the converted values of an instance's runs: a run
+// of a few values, as many fields of a level may hold, keeps little more
+// than they need, and a long one soon doubles its way up.
+constexpr size_t kFirstRunSlots = 16;
 
 // Where the number characters at the end of the text begin: a token that
 // reaches them runs to the end of the text, and every token before them ends
@@ -887,6 +889,14 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
     const size_t count = used - first;
     if (count < static_cast<size_t>(kShortestRun) || count > static_cast<size_t>(INT_MAX - GetValueCount()))
     {
+        // A look that found no run keeps no room: many fields of a level
+        // are looked at once, such as key lists, whose letters end runs.
+        if (mRunValueCount == 0)
+        {
+            KMemoryFree(mRunSlots);
+            mRunSlots = nullptr;
+            mRunSlotRoom = 0;
+        }
         return false;
     }
     mAsciiSource = &pText;

@@ -1853,3 +1853,28 @@ TEST(KFbxFieldBlock, AsciiRunValuesReadAsTheirTokens)
         }
     }
 }
+
+// The memory a run's converted values take is held while the level is:
+// a look that finds no run (as in key lists, whose letters stop it) keeps
+// none, and a short run keeps about what its values need. Each case's many
+// fields are measured against the same fields whose later lines begin with
+// a letter, where no run is looked at.
+TEST(KFbxFieldBlock, AsciiRunsHoldMemoryOnlyForTheirValues)
+{
+    const auto lPeak = [](const std::string& pLine) {
+        std::string lText = "\n";
+        for (int i = 0; i < 1000; ++i)
+        {
+            lText += "K" + std::to_string(i) + ": 1,2,3,4,5,6,7,8,9\n  ," + pLine + "\n";
+        }
+        ReadStream lIn(lText);
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, false, false);
+        const AllocationMeter lMeter;
+        EXPECT_TRUE(lBlock.Parse());
+        return lMeter.PeakBytes();
+    };
+    const int64_t lNoLook = lPeak("L,1,2,3,4,5,6,7,8,9");
+    // Fields of ten values more: a handful of bytes each beyond their texts.
+    EXPECT_LT(lPeak("1,2,3,4,5,6,7,8,9,10"), lNoLook + 1000 * 200);
+    EXPECT_LT(lPeak("1,2,3,L,4,5,6,7,8,9"), lNoLook + 1000 * 16);
+}
