@@ -160,6 +160,123 @@ size_t RunTokenAt(const char* pText, size_t pFrom, size_t* pEnd)
 // values.
 constexpr int kShortestRun = 8;
 
+// What a character is to the tokens of a run: whether it may stand before
+// and between them (a comma or a blank), whether it may end one (a comma or
+// a line break), and whether it is a sign.
+struct RunChars
+{
+    static constexpr unsigned char kGap = 1;
+    static constexpr unsigned char kDelimiter = 2;
+    static constexpr unsigned char kSign = 4;
+    unsigned char mKinds[256];
+    constexpr RunChars() : mKinds{}
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            const char lChar = static_cast<char>(c);
+            mKinds[c] = static_cast<unsigned char>((lChar == ',' || IsBlank(lChar) ? kGap : 0) |
+                                                   (lChar == ',' || lChar == '\n' || lChar == '\r' ? kDelimiter : 0) |
+                                                   (lChar == '-' || lChar == '+' ? kSign : 0));
+        }
+    }
+};
+constexpr RunChars kRunChars;
+
+constexpr bool IsRunGap(char pChar)
+{
+    return (kRunChars.mKinds[static_cast<unsigned char>(pChar)] & RunChars::kGap) != 0;
+}
+
+constexpr bool IsRunDelimiter(char pChar)
+{
+    return (kRunChars.mKinds[static_cast<unsigned char>(pChar)] & RunChars::kDelimiter) != 0;
+}
+
+// A run keeps each value as the bits of the double its token reads as, when
+// the token is a short decimal: a sign, then up to 19 digits with a point
+// anywhere among them, making an integer a double holds exactly. Both of its
+// readings then come from that double: as a double it is one correctly
+// rounded division, as the full conversion gives it, and as an integer its
+// whole part, which the rounding could carry to the next integer only for
+// digits past 2^53. Any other token is kept as a NaN that no short decimal
+// gives, carrying the token's offset in the text, and read from its text
+// when asked.
+constexpr uint64_t kTokenSlot = 0x7FF8000000000000ULL;
+constexpr int kTokenSlotShift = 51;
+constexpr uint64_t kTokenOffsetMask = (uint64_t(1) << kTokenSlotShift) - 1;
+constexpr uint64_t kSignBit = uint64_t(1) << 63;
+
+constexpr bool IsTokenSlot(uint64_t pSlot)
+{
+    return (pSlot >> kTokenSlotShift) == (kTokenSlot >> kTokenSlotShift);
+}
+
+inline uint64_t DoubleBits(double pValue)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof(bits));
+    return bits;
+}
+
+inline double BitsDouble(uint64_t pBits)
+{
+    double value = 0.0;
+    std::memcpy(&value, &pBits, sizeof(value));
+    return value;
+}
+
+// A short decimal's double as an int, as the integer conversion reads its
+// text: the whole part, saturated. Clamping the double first gives the same,
+// and lets a loop of them convert several at once.
+inline int32_t ShortDecimalInt(uint64_t pSlot)
+{
+    constexpr double kLowest = INT32_MIN;
+    constexpr double kHighest = INT32_MAX;
+    return static_cast<int32_t>(std::min(std::max(BitsDouble(pSlot), kLowest), kHighest));
+}
+
+// A double's magnitude from which its whole part may not fit an int.
+constexpr double kIntRange = 2147483648.0;
+
+// A token is read eight characters at a time from a word of the eight bytes
+// from its first digit, byte k holding character k, in which each digit's
+// byte is turned into its value by this mask (for a digit, the same as
+// taking '0' away).
+constexpr uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr uint64_t kDigitBytes = kEachByte * '0';
+
+// The high bit of each byte of such a word that holds no digit. Only a byte
+// past ASCII may set it in the byte after it too, which is then never taken
+// for a digit.
+inline uint64_t OtherBytes(uint64_t pValues)
+{
+    return (pValues | (pValues + kEachByte * 0x76)) & (kEachByte * 0x80);
+}
+
+// The integer of the first pCount (1 to 8) digit values of such a word: the
+// digits move to the top bytes, zeros before them, and are summed in pairs,
+// fours and eights, the first digit the highest: each product puts ten,
+// a hundred or ten thousand times one part beside the next, and the shift
+// brings their sum down.
+inline uint64_t SumDigitBytes(uint64_t pValues, unsigned pCount)
+{
+    uint64_t sum = pValues << (8 * (8 - pCount));
+    sum = ((sum * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
+    sum = ((sum * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
+    return (sum * (10000 * 0x100000000ULL + 1)) >> 32;
+}
+
+// The other bytes of a word of four lone digits, each followed by a comma,
+// and those commas.
+constexpr uint64_t kFourLoneDigits = 0x8000800080008000ULL;
+constexpr uint64_t kFourCommaBytes = kFourLoneDigits / 0x80 * 0xFF;
+constexpr uint64_t kFourCommas = kFourLoneDigits / 0x80 * ',';
+
+// Room first made for the converted values of an instance's runs: a run
+// of a few values, as many fields of a level may hold, keeps little more
+// than they need, and a long one soon doubles its way up.
+constexpr size_t kFirstRunSlots = 16;
+
 // Where the number characters at the end of the text begin: a token that
 // reaches them runs to the end of the text, and every token before them ends
 // at some other character.
@@ -171,102 +288,6 @@ size_t NumberTail(const char* pText, size_t pSize)
         --tail;
     }
     return tail;
-}
-
-// Takes the tokens of a run from pFrom (just after a delimiter) eight bytes
-// at a time, while every byte is a digit, a point, a minus or a comma, as an
-// array's lines are written, and the bytes lie before pTail: adds to pCount
-// the tokens that end at a comma, and moves pEnd past the last such comma.
-// Stops at any other byte, before ScanNumberRun goes on one token at a time
-// from pEnd.
-void ScanPlainNumbers(const char* pText, size_t pFrom, size_t pTail, int pMostValues, int* pCount, size_t* pEnd)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHigh = kOnes * 0x80;
-    // The high bit of each byte of pWord (each below 0x80) that is pChar:
-    // adding 0x7F sets it for every other byte, and never carries.
-    const auto equal = [](uint64_t pWord, char pChar) {
-        return ~((pWord ^ (kOnes * static_cast<unsigned char>(pChar))) + kOnes * 0x7F) & kHigh;
-    };
-    // A word ends at most four tokens.
-    const int64_t words = std::min<int64_t>(static_cast<int64_t>(pTail - std::min(pTail, pFrom)) / 8,
-                                            std::max(0, pMostValues - *pCount) / 4);
-    // Whether the byte before the word ended in a number character.
-    uint64_t before = 0;
-    int count = 0;
-    // The last word in which a token ended, and those ends.
-    size_t lastAt = 0;
-    uint64_t lastEnded = 0;
-    const char* word = pText + pFrom;
-    for (const char* end = word + words * 8; word < end; word += 8)
-    {
-        // Byte k of the text is byte k of the value, counted from the low end.
-        const uint64_t value = FbxGetU64(reinterpret_cast<const unsigned char*>(word), false);
-        // ',' '-' '.' and the digits lie from 0x2C to 0x39, with '/' among
-        // them.
-        const uint64_t inRange = (value + kOnes * (0x80 - ',')) & ~(value + kOnes * (0x80 - '9' - 1)) & kHigh;
-        if ((value & kHigh) != 0 || (inRange & ~equal(value, '/')) != kHigh)
-        {
-            break;
-        }
-        const uint64_t comma = equal(value, ',');
-        const uint64_t number = inRange & ~comma;
-        const uint64_t ended = comma & ((number << 8) | before);
-        // One bit per byte: the product sums them into the top byte.
-        count += static_cast<int>(((ended >> 7) * kOnes) >> 56);
-        if (ended != 0)
-        {
-            lastEnded = ended;
-            lastAt = static_cast<size_t>(word - pText);
-        }
-        before = number >> 56;
-    }
-    if (lastEnded != 0)
-    {
-        *pCount += count;
-        *pEnd = lastAt + static_cast<size_t>(63 - __builtin_clzll(lastEnded)) / 8 + 1;
-    }
-}
-
-// The run of number tokens from pFrom: how many tokens end at a comma or a
-// line break (pCount), and the position after the last one's delimiter.
-// Commas and blanks before and between tokens are passed over; the run
-// stops before anything else, and before a token that ends at a blank (it
-// may begin a name) or at the end of the text (a later fill may go on with
-// it), which pTail, the text's NumberTail, tells.
-// Kept out of line: inlined, its word loop costs the parse's own token loop
-// registers on every token.
-[[gnu::noinline]] size_t ScanNumberRun(const char* pText, size_t pFrom, size_t pTail, int* pCount)
-{
-    constexpr int kMostValues = INT_MAX / 2;
-    int count = 0;
-    size_t end = pFrom;
-    while (count < kMostValues)
-    {
-        ScanPlainNumbers(pText, end, pTail, kMostValues, &count, &end);
-        size_t i = end;
-        while (i < pTail && (pText[i] == ',' || IsBlank(pText[i])))
-        {
-            ++i;
-        }
-        if (i >= pTail)
-        {
-            break;
-        }
-        size_t j = i;
-        while (IsNumberChar(pText[j]))
-        {
-            ++j;
-        }
-        if (j == i || (pText[j] != ',' && pText[j] != '\n' && pText[j] != '\r'))
-        {
-            break;
-        }
-        ++count;
-        end = j + 1;
-    }
-    *pCount = count;
-    return end;
 }
 
 // The first position from pFrom that is not a blank; pSize when none is.
@@ -856,9 +877,9 @@ struct KFbxFieldInstance::OwnTexts
 };
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunAt(0),
-      mRunFirst(0), mRunValue(0), mRunPosition(0), mList(nullptr), mListLength(0), mValueCount(0), mSeenIndex(0),
-      mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
+      mRunSlotRoom(0), mRunTokenCount(0), mRunWide(false), mList(nullptr), mListLength(0), mValueCount(0),
+      mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -869,6 +890,7 @@ KFbxFieldInstance::~KFbxFieldInstance()
         KMemoryFree(const_cast<unsigned char*>(mList));
     }
     KMemoryFree(mOffsets);
+    KMemoryFree(mRunSlots);
 }
 
 int KFbxFieldInstance::GetValueCount() const
@@ -924,19 +946,216 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     return true;
 }
 
-bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount)
+bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFrom, size_t pTail, size_t* pEnd)
 {
-    if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pBegin >= pEnd || pEnd > pText.size() ||
-        pCount <= 0 || pCount > INT_MAX - GetValueCount())
+    constexpr size_t kMostValues = INT_MAX / 2;
+    if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pFrom >= pTail || pTail > pText.size())
     {
         return false;
     }
+    const char* const text = pText.data();
+    const char* const tail = text + pTail;
+    const char* const textEnd = text + pText.size();
+    const char* p = text + pFrom;
+    const char* end = p;
+    // The values are written past those taken, and kept only once the run
+    // proves long enough. The room is checked against the most values a run
+    // may take too.
+    const size_t first = static_cast<size_t>(mRunValueCount);
+    const size_t most = first + kMostValues;
+    size_t used = first;
+    uint64_t* slots = mRunSlots;
+    size_t room = std::min(mRunSlotRoom, most);
+    int tokens = 0;
+    bool wide = false;
+    // Every token ends before the tail: the character before it is no part
+    // of a number.
+    while (p < tail)
+    {
+        unsigned kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
+        uint64_t sign = 0;
+        const char* token = p;
+        // Most tokens start at once with a digit.
+        if ((kind & (RunChars::kGap | RunChars::kSign)) != 0)
+        {
+            if ((kind & RunChars::kGap) != 0)
+            {
+                while (++p < tail && IsRunGap(*p))
+                {
+                }
+                if (p >= tail)
+                {
+                    break;
+                }
+                token = p;
+                kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
+            }
+            if ((kind & RunChars::kSign) != 0)
+            {
+                sign = *p == '-' ? kSignBit : 0;
+                ++p;
+            }
+        }
+        uint64_t slot = 0;
+        // A token of up to seven digits, with a point anywhere among them, is
+        // read from one word of its characters, which lie before the text's
+        // end; any other token one character at a time.
+        bool taken = false;
+        if (textEnd - p >= 8)
+        {
+            const uint64_t word = FbxGetU64(reinterpret_cast<const unsigned char*>(p), false);
+            const uint64_t values = word ^ kDigitBytes;
+            uint64_t others = OtherBytes(values);
+            // Four lone digits, each ended by a comma, as arrays of indices,
+            // flags and flat normals are mostly made of, are taken at once.
+            if (others == kFourLoneDigits && (word & kFourCommaBytes) == kFourCommas && room - used >= 4)
+            {
+                slots[used] = DoubleBits(static_cast<double>(values & 0xFF)) | sign;
+                for (int k = 1; k < 4; ++k)
+                {
+                    slots[used + k] = DoubleBits(static_cast<double>((values >> (16 * k)) & 0xFF));
+                }
+                used += 4;
+                p += 8;
+                end = p;
+                continue;
+            }
+            const unsigned first = others == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+            if (first > 0 && first < 8 && IsRunDelimiter(p[first]))
+            {
+                // A lone digit, as most values of normals and of flat meshes
+                // are, needs no sum.
+                const uint64_t value = first == 1 ? (values & 0xFF) : SumDigitBytes(values, first);
+                slot = DoubleBits(static_cast<double>(static_cast<int64_t>(value))) | sign;
+                p += first;
+                taken = true;
+            }
+            else if (first < 8 && p[first] == '.')
+            {
+                others &= others - 1;
+                const unsigned second = others == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+                if (second > 1 && second < 8 && IsRunDelimiter(p[second]))
+                {
+                    // The digits after the point move down over it.
+                    const uint64_t before = (uint64_t(1) << (8 * first)) - 1;
+                    const uint64_t digitValues = (values & before) | ((values >> 8) & ~before);
+                    const uint64_t value = SumDigitBytes(digitValues, second - 1);
+                    slot = DoubleBits(static_cast<double>(static_cast<int64_t>(value)) /
+                                      kFbxExactPowersOfTen[second - first - 1]) |
+                           sign;
+                    p += second;
+                    taken = true;
+                }
+            }
+        }
+        if (!taken)
+        {
+            unsigned digit = 0;
+            const char* const digits = p;
+            uint64_t value = 0;
+            // The sum wraps past 19 digits, which are then refused.
+            for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+            {
+                value = value * 10 + digit;
+            }
+            ptrdiff_t allDigits = p - digits;
+            ptrdiff_t fraction = 0;
+            if (*p == '.')
+            {
+                const char* const fractionAt = ++p;
+                for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+                {
+                    value = value * 10 + digit;
+                }
+                fraction = p - fractionAt;
+                allDigits += fraction;
+            }
+            // Up to 15 digits always make an integer a double holds.
+            constexpr ptrdiff_t kAlwaysExact = 15;
+            bool shortDecimal = static_cast<size_t>(allDigits - 1) < static_cast<size_t>(kAlwaysExact) ||
+                                (allDigits > 0 && allDigits <= kFbxMostShortDigits && value <= kFbxLargestExactInteger);
+            if (!IsRunDelimiter(*p))
+            {
+                while (IsNumberChar(*p))
+                {
+                    shortDecimal = false;
+                    ++p;
+                }
+                if (p == token || !IsRunDelimiter(*p))
+                {
+                    break;
+                }
+            }
+            const size_t offset = static_cast<size_t>(token - text);
+            if (shortDecimal)
+            {
+                const double decimal =
+                    static_cast<double>(static_cast<int64_t>(value)) / kFbxExactPowersOfTen[fraction];
+                slot = DoubleBits(decimal) | sign;
+                // Tokens read a word at a time have at most seven digits.
+                wide = wide || decimal >= kIntRange;
+            }
+            else if (offset <= kTokenOffsetMask)
+            {
+                slot = kTokenSlot | offset;
+                ++tokens;
+            }
+            else
+            {
+                break;
+            }
+        }
+        if (used == room)
+        {
+            if (used == most || !GrowRunSlots())
+            {
+                break;
+            }
+            slots = mRunSlots;
+            room = std::min(mRunSlotRoom, most);
+        }
+        slots[used++] = slot;
+        end = ++p;
+    }
+    const size_t count = used - first;
+    if (count < static_cast<size_t>(kShortestRun) || count > static_cast<size_t>(INT_MAX - GetValueCount()))
+    {
+        // A look that found no run keeps no room: many fields of a level
+        // are looked at once, such as key lists, whose letters end runs.
+        if (mRunValueCount == 0)
+        {
+            KMemoryFree(mRunSlots);
+            mRunSlots = nullptr;
+            mRunSlotRoom = 0;
+        }
+        return false;
+    }
     mAsciiSource = &pText;
-    mAsciiRuns.push_back({pBegin, pEnd, pCount});
-    mRunValueCount += pCount;
+    mAsciiRuns.push_back({pFrom, static_cast<size_t>(end - text), static_cast<int>(count)});
+    mRunValueCount += static_cast<int>(count);
+    mRunTokenCount += tokens;
+    mRunWide = mRunWide || wide;
     mRunStarts.clear();
-    // The look-up starts again from the first run.
-    mRunValue = INT_MAX;
+    *pEnd = static_cast<size_t>(end - text);
+    return true;
+}
+
+bool KFbxFieldInstance::GrowRunSlots()
+{
+    const size_t room = mRunSlotRoom == 0 ? kFirstRunSlots : 2 * mRunSlotRoom;
+    if (room > SIZE_MAX / sizeof(uint64_t))
+    {
+        return false;
+    }
+    // A refusal leaves the rest of the run to be taken value by value, which
+    // reads alike. A large block grows where it lies, without a copy.
+    uint64_t* slots = static_cast<uint64_t*>(KMemoryReallocOptional(mRunSlots, room * sizeof(uint64_t)));
+    if (slots == nullptr)
+    {
+        return false;
+    }
+    mRunSlots = slots;
+    mRunSlotRoom = room;
     return true;
 }
 
@@ -955,66 +1174,34 @@ void KFbxFieldInstance::SplitAsciiRuns()
     }
     mAsciiRuns.clear();
     mRunValueCount = 0;
+    mRunTokenCount = 0;
+    mRunWide = false;
+    KMemoryFree(mRunSlots);
+    mRunSlots = nullptr;
+    mRunSlotRoom = 0;
     mRunStarts.clear();
-}
-
-void KFbxFieldInstance::IndexRunTokens() const
-{
-    const char* text = mAsciiSource->data();
-    for (const AsciiRun& run : mAsciiRuns)
-    {
-        size_t end = run.mBegin;
-        for (int value = 0; value < run.mCount; ++value)
-        {
-            mRunStarts.push_back(RunTokenAt(text, end, &end));
-        }
-    }
 }
 
 KFbxFieldInstance::AsciiToken KFbxFieldInstance::RunToken(int pIndex) const
 {
     const char* text = mAsciiSource->data();
-    const int first = static_cast<int>(mAsciiStarts.size());
-    if (pIndex < mRunValue && mRunValue != INT_MAX && mRunStarts.empty())
+    if (mRunStarts.size() != static_cast<size_t>(mRunValueCount))
     {
-        IndexRunTokens();
-    }
-    if (!mRunStarts.empty())
-    {
-        size_t end = 0;
-        const size_t token = RunTokenAt(text, mRunStarts[static_cast<size_t>(pIndex - first)], &end);
-        return {text + token, text + end};
-    }
-    if (pIndex < mRunValue)
-    {
-        mRunAt = 0;
-        mRunFirst = first;
-        mRunValue = mRunFirst;
-        mRunPosition = mAsciiRuns[0].mBegin;
-    }
-    while (pIndex - mRunFirst >= mAsciiRuns[mRunAt].mCount)
-    {
-        mRunFirst += mAsciiRuns[mRunAt].mCount;
-        ++mRunAt;
-        mRunValue = mRunFirst;
-        mRunPosition = mAsciiRuns[mRunAt].mBegin;
-    }
-    // Every token of a run ends before the run does, at a character that is
-    // no part of a number.
-    size_t i = mRunPosition;
-    size_t end = 0;
-    for (;;)
-    {
-        i = RunTokenAt(text, i, &end);
-        if (mRunValue == pIndex)
+        mRunStarts.clear();
+        mRunStarts.reserve(static_cast<size_t>(mRunValueCount));
+        for (const AsciiRun& run : mAsciiRuns)
         {
-            break;
+            size_t end = run.mBegin;
+            for (int value = 0; value < run.mCount; ++value)
+            {
+                mRunStarts.push_back(RunTokenAt(text, end, &end));
+            }
         }
-        i = end;
-        ++mRunValue;
     }
-    mRunPosition = i;
-    return {text + i, text + end};
+    size_t end = 0;
+    const size_t token =
+        RunTokenAt(text, mRunStarts[static_cast<size_t>(pIndex - static_cast<int>(mAsciiStarts.size()))], &end);
+    return {text + token, text + end};
 }
 
 int64_t KFbxFieldInstance::MixedOffset(uint32_t pIndex) const
@@ -1177,36 +1364,6 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     return mScratch.Buffer();
 }
 
-int32_t KFbxFieldInstance::GetInt(int pIndex) const
-{
-    // A token of a run ends at a character that is no digit.
-    if (const char* text = AsciiValue(pIndex).mText)
-    {
-        return FbxParseInt(text);
-    }
-    int64_t offset = DataOffset(pIndex);
-    if (!Fits(offset, 4))
-    {
-        return 0;
-    }
-    return static_cast<int32_t>(FbxGetU32(mList + offset, mBigEndian));
-}
-
-int64_t KFbxFieldInstance::GetInt64(int pIndex) const
-{
-    // A token of a run ends at a character that is no digit.
-    if (const char* text = AsciiValue(pIndex).mText)
-    {
-        return FbxParseInt64(text);
-    }
-    int64_t offset = DataOffset(pIndex);
-    if (!Fits(offset, 8))
-    {
-        return 0;
-    }
-    return static_cast<int64_t>(FbxGetU64(mList + offset, mBigEndian));
-}
-
 namespace {
 // Values below the smallest normal number read as 0; a zero keeps its sign
 // and a NaN is not below it.
@@ -1221,7 +1378,73 @@ double AsciiDouble(const char* pText, const char* pEnd)
     const double value = FbxParseDouble(pText, pEnd);
     return BelowSmallestNormal(value, std::numeric_limits<double>::min()) ? 0.0 : value;
 }
+
+// Where the token of a run at pToken ends.
+const char* RunTokenEnd(const char* pToken)
+{
+    while (IsNumberChar(*pToken))
+    {
+        ++pToken;
+    }
+    return pToken;
+}
 } // namespace
+
+double KFbxFieldInstance::RunDouble(uint64_t pSlot) const
+{
+    if (!IsTokenSlot(pSlot))
+    {
+        return BitsDouble(pSlot);
+    }
+    const char* token = mAsciiSource->data() + (pSlot & kTokenOffsetMask);
+    return AsciiDouble(token, RunTokenEnd(token));
+}
+
+int32_t KFbxFieldInstance::RunInt(uint64_t pSlot) const
+{
+    // A token of a run ends at a character that is no digit.
+    return IsTokenSlot(pSlot) ? FbxParseInt(mAsciiSource->data() + (pSlot & kTokenOffsetMask)) : ShortDecimalInt(pSlot);
+}
+
+int32_t KFbxFieldInstance::GetInt(int pIndex) const
+{
+    if (!IsBinary())
+    {
+        if (const uint64_t* slot = RunSlot(pIndex))
+        {
+            return RunInt(*slot);
+        }
+        const char* text = AsciiValue(pIndex).mText;
+        return text != nullptr ? FbxParseInt(text) : 0;
+    }
+    int64_t offset = DataOffset(pIndex);
+    if (!Fits(offset, 4))
+    {
+        return 0;
+    }
+    return static_cast<int32_t>(FbxGetU32(mList + offset, mBigEndian));
+}
+
+int64_t KFbxFieldInstance::GetInt64(int pIndex) const
+{
+    if (!IsBinary())
+    {
+        if (const uint64_t* slot = RunSlot(pIndex))
+        {
+            // A token of a run ends at a character that is no digit.
+            return IsTokenSlot(*slot) ? FbxParseInt64(mAsciiSource->data() + (*slot & kTokenOffsetMask))
+                                      : static_cast<int64_t>(BitsDouble(*slot));
+        }
+        const char* text = AsciiValue(pIndex).mText;
+        return text != nullptr ? FbxParseInt64(text) : 0;
+    }
+    int64_t offset = DataOffset(pIndex);
+    if (!Fits(offset, 8))
+    {
+        return 0;
+    }
+    return static_cast<int64_t>(FbxGetU64(mList + offset, mBigEndian));
+}
 
 namespace {
 // Up to this many digits never pass the range of a 64-bit time.
@@ -1258,11 +1481,24 @@ bool KFbxAsciiValueWalk::PeekKeyHead(int64_t& pTime, double& pValue, char& pLett
 
 float KFbxFieldInstance::GetFloat(int pIndex) const
 {
-    const AsciiToken token = AsciiValue(pIndex);
-    if (token.mText != nullptr)
+    if (!IsBinary())
     {
-        float value = FbxNarrowToFloat(FbxParseDouble(token.mText, token.mEnd));
-        return BelowSmallestNormal(value, std::numeric_limits<float>::min()) ? 0.0f : value;
+        double value = 0.0;
+        if (const uint64_t* slot = RunSlot(pIndex))
+        {
+            const char* token = mAsciiSource->data() + (*slot & kTokenOffsetMask);
+            value = IsTokenSlot(*slot) ? FbxParseDouble(token, RunTokenEnd(token)) : BitsDouble(*slot);
+        }
+        else if (const char* text = AsciiValue(pIndex).mText)
+        {
+            value = FbxParseDouble(text, nullptr);
+        }
+        else
+        {
+            return 0.0f;
+        }
+        const float narrowed = FbxNarrowToFloat(value);
+        return BelowSmallestNormal(narrowed, std::numeric_limits<float>::min()) ? 0.0f : narrowed;
     }
     switch (GetValueType(pIndex))
     {
@@ -1274,10 +1510,14 @@ float KFbxFieldInstance::GetFloat(int pIndex) const
 
 double KFbxFieldInstance::GetDouble(int pIndex) const
 {
-    const AsciiToken token = AsciiValue(pIndex);
-    if (token.mText != nullptr)
+    if (!IsBinary())
     {
-        return AsciiDouble(token.mText, token.mEnd);
+        if (const uint64_t* slot = RunSlot(pIndex))
+        {
+            return RunDouble(*slot);
+        }
+        const char* text = AsciiValue(pIndex).mText;
+        return text != nullptr ? AsciiDouble(text, nullptr) : 0.0;
     }
     const int64_t offset = DataOffset(pIndex);
     return offset < 0 ? 0.0 : BinaryDouble(static_cast<char>(mList[offset - 1]), mList + offset, mBigEndian);
@@ -1347,129 +1587,60 @@ int KFbxFieldInstance::TakeUniform(char pCode, T* pItems, int pItemCount, int pW
 }
 
 namespace {
-// The token of a run at pToken as a double, as GetDouble gives it; where the
-// token ends. A short decimal takes one exact division, any other token the
-// full conversion.
-inline const char* RunDouble(const char* pToken, double* pValue)
+// Spreads pItemCount items of pWidth values, made by pDecode from pSlots in
+// order, pStride values apart; a usual width is known to the loop.
+template <int pWidth, typename T, typename Decode>
+void SpreadItems(T* pItems, const uint64_t* pSlots, int pItemCount, int pStride, Decode pDecode)
 {
-    const char* p = pToken;
-    const bool negative = *p == '-';
-    p += (*p == '-' || *p == '+') ? 1 : 0;
-    // A lone digit, as most values of normals and of flat meshes are.
-    const unsigned digit = FbxDigitValue(*p);
-    if (digit <= 9 && !IsNumberChar(p[1]))
+    for (int i = 0; i < pItemCount; ++i, pItems += pStride, pSlots += pWidth)
     {
-        const double whole = static_cast<double>(digit);
-        *pValue = negative ? -whole : whole;
-        return p + 1;
+        for (int k = 0; k < pWidth; ++k)
+        {
+            pItems[k] = pDecode(pSlots[k]);
+        }
     }
-    double value = 0.0;
-    const char* end = FbxParseShortDecimal(p, &value);
-    if (end != nullptr && !IsNumberChar(*end))
-    {
-        *pValue = negative ? -value : value;
-        return end;
-    }
-    for (end = p; IsNumberChar(*end); ++end)
-    {
-    }
-    *pValue = AsciiDouble(pToken, end);
-    return end;
-}
-
-// The token of a run at pToken as an int, as GetInt gives it; where the
-// token ends. A sign and up to 9 digits are summed here.
-inline const char* RunInt(const char* pToken, int32_t* pValue)
-{
-    constexpr int kMostDigits = 9;
-    const char* p = pToken;
-    const bool negative = *p == '-';
-    p += (*p == '-' || *p == '+') ? 1 : 0;
-    const char* first = p;
-    uint64_t value = 0;
-    unsigned digit = 0;
-    // The sum wraps past 19 digits, which are then refused.
-    for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
-    {
-        value = value * 10 + digit;
-    }
-    if (!IsNumberChar(*p) && p > first && p - first <= kMostDigits)
-    {
-        const int32_t magnitude = static_cast<int32_t>(value);
-        *pValue = negative ? -magnitude : magnitude;
-        return p;
-    }
-    while (IsNumberChar(*p))
-    {
-        ++p;
-    }
-    *pValue = FbxParseInt(pToken);
-    return p;
 }
 } // namespace
 
-template <typename T, typename Convert>
-int KFbxFieldInstance::TakeAsciiRuns(T* pValues, int pCount, Convert pConvert)
+template <typename T, typename Decode>
+int KFbxFieldInstance::TakeRunItems(T* pItems, int pItemCount, int pWidth, int pStride, Decode pDecode)
 {
-    if (mAsciiRuns.empty())
+    const uint64_t* slots = RunSlot(mValueCursor);
+    if (slots == nullptr)
     {
         return 0;
     }
-    const int first = static_cast<int>(mAsciiStarts.size());
-    if (pCount <= 0 || mValueCursor < first || mValueCursor - first >= mRunValueCount)
+    const int ahead = static_cast<int>(mAsciiStarts.size()) + mRunValueCount - mValueCursor;
+    const int items = std::min(pItemCount, ahead / pWidth);
+    if (pWidth == pStride)
     {
-        return 0;
-    }
-    const int count = std::min(pCount, first + mRunValueCount - mValueCursor);
-    const char* text = mAsciiSource->data();
-    int taken = 0;
-    while (taken < count)
-    {
-        // The look-up finds the run of the value at the cursor; the values
-        // after it in that run are taken in one walk, each token ending at a
-        // character that is no part of a number and the next one beginning
-        // at the first character that is. Once reading has gone back, the
-        // tokens' starts serve each value.
-        const int index = mValueCursor + taken;
-        const char* token = RunToken(index).mText;
-        const char* end = pConvert(token, &pValues[taken++]);
-        if (!mRunStarts.empty())
+        // Items that follow each other are one run of values.
+        for (int64_t i = 0, count = static_cast<int64_t>(items) * pWidth; i < count; ++i)
         {
-            continue;
+            pItems[i] = pDecode(slots[i]);
         }
-        const int inRun = std::min(count - taken, mRunFirst + mAsciiRuns[mRunAt].mCount - 1 - index);
-        for (int k = 0; k < inRun; ++k)
+    }
+    else if (pWidth == 2)
+    {
+        SpreadItems<2>(pItems, slots, items, pStride, pDecode);
+    }
+    else if (pWidth == 3)
+    {
+        SpreadItems<3>(pItems, slots, items, pStride, pDecode);
+    }
+    else
+    {
+        T* item = pItems;
+        for (int i = 0; i < items; ++i, item += pStride, slots += pWidth)
         {
-            token = end;
-            while (!IsNumberChar(*token))
+            for (int k = 0; k < pWidth; ++k)
             {
-                ++token;
+                item[k] = pDecode(slots[k]);
             }
-            end = pConvert(token, &pValues[taken++]);
-        }
-        mRunValue = index + inRun;
-        mRunPosition = static_cast<size_t>(token - text);
-    }
-    mValueCursor += count;
-    return count;
-}
-
-// The converter comes as a lambda rather than a function pointer, so that it
-// is inlined into the loop over a run's tokens.
-template <typename T, typename Convert, typename Get>
-void KFbxFieldInstance::TakeValues(T* pValues, int64_t pCount, Convert pConvert, Get pGet)
-{
-    int64_t i = 0;
-    while (i < pCount)
-    {
-        const int ahead = static_cast<int>(std::min<int64_t>(pCount - i, INT_MAX));
-        const int inRuns = TakeAsciiRuns(pValues + i, ahead, pConvert);
-        i += inRuns;
-        if (inRuns == 0)
-        {
-            pValues[i++] = pGet(TakeValue());
         }
     }
+    mValueCursor += items * pWidth;
+    return items;
 }
 
 void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride)
@@ -1485,52 +1656,50 @@ void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWid
         items = TakeUniform('F', pItems, pItemCount, pWidth, pStride,
                             [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
     }
-    const auto takeDoubles = [this](double* pValues, int64_t pCount) {
-        TakeValues(
-            pValues, pCount, [](const char* pToken, double* pValue) { return RunDouble(pToken, pValue); },
-            [this](int pIndex) { return GetDouble(pIndex); });
-    };
-    // Items that follow each other are one run of values.
-    if (pWidth == pStride)
-    {
-        takeDoubles(pItems + static_cast<int64_t>(items) * pStride, static_cast<int64_t>(pItemCount - items) * pWidth);
-        return;
-    }
-    // Items spaced apart are taken a block of values at a time, so that a
-    // run is looked up once per block rather than once per item, and then
-    // spread over the items.
-    constexpr int kSpreadBlock = 240;
-    double block[kSpreadBlock];
-    const int perBlock = kSpreadBlock / pWidth;
-    double* item = pItems + static_cast<int64_t>(items) * pStride;
     while (items < pItemCount)
     {
-        if (perBlock == 0)
+        double* item = pItems + static_cast<int64_t>(items) * pStride;
+        // Runs of short decimals, as arrays are written, hold the doubles
+        // themselves.
+        const int taken = mRunTokenCount == 0 ? TakeRunItems(item, pItemCount - items, pWidth, pStride,
+                                                             [](uint64_t pSlot) { return BitsDouble(pSlot); })
+                                              : TakeRunItems(item, pItemCount - items, pWidth, pStride,
+                                                             [this](uint64_t pSlot) { return RunDouble(pSlot); });
+        items += taken;
+        if (taken == 0)
         {
-            // An item wider than a block is taken where it goes.
-            takeDoubles(item, pWidth);
+            // An item outside the runs, or across their end, is taken value
+            // by value.
+            for (int k = 0; k < pWidth; ++k)
+            {
+                item[k] = GetDouble(TakeValue());
+            }
             ++items;
-            item += pStride;
-            continue;
         }
-        const int count = std::min(perBlock, pItemCount - items);
-        takeDoubles(block, static_cast<int64_t>(count) * pWidth);
-        for (const double* values = block; values < block + count * pWidth; values += pWidth, item += pStride)
-        {
-            std::copy_n(values, pWidth, item);
-        }
-        items += count;
     }
 }
 
 void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
 {
-    const int uniform = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
+    int taken = TakeUniform('I', pValues, pCount, 1, 1, [this](const unsigned char* pData) {
         return static_cast<int32_t>(FbxGetU32(pData, mBigEndian));
     });
-    TakeValues(
-        pValues + uniform, pCount - uniform, [](const char* pToken, int32_t* pValue) { return RunInt(pToken, pValue); },
-        [this](int pIndex) { return GetInt(pIndex); });
+    while (taken < pCount)
+    {
+        int32_t* at = pValues + taken;
+        // Runs of short decimals whose whole parts fit convert plainly.
+        const int inRuns =
+            mRunTokenCount == 0 && !mRunWide
+                ? TakeRunItems(at, pCount - taken, 1, 1,
+                               [](uint64_t pSlot) { return static_cast<int32_t>(BitsDouble(pSlot)); })
+                : TakeRunItems(at, pCount - taken, 1, 1, [this](uint64_t pSlot) { return RunInt(pSlot); });
+        taken += inRuns;
+        if (inRuns == 0)
+        {
+            *at = GetInt(TakeValue());
+            ++taken;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -2823,8 +2992,8 @@ bool KFbxFieldBlock::ParseAscii()
     size_t tailOfSize = 0;
     size_t tail = 0;
     // After a value that the token reader took, or that ended a line, a
-    // long run of numbers, as an array's next lines are, is looked for:
-    // kept whole, it is split only as it is read. Only an instance with many
+    // long run of numbers, as an array's next lines are, is looked for: its
+    // numbers are converted at once and their texts left unsplit. Only an instance with many
     // values already is looked at, and after a look that found none, as in a
     // key list's letters, only once it has twice as many.
     auto lookForRun = [this, &instance, &runInstance, &runLookAt, &tailOfSize, &tail] {
@@ -2840,9 +3009,8 @@ bool KFbxFieldBlock::ParseAscii()
                 tailOfSize = mText.size();
                 tail = NumberTail(mText.data(), tailOfSize);
             }
-            int runCount = 0;
-            const size_t runEnd = ScanNumberRun(mText.data(), mCursor, tail, &runCount);
-            if (runCount >= kShortestRun && instance->AddAsciiRunInPlace(mText, mCursor, runEnd, runCount))
+            size_t runEnd = 0;
+            if (instance->AddAsciiRunInPlace(mText, mCursor, tail, &runEnd))
             {
                 mCursor = runEnd;
             }

@@ -121,14 +121,17 @@ private:
     friend class KFbxAsciiValueWalk;
     friend class KFbxFieldBlock;
 
-    // Takes the pCount number tokens of pText from pBegin to pEnd as the next
-    // values, left where they lie and split only as they are read: each
-    // token is made of digits, signs, points and exponent letters, and ends
-    // at a comma or a line break before pEnd, and only commas and blanks
-    // stand between tokens. Same conditions on pText as AddAsciiValueInPlace;
-    // false, with nothing taken, when they do not hold or the count would
-    // overflow.
-    bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pBegin, size_t pEnd, int pCount);
+    // Takes the run of number tokens of pText from pFrom, up to pTail (the
+    // text's NumberTail), as the next values, each converted once here and
+    // its text left where it lies: each token is made of digits, signs,
+    // points and exponent letters, ends at a comma or a line break, and only
+    // commas and blanks stand before and between tokens. The run stops before
+    // anything else, before a token that ends otherwise, and where memory for
+    // the converted values runs out. Taken only when it is long enough to
+    // pay off; pEnd then receives the position after the last one's
+    // delimiter. Same conditions on pText as AddAsciiValueInPlace; false,
+    // with nothing taken, when they do not hold or the count would overflow.
+    bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pFrom, size_t pTail, size_t* pEnd);
 
     bool IsBinary() const { return mList != nullptr; }
     // Where an ASCII value begins, and where it ends when it is a token of a
@@ -142,20 +145,27 @@ private:
     AsciiToken AsciiValue(int pIndex) const;
     // The token of value pIndex, which lies in the runs.
     AsciiToken RunToken(int pIndex) const;
-    // Finds where every token of the runs begins, once reading goes back:
-    // reads in any order then cost no more than one walk.
-    void IndexRunTokens() const;
+    // The converted value pIndex of the runs, or null when pIndex lies
+    // elsewhere.
+    const uint64_t* RunSlot(int pIndex) const
+    {
+        const int first = static_cast<int>(mAsciiStarts.size());
+        return mRunValueCount != 0 && pIndex >= first && pIndex - first < mRunValueCount ? mRunSlots + (pIndex - first)
+                                                                                         : nullptr;
+    }
+    // A run value as GetDouble and GetInt give it.
+    double RunDouble(uint64_t pSlot) const;
+    int32_t RunInt(uint64_t pSlot) const;
+    // Makes room for more converted values; false, with the values kept,
+    // when memory runs out.
+    bool GrowRunSlots();
     // Splits every run into values terminated in place.
     void SplitAsciiRuns();
-    // Takes up to pCount values from the runs at the cursor, each converted
-    // from its token by pConvert; how many were taken.
-    template <typename T, typename Convert>
-    int TakeAsciiRuns(T* pValues, int pCount, Convert pConvert);
-    // The next pCount values at the cursor: those lying in runs taken a run
-    // at a time, each converted from its token by pConvert, and any other
-    // value one by one by pGet (a getter such as GetDouble given the index).
-    template <typename T, typename Convert, typename Get>
-    void TakeValues(T* pValues, int64_t pCount, Convert pConvert, Get pGet);
+    // Takes whole items of the values from the cursor that lie in the runs,
+    // as TakeDoubleItems lays them out, each value made by pDecode from its
+    // converted value; how many items were taken.
+    template <typename T, typename Decode>
+    int TakeRunItems(T* pItems, int pItemCount, int pWidth, int pStride, Decode pDecode);
     // Offset of binary value pIndex's data, -1 outside the values.
     int64_t DataOffset(int pIndex) const
     {
@@ -212,7 +222,9 @@ private:
     struct OwnTexts;
     std::unique_ptr<OwnTexts> mOwnTexts;
     // Runs of number tokens that follow the values of mAsciiStarts, in the
-    // same text, from mBegin up to mEnd.
+    // same text, from mBegin up to mEnd, and the values of their tokens in
+    // order, converted when the runs were taken: a short decimal's double,
+    // or a NaN carrying the offset of a token left to the full conversion.
     struct AsciiRun
     {
         size_t mBegin;
@@ -221,14 +233,14 @@ private:
     };
     std::vector<AsciiRun> mAsciiRuns;
     int mRunValueCount;
-    // Where the last look-up in the runs stopped, so that reading in order
-    // walks each run once: the run, the index of its first value, and a
-    // value index with a position at or before that value's token.
-    mutable size_t mRunAt;
-    mutable int mRunFirst;
-    mutable int mRunValue;
-    mutable size_t mRunPosition;
-    // Where each token of the runs begins, found once reading went back.
+    uint64_t* mRunSlots;
+    size_t mRunSlotRoom;
+    // How many of those values are tokens left to the full conversion, and
+    // whether any other's whole part may not fit an int.
+    int mRunTokenCount;
+    bool mRunWide;
+    // Where each token of the runs begins, found once a value's text is
+    // asked for.
     mutable std::vector<size_t> mRunStarts;
     const unsigned char* mList;
     uint32_t mListLength;

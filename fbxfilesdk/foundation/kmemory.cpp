@@ -118,24 +118,32 @@ void* KMemoryCalloc(size_t pCount, size_t pSize)
     return Counted(lAllowed ? Held(gMemoryFunctions.mCalloc(pCount, pSize)) : nullptr, pCount > 0 && pSize > 0);
 }
 
-void* KMemoryRealloc(void* pBlock, size_t pSize)
+namespace {
+// A reallocation within the limit in force, whose failure is not counted.
+void* ReallocHeld(void* pBlock, size_t pSize)
 {
     if (!tLimit.mActive)
     {
-        // A reallocation to 0 bytes may free the block and answer null.
-        return Counted(gMemoryFunctions.mRealloc(pBlock, pSize), pSize > 0);
+        return gMemoryFunctions.mRealloc(pBlock, pSize);
     }
     const size_t lOld = KGetBlockSize(pBlock);
     if (pSize > lOld && !LimitAllows(pSize - lOld))
     {
-        return Counted(nullptr, true);
+        return nullptr;
     }
     void* lBlock = gMemoryFunctions.mRealloc(pBlock, pSize);
     if (lBlock || pSize == 0)
     {
         tLimit.mHeld += int64_t(KGetBlockSize(lBlock)) - int64_t(lOld);
     }
-    return Counted(lBlock, pSize > 0);
+    return lBlock;
+}
+} // namespace
+
+void* KMemoryRealloc(void* pBlock, size_t pSize)
+{
+    // A reallocation to 0 bytes may free the block and answer null.
+    return Counted(ReallocHeld(pBlock, pSize), pSize > 0);
 }
 
 void KMemoryNoteFailure()
@@ -171,6 +179,11 @@ size_t KMemoryGetFailureCount()
 void* KMemoryAllocOptional(size_t pSize)
 {
     return LimitAllows(pSize) ? Held(gMemoryFunctions.mAlloc(pSize)) : nullptr;
+}
+
+void* KMemoryReallocOptional(void* pBlock, size_t pSize)
+{
+    return ReallocHeld(pBlock, pSize);
 }
 
 void KMemoryFree(void* pBlock)

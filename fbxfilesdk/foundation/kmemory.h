@@ -41,6 +41,8 @@ size_t KMemoryGetFailureCount();
 // Like KMemoryAlloc, for a request whose failure the caller handles in full
 // (by a slower path that gives the same result): not counted as a failure.
 void* KMemoryAllocOptional(size_t pSize);
+// The same for KMemoryRealloc: a refused request leaves the block as it was.
+void* KMemoryReallocOptional(void* pBlock, size_t pSize);
 
 // A failure of a request that did not go through the entry points above (a
 // standard container's), counted like theirs.

@@ -622,6 +622,99 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          lLead({"0.1234567890123456789", "1234567890123456789", "9007199254740993", "9007199254740992",
                 "0.0000000000000000000001", "0.00000000000000000000001", "123.456", "1.7976931348623157e308"}),
          true},
+        // Tokens read eight characters at a time, their points at every
+        // place, their ends at every place of a word, and whole parts that
+        // rounding might carry up.
+        {"short decimals of every shape",
+         lLead("1234567,12345678,123456789,1234567.,.1234567,123.4567,-0.5,5.,.5,-.25,007,-0,-0.0,0.,"
+               "1,2,3,-4,5,6,7,8,0,1,0,0,+1,0,0,1,1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,7,8,9,1,2,3,4,5,6,7,8,9\n"
+               " ,900719925474098.9,-8.999999999999999,0.999999999999999,4503599627370495.5,"
+               "2147483647.9,-2147483648.9,12,1.25,99,0.0625,3,-7.125,1234,-12345,1,2,3,4\n"),
+         "A",
+         lLead({"1234567",
+                "12345678",
+                "123456789",
+                "1234567.",
+                ".1234567",
+                "123.4567",
+                "-0.5",
+                "5.",
+                ".5",
+                "-.25",
+                "007",
+                "-0",
+                "-0.0",
+                "0.",
+                "1",
+                "2",
+                "3",
+                "-4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "0",
+                "1",
+                "0",
+                "0",
+                "+1",
+                "0",
+                "0",
+                "1",
+                "1",
+                "2",
+                "3",
+                "4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "9",
+                "0",
+                "1",
+                "2",
+                "3",
+                "4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "9",
+                "1",
+                "2",
+                "3",
+                "4",
+                "5",
+                "6",
+                "7",
+                "8",
+                "9",
+                "900719925474098.9",
+                "-8.999999999999999",
+                "0.999999999999999",
+                "4503599627370495.5",
+                "2147483647.9",
+                "-2147483648.9",
+                "12",
+                "1.25",
+                "99",
+                "0.0625",
+                "3",
+                "-7.125",
+                "1234",
+                "-12345",
+                "1",
+                "2",
+                "3",
+                "4"}),
+         true},
+        // No token here needs the full conversion: the ints alone are past
+        // their range.
+        {"integers past their range among short decimals",
+         lLead("2147483648,-2147483649,2147483647.5,-2147483648.5,1,2,3,4,5,6,7,8,9,10\n"), "A",
+         lLead({"2147483648", "-2147483649", "2147483647.5", "-2147483648.5", "1", "2", "3", "4", "5", "6", "7", "8",
+                "9", "10"}),
+         true},
         {"a run ended by a name", lLead("1,2,3,4,5,6,7,8,9 B: 10\n"), "A",
          lLead({"1", "2", "3", "4", "5", "6", "7", "8"}), true},
         {"a run before a nested block", lLead("1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n"), "A",
@@ -763,6 +856,60 @@ TEST(KFbxFieldBlock, AsciiRunLooksDoNotWalkTheEndOfTheTextAgain)
     ASSERT_NE(lLevel.Instance("A", 199999), nullptr);
     EXPECT_EQ(lLevel.Instance("A", 199999)->GetValueCount(), 8);
     EXPECT_EQ(lLevel.Instance("B")->GetInt(0), INT32_MIN);
+}
+
+// A run's numbers are converted into memory of its own. Where that memory is
+// refused, at the run's start or as it grows, the values are taken one by
+// one instead: they read alike, and no failure is counted.
+TEST(KFbxFieldBlock, AsciiRunsRefusedTheirMemoryReadAlike)
+{
+    std::string lText = "\nA: 0,0,0,0,0,0,0,0\n";
+    for (int i = 0; i < 300; ++i)
+    {
+        lText += "    ," + std::to_string(i * 7 - 1000) + ",0." + std::to_string(i) + ",1,0,0,1,1e" +
+                 std::to_string(i % 5) + "\n";
+    }
+    AsciiLevel lWhole(lText);
+    const int lCount = lWhole.Instance("A")->GetValueCount();
+    ASSERT_EQ(lCount, 8 + 300 * 7);
+    std::vector<double> lDoubles(static_cast<size_t>(lCount));
+    std::vector<int32_t> lInts(lDoubles.size());
+    lWhole.Instance("A")->TakeDoubles(lDoubles.data(), lCount);
+    lWhole.Instance("A")->mValueCursor = 0;
+    lWhole.Instance("A")->TakeInts(lInts.data(), lCount);
+    int lUncounted = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        SCOPED_TRACE(lRequest);
+        ReadStream lIn(lText);
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, false, false);
+        const size_t lFailures = KMemoryGetFailureCount();
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            (void)lBlock.Parse();
+            lRefused = lMeter.Failed();
+        }
+        if (!lRefused)
+        {
+            break;
+        }
+        if (KMemoryGetFailureCount() != lFailures)
+        {
+            continue;
+        }
+        ++lUncounted;
+        KFbxFieldInstance& lValues = *lBlock.FindField("A", nullptr)->GetInstance(0);
+        ASSERT_EQ(lValues.GetValueCount(), lCount);
+        std::vector<double> lRefusedDoubles(lDoubles.size());
+        std::vector<int32_t> lRefusedInts(lInts.size());
+        lValues.TakeDoubles(lRefusedDoubles.data(), lCount);
+        lValues.mValueCursor = 0;
+        lValues.TakeInts(lRefusedInts.data(), lCount);
+        EXPECT_EQ(lRefusedDoubles, lDoubles);
+        EXPECT_EQ(lRefusedInts, lInts);
+    }
+    EXPECT_GT(lUncounted, 1);
 }
 
 // With no blank or comment line before it, a level is read one line a fill:
@@ -1686,4 +1833,157 @@ TEST(KFbxFieldBlock, NamesAreFoundInAnyCaseAndInstancesKeepTheirOrder)
             EXPECT_EQ(lIndex, -1);
         }
     }
+}
+
+// Every value of a run reads as the text conversions read its token alone:
+// many random tokens of every shape (signs, points anywhere, exponents, long
+// and short mantissas, digits around 2^53, ints past their range, garbage
+// made of number characters), in runs that end near the end of the text.
+TEST(KFbxFieldBlock, AsciiRunValuesReadAsTheirTokens)
+{
+    uint64_t lState = 0x9E3779B97F4A7C15ULL;
+    const auto lNext = [&lState](uint64_t pBound) {
+        lState ^= lState << 13;
+        lState ^= lState >> 7;
+        lState ^= lState << 17;
+        return lState % pBound;
+    };
+    const auto lDigits = [&lNext](int pCount) {
+        std::string lText;
+        for (int i = 0; i < pCount; ++i)
+        {
+            lText += static_cast<char>('0' + lNext(10));
+        }
+        return lText;
+    };
+    const char* const lNear[] = {"9007199254740991",    "9007199254740992",     "9007199254740993",
+                                 "9007199254740994",    "4503599627370495",     "4503599627370497",
+                                 "2147483647",          "2147483648",           "9223372036854775807",
+                                 "9223372036854775808", "18446744073709551615", "99999999999999999999"};
+    const char* const lOdd[] = {"-",        "+",      ".",
+                                "-.",       "+.",     "--5",
+                                "+-5",      "5-3",    "1.5.5",
+                                "e5",       "1e",     "1e5",
+                                "1E-3",     ".e1",    "5+",
+                                "1e400",    "1e-400", "2.2250738585072014e-308",
+                                "4.9e-324", "1e-310", "3.4028235e38",
+                                "3.5e38",   "1e-46",  "-0",
+                                "-0.",      "0.e0"};
+    for (int lRound = 0; lRound < 300; ++lRound)
+    {
+        std::vector<std::string> lTokens;
+        const int lCount = 8 + static_cast<int>(lNext(400));
+        for (int i = 0; i < lCount; ++i)
+        {
+            std::string lToken;
+            const uint64_t lKind = lNext(10);
+            if (lKind < 3)
+            {
+                lToken = lDigits(1);
+            }
+            else if (lKind < 6)
+            {
+                lToken = lDigits(1 + static_cast<int>(lNext(lKind == 5 ? 22 : 9)));
+            }
+            else if (lKind == 6)
+            {
+                lToken = lNear[lNext(std::size(lNear))];
+            }
+            else if (lKind == 7)
+            {
+                lToken = lOdd[lNext(std::size(lOdd))];
+            }
+            else
+            {
+                lToken = lDigits(static_cast<int>(lNext(20)));
+                if (lKind == 9 && lToken.size() > 1)
+                {
+                    lToken = lToken.substr(0, 1) + "e" + std::to_string(static_cast<int>(lNext(40)) - 20);
+                }
+            }
+            if (lNext(3) == 0 && lKind != 7)
+            {
+                lToken.insert(lNext(lToken.size() + 1), ".");
+            }
+            const uint64_t lSign = lNext(8);
+            lToken = (lSign == 0 ? "-" : lSign == 1 ? "+" : "") + lToken;
+            if (lToken.empty())
+            {
+                lToken = "0";
+            }
+            lTokens.push_back(lToken);
+        }
+        std::string lText = "\nA: 0,0,0,0,0,0,0,0\n    ,";
+        for (size_t i = 0; i < lTokens.size(); ++i)
+        {
+            lText += lTokens[i] + (i + 1 == lTokens.size() ? "\n" : lNext(30) == 0 ? "\n    ," : ",");
+        }
+        // Short endings leave the last tokens closer to the text's end than
+        // a word.
+        const char* const lEndings[] = {"", "B: 1", "B: 1\n", "B: 12345678"};
+        lText += lEndings[lNext(std::size(lEndings))];
+        SCOPED_TRACE(lText);
+        AsciiLevel lLevel(lText);
+        KFbxFieldInstance* lValues = lLevel.Instance("A");
+        ASSERT_NE(lValues, nullptr);
+        ASSERT_EQ(lValues->GetValueCount(), 8 + lCount);
+        std::vector<double> lDoubles(static_cast<size_t>(lCount));
+        std::vector<int32_t> lInts(lDoubles.size());
+        lValues->mValueCursor = 8;
+        lValues->TakeDoubles(lDoubles.data(), lCount);
+        lValues->mValueCursor = 8;
+        lValues->TakeInts(lInts.data(), lCount);
+        for (int i = 0; i < lCount; ++i)
+        {
+            const char* lToken = lTokens[static_cast<size_t>(i)].c_str();
+            SCOPED_TRACE(lToken);
+            double lDouble = FbxParseDouble(lToken);
+            if (lDouble != 0.0 && std::fabs(lDouble) < std::numeric_limits<double>::min())
+            {
+                lDouble = 0.0;
+            }
+            float lFloat = FbxNarrowToFloat(FbxParseDouble(lToken));
+            if (lFloat != 0.0f && std::fabs(lFloat) < std::numeric_limits<float>::min())
+            {
+                lFloat = 0.0f;
+            }
+            const auto lBits = [](auto pValue) {
+                uint64_t lOut = 0;
+                std::memcpy(&lOut, &pValue, sizeof(pValue));
+                return lOut;
+            };
+            EXPECT_EQ(lBits(lDoubles[static_cast<size_t>(i)]), lBits(lDouble));
+            EXPECT_EQ(lBits(lValues->GetDouble(8 + i)), lBits(lDouble));
+            EXPECT_EQ(lBits(lValues->GetFloat(8 + i)), lBits(lFloat));
+            EXPECT_EQ(lInts[static_cast<size_t>(i)], FbxParseInt(lToken));
+            EXPECT_EQ(lValues->GetInt(8 + i), FbxParseInt(lToken));
+            EXPECT_EQ(lValues->GetInt64(8 + i), FbxParseInt64(lToken));
+            EXPECT_EQ(lValues->GetByte(8 + i), lToken[0]);
+        }
+    }
+}
+
+// The memory a run's converted values take is held while the level is:
+// a look that finds no run (as in key lists, whose letters stop it) keeps
+// none, and a short run keeps about what its values need. Each case's many
+// fields are measured against the same fields whose later lines begin with
+// a letter, where no run is looked at.
+TEST(KFbxFieldBlock, AsciiRunsHoldMemoryOnlyForTheirValues)
+{
+    const auto lPeak = [](const std::string& pLine) {
+        std::string lText = "\n";
+        for (int i = 0; i < 1000; ++i)
+        {
+            lText += "K" + std::to_string(i) + ": 1,2,3,4,5,6,7,8,9\n  ," + pLine + "\n";
+        }
+        ReadStream lIn(lText);
+        KFbxFieldBlock lBlock(&lIn.Stream(), 0, false, false);
+        const AllocationMeter lMeter;
+        EXPECT_TRUE(lBlock.Parse());
+        return lMeter.PeakBytes();
+    };
+    const int64_t lNoLook = lPeak("L,1,2,3,4,5,6,7,8,9");
+    // Fields of ten values more: a handful of bytes each beyond their texts.
+    EXPECT_LT(lPeak("1,2,3,4,5,6,7,8,9,10"), lNoLook + 1000 * 200);
+    EXPECT_LT(lPeak("1,2,3,L,4,5,6,7,8,9"), lNoLook + 1000 * 16);
 }
