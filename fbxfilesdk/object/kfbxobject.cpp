@@ -6,7 +6,9 @@
 #include <cstring>
 #include <memory_resource>
 #include <new>
+#include <stdexcept>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -22,6 +24,33 @@ namespace {
 // gives them.
 const int kSourceWalkNestingLimit = 64;
 
+// Frames past a walk's inline room come from the library's entry points. A
+// refusal is no failure: the object then walks its own sources, one call
+// deeper, which gives the same events.
+class WalkFramesResource : public std::pmr::memory_resource
+{
+public:
+    static WalkFramesResource& Get()
+    {
+        static WalkFramesResource sResource;
+        return sResource;
+    }
+
+private:
+    void* do_allocate(size_t pBytes, size_t) override
+    {
+        // The entry points hand out malloc's blocks, aligned for any frame.
+        void* lBlock = KMemoryAllocOptional(pBytes);
+        if (!lBlock)
+        {
+            throw std::bad_alloc();
+        }
+        return lBlock;
+    }
+    void do_deallocate(void* pBlock, size_t, size_t) override { KMemoryFree(pBlock); }
+    bool do_is_equal(const std::pmr::memory_resource& pOther) const noexcept override { return this == &pOther; }
+};
+
 // A walk's stack of objects whose sources it visits, innermost last. One
 // kind of walk is active at a time per frame type; walks started while
 // another runs (from event handlers) nest.
@@ -29,7 +58,8 @@ template <class Frame>
 class SourceWalk
 {
 public:
-    explicit SourceWalk(const Frame& pFirst) : mRoom(mInline, sizeof(mInline)), mFrames(&mRoom), mOuter(sActive)
+    explicit SourceWalk(const Frame& pFirst)
+        : mRoom(mInline, sizeof(mInline), &WalkFramesResource::Get()), mFrames(&mRoom), mOuter(sActive)
     {
         mFrames.reserve(kInlineFrames);
         mFrames.push_back(pFirst);
@@ -49,6 +79,23 @@ public:
     static SourceWalk* TakingOver(const KFbxObject* pObject)
     {
         return sActive && sActive->mVisiting == pObject && sNesting >= kSourceWalkNestingLimit ? sActive : nullptr;
+    }
+
+    // Takes pFrame on this walk's stack; false when refused the room.
+    bool TakeOver(const Frame& pFrame) noexcept
+    {
+        try
+        {
+            mFrames.push_back(pFrame);
+            return true;
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        catch (const std::length_error&)
+        {
+        }
+        return false;
     }
 
     // Runs the visit of a source, which may hand its frame to this walk.
@@ -351,10 +398,13 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
     DestroyFrame lFrame = {this, GetInternal(), pRecursive, pDependents, false, 0};
     if (SourceWalk<DestroyFrame>* lDeep = SourceWalk<DestroyFrame>::TakingOver(this))
     {
-        lFrame.mDeferred = true;
-        lDeep->mFrames.push_back(lFrame);
-        mDestroyDeferred = true;
-        return;
+        DestroyFrame lDeferred = lFrame;
+        lDeferred.mDeferred = true;
+        if (lDeep->TakeOver(lDeferred))
+        {
+            mDestroyDeferred = true;
+            return;
+        }
     }
     SourceWalk<DestroyFrame> lWalk(lFrame);
     KPlugFilter* lFilter = GetClassFilter(KFbxObject::ClassId);
@@ -512,9 +562,9 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     {
         return;
     }
-    if (SourceWalk<SceneFrame>* lDeep = SourceWalk<SceneFrame>::TakingOver(this))
+    SourceWalk<SceneFrame>* lDeep = SourceWalk<SceneFrame>::TakingOver(this);
+    if (lDeep && lDeep->TakeOver(lFrame))
     {
-        lDeep->mFrames.push_back(lFrame);
         return;
     }
     SourceWalk<SceneFrame> lWalk(lFrame);

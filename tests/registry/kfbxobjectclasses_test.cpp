@@ -185,6 +185,35 @@ TEST_F(KFbxObjectTest, ASmallGraphIsDestroyedAlikeAtTheTopAndDeepDown)
     EXPECT_TRUE(lLogs[0] == lLogs[1]);
 }
 
+// A chain far deeper than the walk recurses, destroyed while every request
+// for memory is refused: the walk cannot take the deeper objects on its own
+// stack, walks them one call deeper instead, and every object hears the same
+// events in the same order and is gone.
+TEST_F(KFbxObjectTest, ADeepChainRefusedRoomForItsWalkIsDestroyedAlike)
+{
+    LoggedScene::Log lLogs[2];
+    for (int lRun = 0; lRun < 2; ++lRun)
+    {
+        std::vector<KFbxObject*> lChain;
+        for (int i = 0; i < 300; ++i)
+        {
+            lChain.push_back(LoggedScene::Make(mManager, &lLogs[lRun], i));
+            if (i > 0)
+            {
+                ASSERT_TRUE(lChain[i - 1]->ConnectSrcObject(lChain[i]));
+            }
+        }
+        lLogs[lRun].clear();
+        {
+            ScopedMemoryFunctions lRefused(lRun == 1 ? &FailingAlloc : nullptr, lRun == 1 ? &FailingRealloc : nullptr);
+            lChain.front()->Destroy(true, false);
+        }
+        EXPECT_EQ(Count(KFbxObject::ClassId), 0);
+    }
+    EXPECT_EQ(lLogs[0].size(), 300u);
+    EXPECT_TRUE(lLogs[0] == lLogs[1]);
+}
+
 // One kind of object per way its private part is made (by the base, by a take
 // node container, by its own constructor, by a node attribute, with
 // properties made after it), created while each request in turn is refused:
