@@ -156,48 +156,20 @@ KFbxStreamOptions* KFbxReaderFbx::GetReadOptionsFrom(IFbxObject* pFileObject, bo
     // The layout detection works on the reader's file object.
     IFbxObject* lOwnFile = mFileObject;
     mFileObject = lFile;
-    const int lSection = lFile->GetCurrentSectionIndex();
-    bool lFilled = false;
-    const bool lHadMemory = KMemoryTry([&] {
-        if (lSection < 0)
-        {
-            if (FbxReadSummary(*lFile, *lOptions, nullptr))
-            {
-                DetectOldLayout(true);
-                lFilled = true;
-            }
-            else if (pParseFileAgain && lFile->ProjectOpenMainSection())
-            {
-                DetectOldLayout(false);
-                FbxScanContent(*lFile, *lOptions, mImporter);
-                lFile->ProjectCloseSection();
-                // A file that takes no new section keeps the summary in the options only;
-                // a scan that lost memory is not written back for the next request to trust.
-                if (KMemoryGetFailureCount() == lFailures)
-                {
-                    FbxWriteSummary(*lFile, *lOptions, false);
-                }
-                lFilled = true;
-            }
-        }
-        else if (pParseFileAgain)
-        {
-            FbxScanContent(*lFile, *lOptions, mImporter);
-            lFilled = true;
-        }
-    });
+    const FbxOptionsFill lFill = FbxFillReadOptions(*lFile, *lOptions, pParseFileAgain, mImporter, lFailures,
+                                                    [this](bool pFromSummary) { DetectOldLayout(pFromSummary); });
     mFileObject = lOwnFile;
-    if (!lHadMemory || KMemoryGetFailureCount() != lFailures)
-    {
-        FbxEndRefusedFill(*lFile, lSection);
-        lOptions->Destroy();
-        mError.SetLastError(eUnidentifiedError, kOptionsOutOfMemory);
-        return nullptr;
-    }
-    if (!lFilled)
+    if (lFill != FbxOptionsFill::eFilled)
     {
         lOptions->Destroy();
-        NoteUnreadableTopLevel(nullptr, *lFile, mError);
+        if (lFill == FbxOptionsFill::eRefused)
+        {
+            mError.SetLastError(eUnidentifiedError, kOptionsOutOfMemory);
+        }
+        else
+        {
+            NoteUnreadableTopLevel(nullptr, *lFile, mError);
+        }
         return nullptr;
     }
     return lOptions;

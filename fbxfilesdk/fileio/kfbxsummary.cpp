@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -434,6 +435,71 @@ bool FbxWriteSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions, bo
     return lWritten;
 }
 
+namespace {
+// After a fill of options that was refused memory part-way: puts pFile back
+// in the section it had open before (pSectionBefore, -1 for none), at the
+// start of that section, so that the next request starts where this one did.
+void EndRefusedFill(KFbx& pFile, int pSectionBefore)
+{
+    if (pSectionBefore < 0 && pFile.GetCurrentSectionIndex() >= 0)
+    {
+        pFile.ProjectCloseSection();
+    }
+    else if (pSectionBefore >= 0)
+    {
+        pFile.FieldReadResetPosition();
+    }
+}
+} // namespace
+
+FbxOptionsFill FbxFillReadOptions(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, bool pParseAgain,
+                                  KFbxIO* pProgress, size_t pFailuresBefore,
+                                  const std::function<void(bool)>& pLayout)
+{
+    const int lSection = pFile.GetCurrentSectionIndex();
+    bool lFilled = false;
+    const bool lHadMemory = KMemoryTry([&] {
+        if (lSection < 0)
+        {
+            if (FbxReadSummary(pFile, pOptions, nullptr))
+            {
+                if (pLayout)
+                {
+                    pLayout(true);
+                }
+                lFilled = true;
+            }
+            else if (pParseAgain && pFile.ProjectOpenMainSection())
+            {
+                if (pLayout)
+                {
+                    pLayout(false);
+                }
+                FbxScanContent(pFile, pOptions, pProgress);
+                pFile.ProjectCloseSection();
+                // A file that takes no new section keeps the summary in the options only;
+                // a scan that lost memory is not written back for the next request to trust.
+                if (KMemoryGetFailureCount() == pFailuresBefore)
+                {
+                    FbxWriteSummary(pFile, pOptions, false);
+                }
+                lFilled = true;
+            }
+        }
+        else if (pParseAgain)
+        {
+            FbxScanContent(pFile, pOptions, pProgress);
+            lFilled = true;
+        }
+    });
+    if (!lHadMemory || KMemoryGetFailureCount() != pFailuresBefore)
+    {
+        EndRefusedFill(pFile, lSection);
+        return FbxOptionsFill::eRefused;
+    }
+    return lFilled ? FbxOptionsFill::eFilled : FbxOptionsFill::eNotFound;
+}
+
 KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
                                               KFbxIO* pProgress)
 {
@@ -444,57 +510,12 @@ KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pF
     {
         return nullptr;
     }
-    const int lSection = pFile.GetCurrentSectionIndex();
-    bool lFilled = false;
-    const bool lHadMemory = KMemoryTry([&] {
-        if (lSection < 0)
-        {
-            if (FbxReadSummary(pFile, *lOptions, nullptr))
-            {
-                lFilled = true;
-            }
-            else if (pParseAgain && pFile.ProjectOpenMainSection())
-            {
-                FbxScanContent(pFile, *lOptions, pProgress);
-                pFile.ProjectCloseSection();
-                // A file that takes no new section keeps the summary in the options only;
-                // a scan that lost memory is not written back for the next request to trust.
-                if (KMemoryGetFailureCount() == lFailures)
-                {
-                    FbxWriteSummary(pFile, *lOptions, false);
-                }
-                lFilled = true;
-            }
-        }
-        else if (pParseAgain)
-        {
-            FbxScanContent(pFile, *lOptions, pProgress);
-            lFilled = true;
-        }
-    });
-    if (!lHadMemory || KMemoryGetFailureCount() != lFailures)
-    {
-        FbxEndRefusedFill(pFile, lSection);
-        lFilled = false;
-    }
-    if (!lFilled)
+    if (FbxFillReadOptions(pFile, *lOptions, pParseAgain, pProgress, lFailures) != FbxOptionsFill::eFilled)
     {
         lOptions->Destroy();
         return nullptr;
     }
     return lOptions;
-}
-
-void FbxEndRefusedFill(KFbx& pFile, int pSectionBefore)
-{
-    if (pSectionBefore < 0 && pFile.GetCurrentSectionIndex() >= 0)
-    {
-        pFile.ProjectCloseSection();
-    }
-    else if (pSectionBefore >= 0)
-    {
-        pFile.FieldReadResetPosition();
-    }
 }
 
 bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOptions)
@@ -529,7 +550,7 @@ bool FbxUpdateFileSummary(KFbx& pFile, const KFbxStreamOptionsFbxReader& pOption
     }
     else if (!lRead)
     {
-        FbxEndRefusedFill(pFile, -1);
+        EndRefusedFill(pFile, -1);
     }
     lSummary->Destroy();
     return lWritten;

@@ -6,6 +6,9 @@
 #ifndef FBXFILESDK_FILEIO_KFBXSUMMARY_H
 #define FBXFILESDK_FILEIO_KFBXSUMMARY_H
 
+#include <cstddef>
+#include <functional>
+
 class KFbx;
 class KFbxIO;
 class KFbxSdkManager;
@@ -19,10 +22,22 @@ class KFbxStreamOptionsFbxReader;
 // counted, when the fill was refused memory.
 [[nodiscard]] KFbxStreamOptionsFbxReader* FbxGetReadOptions(KFbxSdkManager* pManager, KFbx& pFile, bool pParseAgain,
                                                             KFbxIO* pProgress = nullptr);
-// After a fill of options that was refused memory part-way: puts pFile back
-// in the section it had open before (pSectionBefore, -1 for none), at the
-// start of that section, so that the next request starts where this one did.
-void FbxEndRefusedFill(KFbx& pFile, int pSectionBefore);
+// How a fill of reader options ended.
+enum class FbxOptionsFill
+{
+    eFilled,
+    // Neither the summary nor a scan gave them.
+    eNotFound,
+    // Refused memory, or a failure was counted since pFailuresBefore: pFile
+    // is back in the section it had open, at that section's start.
+    eRefused,
+};
+// Fills pOptions as FbxGetReadOptions does. pLayout, when given, is told how
+// the file is read before the options are: true from its summary, false by a
+// scan of the main section (which is then open).
+FbxOptionsFill FbxFillReadOptions(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, bool pParseAgain,
+                                  KFbxIO* pProgress, size_t pFailuresBefore,
+                                  const std::function<void(bool)>& pLayout = nullptr);
 // Looks for "Summary" in the sections after the main one, the last first;
 // pSectionIndex receives i for the i-th section after the main one.
 bool FbxReadSummary(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions, int* pSectionIndex);
