@@ -31,6 +31,7 @@ public:
     // The public plug of pPlug when the filter accepts it, else null: a reader
     // that wants the object too finds it with the class test.
     KFbxPlug* AcceptedPublicPlug(const KPlug* pPlug) const;
+    KFbxClassIdInfo* GetRecord() const { return mRecord; }
     bool IsClassIndex(int pIndex) const override;
     // Only the same filter: every class keeps a view of its own.
     bool IsEqual(const KPlugFilter* pFilter) const override;

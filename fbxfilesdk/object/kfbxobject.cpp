@@ -162,6 +162,14 @@ KPlugClassInfo* KFbxObject_internal::GetClassInfo() const
     return &gPlugClassInfo_KFbxObject_internal;
 }
 
+const KFbxClassIdInfo* KFbxObject_internal::GetPublicClass() const
+{
+    // A class filter's class test fails for an object of no class as for no
+    // object.
+    const KFbxClassIdInfo* lClass = mObject ? mObject->GetRuntimeClassId().GetClassIdInfo() : nullptr;
+    return lClass ? lClass : NoPublicClass();
+}
+
 KProperty* KFbxObject_internal::CreatePropertyAnimatable(const char* pName, KPropertyValueType pKind,
                                                          const KDataType* pDataType, bool pAnimatable)
 {
@@ -324,6 +332,11 @@ KFbxSdkManager* KFbxObject::GetFbxSdkManager() const
 bool KFbxObject::SetRuntimeClassId(const KFbxClassId& pClassId)
 {
     mRuntimeClassId = pClassId;
+    // The connection entries that hold the object keep its class.
+    if (KFbxObject_internal* lInternal = GetInternal())
+    {
+        lInternal->PublicClassChanged();
+    }
     return true;
 }
 
@@ -768,14 +781,16 @@ KFbxScene* KFbxObject::GetScene() const
     // a view for the class would hold the same entries in the same order.
     const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
     const KFbxClassId& lSceneClass = lHooks.mSceneClassId->IsValid() ? *lHooks.mSceneClassId : KFbxObject::ClassId;
-    const KPlug* lPlug = GetInternalPlug();
+    KPlug* lPlug = GetInternalPlug();
     const int lCount = lPlug ? lPlug->GetDstCount() : 0;
     for (int i = 0; i < lCount; ++i)
     {
-        KFbxPlug* lPublic = KFbxGetPublicPlug(lPlug->GetDst(i));
-        if (lPublic && lPublic->IsRuntime(lSceneClass))
+        KPlug* lDestination = lPlug->GetDst(i);
+        const KFbxClassIdInfo* lClass = lPlug->GetDstPublicClass(i);
+        if (KFbxIsRuntimeEntry(lDestination, lClass, lSceneClass))
         {
-            return lPublic->Is(KFbxObject::ClassId) ? lHooks.mAsScene(static_cast<KFbxObject*>(lPublic)) : nullptr;
+            KFbxObject* lObject = KFbxGetEntryObject(lDestination, lClass);
+            return lObject ? lHooks.mAsScene(lObject) : nullptr;
         }
     }
     return nullptr;

@@ -28,6 +28,8 @@ public:
     ~KFbxObject_internal() override;
 
     KPlugClassInfo* GetClassInfo() const override;
+    // The object's run-time class; the object tells the plug when it changes.
+    const KFbxClassIdInfo* GetPublicClass() const override;
     KFbxObject* GetFbxObject() const { return mObject; }
 
     // KObject's property creation; an animatable property also gets info flag 2.

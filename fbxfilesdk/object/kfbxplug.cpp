@@ -137,22 +137,17 @@ KFbxObject* ObjectOf(KFbxPlug* pPublic)
     return pPublic && pPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(pPublic) : nullptr;
 }
 
-KFbxObject* AsObject(KPlug* pPlug)
-{
-    return ObjectOf(KFbxGetPublicPlug(pPlug));
-}
-
 class FilteredSide
 {
 public:
     FilteredSide(KPlug* pPlug, KPlugFilter* pFilter, bool pSources)
-        : mPlug(pPlug), mFilter(pFilter), mClassFilter(nullptr), mSources(pSources), mInPlace(false)
+        : mPlug(pPlug), mFilter(pFilter), mClassId(), mSources(pSources), mInPlace(false)
     {
-        // A class id's own filter finds each accepted entry's object with
-        // its class test (the usual filter: told by its type, not a cast).
+        // A class id's own filter is answered from the classes the entries
+        // keep (the usual filter: told by its type, not a cast).
         if (mFilter && typeid(*mFilter) == typeid(KClassIdInfoFilter))
         {
-            mClassFilter = static_cast<const KClassIdInfoFilter*>(mFilter);
+            mClassId = KFbxClassId(static_cast<const KClassIdInfoFilter*>(mFilter)->GetRecord());
         }
         if (!mPlug)
         {
@@ -160,7 +155,7 @@ public:
         }
         // A class id's filter never reads the plug's own lists: without views
         // there is no view to find.
-        KPlug* lView = mClassFilter && mPlug->GetViewCount() == 0 ? nullptr : mPlug->FindFilteredView(mFilter);
+        KPlug* lView = mClassId.IsValid() && mPlug->GetViewCount() == 0 ? nullptr : mPlug->FindFilteredView(mFilter);
         if (lView)
         {
             mPlug = lView;
@@ -193,53 +188,49 @@ public:
     // an entry that is no object.
     KFbxObject* ObjectAt(int pIndex) const
     {
-        if (!mInPlace || !mClassFilter)
-        {
-            return AsObject(At(pIndex));
-        }
-        for (int i = 0; pIndex >= 0 && i < Side(mPlug); ++i)
-        {
-            KFbxPlug* lPublic = mClassFilter->AcceptedPublicPlug(Entry(i));
-            if (lPublic && pIndex-- == 0)
-            {
-                return ObjectOf(lPublic);
-            }
-        }
-        return nullptr;
+        const int lAt = Place(pIndex);
+        return lAt < 0 ? nullptr : KFbxGetEntryObject(Entry(lAt), EntryClass(lAt));
     }
 
 private:
-    // Null past either end.
-    KPlug* At(int pIndex) const
+    // Where the pIndex-th accepted entry stands in the list read; -1 past
+    // either end.
+    int Place(int pIndex) const
     {
         if (!mPlug || pIndex < 0)
         {
-            return nullptr;
+            return -1;
         }
         if (!mInPlace)
         {
-            return pIndex < Side(mPlug) ? Entry(pIndex) : nullptr;
+            return pIndex < Side(mPlug) ? pIndex : -1;
         }
         for (int i = 0; i < Side(mPlug); ++i)
         {
             if (Accepted(i) && pIndex-- == 0)
             {
-                return Entry(i);
+                return i;
             }
         }
-        return nullptr;
+        return -1;
     }
 
     int Side(const KPlug* pPlug) const { return mSources ? pPlug->GetSrcCount() : pPlug->GetDstCount(); }
     KPlug* Entry(int pIndex) const { return mSources ? mPlug->GetSrc(pIndex) : mPlug->GetDst(pIndex); }
+    const KFbxClassIdInfo* EntryClass(int pIndex) const
+    {
+        return mSources ? mPlug->GetSrcPublicClass(pIndex) : mPlug->GetDstPublicClass(pIndex);
+    }
     bool Accepted(int pIndex) const
     {
-        return mClassFilter ? mClassFilter->AcceptedPublicPlug(Entry(pIndex)) != nullptr : mFilter->Accept(Entry(pIndex));
+        return mClassId.IsValid() ? KFbxIsRuntimeEntry(Entry(pIndex), EntryClass(pIndex), mClassId)
+                                  : mFilter->Accept(Entry(pIndex));
     }
 
     KPlug* mPlug;
     KPlugFilter* mFilter;
-    const KClassIdInfoFilter* mClassFilter;
+    // Valid for a class id's filter.
+    KFbxClassId mClassId;
     bool mSources;
     bool mInPlace;
 };
@@ -372,6 +363,26 @@ PublicKind PublicKindOf(const KPlugClassInfo* pInfo)
     return lKind;
 }
 } // namespace
+
+KFbxObject* KFbxGetEntryObject(KPlug* pPlug, const KFbxClassIdInfo* pPublicClass)
+{
+    if (pPublicClass == KPlug::NoPublicClass())
+    {
+        return nullptr;
+    }
+    // Only an object's private part keeps a class of its own.
+    if (pPublicClass)
+    {
+        return ObjectOf(static_cast<KFbxObject_internal*>(pPlug)->GetFbxObject());
+    }
+    return ObjectOf(KFbxGetPublicPlug(pPlug));
+}
+
+bool KFbxIsRuntimeEntrySlow(const KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    const KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);
+    return lPublic && lPublic->IsRuntime(pClassId);
+}
 
 KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug)
 {

@@ -105,4 +105,23 @@ public:
 // the handle of a property's plug; null for any other plug.
 KFbxPlug* KFbxGetPublicPlug(const KPlug* pPlug);
 
+// The public object of a connection entry's plug when it is a KFbxObject,
+// else null; the class the entry keeps spares the plug's class walk.
+KFbxObject* KFbxGetEntryObject(KPlug* pPlug, const KFbxClassIdInfo* pPublicClass);
+
+// KFbxIsRuntimeEntry for an entry that keeps no class: asks the plug's object.
+bool KFbxIsRuntimeEntrySlow(const KPlug* pPlug, const KFbxClassId& pClassId);
+
+// Whether the public object of a connection entry's plug is of the run-time
+// class pClassId. Class filters ask it of every entry they read: the class
+// the entry keeps answers without reaching the plug.
+inline bool KFbxIsRuntimeEntry(const KPlug* pPlug, const KFbxClassIdInfo* pPublicClass, const KFbxClassId& pClassId)
+{
+    if (pPublicClass)
+    {
+        return pClassId.IsValid() && pPublicClass->IsChildOf(pClassId.GetClassIdInfo());
+    }
+    return KFbxIsRuntimeEntrySlow(pPlug, pClassId);
+}
+
 #endif

@@ -291,6 +291,11 @@ KPlugClassInfo* KObject::GetClassInfo() const
     return &gPlugClassInfo_KObject;
 }
 
+const KFbxClassIdInfo* KObject::GetPublicClass() const
+{
+    return NoPublicClass();
+}
+
 int KObject::GetTypeId() const
 {
     return 1;
@@ -567,7 +572,10 @@ bool KObject::NotifyContainer(int pKind, KObject* pObject, const void* pWord, in
         {
             break;
         }
-        if (KObject* lObject = Cast(lDestination))
+        // An entry that keeps a public class holds an object (GetPublicClass):
+        // it needs no interface question.
+        KObject* lObject = GetDstPublicClass(i) ? static_cast<KObject*>(lDestination) : Cast(lDestination);
+        if (lObject)
         {
             lObject->OnSourceNotify(pKind, this, pObject, pWord);
         }

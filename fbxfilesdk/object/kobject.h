@@ -158,6 +158,8 @@ public:
     KPlugClassInfo* GetClassInfo() const override;
     int GetTypeId() const override;
     KObject* AsKObject() override { return this; }
+    // An object stands for no public object, unless a class says otherwise.
+    const KFbxClassIdInfo* GetPublicClass() const override;
     bool IsConnectionPending(KPlug* pA, KPlug* pB) override;
     bool IsUnused(int pWord) override;
     bool NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1, const void* pWord2,

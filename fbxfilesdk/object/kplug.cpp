@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/object/kfbxclassid.h"
 
 void* IKObject::GetInterface(uint32_t pInterfaceId, int)
 {
@@ -29,6 +30,8 @@ const int kCountedLength = 32;
 // its manager, its scene, a parent and an attribute, so growing one entry at
 // a time would reallocate for each of them.
 const int kFirstCapacity = 4;
+// Moves of at most this many entries are made without memmove.
+const int kMovedInPlaceUpTo = 8;
 } // namespace
 
 // How often each plug stands among the sources and among the destinations:
@@ -266,8 +269,24 @@ void KConnectionList::Move(int pTo, int pFrom, int pCount)
     {
         return;
     }
-    std::memmove(mPlugs + pTo, mPlugs + pFrom, sizeof(KPlug*) * size_t(pCount));
+    const KFbxClassIdInfo** lClasses = Classes();
     uint8_t* lFlags = Flags();
+    // An object's own list moves a few destinations past each new source:
+    // moved in place, entry by entry, in the direction that keeps the
+    // overlap intact, without three calls for it.
+    if (pCount <= kMovedInPlaceUpTo)
+    {
+        const int lStep = pTo < pFrom ? 1 : -1;
+        for (int k = 0, i = pTo < pFrom ? 0 : pCount - 1; k < pCount; ++k, i += lStep)
+        {
+            mPlugs[pTo + i] = mPlugs[pFrom + i];
+            lClasses[pTo + i] = lClasses[pFrom + i];
+            lFlags[pTo + i] = lFlags[pFrom + i];
+        }
+        return;
+    }
+    std::memmove(mPlugs + pTo, mPlugs + pFrom, sizeof(KPlug*) * size_t(pCount));
+    std::memmove(lClasses + pTo, lClasses + pFrom, sizeof(*lClasses) * size_t(pCount));
     std::memmove(lFlags + pTo, lFlags + pFrom, size_t(pCount));
 }
 
@@ -283,17 +302,19 @@ bool KConnectionList::MakeRoom()
     }
     if (lWanted > mCapacity)
     {
-        void* lBlock = KMemoryRealloc(mPlugs, (sizeof(KPlug*) + 1) * size_t(lWanted));
+        void* lBlock = KMemoryRealloc(mPlugs, (2 * sizeof(KPlug*) + 1) * size_t(lWanted));
         if (!lBlock)
         {
             return false;
         }
-        // The flags follow the plugs: they move up to the end of the larger
-        // plug array.
+        // The classes and the flags follow the plugs: they move up behind the
+        // larger arrays, the flags first, since the classes' new place may
+        // cover their old one.
         KPlug** lPlugs = static_cast<KPlug**>(lBlock);
         if (mCapacity > 0)
         {
-            std::memmove(lPlugs + lWanted, lPlugs + mCapacity, size_t(mCapacity));
+            std::memmove(lPlugs + 2 * lWanted, lPlugs + 2 * size_t(mCapacity), size_t(mCapacity));
+            std::memmove(lPlugs + lWanted, lPlugs + mCapacity, sizeof(KPlug*) * size_t(mCapacity));
         }
         mPlugs = lPlugs;
         mCapacity = int(lWanted);
@@ -377,6 +398,7 @@ bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pS
         --mGapLength;
     }
     mPlugs[lPlace] = pPlug;
+    Classes()[lPlace] = pPlug ? pPlug->GetPublicClass() : nullptr;
     Flags()[lPlace] = pFlags;
     CloseGapAtEnds(lCount + 1);
     if (mCounts && !mCounts->Add(pPlug, pSources))
@@ -467,6 +489,18 @@ void KConnectionList::RemoveDst(int pIndex)
     }
     RemoveEntry(mSrcCount + pIndex, false);
     --mDstCount;
+}
+
+void KConnectionList::SetPublicClass(const KPlug* pPlug, const KFbxClassIdInfo* pClass)
+{
+    for (int i = 0; i < mSrcCount + mDstCount; ++i)
+    {
+        const int lPlace = Place(i);
+        if (mPlugs[lPlace] == pPlug)
+        {
+            Classes()[lPlace] = pClass;
+        }
+    }
 }
 
 // Without memory for the counts the list is only searched.
@@ -688,6 +722,10 @@ KPlugFilter* NoneFilter()
     return KPlugClassGetFilter(-1);
 }
 } // namespace
+
+// Without a parent it stands at depth 0, where only itself is its own
+// ancestor; its depth and parent read the same before its construction.
+const KFbxClassIdInfo gKPlugNoPublicClass("", nullptr, nullptr);
 
 KPlug::KPlug()
     : mHandle(nullptr), mParent(nullptr), mChildren(16), mOneSidedDestinations(nullptr), mFilter(NoneFilter()),
@@ -928,6 +966,38 @@ bool KPlug::IsValid() const
 KObject* KPlug::AsKObject()
 {
     return nullptr;
+}
+
+const KFbxClassIdInfo* KPlug::GetPublicClass() const
+{
+    return nullptr;
+}
+
+void KPlug::PublicClassChanged()
+{
+    const KFbxClassIdInfo* lClass = GetPublicClass();
+    const auto lRetag = [this, lClass](KPlug* pHolder) {
+        pHolder->mConnections.SetPublicClass(this, lClass);
+        VisitViews(pHolder, [this, lClass](KPlug* pView) { pView->mConnections.SetPublicClass(this, lClass); });
+    };
+    for (int i = 0; i < GetDstCount(); ++i)
+    {
+        if (KPlug* lDestination = GetDst(i))
+        {
+            lRetag(lDestination);
+        }
+    }
+    for (int i = 0; i < GetSrcCount(); ++i)
+    {
+        if (KPlug* lSource = GetSrc(i))
+        {
+            lRetag(lSource);
+        }
+    }
+    for (int i = 0; mOneSidedDestinations && i < mOneSidedDestinations->GetCount(); ++i)
+    {
+        lRetag(static_cast<KPlug*>(mOneSidedDestinations->GetAt(i)));
+    }
 }
 
 void KPlug::SetStateFlag(uint32_t pBits, bool pOn)

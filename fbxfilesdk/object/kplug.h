@@ -14,6 +14,7 @@
 #include "fbxfilesdk/object/kplugclass.h"
 
 class KWorld;
+struct KFbxClassIdInfo;
 
 // The root of the library's object interfaces.
 class IKObject
@@ -87,6 +88,10 @@ enum
 class KPlug;
 class KObject;
 
+// The public class of a plug that stands for no public object (see
+// KPlug::GetPublicClass).
+extern const KFbxClassIdInfo gKPlugNoPublicClass;
+
 // The plugs a connection event passed on its way up, innermost last.
 struct KPlugRoute
 {
@@ -101,17 +106,19 @@ struct KConnection
     uint8_t mFlags;
 };
 
-// Sources first, destinations after them, in one block: the plugs, then their
-// flags, each in an array of the block's capacity, so that an entry takes 9
-// bytes rather than a padded 16. The entries may start past the beginning of
-// the arrays, so that removing near the front moves the front part rather
-// than the tail; the arrays grow by half their size. A removal inside the
-// list leaves a gap there, which later removals beside it widen and which
-// moves only as far as the next change away from it, so that entries leaving
-// one after another along the list shift nothing. A long list also counts
-// how often each plug stands on each side, so that a plug held once is found
-// from both ends and from the last removal at once, and one held not at all
-// is known at once.
+// Sources first, destinations after them, in one block: the plugs, then
+// their public classes, then their flags, each in an array of the block's
+// capacity, so that an entry takes 17 bytes rather than a padded 24. Each
+// entry keeps the public class of its plug (KPlug::GetPublicClass), so that
+// a class filter answers from the list without reaching the plug. The
+// entries may start past the beginning of the arrays, so that removing near
+// the front moves the front part rather than the tail; the arrays grow by
+// half their size. A removal inside the list leaves a gap there, which later
+// removals beside it widen and which moves only as far as the next change
+// away from it, so that entries leaving one after another along the list
+// shift nothing. A long list also counts how often each plug stands on each
+// side, so that a plug held once is found from both ends and from the last
+// removal at once, and one held not at all is known at once.
 class KConnectionList
 {
 public:
@@ -126,6 +133,8 @@ public:
     KConnection Dst(int pIndex) const { return At(Place(mSrcCount + pIndex)); }
     KPlug* SrcPlug(int pIndex) const { return mPlugs[Place(pIndex)]; }
     KPlug* DstPlug(int pIndex) const { return mPlugs[Place(mSrcCount + pIndex)]; }
+    const KFbxClassIdInfo* SrcClass(int pIndex) const { return Classes()[Place(pIndex)]; }
+    const KFbxClassIdInfo* DstClass(int pIndex) const { return Classes()[Place(mSrcCount + pIndex)]; }
     // The index of the last entry of the plug on that side, or -1.
     int FindSrc(const KPlug* pPlug) const { return FindLast(0, mSrcCount, pPlug, true); }
     int FindDst(const KPlug* pPlug) const { return FindLast(mSrcCount, mDstCount, pPlug, false); }
@@ -141,6 +150,8 @@ public:
     bool InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags);
     void RemoveSrc(int pIndex);
     void RemoveDst(int pIndex);
+    // Gives every entry of the plug, on either side, that public class.
+    void SetPublicClass(const KPlug* pPlug, const KFbxClassIdInfo* pClass);
     void Free();
 
 private:
@@ -149,9 +160,13 @@ private:
     // Where the entry at pIndex of the whole list is stored.
     int Place(int pIndex) const { return mFirst + pIndex + (pIndex >= mGap ? mGapLength : 0); }
     KConnection At(int pPlace) const { return {mPlugs[pPlace], Flags()[pPlace]}; }
-    uint8_t* Flags() const { return reinterpret_cast<uint8_t*>(mPlugs + mCapacity); }
-    // Moves pCount entries from place pFrom to place pTo, plugs and flags
-    // alike.
+    const KFbxClassIdInfo** Classes() const
+    {
+        return static_cast<const KFbxClassIdInfo**>(static_cast<void*>(mPlugs + mCapacity));
+    }
+    uint8_t* Flags() const { return reinterpret_cast<uint8_t*>(mPlugs + 2 * size_t(mCapacity)); }
+    // Moves pCount entries from place pFrom to place pTo, plugs, classes and
+    // flags alike.
     void Move(int pTo, int pFrom, int pCount);
     void MoveGap(int pTo);
     void CloseGapAtEnds(int pCount);
@@ -255,6 +270,16 @@ public:
     // made, where a cast across the class tree would cost hundreds of
     // instructions.
     virtual KObject* AsKObject();
+    // The run-time class of the public object this plug stands for, kept in
+    // each connection entry of the plug: NoPublicClass when it stands for
+    // none, null when the entry's reader must ask the plug. A class whose
+    // answer changes calls PublicClassChanged.
+    virtual const KFbxClassIdInfo* GetPublicClass() const;
+    // A record of no class, which derives from none.
+    static const KFbxClassIdInfo* NoPublicClass() { return &gKPlugNoPublicClass; }
+    // Gives the entries that hold this plug, in the lists of the plugs it is
+    // connected to and of their views, the plug's public class of now.
+    void PublicClassChanged();
 
     // Connecting; every form ends in the one protocol and answers false, with
     // both lists unchanged, when any end refuses.
@@ -287,6 +312,8 @@ public:
     int GetDstCount() const { return mConnections.GetDstCount(); }
     KPlug* GetSrc(int pIndex) const { return mConnections.SrcPlug(pIndex); }
     KPlug* GetDst(int pIndex) const { return mConnections.DstPlug(pIndex); }
+    const KFbxClassIdInfo* GetSrcPublicClass(int pIndex) const { return mConnections.SrcClass(pIndex); }
+    const KFbxClassIdInfo* GetDstPublicClass(int pIndex) const { return mConnections.DstClass(pIndex); }
     uint8_t GetSrcFlags(int pIndex) const { return mConnections.Src(pIndex).mFlags; }
     uint8_t GetDstFlags(int pIndex) const { return mConnections.Dst(pIndex).mFlags; }
 

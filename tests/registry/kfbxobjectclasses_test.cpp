@@ -618,6 +618,43 @@ TEST_F(KFbxObjectTest, APlugsPublicSideFollowsItsOwnClassRecord)
     }
 }
 
+// The lists remember each entry's run-time class: one set after the object
+// was connected must be what the lists holding it answer from, on the source
+// and the destination side alike. The scene is read in place however long
+// the list is.
+TEST_F(KFbxObjectTest, ARunTimeClassSetAfterConnectingIsWhatClassQuestionsSee)
+{
+    for (const int lOthers : {0, 9})
+    {
+        SCOPED_TRACE(testing::Message() << lOthers << " other destinations");
+        KFbxNode* lHub = KFbxNode::Create(mManager, "hub");
+        KFbxObject* lObject = KFbxObject::Create(mManager, "object");
+        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "mesh");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        for (int i = 0; i < lOthers; ++i)
+        {
+            ASSERT_TRUE(KFbxObject::Create(mManager, "d")->ConnectSrcObject(lMesh));
+        }
+        ASSERT_TRUE(lHub->ConnectSrcObject(lObject));
+        ASSERT_TRUE(lObject->ConnectSrcObject(lMesh));
+        ASSERT_TRUE(lScene->ConnectSrcObject(lMesh));
+        EXPECT_EQ(lHub->GetSrcObjectCount(KFbxMesh::ClassId), 0);
+        EXPECT_EQ(lMesh->GetScene(), lScene);
+
+        ASSERT_TRUE(lObject->SetRuntimeClassId(KFbxMesh::ClassId));
+        EXPECT_EQ(lHub->GetSrcObjectCount(KFbxMesh::ClassId), 1);
+        EXPECT_EQ(lHub->GetSrcObject(KFbxMesh::ClassId, 0), lObject);
+        // Now the first destination of the scene class, and no scene.
+        ASSERT_TRUE(lObject->SetRuntimeClassId(KFbxScene::ClassId));
+        EXPECT_EQ(lHub->GetSrcObjectCount(KFbxMesh::ClassId), 0);
+        EXPECT_EQ(lMesh->GetScene(), nullptr);
+        ASSERT_TRUE(lObject->SetRuntimeClassId(KFbxClassId()));
+        EXPECT_EQ(lMesh->GetScene(), lScene);
+        EXPECT_EQ(lHub->GetSrcObject(KFbxObject::ClassId, 0), lObject);
+        mManager->DestroyAllObjects();
+    }
+}
+
 TEST_F(KFbxObjectTest, UserDataAndRunTimeClass)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "o");
