@@ -26,11 +26,10 @@ void IKObject::Destroy(int)
 namespace {
 // Lists at least this long count their plugs; shorter ones are searched.
 const int kCountedLength = 32;
-// The room a list takes at its first entry: two entries, whose 34 bytes
-// take a 48-byte block from the allocator. Every object's plug holds its
-// manager and many hold little else, so more room would cost each object a
-// larger block; a busier plug grows by half as it fills.
-const int kFirstCapacity = 2;
+// The room a list takes at its first entry: an object's plug usually holds
+// its manager, its scene, a parent and an attribute, so growing one entry at
+// a time would reallocate for each of them.
+const int kFirstCapacity = 4;
 // Moves of at most this many entries are made without memmove.
 const int kMovedInPlaceUpTo = 8;
 } // namespace
