@@ -4,6 +4,7 @@
 #include <new>
 
 #include "fbxfilesdk/object/kfbxplug.h"
+#include "fbxfilesdk/object/kplug.h"
 
 namespace {
 // The class-index slot of every class-id filter: they name no plug class.
@@ -40,7 +41,7 @@ bool KClassIdInfoFilter::IsEqual(const KPlugFilter* pFilter) const
 
 KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate)
     : mName(pName ? pName : ""), mParent(pParent), mDepth(pParent ? pParent->mDepth + 1 : 0), mCreate(pCreate),
-      mFilter(this)
+      mFilter(this), mIndex(KPlugNamePublicClass(this))
 {
 }
 

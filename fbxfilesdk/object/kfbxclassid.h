@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_OBJECT_KFBXCLASSID_H
 #define FBXFILESDK_OBJECT_KFBXCLASSID_H
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -71,6 +72,9 @@ struct KFbxClassIdInfo
     KClassIdInfoFilter mFilter;
     KString mObjectTypeName;
     KString mObjectSubTypeName;
+    // Its index among the classes connection entries name
+    // (KPlugNamePublicClass).
+    uint32_t mIndex;
 };
 
 class KFbxClassId

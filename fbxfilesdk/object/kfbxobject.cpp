@@ -331,9 +331,12 @@ KFbxSdkManager* KFbxObject::GetFbxSdkManager() const
 
 bool KFbxObject::SetRuntimeClassId(const KFbxClassId& pClassId)
 {
+    const KFbxClassId lBefore = GetRuntimeClassId();
     mRuntimeClassId = pClassId;
-    // The connection entries that hold the object keep its class.
-    if (KFbxObject_internal* lInternal = GetInternal())
+    // The connection entries that hold the object keep its class; creation
+    // sets the class the object already answers, which changes none.
+    KFbxObject_internal* lInternal = GetInternal();
+    if (lInternal && GetRuntimeClassId() != lBefore)
     {
         lInternal->PublicClassChanged();
     }

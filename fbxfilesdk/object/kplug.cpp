@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -32,7 +33,49 @@ const int kCountedLength = 32;
 const int kFirstCapacity = 4;
 // Moves of at most this many entries are made without memmove.
 const int kMovedInPlaceUpTo = 8;
+// An entry's word keeps the flags in its low byte, the class index above.
+const uint32_t kNamedClassesLimit = uint32_t(1) << 24;
+
+uint32_t Word(const KFbxClassIdInfo* pClass, uint8_t pFlags)
+{
+    return (pClass ? pClass->mIndex << 8 : 0) | pFlags;
+}
+
+// Index 0 names no class. Constant-initialised, so that records made while
+// globals are constructed find it ready.
+const KFbxClassIdInfo* gNoNamedClass[1] = {nullptr};
+uint32_t gNamedClassCount = 1;
+uint32_t gNamedClassCapacity = 1;
 } // namespace
+
+const KFbxClassIdInfo** gKPlugNamedClasses = gNoNamedClass;
+
+uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord)
+{
+    if (gNamedClassCount == kNamedClassesLimit)
+    {
+        return 0;
+    }
+    if (gNamedClassCount == gNamedClassCapacity)
+    {
+        const uint32_t lCapacity = std::min(2 * gNamedClassCapacity + 15, kNamedClassesLimit);
+        void* lBlock = std::malloc(sizeof(*gKPlugNamedClasses) * lCapacity);
+        if (!lBlock)
+        {
+            return 0;
+        }
+        const KFbxClassIdInfo** lNamed = static_cast<const KFbxClassIdInfo**>(lBlock);
+        std::copy(gKPlugNamedClasses, gKPlugNamedClasses + gNamedClassCount, lNamed);
+        if (gKPlugNamedClasses != gNoNamedClass)
+        {
+            std::free(gKPlugNamedClasses);
+        }
+        gKPlugNamedClasses = lNamed;
+        gNamedClassCapacity = lCapacity;
+    }
+    gKPlugNamedClasses[gNamedClassCount] = pRecord;
+    return gNamedClassCount++;
+}
 
 // How often each plug stands among the sources and among the destinations:
 // an open-addressed table with linear probing, at most three quarters full.
@@ -269,25 +312,22 @@ void KConnectionList::Move(int pTo, int pFrom, int pCount)
     {
         return;
     }
-    const KFbxClassIdInfo** lClasses = Classes();
-    uint8_t* lFlags = Flags();
+    uint32_t* lWords = Words();
     // An object's own list moves a few destinations past each new source:
     // moved in place, entry by entry, in the direction that keeps the
-    // overlap intact, without three calls for it.
+    // overlap intact, without two calls for it.
     if (pCount <= kMovedInPlaceUpTo)
     {
         const int lStep = pTo < pFrom ? 1 : -1;
         for (int k = 0, i = pTo < pFrom ? 0 : pCount - 1; k < pCount; ++k, i += lStep)
         {
             mPlugs[pTo + i] = mPlugs[pFrom + i];
-            lClasses[pTo + i] = lClasses[pFrom + i];
-            lFlags[pTo + i] = lFlags[pFrom + i];
+            lWords[pTo + i] = lWords[pFrom + i];
         }
         return;
     }
     std::memmove(mPlugs + pTo, mPlugs + pFrom, sizeof(KPlug*) * size_t(pCount));
-    std::memmove(lClasses + pTo, lClasses + pFrom, sizeof(*lClasses) * size_t(pCount));
-    std::memmove(lFlags + pTo, lFlags + pFrom, size_t(pCount));
+    std::memmove(lWords + pTo, lWords + pFrom, sizeof(*lWords) * size_t(pCount));
 }
 
 bool KConnectionList::MakeRoom()
@@ -302,19 +342,17 @@ bool KConnectionList::MakeRoom()
     }
     if (lWanted > mCapacity)
     {
-        void* lBlock = KMemoryRealloc(mPlugs, (2 * sizeof(KPlug*) + 1) * size_t(lWanted));
+        void* lBlock = KMemoryRealloc(mPlugs, (sizeof(KPlug*) + sizeof(uint32_t)) * size_t(lWanted));
         if (!lBlock)
         {
             return false;
         }
-        // The classes and the flags follow the plugs: they move up behind the
-        // larger arrays, the flags first, since the classes' new place may
-        // cover their old one.
+        // The words follow the plugs: they move up to the end of the larger
+        // plug array.
         KPlug** lPlugs = static_cast<KPlug**>(lBlock);
         if (mCapacity > 0)
         {
-            std::memmove(lPlugs + 2 * lWanted, lPlugs + 2 * size_t(mCapacity), size_t(mCapacity));
-            std::memmove(lPlugs + lWanted, lPlugs + mCapacity, sizeof(KPlug*) * size_t(mCapacity));
+            std::memmove(lPlugs + lWanted, lPlugs + mCapacity, sizeof(uint32_t) * size_t(mCapacity));
         }
         mPlugs = lPlugs;
         mCapacity = int(lWanted);
@@ -398,8 +436,7 @@ bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pS
         --mGapLength;
     }
     mPlugs[lPlace] = pPlug;
-    Classes()[lPlace] = pPlug ? pPlug->GetPublicClass() : nullptr;
-    Flags()[lPlace] = pFlags;
+    Words()[lPlace] = Word(pPlug ? pPlug->GetPublicClass() : nullptr, pFlags);
     CloseGapAtEnds(lCount + 1);
     if (mCounts && !mCounts->Add(pPlug, pSources))
     {
@@ -498,7 +535,7 @@ void KConnectionList::SetPublicClass(const KPlug* pPlug, const KFbxClassIdInfo* 
         const int lPlace = Place(i);
         if (mPlugs[lPlace] == pPlug)
         {
-            Classes()[lPlace] = pClass;
+            Words()[lPlace] = Word(pClass, uint8_t(Words()[lPlace]));
         }
     }
 }

@@ -92,6 +92,13 @@ class KObject;
 // KPlug::GetPublicClass).
 extern const KFbxClassIdInfo gKPlugNoPublicClass;
 
+// The public class records that connection entries can name, by index; index
+// 0 names none, so that the entry's reader asks the plug.
+extern const KFbxClassIdInfo** gKPlugNamedClasses;
+// A new record's index among the named classes; 0 once no more can be named,
+// which only costs the record's objects the slower class questions.
+uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord);
+
 // The plugs a connection event passed on its way up, innermost last.
 struct KPlugRoute
 {
@@ -106,19 +113,20 @@ struct KConnection
     uint8_t mFlags;
 };
 
-// Sources first, destinations after them, in one block: the plugs, then
-// their public classes, then their flags, each in an array of the block's
-// capacity, so that an entry takes 17 bytes rather than a padded 24. Each
-// entry keeps the public class of its plug (KPlug::GetPublicClass), so that
-// a class filter answers from the list without reaching the plug. The
-// entries may start past the beginning of the arrays, so that removing near
-// the front moves the front part rather than the tail; the arrays grow by
-// half their size. A removal inside the list leaves a gap there, which later
-// removals beside it widen and which moves only as far as the next change
-// away from it, so that entries leaving one after another along the list
-// shift nothing. A long list also counts how often each plug stands on each
-// side, so that a plug held once is found from both ends and from the last
-// removal at once, and one held not at all is known at once.
+// Sources first, destinations after them, in one block: the plugs, then a
+// word per entry holding its flags in the low byte and, above them, the index
+// of its plug's public class (KPlug::GetPublicClass) among the named classes,
+// each array of the block's capacity, so that an entry takes 12 bytes rather
+// than 17 with a class pointer. The class lets a class filter answer from
+// the list without reaching the plug.
+// The entries may start past the beginning of the arrays, so that removing
+// near the front moves the front part rather than the tail; the arrays grow
+// by half their size. A removal inside the list leaves a gap there, which
+// later removals beside it widen and which moves only as far as the next
+// change away from it, so that entries leaving one after another along the
+// list shift nothing. A long list also counts how often each plug stands on
+// each side, so that a plug held once is found from both ends and from the
+// last removal at once, and one held not at all is known at once.
 class KConnectionList
 {
 public:
@@ -133,8 +141,8 @@ public:
     KConnection Dst(int pIndex) const { return At(Place(mSrcCount + pIndex)); }
     KPlug* SrcPlug(int pIndex) const { return mPlugs[Place(pIndex)]; }
     KPlug* DstPlug(int pIndex) const { return mPlugs[Place(mSrcCount + pIndex)]; }
-    const KFbxClassIdInfo* SrcClass(int pIndex) const { return Classes()[Place(pIndex)]; }
-    const KFbxClassIdInfo* DstClass(int pIndex) const { return Classes()[Place(mSrcCount + pIndex)]; }
+    const KFbxClassIdInfo* SrcClass(int pIndex) const { return ClassAt(Place(pIndex)); }
+    const KFbxClassIdInfo* DstClass(int pIndex) const { return ClassAt(Place(mSrcCount + pIndex)); }
     // The index of the last entry of the plug on that side, or -1.
     int FindSrc(const KPlug* pPlug) const { return FindLast(0, mSrcCount, pPlug, true); }
     int FindDst(const KPlug* pPlug) const { return FindLast(mSrcCount, mDstCount, pPlug, false); }
@@ -159,14 +167,11 @@ private:
 
     // Where the entry at pIndex of the whole list is stored.
     int Place(int pIndex) const { return mFirst + pIndex + (pIndex >= mGap ? mGapLength : 0); }
-    KConnection At(int pPlace) const { return {mPlugs[pPlace], Flags()[pPlace]}; }
-    const KFbxClassIdInfo** Classes() const
-    {
-        return static_cast<const KFbxClassIdInfo**>(static_cast<void*>(mPlugs + mCapacity));
-    }
-    uint8_t* Flags() const { return reinterpret_cast<uint8_t*>(mPlugs + 2 * size_t(mCapacity)); }
-    // Moves pCount entries from place pFrom to place pTo, plugs, classes and
-    // flags alike.
+    KConnection At(int pPlace) const { return {mPlugs[pPlace], uint8_t(Words()[pPlace])}; }
+    uint32_t* Words() const { return reinterpret_cast<uint32_t*>(mPlugs + mCapacity); }
+    const KFbxClassIdInfo* ClassAt(int pPlace) const { return gKPlugNamedClasses[Words()[pPlace] >> 8]; }
+    // Moves pCount entries from place pFrom to place pTo, plugs and words
+    // alike.
     void Move(int pTo, int pFrom, int pCount);
     void MoveGap(int pTo);
     void CloseGapAtEnds(int pCount);

@@ -655,6 +655,80 @@ TEST_F(KFbxObjectTest, ARunTimeClassSetAfterConnectingIsWhatClassQuestionsSee)
     }
 }
 
+// Class questions answered from the lists must agree with asking each object,
+// at the sizes where the list grows, where it is read through a view, and
+// after run-time classes change, entries leave and the list closes up.
+TEST_F(KFbxObjectTest, ClassQuestionsAgreeWithEachObjectsOwnAnswer)
+{
+    const KFbxClassId* const lClasses[] = {&KFbxObject::ClassId, &KFbxNode::ClassId, &KFbxMesh::ClassId,
+                                           &KFbxNodeAttribute::ClassId, &KFbxLight::ClassId, &KFbxScene::ClassId};
+    const auto lAgree = [&](KFbxObject* pHub, bool pSources, const char* pStep) {
+        for (const KFbxClassId* lClass : lClasses)
+        {
+            SCOPED_TRACE(testing::Message() << pStep << ", class " << lClass->GetName());
+            std::vector<KFbxObject*> lSlow;
+            const int lAll = pSources ? pHub->GetSrcObjectCount() : pHub->GetDstObjectCount();
+            for (int i = 0; i < lAll; ++i)
+            {
+                KFbxObject* lObject =
+                    pSources ? pHub->GetSrcObject(KFbxClassId(), i) : pHub->GetDstObject(KFbxClassId(), i);
+                if (lObject && lObject->IsRuntime(*lClass))
+                {
+                    lSlow.push_back(lObject);
+                }
+            }
+            ASSERT_EQ(pSources ? pHub->GetSrcObjectCount(*lClass) : pHub->GetDstObjectCount(*lClass),
+                      int(lSlow.size()));
+            for (size_t i = 0; i < lSlow.size(); ++i)
+            {
+                EXPECT_EQ(pSources ? pHub->GetSrcObject(*lClass, int(i)) : pHub->GetDstObject(*lClass, int(i)),
+                          lSlow[i]);
+            }
+        }
+    };
+    for (const int lCount : {0, 1, 4, 5, 40})
+    {
+        SCOPED_TRACE(testing::Message() << lCount << " sources");
+        KFbxNode* lHub = KFbxNode::Create(mManager, "hub");
+        std::vector<KFbxObject*> lSources;
+        for (int i = 0; i < lCount; ++i)
+        {
+            KFbxObject* lSource = nullptr;
+            switch (i % 4)
+            {
+            case 0: lSource = KFbxNode::Create(mManager, "n"); break;
+            case 1: lSource = KFbxMesh::Create(mManager, "m"); break;
+            case 2: lSource = KFbxLight::Create(mManager, "l"); break;
+            default: lSource = KFbxObject::Create(mManager, "o"); break;
+            }
+            ASSERT_TRUE(lHub->ConnectSrcObject(lSource));
+            lSources.push_back(lSource);
+        }
+        // Only short lists: a long one is read through views, which keep the
+        // members they took when the class changes.
+        for (size_t i = 0; lCount <= 5 && i < lSources.size(); i += 3)
+        {
+            ASSERT_TRUE(lSources[i]->SetRuntimeClassId(i % 2 ? KFbxMesh::ClassId : KFbxScene::ClassId));
+        }
+        lAgree(lHub, true, "classes changed");
+        for (KFbxObject* lSource : lSources)
+        {
+            lAgree(lSource, false, "a source's destinations");
+        }
+        for (size_t i = 1; i < lSources.size(); i += 2)
+        {
+            ASSERT_TRUE(lHub->DisconnectSrcObject(lSources[i]));
+        }
+        lAgree(lHub, true, "every other left");
+        if (!lSources.empty())
+        {
+            lSources.front()->Destroy();
+        }
+        lAgree(lHub, true, "the first destroyed");
+        mManager->DestroyAllObjects();
+    }
+}
+
 TEST_F(KFbxObjectTest, UserDataAndRunTimeClass)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "o");
