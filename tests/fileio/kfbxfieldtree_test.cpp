@@ -1670,6 +1670,63 @@ TEST(KFbxFieldInstance, ObjectNamesReadAsClassThenName)
     }
 }
 
+// Binary texts are put together in the instance's own room, short ones in
+// place and long ones in memory grown as needed: each read gives its whole
+// text, whatever the length of the one read before, and a long text refused
+// its memory reads as empty while short ones still read.
+TEST(KFbxFieldInstance, TextsReadWholeWhateverCameBefore)
+{
+    const std::vector<std::string> lTexts = {"",
+                                             "a",
+                                             std::string(62, 'b'),
+                                             std::string(63, 'c'),
+                                             std::string(64, 'd'),
+                                             std::string(300, 'e'),
+                                             std::string(50, 'f') + std::string("\0\1Model", 7),
+                                             std::string(301, 'g'),
+                                             std::string(700, 'h') + std::string("\0\1Model", 7)};
+    const auto lRead = [](const std::string& pStored) {
+        const size_t lSplit = pStored.find(std::string("\0\1", 2));
+        return lSplit == std::string::npos ? pStored : pStored.substr(lSplit + 2) + "::" + pStored.substr(0, lSplit);
+    };
+    RecordBuilder lB;
+    for (const std::string& lText : lTexts)
+    {
+        lB.Text('S', lText);
+        lB.Double(1.5);
+    }
+    const Bytes lList = lB.Get();
+    const int lCount = static_cast<int>(2 * lTexts.size());
+    KFbxFieldInstance lInstance;
+    ASSERT_TRUE(lInstance.SetBinaryValues(static_cast<uint32_t>(lCount), static_cast<uint32_t>(lList.size()),
+                                          lList.data(), false, false));
+    // In order, back again, and from long to short and back.
+    std::vector<int> lOrder;
+    for (int i = 0; i < lCount; i += 2)
+    {
+        lOrder.push_back(i);
+    }
+    lOrder.insert(lOrder.end(), lOrder.rbegin(), lOrder.rend());
+    lOrder.insert(lOrder.end(), {16, 2, 14, 0, 10, 4, 6, 8, 16});
+    for (int i : lOrder)
+    {
+        SCOPED_TRACE(i);
+        const std::string lExpected = lRead(lTexts[static_cast<size_t>(i / 2)]);
+        const char* lText = lInstance.GetString(i);
+        EXPECT_EQ(std::string(lText, lExpected.size()), lExpected);
+        EXPECT_EQ(lText[lExpected.size()], 0);
+        EXPECT_EQ(lInstance.GetDouble(i + 1), 1.5);
+    }
+
+    KFbxFieldInstance lRefused;
+    ASSERT_TRUE(lRefused.SetBinaryValues(static_cast<uint32_t>(lCount), static_cast<uint32_t>(lList.size()),
+                                         lList.data(), false, false));
+    ScopedMemoryFunctions lMemory(&FailingAlloc);
+    EXPECT_STREQ(lRefused.GetString(8), "");
+    EXPECT_EQ(std::string(lRefused.GetString(6)), std::string(63, 'c'));
+    EXPECT_STREQ(lRefused.GetString(14), "");
+}
+
 // New names are filed into the sorted table once the level is parsed; names
 // met out of order and in both letter cases still give one field each, in
 // name order, with their instances in file order.
