@@ -2263,7 +2263,9 @@ void KFbxFieldBlock::Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, 
     mFields.RemoveValues([](const void*, void*) { return true; }, nullptr);
     mNameText.Recycle();
     mPendingFields.clear();
-    if (mPendingIndex.bucket_count() > 1)
+    // A failed parse leaves its index filled, and an empty one may still
+    // hold buckets: either is dropped, as the constructor leaves none.
+    if (!mPendingIndex.empty() || mPendingIndex.bucket_count() > 1)
     {
         decltype(mPendingIndex)().swap(mPendingIndex);
     }
