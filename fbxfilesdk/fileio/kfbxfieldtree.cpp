@@ -23,8 +23,6 @@
 namespace {
 // Every table of the file layer grows by this many entries.
 constexpr int kFieldTableGrowth = 20;
-// Object names up to this long are joined into their read form on the stack.
-constexpr size_t kJoinedNameOnStack = 256;
 // Lines are read in pieces of this size and joined again.
 constexpr int kLinePieceSize = 4096;
 // Nested ASCII blocks shorter than this are read through rather than kept
@@ -510,6 +508,16 @@ bool SameName(const char* pA, const char* pB, size_t pLength)
     return std::memcmp(pA, pB, pLength) == 0 || EqualFolded(pA, pB);
 }
 
+// Frees the memory of a vector that a closed level no longer needs.
+template <typename Vector>
+void FreeVector(Vector& pVector)
+{
+    if (pVector.capacity() != 0)
+    {
+        Vector().swap(pVector);
+    }
+}
+
 // Hash of a whole name as folded, taken without making the folded copy.
 size_t FoldedHash(const char* pName, size_t pLength)
 {
@@ -879,7 +887,8 @@ struct KFbxFieldInstance::OwnTexts
 KFbxFieldInstance::KFbxFieldInstance()
     : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
       mRunSlotRoom(0), mRunTokenCount(0), mRunWide(false), mList(nullptr), mListLength(0), mValueCount(0),
-      mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+      mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false),
+      mLongText(nullptr), mLongRoom(0)
 {
 }
 
@@ -889,8 +898,13 @@ KFbxFieldInstance::~KFbxFieldInstance()
     {
         KMemoryFree(const_cast<unsigned char*>(mList));
     }
-    KMemoryFree(mOffsets);
-    KMemoryFree(mRunSlots);
+    // Most instances hold none of these: the calls are skipped.
+    if (mOffsets != nullptr || mRunSlots != nullptr || mLongText != nullptr)
+    {
+        KMemoryFree(mOffsets);
+        KMemoryFree(mRunSlots);
+        KMemoryFree(mLongText);
+    }
 }
 
 int KFbxFieldInstance::GetValueCount() const
@@ -1313,14 +1327,15 @@ char KFbxFieldInstance::GetByte(int pIndex) const
 
 const char* KFbxFieldInstance::GetString(int pIndex)
 {
-    // A text is handed out terminated, and stays where it is.
-    if (!mAsciiRuns.empty() && pIndex >= static_cast<int>(mAsciiStarts.size()))
+    if (!IsBinary())
     {
-        SplitAsciiRuns();
-    }
-    if (const char* text = AsciiValue(pIndex).mText)
-    {
-        return text;
+        // A text is handed out terminated, and stays where it is.
+        if (!mAsciiRuns.empty() && pIndex >= static_cast<int>(mAsciiStarts.size()))
+        {
+            SplitAsciiRuns();
+        }
+        const char* text = AsciiValue(pIndex).mText;
+        return text != nullptr ? text : "";
     }
     const int64_t offset = DataOffset(pIndex);
     if (offset < 0 || mList[offset - 1] != 'S')
@@ -1334,34 +1349,57 @@ const char* KFbxFieldInstance::GetString(int pIndex)
         return "";
     }
     const char* bytes = reinterpret_cast<const char*>(mList + offset + 4);
-    // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name.
+    char* text = TextRoom(length);
+    if (text == nullptr)
+    {
+        return "";
+    }
+    // Object names are stored Name, 0x00, 0x01, Class and read as Class::Name,
+    // which is as long as the stored text.
+    const char* split = nullptr;
     for (const char* zero = length > 1 ? static_cast<const char*>(std::memchr(bytes, 0, length - 1)) : nullptr;
          zero != nullptr; zero = static_cast<const char*>(
                               std::memchr(zero + 1, 0, length - 1 - static_cast<uint32_t>(zero + 1 - bytes))))
     {
         if (zero[1] == 1)
         {
-            const uint32_t i = static_cast<uint32_t>(zero - bytes);
-            // Class, "::" and Name are as long as the stored text: a usual
-            // name is put together on the stack and copied once.
-            char joined[kJoinedNameOnStack];
-            if (length <= sizeof(joined))
-            {
-                std::memcpy(joined, bytes + i + 2, length - i - 2);
-                std::memcpy(joined + (length - i - 2), "::", 2);
-                std::memcpy(joined + (length - i), bytes, i);
-                mScratch.Assign(joined, static_cast<int>(length));
-                return mScratch.Buffer();
-            }
-            // The scratch text is filled in place: no temporary texts.
-            mScratch.Assign(bytes + i + 2, static_cast<int>(length - i - 2));
-            mScratch.Append("::", 2);
-            mScratch.Append(bytes, static_cast<int>(i));
-            return mScratch.Buffer();
+            split = zero;
+            break;
         }
     }
-    mScratch.Assign(bytes, static_cast<int>(length));
-    return mScratch.Buffer();
+    if (split != nullptr)
+    {
+        const uint32_t i = static_cast<uint32_t>(split - bytes);
+        std::memcpy(text, bytes + i + 2, length - i - 2);
+        std::memcpy(text + (length - i - 2), "::", 2);
+        std::memcpy(text + (length - i), bytes, i);
+    }
+    else
+    {
+        std::memcpy(text, bytes, length);
+    }
+    text[length] = 0;
+    return text;
+}
+
+char* KFbxFieldInstance::TextRoom(size_t pLength)
+{
+    if (pLength < kShortText)
+    {
+        return mShortText;
+    }
+    if (pLength >= mLongRoom)
+    {
+        KMemoryFree(mLongText);
+        mLongRoom = 0;
+        mLongText = static_cast<char*>(KMemoryAlloc(pLength + 1));
+        if (mLongText == nullptr)
+        {
+            return nullptr;
+        }
+        mLongRoom = pLength + 1;
+    }
+    return mLongText;
 }
 
 namespace {
@@ -1655,6 +1693,22 @@ void KFbxFieldInstance::TakeDoubleItems(double* pItems, int pItemCount, int pWid
     {
         items = TakeUniform('F', pItems, pItemCount, pWidth, pStride,
                             [this](const unsigned char* pData) { return FbxGetF32(pData, mBigEndian); });
+    }
+    if (items < pItemCount && IsBinary())
+    {
+        // The rest of a list of mixed types, as a property line's, is walked
+        // in order rather than looked up value by value.
+        KFbxValueWalk walk(*this);
+        for (; items < pItemCount; ++items)
+        {
+            double* item = pItems + static_cast<int64_t>(items) * pStride;
+            for (int k = 0; k < pWidth; ++k)
+            {
+                item[k] = walk.TakeDouble();
+            }
+        }
+        walk.Sync();
+        return;
     }
     while (items < pItemCount)
     {
@@ -1992,13 +2046,13 @@ void KFbxFieldBlock::IndexFieldNames()
 KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
 {
     const auto matches = [this, pName, pLength](size_t pIndex) {
-        const PendingName& name = mPendingFields[pIndex].first;
-        return name.size() == pLength && SameName(name.c_str(), pName, pLength);
+        const NameEntry& name = mPendingFields[pIndex];
+        return name.mLength == pLength && SameName(name.mName, pName, pLength);
     };
     // A repeated field's name usually comes again at once.
     if (mLastPending < mPendingFields.size() && matches(mLastPending))
     {
-        return mPendingFields[mLastPending].second;
+        return mPendingFields[mLastPending].mField;
     }
     if (mPendingFields.size() <= kPendingFieldsSearched)
     {
@@ -2007,7 +2061,7 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
             if (matches(i))
             {
                 mLastPending = i;
-                return mPendingFields[i].second;
+                return mPendingFields[i].mField;
             }
         }
         return nullptr;
@@ -2018,7 +2072,7 @@ KFbxField* KFbxFieldBlock::FindPendingField(const char* pName, size_t pLength)
         if (matches(entry->second))
         {
             mLastPending = entry->second;
-            return mPendingFields[entry->second].second;
+            return mPendingFields[entry->second].mField;
         }
     }
     return nullptr;
@@ -2032,34 +2086,40 @@ KFbxField* KFbxFieldBlock::AddFieldInstance(const char* pName)
 
 KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInstance)
 {
+    return AddField(pName, std::strlen(pName), pInstance);
+}
+
+KFbxField* KFbxFieldBlock::AddField(const char* pName, size_t pLength, KFbxFieldInstance** pInstance)
+{
     // While a level is parsed its table is empty: its names wait.
     KFbxField* field = mFields.GetCount() > 0 ? FindField(pName, nullptr) : nullptr;
     if (field == nullptr)
     {
-        field = FindPendingField(pName, std::strlen(pName));
+        field = FindPendingField(pName, pLength);
     }
     if (field == nullptr)
     {
         field = mFieldPool.New();
-        if (field == nullptr)
+        // A name refused its place is freed with the level.
+        const char* name = field != nullptr ? mNameText.Add(pName, pLength) : nullptr;
+        if (name == nullptr)
         {
             return nullptr;
         }
         const size_t pending = mPendingFields.size();
-        const bool filed = KMemoryTry([this, pName, field] {
+        const bool filed = KMemoryTry([this, name, pLength, field] {
             if (mPendingFields.empty())
             {
                 mPendingFields.reserve(kPendingFieldsSearched);
             }
-            mPendingFields.emplace_back(PendingName(pName), field);
+            mPendingFields.push_back(NameEntry{name, pLength, field});
             // Past a few names they are found through an index of their
             // folded forms, made when the level first needs it.
             if (mPendingFields.size() > kPendingFieldsSearched)
             {
                 for (size_t i = mPendingIndex.empty() ? 0 : mPendingFields.size() - 1; i < mPendingFields.size(); ++i)
                 {
-                    const PendingName& name = mPendingFields[i].first;
-                    mPendingIndex.emplace(FoldedHash(name.data(), name.size()), i);
+                    mPendingIndex.emplace(FoldedHash(mPendingFields[i].mName, mPendingFields[i].mLength), i);
                 }
             }
         });
@@ -2084,9 +2144,7 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, KFbxFieldInstance** pInst
 
 void KFbxFieldBlock::JoinPendingFields()
 {
-    const auto before = [](const std::pair<PendingName, KFbxField*>& pA, const std::pair<PendingName, KFbxField*>& pB) {
-        return KStrCaseCmp(pA.first.c_str(), pB.first.c_str()) < 0;
-    };
+    const auto before = [](const NameEntry& pA, const NameEntry& pB) { return KStrCaseCmp(pA.mName, pB.mName) < 0; };
     // Most levels have a few names: they are put in order in place, where
     // the library's stable sort would first allocate a buffer.
     if (mPendingFields.size() <= kPendingFieldsSearched)
@@ -2108,13 +2166,12 @@ void KFbxFieldBlock::JoinPendingFields()
     // level of a few names, as most are, then lists them as they join.
     const bool listing = mFields.GetCount() == 0 && mPendingFields.size() <= kFewNames;
     size_t listed = 0;
-    for (std::pair<PendingName, KFbxField*>& pending : mPendingFields)
+    for (const NameEntry& pending : mPendingFields)
     {
         // A field left out of the table is freed with the level.
-        const char* name = mNameText.Add(pending.first.c_str(), pending.first.size());
-        if (name != nullptr && mFields.Add(name, pending.second) && listing)
+        if (mFields.Add(pending.mName, pending.mField) && listing)
         {
-            mFewNames[listed++] = NameEntry{name, pending.first.size(), pending.second};
+            mFewNames[listed++] = pending;
         }
     }
     const bool joined = !mPendingFields.empty();
@@ -2196,33 +2253,52 @@ void KFbxFieldBlock::Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, 
                            unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity)
 {
     CloseChildBlock();
-    KFbxFieldBlock* spare = mSpare;
-    mSpare = nullptr;
-    decltype(mFieldPool) fields;
-    fields.Swap(mFieldPool);
-    fields.Recycle();
-    decltype(mInstancePool) instances;
-    instances.Swap(mInstancePool);
-    instances.Recycle();
-    decltype(mPendingFields) pending;
-    pending.swap(mPendingFields);
-    pending.clear();
-    KFbxTextStore names;
-    names.Swap(mNameText);
-    names.Recycle();
+    // Member by member as the constructor makes them, in place: making the
+    // block itself anew costs more than the small level it held.
+    mCurrentField = 0;
+    mCurrentFieldPointer = nullptr;
+    mLinesAsNeeded = false;
     // The field table keeps its entry memory: its keys are borrowed from the
-    // names just recycled, so emptying it frees nothing.
-    KStringKeyTable table(kFieldTableGrowth);
-    table.Swap(mFields);
-    table.RemoveValues([](const void*, void*) { return true; }, nullptr);
-    this->~KFbxFieldBlock();
-    new (this) KFbxFieldBlock(pStream, pStart, pBinary, pBigEndian, pLimit, pBorrowedBuffer, pBorrowedCapacity);
-    mFieldPool.Swap(fields);
-    mInstancePool.Swap(instances);
-    mPendingFields.swap(pending);
-    mNameText.Swap(names);
-    mFields.Swap(table);
-    mSpare = spare;
+    // names recycled below, so emptying it frees nothing.
+    mFields.RemoveValues([](const void*, void*) { return true; }, nullptr);
+    mNameText.Recycle();
+    mPendingFields.clear();
+    // A failed parse leaves its index filled, and an empty one may still
+    // hold buckets: either is dropped, as the constructor leaves none.
+    if (!mPendingIndex.empty() || mPendingIndex.bucket_count() > 1)
+    {
+        decltype(mPendingIndex)().swap(mPendingIndex);
+    }
+    mLastPending = 0;
+    mNames = nullptr;
+    mNameCount = 0;
+    FreeVector(mManyNames);
+    FreeVector(mNameSlots);
+    mFieldPool.Recycle();
+    mInstancePool.Recycle();
+    if (mOwnsBuffer)
+    {
+        KMemoryFree(mBuffer);
+    }
+    mUsed = 0;
+    FreeVector(mText);
+    mCursor = 0;
+    FreeVector(mMarkers);
+    mNextMarker = 0;
+    if (mParent == nullptr)
+    {
+        delete mBlockEnds;
+    }
+    mBlockEnds = nullptr;
+    FreeVector(mOpens);
+    mNoColonBefore = 0;
+    mBlockEnded = false;
+    mClosedByBrace = false;
+    mTruncated = false;
+    mInPlace = false;
+    mParent = nullptr;
+    mDepth = 0;
+    Restart(pStream, pStart, pBinary, pBigEndian, pLimit, pBorrowedBuffer, pBorrowedCapacity);
 }
 
 void KFbxFieldBlock::Restart(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
@@ -2364,8 +2440,11 @@ bool KFbxFieldBlock::ParseBinary()
             return false;
         }
         name[header.mNameLength] = 0;
+        // A name read as text ends at a zero inside it.
+        const char* zero = static_cast<const char*>(std::memchr(name, 0, header.mNameLength));
         KFbxFieldInstance* instance = nullptr;
-        if (AddField(name, &instance) == nullptr)
+        if (AddField(name, zero != nullptr ? static_cast<size_t>(zero - name) : header.mNameLength, &instance) ==
+            nullptr)
         {
             return false;
         }

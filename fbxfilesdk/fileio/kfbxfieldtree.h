@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "fbxfilesdk/fileio/kfbxascii.h"
 #include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/foundation/kmemory.h"
-#include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
 class KChainedFile;
@@ -177,6 +175,12 @@ private:
         {
             return 1 + static_cast<int64_t>(pIndex) * mStride;
         }
+        if (static_cast<uint32_t>(pIndex) == mSeenIndex + 1)
+        {
+            // Values are mostly read in order: the next one is a step on.
+            mSeenOffset = NextDataOffset(mSeenOffset);
+            mSeenIndex = static_cast<uint32_t>(pIndex);
+        }
         return static_cast<uint32_t>(pIndex) == mSeenIndex ? mSeenOffset : MixedOffset(static_cast<uint32_t>(pIndex));
     }
     // DataOffset of a value of a mixed list other than the one seen last:
@@ -194,6 +198,9 @@ private:
     }
     // True when pCount bytes from pOffset lie within the list.
     bool Fits(int64_t pOffset, uint32_t pCount) const;
+    // Room for a text of pLength characters and its terminator, where
+    // GetString hands texts out; null when memory runs out.
+    char* TextRoom(size_t pLength);
     // How many of the next pCount values lie inside a list of one type of
     // code pCode; 0 for any other list.
     int UniformAhead(char pCode, int pCount) const;
@@ -255,7 +262,12 @@ private:
     uint32_t mStride;
     bool mOwnsList;
     bool mBigEndian;
-    KString mScratch;
+    // The binary text GetString handed out last, terminated: in mShortText
+    // when it fits, as names do, else in mLongText (mLongRoom bytes).
+    static constexpr size_t kShortText = 64;
+    char* mLongText;
+    size_t mLongRoom;
+    char mShortText[kShortText];
 };
 
 // Takes the values of a binary instance in order, straight from its list:
@@ -712,8 +724,10 @@ private:
     void JoinPendingFields();
     // Makes the name index of the field table anew.
     void IndexFieldNames();
-    // AddFieldInstance, which also hands out the new instance.
+    // AddFieldInstance, which also hands out the new instance; pLength is
+    // the name's length, when the caller knows it.
     KFbxField* AddField(const char* pName, KFbxFieldInstance** pInstance);
+    KFbxField* AddField(const char* pName, size_t pLength, KFbxFieldInstance** pInstance);
 
     struct Marker
     {
@@ -730,19 +744,6 @@ private:
     // The table borrows its names from mNameText, which the level owns.
     KStringKeyTable mFields;
     KFbxTextStore mNameText;
-    // While a level is parsed its new names wait here, found by their folded
-    // form, and join the sorted table at the end in sorted order: adding each
-    // at its sorted place at once would move the table for every new name.
-    // Their number follows the file, so they take counted memory.
-    using PendingName = std::basic_string<char, std::char_traits<char>, KMemoryAllocator<char>>;
-    KMemoryVector<std::pair<PendingName, KFbxField*>> mPendingFields;
-    // The indices in mPendingFields by a hash of the folded names, once
-    // there are many (a look-up then copies no name), and the pending field
-    // found last.
-    std::unordered_multimap<size_t, size_t, std::hash<size_t>, std::equal_to<size_t>,
-                            KMemoryAllocator<std::pair<const size_t, size_t>>>
-        mPendingIndex;
-    size_t mLastPending;
     // The field table's names in its order with their lengths, so that a
     // search compares lengths first; past a few names, open-addressed slots
     // (a power of two of them) of entries by a hash of length and ends.
@@ -752,6 +753,19 @@ private:
         size_t mLength;
         KFbxField* mField;
     };
+    // While a level is parsed its new names wait here, their texts already
+    // in mNameText, found by their folded form, and join the sorted table at
+    // the end in sorted order: adding each at its sorted place at once would
+    // move the table for every new name. Their number follows the file, so
+    // they take counted memory.
+    KMemoryVector<NameEntry> mPendingFields;
+    // The indices in mPendingFields by a hash of the folded names, once
+    // there are many (a look-up then copies no name), and the pending field
+    // found last.
+    std::unordered_multimap<size_t, size_t, std::hash<size_t>, std::equal_to<size_t>,
+                            KMemoryAllocator<std::pair<const size_t, size_t>>>
+        mPendingIndex;
+    size_t mLastPending;
     // The entries lie in mFewNames for a level of a few names, which then
     // needs no allocation for them, else in mManyNames.
     static constexpr size_t kFewNames = 8;

@@ -1433,6 +1433,102 @@ TEST(KFbxFieldInstance, MixedValuesReadOutOfOrderWithOrWithoutATable)
     EXPECT_EQ(lSeen[1], lSeen[0]);
 }
 
+// Items of doubles taken from a binary list of mixed types, as property lines
+// are read, hold each value's double (0 for any other type and past the
+// end), from any cursor, whether the last value was looked at first or not,
+// and leave the cursor past every value they took.
+TEST(KFbxFieldInstance, BinaryDoubleItemsOfMixedLists)
+{
+    const auto lCode = [](RecordBuilder& pB, char pCode, const void* pData, size_t pSize) {
+        pB.Raw(&pCode, 1);
+        pB.Raw(pData, pSize);
+    };
+    const auto lFloat = [&lCode](RecordBuilder& pB, float pValue) { lCode(pB, 'F', &pValue, sizeof(pValue)); };
+    const auto lLong = [&lCode](RecordBuilder& pB, int64_t pValue) { lCode(pB, 'L', &pValue, sizeof(pValue)); };
+    struct Case
+    {
+        const char* mWhat;
+        Bytes mList;
+        std::vector<double> mDoubles;
+    };
+    std::vector<Case> lCases;
+    {
+        RecordBuilder lB;
+        lB.Double(1.5);
+        lB.Double(-2.25);
+        lB.Text('S', "Vector3D");
+        lFloat(lB, 0.75f);
+        lFloat(lB, 8.0f);
+        lLong(lB, 46186158000);
+        lB.Int(7);
+        lB.Double(1e300);
+        lCases.push_back({"doubles, a text, floats and integers", lB.Get(), {1.5, -2.25, 0, 0.75, 8, 0, 0, 1e300}});
+    }
+    {
+        RecordBuilder lB;
+        lB.Text('S', "");
+        lB.Double(3.0);
+        lB.Double(4.0);
+        lCases.push_back({"a text before doubles", lB.Get(), {0, 3, 4}});
+    }
+    {
+        RecordBuilder lB;
+        lB.Double(6.5);
+        lCases.push_back({"one double", lB.Get(), {6.5}});
+    }
+    {
+        RecordBuilder lB;
+        for (int i = 0; i < 4; ++i)
+        {
+            lFloat(lB, static_cast<float>(i) + 0.5f);
+        }
+        lCases.push_back({"floats only", lB.Get(), {0.5, 1.5, 2.5, 3.5}});
+    }
+    const struct
+    {
+        int mWidth;
+        int mStride;
+    } lShapes[] = {{1, 1}, {3, 3}, {2, 3}};
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        const int lValues = static_cast<int>(lCase.mDoubles.size());
+        for (const auto& lShape : lShapes)
+        {
+            for (const int lStart : {0, 1, lValues - 1, lValues, lValues + 2})
+            {
+                for (const bool lLastFirst : {false, true})
+                {
+                    SCOPED_TRACE(std::to_string(lShape.mWidth) + " from " + std::to_string(lStart) +
+                                 (lLastFirst ? " after the last" : ""));
+                    KFbxFieldInstance lInstance;
+                    ASSERT_TRUE(lInstance.SetBinaryValues(static_cast<uint32_t>(lValues),
+                                                          static_cast<uint32_t>(lCase.mList.size()), lCase.mList.data(),
+                                                          false, false));
+                    if (lLastFirst)
+                    {
+                        EXPECT_EQ(lInstance.GetDouble(lValues - 1), lCase.mDoubles.back());
+                    }
+                    lInstance.mValueCursor = lStart;
+                    const int lItemCount = (lValues - lStart + 2) / lShape.mWidth + 1;
+                    std::vector<double> lItems(static_cast<size_t>(lItemCount * lShape.mStride), 99.0);
+                    lInstance.TakeDoubleItems(lItems.data(), lItemCount, lShape.mWidth, lShape.mStride);
+                    EXPECT_EQ(lInstance.mValueCursor, lStart + lItemCount * lShape.mWidth);
+                    for (size_t i = 0; i < lItems.size(); ++i)
+                    {
+                        const int lAt = static_cast<int>(i) % lShape.mStride;
+                        const int lValue = lStart + static_cast<int>(i) / lShape.mStride * lShape.mWidth + lAt;
+                        const double lExpected = lAt >= lShape.mWidth ? 99.0
+                                                 : lValue < lValues   ? lCase.mDoubles[static_cast<size_t>(lValue)]
+                                                                      : 0.0;
+                        EXPECT_EQ(lItems[i], lExpected) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A key's time of plain digits and a value that is a short decimal are read
 // by the walk itself; every other shape must still read as the getters read
 // it, at the edges of that short form too.
@@ -1668,6 +1764,63 @@ TEST(KFbxFieldInstance, ObjectNamesReadAsClassThenName)
         EXPECT_EQ(std::string(lFirst, lCase.mRead.size()), lCase.mRead);
         EXPECT_EQ(lFirst[lCase.mRead.size()], 0);
     }
+}
+
+// Binary texts are put together in the instance's own room, short ones in
+// place and long ones in memory grown as needed: each read gives its whole
+// text, whatever the length of the one read before, and a long text refused
+// its memory reads as empty while short ones still read.
+TEST(KFbxFieldInstance, TextsReadWholeWhateverCameBefore)
+{
+    const std::vector<std::string> lTexts = {"",
+                                             "a",
+                                             std::string(62, 'b'),
+                                             std::string(63, 'c'),
+                                             std::string(64, 'd'),
+                                             std::string(300, 'e'),
+                                             std::string(50, 'f') + std::string("\0\1Model", 7),
+                                             std::string(301, 'g'),
+                                             std::string(700, 'h') + std::string("\0\1Model", 7)};
+    const auto lRead = [](const std::string& pStored) {
+        const size_t lSplit = pStored.find(std::string("\0\1", 2));
+        return lSplit == std::string::npos ? pStored : pStored.substr(lSplit + 2) + "::" + pStored.substr(0, lSplit);
+    };
+    RecordBuilder lB;
+    for (const std::string& lText : lTexts)
+    {
+        lB.Text('S', lText);
+        lB.Double(1.5);
+    }
+    const Bytes lList = lB.Get();
+    const int lCount = static_cast<int>(2 * lTexts.size());
+    KFbxFieldInstance lInstance;
+    ASSERT_TRUE(lInstance.SetBinaryValues(static_cast<uint32_t>(lCount), static_cast<uint32_t>(lList.size()),
+                                          lList.data(), false, false));
+    // In order, back again, and from long to short and back.
+    std::vector<int> lOrder;
+    for (int i = 0; i < lCount; i += 2)
+    {
+        lOrder.push_back(i);
+    }
+    lOrder.insert(lOrder.end(), lOrder.rbegin(), lOrder.rend());
+    lOrder.insert(lOrder.end(), {16, 2, 14, 0, 10, 4, 6, 8, 16});
+    for (int i : lOrder)
+    {
+        SCOPED_TRACE(i);
+        const std::string lExpected = lRead(lTexts[static_cast<size_t>(i / 2)]);
+        const char* lText = lInstance.GetString(i);
+        EXPECT_EQ(std::string(lText, lExpected.size()), lExpected);
+        EXPECT_EQ(lText[lExpected.size()], 0);
+        EXPECT_EQ(lInstance.GetDouble(i + 1), 1.5);
+    }
+
+    KFbxFieldInstance lRefused;
+    ASSERT_TRUE(lRefused.SetBinaryValues(static_cast<uint32_t>(lCount), static_cast<uint32_t>(lList.size()),
+                                         lList.data(), false, false));
+    ScopedMemoryFunctions lMemory(&FailingAlloc);
+    EXPECT_STREQ(lRefused.GetString(8), "");
+    EXPECT_EQ(std::string(lRefused.GetString(6)), std::string(63, 'c'));
+    EXPECT_STREQ(lRefused.GetString(14), "");
 }
 
 // New names are filed into the sorted table once the level is parsed; names
