@@ -238,6 +238,30 @@ void KFbxObjectName::SetCurrentName(const char* pName)
     mCurrentName = pName;
 }
 
+void KFbxObjectName::SetNameSpace(const KString& pNameSpace)
+{
+    if (pNameSpace.IsEmpty())
+    {
+        mNameSpace.reset();
+        return;
+    }
+    if (!mNameSpace)
+    {
+        mNameSpace.reset(new (std::nothrow) NameSpace);
+    }
+    // Refused its memory, the name space stays empty.
+    if (mNameSpace)
+    {
+        mNameSpace->mText = pNameSpace;
+    }
+}
+
+const KString& KFbxObjectName::GetNameSpace() const
+{
+    static const KString sEmpty;
+    return mNameSpace ? mNameSpace->mText : sEmpty;
+}
+
 KString KFbxMakePrefixedName(const char* pPrefix, const KString& pName)
 {
     KString lName = KFbxObject::StripPrefix(pName);

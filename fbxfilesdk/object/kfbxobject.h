@@ -5,9 +5,11 @@
 #ifndef FBXFILESDK_OBJECT_KFBXOBJECT_H
 #define FBXFILESDK_OBJECT_KFBXOBJECT_H
 
+#include <memory>
 #include <new>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/object/kfbxplug.h"
 #include "fbxfilesdk/object/kfbxproperty.h"
@@ -60,15 +62,21 @@ public:
 
     void SetInitialAndCurrentName(const char* pName);
     void SetCurrentName(const char* pName);
-    void SetNameSpace(const KString& pNameSpace) { mNameSpace = pNameSpace; }
+    void SetNameSpace(const KString& pNameSpace);
     const KString& GetInitialName() const { return mInitialName; }
     const KString& GetCurrentName() const { return mCurrentName; }
-    const KString& GetNameSpace() const { return mNameSpace; }
+    const KString& GetNameSpace() const;
 
 private:
     KString mInitialName;
     KString mCurrentName;
-    KString mNameSpace;
+    // Nearly every object keeps the empty name space: one is made only when
+    // set, so that every object does not carry a string for it.
+    struct NameSpace : KMemoryCounted
+    {
+        KString mText;
+    };
+    std::unique_ptr<NameSpace> mNameSpace;
 };
 
 // pName without everything up to its first "::", with pPrefix in front when

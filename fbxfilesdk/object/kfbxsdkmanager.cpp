@@ -282,17 +282,18 @@ bool KFbxSdkManager::AddObject(KFbxPlug* pObject)
     {
         return false;
     }
-    KObject* lInternal = pObject->GetInternalObject();
+    // An object's internal object is its own private part.
+    KFbxObject_internal* lInternal = static_cast<KFbxObject*>(pObject)->GetInternal();
     // Listed twice, an object would leave a dangling entry behind when it
-    // removes itself on destruction.
-    if (!lInternal || mObjectList->IsConnectedSrc(lInternal))
+    // removes itself on destruction. One without destinations (every new
+    // object) is in no list: the search is left for the others.
+    if (!lInternal || (lInternal->GetDstCount() > 0 && mObjectList->IsConnectedSrc(lInternal)))
     {
         return false;
     }
     // An object on its way out has left the list for good: listed again, it
     // would be found by a shut-down that cannot destroy it a second time.
-    const KFbxObject_internal* lOwn = KFbxObjectInternalCast(lInternal);
-    if (lOwn && lOwn->GetFbxObject() && lOwn->GetFbxObject()->IsBeingDestroyed())
+    if (lInternal->GetFbxObject() && lInternal->GetFbxObject()->IsBeingDestroyed())
     {
         return false;
     }

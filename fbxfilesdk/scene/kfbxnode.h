@@ -383,6 +383,15 @@ public:
     void HoldChannelValue(int pChannel, const double* pValue);
     // The value held for that channel; null when none is.
     const double* HeldChannelValue(int pChannel) const;
+    // The channel of the animated property promised and not made at that
+    // index, numbered as above; -1 for any other index. Told by its slot, not
+    // its name: asked for every animated line a file gives a node. The
+    // channels' properties are the only animatable ones the node promises.
+    int PromisedChannel(int pIndex) const;
+    // The first index from pIndex whose promised property is animatable, or
+    // -1 when none is. Only for an index past the made properties, where
+    // every property is promised in the class's order.
+    int NextAnimatablePromised(int pIndex) const;
 
 
 protected:
@@ -684,10 +693,16 @@ private:
     // answers true, or null. pVisit must not start a walk of its own.
     template <class Visit>
     KFbxNode* FindDescendant(Visit pVisit, bool pRecursive = true) const;
+    // KeepPromisedChannelDefault's work for a channel (0 to 2 the
+    // transform's, 3 the visibility) whose property is promised.
+    void KeepHeldChannelDefault(int pChannel);
     // KeepDeferredTakeNode for a property of that name and data type whose
     // value pGet(pValue, pType) reads, answering false when it reads none.
+    // pChannel is the channel the name feeds (-1 for none), which a caller
+    // may know without comparing the name.
     template <class GetValue>
-    bool KeepChannelDefault(const char* pName, const KFbxDataType& pDataType, GetValue pGet, bool pCreatesChannel);
+    bool KeepChannelDefault(const char* pName, int pChannel, const KFbxDataType& pDataType, GetValue pGet,
+                            bool pCreatesChannel);
 
     enum EChannel
     {

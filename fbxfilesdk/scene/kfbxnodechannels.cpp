@@ -2,6 +2,7 @@
 // "Visibility"), take selection, animation intervals over a hierarchy, and the
 // default translation, rotation and scaling.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -159,10 +160,25 @@ KVector4& GetVectorProperty(const KFbxNode* pNode, const char* pName, KVector4& 
 void KFbxNode::ReadChannelDefaults(float* pDefaults) const
 {
     // Properties not made yet hold the defaults: they are not made to be read.
-    // A node fresh from its constructor has made none: no name is looked up.
+    // A node fresh from its constructor has made none: it takes the defaults
+    // whole, without a name looked up.
     const bool lAnyMade = mInternal && mInternal->GetMadePropertyCount() > 0;
-    const auto lMade = [this, lAnyMade](const char* pName) -> KProperty* {
-        const int lIndex = lAnyMade ? mInternal->FindPropertyIndexByName(pName) : -1;
+    if (!lAnyMade)
+    {
+        static const std::array<float, eChannelDefaultCount> sDefaults = [] {
+            std::array<float, eChannelDefaultCount> lDefaults{};
+            for (int k = 0; k < 3; ++k)
+            {
+                std::fill_n(lDefaults.begin() + 3 * k, 3, static_cast<float>(kTransformChannels[k].mDefault));
+            }
+            lDefaults[kVisibilitySlot] = static_cast<float>(kVisibilityDefault);
+            return lDefaults;
+        }();
+        std::copy(sDefaults.begin(), sDefaults.end(), pDefaults);
+        return;
+    }
+    const auto lMade = [this](const char* pName) -> KProperty* {
+        const int lIndex = mInternal->FindPropertyIndexByName(pName);
         return lIndex >= 0 ? mInternal->GetMadeProperty(lIndex) : nullptr;
     };
     for (int k = 0; k < 3; ++k)
@@ -186,7 +202,7 @@ bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChanne
 {
     const KString lName = pProperty.GetName();
     return KeepChannelDefault(
-        lName.Buffer(), pProperty.GetPropertyDataType(),
+        lName.Buffer(), ChannelOfProperty(lName.Buffer()), pProperty.GetPropertyDataType(),
         [&pProperty](void* pValue, EFbxType pType) { return pProperty.Get(pValue, pType); }, pCreatesChannel);
 }
 
@@ -195,7 +211,7 @@ bool KFbxNode::KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesCh
     const KFbxDataType lDataType = KFbxHandleDataTypeOf(pMirror);
     const EFbxType lHandleType = lDataType.GetType();
     return KeepChannelDefault(
-        pMirror->GetName(), lDataType,
+        pMirror->GetName(), ChannelOfProperty(pMirror->GetName()), lDataType,
         [pMirror, lHandleType](void* pValue, EFbxType pType) {
             return KFbxGetMirrorAsHandle(pMirror, lHandleType, pValue, pType);
         },
@@ -204,12 +220,7 @@ bool KFbxNode::KeepDeferredTakeNodeOfPrivate(KProperty* pMirror, bool pCreatesCh
 
 int KFbxNode::PromisedChannelAt(int pIndex) const
 {
-    const KPromisedProperty* lPromised = mInternal ? mInternal->GetPromisedProperty(pIndex) : nullptr;
-    if (!IsDefaultTakeNodeDeferred() || !lPromised || !lPromised->mAnimatable)
-    {
-        return -1;
-    }
-    return ChannelOfProperty(lPromised->mName);
+    return mInternal && IsDefaultTakeNodeDeferred() ? mInternal->PromisedChannel(pIndex) : -1;
 }
 
 bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
@@ -219,19 +230,24 @@ bool KFbxNode::KeepPromisedChannelDefault(int pIndex)
     {
         return false;
     }
+    KeepHeldChannelDefault(lChannel);
+    return true;
+}
+
+void KFbxNode::KeepHeldChannelDefault(int pChannel)
+{
     // The property is made with the value held for it, if any.
-    const double* lHeld = mInternal->HeldChannelValue(lChannel);
-    if (lChannel == kVisibilityChannel)
+    const double* lHeld = mInternal->HeldChannelValue(pChannel);
+    if (pChannel == kVisibilityChannel)
     {
         mChannelDefaults[kVisibilitySlot] = static_cast<float>(lHeld ? lHeld[0] : kVisibilityDefault);
-        return true;
+        return;
     }
     for (int i = 0; i < 3; ++i)
     {
-        mChannelDefaults[3 * lChannel + i] =
-            static_cast<float>(lHeld ? lHeld[i] : kTransformChannels[lChannel].mDefault);
+        mChannelDefaults[3 * pChannel + i] =
+            static_cast<float>(lHeld ? lHeld[i] : kTransformChannels[pChannel].mDefault);
     }
-    return true;
 }
 
 bool KFbxNode::SettlePromisedHandles()
@@ -241,6 +257,18 @@ bool KFbxNode::SettlePromisedHandles()
         return AreHandlesOnlyPromised();
     }
     const int lCount = mInternal->GetPropertyCount();
+    // A node that made no property yet, with take 0 still promised (nearly
+    // every node a file gives): its animatable properties are all promised,
+    // and are its channels, whose work is only to keep their defaults.
+    if (GetHandlesSettledUpTo() == 0 && mInternal->GetMadePropertyCount() == 0 && IsDefaultTakeNodeDeferred())
+    {
+        for (int lChannel = 0; lChannel <= kVisibilityChannel; ++lChannel)
+        {
+            KeepHeldChannelDefault(lChannel);
+        }
+        SettleHandlesUpTo(lCount);
+        return true;
+    }
     // Those an earlier settling did, theirs then.
     for (int i = GetHandlesSettledUpTo(); i < lCount; ++i)
     {
@@ -248,13 +276,16 @@ bool KFbxNode::SettlePromisedHandles()
         // not even then while the promised take 0 keeps its default.
         const KPromisedProperty* lPromised = mInternal->GetPromisedProperty(i);
         // Past the made properties every one is promised, in table order:
-        // the table alone passes those that are not animatable.
+        // the table alone passes those that are not animatable, and may tell
+        // that none is left.
         if (lPromised && i >= mInternal->GetMadePropertyCount())
         {
-            for (; i + 1 < lCount && !lPromised->mAnimatable; ++i)
+            i = mInternal->NextAnimatablePromised(i);
+            if (i < 0 || i >= lCount)
             {
-                ++lPromised;
+                break;
             }
+            lPromised = mInternal->GetPromisedProperty(i);
         }
         if (lPromised && lPromised->mAnimatable && KeepPromisedChannelDefault(i))
         {
@@ -297,21 +328,22 @@ bool KFbxNode::PromisedChannelKeeps(int pIndex, const void* pValue)
     }
     const bool lVisibility = lChannel == kVisibilityChannel;
     const EFbxType lType = lVisibility ? eFbxDouble : eFbxDouble3;
+    const size_t lSize = (lVisibility ? 1 : 3) * sizeof(double);
     double lValue[3] = {0.0, 0.0, 0.0};
-    std::memcpy(lValue, pValue, size_t(KFbxTypeSizeOf(lType)));
+    std::memcpy(lValue, pValue, lSize);
     // The channel defaults as the property's curve-node work leaves them
     // once the value is written.
     const KDataType* lDataType = lVisibility ? KDataTypeVisibility : *kTransformChannels[lChannel].mDataType;
-    const auto lGet = [&lValue, lType](void* pOut, EFbxType pType) {
+    const auto lGet = [&lValue, lType, lSize](void* pOut, EFbxType pType) {
         if (pType != lType)
         {
             return false;
         }
-        std::memcpy(pOut, lValue, size_t(KFbxTypeSizeOf(pType)));
+        std::memcpy(pOut, lValue, lSize);
         return true;
     };
     const char* lName = mInternal->GetPromisedProperty(pIndex)->mName;
-    if (!KeepChannelDefault(lName, KFbxGetDataTypeOfStableName(lDataType->GetName()), lGet, false))
+    if (!KeepChannelDefault(lName, lChannel, KFbxGetDataTypeOfStableName(lDataType->GetName()), lGet, false))
     {
         return false;
     }
@@ -320,15 +352,14 @@ bool KFbxNode::PromisedChannelKeeps(int pIndex, const void* pValue)
 }
 
 template <class GetValue>
-bool KFbxNode::KeepChannelDefault(const char* pName, const KFbxDataType& pDataType, GetValue pGet,
+bool KFbxNode::KeepChannelDefault(const char* pName, int pChannel, const KFbxDataType& pDataType, GetValue pGet,
                                   bool pCreatesChannel)
 {
     const int lTypeCode = KFbxGetPropertyTypeFromDataType(pDataType);
     const bool lVector = lTypeCode == kTypeCodeColor || lTypeCode == kTypeCodeVector;
     const bool lScalar = !lVector && lTypeCode != kTypeCodeMatrix;
     // The value these curves would take, as the channel defaults are written.
-    const int lChannel = ChannelOfProperty(pName);
-    if (lChannel >= 0 && lChannel < kVisibilityChannel)
+    if (pChannel >= 0 && pChannel < kVisibilityChannel)
     {
         // A local transform of another kind is still written into the
         // channel, in a shape the promised take cannot keep.
@@ -343,11 +374,11 @@ bool KFbxNode::KeepChannelDefault(const char* pName, const KFbxDataType& pDataTy
         }
         for (int i = 0; i < 3; ++i)
         {
-            mChannelDefaults[3 * lChannel + i] = static_cast<float>(lValue[i]);
+            mChannelDefaults[3 * pChannel + i] = static_cast<float>(lValue[i]);
         }
         return true;
     }
-    if (lScalar && lChannel == kVisibilityChannel)
+    if (lScalar && pChannel == kVisibilityChannel)
     {
         double lValue = 0.0;
         pGet(&lValue, eFbxDouble);

@@ -173,7 +173,7 @@ namespace {
 // four animated ones (whose channels the node builds itself), the middle
 // bound ones, the two target lists, and the last bound ones.
 #define KFBXNODE_PROMISE(pKind, pName) {#pName, false},
-const KPromisedProperty kPromised[] = {
+constexpr KPromisedProperty kPromised[] = {
     KFBXNODE_PROPERTIES_FIRST(KFBXNODE_PROMISE)
     {"Visibility", true},
     {"Lcl Translation", true},
@@ -185,7 +185,7 @@ const KPromisedProperty kPromised[] = {
     KFBXNODE_PROPERTIES_LAST(KFBXNODE_PROMISE)
 };
 #undef KFBXNODE_PROMISE
-const int kPromisedCount = int(sizeof(kPromised) / sizeof(kPromised[0]));
+constexpr int kPromisedCount = int(sizeof(kPromised) / sizeof(kPromised[0]));
 
 #define KFBXNODE_COUNT(pKind, pName) +1
 const int kAnimatedFrom = 0 KFBXNODE_PROPERTIES_FIRST(KFBXNODE_COUNT);
@@ -194,6 +194,31 @@ const int kLookAtSlot = kAnimatedFrom + 4 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_CO
 const int kUpVectorSlot = kLookAtSlot + 1;
 // The visibility's channel among those whose values are held.
 const int kVisibilityHeld = 3;
+
+constexpr int LastAnimatableSlot()
+{
+    int lLast = -1;
+    for (int lSlot = 0; lSlot < kPromisedCount; ++lSlot)
+    {
+        lLast = kPromised[lSlot].mAnimatable ? lSlot : lLast;
+    }
+    return lLast;
+}
+constexpr int kLastAnimatableSlot = LastAnimatableSlot();
+
+constexpr int AnimatableSlotCount()
+{
+    int lCount = 0;
+    for (int lSlot = 0; lSlot < kPromisedCount; ++lSlot)
+    {
+        lCount += kPromised[lSlot].mAnimatable ? 1 : 0;
+    }
+    return lCount;
+}
+// A node settles its promised handles knowing that its animated slots are
+// the only animatable ones.
+static_assert(AnimatableSlotCount() == 4 && kLastAnimatableSlot == kAnimatedFrom + 3,
+              "the node promises animatable properties only for its channels");
 
 } // namespace
 
@@ -274,6 +299,36 @@ const double* KFbxNode_internal::HeldChannelValue(int pChannel) const
         return nullptr;
     }
     return mHeldChannelValues + 3 * pChannel;
+}
+
+int KFbxNode_internal::PromisedChannel(int pIndex) const
+{
+    const KPromisedProperty* lPromised = GetPromisedProperty(pIndex);
+    const int lSlot = lPromised ? int(lPromised - kPromised) : -1;
+    if (lSlot < kAnimatedFrom || lSlot >= kAnimatedFrom + 4)
+    {
+        return -1;
+    }
+    // The visibility comes first among the animated slots, the channels last.
+    return lSlot == kAnimatedFrom ? kVisibilityHeld : lSlot - kAnimatedFrom - 1;
+}
+
+int KFbxNode_internal::NextAnimatablePromised(int pIndex) const
+{
+    const KPromisedProperty* lPromised = GetPromisedProperty(pIndex);
+    if (!lPromised)
+    {
+        return -1;
+    }
+    // No slot after the last animatable one is: the rest is passed at once.
+    for (int lSlot = int(lPromised - kPromised); lSlot <= kLastAnimatableSlot; ++lSlot, ++pIndex)
+    {
+        if (kPromised[lSlot].mAnimatable)
+        {
+            return pIndex;
+        }
+    }
+    return -1;
 }
 
 KProperty* KFbxNode_internal::MakeTargetList(int pSlot)

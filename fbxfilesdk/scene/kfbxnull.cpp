@@ -109,11 +109,11 @@ KFbxNull::KFbxNull(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mSizeSet(false), mInternal(nullptr)
 {
     mInternal = new (std::nothrow) KFbxNull_internal(this);
+    // The private part starts at the size and look Reset gives.
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());
     }
-    Reset();
     MirrorInternalProperties();
 }
 

@@ -150,6 +150,23 @@ TEST_F(KFbxObjectTest, CopyNameOnlyBetweenObjectsOfOneNameSpaceType)
     EXPECT_STREQ(lOther->GetName(), "other");
 }
 
+TEST_F(KFbxObjectTest, NameSpaceIsKeptUntilClearedAndNeverCopied)
+{
+    KFbxObject* lObject = KFbxObject::Create(mManager, "a");
+    KFbxObject* lOther = KFbxObject::Create(mManager, "b");
+    EXPECT_STREQ(lObject->GetNameSpace().Buffer(), "");
+    lObject->SetNameSpace(KString("first"));
+    lObject->SetNameSpace(KString("second"));
+    lOther->SetNameSpace(KString("own"));
+    lOther->CopyName(lObject);
+    EXPECT_STREQ(lObject->GetNameSpace().Buffer(), "second");
+    EXPECT_STREQ(lOther->GetNameSpace().Buffer(), "own");
+    lObject->SetNameSpace(KString(""));
+    EXPECT_STREQ(lObject->GetNameSpace().Buffer(), "");
+    lObject->SetNameSpace(KString("again"));
+    EXPECT_STREQ(lObject->GetNameSpace().Buffer(), "again");
+}
+
 } // namespace
 
 // An object with enough properties to be looked up through its name index:

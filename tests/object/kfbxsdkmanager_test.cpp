@@ -32,6 +32,21 @@ TEST_F(KFbxSdkManagerTest, RemovingAnUnlistedObjectIsRecorded)
     EXPECT_EQ(mManager->GetSrcObjectCount(), 0);
 }
 
+// Connections elsewhere neither list an object nor keep it from being listed.
+TEST_F(KFbxSdkManagerTest, AnObjectHeldElsewhereIsListedOnce)
+{
+    KFbxObject* lHolder = KFbxObject::Create(mManager, "holder");
+    KFbxObject* lObject = KFbxObject::Create(mManager, "o");
+    ASSERT_TRUE(lHolder->ConnectSrcObject(lObject));
+    ASSERT_TRUE(mManager->RemoveObject(lObject));
+    EXPECT_EQ(mManager->GetSrcObjectCount(), 1);
+    EXPECT_TRUE(mManager->AddObject(lObject));
+    EXPECT_FALSE(mManager->AddObject(lObject));
+    EXPECT_EQ(mManager->GetSrcObjectCount(), 2);
+    EXPECT_EQ(mManager->GetSrcObject(KFbxClassId(), 1), lObject);
+    EXPECT_TRUE(lHolder->IsConnectedSrcObject(lObject));
+}
+
 TEST(KFbxSdkManagerShutDownTest, DestroysObjectsOfClassesOutsideTheObjectClasses)
 {
     const int lLiveBefore = KPlugGetLiveCount();

@@ -1284,6 +1284,32 @@ TEST_F(NodeTest, ChannelValuesKeptWhilePromisedReadAsIfWritten)
     }
 }
 
+// Settling the promised handles keeps in take 0 the channel values held for
+// it, whether or not the node made a property before.
+TEST_F(NodeTest, SettlingPromisedHandlesKeepsHeldChannelValues)
+{
+    KFbxNode* lFresh = Node("fresh");
+    KFbxNode* lMade = Node("made");
+    ASSERT_NE(nullptr, lMade->GetInternal()->GetProperty(0));
+    const double kTranslation[3] = {1.0, 2.0, 3.0};
+    const double kVisibility[1] = {0.5};
+    for (KFbxNode* lNode : {lFresh, lMade})
+    {
+        KFbxObject_internal* lInternal = lNode->GetInternal();
+        EXPECT_TRUE(lNode->PromisedChannelKeeps(lInternal->FindPropertyIndexByName("Lcl Translation"), kTranslation));
+        EXPECT_TRUE(lNode->PromisedChannelKeeps(lInternal->FindPropertyIndexByName("Visibility"), kVisibility));
+        EXPECT_TRUE(lNode->SettlePromisedHandles());
+        EXPECT_TRUE(lNode->AreHandlesOnlyPromised());
+        EXPECT_TRUE(lNode->IsDefaultTakeNodeDeferred());
+        EXPECT_EQ(lInternal->GetPropertyCount(), lNode->GetHandlesSettledUpTo());
+    }
+    KFbxNode* lWritten = Node("written");
+    lWritten->FindProperty("Lcl Translation").Set(kTranslation, eFbxDouble3);
+    lWritten->FindProperty("Visibility").Set(kVisibility, eFbxDouble);
+    EXPECT_EQ(scenetest::DescribeTakes(lWritten), scenetest::DescribeTakes(lFresh));
+    EXPECT_EQ(scenetest::DescribeTakes(lWritten), scenetest::DescribeTakes(lMade));
+}
+
 // Letting go of an attribute that added nothing to a promised take 0 has
 // nothing to take out of it, so the take stays unmade and, once asked for,
 // holds what a node that never had the attribute holds.
