@@ -868,6 +868,19 @@ private:
 // ---------------------------------------------------------------------------
 // KFbxFieldInstance
 
+void KFbxValueStarts::Grow()
+{
+    const size_t capacity = mCapacity < kFirstHeld ? kFirstHeld : 2 * mCapacity;
+    size_t* held = new size_t[capacity];
+    std::memcpy(held, mData, mSize * sizeof(size_t));
+    if (mData != mInline)
+    {
+        delete[] mData;
+    }
+    mData = held;
+    mCapacity = capacity;
+}
+
 struct KFbxFieldInstance::OwnTexts
 {
     std::vector<char> mText;
@@ -877,9 +890,9 @@ struct KFbxFieldInstance::OwnTexts
 };
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
+    : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
       mRunSlotRoom(0), mRunTokenCount(0), mRunWide(false), mList(nullptr), mListLength(0), mValueCount(0),
-      mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false)
+      mOffsets(nullptr), mSeenOffset(1), mSeenIndex(0), mStride(0), mOwnsList(false), mBigEndian(false)
 {
 }
 
@@ -2751,6 +2764,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                         if (known != mBlockEnds->end())
                         {
                             mStream->SetPosition(known->second);
+                            // A level is mostly read once: its blocks' ends
+                            // are not kept for a second read, which measures
+                            // them again.
+                            mBlockEnds->erase(known);
                             skipped = true;
                             break;
                         }
