@@ -543,6 +543,10 @@ constexpr size_t kStretchRoom = 1024;
 
 // Room first made for the text of an ASCII level.
 constexpr size_t kLevelTextReserve = 512;
+// The block-end table shrinks once it has this many times more buckets than
+// entries, and never below this many buckets.
+constexpr size_t kBlockEndsShrinkRatio = 4;
+constexpr size_t kBlockEndsKeptBuckets = 1024;
 
 // A level with up to this many names finds them by comparing each.
 constexpr size_t kPendingFieldsSearched = 8;
@@ -3109,7 +3113,16 @@ bool KFbxFieldBlock::ParseAscii()
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
-    mMarkers.clear();
+    // The markers served the parse only, and a long level stays open while
+    // its blocks are read: their room goes now.
+    std::vector<Marker>().swap(mMarkers);
+    // The block ends leave the table as the levels below are read: once it
+    // is mostly empty, its buckets shrink to what is left.
+    if (mBlockEnds != nullptr && mBlockEnds->bucket_count() > kBlockEndsShrinkRatio * (mBlockEnds->size() + 1) &&
+        mBlockEnds->bucket_count() > kBlockEndsKeptBuckets)
+    {
+        mBlockEnds->rehash(0);
+    }
     return parsed && !mTruncated;
 }
 
