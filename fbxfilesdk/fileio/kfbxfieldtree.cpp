@@ -551,6 +551,10 @@ constexpr size_t kStretchRoom = 1024;
 
 // Room first made for the text of an ASCII level.
 constexpr size_t kLevelTextReserve = 512;
+// The block-end table shrinks once it has this many times more buckets than
+// entries, and never below this many buckets.
+constexpr size_t kBlockEndsShrinkRatio = 4;
+constexpr size_t kBlockEndsKeptBuckets = 1024;
 
 // A level with up to this many names finds them by comparing each.
 constexpr size_t kPendingFieldsSearched = 8;
@@ -876,6 +880,19 @@ private:
 // ---------------------------------------------------------------------------
 // KFbxFieldInstance
 
+void KFbxValueStarts::Grow()
+{
+    const size_t capacity = mCapacity < kFirstHeld ? kFirstHeld : 2 * mCapacity;
+    size_t* held = new size_t[capacity];
+    std::memcpy(held, mData, mSize * sizeof(size_t));
+    if (mData != mInline)
+    {
+        delete[] mData;
+    }
+    mData = held;
+    mCapacity = capacity;
+}
+
 struct KFbxFieldInstance::OwnTexts
 {
     std::vector<char> mText;
@@ -885,9 +902,9 @@ struct KFbxFieldInstance::OwnTexts
 };
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mNestedOffset(0), mNestedLimit(-1), mValueCursor(0), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
+    : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
       mRunSlotRoom(0), mRunTokenCount(0), mRunWide(false), mList(nullptr), mListLength(0), mValueCount(0),
-      mSeenIndex(0), mSeenOffset(1), mOffsets(nullptr), mStride(0), mOwnsList(false), mBigEndian(false),
+      mOffsets(nullptr), mSeenOffset(1), mSeenIndex(0), mStride(0), mOwnsList(false), mBigEndian(false),
       mLongText(nullptr), mLongRoom(0)
 {
 }
@@ -2830,6 +2847,10 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                         if (known != mBlockEnds->end())
                         {
                             mStream->SetPosition(known->second);
+                            // A level is mostly read once: its blocks' ends
+                            // are not kept for a second read, which measures
+                            // them again.
+                            mBlockEnds->erase(known);
                             skipped = true;
                             break;
                         }
@@ -3171,7 +3192,16 @@ bool KFbxFieldBlock::ParseAscii()
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
-    mMarkers.clear();
+    // The markers served the parse only, and a long level stays open while
+    // its blocks are read: their room goes now.
+    std::vector<Marker>().swap(mMarkers);
+    // The block ends leave the table as the levels below are read: once it
+    // is mostly empty, its buckets shrink to what is left.
+    if (mBlockEnds != nullptr && mBlockEnds->bucket_count() > kBlockEndsShrinkRatio * (mBlockEnds->size() + 1) &&
+        mBlockEnds->bucket_count() > kBlockEndsKeptBuckets)
+    {
+        mBlockEnds->rehash(0);
+    }
     return parsed && !mTruncated;
 }
 

@@ -21,6 +21,51 @@
 
 class KChainedFile;
 
+// Where the ASCII values of one instance begin in their text. Most lines
+// carry a few values (a name and a type, the three of a link): those are kept
+// in the instance itself, and only a longer list takes memory of its own.
+class KFbxValueStarts
+{
+public:
+    KFbxValueStarts() : mData(mInline), mSize(0), mCapacity(kInline) {}
+    ~KFbxValueStarts()
+    {
+        if (mData != mInline)
+        {
+            delete[] mData;
+        }
+    }
+    KFbxValueStarts(const KFbxValueStarts&) = delete;
+    KFbxValueStarts& operator=(const KFbxValueStarts&) = delete;
+
+    size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    const size_t* data() const { return mData; }
+    size_t& operator[](size_t pIndex) { return mData[pIndex]; }
+    size_t operator[](size_t pIndex) const { return mData[pIndex]; }
+    size_t* begin() { return mData; }
+    size_t* end() { return mData + mSize; }
+    void push_back(size_t pStart)
+    {
+        if (mSize == mCapacity)
+        {
+            Grow();
+        }
+        mData[mSize++] = pStart;
+    }
+
+private:
+    static constexpr size_t kInline = 3;
+    // Room for a usual longer list at once, then twice the room each time.
+    static constexpr size_t kFirstHeld = 8;
+    void Grow();
+
+    size_t* mData;
+    size_t mSize;
+    size_t mCapacity;
+    size_t mInline[kInline];
+};
+
 class KFbxFieldInstance
 {
 public:
@@ -67,11 +112,6 @@ public:
         {
             pText[end] = 0;
         }
-        if (mAsciiStarts.capacity() == 0)
-        {
-            // Room for a usual field's values at once, not 1, 2, 4 and 8.
-            mAsciiStarts.reserve(kAsciiValuesReserved);
-        }
         mAsciiStarts.push_back(pBegin);
     }
 
@@ -94,12 +134,12 @@ public:
     // pItems + i * pStride on, and the doubles after them are left alone.
     void TakeDoubleItems(double* pItems, int pItemCount, int pWidth, int pStride);
 
+    // Index of the next value a reader takes.
+    int mValueCursor;
     // Offset where the nested block starts (0: none) and the end of the
     // record around it, which the block must not pass.
     uint32_t mNestedOffset;
     int64_t mNestedLimit;
-    // Index of the next value a reader takes.
-    int mValueCursor;
     // The value index to read, moving the cursor on (it stops short of
     // overflowing).
     int TakeValue()
@@ -113,8 +153,6 @@ public:
     }
 
 private:
-    static constexpr size_t kAsciiValuesReserved = 8;
-
     friend class KFbxValueWalk;
     friend class KFbxAsciiValueWalk;
     friend class KFbxFieldBlock;
@@ -225,7 +263,7 @@ private:
     // them, or the instance's own text for values added as copies (made only
     // once a copy is added).
     std::vector<char>* mAsciiSource;
-    std::vector<size_t> mAsciiStarts;
+    KFbxValueStarts mAsciiStarts;
     struct OwnTexts;
     std::unique_ptr<OwnTexts> mOwnTexts;
     // Runs of number tokens that follow the values of mAsciiStarts, in the
@@ -252,11 +290,12 @@ private:
     const unsigned char* mList;
     uint32_t mListLength;
     uint32_t mValueCount;
+    // The data offsets of a mixed list, made at its first step back.
+    mutable uint32_t* mOffsets;
     // A mixed list is read in order without a table: the value whose data
     // offset was found last is kept, and the next is found from it.
-    mutable uint32_t mSeenIndex;
     mutable int64_t mSeenOffset;
-    mutable uint32_t* mOffsets;
+    mutable uint32_t mSeenIndex;
     // Width of every value, code included, of a list of one fixed-width
     // type; 0 otherwise.
     uint32_t mStride;

@@ -1036,6 +1036,33 @@ TEST(KFbxFieldInstance, AsciiValuesAddedAfterAParseAreCopiesAppended)
     EXPECT_STREQ(lA->GetString(1002), "12345678");
 }
 
+// A line's first few values are kept in the instance and the rest in memory
+// of its own: every count around that edge, plain or quoted, reads back in
+// order, and so do copies appended after a line's values.
+TEST(KFbxFieldInstance, AsciiValueCountsAroundTheHeldFewReadInOrder)
+{
+    for (const int lCount : {1, 2, 3, 4, 8, 9, 17})
+    {
+        for (const bool lQuoted : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(lCount) + (lQuoted ? " quoted" : " plain"));
+            Texts lExpected;
+            std::string lLine = "A: ";
+            for (int i = 0; i < lCount; ++i)
+            {
+                lExpected.push_back("v" + std::to_string(i));
+                lLine += (i > 0 ? "," : "") + (lQuoted ? "\"" + lExpected.back() + "\"" : lExpected.back());
+            }
+            AsciiLevel lLevel(lLine + "\nB: 1\n");
+            EXPECT_EQ(lLevel.Values("A"), lExpected);
+            lLevel.Instance("A")->AddAsciiValue("w", 1);
+            lExpected.push_back("w");
+            EXPECT_EQ(lLevel.Values("A"), lExpected);
+            EXPECT_EQ(lLevel.Values("B"), Texts{"1"});
+        }
+    }
+}
+
 TEST(KFbxFieldBlock, AtSignsOfTheFileNeverActAsNestedBlocks)
 {
     // The reader once marked nested blocks in its text with "offset@"; text
