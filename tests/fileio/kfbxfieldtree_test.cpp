@@ -715,6 +715,15 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          lLead({"2147483648", "-2147483649", "2147483647.5", "-2147483648.5", "1", "2", "3", "4", "5", "6", "7", "8",
                 "9", "10"}),
          true},
+        // A sign, gaps or a token within a word of the text's end, where
+        // tokens are no longer read a word at a time.
+        {"signs, gaps and tokens near the end of the file", lLead("1,-2,3,4,5,6,7,-8,\n ,-9,+,-1.5\n ,-"), "A",
+         lLead({"1", "-2", "3", "4", "5", "6", "7", "-8", "-9", "+", "-1.5", "-"}), true},
+        {"a run of signed lone digits and points first or last",
+         lLead("-1,2,3,4,-5,6,7,8,+9,0,1,2,-.5,5.,-5.,.5,-0.25,1234567.,.1234567,-123456.7\n"), "A",
+         lLead({"-1", "2", "3",   "4",  "-5",  "6",  "7",     "8",        "+9",       "0",
+                "1",  "2", "-.5", "5.", "-5.", ".5", "-0.25", "1234567.", ".1234567", "-123456.7"}),
+         true},
         {"a run ended by a name", lLead("1,2,3,4,5,6,7,8,9 B: 10\n"), "A",
          lLead({"1", "2", "3", "4", "5", "6", "7", "8"}), true},
         {"a run before a nested block", lLead("1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n"), "A",
