@@ -850,6 +850,44 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
     std::remove(lPath.c_str());
 }
 
+// Runs of one token shape, apart by each kind of gap, shifted so that their
+// last tokens end at every place of a word before the text's end, with or
+// without a delimiter there: a token read a word at a time reads as its text
+// does, and no word is read past the text.
+TEST(KFbxFieldBlock, AsciiRunTokensReadAsTheirTextsUpToTheTextsEnd)
+{
+    const char* const lShapes[] = {"-0",   "0.0000001", "1234567",    "12345678", ".5",   "5.",     "-.",
+                                   "+1",   "1e5",       "1.5e-3",     "-102",     "0.25", "7",      "-.5",
+                                   "-5.",  "1234567.",  "-2147483649", "-1234567", "+.25", "123.4567"};
+    const char* const lGaps[] = {",", ", ", ",\r\n  ", ",\t", "\n,", " ,\t"};
+    const char* const lEnds[] = {"", "\n", ","};
+    for (const char* lShape : lShapes)
+    {
+        for (const char* lGap : lGaps)
+        {
+            for (const char* lEnd : lEnds)
+            {
+                for (int lShift = 0; lShift < 9; ++lShift)
+                {
+                    std::string lText = "\nA: 0,0,0,0,0,0,0,0\n" + std::string(static_cast<size_t>(lShift), ' ') + ",";
+                    Texts lValues(8, "0");
+                    for (int i = 0; i < 12; ++i)
+                    {
+                        lText += (i > 0 ? lGap : "") + std::string(lShape);
+                        lValues.push_back(lShape);
+                    }
+                    lText += lEnd;
+                    SCOPED_TRACE(lText);
+                    AsciiLevel lLevel(lText);
+                    ASSERT_NE(lLevel.Instance("A"), nullptr);
+                    ExpectNumbersAsFromTexts(*lLevel.Instance("A"), lText, "A");
+                    EXPECT_EQ(lLevel.Values("A"), lValues);
+                }
+            }
+        }
+    }
+}
+
 // A run is looked for at each line end: a hostile level of many short lines
 // ending in one long number must not have that number walked from each of
 // them (a few megabytes would take hours).
