@@ -264,11 +264,122 @@ inline uint64_t SumDigitBytes(uint64_t pValues, unsigned pCount)
     return (sum * (10000 * 0x100000000ULL + 1)) >> 32;
 }
 
+// Where the first byte of such a word that holds no digit is. The last byte
+// counts as one: a word of eight digits gives it, and its digit is then no
+// delimiter or point.
+inline unsigned NonDigitByte(uint64_t pOthers)
+{
+    constexpr uint64_t kLastByte = uint64_t(0x80) << 56;
+    return static_cast<unsigned>(__builtin_ctzll(pOthers | kLastByte)) / 8;
+}
+
 // The other bytes of a word of four lone digits, each followed by a comma,
 // and those commas.
 constexpr uint64_t kFourLoneDigits = 0x8000800080008000ULL;
 constexpr uint64_t kFourCommaBytes = kFourLoneDigits / 0x80 * 0xFF;
 constexpr uint64_t kFourCommas = kFourLoneDigits / 0x80 * ',';
+
+// Takes from pAt the tokens of a run that the word of their first eight
+// characters gives, and the gaps between them, as a run reads them: up to
+// seven digits after a sign, with a point anywhere among them, ended by a
+// delimiter. Each token's value goes to pOut, which moves on, and pEnd
+// moves past its delimiter. Where it stops: at the first other token, at
+// pTail, where a word would pass pTextEnd, or once pOut reaches pOutEnd.
+// With few values live, the loop keeps them and its masks in registers.
+[[gnu::noinline]] const char* TakeWordTokens(const char* pAt, const char* pTail, const char* pTextEnd, uint64_t*& pOut,
+                                             uint64_t* pOutEnd, const char*& pEnd)
+{
+    if (pTextEnd - pAt < 8)
+    {
+        return pAt;
+    }
+    // Before here, a token's word lies in the text, and the token before
+    // the tail.
+    const char* const stop = std::min(pTail, pTextEnd - 7);
+    const char* p = pAt;
+    uint64_t* out = pOut;
+    const char* end = pEnd;
+    while (p < stop && out < pOutEnd)
+    {
+        const char* digitsAt = p;
+        uint64_t sign = 0;
+        uint64_t word = FbxGetU64(reinterpret_cast<const unsigned char*>(p), false);
+        uint64_t values = word ^ kDigitBytes;
+        uint64_t others = OtherBytes(values);
+        // Four lone digits, each ended by a comma, as arrays of indices,
+        // flags and flat normals are mostly made of, are taken at once.
+        if (others == kFourLoneDigits && (word & kFourCommaBytes) == kFourCommas && pOutEnd - out >= 4)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                out[k] = DoubleBits(static_cast<double>((values >> (16 * k)) & 0xFF));
+            }
+            out += 4;
+            p += 8;
+            end = p;
+            continue;
+        }
+        unsigned digits = NonDigitByte(others);
+        if (digits == 0)
+        {
+            const unsigned kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
+            if ((kind & RunChars::kGap) != 0)
+            {
+                while (++p < pTail && IsRunGap(*p))
+                {
+                }
+                continue;
+            }
+            if ((kind & RunChars::kSign) == 0 || p + 1 >= stop)
+            {
+                break;
+            }
+            sign = *p == '-' ? kSignBit : 0;
+            digitsAt = p + 1;
+            word = FbxGetU64(reinterpret_cast<const unsigned char*>(digitsAt), false);
+            values = word ^ kDigitBytes;
+            others = OtherBytes(values);
+            digits = NonDigitByte(others);
+        }
+        const char after = digitsAt[digits];
+        uint64_t slot = 0;
+        unsigned length = 0;
+        if (digits > 0 && IsRunDelimiter(after))
+        {
+            // A lone digit, as most values of normals and of flat meshes
+            // are, needs no sum.
+            const uint64_t value = digits == 1 ? (values & 0xFF) : SumDigitBytes(values, digits);
+            slot = DoubleBits(static_cast<double>(static_cast<int64_t>(value))) | sign;
+            length = digits;
+        }
+        else if (after == '.')
+        {
+            const unsigned second = NonDigitByte(others & (others - 1));
+            if (second < 2 || !IsRunDelimiter(digitsAt[second]))
+            {
+                break;
+            }
+            // The digits after the point move down over it.
+            const uint64_t before = (uint64_t(1) << (8 * digits)) - 1;
+            const uint64_t digitValues = (values & before) | ((values >> 8) & ~before);
+            const uint64_t value = SumDigitBytes(digitValues, second - 1);
+            slot = DoubleBits(static_cast<double>(static_cast<int64_t>(value)) /
+                              kFbxExactPowersOfTen[second - digits - 1]) |
+                   sign;
+            length = second;
+        }
+        else
+        {
+            break;
+        }
+        *out++ = slot;
+        p = digitsAt + length + 1;
+        end = p;
+    }
+    pOut = out;
+    pEnd = end;
+    return p;
+}
 
 // Room first made for the converted values of an instance's runs: a run
 // of a few values, as many fields of a level may hold, keeps little more
@@ -288,20 +399,29 @@ size_t NumberTail(const char* pText, size_t pSize)
     return tail;
 }
 
-// The first position from pFrom that is not a blank; pSize when none is.
-// Indentation comes in runs of spaces, taken eight at a time.
-size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
+// The first position from pFrom that is not a space, or the last few
+// positions before pSize where a word of eight would not fit. Indentation
+// comes in runs of spaces, taken eight at a time, and the first word that
+// is not all spaces tells how many lead it.
+size_t SkipSpaces(const char* pText, size_t pFrom, size_t pSize)
 {
     constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
     size_t i = pFrom;
-    for (uint64_t word = 0; i + sizeof(word) <= pSize; i += sizeof(word))
+    for (; i + sizeof(uint64_t) <= pSize; i += sizeof(uint64_t))
     {
-        std::memcpy(&word, pText + i, sizeof(word));
-        if (word != kEightSpaces)
+        const uint64_t other = FbxGetU64(reinterpret_cast<const unsigned char*>(pText + i), false) ^ kEightSpaces;
+        if (other != 0)
         {
-            break;
+            return i + static_cast<size_t>(__builtin_ctzll(other)) / 8;
         }
     }
+    return i;
+}
+
+// The first position from pFrom that is not a blank; pSize when none is.
+size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
+{
+    size_t i = SkipSpaces(pText, pFrom, pSize);
     while (i < pSize && IsBlank(pText[i]))
     {
         ++i;
@@ -313,16 +433,7 @@ size_t SkipBlanks(const char* pText, size_t pFrom, size_t pSize)
 // blank or is a line feed; pSize when none is.
 size_t SkipLineBlanks(const char* pText, size_t pFrom, size_t pSize)
 {
-    constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
-    size_t i = pFrom;
-    for (uint64_t word = 0; i + sizeof(word) <= pSize; i += sizeof(word))
-    {
-        std::memcpy(&word, pText + i, sizeof(word));
-        if (word != kEightSpaces)
-        {
-            break;
-        }
-    }
+    size_t i = SkipSpaces(pText, pFrom, pSize);
     while (i < pSize && pText[i] != '\n' && IsBlank(pText[i]))
     {
         ++i;
@@ -587,13 +698,31 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
                                                char pD)
 {
     typedef char Bytes __attribute__((vector_size(16)));
+    // Each byte of a comparison is all ones where it holds.
+    const auto hitsOf = [pText, pA, pB, pC, pD](size_t pAt) {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + pAt, sizeof(bytes));
+        return (bytes == pA) | (bytes == pB) | (bytes == pC) | (bytes == pD);
+    };
     size_t i = pFrom;
+    // Over a long stretch, as a nested block passed over is, four blocks
+    // are looked at a step with their hits joined; the block that holds
+    // the first hit is then found one at a time.
+    constexpr size_t kStep = 4 * sizeof(Bytes);
+    for (; i + kStep <= pEnd; i += kStep)
+    {
+        const auto hits =
+            hitsOf(i) | hitsOf(i + sizeof(Bytes)) | hitsOf(i + 2 * sizeof(Bytes)) | hitsOf(i + 3 * sizeof(Bytes));
+        uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof(halves));
+        if ((halves[0] | halves[1]) != 0)
+        {
+            break;
+        }
+    }
     for (; i + sizeof(Bytes) <= pEnd; i += sizeof(Bytes))
     {
-        Bytes bytes;
-        std::memcpy(&bytes, pText + i, sizeof(bytes));
-        // Each byte of a comparison is all ones where it holds.
-        const Bytes hits = (bytes == pA) | (bytes == pB) | (bytes == pC) | (bytes == pD);
+        const auto hits = hitsOf(i);
         uint64_t halves[2];
         std::memcpy(halves, &hits, sizeof(halves));
         if ((halves[0] | halves[1]) != 0)
@@ -1003,10 +1132,19 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
     // of a number.
     while (p < tail)
     {
+        uint64_t* out = slots + used;
+        p = TakeWordTokens(p, tail, textEnd, out, slots + room, end);
+        used = static_cast<size_t>(out - slots);
+        if (p >= tail)
+        {
+            break;
+        }
+        // The word of any other token, or of one met where the slots were
+        // full, is of no use: it is read one character at a time, after the
+        // gaps and the sign before it.
         unsigned kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
         uint64_t sign = 0;
         const char* token = p;
-        // Most tokens start at once with a digit.
         if ((kind & (RunChars::kGap | RunChars::kSign)) != 0)
         {
             if ((kind & RunChars::kGap) != 0)
@@ -1028,113 +1166,58 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
             }
         }
         uint64_t slot = 0;
-        // A token of up to seven digits, with a point anywhere among them, is
-        // read from one word of its characters, which lie before the text's
-        // end; any other token one character at a time.
-        bool taken = false;
-        if (textEnd - p >= 8)
+        unsigned digit = 0;
+        const char* const digits = p;
+        uint64_t value = 0;
+        // The sum wraps past 19 digits, which are then refused.
+        for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
         {
-            const uint64_t word = FbxGetU64(reinterpret_cast<const unsigned char*>(p), false);
-            const uint64_t values = word ^ kDigitBytes;
-            uint64_t others = OtherBytes(values);
-            // Four lone digits, each ended by a comma, as arrays of indices,
-            // flags and flat normals are mostly made of, are taken at once.
-            if (others == kFourLoneDigits && (word & kFourCommaBytes) == kFourCommas && room - used >= 4)
-            {
-                slots[used] = DoubleBits(static_cast<double>(values & 0xFF)) | sign;
-                for (int k = 1; k < 4; ++k)
-                {
-                    slots[used + k] = DoubleBits(static_cast<double>((values >> (16 * k)) & 0xFF));
-                }
-                used += 4;
-                p += 8;
-                end = p;
-                continue;
-            }
-            const unsigned first = others == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(others)) / 8;
-            if (first > 0 && first < 8 && IsRunDelimiter(p[first]))
-            {
-                // A lone digit, as most values of normals and of flat meshes
-                // are, needs no sum.
-                const uint64_t value = first == 1 ? (values & 0xFF) : SumDigitBytes(values, first);
-                slot = DoubleBits(static_cast<double>(static_cast<int64_t>(value))) | sign;
-                p += first;
-                taken = true;
-            }
-            else if (first < 8 && p[first] == '.')
-            {
-                others &= others - 1;
-                const unsigned second = others == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(others)) / 8;
-                if (second > 1 && second < 8 && IsRunDelimiter(p[second]))
-                {
-                    // The digits after the point move down over it.
-                    const uint64_t before = (uint64_t(1) << (8 * first)) - 1;
-                    const uint64_t digitValues = (values & before) | ((values >> 8) & ~before);
-                    const uint64_t value = SumDigitBytes(digitValues, second - 1);
-                    slot = DoubleBits(static_cast<double>(static_cast<int64_t>(value)) /
-                                      kFbxExactPowersOfTen[second - first - 1]) |
-                           sign;
-                    p += second;
-                    taken = true;
-                }
-            }
+            value = value * 10 + digit;
         }
-        if (!taken)
+        ptrdiff_t allDigits = p - digits;
+        ptrdiff_t fraction = 0;
+        if (*p == '.')
         {
-            unsigned digit = 0;
-            const char* const digits = p;
-            uint64_t value = 0;
-            // The sum wraps past 19 digits, which are then refused.
+            const char* const fractionAt = ++p;
             for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
             {
                 value = value * 10 + digit;
             }
-            ptrdiff_t allDigits = p - digits;
-            ptrdiff_t fraction = 0;
-            if (*p == '.')
+            fraction = p - fractionAt;
+            allDigits += fraction;
+        }
+        // Up to 15 digits always make an integer a double holds.
+        constexpr ptrdiff_t kAlwaysExact = 15;
+        bool shortDecimal = static_cast<size_t>(allDigits - 1) < static_cast<size_t>(kAlwaysExact) ||
+                            (allDigits > 0 && allDigits <= kFbxMostShortDigits && value <= kFbxLargestExactInteger);
+        if (!IsRunDelimiter(*p))
+        {
+            while (IsNumberChar(*p))
             {
-                const char* const fractionAt = ++p;
-                for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
-                {
-                    value = value * 10 + digit;
-                }
-                fraction = p - fractionAt;
-                allDigits += fraction;
+                shortDecimal = false;
+                ++p;
             }
-            // Up to 15 digits always make an integer a double holds.
-            constexpr ptrdiff_t kAlwaysExact = 15;
-            bool shortDecimal = static_cast<size_t>(allDigits - 1) < static_cast<size_t>(kAlwaysExact) ||
-                                (allDigits > 0 && allDigits <= kFbxMostShortDigits && value <= kFbxLargestExactInteger);
-            if (!IsRunDelimiter(*p))
-            {
-                while (IsNumberChar(*p))
-                {
-                    shortDecimal = false;
-                    ++p;
-                }
-                if (p == token || !IsRunDelimiter(*p))
-                {
-                    break;
-                }
-            }
-            const size_t offset = static_cast<size_t>(token - text);
-            if (shortDecimal)
-            {
-                const double decimal =
-                    static_cast<double>(static_cast<int64_t>(value)) / kFbxExactPowersOfTen[fraction];
-                slot = DoubleBits(decimal) | sign;
-                // Tokens read a word at a time have at most seven digits.
-                wide = wide || decimal >= kIntRange;
-            }
-            else if (offset <= kTokenOffsetMask)
-            {
-                slot = kTokenSlot | offset;
-                ++tokens;
-            }
-            else
+            if (p == token || !IsRunDelimiter(*p))
             {
                 break;
             }
+        }
+        const size_t offset = static_cast<size_t>(token - text);
+        if (shortDecimal)
+        {
+            const double decimal = static_cast<double>(static_cast<int64_t>(value)) / kFbxExactPowersOfTen[fraction];
+            slot = DoubleBits(decimal) | sign;
+            // Tokens read a word at a time have at most seven digits.
+            wide = wide || decimal >= kIntRange;
+        }
+        else if (offset <= kTokenOffsetMask)
+        {
+            slot = kTokenSlot | offset;
+            ++tokens;
+        }
+        else
+        {
+            break;
         }
         if (used == room)
         {

@@ -715,6 +715,15 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          lLead({"2147483648", "-2147483649", "2147483647.5", "-2147483648.5", "1", "2", "3", "4", "5", "6", "7", "8",
                 "9", "10"}),
          true},
+        // A sign, gaps or a token within a word of the text's end, where
+        // tokens are no longer read a word at a time.
+        {"signs, gaps and tokens near the end of the file", lLead("1,-2,3,4,5,6,7,-8,\n ,-9,+,-1.5\n ,-"), "A",
+         lLead({"1", "-2", "3", "4", "5", "6", "7", "-8", "-9", "+", "-1.5", "-"}), true},
+        {"a run of signed lone digits and points first or last",
+         lLead("-1,2,3,4,-5,6,7,8,+9,0,1,2,-.5,5.,-5.,.5,-0.25,1234567.,.1234567,-123456.7\n"), "A",
+         lLead({"-1", "2", "3",   "4",  "-5",  "6",  "7",     "8",        "+9",       "0",
+                "1",  "2", "-.5", "5.", "-5.", ".5", "-0.25", "1234567.", ".1234567", "-123456.7"}),
+         true},
         {"a run ended by a name", lLead("1,2,3,4,5,6,7,8,9 B: 10\n"), "A",
          lLead({"1", "2", "3", "4", "5", "6", "7", "8"}), true},
         {"a run before a nested block", lLead("1,2,3,4,5,6,7,8,9 {\n    B: 1\n}\n"), "A",
@@ -839,6 +848,44 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         }
     }
     std::remove(lPath.c_str());
+}
+
+// Runs of one token shape, apart by each kind of gap, shifted so that their
+// last tokens end at every place of a word before the text's end, with or
+// without a delimiter there: a token read a word at a time reads as its text
+// does, and no word is read past the text.
+TEST(KFbxFieldBlock, AsciiRunTokensReadAsTheirTextsUpToTheTextsEnd)
+{
+    const char* const lShapes[] = {"-0",   "0.0000001", "1234567",    "12345678", ".5",   "5.",     "-.",
+                                   "+1",   "1e5",       "1.5e-3",     "-102",     "0.25", "7",      "-.5",
+                                   "-5.",  "1234567.",  "-2147483649", "-1234567", "+.25", "123.4567"};
+    const char* const lGaps[] = {",", ", ", ",\r\n  ", ",\t", "\n,", " ,\t"};
+    const char* const lEnds[] = {"", "\n", ","};
+    for (const char* lShape : lShapes)
+    {
+        for (const char* lGap : lGaps)
+        {
+            for (const char* lEnd : lEnds)
+            {
+                for (int lShift = 0; lShift < 9; ++lShift)
+                {
+                    std::string lText = "\nA: 0,0,0,0,0,0,0,0\n" + std::string(static_cast<size_t>(lShift), ' ') + ",";
+                    Texts lValues(8, "0");
+                    for (int i = 0; i < 12; ++i)
+                    {
+                        lText += (i > 0 ? lGap : "") + std::string(lShape);
+                        lValues.push_back(lShape);
+                    }
+                    lText += lEnd;
+                    SCOPED_TRACE(lText);
+                    AsciiLevel lLevel(lText);
+                    ASSERT_NE(lLevel.Instance("A"), nullptr);
+                    ExpectNumbersAsFromTexts(*lLevel.Instance("A"), lText, "A");
+                    EXPECT_EQ(lLevel.Values("A"), lValues);
+                }
+            }
+        }
+    }
 }
 
 // A run is looked for at each line end: a hostile level of many short lines
