@@ -50,6 +50,16 @@ KFbxStreamOptionsFbxReader* AsFbxReaderOptions(KFbxStreamOptions* pOptions)
     return dynamic_cast<KFbxStreamOptionsFbxReader*>(pOptions);
 }
 
+// Counts a refusal that no entry point counted (an array's Add, a creation
+// answering null), so that the caller's reading of the failure count sees it.
+void CountRefusal(size_t pFailuresBefore)
+{
+    if (KMemoryGetFailureCount() == pFailuresBefore)
+    {
+        KMemoryNoteFailure();
+    }
+}
+
 // Replaces pTo's take infos by copies of pFrom's. A copy refused memory, or
 // one that lost a text to it, would leave a take of the file unread: pTo is
 // then emptied and the answer is false, with the refusal counted.
@@ -70,10 +80,7 @@ bool CopyTakeInfos(const KPointerArray& pFrom, KPointerArray& pTo)
     {
         return true;
     }
-    if (KMemoryGetFailureCount() == lFailures)
-    {
-        KMemoryNoteFailure();
-    }
+    CountRefusal(lFailures);
     ClearTakeInfoArray(pTo);
     return false;
 }
@@ -308,6 +315,9 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
     {
         (void)HadMemory(lFailures);
         lOptions->Destroy();
+        // The importer's takes are gone with them: a later import asks the
+        // reader again instead of passing none on.
+        mOptionsRead = false;
         return nullptr;
     }
     return lOptions;
@@ -315,6 +325,7 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
 
 bool KFbxImporter::TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions)
 {
+    const size_t lFailures = KMemoryGetFailureCount();
     DestroySceneInfo();
     mCurrentTakeName.Clear();
     if (!CopyTakeInfos(pOptions.mTakeInfo, mTakeInfos))
@@ -328,9 +339,22 @@ bool KFbxImporter::TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions)
         {
             *mSceneInfo = *pOptions.mSceneInfo;
         }
+        else
+        {
+            CountRefusal(lFailures);
+        }
     }
     mCurrentTakeName = GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME"));
-    return true;
+    if (KMemoryGetFailureCount() == lFailures)
+    {
+        return true;
+    }
+    // A scene info or current take name refused memory, or one that lost a
+    // text to it, would leave the next import without what the file says.
+    DestroySceneInfo();
+    ClearTakeInfoArray(mTakeInfos);
+    mCurrentTakeName.Clear();
+    return false;
 }
 
 bool KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const

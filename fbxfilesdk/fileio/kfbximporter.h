@@ -76,8 +76,9 @@ private:
     // since the failure count read pFailuresBefore.
     bool HadMemory(size_t pFailuresBefore);
     void FileClose();
-    // Copy the take infos from or to read options; false, with the refusal
-    // counted and the target left with no take, when memory ran out.
+    // Copy the take infos (from options, with the scene info and current
+    // take name too) from or to read options; false, with the refusal counted
+    // and the target left with none of them, when memory ran out.
     [[nodiscard]] bool TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions);
     [[nodiscard]] bool TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const;
     void DestroySceneInfo();

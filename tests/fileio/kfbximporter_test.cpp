@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,20 +98,39 @@ public:
         {
             return nullptr;
         }
+        // Options that lost anything to memory are not given, as the file
+        // readers do.
+        const size_t lFailures = KMemoryGetFailureCount();
         KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(&mManager, "");
+        if (!lOptions)
+        {
+            return nullptr;
+        }
         for (const char* lName : {"Take 001", "Take 002"})
         {
-            KFbxTakeInfo* lTake = new KFbxTakeInfo;
-            lTake->mName = lName;
-            lOptions->mTakeInfo.Add(lTake);
+            if (KFbxTakeInfo* lTake = new (std::nothrow) KFbxTakeInfo)
+            {
+                lTake->mName = lName;
+                if (lOptions->mTakeInfo.Add(lTake) < 0)
+                {
+                    delete lTake;
+                }
+            }
         }
         const KString lCurrent("Take 002");
         lOptions->GetOption("CURRENT TAKE NAME").Set(&lCurrent, eFbxString);
         if (gScript.mWithSceneInfo)
         {
-            // The manager owns the scene info of read options.
             lOptions->mSceneInfo = KFbxSceneInfo::Create(&mManager, "");
-            lOptions->mSceneInfo->mTitle = "Stub scene";
+            if (lOptions->mSceneInfo)
+            {
+                lOptions->mSceneInfo->mTitle = "Stub scene";
+            }
+        }
+        if (KMemoryGetFailureCount() != lFailures)
+        {
+            lOptions->Destroy();
+            return nullptr;
         }
         return lOptions;
     }
@@ -418,6 +438,47 @@ TEST_F(ImporterTest, ATakeRefusedOnItsWayToTheReaderFailsTheImport)
         EXPECT_GT(lRefusals, 0u);
     }
     lGiven->Destroy();
+}
+
+// Options refused memory on any request, the copies the importer keeps of
+// their takes and scene info included, are not given: the importer says
+// memory ran out. Given options come with the importer holding every take and
+// the scene info whole; after a refusal, a later import still reads every
+// take and gives the scene its info, though an earlier import had read
+// options already.
+TEST_F(ImporterTest, OptionsRefusedMemoryLeaveNoTakeOrSceneInfoBehind)
+{
+    gScript.mWithSceneInfo = true;
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    ASSERT_TRUE(mImporter->Import(mScene));
+    uint64_t lRefusals = 0;
+    ForEachRefusedRequest([&] { return mImporter->GetImportOptions(true); },
+                          [&](KFbxStreamOptions* pMade, bool pRefused, uint64_t pRequest) {
+                              SCOPED_TRACE(pRequest);
+                              lRefusals += pRefused ? 1 : 0;
+                              if (pMade)
+                              {
+                                  pMade->Destroy();
+                                  EXPECT_EQ(mImporter->GetTakeInfoCount(), 2);
+                                  ASSERT_NE(mImporter->GetSceneInfo(), nullptr);
+                                  EXPECT_EQ(mImporter->GetSceneInfo()->mTitle, "Stub scene");
+                                  EXPECT_EQ(mImporter->GetCurrentTakeName(), "Take 002");
+                              }
+                              else
+                              {
+                                  EXPECT_TRUE(pRefused);
+                                  EXPECT_EQ(ErrorCode(), KFbxIO::eEmbeddedOutOfSpace);
+                              }
+                              EXPECT_EQ(OptionObjects(), 0);
+                              KFbxScene* lScene = KFbxScene::Create(mManager, "");
+                              gLog.mTakesSeen = -1;
+                              EXPECT_TRUE(mImporter->Import(lScene));
+                              EXPECT_EQ(gLog.mTakesSeen, 2);
+                              ASSERT_NE(lScene->GetSceneInfo(), nullptr);
+                              EXPECT_EQ(lScene->GetSceneInfo()->mTitle, "Stub scene");
+                              lScene->Destroy();
+                          });
+    EXPECT_GT(lRefusals, 0u);
 }
 
 TEST_F(ImporterTest, FailedReadsAreReportedUnderTheImportersCodes)
