@@ -49,6 +49,41 @@ KFbxStreamOptionsFbxReader* AsFbxReaderOptions(KFbxStreamOptions* pOptions)
 {
     return dynamic_cast<KFbxStreamOptionsFbxReader*>(pOptions);
 }
+
+// Counts a refusal that no entry point counted (an array's Add, a creation
+// answering null), so that the caller's reading of the failure count sees it.
+void CountRefusal(size_t pFailuresBefore)
+{
+    if (KMemoryGetFailureCount() == pFailuresBefore)
+    {
+        KMemoryNoteFailure();
+    }
+}
+
+// Replaces pTo's take infos by copies of pFrom's. A copy refused memory, or
+// one that lost a text to it, would leave a take of the file unread: pTo is
+// then emptied and the answer is false, with the refusal counted.
+bool CopyTakeInfos(const KPointerArray& pFrom, KPointerArray& pTo)
+{
+    const size_t lFailures = KMemoryGetFailureCount();
+    ClearTakeInfoArray(pTo);
+    for (int i = 0; i < pFrom.GetCount(); ++i)
+    {
+        KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*static_cast<const KFbxTakeInfo*>(pFrom[i]));
+        if (!lCopy || pTo.Add(lCopy) < 0)
+        {
+            delete lCopy;
+            break;
+        }
+    }
+    if (KMemoryGetFailureCount() == lFailures && pTo.GetCount() == pFrom.GetCount())
+    {
+        return true;
+    }
+    CountRefusal(lFailures);
+    ClearTakeInfoArray(pTo);
+    return false;
+}
 } // namespace
 
 KFBXOBJECT_IMPLEMENT(KFbxImporter)
@@ -274,25 +309,29 @@ KFbxStreamOptions* KFbxImporter::GetImportOptions(bool pSummaryOnly)
         }
         return nullptr;
     }
-    if (const KFbxStreamOptionsFbxReader* lFbxOptions = AsFbxReaderOptions(lOptions))
+    // Options that lack a take of the file are not given.
+    const KFbxStreamOptionsFbxReader* lFbxOptions = AsFbxReaderOptions(lOptions);
+    if (lFbxOptions && !TakeInfosFrom(*lFbxOptions))
     {
-        TakeInfosFrom(*lFbxOptions);
+        (void)HadMemory(lFailures);
+        lOptions->Destroy();
+        // The importer's takes are gone with them: a later import asks the
+        // reader again instead of passing none on.
+        mOptionsRead = false;
+        return nullptr;
     }
     return lOptions;
 }
 
-void KFbxImporter::TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions)
+bool KFbxImporter::TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions)
 {
-    ClearTakeInfoArray(mTakeInfos);
-    for (int i = 0; i < pOptions.mTakeInfo.GetCount(); ++i)
-    {
-        KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*static_cast<const KFbxTakeInfo*>(pOptions.mTakeInfo[i]));
-        if (lCopy && mTakeInfos.Add(lCopy) < 0)
-        {
-            delete lCopy;
-        }
-    }
+    const size_t lFailures = KMemoryGetFailureCount();
     DestroySceneInfo();
+    mCurrentTakeName.Clear();
+    if (!CopyTakeInfos(pOptions.mTakeInfo, mTakeInfos))
+    {
+        return false;
+    }
     if (pOptions.mSceneInfo)
     {
         mSceneInfo = KFbxSceneInfo::Create(GetFbxSdkManager(), "");
@@ -300,21 +339,27 @@ void KFbxImporter::TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions)
         {
             *mSceneInfo = *pOptions.mSceneInfo;
         }
-    }
-    mCurrentTakeName = GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME"));
-}
-
-void KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
-{
-    ClearTakeInfoArray(pOptions.mTakeInfo);
-    for (int i = 0; i < mTakeInfos.GetCount(); ++i)
-    {
-        KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*static_cast<const KFbxTakeInfo*>(mTakeInfos[i]));
-        if (lCopy && pOptions.mTakeInfo.Add(lCopy) < 0)
+        else
         {
-            delete lCopy;
+            CountRefusal(lFailures);
         }
     }
+    mCurrentTakeName = GetPropertyString(pOptions.GetOption("CURRENT TAKE NAME"));
+    if (KMemoryGetFailureCount() == lFailures)
+    {
+        return true;
+    }
+    // A scene info or current take name refused memory, or one that lost a
+    // text to it, would leave the next import without what the file says.
+    DestroySceneInfo();
+    ClearTakeInfoArray(mTakeInfos);
+    mCurrentTakeName.Clear();
+    return false;
+}
+
+bool KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
+{
+    return CopyTakeInfos(mTakeInfos, pOptions.mTakeInfo);
 }
 
 bool KFbxImporter::Import(KFbxScene* pScene, KFbxStreamOptions* pOptions)
@@ -351,11 +396,13 @@ bool KFbxImporter::ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptio
         if (IsFbxFormat() && mOptionsRead)
         {
             KFbxStreamOptionsFbxReader* lFresh = KFbxStreamOptionsFbxReader::Create(GetFbxSdkManager(), "");
-            if (lFresh)
+            if (lFresh && !TakeInfosTo(*lFresh))
             {
-                TakeInfosTo(*lFresh);
-                lOptions = lFresh;
+                // The import fails for memory before a take goes unread.
+                lFresh->Destroy();
+                return false;
             }
+            lOptions = lFresh;
         }
         if (!lOptions)
         {
@@ -370,9 +417,11 @@ bool KFbxImporter::ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptio
     }
     else if (IsFbxFormat() && mOptionsRead)
     {
-        if (KFbxStreamOptionsFbxReader* lFbxOptions = AsFbxReaderOptions(lOptions))
+        KFbxStreamOptionsFbxReader* lFbxOptions = AsFbxReaderOptions(lOptions);
+        if (lFbxOptions && !TakeInfosTo(*lFbxOptions))
         {
-            TakeInfosTo(*lFbxOptions);
+            ClearPassword(lOptions);
+            return false;
         }
     }
 

@@ -76,8 +76,11 @@ private:
     // since the failure count read pFailuresBefore.
     bool HadMemory(size_t pFailuresBefore);
     void FileClose();
-    void TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions);
-    void TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const;
+    // Copy the take infos (from options, with the scene info and current
+    // take name too) from or to read options; false, with the refusal counted
+    // and the target left with none of them, when memory ran out.
+    [[nodiscard]] bool TakeInfosFrom(const KFbxStreamOptionsFbxReader& pOptions);
+    [[nodiscard]] bool TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const;
     void DestroySceneInfo();
     // Error 9 for a wrong password; the reader's own code when the importer's table
     // shares it (a corrupted file is reported as such); else 7 with the reader's text.

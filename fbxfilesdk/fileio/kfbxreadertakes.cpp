@@ -3,6 +3,7 @@
 // the take's time warps published to the curve code; the import filters run
 // when the options ask, and the take is moved by its description's offset.
 #include <cstring>
+#include <new>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
@@ -371,8 +372,9 @@ bool ReadAllTakes(const TakeReadContext& pContext, KErrorState& pError)
                 {
                     if (ReadTakeFromBlockOrFile(pContext, lInfo, pError))
                     {
-                        KFbxTakeInfo* lCopy = new KFbxTakeInfo(*lInfo);
-                        if (lScene->GetTakeInfoArray().Add(lCopy) < 0)
+                        // A copy refused memory is a counted failure that fails the import.
+                        KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(*lInfo);
+                        if (!lCopy || lScene->GetTakeInfoArray().Add(lCopy) < 0)
                         {
                             delete lCopy;
                         }

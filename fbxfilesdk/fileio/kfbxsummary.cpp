@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <new>
 #include <system_error>
 
 #include "fbxfilesdk/fileio/kfbx.h"
@@ -298,27 +298,30 @@ void FbxReadTakeInfos(KFbx& pFile, KFbxStreamOptionsFbxReader& pOptions)
         lCurrent = pFile.FieldReadNamedC("Current", "");
         while (pFile.FieldReadBegin("Take"))
         {
-            std::unique_ptr<KFbxTakeInfo> lInfo(new KFbxTakeInfo);
-            lInfo->mName = pFile.FieldReadC();
+            // The take is read whole even when its copy is then refused (a
+            // counted failure), so that the section is left where it ends.
+            KFbxTakeInfo lInfo;
+            lInfo.mName = pFile.FieldReadC();
             if (pFile.FieldReadBlockBegin())
             {
                 if (pFile.FieldReadBegin("FileName"))
                 {
                     const KString lFileName = pFile.FieldReadC();
                     pFile.FieldReadEnd();
-                    ReadTakeFile(pOptions.GetFbxSdkManager(), pFile, lFileName.Buffer(), *lInfo);
+                    ReadTakeFile(pOptions.GetFbxSdkManager(), pFile, lFileName.Buffer(), lInfo);
                 }
                 else
                 {
-                    ReadTakeDetails(pOptions.GetFbxSdkManager(), pFile, *lInfo);
+                    ReadTakeDetails(pOptions.GetFbxSdkManager(), pFile, lInfo);
                 }
                 pFile.FieldReadBlockEnd();
             }
-            lInfo->mImportName = lInfo->mName;
-            lCurrentFound = lCurrentFound || lInfo->mName == lCurrent;
-            if (pOptions.mTakeInfo.Add(lInfo.get()) >= 0)
+            lInfo.mImportName = lInfo.mName;
+            lCurrentFound = lCurrentFound || lInfo.mName == lCurrent;
+            KFbxTakeInfo* lCopy = new (std::nothrow) KFbxTakeInfo(lInfo);
+            if (!lCopy || pOptions.mTakeInfo.Add(lCopy) < 0)
             {
-                lInfo.release();
+                delete lCopy;
             }
             pFile.FieldReadEnd();
         }

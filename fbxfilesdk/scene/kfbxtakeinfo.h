@@ -4,13 +4,16 @@
 #ifndef FBXFILESDK_SCENE_KFBXTAKEINFO_H
 #define FBXFILESDK_SCENE_KFBXTAKEINFO_H
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KFbxThumbnail;
 class KPointerArray;
 
-class KFbxTakeInfo
+// Allocated through the library's entry points, so that a take refused memory
+// is a counted failure.
+class KFbxTakeInfo : public KMemoryCounted
 {
 public:
     // How mImportOffset is read: as the shift itself, or (any other value) as

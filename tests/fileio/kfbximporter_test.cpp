@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -96,20 +98,39 @@ public:
         {
             return nullptr;
         }
+        // Options that lost anything to memory are not given, as the file
+        // readers do.
+        const size_t lFailures = KMemoryGetFailureCount();
         KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(&mManager, "");
+        if (!lOptions)
+        {
+            return nullptr;
+        }
         for (const char* lName : {"Take 001", "Take 002"})
         {
-            KFbxTakeInfo* lTake = new KFbxTakeInfo;
-            lTake->mName = lName;
-            lOptions->mTakeInfo.Add(lTake);
+            if (KFbxTakeInfo* lTake = new (std::nothrow) KFbxTakeInfo)
+            {
+                lTake->mName = lName;
+                if (lOptions->mTakeInfo.Add(lTake) < 0)
+                {
+                    delete lTake;
+                }
+            }
         }
         const KString lCurrent("Take 002");
         lOptions->GetOption("CURRENT TAKE NAME").Set(&lCurrent, eFbxString);
         if (gScript.mWithSceneInfo)
         {
-            // The manager owns the scene info of read options.
             lOptions->mSceneInfo = KFbxSceneInfo::Create(&mManager, "");
-            lOptions->mSceneInfo->mTitle = "Stub scene";
+            if (lOptions->mSceneInfo)
+            {
+                lOptions->mSceneInfo->mTitle = "Stub scene";
+            }
+        }
+        if (KMemoryGetFailureCount() != lFailures)
+        {
+            lOptions->Destroy();
+            return nullptr;
         }
         return lOptions;
     }
@@ -375,6 +396,91 @@ TEST_F(ImporterTest, AReadThrowingForMemoryFailsCleanly)
     EXPECT_TRUE(mImporter->Import(mScene));
 }
 
+// A later import passes the importer's takes on to the reader, in options of
+// its own or given ones: a take refused memory on the way fails the import
+// for memory before the reader reads with a take missing, and a given
+// password is still cleared.
+TEST_F(ImporterTest, ATakeRefusedOnItsWayToTheReaderFailsTheImport)
+{
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    ASSERT_TRUE(mImporter->Import(mScene));
+    KFbxStreamOptions* lGiven = mImporter->GetImportOptions(true);
+    ASSERT_NE(lGiven, nullptr);
+    const KString lPassword("secret");
+    for (KFbxStreamOptions* lOptions : {static_cast<KFbxStreamOptions*>(nullptr), lGiven})
+    {
+        SCOPED_TRACE(lOptions ? "given options" : "own options");
+        uint64_t lRefusals = 0;
+        ForEachRefusedRequest(
+            [&] {
+                gLog.mTakesSeen = -1;
+                if (lOptions)
+                {
+                    lOptions->GetOption("PASSWORD").Set(&lPassword, eFbxString);
+                }
+                return mImporter->Import(mScene, lOptions);
+            },
+            [&](bool pImported, bool pRefused, uint64_t pRequest) {
+                SCOPED_TRACE(pRequest);
+                EXPECT_TRUE(gLog.mTakesSeen == -1 || gLog.mTakesSeen == 2) << gLog.mTakesSeen;
+                EXPECT_TRUE(pImported || pRefused);
+                if (!pImported)
+                {
+                    EXPECT_EQ(ErrorCode(), KFbxIO::eEmbeddedOutOfSpace);
+                }
+                EXPECT_EQ(OptionObjects(), 1);
+                if (lOptions)
+                {
+                    EXPECT_EQ(GetPropertyString(lOptions->GetOption("PASSWORD")), "");
+                }
+                lRefusals += pRefused ? 1 : 0;
+            });
+        EXPECT_GT(lRefusals, 0u);
+    }
+    lGiven->Destroy();
+}
+
+// Options refused memory on any request, the copies the importer keeps of
+// their takes and scene info included, are not given: the importer says
+// memory ran out. Given options come with the importer holding every take and
+// the scene info whole; after a refusal, a later import still reads every
+// take and gives the scene its info, though an earlier import had read
+// options already.
+TEST_F(ImporterTest, OptionsRefusedMemoryLeaveNoTakeOrSceneInfoBehind)
+{
+    gScript.mWithSceneInfo = true;
+    ASSERT_TRUE(mImporter->Initialize(kFileName));
+    ASSERT_TRUE(mImporter->Import(mScene));
+    uint64_t lRefusals = 0;
+    ForEachRefusedRequest([&] { return mImporter->GetImportOptions(true); },
+                          [&](KFbxStreamOptions* pMade, bool pRefused, uint64_t pRequest) {
+                              SCOPED_TRACE(pRequest);
+                              lRefusals += pRefused ? 1 : 0;
+                              if (pMade)
+                              {
+                                  pMade->Destroy();
+                                  EXPECT_EQ(mImporter->GetTakeInfoCount(), 2);
+                                  ASSERT_NE(mImporter->GetSceneInfo(), nullptr);
+                                  EXPECT_EQ(mImporter->GetSceneInfo()->mTitle, "Stub scene");
+                                  EXPECT_EQ(mImporter->GetCurrentTakeName(), "Take 002");
+                              }
+                              else
+                              {
+                                  EXPECT_TRUE(pRefused);
+                                  EXPECT_EQ(ErrorCode(), KFbxIO::eEmbeddedOutOfSpace);
+                              }
+                              EXPECT_EQ(OptionObjects(), 0);
+                              KFbxScene* lScene = KFbxScene::Create(mManager, "");
+                              gLog.mTakesSeen = -1;
+                              EXPECT_TRUE(mImporter->Import(lScene));
+                              EXPECT_EQ(gLog.mTakesSeen, 2);
+                              ASSERT_NE(lScene->GetSceneInfo(), nullptr);
+                              EXPECT_EQ(lScene->GetSceneInfo()->mTitle, "Stub scene");
+                              lScene->Destroy();
+                          });
+    EXPECT_GT(lRefusals, 0u);
+}
+
 TEST_F(ImporterTest, FailedReadsAreReportedUnderTheImportersCodes)
 {
     const struct
@@ -538,16 +644,32 @@ TEST_F(RealFileTest, AReadPastItsMemoryLimitFailsWithTheOutOfMemoryError)
     lScene->Destroy();
 }
 
+// The names of the takes the importer holds.
+std::vector<std::string> TakeNames(const KFbxImporter& pImporter)
+{
+    std::vector<std::string> lNames;
+    for (int i = 0; i < pImporter.GetTakeInfoCount(); ++i)
+    {
+        lNames.push_back(pImporter.GetTakeInfo(i)->mName.Buffer());
+    }
+    return lNames;
+}
+
 // Options refused memory on any request are not given: the importer says
-// memory ran out, naming the file, and leaves no options behind.
+// memory ran out, naming the file, and leaves no options behind. Options
+// given hold every take of the file, their names whole.
 TEST_F(RealFileTest, OptionsRefusedMemoryAreReportedAsMemoryRunningOut)
 {
-    for (const char* lName : {"v5800_definitions_be.fbx", "v6100_ascii.fbx"})
+    for (const char* lName : {"v5800_definitions_be.fbx", "v6100_ascii.fbx", "scene_camera_6100_le.fbx"})
     {
         SCOPED_TRACE(lName);
         const std::string lPath = fbxfixtures::Path(lName);
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         ASSERT_TRUE(lImporter->Initialize(lPath.c_str()));
+        KFbxStreamOptions* lWhole = lImporter->GetImportOptions(false);
+        ASSERT_NE(lWhole, nullptr);
+        lWhole->Destroy();
+        const std::vector<std::string> lTakes = TakeNames(*lImporter);
         uint64_t lRefusals = 0;
         ForEachRefusedRequest(
             [&] {
@@ -559,6 +681,7 @@ TEST_F(RealFileTest, OptionsRefusedMemoryAreReportedAsMemoryRunningOut)
                 SCOPED_TRACE(pRequest);
                 if (pMade.first)
                 {
+                    EXPECT_EQ(TakeNames(*lImporter), lTakes);
                     pMade.first->Destroy();
                     return;
                 }
