@@ -2013,6 +2013,27 @@ bool KFbxFieldBlock::Parse()
     return parsed;
 }
 
+bool KFbxFieldBlock::ParseEach(const char* pName, const std::function<void(KFbxFieldInstance&)>& pVisit)
+{
+    if (!mBinary)
+    {
+        KFbxReadPhaseTimer timer(&KFbxReadPhaseTimes::mTokens);
+        return ParseAscii(pName, &pVisit);
+    }
+    // A binary level's values are read where they lie: held whole, it costs
+    // little more than its records.
+    if (!Parse())
+    {
+        return false;
+    }
+    const KFbxField* field = FindField(pName, nullptr);
+    for (int i = 0; field != nullptr && i < field->GetInstanceCount(); ++i)
+    {
+        pVisit(*field->GetInstance(i));
+    }
+    return true;
+}
+
 KFbxField* KFbxFieldBlock::GetField(int pIndex) const
 {
     // The name list holds the table's entries in its order, when it is made.
@@ -3144,7 +3165,7 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
     }
 }
 
-bool KFbxFieldBlock::ParseAscii()
+bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(KFbxFieldInstance&)>* pVisit)
 {
     if (mStream == nullptr || !mStream->IsOpen())
     {
@@ -3161,14 +3182,39 @@ bool KFbxFieldBlock::ParseAscii()
     // The instance that values go to: the write instance of the field
     // named last, which changes only when a name is met.
     KFbxFieldInstance* instance = nullptr;
-    auto addField = [this, &name, &instance] {
+    const KFbxFieldInstance* runInstance = nullptr;
+    int runLookAt = kShortestRun;
+    // A level read instance by instance holds only the instance a name
+    // started last, handed on when it is of the visited field, and freed
+    // once the next name starts or the level ends. Its values are all
+    // terminated in the text by then: the text goes on after them.
+    const size_t eachLength = pVisit != nullptr ? std::strlen(pEachName) : 0;
+    bool visited = false;
+    const auto endInstance = [this, pVisit, &instance, &visited] {
+        if (instance != nullptr && visited)
+        {
+            (*pVisit)(*instance);
+        }
+        mInstancePool.Recycle();
+        instance = nullptr;
+    };
+    auto addField = [this, pVisit, pEachName, eachLength, &name, &instance, &runInstance, &visited, &endInstance] {
+        if (pVisit != nullptr)
+        {
+            endInstance();
+            instance = mInstancePool.New();
+            const size_t length = std::strlen(name.Buffer());
+            visited = length == eachLength && SameName(name.Buffer(), pEachName, length);
+            // The next instance may take the freed one's place: it is new to
+            // the look for runs all the same.
+            runInstance = nullptr;
+            return;
+        }
         if (AddField(name.Buffer(), &instance) == nullptr)
         {
             instance = nullptr;
         }
     };
-    const KFbxFieldInstance* runInstance = nullptr;
-    int runLookAt = kShortestRun;
     // The number characters at the end of the text are found once for each
     // fill rather than at each look: a long number there must not be walked
     // again from every line end.
@@ -3275,6 +3321,10 @@ bool KFbxFieldBlock::ParseAscii()
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
+    if (pVisit != nullptr)
+    {
+        endInstance();
+    }
     // The markers served the parse only, and a long level stays open while
     // its blocks are read: their room goes now.
     std::vector<Marker>().swap(mMarkers);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -647,6 +648,13 @@ public:
     // Parses the level; false when a binary level is unreadable, an ASCII
     // level was cut short, or a name is longer than a record can carry.
     [[nodiscard]] bool Parse();
+    // Parses the level as Parse does and hands each instance of the field
+    // pName (any letter case) to pVisit, in order. An ASCII level keeps none
+    // of its fields: each instance is handed on once the parse has completed
+    // it and freed when pVisit returns, so that a long list of lines never
+    // holds more than one. The answer is Parse's, and on false what pVisit
+    // was handed belongs to a level that cannot be read.
+    [[nodiscard]] bool ParseEach(const char* pName, const std::function<void(KFbxFieldInstance&)>& pVisit);
     // Looks at the first field of the level only: true when it is pName (with
     // case) and has a nested block, which then becomes the level's start.
     // Binary: pPosition (may be null) receives the position after that record and a null
@@ -704,7 +712,10 @@ private:
     void Restart(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                  unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity);
     [[nodiscard]] bool ParseBinary();
-    [[nodiscard]] bool ParseAscii();
+    // With pVisit, the instances of the field pEachName go to it as ParseEach
+    // hands them on, and the level's fields are not kept.
+    [[nodiscard]] bool ParseAscii(const char* pEachName = nullptr,
+                                  const std::function<void(KFbxFieldInstance&)>* pVisit = nullptr);
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);
     // Measures the level: the position of its null record, or -1 when the
