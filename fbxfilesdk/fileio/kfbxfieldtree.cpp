@@ -1022,35 +1022,46 @@ void KFbxValueStarts::Grow()
     mCapacity = capacity;
 }
 
-struct KFbxFieldInstance::OwnTexts
+struct KFbxFieldInstance::AsciiExtras
 {
     std::vector<char> mText;
     // Earlier copies of mText that ran out of room, kept whole for the texts
     // handed out from them.
     std::vector<std::vector<char>> mFull;
+    std::vector<AsciiRun> mRuns;
+    std::vector<size_t> mRunStarts;
 };
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
-      mRunSlotRoom(0), mRunTokenCount(0), mRunWide(false), mList(nullptr), mListLength(0), mValueCount(0),
-      mOffsets(nullptr), mSeenOffset(1), mSeenIndex(0), mStride(0), mOwnsList(false), mBigEndian(false),
-      mLongText(nullptr), mLongRoom(0)
+    : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiStarts(), mAsciiSource(nullptr), mExtras(nullptr),
+      mRunSlots(nullptr), mRunSlotRoom(0), mList(nullptr), mRunValueCount(0), mListLength(0), mValueCount(0),
+      mStride(0), mRunTokenCount(0), mRunWide(false), mBigEndian(false)
 {
 }
 
 KFbxFieldInstance::~KFbxFieldInstance()
 {
+    if (!IsBinary())
+    {
+        ReleaseAsciiState();
+        return;
+    }
     if (mOwnsList)
     {
         KMemoryFree(const_cast<unsigned char*>(mList));
     }
     // Most instances hold none of these: the calls are skipped.
-    if (mOffsets != nullptr || mRunSlots != nullptr || mLongText != nullptr)
+    if (mOffsets != nullptr || mLongText != nullptr)
     {
         KMemoryFree(mOffsets);
-        KMemoryFree(mRunSlots);
         KMemoryFree(mLongText);
     }
+}
+
+void KFbxFieldInstance::FreeAsciiExtras()
+{
+    KMemoryFree(mRunSlots);
+    delete mExtras;
 }
 
 int KFbxFieldInstance::GetValueCount() const
@@ -1062,7 +1073,7 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
                                         bool pOwns)
 {
     // The count is bounded by what the list can hold.
-    if (IsBinary() || !mAsciiStarts.empty() || !mAsciiRuns.empty() || pList == nullptr || pCount == 0 ||
+    if (IsBinary() || !mAsciiStarts.empty() || mRunValueCount != 0 || pList == nullptr || pCount == 0 ||
         pCount > pLength / kSmallestValueSize)
     {
         return false;
@@ -1096,6 +1107,11 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
             return false;
         }
     }
+    // The empty ASCII state gives way to the binary one in its memory.
+    ReleaseAsciiState();
+    mOffsets = nullptr;
+    mLongText = nullptr;
+    mLongRoom = 0;
     mList = pList;
     mListLength = pLength;
     mValueCount = pCount;
@@ -1244,12 +1260,16 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
         }
         return false;
     }
+    if (mExtras == nullptr)
+    {
+        mExtras = new AsciiExtras;
+    }
     mAsciiSource = &pText;
-    mAsciiRuns.push_back({pFrom, static_cast<size_t>(end - text), static_cast<int>(count)});
+    mExtras->mRuns.push_back({pFrom, static_cast<size_t>(end - text), static_cast<int>(count)});
     mRunValueCount += static_cast<int>(count);
     mRunTokenCount += tokens;
     mRunWide = mRunWide || wide;
-    mRunStarts.clear();
+    mExtras->mRunStarts.clear();
     *pEnd = static_cast<size_t>(end - text);
     return true;
 }
@@ -1276,7 +1296,7 @@ bool KFbxFieldInstance::GrowRunSlots()
 void KFbxFieldInstance::SplitAsciiRuns()
 {
     std::vector<char>& text = *mAsciiSource;
-    for (const AsciiRun& run : mAsciiRuns)
+    for (const AsciiRun& run : mExtras->mRuns)
     {
         size_t end = run.mBegin;
         for (int value = 0; value < run.mCount; ++value)
@@ -1286,35 +1306,36 @@ void KFbxFieldInstance::SplitAsciiRuns()
             text[end] = 0;
         }
     }
-    mAsciiRuns.clear();
+    mExtras->mRuns.clear();
     mRunValueCount = 0;
     mRunTokenCount = 0;
     mRunWide = false;
     KMemoryFree(mRunSlots);
     mRunSlots = nullptr;
     mRunSlotRoom = 0;
-    mRunStarts.clear();
+    mExtras->mRunStarts.clear();
 }
 
 KFbxFieldInstance::AsciiToken KFbxFieldInstance::RunToken(int pIndex) const
 {
     const char* text = mAsciiSource->data();
-    if (mRunStarts.size() != static_cast<size_t>(mRunValueCount))
+    std::vector<size_t>& starts = mExtras->mRunStarts;
+    if (starts.size() != static_cast<size_t>(mRunValueCount))
     {
-        mRunStarts.clear();
-        mRunStarts.reserve(static_cast<size_t>(mRunValueCount));
-        for (const AsciiRun& run : mAsciiRuns)
+        starts.clear();
+        starts.reserve(static_cast<size_t>(mRunValueCount));
+        for (const AsciiRun& run : mExtras->mRuns)
         {
             size_t end = run.mBegin;
             for (int value = 0; value < run.mCount; ++value)
             {
-                mRunStarts.push_back(RunTokenAt(text, end, &end));
+                starts.push_back(RunTokenAt(text, end, &end));
             }
         }
     }
     size_t end = 0;
     const size_t token =
-        RunTokenAt(text, mRunStarts[static_cast<size_t>(pIndex - static_cast<int>(mAsciiStarts.size()))], &end);
+        RunTokenAt(text, starts[static_cast<size_t>(pIndex - static_cast<int>(mAsciiStarts.size()))], &end);
     return {text + token, text + end};
 }
 
@@ -1359,15 +1380,15 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
     {
         return;
     }
-    if (!mAsciiRuns.empty())
+    if (mRunValueCount != 0)
     {
         SplitAsciiRuns();
     }
-    if (mOwnTexts == nullptr)
+    if (mExtras == nullptr)
     {
-        mOwnTexts.reset(new OwnTexts);
+        mExtras = new AsciiExtras;
     }
-    std::vector<char>& own = mOwnTexts->mText;
+    std::vector<char>& own = mExtras->mText;
     // Every value of an instance lies in one text: values lying in a level's
     // text are copied out before the new one joins them.
     if (mAsciiSource != nullptr && mAsciiSource != &own)
@@ -1388,7 +1409,7 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
         std::vector<char> grown;
         grown.reserve(std::max(2 * own.capacity(), own.size() + pLength + 1));
         grown.assign(own.begin(), own.end());
-        mOwnTexts->mFull.push_back(std::move(own));
+        mExtras->mFull.push_back(std::move(own));
         own = std::move(grown);
     }
     const size_t start = own.size();
@@ -1430,7 +1451,7 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     if (!IsBinary())
     {
         // A text is handed out terminated, and stays where it is.
-        if (!mAsciiRuns.empty() && pIndex >= static_cast<int>(mAsciiStarts.size()))
+        if (mRunValueCount != 0 && pIndex >= static_cast<int>(mAsciiStarts.size()))
         {
             SplitAsciiRuns();
         }
@@ -3130,7 +3151,7 @@ KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pIn
             else
             {
                 pInstance->AddAsciiValueInPlace(mText, from, i, false);
-                lean = pInstance->mAsciiSource == &mText && pInstance->mRunValueCount == 0;
+                lean = !pInstance->IsBinary() && pInstance->mAsciiSource == &mText && pInstance->mRunValueCount == 0;
             }
         }
         took = true;
