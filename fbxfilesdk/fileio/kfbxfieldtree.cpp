@@ -1862,9 +1862,11 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
     while (taken < pCount)
     {
         int32_t* at = pValues + taken;
-        // Runs of short decimals whose whole parts fit convert plainly.
+        // Runs of short decimals whose whole parts fit convert plainly. A
+        // binary list has no runs, and its memory holds no run state to ask.
         const int inRuns =
-            mRunTokenCount == 0 && !mRunWide
+            mRunValueCount == 0 ? 0
+            : mRunTokenCount == 0 && !mRunWide
                 ? TakeRunItems(at, pCount - taken, 1, 1,
                                [](uint64_t pSlot) { return static_cast<int32_t>(BitsDouble(pSlot)); })
                 : TakeRunItems(at, pCount - taken, 1, 1, [this](uint64_t pSlot) { return RunInt(pSlot); });
