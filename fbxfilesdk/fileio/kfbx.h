@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbxfieldwriter.h"
@@ -84,6 +85,15 @@ public:
     [[nodiscard]] bool FieldReadBlockBegin();
     // Returns to the parent block and frees the level left.
     void FieldReadBlockEnd();
+    // Reads the nested block of the current instance without entering it:
+    // each instance of its field pFieldName (any letter case) goes to pVisit
+    // in order, its values at their start, and the level is freed before
+    // the answer. An ASCII level is read a line at a time, each instance
+    // freed once pVisit returns. False, with what FieldReadBlockBegin would
+    // record, when the block cannot be read: what pVisit was handed then
+    // came from a damaged block, which the caller drops.
+    [[nodiscard]] bool FieldReadBlockEach(const char* pFieldName,
+                                          const std::function<void(KFbxFieldInstance&)>& pVisit);
     // Rewinds the current block: first field, every read cursor at 0.
     void FieldReadResetPosition();
     int FieldGetCount();
@@ -319,6 +329,8 @@ protected:
     // Enters the nested block of the current field, telling a field without
     // one from a block that could not be entered.
     EBlockEntry EnterFieldBlock();
+    // Records that the nested block of the current field cannot be read in.
+    void NoteUnreadableBlock();
 
 private:
     [[nodiscard]] bool ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,

@@ -159,20 +159,42 @@ bool KFbx::FieldReadBlockBegin()
     if (child == nullptr || !child->Parse())
     {
         mCurrentBlock->CloseChildBlock();
-        // The corruption is what refuses the file, so it replaces a pending
-        // data error; an earlier corruption is kept, as it names the first
-        // block a reader stopped at.
-        if (mError.GetLastErrorID() != eFileCorrupted)
-        {
-            KString lText("File is corrupted: block \"");
-            lText += CurrentFieldName();
-            lText += "\" cannot be read in";
-            SetErrorWithPath(eFileCorrupted, lText.Buffer());
-        }
+        NoteUnreadableBlock();
         return false;
     }
     mCurrentBlock = child;
     return true;
+}
+
+bool KFbx::FieldReadBlockEach(const char* pFieldName, const std::function<void(KFbxFieldInstance&)>& pVisit)
+{
+    KFbxFieldInstance* instance = CurrentInstance();
+    if (instance == nullptr || instance->mNestedOffset == 0 || pFieldName == nullptr)
+    {
+        return false;
+    }
+    KFbxFieldBlock* child = mCurrentBlock->OpenChildBlock(instance->mNestedOffset, instance->mNestedLimit);
+    const bool read = child != nullptr && child->ParseEach(pFieldName, pVisit);
+    mCurrentBlock->CloseChildBlock();
+    if (!read)
+    {
+        NoteUnreadableBlock();
+    }
+    return read;
+}
+
+void KFbx::NoteUnreadableBlock()
+{
+    // The corruption is what refuses the file, so it replaces a pending data
+    // error; an earlier corruption is kept, as it names the first block a
+    // reader stopped at.
+    if (mError.GetLastErrorID() != eFileCorrupted)
+    {
+        KString lText("File is corrupted: block \"");
+        lText += CurrentFieldName();
+        lText += "\" cannot be read in";
+        SetErrorWithPath(eFileCorrupted, lText.Buffer());
+    }
 }
 
 void KFbx::FieldReadBlockEnd()

@@ -1022,35 +1022,46 @@ void KFbxValueStarts::Grow()
     mCapacity = capacity;
 }
 
-struct KFbxFieldInstance::OwnTexts
+struct KFbxFieldInstance::AsciiExtras
 {
     std::vector<char> mText;
     // Earlier copies of mText that ran out of room, kept whole for the texts
     // handed out from them.
     std::vector<std::vector<char>> mFull;
+    std::vector<AsciiRun> mRuns;
+    std::vector<size_t> mRunStarts;
 };
 
 KFbxFieldInstance::KFbxFieldInstance()
-    : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiSource(nullptr), mRunValueCount(0), mRunSlots(nullptr),
-      mRunSlotRoom(0), mRunTokenCount(0), mRunWide(false), mList(nullptr), mListLength(0), mValueCount(0),
-      mOffsets(nullptr), mSeenOffset(1), mSeenIndex(0), mStride(0), mOwnsList(false), mBigEndian(false),
-      mLongText(nullptr), mLongRoom(0)
+    : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiStarts(), mAsciiSource(nullptr), mExtras(nullptr),
+      mRunSlots(nullptr), mRunSlotRoom(0), mList(nullptr), mRunValueCount(0), mListLength(0), mValueCount(0),
+      mStride(0), mRunTokenCount(0), mRunWide(false), mBigEndian(false)
 {
 }
 
 KFbxFieldInstance::~KFbxFieldInstance()
 {
+    if (!IsBinary())
+    {
+        ReleaseAsciiState();
+        return;
+    }
     if (mOwnsList)
     {
         KMemoryFree(const_cast<unsigned char*>(mList));
     }
     // Most instances hold none of these: the calls are skipped.
-    if (mOffsets != nullptr || mRunSlots != nullptr || mLongText != nullptr)
+    if (mOffsets != nullptr || mLongText != nullptr)
     {
         KMemoryFree(mOffsets);
-        KMemoryFree(mRunSlots);
         KMemoryFree(mLongText);
     }
+}
+
+void KFbxFieldInstance::FreeAsciiExtras()
+{
+    KMemoryFree(mRunSlots);
+    delete mExtras;
 }
 
 int KFbxFieldInstance::GetValueCount() const
@@ -1062,7 +1073,7 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
                                         bool pOwns)
 {
     // The count is bounded by what the list can hold.
-    if (IsBinary() || !mAsciiStarts.empty() || !mAsciiRuns.empty() || pList == nullptr || pCount == 0 ||
+    if (IsBinary() || !mAsciiStarts.empty() || mRunValueCount != 0 || pList == nullptr || pCount == 0 ||
         pCount > pLength / kSmallestValueSize)
     {
         return false;
@@ -1096,6 +1107,11 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
             return false;
         }
     }
+    // The empty ASCII state gives way to the binary one in its memory.
+    ReleaseAsciiState();
+    mOffsets = nullptr;
+    mLongText = nullptr;
+    mLongRoom = 0;
     mList = pList;
     mListLength = pLength;
     mValueCount = pCount;
@@ -1244,12 +1260,16 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
         }
         return false;
     }
+    if (mExtras == nullptr)
+    {
+        mExtras = new AsciiExtras;
+    }
     mAsciiSource = &pText;
-    mAsciiRuns.push_back({pFrom, static_cast<size_t>(end - text), static_cast<int>(count)});
+    mExtras->mRuns.push_back({pFrom, static_cast<size_t>(end - text), static_cast<int>(count)});
     mRunValueCount += static_cast<int>(count);
     mRunTokenCount += tokens;
     mRunWide = mRunWide || wide;
-    mRunStarts.clear();
+    mExtras->mRunStarts.clear();
     *pEnd = static_cast<size_t>(end - text);
     return true;
 }
@@ -1276,7 +1296,7 @@ bool KFbxFieldInstance::GrowRunSlots()
 void KFbxFieldInstance::SplitAsciiRuns()
 {
     std::vector<char>& text = *mAsciiSource;
-    for (const AsciiRun& run : mAsciiRuns)
+    for (const AsciiRun& run : mExtras->mRuns)
     {
         size_t end = run.mBegin;
         for (int value = 0; value < run.mCount; ++value)
@@ -1286,35 +1306,36 @@ void KFbxFieldInstance::SplitAsciiRuns()
             text[end] = 0;
         }
     }
-    mAsciiRuns.clear();
+    mExtras->mRuns.clear();
     mRunValueCount = 0;
     mRunTokenCount = 0;
     mRunWide = false;
     KMemoryFree(mRunSlots);
     mRunSlots = nullptr;
     mRunSlotRoom = 0;
-    mRunStarts.clear();
+    mExtras->mRunStarts.clear();
 }
 
 KFbxFieldInstance::AsciiToken KFbxFieldInstance::RunToken(int pIndex) const
 {
     const char* text = mAsciiSource->data();
-    if (mRunStarts.size() != static_cast<size_t>(mRunValueCount))
+    std::vector<size_t>& starts = mExtras->mRunStarts;
+    if (starts.size() != static_cast<size_t>(mRunValueCount))
     {
-        mRunStarts.clear();
-        mRunStarts.reserve(static_cast<size_t>(mRunValueCount));
-        for (const AsciiRun& run : mAsciiRuns)
+        starts.clear();
+        starts.reserve(static_cast<size_t>(mRunValueCount));
+        for (const AsciiRun& run : mExtras->mRuns)
         {
             size_t end = run.mBegin;
             for (int value = 0; value < run.mCount; ++value)
             {
-                mRunStarts.push_back(RunTokenAt(text, end, &end));
+                starts.push_back(RunTokenAt(text, end, &end));
             }
         }
     }
     size_t end = 0;
     const size_t token =
-        RunTokenAt(text, mRunStarts[static_cast<size_t>(pIndex - static_cast<int>(mAsciiStarts.size()))], &end);
+        RunTokenAt(text, starts[static_cast<size_t>(pIndex - static_cast<int>(mAsciiStarts.size()))], &end);
     return {text + token, text + end};
 }
 
@@ -1359,15 +1380,15 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
     {
         return;
     }
-    if (!mAsciiRuns.empty())
+    if (mRunValueCount != 0)
     {
         SplitAsciiRuns();
     }
-    if (mOwnTexts == nullptr)
+    if (mExtras == nullptr)
     {
-        mOwnTexts.reset(new OwnTexts);
+        mExtras = new AsciiExtras;
     }
-    std::vector<char>& own = mOwnTexts->mText;
+    std::vector<char>& own = mExtras->mText;
     // Every value of an instance lies in one text: values lying in a level's
     // text are copied out before the new one joins them.
     if (mAsciiSource != nullptr && mAsciiSource != &own)
@@ -1388,7 +1409,7 @@ void KFbxFieldInstance::AddAsciiValue(const char* pText, size_t pLength)
         std::vector<char> grown;
         grown.reserve(std::max(2 * own.capacity(), own.size() + pLength + 1));
         grown.assign(own.begin(), own.end());
-        mOwnTexts->mFull.push_back(std::move(own));
+        mExtras->mFull.push_back(std::move(own));
         own = std::move(grown);
     }
     const size_t start = own.size();
@@ -1430,7 +1451,7 @@ const char* KFbxFieldInstance::GetString(int pIndex)
     if (!IsBinary())
     {
         // A text is handed out terminated, and stays where it is.
-        if (!mAsciiRuns.empty() && pIndex >= static_cast<int>(mAsciiStarts.size()))
+        if (mRunValueCount != 0 && pIndex >= static_cast<int>(mAsciiStarts.size()))
         {
             SplitAsciiRuns();
         }
@@ -1841,9 +1862,11 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
     while (taken < pCount)
     {
         int32_t* at = pValues + taken;
-        // Runs of short decimals whose whole parts fit convert plainly.
+        // Runs of short decimals whose whole parts fit convert plainly. A
+        // binary list has no runs, and its memory holds no run state to ask.
         const int inRuns =
-            mRunTokenCount == 0 && !mRunWide
+            mRunValueCount == 0 ? 0
+            : mRunTokenCount == 0 && !mRunWide
                 ? TakeRunItems(at, pCount - taken, 1, 1,
                                [](uint64_t pSlot) { return static_cast<int32_t>(BitsDouble(pSlot)); })
                 : TakeRunItems(at, pCount - taken, 1, 1, [this](uint64_t pSlot) { return RunInt(pSlot); });
@@ -2011,6 +2034,27 @@ bool KFbxFieldBlock::Parse()
     // What was parsed before a failure stays in the block.
     JoinPendingFields();
     return parsed;
+}
+
+bool KFbxFieldBlock::ParseEach(const char* pName, const std::function<void(KFbxFieldInstance&)>& pVisit)
+{
+    if (!mBinary)
+    {
+        KFbxReadPhaseTimer timer(&KFbxReadPhaseTimes::mTokens);
+        return ParseAscii(pName, &pVisit);
+    }
+    // A binary level's values are read where they lie: held whole, it costs
+    // little more than its records.
+    if (!Parse())
+    {
+        return false;
+    }
+    const KFbxField* field = FindField(pName, nullptr);
+    for (int i = 0; field != nullptr && i < field->GetInstanceCount(); ++i)
+    {
+        pVisit(*field->GetInstance(i));
+    }
+    return true;
 }
 
 KFbxField* KFbxFieldBlock::GetField(int pIndex) const
@@ -3109,7 +3153,7 @@ KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pIn
             else
             {
                 pInstance->AddAsciiValueInPlace(mText, from, i, false);
-                lean = pInstance->mAsciiSource == &mText && pInstance->mRunValueCount == 0;
+                lean = !pInstance->IsBinary() && pInstance->mAsciiSource == &mText && pInstance->mRunValueCount == 0;
             }
         }
         took = true;
@@ -3144,7 +3188,7 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
     }
 }
 
-bool KFbxFieldBlock::ParseAscii()
+bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(KFbxFieldInstance&)>* pVisit)
 {
     if (mStream == nullptr || !mStream->IsOpen())
     {
@@ -3161,14 +3205,39 @@ bool KFbxFieldBlock::ParseAscii()
     // The instance that values go to: the write instance of the field
     // named last, which changes only when a name is met.
     KFbxFieldInstance* instance = nullptr;
-    auto addField = [this, &name, &instance] {
+    const KFbxFieldInstance* runInstance = nullptr;
+    int runLookAt = kShortestRun;
+    // A level read instance by instance holds only the instance a name
+    // started last, handed on when it is of the visited field, and freed
+    // once the next name starts or the level ends. Its values are all
+    // terminated in the text by then: the text goes on after them.
+    const size_t eachLength = pVisit != nullptr ? std::strlen(pEachName) : 0;
+    bool visited = false;
+    const auto endInstance = [this, pVisit, &instance, &visited] {
+        if (instance != nullptr && visited)
+        {
+            (*pVisit)(*instance);
+        }
+        mInstancePool.Recycle();
+        instance = nullptr;
+    };
+    auto addField = [this, pVisit, pEachName, eachLength, &name, &instance, &runInstance, &visited, &endInstance] {
+        if (pVisit != nullptr)
+        {
+            endInstance();
+            instance = mInstancePool.New();
+            const size_t length = std::strlen(name.Buffer());
+            visited = length == eachLength && SameName(name.Buffer(), pEachName, length);
+            // The next instance may take the freed one's place: it is new to
+            // the look for runs all the same.
+            runInstance = nullptr;
+            return;
+        }
         if (AddField(name.Buffer(), &instance) == nullptr)
         {
             instance = nullptr;
         }
     };
-    const KFbxFieldInstance* runInstance = nullptr;
-    int runLookAt = kShortestRun;
     // The number characters at the end of the text are found once for each
     // fill rather than at each look: a long number there must not be walked
     // again from every line end.
@@ -3275,6 +3344,10 @@ bool KFbxFieldBlock::ParseAscii()
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
+    if (pVisit != nullptr)
+    {
+        endInstance();
+    }
     // The markers served the parse only, and a long level stays open while
     // its blocks are read: their room goes now.
     std::vector<Marker>().swap(mMarkers);

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -170,6 +170,18 @@ private:
     bool AddAsciiRunInPlace(std::vector<char>& pText, size_t pFrom, size_t pTail, size_t* pEnd);
 
     bool IsBinary() const { return mList != nullptr; }
+    // Frees the ASCII state, ending its part of the unions' lifetime. Every
+    // binary instance passes here on its way to binary: what only some
+    // ASCII instances hold is freed out of line.
+    void ReleaseAsciiState()
+    {
+        if (mRunSlots != nullptr || mExtras != nullptr)
+        {
+            FreeAsciiExtras();
+        }
+        mAsciiStarts.~KFbxValueStarts();
+    }
+    void FreeAsciiExtras();
     // Where an ASCII value begins, and where it ends when it is a token of a
     // run (null for a value terminated in place); returned in registers.
     struct AsciiToken
@@ -185,9 +197,12 @@ private:
     // elsewhere.
     const uint64_t* RunSlot(int pIndex) const
     {
+        if (mRunValueCount == 0)
+        {
+            return nullptr;
+        }
         const int first = static_cast<int>(mAsciiStarts.size());
-        return mRunValueCount != 0 && pIndex >= first && pIndex - first < mRunValueCount ? mRunSlots + (pIndex - first)
-                                                                                         : nullptr;
+        return pIndex >= first && pIndex - first < mRunValueCount ? mRunSlots + (pIndex - first) : nullptr;
     }
     // A run value as GetDouble and GetInt give it.
     double RunDouble(uint64_t pSlot) const;
@@ -258,14 +273,13 @@ private:
         }
     }
 
-    // ASCII values: the text they lie in, each NUL-terminated, and where
-    // each begins. The text is the gathered text of the level that parsed
-    // them, or the instance's own text for values added as copies (made only
-    // once a copy is added).
-    std::vector<char>* mAsciiSource;
-    KFbxValueStarts mAsciiStarts;
-    struct OwnTexts;
-    std::unique_ptr<OwnTexts> mOwnTexts;
+    // An instance holds ASCII values or one binary list, never both: each
+    // union below pairs a member of the ASCII state (the first) with one of
+    // the binary state, and only the state of the instance's form is read.
+    // An instance starts as an empty ASCII one, and SetBinaryValues puts
+    // the binary state in place. A level holds thousands of instances: the
+    // pairing halves what each takes.
+    //
     // Runs of number tokens that follow the values of mAsciiStarts, in the
     // same text, from mBegin up to mEnd, and the values of their tokens in
     // order, converted when the runs were taken: a short decimal's double,
@@ -276,37 +290,68 @@ private:
         size_t mEnd;
         int mCount;
     };
-    std::vector<AsciiRun> mAsciiRuns;
-    int mRunValueCount;
-    uint64_t* mRunSlots;
-    size_t mRunSlotRoom;
-    // How many of those values are tokens left to the full conversion, and
-    // whether any other's whole part may not fit an int.
-    int mRunTokenCount;
-    bool mRunWide;
-    // Where each token of the runs begins, found once a value's text is
-    // asked for.
-    mutable std::vector<size_t> mRunStarts;
+    // What only some ASCII instances need, made once one does: the text of
+    // values added as copies, the runs, and where each token of the runs
+    // begins (found once a value's text is asked for).
+    struct AsciiExtras;
+    // The binary text GetString handed out last, terminated: in mShortText
+    // when it fits, as names do, else in mLongText (mLongRoom bytes). The
+    // short text takes the room of the ASCII value starts.
+    static constexpr size_t kShortText = sizeof(KFbxValueStarts);
+    // ASCII values: the text they lie in, each NUL-terminated, and where
+    // each begins. The text is the gathered text of the level that parsed
+    // them, or the instance's own text for values added as copies. The
+    // binary state: the data offsets of a mixed list, made at its first
+    // step back.
+    union
+    {
+        KFbxValueStarts mAsciiStarts;
+        char mShortText[kShortText];
+    };
+    union
+    {
+        std::vector<char>* mAsciiSource;
+        mutable uint32_t* mOffsets;
+    };
+    union
+    {
+        AsciiExtras* mExtras;
+        char* mLongText;
+    };
+    // The converted values of the runs and their room; a mixed binary list
+    // is read in order without a table: the value whose data offset was
+    // found last is kept, and the next is found from it.
+    union
+    {
+        uint64_t* mRunSlots;
+        mutable int64_t mSeenOffset;
+    };
+    union
+    {
+        size_t mRunSlotRoom;
+        size_t mLongRoom;
+    };
+    // Both forms read these: 0 in the form that has none.
     const unsigned char* mList;
+    int mRunValueCount;
     uint32_t mListLength;
     uint32_t mValueCount;
-    // The data offsets of a mixed list, made at its first step back.
-    mutable uint32_t* mOffsets;
-    // A mixed list is read in order without a table: the value whose data
-    // offset was found last is kept, and the next is found from it.
-    mutable int64_t mSeenOffset;
-    mutable uint32_t mSeenIndex;
     // Width of every value, code included, of a list of one fixed-width
     // type; 0 otherwise.
     uint32_t mStride;
-    bool mOwnsList;
+    // How many run values are tokens left to the full conversion, and
+    // whether any other's whole part may not fit an int.
+    union
+    {
+        int mRunTokenCount;
+        mutable uint32_t mSeenIndex;
+    };
+    union
+    {
+        bool mRunWide;
+        bool mOwnsList;
+    };
     bool mBigEndian;
-    // The binary text GetString handed out last, terminated: in mShortText
-    // when it fits, as names do, else in mLongText (mLongRoom bytes).
-    static constexpr size_t kShortText = 64;
-    char* mLongText;
-    size_t mLongRoom;
-    char mShortText[kShortText];
 };
 
 // Takes the values of a binary instance in order, straight from its list:
@@ -647,6 +692,13 @@ public:
     // Parses the level; false when a binary level is unreadable, an ASCII
     // level was cut short, or a name is longer than a record can carry.
     [[nodiscard]] bool Parse();
+    // Parses the level as Parse does and hands each instance of the field
+    // pName (any letter case) to pVisit, in order. An ASCII level keeps none
+    // of its fields: each instance is handed on once the parse has completed
+    // it and freed when pVisit returns, so that a long list of lines never
+    // holds more than one. The answer is Parse's, and on false what pVisit
+    // was handed belongs to a level that cannot be read.
+    [[nodiscard]] bool ParseEach(const char* pName, const std::function<void(KFbxFieldInstance&)>& pVisit);
     // Looks at the first field of the level only: true when it is pName (with
     // case) and has a nested block, which then becomes the level's start.
     // Binary: pPosition (may be null) receives the position after that record and a null
@@ -704,7 +756,10 @@ private:
     void Restart(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                  unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity);
     [[nodiscard]] bool ParseBinary();
-    [[nodiscard]] bool ParseAscii();
+    // With pVisit, the instances of the field pEachName go to it as ParseEach
+    // hands them on, and the level's fields are not kept.
+    [[nodiscard]] bool ParseAscii(const char* pEachName = nullptr,
+                                  const std::function<void(KFbxFieldInstance&)>* pVisit = nullptr);
     bool FindTopLevelFieldBinary(const char* pName, int64_t* pPosition);
     bool FindTopLevelFieldAscii(const char* pName);
     // Measures the level: the position of its null record, or -1 when the

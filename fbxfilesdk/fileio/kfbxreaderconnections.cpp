@@ -4,6 +4,7 @@
 // and device blocks of "Relations" in memory on the objects they name.
 #include <cstring>
 
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
@@ -58,71 +59,114 @@ void RedirectObjectConnection(KFbxPlug*& pSource, KFbxPlug*& pDestination)
     }
 }
 
-// The "Connect" lines of the main section's "Connections" block.
+// A "Connect" line with its objects found: an object link ('O': source,
+// then destination), a property-to-object one ('P': owner, destination) or
+// an object-to-property one ('p': source, owner), whose property name lies
+// at mName in the names kept for the block.
+struct FoundLink
+{
+    KFbxObject* mFirst;
+    KFbxObject* mSecond;
+    size_t mName;
+    char mKind;
+};
+
+// Finds the objects of one "Connect" line and keeps its link when both were
+// found; a line of another kind, or whose link finds no memory, connects
+// nothing, as one naming an unknown object does. A binary text read may be
+// overwritten by the next read: each is used, or copied, before the next.
+void FindLink(KFbxFieldInstance& pLine, IFbxObject::NameIndex& pNames, KMemoryVector<FoundLink>& pLinks,
+              KMemoryVector<char>& pPropertyNames)
+{
+    const char* lKind = pLine.GetString(0);
+    FoundLink lLink{nullptr, nullptr, 0, 0};
+    int lNameAt = 0;
+    if (std::strcmp(lKind, "OO") == 0)
+    {
+        lLink = {Resolve(pNames, pLine.GetString(1)), Resolve(pNames, pLine.GetString(2)), 0, 'O'};
+    }
+    else if (std::strcmp(lKind, "PO") == 0)
+    {
+        lLink = {Resolve(pNames, pLine.GetString(1)), Resolve(pNames, pLine.GetString(3)), 0, 'P'};
+        lNameAt = 2;
+    }
+    else if (std::strcmp(lKind, "OP") == 0)
+    {
+        lLink = {Resolve(pNames, pLine.GetString(1)), Resolve(pNames, pLine.GetString(2)), 0, 'p'};
+        lNameAt = 3;
+    }
+    if (!lLink.mFirst || !lLink.mSecond)
+    {
+        return;
+    }
+    (void)KMemoryTry([&] {
+        if (lNameAt != 0)
+        {
+            const char* lName = pLine.GetString(lNameAt);
+            lLink.mName = pPropertyNames.size();
+            pPropertyNames.insert(pPropertyNames.end(), lName, lName + std::strlen(lName) + 1);
+        }
+        pLinks.push_back(lLink);
+    });
+}
+
+void MakeLink(const FoundLink& pLink, const char* pPropertyNames, bool pRedirect)
+{
+    if (pLink.mKind == 'O')
+    {
+        KFbxPlug* lSource = pLink.mFirst;
+        KFbxPlug* lDestination = pLink.mSecond;
+        if (pRedirect)
+        {
+            RedirectObjectConnection(lSource, lDestination);
+        }
+        KFbxObject* lSourceObject = static_cast<KFbxObject*>(lSource);
+        KFbxObject* lDestinationObject = static_cast<KFbxObject*>(lDestination);
+        if (lSourceObject && lDestinationObject && !lDestinationObject->IsConnectedSrcObject(lSourceObject) &&
+            !MakesCycle(lSourceObject, lDestinationObject))
+        {
+            // A link an end refuses is skipped, as one naming an unknown object is.
+            (void)lDestinationObject->ConnectSrcObject(lSourceObject);
+        }
+        return;
+    }
+    const bool lToObject = pLink.mKind == 'P';
+    KFbxObject* lOwner = lToObject ? pLink.mFirst : pLink.mSecond;
+    KFbxObject* lOther = lToObject ? pLink.mSecond : pLink.mFirst;
+    KFbxProperty lProperty = lOwner->FindProperty(pPropertyNames + pLink.mName);
+    if (!lProperty.IsValid())
+    {
+        return;
+    }
+    // A link an end refuses is skipped, as one naming an unknown object is.
+    if (lToObject && !lProperty.IsConnectedDstObject(lOther))
+    {
+        (void)lProperty.ConnectDstObject(lOther);
+    }
+    else if (!lToObject && !lProperty.IsConnectedSrcObject(lOther))
+    {
+        (void)lProperty.ConnectSrcObject(lOther);
+    }
+}
+
+// The "Connect" lines of the main section's "Connections" block. The block
+// is read a line at a time, each line's objects found as it comes; the links
+// are made, in the order of the lines, only once the whole block has read,
+// so that a block that cannot be read connects nothing.
 void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
 {
     if (!pFile.FieldReadBegin("Connections"))
     {
         return;
     }
-    if (pFile.FieldReadBlockBegin())
+    IFbxObject::NameIndex lNames(pFile);
+    KMemoryVector<FoundLink> lLinks;
+    KMemoryVector<char> lPropertyNames;
+    const bool lRead = pFile.FieldReadBlockEach(
+        "Connect", [&](KFbxFieldInstance& pLine) { FindLink(pLine, lNames, lLinks, lPropertyNames); });
+    for (size_t i = 0; lRead && i < lLinks.size(); ++i)
     {
-        const int lCount = pFile.FieldGetInstanceCount("Connect");
-        IFbxObject::NameIndex lNames(pFile);
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (!pFile.FieldReadBeginAt("Connect", i))
-            {
-                continue;
-            }
-            // A text read may be overwritten by the next read: each is used,
-            // or copied, before the next, and a line reads only what its kind
-            // needs.
-            const char* lKind = pFile.FieldReadC();
-            if (std::strcmp(lKind, "OO") == 0)
-            {
-                KFbxPlug* lSource = Resolve(lNames, pFile.FieldReadC());
-                KFbxPlug* lDestination = Resolve(lNames, pFile.FieldReadC());
-                if (pRedirect)
-                {
-                    RedirectObjectConnection(lSource, lDestination);
-                }
-                KFbxObject* lSourceObject = static_cast<KFbxObject*>(lSource);
-                KFbxObject* lDestinationObject = static_cast<KFbxObject*>(lDestination);
-                if (lSourceObject && lDestinationObject && !lDestinationObject->IsConnectedSrcObject(lSourceObject) &&
-                    !MakesCycle(lSourceObject, lDestinationObject))
-                {
-                    // A link an end refuses is skipped, as one naming an unknown object is.
-                    (void)lDestinationObject->ConnectSrcObject(lSourceObject);
-                }
-            }
-            else if (std::strcmp(lKind, "PO") == 0)
-            {
-                KFbxObject* lOwner = Resolve(lNames, pFile.FieldReadC());
-                const KString lName(pFile.FieldReadC());
-                KFbxObject* lDestination = Resolve(lNames, pFile.FieldReadC());
-                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lName.Buffer()) : KFbxProperty();
-                if (lProperty.IsValid() && lDestination && !lProperty.IsConnectedDstObject(lDestination))
-                {
-                    // A link an end refuses is skipped, as one naming an unknown object is.
-                    (void)lProperty.ConnectDstObject(lDestination);
-                }
-            }
-            else if (std::strcmp(lKind, "OP") == 0)
-            {
-                KFbxObject* lSource = Resolve(lNames, pFile.FieldReadC());
-                KFbxObject* lOwner = Resolve(lNames, pFile.FieldReadC());
-                const char* lName = pFile.FieldReadC();
-                KFbxProperty lProperty = lOwner ? lOwner->FindProperty(lName) : KFbxProperty();
-                if (lProperty.IsValid() && lSource && !lProperty.IsConnectedSrcObject(lSource))
-                {
-                    // A link an end refuses is skipped, as one naming an unknown object is.
-                    (void)lProperty.ConnectSrcObject(lSource);
-                }
-            }
-            pFile.FieldReadEnd();
-        }
-        pFile.FieldReadBlockEnd();
+        MakeLink(lLinks[i], lPropertyNames.data(), pRedirect);
     }
     pFile.FieldReadEnd();
 }

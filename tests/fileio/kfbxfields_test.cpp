@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/foundation/tempfolder.h"
 
@@ -263,6 +265,99 @@ TEST_F(FieldFile, UnreadableBlockIsRecordedOverAPendingDataError)
         for (int i = lEntered; i > 0; --i)
         {
             lFile.FieldReadBlockEnd();
+        }
+    }
+}
+
+// A block read line by line hands on what the whole block holds: the same
+// instances of the field, in order, with the same values, and the same
+// verdict and error when it cannot be read.
+TEST_F(FieldFile, BlockReadLineByLineGivesWhatTheWholeBlockHolds)
+{
+    std::string lNumbers = "Connect: \"OO\", 1,2,3,4,5,6,7,8,9\n";
+    for (int lLine = 0; lLine < 3; ++lLine)
+    {
+        lNumbers += "\t\t";
+        for (int i = 0; i < 12; ++i)
+        {
+            lNumbers += std::to_string(10 + lLine * 12 + i) + (lLine == 2 && i == 11 ? "\n" : ",");
+        }
+        lNumbers += lLine == 2 ? "" : "\n";
+    }
+    const std::string lHeader = "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n    FBXHeaderVersion: 1003\n"
+                                "    FBXVersion: 6100\n}\n";
+    const struct
+    {
+        const char* mWhat;
+        std::string mBytes;
+    } kCases[] = {
+        {"empty", lHeader + "Connections:  {\n}\n"},
+        {"comments, other fields, names in any case",
+         lHeader +
+             "Connections:  {\n; Connect: \"OO\", \"x\", \"y\"\n\tConnect: \"OO\", \"a\", \"b\" ; end\n"
+             "\tConnects: \"OO\", \"c\", \"d\"\n\tConnec: 1\n\tCONNECT: \"PO\", \"e\", \"&quot;p&quot;\", \"f\"\n}\n"},
+        {"nested blocks",
+         lHeader + "Connections:  {\n\tConnect: \"OO\", \"a\", \"b\" {\n\t\tConnect: \"OO\", \"c\", "
+                   "\"d\"\n\t}\n\tOther: {\n\t\tConnect: 1\n\t}\n\tConnect: \"OP\", \"e\", \"f\", \"g\"\n}\n"},
+        {"values over lines, too few, too many, none, empty",
+         lHeader +
+             "Connections:  {\n\tConnect: \"OO\",\n\t\t\"a\",\n\t\t\"b\"\n\tConnect: \"OO\"\n\tConnect: \"OO\", \"a\", "
+             "\"b\", \"c\", 4, 5.5\n\tConnect: \n\tConnect: \"\", \"\"\n\tconnect: \"OO\", \"z\", \"w\"\n}\n"},
+        {"a value before any name", lHeader + "Connections:  {\n\t\"OO\", \"a\"\n\tConnect: \"OO\", \"a\", \"b\"\n}\n"},
+        {"long number runs", lHeader + "Connections:  {\n\t" + lNumbers + "\tConnect: \"OO\", \"a\", \"b\"\n}\n"},
+        {"a last line with no end", lHeader + "Connections:  {\n\tConnect: \"OO\", \"a\", \"b\"}\n"},
+        {"a name too long", lHeader + "Connections:  {\n\tConnect: \"OO\", \"a\", \"b\"\n\t" +
+                                std::string(kFbxMaxNameLength + 1, 'N') + ": 1\n\tConnect: \"OO\", \"c\", \"d\"\n}\n"},
+        {"binary",
+         BinaryFile(6100, {HeaderExtension(1003, 6100),
+                           Block("Connections", {Field("Connect", {TextValue("OO"), TextValue("a"), TextValue("b")}),
+                                                 Field("Other", {IntValue(1)}),
+                                                 Block("connect", {Field("Connect", {TextValue("x")})},
+                                                       {TextValue("OP"), TextValue(std::string(60, 'n')), IntValue(3)}),
+                                                 Field("Connect", {})})})},
+    };
+    using Lines = std::vector<std::vector<std::string>>;
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        ASSERT_TRUE(Open(lCase.mBytes)) << mFile.GetLastErrorString();
+        Lines lWhole;
+        ASSERT_TRUE(mFile.FieldReadBegin("Connections"));
+        const bool lWholeRead = mFile.FieldReadBlockBegin();
+        for (int i = 0; lWholeRead && i < mFile.FieldGetInstanceCount("Connect"); ++i)
+        {
+            ASSERT_TRUE(mFile.FieldReadBeginAt("Connect", i));
+            lWhole.emplace_back();
+            for (int k = mFile.FieldReadGetCount(); k > 0; --k)
+            {
+                lWhole.back().push_back(mFile.FieldReadC());
+            }
+            mFile.FieldReadEnd();
+        }
+        if (lWholeRead)
+        {
+            mFile.FieldReadBlockEnd();
+        }
+        const int lWholeError = mFile.GetLastErrorID();
+        const std::string lWholeMessage = lWholeError == -1 ? "" : mFile.GetLastErrorString();
+
+        ASSERT_TRUE(Open(lCase.mBytes));
+        Lines lEach;
+        ASSERT_TRUE(mFile.FieldReadBegin("Connections"));
+        const bool lEachRead = mFile.FieldReadBlockEach("Connect", [&lEach](KFbxFieldInstance& pLine) {
+            lEach.emplace_back();
+            for (int k = 0; k < pLine.GetValueCount(); ++k)
+            {
+                lEach.back().push_back(pLine.GetString(k));
+            }
+        });
+        EXPECT_EQ(lEachRead, lWholeRead);
+        EXPECT_EQ(mFile.GetLastErrorID(), lWholeError);
+        EXPECT_EQ(lWholeError == -1 ? "" : mFile.GetLastErrorString(), lWholeMessage);
+        // What a damaged block handed on is dropped: only its verdict counts.
+        if (lWholeRead)
+        {
+            EXPECT_EQ(lEach, lWhole);
         }
     }
 }

@@ -1840,17 +1840,17 @@ TEST(KFbxFieldInstance, ObjectNamesReadAsClassThenName)
     }
 }
 
-// Binary texts are put together in the instance's own room, short ones in
-// place and long ones in memory grown as needed: each read gives its whole
+// Binary texts are put together in the instance's own room, short ones (up
+// to 47 characters) in place and long ones in memory grown as needed: each read gives its whole
 // text, whatever the length of the one read before, and a long text refused
 // its memory reads as empty while short ones still read.
 TEST(KFbxFieldInstance, TextsReadWholeWhateverCameBefore)
 {
     const std::vector<std::string> lTexts = {"",
                                              "a",
-                                             std::string(62, 'b'),
-                                             std::string(63, 'c'),
-                                             std::string(64, 'd'),
+                                             std::string(46, 'b'),
+                                             std::string(47, 'c'),
+                                             std::string(48, 'd'),
                                              std::string(300, 'e'),
                                              std::string(50, 'f') + std::string("\0\1Model", 7),
                                              std::string(301, 'g'),
@@ -1893,7 +1893,7 @@ TEST(KFbxFieldInstance, TextsReadWholeWhateverCameBefore)
                                          lList.data(), false, false));
     ScopedMemoryFunctions lMemory(&FailingAlloc);
     EXPECT_STREQ(lRefused.GetString(8), "");
-    EXPECT_EQ(std::string(lRefused.GetString(6)), std::string(63, 'c'));
+    EXPECT_EQ(std::string(lRefused.GetString(6)), std::string(47, 'c'));
     EXPECT_STREQ(lRefused.GetString(14), "");
 }
 

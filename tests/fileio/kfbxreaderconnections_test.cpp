@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fbxfilesdk/character/kfbxconstraint.h"
+#include "fbxfilesdk/fileio/kfbxbinary.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
@@ -131,6 +132,70 @@ TEST_F(KFbxReaderConnectionsTest, ObjectAndPropertyLinesConnectOnceAndOtherKinds
     EXPECT_EQ(lOther->GetInternalPlug()->GetSrcCount(), 1);
     EXPECT_EQ(lCube->GetSrcObjectCount(), 0);
     EXPECT_EQ(lOwner->GetInternalPlug()->GetSrcCount(), 0);
+}
+
+TEST_F(KFbxReaderConnectionsTest, LinesOfAnyLetterCaseConnectInOrderAmongOtherFields)
+{
+    KFbxNode* lTop = MakeNode("Top");
+    KFbxNode* lLeft = MakeNode("Left");
+    KFbxNode* lRight = MakeNode("Right");
+    KFbxNode* lLow = MakeNode("Low");
+    // Other fields, a nested block and values over two lines sit between the
+    // lines; a line's children come in the order of the lines.
+    ASSERT_TRUE(Open(R"(Connections:  {
+	Connect: "OO", "Model::Right", "Model::Top"
+	Note: "OO", "Model::Left", "Model::Right"
+	CONNECT: "OO", "Model::Left", "Model::Top" {
+		Connect: "OO", "Model::Top", "Model::Left"
+	}
+	Comment: "x" {
+		Connect: "OO", "Model::Right", "Model::Left"
+	}
+	connect: "OO",
+		"Model::Low", "Model::Left"
+}
+)"));
+    Name("Model::Top", lTop);
+    Name("Model::Left", lLeft);
+    Name("Model::Right", lRight);
+    Name("Model::Low", lLow);
+    EXPECT_TRUE(mReader6->ReadConnections(mScene));
+
+    ASSERT_EQ(lTop->GetChildCount(), 2);
+    EXPECT_EQ(lTop->GetChild(0), lRight);
+    EXPECT_EQ(lTop->GetChild(1), lLeft);
+    ASSERT_EQ(lLeft->GetChildCount(), 1);
+    EXPECT_EQ(lLeft->GetChild(0), lLow);
+    EXPECT_EQ(lRight->GetChildCount(), 0);
+}
+
+TEST_F(KFbxReaderConnectionsTest, ABlockThatCannotBeReadConnectsNothing)
+{
+    // A name no record could carry stops the block after lines that read
+    // well, before it or past its middle: none of them is connected.
+    const std::string lLongName(kFbxMaxNameLength + 1, 'N');
+    const std::string kBodies[] = {
+        "Connections:  {\n\tConnect: \"OO\", \"Model::Leaf\", \"Model::Top\"\n\t" + lLongName +
+            ": 1\n\tConnect: \"OP\", \"Model::Leaf\", \"Model::Top\", \"Target\"\n}\n",
+        "Connections:  {\n\tConnect: \"OO\", \"Model::Leaf\", \"Model::Top\"\n\tConnect: \"OP\", "
+        "\"Model::Leaf\", \"Model::Top\", \"Target\"\n\t" +
+            lLongName + ": 1\n}\n",
+    };
+    for (const std::string& lBody : kBodies)
+    {
+        KFbxNode* lTop = MakeNode("Top");
+        KFbxNode* lLeaf = MakeNode("Leaf");
+        KFbxProperty lTarget = KFbxProperty::Create(lTop, "Target", DTObject);
+        ASSERT_TRUE(Open(lBody));
+        Name("Model::Top", lTop);
+        Name("Model::Leaf", lLeaf);
+        EXPECT_TRUE(mReader6->ReadConnections(mScene));
+        EXPECT_EQ(lTop->GetChildCount(), 0);
+        EXPECT_EQ(lTarget.GetSrcObjectCount(), 0);
+        EXPECT_EQ(mReader6->File().GetLastErrorID(), KFbx::eFileCorrupted);
+        EXPECT_NE(std::string(mReader6->File().GetLastErrorString()).find("\"Connections\""), std::string::npos)
+            << mReader6->File().GetLastErrorString();
+    }
 }
 
 TEST_F(KFbxReaderConnectionsTest, ANodeIsNeverConnectedBelowItself)
