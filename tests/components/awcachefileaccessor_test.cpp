@@ -154,6 +154,42 @@ TEST_F(AccessorTest, LongDescriptionGivesEveryChannelUnderItsName)
     EXPECT_FALSE(cache.GetChannelIndex("shape3000", index));
 }
 
+// Channels are made while the description is read, so a description that fails part way
+// must take back the ones it made: those the accessor had stay, under their names.
+TEST_F(AccessorTest, FailedDescriptionLeavesTheChannelsAsTheyWere)
+{
+    awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
+    int32_t index = -1;
+    ASSERT_TRUE(accessor->AddChannel(IString(u"kept"), IString(u"Points"), awCacheChannel::kTypeDoubleArray, index));
+    std::vector<Channel> channels;
+    for (int i = 0; i < 40; ++i)
+    {
+        channels.push_back({"shape" + std::to_string(i), "DoubleArray", "Regular", 250, 0, 500, {}});
+    }
+    cachetest::WriteDescription(mFolder.Path(), "c", false, 250, channels);
+    {
+        // Cut inside the last channel element: every channel before it has been made.
+        std::ifstream whole(Directory() + "c.xml", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        std::ofstream(Directory() + "cut.xml", std::ios::binary) << text.substr(0, text.rfind("<channel") + 20);
+    }
+    const IString directory(Directory().c_str(), awString::kCodePageUtf8);
+    EXPECT_FALSE(accessor->OpenDescription(IString(u"cut"), directory));
+    EXPECT_EQ(accessor->GetChannelCount(), 1);
+    EXPECT_FALSE(accessor->FindChannel(IString(u"shape0"), index));
+    ASSERT_TRUE(accessor->FindChannel(IString(u"kept"), index));
+    EXPECT_EQ(index, 0);
+
+    ASSERT_TRUE(accessor->OpenDescription(IString(u"c"), directory));
+    ASSERT_EQ(accessor->GetChannelCount(), 41);
+    ASSERT_TRUE(accessor->FindChannel(IString(u"shape39"), index));
+    EXPECT_EQ(index, 40);
+    int32_t end = 0;
+    ASSERT_TRUE(accessor->GetChannelEndTime(index, end));
+    EXPECT_EQ(end, 500);
+    accessor->Release();
+}
+
 TEST_F(AccessorTest, ReadsAtBetweenBeforeAndAfterSamples)
 {
     const std::vector<Channel> channels = {

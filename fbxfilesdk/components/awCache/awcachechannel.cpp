@@ -37,24 +37,39 @@ int32_t awPtrCacheData::GetCount() const
 }
 
 awCacheChannel::awCacheChannel(const IString& name, const IString& interpretation, int32_t dataType)
-    : mName(name), mInterpretation(interpretation), mDataType(dataType),
+    : awCacheChannel(std::u16string_view(name.GetData(), name.GetLength()),
+                     std::u16string_view(interpretation.GetData(), interpretation.GetLength()), dataType)
+{
+}
+
+awCacheChannel::awCacheChannel(std::u16string_view name, std::u16string_view interpretation, int32_t dataType)
+    : mName(name.substr(0, name.find(u'\0'))), mInterpretation(interpretation.substr(0, interpretation.find(u'\0'))),
+      mDataType(dataType),
       mInterpolationMode((dataType == kTypeDouble || dataType == kTypeDoubleArray ||
                           dataType == kTypeDoubleVectorArray || dataType == kTypeFloatVectorArray)
                              ? kInterpolationLinear
                              : kInterpolationPrevious)
 {
-    mMutex.Create();
 }
 
 awCacheChannel::~awCacheChannel()
 {
     ClearDataBlocks();
-    mMutex.CloseHandle();
+}
+
+IString awCacheChannel::GetName() const
+{
+    return IString(mName.c_str());
+}
+
+IString awCacheChannel::GetInterpretation() const
+{
+    return IString(mInterpretation.c_str());
 }
 
 bool awCacheChannel::IsNamed(const IString& name) const
 {
-    return mName == name;
+    return std::u16string_view(mName) == std::u16string_view(name.GetData(), name.GetLength());
 }
 
 namespace {
@@ -354,8 +369,7 @@ int64_t awCacheChannel::GetSampleCount() const
 
 bool awCacheChannel::AddData(void* data, int32_t count, bool copy, int32_t time, bool addTime)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (count < 0)
     {
         return false;
@@ -438,18 +452,17 @@ bool awCacheChannel::FindDataBlockUnlocked(int32_t time, size_t& index) const
 
 bool awCacheChannel::FindDataBlock(int32_t time, size_t& index, bool lock)
 {
-    awOS::MutexLock guard(&mMutex, true);
+    std::unique_lock<std::recursive_mutex> guard(mMutex, std::defer_lock);
     if (lock)
     {
-        guard.Lock();
+        guard.lock();
     }
     return FindDataBlockUnlocked(time, index);
 }
 
 bool awCacheChannel::GetDataAtTime(void*& data, int32_t& count, int32_t time)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     size_t index = 0;
     if (!FindDataBlockUnlocked(time, index))
     {
@@ -462,8 +475,7 @@ bool awCacheChannel::GetDataAtTime(void*& data, int32_t& count, int32_t time)
 
 bool awCacheChannel::ReadDataAtTime(void* destination, int32_t count, int32_t time)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     size_t index = 0;
     const size_t elementSize = GetElementSize(mDataType);
     if (elementSize == 0 || !FindDataBlockUnlocked(time, index) || mBlocks[index].block->GetCount() != count)
@@ -484,15 +496,13 @@ bool awCacheChannel::ReadDataAtTime(void* destination, int32_t count, int32_t ti
 
 size_t awCacheChannel::GetDataBlockCount()
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mBlocks.size();
 }
 
 void awCacheChannel::DropDataBlocks(const std::vector<int32_t>& keep)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     for (size_t i = 0; i < mBlocks.size(); ++i)
     {
         if (std::find(keep.begin(), keep.end(), mBlocks[i].block->GetTime()) == keep.end())
@@ -506,8 +516,7 @@ void awCacheChannel::DropDataBlocks(const std::vector<int32_t>& keep)
 
 void awCacheChannel::ClearDataBlocks()
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     for (const StoredBlock& stored : mBlocks)
     {
         FreeBlock(stored);

@@ -4,12 +4,13 @@
 #ifndef FBXFILESDK_COMPONENTS_AWCACHE_AWCACHECHANNEL_H
 #define FBXFILESDK_COMPONENTS_AWCACHE_AWCACHECHANNEL_H
 
-#include "fbxfilesdk/components/awCache/awmutex.h"
 #include "fbxfilesdk/components/awCache/awstring.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One stored sample: its time, and the memory and element count of its data.
@@ -67,14 +68,17 @@ public:
     // time off its grid; a grid this long is taken for a broken description.
     static constexpr int64_t kMaxExpandedSamples = 1 << 20;
 
+    // Each text is taken up to its first NUL, as a copy of the string would be.
     awCacheChannel(const awString::IString& name, const awString::IString& interpretation, int32_t dataType);
+    awCacheChannel(std::u16string_view name, std::u16string_view interpretation, int32_t dataType);
     awCacheChannel(const awCacheChannel&) = delete;
     awCacheChannel& operator=(const awCacheChannel&) = delete;
     virtual ~awCacheChannel();
 
     bool IsNamed(const awString::IString& name) const;
-    const awString::IString& GetName() const { return mName; }
-    const awString::IString& GetInterpretation() const { return mInterpretation; }
+    awString::IString GetName() const;
+    std::u16string_view GetNameView() const { return mName; }
+    awString::IString GetInterpretation() const;
     int32_t GetDataType() const { return mDataType; }
     int32_t GetInterpolationMode() const { return mInterpolationMode; }
     static int32_t GetDataTypeFromName(const awString::IString& typeName);
@@ -128,15 +132,18 @@ private:
     void FreeBlock(const StoredBlock& stored);
     bool FindDataBlockUnlocked(int32_t time, size_t& index) const;
 
-    awString::IString mName;
-    awString::IString mInterpretation;
+    // Plain texts rather than strings of this layer: a cache may describe a great many
+    // channels, and a short text then lives inside the channel without an allocation.
+    std::u16string mName;
+    std::u16string mInterpretation;
     int32_t mDataType;
     int32_t mInterpolationMode;
     int32_t mSamplingType = kSamplingRegular;
     int32_t mSamplingRate = 0;
     int32_t mStartTime = 0;
     int32_t mEndTime = -1;
-    awOS::Mutex mMutex;
+    // Held inside the channel, so that a channel costs no separate handle.
+    std::recursive_mutex mMutex;
     std::vector<StoredBlock> mBlocks;
     std::vector<int32_t> mSampleTimes;
 };

@@ -49,6 +49,11 @@ int64_t LeadingInteger(const IString& pText)
     return lNegative ? -lValue : lValue;
 }
 
+uint32_t NameHash(std::u16string_view pName)
+{
+    return static_cast<uint32_t>(std::hash<std::u16string_view>()(pName));
+}
+
 IString Decimal(int64_t pValue)
 {
     return IString(std::to_string(pValue).c_str(), awString::kCodePageUtf8);
@@ -195,8 +200,25 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
     SetDirectory(pDirectory);
     SetBaseName(pBaseName);
     awCacheDescriptionIO lDescription(GetDescriptionFileName());
-    if (!lDescription.Read() || lDescription.GetTimePerFrame() <= 0)
+    // The channels are made as the description is read rather than from a full list of
+    // them afterwards, so that a description of very many channels is never held twice;
+    // a description that then fails leaves the channels as they were.
+    const size_t lFirstNew = mChannels.size();
+    const awCacheDescriptionIO::ChannelHandler lAddChannel =
+        [this](std::u16string_view pName, std::u16string_view pInterpretation, const awCacheChannelInfo& pInfo) {
+            int32_t lIndex = 0;
+            if (AddChannelNamed(pName, pInterpretation, pInfo.dataType, lIndex))
+            {
+                awCacheChannel* lChannel = mChannels[lIndex];
+                lChannel->SetSamplingType(pInfo.samplingType);
+                lChannel->SetSamplingRate(pInfo.samplingRate);
+                lChannel->SetStartTime(pInfo.startTime);
+                lChannel->SetEndTime(pInfo.endTime);
+            }
+        };
+    if (!lDescription.Read(lAddChannel) || lDescription.GetTimePerFrame() <= 0)
     {
+        RemoveChannelsFrom(lFirstNew);
         return false;
     }
     mCacheType = lDescription.GetCacheType();
@@ -207,30 +229,42 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
         lDescription.GetExtra(i, lExtra);
         mExtras.push_back(lExtra);
     }
-    mChannels.reserve(mChannels.size() + static_cast<size_t>(lDescription.GetChannelCount()));
-    mChannelIndices.reserve(mChannels.capacity());
-    for (int32_t i = 0; i < lDescription.GetChannelCount(); ++i)
-    {
-        const awCacheChannelInfo* lInfo = lDescription.ChannelAt(i);
-        int32_t lIndex = 0;
-        if (AddChannel(lDescription.ChannelNameText(i), lDescription.ChannelInterpretationText(i), lInfo->dataType,
-                       lIndex))
-        {
-            awCacheChannel* lChannel = mChannels[lIndex];
-            lChannel->SetSamplingType(lInfo->samplingType);
-            lChannel->SetSamplingRate(lInfo->samplingRate);
-            lChannel->SetStartTime(lInfo->startTime);
-            lChannel->SetEndTime(lInfo->endTime);
-        }
-    }
     return true;
+}
+
+void awCacheFileAccessor::RemoveChannelsFrom(size_t pFirst)
+{
+    if (pFirst == mChannels.size())
+    {
+        return;
+    }
+    for (size_t i = pFirst; i < mChannels.size(); ++i)
+    {
+        delete mChannels[i];
+    }
+    mChannels.resize(pFirst);
+    std::fill(mNameSlots.begin(), mNameSlots.end(), NameSlot{0, 0});
+    for (size_t i = 0; i < mChannels.size(); ++i)
+    {
+        IndexChannel(static_cast<int32_t>(i));
+    }
 }
 
 bool awCacheFileAccessor::AddChannel(const IString& pName, const IString& pInterpretation, int32_t pDataType,
                                      int32_t& pIndex)
 {
+    return AddChannelNamed(std::u16string_view(pName.GetData(), pName.GetLength()),
+                           std::u16string_view(pInterpretation.GetData(), pInterpretation.GetLength()), pDataType,
+                           pIndex);
+}
+
+bool awCacheFileAccessor::AddChannelNamed(std::u16string_view pName, std::u16string_view pInterpretation,
+                                          int32_t pDataType, int32_t& pIndex)
+{
     pIndex = GetChannelCount();
-    if (mChannelIndices.count(std::u16string_view(pName.GetData(), pName.GetLength())) != 0)
+    ReserveNames(mChannels.size() + 1);
+    const uint32_t lHash = NameHash(pName);
+    if (mNameSlots[NameSlotOf(pName, lHash)].indexPlusOne != 0)
     {
         return false;
     }
@@ -239,11 +273,63 @@ bool awCacheFileAccessor::AddChannel(const IString& pName, const IString& pInter
     {
         return false;
     }
-    // The index is keyed by the channel's own name, which never changes while it lives.
-    const IString& lName = lChannel->GetName();
-    mChannelIndices.emplace(std::u16string_view(lName.GetData(), lName.GetLength()), pIndex);
-    mChannels.push_back(lChannel.release());
+    mChannels.push_back(lChannel.get());
+    lChannel.release();
+    IndexChannel(pIndex);
     return true;
+}
+
+void awCacheFileAccessor::IndexChannel(int32_t pIndex)
+{
+    // The index is keyed by the channel's own name, which never changes while it lives and
+    // is shorter than the name it was given when that held a NUL; a channel whose shortened
+    // name is taken already is kept but not indexed.
+    const std::u16string_view lName = mChannels[static_cast<size_t>(pIndex)]->GetNameView();
+    const uint32_t lHash = NameHash(lName);
+    NameSlot& lSlot = mNameSlots[NameSlotOf(lName, lHash)];
+    if (lSlot.indexPlusOne == 0)
+    {
+        lSlot = {lHash, pIndex + 1};
+    }
+}
+
+size_t awCacheFileAccessor::NameSlotOf(std::u16string_view pName, uint32_t pHash) const
+{
+    const size_t lMask = mNameSlots.size() - 1;
+    size_t i = pHash & lMask;
+    while (mNameSlots[i].indexPlusOne != 0 &&
+           (mNameSlots[i].hash != pHash || mChannels[mNameSlots[i].indexPlusOne - 1]->GetNameView() != pName))
+    {
+        i = (i + 1) & lMask;
+    }
+    return i;
+}
+
+void awCacheFileAccessor::ReserveNames(size_t pCount)
+{
+    if (pCount * 2 <= mNameSlots.size())
+    {
+        return;
+    }
+    size_t lSize = 16;
+    while (lSize < pCount * 2)
+    {
+        lSize *= 2;
+    }
+    std::vector<NameSlot> lSlots(lSize, NameSlot{0, 0});
+    for (const NameSlot& lOld : mNameSlots)
+    {
+        if (lOld.indexPlusOne != 0)
+        {
+            size_t i = lOld.hash & (lSize - 1);
+            while (lSlots[i].indexPlusOne != 0)
+            {
+                i = (i + 1) & (lSize - 1);
+            }
+            lSlots[i] = lOld;
+        }
+    }
+    mNameSlots.swap(lSlots);
 }
 
 awCacheChannel* awCacheFileAccessor::Channel(int32_t pIndex) const
@@ -258,12 +344,17 @@ int32_t awCacheFileAccessor::GetChannelCount() const
 
 bool awCacheFileAccessor::FindChannel(const IString& pName, int32_t& pIndex) const
 {
-    const auto lNamed = mChannelIndices.find(std::u16string_view(pName.GetData(), pName.GetLength()));
-    if (lNamed == mChannelIndices.end())
+    if (mNameSlots.empty())
     {
         return false;
     }
-    pIndex = lNamed->second;
+    const std::u16string_view lName(pName.GetData(), pName.GetLength());
+    const NameSlot& lSlot = mNameSlots[NameSlotOf(lName, NameHash(lName))];
+    if (lSlot.indexPlusOne == 0)
+    {
+        return false;
+    }
+    pIndex = lSlot.indexPlusOne - 1;
     return true;
 }
 

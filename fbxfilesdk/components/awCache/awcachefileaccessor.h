@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "fbxfilesdk/components/awCache/awstring.h"
@@ -87,6 +86,17 @@ private:
     awCacheFileAccessor& operator=(const awCacheFileAccessor&) = delete;
 
     awCacheChannel* Channel(int32_t index) const;
+    // AddChannel for texts in place; the channel keeps each up to its first NUL.
+    bool AddChannelNamed(std::u16string_view name, std::u16string_view interpretation, int32_t dataType,
+                         int32_t& index);
+    // Enters the channel's name in the name index unless another channel holds it.
+    void IndexChannel(int32_t index);
+    // Deletes the channels from first on, as when a description fails part way.
+    void RemoveChannelsFrom(size_t first);
+    // The slot of the name index that holds the name, or the free slot where it would go.
+    size_t NameSlotOf(std::u16string_view name, uint32_t hash) const;
+    // Grows the name index so that count names keep it at most half full.
+    void ReserveNames(size_t count);
     bool ScanChannel(awCacheChannel& channel, const std::vector<int32_t>& frameTimes);
     bool ReadSample(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
     bool ReadChannelDataFromFile(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
@@ -116,9 +126,16 @@ private:
     bool mCachedReading;
     std::vector<awString::IString> mExtras;
     std::vector<awCacheChannel*> mChannels;
-    // Each channel's index by its name, so that adding one does not compare
-    // its name with every channel before it.
-    std::unordered_map<std::u16string_view, int32_t> mChannelIndices;
+    // Each channel's index by its name, so that adding one does not compare its name with
+    // every channel before it: open addressing over a power-of-two table whose slots hold a
+    // name's hash and its channel index + 1 (0 for a free slot). The names stay in the
+    // channels, so a slot is eight bytes and needs no allocation of its own.
+    struct NameSlot
+    {
+        uint32_t hash;
+        int32_t indexPlusOne;
+    };
+    std::vector<NameSlot> mNameSlots;
     int32_t mReferenceCount;
     uint32_t mBlockLimit;
     int32_t mCurrentReadTime;
