@@ -77,7 +77,6 @@ public:
 
     bool IsNamed(const awString::IString& name) const;
     awString::IString GetName() const;
-    std::u16string_view GetNameView() const { return mName; }
     awString::IString GetInterpretation() const;
     int32_t GetDataType() const { return mDataType; }
     int32_t GetInterpolationMode() const { return mInterpolationMode; }

@@ -207,14 +207,7 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
     const awCacheDescriptionIO::ChannelHandler lAddChannel =
         [this](std::u16string_view pName, std::u16string_view pInterpretation, const awCacheChannelInfo& pInfo) {
             int32_t lIndex = 0;
-            if (AddChannelNamed(pName, pInterpretation, pInfo.dataType, lIndex))
-            {
-                awCacheChannel* lChannel = mChannels[lIndex];
-                lChannel->SetSamplingType(pInfo.samplingType);
-                lChannel->SetSamplingRate(pInfo.samplingRate);
-                lChannel->SetStartTime(pInfo.startTime);
-                lChannel->SetEndTime(pInfo.endTime);
-            }
+            AddChannelNamed(pName, pInterpretation, pInfo, lIndex);
         };
     if (!lDescription.Read(lAddChannel) || lDescription.GetTimePerFrame() <= 0)
     {
@@ -243,8 +236,12 @@ void awCacheFileAccessor::RemoveChannelsFrom(size_t pFirst)
         delete mChannels[i];
     }
     mChannels.resize(pFirst);
+    // Texts are appended record by record, so those of the first record taken back begin
+    // where the texts of the records kept end.
+    mChannelTexts.resize(mRecords[pFirst].nameStart);
+    mRecords.resize(pFirst);
     std::fill(mNameSlots.begin(), mNameSlots.end(), NameSlot{0, 0});
-    for (size_t i = 0; i < mChannels.size(); ++i)
+    for (size_t i = 0; i < mRecords.size(); ++i)
     {
         IndexChannel(static_cast<int32_t>(i));
     }
@@ -253,38 +250,53 @@ void awCacheFileAccessor::RemoveChannelsFrom(size_t pFirst)
 bool awCacheFileAccessor::AddChannel(const IString& pName, const IString& pInterpretation, int32_t pDataType,
                                      int32_t& pIndex)
 {
+    awCacheChannelInfo lInfo;
+    lInfo.dataType = pDataType;
+    lInfo.samplingType = awCacheChannel::kSamplingRegular;
+    lInfo.samplingRate = 0;
+    lInfo.startTime = 0;
+    lInfo.endTime = -1;
     return AddChannelNamed(std::u16string_view(pName.GetData(), pName.GetLength()),
-                           std::u16string_view(pInterpretation.GetData(), pInterpretation.GetLength()), pDataType,
-                           pIndex);
+                           std::u16string_view(pInterpretation.GetData(), pInterpretation.GetLength()), lInfo, pIndex);
 }
 
 bool awCacheFileAccessor::AddChannelNamed(std::u16string_view pName, std::u16string_view pInterpretation,
-                                          int32_t pDataType, int32_t& pIndex)
+                                          const awCacheChannelInfo& pInfo, int32_t& pIndex)
 {
     pIndex = GetChannelCount();
-    ReserveNames(mChannels.size() + 1);
-    const uint32_t lHash = NameHash(pName);
-    if (mNameSlots[NameSlotOf(pName, lHash)].indexPlusOne != 0)
+    ReserveNames(mRecords.size() + 1);
+    if (mNameSlots[NameSlotOf(pName, NameHash(pName))].indexPlusOne != 0)
     {
         return false;
     }
-    std::unique_ptr<awCacheChannel> lChannel(new (std::nothrow) awCacheChannel(pName, pInterpretation, pDataType));
-    if (!lChannel)
+    // Kept up to the first NUL, as the channel object keeps them.
+    const std::u16string_view lName = pName.substr(0, pName.find(u'\0'));
+    const std::u16string_view lInterpretation = pInterpretation.substr(0, pInterpretation.find(u'\0'));
+    const size_t lTextsBefore = mChannelTexts.size();
+    ChannelRecord lRecord{lTextsBefore, 0, pInfo.dataType, pInfo.samplingType, pInfo.samplingRate, pInfo.startTime,
+                          pInfo.endTime};
+    mChannelTexts.append(lName).push_back(0);
+    if (!mRecords.empty() && ChannelText(mRecords.back().interpretationStart) == lInterpretation)
     {
-        return false;
+        lRecord.interpretationStart = mRecords.back().interpretationStart;
     }
-    mChannels.push_back(lChannel.get());
-    lChannel.release();
+    else
+    {
+        lRecord.interpretationStart = mChannelTexts.size();
+        mChannelTexts.append(lInterpretation).push_back(0);
+    }
+    mRecords.push_back(lRecord);
+    mChannels.push_back(nullptr);
     IndexChannel(pIndex);
     return true;
 }
 
 void awCacheFileAccessor::IndexChannel(int32_t pIndex)
 {
-    // The index is keyed by the channel's own name, which never changes while it lives and
-    // is shorter than the name it was given when that held a NUL; a channel whose shortened
-    // name is taken already is kept but not indexed.
-    const std::u16string_view lName = mChannels[static_cast<size_t>(pIndex)]->GetNameView();
+    // The index is keyed by the channel's kept name, which is shorter than the name it was
+    // given when that held a NUL; a channel whose shortened name is taken already is kept
+    // but not indexed.
+    const std::u16string_view lName = ChannelText(mRecords[static_cast<size_t>(pIndex)].nameStart);
     const uint32_t lHash = NameHash(lName);
     NameSlot& lSlot = mNameSlots[NameSlotOf(lName, lHash)];
     if (lSlot.indexPlusOne == 0)
@@ -293,12 +305,18 @@ void awCacheFileAccessor::IndexChannel(int32_t pIndex)
     }
 }
 
+std::u16string_view awCacheFileAccessor::ChannelText(size_t pStart) const
+{
+    return std::u16string_view(mChannelTexts.data() + pStart);
+}
+
 size_t awCacheFileAccessor::NameSlotOf(std::u16string_view pName, uint32_t pHash) const
 {
     const size_t lMask = mNameSlots.size() - 1;
     size_t i = pHash & lMask;
     while (mNameSlots[i].indexPlusOne != 0 &&
-           (mNameSlots[i].hash != pHash || mChannels[mNameSlots[i].indexPlusOne - 1]->GetNameView() != pName))
+           (mNameSlots[i].hash != pHash ||
+            ChannelText(mRecords[static_cast<size_t>(mNameSlots[i].indexPlusOne - 1)].nameStart) != pName))
     {
         i = (i + 1) & lMask;
     }
@@ -334,7 +352,37 @@ void awCacheFileAccessor::ReserveNames(size_t pCount)
 
 awCacheChannel* awCacheFileAccessor::Channel(int32_t pIndex) const
 {
-    return pIndex >= 0 && pIndex < GetChannelCount() ? mChannels[static_cast<size_t>(pIndex)] : nullptr;
+    if (pIndex < 0 || pIndex >= GetChannelCount())
+    {
+        return nullptr;
+    }
+    awCacheChannel*& lChannel = mChannels[static_cast<size_t>(pIndex)];
+    if (lChannel == nullptr)
+    {
+        const ChannelRecord& lRecord = mRecords[static_cast<size_t>(pIndex)];
+        lChannel = new (std::nothrow)
+            awCacheChannel(ChannelText(lRecord.nameStart), ChannelText(lRecord.interpretationStart), lRecord.dataType);
+        if (lChannel != nullptr)
+        {
+            lChannel->SetSamplingType(lRecord.samplingType);
+            lChannel->SetSamplingRate(lRecord.samplingRate);
+            lChannel->SetStartTime(lRecord.startTime);
+            lChannel->SetEndTime(lRecord.endTime);
+        }
+    }
+    return lChannel;
+}
+
+bool awCacheFileAccessor::MakeAllChannels() const
+{
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
+    {
+        if (Channel(i) == nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 int32_t awCacheFileAccessor::GetChannelCount() const
@@ -408,7 +456,7 @@ int64_t awCacheFileAccessor::GetChannelSampleCount(int32_t pIndex)
 
 bool awCacheFileAccessor::GetTimeRange(int32_t& pStart, int32_t& pEnd) const
 {
-    if (mChannels.empty())
+    if (mChannels.empty() || !MakeAllChannels())
     {
         return false;
     }
@@ -425,13 +473,15 @@ bool awCacheFileAccessor::GetTimeRange(int32_t& pStart, int32_t& pEnd) const
 bool awCacheFileAccessor::GetNextSampleTime(int32_t pTime, int32_t& pNext)
 {
     ScanSampleTimes();
-    return NearestSampleTime(mChannels, pTime, &awCacheChannel::GetNextSampleTime, std::less<int32_t>(), pNext);
+    return MakeAllChannels() &&
+           NearestSampleTime(mChannels, pTime, &awCacheChannel::GetNextSampleTime, std::less<int32_t>(), pNext);
 }
 
 bool awCacheFileAccessor::GetPreviousSampleTime(int32_t pTime, int32_t& pPrevious)
 {
     ScanSampleTimes();
-    return NearestSampleTime(mChannels, pTime, &awCacheChannel::GetPreviousSampleTime, std::greater<int32_t>(),
+    return MakeAllChannels() &&
+           NearestSampleTime(mChannels, pTime, &awCacheChannel::GetPreviousSampleTime, std::greater<int32_t>(),
                              pPrevious);
 }
 
@@ -488,6 +538,10 @@ bool awCacheFileAccessor::ScanSampleTimes()
     std::vector<int32_t> lFrameTimes;
     bool lListed = false;
     bool lResult = true;
+    if (!MakeAllChannels())
+    {
+        return false;
+    }
     for (awCacheChannel* lChannel : mChannels)
     {
         if (lChannel->GetSamplingType() != awCacheChannel::kSamplingIrregular || !lChannel->GetSampleTimes().empty())
@@ -719,6 +773,10 @@ std::vector<int32_t> awCacheFileAccessor::CollectSampleTimes(int32_t pTime)
 
 bool awCacheFileAccessor::ReadAllChannelsAtTime(int32_t pTime, const std::vector<int32_t>& pKeep)
 {
+    if (!MakeAllChannels())
+    {
+        return false;
+    }
     for (awCacheChannel* lChannel : mChannels)
     {
         if (lChannel->GetDataBlockCount() > mBlockLimit)
@@ -748,9 +806,10 @@ bool awCacheFileAccessor::ReadGroupChannels(int32_t pTime)
         {
             continue;
         }
+        awCacheChannel* lChannel = Channel(lIndex);
         std::unique_ptr<double[]> lBlock = AllocateChannelBuffer(lIndex, lCount);
-        if (!lBlock || !ReadChannelArray(lIndex, lBlock.get(), lCount) ||
-            !mChannels[static_cast<size_t>(lIndex)]->AddData(lBlock.get(), lCount, true, pTime, false))
+        if (!lChannel || !lBlock || !ReadChannelArray(lIndex, lBlock.get(), lCount) ||
+            !lChannel->AddData(lBlock.get(), lCount, true, pTime, false))
         {
             return false;
         }

@@ -15,6 +15,7 @@
 #include "fbxfilesdk/components/awCache/awstring.h"
 
 class awCacheChannel;
+struct awCacheChannelInfo;
 class awCacheFileIO;
 
 class awCacheFileAccessor
@@ -85,9 +86,16 @@ private:
     awCacheFileAccessor(const awCacheFileAccessor&) = delete;
     awCacheFileAccessor& operator=(const awCacheFileAccessor&) = delete;
 
+    // The channel's object, made on first use from what its description said; null for an
+    // index out of range or when it cannot be made.
     awCacheChannel* Channel(int32_t index) const;
-    // AddChannel for texts in place; the channel keeps each up to its first NUL.
-    bool AddChannelNamed(std::u16string_view name, std::u16string_view interpretation, int32_t dataType,
+    // Makes every channel's object; false when one cannot be made.
+    bool MakeAllChannels() const;
+    // A channel's name or interpretation as the accessor keeps it, ended by a NUL.
+    std::u16string_view ChannelText(size_t start) const;
+    // AddChannel for texts in place, each kept up to its first NUL, with the data type and
+    // sampling of info (its text positions are not read).
+    bool AddChannelNamed(std::u16string_view name, std::u16string_view interpretation, const awCacheChannelInfo& info,
                          int32_t& index);
     // Enters the channel's name in the name index unless another channel holds it.
     void IndexChannel(int32_t index);
@@ -125,11 +133,28 @@ private:
     int32_t mTimePerFrame;
     bool mCachedReading;
     std::vector<awString::IString> mExtras;
-    std::vector<awCacheChannel*> mChannels;
+    // What is known of a channel before its object is made. A description may list a great
+    // many channels of which a reader asks for few, and each object with its sample store
+    // and lock is several times this size, so objects are made only when asked for.
+    struct ChannelRecord
+    {
+        size_t nameStart;
+        size_t interpretationStart;
+        int32_t dataType;
+        int32_t samplingType;
+        int32_t samplingRate;
+        int32_t startTime;
+        int32_t endTime;
+    };
+    std::vector<ChannelRecord> mRecords;
+    // The texts of all records, each ended by a NUL; records of one interpretation share it.
+    std::u16string mChannelTexts;
+    // One entry per record: its object once made, null before.
+    mutable std::vector<awCacheChannel*> mChannels;
     // Each channel's index by its name, so that adding one does not compare its name with
     // every channel before it: open addressing over a power-of-two table whose slots hold a
     // name's hash and its channel index + 1 (0 for a free slot). The names stay in the
-    // channels, so a slot is eight bytes and needs no allocation of its own.
+    // records' texts, so a slot is eight bytes and needs no allocation of its own.
     struct NameSlot
     {
         uint32_t hash;
