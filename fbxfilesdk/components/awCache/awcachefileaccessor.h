@@ -147,7 +147,8 @@ private:
         int32_t endTime;
     };
     std::vector<ChannelRecord> mRecords;
-    // The texts of all records, each ended by a NUL; records of one interpretation share it.
+    // The texts of all records in record order, each ended by a NUL; a record whose
+    // interpretation is the one before it shares that text.
     std::u16string mChannelTexts;
     // One entry per record: its object once made, null before.
     mutable std::vector<awCacheChannel*> mChannels;
