@@ -37,14 +37,7 @@ int32_t awPtrCacheData::GetCount() const
 }
 
 awCacheChannel::awCacheChannel(const IString& name, const IString& interpretation, int32_t dataType)
-    : awCacheChannel(std::u16string_view(name.GetData(), name.GetLength()),
-                     std::u16string_view(interpretation.GetData(), interpretation.GetLength()), dataType)
-{
-}
-
-awCacheChannel::awCacheChannel(std::u16string_view name, std::u16string_view interpretation, int32_t dataType)
-    : mName(name.substr(0, name.find(u'\0'))), mInterpretation(interpretation.substr(0, interpretation.find(u'\0'))),
-      mDataType(dataType),
+    : mName(name), mInterpretation(interpretation), mDataType(dataType),
       mInterpolationMode((dataType == kTypeDouble || dataType == kTypeDoubleArray ||
                           dataType == kTypeDoubleVectorArray || dataType == kTypeFloatVectorArray)
                              ? kInterpolationLinear
@@ -57,19 +50,9 @@ awCacheChannel::~awCacheChannel()
     ClearDataBlocks();
 }
 
-IString awCacheChannel::GetName() const
-{
-    return IString(mName.c_str());
-}
-
-IString awCacheChannel::GetInterpretation() const
-{
-    return IString(mInterpretation.c_str());
-}
-
 bool awCacheChannel::IsNamed(const IString& name) const
 {
-    return std::u16string_view(mName) == std::u16string_view(name.GetData(), name.GetLength());
+    return mName == name;
 }
 
 namespace {

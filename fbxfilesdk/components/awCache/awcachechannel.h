@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One stored sample: its time, and the memory and element count of its data.
@@ -68,16 +67,14 @@ public:
     // time off its grid; a grid this long is taken for a broken description.
     static constexpr int64_t kMaxExpandedSamples = 1 << 20;
 
-    // Each text is taken up to its first NUL, as a copy of the string would be.
     awCacheChannel(const awString::IString& name, const awString::IString& interpretation, int32_t dataType);
-    awCacheChannel(std::u16string_view name, std::u16string_view interpretation, int32_t dataType);
     awCacheChannel(const awCacheChannel&) = delete;
     awCacheChannel& operator=(const awCacheChannel&) = delete;
     virtual ~awCacheChannel();
 
     bool IsNamed(const awString::IString& name) const;
-    awString::IString GetName() const;
-    awString::IString GetInterpretation() const;
+    const awString::IString& GetName() const { return mName; }
+    const awString::IString& GetInterpretation() const { return mInterpretation; }
     int32_t GetDataType() const { return mDataType; }
     int32_t GetInterpolationMode() const { return mInterpolationMode; }
     static int32_t GetDataTypeFromName(const awString::IString& typeName);
@@ -131,10 +128,8 @@ private:
     void FreeBlock(const StoredBlock& stored);
     bool FindDataBlockUnlocked(int32_t time, size_t& index) const;
 
-    // Plain texts rather than strings of this layer: a cache may describe a great many
-    // channels, and a short text then lives inside the channel without an allocation.
-    std::u16string mName;
-    std::u16string mInterpretation;
+    awString::IString mName;
+    awString::IString mInterpretation;
     int32_t mDataType;
     int32_t mInterpolationMode;
     int32_t mSamplingType = kSamplingRegular;

@@ -269,7 +269,7 @@ bool awCacheFileAccessor::AddChannelNamed(std::u16string_view pName, std::u16str
     {
         return false;
     }
-    // Kept up to the first NUL, as the channel object keeps them.
+    // Kept up to the first NUL, as a copy of a string is.
     const std::u16string_view lName = pName.substr(0, pName.find(u'\0'));
     const std::u16string_view lInterpretation = pInterpretation.substr(0, pInterpretation.find(u'\0'));
     const size_t lTextsBefore = mChannelTexts.size();
@@ -360,8 +360,10 @@ awCacheChannel* awCacheFileAccessor::Channel(int32_t pIndex) const
     if (lChannel == nullptr)
     {
         const ChannelRecord& lRecord = mRecords[static_cast<size_t>(pIndex)];
-        lChannel = new (std::nothrow)
-            awCacheChannel(ChannelText(lRecord.nameStart), ChannelText(lRecord.interpretationStart), lRecord.dataType);
+        // The texts end in a NUL in the store, as the strings are read.
+        lChannel = new (std::nothrow) awCacheChannel(IString(ChannelText(lRecord.nameStart).data()),
+                                                     IString(ChannelText(lRecord.interpretationStart).data()),
+                                                     lRecord.dataType);
         if (lChannel != nullptr)
         {
             lChannel->SetSamplingType(lRecord.samplingType);
