@@ -200,7 +200,7 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
     SetDirectory(pDirectory);
     SetBaseName(pBaseName);
     awCacheDescriptionIO lDescription(GetDescriptionFileName());
-    // The channels are made as the description is read rather than from a full list of
+    // Each channel is recorded as the description is read rather than from a full list of
     // them afterwards, so that a description of very many channels is never held twice;
     // a description that then fails leaves the channels as they were.
     const size_t lFirstNew = mChannels.size();
