@@ -4,6 +4,7 @@
 #include "fbxfilesdk/components/awCache/awcachefileaccessor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <new>
@@ -88,15 +89,16 @@ bool CopyChannelValue(const awCacheChannel* pChannel, Getter pGet, Value& pValue
     return pChannel != nullptr;
 }
 
-// The sample time nearest to pTime on one side over all channels: pStep finds each channel's
-// own, and pCloser tells which of two lies nearer.
-template <typename Closer>
-bool NearestSampleTime(const std::vector<awCacheChannel*>& pChannels, int32_t pTime,
+// The sample time nearest to pTime on one side over the pCount channels pChannelAt gives:
+// pStep finds each channel's own, and pCloser tells which of two lies nearer.
+template <typename ChannelAt, typename Closer>
+bool NearestSampleTime(int32_t pCount, ChannelAt pChannelAt, int32_t pTime,
                        bool (awCacheChannel::*pStep)(int32_t, int32_t&) const, Closer pCloser, int32_t& pNearest)
 {
     bool lFound = false;
-    for (const awCacheChannel* lChannel : pChannels)
+    for (int32_t i = 0; i < pCount; ++i)
     {
+        const awCacheChannel* lChannel = pChannelAt(i);
         int32_t lTime = 0;
         if ((lChannel->*pStep)(pTime, lTime) && (!lFound || pCloser(lTime, pNearest)))
         {
@@ -129,9 +131,9 @@ awCacheFileAccessor::awCacheFileAccessor()
 
 awCacheFileAccessor::~awCacheFileAccessor()
 {
-    for (awCacheChannel* lChannel : mChannels)
+    for (const ChannelSlot& lSlot : mChannels)
     {
-        delete lChannel;
+        delete lSlot.channel.load(std::memory_order_relaxed);
     }
     if (mFile && mFile->IsOpen())
     {
@@ -233,7 +235,7 @@ void awCacheFileAccessor::RemoveChannelsFrom(size_t pFirst)
     }
     for (size_t i = pFirst; i < mChannels.size(); ++i)
     {
-        delete mChannels[i];
+        delete mChannels[i].channel.load(std::memory_order_relaxed);
     }
     mChannels.resize(pFirst);
     // Texts are appended record by record, so those of the first record taken back begin
@@ -286,7 +288,7 @@ bool awCacheFileAccessor::AddChannelNamed(std::u16string_view pName, std::u16str
         mChannelTexts.append(lInterpretation).push_back(0);
     }
     mRecords.push_back(lRecord);
-    mChannels.push_back(nullptr);
+    mChannels.emplace_back();
     IndexChannel(pIndex);
     return true;
 }
@@ -356,21 +358,33 @@ awCacheChannel* awCacheFileAccessor::Channel(int32_t pIndex) const
     {
         return nullptr;
     }
-    awCacheChannel*& lChannel = mChannels[static_cast<size_t>(pIndex)];
-    if (lChannel == nullptr)
+    std::atomic<awCacheChannel*>& lSlot = mChannels[static_cast<size_t>(pIndex)].channel;
+    awCacheChannel* lChannel = lSlot.load(std::memory_order_acquire);
+    if (lChannel != nullptr)
     {
-        const ChannelRecord& lRecord = mRecords[static_cast<size_t>(pIndex)];
+        return lChannel;
+    }
+    const ChannelRecord& lRecord = mRecords[static_cast<size_t>(pIndex)];
+    std::unique_ptr<awCacheChannel> lMade;
+    try
+    {
         // The texts end in a NUL in the store, as the strings are read.
-        lChannel = new (std::nothrow) awCacheChannel(IString(ChannelText(lRecord.nameStart).data()),
-                                                     IString(ChannelText(lRecord.interpretationStart).data()),
-                                                     lRecord.dataType);
-        if (lChannel != nullptr)
-        {
-            lChannel->SetSamplingType(lRecord.samplingType);
-            lChannel->SetSamplingRate(lRecord.samplingRate);
-            lChannel->SetStartTime(lRecord.startTime);
-            lChannel->SetEndTime(lRecord.endTime);
-        }
+        lMade.reset(new awCacheChannel(IString(ChannelText(lRecord.nameStart).data()),
+                                       IString(ChannelText(lRecord.interpretationStart).data()), lRecord.dataType));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    lMade->SetSamplingType(lRecord.samplingType);
+    lMade->SetSamplingRate(lRecord.samplingRate);
+    lMade->SetStartTime(lRecord.startTime);
+    lMade->SetEndTime(lRecord.endTime);
+    // Published only once whole; a thread that made the same channel meanwhile keeps its
+    // own and this one is dropped.
+    if (lSlot.compare_exchange_strong(lChannel, lMade.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    {
+        return lMade.release();
     }
     return lChannel;
 }
@@ -462,10 +476,11 @@ bool awCacheFileAccessor::GetTimeRange(int32_t& pStart, int32_t& pEnd) const
     {
         return false;
     }
-    pStart = mChannels[0]->GetStartTime();
-    pEnd = mChannels[0]->GetEndTime();
-    for (const awCacheChannel* lChannel : mChannels)
+    pStart = Channel(0)->GetStartTime();
+    pEnd = Channel(0)->GetEndTime();
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
     {
+        const awCacheChannel* lChannel = Channel(i);
         pStart = std::min(pStart, lChannel->GetStartTime());
         pEnd = std::max(pEnd, lChannel->GetEndTime());
     }
@@ -475,16 +490,18 @@ bool awCacheFileAccessor::GetTimeRange(int32_t& pStart, int32_t& pEnd) const
 bool awCacheFileAccessor::GetNextSampleTime(int32_t pTime, int32_t& pNext)
 {
     ScanSampleTimes();
-    return MakeAllChannels() &&
-           NearestSampleTime(mChannels, pTime, &awCacheChannel::GetNextSampleTime, std::less<int32_t>(), pNext);
+    const auto lChannelAt = [this](int32_t i) { return Channel(i); };
+    return MakeAllChannels() && NearestSampleTime(GetChannelCount(), lChannelAt, pTime,
+                                                  &awCacheChannel::GetNextSampleTime, std::less<int32_t>(), pNext);
 }
 
 bool awCacheFileAccessor::GetPreviousSampleTime(int32_t pTime, int32_t& pPrevious)
 {
     ScanSampleTimes();
+    const auto lChannelAt = [this](int32_t i) { return Channel(i); };
     return MakeAllChannels() &&
-           NearestSampleTime(mChannels, pTime, &awCacheChannel::GetPreviousSampleTime, std::greater<int32_t>(),
-                             pPrevious);
+           NearestSampleTime(GetChannelCount(), lChannelAt, pTime, &awCacheChannel::GetPreviousSampleTime,
+                             std::greater<int32_t>(), pPrevious);
 }
 
 bool awCacheFileAccessor::ListFrameFiles(std::vector<int32_t>& pTimes)
@@ -544,8 +561,9 @@ bool awCacheFileAccessor::ScanSampleTimes()
     {
         return false;
     }
-    for (awCacheChannel* lChannel : mChannels)
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
     {
+        awCacheChannel* lChannel = Channel(i);
         if (lChannel->GetSamplingType() != awCacheChannel::kSamplingIrregular || !lChannel->GetSampleTimes().empty())
         {
             continue;
@@ -779,8 +797,9 @@ bool awCacheFileAccessor::ReadAllChannelsAtTime(int32_t pTime, const std::vector
     {
         return false;
     }
-    for (awCacheChannel* lChannel : mChannels)
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
     {
+        awCacheChannel* lChannel = Channel(i);
         if (lChannel->GetDataBlockCount() > mBlockLimit)
         {
             lChannel->DropDataBlocks(pKeep);

@@ -6,6 +6,7 @@
 #ifndef FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEFILEACCESSOR_H
 #define FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEFILEACCESSOR_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -150,8 +151,18 @@ private:
     // The texts of all records in record order, each ended by a NUL; a record whose
     // interpretation is the one before it shares that text.
     std::u16string mChannelTexts;
-    // One entry per record: its object once made, null before.
-    mutable std::vector<awCacheChannel*> mChannels;
+    // One entry per record: its object once made, null before. Questions that change nothing
+    // make objects too and may come from several threads at once, so an object is published
+    // whole through its slot, once.
+    struct ChannelSlot
+    {
+        std::atomic<awCacheChannel*> channel{nullptr};
+
+        ChannelSlot() = default;
+        // Slots move only while channels are added or taken back, which no question runs beside.
+        ChannelSlot(const ChannelSlot& other) noexcept : channel(other.channel.load(std::memory_order_relaxed)) {}
+    };
+    mutable std::vector<ChannelSlot> mChannels;
     // Each channel's index by its name, so that adding one does not compare its name with
     // every channel before it: open addressing over a power-of-two table whose slots hold a
     // name's hash and its channel index + 1 (0 for a free slot). The names stay in the
