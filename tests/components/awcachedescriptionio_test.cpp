@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using awString::IString;
 
@@ -111,6 +113,52 @@ TEST_F(DescriptionTest, ReadsEveryElementInDocumentOrder)
     ASSERT_TRUE(desc.GetExtra(2, extra));
     EXPECT_EQ(Wide(extra), u"last & least");
     EXPECT_FALSE(desc.GetExtra(3, extra));
+}
+
+// Handing the channels on must give exactly what keeping them gives, in the same order,
+// while the reader itself keeps none; a failure part way still hands on those before it.
+TEST_F(DescriptionTest, HandedChannelsAreTheKeptOnes)
+{
+    struct Handed
+    {
+        std::u16string name;
+        std::u16string interpretation;
+        awCacheChannelInfo info;
+    };
+    const std::string channels =
+        "<Channels>\n"
+        "<a ChannelType=\"DoubleArray\" ChannelInterpretation=\"weights\" ChannelName=\"w\xC3\xA9ight\" "
+        "SamplingType=\"Irregular\" SamplingRate=\"0\" StartTime=\"-5\" EndTime=\"40\"/>\n" +
+        std::string(kChannel) + "\n" + kChannel + "\n";
+    for (const std::string& body : {channels + "</Channels><extra>x</extra>", channels + "<!-- stop -->" + kChannel +
+                                                                                   "</Channels>"})
+    {
+        SCOPED_TRACE(body);
+        awCacheDescriptionIO kept(WriteBody(body));
+        const bool keptRead = kept.Read();
+        awCacheDescriptionIO handing(WriteBody(body));
+        std::vector<Handed> handed;
+        const bool handedRead =
+            handing.Read([&handed](std::u16string_view name, std::u16string_view interpretation,
+                                   const awCacheChannelInfo& info) {
+                handed.push_back({std::u16string(name), std::u16string(interpretation), info});
+            });
+        EXPECT_EQ(handedRead, keptRead);
+        EXPECT_EQ(handing.GetChannelCount(), 0);
+        EXPECT_EQ(handing.GetExtraCount(), kept.GetExtraCount());
+        ASSERT_EQ(handed.size(), size_t(kept.GetChannelCount()));
+        for (int32_t i = 0; i < kept.GetChannelCount(); ++i)
+        {
+            const Handed& h = handed[size_t(i)];
+            EXPECT_EQ(h.name, kept.ChannelNameText(i));
+            EXPECT_EQ(h.interpretation, kept.ChannelInterpretationText(i));
+            EXPECT_EQ(h.info.dataType, kept.ChannelAt(i)->dataType);
+            EXPECT_EQ(h.info.samplingType, kept.GetChannelSamplingType(i));
+            EXPECT_EQ(h.info.samplingRate, kept.GetChannelSamplingRate(i));
+            EXPECT_EQ(h.info.startTime, kept.GetChannelStartTime(i));
+            EXPECT_EQ(h.info.endTime, kept.GetChannelEndTime(i));
+        }
+    }
 }
 
 TEST_F(DescriptionTest, RootAndCacheTypeVariants)

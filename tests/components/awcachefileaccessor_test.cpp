@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
@@ -152,6 +155,155 @@ TEST_F(AccessorTest, LongDescriptionGivesEveryChannelUnderItsName)
     int32_t index = -1;
     EXPECT_FALSE(cache.GetChannelIndex("shape7", index));
     EXPECT_FALSE(cache.GetChannelIndex("shape3000", index));
+}
+
+// Channels are recorded while the description is read, so a description that fails part
+// way must take back the ones it recorded: those the accessor had stay, under their names.
+TEST_F(AccessorTest, FailedDescriptionLeavesTheChannelsAsTheyWere)
+{
+    awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
+    int32_t index = -1;
+    ASSERT_TRUE(accessor->AddChannel(IString(u"kept"), IString(u"Points"), awCacheChannel::kTypeDoubleArray, index));
+    std::vector<Channel> channels;
+    for (int i = 0; i < 40; ++i)
+    {
+        channels.push_back({"shape" + std::to_string(i), "DoubleArray", "Regular", 250, 0, 500, {}});
+    }
+    cachetest::WriteDescription(mFolder.Path(), "c", false, 250, channels);
+    {
+        // Cut inside the last channel element: every channel before it has been recorded.
+        std::ifstream whole(Directory() + "c.xml", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        std::ofstream(Directory() + "cut.xml", std::ios::binary) << text.substr(0, text.rfind("<channel") + 20);
+    }
+    const IString directory(Directory().c_str(), awString::kCodePageUtf8);
+    EXPECT_FALSE(accessor->OpenDescription(IString(u"cut"), directory));
+    EXPECT_EQ(accessor->GetChannelCount(), 1);
+    EXPECT_FALSE(accessor->FindChannel(IString(u"shape0"), index));
+    ASSERT_TRUE(accessor->FindChannel(IString(u"kept"), index));
+    EXPECT_EQ(index, 0);
+
+    ASSERT_TRUE(accessor->OpenDescription(IString(u"c"), directory));
+    ASSERT_EQ(accessor->GetChannelCount(), 41);
+    ASSERT_TRUE(accessor->FindChannel(IString(u"shape39"), index));
+    EXPECT_EQ(index, 40);
+    int32_t end = 0;
+    ASSERT_TRUE(accessor->GetChannelEndTime(index, end));
+    EXPECT_EQ(end, 500);
+    accessor->Release();
+}
+
+// A name is compared whole, NULs included, against the names channels keep, which end at
+// their first NUL; a channel whose kept name another has already is added but found under
+// the first one's index.
+TEST(AwCacheFileAccessor, NamesWithNulsAndRepeatedNames)
+{
+    const auto Named = [](std::u16string_view text) {
+        IString name;
+        for (const char16_t c : text)
+        {
+            name.AppendChar(c);
+        }
+        return name;
+    };
+    awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
+    const struct
+    {
+        std::u16string_view name;
+        bool added;
+    } adds[] = {
+        {u"ab", true},
+        {u"ab", false},
+        {std::u16string_view(u"ab\0c", 4), true},
+        {std::u16string_view(u"x\0y", 3), true},
+        {std::u16string_view(u"x\0y", 3), true},
+        {u"", true},
+        {u"", false},
+        {std::u16string_view(u"\0", 1), true},
+        {u"x", false},
+    };
+    int32_t count = 0;
+    for (const auto& add : adds)
+    {
+        int32_t index = -1;
+        EXPECT_EQ(accessor->AddChannel(Named(add.name), IString(u"Points"), awCacheChannel::kTypeDoubleArray, index),
+                  add.added)
+            << count;
+        EXPECT_EQ(index, count);
+        count += add.added ? 1 : 0;
+    }
+    ASSERT_EQ(accessor->GetChannelCount(), 6);
+    const char16_t* const kKept[] = {u"ab", u"ab", u"x", u"x", u"", u""};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        IString name;
+        ASSERT_TRUE(accessor->GetChannelName(i, name));
+        EXPECT_EQ(Wide(name), kKept[i]) << i;
+    }
+    const struct
+    {
+        std::u16string_view name;
+        int32_t index; // -1: not found
+    } finds[] = {
+        {u"ab", 0}, {u"x", 2}, {u"", 4}, {std::u16string_view(u"ab\0c", 4), -1}, {std::u16string_view(u"\0", 1), -1},
+        {u"y", -1}};
+    for (const auto& find : finds)
+    {
+        int32_t index = -1;
+        EXPECT_EQ(accessor->FindChannel(Named(find.name), index), find.index >= 0) << find.index;
+        if (find.index >= 0)
+        {
+            EXPECT_EQ(index, find.index);
+        }
+    }
+    accessor->Release();
+}
+
+// Questions that change nothing may come from several threads at once: a channel asked for
+// by two of them at the same time is made once, and both see it.
+TEST_F(AccessorTest, ConcurrentQuestionsSeeOneChannelEach)
+{
+    const int kCount = 4000;
+    std::vector<Channel> channels;
+    for (int i = 0; i < kCount; ++i)
+    {
+        channels.push_back({"shape" + std::to_string(i), "DoubleArray", "Regular", 250, 0, i, {}});
+    }
+    cachetest::WriteDescription(mFolder.Path(), "c", false, 250, channels);
+    awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
+    ASSERT_TRUE(accessor->OpenDescription(IString(u"c"), cachetest::Utf8(Directory())));
+    std::atomic<int> ready{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready.load() < 4)
+            {
+            }
+            for (int32_t i = 0; i < kCount; ++i)
+            {
+                int32_t end = -1;
+                IString name;
+                if (!accessor->GetChannelEndTime(i, end) || end != i || !accessor->GetChannelName(i, name) ||
+                    name.GetLength() == 0)
+                {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    int32_t start = -1;
+    int32_t end = -1;
+    ASSERT_TRUE(accessor->GetTimeRange(start, end));
+    EXPECT_EQ(end, kCount - 1);
+    accessor->Release();
 }
 
 TEST_F(AccessorTest, ReadsAtBetweenBeforeAndAfterSamples)

@@ -43,13 +43,11 @@ awCacheChannel::awCacheChannel(const IString& name, const IString& interpretatio
                              ? kInterpolationLinear
                              : kInterpolationPrevious)
 {
-    mMutex.Create();
 }
 
 awCacheChannel::~awCacheChannel()
 {
     ClearDataBlocks();
-    mMutex.CloseHandle();
 }
 
 bool awCacheChannel::IsNamed(const IString& name) const
@@ -354,8 +352,7 @@ int64_t awCacheChannel::GetSampleCount() const
 
 bool awCacheChannel::AddData(void* data, int32_t count, bool copy, int32_t time, bool addTime)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (count < 0)
     {
         return false;
@@ -438,18 +435,17 @@ bool awCacheChannel::FindDataBlockUnlocked(int32_t time, size_t& index) const
 
 bool awCacheChannel::FindDataBlock(int32_t time, size_t& index, bool lock)
 {
-    awOS::MutexLock guard(&mMutex, true);
+    std::unique_lock<std::recursive_mutex> guard(mMutex, std::defer_lock);
     if (lock)
     {
-        guard.Lock();
+        guard.lock();
     }
     return FindDataBlockUnlocked(time, index);
 }
 
 bool awCacheChannel::GetDataAtTime(void*& data, int32_t& count, int32_t time)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     size_t index = 0;
     if (!FindDataBlockUnlocked(time, index))
     {
@@ -462,8 +458,7 @@ bool awCacheChannel::GetDataAtTime(void*& data, int32_t& count, int32_t time)
 
 bool awCacheChannel::ReadDataAtTime(void* destination, int32_t count, int32_t time)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     size_t index = 0;
     const size_t elementSize = GetElementSize(mDataType);
     if (elementSize == 0 || !FindDataBlockUnlocked(time, index) || mBlocks[index].block->GetCount() != count)
@@ -484,15 +479,13 @@ bool awCacheChannel::ReadDataAtTime(void* destination, int32_t count, int32_t ti
 
 size_t awCacheChannel::GetDataBlockCount()
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mBlocks.size();
 }
 
 void awCacheChannel::DropDataBlocks(const std::vector<int32_t>& keep)
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     for (size_t i = 0; i < mBlocks.size(); ++i)
     {
         if (std::find(keep.begin(), keep.end(), mBlocks[i].block->GetTime()) == keep.end())
@@ -506,8 +499,7 @@ void awCacheChannel::DropDataBlocks(const std::vector<int32_t>& keep)
 
 void awCacheChannel::ClearDataBlocks()
 {
-    awOS::MutexLock lock(&mMutex, true);
-    lock.Lock();
+    const std::lock_guard<std::recursive_mutex> lock(mMutex);
     for (const StoredBlock& stored : mBlocks)
     {
         FreeBlock(stored);

@@ -4,11 +4,11 @@
 #ifndef FBXFILESDK_COMPONENTS_AWCACHE_AWCACHECHANNEL_H
 #define FBXFILESDK_COMPONENTS_AWCACHE_AWCACHECHANNEL_H
 
-#include "fbxfilesdk/components/awCache/awmutex.h"
 #include "fbxfilesdk/components/awCache/awstring.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -136,7 +136,8 @@ private:
     int32_t mSamplingRate = 0;
     int32_t mStartTime = 0;
     int32_t mEndTime = -1;
-    awOS::Mutex mMutex;
+    // Held inside the channel, so that a channel costs no separate handle.
+    std::recursive_mutex mMutex;
     std::vector<StoredBlock> mBlocks;
     std::vector<int32_t> mSampleTimes;
 };

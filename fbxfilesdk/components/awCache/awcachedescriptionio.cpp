@@ -189,7 +189,7 @@ int ReadFromStream(void* context, char* buffer, int length)
 
 } // namespace
 
-bool awCacheDescriptionIO::ReadChannel(const xmlNode* c)
+bool awCacheDescriptionIO::ReadChannel(const xmlNode* c, const ChannelHandler* handler)
 {
     std::string type;
     std::string interpretation;
@@ -221,6 +221,14 @@ bool awCacheDescriptionIO::ReadChannel(const xmlNode* c)
     const size_t interpretationStart = StoreUtf8(interpretation.data(), interpretation.size());
     AddChannelRecord(nameStart, awCacheChannel::GetDataTypeFromName(type), interpretationStart, samplingType, rate,
                      start, end);
+    if (handler != nullptr)
+    {
+        // Handed on and forgotten: the store never holds more than this one channel.
+        const awCacheChannelInfo info = mChannels.back();
+        mChannels.pop_back();
+        (*handler)(mTexts.data() + nameStart, mTexts.data() + interpretationStart, info);
+        mTexts.resize(nameStart);
+    }
     return true;
 }
 
@@ -229,6 +237,16 @@ awCacheDescriptionIO::awCacheDescriptionIO(const IString& fileName) : mFileName(
 awCacheDescriptionIO::~awCacheDescriptionIO() = default;
 
 bool awCacheDescriptionIO::Read()
+{
+    return ReadFile(nullptr);
+}
+
+bool awCacheDescriptionIO::Read(const ChannelHandler& handler)
+{
+    return ReadFile(&handler);
+}
+
+bool awCacheDescriptionIO::ReadFile(const ChannelHandler* handler)
 {
     IString name(mFileName);
     std::ifstream file(name.GetUtf8(), std::ios::binary);
@@ -284,7 +302,7 @@ bool awCacheDescriptionIO::Read()
             if (node->type != XML_TEXT_NODE)
             {
                 const xmlNode* channel = xmlTextReaderExpand(reader.get());
-                if (channel == nullptr || !ReadChannel(channel))
+                if (channel == nullptr || !ReadChannel(channel, handler))
                 {
                     return false;
                 }

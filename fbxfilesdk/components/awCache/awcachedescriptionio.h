@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct _xmlNode;
@@ -41,6 +43,12 @@ public:
     // Parses the file; false for a file that does not parse, a wrong root element, a missing
     // or malformed value. What was read before the failure stays.
     bool Read();
+    // Receives a channel as it is read; its texts are valid during the call only.
+    using ChannelHandler = std::function<void(std::u16string_view name, std::u16string_view interpretation,
+                                              const awCacheChannelInfo& info)>;
+    // Reads as Read does, but hands each channel to handler in document order instead of
+    // keeping it, so that a description of very many channels never stands whole in memory.
+    bool Read(const ChannelHandler& handler);
 
     int32_t GetChannelCount() const;
     bool GetChannelName(int32_t index, awString::IString& name) const;
@@ -76,8 +84,10 @@ public:
 private:
     // One element under the root other than the channel list; false when it is malformed.
     bool ReadRootChild(const _xmlNode* child);
+    // The reading of both Read forms; channels go to handler when there is one.
+    bool ReadFile(const ChannelHandler* handler);
     // One element of the channel list; false when a value is missing or malformed.
-    bool ReadChannel(const _xmlNode* channel);
+    bool ReadChannel(const _xmlNode* channel, const ChannelHandler* handler);
     // Stores text (UTF-8 from the file, or wide) with its NUL and answers where it starts.
     size_t StoreUtf8(const char* text, size_t length);
     size_t StoreWide(const awString::WideChar* text, size_t length);

@@ -4,6 +4,7 @@
 #include "fbxfilesdk/components/awCache/awcachefileaccessor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <new>
@@ -49,6 +50,11 @@ int64_t LeadingInteger(const IString& pText)
     return lNegative ? -lValue : lValue;
 }
 
+uint32_t NameHash(std::u16string_view pName)
+{
+    return static_cast<uint32_t>(std::hash<std::u16string_view>()(pName));
+}
+
 IString Decimal(int64_t pValue)
 {
     return IString(std::to_string(pValue).c_str(), awString::kCodePageUtf8);
@@ -83,15 +89,16 @@ bool CopyChannelValue(const awCacheChannel* pChannel, Getter pGet, Value& pValue
     return pChannel != nullptr;
 }
 
-// The sample time nearest to pTime on one side over all channels: pStep finds each channel's
-// own, and pCloser tells which of two lies nearer.
-template <typename Closer>
-bool NearestSampleTime(const std::vector<awCacheChannel*>& pChannels, int32_t pTime,
+// The sample time nearest to pTime on one side over the pCount channels pChannelAt gives:
+// pStep finds each channel's own, and pCloser tells which of two lies nearer.
+template <typename ChannelAt, typename Closer>
+bool NearestSampleTime(int32_t pCount, ChannelAt pChannelAt, int32_t pTime,
                        bool (awCacheChannel::*pStep)(int32_t, int32_t&) const, Closer pCloser, int32_t& pNearest)
 {
     bool lFound = false;
-    for (const awCacheChannel* lChannel : pChannels)
+    for (int32_t i = 0; i < pCount; ++i)
     {
+        const awCacheChannel* lChannel = pChannelAt(i);
         int32_t lTime = 0;
         if ((lChannel->*pStep)(pTime, lTime) && (!lFound || pCloser(lTime, pNearest)))
         {
@@ -124,9 +131,9 @@ awCacheFileAccessor::awCacheFileAccessor()
 
 awCacheFileAccessor::~awCacheFileAccessor()
 {
-    for (awCacheChannel* lChannel : mChannels)
+    for (const ChannelSlot& lSlot : mChannels)
     {
-        delete lChannel;
+        delete lSlot.channel.load(std::memory_order_relaxed);
     }
     if (mFile && mFile->IsOpen())
     {
@@ -195,8 +202,18 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
     SetDirectory(pDirectory);
     SetBaseName(pBaseName);
     awCacheDescriptionIO lDescription(GetDescriptionFileName());
-    if (!lDescription.Read() || lDescription.GetTimePerFrame() <= 0)
+    // Each channel is recorded as the description is read rather than from a full list of
+    // them afterwards, so that a description of very many channels is never held twice;
+    // a description that then fails leaves the channels as they were.
+    const size_t lFirstNew = mChannels.size();
+    const awCacheDescriptionIO::ChannelHandler lAddChannel =
+        [this](std::u16string_view pName, std::u16string_view pInterpretation, const awCacheChannelInfo& pInfo) {
+            int32_t lIndex = 0;
+            AddChannelNamed(pName, pInterpretation, pInfo, lIndex);
+        };
+    if (!lDescription.Read(lAddChannel) || lDescription.GetTimePerFrame() <= 0)
     {
+        RemoveChannelsFrom(lFirstNew);
         return false;
     }
     mCacheType = lDescription.GetCacheType();
@@ -207,48 +224,181 @@ bool awCacheFileAccessor::OpenDescription(const IString& pBaseName, const IStrin
         lDescription.GetExtra(i, lExtra);
         mExtras.push_back(lExtra);
     }
-    mChannels.reserve(mChannels.size() + static_cast<size_t>(lDescription.GetChannelCount()));
-    mChannelIndices.reserve(mChannels.capacity());
-    for (int32_t i = 0; i < lDescription.GetChannelCount(); ++i)
-    {
-        const awCacheChannelInfo* lInfo = lDescription.ChannelAt(i);
-        int32_t lIndex = 0;
-        if (AddChannel(lDescription.ChannelNameText(i), lDescription.ChannelInterpretationText(i), lInfo->dataType,
-                       lIndex))
-        {
-            awCacheChannel* lChannel = mChannels[lIndex];
-            lChannel->SetSamplingType(lInfo->samplingType);
-            lChannel->SetSamplingRate(lInfo->samplingRate);
-            lChannel->SetStartTime(lInfo->startTime);
-            lChannel->SetEndTime(lInfo->endTime);
-        }
-    }
     return true;
+}
+
+void awCacheFileAccessor::RemoveChannelsFrom(size_t pFirst)
+{
+    if (pFirst == mChannels.size())
+    {
+        return;
+    }
+    for (size_t i = pFirst; i < mChannels.size(); ++i)
+    {
+        delete mChannels[i].channel.load(std::memory_order_relaxed);
+    }
+    mChannels.resize(pFirst);
+    // Texts are appended record by record, so those of the first record taken back begin
+    // where the texts of the records kept end.
+    mChannelTexts.resize(mRecords[pFirst].nameStart);
+    mRecords.resize(pFirst);
+    std::fill(mNameSlots.begin(), mNameSlots.end(), NameSlot{0, 0});
+    for (size_t i = 0; i < mRecords.size(); ++i)
+    {
+        IndexChannel(static_cast<int32_t>(i));
+    }
 }
 
 bool awCacheFileAccessor::AddChannel(const IString& pName, const IString& pInterpretation, int32_t pDataType,
                                      int32_t& pIndex)
 {
+    awCacheChannelInfo lInfo;
+    lInfo.dataType = pDataType;
+    lInfo.samplingType = awCacheChannel::kSamplingRegular;
+    lInfo.samplingRate = 0;
+    lInfo.startTime = 0;
+    lInfo.endTime = -1;
+    return AddChannelNamed(std::u16string_view(pName.GetData(), pName.GetLength()),
+                           std::u16string_view(pInterpretation.GetData(), pInterpretation.GetLength()), lInfo, pIndex);
+}
+
+bool awCacheFileAccessor::AddChannelNamed(std::u16string_view pName, std::u16string_view pInterpretation,
+                                          const awCacheChannelInfo& pInfo, int32_t& pIndex)
+{
     pIndex = GetChannelCount();
-    if (mChannelIndices.count(std::u16string_view(pName.GetData(), pName.GetLength())) != 0)
+    ReserveNames(mRecords.size() + 1);
+    if (mNameSlots[NameSlotOf(pName, NameHash(pName))].indexPlusOne != 0)
     {
         return false;
     }
-    std::unique_ptr<awCacheChannel> lChannel(new (std::nothrow) awCacheChannel(pName, pInterpretation, pDataType));
-    if (!lChannel)
+    // Kept up to the first NUL, as a copy of a string is.
+    const std::u16string_view lName = pName.substr(0, pName.find(u'\0'));
+    const std::u16string_view lInterpretation = pInterpretation.substr(0, pInterpretation.find(u'\0'));
+    const size_t lTextsBefore = mChannelTexts.size();
+    ChannelRecord lRecord{lTextsBefore, 0, pInfo.dataType, pInfo.samplingType, pInfo.samplingRate, pInfo.startTime,
+                          pInfo.endTime};
+    mChannelTexts.append(lName).push_back(0);
+    if (!mRecords.empty() && ChannelText(mRecords.back().interpretationStart) == lInterpretation)
     {
-        return false;
+        lRecord.interpretationStart = mRecords.back().interpretationStart;
     }
-    // The index is keyed by the channel's own name, which never changes while it lives.
-    const IString& lName = lChannel->GetName();
-    mChannelIndices.emplace(std::u16string_view(lName.GetData(), lName.GetLength()), pIndex);
-    mChannels.push_back(lChannel.release());
+    else
+    {
+        lRecord.interpretationStart = mChannelTexts.size();
+        mChannelTexts.append(lInterpretation).push_back(0);
+    }
+    mRecords.push_back(lRecord);
+    mChannels.emplace_back();
+    IndexChannel(pIndex);
     return true;
+}
+
+void awCacheFileAccessor::IndexChannel(int32_t pIndex)
+{
+    // The index is keyed by the channel's kept name, which is shorter than the name it was
+    // given when that held a NUL; a channel whose shortened name is taken already is kept
+    // but not indexed.
+    const std::u16string_view lName = ChannelText(mRecords[static_cast<size_t>(pIndex)].nameStart);
+    const uint32_t lHash = NameHash(lName);
+    NameSlot& lSlot = mNameSlots[NameSlotOf(lName, lHash)];
+    if (lSlot.indexPlusOne == 0)
+    {
+        lSlot = {lHash, pIndex + 1};
+    }
+}
+
+std::u16string_view awCacheFileAccessor::ChannelText(size_t pStart) const
+{
+    return std::u16string_view(mChannelTexts.data() + pStart);
+}
+
+size_t awCacheFileAccessor::NameSlotOf(std::u16string_view pName, uint32_t pHash) const
+{
+    const size_t lMask = mNameSlots.size() - 1;
+    size_t i = pHash & lMask;
+    while (mNameSlots[i].indexPlusOne != 0 &&
+           (mNameSlots[i].hash != pHash ||
+            ChannelText(mRecords[static_cast<size_t>(mNameSlots[i].indexPlusOne - 1)].nameStart) != pName))
+    {
+        i = (i + 1) & lMask;
+    }
+    return i;
+}
+
+void awCacheFileAccessor::ReserveNames(size_t pCount)
+{
+    if (pCount * 2 <= mNameSlots.size())
+    {
+        return;
+    }
+    size_t lSize = 16;
+    while (lSize < pCount * 2)
+    {
+        lSize *= 2;
+    }
+    std::vector<NameSlot> lSlots(lSize, NameSlot{0, 0});
+    for (const NameSlot& lOld : mNameSlots)
+    {
+        if (lOld.indexPlusOne != 0)
+        {
+            size_t i = lOld.hash & (lSize - 1);
+            while (lSlots[i].indexPlusOne != 0)
+            {
+                i = (i + 1) & (lSize - 1);
+            }
+            lSlots[i] = lOld;
+        }
+    }
+    mNameSlots.swap(lSlots);
 }
 
 awCacheChannel* awCacheFileAccessor::Channel(int32_t pIndex) const
 {
-    return pIndex >= 0 && pIndex < GetChannelCount() ? mChannels[static_cast<size_t>(pIndex)] : nullptr;
+    if (pIndex < 0 || pIndex >= GetChannelCount())
+    {
+        return nullptr;
+    }
+    std::atomic<awCacheChannel*>& lSlot = mChannels[static_cast<size_t>(pIndex)].channel;
+    awCacheChannel* lChannel = lSlot.load(std::memory_order_acquire);
+    if (lChannel != nullptr)
+    {
+        return lChannel;
+    }
+    const ChannelRecord& lRecord = mRecords[static_cast<size_t>(pIndex)];
+    std::unique_ptr<awCacheChannel> lMade;
+    try
+    {
+        // The texts end in a NUL in the store, as the strings are read.
+        lMade.reset(new awCacheChannel(IString(ChannelText(lRecord.nameStart).data()),
+                                       IString(ChannelText(lRecord.interpretationStart).data()), lRecord.dataType));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    lMade->SetSamplingType(lRecord.samplingType);
+    lMade->SetSamplingRate(lRecord.samplingRate);
+    lMade->SetStartTime(lRecord.startTime);
+    lMade->SetEndTime(lRecord.endTime);
+    // Published only once whole; a thread that made the same channel meanwhile keeps its
+    // own and this one is dropped.
+    if (lSlot.compare_exchange_strong(lChannel, lMade.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    {
+        return lMade.release();
+    }
+    return lChannel;
+}
+
+bool awCacheFileAccessor::MakeAllChannels() const
+{
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
+    {
+        if (Channel(i) == nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 int32_t awCacheFileAccessor::GetChannelCount() const
@@ -258,12 +408,17 @@ int32_t awCacheFileAccessor::GetChannelCount() const
 
 bool awCacheFileAccessor::FindChannel(const IString& pName, int32_t& pIndex) const
 {
-    const auto lNamed = mChannelIndices.find(std::u16string_view(pName.GetData(), pName.GetLength()));
-    if (lNamed == mChannelIndices.end())
+    if (mNameSlots.empty())
     {
         return false;
     }
-    pIndex = lNamed->second;
+    const std::u16string_view lName(pName.GetData(), pName.GetLength());
+    const NameSlot& lSlot = mNameSlots[NameSlotOf(lName, NameHash(lName))];
+    if (lSlot.indexPlusOne == 0)
+    {
+        return false;
+    }
+    pIndex = lSlot.indexPlusOne - 1;
     return true;
 }
 
@@ -317,14 +472,15 @@ int64_t awCacheFileAccessor::GetChannelSampleCount(int32_t pIndex)
 
 bool awCacheFileAccessor::GetTimeRange(int32_t& pStart, int32_t& pEnd) const
 {
-    if (mChannels.empty())
+    if (mChannels.empty() || !MakeAllChannels())
     {
         return false;
     }
-    pStart = mChannels[0]->GetStartTime();
-    pEnd = mChannels[0]->GetEndTime();
-    for (const awCacheChannel* lChannel : mChannels)
+    pStart = Channel(0)->GetStartTime();
+    pEnd = Channel(0)->GetEndTime();
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
     {
+        const awCacheChannel* lChannel = Channel(i);
         pStart = std::min(pStart, lChannel->GetStartTime());
         pEnd = std::max(pEnd, lChannel->GetEndTime());
     }
@@ -334,14 +490,18 @@ bool awCacheFileAccessor::GetTimeRange(int32_t& pStart, int32_t& pEnd) const
 bool awCacheFileAccessor::GetNextSampleTime(int32_t pTime, int32_t& pNext)
 {
     ScanSampleTimes();
-    return NearestSampleTime(mChannels, pTime, &awCacheChannel::GetNextSampleTime, std::less<int32_t>(), pNext);
+    const auto lChannelAt = [this](int32_t i) { return Channel(i); };
+    return MakeAllChannels() && NearestSampleTime(GetChannelCount(), lChannelAt, pTime,
+                                                  &awCacheChannel::GetNextSampleTime, std::less<int32_t>(), pNext);
 }
 
 bool awCacheFileAccessor::GetPreviousSampleTime(int32_t pTime, int32_t& pPrevious)
 {
     ScanSampleTimes();
-    return NearestSampleTime(mChannels, pTime, &awCacheChannel::GetPreviousSampleTime, std::greater<int32_t>(),
-                             pPrevious);
+    const auto lChannelAt = [this](int32_t i) { return Channel(i); };
+    return MakeAllChannels() &&
+           NearestSampleTime(GetChannelCount(), lChannelAt, pTime, &awCacheChannel::GetPreviousSampleTime,
+                             std::greater<int32_t>(), pPrevious);
 }
 
 bool awCacheFileAccessor::ListFrameFiles(std::vector<int32_t>& pTimes)
@@ -397,8 +557,13 @@ bool awCacheFileAccessor::ScanSampleTimes()
     std::vector<int32_t> lFrameTimes;
     bool lListed = false;
     bool lResult = true;
-    for (awCacheChannel* lChannel : mChannels)
+    if (!MakeAllChannels())
     {
+        return false;
+    }
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
+    {
+        awCacheChannel* lChannel = Channel(i);
         if (lChannel->GetSamplingType() != awCacheChannel::kSamplingIrregular || !lChannel->GetSampleTimes().empty())
         {
             continue;
@@ -628,8 +793,13 @@ std::vector<int32_t> awCacheFileAccessor::CollectSampleTimes(int32_t pTime)
 
 bool awCacheFileAccessor::ReadAllChannelsAtTime(int32_t pTime, const std::vector<int32_t>& pKeep)
 {
-    for (awCacheChannel* lChannel : mChannels)
+    if (!MakeAllChannels())
     {
+        return false;
+    }
+    for (int32_t i = 0; i < GetChannelCount(); ++i)
+    {
+        awCacheChannel* lChannel = Channel(i);
         if (lChannel->GetDataBlockCount() > mBlockLimit)
         {
             lChannel->DropDataBlocks(pKeep);
@@ -657,9 +827,10 @@ bool awCacheFileAccessor::ReadGroupChannels(int32_t pTime)
         {
             continue;
         }
+        awCacheChannel* lChannel = Channel(lIndex);
         std::unique_ptr<double[]> lBlock = AllocateChannelBuffer(lIndex, lCount);
-        if (!lBlock || !ReadChannelArray(lIndex, lBlock.get(), lCount) ||
-            !mChannels[static_cast<size_t>(lIndex)]->AddData(lBlock.get(), lCount, true, pTime, false))
+        if (!lChannel || !lBlock || !ReadChannelArray(lIndex, lBlock.get(), lCount) ||
+            !lChannel->AddData(lBlock.get(), lCount, true, pTime, false))
         {
             return false;
         }

@@ -6,16 +6,17 @@
 #ifndef FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEFILEACCESSOR_H
 #define FBXFILESDK_COMPONENTS_AWCACHE_AWCACHEFILEACCESSOR_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "fbxfilesdk/components/awCache/awstring.h"
 
 class awCacheChannel;
+struct awCacheChannelInfo;
 class awCacheFileIO;
 
 class awCacheFileAccessor
@@ -86,7 +87,25 @@ private:
     awCacheFileAccessor(const awCacheFileAccessor&) = delete;
     awCacheFileAccessor& operator=(const awCacheFileAccessor&) = delete;
 
+    // The channel's object, made on first use from what its description said; null for an
+    // index out of range or when it cannot be made.
     awCacheChannel* Channel(int32_t index) const;
+    // Makes every channel's object; false when one cannot be made.
+    bool MakeAllChannels() const;
+    // A channel's name or interpretation as the accessor keeps it, ended by a NUL.
+    std::u16string_view ChannelText(size_t start) const;
+    // AddChannel for texts in place, each kept up to its first NUL, with the data type and
+    // sampling of info (its text positions are not read).
+    bool AddChannelNamed(std::u16string_view name, std::u16string_view interpretation, const awCacheChannelInfo& info,
+                         int32_t& index);
+    // Enters the channel's name in the name index unless another channel holds it.
+    void IndexChannel(int32_t index);
+    // Deletes the channels from first on, as when a description fails part way.
+    void RemoveChannelsFrom(size_t first);
+    // The slot of the name index that holds the name, or the free slot where it would go.
+    size_t NameSlotOf(std::u16string_view name, uint32_t hash) const;
+    // Grows the name index so that count names keep it at most half full.
+    void ReserveNames(size_t count);
     bool ScanChannel(awCacheChannel& channel, const std::vector<int32_t>& frameTimes);
     bool ReadSample(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
     bool ReadChannelDataFromFile(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
@@ -115,10 +134,45 @@ private:
     int32_t mTimePerFrame;
     bool mCachedReading;
     std::vector<awString::IString> mExtras;
-    std::vector<awCacheChannel*> mChannels;
-    // Each channel's index by its name, so that adding one does not compare
-    // its name with every channel before it.
-    std::unordered_map<std::u16string_view, int32_t> mChannelIndices;
+    // What is known of a channel before its object is made. A description may list a great
+    // many channels of which a reader asks for few, and each object with its sample store
+    // and lock is several times this size, so objects are made only when asked for.
+    struct ChannelRecord
+    {
+        size_t nameStart;
+        size_t interpretationStart;
+        int32_t dataType;
+        int32_t samplingType;
+        int32_t samplingRate;
+        int32_t startTime;
+        int32_t endTime;
+    };
+    std::vector<ChannelRecord> mRecords;
+    // The texts of all records in record order, each ended by a NUL; a record whose
+    // interpretation is the one before it shares that text.
+    std::u16string mChannelTexts;
+    // One entry per record: its object once made, null before. Questions that change nothing
+    // make objects too and may come from several threads at once, so an object is published
+    // whole through its slot, once.
+    struct ChannelSlot
+    {
+        std::atomic<awCacheChannel*> channel{nullptr};
+
+        ChannelSlot() = default;
+        // Slots move only while channels are added or taken back, which no question runs beside.
+        ChannelSlot(const ChannelSlot& other) noexcept : channel(other.channel.load(std::memory_order_relaxed)) {}
+    };
+    mutable std::vector<ChannelSlot> mChannels;
+    // Each channel's index by its name, so that adding one does not compare its name with
+    // every channel before it: open addressing over a power-of-two table whose slots hold a
+    // name's hash and its channel index + 1 (0 for a free slot). The names stay in the
+    // records' texts, so a slot is eight bytes and needs no allocation of its own.
+    struct NameSlot
+    {
+        uint32_t hash;
+        int32_t indexPlusOne;
+    };
+    std::vector<NameSlot> mNameSlots;
     int32_t mReferenceCount;
     uint32_t mBlockLimit;
     int32_t mCurrentReadTime;

@@ -16,8 +16,7 @@
 
 namespace awOS {
 
-// What a semaphore adds to a handle. A mutex handle, of which every cache channel holds
-// one, carries none of it.
+// What a semaphore adds to a handle. A mutex handle carries none of it.
 struct SemaphoreState
 {
     std::mutex countLock;
