@@ -346,12 +346,16 @@ void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObje
         {
             continue;
         }
-        if (KFbxCamera* lCamera = lNode->GetCamera())
+        // The default attribute is fetched once for both questions.
+        KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+        const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
+        if (lType == KFbxNodeAttribute::eCAMERA)
         {
             // Only producer cameras take the copy; other camera nodes are refused.
-            pScene->GetGlobalCameraSettings()->CopyProducerCamera(lNode->GetNameAsString(), lCamera);
+            pScene->GetGlobalCameraSettings()->CopyProducerCamera(lNode->GetNameAsString(),
+                                                                  static_cast<KFbxCamera*>(lAttribute));
         }
-        if (lNode->GetCameraSwitcher())
+        else if (lType == KFbxNodeAttribute::eCAMERA_SWITCHER)
         {
             lSwitchers.Add(lNode);
         }
