@@ -89,9 +89,11 @@ void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
     }
     if (KObject* lObject = pObject ? static_cast<KObject*>(pObject->GetInterface(kInterfaceKObject, 0)) : nullptr)
     {
-        const KString lFullName = lObject->GetFullName(true);
-        if (!lFullName.IsEmpty() && size_t(lFullName.GetLen()) < std::strlen(pName))
+        // Composed only when it is kept: most objects read have an empty one.
+        const size_t lFullLength = lObject->GetFullNameLength();
+        if (lFullLength > 0 && lFullLength < std::strlen(pName))
         {
+            const KString lFullName = lObject->GetFullName(true);
             int lIndex = -1;
             mNameTable->Find(lFullName.Buffer(), &lIndex);
             if (lIndex < 0)
