@@ -90,10 +90,12 @@ void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
     if (KObject* lObject = pObject ? static_cast<KObject*>(pObject->GetInterface(kInterfaceKObject, 0)) : nullptr)
     {
         // Composed only when it is kept: most objects read have an empty one.
+        // A name refused its memory comes back empty and is not kept either.
         const size_t lFullLength = lObject->GetFullNameLength();
-        if (lFullLength > 0 && lFullLength < std::strlen(pName))
+        const KString lFullName =
+            lFullLength > 0 && lFullLength < std::strlen(pName) ? lObject->GetFullName(true) : KString();
+        if (!lFullName.IsEmpty())
         {
-            const KString lFullName = lObject->GetFullName(true);
             int lIndex = -1;
             mNameTable->Find(lFullName.Buffer(), &lIndex);
             if (lIndex < 0)
