@@ -89,8 +89,12 @@ void IFbxObject::RegisterObject(const char* pName, IKObject* pObject)
     }
     if (KObject* lObject = pObject ? static_cast<KObject*>(pObject->GetInterface(kInterfaceKObject, 0)) : nullptr)
     {
-        const KString lFullName = lObject->GetFullName(true);
-        if (!lFullName.IsEmpty() && size_t(lFullName.GetLen()) < std::strlen(pName))
+        // Composed only when it is kept: most objects read have an empty one.
+        // A name refused its memory comes back empty and is not kept either.
+        const size_t lFullLength = lObject->GetFullNameLength();
+        const KString lFullName =
+            lFullLength > 0 && lFullLength < std::strlen(pName) ? lObject->GetFullName(true) : KString();
+        if (!lFullName.IsEmpty())
         {
             int lIndex = -1;
             mNameTable->Find(lFullName.Buffer(), &lIndex);

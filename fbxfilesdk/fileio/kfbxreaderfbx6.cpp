@@ -2,6 +2,7 @@
 // sequence over the main section; with the steps both FBX readers share.
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
@@ -346,12 +347,16 @@ void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObje
         {
             continue;
         }
-        if (KFbxCamera* lCamera = lNode->GetCamera())
+        // The default attribute is fetched once for both questions.
+        KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+        const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
+        if (lType == KFbxNodeAttribute::eCAMERA)
         {
             // Only producer cameras take the copy; other camera nodes are refused.
-            pScene->GetGlobalCameraSettings()->CopyProducerCamera(lNode->GetNameAsString(), lCamera);
+            pScene->GetGlobalCameraSettings()->CopyProducerCamera(lNode->GetNameAsString(),
+                                                                  static_cast<KFbxCamera*>(lAttribute));
         }
-        if (lNode->GetCameraSwitcher())
+        else if (lType == KFbxNodeAttribute::eCAMERA_SWITCHER)
         {
             lSwitchers.Add(lNode);
         }
@@ -382,9 +387,12 @@ void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObje
 // ---------------------------------------------------------------------------
 
 KFbxReaderFbx6::KFbxReaderFbx6(KFbxSdkManager& pManager, KFbxImporter* pImporter)
-    : KFbxReader(pManager), mFileObject(nullptr), mImporter(pImporter), mReadOptions(nullptr), mNodeTable(kTableGrowth)
+    : KFbxReader(pManager), mFileObject(nullptr), mImporter(pImporter), mReadOptions(nullptr), mNodeTable(kTableGrowth),
+      mNodeNames(new (std::nothrow) KFbxTextStore)
 {
     mNodeTable.SetCaseSensitive(true);
+    // Without its store the table copies its keys, as tables do.
+    (void)mNodeTable.SetKeysBorrowed(mNodeNames != nullptr);
 }
 
 KFbxReaderFbx6::~KFbxReaderFbx6()
@@ -482,6 +490,10 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     // A failed read leaves an empty scene, never a half-cleared one.
     pScene->Clear();
     mNodeTable.Clear();
+    if (mNodeNames)
+    {
+        mNodeNames->Recycle();
+    }
     // The names of a read before this one lead to objects the scene no
     // longer holds, whether or not this read goes on.
     if (mFileObject && !lScope.IsExternal())

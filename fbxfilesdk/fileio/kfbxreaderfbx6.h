@@ -8,6 +8,7 @@
 #define FBXFILESDK_FILEIO_KFBXREADERFBX6_H
 
 #include <functional>
+#include <memory>
 
 #include "fbxfilesdk/fileio/kfbxfileheaderinfo.h"
 #include "fbxfilesdk/fileio/kfbxreader.h"
@@ -24,6 +25,7 @@ class KFbxImporter;
 class KFbxLight;
 class KFbxMarker;
 class KFbxMemoryBlock;
+class KFbxTextStore;
 class KFbxMesh;
 class KFbxNode;
 class KFbxNull;
@@ -301,6 +303,8 @@ protected:
     KFbxStreamOptionsFbxReader* mReadOptions;
     // Every node created from "Objects", by name.
     KStringKeyTable mNodeTable;
+    // The table's keys, when it borrows them: one store rather than a block per name.
+    std::unique_ptr<KFbxTextStore> mNodeNames;
     KFbxCameraResolution mResolution;
 };
 

@@ -7,6 +7,7 @@
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/character/kfbxconstraint.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
+#include "fbxfilesdk/fileio/kfbxfieldtree.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
@@ -351,7 +352,14 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         }
         if (Adopt(pScene, mFileObject, pFullName, lNode))
         {
-            mNodeTable.Add(pObjectName.Buffer(), lNode);
+            // A key refused its memory leaves the node out of the table, as a
+            // copy refused would (the allocator counts it either way).
+            const char* lKey =
+                mNodeNames ? mNodeNames->Add(pObjectName.Buffer(), size_t(pObjectName.GetLen())) : pObjectName.Buffer();
+            if (lKey)
+            {
+                mNodeTable.Add(lKey, lNode);
+            }
         }
     }
     else if (pTypeName == "Geometry" && GeometryClassOf(pSubType).IsValid())

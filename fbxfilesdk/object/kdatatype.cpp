@@ -20,6 +20,8 @@ struct KDataTypeRegistry
     const KDataType* mItems[kRegistryCapacity];
     int mCount;
     bool mLibraryTypesAdded;
+    // Counts the changes, so that an answer kept from before one is not trusted.
+    unsigned mGeneration;
 };
 
 KDataTypeRegistry gDataTypeRegistry;
@@ -39,6 +41,7 @@ void AppendSorted(const KDataType* pDataType)
     {
         return;
     }
+    ++lRegistry.mGeneration;
     int lIndex = lRegistry.mCount++;
     while (lIndex > 0 && KDataTypeCompareByName(lRegistry.mItems[lIndex - 1], pDataType) > 0)
     {
@@ -97,6 +100,7 @@ void RemoveFromRegistry(const KDataType* pDataType)
         }
     }
     lRegistry.mCount = lKept;
+    ++lRegistry.mGeneration;
 }
 
 // Values may sit at any address the caller chose, so they are read and
@@ -381,6 +385,11 @@ const KDataType* KDataTypeFindByName(const char* pName)
         return &sAction;
     }
     return FindInRegistry(pName);
+}
+
+unsigned KDataTypeRegistryGeneration()
+{
+    return gDataTypeRegistry.mGeneration;
 }
 
 int KDataTypeGetDecimalCount()

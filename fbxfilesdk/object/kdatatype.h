@@ -133,6 +133,9 @@ public:
 const KDataType* KDataTypeRegistryAdd(const KDataType* pDataType);
 // The registered type of a name ("Trigger" is the "Action" type); null when absent.
 const KDataType* KDataTypeFindByName(const char* pName);
+// Changes whenever a type joins or leaves the registry: a name's answer kept
+// under one value holds while it lasts.
+unsigned KDataTypeRegistryGeneration();
 // The number of decimals of numeric texts, read once from the settings file.
 int KDataTypeGetDecimalCount();
 

@@ -607,7 +607,21 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     {
         return;
     }
-    SourceWalk<SceneFrame> lWalk(lFrame);
+    // Sources in a scene already are passed over without a visit, and
+    // nothing runs meanwhile: a walk starts only at the first one to visit.
+    int lFirst = 0;
+    KFbxObject* lFirstSource = nullptr;
+    for (; lFirst < lFrame.mCount && !lFirstSource; ++lFirst)
+    {
+        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, lFirst);
+        lFirstSource = lSource && !lSource->GetScene() ? lSource : nullptr;
+    }
+    if (!lFirstSource)
+    {
+        return;
+    }
+    SourceWalk<SceneFrame> lWalk({this, pScene, lFrame.mCount, lFirst});
+    lWalk.VisitSource(lFirstSource, [&] { lFirstSource->SetScene(pScene); });
     while (!lWalk.mFrames.empty())
     {
         const SceneFrame lTop = lWalk.mFrames.back();

@@ -447,7 +447,22 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
     {
         return nullptr;
     }
-    const KDataType* lKDataType = KDataTypeFindByName(pDataType.GetName());
+    // A public data type's name stays at its address: the last answer is kept
+    // by that address, with the registry changes it was found under.
+    struct Kept
+    {
+        const char* mName;
+        unsigned mGeneration;
+        const KDataType* mFound;
+    };
+    thread_local Kept tKept = {nullptr, 0, nullptr};
+    const char* lName = pDataType.GetName();
+    if (tKept.mName != lName || tKept.mGeneration != KDataTypeRegistryGeneration())
+    {
+        const KDataType* lFound = KDataTypeFindByName(lName);
+        tKept = {lName, KDataTypeRegistryGeneration(), lFound};
+    }
+    const KDataType* lKDataType = tKept.mFound;
     KPropertyValueType lKind = lKDataType ? KPropertyValueTypeFromDataType(lKDataType) : eKPropertyUnknown;
     if (lKind == eKPropertyUnknown)
     {

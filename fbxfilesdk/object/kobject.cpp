@@ -1581,6 +1581,18 @@ KString KObject::GetFullName(bool pWithHierarchy)
     return lName;
 }
 
+size_t KObject::GetFullNameLength()
+{
+    if (GetNameHierarchyParent())
+    {
+        return size_t(GetFullName(true).GetLen());
+    }
+    // Without a parent the hierarchy gives only this object's own name space.
+    const size_t lNameSpace = std::strlen(GetNameSpace());
+    const char* lName = GetName();
+    return (lNameSpace > 0 ? lNameSpace + 1 : 0) + (lName ? std::strlen(lName) : 0);
+}
+
 const char* KObject::GetFullNameCached()
 {
     if (mFullNameDirty)

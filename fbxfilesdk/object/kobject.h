@@ -365,6 +365,8 @@ public:
     // "namespace:name", the name space taken from the hierarchy when asked.
     void GetFullName(KString& pName, bool pWithHierarchy);
     KString GetFullName(bool pWithHierarchy);
+    // The length of GetFullName(true), composed only under a hierarchy parent.
+    size_t GetFullNameLength();
     // "type::hierarchy:name", rebuilt after a rename or a name-space change above.
     const char* GetFullNameCached();
     // Plug event pKind with the text, here and on every object below in the hierarchy.

@@ -1930,7 +1930,7 @@ void KPlug::JoinParentViews()
     for (int i = 0; lWhole && i < mParent->GetSrcCount(); ++i)
     {
         const KConnection lEntry = mParent->mConnections.Src(i);
-        if (HasStateFlag(eKPlugAcceptsSources) && mFilter->Accept(lEntry.mPlug))
+        if (HasStateFlag(eKPlugAcceptsSources) && mFilter->AcceptEntry(lEntry.mPlug, mParent->mConnections.SrcClass(i)))
         {
             lWhole = mConnections.InsertSrc(-1, lEntry.mPlug, lEntry.mFlags);
         }
@@ -1938,7 +1938,8 @@ void KPlug::JoinParentViews()
     for (int i = 0; lWhole && i < mParent->GetDstCount(); ++i)
     {
         const KConnection lEntry = mParent->mConnections.Dst(i);
-        if (HasStateFlag(eKPlugAcceptsDestinations) && mFilter->Accept(lEntry.mPlug))
+        if (HasStateFlag(eKPlugAcceptsDestinations) &&
+            mFilter->AcceptEntry(lEntry.mPlug, mParent->mConnections.DstClass(i)))
         {
             lWhole = mConnections.InsertDst(-1, lEntry.mPlug, lEntry.mFlags);
         }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class KPlug;
+struct KFbxClassIdInfo;
 
 // Restricts connections and views to one plug class. It reads the class index
 // through the class's index variable, so it always sees the current index.
@@ -21,6 +22,9 @@ public:
     // True for a plug of the filter's class; the "None" filter (index -1)
     // accepts everything, null included.
     virtual bool Accept(const KPlug* pPlug) const;
+    // The same answer for a connection entry, told the public class the entry
+    // keeps: a filter that reads classes answers without reaching the plug.
+    virtual bool AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pClass) const;
     virtual bool IsClassIndex(int pIndex) const;
     virtual bool IsEqual(const KPlugFilter* pFilter) const;
     virtual int GetClassIndex() const;

@@ -166,6 +166,35 @@ TEST(IFbxObject, NameIndexWithoutMemoryAnswersAndCountsNoFailure)
     EXPECT_EQ(lIndex.Find("Model::Cube"), lCube);
 }
 
+// An object is found by its full name too when that is the shorter; a full
+// name that could not be composed for want of memory adds no name at all.
+TEST(IFbxObject, FullNamesRefusedTheirMemoryAddNoName)
+{
+    objtest::Objects lObjects;
+    const std::string lLong(200, 'x');
+    KObject* lRigged = lObjects.Make(lLong.c_str());
+    lRigged->SetNameSpace("Rig");
+    KObject* lCube = lObjects.Make("Cube");
+    FileObject lObject;
+    IFbxObject* lFile = lObject.mFile;
+    lFile->RegisterObject("Model::Cube", lCube);
+    lFile->RegisterObject(("Model::Rig:" + lLong + "&abc&").c_str(), lRigged);
+    EXPECT_EQ(lFile->FindObject(("Rig:" + lLong).c_str()), lRigged);
+
+    FileObject lStarved;
+    IFbxObject* lShortOfMemory = lStarved.mFile;
+    lShortOfMemory->RegisterObject("Model::Cube", lCube);
+    const size_t lFailures = KMemoryGetFailureCount();
+    {
+        // Room for a short key, none for the long full name.
+        const KMemoryLimitScope lLittleMemory(64);
+        lShortOfMemory->RegisterObject(("Model::Rig:" + lLong).c_str(), lRigged);
+    }
+    EXPECT_NE(KMemoryGetFailureCount(), lFailures);
+    EXPECT_EQ(lShortOfMemory->FindObject(""), nullptr);
+    EXPECT_EQ(lShortOfMemory->FindObject("Cube"), lCube);
+}
+
 // Names go by the object they hold, whatever their text: every name of a
 // listed object, none of another.
 TEST(IFbxObject, RemovesEveryNameOfTheListedObjects)

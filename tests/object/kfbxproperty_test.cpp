@@ -564,6 +564,26 @@ TEST_F(KFbxPropertyTest, InternalPropertiesGetPublicMirrors)
     EXPECT_EQ(lCountPublic.GetEnumCount(), 1);
 }
 
+// A mirror's internal type is the one the registry holds for the data type's
+// name when the mirror is made, however often that data type was asked for.
+TEST_F(KFbxPropertyTest, MirrorsTakeTheInternalTypeRegisteredWhenTheyAreMade)
+{
+    const KFbxDataType lHide("Zebra hide", eFbxDouble);
+    KFbxObject_internal* lInternal = mOwner->GetInternal();
+    // Neither an internal type nor a value type of that name: no mirror.
+    EXPECT_EQ(KFbxCreateMirror(lInternal, "before", lHide), nullptr);
+    {
+        KDataTypeNumber lType("Zebra hide", gDataTypeNumber);
+        ASSERT_EQ(KDataTypeRegistryAdd(&lType), nullptr);
+        KProperty* lDuring = KFbxCreateMirror(lInternal, "during", lHide);
+        ASSERT_NE(lDuring, nullptr);
+        EXPECT_EQ(lDuring->GetDataType(), &lType);
+        EXPECT_EQ(lDuring->GetValueType(), eKPropertyDouble);
+        EXPECT_TRUE(lInternal->DestroyProperty(lDuring));
+    }
+    EXPECT_EQ(KFbxCreateMirror(lInternal, "after", lHide), nullptr);
+}
+
 TEST_F(KFbxPropertyTest, HandlesConnectSourceObjectsAndTellTheOwner)
 {
     WatchingObject* lObject = WatchingObject::Make(mManager);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,28 @@ TEST(KObjectNameTest, HierarchicalFullNameFollowsANameSpaceChangeAbove)
     Release(lHand);
     EXPECT_STREQ(lRoot->GetFullNameCached(), "Model::Scene:Root");
     Release(lRoot);
+}
+
+// The length is told without composing the name when no parent adds to it:
+// it must agree with the composed name, empty parts and a parent included.
+TEST(KObjectNameTest, FullNameLengthIsThatOfTheHierarchicalFullName)
+{
+    Model* lRoot = Make<Model>("Rig", "Root");
+    Model* lBare = Make<Model>("", "");
+    Model* lUnnamed = Make<Model>("Arm", "");
+    Model* lPlain = Make<Model>("", "Hand");
+    Model* lChild = Make<Model>("", "Finger");
+    ASSERT_TRUE(lRoot->ConnectSrc(lChild));
+    for (Model* lObject : {lRoot, lBare, lUnnamed, lPlain, lChild})
+    {
+        const KString lFullName = lObject->GetFullName(true);
+        EXPECT_EQ(lObject->GetFullNameLength(), size_t(lFullName.GetLen())) << lFullName.Buffer();
+    }
+    EXPECT_EQ(lChild->GetFullNameLength(), std::strlen("Rig:Finger"));
+    for (Model* lObject : {lChild, lRoot, lBare, lUnnamed, lPlain})
+    {
+        Release(lObject);
+    }
 }
 
 TEST(KObjectNameTest, InitialNameSpaceDropsWhatTheHierarchyGives)

@@ -476,6 +476,63 @@ TEST_F(KFbxObjectTest, ADeepChainJoinsASceneInTheOrderOfADepthFirstWalk)
     }
 }
 
+// An object joining a scene passes over sources that are members already, of
+// that scene or another, and what only they lead to; the others join depth
+// first in their order, wherever they stand, and a way back to the joining
+// object ends there.
+TEST_F(KFbxObjectTest, SourcesAlreadyInASceneAreNotWalkedWhenAnObjectJoins)
+{
+    // Each source of the joining object: 'm' a member of the scene, 'o' of
+    // another scene, 'f' free; each has a free source of its own.
+    for (const char* lKinds : {"mff", "fmf", "ffm", "omfff", "mmmf", "mom", "fff", "f", "m"})
+    {
+        SCOPED_TRACE(lKinds);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+        const int lOwn = lScene->GetSrcObjectCount();
+        KFbxObject* lHub = KFbxObject::Create(mManager, "hub");
+        std::vector<KFbxObject*> lExpected = {lHub};
+        std::vector<KFbxObject*> lLeftOut;
+        for (const char* lKind = lKinds; *lKind; ++lKind)
+        {
+            KFbxObject* lSource = KFbxObject::Create(mManager, "source");
+            KFbxObject* lBelow = KFbxObject::Create(mManager, "below");
+            if (*lKind == 'f')
+            {
+                ASSERT_TRUE(lSource->ConnectSrcObject(lBelow));
+                // The way back to the hub.
+                ASSERT_TRUE(lBelow->ConnectSrcObject(lHub));
+                lExpected.push_back(lSource);
+                lExpected.push_back(lBelow);
+            }
+            else
+            {
+                lSource->SetScene(*lKind == 'm' ? lScene : lOther);
+                // Its source came along; sent out again, it stays connected.
+                ASSERT_TRUE(lSource->ConnectSrcObject(lBelow));
+                lBelow->SetScene(nullptr);
+                ASSERT_EQ(lBelow->GetScene(), nullptr);
+                lLeftOut.push_back(lBelow);
+            }
+            ASSERT_TRUE(lHub->ConnectSrcObject(lSource));
+        }
+        const int lMembers = lScene->GetSrcObjectCount() - lOwn;
+        lHub->SetScene(lScene);
+        ASSERT_EQ(lScene->GetSrcObjectCount(), lOwn + lMembers + int(lExpected.size()));
+        std::vector<KFbxObject*> lJoined;
+        for (int i = lOwn + lMembers; i < lScene->GetSrcObjectCount(); ++i)
+        {
+            lJoined.push_back(lScene->GetSrcObject(KFbxObject::ClassId, i));
+        }
+        EXPECT_TRUE(lJoined == lExpected);
+        for (KFbxObject* lObject : lLeftOut)
+        {
+            EXPECT_EQ(lObject->GetScene(), nullptr);
+        }
+        mManager->DestroyAllObjects();
+    }
+}
+
 // An object's scene is its first destination of the scene's run-time class,
 // however many destinations come before it, with or without a view of them;
 // one that only claims the class hides a scene after it.
