@@ -23,6 +23,11 @@ bool KClassIdInfoFilter::Accept(const KPlug* pPlug) const
     return AcceptedPublicPlug(pPlug) != nullptr;
 }
 
+bool KClassIdInfoFilter::AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pPublicClass) const
+{
+    return KFbxIsRuntimeEntry(pPlug, pPublicClass, KFbxClassId(mRecord));
+}
+
 KFbxPlug* KClassIdInfoFilter::AcceptedPublicPlug(const KPlug* pPlug) const
 {
     KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);

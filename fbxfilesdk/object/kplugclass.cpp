@@ -20,6 +20,11 @@ bool KPlugFilter::Accept(const KPlug* pPlug) const
     return pPlug && pPlug->Is(lIndex);
 }
 
+bool KPlugFilter::AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo*) const
+{
+    return Accept(pPlug);
+}
+
 bool KPlugFilter::IsClassIndex(int pIndex) const
 {
     return *mIndexCell == pIndex;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class KPlug;
+struct KFbxClassIdInfo;
 
 // Restricts connections and views to one plug class. It reads the class index
 // through the class's index variable, so it always sees the current index.
@@ -21,6 +22,10 @@ public:
     // True for a plug of the filter's class; the "None" filter (index -1)
     // accepts everything, null included.
     virtual bool Accept(const KPlug* pPlug) const;
+    // Accept for a connection entry that keeps pPublicClass (see
+    // KPlug::GetPublicClass): a filter that can tell from the class answers
+    // without reaching the plug.
+    virtual bool AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pPublicClass) const;
     virtual bool IsClassIndex(int pIndex) const;
     virtual bool IsEqual(const KPlugFilter* pFilter) const;
     virtual int GetClassIndex() const;

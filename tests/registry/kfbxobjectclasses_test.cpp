@@ -704,9 +704,9 @@ TEST_F(KFbxObjectTest, ClassQuestionsAgreeWithEachObjectsOwnAnswer)
             ASSERT_TRUE(lHub->ConnectSrcObject(lSource));
             lSources.push_back(lSource);
         }
-        // Only short lists: a long one is read through views, which keep the
-        // members they took when the class changes.
-        for (size_t i = 0; lCount <= 5 && i < lSources.size(); i += 3)
+        // Before any question: a long list's views, made by the first one,
+        // must take their members by the classes the list's entries keep now.
+        for (size_t i = 0; i < lSources.size(); i += 3)
         {
             ASSERT_TRUE(lSources[i]->SetRuntimeClassId(i % 2 ? KFbxMesh::ClassId : KFbxScene::ClassId));
         }
