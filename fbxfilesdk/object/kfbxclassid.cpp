@@ -23,9 +23,9 @@ bool KClassIdInfoFilter::Accept(const KPlug* pPlug) const
     return AcceptedPublicPlug(pPlug) != nullptr;
 }
 
-bool KClassIdInfoFilter::AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pClass) const
+bool KClassIdInfoFilter::AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pPublicClass) const
 {
-    return KFbxIsRuntimeEntry(pPlug, pClass, KFbxClassId(mRecord));
+    return KFbxIsRuntimeEntry(pPlug, pPublicClass, KFbxClassId(mRecord));
 }
 
 KFbxPlug* KClassIdInfoFilter::AcceptedPublicPlug(const KPlug* pPlug) const

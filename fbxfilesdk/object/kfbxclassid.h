@@ -29,7 +29,7 @@ public:
     explicit KClassIdInfoFilter(KFbxClassIdInfo* pRecord);
 
     bool Accept(const KPlug* pPlug) const override;
-    bool AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pClass) const override;
+    bool AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pPublicClass) const override;
     // The public plug of pPlug when the filter accepts it, else null: a reader
     // that wants the object too finds it with the class test.
     KFbxPlug* AcceptedPublicPlug(const KPlug* pPlug) const;

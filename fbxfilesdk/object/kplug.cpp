@@ -394,7 +394,8 @@ void KConnectionList::CloseGapAtEnds(int pCount)
 
 // Each change moves the fewest entries among its ways: across the gap, or
 // from its place to the nearer end that has room.
-bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources)
+bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass,
+                                  bool pSources)
 {
     if (!Reserve())
     {
@@ -436,7 +437,7 @@ bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pS
         --mGapLength;
     }
     mPlugs[lPlace] = pPlug;
-    Words()[lPlace] = Word(pPlug ? pPlug->GetPublicClass() : nullptr, pFlags);
+    Words()[lPlace] = Word(pClass, pFlags);
     CloseGapAtEnds(lCount + 1);
     if (mCounts && !mCounts->Add(pPlug, pSources))
     {
@@ -486,8 +487,13 @@ void KConnectionList::RemoveEntry(int pAt, bool pSources)
 
 bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags)
 {
+    return InsertSrc(pIndex, pPlug, pFlags, pPlug ? pPlug->GetPublicClass() : nullptr);
+}
+
+bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass)
+{
     const int lIndex = pIndex < 0 || pIndex > mSrcCount ? mSrcCount : pIndex;
-    if (!InsertEntry(lIndex, pPlug, pFlags, true))
+    if (!InsertEntry(lIndex, pPlug, pFlags, pClass, true))
     {
         return false;
     }
@@ -498,8 +504,13 @@ bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags)
 
 bool KConnectionList::InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags)
 {
+    return InsertDst(pIndex, pPlug, pFlags, pPlug ? pPlug->GetPublicClass() : nullptr);
+}
+
+bool KConnectionList::InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass)
+{
     const int lIndex = pIndex < 0 || pIndex > mDstCount ? mDstCount : pIndex;
-    if (!InsertEntry(mSrcCount + lIndex, pPlug, pFlags, false))
+    if (!InsertEntry(mSrcCount + lIndex, pPlug, pFlags, pClass, false))
     {
         return false;
     }
@@ -1916,6 +1927,8 @@ void KPlug::SetConnectionFilter(KPlugFilter* pFilter, uint32_t pViewBit)
 
 // Joins the parent's child list and mirrors the parent's connections that this
 // view's filter accepts, sources then destinations, in order; no event is sent.
+// Each entry is judged and copied with the class the parent's entry keeps:
+// a view of a long list must not reach every plug it holds.
 // A view refused memory for one entry would miss that connection for as long
 // as it is kept: it leaves the parent again, with no parent.
 void KPlug::JoinParentViews()
@@ -1930,18 +1943,19 @@ void KPlug::JoinParentViews()
     for (int i = 0; lWhole && i < mParent->GetSrcCount(); ++i)
     {
         const KConnection lEntry = mParent->mConnections.Src(i);
-        if (HasStateFlag(eKPlugAcceptsSources) && mFilter->AcceptEntry(lEntry.mPlug, mParent->mConnections.SrcClass(i)))
+        const KFbxClassIdInfo* lClass = mParent->mConnections.SrcClass(i);
+        if (HasStateFlag(eKPlugAcceptsSources) && mFilter->AcceptEntry(lEntry.mPlug, lClass))
         {
-            lWhole = mConnections.InsertSrc(-1, lEntry.mPlug, lEntry.mFlags);
+            lWhole = mConnections.InsertSrc(-1, lEntry.mPlug, lEntry.mFlags, lClass);
         }
     }
     for (int i = 0; lWhole && i < mParent->GetDstCount(); ++i)
     {
         const KConnection lEntry = mParent->mConnections.Dst(i);
-        if (HasStateFlag(eKPlugAcceptsDestinations) &&
-            mFilter->AcceptEntry(lEntry.mPlug, mParent->mConnections.DstClass(i)))
+        const KFbxClassIdInfo* lClass = mParent->mConnections.DstClass(i);
+        if (HasStateFlag(eKPlugAcceptsDestinations) && mFilter->AcceptEntry(lEntry.mPlug, lClass))
         {
-            lWhole = mConnections.InsertDst(-1, lEntry.mPlug, lEntry.mFlags);
+            lWhole = mConnections.InsertDst(-1, lEntry.mPlug, lEntry.mFlags, lClass);
         }
     }
     if (!lWhole)

@@ -156,6 +156,10 @@ public:
     // An index outside 0..count appends. False when memory runs out.
     bool InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags);
     bool InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags);
+    // The same with the public class the plug answers already known (an
+    // entry copied from another list), so that the plug is not reached.
+    bool InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass);
+    bool InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass);
     void RemoveSrc(int pIndex);
     void RemoveDst(int pIndex);
     // Gives every entry of the plug, on either side, that public class.
@@ -180,7 +184,7 @@ private:
     bool Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const;
     // Reserve's work when the list is full: grows it, or closes up its front.
     bool MakeRoom();
-    bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, bool pSources);
+    bool InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass, bool pSources);
     void RemoveEntry(int pAt, bool pSources);
     void CountWhenLong();
 

@@ -22,9 +22,10 @@ public:
     // True for a plug of the filter's class; the "None" filter (index -1)
     // accepts everything, null included.
     virtual bool Accept(const KPlug* pPlug) const;
-    // The same answer for a connection entry, told the public class the entry
-    // keeps: a filter that reads classes answers without reaching the plug.
-    virtual bool AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pClass) const;
+    // Accept for a connection entry that keeps pPublicClass (see
+    // KPlug::GetPublicClass): a filter that can tell from the class answers
+    // without reaching the plug.
+    virtual bool AcceptEntry(const KPlug* pPlug, const KFbxClassIdInfo* pPublicClass) const;
     virtual bool IsClassIndex(int pIndex) const;
     virtual bool IsEqual(const KPlugFilter* pFilter) const;
     virtual int GetClassIndex() const;

@@ -747,6 +747,9 @@ TEST_F(KFbxObjectTest, ClassQuestionsAgreeWithEachObjectsOwnAnswer)
     {
         SCOPED_TRACE(testing::Message() << lCount << " sources");
         KFbxNode* lHub = KFbxNode::Create(mManager, "hub");
+        // The same objects as the fan's destinations: a destination list's
+        // views must take their members by its entries' classes too.
+        KFbxObject* lFan = KFbxObject::Create(mManager, "fan");
         std::vector<KFbxObject*> lSources;
         for (int i = 0; i < lCount; ++i)
         {
@@ -759,15 +762,17 @@ TEST_F(KFbxObjectTest, ClassQuestionsAgreeWithEachObjectsOwnAnswer)
             default: lSource = KFbxObject::Create(mManager, "o"); break;
             }
             ASSERT_TRUE(lHub->ConnectSrcObject(lSource));
+            ASSERT_TRUE(lSource->ConnectSrcObject(lFan));
             lSources.push_back(lSource);
         }
-        // Only short lists: a long one is read through views, which keep the
-        // members they took when the class changes.
-        for (size_t i = 0; lCount <= 5 && i < lSources.size(); i += 3)
+        // Before any question: a long list's views, made by the first one,
+        // must take their members by the classes the list's entries keep now.
+        for (size_t i = 0; i < lSources.size(); i += 3)
         {
             ASSERT_TRUE(lSources[i]->SetRuntimeClassId(i % 2 ? KFbxMesh::ClassId : KFbxScene::ClassId));
         }
         lAgree(lHub, true, "classes changed");
+        lAgree(lFan, false, "the fan's destinations");
         for (KFbxObject* lSource : lSources)
         {
             lAgree(lSource, false, "a source's destinations");
@@ -782,6 +787,7 @@ TEST_F(KFbxObjectTest, ClassQuestionsAgreeWithEachObjectsOwnAnswer)
             lSources.front()->Destroy();
         }
         lAgree(lHub, true, "the first destroyed");
+        lAgree(lFan, false, "the fan after the first destroyed");
         mManager->DestroyAllObjects();
     }
 }
