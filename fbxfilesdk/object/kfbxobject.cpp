@@ -296,9 +296,9 @@ const int kPropertiesIndexedFrom = 256;
 KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
-    : mInternal(nullptr), mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0),
-      mWritingPrivately(false), mNameIndex(nullptr), mUserData(nullptr), mManager(pManager), mDestroying(false),
-      mDestroyDeferred(false)
+    : mInternal(nullptr), mManager(pManager), mDestroying(false), mDestroyDeferred(false), mWritingPrivately(false),
+      mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0), mNameIndex(nullptr),
+      mUserData(nullptr)
 {
 }
 

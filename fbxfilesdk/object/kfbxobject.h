@@ -264,25 +264,29 @@ private:
     void DestroyOwnParts(KFbxObject_internal* pInternal);
     static void DestroyPart(KFbxObject_internal* pInternal);
 
+    // Every connection reads the private part and the run-time class (the
+    // class its entries keep), and a destroy the manager and the marks: kept
+    // beside the object's first word, in the one cache line these paths
+    // reach anyway, rather than past the names.
     KFbxObject_internal* mInternal;
+    KFbxClassId mRuntimeClassId;
+    KFbxSdkManager* mManager;
+    bool mDestroying;
+    // Set when a deep destroy walk took over the object's sources; the walk
+    // then deletes the object.
+    bool mDestroyDeferred;
+    bool mWritingPrivately;
     KFbxObjectName mName;
     KPointerArray mProperties;
     // The internal properties, from the first, that are promised a handle;
     // 0 when none is pending.
     int mMirrorsPendingUpTo;
     int mHandlesSettledUpTo;
-    bool mWritingPrivately;
     // The first property of each name, kept only for objects with many
     // properties (a few dozen are found faster by a scan) and dropped, to be
     // made again when next needed, whenever a property leaves.
     mutable KFbxPropertyNameIndex* mNameIndex;
     void* mUserData;
-    KFbxSdkManager* mManager;
-    KFbxClassId mRuntimeClassId;
-    bool mDestroying;
-    // Set when a deep destroy walk took over the object's sources; the walk
-    // then deletes the object.
-    bool mDestroyDeferred;
 };
 
 KFbxPlug* KFbxObjectCreateCallback(KFbxSdkManager* pManager, const char* pName);

@@ -200,10 +200,10 @@ void SetNameField(KString*& pField, const char* pText)
 } // namespace
 
 KObject::KObject()
-    : mWorld(nullptr), mWorldId(-2), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
+    : mWorldId(-2), mWorld(nullptr), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
       mInitialNameSpace(nullptr), mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0),
-      mEventCallbacks(nullptr), mObjectFlags(kKObjectDefaultFlags), mLifeFlags(0), mStateFlags(0), mStateStamp(0),
-      mPendingReplaces(16, int(sizeof(PendingReplace))), mProperties(16), mPropertyIndex(nullptr)
+      mObjectFlags(kKObjectDefaultFlags), mStateFlags(0), mStateStamp(0), mProperties(16), mPropertyIndex(nullptr),
+      mPendingReplaces(16, int(sizeof(PendingReplace))), mEventCallbacks(nullptr), mLifeFlags(0)
 {
 }
 

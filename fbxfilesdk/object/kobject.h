@@ -452,9 +452,8 @@ private:
     // No parent, container or active listener would hear an event raised here.
     bool IsUnheard() const;
 
-    KWorld* mWorld;
     int mWorldId;
-    HdlKObject mContainer;
+    KWorld* mWorld;
     KString* mName;
     KString* mInitialName;
     KString* mNameSpace;
@@ -484,17 +483,22 @@ private:
     }
     // The slot the property being made takes; -1 when none is being made.
     int mMakingSlot = -1;
-    KEventCallbackList* mEventCallbacks;
     uint32_t mObjectFlags;
-    uint32_t mLifeFlags;
     uint32_t mStateFlags;
     uint32_t mStateStamp;
-    KDynamicArray mPendingReplaces;
     KPointerArray mProperties;
     // The first property of each name, for an object with many properties;
     // dropped, to be made again when next needed, when an indexed property
     // leaves or changes its name.
     mutable KObjectPropertyIndex* mPropertyIndex;
+    // What every connection event asks of the object (whether anybody hears
+    // it, whether a replacement is pending, whether it is being destroyed):
+    // last, so that they share a cache line with the first members of a
+    // derived class, where the public object's part keeps its object.
+    KDynamicArray mPendingReplaces;
+    KEventCallbackList* mEventCallbacks;
+    HdlKObject mContainer;
+    uint32_t mLifeFlags;
 };
 
 #endif

@@ -69,10 +69,10 @@ bool IsAlive(KFbxSdkManager* pManager, const KFbxObject* pObject)
 KFBXOBJECT_IMPLEMENT(KFbxNode)
 
 KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mOldVersion(false), mChildNames(16),
-      mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mLimits(nullptr), mEvaluatedPivotSet(0),
+    : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mWalkStamp(0), mOldVersion(false),
+      mChildNames(16), mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mLimits(nullptr), mEvaluatedPivotSet(0),
       mDescendantFlag(false), mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))),
-      mError(kNodeErrors, eERROR_COUNT), mCullingMode(0), mWalkStamp(0), mChannelDefaults()
+      mError(kNodeErrors, eERROR_COUNT), mCullingMode(0), mChannelDefaults()
 {
     mInternal = new (std::nothrow) KFbxNode_internal(this);
     if (mInternal)

@@ -725,14 +725,6 @@ private:
     // The values the transform and visibility curves of take 0 are made with.
     void ReadChannelDefaults(float* pDefaults) const;
 
-    KFbxNode_internal* mInternal;
-    bool mOldVersion;
-    KPointerArray mChildNames;
-    KVector4 mPostTargetRotation;
-    KVector4 mUpTargetRotation;
-    int mShadingMode;
-    bool mMultiLayer;
-    int mMultiTakeMode;
     // The transform caches of the current take (0) and the default take (1),
     // made together when a transform is first evaluated: most nodes of a large
     // scene never are. None made reads as every result invalid.
@@ -742,7 +734,20 @@ private:
     {
         KFbxNodeTransformCache mTakes[2];
     };
+
+    // What every connection, re-parenting and walk of the hierarchy reads of
+    // a node, kept together at the front of its own part: one cache line of
+    // the node serves them all.
+    KFbxNode_internal* mInternal;
     std::unique_ptr<TransformCaches> mTransformCaches;
+    mutable uint64_t mWalkStamp;
+    bool mOldVersion;
+    KPointerArray mChildNames;
+    KVector4 mPostTargetRotation;
+    KVector4 mUpTargetRotation;
+    int mShadingMode;
+    bool mMultiLayer;
+    int mMultiTakeMode;
     // Made when a matrix is first kept; none made reads as invalid.
     std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
     mutable KFbxNodeLimits* mLimits;
@@ -755,7 +760,6 @@ private:
     // Lookups that fail record their error too, const or not.
     mutable KErrorState mError;
     int mCullingMode;
-    mutable uint64_t mWalkStamp;
     // Until take 0 is made: the defaults its "T", "R", "S" (X, Y, Z each)
     // and "Visibility" curves would hold by now, as curves keep them.
     enum
