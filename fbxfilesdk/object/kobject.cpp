@@ -200,9 +200,9 @@ void SetNameField(KString*& pField, const char* pText)
 } // namespace
 
 KObject::KObject()
-    : mWorldId(-2), mWorld(nullptr), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr),
-      mInitialNameSpace(nullptr), mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0),
-      mObjectFlags(kKObjectDefaultFlags), mStateFlags(0), mStateStamp(0), mProperties(16), mPropertyIndex(nullptr),
+    : mWorld(nullptr), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr), mInitialNameSpace(nullptr),
+      mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0), mObjectFlags(kKObjectDefaultFlags), mStateFlags(0),
+      mStateStamp(0), mWorldId(-2), mProperties(16), mPropertyIndex(nullptr),
       mPendingReplaces(16, int(sizeof(PendingReplace))), mEventCallbacks(nullptr), mLifeFlags(0)
 {
 }

@@ -452,7 +452,6 @@ private:
     // No parent, container or active listener would hear an event raised here.
     bool IsUnheard() const;
 
-    int mWorldId;
     KWorld* mWorld;
     KString* mName;
     KString* mInitialName;
@@ -486,6 +485,7 @@ private:
     uint32_t mObjectFlags;
     uint32_t mStateFlags;
     uint32_t mStateStamp;
+    int mWorldId;
     KPointerArray mProperties;
     // The first property of each name, for an object with many properties;
     // dropped, to be made again when next needed, when an indexed property

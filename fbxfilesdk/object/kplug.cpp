@@ -776,9 +776,9 @@ KPlugFilter* NoneFilter()
 const KFbxClassIdInfo gKPlugNoPublicClass("", nullptr, nullptr);
 
 KPlug::KPlug()
-    : mHandle(nullptr), mParent(nullptr), mChildren(16), mOneSidedDestinations(nullptr), mFilter(NoneFilter()),
-      mListeners(nullptr), mStateFlags(eKPlugAcceptsSources | eKPlugAcceptsDestinations | eKPlugConstructed),
-      mDisconnectDepth(0), mChildChangedDeferred(false)
+    : mParent(nullptr), mListeners(nullptr), mFilter(NoneFilter()),
+      mStateFlags(eKPlugAcceptsSources | eKPlugAcceptsDestinations | eKPlugConstructed), mDisconnectDepth(0),
+      mChildren(16), mHandle(nullptr), mOneSidedDestinations(nullptr), mChildChangedDeferred(false)
 {
     KPlugCountConstructed();
 }

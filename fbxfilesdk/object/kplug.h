@@ -428,18 +428,22 @@ private:
     void UnlinkRemaining();
     void ForgetOneSidedDestination(KPlug* pDestination);
 
-    KPlugHandle* mHandle;
+    // What every connection reads and writes (the parent, listeners and
+    // filter, the state, the lists and the views) first, beside the object's
+    // first word, so that they take as few cache lines as they can.
     KPlug* mParent;
+    KPointerArray* mListeners;
+    KPlugFilter* mFilter;
+    uint32_t mStateFlags;
+    int mDisconnectDepth;
     KConnectionList mConnections;
     KPointerArray mChildren;
+    KPlugHandle* mHandle;
     // Destinations this plug feeds one-sidedly: they list it, it lists none of
     // them, and they must forget it when it goes. Made on the first such
     // connection: few plugs have one, and every property is a plug.
     KPointerArray* mOneSidedDestinations;
-    KPlugFilter* mFilter;
-    KPointerArray* mListeners;
-    uint32_t mStateFlags;
-    int mDisconnectDepth;
+    // Last: a derived class's first small member takes the padding after it.
     bool mChildChangedDeferred;
 };
 
