@@ -778,7 +778,7 @@ const KFbxClassIdInfo gKPlugNoPublicClass("", nullptr, nullptr);
 KPlug::KPlug()
     : mParent(nullptr), mListeners(nullptr), mFilter(NoneFilter()),
       mStateFlags(eKPlugAcceptsSources | eKPlugAcceptsDestinations | eKPlugConstructed), mDisconnectDepth(0),
-      mChildren(16), mHandle(nullptr), mOneSidedDestinations(nullptr), mChildChangedDeferred(false)
+      mChildChangedDeferred(false), mChildren(16), mHandle(nullptr), mOneSidedDestinations(nullptr)
 {
     KPlugCountConstructed();
 }

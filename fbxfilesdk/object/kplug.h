@@ -435,7 +435,10 @@ private:
     KPointerArray* mListeners;
     KPlugFilter* mFilter;
     uint32_t mStateFlags;
-    int mDisconnectDepth;
+    // The depth of the DisconnectScopes open on this plug, and whether
+    // OnChildChanged waits for the outermost to end: one word, read together.
+    uint32_t mDisconnectDepth : 31;
+    uint32_t mChildChangedDeferred : 1;
     KConnectionList mConnections;
     KPointerArray mChildren;
     KPlugHandle* mHandle;
@@ -443,8 +446,6 @@ private:
     // them, and they must forget it when it goes. Made on the first such
     // connection: few plugs have one, and every property is a plug.
     KPointerArray* mOneSidedDestinations;
-    // Last: a derived class's first small member takes the padding after it.
-    bool mChildChangedDeferred;
 };
 
 #endif
