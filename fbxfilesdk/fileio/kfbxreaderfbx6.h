@@ -365,7 +365,8 @@ private:
 // After "Objects": drops every entry "Model::Scene" of the file object and
 // registers the scene's root node under that name instead.
 void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject);
-// Walks the node table in its order: a camera node named like a producer
+// Visits the camera and camera-switcher nodes of the node table in its key
+// order, without sorting the whole table: a camera node named like a producer
 // camera becomes that producer camera's settings, and of the camera-switcher
 // nodes only the last one is kept, as the scene's camera switcher node; the
 // others leave the table and the file object and are destroyed.
