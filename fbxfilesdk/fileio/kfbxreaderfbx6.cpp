@@ -553,6 +553,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     // A failed read leaves an empty scene, never a half-cleared one.
     pScene->Clear();
     mNodeTable.Clear();
+    mContents = ReadContents();
     if (mNodeNames)
     {
         mNodeNames->Recycle();
@@ -575,7 +576,10 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
         mFileObject->FieldReadResetPosition();
         ReadObjects(pScene, lObjectTypes);
         FbxRegisterRootNode(pScene, mFileObject);
-        FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
+        if (mContents.mCameraModels)
+        {
+            FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
+        }
     }
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mConnections);
@@ -590,7 +594,11 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     }
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mObjects);
-        ValidateGeometries(pScene);
+        // Only the read's own objects are in the scene, which it emptied.
+        if (mContents.mGeometry)
+        {
+            ValidateGeometries(pScene);
+        }
     }
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mTakes);
@@ -607,7 +615,10 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
         pScene->ResolveMaterialLayerElements();
         pScene->ResolveTextureLayerElements();
         ValidateResolvedObjects(pScene);
-        pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
+        if (mContents.mOldModels)
+        {
+            pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
+        }
         ResolveCameraSwitcherIndices(pScene);
         RebuildTrimSurfaceRegions(pScene);
     }

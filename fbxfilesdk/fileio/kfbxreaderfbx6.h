@@ -306,6 +306,22 @@ protected:
     // The table's keys, when it borrows them: one store rather than a block per name.
     std::unique_ptr<KFbxTextStore> mNodeNames;
     KFbxCameraResolution mResolution;
+
+private:
+    // What "Objects" made, noted as each object is read while it is still
+    // in the caches: the passes after the read that walk every node or every
+    // object of the scene run only when they can find something. Each flag is
+    // set whenever it may hold, never cleared within a read.
+    struct ReadContents
+    {
+        // A model whose attribute is a camera or a camera switcher.
+        bool mCameraModels = false;
+        // A geometry, on a model or as an object of its own.
+        bool mGeometry = false;
+        // A model flagged old by the version of its block.
+        bool mOldModels = false;
+    };
+    ReadContents mContents;
 };
 
 // ---------------------------------------------------------------------------
