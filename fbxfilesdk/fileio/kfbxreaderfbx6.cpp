@@ -359,8 +359,7 @@ KFbxNodeAttribute* CameraAttribute(KFbxNode* pNode, int& pType)
 {
     KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
     pType = lAttribute ? lAttribute->GetAttributeType() : -1;
-    return pType == KFbxNodeAttribute::eCAMERA || pType == KFbxNodeAttribute::eCAMERA_SWITCHER ? lAttribute
-                                                                                                 : nullptr;
+    return pType == KFbxNodeAttribute::eCAMERA || pType == KFbxNodeAttribute::eCAMERA_SWITCHER ? lAttribute : nullptr;
 }
 
 // The camera and camera-switcher nodes of pTable in the order a walk by index
