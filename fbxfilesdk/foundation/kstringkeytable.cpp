@@ -178,11 +178,7 @@ void* KStringKeyTable::GetAt(int pIndex, const char** pKey) const
         return nullptr;
     }
     SortIfNeeded();
-    if (pKey)
-    {
-        *pKey = mEntries[pIndex].mKey;
-    }
-    return mEntries[pIndex].mValue;
+    return GetStoredAt(pIndex, pKey);
 }
 
 void* KStringKeyTable::GetStoredAt(int pIndex, const char** pKey) const
