@@ -20,6 +20,7 @@
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
@@ -169,6 +170,43 @@ TEST_F(ImporterScenesTest, RepairsAfterTheReadReachEachKindOfObjectThatNeedsThem
         EXPECT_EQ(lOld, eINHERIT_RSrs);
         EXPECT_EQ(lNew, eINHERIT_Rrs);
     }
+}
+
+// Nodes of another scene hung below the root outlive the emptying before a
+// read: the repairs after it still reach them, though the file itself (bare
+// new nulls) needs none.
+TEST_F(ImporterScenesTest, RepairsAfterTheReadReachNodesOfAnotherSceneBelowTheRoot)
+{
+    KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+    KFbxNode* lBone = KFbxNode::Create(mManager, "Bone");
+    lBone->SetNodeAttribute(KFbxSkeleton::Create(mManager, ""));
+    lBone->SetOldVersion(true);
+    lBone->SetTransformationInheritType(eINHERIT_Rrs);
+    KFbxNode* lMeshNode = KFbxNode::Create(mManager, "Mesh");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(3);
+    lMesh->BeginPolygon();
+    for (int lIndex : {0, 1, 9})
+    {
+        lMesh->AddPolygon(lIndex);
+    }
+    lMeshNode->SetNodeAttribute(lMesh);
+    ASSERT_EQ(lMesh->GetPolygonCount(), 1);
+    ASSERT_TRUE(lOther->GetRootNode()->AddChild(lBone) && lOther->GetRootNode()->AddChild(lMeshNode));
+
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lScene->GetRootNode()->AddChild(lBone) && lScene->GetRootNode()->AddChild(lMeshNode));
+    const std::string lPath = mFolder.Path() + "/scene.fbx";
+    fbxtest::WriteBytes(lPath, fbxtest::ChainFileText(2, false));
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene));
+    lImporter->Destroy();
+
+    ASSERT_EQ(lBone->GetParent(), lScene->GetRootNode());
+    ETransformInheritType lType = eINHERIT_Rrs;
+    lBone->GetTransformationInheritType(lType);
+    EXPECT_EQ(lType, eINHERIT_RSrs);
+    EXPECT_EQ(lMesh->GetPolygonCount(), 0);
 }
 
 TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
