@@ -151,9 +151,10 @@ bool IFbxObject::NameIndex::IsCurrent() const
     return mSlots && mTable == mFile.mNameTable && mKeyChanges == mTable->GetKeyChanges();
 }
 
-// Of equal keys the sorted table answers with the first: the walk in table
-// order keeps the first it meets. A table that compares without regard to
-// case is left to its own search.
+// Of equal keys the table answers with the first added, which is the first
+// met in the order the entries lie: the walk keeps it, and sorts nothing, so
+// that the names of a large file are not sorted for a hash. A table that
+// compares without regard to case is left to its own search.
 bool IFbxObject::NameIndex::Build()
 {
     KMemoryFree(mSlots);
@@ -184,7 +185,7 @@ bool IFbxObject::NameIndex::Build()
     for (int i = 0; i < lCount; ++i)
     {
         const char* lKey = nullptr;
-        mTable->GetAt(i, &lKey);
+        mTable->GetStoredAt(i, &lKey);
         const size_t lLength = std::strlen(lKey);
         const uint32_t lHash = NameHash(lKey, lLength);
         size_t lAt = lHash & mMask;
@@ -192,7 +193,7 @@ bool IFbxObject::NameIndex::Build()
         for (; mSlots[lAt].mEntry >= 0 && !lKnown; lAt = (lAt + 1) & mMask)
         {
             const char* lOther = nullptr;
-            mTable->GetAt(mSlots[lAt].mEntry, &lOther);
+            mTable->GetStoredAt(mSlots[lAt].mEntry, &lOther);
             lKnown = mSlots[lAt].mHash == lHash && std::strcmp(lOther, lKey) == 0;
         }
         if (!lKnown)
@@ -227,7 +228,7 @@ IKObject* IFbxObject::NameIndex::Find(const char* pName)
             continue;
         }
         const char* lKey = nullptr;
-        void* lValue = mTable->GetAt(mSlots[lAt].mEntry, &lKey);
+        void* lValue = mTable->GetStoredAt(mSlots[lAt].mEntry, &lKey);
         if (std::strncmp(lKey, pName, lLength) == 0 && lKey[lLength] == '\0')
         {
             return static_cast<IKObject*>(lValue);
@@ -243,24 +244,14 @@ bool IFbxObject::RemoveObject(const char* pName)
 
 void IFbxObject::RemoveObjectsNamed(const char* pName)
 {
-    int lIndex = -1;
-    mNameTable->Find(pName, &lIndex);
-    while (lIndex >= 0)
-    {
-        mNameTable->RemoveAt(lIndex);
-        mNameTable->Find(pName, &lIndex);
-    }
+    // One pass over the names as they lie: a look-up would sort them all.
+    (void)mNameTable->RemoveKey(pName);
 }
 
 void IFbxObject::RemoveObjectNames(const IKObject* pObject)
 {
-    for (int i = mNameTable->GetCount() - 1; i >= 0; --i)
-    {
-        if (mNameTable->GetAt(i) == pObject)
-        {
-            mNameTable->RemoveAt(i);
-        }
-    }
+    mNameTable->RemoveValues([](const void* pValue, void* pContext) { return pValue == pContext; },
+                             const_cast<IKObject*>(pObject));
 }
 
 void IFbxObject::RemoveObjectNames(const IKObject* const* pSorted, size_t pCount)

@@ -66,7 +66,8 @@ public:
     // first look-up: for a long run of look-ups (a file's connections), where
     // the sorted table's binary search compares many long names that share
     // their type prefix. A table that changes or is put in place of the
-    // other is taken again; without memory for the hash, FindObject answers.
+    // other is taken again, as is one a look-up sorted since; without memory
+    // for the hash, FindObject answers.
     class NameIndex
     {
     public:

@@ -2,6 +2,10 @@
 // sequence over the main section; with the steps both FBX readers share.
 #include "fbxfilesdk/fileio/kfbxreaderfbx6.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
@@ -337,28 +341,92 @@ void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject)
     }
 }
 
+namespace {
+// A camera or camera-switcher node of a node table, with the key it is
+// listed under and the attribute that makes it one.
+struct CameraNode
+{
+    const char* mKey;
+    KFbxNode* mNode;
+    KFbxNodeAttribute* mAttribute;
+    int mType;
+};
+using CameraNodeList = std::vector<CameraNode, KMemoryOptionalAllocator<CameraNode>>;
+
+// pNode's default attribute, fetched once for both questions, when it makes
+// the node a camera or a camera switcher.
+KFbxNodeAttribute* CameraAttribute(KFbxNode* pNode, int& pType)
+{
+    KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
+    pType = lAttribute ? lAttribute->GetAttributeType() : -1;
+    return pType == KFbxNodeAttribute::eCAMERA || pType == KFbxNodeAttribute::eCAMERA_SWITCHER ? lAttribute : nullptr;
+}
+
+// The camera and camera-switcher nodes of pTable in the order a walk by index
+// meets them: by key, equal keys in the order they were added. A file of
+// many nodes has few of them, so the table is walked as it lies and only
+// they are sorted. False when the list is refused its memory.
+bool ListCameraNodes(const KStringKeyTable& pTable, CameraNodeList& pList)
+{
+    try
+    {
+        for (int i = 0; i < pTable.GetCount(); ++i)
+        {
+            const char* lKey = nullptr;
+            KFbxNode* lNode = static_cast<KFbxNode*>(pTable.GetStoredAt(i, &lKey));
+            int lType = -1;
+            if (KFbxNodeAttribute* lAttribute = CameraAttribute(lNode, lType))
+            {
+                pList.push_back({lKey, lNode, lAttribute, lType});
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    // Equal keys lie in the order they were added, which the stable sort keeps.
+    std::stable_sort(pList.begin(), pList.end(), [&pTable](const CameraNode& pA, const CameraNode& pB) {
+        return pTable.CompareKeys(pA.mKey, pB.mKey) < 0;
+    });
+    return true;
+}
+} // namespace
+
 void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObject* pFileObject)
 {
     KPointerArray lSwitchers;
-    for (int i = 0; i < pNodeTable.GetCount(); ++i)
-    {
-        KFbxNode* lNode = static_cast<KFbxNode*>(pNodeTable.GetAt(i));
-        if (!lNode)
-        {
-            continue;
-        }
-        // The default attribute is fetched once for both questions.
-        KFbxNodeAttribute* lAttribute = lNode->GetNodeAttribute();
-        const int lType = lAttribute ? lAttribute->GetAttributeType() : -1;
-        if (lType == KFbxNodeAttribute::eCAMERA)
+    const auto lTake = [&](KFbxNode* pNode, KFbxNodeAttribute* pAttribute, int pType) {
+        if (pType == KFbxNodeAttribute::eCAMERA)
         {
             // Only producer cameras take the copy; other camera nodes are refused.
-            pScene->GetGlobalCameraSettings()->CopyProducerCamera(lNode->GetNameAsString(),
-                                                                  static_cast<KFbxCamera*>(lAttribute));
+            pScene->GetGlobalCameraSettings()->CopyProducerCamera(pNode->GetNameAsString(),
+                                                                  static_cast<KFbxCamera*>(pAttribute));
         }
-        else if (lType == KFbxNodeAttribute::eCAMERA_SWITCHER)
+        else
         {
-            lSwitchers.Add(lNode);
+            lSwitchers.Add(pNode);
+        }
+    };
+    CameraNodeList lCameraNodes;
+    if (ListCameraNodes(pNodeTable, lCameraNodes))
+    {
+        for (const CameraNode& lEntry : lCameraNodes)
+        {
+            lTake(lEntry.mNode, lEntry.mAttribute, lEntry.mType);
+        }
+    }
+    else
+    {
+        // Without the list the table is walked by index, which sorts it.
+        for (int i = 0; i < pNodeTable.GetCount(); ++i)
+        {
+            KFbxNode* lNode = static_cast<KFbxNode*>(pNodeTable.GetAt(i));
+            int lType = -1;
+            if (KFbxNodeAttribute* lAttribute = CameraAttribute(lNode, lType))
+            {
+                lTake(lNode, lAttribute, lType);
+            }
         }
     }
     // Only the last switcher node stays; the others are dropped before it
@@ -366,13 +434,7 @@ void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObje
     for (int i = 0; i + 1 < lSwitchers.GetCount(); ++i)
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(lSwitchers.GetAt(i));
-        for (int j = pNodeTable.GetCount() - 1; j >= 0; --j)
-        {
-            if (pNodeTable.GetAt(j) == lNode)
-            {
-                pNodeTable.RemoveAt(j);
-            }
-        }
+        pNodeTable.RemoveValues([](const void* pValue, void* pContext) { return pValue == pContext; }, lNode);
         pFileObject->RemoveObjectNames(lNode->GetInternal());
         lNode->Destroy();
     }
@@ -490,6 +552,16 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     // A failed read leaves an empty scene, never a half-cleared one.
     pScene->Clear();
     mNodeTable.Clear();
+    mContents = ReadContents();
+    // Nodes of another scene hung below the root outlive the emptying, and
+    // the repairs after the read reach them through the root as they do the
+    // read's own: with any below it, they run whatever the read makes.
+    if (const KFbxNode* lRoot = pScene->GetRootNode();
+        lRoot && (lRoot->GetChildCount() > 0 || lRoot->GetNodeAttributeCount() > 0))
+    {
+        mContents.mGeometry = true;
+        mContents.mOldModels = true;
+    }
     if (mNodeNames)
     {
         mNodeNames->Recycle();
@@ -512,7 +584,10 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
         mFileObject->FieldReadResetPosition();
         ReadObjects(pScene, lObjectTypes);
         FbxRegisterRootNode(pScene, mFileObject);
-        FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
+        if (mContents.mCameraModels)
+        {
+            FbxReadCameraNodes(pScene, mNodeTable, mFileObject);
+        }
     }
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mConnections);
@@ -527,7 +602,12 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     }
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mObjects);
-        ValidateGeometries(pScene);
+        // The scene the read emptied holds its own objects, and those of
+        // another scene below the root, noted before the read.
+        if (mContents.mGeometry)
+        {
+            ValidateGeometries(pScene);
+        }
     }
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mTakes);
@@ -544,7 +624,10 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
         pScene->ResolveMaterialLayerElements();
         pScene->ResolveTextureLayerElements();
         ValidateResolvedObjects(pScene);
-        pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
+        if (mContents.mOldModels)
+        {
+            pScene->FixSkeletonRootInheritType(pScene->GetRootNode());
+        }
         ResolveCameraSwitcherIndices(pScene);
         RebuildTrimSurfaceRegions(pScene);
     }

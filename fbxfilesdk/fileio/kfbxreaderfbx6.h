@@ -306,6 +306,24 @@ protected:
     // The table's keys, when it borrows them: one store rather than a block per name.
     std::unique_ptr<KFbxTextStore> mNodeNames;
     KFbxCameraResolution mResolution;
+
+private:
+    // What "Objects" made, noted as each object is read while it is still
+    // in the caches: the passes after the read that walk every node or every
+    // object of the scene run only when they can find something; nodes of
+    // another scene left below the root set the flags of the passes that
+    // walk from it. Each flag is set whenever it may hold, never cleared
+    // within a read.
+    struct ReadContents
+    {
+        // A model whose attribute is a camera or a camera switcher.
+        bool mCameraModels = false;
+        // A geometry, on a model or as an object of its own.
+        bool mGeometry = false;
+        // A model flagged old by the version of its block.
+        bool mOldModels = false;
+    };
+    ReadContents mContents;
 };
 
 // ---------------------------------------------------------------------------
@@ -365,7 +383,8 @@ private:
 // After "Objects": drops every entry "Model::Scene" of the file object and
 // registers the scene's root node under that name instead.
 void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject);
-// Walks the node table in its order: a camera node named like a producer
+// Visits the camera and camera-switcher nodes of the node table in its key
+// order, without sorting the whole table: a camera node named like a producer
 // camera becomes that producer camera's settings, and of the camera-switcher
 // nodes only the last one is kept, as the scene's camera switcher node; the
 // others leave the table and the file object and are destroyed.

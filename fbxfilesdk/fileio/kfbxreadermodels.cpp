@@ -144,6 +144,16 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode* pNode, const KString& pType)
     ReadCulling(lFile, pNode);
     ReadTargetRotations(lFile, pNode);
     ReadNodeAttribute(pNode, pType);
+    // A model's attribute is made here only; the connections that may give it
+    // another come after the passes that ask.
+    if (const KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute())
+    {
+        const int lType = lAttribute->GetAttributeType();
+        mContents.mCameraModels = mContents.mCameraModels || lType == KFbxNodeAttribute::eCAMERA ||
+                                  lType == KFbxNodeAttribute::eCAMERA_SWITCHER;
+        mContents.mGeometry = mContents.mGeometry || lAttribute->Is(KFbxGeometry::ClassId);
+    }
+    mContents.mOldModels = mContents.mOldModels || pNode->IsOldVersion();
     ReadModelProperties(pNode);
     ReadMultiLayerFlags(lFile, pNode);
     KFbxReaderFbx::ReadDefaultChannels(lFile, pNode);

@@ -370,6 +370,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
             ReadGeometry(static_cast<KFbxMesh*>(lGeometry));
         }
         ReadSurfaceObject(*this, lGeometry);
+        mContents.mGeometry = mContents.mGeometry || lGeometry != nullptr;
         Adopt(pScene, mFileObject, pFullName, lGeometry);
     }
     else if (pTypeName == "Material")
@@ -457,6 +458,7 @@ bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& 
         {
             return true;
         }
+        mContents.mGeometry = mContents.mGeometry || lObject->Is(KFbxGeometry::ClassId);
         ReadProperties(lObject, mFileObject);
         if (Adopt(pScene, mFileObject, pFullName, lObject))
         {

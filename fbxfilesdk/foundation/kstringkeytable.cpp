@@ -80,6 +80,7 @@ void KStringKeyTable::SortIfNeeded() const
     std::stable_sort(lTail, lEnd, lLess);
     std::inplace_merge(mEntries, lTail, lEnd, lLess);
     mSorted = mCount;
+    ++mKeyChanges;
 }
 
 int KStringKeyTable::LowerBound(const char* pKey) const
@@ -177,6 +178,15 @@ void* KStringKeyTable::GetAt(int pIndex, const char** pKey) const
         return nullptr;
     }
     SortIfNeeded();
+    return GetStoredAt(pIndex, pKey);
+}
+
+void* KStringKeyTable::GetStoredAt(int pIndex, const char** pKey) const
+{
+    if (pIndex < 0 || pIndex >= mCount)
+    {
+        return nullptr;
+    }
     if (pKey)
     {
         *pKey = mEntries[pIndex].mKey;
@@ -219,13 +229,14 @@ bool KStringKeyTable::Remove(const char* pKey)
     return true;
 }
 
-void KStringKeyTable::RemoveValues(bool (*pRemove)(const void* pValue, void* pContext), void* pContext)
+template <class Pick>
+int KStringKeyTable::RemoveEntries(Pick pRemove)
 {
     int lKept = 0;
     int lSortedKept = 0;
     for (int i = 0; i < mCount; ++i)
     {
-        if (pRemove(mEntries[i].mValue, pContext))
+        if (pRemove(mEntries[i]))
         {
             FreeKey(mEntries[i].mKey);
             continue;
@@ -237,12 +248,24 @@ void KStringKeyTable::RemoveValues(bool (*pRemove)(const void* pValue, void* pCo
         }
     }
     // The kept entries of the sorted run stay in order, and before the others.
-    if (lKept != mCount)
+    const int lRemoved = mCount - lKept;
+    if (lRemoved > 0)
     {
         ++mKeyChanges;
     }
     mCount = lKept;
     mSorted = lSortedKept;
+    return lRemoved;
+}
+
+int KStringKeyTable::RemoveKey(const char* pKey)
+{
+    return pKey ? RemoveEntries([this, pKey](const Entry& pEntry) { return CompareKeys(pEntry.mKey, pKey) == 0; }) : 0;
+}
+
+void KStringKeyTable::RemoveValues(bool (*pRemove)(const void* pValue, void* pContext), void* pContext)
+{
+    RemoveEntries([pRemove, pContext](const Entry& pEntry) { return pRemove(pEntry.mValue, pContext); });
 }
 
 void KStringKeyTable::Clear()

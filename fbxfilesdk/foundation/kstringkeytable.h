@@ -42,6 +42,15 @@ public:
     // The address of entry pIndex's value, for replacing it in place; null for
     // an index outside the table.
     void** GetValueRefAt(int pIndex);
+    // Entry pIndex as it lies now, without the sort GetAt does first: for a
+    // pass over every entry that needs no key order, on a table too large to
+    // sort for nothing. Equal keys lie in the order they were added, so the
+    // first of them met is the one Find answers. Null, with pKey untouched,
+    // for an index outside the table.
+    void* GetStoredAt(int pIndex, const char** pKey = nullptr) const;
+    // Below, at or above zero as pA comes before, with or after pB in the
+    // table's order.
+    int CompareKeys(const char* pA, const char* pB) const;
     // Frees the key of entry pIndex and closes the gap; nothing for an index
     // outside the table.
     void RemoveAt(int pIndex);
@@ -51,6 +60,9 @@ public:
     // Removes, in one pass, every entry whose value pRemove(value, pContext)
     // picks; the others keep their order.
     void RemoveValues(bool (*pRemove)(const void* pValue, void* pContext), void* pContext);
+    // Removes every entry of key pKey, whatever its value, in one pass that
+    // sorts nothing; the others keep their order. Answers how many went.
+    int RemoveKey(const char* pKey);
     // Frees every key and the entry array; values are the caller's.
     void Clear();
     // Exchanges the entries, their memory and the settings of the two tables:
@@ -58,8 +70,9 @@ public:
     void Swap(KStringKeyTable& pOther);
 
     int GetCount() const { return mCount; }
-    // Counts the adds and removals, so that what was read from the keys can
-    // be known to be current.
+    // Counts the adds, the removals and the sorts that moved entries, so
+    // that what was read from the keys, or where they lay, can be known to be
+    // current.
     unsigned GetKeyChanges() const { return mKeyChanges; }
     // Number of pairs the table holds before it grows by another step. The
     // memory under it may already hold more: it grows by half again at least.
@@ -72,7 +85,6 @@ private:
         void* mValue;
     };
 
-    int CompareKeys(const char* pA, const char* pB) const;
     // Frees a key the table copied; nothing for a borrowed one.
     void FreeKey(char* pKey) const;
     // Sorts the entries appended since the last sort and merges them into the
@@ -81,6 +93,10 @@ private:
     // Index of the first key not less than pKey in the sorted entries: of
     // equal keys, the first added.
     int LowerBound(const char* pKey) const;
+    // Removes, in one pass, the entries pRemove(entry) picks; the others keep
+    // their order. Answers how many went.
+    template <class Pick>
+    int RemoveEntries(Pick pRemove);
 
     Entry* mEntries;
     int mCount;
@@ -92,7 +108,7 @@ private:
     int mReserved;
     bool mCaseSensitive;
     bool mKeysBorrowed = false;
-    unsigned mKeyChanges = 0;
+    mutable unsigned mKeyChanges = 0;
 };
 
 #endif

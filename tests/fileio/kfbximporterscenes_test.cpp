@@ -20,6 +20,7 @@
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
@@ -117,6 +118,95 @@ TEST_F(ImporterScenesTest, AVeryDeepChainImportsAndMoves)
         lNode = lChild;
     }
     EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), kDepth);
+}
+
+// The repairs after the read are left out when the read made nothing they
+// could change: a file holding only one kind of object that needs one still
+// gets it, a geometry read on a model or as an object of its own, and an old
+// skeleton root.
+TEST_F(ImporterScenesTest, RepairsAfterTheReadReachEachKindOfObjectThatNeedsThem)
+{
+    const std::string kHeader = "; FBX 6.1.0 project file\n"
+                                "FBXHeaderExtension:  {\n    FBXHeaderVersion: 1003\n    FBXVersion: 6100\n}\n"
+                                "Definitions:  {\n    ObjectType: \"Model\" {\n    }\n"
+                                "    ObjectType: \"Geometry\" {\n    }\n}\n";
+    // A triangle, then one whose second vertex is not there.
+    const std::string kTriangles = "Vertices: 0,0,0,1,0,0,0,1,0\nPolygonVertexIndex: 0,1,-3,0,7,-3\n";
+    const std::string kUnderScene = "Connect: \"OO\", \"Model::M\", \"Model::Scene\"\n";
+    const auto lBone = [](const char* pName, int pVersion) {
+        return std::string("Model: \"Model::") + pName + "\", \"Limb\" {\nVersion: " + std::to_string(pVersion) +
+               "\nProperties60:  {\nProperty: \"InheritType\", \"enum\", \"\",2\n}\n}\n";
+    };
+    const struct
+    {
+        const char* mName;
+        std::string mObjects;
+        std::string mConnections;
+    } kCases[] = {
+        {"mesh model", "Model: \"Model::M\", \"Mesh\" {\n" + kTriangles + "}\n", kUnderScene},
+        {"geometry object",
+         "Model: \"Model::M\", \"Null\" {\n}\nGeometry: \"Geometry::G\", \"Mesh\" {\n" + kTriangles + "}\n",
+         kUnderScene + "Connect: \"OO\", \"Geometry::G\", \"Model::M\"\n"},
+        {"skeleton", lBone("Old", 100) + lBone("New", 232),
+         "Connect: \"OO\", \"Model::Old\", \"Model::Scene\"\nConnect: \"OO\", \"Model::New\", \"Model::Scene\"\n"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        KFbxScene* lScene =
+            Import(kHeader + "Objects:  {\n" + lCase.mObjects + "}\nConnections:  {\n" + lCase.mConnections + "}\n");
+        ASSERT_NE(lScene, nullptr);
+        if (KFbxNode* lModel = lScene->FindNodeByName("M"))
+        {
+            ASSERT_NE(lModel->GetMesh(), nullptr);
+            EXPECT_EQ(lModel->GetMesh()->GetPolygonCount(), 1);
+            continue;
+        }
+        ETransformInheritType lOld = eINHERIT_RrSs;
+        ETransformInheritType lNew = eINHERIT_RrSs;
+        ASSERT_TRUE(lScene->FindNodeByName("Old") && lScene->FindNodeByName("New"));
+        lScene->FindNodeByName("Old")->GetTransformationInheritType(lOld);
+        lScene->FindNodeByName("New")->GetTransformationInheritType(lNew);
+        EXPECT_EQ(lOld, eINHERIT_RSrs);
+        EXPECT_EQ(lNew, eINHERIT_Rrs);
+    }
+}
+
+// Nodes of another scene hung below the root outlive the emptying before a
+// read: the repairs after it still reach them, though the file itself (bare
+// new nulls) needs none.
+TEST_F(ImporterScenesTest, RepairsAfterTheReadReachNodesOfAnotherSceneBelowTheRoot)
+{
+    KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+    KFbxNode* lBone = KFbxNode::Create(mManager, "Bone");
+    lBone->SetNodeAttribute(KFbxSkeleton::Create(mManager, ""));
+    lBone->SetOldVersion(true);
+    lBone->SetTransformationInheritType(eINHERIT_Rrs);
+    KFbxNode* lMeshNode = KFbxNode::Create(mManager, "Mesh");
+    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+    lMesh->InitControlPoints(3);
+    lMesh->BeginPolygon();
+    for (int lIndex : {0, 1, 9})
+    {
+        lMesh->AddPolygon(lIndex);
+    }
+    lMeshNode->SetNodeAttribute(lMesh);
+    ASSERT_EQ(lMesh->GetPolygonCount(), 1);
+    ASSERT_TRUE(lOther->GetRootNode()->AddChild(lBone) && lOther->GetRootNode()->AddChild(lMeshNode));
+
+    KFbxScene* lScene = KFbxScene::Create(mManager, "");
+    ASSERT_TRUE(lScene->GetRootNode()->AddChild(lBone) && lScene->GetRootNode()->AddChild(lMeshNode));
+    const std::string lPath = mFolder.Path() + "/scene.fbx";
+    fbxtest::WriteBytes(lPath, fbxtest::ChainFileText(2, false));
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene));
+    lImporter->Destroy();
+
+    ASSERT_EQ(lBone->GetParent(), lScene->GetRootNode());
+    ETransformInheritType lType = eINHERIT_Rrs;
+    lBone->GetTransformationInheritType(lType);
+    EXPECT_EQ(lType, eINHERIT_RSrs);
+    EXPECT_EQ(lMesh->GetPolygonCount(), 0);
 }
 
 TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)

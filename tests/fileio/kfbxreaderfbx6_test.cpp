@@ -413,6 +413,35 @@ TEST_F(ReaderFbx6Test, OnlyTheLastCameraSwitcherNodeInNameOrderStays)
     lFile->Destroy(0);
 }
 
+// Only the switchers are put in name order, not the whole table: of equal
+// names the one added last is the last, as in the sorted table.
+TEST_F(ReaderFbx6Test, OfSwitcherNodesEqualInNameTheLastAddedStays)
+{
+    IFbxObject* lFile = IFbxObject::Create();
+    KStringKeyTable lNodes(20);
+    lNodes.SetCaseSensitive(true);
+    const char* const kNames[] = {"S", "Switcher B", "Switcher A", "Switcher B", "T"};
+    KFbxNode* lNodesAdded[5] = {};
+    for (int i = 0; i < 5; ++i)
+    {
+        lNodesAdded[i] = KFbxNode::Create(mManager, kNames[i]);
+        if (kNames[i][0] == 'S' && kNames[i][1] != '\0')
+        {
+            lNodesAdded[i]->SetNodeAttribute(KFbxCameraSwitcher::CreateUnnamed(mManager));
+        }
+        EXPECT_TRUE(mScene->ConnectSrcObject(lNodesAdded[i]));
+        lNodes.Add(kNames[i], lNodesAdded[i]);
+    }
+
+    FbxReadCameraNodes(mScene, lNodes, lFile);
+    EXPECT_EQ(mScene->GetCameraSwitcherNode(), lNodesAdded[3]);
+    EXPECT_EQ(lNodes.GetCount(), 3);
+    EXPECT_EQ(lNodes.Find("Switcher B"), lNodesAdded[3]);
+    EXPECT_EQ(lNodes.Find("S"), lNodesAdded[0]);
+    EXPECT_EQ(lNodes.Find("T"), lNodesAdded[4]);
+    lFile->Destroy(0);
+}
+
 TEST_F(ReaderFbx6Test, CameraSwitcherIndicesCountThroughTheSceneCameras)
 {
     for (const char* lName : {"A", "B"})

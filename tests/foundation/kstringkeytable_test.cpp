@@ -231,9 +231,11 @@ int ModelFind(const std::vector<ModelEntry>& pModel, const std::string& pKey, bo
 }
 } // namespace
 
-// A long run of adds, then adds interleaved with finds, index reads and
-// removals (by index, key and value), against the reference, with few distinct keys so that equal keys (and keys equal but
-// for case, with '_' which sorts between the cases) meet often.
+// A long run of adds, then adds interleaved with finds, index reads,
+// removals (by index, key, every entry of a key, and value) and walks of the
+// entries as they lie, against the reference, with few distinct keys so that
+// equal keys (and keys equal but for case, with '_' which sorts between the
+// cases) meet often.
 TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
 {
     const char* const lKeys[] = {"a", "A", "b", "B", "_", "ab", "aB", "Ab", "b_", "B_", "", "ba"};
@@ -253,7 +255,7 @@ TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
         {
             const std::string lKey = lKeys[lNext(lKeyCount)];
             // A long first run of adds leaves many equal keys unsorted at once.
-            const int lOperation = lStep < 300 ? 0 : lNext(11);
+            const int lOperation = lStep < 300 ? 0 : lNext(13);
             SCOPED_TRACE("step " + std::to_string(lStep) + (lCaseSensitive ? " case-sensitive" : " any case"));
             if (lOperation < 5)
             {
@@ -264,6 +266,35 @@ TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
             }
             SortModel(lModel, lCaseSensitive);
             const int lExpected = ModelFind(lModel, lKey, lCaseSensitive);
+            if (lOperation == 11)
+            {
+                // The walk as the entries lie sorts nothing, and of equal keys
+                // meets first the one a look-up would answer.
+                const unsigned lChanges = lTable.GetKeyChanges();
+                void* lFirst = nullptr;
+                bool lMet = false;
+                for (int i = 0; i < lTable.GetCount() && !lMet; ++i)
+                {
+                    const char* lStored = nullptr;
+                    void* lValue = lTable.GetStoredAt(i, &lStored);
+                    lMet = lTable.CompareKeys(lStored, lKey.c_str()) == 0;
+                    lFirst = lMet ? lValue : nullptr;
+                }
+                ASSERT_EQ(lTable.GetKeyChanges(), lChanges);
+                ASSERT_EQ(lMet, lExpected >= 0) << lKey;
+                ASSERT_EQ(lFirst, lExpected < 0 ? nullptr : lModel[size_t(lExpected)].mValue) << lKey;
+                continue;
+            }
+            if (lOperation == 12)
+            {
+                const auto lEqual = [&](const ModelEntry& pEntry) {
+                    return Folded(pEntry.mKey, lCaseSensitive) == Folded(lKey, lCaseSensitive);
+                };
+                const auto lCount = std::count_if(lModel.begin(), lModel.end(), lEqual);
+                ASSERT_EQ(lTable.RemoveKey(lKey.c_str()), int(lCount)) << lKey;
+                lModel.erase(std::remove_if(lModel.begin(), lModel.end(), lEqual), lModel.end());
+                continue;
+            }
             if (lOperation < 7)
             {
                 int lIndex = -2;
