@@ -130,9 +130,10 @@ BENCHMARK(ImportLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // A chain built by adding two-node subtrees under its deepest node, moved
 // whole under another node and back, then every link added again under its
 // parent from the top: each addition asks whether a node is above another.
-// Both sizes lie past the processor's caches (a node is a few KiB): from 10,000
-// nodes on, the time per node stays the same, while a chain of 2,000 fits in
-// the caches and would make the growth measure the memory, not the additions.
+// A node with its parts takes about 1.3 KiB: 10,000 of them (13 MB) still fit
+// a 32 MB last-level cache and 100,000 do not, so part of the growth is the
+// memory, not the additions, whose instructions per node are the same at both
+// sizes.
 void HierarchyBuildAndReparentChain(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -169,8 +170,9 @@ BENCHMARK(HierarchyBuildAndReparentChain)->Arg(10000)->Arg(100000)->Unit(benchma
 // of each level the parent of the next: a spine with a leaf at every level.
 // The recursive destroy takes the nodes depth first, so they leave the class
 // views' lists in an order of their own, not from either end of the lists:
-// each leaving must not search or shift the whole list. Both sizes lie past
-// the processor's caches.
+// each leaving must not search or shift the whole list. As with the chain
+// above, the small size fits a 32 MB last-level cache and the large one does
+// not.
 void HierarchyDestroyLayers(benchmark::State& state)
 {
     const int levels = static_cast<int>(state.range(0)) / 2;
