@@ -250,8 +250,7 @@ void IFbxObject::RemoveObjectsNamed(const char* pName)
 
 void IFbxObject::RemoveObjectNames(const IKObject* pObject)
 {
-    mNameTable->RemoveValues([](const void* pValue, void* pContext) { return pValue == pContext; },
-                             const_cast<IKObject*>(pObject));
+    (void)mNameTable->RemoveValue(pObject);
 }
 
 void IFbxObject::RemoveObjectNames(const IKObject* const* pSorted, size_t pCount)

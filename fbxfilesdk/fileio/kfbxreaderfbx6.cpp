@@ -341,6 +341,11 @@ void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject)
     }
 }
 
+bool FbxIsCameraNodeType(int pAttributeType)
+{
+    return pAttributeType == KFbxNodeAttribute::eCAMERA || pAttributeType == KFbxNodeAttribute::eCAMERA_SWITCHER;
+}
+
 namespace {
 // A camera or camera-switcher node of a node table, with the key it is
 // listed under and the attribute that makes it one.
@@ -359,7 +364,7 @@ KFbxNodeAttribute* CameraAttribute(KFbxNode* pNode, int& pType)
 {
     KFbxNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
     pType = lAttribute ? lAttribute->GetAttributeType() : -1;
-    return pType == KFbxNodeAttribute::eCAMERA || pType == KFbxNodeAttribute::eCAMERA_SWITCHER ? lAttribute : nullptr;
+    return FbxIsCameraNodeType(pType) ? lAttribute : nullptr;
 }
 
 // The camera and camera-switcher nodes of pTable in the order a walk by index
@@ -434,7 +439,7 @@ void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObje
     for (int i = 0; i + 1 < lSwitchers.GetCount(); ++i)
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(lSwitchers.GetAt(i));
-        pNodeTable.RemoveValues([](const void* pValue, void* pContext) { return pValue == pContext; }, lNode);
+        (void)pNodeTable.RemoveValue(lNode);
         pFileObject->RemoveObjectNames(lNode->GetInternal());
         lNode->Destroy();
     }

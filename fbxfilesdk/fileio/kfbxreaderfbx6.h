@@ -389,6 +389,9 @@ void FbxRegisterRootNode(KFbxScene* pScene, IFbxObject* pFileObject);
 // nodes only the last one is kept, as the scene's camera switcher node; the
 // others leave the table and the file object and are destroyed.
 void FbxReadCameraNodes(KFbxScene* pScene, KStringKeyTable& pNodeTable, IFbxObject* pFileObject);
+// Whether an attribute of pAttributeType makes its node one that
+// FbxReadCameraNodes takes: a camera or a camera switcher.
+bool FbxIsCameraNodeType(int pAttributeType);
 // Enters the block of the named field: true inside it (leave with
 // FbxReadEndBlock); false with the field ended, when it is missing or holds
 // no block.

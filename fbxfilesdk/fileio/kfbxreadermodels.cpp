@@ -148,9 +148,7 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode* pNode, const KString& pType)
     // another come after the passes that ask.
     if (const KFbxNodeAttribute* lAttribute = pNode->GetNodeAttribute())
     {
-        const int lType = lAttribute->GetAttributeType();
-        mContents.mCameraModels = mContents.mCameraModels || lType == KFbxNodeAttribute::eCAMERA ||
-                                  lType == KFbxNodeAttribute::eCAMERA_SWITCHER;
+        mContents.mCameraModels = mContents.mCameraModels || FbxIsCameraNodeType(lAttribute->GetAttributeType());
         mContents.mGeometry = mContents.mGeometry || lAttribute->Is(KFbxGeometry::ClassId);
     }
     mContents.mOldModels = mContents.mOldModels || pNode->IsOldVersion();

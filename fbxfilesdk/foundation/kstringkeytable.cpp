@@ -263,6 +263,11 @@ int KStringKeyTable::RemoveKey(const char* pKey)
     return pKey ? RemoveEntries([this, pKey](const Entry& pEntry) { return CompareKeys(pEntry.mKey, pKey) == 0; }) : 0;
 }
 
+int KStringKeyTable::RemoveValue(const void* pValue)
+{
+    return RemoveEntries([pValue](const Entry& pEntry) { return pEntry.mValue == pValue; });
+}
+
 void KStringKeyTable::RemoveValues(bool (*pRemove)(const void* pValue, void* pContext), void* pContext)
 {
     RemoveEntries([pRemove, pContext](const Entry& pEntry) { return pRemove(pEntry.mValue, pContext); });

@@ -63,6 +63,8 @@ public:
     // Removes every entry of key pKey, whatever its value, in one pass that
     // sorts nothing; the others keep their order. Answers how many went.
     int RemoveKey(const char* pKey);
+    // The same for every entry whose value is pValue, whatever its key.
+    int RemoveValue(const void* pValue);
     // Frees every key and the entry array; values are the caller's.
     void Clear();
     // Exchanges the entries, their memory and the settings of the two tables:

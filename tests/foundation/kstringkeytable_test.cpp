@@ -318,12 +318,19 @@ TEST(KStringKeyTable, InterleavedAddsFindsAndRemovesMatchAStableSortedModel)
             }
             else if (lOperation < 10)
             {
-                // Every entry of one value goes, wherever the sort left it.
+                // Every entry of one value goes, wherever the sort left it,
+                // picked by a callback or named.
                 void* lGone = &lValues[lNext(64)];
-                lTable.RemoveValues([](const void* pValue, void* pGone) { return pValue == pGone; }, lGone);
-                lModel.erase(std::remove_if(lModel.begin(), lModel.end(),
-                                            [lGone](const ModelEntry& pEntry) { return pEntry.mValue == lGone; }),
-                             lModel.end());
+                const auto lGoes = [lGone](const ModelEntry& pEntry) { return pEntry.mValue == lGone; };
+                if (lNext(2) == 0)
+                {
+                    lTable.RemoveValues([](const void* pValue, void* pGone) { return pValue == pGone; }, lGone);
+                }
+                else
+                {
+                    ASSERT_EQ(lTable.RemoveValue(lGone), int(std::count_if(lModel.begin(), lModel.end(), lGoes)));
+                }
+                lModel.erase(std::remove_if(lModel.begin(), lModel.end(), lGoes), lModel.end());
             }
             else
             {
