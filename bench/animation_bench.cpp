@@ -5,7 +5,6 @@
 #include "fbxfilesdk/animation/kfcurvefilter.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,19 +16,6 @@ namespace {
 
 // One frame at 30 frames per second, in ticks.
 const int64_t kFrame = 1539538600LL;
-
-// Keeps freed memory in the process for the rest of the program: the heap's
-// top is not trimmed, and large blocks (the key tables and the search tree's
-// chunks of a curve of a million keys) come from the heap rather than from
-// mappings of their own, which are unmapped when freed and come back as fresh
-// pages. A raised trim threshold alone leaves large blocks mapped: setting it
-// stops the allocator from raising its mapping threshold as it sees blocks
-// freed.
-void KeepFreedMemory()
-{
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-}
 
 int AppendKeys(int count)
 {
@@ -43,13 +29,12 @@ int AppendKeys(int count)
 
 // Appending keys in time order without reserving room first: the block table
 // must grow geometrically, not by a fixed step. A first, untimed run brings the
-// memory into the process, and KeepFreedMemory keeps it there, so that both
+// memory into the process, and the program keeps what is freed, so that both
 // sizes are timed on memory the process already has rather than on the page
 // faults of fresh memory, which dominate large sizes on some machines.
 void CurveAppendKeys(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    KeepFreedMemory();
     AppendKeys(count);
     for (auto _ : state)
     {
@@ -78,7 +63,6 @@ void CurveAddKeysInRandomOrder(benchmark::State& state)
     std::vector<int64_t> frames(static_cast<size_t>(state.range(0)));
     std::iota(frames.begin(), frames.end(), 0);
     std::shuffle(frames.begin(), frames.end(), std::mt19937(17));
-    KeepFreedMemory();
     AddKeysInOrder(frames);
     for (auto _ : state)
     {
