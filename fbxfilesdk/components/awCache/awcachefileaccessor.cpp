@@ -267,7 +267,9 @@ bool awCacheFileAccessor::AddChannelNamed(std::u16string_view pName, std::u16str
 {
     pIndex = GetChannelCount();
     ReserveNames(mRecords.size() + 1);
-    if (mNameSlots[NameSlotOf(pName, NameHash(pName))].indexPlusOne != 0)
+    const uint32_t lHash = NameHash(pName);
+    const size_t lSlot = NameSlotOf(pName, lHash);
+    if (mNameSlots[lSlot].indexPlusOne != 0)
     {
         return false;
     }
@@ -289,7 +291,15 @@ bool awCacheFileAccessor::AddChannelNamed(std::u16string_view pName, std::u16str
     }
     mRecords.push_back(lRecord);
     mChannels.emplace_back();
-    IndexChannel(pIndex);
+    if (lName.size() == pName.size())
+    {
+        // Kept whole, the name goes in the free slot the check above found.
+        mNameSlots[lSlot] = {lHash, pIndex + 1};
+    }
+    else
+    {
+        IndexChannel(pIndex);
+    }
     return true;
 }
 
