@@ -188,8 +188,22 @@ public:
     // an entry that is no object.
     KFbxObject* ObjectAt(int pIndex) const
     {
+        const KFbxClassIdInfo* lClass = nullptr;
+        KPlug* lPlug = EntryAt(pIndex, lClass);
+        return lPlug ? KFbxGetEntryObject(lPlug, lClass) : nullptr;
+    }
+
+    // The plug of the entry at pIndex and the class the entry keeps; null
+    // past either end.
+    KPlug* EntryAt(int pIndex, const KFbxClassIdInfo*& pClass) const
+    {
         const int lAt = Place(pIndex);
-        return lAt < 0 ? nullptr : KFbxGetEntryObject(Entry(lAt), EntryClass(lAt));
+        if (lAt < 0)
+        {
+            return nullptr;
+        }
+        pClass = EntryClass(lAt);
+        return Entry(lAt);
     }
 
 private:
@@ -265,6 +279,11 @@ int KFbxPlug::GetSrcCount(KPlug* pPlug, KPlugFilter* pFilter)
 KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
     return FilteredSide(pPlug, pFilter, true).ObjectAt(pIndex);
+}
+
+KPlug* KFbxPlug::GetSrcEntry(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, const KFbxClassIdInfo*& pPublicClass)
+{
+    return FilteredSide(pPlug, pFilter, true).EntryAt(pIndex, pPublicClass);
 }
 
 int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)

@@ -77,6 +77,10 @@ public:
     // connection for a null filter); objects only, null outside the range.
     static int GetSrcCount(KPlug* pPlug, KPlugFilter* pFilter);
     static KFbxObject* GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex);
+    // The plug of the source GetSrc answers and the public class its entry
+    // keeps (see KPlug::GetPublicClass), for a caller that can often answer
+    // from the plug without reaching the object; null outside the range.
+    static KPlug* GetSrcEntry(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, const KFbxClassIdInfo*& pPublicClass);
     static int GetDstCount(KPlug* pPlug, KPlugFilter* pFilter);
     static KFbxObject* GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex);
     // The first from pStart whose current name is pName, byte for byte.

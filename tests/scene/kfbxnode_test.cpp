@@ -506,6 +506,47 @@ TEST_F(NodeTest, HierarchyMovesCountsFindsAndRefusesCycles)
     EXPECT_EQ(nullptr, KFbxNode::GetSrcNode(nullptr, 0));
 }
 
+// A node's parent is its first destination that is a node, whatever stands
+// before it, with or without a view of its node destinations. Adding a node
+// again under its parent takes it out and puts it back last, on both sides,
+// so that a node destination made directly comes first afterwards.
+TEST_F(NodeTest, TheParentIsTheFirstDestinationThatIsANode)
+{
+    for (const bool lView : {false, true})
+    {
+        SCOPED_TRACE(lView);
+        KFbxNode* lParent = Node("parent");
+        KFbxNode* lOther = Node("other");
+        KFbxNode* lChild = Node("child");
+        KFbxNode* lSibling = Node("sibling");
+        if (lView)
+        {
+            ASSERT_NE(nullptr, lChild->GetInternalPlug()->GetFilteredView(KFbxNode::ClassId.GetFilter()));
+        }
+        EXPECT_EQ(nullptr, lChild->GetParent());
+        ASSERT_TRUE(KFbxObject::Create(mManager, "holder")->ConnectSrcObject(lChild));
+        EXPECT_EQ(nullptr, lChild->GetParent());
+
+        ASSERT_TRUE(lParent->AddChild(lChild));
+        ASSERT_TRUE(lParent->AddChild(lSibling));
+        ASSERT_TRUE(lOther->ConnectSrcObject(lChild));
+        EXPECT_EQ(lParent, lChild->GetParent());
+
+        ASSERT_TRUE(lParent->AddChild(lChild));
+        EXPECT_EQ(lOther, lChild->GetParent());
+        ASSERT_EQ(2, lParent->GetChildCount());
+        EXPECT_EQ(lSibling, lParent->GetChild(0));
+        EXPECT_EQ(lChild, lParent->GetChild(1));
+        EXPECT_EQ(lChild, lOther->GetChild(0));
+
+        // Added again under that node, it stands after the first one.
+        ASSERT_TRUE(lOther->AddChild(lChild));
+        EXPECT_EQ(lParent, lChild->GetParent());
+        EXPECT_EQ(2, lParent->GetChildCount());
+        EXPECT_EQ(1, lOther->GetChildCount());
+    }
+}
+
 // The search of "is one node above another" takes its lists through the
 // library's counted memory. Refused any of it, it cannot rule a path out and
 // answers true, with the failure counted, so that no child is joined on a
