@@ -581,18 +581,9 @@ KFbxScene* SceneOfPlug(const KPlug* pPlug)
 {
     const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
     const KFbxClassId& lSceneClass = lHooks.mSceneClassId->IsValid() ? *lHooks.mSceneClassId : KFbxObject::ClassId;
-    const int lCount = pPlug ? pPlug->GetDstCount() : 0;
-    for (int i = 0; i < lCount; ++i)
-    {
-        KPlug* lDestination = pPlug->GetDst(i);
-        const KFbxClassIdInfo* lClass = pPlug->GetDstPublicClass(i);
-        if (KFbxIsRuntimeEntry(lDestination, lClass, lSceneClass))
-        {
-            KFbxObject* lObject = KFbxGetEntryObject(lDestination, lClass);
-            return lObject ? lHooks.mAsScene(lObject) : nullptr;
-        }
-    }
-    return nullptr;
+    const int lAt = KFbxPlug::FindDstInPlace(pPlug, lSceneClass);
+    KFbxObject* lObject = lAt < 0 ? nullptr : KFbxGetEntryObject(pPlug->GetDst(lAt), pPlug->GetDstPublicClass(lAt));
+    return lObject ? lHooks.mAsScene(lObject) : nullptr;
 }
 
 // The pIndex-th object source of pObject when it is in no scene, the one

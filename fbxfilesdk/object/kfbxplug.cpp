@@ -296,6 +296,32 @@ KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
     return FilteredSide(pPlug, pFilter, false).ObjectAt(pIndex);
 }
 
+int KFbxPlug::FindDstInPlace(const KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    const int lCount = pPlug ? pPlug->GetDstCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (KFbxIsRuntimeEntry(pPlug->GetDst(i), pPlug->GetDstPublicClass(i), pClassId))
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+KFbxObject* KFbxPlug::GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    // What FilteredSide reads in place, found without making its filter: a
+    // view, once made, keeps the entries its filter took when each came, so
+    // a plug with views answers through them.
+    if (pPlug && pClassId.IsValid() && pPlug->GetViewCount() == 0 && pPlug->GetDstCount() <= kReadInPlaceUpTo)
+    {
+        const int lAt = FindDstInPlace(pPlug, pClassId);
+        return lAt < 0 ? nullptr : KFbxGetEntryObject(pPlug->GetDst(lAt), pPlug->GetDstPublicClass(lAt));
+    }
+    return GetDst(pPlug, GetClassFilter(pClassId), 0);
+}
+
 KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart)
 {
     if (!pName)

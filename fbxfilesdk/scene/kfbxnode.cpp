@@ -215,29 +215,9 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
 // ---------------------------------------------------------------------------
 // Hierarchy
 
-namespace {
-// Where the first node stands among pPlug's destinations: a node's parent.
-// Read from the node's own list, whose entries keep their plugs' classes, so
-// that neither a class view nor any destination is reached; -1 for none.
-int ParentPlace(const KPlug* pPlug)
-{
-    const int lCount = pPlug ? pPlug->GetDstCount() : 0;
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (KFbxIsRuntimeEntry(pPlug->GetDst(i), pPlug->GetDstPublicClass(i), KFbxNode::ClassId))
-        {
-            return i;
-        }
-    }
-    return -1;
-}
-} // namespace
-
 KFbxNode* KFbxNode::GetParent() const
 {
-    const KPlug* lPlug = GetInternalPlug();
-    const int lAt = ParentPlace(lPlug);
-    return lAt < 0 ? nullptr : AsNode(KFbxGetEntryObject(lPlug->GetDst(lAt), lPlug->GetDstPublicClass(lAt)));
+    return AsNode(KFbxPlug::GetFirstDst(GetInternalPlug(), KFbxNode::ClassId));
 }
 
 namespace {
