@@ -572,6 +572,43 @@ void KFbxObject::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
     }
 }
 
+namespace {
+// The scene of the object whose internal plug is pPlug (see GetScene). The
+// run-time class may claim a scene that the object is not. Asked at every
+// step of joining a scene, so the destinations are read in place: a view for
+// the class would hold the same entries in the same order.
+KFbxScene* SceneOfPlug(const KPlug* pPlug)
+{
+    const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
+    const KFbxClassId& lSceneClass = lHooks.mSceneClassId->IsValid() ? *lHooks.mSceneClassId : KFbxObject::ClassId;
+    const int lAt = KFbxPlug::FindDstInPlace(pPlug, lSceneClass);
+    KFbxObject* lObject = lAt < 0 ? nullptr : KFbxGetEntryObject(pPlug->GetDst(lAt), pPlug->GetDstPublicClass(lAt));
+    return lObject ? lHooks.mAsScene(lObject) : nullptr;
+}
+
+// The pIndex-th object source of pObject when it is in no scene, the one
+// SetScene visits; null for any other. Every member joining its scene again
+// asks this of each source, which is nearly always in the scene already: an
+// entry that keeps an object's class holds that object's own plug, whose
+// destinations answer without reaching the object.
+KFbxObject* SourceOutsideScenes(const KFbxObject* pObject, int pIndex)
+{
+    const KFbxClassIdInfo* lClass = nullptr;
+    KPlug* lPlug = KFbxPlug::GetSrcEntry(pObject->GetInternalPlug(), KFbxPlug::GetClassFilter(KFbxObject::ClassId),
+                                         pIndex, lClass);
+    if (!lPlug)
+    {
+        return nullptr;
+    }
+    if (lClass && lClass != KPlug::NoPublicClass())
+    {
+        return SceneOfPlug(lPlug) ? nullptr : KFbxGetEntryObject(lPlug, lClass);
+    }
+    KFbxObject* lSource = KFbxGetEntryObject(lPlug, lClass);
+    return lSource && !lSource->GetScene() ? lSource : nullptr;
+}
+} // namespace
+
 void KFbxObject::SetScene(KFbxScene* pScene)
 {
     KFbxScene* lCurrent = GetScene();
@@ -613,8 +650,7 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     KFbxObject* lFirstSource = nullptr;
     for (; lFirst < lFrame.mCount && !lFirstSource; ++lFirst)
     {
-        KFbxObject* lSource = GetSrcObject(KFbxObject::ClassId, lFirst);
-        lFirstSource = lSource && !lSource->GetScene() ? lSource : nullptr;
+        lFirstSource = SourceOutsideScenes(this, lFirst);
     }
     if (!lFirstSource)
     {
@@ -631,8 +667,7 @@ void KFbxObject::SetScene(KFbxScene* pScene)
             continue;
         }
         ++lWalk.mFrames.back().mIndex;
-        KFbxObject* lSource = lTop.mObject->GetSrcObject(KFbxObject::ClassId, lTop.mIndex);
-        if (lSource && !lSource->GetScene())
+        if (KFbxObject* lSource = SourceOutsideScenes(lTop.mObject, lTop.mIndex))
         {
             lWalk.VisitSource(lSource, [&] { lSource->SetScene(lTop.mScene); });
         }
@@ -817,24 +852,7 @@ void KFbxObject::CopyName(const KFbxObject* pOther)
 
 KFbxScene* KFbxObject::GetScene() const
 {
-    // The run-time class may claim a scene that the object is not. Asked at
-    // every step of joining a scene, so the destinations are read in place:
-    // a view for the class would hold the same entries in the same order.
-    const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
-    const KFbxClassId& lSceneClass = lHooks.mSceneClassId->IsValid() ? *lHooks.mSceneClassId : KFbxObject::ClassId;
-    KPlug* lPlug = GetInternalPlug();
-    const int lCount = lPlug ? lPlug->GetDstCount() : 0;
-    for (int i = 0; i < lCount; ++i)
-    {
-        KPlug* lDestination = lPlug->GetDst(i);
-        const KFbxClassIdInfo* lClass = lPlug->GetDstPublicClass(i);
-        if (KFbxIsRuntimeEntry(lDestination, lClass, lSceneClass))
-        {
-            KFbxObject* lObject = KFbxGetEntryObject(lDestination, lClass);
-            return lObject ? lHooks.mAsScene(lObject) : nullptr;
-        }
-    }
-    return nullptr;
+    return SceneOfPlug(GetInternalPlug());
 }
 
 KFbxProperty KFbxObject::GetProperty(int pIndex) const

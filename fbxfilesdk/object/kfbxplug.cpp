@@ -188,8 +188,22 @@ public:
     // an entry that is no object.
     KFbxObject* ObjectAt(int pIndex) const
     {
+        const KFbxClassIdInfo* lClass = nullptr;
+        KPlug* lPlug = EntryAt(pIndex, lClass);
+        return lPlug ? KFbxGetEntryObject(lPlug, lClass) : nullptr;
+    }
+
+    // The plug of the entry at pIndex and the class the entry keeps; null
+    // past either end.
+    KPlug* EntryAt(int pIndex, const KFbxClassIdInfo*& pClass) const
+    {
         const int lAt = Place(pIndex);
-        return lAt < 0 ? nullptr : KFbxGetEntryObject(Entry(lAt), EntryClass(lAt));
+        if (lAt < 0)
+        {
+            return nullptr;
+        }
+        pClass = EntryClass(lAt);
+        return Entry(lAt);
     }
 
 private:
@@ -267,6 +281,11 @@ KFbxObject* KFbxPlug::GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
     return FilteredSide(pPlug, pFilter, true).ObjectAt(pIndex);
 }
 
+KPlug* KFbxPlug::GetSrcEntry(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, const KFbxClassIdInfo*& pPublicClass)
+{
+    return FilteredSide(pPlug, pFilter, true).EntryAt(pIndex, pPublicClass);
+}
+
 int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)
 {
     return FilteredSide(pPlug, pFilter, false).Count();
@@ -275,6 +294,32 @@ int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)
 KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
     return FilteredSide(pPlug, pFilter, false).ObjectAt(pIndex);
+}
+
+int KFbxPlug::FindDstInPlace(const KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    const int lCount = pPlug ? pPlug->GetDstCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (KFbxIsRuntimeEntry(pPlug->GetDst(i), pPlug->GetDstPublicClass(i), pClassId))
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+KFbxObject* KFbxPlug::GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId)
+{
+    // What FilteredSide reads in place, found without making its filter: a
+    // view, once made, keeps the entries its filter took when each came, so
+    // a plug with views answers through them.
+    if (pPlug && pClassId.IsValid() && pPlug->GetViewCount() == 0 && pPlug->GetDstCount() <= kReadInPlaceUpTo)
+    {
+        const int lAt = FindDstInPlace(pPlug, pClassId);
+        return lAt < 0 ? nullptr : KFbxGetEntryObject(pPlug->GetDst(lAt), pPlug->GetDstPublicClass(lAt));
+    }
+    return GetDst(pPlug, GetClassFilter(pClassId), 0);
 }
 
 KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart)

@@ -77,8 +77,19 @@ public:
     // connection for a null filter); objects only, null outside the range.
     static int GetSrcCount(KPlug* pPlug, KPlugFilter* pFilter);
     static KFbxObject* GetSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex);
+    // The plug of the source GetSrc answers and the public class its entry
+    // keeps (see KPlug::GetPublicClass), for a caller that can often answer
+    // from the plug without reaching the object; null outside the range.
+    static KPlug* GetSrcEntry(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, const KFbxClassIdInfo*& pPublicClass);
     static int GetDstCount(KPlug* pPlug, KPlugFilter* pFilter);
     static KFbxObject* GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex);
+    // Where the first destination whose entry keeps a class of the run-time
+    // class pClassId stands in pPlug's own list, read in place whatever views
+    // the plug has; -1 for none.
+    static int FindDstInPlace(const KPlug* pPlug, const KFbxClassId& pClassId);
+    // GetDst with pClassId's filter at index 0, without the view of a plug
+    // that has no views and a short list.
+    static KFbxObject* GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId);
     // The first from pStart whose current name is pName, byte for byte.
     static KFbxObject* FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart);
 

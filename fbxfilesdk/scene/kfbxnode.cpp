@@ -217,7 +217,7 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
 
 KFbxNode* KFbxNode::GetParent() const
 {
-    return AsNode(GetDstObject(KFbxNode::ClassId, 0));
+    return AsNode(KFbxPlug::GetFirstDst(GetInternalPlug(), KFbxNode::ClassId));
 }
 
 namespace {

@@ -533,6 +533,47 @@ TEST_F(KFbxObjectTest, SourcesAlreadyInASceneAreNotWalkedWhenAnObjectJoins)
     }
 }
 
+// A member joining its scene again still walks its sources: one that left
+// every scene joins, and so does what stands below one whose scene an object
+// claiming the class hides, while what is below a member of another scene
+// stays out.
+TEST_F(KFbxObjectTest, AMemberJoiningItsSceneAgainBringsInSourcesOutsideScenes)
+{
+    KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+    KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+    KFbxObject* lMember = KFbxObject::Create(mManager, "member");
+    lMember->SetScene(lScene);
+    // Joined through the member, then sent out of the scene.
+    KFbxObject* lLeft = KFbxObject::Create(mManager, "left");
+    ASSERT_TRUE(lMember->ConnectSrcObject(lLeft));
+    ASSERT_EQ(lLeft->GetScene(), lScene);
+    lLeft->SetScene(nullptr);
+
+    KFbxObject* lHidden = KFbxObject::Create(mManager, "hidden");
+    KFbxObject* lClaim = KFbxObject::Create(mManager, "claim");
+    ASSERT_TRUE(lClaim->SetRuntimeClassId(KFbxScene::ClassId));
+    ASSERT_TRUE(lClaim->ConnectSrcObject(lHidden));
+    ASSERT_TRUE(lMember->ConnectSrcObject(lHidden));
+    ASSERT_EQ(lHidden->GetScene(), nullptr);
+    KFbxObject* lBelowHidden = KFbxObject::Create(mManager, "below hidden");
+    ASSERT_TRUE(lHidden->ConnectSrcObject(lBelowHidden));
+    ASSERT_EQ(lBelowHidden->GetScene(), nullptr);
+
+    KFbxObject* lElsewhere = KFbxObject::Create(mManager, "elsewhere");
+    lElsewhere->SetScene(lOther);
+    KFbxObject* lBelowElsewhere = KFbxObject::Create(mManager, "below elsewhere");
+    ASSERT_TRUE(lElsewhere->ConnectSrcObject(lBelowElsewhere));
+    lBelowElsewhere->SetScene(nullptr);
+    ASSERT_TRUE(lMember->ConnectSrcObject(lElsewhere));
+
+    lMember->SetScene(lScene);
+    EXPECT_EQ(lLeft->GetScene(), lScene);
+    EXPECT_EQ(lHidden->GetScene(), nullptr);
+    EXPECT_EQ(lBelowHidden->GetScene(), lScene);
+    EXPECT_EQ(lElsewhere->GetScene(), lOther);
+    EXPECT_EQ(lBelowElsewhere->GetScene(), nullptr);
+}
+
 // An object's scene is its first destination of the scene's run-time class,
 // however many destinations come before it, with or without a view of them;
 // one that only claims the class hides a scene after it.

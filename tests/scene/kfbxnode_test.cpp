@@ -506,6 +506,98 @@ TEST_F(NodeTest, HierarchyMovesCountsFindsAndRefusesCycles)
     EXPECT_EQ(nullptr, KFbxNode::GetSrcNode(nullptr, 0));
 }
 
+// A node's parent is its first destination that is a node, whatever stands
+// before it, with or without a view of its node destinations. Adding a node
+// again under its parent takes it out and puts it back last, on both sides,
+// so that a node destination made directly comes first afterwards.
+TEST_F(NodeTest, TheParentIsTheFirstDestinationThatIsANode)
+{
+    for (const bool lView : {false, true})
+    {
+        SCOPED_TRACE(lView);
+        KFbxNode* lParent = Node("parent");
+        KFbxNode* lOther = Node("other");
+        KFbxNode* lChild = Node("child");
+        KFbxNode* lSibling = Node("sibling");
+        if (lView)
+        {
+            ASSERT_NE(nullptr, lChild->GetInternalPlug()->GetFilteredView(KFbxNode::ClassId.GetFilter()));
+        }
+        EXPECT_EQ(nullptr, lChild->GetParent());
+        ASSERT_TRUE(KFbxObject::Create(mManager, "holder")->ConnectSrcObject(lChild));
+        EXPECT_EQ(nullptr, lChild->GetParent());
+
+        ASSERT_TRUE(lParent->AddChild(lChild));
+        ASSERT_TRUE(lParent->AddChild(lSibling));
+        ASSERT_TRUE(lOther->ConnectSrcObject(lChild));
+        EXPECT_EQ(lParent, lChild->GetParent());
+
+        ASSERT_TRUE(lParent->AddChild(lChild));
+        EXPECT_EQ(lOther, lChild->GetParent());
+        ASSERT_EQ(2, lParent->GetChildCount());
+        EXPECT_EQ(lSibling, lParent->GetChild(0));
+        EXPECT_EQ(lChild, lParent->GetChild(1));
+        EXPECT_EQ(lChild, lOther->GetChild(0));
+
+        // Added again under that node, it stands after the first one.
+        ASSERT_TRUE(lOther->AddChild(lChild));
+        EXPECT_EQ(lParent, lChild->GetParent());
+        EXPECT_EQ(2, lParent->GetChildCount());
+        EXPECT_EQ(1, lOther->GetChildCount());
+    }
+}
+
+// A node's parent is what its node destinations answer first, also once the
+// classes of its destinations change: a view of them, once made, keeps the
+// entries it took when each came, whether made on purpose or by asking over
+// a long list.
+TEST_F(NodeTest, TheParentAnswersAsTheNodeDestinationsAfterClassesChange)
+{
+    struct Case
+    {
+        bool mView;
+        int mBefore;
+        bool mParentLeavesTheClass;
+    };
+    const Case kCases[] = {{false, 0, true}, {true, 0, true}, {false, 9, true}, {true, 0, false}, {false, 9, false}};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << "view " << lCase.mView << ", " << lCase.mBefore << " before, parent leaves "
+                                        << lCase.mParentLeavesTheClass);
+        KFbxNode* lChild = Node("child");
+        KFbxNode* lParent = Node("parent");
+        KFbxObject* lHolder = KFbxObject::Create(mManager, "holder");
+        if (lCase.mView)
+        {
+            ASSERT_NE(nullptr, lChild->GetInternalPlug()->GetFilteredView(KFbxNode::ClassId.GetFilter()));
+        }
+        for (int i = 0; i < lCase.mBefore; ++i)
+        {
+            ASSERT_TRUE(KFbxObject::Create(mManager, "before")->ConnectSrcObject(lChild));
+        }
+        ASSERT_TRUE(lHolder->ConnectSrcObject(lChild));
+        ASSERT_TRUE(lParent->AddChild(lChild));
+        EXPECT_EQ(lParent, lChild->GetParent());
+        if (lCase.mParentLeavesTheClass)
+        {
+            ASSERT_TRUE(lParent->SetRuntimeClassId(KFbxObject::ClassId));
+        }
+        else
+        {
+            // Only cases where a view keeps the holder out: a plain object
+            // claiming the node class is no node to hand back.
+            ASSERT_TRUE(lHolder->SetRuntimeClassId(KFbxNode::ClassId));
+        }
+        KFbxObject* lExpected = lChild->GetDstObject(KFbxNode::ClassId, 0);
+        EXPECT_EQ(lExpected, static_cast<KFbxObject*>(lChild->GetParent()));
+        if (lCase.mView || lCase.mBefore > 0)
+        {
+            EXPECT_EQ(lParent, lExpected);
+        }
+        mManager->DestroyAllObjects();
+    }
+}
+
 // The search of "is one node above another" takes its lists through the
 // library's counted memory. Refused any of it, it cannot rule a path out and
 // answers true, with the failure counted, so that no child is joined on a
