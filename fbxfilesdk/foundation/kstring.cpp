@@ -101,9 +101,15 @@ KString::KString(char pChar, int pCount)
     }
 }
 
+// Only the heap block is let go: the fields are not cleared, as nothing reads
+// them again, so that a string whose fields straddle a cache line does not
+// write the line it need not read.
 KString::~KString()
 {
-    FreeBuffer();
+    if (mData != gEmptyBuffer && mData != gInvalidMarker && mData != mInline)
+    {
+        KMemoryFree(mData);
+    }
 }
 
 bool KString::IsOK() const

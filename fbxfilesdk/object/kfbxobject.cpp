@@ -297,8 +297,8 @@ KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
     : mInternal(nullptr), mManager(pManager), mDestroying(false), mDestroyDeferred(false), mWritingPrivately(false),
-      mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0), mNameIndex(nullptr),
-      mUserData(nullptr)
+      mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0), mNameIndex(nullptr), mUserData(nullptr),
+      mName(pName ? pName : "")
 {
 }
 
