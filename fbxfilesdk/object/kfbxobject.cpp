@@ -450,12 +450,21 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
     KPlugFilter* lFilter = GetClassFilter(KFbxObject::ClassId);
     while (!lWalk.mFrames.empty())
     {
-        // Handlers may change the sources: the count is read again each step,
-        // and a destroyed source leaves the next one at the same index.
+        // Handlers may change the sources: the list is read again each step,
+        // and a destroyed source leaves the next one at the same index. That
+        // index stays near the front while the sources go: a long list is
+        // read there in place, and its class view, which every source's
+        // going would have to update, is made only when the walk passes on.
         const DestroyFrame lTop = lWalk.mFrames.back();
-        if (lTop.mIndex < GetSrcCount(lTop.mInternal, lFilter))
+        KFbxObject* lSource = nullptr;
+        bool lPast = false;
+        if (!PeekSrc(lTop.mInternal, lFilter, lTop.mIndex, lSource, lPast))
         {
-            KFbxObject* lSource = GetSrc(lTop.mInternal, lFilter, lTop.mIndex);
+            lPast = lTop.mIndex >= GetSrcCount(lTop.mInternal, lFilter);
+            lSource = lPast ? nullptr : GetSrc(lTop.mInternal, lFilter, lTop.mIndex);
+        }
+        if (!lPast)
+        {
             if (lSource && !lSource->IsBeingDestroyed() &&
                 KFbxShouldDestroySource(lTop.mObject, lSource, lTop.mRecursive, lTop.mDependents))
             {

@@ -140,8 +140,10 @@ KFbxObject* ObjectOf(KFbxPlug* pPublic)
 class FilteredSide
 {
 public:
-    FilteredSide(KPlug* pPlug, KPlugFilter* pFilter, bool pSources)
-        : mPlug(pPlug), mFilter(pFilter), mClassId(), mSources(pSources), mInPlace(false)
+    // pMakeView false reads a long list without its view in place, as far as
+    // its first kReadInPlaceUpTo entries (see Peek).
+    FilteredSide(KPlug* pPlug, KPlugFilter* pFilter, bool pSources, bool pMakeView = true)
+        : mPlug(pPlug), mFilter(pFilter), mClassId(), mSources(pSources), mInPlace(false), mBounded(false)
     {
         // A class id's own filter is answered from the classes the entries
         // keep (the usual filter: told by its type, not a cast).
@@ -160,14 +162,44 @@ public:
         {
             mPlug = lView;
         }
-        else if (Side(mPlug) <= kReadInPlaceUpTo)
+        else if (Side(mPlug) <= kReadInPlaceUpTo || !pMakeView)
         {
             mInPlace = true;
+            mBounded = Side(mPlug) > kReadInPlaceUpTo;
         }
         else
         {
             mPlug = mPlug->GetFilteredView(mFilter);
         }
+    }
+
+    // ObjectAt's answer, with pPast set when pIndex lies past the last
+    // accepted entry; false when a bounded reading cannot tell.
+    bool Peek(int pIndex, KFbxObject*& pObject, bool& pPast) const
+    {
+        pObject = nullptr;
+        pPast = false;
+        if (!mBounded)
+        {
+            const int lAt = Place(pIndex);
+            pPast = lAt < 0;
+            pObject = pPast ? nullptr : KFbxGetEntryObject(Entry(lAt), EntryClass(lAt));
+            return true;
+        }
+        if (pIndex < 0)
+        {
+            pPast = true;
+            return true;
+        }
+        for (int i = 0, lLeft = pIndex; i < kReadInPlaceUpTo; ++i)
+        {
+            if (Accepted(i) && lLeft-- == 0)
+            {
+                pObject = KFbxGetEntryObject(Entry(i), EntryClass(i));
+                return true;
+            }
+        }
+        return false;
     }
 
     int Count() const
@@ -233,6 +265,8 @@ private:
     KFbxClassId mClassId;
     bool mSources;
     bool mInPlace;
+    // Read in place though long: only its first entries are read.
+    bool mBounded;
 };
 } // namespace
 
@@ -275,6 +309,11 @@ int KFbxPlug::GetDstCount(KPlug* pPlug, KPlugFilter* pFilter)
 KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
 {
     return FilteredSide(pPlug, pFilter, false).ObjectAt(pIndex);
+}
+
+bool KFbxPlug::PeekSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, KFbxObject*& pSource, bool& pPast)
+{
+    return FilteredSide(pPlug, pFilter, true, false).Peek(pIndex, pSource, pPast);
 }
 
 KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart)
