@@ -106,7 +106,7 @@ KString::KString(char pChar, int pCount)
 // write the line it need not read.
 KString::~KString()
 {
-    if (mData != gEmptyBuffer && mData != gInvalidMarker && mData != mInline)
+    if (OnHeap())
     {
         KMemoryFree(mData);
     }
@@ -174,10 +174,14 @@ void KString::Init()
     mCapacity = 0;
 }
 
+bool KString::OnHeap() const
+{
+    return mData != gEmptyBuffer && mData != gInvalidMarker && mData != mInline;
+}
+
 void KString::DetachBuffer(char*& pOld)
 {
-    const bool lOnHeap = mData != gEmptyBuffer && mData != gInvalidMarker && mData != mInline;
-    pOld = lOnHeap ? mData : nullptr;
+    pOld = OnHeap() ? mData : nullptr;
     Init();
 }
 

@@ -167,9 +167,15 @@ public:
             mInPlace = true;
             mBounded = Side(mPlug) > kReadInPlaceUpTo;
         }
+        else if (KPlug* lMade = mPlug->GetFilteredView(mFilter))
+        {
+            mPlug = lMade;
+        }
         else
         {
-            mPlug = mPlug->GetFilteredView(mFilter);
+            // Refused the memory for a view: the list is read in place, which
+            // answers the same, rather than as if it were empty.
+            mInPlace = true;
         }
     }
 
@@ -177,29 +183,10 @@ public:
     // accepted entry; false when a bounded reading cannot tell.
     bool Peek(int pIndex, KFbxObject*& pObject, bool& pPast) const
     {
-        pObject = nullptr;
-        pPast = false;
-        if (!mBounded)
-        {
-            const int lAt = Place(pIndex);
-            pPast = lAt < 0;
-            pObject = pPast ? nullptr : KFbxGetEntryObject(Entry(lAt), EntryClass(lAt));
-            return true;
-        }
-        if (pIndex < 0)
-        {
-            pPast = true;
-            return true;
-        }
-        for (int i = 0, lLeft = pIndex; i < kReadInPlaceUpTo; ++i)
-        {
-            if (Accepted(i) && lLeft-- == 0)
-            {
-                pObject = KFbxGetEntryObject(Entry(i), EntryClass(i));
-                return true;
-            }
-        }
-        return false;
+        const int lAt = Place(pIndex);
+        pPast = lAt == kPast;
+        pObject = lAt < 0 ? nullptr : ObjectOfEntry(lAt);
+        return lAt != kUnread;
     }
 
     int Count() const
@@ -221,31 +208,40 @@ public:
     KFbxObject* ObjectAt(int pIndex) const
     {
         const int lAt = Place(pIndex);
-        return lAt < 0 ? nullptr : KFbxGetEntryObject(Entry(lAt), EntryClass(lAt));
+        return lAt < 0 ? nullptr : ObjectOfEntry(lAt);
     }
 
 private:
-    // Where the pIndex-th accepted entry stands in the list read; -1 past
-    // either end.
+    enum
+    {
+        kPast = -1,
+        kUnread = -2
+    };
+
+    // Where the pIndex-th accepted entry stands in the list read: kPast past
+    // either end, kUnread when a bounded reading stops before reaching it.
     int Place(int pIndex) const
     {
         if (!mPlug || pIndex < 0)
         {
-            return -1;
+            return kPast;
         }
         if (!mInPlace)
         {
-            return pIndex < Side(mPlug) ? pIndex : -1;
+            return pIndex < Side(mPlug) ? pIndex : kPast;
         }
-        for (int i = 0; i < Side(mPlug); ++i)
+        const int lEnd = mBounded ? kReadInPlaceUpTo : Side(mPlug);
+        for (int i = 0; i < lEnd; ++i)
         {
             if (Accepted(i) && pIndex-- == 0)
             {
                 return i;
             }
         }
-        return -1;
+        return mBounded ? kUnread : kPast;
     }
+
+    KFbxObject* ObjectOfEntry(int pAt) const { return KFbxGetEntryObject(Entry(pAt), EntryClass(pAt)); }
 
     int Side(const KPlug* pPlug) const { return mSources ? pPlug->GetSrcCount() : pPlug->GetDstCount(); }
     KPlug* Entry(int pIndex) const { return mSources ? mPlug->GetSrc(pIndex) : mPlug->GetDst(pIndex); }
