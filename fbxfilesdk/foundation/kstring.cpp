@@ -101,9 +101,15 @@ KString::KString(char pChar, int pCount)
     }
 }
 
+// Only the heap block is let go: the fields are not cleared, as nothing reads
+// them again, so that a string whose fields straddle a cache line does not
+// write the line it need not read.
 KString::~KString()
 {
-    FreeBuffer();
+    if (OnHeap())
+    {
+        KMemoryFree(mData);
+    }
 }
 
 bool KString::IsOK() const
@@ -168,10 +174,14 @@ void KString::Init()
     mCapacity = 0;
 }
 
+bool KString::OnHeap() const
+{
+    return mData != gEmptyBuffer && mData != gInvalidMarker && mData != mInline;
+}
+
 void KString::DetachBuffer(char*& pOld)
 {
-    const bool lOnHeap = mData != gEmptyBuffer && mData != gInvalidMarker && mData != mInline;
-    pOld = lOnHeap ? mData : nullptr;
+    pOld = OnHeap() ? mData : nullptr;
     Init();
 }
 

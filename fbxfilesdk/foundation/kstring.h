@@ -114,6 +114,8 @@ public:
 private:
     static const int kInlineSize = 64;
     void Init();
+    // Whether the text is in a heap block of the string's own.
+    bool OnHeap() const;
     // Hands over the heap block, if the text is in one, and leaves the string empty.
     void DetachBuffer(char*& pOld);
     void FreeBuffer();

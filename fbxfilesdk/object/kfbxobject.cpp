@@ -297,8 +297,8 @@ KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
     : mInternal(nullptr), mManager(pManager), mDestroying(false), mDestroyDeferred(false), mWritingPrivately(false),
-      mName(pName ? pName : ""), mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0), mNameIndex(nullptr),
-      mUserData(nullptr)
+      mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0), mNameIndex(nullptr), mUserData(nullptr),
+      mName(pName ? pName : "")
 {
 }
 
@@ -450,12 +450,21 @@ void KFbxObject::DestroyDependents(bool pRecursive, bool pDependents)
     KPlugFilter* lFilter = GetClassFilter(KFbxObject::ClassId);
     while (!lWalk.mFrames.empty())
     {
-        // Handlers may change the sources: the count is read again each step,
-        // and a destroyed source leaves the next one at the same index.
+        // Handlers may change the sources: the list is read again each step,
+        // and a destroyed source leaves the next one at the same index. That
+        // index stays near the front while the sources go: a long list is
+        // read there in place, and its class view, which every source's
+        // going would have to update, is made only when the walk passes on.
         const DestroyFrame lTop = lWalk.mFrames.back();
-        if (lTop.mIndex < GetSrcCount(lTop.mInternal, lFilter))
+        KFbxObject* lSource = nullptr;
+        bool lPast = false;
+        if (!PeekSrc(lTop.mInternal, lFilter, lTop.mIndex, lSource, lPast))
         {
-            KFbxObject* lSource = GetSrc(lTop.mInternal, lFilter, lTop.mIndex);
+            lPast = lTop.mIndex >= GetSrcCount(lTop.mInternal, lFilter);
+            lSource = lPast ? nullptr : GetSrc(lTop.mInternal, lFilter, lTop.mIndex);
+        }
+        if (!lPast)
+        {
             if (lSource && !lSource->IsBeingDestroyed() &&
                 KFbxShouldDestroySource(lTop.mObject, lSource, lTop.mRecursive, lTop.mDependents))
             {

@@ -68,15 +68,17 @@ public:
     const KString& GetNameSpace() const;
 
 private:
-    KString mInitialName;
-    KString mCurrentName;
     // Nearly every object keeps the empty name space: one is made only when
-    // set, so that every object does not carry a string for it.
+    // set, so that every object does not carry a string for it. First, so
+    // that it shares a cache line with the initial name's buffer pointer,
+    // which a destroy reads too.
     struct NameSpace : KMemoryCounted
     {
         KString mText;
     };
     std::unique_ptr<NameSpace> mNameSpace;
+    KString mInitialName;
+    KString mCurrentName;
 };
 
 // pName without everything up to its first "::", with pPrefix in front when
@@ -276,7 +278,9 @@ private:
     // then deletes the object.
     bool mDestroyDeferred;
     bool mWritingPrivately;
-    KFbxObjectName mName;
+    // A destroy reads the properties and the name index as well: they come
+    // before the names, whose inline buffers a destroy does not read, so that
+    // the fields it reads take as few cache lines as they can.
     KPointerArray mProperties;
     // The internal properties, from the first, that are promised a handle;
     // 0 when none is pending.
@@ -287,6 +291,7 @@ private:
     // made again when next needed, whenever a property leaves.
     mutable KFbxPropertyNameIndex* mNameIndex;
     void* mUserData;
+    KFbxObjectName mName;
 };
 
 KFbxPlug* KFbxObjectCreateCallback(KFbxSdkManager* pManager, const char* pName);

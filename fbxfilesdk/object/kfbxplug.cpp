@@ -140,8 +140,10 @@ KFbxObject* ObjectOf(KFbxPlug* pPublic)
 class FilteredSide
 {
 public:
-    FilteredSide(KPlug* pPlug, KPlugFilter* pFilter, bool pSources)
-        : mPlug(pPlug), mFilter(pFilter), mClassId(), mSources(pSources), mInPlace(false)
+    // pMakeView false reads a long list without its view in place, as far as
+    // its first kReadInPlaceUpTo entries (see Peek).
+    FilteredSide(KPlug* pPlug, KPlugFilter* pFilter, bool pSources, bool pMakeView = true)
+        : mPlug(pPlug), mFilter(pFilter), mClassId(), mSources(pSources), mInPlace(false), mBounded(false)
     {
         // A class id's own filter is answered from the classes the entries
         // keep (the usual filter: told by its type, not a cast).
@@ -160,14 +162,31 @@ public:
         {
             mPlug = lView;
         }
-        else if (Side(mPlug) <= kReadInPlaceUpTo)
+        else if (Side(mPlug) <= kReadInPlaceUpTo || !pMakeView)
         {
             mInPlace = true;
+            mBounded = Side(mPlug) > kReadInPlaceUpTo;
+        }
+        else if (KPlug* lMade = mPlug->GetFilteredView(mFilter))
+        {
+            mPlug = lMade;
         }
         else
         {
-            mPlug = mPlug->GetFilteredView(mFilter);
+            // Refused the memory for a view: the list is read in place, which
+            // answers the same, rather than as if it were empty.
+            mInPlace = true;
         }
+    }
+
+    // ObjectAt's answer, with pPast set when pIndex lies past the last
+    // accepted entry; false when a bounded reading cannot tell.
+    bool Peek(int pIndex, KFbxObject*& pObject, bool& pPast) const
+    {
+        const int lAt = Place(pIndex);
+        pPast = lAt == kPast;
+        pObject = lAt < 0 ? nullptr : ObjectOfEntry(lAt);
+        return lAt != kUnread;
     }
 
     int Count() const
@@ -188,9 +207,8 @@ public:
     // an entry that is no object.
     KFbxObject* ObjectAt(int pIndex) const
     {
-        const KFbxClassIdInfo* lClass = nullptr;
-        KPlug* lPlug = EntryAt(pIndex, lClass);
-        return lPlug ? KFbxGetEntryObject(lPlug, lClass) : nullptr;
+        const int lAt = Place(pIndex);
+        return lAt < 0 ? nullptr : ObjectOfEntry(lAt);
     }
 
     // The plug of the entry at pIndex and the class the entry keeps; null
@@ -207,27 +225,36 @@ public:
     }
 
 private:
-    // Where the pIndex-th accepted entry stands in the list read; -1 past
-    // either end.
+    enum
+    {
+        kPast = -1,
+        kUnread = -2
+    };
+
+    // Where the pIndex-th accepted entry stands in the list read: kPast past
+    // either end, kUnread when a bounded reading stops before reaching it.
     int Place(int pIndex) const
     {
         if (!mPlug || pIndex < 0)
         {
-            return -1;
+            return kPast;
         }
         if (!mInPlace)
         {
-            return pIndex < Side(mPlug) ? pIndex : -1;
+            return pIndex < Side(mPlug) ? pIndex : kPast;
         }
-        for (int i = 0; i < Side(mPlug); ++i)
+        const int lEnd = mBounded ? kReadInPlaceUpTo : Side(mPlug);
+        for (int i = 0; i < lEnd; ++i)
         {
             if (Accepted(i) && pIndex-- == 0)
             {
                 return i;
             }
         }
-        return -1;
+        return mBounded ? kUnread : kPast;
     }
+
+    KFbxObject* ObjectOfEntry(int pAt) const { return KFbxGetEntryObject(Entry(pAt), EntryClass(pAt)); }
 
     int Side(const KPlug* pPlug) const { return mSources ? pPlug->GetSrcCount() : pPlug->GetDstCount(); }
     KPlug* Entry(int pIndex) const { return mSources ? mPlug->GetSrc(pIndex) : mPlug->GetDst(pIndex); }
@@ -247,6 +274,8 @@ private:
     KFbxClassId mClassId;
     bool mSources;
     bool mInPlace;
+    // Read in place though long: only its first entries are read.
+    bool mBounded;
 };
 } // namespace
 
@@ -320,6 +349,11 @@ KFbxObject* KFbxPlug::GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId)
         return lAt < 0 ? nullptr : KFbxGetEntryObject(pPlug->GetDst(lAt), pPlug->GetDstPublicClass(lAt));
     }
     return GetDst(pPlug, GetClassFilter(pClassId), 0);
+}
+
+bool KFbxPlug::PeekSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, KFbxObject*& pSource, bool& pPast)
+{
+    return FilteredSide(pPlug, pFilter, true, false).Peek(pIndex, pSource, pPast);
 }
 
 KFbxObject* KFbxPlug::FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart)

@@ -90,6 +90,11 @@ public:
     // GetDst with pClassId's filter at index 0, without the view of a plug
     // that has no views and a short list.
     static KFbxObject* GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId);
+    // GetSrc's answer, with pPast set when pIndex lies past the last source
+    // the filter passes, read without making a view of a long list: false
+    // when that answer lies beyond its first few entries. A walk that takes
+    // sources from the front of a list that is about to empty needs no view.
+    static bool PeekSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, KFbxObject*& pSource, bool& pPast);
     // The first from pStart whose current name is pName, byte for byte.
     static KFbxObject* FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart);
 

@@ -69,10 +69,10 @@ bool IsAlive(KFbxSdkManager* pManager, const KFbxObject* pObject)
 KFBXOBJECT_IMPLEMENT(KFbxNode)
 
 KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mWalkStamp(0), mOldVersion(false),
-      mChildNames(16), mShadingMode(3), mMultiLayer(false), mMultiTakeMode(1), mLimits(nullptr), mEvaluatedPivotSet(0),
-      mDescendantFlag(false), mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))),
-      mError(kNodeErrors, eERROR_COUNT), mCullingMode(0), mChannelDefaults()
+    : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mWalkStamp(0), mLimits(nullptr),
+      mOldVersion(false), mMultiLayer(false), mDescendantFlag(false), mShadingMode(3), mChildNames(16),
+      mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))), mError(kNodeErrors, eERROR_COUNT), mMultiTakeMode(1),
+      mEvaluatedPivotSet(0), mCullingMode(0), mChannelDefaults()
 {
     mInternal = new (std::nothrow) KFbxNode_internal(this);
     if (mInternal)

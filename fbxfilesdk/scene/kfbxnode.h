@@ -741,25 +741,27 @@ private:
     KFbxNode_internal* mInternal;
     std::unique_ptr<TransformCaches> mTransformCaches;
     mutable uint64_t mWalkStamp;
-    bool mOldVersion;
-    KPointerArray mChildNames;
-    KVector4 mPostTargetRotation;
-    KVector4 mUpTargetRotation;
-    int mShadingMode;
-    bool mMultiLayer;
-    int mMultiTakeMode;
+    // What a destroy reads of a node besides: right after, so that a node
+    // taken apart among many others reaches the fewest cache lines.
     // Made when a matrix is first kept; none made reads as invalid.
     std::unique_ptr<KFbxNodeMatrixCache[]> mMatrixCaches;
     mutable KFbxNodeLimits* mLimits;
     // Set once the node let its limit handles go, never to make them again.
     bool mLimitsReleased = false;
-    // The pivot set in the active record while a global evaluation runs.
-    int mEvaluatedPivotSet;
+    bool mOldVersion;
+    bool mMultiLayer;
     bool mDescendantFlag;
+    int mShadingMode;
+    KPointerArray mChildNames;
     KDynamicArray mCharacterLinks;
     // Lookups that fail record their error too, const or not.
     mutable KErrorState mError;
+    int mMultiTakeMode;
+    // The pivot set in the active record while a global evaluation runs.
+    int mEvaluatedPivotSet;
     int mCullingMode;
+    KVector4 mPostTargetRotation;
+    KVector4 mUpTargetRotation;
     // Until take 0 is made: the defaults its "T", "R", "S" (X, Y, Z each)
     // and "Visibility" curves would hold by now, as curves keep them.
     enum

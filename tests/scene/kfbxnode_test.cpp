@@ -801,6 +801,57 @@ TEST_F(NodeTest, RecursiveDestroyTakesADeepTreeWithoutRecursion)
     EXPECT_EQ(lBefore - kDepth - 1, mManager->GetSrcObjectCount());
 }
 
+// A destroy reads a long source list from its front while the sources go;
+// sources it keeps push it further along, past the part read in place (no
+// class question is asked before, which would make a view). A plain destroy
+// keeps the children listed first and still takes the attributes listed
+// after them; a recursive one takes everything. Refused memory, so that no
+// view can be made, changes nothing.
+TEST_F(NodeTest, DestroyPassesKeptSourcesToReachTheOnesItTakes)
+{
+    for (const bool lRefused : {false, true})
+    {
+        for (const bool lRecursive : {false, true})
+        {
+            SCOPED_TRACE(std::string(lRecursive ? "recursive" : "plain") + (lRefused ? ", refused" : ""));
+            KFbxNode* lNode = Node("n");
+            std::vector<KFbxNode*> lChildren;
+            for (int i = 0; i < 12; ++i)
+            {
+                lChildren.push_back(Node("child"));
+                ASSERT_TRUE(lNode->AddChild(lChildren.back()));
+            }
+            std::vector<KFbxNodeAttribute*> lAttributes;
+            for (int i = 0; i < 3; ++i)
+            {
+                lAttributes.push_back(Attribute("attribute"));
+                ASSERT_TRUE(lNode->AddNodeAttribute(lAttributes.back()));
+            }
+            {
+                ScopedMemoryFunctions lMemory(lRefused ? &FailingAlloc : nullptr,
+                                              lRefused ? &FailingRealloc : nullptr);
+                lNode->Destroy(lRecursive, false);
+            }
+            for (KFbxNode* lChild : lChildren)
+            {
+                EXPECT_EQ(!lRecursive, IsAlive(lChild));
+            }
+            for (KFbxNodeAttribute* lAttribute : lAttributes)
+            {
+                EXPECT_FALSE(IsAlive(lAttribute));
+            }
+            for (KFbxNode* lChild : lChildren)
+            {
+                if (!lRecursive)
+                {
+                    EXPECT_EQ(nullptr, lChild->GetParent());
+                    lChild->Destroy();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NodeTest, WalksEndOnACycleMadeByDirectConnections)
 {
     KFbxNode* lA = Node("a");
