@@ -590,8 +590,7 @@ KFbxScene* SceneOfPlug(const KPlug* pPlug)
 {
     const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
     const KFbxClassId& lSceneClass = lHooks.mSceneClassId->IsValid() ? *lHooks.mSceneClassId : KFbxObject::ClassId;
-    const int lAt = KFbxPlug::FindDstInPlace(pPlug, lSceneClass);
-    KFbxObject* lObject = lAt < 0 ? nullptr : KFbxGetEntryObject(pPlug->GetDst(lAt), pPlug->GetDstPublicClass(lAt));
+    KFbxObject* lObject = KFbxPlug::GetFirstDstInPlace(pPlug, lSceneClass);
     return lObject ? lHooks.mAsScene(lObject) : nullptr;
 }
 

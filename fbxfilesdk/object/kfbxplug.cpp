@@ -325,17 +325,17 @@ KFbxObject* KFbxPlug::GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex)
     return FilteredSide(pPlug, pFilter, false).ObjectAt(pIndex);
 }
 
-int KFbxPlug::FindDstInPlace(const KPlug* pPlug, const KFbxClassId& pClassId)
+KFbxObject* KFbxPlug::GetFirstDstInPlace(const KPlug* pPlug, const KFbxClassId& pClassId)
 {
     const int lCount = pPlug ? pPlug->GetDstCount() : 0;
     for (int i = 0; i < lCount; ++i)
     {
         if (KFbxIsRuntimeEntry(pPlug->GetDst(i), pPlug->GetDstPublicClass(i), pClassId))
         {
-            return i;
+            return KFbxGetEntryObject(pPlug->GetDst(i), pPlug->GetDstPublicClass(i));
         }
     }
-    return -1;
+    return nullptr;
 }
 
 KFbxObject* KFbxPlug::GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId)
@@ -345,8 +345,7 @@ KFbxObject* KFbxPlug::GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId)
     // a plug with views answers through them.
     if (pPlug && pClassId.IsValid() && pPlug->GetViewCount() == 0 && pPlug->GetDstCount() <= kReadInPlaceUpTo)
     {
-        const int lAt = FindDstInPlace(pPlug, pClassId);
-        return lAt < 0 ? nullptr : KFbxGetEntryObject(pPlug->GetDst(lAt), pPlug->GetDstPublicClass(lAt));
+        return GetFirstDstInPlace(pPlug, pClassId);
     }
     return GetDst(pPlug, GetClassFilter(pClassId), 0);
 }

@@ -83,10 +83,10 @@ public:
     static KPlug* GetSrcEntry(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, const KFbxClassIdInfo*& pPublicClass);
     static int GetDstCount(KPlug* pPlug, KPlugFilter* pFilter);
     static KFbxObject* GetDst(KPlug* pPlug, KPlugFilter* pFilter, int pIndex);
-    // Where the first destination whose entry keeps a class of the run-time
-    // class pClassId stands in pPlug's own list, read in place whatever views
-    // the plug has; -1 for none.
-    static int FindDstInPlace(const KPlug* pPlug, const KFbxClassId& pClassId);
+    // The object of the first destination whose entry keeps a class of the
+    // run-time class pClassId, read in pPlug's own list whatever views the
+    // plug has; null for none (or when that entry is no object).
+    static KFbxObject* GetFirstDstInPlace(const KPlug* pPlug, const KFbxClassId& pClassId);
     // GetDst with pClassId's filter at index 0, without the view of a plug
     // that has no views and a short list.
     static KFbxObject* GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId);
