@@ -330,9 +330,11 @@ KFbxObject* KFbxPlug::GetFirstDstInPlace(const KPlug* pPlug, const KFbxClassId& 
     const int lCount = pPlug ? pPlug->GetDstCount() : 0;
     for (int i = 0; i < lCount; ++i)
     {
-        if (KFbxIsRuntimeEntry(pPlug->GetDst(i), pPlug->GetDstPublicClass(i), pClassId))
+        KPlug* lDestination = pPlug->GetDst(i);
+        const KFbxClassIdInfo* lClass = pPlug->GetDstPublicClass(i);
+        if (KFbxIsRuntimeEntry(lDestination, lClass, pClassId))
         {
-            return KFbxGetEntryObject(pPlug->GetDst(i), pPlug->GetDstPublicClass(i));
+            return KFbxGetEntryObject(lDestination, lClass);
         }
     }
     return nullptr;
