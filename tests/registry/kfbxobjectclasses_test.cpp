@@ -375,6 +375,67 @@ TEST_F(KFbxObjectTest, ClassQuestionsAgreeOnShortAndLongListsWithAndWithoutAView
     }
 }
 
+// A view of one side of a list is built from the whole list, sources and
+// destinations together: each entry must be judged by its own class, not by
+// the class of the entry standing at its index on the other side. The other
+// side holds plain objects only, of no class asked for but the base one.
+TEST_F(KFbxObjectTest, ClassQuestionsOnOneSideAreNotSwayedByTheOtherSide)
+{
+    const KFbxClassId kClasses[] = {KFbxNode::ClassId, KFbxMesh::ClassId, KFbxNodeAttribute::ClassId,
+                                    KFbxObject::ClassId};
+    for (const int lLength : {3, 9, 20})
+    {
+        for (const bool lSources : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << lLength << (lSources ? " sources" : " destinations"));
+            KFbxObject* lMiddle = KFbxObject::Create(mManager, "middle");
+            // The side asked about, in connection order.
+            std::vector<KFbxObject*> lAll;
+            for (int i = 0; i < lLength; ++i)
+            {
+                const std::string lName = "x" + std::to_string(i);
+                KFbxObject* lMixed = i % 3 == 0 ? static_cast<KFbxObject*>(KFbxNode::Create(mManager, lName.c_str()))
+                                     : i % 3 == 1
+                                         ? static_cast<KFbxObject*>(KFbxMesh::Create(mManager, lName.c_str()))
+                                         : static_cast<KFbxObject*>(KFbxCamera::Create(mManager, lName.c_str()));
+                KFbxObject* lPlain = KFbxObject::Create(mManager, ("p" + lName).c_str());
+                ASSERT_TRUE(lSources ? lMiddle->ConnectSrcObject(lMixed) : lMixed->ConnectSrcObject(lMiddle));
+                ASSERT_TRUE(lSources ? lPlain->ConnectSrcObject(lMiddle) : lMiddle->ConnectSrcObject(lPlain));
+                lAll.push_back(lMixed);
+            }
+            const auto lCount = [&](const KFbxClassId& pClass) {
+                return lSources ? lMiddle->GetSrcObjectCount(pClass) : lMiddle->GetDstObjectCount(pClass);
+            };
+            const auto lAt = [&](const KFbxClassId& pClass, int pIndex) {
+                return lSources ? lMiddle->GetSrcObject(pClass, pIndex) : lMiddle->GetDstObject(pClass, pIndex);
+            };
+            ASSERT_EQ(lCount(KFbxClassId()), lLength);
+            for (int i = 0; i < lLength; ++i)
+            {
+                EXPECT_EQ(lAt(KFbxClassId(), i), lAll[size_t(i)]) << i;
+            }
+            for (const KFbxClassId& lClass : kClasses)
+            {
+                SCOPED_TRACE(lClass.GetName());
+                std::vector<KFbxObject*> lExpected;
+                for (KFbxObject* lObject : lAll)
+                {
+                    if (lObject->Is(lClass))
+                    {
+                        lExpected.push_back(lObject);
+                    }
+                }
+                ASSERT_EQ(lCount(lClass), int(lExpected.size()));
+                for (int i = 0; i <= int(lExpected.size()); ++i)
+                {
+                    EXPECT_EQ(lAt(lClass, i), i < int(lExpected.size()) ? lExpected[size_t(i)] : nullptr) << i;
+                }
+            }
+            mManager->DestroyAllObjects();
+        }
+    }
+}
+
 TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
 {
     KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
