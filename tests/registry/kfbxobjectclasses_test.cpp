@@ -462,6 +462,63 @@ TEST_F(KFbxObjectTest, ObjectsJoinTheSceneOfWhatTheyAreConnectedTo)
     EXPECT_EQ(lMesh->GetScene(), lScene);
 }
 
+// Connecting an object to a scene, as a source, when the object is in no
+// scene, in that scene already, or in another scene; the object has a source
+// of its own that is in no scene. Only an object in no scene joins, and
+// brings its source along; a member is refused a second connection; one of
+// another scene is connected but stays in its scene, and its source stays out.
+TEST_F(KFbxObjectTest, ConnectingToASceneJoinsItOnlyFromNoScene)
+{
+    enum Where
+    {
+        eNone,
+        eThis,
+        eOther
+    };
+    const struct
+    {
+        const char* mWhat;
+        Where mBefore;
+        bool mAnswer;
+        Where mAfter;
+        Where mSourceAfter;
+        int mThisMore;
+        int mOtherMore;
+        int mScenesOfObject;
+    } kRows[] = {
+        {"in no scene", eNone, true, eThis, eThis, 2, 0, 1},
+        {"in this scene", eThis, false, eThis, eNone, 0, 0, 1},
+        {"in another scene", eOther, true, eOther, eNone, 1, 0, 2},
+    };
+    for (const auto& lRow : kRows)
+    {
+        SCOPED_TRACE(lRow.mWhat);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+        const auto lSceneOf = [&](Where pWhere) {
+            return pWhere == eThis ? lScene : pWhere == eOther ? lOther : nullptr;
+        };
+        KFbxNode* lObject = KFbxNode::Create(mManager, "object");
+        KFbxMesh* lSource = KFbxMesh::Create(mManager, "source");
+        lObject->SetScene(lSceneOf(lRow.mBefore));
+        ASSERT_EQ(lObject->GetScene(), lSceneOf(lRow.mBefore));
+        ASSERT_TRUE(lObject->ConnectSrcObject(lSource));
+        // Sent out of the scene it came into along with the object.
+        lSource->SetScene(nullptr);
+        ASSERT_EQ(lSource->GetScene(), nullptr);
+        const int lThisBefore = lScene->GetSrcObjectCount();
+        const int lOtherBefore = lOther->GetSrcObjectCount();
+
+        EXPECT_EQ(lScene->ConnectSrcObject(lObject), lRow.mAnswer);
+        EXPECT_EQ(lObject->GetScene(), lSceneOf(lRow.mAfter));
+        EXPECT_EQ(lSource->GetScene(), lSceneOf(lRow.mSourceAfter));
+        EXPECT_EQ(lScene->GetSrcObjectCount() - lThisBefore, lRow.mThisMore);
+        EXPECT_EQ(lOther->GetSrcObjectCount() - lOtherBefore, lRow.mOtherMore);
+        EXPECT_EQ(lObject->GetDstObjectCount(KFbxScene::ClassId), lRow.mScenesOfObject);
+        mManager->DestroyAllObjects();
+    }
+}
+
 TEST_F(KFbxObjectTest, SettingTheSceneOfAMemberAsksTheSceneAgain)
 {
     // A scene that counts the connections it is asked to take as destination.
