@@ -73,6 +73,20 @@ TEST(KFCurveTangentTest, SlopesOfThreeKeyCurvesPerTangentMode)
           {2, 10.0002f, kCubic, kAuto, 0, 0}},
          {0, (10.0f + (10.0002f - 10.0f)) / 2, 0},
          {0, (10.0f + (10.0002f - 10.0f)) / 2, 0}},
+        // With no cubic segment before it, only the equal key after it clamps
+        // the right side: the curve holds from there.
+        {"clamped after a linear segment, equal key after",
+         {{0, 0, kLinear, kAuto, 0, 0},
+          {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0},
+          {2, 10, kCubic, kAuto, 0, 0}},
+         {10, 10, 0},
+         {10, 0, 0}},
+        {"clamped after a constant segment, equal key after",
+         {{0, 0, kConstant, kAuto, 0, 0},
+          {1, 10, kCubic, kAuto | KFCURVE_GENERIC_CLAMP, 0, 0},
+          {2, 10, kCubic, kAuto, 0, 0}},
+         {0, 0, 0},
+         {0, 0, 0}},
         // Beyond 500 the flat chords alone would give slopes of -40 and 40.
         {"clamped break between equal values",
          {{0, 10, kCubic, kAuto, 0, 600},
