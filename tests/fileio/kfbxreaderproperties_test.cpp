@@ -631,6 +631,44 @@ TEST_F(KFbxReaderPropertiesTest, DefaultsSetBeforeTheHandlesAreMadeLeaveWhatThey
     }
 }
 
+// A line for any vector property of a fresh node sets that property alone,
+// whatever its flags: the channel properties, whose lines are read before
+// they are made, and those beside them in the node's list.
+TEST_F(KFbxReaderPropertiesTest, EachVectorLineOfAFreshNodeSetsItsOwnProperty)
+{
+    std::vector<std::string> lNames;
+    {
+        KFbxNode* lListed = KFbxNode::Create(mManager, "Listed");
+        for (int i = 0; i < lListed->GetPropertyCount(); ++i)
+        {
+            const KFbxProperty lProperty = lListed->GetProperty(i);
+            if (lProperty.GetPropertyDataType().GetType() == eFbxDouble3)
+            {
+                lNames.push_back(lProperty.GetName().Buffer());
+            }
+        }
+        lListed->Destroy();
+    }
+    ASSERT_GE(lNames.size(), 6u);
+    for (const std::string& lName : lNames)
+    {
+        for (const char* lFlags : {"", "A", "A+"})
+        {
+            SCOPED_TRACE(lName + ", flags \"" + lFlags + "\"");
+            KFbxNode* lNode = KFbxNode::Create(mManager, "Model");
+            ASSERT_TRUE(Open("Properties60:  {\n\tProperty: \"" + lName + "\", \"Vector3D\", \"" + lFlags +
+                             "\", 2, 3, 4\n}\n"));
+            EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+            const fbxDouble3 lValue = KFbxPropertyGetDouble3(lNode->FindProperty(lName.c_str()));
+            EXPECT_EQ(lValue[0], 2.0);
+            EXPECT_EQ(lValue[1], 3.0);
+            EXPECT_EQ(lValue[2], 4.0);
+            EXPECT_EQ(DoubleOf(lNode->FindProperty("Visibility")), 1.0);
+            lNode->Destroy();
+        }
+    }
+}
+
 TEST_F(KFbxReaderPropertiesTest, ABlockWithoutPropertiesFieldIsReportedAndAnEmptyOneReadsNothing)
 {
     KFbxObject* lObject = KFbxObject::Create(mManager, "Obj");
