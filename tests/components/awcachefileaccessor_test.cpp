@@ -158,14 +158,14 @@ TEST_F(AccessorTest, LongDescriptionGivesEveryChannelUnderItsName)
 }
 
 // Channels are recorded while the description is read, so a description that fails part
-// way must take back the ones it recorded: those the accessor had stay, under their names.
+// way must take back the ones it recorded, names included: those the accessor had stay,
+// under their names, and the names taken back are free for the channels added next, by a
+// description or one at a time.
 TEST_F(AccessorTest, FailedDescriptionLeavesTheChannelsAsTheyWere)
 {
-    awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
-    int32_t index = -1;
-    ASSERT_TRUE(accessor->AddChannel(IString(u"kept"), IString(u"Points"), awCacheChannel::kTypeDoubleArray, index));
+    const int kCount = 40;
     std::vector<Channel> channels;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < kCount; ++i)
     {
         channels.push_back({"shape" + std::to_string(i), "DoubleArray", "Regular", 250, 0, 500, {}});
     }
@@ -177,20 +177,51 @@ TEST_F(AccessorTest, FailedDescriptionLeavesTheChannelsAsTheyWere)
         std::ofstream(Directory() + "cut.xml", std::ios::binary) << text.substr(0, text.rfind("<channel") + 20);
     }
     const IString directory(Directory().c_str(), awString::kCodePageUtf8);
-    EXPECT_FALSE(accessor->OpenDescription(IString(u"cut"), directory));
-    EXPECT_EQ(accessor->GetChannelCount(), 1);
-    EXPECT_FALSE(accessor->FindChannel(IString(u"shape0"), index));
-    ASSERT_TRUE(accessor->FindChannel(IString(u"kept"), index));
-    EXPECT_EQ(index, 0);
+    for (const bool byDescription : {true, false})
+    {
+        SCOPED_TRACE(byDescription ? "added again by a description" : "added again one at a time");
+        awCacheFileAccessor* accessor = awCacheFileAccessor::Create();
+        int32_t index = -1;
+        ASSERT_TRUE(
+            accessor->AddChannel(IString(u"kept"), IString(u"Points"), awCacheChannel::kTypeDoubleArray, index));
+        EXPECT_FALSE(accessor->OpenDescription(IString(u"cut"), directory));
+        EXPECT_EQ(accessor->GetChannelCount(), 1);
+        for (const Channel& channel : channels)
+        {
+            index = -1;
+            EXPECT_FALSE(accessor->FindChannel(IString(channel.name.c_str(), awString::kCodePageUtf8), index))
+                << channel.name << " at " << index;
+        }
+        ASSERT_TRUE(accessor->FindChannel(IString(u"kept"), index));
+        EXPECT_EQ(index, 0);
 
-    ASSERT_TRUE(accessor->OpenDescription(IString(u"c"), directory));
-    ASSERT_EQ(accessor->GetChannelCount(), 41);
-    ASSERT_TRUE(accessor->FindChannel(IString(u"shape39"), index));
-    EXPECT_EQ(index, 40);
-    int32_t end = 0;
-    ASSERT_TRUE(accessor->GetChannelEndTime(index, end));
-    EXPECT_EQ(end, 500);
-    accessor->Release();
+        if (byDescription)
+        {
+            ASSERT_TRUE(accessor->OpenDescription(IString(u"c"), directory));
+        }
+        else
+        {
+            for (int i = 0; i < kCount; ++i)
+            {
+                const IString name(channels[size_t(i)].name.c_str(), awString::kCodePageUtf8);
+                EXPECT_TRUE(accessor->AddChannel(name, IString(u"Points"), awCacheChannel::kTypeDoubleArray, index))
+                    << i;
+                EXPECT_EQ(index, i + 1);
+            }
+        }
+        ASSERT_EQ(accessor->GetChannelCount(), kCount + 1);
+        for (int i = 0; i < kCount; ++i)
+        {
+            ASSERT_TRUE(
+                accessor->FindChannel(IString(channels[size_t(i)].name.c_str(), awString::kCodePageUtf8), index))
+                << i;
+            EXPECT_EQ(index, i + 1);
+        }
+        int32_t end = 0;
+        ASSERT_TRUE(accessor->GetChannelEndTime(kCount, end));
+        EXPECT_EQ(end, byDescription ? 500 : -1);
+        accessor->Release();
+    }
 }
 
 // A name is compared whole, NULs included, against the names channels keep, which end at
