@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,85 @@ TEST(KMemory, ALimitRefusesRequestsPastItsBytesAndFreesGiveThemBack)
     void* lLarge = KMemoryAlloc(4 * kLimit);
     EXPECT_NE(nullptr, lLarge);
     KMemoryFree(lLarge);
+}
+
+// The edges of a limit: a request that takes the bytes held exactly to the
+// limit is allowed and one byte more is refused, whatever the request; a
+// block shrunk by realloc gives its bytes back, and one refused its growth
+// stays as it was. Each row then asks for exactly the room left, and for one
+// byte more. Blocks kept are of sizes the runtime allocator hands out
+// exactly, so that the bytes held are those asked for.
+TEST(KMemory, ALimitAllowsRequestsUpToItsLastByte)
+{
+    const size_t kLimit = 4008;
+    enum Kind
+    {
+        eAlloc,
+        eCalloc,
+        eRealloc
+    };
+    const struct
+    {
+        const char* mWhat;
+        size_t mHeld;  // a block taken first under the limit, or 0
+        Kind mKind;    // eRealloc resizes the held block
+        size_t mCount; // calloc's element count (of 1 byte), or the size
+        bool mAllowed;
+        size_t mRoom; // left after the request, 0 for none
+    } kRows[] = {
+        {"alloc filling the limit", 0, eAlloc, kLimit, true, 0},
+        {"alloc one byte past the limit", 0, eAlloc, kLimit + 1, false, kLimit},
+        {"alloc filling what a block leaves", 1000, eAlloc, kLimit - 1000, true, 0},
+        {"alloc one byte past what a block leaves", 1000, eAlloc, kLimit - 999, false, kLimit - 1000},
+        {"calloc filling the limit", 0, eCalloc, kLimit, true, 0},
+        {"calloc one byte past the limit", 0, eCalloc, kLimit + 1, false, kLimit},
+        {"calloc one byte past what a block leaves", 1000, eCalloc, kLimit - 999, false, kLimit - 1000},
+        {"realloc growing to fill the limit", 1000, eRealloc, kLimit, true, 0},
+        {"realloc growing one byte past the limit", 1000, eRealloc, kLimit + 1, false, kLimit - 1000},
+        {"realloc shrinking", 3000, eRealloc, 1000, true, kLimit - 1000},
+        {"realloc shrinking a block that fills the limit", kLimit, eRealloc, 1000, true, kLimit - 1000},
+    };
+    for (const auto& lRow : kRows)
+    {
+        SCOPED_TRACE(lRow.mWhat);
+        KMemoryLimitScope lLimit(kLimit);
+        unsigned char* lHeld = nullptr;
+        if (lRow.mHeld)
+        {
+            lHeld = static_cast<unsigned char*>(KMemoryAlloc(lRow.mHeld));
+            ASSERT_NE(lHeld, nullptr);
+            memset(lHeld, 0x5A, lRow.mHeld);
+        }
+        const size_t lFailures = KMemoryGetFailureCount();
+        void* lMade = nullptr;
+        switch (lRow.mKind)
+        {
+        case eAlloc: lMade = KMemoryAlloc(lRow.mCount); break;
+        case eCalloc: lMade = KMemoryCalloc(lRow.mCount, 1); break;
+        case eRealloc: lMade = KMemoryRealloc(lHeld, lRow.mCount); break;
+        }
+        EXPECT_EQ(lMade != nullptr, lRow.mAllowed);
+        EXPECT_EQ(KMemoryGetFailureCount() - lFailures, lRow.mAllowed ? 0u : 1u);
+        if (lRow.mKind == eRealloc)
+        {
+            // The block's bytes are kept, in the new block or the old one.
+            const unsigned char* lBlock = lMade ? static_cast<unsigned char*>(lMade) : lHeld;
+            const size_t lKept = std::min(lRow.mHeld, lMade ? lRow.mCount : lRow.mHeld);
+            EXPECT_EQ(lBlock[0], 0x5A);
+            EXPECT_EQ(lBlock[lKept - 1], 0x5A);
+            lHeld = static_cast<unsigned char*>(lMade ? lMade : lHeld);
+            lMade = nullptr;
+        }
+        if (lRow.mRoom)
+        {
+            void* lRoom = KMemoryAlloc(lRow.mRoom);
+            EXPECT_NE(lRoom, nullptr) << "the room left";
+            KMemoryFree(lRoom);
+        }
+        EXPECT_EQ(KMemoryAlloc(lRow.mRoom + 1), nullptr) << "a byte past the room left";
+        KMemoryFree(lMade);
+        KMemoryFree(lHeld);
+    }
 }
 
 // Each refusal is one failure, whether the entry points refused the request
