@@ -321,8 +321,9 @@ def ghost():
     # The control points are the cache's first sample, so that the mesh
     # looks the same when its cache cannot be played.
     mesh.points = ghost_points(0)
-    objects = [model("Sheet", "Mesh", node_props(), mesh.fields() + [Field("Shading", [('C', 'Y')]),
-                                                                     Field("Culling", [S("CullingOff")])]),
+    # The sheet is one smooth surface: its normals are shared at each point.
+    objects = [model("Sheet", "Mesh", node_props(), mesh.fields(smooth=True) + [Field("Shading", [('C', 'Y')]),
+                                                                                Field("Culling", [S("CullingOff")])]),
                material("Sheet", (0.9, 0.9, 1.0))]
     objects += texture_objects("Sheet", "textures/ghost.tga")
     objects += vertex_cache("Sheet Cache", "Sheet", "SheetShape", "caches/ghost_sheet.xml", 2)

@@ -367,6 +367,45 @@ TEST_F(GameModels, TheGunIsHeldInTheCharactersHandPointingAhead)
     EXPECT_GT(front, 0.3);
 }
 
+TEST_F(GameModels, TheGhostIsShadedSmoothlyWithOneNormalAtEachPoint)
+{
+    KFbxScene* scene = import("ghost.fbx");
+    KFbxMesh* mesh = node(scene, "Sheet")->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetLayer(0), nullptr);
+    const KFbxLayerElementNormal* element = mesh->GetLayer(0)->GetNormals();
+    ASSERT_NE(element, nullptr);
+    ASSERT_EQ(element->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+    ASSERT_EQ(element->GetReferenceMode(), KFbxLayerElement::eDIRECT);
+    const KDynamicArray& direct = element->GetDirectArray();
+    const auto* normals = static_cast<const KVector4*>(direct.GetData());
+
+    // The polygon corners at one control point all carry its normal, a unit
+    // vector; every point of the sheet is shared by two or more polygons.
+    std::vector<int> firstCorner(static_cast<size_t>(mesh->GetControlPointsCount()), -1);
+    std::vector<int> corners(firstCorner.size(), 0);
+    int corner = 0;
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+        for (int k = 0; k < mesh->GetPolygonSize(p); ++k, ++corner)
+        {
+            ASSERT_LT(corner, direct.GetCount());
+            const int point = mesh->GetPolygonVertex(p, k);
+            ASSERT_GE(point, 0);
+            ASSERT_LT(point, mesh->GetControlPointsCount());
+            const KVector4& n = normals[corner];
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-9) << corner;
+            int& first = firstCorner[static_cast<size_t>(point)];
+            if (first < 0)
+                first = corner;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(n[c], normals[first][c]) << "point " << point << ", corner " << corner;
+            ++corners[static_cast<size_t>(point)];
+        }
+    EXPECT_EQ(corner, direct.GetCount());
+    for (size_t point = 0; point < corners.size(); ++point)
+        EXPECT_GE(corners[point], 2) << point;
+}
+
 TEST_F(GameModels, TheLandmarkHasANurbsSurfaceAndEveryGlyphKind)
 {
     KFbxScene* scene = import("velmarck.fbx");
