@@ -30,6 +30,8 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <set>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -75,6 +77,17 @@ KFbxGeometry* texturedGeometry(const KFbxNode* node)
     case KFbxNodeAttribute::ePATCH: return node->GetPatch();
     default: return nullptr;
     }
+}
+
+// Says on standard error that a texture file is left out, and why; each file
+// name once for the whole run, however many textures or loads name it. The
+// game prepares its scenes on its one thread.
+void reportUnusedTexture(const char* fileName, const std::string& why)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(fileName).second)
+        std::cerr << "Cannot use the texture \"" << fileName << "\": " << why << "; it is drawn untextured"
+                  << std::endl;
 }
 
 bool hasTargaExtension(const char* fileName)
@@ -207,23 +220,33 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
     // would block the game or never end.
     const char* fileName = texture->GetFileName();
     if (!KIsRegularFile(fileName))
+    {
+        reportUnusedTexture(fileName, "it is missing or not a regular file");
         return;
+    }
     TargaImage image{};
-    if (readTargaFile(image, fileName) != kTargaOk)
+    const int read = readTargaFile(image, fileName);
+    if (read != kTargaOk)
+    {
+        reportUnusedTexture(fileName, targaErrorText(read));
         return;
+    }
     // Drawing wants the bottom row first and each row from its left pixel.
-    bool converted = true;
+    int converted = kTargaOk;
     if (targaIsRightToLeft(image))
-        converted = flipTargaHorizontally(image) == kTargaOk;
-    if (converted && targaIsTopToBottom(image))
-        converted = flipTargaVertically(image) == kTargaOk;
+        converted = flipTargaHorizontally(image);
+    if (converted == kTargaOk && targaIsTopToBottom(image))
+        converted = flipTargaVertically(image);
     // A texture that cannot become 24-bit pixels gets no record: the drawing
     // uploads width x height x 3 bytes of it.
-    if (converted)
-        converted = convertTargaDepth(image, 24) == kTargaOk && image.pixelDepth == 24 && image.pixels;
-    if (!converted)
+    if (converted == kTargaOk)
+        converted = convertTargaDepth(image, 24);
+    if (converted == kTargaOk && (image.pixelDepth != 24 || !image.pixels))
+        converted = kTargaErrPixelDepth;
+    if (converted != kTargaOk)
     {
         freeTargaBuffers(image);
+        reportUnusedTexture(fileName, targaErrorText(converted));
         return;
     }
 
@@ -234,6 +257,7 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
     if (!pixels)
     {
         freeTargaBuffers(image);
+        reportUnusedTexture(fileName, targaErrorText(kTargaErrNoMemory));
         return;
     }
     std::memcpy(pixels, image.pixels, size);

@@ -18,4 +18,7 @@ void loadSceneTextures(KFbxScene* scene, KPointerArray& records);
 void triangulateNodeSurfaces(KFbxSdkManager* manager, KFbxNode* node);
 void collectCamerasRecursive(KFbxNode* node, KPointerArray& cameras);
 void loadNodeTextures(KFbxNode* node, KPointerArray& records);
+// Loads a TGA-named texture file into a record. A file that cannot be read,
+// converted or held gets no record (its meshes are drawn untextured) and is
+// named on standard error, once per file name in the run.
 void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records);

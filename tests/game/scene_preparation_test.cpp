@@ -134,14 +134,23 @@ protected:
     void loadTextures()
     {
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         loadSceneTextures(mScene, mRecords);
+        mErrors = testing::internal::GetCapturedStderr();
         mOutput = testing::internal::GetCapturedStdout();
+    }
+
+    // The line that names a texture file the game leaves out.
+    std::string unused(const std::string& name, const std::string& why) const
+    {
+        return "Cannot use the texture \"" + file(name) + "\": " + why + "; it is drawn untextured\n";
     }
 
     TempFolder mFolder{"korvalen-prep-"};
     KFbxScene* mScene = nullptr;
     KPointerArray mRecords;
     std::string mOutput;
+    std::string mErrors;
 };
 
 TEST_F(ScenePreparationTest, LoadsEachTargaTextureOnceByItsNameInAnyCase)
@@ -247,6 +256,25 @@ TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
 
     ASSERT_EQ(mRecords.GetCount(), 1);
     EXPECT_EQ(record(0)->texture, good);
+}
+
+TEST_F(ScenePreparationTest, ATextureFileLeftOutIsNamedOnStandardErrorOncePerName)
+{
+    // Two textures name the missing file, and the scene is loaded twice: one
+    // line for it all the same. A file that reads well gets no line.
+    writeTga(file("short.tga"), 2, 4, 4, 24, 0, {1, 2, 3});
+    writeTga(file("bad_index.tga"), 1, 1, 1, 8, 0, {5}, {1, 2, 3});
+    writeDot(file("good.tga"), 9);
+    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("short.tga")), texture(file("good.tga"))});
+    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("bad_index.tga"))});
+    loadTextures();
+    EXPECT_EQ(mRecords.GetCount(), 1);
+    EXPECT_EQ(mErrors, unused("missing.tga", "it is missing or not a regular file") +
+                           unused("short.tga", "premature end of file") +
+                           unused("bad_index.tga", "color map index out of range"));
+    TextureRecordArray::DeleteAndClear(mRecords);
+    loadTextures();
+    EXPECT_EQ(mErrors, "");
 }
 
 TEST_F(ScenePreparationTest, LoadingAgainDropsEarlierRecordsFromTheListButLeavesThemToTheirOwner)
