@@ -27,6 +27,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -77,6 +78,24 @@ KFbxGeometry* texturedGeometry(const KFbxNode* node)
     case KFbxNodeAttribute::ePATCH: return node->GetPatch();
     default: return nullptr;
     }
+}
+
+// The width and height a TGA file states in its header, read without
+// decoding anything; false when the file holds no whole header (the reader
+// then says what is wrong with it).
+bool targaStatedSize(const char* fileName, long& width, long& height)
+{
+    unsigned char header[18];
+    std::FILE* stream = std::fopen(fileName, "rb");
+    if (!stream)
+        return false;
+    const size_t got = std::fread(header, 1, sizeof header, stream);
+    std::fclose(stream);
+    if (got != sizeof header)
+        return false;
+    width = header[12] | static_cast<long>(header[13]) << 8;
+    height = header[14] | static_cast<long>(header[15]) << 8;
+    return true;
 }
 
 // Says on standard error that a texture file is left out, and why; each file
@@ -222,6 +241,14 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
     if (!KIsRegularFile(fileName))
     {
         reportUnusedTexture(fileName, "it is missing or not a regular file");
+        return;
+    }
+    long width = 0, height = 0;
+    if (targaStatedSize(fileName, width, height) && (width > kMaxTextureSide || height > kMaxTextureSide))
+    {
+        reportUnusedTexture(fileName, "it is " + std::to_string(width) + " by " + std::to_string(height) +
+                                          " pixels, larger than the " + std::to_string(kMaxTextureSide) + " by " +
+                                          std::to_string(kMaxTextureSide) + " the game takes");
         return;
     }
     TargaImage image{};
