@@ -80,22 +80,15 @@ KFbxGeometry* texturedGeometry(const KFbxNode* node)
     }
 }
 
-// The width and height a TGA file states in its header, read without
-// decoding anything; false when the file holds no whole header (the reader
-// then says what is wrong with it).
-bool targaStatedSize(const char* fileName, long& width, long& height)
+// Reads and checks a TGA file's header alone, so that the size it states can
+// be judged before any pixels are read.
+int readTargaFileHeader(const char* fileName, TargaImage& header)
 {
-    unsigned char header[18];
     std::FILE* stream = std::fopen(fileName, "rb");
-    if (!stream)
-        return false;
-    const size_t got = std::fread(header, 1, sizeof header, stream);
-    std::fclose(stream);
-    if (got != sizeof header)
-        return false;
-    width = header[12] | static_cast<long>(header[13]) << 8;
-    height = header[14] | static_cast<long>(header[15]) << 8;
-    return true;
+    const int result = readTargaHeader(header, stream);
+    if (stream)
+        std::fclose(stream);
+    return result;
 }
 
 // Says on standard error that a texture file is left out, and why; each file
@@ -243,16 +236,18 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
         reportUnusedTexture(fileName, "it is missing or not a regular file");
         return;
     }
-    long width = 0, height = 0;
-    if (targaStatedSize(fileName, width, height) && (width > kMaxTextureSide || height > kMaxTextureSide))
+    TargaImage header{};
+    int read = readTargaFileHeader(fileName, header);
+    if (read == kTargaOk && (header.width > kMaxTextureSide || header.height > kMaxTextureSide))
     {
-        reportUnusedTexture(fileName, "it is " + std::to_string(width) + " by " + std::to_string(height) +
+        reportUnusedTexture(fileName, "it is " + std::to_string(header.width) + " by " + std::to_string(header.height) +
                                           " pixels, larger than the " + std::to_string(kMaxTextureSide) + " by " +
                                           std::to_string(kMaxTextureSide) + " the game takes");
         return;
     }
     TargaImage image{};
-    const int read = readTargaFile(image, fileName);
+    if (read == kTargaOk)
+        read = readTargaFile(image, fileName);
     if (read != kTargaOk)
     {
         reportUnusedTexture(fileName, targaErrorText(read));

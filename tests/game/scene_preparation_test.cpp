@@ -6,6 +6,7 @@
 #include "process_memory.h"
 #include "small_stack.h"
 #include "texture_record.h"
+#include "tga.h"
 
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
@@ -309,6 +310,21 @@ TEST_F(ScenePreparationTest, TexturesLargerThanTheLimitOnASideAreRefusedNamingTh
     EXPECT_EQ(record(0)->texture, textures[0]);
     EXPECT_EQ(record(1)->texture, textures[1]);
     EXPECT_EQ(mErrors, expected);
+}
+
+TEST_F(ScenePreparationTest, AFileWhoseHeaderIsRefusedIsNotJudgedByTheSizeItsBytesWouldState)
+{
+    // Bytes 12 to 15 of these files read as 18505 by 21060 pixels, but the
+    // files are no TGA images: their messages say what the header is wrong in.
+    const Bytes picture = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1};
+    std::ofstream(file("picture.tga"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
+    writeTga(file("odd_type.tga"), 4, 18505, 21060, 24, 0, {});
+    addTexturedMesh(nullptr, {texture(file("picture.tga")), texture(file("odd_type.tga"))});
+    loadTextures();
+    EXPECT_EQ(mRecords.GetCount(), 0);
+    EXPECT_EQ(mErrors, unused("picture.tga", targaErrorText(kTargaErrColorMapType)) +
+                           unused("odd_type.tga", targaErrorText(kTargaErrImageType)));
 }
 
 // A 32-bit run-length image whose pixels are all runs of 128 (the last one
