@@ -27,9 +27,12 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <set>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -75,6 +78,28 @@ KFbxGeometry* texturedGeometry(const KFbxNode* node)
     case KFbxNodeAttribute::ePATCH: return node->GetPatch();
     default: return nullptr;
     }
+}
+
+// Reads and checks a TGA file's header alone, so that the size it states can
+// be judged before any pixels are read.
+int readTargaFileHeader(const char* fileName, TargaImage& header)
+{
+    std::FILE* stream = std::fopen(fileName, "rb");
+    const int result = readTargaHeader(header, stream);
+    if (stream)
+        std::fclose(stream);
+    return result;
+}
+
+// Says on standard error that a texture file is left out, and why; each file
+// name once for the whole run, however many textures or loads name it. The
+// game prepares its scenes on its one thread.
+void reportUnusedTexture(const char* fileName, const std::string& why)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(fileName).second)
+        std::cerr << "Cannot use the texture \"" << fileName << "\": " << why << "; it is drawn untextured"
+                  << std::endl;
 }
 
 bool hasTargaExtension(const char* fileName)
@@ -207,23 +232,43 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
     // would block the game or never end.
     const char* fileName = texture->GetFileName();
     if (!KIsRegularFile(fileName))
+    {
+        reportUnusedTexture(fileName, "it is missing or not a regular file");
         return;
+    }
+    TargaImage header{};
+    int read = readTargaFileHeader(fileName, header);
+    if (read == kTargaOk && (header.width > kMaxTextureSide || header.height > kMaxTextureSide))
+    {
+        reportUnusedTexture(fileName, "it is " + std::to_string(header.width) + " by " + std::to_string(header.height) +
+                                          " pixels, larger than the " + std::to_string(kMaxTextureSide) + " by " +
+                                          std::to_string(kMaxTextureSide) + " the game takes");
+        return;
+    }
     TargaImage image{};
-    if (readTargaFile(image, fileName) != kTargaOk)
+    if (read == kTargaOk)
+        read = readTargaFile(image, fileName);
+    if (read != kTargaOk)
+    {
+        reportUnusedTexture(fileName, targaErrorText(read));
         return;
+    }
     // Drawing wants the bottom row first and each row from its left pixel.
-    bool converted = true;
+    int converted = kTargaOk;
     if (targaIsRightToLeft(image))
-        converted = flipTargaHorizontally(image) == kTargaOk;
-    if (converted && targaIsTopToBottom(image))
-        converted = flipTargaVertically(image) == kTargaOk;
+        converted = flipTargaHorizontally(image);
+    if (converted == kTargaOk && targaIsTopToBottom(image))
+        converted = flipTargaVertically(image);
     // A texture that cannot become 24-bit pixels gets no record: the drawing
     // uploads width x height x 3 bytes of it.
-    if (converted)
-        converted = convertTargaDepth(image, 24) == kTargaOk && image.pixelDepth == 24 && image.pixels;
-    if (!converted)
+    if (converted == kTargaOk)
+        converted = convertTargaDepth(image, 24);
+    if (converted == kTargaOk && (image.pixelDepth != 24 || !image.pixels))
+        converted = kTargaErrPixelDepth;
+    if (converted != kTargaOk)
     {
         freeTargaBuffers(image);
+        reportUnusedTexture(fileName, targaErrorText(converted));
         return;
     }
 
@@ -234,6 +279,7 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
     if (!pixels)
     {
         freeTargaBuffers(image);
+        reportUnusedTexture(fileName, targaErrorText(kTargaErrNoMemory));
         return;
     }
     std::memcpy(pixels, image.pixels, size);

@@ -3,6 +3,13 @@
 // listed, and the TGA textures of the meshes are loaded into texture records.
 #pragma once
 
+// The widest and longest texture taken, in pixels: far beyond the game's
+// own textures (64 by 64), within what common OpenGL drivers upload (8192 or
+// more), and 64 MB at most once decoded. A run-length file of a few
+// megabytes can state an image of gigabytes: a larger one is refused,
+// naming the file, before any of its pixels are read.
+constexpr int kMaxTextureSide = 4096;
+
 class KFbxNode;
 class KFbxScene;
 class KFbxSdkManager;
@@ -18,4 +25,8 @@ void loadSceneTextures(KFbxScene* scene, KPointerArray& records);
 void triangulateNodeSurfaces(KFbxSdkManager* manager, KFbxNode* node);
 void collectCamerasRecursive(KFbxNode* node, KPointerArray& cameras);
 void loadNodeTextures(KFbxNode* node, KPointerArray& records);
+// Loads a TGA-named texture file into a record. A file that cannot be read,
+// converted or held, or is larger than kMaxTextureSide on a side, gets no
+// record (its meshes are drawn untextured) and is named on standard error,
+// once per file name in the run.
 void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records);

@@ -14,7 +14,7 @@ class Frustum;
 class Terrain
 {
 public:
-    // Exits the program with code 1, naming the file, when the height map
+    // Exits the program with code 1, naming the file and its fault, when the height map
     // cannot be read, is larger than kMaxHeightMapSide on a side, or is
     // smaller than 2 by 2 points.
     Terrain(const char* heightMapFile, int heightScale, float scale, TextureLoader* loader, Frustum* frustum);

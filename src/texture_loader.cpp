@@ -59,6 +59,15 @@ bool pngSize(const char* file, long* width, long* height)
     return true;
 }
 
+bool canOpen(const char* file)
+{
+    std::FILE* stream = file ? std::fopen(file, "rb") : nullptr;
+    if (!stream)
+        return false;
+    std::fclose(stream);
+    return true;
+}
+
 bool hasAlpha(ILint format)
 {
     return format == IL_RGBA || format == IL_BGRA || format == IL_LUMINANCE_ALPHA;
@@ -78,26 +87,40 @@ void TextureLoader::initImageLibrary()
     ilutRenderer(ILUT_OPENGL);
 }
 
-bool TextureLoader::loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale)
+bool TextureLoader::loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale,
+                                  HeightMapFault* fault)
 {
+    HeightMapFault unused = HeightMapFault::None;
+    HeightMapFault& why = fault ? *fault : unused;
+    why = HeightMapFault::CannotOpen;
+    if (!canOpen(file))
+        return false;
     // An oversized PNG (the game's format) is refused before the image
     // library decodes it: a small file can state a huge image. Any other
     // format is checked once decoded, before the conversion and the grid.
+    why = HeightMapFault::TooLarge;
     long statedWidth = 0, statedHeight = 0;
-    if (file && pngSize(file, &statedWidth, &statedHeight) && !withinHeightMapLimit(statedWidth, statedHeight))
+    if (pngSize(file, &statedWidth, &statedHeight) && !withinHeightMapLimit(statedWidth, statedHeight))
         return false;
+    why = HeightMapFault::NotAnImage;
     ScopedImage image;
     if (!ilLoadImage(file))
         return false;
     int w = ilGetInteger(IL_IMAGE_WIDTH);
     int h = ilGetInteger(IL_IMAGE_HEIGHT);
-    if (w <= 0 || h <= 0 || !withinHeightMapLimit(w, h))
+    if (w <= 0 || h <= 0)
         return false;
+    if (!withinHeightMapLimit(w, h))
+    {
+        why = HeightMapFault::TooLarge;
+        return false;
+    }
     if (!ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE))
         return false;
     const unsigned char* data = ilGetData();
     if (!data)
         return false;
+    why = HeightMapFault::None;
 
     float** grid = new float*[h];
     for (int r = 0; r < h; ++r)

@@ -11,6 +11,19 @@ constexpr unsigned int kNoTexture = ~0u;
 // would take gigabytes and seconds before the first frame.
 constexpr int kMaxHeightMapSide = 2049;
 
+// Why a height map was refused.
+enum class HeightMapFault
+{
+    None,
+    // The file cannot be opened for reading (missing, or not allowed).
+    CannotOpen,
+    // The file opens but holds no image the library can decode (empty,
+    // another kind of file, or cut short).
+    NotAnImage,
+    // The image is wider or longer than kMaxHeightMapSide.
+    TooLarge,
+};
+
 class TextureLoader
 {
 public:
@@ -22,8 +35,9 @@ public:
     // red byte (walls above 140, else heightScale x (red/255 - 0.5)). The grid
     // is allocated with new[] and owned by the caller. Answers false, leaving
     // the outputs untouched, when the file cannot be read as an image or is
-    // wider or longer than kMaxHeightMapSide.
-    bool loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale);
+    // wider or longer than kMaxHeightMapSide; fault, when given, says which.
+    bool loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale,
+                       HeightMapFault* fault = nullptr);
 
     // Loads an image into a new 2D texture with the given GL filter
     // (GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR or

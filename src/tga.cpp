@@ -194,7 +194,8 @@ int decodeRunLength(FILE* file, TargaImage& image)
     return kTargaOk;
 }
 
-int readHeaderAndData(TargaImage& image, FILE* file)
+// The 18 header bytes, each field checked as it is read; nothing allocated.
+int readHeader(TargaImage& image, FILE* file)
 {
     if (!readByte(file, image.idLength) || !readByte(file, image.colorMapType))
         return kTargaErrEndOfFile;
@@ -230,6 +231,14 @@ int readHeaderAndData(TargaImage& image, FILE* file)
         return kTargaErrPixelDepth;
     if (!readByte(file, image.descriptor))
         return kTargaErrEndOfFile;
+    return kTargaOk;
+}
+
+int readHeaderAndData(TargaImage& image, FILE* file)
+{
+    const int header = readHeader(image, file);
+    if (header != kTargaOk)
+        return header;
 
     if (image.idLength != 0)
     {
@@ -439,6 +448,16 @@ int readTargaStream(TargaImage& image, FILE* file)
     if (result != kTargaOk)
         freeTargaBuffers(image);
     return result;
+}
+
+int readTargaHeader(TargaImage& image, FILE* file)
+{
+    image.idData = nullptr;
+    image.colorMap = nullptr;
+    image.pixels = nullptr;
+    if (!file)
+        return kTargaErrOpen;
+    return readHeader(image, file);
 }
 
 int writeTargaFile(const char* fileName, const TargaImage& image)

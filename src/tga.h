@@ -61,6 +61,10 @@ const char* targaErrorText(int code);
 
 int readTargaFile(TargaImage& image, const char* fileName);
 int readTargaStream(TargaImage& image, FILE* file);
+// Reads and checks only the header, as readTargaStream does first, and leaves
+// the stream after it: a caller can judge the stated size before any pixel
+// buffer is allocated. The image gets no buffers.
+int readTargaHeader(TargaImage& image, FILE* file);
 int writeTargaFile(const char* fileName, const TargaImage& image);
 int writeTargaStream(FILE* file, const TargaImage& image);
 int writeTargaMono(const char* fileName, uint8_t* pixels, int width, int height);

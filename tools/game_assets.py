@@ -227,18 +227,35 @@ class Mesh:
         length = math.sqrt(nx * nx + ny * ny + nz * nz) or 1.0
         return (nx / length, ny / length, nz / length)
 
-    def fields(self, shapes=()):
+    def point_normals(self):
+        """A normal per control point: the mean of the normals of the polygons
+        that use it, so a smooth surface is shaded without facets."""
+        sums = [[0.0, 0.0, 0.0] for _ in self.points]
+        for indices, _ in self.polygons:
+            n = self.normal(indices)
+            for i in indices:
+                for c in range(3):
+                    sums[i][c] += n[c]
+        normals = []
+        for x, y, z in sums:
+            length = math.sqrt(x * x + y * y + z * z) or 1.0
+            normals.append((x / length, y / length, z / length))
+        return normals
+
+    def fields(self, shapes=(), smooth=False):
         """The geometry fields of a mesh model block: points, polygons and
-        layer 0 with normals, texture coordinates, material and texture."""
+        layer 0 with normals, texture coordinates, material and texture. The
+        normals are the polygons' own, or with smooth the control points'."""
         vertex_index = []
         normals = []
         uv_list = []
         uv_index = []
+        shared = self.point_normals() if smooth else None
         for indices, uvs in self.polygons:
             n = self.normal(indices)
             for k, i in enumerate(indices):
                 vertex_index.append(i if k < len(indices) - 1 else -i - 1)
-                normals += n
+                normals += shared[i] if smooth else n
                 if uvs[k] not in uv_list:
                     uv_list.append(uvs[k])
                 uv_index.append(uv_list.index(uvs[k]))

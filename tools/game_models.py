@@ -133,6 +133,11 @@ TEXTURES = [
 
 SCALE = 0.75                   # the figure is drawn 13 units tall, then scaled
 
+# The figure faces +Z with +Y up, so its right hand is on the -X side: seen
+# from the camera behind it, its right is the picture's right.
+RIGHT = -1.0
+LEFT = 1.0
+
 
 def scaled(point):
     return tuple(SCALE * c for c in point)
@@ -143,11 +148,18 @@ BONES = [
     ("Hips", "Skeleton", scaled((0.0, 6.0, 0.0))),
     ("Spine", "Hips", scaled((0.0, 8.5, 0.0))),
     ("Head", "Spine", scaled((0.0, 10.5, 0.0))),
-    ("LeftLeg", "Hips", scaled((-1.0, 6.0, 0.0))),
-    ("RightLeg", "Hips", scaled((1.0, 6.0, 0.0))),
-    ("LeftArm", "Spine", scaled((-2.5, 10.0, 0.0))),
-    ("RightArm", "Spine", scaled((2.5, 10.0, 0.0))),
+    ("LeftLeg", "Hips", scaled((LEFT * 1.0, 6.0, 0.0))),
+    ("RightLeg", "Hips", scaled((RIGHT * 1.0, 6.0, 0.0))),
+    ("LeftArm", "Spine", scaled((LEFT * 2.5, 10.0, 0.0))),
+    ("RightArm", "Spine", scaled((RIGHT * 2.5, 10.0, 0.0))),
 ]
+
+
+def limb_box(side, near, far, low_y, high_y, depth):
+    """The low and high corners of a limb's box that runs from near to far
+    from the figure's middle on the given side."""
+    xs = sorted((side * near, side * far))
+    return (xs[0], low_y, -depth), (xs[1], high_y, depth)
 
 
 def cell(col, row):
@@ -165,15 +177,25 @@ def character_walk():
         q = (b - a) // 4
         return [(a, 0), (a + q, first), (a + 2 * q, 0), (a + 3 * q, second), (b, 0)]
 
+    # A limb hanging on side s (+1 on +X) swings out to its side under a
+    # turn of s times a positive angle about Z. The first sideways clip
+    # steps towards the figure's left (+X), the second towards its right:
+    # each leads with the leg on that side, and the body leans over the leg
+    # that is out. While walking the head turns towards the leg that swings
+    # forward.
     walk, side_a, side_b = (416, 1250), (1458, 2292), (2500, 3333)
     rest = [(0, 0)]
     curves = {
-        "LeftLeg": {"X": rest + swing(*walk, 30), "Z": rest + step(*side_a, -20, 0) + step(*side_b, 0, -20)},
-        "RightLeg": {"X": rest + swing(*walk, -30), "Z": rest + step(*side_a, 0, 20) + step(*side_b, 20, 0)},
-        "LeftArm": {"X": rest + swing(*walk, -25), "Z": rest + step(*side_a, -15, 0) + step(*side_b, 0, -15)},
-        "RightArm": {"X": rest + swing(*walk, 25), "Z": rest + step(*side_a, 0, 15) + step(*side_b, 15, 0)},
-        "Hips": {"Z": rest + step(*side_a, 4, -4) + step(*side_b, -4, 4)},
-        "Head": {"Y": rest + swing(*walk, 8)},
+        "LeftLeg": {"X": rest + swing(*walk, 30),
+                    "Z": rest + step(*side_a, LEFT * 20, 0) + step(*side_b, 0, LEFT * 20)},
+        "RightLeg": {"X": rest + swing(*walk, -30),
+                     "Z": rest + step(*side_a, 0, RIGHT * 20) + step(*side_b, RIGHT * 20, 0)},
+        "LeftArm": {"X": rest + swing(*walk, -25),
+                    "Z": rest + step(*side_a, LEFT * 15, 0) + step(*side_b, 0, LEFT * 15)},
+        "RightArm": {"X": rest + swing(*walk, 25),
+                     "Z": rest + step(*side_a, 0, RIGHT * 15) + step(*side_b, RIGHT * 15, 0)},
+        "Hips": {"Z": rest + step(*side_a, -4 * LEFT, -4 * RIGHT) + step(*side_b, -4 * RIGHT, -4 * LEFT)},
+        "Head": {"Y": rest + swing(*walk, 8 * RIGHT)},
     }
     # The standing key and the clips' ends may fall together: keep one key a time.
     for bone in curves.values():
@@ -193,12 +215,12 @@ def character():
     # is on the head's +Z side, hair elsewhere.
     head = [cell(2, 3), cell(2, 2)] + [cell(2, 3)] * 4
     parts = [
-        ("LeftLeg", (-1.75, 0.0, -0.75), (-0.25, 6.0, 0.75), [cell(0, 0)] * 6),
-        ("RightLeg", (0.25, 0.0, -0.75), (1.75, 6.0, 0.75), [cell(0, 0)] * 6),
+        ("LeftLeg",) + limb_box(LEFT, 0.25, 1.75, 0.0, 6.0, 0.75) + ([cell(0, 0)] * 6,),
+        ("RightLeg",) + limb_box(RIGHT, 0.25, 1.75, 0.0, 6.0, 0.75) + ([cell(0, 0)] * 6,),
         ("Torso", (-2.0, 6.0, -1.0), (2.0, 10.5, 1.0), [cell(1, 1)] * 6),
         ("Head", (-1.25, 10.5, -1.25), (1.25, 13.0, 1.25), head),
-        ("LeftArm", (-3.0, 5.5, -0.5), (-2.0, 10.5, 0.5), [cell(3, 1)] * 6),
-        ("RightArm", (2.0, 5.5, -0.5), (3.0, 10.5, 0.5), [cell(3, 1)] * 6),
+        ("LeftArm",) + limb_box(LEFT, 2.0, 3.0, 5.5, 10.5, 0.5) + ([cell(3, 1)] * 6,),
+        ("RightArm",) + limb_box(RIGHT, 2.0, 3.0, 5.5, 10.5, 0.5) + ([cell(3, 1)] * 6,),
     ]
     weights = {name: [] for name, _, _ in BONES}
     torso_top = []
@@ -299,8 +321,9 @@ def ghost():
     # The control points are the cache's first sample, so that the mesh
     # looks the same when its cache cannot be played.
     mesh.points = ghost_points(0)
-    objects = [model("Sheet", "Mesh", node_props(), mesh.fields() + [Field("Shading", [('C', 'Y')]),
-                                                                     Field("Culling", [S("CullingOff")])]),
+    # The sheet is one smooth surface: its normals are shared at each point.
+    objects = [model("Sheet", "Mesh", node_props(), mesh.fields(smooth=True) + [Field("Shading", [('C', 'Y')]),
+                                                                                Field("Culling", [S("CullingOff")])]),
                material("Sheet", (0.9, 0.9, 1.0))]
     objects += texture_objects("Sheet", "textures/ghost.tga")
     objects += vertex_cache("Sheet Cache", "Sheet", "SheetShape", "caches/ghost_sheet.xml", 2)
@@ -326,7 +349,7 @@ def ghost_cache():
 # can see it, is at GUN_HAND; the pistol, drawn with its barrel along +X in its
 # own units, is placed with its grip there, turned half a turn about Y so that
 # the barrel points where the player faces.
-GUN_HAND = (8.0, -21.5, 12.0)
+GUN_HAND = (8.0, -21.5, -3.0)
 GUN_GRIP = (1.25, -2.0, 0.0)
 GUN_SIZE = 0.8
 

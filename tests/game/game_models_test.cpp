@@ -2,6 +2,10 @@
 // them, from a copy of data/ that is the current folder (the game runs in
 // data/, and the point caches written on conversion must not land in the
 // source tree). Each test checks what one drawing path needs of the files.
+#include "model.h"
+#include "player.h"
+#include "terrain.h"
+#include "texture_loader.h"
 #include "tga.h"
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
@@ -171,7 +175,8 @@ TEST_F(GameModels, TheCharacterIsSkinnedShapeBlendedAndWalksAtTheClocksClips)
 
     // Standing at 0 and every clip's start is the rest pose; inside the
     // walking clip the legs swing along X, inside the two sideways clips
-    // they open along Z, one direction each.
+    // they open outwards, each to its own side: the left leg (on +X) by a
+    // positive turn about Z, the right one by a negative turn.
     KFCurve* legX = curve(node(scene, "LeftLeg"), "R/X");
     KFCurve* legZ = curve(node(scene, "LeftLeg"), "R/Z");
     KFCurve* rightZ = curve(node(scene, "RightLeg"), "R/Z");
@@ -186,10 +191,81 @@ TEST_F(GameModels, TheCharacterIsSkinnedShapeBlendedAndWalksAtTheClocksClips)
     EXPECT_GT(valueAt(legX, 624), 20.0);
     EXPECT_LT(valueAt(legX, 1040), -20.0);
     EXPECT_EQ(valueAt(legZ, 800), 0.0);
-    EXPECT_LT(valueAt(legZ, 1666), -10.0);
-    EXPECT_GT(valueAt(rightZ, 2082), 10.0);
-    EXPECT_GT(valueAt(rightZ, 2708), 10.0);
-    EXPECT_LT(valueAt(legZ, 3124), -10.0);
+    EXPECT_GT(valueAt(legZ, 1666), 10.0);
+    EXPECT_LT(valueAt(rightZ, 2082), -10.0);
+    EXPECT_LT(valueAt(rightZ, 2708), -10.0);
+    EXPECT_GT(valueAt(legZ, 3124), 10.0);
+}
+
+// The bind position of a node in the model's space: the sum of the default
+// translations up to the root (the character's bones are not turned).
+KVector4 modelPosition(KFbxScene* scene, KFbxNode* start)
+{
+    KVector4 sum(0, 0, 0, 0);
+    for (KFbxNode* n = start; n && n != scene->GetRootNode(); n = n->GetParent())
+    {
+        KVector4 t;
+        n->GetDefaultTranslation(t);
+        sum = KVector4(sum[0] + t[0], sum[1] + t[1], sum[2] + t[2], 0);
+    }
+    return sum;
+}
+
+TEST_F(GameModels, TheLimbsNamedRightAreOnTheRightOfTheFigureAsThePlayerWalksIt)
+{
+    // The game draws the figure unturned for a player at yaw 0: the way that
+    // player walks ('w') is the figure's front, the way it steps right ('d')
+    // its right, which is also front x up.
+    TextureLoader loader;
+    Terrain terrain("terrains/level1.png", 8, 1.0f, &loader, nullptr);
+    Model unused;
+    auto stepWith = [&](unsigned char key) {
+        Player player(&unused, &terrain);
+        const Vector3 start = player.position();
+        player.keyDown(key, 0, 0);
+        player.update(0.1);
+        const Vector3& end = player.position();
+        return Vector3(end.x() - start.x(), 0.0f, end.z() - start.z()).normalized();
+    };
+    const Vector3 front = stepWith('w'), right = stepWith('d');
+    const Vector3 crossed = front.cross(Vector3(0.0f, 1.0f, 0.0f));
+    ASSERT_NEAR(crossed.dot(right), 1.0f, 1e-5f);
+
+    KFbxScene* scene = import("character.fbx");
+    KFbxMesh* mesh = node(scene, "Body")->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    KFbxSkin* skin = static_cast<KFbxSkin*>(mesh->GetDeformerOfType(0, KFbxDeformer::eSKIN));
+    ASSERT_NE(skin, nullptr);
+    auto sideOf = [&](const KVector4& p) { return p[0] * right.x() + p[2] * right.z(); };
+    const struct
+    {
+        const char* bone;
+        double side; // +1: the figure's right
+    } limbs[] = {{"RightArm", 1}, {"RightLeg", 1}, {"LeftArm", -1}, {"LeftLeg", -1}};
+    for (const auto& limb : limbs)
+    {
+        SCOPED_TRACE(limb.bone);
+        KFbxNode* bone = node(scene, limb.bone);
+        ASSERT_NE(bone, nullptr);
+        EXPECT_GT(limb.side * sideOf(modelPosition(scene, bone)), 0.5);
+        // Every point the bone moves lies on that side too.
+        int bound = 0;
+        for (int i = 0; i < skin->GetClusterCount(); ++i)
+        {
+            KFbxCluster* cluster = skin->GetCluster(i);
+            if (cluster->GetLink() != bone)
+                continue;
+            for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k)
+            {
+                const int index = cluster->GetControlPointIndices()[k];
+                ASSERT_GE(index, 0);
+                ASSERT_LT(index, mesh->GetControlPointsCount());
+                EXPECT_GT(limb.side * sideOf(mesh->GetControlPoints()[index]), 0.0) << index;
+                ++bound;
+            }
+        }
+        EXPECT_EQ(bound, 8);
+    }
 }
 
 TEST_F(GameModels, TheGunSkinsInTotalOneAndAdditiveModesAndHasAPatch)
@@ -257,14 +333,10 @@ TEST_F(GameModels, TheGunIsHeldInTheCharactersHandPointingAhead)
     // The hand: the bottom of the right arm, drawn at 0.3 of the figure's
     // size and 0.45 to the player's left (+X here).
     KFbxScene* character = import("character.fbx");
-    KVector4 arm(0, 0, 0, 0);
-    for (KFbxNode* n = node(character, "RightArm"); n && n != character->GetRootNode(); n = n->GetParent())
-    {
-        KVector4 t;
-        n->GetDefaultTranslation(t);
-        arm = KVector4(arm[0] + t[0], arm[1] + t[1], arm[2] + t[2], 0);
-    }
+    const KVector4 arm = modelPosition(character, node(character, "RightArm"));
     const double handX = 0.45 + 0.3 * arm[0], handY = 0.3 * 0.75 * 5.5;
+    // The outer side of the hand is away from the figure's middle.
+    const double outwards = arm[0] < 0 ? -1.0 : 1.0;
 
     KFbxScene* scene = import("gun.fbx");
     KFbxMesh* frame = node(scene, "Frame")->GetMesh();
@@ -280,7 +352,7 @@ TEST_F(GameModels, TheGunIsHeldInTheCharactersHandPointingAhead)
         const KVector4 p = gunInWorld(frame->GetControlPoints()[i]);
         grip = KVector4(grip[0] + p[0] / 8, grip[1] + p[1] / 8, grip[2] + p[2] / 8, 0);
     }
-    EXPECT_NEAR(grip[0], handX + 0.15, 0.1);
+    EXPECT_NEAR(grip[0], handX + 0.15 * outwards, 0.1);
     EXPECT_NEAR(grip[1], handY, 0.15);
     EXPECT_NEAR(grip[2], 0.0, 0.15);
     // The slide reaches ahead of the grip, not back towards the camera.
@@ -293,6 +365,45 @@ TEST_F(GameModels, TheGunIsHeldInTheCharactersHandPointingAhead)
     }
     EXPECT_GT(front - grip[2], 2 * (grip[2] - back));
     EXPECT_GT(front, 0.3);
+}
+
+TEST_F(GameModels, TheGhostIsShadedSmoothlyWithOneNormalAtEachPoint)
+{
+    KFbxScene* scene = import("ghost.fbx");
+    KFbxMesh* mesh = node(scene, "Sheet")->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetLayer(0), nullptr);
+    const KFbxLayerElementNormal* element = mesh->GetLayer(0)->GetNormals();
+    ASSERT_NE(element, nullptr);
+    ASSERT_EQ(element->GetMappingMode(), KFbxLayerElement::eBY_POLYGON_VERTEX);
+    ASSERT_EQ(element->GetReferenceMode(), KFbxLayerElement::eDIRECT);
+    const KDynamicArray& direct = element->GetDirectArray();
+    const auto* normals = static_cast<const KVector4*>(direct.GetData());
+
+    // The polygon corners at one control point all carry its normal, a unit
+    // vector; every point of the sheet is shared by two or more polygons.
+    std::vector<int> firstCorner(static_cast<size_t>(mesh->GetControlPointsCount()), -1);
+    std::vector<int> corners(firstCorner.size(), 0);
+    int corner = 0;
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+        for (int k = 0; k < mesh->GetPolygonSize(p); ++k, ++corner)
+        {
+            ASSERT_LT(corner, direct.GetCount());
+            const int point = mesh->GetPolygonVertex(p, k);
+            ASSERT_GE(point, 0);
+            ASSERT_LT(point, mesh->GetControlPointsCount());
+            const KVector4& n = normals[corner];
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-9) << corner;
+            int& first = firstCorner[static_cast<size_t>(point)];
+            if (first < 0)
+                first = corner;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(n[c], normals[first][c]) << "point " << point << ", corner " << corner;
+            ++corners[static_cast<size_t>(point)];
+        }
+    EXPECT_EQ(corner, direct.GetCount());
+    for (size_t point = 0; point < corners.size(); ++point)
+        EXPECT_GE(corners[point], 2) << point;
 }
 
 TEST_F(GameModels, TheLandmarkHasANurbsSurfaceAndEveryGlyphKind)

@@ -3,8 +3,10 @@
 // deformers are opened or switched off, the camera and pose lists, surfaces
 // turned into meshes and walks over a very deep node chain.
 #include "scene_preparation.h"
+#include "process_memory.h"
 #include "small_stack.h"
 #include "texture_record.h"
+#include "tga.h"
 
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
@@ -29,6 +31,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -134,14 +137,23 @@ protected:
     void loadTextures()
     {
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         loadSceneTextures(mScene, mRecords);
+        mErrors = testing::internal::GetCapturedStderr();
         mOutput = testing::internal::GetCapturedStdout();
+    }
+
+    // The line that names a texture file the game leaves out.
+    std::string unused(const std::string& name, const std::string& why) const
+    {
+        return "Cannot use the texture \"" + file(name) + "\": " + why + "; it is drawn untextured\n";
     }
 
     TempFolder mFolder{"korvalen-prep-"};
     KFbxScene* mScene = nullptr;
     KPointerArray mRecords;
     std::string mOutput;
+    std::string mErrors;
 };
 
 TEST_F(ScenePreparationTest, LoadsEachTargaTextureOnceByItsNameInAnyCase)
@@ -247,6 +259,116 @@ TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
 
     ASSERT_EQ(mRecords.GetCount(), 1);
     EXPECT_EQ(record(0)->texture, good);
+}
+
+TEST_F(ScenePreparationTest, ATextureFileLeftOutIsNamedOnStandardErrorOncePerName)
+{
+    // Two textures name the missing file, and the scene is loaded twice: one
+    // line for it all the same. A file that reads well gets no line.
+    writeTga(file("short.tga"), 2, 4, 4, 24, 0, {1, 2, 3});
+    writeTga(file("bad_index.tga"), 1, 1, 1, 8, 0, {5}, {1, 2, 3});
+    writeDot(file("good.tga"), 9);
+    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("short.tga")), texture(file("good.tga"))});
+    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("bad_index.tga"))});
+    loadTextures();
+    EXPECT_EQ(mRecords.GetCount(), 1);
+    EXPECT_EQ(mErrors, unused("missing.tga", "it is missing or not a regular file") +
+                           unused("short.tga", "premature end of file") +
+                           unused("bad_index.tga", "color map index out of range"));
+    TextureRecordArray::DeleteAndClear(mRecords);
+    loadTextures();
+    EXPECT_EQ(mErrors, "");
+}
+
+TEST_F(ScenePreparationTest, TexturesLargerThanTheLimitOnASideAreRefusedNamingTheFileAndTheLimit)
+{
+    const std::string limit = std::to_string(kMaxTextureSide);
+    const struct
+    {
+        const char* name;
+        int width, height;
+        bool taken;
+    } cases[] = {
+        {"wide_enough.tga", kMaxTextureSide, 1, true},
+        {"long_enough.tga", 1, kMaxTextureSide, true},
+        {"too_wide.tga", kMaxTextureSide + 1, 1, false},
+        {"too_long.tga", 1, kMaxTextureSide + 1, false},
+    };
+    std::vector<KFbxTexture*> textures;
+    std::string expected;
+    for (const auto& c : cases)
+    {
+        writeTga(file(c.name), 2, c.width, c.height, 24, 0, Bytes(size_t(c.width) * size_t(c.height) * 3, 7));
+        textures.push_back(texture(file(c.name)));
+        if (!c.taken)
+            expected += unused(c.name, "it is " + std::to_string(c.width) + " by " + std::to_string(c.height) +
+                                           " pixels, larger than the " + limit + " by " + limit + " the game takes");
+    }
+    addTexturedMesh(nullptr, textures);
+    loadTextures();
+    ASSERT_EQ(mRecords.GetCount(), 2);
+    EXPECT_EQ(record(0)->texture, textures[0]);
+    EXPECT_EQ(record(1)->texture, textures[1]);
+    EXPECT_EQ(mErrors, expected);
+}
+
+TEST_F(ScenePreparationTest, AFileWhoseHeaderIsRefusedIsNotJudgedByTheSizeItsBytesWouldState)
+{
+    // Bytes 12 to 15 of these files read as 18505 by 21060 pixels, but the
+    // files are no TGA images: their messages say what the header is wrong in.
+    const Bytes picture = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1};
+    std::ofstream(file("picture.tga"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
+    writeTga(file("odd_type.tga"), 4, 18505, 21060, 24, 0, {});
+    addTexturedMesh(nullptr, {texture(file("picture.tga")), texture(file("odd_type.tga"))});
+    loadTextures();
+    EXPECT_EQ(mRecords.GetCount(), 0);
+    EXPECT_EQ(mErrors, unused("picture.tga", targaErrorText(kTargaErrColorMapType)) +
+                           unused("odd_type.tga", targaErrorText(kTargaErrImageType)));
+}
+
+// A 32-bit run-length image whose pixels are all runs of 128 (the last one
+// shorter); only the first packets are written when packets is given.
+Bytes runLengthImage(int width, int height, size_t packets = SIZE_MAX)
+{
+    Bytes data;
+    size_t left = size_t(width) * size_t(height);
+    for (size_t i = 0; left > 0 && i < packets; ++i)
+    {
+        const size_t run = std::min<size_t>(left, 128);
+        data.insert(data.end(), {uint8_t(0x80 | (run - 1)), 10, 20, 30, 255});
+        left -= run;
+    }
+    return data;
+}
+
+TEST_F(ScenePreparationTest, AHugeRunLengthTextureIsRefusedBeforeItsPixelsAreAllocated)
+{
+    // A few hundred bytes that state 16384 by 16384 pixels (1 GB at 32 bits).
+    writeTga(file("claims.tga"), 10, 16384, 16384, 32, 8, runLengthImage(16384, 16384, 64));
+    // A whole file of 4097 by 4097 pixels in 640 kB: 64 MB once decoded, then
+    // 48 MB more at 24 bits. The peak memory of the process (reset just
+    // before) must stay far below either.
+    writeTga(file("whole.tga"), 10, 4097, 4097, 32, 8, runLengthImage(4097, 4097));
+    addTexturedMesh(nullptr, {texture(file("claims.tga")), texture(file("whole.tga"))});
+    std::ofstream clearPeak("/proc/self/clear_refs");
+    clearPeak << "5";
+    clearPeak.close();
+    const bool peakReset = !clearPeak.fail();
+    const long before = statusKilobytes("VmRSS:");
+    loadTextures();
+    const long peak = statusKilobytes("VmHWM:");
+
+    EXPECT_EQ(mRecords.GetCount(), 0);
+    const std::string limit = std::to_string(kMaxTextureSide);
+    EXPECT_EQ(mErrors, unused("claims.tga", "it is 16384 by 16384 pixels, larger than the " + limit + " by " + limit +
+                                                " the game takes") +
+                           unused("whole.tga", "it is 4097 by 4097 pixels, larger than the " + limit + " by " + limit +
+                                                   " the game takes"));
+    if (!peakReset)
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 16 * 1024);
 }
 
 TEST_F(ScenePreparationTest, LoadingAgainDropsEarlierRecordsFromTheListButLeavesThemToTheirOwner)

@@ -177,18 +177,41 @@ TEST(Terrain, WorldPositionsUseIntegerHalvesWhileTheDrawnGridIsCentred)
     }
 }
 
-TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramNamingTheFile)
+std::string writeBytes(const std::string& name, const std::string& bytes)
 {
+    const std::string path = testImagePath(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramSayingWhatIsWrongWithTheFile)
+{
+    // Each message names the file and its own fault: only a file too large
+    // quotes the limit.
+    const std::string tooLarge = "is larger than the 2049 by 2049 pixels the game takes";
+    const std::string notAnImage = "is not an image the game can read";
+    const struct
+    {
+        std::string file;
+        std::string fault;
+    } cases[] = {
+        {"/nonexistent/level1.png", "cannot be opened"},
+        {writeBytes("empty.png", ""), notAnImage},
+        {writeBytes("garbage.png", "not an image at all"), notAnImage},
+        {writeGreyImage("wide", kMaxHeightMapSide + 1, 2, std::vector<int>(2 * kMaxHeightMapSide + 2, 0)), tooLarge},
+        {writeGreyPng("long", 2, kMaxHeightMapSide + 1, 0), tooLarge},
+        {writeRedImage("tiny", 1, 5, {0, 0, 0, 0, 0}), "is 1 by 5 pixels; the terrain needs at least 2 by 2"},
+    };
     TextureLoader loader;
-    EXPECT_EXIT(Terrain("/nonexistent/level1.png", 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1),
-                "/nonexistent/level1.png");
-    std::string tiny = writeRedImage("tiny", 1, 5, {0, 0, 0, 0, 0});
-    EXPECT_EXIT(Terrain(tiny.c_str(), 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1), "1 by 5");
-    std::remove(tiny.c_str());
-    std::string wide = writeGreyImage("wide", kMaxHeightMapSide + 1, 2, std::vector<int>(2 * kMaxHeightMapSide + 2, 0));
-    EXPECT_EXIT(Terrain(wide.c_str(), 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1),
-                "Cannot read the height map \"" + wide + "\" \\(an image of at most 2049 by 2049 pixels\\)");
-    std::remove(wide.c_str());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        EXPECT_EXIT(Terrain(c.file.c_str(), 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1),
+                    "^The height map \"" + c.file + "\" " + c.fault + "\n$");
+        std::remove(c.file.c_str());
+    }
 }
 
 } // namespace

@@ -321,6 +321,49 @@ TEST_F(Tga, HugeHeaderFailsBeforeAllocating)
     }
 }
 
+TEST_F(Tga, TheHeaderAloneIsReadAndCheckedWithoutThePixels)
+{
+    // The stated size is there to judge, though no pixel follows; a fault in
+    // the header gives the code the whole read gives.
+    Header huge;
+    huge.width = 0xFFFF;
+    huge.height = 0x1234;
+    const Bytes hugeBytes = huge.bytes();
+    Header badType;
+    badType.imageType = 4;
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        int code;
+    } cases[] = {
+        {"no pixels", hugeBytes, kTargaOk},
+        {"image type 4", badType.bytes() + Bytes{1, 2, 3}, kTargaErrImageType},
+        {"header cut short", Bytes(hugeBytes.begin(), hugeBytes.begin() + 10), kTargaErrEndOfFile},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FILE* stream = std::fopen(writeBytes("header.tga", c.file).c_str(), "rb");
+        ASSERT_NE(nullptr, stream);
+        TargaImage image;
+        std::memset(&image, 0xAB, sizeof image);
+        EXPECT_EQ(c.code, readTargaHeader(image, stream));
+        if (c.code == kTargaOk)
+        {
+            EXPECT_EQ(0xFFFF, image.width);
+            EXPECT_EQ(0x1234, image.height);
+            EXPECT_EQ(18, std::ftell(stream));
+        }
+        std::fclose(stream);
+        EXPECT_EQ(nullptr, image.idData);
+        EXPECT_EQ(nullptr, image.colorMap);
+        EXPECT_EQ(nullptr, image.pixels);
+    }
+    TargaImage image{};
+    EXPECT_EQ(kTargaErrOpen, readTargaHeader(image, nullptr));
+}
+
 TEST_F(Tga, ReadsFromAStreamThatCannotSeek)
 {
     Header header;
