@@ -11,6 +11,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/components/chunkedcachefixture.h"
 #include "tests/fileio/hierarchyfiles.h"
+#include "tests/formatbytes.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -249,7 +250,9 @@ BENCHMARK(IsConnectedToWideDestination)->Arg(10000)->Arg(100000)->Unit(benchmark
 void CacheDescriptionChannels(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    std::string xml = "<?xml version=\"1.0\"?>\n<Autodesk_Cache_File>\n  <cacheType Type=\"OneFilePerFrame\"/>\n"
+    const std::string root = formatbytes::CacheRootA();
+    std::string xml = "<?xml version=\"1.0\"?>\n<" + root +
+                      ">\n  <cacheType Type=\"OneFilePerFrame\"/>\n"
                       "  <cacheTimePerFrame TimePerFrame=\"250\"/>\n  <Channels>\n";
     for (int i = 0; i < count; ++i)
     {
@@ -257,7 +260,7 @@ void CacheDescriptionChannels(benchmark::State& state)
                " ChannelType=\"FloatVectorArray\" ChannelInterpretation=\"Points\" ChannelName=\"channel" +
                std::to_string(i) + "\" SamplingType=\"Regular\" SamplingRate=\"250\" StartTime=\"0\" EndTime=\"0\"/>\n";
     }
-    xml += "  </Channels>\n</Autodesk_Cache_File>\n";
+    xml += "  </Channels>\n</" + root + ">\n";
     const BenchFile file("channels.xml", xml);
     const std::string base = file.Path().substr(5, file.Path().size() - 9);
     for (auto _ : state)

@@ -8,6 +8,7 @@ on every machine.
 import math
 import struct
 
+from format_bytes import CACHE_ROOT_A
 from make_fbx_fixtures import Field, I, D, S, definitions, global_settings, one_material_and_texture, props
 
 TICKS_PER_MS = 46186158       # FBX time ticks in one millisecond
@@ -124,7 +125,8 @@ def mc_file(start, end, groups, vector_type):
 
 
 def cache_description(one_file, time_per_frame, channel, vector_type, rate, start, end):
-    return ("<?xml version=\"1.0\"?>\n<Autodesk_Cache_File>\n"
+    root = CACHE_ROOT_A.decode("ascii")
+    return ("<?xml version=\"1.0\"?>\n<%s>\n"
             "  <cacheType Type=\"%s\"/>\n"
             "  <cacheVersion Version=\"2.0\"/>\n"
             "  <time Range=\"%d-%d\"/>\n"
@@ -132,9 +134,9 @@ def cache_description(one_file, time_per_frame, channel, vector_type, rate, star
             "  <Channels>\n"
             "    <channel0 ChannelType=\"%s\" ChannelInterpretation=\"Points\" ChannelName=\"%s\" "
             "SamplingType=\"Regular\" SamplingRate=\"%d\" StartTime=\"%d\" EndTime=\"%d\"/>\n"
-            "  </Channels>\n</Autodesk_Cache_File>\n"
-            % ("OneFile" if one_file else "OneFilePerFrame", start, end, time_per_frame, vector_type, channel,
-               rate, start, end)).encode("ascii")
+            "  </Channels>\n</%s>\n"
+            % (root, "OneFile" if one_file else "OneFilePerFrame", start, end, time_per_frame, vector_type, channel,
+               rate, start, end, root)).encode("ascii")
 
 
 def chunked_cache(folder, base, channel, samples, rate, time_per_frame, one_file, vector_type):

@@ -125,7 +125,7 @@ class StreamingAsciiWriter(fx.AsciiWriter):
 
 def write_binary(path, document):
     writer = PackedBinaryWriter(False)
-    writer.out += fx.BINARY_MAGIC + b"\x00\x1a\x00"
+    writer.out += fx.BINARY_SIGNATURE + b"\x00\x1a\x00"
     writer.number("I", VERSION)
     writer.field(fx.header_extension(VERSION, True))
     section_start = len(writer.out)

@@ -14,9 +14,8 @@ import os
 import struct
 import sys
 
-# The binary signature, "Kaydara FBX Binary" and two blanks, then 0x00 and 0x1A.
-BINARY_MAGIC = bytes([0x4B, 0x61, 0x79, 0x64, 0x61, 0x72, 0x61, 0x20, 0x46, 0x42,
-                      0x58, 0x20, 0x42, 0x69, 0x6E, 0x61, 0x72, 0x79, 0x20, 0x20])
+from format_bytes import BINARY_SIGNATURE
+
 FOOTER_TAG = bytes([0xF8, 0x5A, 0x8C, 0x6A, 0xDE, 0xF5, 0xD9, 0x7E,
                     0xEC, 0xE9, 0x0C, 0xE3, 0x75, 0x8F, 0x29, 0x0B])
 NULL_RECORD = bytes(13)
@@ -613,7 +612,7 @@ def text_bytes(text):
 
 def binary_file(version, document, old_writer, big_endian, extra_sections=(), resolution=None):
     writer = BinaryWriter(big_endian)
-    writer.out += BINARY_MAGIC + b"\x00\x1a" + bytes([1 if big_endian else 0])
+    writer.out += BINARY_SIGNATURE + b"\x00\x1a" + bytes([1 if big_endian else 0])
     writer.number("I", version if version >= 6000 else 3000)
     writer.field(header_extension(version, True, resolution))
     # The header extension and section 0 share one top level.

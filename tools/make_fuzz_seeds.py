@@ -11,6 +11,8 @@ import os
 import struct
 import sys
 
+from format_bytes import CACHE_ROOT_A, CACHE_ROOT_B
+
 
 # ---------------------------------------------------------------- cache files
 def chunk(tag, data):
@@ -68,7 +70,8 @@ def cache_seeds():
 
 # ---------------------------------------------------------- cache descriptions
 def description(cache_type, channels, extras=(), time_range=True):
-    lines = ['<?xml version="1.0"?>', "<Autodesk_Cache_File>",
+    root = CACHE_ROOT_A.decode("ascii")
+    lines = ['<?xml version="1.0"?>', "<%s>" % root,
              '  <cacheType Type="%s" Format="mcc"/>' % cache_type]
     if time_range:
         lines.append('  <time Range="250-750"/>')
@@ -80,17 +83,17 @@ def description(cache_type, channels, extras=(), time_range=True):
         lines.append('    <channel%d ChannelName="%s" ChannelType="%s" ChannelInterpretation="positions" '
                      'SamplingType="%s" SamplingRate="250" StartTime="250" EndTime="750"/>' % (i, name, kind, sampling))
     lines.append("  </Channels>")
-    lines.append("</Autodesk_Cache_File>")
+    lines.append("</%s>" % root)
     return ("\n".join(lines) + "\n").encode()
 
 
 def description_seeds():
     yield "one_file.xml", description("OneFile", [("skin", "DoubleVectorArray", "Regular"),
                                                   ("cloth", "FloatVectorArray", "Irregular")],
-                                      ["maya 2008", "scene.ma"])
+                                      ["cache writer 2.0", "scene.kvs"])
     yield "per_frame.xml", description("OneFilePerFrame", [("weights", "DoubleArray", "Regular")], time_range=False)
     yield "old_root.xml", description("OneFile", [("p", "Int32Array", "Regular")]).replace(
-        b"Autodesk_Cache_File", b"Alias_Cache_File")
+        CACHE_ROOT_A, CACHE_ROOT_B)
 
 
 # ------------------------------------------------------------------ TGA images

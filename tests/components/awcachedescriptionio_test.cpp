@@ -4,6 +4,7 @@
 #include "fbxfilesdk/components/awCache/awcachedescriptionio.h"
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
+#include "tests/formatbytes.h"
 #include "tests/foundation/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
         return IString(path.c_str(), awString::kCodePageUtf8);
     }
 
-    IString WriteBody(const std::string& body, const std::string& root = "Autodesk_Cache_File")
+    IString WriteBody(const std::string& body, const std::string& root = formatbytes::CacheRootA())
     {
         return Write("<?xml version=\"1.0\"?>\n<" + root + ">\n" + body + "\n</" + root + ">\n");
     }
@@ -163,24 +164,26 @@ TEST_F(DescriptionTest, HandedChannelsAreTheKeptOnes)
 
 TEST_F(DescriptionTest, RootAndCacheTypeVariants)
 {
+    using formatbytes::CacheRootA;
+    using formatbytes::CacheRootB;
     const struct
     {
-        const char* root;
+        std::string root;
         const char* body;
         bool ok;
         int32_t cacheType;
     } cases[] = {
-        {"Autodesk_Cache_File", "", true, awCacheDescriptionIO::kOneFilePerFrame},
-        {"Alias_Cache_File", "<cacheType Type=\"OneFile\"/>", true, awCacheDescriptionIO::kOneFile},
-        {"Alias_Cache_File", "<cacheType Type=\"OneFilePerFrame\"/>", true, awCacheDescriptionIO::kOneFilePerFrame},
-        {"autodesk_cache_file", "", false, 0},
-        {"Alias_Cache_Files", "", false, 0},
-        {"Autodesk_Cache_File", "<cacheType Type=\"onefile\"/>", false, 0},
-        {"Autodesk_Cache_File", "<cacheType/>", false, 0},
+        {CacheRootA(), "", true, awCacheDescriptionIO::kOneFilePerFrame},
+        {CacheRootB(), "<cacheType Type=\"OneFile\"/>", true, awCacheDescriptionIO::kOneFile},
+        {CacheRootB(), "<cacheType Type=\"OneFilePerFrame\"/>", true, awCacheDescriptionIO::kOneFilePerFrame},
+        {formatbytes::Lower(CacheRootA()), "", false, 0},
+        {CacheRootB() + "s", "", false, 0},
+        {CacheRootA(), "<cacheType Type=\"onefile\"/>", false, 0},
+        {CacheRootA(), "<cacheType/>", false, 0},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.root) + " " + c.body);
+        SCOPED_TRACE(c.root + " " + c.body);
         awCacheDescriptionIO desc(WriteBody(c.body, c.root));
         EXPECT_EQ(desc.Read(), c.ok);
         if (c.ok)
@@ -253,9 +256,10 @@ TEST_F(DescriptionTest, CommentAmongChannelsFailsAfterTheChannelsBeforeIt)
 TEST_F(DescriptionTest, FilesThatDoNotParseFail)
 {
     EXPECT_FALSE(awCacheDescriptionIO(IString(u"/nonexistent/dir/cache.xml")).Read());
-    awCacheDescriptionIO truncated(Write("<Autodesk_Cache_File><cacheType Type=\"OneFile\"/>"));
+    awCacheDescriptionIO truncated(Write("<" + formatbytes::CacheRootA() + "><cacheType Type=\"OneFile\"/>"));
     EXPECT_FALSE(truncated.Read());
     awCacheDescriptionIO empty(Write(""));
+    const std::string root = formatbytes::CacheRootA();
     EXPECT_FALSE(empty.Read());
     // Read as it is parsed, a description whose fault comes long after its channels still fails.
     std::string channels;
@@ -266,19 +270,20 @@ TEST_F(DescriptionTest, FilesThatDoNotParseFail)
                     "\" SamplingType=\"Regular\" SamplingRate=\"250\" StartTime=\"0\" EndTime=\"0\"/>";
     }
     awCacheDescriptionIO trailing(
-        Write("<Autodesk_Cache_File><Channels>" + channels + "</Channels></Autodesk_Cache_File><after/>"));
+        Write("<" + root + "><Channels>" + channels + "</Channels></" + root + "><after/>"));
     EXPECT_FALSE(trailing.Read());
 }
 
 TEST_F(DescriptionTest, EntitiesAreNeitherLoadedNorExpanded)
 {
+    const std::string root = formatbytes::CacheRootA();
     const std::string secret = mFolder.Path() + "/secret.txt";
     std::ofstream(secret) << "SECRET";
     awCacheDescriptionIO external(Write("<?xml version=\"1.0\"?>\n"
-                                        "<!DOCTYPE Autodesk_Cache_File [<!ENTITY file SYSTEM \"file://" +
+                                        "<!DOCTYPE " + root + " [<!ENTITY file SYSTEM \"file://" +
                                         secret +
                                         "\">]>\n"
-                                        "<Autodesk_Cache_File><extra>[&file;]</extra></Autodesk_Cache_File>\n"));
+                                        "<" + root + "><extra>[&file;]</extra></" + root + ">\n"));
     ASSERT_TRUE(external.Read());
     IString extra;
     ASSERT_TRUE(external.GetExtra(0, extra));
@@ -286,13 +291,13 @@ TEST_F(DescriptionTest, EntitiesAreNeitherLoadedNorExpanded)
 
     // Nested entities that would grow a text a thousandfold: refused, or read without them.
     awCacheDescriptionIO nested(Write("<?xml version=\"1.0\"?>\n"
-                                      "<!DOCTYPE Autodesk_Cache_File [\n"
+                                      "<!DOCTYPE " + root + " [\n"
                                       "  <!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n"
                                       "  <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
                                       "  <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
                                       "]>\n"
-                                      "<Autodesk_Cache_File><extra>[&c;]</extra><cacheVersion Version=\"&c;\"/>"
-                                      "</Autodesk_Cache_File>\n"));
+                                      "<" + root + "><extra>[&c;]</extra><cacheVersion Version=\"&c;\"/>" +
+                                      "</" + root + ">\n"));
     if (nested.Read())
     {
         ASSERT_TRUE(nested.GetExtra(0, extra));

@@ -12,6 +12,7 @@
 
 #include "fbxfilesdk/components/awCache/awcachefileiffio.h"
 #include "fbxfilesdk/components/awCache/awstring.h"
+#include "tests/formatbytes.h"
 
 namespace cachetest {
 
@@ -49,7 +50,8 @@ inline void WriteDescription(const std::string& directory, const std::string& ba
                              const std::vector<Channel>& channels)
 {
     std::ofstream xml(directory + "/" + base + ".xml", std::ios::binary);
-    xml << "<?xml version=\"1.0\"?>\n<Autodesk_Cache_File>\n"
+    const std::string root = formatbytes::CacheRootA();
+    xml << "<?xml version=\"1.0\"?>\n<" << root << ">\n"
         << "  <cacheType Type=\"" << (oneFile ? "OneFile" : "OneFilePerFrame") << "\"/>\n"
         << "  <cacheTimePerFrame TimePerFrame=\"" << timePerFrame << "\"/>\n  <Channels>\n";
     for (const Channel& c : channels)
@@ -58,7 +60,7 @@ inline void WriteDescription(const std::string& directory, const std::string& ba
             << "\" SamplingType=\"" << c.sampling << "\" SamplingRate=\"" << c.rate << "\" StartTime=\"" << c.start
             << "\" EndTime=\"" << c.end << "\"/>\n";
     }
-    xml << "  </Channels>\n</Autodesk_Cache_File>\n";
+    xml << "  </Channels>\n</" << root << ">\n";
 }
 
 // The group of one time: every channel that has a sample at that time. A one-file cache

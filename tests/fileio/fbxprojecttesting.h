@@ -14,6 +14,7 @@
 
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "tests/formatbytes.h"
 
 namespace fbxtest {
 inline std::string ReadBytes(const std::string& pPath)
@@ -141,9 +142,7 @@ inline void AppendRecord(std::string& pOut, const Record& pRecord)
 // record; no trailer, as older writers left their files.
 inline std::string BinaryFile(uint32_t pHeaderVersion, const std::vector<Record>& pTopLevel)
 {
-    std::string lBytes("Kaydara FBX Binary  ");
-    lBytes += '\0';
-    lBytes += '\x1a';
+    std::string lBytes = formatbytes::BinaryFileStart();
     lBytes += '\0';
     lBytes += U32(pHeaderVersion);
     for (const Record& lRecord : pTopLevel)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/foundation/tempfolder.h"
+#include "tests/formatbytes.h"
 
 namespace {
 // Checks pBytes through a KCrcFile for reading over a memory root.
@@ -51,8 +52,7 @@ TEST(KCrcFile, AppendsOnCloseAndAnyChangedOrCutByteFailsTheCheck)
 {
     TempFolder lTemp("kcrcfile_test");
     std::string lName = lTemp.Path() + "/checked.bin";
-    static const char kData[] = "Kaydara FBX Binary  \x00\x1a\x00 some content";
-    std::string lData(kData, sizeof kData - 1);
+    const std::string lData = formatbytes::BinaryFileStart() + std::string(1, '\0') + " some content";
     {
         KChainedFile* lRoot = new KChainedFile(0, nullptr, KChainedFile::kModeClosed, false);
         ASSERT_TRUE(lRoot->OpenWithMode(lName.c_str(), "w+b"));

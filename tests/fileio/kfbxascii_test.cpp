@@ -14,10 +14,11 @@
 #include <string>
 
 #include "tests/fileio/fbxstreamtesting.h"
+#include "tests/formatbytes.h"
 
 TEST(FbxAsciiHeader, VersionFromTheHeaderLine)
 {
-    const std::string lOld = "Filmbox";
+    const std::string lOld = formatbytes::OldHeaderWord();
     struct Case
     {
         std::string mLine;
@@ -33,7 +34,7 @@ TEST(FbxAsciiHeader, VersionFromTheHeaderLine)
         {"; " + lOld + " 2.7 project file", true, 2001},
         {"; " + lOld + " 1.5 project file", true, 1000},
         {"; " + lOld + " 4.5 project file", true, 4050},
-        {"; filmbox 2.7 project file", true, 2700},
+        {"; " + formatbytes::Lower(lOld) + " 2.7 project file", true, 2700},
         {"; " + lOld + " 4.5.0 project file", true, 4500},
         {"; FBX 6.1.0 project", false, 0},
         {"; FBX 6-1-0 project file", false, 0},

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "tests/fileio/fbxstreamtesting.h"
+#include "tests/formatbytes.h"
 
 namespace {
-Bytes Header(const char* pMagic, unsigned char pByteOrder, uint32_t pVersion)
+// A magic shorter than 20 bytes is padded with zeros.
+Bytes Header(const std::string& pMagic, unsigned char pByteOrder, uint32_t pVersion)
 {
-    Bytes lBytes(pMagic, pMagic + 20);
+    Bytes lBytes(pMagic.begin(), pMagic.end());
+    lBytes.resize(20, 0);
     lBytes.push_back(0);
     lBytes.push_back(0x1A);
     lBytes.push_back(pByteOrder);
@@ -39,25 +42,29 @@ void Trailer(RecordBuilder& pB, int64_t pSectionStart, bool pFirst, uint32_t pVe
 
 TEST(FbxBinaryHeader, RecognisesTheMagicInAnyCaseAndBothByteOrders)
 {
+    using namespace formatbytes;
+    const std::string lMagic = BinarySignature();
+    // Its first word upper-cased, the second lower-cased, the third upper-cased.
+    const std::string lMixedCase = Upper(lMagic.substr(0, 7)) + Lower(lMagic.substr(7, 5)) + Upper(lMagic.substr(12));
+    std::string lOneLetterOff = lMagic;
+    lOneLetterOff[17] = 'x';
     struct Case
     {
-        const char* mMagic;
+        std::string mMagic;
         unsigned char mByteOrder;
         bool mOk;
         bool mBigEndian;
     } lCases[] = {
-        {"Kaydara FBX Binary  ", 0, true, false},  {"KAYDARA fbx BINARY  ", 0, true, false},
-        {"Kaydara FBX Binary  ", 1, true, true},   {"Kaydara FBX Binary ", 0, false, false},
-        {"Kaydara FBX Binarx  ", 0, false, false},
+        {lMagic, 0, true, false},
+        {lMixedCase, 0, true, false},
+        {lMagic, 1, true, true},
+        {lMagic.substr(0, 19), 0, false, false},
+        {lOneLetterOff, 0, false, false},
     };
     for (const Case& lCase : lCases)
     {
         SCOPED_TRACE(lCase.mMagic);
         Bytes lBytes = Header(lCase.mMagic, lCase.mByteOrder, 6100);
-        if (std::strlen(lCase.mMagic) < 20)
-        {
-            lBytes[19] = 0;
-        }
         ReadStream lIn(lBytes);
         bool lBigEndian = false;
         uint32_t lVersion = 0;
@@ -88,7 +95,7 @@ TEST(FbxBinaryHeader, WriterPuts3000BelowVersion6000)
         ASSERT_TRUE(FbxWriteBinaryHeader(lOut.Stream(), lVersion));
         Bytes lBytes = lOut.Written();
         ASSERT_EQ(lBytes.size(), 27u);
-        Bytes lExpected = Header("Kaydara FBX Binary  ", 0, 0);
+        Bytes lExpected = Header(formatbytes::BinarySignature(), 0, 0);
         EXPECT_EQ(Bytes(lBytes.begin(), lBytes.begin() + 23), Bytes(lExpected.begin(), lExpected.begin() + 23));
         EXPECT_EQ(FbxGetU32(lBytes.data() + 23, false), lVersion >= 6000 ? lVersion : 3000u);
     }

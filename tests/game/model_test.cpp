@@ -11,6 +11,7 @@
 #include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "foundation/tempfolder.h"
+#include "tests/formatbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -327,7 +328,7 @@ TEST_F(ModelTest, AFailedLoadPreparesNothingAndArmsNoTimer)
     TempFolder folder("korvalen-model-");
     const std::string path = folder.Path() + "/broken.fbx";
     // A binary header cut short after its magic.
-    std::ofstream(path, std::ios::binary) << std::string("Kaydara FBX Binary  \0\x1a\0", 23);
+    std::ofstream(path, std::ios::binary) << formatbytes::BinaryFileStart() + std::string(1, '\0');
     testing::internal::CaptureStdout();
     {
         for (const std::string& name : {path, folder.Path() + "/missing.fbx"})
