@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -138,6 +139,65 @@ TEST(AwCacheFileInterface, RefusedConversionsCreateNothing)
             << c.name;
         EXPECT_EQ(Entries(folder.Path()), before) << c.name;
     }
+}
+
+TEST(AwCacheFileInterface, ConversionWritesNoMoreThanTheFilesHold)
+{
+    // The number of frames a description claims, far beyond the one frame file beside it.
+    const int32_t kClaimed = 1000000;
+    const struct
+    {
+        const char* name;
+        bool oneFile;
+        Channel channel;
+        int32_t samples; // 0: refused
+    } cases[] = {
+        {"a million frames claimed beside one frame file", false,
+         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}}, 0},
+        {"a million ticks claimed beside one frame file", false,
+         {"pts", "FloatVectorArray", "Regular", 1, 0, kClaimed, {0}}, 0},
+        {"a million frames claimed in a one-file cache of one group", true,
+         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}}, 0},
+        // Frames missing between held ones are read from their neighbours.
+        {"two frames missing of five", false, {"pts", "DoubleVectorArray", "Regular", 250, 0, 1000, {0, 500, 1000}}, 5},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder("korvalen-convert-");
+        const std::string dir = folder.Path() + "/";
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", c.oneFile, 250, {c.channel})) << c.name;
+        const std::vector<std::string> before = Entries(folder.Path());
+        const bool converted = awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250);
+        EXPECT_EQ(converted, c.samples > 0) << c.name;
+        if (!converted)
+        {
+            // Neither the point cache nor its temporary file.
+            EXPECT_EQ(Entries(folder.Path()), before) << c.name;
+            continue;
+        }
+        awPointCache2IO file;
+        ASSERT_TRUE(file.Open((dir + "c.pc2").c_str(), false)) << c.name;
+        EXPECT_EQ(file.GetSampleCount(), c.samples) << c.name;
+    }
+}
+
+TEST(AwCacheFileInterface, ConversionFailingPartWayLeavesNoFile)
+{
+    // Every frame file is there, but the last one is cut short: the samples before it are
+    // written before its read fails.
+    TempFolder folder("korvalen-convert-");
+    const std::string dir = folder.Path() + "/";
+    const Channel channel = {"pts", "DoubleVectorArray", "Regular", 250, 0, 1000, {0, 250, 500, 750, 1000}, 50};
+    ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", false, 250, {channel}));
+    const std::string last = dir + cachetest::FrameFileName("c", 1000, 250);
+    std::ifstream in(last, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(last, std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                    static_cast<std::streamsize>(bytes.size() / 2));
+    const std::vector<std::string> before = Entries(folder.Path());
+    EXPECT_FALSE(awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250));
+    EXPECT_EQ(Entries(folder.Path()), before);
 }
 
 TEST(AwCacheFileInterface, CreatesCachesForWriting)

@@ -609,6 +609,21 @@ bool awCacheFileAccessor::ScanChannelSampleTimes(int32_t pIndex)
 
 bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vector<int32_t>& pFrameTimes)
 {
+    std::vector<int32_t> lTimes;
+    if (!FindChannelTimes(pChannel, pFrameTimes, lTimes))
+    {
+        return false;
+    }
+    for (const int32_t lTime : lTimes)
+    {
+        pChannel.AddSampleTime(lTime);
+    }
+    return true;
+}
+
+bool awCacheFileAccessor::FindChannelTimes(const awCacheChannel& pChannel, const std::vector<int32_t>& pFrameTimes,
+                                           std::vector<int32_t>& pTimes)
+{
     if (!mFile)
     {
         return false;
@@ -625,7 +640,7 @@ bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vecto
             const bool lHasTime = mFile->ReadTime(lTime);
             if (lHasTime && mFile->FindChannelName(pChannel.GetName()))
             {
-                pChannel.AddSampleTime(lTime);
+                pTimes.push_back(lTime);
             }
             mFile->LeaveChannelGroup();
             if (!lHasTime)
@@ -645,13 +660,43 @@ bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vecto
         {
             if (mFile->FindChannelName(pChannel.GetName()))
             {
-                pChannel.AddSampleTime(lTime);
+                pTimes.push_back(lTime);
             }
             mFile->LeaveChannelGroup();
         }
         mFile->Close();
     }
     return true;
+}
+
+int64_t awCacheFileAccessor::GetChannelHeldSampleCount(int32_t pIndex)
+{
+    awCacheChannel* lChannel = Channel(pIndex);
+    if (!lChannel)
+    {
+        return 0;
+    }
+    if (lChannel->GetSamplingType() != awCacheChannel::kSamplingRegular)
+    {
+        return GetChannelSampleCount(pIndex);
+    }
+    // A regular channel's times come from its description alone; what backs them is
+    // found as an irregular channel's would be, without changing the channel.
+    std::vector<int32_t> lFrameTimes;
+    std::vector<int32_t> lTimes;
+    if ((mCacheType == kOneFilePerFrame && !ListFrameFiles(lFrameTimes)) ||
+        !FindChannelTimes(*lChannel, lFrameTimes, lTimes))
+    {
+        return 0;
+    }
+    const int32_t lStart = lChannel->GetStartTime();
+    const int32_t lEnd = lChannel->GetEndTime();
+    lTimes.erase(std::remove_if(lTimes.begin(), lTimes.end(),
+                                [lStart, lEnd](int32_t pTime) { return pTime < lStart || pTime > lEnd; }),
+                 lTimes.end());
+    // Two names may give one time (Frame1 and Frame01): it backs one sample.
+    std::sort(lTimes.begin(), lTimes.end());
+    return static_cast<int64_t>(std::unique(lTimes.begin(), lTimes.end()) - lTimes.begin());
 }
 
 bool awCacheFileAccessor::EnterGroupAt(int32_t pTime)

@@ -20,10 +20,11 @@ namespace {
 
 const char* const kWrittenVersion = "0.1";
 const int kTemporaryNameAttempts = 100;
-// An irregular channel is converted by reading it at every step of its time
-// range, between the samples it holds. A range of more steps than this for
-// each sample held is no resampling but a claim the cache cannot back: a few
-// kilobytes claiming the whole 32-bit range would write gigabytes.
+// A channel is converted by reading it at every step of its time range; a step
+// whose sample the files lack is read from the samples around it. A range of
+// more steps than this for each sample the files hold is no resampling but a
+// claim the cache cannot back: a description of a few hundred bytes beside one
+// frame file, claiming a million frames, would write gigabytes of copies.
 const int64_t kMaxStepsPerHeldSample = 100;
 
 IString Utf8(const char* pText)
@@ -82,7 +83,7 @@ bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTim
     // sample count.
     const int64_t lCount = (int64_t(pPlan.mEnd) - pPlan.mStart) / pPlan.mStep + 1;
     if (lCount > std::numeric_limits<int32_t>::max() ||
-        (!lRegular && lCount > kMaxStepsPerHeldSample * pCache.GetChannelSampleCount(pChannel)))
+        lCount > kMaxStepsPerHeldSample * pCache.GetChannelHeldSampleCount(pChannel))
     {
         return false;
     }
@@ -241,6 +242,11 @@ bool awCacheFileInterface::GetChannelEndTime(int32_t pIndex, int32_t& pTime) con
 int64_t awCacheFileInterface::GetChannelSampleCount(int32_t pIndex)
 {
     return mAccessor ? mAccessor->GetChannelSampleCount(pIndex) : 0;
+}
+
+int64_t awCacheFileInterface::GetChannelHeldSampleCount(int32_t pIndex)
+{
+    return mAccessor ? mAccessor->GetChannelHeldSampleCount(pIndex) : 0;
 }
 
 int32_t awCacheFileInterface::GetTimePerFrame() const
