@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 #include "foundation/tempfolder.h"
 #include "tests/components/chunkedcachefixture.h"
+#include "tests/components/flibtesting.h"
 
 using cachetest::Channel;
 using cachetest::Value;
@@ -152,12 +155,18 @@ TEST(AwCacheFileInterface, ConversionWritesNoMoreThanTheFilesHold)
         Channel channel;
         int32_t samples; // 0: refused
     } cases[] = {
-        {"a million frames claimed beside one frame file", false,
-         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}}, 0},
-        {"a million ticks claimed beside one frame file", false,
-         {"pts", "FloatVectorArray", "Regular", 1, 0, kClaimed, {0}}, 0},
-        {"a million frames claimed in a one-file cache of one group", true,
-         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}}, 0},
+        {"a million frames claimed beside one frame file",
+         false,
+         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}},
+         0},
+        {"a million ticks claimed beside one frame file",
+         false,
+         {"pts", "FloatVectorArray", "Regular", 1, 0, kClaimed, {0}},
+         0},
+        {"a million frames claimed in a one-file cache of one group",
+         true,
+         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}},
+         0},
         // Frames missing between held ones are read from their neighbours.
         {"two frames missing of five", false, {"pts", "DoubleVectorArray", "Regular", 250, 0, 1000, {0, 500, 1000}}, 5},
     };
@@ -193,11 +202,57 @@ TEST(AwCacheFileInterface, ConversionFailingPartWayLeavesNoFile)
     std::ifstream in(last, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    std::ofstream(last, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                    static_cast<std::streamsize>(bytes.size() / 2));
+    std::ofstream(last, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     const std::vector<std::string> before = Entries(folder.Path());
     EXPECT_FALSE(awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250));
     EXPECT_EQ(Entries(folder.Path()), before);
+}
+
+TEST(AwCacheFileInterface, CacheFilesThatAreNotRegularFilesAreRefused)
+{
+    const std::vector<Channel> channels = {{"pts", "DoubleVectorArray", "Regular", 250, 0, 250, {0, 250}}};
+    const struct
+    {
+        const char* name;
+        const char* replaced; // the file put aside for a FIFO or a folder
+        bool folder;
+        bool pointCache;
+    } cases[] = {
+        {"FIFO as the data file", "c.mc", false, false},
+        {"FIFO as the description", "c.xml", false, false},
+        {"folder as the data file", "c.mc", true, false},
+        {"FIFO as the point cache", "c.pc2", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder("korvalen-fifo-");
+        const std::string dir = folder.Path() + "/";
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", true, 250, channels));
+        const std::string path = dir + c.replaced;
+        std::remove(path.c_str());
+        ASSERT_EQ(c.folder ? mkdir(path.c_str(), 0700) : mkfifo(path.c_str(), 0600), 0) << c.name;
+        const bool opened = flibtesting::OpenWithoutHanging(
+            [&c, &dir, &path] {
+                if (c.pointCache)
+                {
+                    awPointCache2IO file;
+                    return file.Open(path.c_str(), false);
+                }
+                awCacheFileInterface cache;
+                return cache.OpenCacheForRead("c", dir.c_str());
+            },
+            path, c.name);
+        EXPECT_FALSE(opened) << c.name;
+        // Nor does a conversion, which opens the cache the same way.
+        EXPECT_TRUE(c.pointCache || !flibtesting::OpenWithoutHanging(
+                                        [&dir] {
+                                            return awCacheFileInterface::ConvertMCToPC2((dir + "out.pc2").c_str(),
+                                                                                        dir.c_str(), "c", 0, 250);
+                                        },
+                                        path, c.name))
+            << c.name;
+    }
 }
 
 TEST(AwCacheFileInterface, CreatesCachesForWriting)
