@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
+#include "fbxfilesdk/components/awCache/awcachefileiffio.h"
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 #include "foundation/tempfolder.h"
 #include "tests/components/chunkedcachefixture.h"
@@ -187,6 +188,55 @@ TEST(AwCacheFileInterface, ConversionWritesNoMoreThanTheFilesHold)
         awPointCache2IO file;
         ASSERT_TRUE(file.Open((dir + "c.pc2").c_str(), false)) << c.name;
         EXPECT_EQ(file.GetSampleCount(), c.samples) << c.name;
+    }
+}
+
+TEST(AwCacheFileInterface, SamplesOfAnotherSizeBackNoSteps)
+{
+    // Two samples of the converted size, at 0 and 250, and between them ten of one point
+    // each: a few bytes apiece that must not buy a hundred steps each. A claim of 1200 steps
+    // is refused, one of 200 still converts.
+    const int32_t kPoints = 100;
+    std::vector<int32_t> times = {0, 250};
+    for (int32_t t = 1; t <= 10; ++t)
+    {
+        times.push_back(t);
+    }
+    std::sort(times.begin(), times.end());
+    const auto writeGroup = [](awCacheFileIffIO& file, int32_t time, bool withTime) {
+        const int32_t points = time % 250 == 0 ? kPoints : 1;
+        const std::vector<double> values(static_cast<size_t>(points) * 3, 1.0);
+        return file.BeginChannelGroup() && (!withTime || file.WriteTime(time)) &&
+               file.WriteChannelName(cachetest::Utf8("pts")) && file.WriteDoubleVectorArray(values.data(), points) &&
+               file.EndChannelGroup();
+    };
+    for (const bool oneFile : {true, false})
+    {
+        for (const int32_t steps : {1200, 200})
+        {
+            TempFolder folder("korvalen-convert-");
+            const std::string dir = folder.Path() + "/";
+            cachetest::WriteDescription(folder.Path(), "c", oneFile, 250,
+                                        {{"pts", "DoubleVectorArray", "Regular", 250, 0, (steps - 1) * 250, {}}});
+            // One data file of every group, or one frame file per group.
+            for (size_t first = 0; first < times.size(); first = oneFile ? times.size() : first + 1)
+            {
+                awCacheFileIffIO file(awCacheFileIO::kModeWrite);
+                const std::string name = oneFile ? "c.mc" : cachetest::FrameFileName("c", times[first], 250);
+                ASSERT_TRUE(file.Open(cachetest::Utf8(dir + name)) &&
+                            file.WriteHeader(cachetest::Utf8("0.1"), times.front(), times.back()));
+                for (size_t i = first; i < (oneFile ? times.size() : first + 1); ++i)
+                {
+                    ASSERT_TRUE(writeGroup(file, times[i], oneFile));
+                }
+                file.Close();
+            }
+            const bool converted =
+                awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250);
+            EXPECT_EQ(converted, steps == 200) << oneFile << " " << steps;
+            awPointCache2IO file;
+            EXPECT_EQ(file.Open((dir + "c.pc2").c_str(), false) && file.GetSampleCount() == steps, converted);
+        }
     }
 }
 

@@ -622,7 +622,7 @@ bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vecto
 }
 
 bool awCacheFileAccessor::FindChannelTimes(const awCacheChannel& pChannel, const std::vector<int32_t>& pFrameTimes,
-                                           std::vector<int32_t>& pTimes)
+                                           std::vector<int32_t>& pTimes, const std::function<bool()>& pHeld)
 {
     if (!mFile)
     {
@@ -638,7 +638,7 @@ bool awCacheFileAccessor::FindChannelTimes(const awCacheChannel& pChannel, const
         {
             int32_t lTime = 0;
             const bool lHasTime = mFile->ReadTime(lTime);
-            if (lHasTime && mFile->FindChannelName(pChannel.GetName()))
+            if (lHasTime && mFile->FindChannelName(pChannel.GetName()) && (!pHeld || pHeld()))
             {
                 pTimes.push_back(lTime);
             }
@@ -658,7 +658,7 @@ bool awCacheFileAccessor::FindChannelTimes(const awCacheChannel& pChannel, const
         }
         if (mFile->EnterNextChannelGroup())
         {
-            if (mFile->FindChannelName(pChannel.GetName()))
+            if (mFile->FindChannelName(pChannel.GetName()) && (!pHeld || pHeld()))
             {
                 pTimes.push_back(lTime);
             }
@@ -669,32 +669,32 @@ bool awCacheFileAccessor::FindChannelTimes(const awCacheChannel& pChannel, const
     return true;
 }
 
-int64_t awCacheFileAccessor::GetChannelHeldSampleCount(int32_t pIndex)
+int64_t awCacheFileAccessor::GetChannelHeldSampleCount(int32_t pIndex, int32_t pStart, int32_t pEnd, int32_t pCount)
 {
-    awCacheChannel* lChannel = Channel(pIndex);
-    if (!lChannel)
+    const awCacheChannel* lChannel = Channel(pIndex);
+    std::unique_ptr<double[]> lBuffer = AllocateChannelBuffer(pIndex, pCount);
+    if (!lChannel || !lBuffer)
     {
         return 0;
     }
-    if (lChannel->GetSamplingType() != awCacheChannel::kSamplingRegular)
-    {
-        return GetChannelSampleCount(pIndex);
-    }
-    // A regular channel's times come from its description alone; what backs them is
-    // found as an irregular channel's would be, without changing the channel.
+    // A group that names the channel but whose sample has another size, or whose data are
+    // cut short, backs no sample: a few bytes each must not stand for whole samples. The
+    // times are found as an irregular channel's would be, without changing the channel.
+    const auto lHeld = [this, pIndex, pCount, &lBuffer] {
+        return mFile->ReadArraySize() == pCount && ReadChannelArray(pIndex, lBuffer.get(), pCount);
+    };
     std::vector<int32_t> lFrameTimes;
     std::vector<int32_t> lTimes;
     if ((mCacheType == kOneFilePerFrame && !ListFrameFiles(lFrameTimes)) ||
-        !FindChannelTimes(*lChannel, lFrameTimes, lTimes))
+        !FindChannelTimes(*lChannel, lFrameTimes, lTimes, lHeld))
     {
         return 0;
     }
-    const int32_t lStart = lChannel->GetStartTime();
-    const int32_t lEnd = lChannel->GetEndTime();
     lTimes.erase(std::remove_if(lTimes.begin(), lTimes.end(),
-                                [lStart, lEnd](int32_t pTime) { return pTime < lStart || pTime > lEnd; }),
+                                [pStart, pEnd](int32_t pTime) { return pTime < pStart || pTime > pEnd; }),
                  lTimes.end());
-    // Two names may give one time (Frame1 and Frame01): it backs one sample.
+    // Two names may give one time (Frame1 and Frame01), and one data file may hold two groups
+    // of one time: either backs one sample.
     std::sort(lTimes.begin(), lTimes.end());
     return static_cast<int64_t>(std::unique(lTimes.begin(), lTimes.end()) - lTimes.begin());
 }

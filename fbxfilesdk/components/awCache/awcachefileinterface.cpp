@@ -82,15 +82,18 @@ bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTim
     // The times start, start + step, ... up to the end; for a regular channel this is its own
     // sample count.
     const int64_t lCount = (int64_t(pPlan.mEnd) - pPlan.mStart) / pPlan.mStep + 1;
+    // A file of no points could not be read back. Only samples of the point count written
+    // back a step: the bound is taken once that count is known.
     if (lCount > std::numeric_limits<int32_t>::max() ||
-        lCount > kMaxStepsPerHeldSample * pCache.GetChannelHeldSampleCount(pChannel))
+        !pCache.GetChannelPointCount(pChannel, pPlan.mStart, pPlan.mPointCount) || pPlan.mPointCount <= 0 ||
+        pCache.GetTimePerFrame() <= 0 ||
+        lCount > kMaxStepsPerHeldSample *
+                     pCache.GetChannelHeldSampleCount(pChannel, pPlan.mStart, pPlan.mEnd, pPlan.mPointCount))
     {
         return false;
     }
     pPlan.mSampleCount = static_cast<int32_t>(lCount);
-    // A file of no points could not be read back.
-    return pCache.GetChannelPointCount(pChannel, pPlan.mStart, pPlan.mPointCount) && pPlan.mPointCount > 0 &&
-           pCache.GetTimePerFrame() > 0;
+    return true;
 }
 
 bool WriteSamples(awCacheFileInterface& pCache, int32_t pChannel, const ConversionPlan& pPlan, awPointCache2IO& pFile)
@@ -244,9 +247,9 @@ int64_t awCacheFileInterface::GetChannelSampleCount(int32_t pIndex)
     return mAccessor ? mAccessor->GetChannelSampleCount(pIndex) : 0;
 }
 
-int64_t awCacheFileInterface::GetChannelHeldSampleCount(int32_t pIndex)
+int64_t awCacheFileInterface::GetChannelHeldSampleCount(int32_t pIndex, int32_t pStart, int32_t pEnd, int32_t pCount)
 {
-    return mAccessor ? mAccessor->GetChannelHeldSampleCount(pIndex) : 0;
+    return mAccessor ? mAccessor->GetChannelHeldSampleCount(pIndex, pStart, pEnd, pCount) : 0;
 }
 
 int32_t awCacheFileInterface::GetTimePerFrame() const
