@@ -123,12 +123,21 @@ void openVertexCache(KFbxGeometry* geometry, double frameRate)
         deformer->SetActive(false);
         return;
     }
+    KString relativeName;
+    KString absoluteName;
+    cache->GetCacheFileName(relativeName, absoluteName);
     // The point-cache file is written beside the MC files; the cache keeps
     // its MC format. A failed conversion still lets the open be tried.
-    if (cache->GetCacheFileFormat() == KFbxCache::eMC)
-        cache->ConvertFromMCToPC2(frameRate, 0);
+    if (cache->GetCacheFileFormat() == KFbxCache::eMC && !cache->ConvertFromMCToPC2(frameRate, 0))
+        std::cerr << "Cannot convert the vertex cache \"" << absoluteName.Buffer()
+                  << "\": " << cache->GetError().GetLastErrorString() << std::endl;
     if (!cache->OpenFileForRead())
+    {
+        // A failed open records no error of its own: the last one may be older.
+        std::cerr << "Cannot open the vertex cache \"" << absoluteName.Buffer()
+                  << "\"; the mesh is drawn from its own points" << std::endl;
         deformer->SetActive(false);
+    }
 }
 
 } // namespace

@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
+#include "fbxfilesdk/components/awCache/awcachefileiffio.h"
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 #include "foundation/tempfolder.h"
 #include "tests/components/chunkedcachefixture.h"
+#include "tests/components/flibtesting.h"
 
 using cachetest::Channel;
 using cachetest::Value;
@@ -137,6 +142,166 @@ TEST(AwCacheFileInterface, RefusedConversionsCreateNothing)
                                                           c.timePerFrame))
             << c.name;
         EXPECT_EQ(Entries(folder.Path()), before) << c.name;
+    }
+}
+
+TEST(AwCacheFileInterface, ConversionWritesNoMoreThanTheFilesHold)
+{
+    // The number of frames a description claims, far beyond the one frame file beside it.
+    const int32_t kClaimed = 1000000;
+    const struct
+    {
+        const char* name;
+        bool oneFile;
+        Channel channel;
+        int32_t samples; // 0: refused
+    } cases[] = {
+        {"a million frames claimed beside one frame file",
+         false,
+         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}},
+         0},
+        {"a million ticks claimed beside one frame file",
+         false,
+         {"pts", "FloatVectorArray", "Regular", 1, 0, kClaimed, {0}},
+         0},
+        {"a million frames claimed in a one-file cache of one group",
+         true,
+         {"pts", "DoubleVectorArray", "Regular", 250, 0, kClaimed * 250, {0}},
+         0},
+        // Frames missing between held ones are read from their neighbours.
+        {"two frames missing of five", false, {"pts", "DoubleVectorArray", "Regular", 250, 0, 1000, {0, 500, 1000}}, 5},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder("korvalen-convert-");
+        const std::string dir = folder.Path() + "/";
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", c.oneFile, 250, {c.channel})) << c.name;
+        const std::vector<std::string> before = Entries(folder.Path());
+        const bool converted = awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250);
+        EXPECT_EQ(converted, c.samples > 0) << c.name;
+        if (!converted)
+        {
+            // Neither the point cache nor its temporary file.
+            EXPECT_EQ(Entries(folder.Path()), before) << c.name;
+            continue;
+        }
+        awPointCache2IO file;
+        ASSERT_TRUE(file.Open((dir + "c.pc2").c_str(), false)) << c.name;
+        EXPECT_EQ(file.GetSampleCount(), c.samples) << c.name;
+    }
+}
+
+TEST(AwCacheFileInterface, SamplesOfAnotherSizeBackNoSteps)
+{
+    // Two samples of the converted size, at 0 and 250, and between them ten of one point
+    // each: a few bytes apiece that must not buy a hundred steps each. A claim of 1200 steps
+    // is refused, one of 200 still converts.
+    const int32_t kPoints = 100;
+    std::vector<int32_t> times = {0, 250};
+    for (int32_t t = 1; t <= 10; ++t)
+    {
+        times.push_back(t);
+    }
+    std::sort(times.begin(), times.end());
+    const auto writeGroup = [](awCacheFileIffIO& file, int32_t time, bool withTime) {
+        const int32_t points = time % 250 == 0 ? kPoints : 1;
+        const std::vector<double> values(static_cast<size_t>(points) * 3, 1.0);
+        return file.BeginChannelGroup() && (!withTime || file.WriteTime(time)) &&
+               file.WriteChannelName(cachetest::Utf8("pts")) && file.WriteDoubleVectorArray(values.data(), points) &&
+               file.EndChannelGroup();
+    };
+    for (const bool oneFile : {true, false})
+    {
+        for (const int32_t steps : {1200, 200})
+        {
+            TempFolder folder("korvalen-convert-");
+            const std::string dir = folder.Path() + "/";
+            cachetest::WriteDescription(folder.Path(), "c", oneFile, 250,
+                                        {{"pts", "DoubleVectorArray", "Regular", 250, 0, (steps - 1) * 250, {}}});
+            // One data file of every group, or one frame file per group.
+            for (size_t first = 0; first < times.size(); first = oneFile ? times.size() : first + 1)
+            {
+                awCacheFileIffIO file(awCacheFileIO::kModeWrite);
+                const std::string name = oneFile ? "c.mc" : cachetest::FrameFileName("c", times[first], 250);
+                ASSERT_TRUE(file.Open(cachetest::Utf8(dir + name)) &&
+                            file.WriteHeader(cachetest::Utf8("0.1"), times.front(), times.back()));
+                for (size_t i = first; i < (oneFile ? times.size() : first + 1); ++i)
+                {
+                    ASSERT_TRUE(writeGroup(file, times[i], oneFile));
+                }
+                file.Close();
+            }
+            const bool converted =
+                awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250);
+            EXPECT_EQ(converted, steps == 200) << oneFile << " " << steps;
+            awPointCache2IO file;
+            EXPECT_EQ(file.Open((dir + "c.pc2").c_str(), false) && file.GetSampleCount() == steps, converted);
+        }
+    }
+}
+
+TEST(AwCacheFileInterface, ConversionFailingPartWayLeavesNoFile)
+{
+    // Every frame file is there, but the last one is cut short: the samples before it are
+    // written before its read fails.
+    TempFolder folder("korvalen-convert-");
+    const std::string dir = folder.Path() + "/";
+    const Channel channel = {"pts", "DoubleVectorArray", "Regular", 250, 0, 1000, {0, 250, 500, 750, 1000}, 50};
+    ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", false, 250, {channel}));
+    const std::string last = dir + cachetest::FrameFileName("c", 1000, 250);
+    std::ifstream in(last, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(last, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    const std::vector<std::string> before = Entries(folder.Path());
+    EXPECT_FALSE(awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250));
+    EXPECT_EQ(Entries(folder.Path()), before);
+}
+
+TEST(AwCacheFileInterface, CacheFilesThatAreNotRegularFilesAreRefused)
+{
+    const std::vector<Channel> channels = {{"pts", "DoubleVectorArray", "Regular", 250, 0, 250, {0, 250}}};
+    const struct
+    {
+        const char* name;
+        const char* replaced; // the file put aside for a FIFO or a folder
+        bool folder;
+        bool pointCache;
+    } cases[] = {
+        {"FIFO as the data file", "c.mc", false, false},
+        {"FIFO as the description", "c.xml", false, false},
+        {"folder as the data file", "c.mc", true, false},
+        {"FIFO as the point cache", "c.pc2", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder("korvalen-fifo-");
+        const std::string dir = folder.Path() + "/";
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", true, 250, channels));
+        const std::string path = dir + c.replaced;
+        std::remove(path.c_str());
+        ASSERT_EQ(c.folder ? mkdir(path.c_str(), 0700) : mkfifo(path.c_str(), 0600), 0) << c.name;
+        const bool opened = flibtesting::OpenWithoutHanging(
+            [&c, &dir, &path] {
+                if (c.pointCache)
+                {
+                    awPointCache2IO file;
+                    return file.Open(path.c_str(), false);
+                }
+                awCacheFileInterface cache;
+                return cache.OpenCacheForRead("c", dir.c_str());
+            },
+            path, c.name);
+        EXPECT_FALSE(opened) << c.name;
+        // Nor does a conversion, which opens the cache the same way.
+        EXPECT_TRUE(c.pointCache || !flibtesting::OpenWithoutHanging(
+                                        [&dir] {
+                                            return awCacheFileInterface::ConvertMCToPC2((dir + "out.pc2").c_str(),
+                                                                                        dir.c_str(), "c", 0, 250);
+                                        },
+                                        path, c.name))
+            << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "fbxfilesdk/components/awCache/awarray.h"
 #include "fbxfilesdk/components/awCache/awlocalfiletransport.h"
+#include "tests/components/flibtesting.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,20 @@ TEST_F(AwFile, OpenReadWriteCodes)
     EXPECT_EQ(file->Write("!", 1, nullptr).code, 0);
     file.reset();
     EXPECT_EQ(ReadBytes(root / "data"), "hello!");
+}
+
+TEST_F(AwFile, FifoOpenedForReadingIsRefusedWithoutWaiting)
+{
+    const std::string fifo = (root / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const uint32_t flags : {awOS::kOpenRead, awOS::kOpenRead | awOS::kOpenWrite})
+    {
+        auto file = Transport(root / "fifo");
+        const bool opened = flibtesting::OpenWithoutHanging([&file, flags] { return file->Open(flags).code == 0; },
+                                                            fifo, "FIFO opened for reading");
+        EXPECT_FALSE(opened) << flags;
+        EXPECT_FALSE(file->IsOpen()) << flags;
+    }
 }
 
 TEST_F(AwFile, ReadAndWriteFlagsTogetherOpenForBoth)

@@ -75,6 +75,48 @@ TEST(Flib, OpenRefusals)
     }
 }
 
+TEST(Flib, OpensOfFifosAndPipesNeverWait)
+{
+    TempFolder folder("flib");
+    const std::string fifo = folder.Path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = folder.Path() + "/file";
+    WriteFile(file, "abc");
+    Pipe pipe;
+    pipe.Send("abc");
+    const std::string piped = pipe.ReadPath();
+    const struct
+    {
+        const char* name;
+        std::string path;
+        const char* mode;
+        bool regularOnly;
+        int32_t error; // kFlibErrNone: the stream opens
+    } cases[] = {
+        // Nothing writes the FIFO: it reads as an empty file.
+        {"FIFO", fifo, "r", false, kFlibErrSystem},
+        {"FIFO for update", fifo, "r+", false, kFlibErrSystem},
+        {"FIFO, regular file asked for", fifo, "r", true, kFlibErrNotFile},
+        {"pipe with bytes, regular file asked for", piped, "r", true, kFlibErrNotFile},
+        {"regular file, regular file asked for", file, "r", true, kFlibErrNone},
+    };
+    for (const auto& c : cases)
+    {
+        int32_t error = -1;
+        const bool opened = flibtesting::OpenWithoutHanging(
+            [&c, &error] {
+                FlibStream* stream =
+                    c.regularOnly ? FlibOpenRegular(c.path.c_str(), c.mode) : FlibOpen(c.path.c_str(), c.mode);
+                error = gFlibErrorCode;
+                FlibClose(stream);
+                return stream != nullptr;
+            },
+            fifo, c.name);
+        EXPECT_EQ(opened, c.error == kFlibErrNone) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
 TEST(Flib, OneByteFileOpensAndReadsItsByte)
 {
     TempFolder folder("flib");

@@ -3,11 +3,17 @@
 #ifndef TESTS_COMPONENTS_FLIBTESTING_H
 #define TESTS_COMPONENTS_FLIBTESTING_H
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace flibtesting {
@@ -85,6 +91,28 @@ public:
 private:
     int mFds[2];
 };
+
+// The answer of an open run on a thread of its own, for opens of a FIFO that nothing
+// writes. An open still waiting after a long while fails the test instead of hanging it:
+// the FIFO's write side is then opened and closed again until the open goes on, meeting
+// an empty file.
+inline bool OpenWithoutHanging(const std::function<bool()>& open, const std::string& fifo, const std::string& what)
+{
+    std::future<bool> answer = std::async(std::launch::async, open);
+    if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << what << ": the open waits for a writer";
+        do
+        {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+            {
+                close(writer);
+            }
+        } while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+    }
+    return answer.get();
+}
 
 } // namespace flibtesting
 

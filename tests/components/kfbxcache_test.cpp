@@ -288,6 +288,9 @@ TEST_F(CacheTest, ConversionErrors)
     const std::vector<cachetest::Channel> channels = {
         {"pts", "DoubleVectorArray", "Regular", 250, 0, 500, {0, 250, 500}}};
     ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "c", true, 250, channels));
+    // One frame file beside a description claiming a million frames.
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "h", false, 250,
+                                      {{"pts", "DoubleVectorArray", "Regular", 250, 0, 250000000, {0}}}));
     std::ifstream lIn(mFolder.Path() + "/c.xml", std::ios::binary);
     std::ofstream(mFolder.Path() + "/d.desc", std::ios::binary) << lIn.rdbuf();
     const struct
@@ -303,6 +306,8 @@ TEST_F(CacheTest, ConversionErrors)
         {"description not named .xml", KFbxCache::eMC, mFolder.Path() + "/d.desc", 24.0, 0,
          KFbxCache::eCONVERSION_FROM_MC_FAILED, "Conversion from MC to PC2 failed"},
         {"channel that is not there", KFbxCache::eMC, mFolder.Path() + "/c.xml", 24.0, 3,
+         KFbxCache::eCONVERSION_FROM_MC_FAILED, "Conversion from MC to PC2 failed"},
+        {"frames claimed that no file holds", KFbxCache::eMC, mFolder.Path() + "/h.xml", 24.0, 0,
          KFbxCache::eCONVERSION_FROM_MC_FAILED, "Conversion from MC to PC2 failed"},
         {"more than 6000 frames a second", KFbxCache::eMC, mFolder.Path() + "/c.xml", 7000.0, 0,
          KFbxCache::eINVALID_SAMPLING_RATE, "Invalid sampling rate"},
@@ -323,6 +328,7 @@ TEST_F(CacheTest, ConversionErrors)
     }
     EXPECT_FALSE(std::ifstream(mFolder.Path() + "/c.pc2").good());
     EXPECT_FALSE(std::ifstream(mFolder.Path() + "/d.pc2").good());
+    EXPECT_FALSE(std::ifstream(mFolder.Path() + "/h.pc2").good());
 }
 
 TEST_F(CacheTest, CreatesChunkedCaches)

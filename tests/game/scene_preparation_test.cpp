@@ -25,6 +25,8 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "foundation/tempfolder.h"
+#include "tests/components/chunkedcachefixture.h"
+#include "tests/components/flibtesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -398,6 +401,14 @@ TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffT
         ASSERT_TRUE(pointCache.WriteSample(0, point));
         ASSERT_TRUE(pointCache.Close());
     }
+    // An MC cache whose description claims a million frames beside its one frame file: it
+    // is not converted, but it opens and plays.
+    const cachetest::Channel claimed = {"pts", "DoubleVectorArray", "Regular", 250, 0, 250000000, {0}, 1};
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "claim", false, 250, {claimed}));
+    // An MC cache whose data file is a FIFO that nothing writes.
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "fifo", true, 250, {claimed}));
+    ASSERT_EQ(std::remove(file("fifo.mc").c_str()), 0);
+    ASSERT_EQ(mkfifo(file("fifo.mc").c_str(), 0600), 0);
     auto cache = [this](int format, const std::string& name) {
         KFbxCache* cache = KFbxCache::Create(mManager, "cache");
         cache->SetCacheFileFormat(format);
@@ -422,6 +433,8 @@ TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffT
         {"a point cache that opens", cache(KFbxCache::ePC2, "points.pc2"), true, true},
         {"a missing point cache", cache(KFbxCache::ePC2, "missing.pc2"), true, false},
         {"a missing MC cache", cache(KFbxCache::eMC, "missing.xml"), true, false},
+        {"an MC cache claiming more frames than it holds", cache(KFbxCache::eMC, "claim.xml"), true, true},
+        {"an MC cache whose data file is a FIFO", cache(KFbxCache::eMC, "fifo.xml"), true, false},
         {"no cache object", nullptr, true, false},
         {"an inactive deformer", cache(KFbxCache::ePC2, "missing.pc2"), false, false},
     };
@@ -437,7 +450,14 @@ TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffT
         mesh->AddDeformer(seconds.back());
         addNode(nullptr, mesh);
     }
-    openVertexCaches(mScene);
+    flibtesting::OpenWithoutHanging(
+        [this] {
+            openVertexCaches(mScene);
+            return true;
+        },
+        file("fifo.mc"), "opening the vertex caches");
+    EXPECT_FALSE(std::ifstream(file("claim.pc2")).good());
+    EXPECT_FALSE(std::ifstream(file("fifo.pc2")).good());
 
     for (size_t i = 0; i < std::size(cases); ++i)
     {

@@ -4,12 +4,13 @@
 #include "fbxfilesdk/components/awCache/awcachedescriptionio.h"
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
+#include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -182,10 +183,15 @@ bool CopyText(const awString::WideChar* text, IString& value)
 // whole in memory.
 int ReadFromStream(void* context, char* buffer, int length)
 {
-    auto* file = static_cast<std::ifstream*>(context);
-    file->read(buffer, length);
-    return file->bad() ? -1 : static_cast<int>(file->gcount());
+    auto* file = static_cast<std::FILE*>(context);
+    const size_t got = length > 0 ? std::fread(buffer, 1, static_cast<size_t>(length), file) : 0;
+    return std::ferror(file) ? -1 : static_cast<int>(got);
 }
+
+struct FileClose
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 } // namespace
 
@@ -249,7 +255,8 @@ bool awCacheDescriptionIO::Read(const ChannelHandler& handler)
 bool awCacheDescriptionIO::ReadFile(const ChannelHandler* handler)
 {
     IString name(mFileName);
-    std::ifstream file(name.GetUtf8(), std::ios::binary);
+    // A FIFO under the description's name is refused without waiting for a writer.
+    const std::unique_ptr<std::FILE, FileClose> file(flibPlatform::OpenRegularFile(name.GetUtf8(), "rb"));
     if (!file)
     {
         return false;
@@ -258,7 +265,7 @@ bool awCacheDescriptionIO::ReadFile(const ChannelHandler* handler)
     // URI. The document is walked as it is parsed, each element of the root and each
     // channel built alone and dropped after use, so that a list of very many channels never
     // stands in memory as a whole tree.
-    ReaderPtr reader(xmlReaderForIO(ReadFromStream, nullptr, &file, nullptr, nullptr, kParseOptions));
+    ReaderPtr reader(xmlReaderForIO(ReadFromStream, nullptr, file.get(), nullptr, nullptr, kParseOptions));
     if (!reader)
     {
         return false;

@@ -609,6 +609,21 @@ bool awCacheFileAccessor::ScanChannelSampleTimes(int32_t pIndex)
 
 bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vector<int32_t>& pFrameTimes)
 {
+    std::vector<int32_t> lTimes;
+    if (!FindChannelTimes(pChannel, pFrameTimes, lTimes))
+    {
+        return false;
+    }
+    for (const int32_t lTime : lTimes)
+    {
+        pChannel.AddSampleTime(lTime);
+    }
+    return true;
+}
+
+bool awCacheFileAccessor::FindChannelTimes(const awCacheChannel& pChannel, const std::vector<int32_t>& pFrameTimes,
+                                           std::vector<int32_t>& pTimes, const std::function<bool()>& pHeld)
+{
     if (!mFile)
     {
         return false;
@@ -623,9 +638,9 @@ bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vecto
         {
             int32_t lTime = 0;
             const bool lHasTime = mFile->ReadTime(lTime);
-            if (lHasTime && mFile->FindChannelName(pChannel.GetName()))
+            if (lHasTime && mFile->FindChannelName(pChannel.GetName()) && (!pHeld || pHeld()))
             {
-                pChannel.AddSampleTime(lTime);
+                pTimes.push_back(lTime);
             }
             mFile->LeaveChannelGroup();
             if (!lHasTime)
@@ -643,15 +658,45 @@ bool awCacheFileAccessor::ScanChannel(awCacheChannel& pChannel, const std::vecto
         }
         if (mFile->EnterNextChannelGroup())
         {
-            if (mFile->FindChannelName(pChannel.GetName()))
+            if (mFile->FindChannelName(pChannel.GetName()) && (!pHeld || pHeld()))
             {
-                pChannel.AddSampleTime(lTime);
+                pTimes.push_back(lTime);
             }
             mFile->LeaveChannelGroup();
         }
         mFile->Close();
     }
     return true;
+}
+
+int64_t awCacheFileAccessor::GetChannelHeldSampleCount(int32_t pIndex, int32_t pStart, int32_t pEnd, int32_t pCount)
+{
+    const awCacheChannel* lChannel = Channel(pIndex);
+    std::unique_ptr<double[]> lBuffer = AllocateChannelBuffer(pIndex, pCount);
+    if (!lChannel || !lBuffer)
+    {
+        return 0;
+    }
+    // A group that names the channel but whose sample has another size, or whose data are
+    // cut short, backs no sample: a few bytes each must not stand for whole samples. The
+    // times are found as an irregular channel's would be, without changing the channel.
+    const auto lHeld = [this, pIndex, pCount, &lBuffer] {
+        return mFile->ReadArraySize() == pCount && ReadChannelArray(pIndex, lBuffer.get(), pCount);
+    };
+    std::vector<int32_t> lFrameTimes;
+    std::vector<int32_t> lTimes;
+    if ((mCacheType == kOneFilePerFrame && !ListFrameFiles(lFrameTimes)) ||
+        !FindChannelTimes(*lChannel, lFrameTimes, lTimes, lHeld))
+    {
+        return 0;
+    }
+    lTimes.erase(std::remove_if(lTimes.begin(), lTimes.end(),
+                                [pStart, pEnd](int32_t pTime) { return pTime < pStart || pTime > pEnd; }),
+                 lTimes.end());
+    // Two names may give one time (Frame1 and Frame01), and one data file may hold two groups
+    // of one time: either backs one sample.
+    std::sort(lTimes.begin(), lTimes.end());
+    return static_cast<int64_t>(std::unique(lTimes.begin(), lTimes.end()) - lTimes.begin());
 }
 
 bool awCacheFileAccessor::EnterGroupAt(int32_t pTime)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ public:
     bool GetChannelStartTime(int32_t index, int32_t& time) const;
     bool GetChannelEndTime(int32_t index, int32_t& time) const;
     int64_t GetChannelSampleCount(int32_t index);
+    // The samples of the channel the data files really hold, whatever its description
+    // claims: the distinct times from start to end whose group holds a sample of the
+    // channel that reads whole with count elements. The channel is left as it was.
+    int64_t GetChannelHeldSampleCount(int32_t index, int32_t start, int32_t end, int32_t count);
     bool GetTimeRange(int32_t& start, int32_t& end) const;
     bool GetNextSampleTime(int32_t time, int32_t& next);
     bool GetPreviousSampleTime(int32_t time, int32_t& previous);
@@ -107,6 +112,11 @@ private:
     // Grows the name index so that count names keep it at most half full.
     void ReserveNames(size_t count);
     bool ScanChannel(awCacheChannel& channel, const std::vector<int32_t>& frameTimes);
+    // Appends the times whose group names the channel: every group of the one data file, or
+    // the first group of each listed frame file. With held given, a group counts only when
+    // held, called right after the channel's name is found, answers true.
+    bool FindChannelTimes(const awCacheChannel& channel, const std::vector<int32_t>& frameTimes,
+                          std::vector<int32_t>& times, const std::function<bool()>& held = nullptr);
     bool ReadSample(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
     bool ReadChannelDataFromFile(int32_t index, int32_t time, int32_t expectedCount, void* buffer, int32_t& count);
     std::vector<int32_t> CollectSampleTimes(int32_t time);

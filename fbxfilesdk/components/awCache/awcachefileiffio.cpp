@@ -112,7 +112,10 @@ bool awCacheFileIffIO::Open(const IString& fileName)
     IString name(fileName);
     // Stamped before the open, so that a change made while it opens is seen as one.
     mStamped = mOpenMode == kModeRead && flibPlatform::StampFile(name.GetUtf8(), &mStamp);
-    FlibStream* stream = FlibOpen(name.GetUtf8(), mode);
+    // A cache file is sought and measured: only a regular file is read, and a FIFO placed
+    // under its name is refused without waiting for a writer.
+    FlibStream* stream =
+        mOpenMode == kModeWrite ? FlibOpen(name.GetUtf8(), mode) : FlibOpenRegular(name.GetUtf8(), mode);
     if (stream == nullptr)
     {
         return false;
@@ -127,8 +130,7 @@ bool awCacheFileIffIO::Open(const IString& fileName)
     {
         return true;
     }
-    // The bytes really there bound every size the file claims. A stream without a known
-    // size (a pipe) bounds them at nothing, so that no claim is taken on trust.
+    // The bytes really there bound every size the file claims.
     mFileSize = stream->size > 0 ? stream->size : 0;
     if (!ReadHeader())
     {

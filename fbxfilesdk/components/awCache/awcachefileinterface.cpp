@@ -20,10 +20,11 @@ namespace {
 
 const char* const kWrittenVersion = "0.1";
 const int kTemporaryNameAttempts = 100;
-// An irregular channel is converted by reading it at every step of its time
-// range, between the samples it holds. A range of more steps than this for
-// each sample held is no resampling but a claim the cache cannot back: a few
-// kilobytes claiming the whole 32-bit range would write gigabytes.
+// A channel is converted by reading it at every step of its time range; a step
+// whose sample the files lack is read from the samples around it. A range of
+// more steps than this for each sample the files hold is no resampling but a
+// claim the cache cannot back: a description of a few hundred bytes beside one
+// frame file, claiming a million frames, would write gigabytes of copies.
 const int64_t kMaxStepsPerHeldSample = 100;
 
 IString Utf8(const char* pText)
@@ -81,15 +82,18 @@ bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTim
     // The times start, start + step, ... up to the end; for a regular channel this is its own
     // sample count.
     const int64_t lCount = (int64_t(pPlan.mEnd) - pPlan.mStart) / pPlan.mStep + 1;
+    // A file of no points could not be read back. Only samples of the point count written
+    // back a step: the bound is taken once that count is known.
     if (lCount > std::numeric_limits<int32_t>::max() ||
-        (!lRegular && lCount > kMaxStepsPerHeldSample * pCache.GetChannelSampleCount(pChannel)))
+        !pCache.GetChannelPointCount(pChannel, pPlan.mStart, pPlan.mPointCount) || pPlan.mPointCount <= 0 ||
+        pCache.GetTimePerFrame() <= 0 ||
+        lCount > kMaxStepsPerHeldSample *
+                     pCache.GetChannelHeldSampleCount(pChannel, pPlan.mStart, pPlan.mEnd, pPlan.mPointCount))
     {
         return false;
     }
     pPlan.mSampleCount = static_cast<int32_t>(lCount);
-    // A file of no points could not be read back.
-    return pCache.GetChannelPointCount(pChannel, pPlan.mStart, pPlan.mPointCount) && pPlan.mPointCount > 0 &&
-           pCache.GetTimePerFrame() > 0;
+    return true;
 }
 
 bool WriteSamples(awCacheFileInterface& pCache, int32_t pChannel, const ConversionPlan& pPlan, awPointCache2IO& pFile)
@@ -241,6 +245,11 @@ bool awCacheFileInterface::GetChannelEndTime(int32_t pIndex, int32_t& pTime) con
 int64_t awCacheFileInterface::GetChannelSampleCount(int32_t pIndex)
 {
     return mAccessor ? mAccessor->GetChannelSampleCount(pIndex) : 0;
+}
+
+int64_t awCacheFileInterface::GetChannelHeldSampleCount(int32_t pIndex, int32_t pStart, int32_t pEnd, int32_t pCount)
+{
+    return mAccessor ? mAccessor->GetChannelHeldSampleCount(pIndex, pStart, pEnd, pCount) : 0;
 }
 
 int32_t awCacheFileInterface::GetTimePerFrame() const

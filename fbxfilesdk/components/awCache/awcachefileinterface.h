@@ -30,6 +30,9 @@ public:
     bool GetChannelStartTime(int32_t pIndex, int32_t& pTime) const;
     bool GetChannelEndTime(int32_t pIndex, int32_t& pTime) const;
     int64_t GetChannelSampleCount(int32_t pIndex);
+    // The samples of pCount elements from pStart to pEnd that the data files hold for the
+    // channel, whatever its description claims.
+    int64_t GetChannelHeldSampleCount(int32_t pIndex, int32_t pStart, int32_t pEnd, int32_t pCount);
     int32_t GetTimePerFrame() const;
     bool GetChannelPointCount(int32_t pIndex, int32_t pTime, int32_t& pCount);
 

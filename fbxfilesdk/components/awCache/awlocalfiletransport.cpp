@@ -6,6 +6,7 @@
 #include "fbxfilesdk/components/awCache/awfilename.h"
 #include "fbxfilesdk/components/awCache/awplatform.h"
 #include "fbxfilesdk/components/awCache/awrbtree.h"
+#include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -195,7 +196,11 @@ Error LocalFileTransport::Open(uint32_t flags)
     mode += (flags & kOpenText) != 0 ? "t" : "b";
     Close();
     errno = 0;
-    mStream = std::fopen(NativePath(mPath).c_str(), mode.c_str());
+    // A file opened for reading must be a regular one: the runtime would open a directory
+    // whose reads only fail, and wait for ever on a FIFO that nothing writes.
+    const std::string path = NativePath(mPath);
+    mStream = mode[0] == 'r' ? flibPlatform::OpenRegularFile(path.c_str(), mode.c_str())
+                             : std::fopen(path.c_str(), mode.c_str());
     if (mStream == nullptr)
     {
         switch (errno)
@@ -204,13 +209,6 @@ Error LocalFileTransport::Open(uint32_t flags)
         case EEXIST: return Error::ErrorFromCode(Error::kFileExists);
         default: return Error::ErrorFromCode(Error::kIOProblem);
         }
-    }
-    // The runtime opens a directory for reading here; its reads would only fail, so it is
-    // refused as the file it is not.
-    if (awPlatform::IsDirectoryStream(mStream))
-    {
-        Close();
-        return Error::ErrorFromCode(Error::kIOProblem);
     }
     return Error();
 }

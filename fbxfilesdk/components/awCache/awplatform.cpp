@@ -106,14 +106,6 @@ const char* ErrorDescription(int errorNumber)
     return strerrordesc_np(errorNumber);
 }
 
-bool IsDirectoryStream(std::FILE* stream)
-{
-    struct stat info
-    {
-    };
-    return fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode);
-}
-
 int GetPathInfo(const std::string& path, bool followLinks, PathInfo& info)
 {
     struct statx sx

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,9 +53,6 @@ bool CanRead(const std::string& path);
 bool CanWrite(const std::string& path);
 // The names in a directory, "." and ".." included, sorted bytewise.
 int ListDirectoryNames(const std::string& directory, std::vector<std::string>& names);
-// Whether an open stream reads a directory (which the runtime opens for reading here), or
-// cannot be asked.
-bool IsDirectoryStream(std::FILE* stream);
 int MakeDirectory(const std::string& path);
 int RemoveDirectory(const std::string& path);
 int RemoveFile(const std::string& path);

@@ -1,6 +1,8 @@
 // awPointCache2IO: the point-cache file format, its header rules and sample access.
 #include "fbxfilesdk/components/awCache/awpointcache2io.h"
 
+#include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
+
 #include <cstring>
 #include <vector>
 
@@ -117,7 +119,9 @@ bool awPointCache2IO::Open(const char* pFileName, bool pWrite)
     {
         return false;
     }
-    mFile = std::fopen(pFileName, pWrite ? "wb" : "rb");
+    // A point cache is sought sample by sample: only a regular file is read, and a FIFO
+    // under its name is refused without waiting for a writer.
+    mFile = pWrite ? std::fopen(pFileName, "wb") : flibPlatform::OpenRegularFile(pFileName, "rb");
     if (!mFile)
     {
         return false;

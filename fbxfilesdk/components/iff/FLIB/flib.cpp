@@ -195,12 +195,9 @@ uint32_t FlibModeFromString(const char* mode)
     return code;
 }
 
-FlibStream* FlibOpen(const char* name, const char* mode)
-{
-    return FlibOpenWithRecordSize(name, mode, kFlibRecordSize);
-}
+namespace {
 
-FlibStream* FlibOpenWithRecordSize(const char* name, const char* mode, int32_t recordSize)
+FlibStream* OpenStream(const char* name, const char* mode, int32_t recordSize, bool regularOnly)
 {
     if (name == nullptr || mode == nullptr || (mode[0] != 'r' && mode[0] != 'w') || recordSize < kFlibRecordSize)
     {
@@ -253,7 +250,7 @@ FlibStream* FlibOpenWithRecordSize(const char* name, const char* mode, int32_t r
         DestroyRecord(stream);
         return nullptr;
     }
-    stream->file = std::fopen(name, mode);
+    stream->file = reading ? flibPlatform::OpenWithoutWaiting(name, mode) : std::fopen(name, mode);
     if (stream->file == nullptr)
     {
         SystemFailure(errno);
@@ -268,7 +265,7 @@ FlibStream* FlibOpenWithRecordSize(const char* name, const char* mode, int32_t r
     {
         failure = SystemFailure(errno);
     }
-    else if (kind == flibPlatform::FileKind::Other)
+    else if (kind == flibPlatform::FileKind::Other || (regularOnly && kind != flibPlatform::FileKind::Regular))
     {
         failure = gFlibErrorCode = kFlibErrNotFile;
     }
@@ -325,6 +322,23 @@ FlibStream* FlibOpenWithRecordSize(const char* name, const char* mode, int32_t r
         }
     }
     return stream;
+}
+
+} // namespace
+
+FlibStream* FlibOpen(const char* name, const char* mode)
+{
+    return OpenStream(name, mode, kFlibRecordSize, false);
+}
+
+FlibStream* FlibOpenRegular(const char* name, const char* mode)
+{
+    return OpenStream(name, mode, kFlibRecordSize, true);
+}
+
+FlibStream* FlibOpenWithRecordSize(const char* name, const char* mode, int32_t recordSize)
+{
+    return OpenStream(name, mode, recordSize, false);
 }
 
 int FlibClose(FlibStream* stream)

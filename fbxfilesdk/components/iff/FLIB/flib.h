@@ -19,7 +19,7 @@ constexpr int32_t kFlibErrShortStreamRead = 7;  // a chunk read came back short 
 constexpr int32_t kFlibErrNoData = 8;           // a chunk read returned no byte at all
 constexpr int32_t kFlibErrShortRead = 9;        // a chunk read came back short from a seekable stream
 constexpr int32_t kFlibErrInclude = 10;         // an "INCL" or "PATH" chunk met while reading
-constexpr int32_t kFlibErrNotFile = 11;         // the path is neither a regular file nor a stream
+constexpr int32_t kFlibErrNotFile = 11;         // the path is not a regular file or stream (as asked)
 constexpr int32_t kFlibErrNotTopLevel = 12;     // a chunk that may not stand at the top level
 constexpr int32_t kFlibErrPastChunk = 13;       // a transfer or a chunk past its bounds; a stream ran dry
 constexpr int32_t kFlibErrPropOutsideList = 14; // a property group outside a list group
@@ -98,6 +98,9 @@ struct FlibStream
 uint32_t FlibModeFromString(const char* mode);
 
 FlibStream* FlibOpen(const char* name, const char* mode);
+// FlibOpen for a reader that seeks and measures its file: a pipe, a device or a directory is
+// refused with kFlibErrNotFile before a byte is read from it.
+FlibStream* FlibOpenRegular(const char* name, const char* mode);
 FlibStream* FlibOpenWithRecordSize(const char* name, const char* mode, int32_t recordSize);
 int FlibClose(FlibStream* stream);
 

@@ -23,6 +23,15 @@ bool FindReadable(const char* name, bool forUpdate);
 // The kind and, for a regular file, the size of an open file; false with errno set.
 bool QueryFile(FILE* file, FileKind* kind, int64_t* size);
 
+// Opens a file in a reading mode ("r", "rb", "r+", ...) without waiting: opening a FIFO
+// for reading otherwise waits for a writer, for ever if none comes. Reads then wait as
+// usual. Null with errno set.
+FILE* OpenWithoutWaiting(const char* name, const char* mode);
+
+// The same for a reader that seeks and measures its file: anything but a regular file is
+// closed again and refused, with errno EISDIR for a directory and EINVAL otherwise.
+FILE* OpenRegularFile(const char* name, const char* mode);
+
 // What tells one state of a named file from another: the file the name leads to, its size
 // and the times of its last changes.
 struct FileStamp
