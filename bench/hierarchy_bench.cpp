@@ -6,6 +6,7 @@
 #include "fbxfilesdk/components/awCache/awcachefileinterface.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
+#include "fbxfilesdk/foundation/kstringlist.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
@@ -14,9 +15,11 @@
 #include "tests/formatbytes.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -127,6 +130,116 @@ void ImportLayers(benchmark::State& state)
     TimeImports(state, file.Path());
 }
 BENCHMARK(ImportLayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The heap bytes after each phase of an import of still nodes, and the
+// seconds each phase took.
+struct StillNodesRound
+{
+    double mHeap[4] = {};
+    double mSeconds[3] = {};
+};
+
+// Imports the file of pCount still nodes, lists its takes, evaluates each
+// node once; pPause and pResume keep the heap readings and the shut-down out
+// of the time. False when the nodes were not all imported.
+template <typename Pause, typename Resume>
+bool RunStillNodes(const std::string& pPath, int pCount, StillNodesRound& pRound, Pause pPause, Resume pResume)
+{
+    const auto heapBytes = [] { return static_cast<double>(mallinfo2().uordblks); };
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point pStart) {
+        return std::chrono::duration<double>(Clock::now() - pStart).count();
+    };
+    pRound.mHeap[0] = heapBytes();
+    pResume();
+    Clock::time_point start = Clock::now();
+    KFbxSdkManager* manager = KFbxSdkManager::Create();
+    KFbxImporter* importer = KFbxImporter::Create(manager, "");
+    KFbxScene* scene = KFbxScene::Create(manager, "");
+    const bool imported = importer->Initialize(pPath.c_str()) && importer->Import(scene);
+    pRound.mSeconds[0] = seconds(start);
+    pPause();
+    // What the scene holds, without the importer's buffers.
+    importer->Destroy();
+    pRound.mHeap[1] = heapBytes();
+    pResume();
+    start = Clock::now();
+    KStringPointerArray names;
+    scene->FillTakeNameArray(names);
+    pRound.mSeconds[1] = seconds(start);
+    pPause();
+    pRound.mHeap[2] = heapBytes();
+    pResume();
+    start = Clock::now();
+    KFbxNode* root = scene->GetRootNode();
+    const int children = root->GetChildCount();
+    for (int i = 0; i < children; ++i)
+    {
+        benchmark::DoNotOptimize(root->GetChild(i)->GetGlobalFromCurrentTake(KTime(0)).mData[12]);
+    }
+    pRound.mSeconds[2] = seconds(start);
+    pPause();
+    pRound.mHeap[3] = heapBytes();
+    names.DeleteAndClear();
+    manager->Destroy();
+    return imported && children == pCount;
+}
+
+// A file of still nodes, bare nulls under the root: imported, its takes
+// listed as the game lists them after a read, then each node's global
+// transform evaluated once, as the game's first frame does. Beside the time,
+// the row gives the heap bytes per node held after the import and those the
+// listing and the evaluation add to it, and the seconds of each phase: a
+// node without animation needs no take node of its own for either, so the
+// listing adds nothing and the evaluation only the node's transform caches.
+// As for the object rows, an untimed round first touches the pages a size
+// needs, so that the large size does not pay the kernel's first touch. A
+// node takes about 3.5 KiB here: the small size's scene is near a 32 MB
+// last-level cache and the large one far past it, which is part of the
+// growth.
+void ImportListAndEvaluateStillNodes(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::string> models;
+    std::vector<std::pair<std::string, std::string>> connections;
+    for (int i = 0; i < count; ++i)
+    {
+        models.push_back("Model::Still" + std::to_string(i));
+        connections.emplace_back(models.back(), "Model::Scene");
+    }
+    const BenchFile file("still.fbx", fbxtest::HierarchyFileText(models, connections, false));
+    StillNodesRound round;
+    if (!RunStillNodes(file.Path(), count, round, [] {}, [] {}))
+    {
+        state.SkipWithError("the still nodes were not imported");
+        return;
+    }
+    double phases[3] = {};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (!RunStillNodes(
+                file.Path(), count, round, [&state] { state.PauseTiming(); }, [&state] { state.ResumeTiming(); }))
+        {
+            state.SkipWithError("the still nodes were not imported");
+            break;
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            phases[i] += round.mSeconds[i];
+        }
+        state.ResumeTiming();
+    }
+    state.counters["import_bytes_per_node"] = (round.mHeap[1] - round.mHeap[0]) / count;
+    state.counters["listing_bytes_per_node"] = (round.mHeap[2] - round.mHeap[1]) / count;
+    state.counters["evaluation_bytes_per_node"] = (round.mHeap[3] - round.mHeap[2]) / count;
+    const char* const kPhases[3] = {"import_s", "listing_s", "evaluation_s"};
+    for (int i = 0; i < 3; ++i)
+    {
+        state.counters[kPhases[i]] = benchmark::Counter(phases[i], benchmark::Counter::kAvgIterations);
+    }
+}
+BENCHMARK(ImportListAndEvaluateStillNodes)->Arg(9000)->Arg(90000)->Unit(benchmark::kMillisecond);
 
 // A chain built by adding two-node subtrees under its deepest node, moved
 // whole under another node and back, then every link added again under its

@@ -33,6 +33,7 @@ const char* const kOutOfRange = "Index out of range";
 const char* const kUnknownName = "Unknown take node name";
 const char* const kAlreadyExists = "Take node already exists";
 const char* const kCannotRemoveDefault = "Cannot remove default take node";
+const char* const kDefaultTakeName = "Default";
 
 const char* const kComponentNames[] = {"X", "Y", "Z", "toto"};
 const char* const kMatrixNames[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
@@ -251,7 +252,7 @@ int ComponentCount(KProperty* pProperty)
 
 bool IsDefaultTakeName(const char* pName)
 {
-    return std::strcmp(pName, "Default") == 0;
+    return std::strcmp(pName, kDefaultTakeName) == 0;
 }
 
 // The value kept in an int: truncated toward zero, held inside the range.
@@ -446,7 +447,7 @@ bool KFbxTakeNodeContainer::FindsStartingChannel(const char* pName, const char* 
 
 KFbxTakeNode* KFbxTakeNodeContainer::AddDefaultTakeNode()
 {
-    KFbxTakeNode* lTakeNode = AddTakeNode("Default");
+    KFbxTakeNode* lTakeNode = AddTakeNode(kDefaultTakeName);
     mCurrentTakeNode = 0;
     return lTakeNode;
 }
@@ -514,8 +515,12 @@ bool KFbxTakeNodeContainer::RemoveTakeNode(int pIndex)
 
 KFbxTakeNode* KFbxTakeNodeContainer::GetTakeNode(int pIndex) const
 {
-    MakeDeferredTakeNode();
-    if (!HasTakeNode(pIndex))
+    // Only take 0 itself is worth making: past it a promised take 0 is alone.
+    if (pIndex == 0)
+    {
+        MakeDeferredTakeNode();
+    }
+    if (mDefaultTakeDeferred || !HasTakeNode(pIndex))
     {
         SetError(kNoTakeNode);
         return nullptr;
@@ -525,6 +530,10 @@ KFbxTakeNode* KFbxTakeNodeContainer::GetTakeNode(int pIndex) const
 
 const char* KFbxTakeNodeContainer::GetTakeNodeName(int pIndex) const
 {
+    if (mDefaultTakeDeferred && pIndex == 0)
+    {
+        return kDefaultTakeName;
+    }
     KFbxTakeNode* lTakeNode = GetTakeNode(pIndex);
     return lTakeNode ? lTakeNode->GetName() : nullptr;
 }
@@ -542,7 +551,16 @@ KFbxTakeNode* KFbxTakeNodeContainer::GetCurrentTakeNode() const
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 {
-    MakeDeferredTakeNode();
+    // A promised take 0 is the only take, and already current.
+    if (mDefaultTakeDeferred)
+    {
+        if (pName && IsDefaultTakeName(pName))
+        {
+            return true;
+        }
+        SetError(kUnknownName);
+        return false;
+    }
     if (pName)
     {
         for (int i = 0; i < mTakeNodes.GetCount(); ++i)
@@ -561,7 +579,14 @@ bool KFbxTakeNodeContainer::SetCurrentTakeNode(const char* pName)
 
 bool KFbxTakeNodeContainer::SetCurrentTakeNodeByIndex(int pIndex)
 {
-    MakeDeferredTakeNode();
+    if (mDefaultTakeDeferred)
+    {
+        if (pIndex != 0)
+        {
+            SetError(kOutOfRange);
+        }
+        return pIndex == 0;
+    }
     if (HasTakeNode(pIndex))
     {
         mCurrentTakeNode = pIndex;

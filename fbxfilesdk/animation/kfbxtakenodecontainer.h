@@ -55,17 +55,16 @@ public:
     KFbxTakeNode* AddTakeNode(const char* pName);
     // Take 0 cannot be removed.
     bool RemoveTakeNode(int pIndex);
-    int GetTakeNodeCount() const
-    {
-        MakeDeferredTakeNode();
-        return mTakeNodes.GetCount();
-    }
+    // The count and the names answer for a promised take 0 without making
+    // it: listing a scene's takes asks every object, and most have no other.
+    int GetTakeNodeCount() const { return mDefaultTakeDeferred ? 1 : mTakeNodes.GetCount(); }
     KFbxTakeNode* GetTakeNode(int pIndex) const;
     const char* GetTakeNodeName(int pIndex) const;
     KFbxTakeNode* GetDefaultTakeNode() const;
     KFbxTakeNode* GetCurrentTakeNode() const;
     int GetCurrentTakeNodeIndex() const { return mCurrentTakeNode; }
-    // Without a match, take 0 becomes current and the answer is false.
+    // Without a match, take 0 becomes current and the answer is false. Like
+    // the count and the names, neither selection makes a promised take 0.
     virtual bool SetCurrentTakeNode(const char* pName);
     virtual bool SetCurrentTakeNodeByIndex(int pIndex);
     // Widens the caller's pair by the key times of the current take; false, with the

@@ -323,7 +323,8 @@ void KFbxCharacter_Internal::KeepStartingTake()
 {
     if (mOwner && mOwner->IsDefaultTakeNodeDeferred())
     {
-        mOwner->GetTakeNodeCount();
+        // Asking for take 0 is what makes it.
+        (void)mOwner->GetDefaultTakeNode();
     }
 }
 

@@ -724,6 +724,9 @@ private:
     void LinkDefaultTakeChannels();
     // The values the transform and visibility curves of take 0 are made with.
     void ReadChannelDefaults(float* pDefaults) const;
+    // While take 0 is only promised: the values its channel pChannel would
+    // give at any time, as its curves would hold them. False once it is made.
+    bool ReadPromisedTransform(EChannel pChannel, KVector4& pValue) const;
 
     // The transform caches of the current take (0) and the default take (1),
     // made together when a transform is first evaluated: most nodes of a large

@@ -198,6 +198,20 @@ void KFbxNode::ReadChannelDefaults(float* pDefaults) const
     pDefaults[kVisibilitySlot] = static_cast<float>(lVisibility ? lVisibility->GetDouble() : kVisibilityDefault);
 }
 
+bool KFbxNode::ReadPromisedTransform(EChannel pChannel, KVector4& pValue) const
+{
+    if (!IsDefaultTakeNodeDeferred())
+    {
+        return false;
+    }
+    // A curve without keys gives its default at every time.
+    for (int i = 0; i < 3; ++i)
+    {
+        pValue[i] = mChannelDefaults[3 * pChannel + i];
+    }
+    return true;
+}
+
 bool KFbxNode::KeepDeferredTakeNode(KFbxProperty& pProperty, bool pCreatesChannel)
 {
     const KString lName = pProperty.GetName();

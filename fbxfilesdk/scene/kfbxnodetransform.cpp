@@ -206,28 +206,33 @@ KVector4& KFbxNode::GetLocalFromCurrentTake(EChannel pChannel, KTime pTime, bool
     {
         return lValue;
     }
-    KFbxTakeNode* lTakeNode = GetCurrentTakeNodeIndex() >= 0 ? GetCurrentTakeNode() : nullptr;
-    KFCurveNode* lChannel = FindChannel(lTakeNode, pChannel);
-    int* lHints = &lCache.mKeyIndex[3 * pChannel];
-    if (!lChannel)
+    // A promised take 0 is the current take: it is read without being made,
+    // as most nodes of a file never have a take of their own.
+    if (!ReadPromisedTransform(pChannel, lValue))
     {
-        ReadPropertyValue(mInternal, pChannel, lValue);
-    }
-    else if (IsPlainVectorChannel(lChannel))
-    {
-        for (int i = 0; i < 3; ++i)
+        KFbxTakeNode* lTakeNode = GetCurrentTakeNodeIndex() >= 0 ? GetCurrentTakeNode() : nullptr;
+        KFCurveNode* lChannel = FindChannel(lTakeNode, pChannel);
+        int* lHints = &lCache.mKeyIndex[3 * pChannel];
+        if (!lChannel)
         {
-            lValue[i] = PlainCurve(lChannel->Get(i))->Evaluate(pTime, &lHints[i]);
+            ReadPropertyValue(mInternal, pChannel, lValue);
         }
-    }
-    else
-    {
-        const int lCount = lChannel->GetValueCount();
-        ValueRoom lRoom(lCount);
-        if (lRoom.Data())
+        else if (IsPlainVectorChannel(lChannel))
         {
-            lChannel->Evaluate(lRoom.Data(), pTime, &lHints[0]);
-            CopyValues(lValue, lRoom.Data(), lCount);
+            for (int i = 0; i < 3; ++i)
+            {
+                lValue[i] = PlainCurve(lChannel->Get(i))->Evaluate(pTime, &lHints[i]);
+            }
+        }
+        else
+        {
+            const int lCount = lChannel->GetValueCount();
+            ValueRoom lRoom(lCount);
+            if (lRoom.Data())
+            {
+                lChannel->Evaluate(lRoom.Data(), pTime, &lHints[0]);
+                CopyValues(lValue, lRoom.Data(), lCount);
+            }
         }
     }
     if (pApplyLimits)
@@ -249,19 +254,22 @@ KVector4& KFbxNode::GetLocalFromDefaultTake(EChannel pChannel, bool pApplyLimits
     {
         return lValue;
     }
-    KFCurveNode* lChannel = FindChannel(GetDefaultTakeNode(), pChannel);
-    if (!lChannel)
+    if (!ReadPromisedTransform(pChannel, lValue))
     {
-        ReadPropertyValue(mInternal, pChannel, lValue);
-    }
-    else
-    {
-        const int lCount = lChannel->GetValueCount();
-        ValueRoom lRoom(lCount);
-        if (lRoom.Data())
+        KFCurveNode* lChannel = FindChannel(GetDefaultTakeNode(), pChannel);
+        if (!lChannel)
         {
-            lChannel->GetDefaultValues(lRoom.Data());
-            CopyValues(lValue, lRoom.Data(), lCount);
+            ReadPropertyValue(mInternal, pChannel, lValue);
+        }
+        else
+        {
+            const int lCount = lChannel->GetValueCount();
+            ValueRoom lRoom(lCount);
+            if (lRoom.Data())
+            {
+                lChannel->GetDefaultValues(lRoom.Data());
+                CopyValues(lValue, lRoom.Data(), lCount);
+            }
         }
     }
     if (pApplyLimits)

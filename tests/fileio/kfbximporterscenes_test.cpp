@@ -355,3 +355,150 @@ TEST_F(ImporterScenesTest, LayerElementsThatStayShortOfTheirMappingAreDropped)
 }
 
 } // namespace
+
+namespace {
+
+// Static nodes whose transform values a float does not hold exactly, in a
+// chain, and one animated node below them: translation X keyed 1 at 1 s and
+// 2 at 2 s in "Take 001".
+std::string StaticAndAnimatedFileText()
+{
+    const auto lModel = [](const char* pName, const char* pTranslation, const char* pRotation,
+                           const char* pScaling) {
+        return std::string("    Model: \"Model::") + pName + "\", \"Null\" {\n        Version: 232\n" +
+               "        Properties60:  {\n" +
+               "            Property: \"Lcl Translation\", \"Lcl Translation\", \"A+\"," + pTranslation + "\n" +
+               "            Property: \"Lcl Rotation\", \"Lcl Rotation\", \"A+\"," + pRotation + "\n" +
+               "            Property: \"Lcl Scaling\", \"Lcl Scaling\", \"A+\"," + pScaling + "\n" +
+               "        }\n        TypeFlags: \"Null\"\n    }\n";
+    };
+    return "; FBX 6.1.0 project file\n"
+           "FBXHeaderExtension:  {\n    FBXHeaderVersion: 1003\n    FBXVersion: 6100\n}\n"
+           "Definitions:  {\n    ObjectType: \"Model\" {\n    }\n}\nObjects:  {\n" +
+           lModel("Top", "0.1,-2.7,3.3", "10.1,20.2,30.3", "1.1,0.7,2.3") +
+           lModel("Middle", "1.3,0.3,-0.9", "-45.7,0.1,12.9", "0.3,0.3,0.3") +
+           lModel("Bottom", "7,8,9", "0,90,0", "1,1,1") + lModel("Animated", "0.6,0.2,0", "0,0,33.3", "1,2,3") +
+           "}\nConnections:  {\n"
+           "    Connect: \"OO\", \"Model::Top\", \"Model::Scene\"\n"
+           "    Connect: \"OO\", \"Model::Middle\", \"Model::Top\"\n"
+           "    Connect: \"OO\", \"Model::Bottom\", \"Model::Middle\"\n"
+           "    Connect: \"OO\", \"Model::Animated\", \"Model::Middle\"\n"
+           "}\nTakes:  {\n    Current: \"Take 001\"\n    Take: \"Take 001\" {\n"
+           "        FileName: \"Take_001.tak\"\n"
+           "        LocalTime: 0,92372316000\n        ReferenceTime: 0,92372316000\n"
+           "        Model: \"Model::Animated\" {\n            Version: 1.1\n"
+           "            Channel: \"Transform\" {\n                Channel: \"T\" {\n"
+           "                    Channel: \"X\" {\n                        Default: 0.6\n"
+           "                        KeyVer: 4005\n                        KeyCount: 2\n"
+           "                        Key: 46186158000,1,L,92372316000,2,L\n"
+           "                    }\n                }\n            }\n        }\n    }\n}\n";
+}
+
+const char* const kStaticNodes[] = {"Top", "Middle", "Bottom"};
+
+std::vector<double> MatrixValues(const KTransformMatrix& pMatrix)
+{
+    return std::vector<double>(pMatrix.mData, pMatrix.mData + 16);
+}
+
+// Listing the takes and evaluating a node that has no animation of its own
+// answer from the take each node promises, without making it: the same
+// names, counts and matrices as a scene whose take nodes were all made.
+TEST_F(ImporterScenesTest, ListingTakesAndEvaluatingStillNodesMakeNoTakeNode)
+{
+    const std::string lText = StaticAndAnimatedFileText();
+    KFbxScene* lScene = Import(lText);
+    KFbxScene* lMade = Import(lText);
+    ASSERT_TRUE(lScene && lMade);
+    EXPECT_EQ("", scenecheck::Describe(*lScene));
+    // The twin scene: every node's take nodes made before anything is read.
+    for (int i = 0; i < lMade->GetTakeNodeContainerCount(); ++i)
+    {
+        EXPECT_NE(lMade->GetTakeNodeContainer(i)->GetTakeNode(0), nullptr);
+    }
+    const auto lStill = [lScene](const char* pName) { return lScene->FindNodeByName(pName); };
+    for (const char* lName : kStaticNodes)
+    {
+        ASSERT_NE(lStill(lName), nullptr) << lName;
+        EXPECT_TRUE(lStill(lName)->IsDefaultTakeNodeDeferred()) << lName;
+    }
+
+    const auto lNames = [](KFbxScene* pScene) {
+        KStringPointerArray lArray;
+        pScene->FillTakeNameArray(lArray);
+        std::vector<std::string> lResult;
+        for (int i = 0; i < lArray.GetCount(); ++i)
+        {
+            lResult.push_back(lArray.GetAt(i)->Buffer());
+        }
+        lArray.DeleteAndClear();
+        return lResult;
+    };
+    EXPECT_EQ(lNames(lScene), (std::vector<std::string>{"Default", "Take 001"}));
+    EXPECT_EQ(lNames(lScene), lNames(lMade));
+    EXPECT_TRUE(lScene->TakeExists("Default"));
+    EXPECT_FALSE(lScene->TakeExists("Take 002"));
+    for (const char* lName : kStaticNodes)
+    {
+        SCOPED_TRACE(lName);
+        KFbxNode* lNode = lStill(lName);
+        KFbxNode* lTwin = lMade->FindNodeByName(lName);
+        EXPECT_EQ(lNode->GetTakeNodeCount(), lTwin->GetTakeNodeCount());
+        EXPECT_STREQ(lNode->GetTakeNodeName(0), lTwin->GetTakeNodeName(0));
+        EXPECT_EQ(lNode->GetTakeNodeName(1), nullptr);
+        EXPECT_EQ(lNode->GetCurrentTakeNodeIndex(), lTwin->GetCurrentTakeNodeIndex());
+        EXPECT_TRUE(lNode->IsDefaultTakeNodeDeferred());
+    }
+
+    // The game's take selection, then its evaluation at several times; the
+    // default take's matrices too.
+    EXPECT_EQ(lScene->SetCurrentTake("Take 001"), lMade->SetCurrentTake("Take 001"));
+    const int64_t kTimes[] = {0, kSecond / 2, kSecond, 3 * kSecond / 2, 2 * kSecond, 3 * kSecond};
+    for (const char* lName : {"Bottom", "Animated", "Middle", "Top"})
+    {
+        SCOPED_TRACE(lName);
+        KFbxNode* lNode = lStill(lName);
+        KFbxNode* lTwin = lMade->FindNodeByName(lName);
+        EXPECT_EQ(lNode->GetCurrentTakeNodeIndex(), lTwin->GetCurrentTakeNodeIndex());
+        for (int64_t lTime : kTimes)
+        {
+            EXPECT_EQ(MatrixValues(lNode->GetGlobalFromCurrentTake(KTime(lTime))),
+                      MatrixValues(lTwin->GetGlobalFromCurrentTake(KTime(lTime))))
+                << lTime;
+            EXPECT_EQ(MatrixValues(lNode->GetGlobalFromCurrentTake(KTime(lTime), 1)),
+                      MatrixValues(lTwin->GetGlobalFromCurrentTake(KTime(lTime), 1)))
+                << lTime;
+        }
+        EXPECT_EQ(MatrixValues(lNode->GetGlobalFromDefaultTake()), MatrixValues(lTwin->GetGlobalFromDefaultTake()));
+    }
+    for (const char* lName : kStaticNodes)
+    {
+        EXPECT_TRUE(lStill(lName)->IsDefaultTakeNodeDeferred()) << lName;
+    }
+    // The animated node follows its keys.
+    KFbxNode* lAnimated = lStill("Animated");
+    EXPECT_EQ(lAnimated->GetLocalTFromCurrentTake(KTime(kSecond))[0], 1.0);
+    EXPECT_EQ(lAnimated->GetLocalTFromCurrentTake(KTime(3 * kSecond / 2))[0], 1.5);
+    EXPECT_EQ(lAnimated->GetLocalTFromCurrentTake(KTime(2 * kSecond))[0], 2.0);
+    EXPECT_EQ(lAnimated->GetLocalTFromDefaultTake()[0], static_cast<double>(0.6f));
+
+    // A static node's values read as its take's curves hold them, then from
+    // the take once it is asked for; and a value set later reaches both.
+    KFbxNode* lTop = lStill("Top");
+    EXPECT_EQ(lTop->GetLocalTFromCurrentTake(KTime(0))[0], static_cast<double>(0.1f));
+    ASSERT_NE(lTop->GetDefaultTakeNode(), nullptr);
+    EXPECT_FALSE(lTop->IsDefaultTakeNodeDeferred());
+    EXPECT_EQ(lTop->GetLocalTFromCurrentTake(KTime(kSecond))[0], static_cast<double>(0.1f));
+    KFbxNode* lBottom = lStill("Bottom");
+    KFbxNode* lBottomTwin = lMade->FindNodeByName("Bottom");
+    for (KFbxNode* lNode : {lBottom, lBottomTwin})
+    {
+        lNode->SetDefaultTranslation(KVector4(0.3, 0.0, -1.7, 0.0));
+    }
+    EXPECT_TRUE(lBottom->IsDefaultTakeNodeDeferred());
+    EXPECT_EQ(MatrixValues(lBottom->GetGlobalFromCurrentTake(KTime(kSecond))),
+              MatrixValues(lBottomTwin->GetGlobalFromCurrentTake(KTime(kSecond))));
+    EXPECT_EQ(lBottom->GetLocalTFromCurrentTake(KTime(kSecond))[2], static_cast<double>(-1.7f));
+}
+
+} // namespace

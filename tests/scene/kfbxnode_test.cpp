@@ -1500,6 +1500,46 @@ TEST_F(NodeTest, AnUnknownTakeFallsBackToTheDefaultTake)
     EXPECT_STREQ("Index out of range", lNode->GetError());
 }
 
+// The take queries and selections a node answers while take 0 is only
+// promised give what they give once it is made, errors included, and leave
+// it unmade.
+TEST_F(NodeTest, TakeQueriesAnswerForAPromisedTakeWithoutMakingIt)
+{
+    const auto lName = [](const char* pName) { return std::string(pName ? pName : "(null)"); };
+    const std::vector<std::pair<const char*, std::function<std::string(KFbxNode*)>>> kCalls = {
+        {"count", [](KFbxNode* pNode) { return std::to_string(pNode->GetTakeNodeCount()); }},
+        {"name 0", [&](KFbxNode* pNode) { return lName(pNode->GetTakeNodeName(0)); }},
+        {"name 1", [&](KFbxNode* pNode) { return lName(pNode->GetTakeNodeName(1)); }},
+        {"name -1", [&](KFbxNode* pNode) { return lName(pNode->GetTakeNodeName(-1)); }},
+        {"take 1", [](KFbxNode* pNode) { return std::to_string(pNode->GetTakeNode(1) == nullptr); }},
+        {"select Default", [](KFbxNode* pNode) { return std::to_string(pNode->SetCurrentTakeNode("Default")); }},
+        {"select walk", [](KFbxNode* pNode) { return std::to_string(pNode->SetCurrentTakeNode("walk")); }},
+        {"select null", [](KFbxNode* pNode) { return std::to_string(pNode->SetCurrentTakeNode(nullptr)); }},
+        {"select 0", [](KFbxNode* pNode) { return std::to_string(pNode->SetCurrentTakeNodeByIndex(0)); }},
+        {"select 1", [](KFbxNode* pNode) { return std::to_string(pNode->SetCurrentTakeNodeByIndex(1)); }},
+        {"select -1", [](KFbxNode* pNode) { return std::to_string(pNode->SetCurrentTakeNodeByIndex(-1)); }},
+    };
+    KFbxNode* lPromised = Node("promised");
+    KFbxNode* lMade = Node("made");
+    ASSERT_NE(lMade->GetDefaultTakeNode(), nullptr);
+    ASSERT_TRUE(lPromised->IsDefaultTakeNodeDeferred());
+    for (const auto& [lWhat, lCall] : kCalls)
+    {
+        SCOPED_TRACE(lWhat);
+        lPromised->GetErrorState().Clear();
+        lMade->GetErrorState().Clear();
+        EXPECT_EQ(lCall(lMade), lCall(lPromised));
+        EXPECT_EQ(lName(lMade->GetError()), lName(lPromised->GetError()));
+        EXPECT_EQ(lMade->GetCurrentTakeNodeIndex(), lPromised->GetCurrentTakeNodeIndex());
+        EXPECT_TRUE(lPromised->IsDefaultTakeNodeDeferred());
+    }
+    // Asked for, take 0 is made under the name it was listed by.
+    ASSERT_NE(lPromised->GetCurrentTakeNode(), nullptr);
+    EXPECT_FALSE(lPromised->IsDefaultTakeNodeDeferred());
+    EXPECT_STREQ(lPromised->GetCurrentTakeNode()->GetName(), "Default");
+    EXPECT_EQ(scenetest::DescribeTakes(lMade), scenetest::DescribeTakes(lPromised));
+}
+
 class CountingAttribute : public KFbxNodeAttribute
 {
 public:
