@@ -1145,6 +1145,9 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
     {
         return;
     }
+    // Made up front, the handles would have been made before anyone could
+    // listen: made now, they are made as silently.
+    const bool lOuterQuiet = lInternal->SetMakingQuietly(true);
     // The walk below makes every promised private property anyway; made
     // first, those that list handles of their own (a character's links) list
     // them where they stood when the handles were promised.
@@ -1177,4 +1180,5 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
             lProperty->SetMirrorMark(false);
         }
     }
+    lInternal->SetMakingQuietly(lOuterQuiet);
 }
