@@ -94,11 +94,11 @@ KFbxCharacter* KFbxCharacterPose::GetCharacter() const
     return lScene ? lScene->GetCharacter(0) : nullptr;
 }
 
-void KFbxCharacterPose::CopyNodeHierarchy(KFbxNode* pSource, KFbxNode* pDestination)
+bool KFbxCharacterPose::CopyNodeHierarchy(KFbxNode* pSource, KFbxNode* pDestination)
 {
     if (!pSource || !pDestination)
     {
-        return;
+        return true;
     }
     // The subtree is listed before anything is added, so that a destination
     // inside it does not make the walk chase its own copies. Each entry is a
@@ -132,13 +132,24 @@ void KFbxCharacterPose::CopyNodeHierarchy(KFbxNode* pSource, KFbxNode* pDestinat
     {
         KFbxNode* lParent = lNodes[i].second < 0 ? pDestination : lClones[size_t(lNodes[i].second)];
         KFbxNode* lClone = static_cast<KFbxNode*>(lNodes[i].first->Clone(2));
-        if (lClone && lParent && !lParent->AddChild(lClone))
+        if (lClone && !lParent->AddChild(lClone))
         {
             lClone->Destroy();
             lClone = nullptr;
         }
+        if (!lClone)
+        {
+            // Refused memory part-way: the copies made so far go, deepest
+            // first, so that the destination is left as it was.
+            while (i-- > 0)
+            {
+                lClones[i]->Destroy();
+            }
+            return false;
+        }
         lClones[i] = lClone;
     }
+    return true;
 }
 
 void KFbxCharacterPose::CopyPose(KFbxCharacter* pSource, KFbxCharacter* pDestination, KFbxNode* pDestinationRoot)
@@ -244,7 +255,10 @@ KFbxCharacterPose* KFbxCharacterPose::CopyFrom(const KFbxCharacterPose& pOther)
         return this;
     }
     CopyName(&pOther);
-    CopyNodeHierarchy(pOther.GetRootNode(), GetRootNode());
+    if (!CopyNodeHierarchy(pOther.GetRootNode(), GetRootNode()))
+    {
+        return nullptr;
+    }
     CopyPose(pOther.GetCharacter(), GetCharacter(), GetRootNode());
     return this;
 }
@@ -273,9 +287,13 @@ KFbxObject* KFbxCharacterPose::Clone(int pCloneType) const
         return nullptr;
     }
     KFbxCharacterPose* lCopy = Create(GetFbxSdkManager(), GetName());
-    if (lCopy)
+    // A copy refused memory on creation lacks the character this pose has,
+    // and would take nothing of it: it is no clone.
+    const bool lHollow = lCopy && GetCharacter() && !lCopy->GetCharacter();
+    if (lCopy && (lHollow || !lCopy->CopyFrom(*this)))
     {
-        lCopy->CopyFrom(*this);
+        lCopy->Destroy();
+        lCopy = nullptr;
     }
     return lCopy;
 }

@@ -26,15 +26,17 @@ public:
     // The private scene's first character; null when it has none.
     KFbxCharacter* GetCharacter() const;
     // Clones the subtree below pSource (not pSource itself) under
-    // pDestination, children in order.
-    void CopyNodeHierarchy(KFbxNode* pSource, KFbxNode* pDestination);
+    // pDestination, children in order. False when memory was refused part-way:
+    // nothing of the copy is then left below pDestination.
+    [[nodiscard]] bool CopyNodeHierarchy(KFbxNode* pSource, KFbxNode* pDestination);
     // Gives pDestination the input, the links, the settings and the control
     // set of pSource, each node replaced by its namesake below
     // pDestinationRoot. Nothing without both characters.
     static void CopyPose(KFbxCharacter* pSource, KFbxCharacter* pDestination, KFbxNode* pDestinationRoot);
     // Adds the other pose's names, nodes and character settings to this one;
     // what this pose's scene held stays. Nothing when this pose's scene has
-    // no character.
+    // no character. Null when the nodes' copy was refused memory (no node
+    // and no setting was then added).
     KFbxCharacterPose* CopyFrom(const KFbxCharacterPose& pOther);
     // The private scene, into which readers import a pose's embedded scene;
     // null once it is gone (the manager may tear it down first).

@@ -10,6 +10,7 @@
 
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kfbxobjectwatch.h"
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
@@ -297,13 +298,14 @@ KFbxClassId KFbxObject::ClassId;
 
 KFbxObject::KFbxObject(KFbxSdkManager* pManager, const char* pName)
     : mInternal(nullptr), mManager(pManager), mDestroying(false), mDestroyDeferred(false), mWritingPrivately(false),
-      mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0), mNameIndex(nullptr), mUserData(nullptr),
-      mName(pName ? pName : "")
+      mProperties(16), mMirrorsPendingUpTo(0), mHandlesSettledUpTo(0), mNameIndex(nullptr), mWatches(nullptr),
+      mUserData(nullptr), mName(pName ? pName : "")
 {
 }
 
 KFbxObject::~KFbxObject()
 {
+    KFbxObjectWatch::ForgetObject(this);
     delete mNameIndex;
 }
 
@@ -336,6 +338,7 @@ void KFbxObject::Destroy(bool pRecursive, bool pDependents)
         return;
     }
     mDestroying = true;
+    KFbxObjectWatch::ForgetObject(this);
     if (KFbxSdkManager* lManager = GetFbxSdkManager())
     {
         lManager->RemoveObject(this);
@@ -1142,6 +1145,9 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
     {
         return;
     }
+    // Made up front, the handles would have been made before anyone could
+    // listen: made now, they are made as silently.
+    const bool lOuterQuiet = lInternal->SetMakingQuietly(true);
     // The walk below makes every promised private property anyway; made
     // first, those that list handles of their own (a character's links) list
     // them where they stood when the handles were promised.
@@ -1174,4 +1180,5 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
             lProperty->SetMirrorMark(false);
         }
     }
+    lInternal->SetMakingQuietly(lOuterQuiet);
 }

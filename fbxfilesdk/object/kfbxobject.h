@@ -17,6 +17,7 @@
 #include "fbxfilesdk/object/kworld.h"
 
 class KFbxObject;
+class KFbxObjectWatch;
 class KFbxPropertyNameIndex;
 class KFbxScene;
 class KFbxTakeNode;
@@ -239,6 +240,7 @@ protected:
 
 private:
     friend class KFbxObject_internal;
+    friend class KFbxObjectWatch;
 
     bool MatchesName(const KFbxProperty* pProperty, const char* pName, bool pCaseSensitive) const;
     // Whether the list holds the property (a valid one).
@@ -290,6 +292,8 @@ private:
     // properties (a few dozen are found faster by a scan) and dropped, to be
     // made again when next needed, whenever a property leaves.
     mutable KFbxPropertyNameIndex* mNameIndex;
+    // The holders' pointers that empty as the object goes (kfbxobjectwatch.h).
+    KFbxObjectWatch* mWatches;
     void* mUserData;
     KFbxObjectName mName;
 };

@@ -334,7 +334,7 @@ bool KObject::IsUnused(int pWord)
 bool KObject::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
                                const void* pWord2, const void* pWord3)
 {
-    if (mMakingDeferredProperties)
+    if (mMakingDeferredProperties || mMakingQuietly)
     {
         return true;
     }
@@ -348,7 +348,7 @@ bool KObject::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSend
 bool KObject::NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, const void* pWord1,
                               const void* pWord2, const void* pWord3)
 {
-    if (mMakingDeferredProperties)
+    if (mMakingDeferredProperties || mMakingQuietly)
     {
         return true;
     }

@@ -331,6 +331,16 @@ public:
     }
     bool HasDeferredProperties() const { return mDeferredPropertyCount > 0; }
     bool IsMakingDeferredProperties() const { return mMakingDeferredProperties; }
+    // While set, the object's container and listeners hear no value or plug
+    // event: what is made on first use (a public part's promised handles) is
+    // made as silently as at construction, before anyone could listen.
+    // Answers the setting it replaces, for the caller to put back.
+    bool SetMakingQuietly(bool pQuiet)
+    {
+        const bool lOuter = mMakingQuietly;
+        mMakingQuietly = pQuiet;
+        return lOuter;
+    }
     // The name of the property at that index, made or promised, without
     // making it; null for none (or the one being made).
     const char* GetPropertyNameAt(int pIndex) const
@@ -461,6 +471,7 @@ private:
     bool mFullNameDirty;
     uint8_t mNameWalks;
     bool mMakingDeferredProperties = false;
+    bool mMakingQuietly = false;
     // The promised properties not made yet; their slots in the list are null.
     int mDeferredPropertyCount = 0;
     const KPromisedProperty* mPromised = nullptr;

@@ -6,6 +6,7 @@
 
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kvector.h"
+#include "fbxfilesdk/object/kfbxobjectwatch.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
@@ -80,8 +81,10 @@ struct KFbxGlobalCameraSettings::Record
     KFbxScene* mScene;
     KString mDefaultCamera;
     int mDefaultViewingMode = 0;
-    KFbxCamera* mCameras[eProducerCount] = {};
-    KFbxNode* mNodes[eProducerCount] = {};
+    // Handed out to callers, who may destroy them or hang them in a scene
+    // that a read clears: the record never reaches one that went.
+    KFbxWatched<KFbxCamera> mCameras[eProducerCount];
+    KFbxWatched<KFbxNode> mNodes[eProducerCount];
     KErrorState mError;
 };
 
@@ -92,17 +95,17 @@ KFbxGlobalCameraSettings::KFbxGlobalCameraSettings(KFbxSdkManager* pManager, KFb
     {
         return;
     }
-    for (KFbxCamera*& lCamera : mData->mCameras)
+    for (KFbxWatched<KFbxCamera>& lCamera : mData->mCameras)
     {
-        lCamera = KFbxCamera::Create(pManager, "");
+        lCamera.Set(KFbxCamera::Create(pManager, ""));
     }
     for (int i = 0; i < eProducerCount; ++i)
     {
         KFbxNode* lNode = KFbxNode::Create(pManager, kProducers[i].mName);
-        mData->mNodes[i] = lNode;
+        mData->mNodes[i].Set(lNode);
         if (lNode)
         {
-            lNode->SetNodeAttribute(mData->mCameras[i]);
+            lNode->SetNodeAttribute(mData->mCameras[i].Get());
             lNode->SetVisibility(false);
         }
     }
@@ -124,7 +127,7 @@ void KFbxGlobalCameraSettings::RestoreDefaultSettings()
     mData->mDefaultViewingMode = 0;
     for (int i = 0; i < eProducerCount; ++i)
     {
-        KFbxCamera* lCamera = mData->mCameras[i];
+        KFbxCamera* lCamera = mData->mCameras[i].Get();
         if (!lCamera)
         {
             continue;
@@ -147,18 +150,19 @@ void KFbxGlobalCameraSettings::Destroy()
     {
         return;
     }
-    // A node takes its camera with it; a camera without a node (or that its
-    // node refused for want of memory) goes alone.
+    // A node takes its camera with it; a camera left without a node (that its
+    // node refused for want of memory, or that a caller took off it) goes
+    // alone. One that a caller destroyed is past reach.
     for (int i = 0; i < eProducerCount; ++i)
     {
-        KFbxCamera* lAlone = mData->mCameras[i] && !mData->mCameras[i]->GetNode() ? mData->mCameras[i] : nullptr;
-        if (mData->mNodes[i])
+        if (KFbxNode* lNode = mData->mNodes[i].Get())
         {
-            mData->mNodes[i]->Destroy();
+            lNode->Destroy();
         }
-        if (lAlone)
+        KFbxCamera* lCamera = mData->mCameras[i].Get();
+        if (lCamera && !lCamera->GetNode())
         {
-            lAlone->Destroy();
+            lCamera->Destroy();
         }
     }
     delete mData;
@@ -207,12 +211,12 @@ int KFbxGlobalCameraSettings::GetDefaultViewingMode() const
 
 KFbxCamera* KFbxGlobalCameraSettings::GetProducerCamera(int pIndex) const
 {
-    return mData ? mData->mCameras[pIndex] : nullptr;
+    return mData ? mData->mCameras[pIndex].Get() : nullptr;
 }
 
 KFbxNode* KFbxGlobalCameraSettings::GetProducerNode(int pIndex) const
 {
-    return mData ? mData->mNodes[pIndex] : nullptr;
+    return mData ? mData->mNodes[pIndex].Get() : nullptr;
 }
 
 KFbxCamera* KFbxGlobalCameraSettings::GetCameraProducerPerspective() const
@@ -292,7 +296,7 @@ bool KFbxGlobalCameraSettings::CopyProducerCamera(const KString& pCameraName, co
         return false;
     }
     const int lIndex = FindProducer(pCameraName.Buffer());
-    KFbxCamera* lProducer = lIndex >= 0 ? mData->mCameras[lIndex] : nullptr;
+    KFbxCamera* lProducer = lIndex >= 0 ? mData->mCameras[lIndex].Get() : nullptr;
     if (!lProducer)
     {
         return false;

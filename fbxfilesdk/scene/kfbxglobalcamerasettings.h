@@ -39,6 +39,7 @@ public:
     void SetDefaultViewingMode(int pViewingMode);
     int GetDefaultViewingMode() const;
 
+    // A producer camera or node that was destroyed is null from then on.
     KFbxCamera* GetCameraProducerPerspective() const;
     KFbxCamera* GetCameraProducerTop() const;
     KFbxCamera* GetCameraProducerBottom() const;

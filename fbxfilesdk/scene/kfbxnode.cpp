@@ -183,10 +183,6 @@ void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
 {
     ReleaseCharacterLinks();
     KFbxPose::RemoveNodeFromAllPoses(GetFbxSdkManager(), this);
-    if (KFbxScene* lScene = GetScene())
-    {
-        lScene->ForgetFixedNode(this);
-    }
     delete mLimits;
     mLimits = nullptr;
     mLimitsReleased = true;

@@ -157,9 +157,8 @@ KPlugClassInfo* KFbxScene_internal::GetClassInfo() const
 KFBXOBJECT_IMPLEMENT(KFbxScene)
 
 KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
-    : KFbxObject(pManager, pName), mInternal(nullptr), mCameraSwitcherNode(nullptr), mRootNode(nullptr),
-      mLightSettings(nullptr), mCameraSettings(nullptr), mTimeSettings(nullptr), mTakeInfos(16), mSceneInfo(nullptr),
-      mError(kSceneErrors, kSceneErrorCount)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mLightSettings(nullptr), mCameraSettings(nullptr),
+      mTimeSettings(nullptr), mTakeInfos(16), mSceneInfo(nullptr), mError(kSceneErrors, kSceneErrorCount)
 {
     mInternal = new (std::nothrow) KFbxScene_internal(this);
     if (!mInternal)
@@ -178,46 +177,35 @@ KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
 void KFbxScene::MakeMissingFixedNodes()
 {
     KFbxSdkManager* lManager = GetFbxSdkManager();
-    if (!mRootNode)
+    if (!mRootNode.Get())
     {
-        mRootNode = KFbxNode::Create(lManager, kRootNodeName);
-        if (mRootNode)
+        KFbxNode* lRoot = KFbxNode::Create(lManager, kRootNodeName);
+        if (lRoot)
         {
-            mRootNode->SetScene(this);
-            mRootNode = JoinedOrDestroyed(mRootNode, IsConnectedSrcObject(mRootNode));
+            lRoot->SetScene(this);
+            mRootNode.Set(JoinedOrDestroyed(lRoot, IsConnectedSrcObject(lRoot)));
         }
     }
-    if (!mCameraSwitcherNode)
+    if (!mCameraSwitcherNode.Get())
     {
-        mCameraSwitcherNode = KFbxNode::Create(lManager, kCameraSwitcherNodeName);
-        if (mCameraSwitcherNode)
+        KFbxNode* lNode = KFbxNode::Create(lManager, kCameraSwitcherNodeName);
+        if (lNode)
         {
-            mCameraSwitcherNode->SetScene(this);
-            mCameraSwitcherNode = JoinedOrDestroyed(mCameraSwitcherNode, IsConnectedSrcObject(mCameraSwitcherNode));
+            lNode->SetScene(this);
+            lNode = JoinedOrDestroyed(lNode, IsConnectedSrcObject(lNode));
         }
-        if (mCameraSwitcherNode)
+        if (lNode)
         {
-            mCameraSwitcherNode->SetVisibility(false);
-            mCameraSwitcherNode->SetShadingMode(kCameraSwitcherShadingMode);
+            lNode->SetVisibility(false);
+            lNode->SetShadingMode(kCameraSwitcherShadingMode);
             KFbxCameraSwitcher* lSwitcher = KFbxCameraSwitcher::CreateUnnamed(lManager);
             if (lSwitcher)
             {
-                mCameraSwitcherNode->SetNodeAttribute(lSwitcher);
-                JoinedOrDestroyed(lSwitcher, mCameraSwitcherNode->IsConnectedSrcObject(lSwitcher));
+                lNode->SetNodeAttribute(lSwitcher);
+                JoinedOrDestroyed(lSwitcher, lNode->IsConnectedSrcObject(lSwitcher));
             }
         }
-    }
-}
-
-void KFbxScene::ForgetFixedNode(const KFbxNode* pNode)
-{
-    if (pNode == mRootNode)
-    {
-        mRootNode = nullptr;
-    }
-    if (pNode == mCameraSwitcherNode)
-    {
-        mCameraSwitcherNode = nullptr;
+        mCameraSwitcherNode.Set(lNode);
     }
 }
 
@@ -285,46 +273,61 @@ void KFbxScene::DestroyDependents(bool pRecursive, bool pDependents)
     ClearTakeInfoArray(mTakeInfos);
     // The sources, fixed nodes included, go through the object model's walk,
     // which takes deep graphs on a stack of its own.
-    mRootNode = nullptr;
-    mCameraSwitcherNode = nullptr;
+    mRootNode.Set(nullptr);
+    mCameraSwitcherNode.Set(nullptr);
     KFbxObject::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }
 
 void KFbxScene::ResetCameraSwitcherNode()
 {
-    mCameraSwitcherNode->SetName(kCameraSwitcherNodeName);
-    mCameraSwitcherNode->SetVisibility(false);
-    mCameraSwitcherNode->SetShadingMode(kCameraSwitcherShadingMode);
-    if (KFbxCameraSwitcher* lSwitcher = mCameraSwitcherNode->GetCameraSwitcher())
+    KFbxNode* lNode = mCameraSwitcherNode.Get();
+    lNode->SetName(kCameraSwitcherNodeName);
+    lNode->SetVisibility(false);
+    lNode->SetShadingMode(kCameraSwitcherShadingMode);
+    if (KFbxCameraSwitcher* lSwitcher = lNode->GetCameraSwitcher())
     {
         lSwitcher->SetDefaultCameraIndex(0);
     }
-    RemoveTakeNodesButDefault(mCameraSwitcherNode);
+    RemoveTakeNodesButDefault(lNode);
 }
+
+namespace {
+// Takes the node out from under every node that holds it as a child: a caller
+// may have connected it below several, and the recursive destruction of any
+// of them would take the node along.
+void DetachFromEveryParent(KFbxNode* pNode)
+{
+    for (int i = pNode ? pNode->GetDstObjectCount(KFbxNode::ClassId) : 0; i-- > 0;)
+    {
+        if (KFbxNode* lParent = static_cast<KFbxNode*>(pNode->GetDstObject(KFbxNode::ClassId, i)))
+        {
+            lParent->RemoveChild(pNode);
+        }
+    }
+}
+} // namespace
 
 void KFbxScene::Clear()
 {
     // The scene information may be a source too; it is destroyed once, here.
     DestroySceneInfo();
-    KFbxNodeAttribute* lSwitcher = mCameraSwitcherNode ? mCameraSwitcherNode->GetNodeAttribute() : nullptr;
-    KFbxObject* const lKept[] = {mRootNode, mCameraSwitcherNode, lSwitcher};
-    for (KFbxObject* lObject : lKept)
+    KFbxNode* lSwitcherNode = mCameraSwitcherNode.Get();
+    // Watched: whatever a caller hung them on, the destruction below may still
+    // reach one of them, which is then made anew rather than reconnected.
+    KFbxWatched<KFbxObject> lKept[3];
+    lKept[0].Set(mRootNode.Get());
+    lKept[1].Set(lSwitcherNode);
+    lKept[2].Set(lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr);
+    for (const KFbxWatched<KFbxObject>& lObject : lKept)
     {
-        if (lObject)
+        if (lObject.Get())
         {
-            DisconnectSrcObject(lObject);
+            DisconnectSrcObject(lObject.Get());
         }
     }
-    // A read may have hung a fixed node below one of its models; the
-    // recursive destruction of that model would take the node along.
-    for (KFbxNode* lNode : {mRootNode, mCameraSwitcherNode})
-    {
-        if (KFbxNode* lParent = lNode ? lNode->GetParent() : nullptr)
-        {
-            lParent->RemoveChild(lNode);
-        }
-    }
+    DetachFromEveryParent(mRootNode.Get());
+    DetachFromEveryParent(mCameraSwitcherNode.Get());
     while (KFbxObject* lSource = FirstSourceObject(this))
     {
         if (lSource->IsBeingDestroyed())
@@ -340,24 +343,21 @@ void KFbxScene::Clear()
     for (size_t i = 0; i < std::size(lKept); ++i)
     {
         // The switcher may have come back with its node already.
-        lRefused[i] = lKept[i] && !ConnectSrcObject(lKept[i]) && !IsConnectedSrcObject(lKept[i]);
+        KFbxObject* lObject = lKept[i].Get();
+        lRefused[i] = lObject && !ConnectSrcObject(lObject) && !IsConnectedSrcObject(lObject);
     }
     // A kept object that refused to come back would stay in the manager
     // outside the cleared scene: it goes (the switcher before its node), and
     // a fixed node is made anew below.
     for (size_t i = std::size(lKept); i-- > 0;)
     {
-        if (lRefused[i])
+        if (lRefused[i] && lKept[i].Get())
         {
-            if (lKept[i] == mRootNode || lKept[i] == mCameraSwitcherNode)
-            {
-                ForgetFixedNode(static_cast<KFbxNode*>(lKept[i]));
-            }
-            lKept[i]->Destroy();
+            lKept[i].Get()->Destroy();
         }
     }
-    RemoveTakeNodesButDefault(mRootNode);
-    if (mCameraSwitcherNode)
+    RemoveTakeNodesButDefault(mRootNode.Get());
+    if (mCameraSwitcherNode.Get())
     {
         ResetCameraSwitcherNode();
     }
@@ -381,15 +381,18 @@ void KFbxScene::Clear()
 
 void KFbxScene::SetCameraSwitcherNode(KFbxNode* pNode)
 {
-    if (!pNode || pNode == mCameraSwitcherNode)
+    KFbxNode* lCurrent = mCameraSwitcherNode.Get();
+    if (!pNode || pNode == lCurrent)
     {
         return;
     }
-    if (mCameraSwitcherNode)
+    if (lCurrent)
     {
-        mCameraSwitcherNode->Destroy(false, false);
+        lCurrent->Destroy(false, false);
     }
-    mCameraSwitcherNode = pNode;
+    // Watched: the node may be one the scene does not hold, whose destruction
+    // the scene would otherwise not hear of.
+    mCameraSwitcherNode.Set(pNode);
 }
 
 KFbxGlobalSettings* KFbxScene::GetGlobalSettings() const
@@ -507,7 +510,7 @@ void KFbxScene::FillNodeArrayByAttributeType(KPointerArray& pNodes, int pAttribu
     if (pRecursive)
     {
         AttributeTypeFinder lFinder(pAttributeType);
-        pNodes = lFinder.Find(mRootNode);
+        pNodes = lFinder.Find(mRootNode.Get());
         return;
     }
     for (int i = 0; i < GetSrcObjectCount(KFbxNode::ClassId); ++i)

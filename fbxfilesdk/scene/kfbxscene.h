@@ -9,6 +9,7 @@
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxobjectwatch.h"
 
 class KFbxCharacter;
 class KFbxCharacterPose;
@@ -48,11 +49,10 @@ public:
     // that was destroyed is made anew.
     void Clear();
 
-    // Null after the node was destroyed, until the next Clear.
-    KFbxNode* GetRootNode() const { return mRootNode; }
-    KFbxNode* GetCameraSwitcherNode() const { return mCameraSwitcherNode; }
-    // The scene stops using the root or camera-switcher node, which is going.
-    void ForgetFixedNode(const KFbxNode* pNode);
+    // Null after the node was destroyed (however it came to be the scene's,
+    // in the scene or not), until the next Clear.
+    KFbxNode* GetRootNode() const { return mRootNode.Get(); }
+    KFbxNode* GetCameraSwitcherNode() const { return mCameraSwitcherNode.Get(); }
     // Destroys the current camera-switcher node and keeps the given one. The
     // current node again changes nothing; null is refused.
     void SetCameraSwitcherNode(KFbxNode* pNode);
@@ -157,8 +157,8 @@ private:
     void DestroySettings();
 
     KFbxScene_internal* mInternal;
-    KFbxNode* mCameraSwitcherNode;
-    KFbxNode* mRootNode;
+    KFbxWatched<KFbxNode> mCameraSwitcherNode;
+    KFbxWatched<KFbxNode> mRootNode;
     KFbxGlobalLightSettings* mLightSettings;
     KFbxGlobalCameraSettings* mCameraSettings;
     KFbxGlobalTimeSettings* mTimeSettings;

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/character/kfbxcontrolset.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(CharacterPoseTest, CopyNodeHierarchyClonesTheSubtreeBelowTheSourceInOrder
     Child(lA, "A1");
     Child(lSource, "B");
 
-    mPose->CopyNodeHierarchy(lSource, mPose->GetRootNode());
+    EXPECT_TRUE(mPose->CopyNodeHierarchy(lSource, mPose->GetRootNode()));
     KFbxNode* lRoot = mPose->GetRootNode();
     ASSERT_EQ(lRoot->GetChildCount(), 2);
     EXPECT_STREQ(lRoot->GetChild(0)->GetName(), "A");
@@ -77,7 +78,7 @@ TEST_F(CharacterPoseTest, CopyNodeHierarchyClonesTheSubtreeBelowTheSourceInOrder
 
     // A destination inside the source's own subtree gets one copy of the
     // subtree as it was, not copies of its copies.
-    mPose->CopyNodeHierarchy(lSource, lA);
+    EXPECT_TRUE(mPose->CopyNodeHierarchy(lSource, lA));
     EXPECT_EQ(lA->GetChildCount(), 3);
     EXPECT_EQ(lSource->GetChildCount(true), 6);
 }
@@ -103,8 +104,75 @@ TEST_F(CharacterPoseTest, CopyNodeHierarchyCopiesANodeOfSeveralParentsOnce)
         }
         lAbove = lLevelNodes;
     }
-    mPose->CopyNodeHierarchy(lSource, mPose->GetRootNode());
+    EXPECT_TRUE(mPose->CopyNodeHierarchy(lSource, mPose->GetRootNode()));
     EXPECT_EQ(mPose->GetRootNode()->GetChildCount(true), 2 * kLevels);
+}
+
+// Refused any one request, a copy answers false and leaves no copied node
+// behind, under the destination or in the manager; or it answers true and
+// the copy is whole. A pose's clone is then either whole or not made.
+TEST_F(CharacterPoseTest, ACopyRefusedMemoryPartWaySaysSoAndLeavesNoHalfCopy)
+{
+    KFbxNode* lSource = KFbxNode::Create(mManager, "source");
+    KFbxNode* lBelow = lSource;
+    const int kChain = 4;
+    for (int i = 0; i < kChain; ++i)
+    {
+        lBelow = Child(lBelow, "link");
+    }
+    Child(lSource, "side");
+    KFbxNode* lDestination = mPose->GetRootNode();
+    const int lNodesBefore = mManager->GetSrcObjectCount(KFbxNode::ClassId);
+    ForEachRefusedRequest([&] { return mPose->CopyNodeHierarchy(lSource, lDestination); },
+                          [&](bool pCopied, bool pRefused, uint64_t pRequest) {
+                              SCOPED_TRACE(pRequest);
+                              const int lCopies = lDestination->GetChildCount(true);
+                              if (!pCopied)
+                              {
+                                  EXPECT_TRUE(pRefused);
+                                  EXPECT_EQ(0, lCopies);
+                                  EXPECT_EQ(lNodesBefore, mManager->GetSrcObjectCount(KFbxNode::ClassId));
+                                  return;
+                              }
+                              EXPECT_EQ(kChain + 1, lCopies);
+                              while (lDestination->GetChildCount() > 0)
+                              {
+                                  lDestination->GetChild(0)->Destroy(true);
+                              }
+                          });
+    ASSERT_TRUE(mPose->CopyNodeHierarchy(lSource, lDestination));
+    // A clone's making asks for many requests: one in every few is refused,
+    // and each of the last hundred, where the nodes are copied.
+    const int lPosesBefore = mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId);
+    uint64_t lRequests = 0;
+    {
+        const AllocationMeter lMeter;
+        KFbxObject* lWhole = mPose->Clone(2);
+        lRequests = lMeter.Requests();
+        ASSERT_NE(nullptr, lWhole);
+        lWhole->Destroy();
+    }
+    const uint64_t kStride = 41;
+    for (uint64_t lRequest = 1; lRequest <= lRequests; lRequest += lRequest + 100 < lRequests ? kStride : 1)
+    {
+        SCOPED_TRACE(lRequest);
+        KFbxObject* lClone = nullptr;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lClone = mPose->Clone(2);
+        }
+        if (!lClone)
+        {
+            EXPECT_EQ(lPosesBefore, mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId));
+            continue;
+        }
+        auto* lPose = static_cast<KFbxCharacterPose*>(lClone);
+        EXPECT_NE(nullptr, lPose->GetCharacter());
+        KFbxNode* lRoot = lPose->GetRootNode();
+        EXPECT_EQ(kChain + 1, lRoot ? lRoot->GetChildCount(true) : -1);
+        lClone->Destroy();
+    }
+    EXPECT_EQ(lPosesBefore, mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId));
 }
 
 TEST_F(CharacterPoseTest, CopyPoseFollowsNodeNamesAndSkipsWhatHasNoNamesake)

@@ -209,6 +209,52 @@ TEST_F(ImporterScenesTest, RepairsAfterTheReadReachNodesOfAnotherSceneBelowTheRo
     EXPECT_EQ(lMesh->GetPolygonCount(), 0);
 }
 
+// Whatever the first import or the caller left in a scene (the root linked
+// below two models by the file, a producer camera's node hung in the tree), a
+// second import into it succeeds and leaves a sound scene.
+TEST_F(ImporterScenesTest, ASecondImportIntoTheSameSceneIsSoundWhateverTheFirstLeft)
+{
+    const struct
+    {
+        const char* mWhat;
+        std::string mFirst;
+        void (*mThen)(KFbxScene*);
+    } kCases[] = {
+        {"the root below two models",
+         fbxtest::HierarchyFileText({"Model::A", "Model::B"},
+                                    {{"Model::Scene", "Model::A"}, {"Model::Scene", "Model::B"}}, false),
+         [](KFbxScene*) {}},
+        {"a producer node in the tree", fbxtest::ChainFileText(2, false),
+         [](KFbxScene* pScene) {
+             KFbxGlobalCameraSettings* lSettings = pScene->GetGlobalCameraSettings();
+             ASSERT_TRUE(pScene->GetRootNode()->AddChild(lSettings->GetCameraProducerTopNode()));
+         }},
+    };
+    const std::string lPath = mFolder.Path() + "/scene.fbx";
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        bool lFirst = true;
+        for (const std::string& lText : {lCase.mFirst, fbxtest::ChainFileText(3, false)})
+        {
+            fbxtest::WriteBytes(lPath, lText);
+            KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+            EXPECT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene))
+                << lImporter->GetError().GetLastErrorString();
+            lImporter->Destroy();
+            EXPECT_EQ("", scenecheck::Describe(*lScene));
+            if (lFirst)
+            {
+                lCase.mThen(lScene);
+                lFirst = false;
+            }
+        }
+        EXPECT_EQ(3, lScene->GetRootNode()->GetChildCount(true));
+        lScene->Destroy(true);
+    }
+}
+
 TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
 {
     int lFiles = 0;

@@ -1,7 +1,8 @@
 // The test scenes, damaged: cut short at many points and with bytes flipped
 // throughout, then read from start to end by the reader their version calls
 // for. Any outcome is fine as long as the read neither crashes nor leaks (the
-// sanitizer build checks those), and a refused file says why.
+// sanitizer build checks those), and a refused file says why; a good file read
+// next into the same scene is read whole.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/hierarchyfiles.h"
 #include "tests/fileio/scenecheck.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -56,7 +58,22 @@ protected:
         {
             EXPECT_EQ("", scenecheck::Describe(*lScene)) << pWhat;
         }
+        ReadGoodFileInto(lScene, pWhat);
         lScene->Destroy();
+    }
+
+    // Whatever a damaged read left in the scene, a good file read next into
+    // the same scene is read whole.
+    void ReadGoodFileInto(KFbxScene* pScene, const std::string& pWhat)
+    {
+        KFbxReaderFbx6 lReader(*mManager, nullptr);
+        ASSERT_TRUE(lReader.FileOpen(mGoodPath.c_str())) << pWhat;
+        std::unique_ptr<KFbxStreamOptions, void (*)(KFbxStreamOptions*)> lOptions(
+            lReader.GetReadOptions(true), [](KFbxStreamOptions* pOptions) { pOptions->Destroy(); });
+        ASSERT_TRUE(lOptions) << pWhat;
+        EXPECT_TRUE(lReader.Read(pScene, lOptions.get())) << pWhat << ": " << lReader.GetLastErrorString();
+        EXPECT_EQ("", scenecheck::Describe(*pScene)) << pWhat << ", then a good file";
+        EXPECT_EQ(2, pScene->GetRootNode()->GetChildCount(true)) << pWhat << ", then a good file";
     }
 
     void Sweep(const SceneFile& pFile)
@@ -88,8 +105,15 @@ protected:
         }
     }
 
+    void SetUp() override
+    {
+        objtest::ManagerTest::SetUp();
+        fbxtest::WriteBytes(mGoodPath, fbxtest::ChainFileText(2, false));
+    }
+
     TempFolder mFolder{"fbxreaderdamaged"};
     std::string mPath = mFolder.Path() + "/damaged.fbx";
+    std::string mGoodPath = mFolder.Path() + "/good.fbx";
 };
 
 TEST_F(ReaderDamagedTest, CutAndFlippedScenesReadWithoutCrashingAndRefusalsSayWhy)

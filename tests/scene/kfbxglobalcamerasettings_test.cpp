@@ -2,6 +2,8 @@
 // the default camera's name checks and copying into a producer camera.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxglobalcamerasettings.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -203,6 +205,108 @@ TEST_F(GlobalCameraSettingsTest, DestroyReleasesTheProducers)
     EXPECT_STREQ("", mSettings->GetDefaultCamera());
     mSettings->RestoreDefaultSettings();
     mSettings->Destroy();
+}
+
+// The producers are handed out: whatever a caller then does with one (hang
+// its node in the scene's tree, which a read clears; destroy the camera or the
+// node), the settings never reach it after its destruction, through a clear,
+// the scene's destruction or the manager's. Each order runs for every producer.
+TEST(GlobalCameraSettingsProducers, ProducersDestroyedByACallerAreNeverReachedAgain)
+{
+    enum EStep
+    {
+        eAddNodeToTree,
+        eAttachCameraToModel,
+        eDestroyCamera,
+        eDestroyNode,
+        eClear,
+        eDestroyScene
+    };
+    const struct
+    {
+        const char* mWhat;
+        std::vector<EStep> mSteps;
+    } kCases[] = {
+        {"node added to the tree, then clear", {eAddNodeToTree, eClear, eClear}},
+        {"node added to the tree, then the scene goes", {eAddNodeToTree, eDestroyScene}},
+        {"node added to the tree, then the manager goes", {eAddNodeToTree}},
+        {"camera moved to a model of the tree, then clear", {eAttachCameraToModel, eClear}},
+        {"camera destroyed, then clear", {eDestroyCamera, eClear}},
+        {"camera destroyed, then the scene goes", {eDestroyCamera, eDestroyScene}},
+        {"camera destroyed, then the manager goes", {eDestroyCamera}},
+        {"node destroyed, then clear", {eDestroyNode, eClear}},
+        {"node destroyed, then the scene goes", {eDestroyNode, eDestroyScene}},
+        {"node destroyed, then the manager goes", {eDestroyNode}},
+        {"camera then node destroyed, then the scene goes", {eDestroyCamera, eDestroyNode, eDestroyScene}},
+    };
+    KFbxCamera* (KFbxGlobalCameraSettings::*const kCameras[])() const = {
+        &KFbxGlobalCameraSettings::GetCameraProducerPerspective, &KFbxGlobalCameraSettings::GetCameraProducerTop,
+        &KFbxGlobalCameraSettings::GetCameraProducerBottom,      &KFbxGlobalCameraSettings::GetCameraProducerFront,
+        &KFbxGlobalCameraSettings::GetCameraProducerBack,        &KFbxGlobalCameraSettings::GetCameraProducerRight,
+        &KFbxGlobalCameraSettings::GetCameraProducerLeft};
+    KFbxNode* (KFbxGlobalCameraSettings::*const kNodes[])()
+        const = {&KFbxGlobalCameraSettings::GetCameraProducerPerspectiveNode,
+                 &KFbxGlobalCameraSettings::GetCameraProducerTopNode,
+                 &KFbxGlobalCameraSettings::GetCameraProducerBottomNode,
+                 &KFbxGlobalCameraSettings::GetCameraProducerFrontNode,
+                 &KFbxGlobalCameraSettings::GetCameraProducerBackNode,
+                 &KFbxGlobalCameraSettings::GetCameraProducerRightNode,
+                 &KFbxGlobalCameraSettings::GetCameraProducerLeftNode};
+    for (const auto& lCase : kCases)
+    {
+        for (int lProducer = 0; lProducer < 7; ++lProducer)
+        {
+            SCOPED_TRACE(testing::Message() << lCase.mWhat << ", producer " << lProducer);
+            KFbxSdkManager* lManager = KFbxSdkManager::Create();
+            KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+            KFbxGlobalCameraSettings* lSettings = lScene->GetGlobalCameraSettings();
+            ASSERT_NE(nullptr, lSettings);
+            for (EStep lStep : lCase.mSteps)
+            {
+                KFbxCamera* lCamera = (lSettings->*kCameras[lProducer])();
+                KFbxNode* lNode = (lSettings->*kNodes[lProducer])();
+                switch (lStep)
+                {
+                case eAddNodeToTree: ASSERT_TRUE(lScene->GetRootNode()->AddChild(lNode)); break;
+                case eAttachCameraToModel:
+                {
+                    KFbxNode* lModel = KFbxNode::Create(lManager, "model");
+                    ASSERT_TRUE(lScene->GetRootNode()->AddChild(lModel));
+                    lModel->SetNodeAttribute(lCamera);
+                    break;
+                }
+                case eDestroyCamera:
+                    lCamera->Destroy();
+                    EXPECT_EQ(nullptr, (lSettings->*kCameras[lProducer])());
+                    break;
+                case eDestroyNode:
+                    lNode->Destroy();
+                    EXPECT_EQ(nullptr, (lSettings->*kNodes[lProducer])());
+                    break;
+                case eClear:
+                    lScene->Clear();
+                    // Every producer still there is back at its view.
+                    for (int i = 0; i < 7; ++i)
+                    {
+                        if (const KFbxCamera* lKept = (lSettings->*kCameras[i])())
+                        {
+                            ExpectProducerDefaults(lKept, kProducers[i]);
+                        }
+                    }
+                    break;
+                case eDestroyScene:
+                    lScene->Destroy(true);
+                    lScene = nullptr;
+                    break;
+                }
+                if (!lScene)
+                {
+                    break;
+                }
+            }
+            lManager->Destroy();
+        }
+    }
 }
 
 } // namespace

@@ -309,6 +309,24 @@ TEST_F(NodeTest, PropertiesMadeOneAtATimeInAnyOrderAreThoseMadeAllAtOnce)
              const double lValue[4] = {4, 5, 6, 0};
              pNode->GetInternal()->FindProperty("Lcl Scaling")->SetDoubles(lValue);
          }},
+        {"one renamed",
+         [](KFbxNode* pNode) {
+             ASSERT_TRUE(pNode->GetInternal()->FindProperty("AxisLen")->SetName("Axis Length", false));
+         }},
+        {"one written through its public handle",
+         [](KFbxNode* pNode) {
+             KFbxProperty lAxis = pNode->FindProperty("AxisLen");
+             ASSERT_TRUE(lAxis.IsValid());
+             const double lLength = 5.0;
+             EXPECT_TRUE(lAxis.Set(&lLength, eFbxDouble));
+         }},
+    };
+    // What a listener on the private part hears, in order: made on first use,
+    // a property is made as silently as at construction.
+    const auto lListen = [](KFbxNode* pNode, std::vector<int>& pHeard) {
+        const auto lRecord = [](void* pReceiver, const KPlugRoute*, int pKind, KPlug*, const void*, const void*,
+                                const void*) { static_cast<std::vector<int>*>(pReceiver)->push_back(pKind); };
+        return pNode->GetInternal()->AddListener(&pHeard, lRecord, lRecord, nullptr);
     };
     KFbxNode* lAtOnce = Node("n");
     lWalkForward(lAtOnce);
@@ -325,12 +343,24 @@ TEST_F(NodeTest, PropertiesMadeOneAtATimeInAnyOrderAreThoseMadeAllAtOnce)
             EXPECT_STREQ(lMade->GetName(), lPromise->mName);
             EXPECT_EQ(lMade->IsAnimatable(), lPromise->mAnimatable) << lPromise->mName;
         }
-        // The same changes on a node whose properties are all made first.
+        // The same changes on a node whose properties are all made first, and
+        // on one whose public handles are made too, before anyone listens.
         KFbxNode* lReference = Node("n");
         lWalkForward(lReference);
+        KFbxNode* lHeardReference = Node("n");
+        lWalkForward(lHeardReference);
+        lHeardReference->GetPropertyCount();
+        std::vector<int> lReferenceHeard;
+        std::vector<int> lPromisedHeard;
+        KPlugListener* lReferenceListener = lListen(lHeardReference, lReferenceHeard);
+        KPlugListener* lPromisedListener = lListen(lPromised, lPromisedHeard);
         lMake(lReference);
+        lMake(lHeardReference);
         lMake(lPromised);
+        KPlug::DeactivateListener(lReferenceListener);
+        KPlug::DeactivateListener(lPromisedListener);
         EXPECT_EQ(DescribePrivateProperties(lReference), DescribePrivateProperties(lPromised));
+        EXPECT_EQ(lReferenceHeard, lPromisedHeard);
     }
 
     // A property reached alone leaves the others promised.

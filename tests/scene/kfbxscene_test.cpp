@@ -154,6 +154,159 @@ TEST_F(SceneTest, DestroyedFixedNodesAreForgottenAndMadeAnewByClear)
     EXPECT_NE(nullptr, mScene->GetCameraSwitcherNode()->GetCameraSwitcher());
 }
 
+// However a node came to be the scene's camera switcher or root, in the scene
+// or not, its destruction leaves the scene without a pointer to it: the
+// scene answers null, a clear makes a new one, and destroying the scene or
+// the manager afterwards reaches nothing that went.
+TEST_F(SceneTest, AFixedNodeDestroyedHoweverItCameIsForgotten)
+{
+    enum EEnd
+    {
+        eClear,
+        eDestroyScene,
+        eDestroyManager
+    };
+    const struct
+    {
+        const char* mWhat;
+        bool mRoot;
+        // The node that becomes the fixed node, from a fresh scene; it is destroyed next.
+        KFbxNode* (*mMake)(KFbxSdkManager*, KFbxScene*);
+        EEnd mEnd;
+    } kCases[] = {
+        {"switcher from outside, then clear", false,
+         [](KFbxSdkManager* pManager, KFbxScene* pScene) {
+             KFbxNode* lNode = KFbxNode::Create(pManager, "outside");
+             pScene->SetCameraSwitcherNode(lNode);
+             return lNode;
+         },
+         eClear},
+        {"switcher from outside set twice, then clear", false,
+         [](KFbxSdkManager* pManager, KFbxScene* pScene) {
+             KFbxNode* lNode = KFbxNode::Create(pManager, "outside");
+             pScene->SetCameraSwitcherNode(lNode);
+             pScene->SetCameraSwitcherNode(lNode);
+             return lNode;
+         },
+         eClear},
+        {"switcher from outside, then the scene goes", false,
+         [](KFbxSdkManager* pManager, KFbxScene* pScene) {
+             KFbxNode* lNode = KFbxNode::Create(pManager, "outside");
+             pScene->SetCameraSwitcherNode(lNode);
+             return lNode;
+         },
+         eDestroyScene},
+        {"switcher from another scene, then the manager goes", false,
+         [](KFbxSdkManager* pManager, KFbxScene* pScene) {
+             KFbxNode* lNode = KFbxScene::Create(pManager, "other")->GetRootNode();
+             pScene->SetCameraSwitcherNode(lNode);
+             return lNode;
+         },
+         eDestroyManager},
+        {"root taken out of the scene, then clear", true,
+         [](KFbxSdkManager*, KFbxScene* pScene) {
+             KFbxNode* lRoot = pScene->GetRootNode();
+             pScene->DisconnectSrcObject(lRoot);
+             return lRoot;
+         },
+         eClear},
+        {"switcher taken out of the scene, then the scene goes", false,
+         [](KFbxSdkManager*, KFbxScene* pScene) {
+             KFbxNode* lNode = pScene->GetCameraSwitcherNode();
+             pScene->DisconnectSrcObject(lNode);
+             return lNode;
+         },
+         eDestroyScene},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+        KFbxNode* lFixed = lCase.mMake(lManager, lScene);
+        ASSERT_EQ(lFixed, lCase.mRoot ? lScene->GetRootNode() : lScene->GetCameraSwitcherNode());
+        lFixed->Destroy();
+        EXPECT_EQ(nullptr, lCase.mRoot ? lScene->GetRootNode() : lScene->GetCameraSwitcherNode());
+        switch (lCase.mEnd)
+        {
+        case eClear:
+            lScene->Clear();
+            ASSERT_NE(nullptr, lScene->GetRootNode());
+            ASSERT_NE(nullptr, lScene->GetCameraSwitcherNode());
+            EXPECT_TRUE(lScene->IsConnectedSrcObject(lScene->GetCameraSwitcherNode()));
+            EXPECT_TRUE(lScene->IsConnectedSrcObject(lScene->GetRootNode()));
+            break;
+        case eDestroyScene: lScene->Destroy(true); break;
+        case eDestroyManager: break;
+        }
+        lManager->Destroy();
+    }
+}
+
+// Whatever tree a caller built around the fixed nodes (each connected below
+// several models, below one of its own children, below each other), a clear
+// keeps them, detached from every parent, and can be run again.
+TEST_F(SceneTest, ClearKeepsFixedNodesConnectedBelowSeveralModels)
+{
+    const struct
+    {
+        const char* mWhat;
+        void (*mBuild)(KFbxSdkManager*, KFbxNode* pRoot, KFbxNode* pSwitcher);
+    } kCases[] = {
+        {"root below two models",
+         [](KFbxSdkManager* pManager, KFbxNode* pRoot, KFbxNode*) {
+             for (const char* lName : {"first", "second"})
+             {
+                 KFbxNode* lModel = KFbxNode::Create(pManager, lName);
+                 EXPECT_TRUE(pRoot->GetScene()->ConnectSrcObject(lModel));
+                 EXPECT_TRUE(lModel->ConnectSrcObject(pRoot));
+             }
+         }},
+        {"root below its own child and another model",
+         [](KFbxSdkManager* pManager, KFbxNode* pRoot, KFbxNode*) {
+             KFbxNode* lChild = KFbxNode::Create(pManager, "child");
+             EXPECT_TRUE(pRoot->AddChild(lChild));
+             KFbxNode* lOther = KFbxNode::Create(pManager, "other");
+             EXPECT_TRUE(lChild->AddChild(lOther));
+             EXPECT_TRUE(lChild->ConnectSrcObject(pRoot));
+             EXPECT_TRUE(lOther->ConnectSrcObject(pRoot));
+         }},
+        {"switcher below two models, root below the switcher",
+         [](KFbxSdkManager* pManager, KFbxNode* pRoot, KFbxNode* pSwitcher) {
+             for (const char* lName : {"first", "second"})
+             {
+                 KFbxNode* lModel = KFbxNode::Create(pManager, lName);
+                 EXPECT_TRUE(pRoot->AddChild(lModel));
+                 EXPECT_TRUE(lModel->ConnectSrcObject(pSwitcher));
+             }
+             EXPECT_TRUE(pSwitcher->ConnectSrcObject(pRoot));
+         }},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "scene");
+        KFbxNode* lRoot = lScene->GetRootNode();
+        KFbxNode* lSwitcher = lScene->GetCameraSwitcherNode();
+        lCase.mBuild(mManager, lRoot, lSwitcher);
+        for (int lClear = 0; lClear < 2; ++lClear)
+        {
+            lScene->Clear();
+            ASSERT_EQ(lRoot, lScene->GetRootNode());
+            ASSERT_EQ(lSwitcher, lScene->GetCameraSwitcherNode());
+            for (KFbxNode* lFixed : {lRoot, lSwitcher})
+            {
+                EXPECT_EQ(0, lFixed->GetDstObjectCount(KFbxNode::ClassId));
+                EXPECT_TRUE(lScene->IsConnectedSrcObject(lFixed));
+            }
+            EXPECT_EQ(0, lRoot->GetChildCount());
+            EXPECT_EQ(nullptr, mManager->FindNode("first"));
+            EXPECT_EQ(nullptr, mManager->FindNode("child"));
+        }
+        lScene->Destroy(true);
+    }
+}
+
 // Refused at any request, a clear leaves the manager with the objects it had:
 // a kept node or a new settings object the scene refuses is not left behind
 // outside it, what the scene held before goes all the same, and the scene
