@@ -172,7 +172,11 @@ bool WriteTiffInPlace(const KFbxMediaImage& pImage, const KString& pSource, cons
 // converters, or, with pWriteTiff and no converter at all, writes it again
 // as a plain TIFF. pFileName becomes the name of what was written; when
 // nothing was, the extracted file stays as it is and the name unchanged.
-void ConvertExtractedImage(KFbxSdkManager& pManager, KString& pFileName, const KString& pOriginalName, bool pWriteTiff)
+const char* const kImageKeptWarning =
+    "An embedded image was kept as it came: rewritten, it would pass what the file may write beside it.";
+
+void ConvertExtractedImage(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
+                           const KString& pOriginalName, bool pWriteTiff)
 {
     KFbxMediaImage lImage;
     lImage.SetName(pOriginalName);
@@ -180,8 +184,20 @@ void ConvertExtractedImage(KFbxSdkManager& pManager, KString& pFileName, const K
     {
         return;
     }
-    const KString lTarget = TiffNameOf(pFileName);
     const int lConverters = pManager.GetSrcObjectCount(KFbxImageConverter::ClassId);
+    if (lConverters == 0 && !pWriteTiff)
+    {
+        return;
+    }
+    // The rewritten image is as large as its pixels, which a few compressed
+    // bytes of the file can make huge: it counts against what the read may
+    // write, and past that the embedded bytes stay as they came.
+    if (!pFile.TakeMediaBytes(lImage.GetDataSize()))
+    {
+        pReader.AddWarning(kImageKeptWarning);
+        return;
+    }
+    const KString lTarget = TiffNameOf(pFileName);
     for (int i = 0; i < lConverters; ++i)
     {
         auto* lConverter = static_cast<KFbxImageConverter*>(pManager.GetSrcObject(KFbxImageConverter::ClassId, i));
@@ -203,8 +219,8 @@ void ConvertExtractedImage(KFbxSdkManager& pManager, KString& pFileName, const K
 
 // Extracts the current "Content" field, converting an image that is not
 // kept in its original format. False when nothing was extracted.
-bool ExtractContent(IFbxObject& pFile, KFbxSdkManager& pManager, KString& pFileName, KString& pRelativeName,
-                    bool pOriginalFormat, const KString& pOriginalName, bool pWriteTiff)
+bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
+                    KString& pRelativeName, bool pOriginalFormat, const KString& pOriginalName, bool pWriteTiff)
 {
     if (!pFile.FieldReadBegin("Content"))
     {
@@ -216,7 +232,7 @@ bool ExtractContent(IFbxObject& pFile, KFbxSdkManager& pManager, KString& pFileN
     if (lExtracted && lCreated && !pOriginalFormat)
     {
         const KString lBefore = pFileName;
-        ConvertExtractedImage(pManager, pFileName, pOriginalName, pWriteTiff);
+        ConvertExtractedImage(pFile, pReader, pManager, pFileName, pOriginalName, pWriteTiff);
         if (!(pFileName == lBefore))
         {
             pFile.MoveMediaPath(lBefore.Buffer(), pFileName.Buffer());
@@ -227,7 +243,7 @@ bool ExtractContent(IFbxObject& pFile, KFbxSdkManager& pManager, KString& pFileN
 }
 
 // The video fields after its property block, shared by both readers.
-bool ReadVideoFields(IFbxObject& pFile, KFbxSdkManager& pManager, KFbxVideo* pVideo)
+bool ReadVideoFields(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KFbxVideo* pVideo)
 {
     pVideo->SetUseMipMap(pFile.FieldReadNamedI("UseMipMap", 0) != 0);
     if (pFile.FieldReadNamedI("Version", kNoVersion) > kVersionWithOriginal)
@@ -237,7 +253,7 @@ bool ReadVideoFields(IFbxObject& pFile, KFbxSdkManager& pManager, KFbxVideo* pVi
     }
     KString lFileName = pVideo->GetFileName();
     KString lRelativeName = pFile.FieldReadNamedC("RelativeFilename", "");
-    ExtractContent(pFile, pManager, lFileName, lRelativeName, pVideo->GetOriginalFormat(),
+    ExtractContent(pFile, pReader, pManager, lFileName, lRelativeName, pVideo->GetOriginalFormat(),
                    pVideo->GetOriginalFilename(), true);
     pVideo->SetFileName(lFileName.Buffer());
     pVideo->SetRelativeFileName(lRelativeName.Buffer());
@@ -401,7 +417,7 @@ bool KFbxReaderFbx6::ReadVideo(KFbxVideo* pVideo)
     }
     ReadProperties(pVideo, mFileObject);
     pVideo->MirrorInternalProperties();
-    return ReadVideoFields(*mFileObject, mManager, pVideo);
+    return ReadVideoFields(*mFileObject, *this, mManager, pVideo);
 }
 
 int KFbxReaderFbx6::FindMediaIndex(const KString& pName, const KStringList& pNames)
@@ -547,7 +563,7 @@ bool KFbxReaderFbx::ReadVideoObject(KFbxVideo* pVideo)
     }
     mFileObject->ReadProperties(pVideo->GetInternal(), pVideo->GetInternal());
     MirrorObjectProperties(pVideo);
-    return ReadVideoFields(*mFileObject, mManager, pVideo);
+    return ReadVideoFields(*mFileObject, *this, mManager, pVideo);
 }
 
 bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
@@ -619,7 +635,7 @@ KString KFbxReaderFbx::ReadVideo()
     }
     KString lFileName = lFile.FieldReadNamedC("Filename", "");
     KString lRelativeName = lFile.FieldReadNamedC("RelativeFilename", "");
-    if (ExtractContent(lFile, mManager, lFileName, lRelativeName, lOriginalFormat, lOriginalName, false))
+    if (ExtractContent(lFile, *this, mManager, lFileName, lRelativeName, lOriginalFormat, lOriginalName, false))
     {
         return lFileName;
     }
