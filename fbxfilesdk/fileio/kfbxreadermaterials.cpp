@@ -242,6 +242,14 @@ bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMan
     return lExtracted;
 }
 
+// A video's names as a clip or video block left them; both setters refuse
+// an empty name, which leaves the video's own.
+void SetVideoNames(KFbxVideo* pVideo, const KString& pFileName, const KString& pRelativeName)
+{
+    pVideo->SetFileName(pFileName.Buffer());
+    pVideo->SetRelativeFileName(pRelativeName.Buffer());
+}
+
 // The video fields after its property block, shared by both readers.
 bool ReadVideoFields(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KFbxVideo* pVideo)
 {
@@ -255,8 +263,7 @@ bool ReadVideoFields(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMa
     KString lRelativeName = pFile.FieldReadNamedC("RelativeFilename", "");
     ExtractContent(pFile, pReader, pManager, lFileName, lRelativeName, pVideo->GetOriginalFormat(),
                    pVideo->GetOriginalFilename(), true);
-    pVideo->SetFileName(lFileName.Buffer());
-    pVideo->SetRelativeFileName(lRelativeName.Buffer());
+    SetVideoNames(pVideo, lFileName, lRelativeName);
     return !KString(pVideo->GetFileName()).IsEmpty();
 }
 
@@ -305,17 +312,15 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
 }
 // A clip of an old file's media list is a video of the scene, as a "Video"
 // object is in later files.
-void AddMediaVideo(KFbx& pFile, KFbxSdkManager& pManager, KFbxScene* pScene, const KString& pName,
-                   const KString& pFileName)
+void AddMediaVideo(KFbxSdkManager& pManager, KFbxScene* pScene, const KString& pName, const KString& pFileName,
+                   const KString& pRelativeName)
 {
     KFbxVideo* lVideo = KFbxVideo::Create(&pManager, pName.Buffer());
     if (!lVideo)
     {
         return;
     }
-    // An empty name is refused and the video keeps none.
-    lVideo->SetFileName(NormalizePath(pFileName.Buffer()).Buffer());
-    lVideo->SetRelativeFileName(pFile.ResolveFileFolderPath(lVideo->GetFileName()));
+    SetVideoNames(lVideo, pFileName, pRelativeName);
     // A video the scene refuses stays outside it; the read goes on.
     (void)pScene->ConnectSrcObject(lVideo);
 }
@@ -598,12 +603,13 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
             {
                 if (KString(lFile.FieldReadNamedC("Type", "")) == "Clip")
                 {
-                    const KString lFileName = ReadVideo();
+                    KString lRelativeName;
+                    const KString lFileName = ReadVideo(&lRelativeName);
                     if (!lFileName.IsEmpty())
                     {
                         lNames.Add(lName.Buffer(), 0);
                         lFiles.Add(lFileName.Buffer(), 0);
-                        AddMediaVideo(lFile, mManager, pScene, lName, lFileName);
+                        AddMediaVideo(mManager, pScene, lName, lFileName, lRelativeName);
                     }
                 }
                 lFile.FieldReadBlockEnd();
@@ -619,7 +625,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
     return true;
 }
 
-KString KFbxReaderFbx::ReadVideo()
+KString KFbxReaderFbx::ReadVideo(KString* pRelativeName)
 {
     if (!mFileObject)
     {
@@ -635,11 +641,13 @@ KString KFbxReaderFbx::ReadVideo()
     }
     KString lFileName = lFile.FieldReadNamedC("Filename", "");
     KString lRelativeName = lFile.FieldReadNamedC("RelativeFilename", "");
-    if (ExtractContent(lFile, *this, mManager, lFileName, lRelativeName, lOriginalFormat, lOriginalName, false))
+    const bool lExtracted =
+        ExtractContent(lFile, *this, mManager, lFileName, lRelativeName, lOriginalFormat, lOriginalName, false);
+    if (pRelativeName)
     {
-        return lFileName;
+        *pRelativeName = lRelativeName;
     }
-    return ResolveVideoFileName(lFileName, lRelativeName);
+    return lExtracted ? lFileName : ResolveVideoFileName(lFileName, lRelativeName);
 }
 
 KString KFbxReaderFbx::ResolveVideoFileName(const KString& pFileName, const KString& pRelativeFileName)
@@ -654,13 +662,13 @@ KString KFbxReaderFbx::ResolveVideoFileName(const KString& pFileName, const KStr
         pRelativeFileName.IsEmpty() ? KString() : KString(mFileObject->GetFileFolderPath(pRelativeFileName.Buffer()));
     if (!lAbsolute.IsEmpty() && FileExists(GetSystemPath(lAbsolute.Buffer()).Buffer()))
     {
-        return lAbsolute;
+        return GetSystemPath(lAbsolute.Buffer());
     }
     if (!lRelative.IsEmpty() && FileExists(GetSystemPath(lRelative.Buffer()).Buffer()))
     {
-        return lRelative;
+        return GetSystemPath(lRelative.Buffer());
     }
-    return lAbsolute.IsEmpty() ? lRelative : lAbsolute;
+    return GetSystemPath((lAbsolute.IsEmpty() ? lRelative : lAbsolute).Buffer());
 }
 
 bool KFbxReaderFbx::ReadGeometryMaterials(KFbxGeometry* pGeometry)

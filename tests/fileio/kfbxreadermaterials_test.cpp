@@ -210,7 +210,7 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
                      "Video: \"Video::Clip\" {\n"
                      "Type: \"Clip\"\n"
                      "Filename: \"C:/nowhere/skin.tga\"\n"
-                     "RelativeFilename: \"beside.tga\"\n"
+                     "RelativeFilename: \"./beside.tga\"\n"
                      "}\n"
                      "Video: \"Video::Clip\" {\n"
                      "Type: \"Clip\"\n"
@@ -261,12 +261,14 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_STREQ(lStill->GetFileName(), "kept.tga");
     // A clip that exists nowhere keeps its given name, made absolute.
     EXPECT_EQ(lSlashes(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
-    // Each clip read, and only a clip, is a video of the scene.
+    // Each clip read, and only a clip, is a video of the scene, named as an
+    // extracted file is, its relative name kept as written.
     ASSERT_EQ(mScene->GetVideoCount(), 2);
     EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
-    EXPECT_EQ(lSlashes(mScene->GetVideo(0)->GetFileName()), lBeside);
-    EXPECT_EQ(lSlashes(mScene->GetVideo(0)->GetRelativeFileName()), "beside.tga");
+    EXPECT_EQ(std::string(mScene->GetVideo(0)->GetFileName()), lBeside);
+    EXPECT_EQ(std::string(mScene->GetVideo(0)->GetRelativeFileName()), "./beside.tga");
     EXPECT_STREQ(mScene->GetVideo(1)->GetName(), "Missing");
+    EXPECT_EQ(std::string(mScene->GetVideo(1)->GetFileName()), mFolder.Path() + "/missing.tga");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
