@@ -122,8 +122,9 @@ void ImportAndReparentDeepChain(benchmark::State& state)
 }
 BENCHMARK(ImportAndReparentDeepChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Levels of two nodes, each under both nodes above: the walks after the read
-// must reach each node once, not once per path.
+// Levels of two nodes, each linked under both nodes above: the read keeps
+// each node's first parent and skips the other link, and the walks after it
+// reach each node once.
 void ImportLayers(benchmark::State& state)
 {
     const BenchFile file("layers.fbx", fbxtest::LayeredFileText(static_cast<int>(state.range(0))));

@@ -318,6 +318,10 @@ public:
     // An extracted file of this read now lives at pNewPath: repeats of it
     // come there, and no later extraction takes that path.
     void MoveMediaPath(const char* pPath, const char* pNewPath);
+    // Counts pBytes more against what one read may write beside the file
+    // (embedded files and their rewritten forms alike), a bound that grows
+    // with the file's size; false, counting nothing, when they do not fit.
+    [[nodiscard]] bool TakeMediaBytes(int64_t pBytes);
 
 protected:
     enum EBlockEntry

@@ -691,18 +691,18 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
     }
 }
 
-// The first position in [pFrom, pEnd) that holds one of the four characters;
+// The first position in [pFrom, pEnd) that holds one of the characters;
 // pEnd when none does. Sixteen bytes are compared at a step, each with all
-// four at once.
-[[gnu::always_inline]] inline size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, char pA, char pB, char pC,
-                                               char pD)
+// of them at once.
+template <class... Chars>
+[[gnu::always_inline]] inline size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, Chars... pChars)
 {
     typedef char Bytes __attribute__((vector_size(16)));
     // Each byte of a comparison is all ones where it holds.
-    const auto hitsOf = [pText, pA, pB, pC, pD](size_t pAt) {
+    const auto hitsOf = [pText, pChars...](size_t pAt) {
         Bytes bytes;
         std::memcpy(&bytes, pText + pAt, sizeof(bytes));
-        return (bytes == pA) | (bytes == pB) | (bytes == pC) | (bytes == pD);
+        return ((bytes == pChars) | ...);
     };
     size_t i = pFrom;
     // Over a long stretch, as a nested block passed over is, four blocks
@@ -736,7 +736,7 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
     for (; i < pEnd; ++i)
     {
         const char c = pText[i];
-        if (c == pA || c == pB || c == pC || c == pD)
+        if (((c == pChars) || ...))
         {
             return i;
         }
@@ -744,12 +744,33 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
     return pEnd;
 }
 
-// The quotes and braces of a line, in order: the next one at or after pFrom,
-// or only the next quote inside quotes; pSize when there is none.
+// The quotes, braces and comment starts of a line, in order: the next one at
+// or after pFrom, or only the next quote inside quotes; pSize when there is
+// none.
 size_t NextSpecial(const char* pLine, size_t pFrom, size_t pSize, bool pQuoted)
 {
     return pQuoted ? FindAnyOf(pLine, pFrom, pSize, '"', '"', '"', '"')
-                   : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', '"');
+                   : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', ';');
+}
+
+// Whether the ';' at pAt ends a quote entity ("&quot;") that begins at or
+// after pLineStart: such a ';' is text, not the start of a comment.
+bool EndsQuoteEntity(const char* pText, size_t pLineStart, size_t pAt)
+{
+    constexpr size_t kHead = kFbxQuoteEntityLength - 1;
+    return pAt >= pLineStart + kHead && std::memcmp(pText + pAt - kHead, kFbxQuoteEntity, kHead) == 0;
+}
+
+// Where the line break that ends a line of pSize characters begins: the
+// line's size when it ends without one.
+size_t LineBreakAt(const char* pLine, size_t pSize)
+{
+    size_t end = pSize;
+    while (end > 0 && (pLine[end - 1] == '\n' || pLine[end - 1] == '\r'))
+    {
+        --end;
+    }
+    return end;
 }
 
 // What passing over the rest of a nested block of a file held in memory
@@ -770,7 +791,8 @@ struct NestedSkip
 // Passes over the lines from pFrom, a line's start inside pOpens.size()
 // nested blocks, up to the brace that closes the outermost, as the level's
 // line reading would: a line that is blank or begins with ';' counts for
-// nothing, quotes hold braces only to the end of their line, and a block
+// nothing, a ';' outside quotes hides the rest of its line, quotes hold
+// braces only to the end of their line, and a block
 // whose opening brace ends its line and which spans pSmallest bytes or more
 // leaves its end in pEnds. Nothing of the blocks is kept, and line feeds are
 // found with the quotes and braces in one scan; a line is cut where
@@ -815,7 +837,7 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
         bool quoted = false;
         for (;;)
         {
-            at = FindAnyOf(pMemory, at, pSize, '"', '{', '}', '\n');
+            at = FindAnyOf(pMemory, at, pSize, '"', '{', '}', '\n', ';');
             if (at >= pSize)
             {
                 line = pSize;
@@ -839,6 +861,18 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
             else if (quoted)
             {
                 continue;
+            }
+            else if (c == ';')
+            {
+                if (EndsQuoteEntity(pMemory, line, at - 1))
+                {
+                    continue;
+                }
+                // A comment to the end of the line, or to where it is cut.
+                const size_t feed = FindAnyOf(pMemory, at, pSize, '\n');
+                const size_t cut = feed < pSize ? cutBefore(feed) : 0;
+                line = cut != 0 ? cut : std::min(feed + 1, pSize);
+                break;
             }
             else if (c == '{')
             {
@@ -896,9 +930,11 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
     size_t line = pFrom;
     size_t lineBegin = pSize;
     size_t pieceEnd = pFrom + kPiece;
-    // The quotes of the line of the last brace are counted up to it.
+    // The quotes of the line of the last brace are counted up to it, or up
+    // to the ';' that starts its comment.
     size_t countedTo = 0;
     bool quoted = false;
+    bool commented = false;
     for (size_t at = pFrom;;)
     {
         const size_t brace = FindAnyOf(pMemory, at, pSize, '{', '}', '{', '}');
@@ -929,16 +965,19 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
             lineBegin = SkipBlanks(pMemory, line, brace);
             countedTo = lineBegin;
             quoted = false;
+            commented = false;
         }
-        if (pMemory[lineBegin] == ';')
+        // A ';' outside quotes makes the rest of its line a comment.
+        for (; countedTo < brace && !commented; ++countedTo)
         {
-            continue;
+            const char c = pMemory[countedTo];
+            quoted = quoted != (c == '"');
+            if (c == ';' && !quoted)
+            {
+                commented = !EndsQuoteEntity(pMemory, lineBegin, countedTo);
+            }
         }
-        for (; countedTo < brace; ++countedTo)
-        {
-            quoted = quoted != (pMemory[countedTo] == '"');
-        }
-        if (quoted)
+        if (quoted || commented)
         {
             continue;
         }
@@ -964,22 +1003,24 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
 }
 
 // Finds, in a file held in memory, the next character that may change how a
-// line of a level is read: a brace. Quotes matter only on a line with a
-// brace, where they may hold it. Each kind is searched for again only once
-// the reading has passed where it was found, and opening braces only up to
-// the next closing one, so that a level never searches the rest of the file
-// for them.
+// line of a level is read: a brace or a ';'. Quotes matter only on a line
+// with one, where they may hold it. Each kind is searched for again only once
+// the reading has passed where it was found, opening braces only up to the
+// next closing one and ';' only up to the next brace, so that a level never
+// searches the rest of the file for them.
 class StretchFinder
 {
 public:
     StretchFinder(const char* pText, size_t pSize) : mText(pText), mSize(pSize) {}
 
-    // Position of the first brace at or after pFrom; the size when there is
-    // none.
+    // Position of the first brace or ';' at or after pFrom; the size when
+    // there is none. A ';' ends a stretch as a brace does: the line that
+    // holds it is read on its own, where quotes tell a comment from text.
     size_t Next(size_t pFrom)
     {
         const size_t close = Find(0, '}', pFrom, mSize);
-        return std::min(close, Find(1, '{', pFrom, close));
+        const size_t brace = std::min(close, Find(1, '{', pFrom, close));
+        return std::min(brace, Find(2, ';', pFrom, brace));
     }
 
 private:
@@ -1000,8 +1041,8 @@ private:
 
     const char* mText;
     size_t mSize;
-    size_t mFound[2] = {0, 0};
-    bool mSearched[2] = {false, false};
+    size_t mFound[3] = {0, 0, 0};
+    bool mSearched[3] = {false, false, false};
 };
 
 } // namespace
@@ -2867,9 +2908,9 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         if (readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
             static_cast<uint64_t>(position) < memorySize)
         {
-            // Lines of the level itself with no brace are taken as
-            // they lie, with no scan of their own; blank and comment lines
-            // are passed over as below. Only a fill that reads on takes
+            // Lines of the level itself with no brace or ';' are taken as
+            // they lie, with no scan of their own; blank lines are passed
+            // over as below. Only a fill that reads on takes
             // them so: one that ends after its first line must not search
             // the rest of a long level for its end again at every line.
             size_t at = static_cast<size_t>(position);
@@ -2893,7 +2934,7 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                 }
                 readAny = true;
                 const size_t begin = SkipBlanks(memory + at, 0, end - at);
-                if (begin == end - at || memory[at + begin] == ';')
+                if (begin == end - at)
                 {
                     readOn = !mLinesAsNeeded;
                 }
@@ -2947,12 +2988,14 @@ bool KFbxFieldBlock::FillAsciiBuffer()
         }
         continuation = false;
         // Braces count only outside double quotes; text at a deeper level is
-        // dropped, each nested block leaving a marker with its offset.
+        // dropped, each nested block leaving a marker with its offset. A ';'
+        // outside quotes starts a comment: the line's text goes on at its
+        // line break.
         bool quoted = false;
         bool skipped = false;
         size_t scan = begin;
-        // The scan jumps from one quote or brace to the next: nothing else
-        // in the line changes its state.
+        // The scan jumps from one quote, brace or ';' to the next: nothing
+        // else in the line changes its state.
         size_t i = NextSpecial(text, begin, size, quoted);
         for (; i < size && depth >= 0; i = NextSpecial(text, i + 1, size, quoted))
         {
@@ -2960,6 +3003,17 @@ bool KFbxFieldBlock::FillAsciiBuffer()
             if (c == '"')
             {
                 quoted = !quoted;
+            }
+            else if (c == ';' && !EndsQuoteEntity(text, 0, i))
+            {
+                if (depth == 0)
+                {
+                    AppendText(text + scan, i - scan);
+                    scan = LineBreakAt(text, size);
+                    mText.insert(mText.end(), text + scan, text + size);
+                    scan = size;
+                }
+                break;
             }
             else if (!quoted && c == '{')
             {

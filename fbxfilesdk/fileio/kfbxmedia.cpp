@@ -14,6 +14,7 @@
 #include "fbxfilesdk/fileio/kdirectoryiterator.h"
 #include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 namespace {
 // Bounds on what one read may write: files, bytes, and numbered folders
@@ -21,6 +22,10 @@ namespace {
 const int kMaxMediaFiles = 4096;
 const int64_t kMaxMediaBytes = int64_t(2) << 30;
 const int kMaxUniqueFolders = 1000;
+// Below the bytes bound, what one read may write grows with the file it
+// reads, as its memory does: a small file cannot make gigabytes of images.
+const int64_t kMediaBytesPerFileByte = 64;
+const int64_t kMediaFixedBytes = int64_t(64) << 20;
 
 bool EndsWithSeparator(const KString& pText)
 {
@@ -193,9 +198,24 @@ void KFbx::MoveMediaPath(const char* pPath, const char* pNewPath)
     }
 }
 
+bool KFbx::TakeMediaBytes(int64_t pBytes)
+{
+    const int64_t lFileSize = mNamePassed.IsEmpty() ? 0 : KGetFileSize(mNamePassed.Buffer());
+    const int64_t lBound =
+        lFileSize > 0 && lFileSize < (kMaxMediaBytes - kMediaFixedBytes) / kMediaBytesPerFileByte
+            ? lFileSize * kMediaBytesPerFileByte + kMediaFixedBytes
+            : (lFileSize > 0 ? kMaxMediaBytes : kMediaFixedBytes);
+    if (pBytes < 0 || pBytes > lBound - mMediaBytes)
+    {
+        return false;
+    }
+    mMediaBytes += pBytes;
+    return true;
+}
+
 bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize)
 {
-    if (pPath.IsEmpty() || mMediaFileCount >= kMaxMediaFiles || mMediaBytes + int64_t(pSize) > kMaxMediaBytes)
+    if (pPath.IsEmpty() || mMediaFileCount >= kMaxMediaFiles || !TakeMediaBytes(pSize))
     {
         return false;
     }
@@ -204,6 +224,7 @@ bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSi
     const int lFile = open(lSystem.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (lFile < 0)
     {
+        mMediaBytes -= pSize;
         return false;
     }
     const char* lBytes = static_cast<const char*>(pBytes);
@@ -227,10 +248,10 @@ bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSi
     if (close(lFile) != 0 || !lWritten)
     {
         unlink(lSystem.Buffer());
+        mMediaBytes -= pSize;
         return false;
     }
     ++mMediaFileCount;
-    mMediaBytes += pSize;
     return true;
 }
 

@@ -42,6 +42,33 @@ void KFbxReader::GetVersion(int& pMajor, int& pMinor, int& pRevision)
     pRevision = 0;
 }
 
+void KFbxReader::AddWarning(const char* pMessage)
+{
+    if (!pMessage || !*pMessage)
+    {
+        return;
+    }
+    const KString lMessage(pMessage);
+    for (int lStart = 0; lStart < mWarning.GetLen();)
+    {
+        int lEnd = lStart;
+        while (lEnd < mWarning.GetLen() && mWarning.Buffer()[lEnd] != '\n')
+        {
+            ++lEnd;
+        }
+        if (mWarning.Mid(lStart, lEnd - lStart) == lMessage)
+        {
+            return;
+        }
+        lStart = lEnd + 1;
+    }
+    if (!mWarning.IsEmpty())
+    {
+        mWarning += "\n";
+    }
+    mWarning += lMessage;
+}
+
 bool KFbxReader::CheckDuplicateNodeNames(KFbxNode* pRoot, KString& pMessage)
 {
     KFbxNodeFinderDuplicateName lFinder;

@@ -59,6 +59,10 @@ public:
     const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
     KErrorState& GetError() { return mError; }
     void GetWarningText(KString& pWarning) const { pWarning = mWarning; }
+    // Notes something a read skipped or kept as it came, and went on: each
+    // message once per read, one per line, so that a file repeating a fault
+    // a million times makes one line of it.
+    void AddWarning(const char* pMessage);
 
     // After an extracted image was converted to a TIFF copy: unless its name
     // already ends in ".tif" or ".tiff" (any case), deletes the extracted file
@@ -67,6 +71,9 @@ public:
     void ForceTifExtension(KString& pFileName);
 
 protected:
+    // Starts a read with no warning.
+    void ClearWarnings() { mWarning.Clear(); }
+
     KFbxSdkManager& mManager;
     KErrorState mError;
     KString mWarning;

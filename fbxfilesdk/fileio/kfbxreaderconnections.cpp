@@ -43,6 +43,38 @@ bool MakesCycle(KFbxObject* pSource, KFbxObject* pDestination)
            KFbxNode::IsAboveOrSelf(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
 }
 
+// The scene's root and camera-switcher nodes stay where the scene put them:
+// the root has no parent, and the switcher hangs below no node.
+bool IsFixedNode(const KFbxNode* pNode)
+{
+    const KFbxScene* lScene = pNode->GetScene();
+    return lScene && (pNode == lScene->GetRootNode() || pNode == lScene->GetCameraSwitcherNode());
+}
+
+const char* const kSecondParentWarning = "A node linked below a second parent was kept below its first.";
+const char* const kFixedNodeWarning = "A link putting the scene's root or camera switcher below a node was skipped.";
+
+// Why a link of a node below another node is skipped, or null when it is
+// made: a node has one parent, the first a file gives it, so the scene stays
+// a tree that every walk meets each node of once.
+const char* RefusedParentLink(KFbxObject* pSource, KFbxObject* pDestination)
+{
+    if (!pSource->Is(KFbxNode::ClassId) || !pDestination->Is(KFbxNode::ClassId))
+    {
+        return nullptr;
+    }
+    KFbxNode* lChild = static_cast<KFbxNode*>(pSource);
+    if (IsFixedNode(lChild))
+    {
+        return kFixedNodeWarning;
+    }
+    if (lChild->GetParent() && lChild->GetParent() != pDestination)
+    {
+        return kSecondParentWarning;
+    }
+    return nullptr;
+}
+
 // The FBX 6 files connect deformers, weighted maps and a light's textures to
 // the node; they belong on its attribute. Null when the node has none.
 void RedirectObjectConnection(KFbxPlug*& pSource, KFbxPlug*& pDestination)
@@ -110,7 +142,7 @@ void FindLink(KFbxFieldInstance& pLine, IFbxObject::NameIndex& pNames, KMemoryVe
     });
 }
 
-void MakeLink(const FoundLink& pLink, const char* pPropertyNames, bool pRedirect)
+void MakeLink(const FoundLink& pLink, const char* pPropertyNames, bool pRedirect, KFbxReader& pReader)
 {
     if (pLink.mKind == 'O')
     {
@@ -122,8 +154,16 @@ void MakeLink(const FoundLink& pLink, const char* pPropertyNames, bool pRedirect
         }
         KFbxObject* lSourceObject = static_cast<KFbxObject*>(lSource);
         KFbxObject* lDestinationObject = static_cast<KFbxObject*>(lDestination);
-        if (lSourceObject && lDestinationObject && !lDestinationObject->IsConnectedSrcObject(lSourceObject) &&
-            !MakesCycle(lSourceObject, lDestinationObject))
+        if (!lSourceObject || !lDestinationObject || lDestinationObject->IsConnectedSrcObject(lSourceObject))
+        {
+            return;
+        }
+        if (const char* lRefused = RefusedParentLink(lSourceObject, lDestinationObject))
+        {
+            pReader.AddWarning(lRefused);
+            return;
+        }
+        if (!MakesCycle(lSourceObject, lDestinationObject))
         {
             // A link an end refuses is skipped, as one naming an unknown object is.
             (void)lDestinationObject->ConnectSrcObject(lSourceObject);
@@ -153,7 +193,7 @@ void MakeLink(const FoundLink& pLink, const char* pPropertyNames, bool pRedirect
 // is read a line at a time, each line's objects found as it comes; the links
 // are made, in the order of the lines, only once the whole block has read,
 // so that a block that cannot be read connects nothing.
-void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
+void ReadConnectLines(IFbxObject& pFile, bool pRedirect, KFbxReader& pReader)
 {
     if (!pFile.FieldReadBegin("Connections"))
     {
@@ -166,7 +206,7 @@ void ReadConnectLines(IFbxObject& pFile, bool pRedirect)
         "Connect", [&](KFbxFieldInstance& pLine) { FindLink(pLine, lNames, lLinks, lPropertyNames); });
     for (size_t i = 0; lRead && i < lLinks.size(); ++i)
     {
-        MakeLink(lLinks[i], lPropertyNames.data(), pRedirect);
+        MakeLink(lLinks[i], lPropertyNames.data(), pRedirect, pReader);
     }
     pFile.FieldReadEnd();
 }
@@ -179,7 +219,7 @@ bool KFbxReaderFbx6::ReadConnections(KFbxScene*)
 {
     if (mFileObject)
     {
-        ReadConnectLines(*mFileObject, true);
+        ReadConnectLines(*mFileObject, true, *this);
     }
     return true;
 }
@@ -242,7 +282,7 @@ bool KFbxReaderFbx::ReadConnections()
 {
     if (mFileObject)
     {
-        ReadConnectLines(*mFileObject, false);
+        ReadConnectLines(*mFileObject, false, *this);
     }
     return true;
 }

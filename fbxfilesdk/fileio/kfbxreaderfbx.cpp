@@ -240,6 +240,7 @@ bool KFbxReaderFbx::ReadModels(KFbxScene*)
 
 bool KFbxReaderFbx::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject)
 {
+    ClearWarnings();
     KFbxReadScope lScope(mFileObject, mReadOptions, mError);
     bool lOpened = false;
     bool lResult = lScope.Begin(pOptions, pFileObject, lOpened);

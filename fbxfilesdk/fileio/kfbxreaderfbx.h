@@ -84,11 +84,14 @@ public:
     // list (option "TEXTURE").
     bool ReadGeometryMaterials(KFbxGeometry* pGeometry);
     bool ReadGeometryTextures(KFbxGeometry* pGeometry);
-    // The file name of the current "Clip" entry; empty when none.
-    KString ReadVideo();
+    // The file name of the current "Clip" entry; empty when none. When given,
+    // pRelativeName receives the clip's relative name: as written, or as an
+    // extraction left it.
+    KString ReadVideo(KString* pRelativeName = nullptr);
     // The clip's absolute name when its file exists, else its relative one
     // resolved against the model's folder when that exists, else the first
-    // name given.
+    // name given; written with the system's separators, so that it names the
+    // file as an extracted one does.
     KString ResolveVideoFileName(const KString& pFileName, const KString& pRelativeFileName);
 
     // Object definitions and objects, in the new layout.

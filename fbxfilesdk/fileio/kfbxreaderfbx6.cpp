@@ -543,6 +543,7 @@ bool KFbxReaderFbx6::CheckPassword(const KString& pPassword)
 
 bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IFbxObject* pFileObject)
 {
+    ClearWarnings();
     KFbxReadScope lScope(mFileObject, mReadOptions, mError);
     bool lOpened = false;
     bool lResult = lScope.Begin(pOptions, pFileObject, lOpened);

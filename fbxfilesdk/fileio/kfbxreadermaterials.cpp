@@ -172,7 +172,11 @@ bool WriteTiffInPlace(const KFbxMediaImage& pImage, const KString& pSource, cons
 // converters, or, with pWriteTiff and no converter at all, writes it again
 // as a plain TIFF. pFileName becomes the name of what was written; when
 // nothing was, the extracted file stays as it is and the name unchanged.
-void ConvertExtractedImage(KFbxSdkManager& pManager, KString& pFileName, const KString& pOriginalName, bool pWriteTiff)
+const char* const kImageKeptWarning =
+    "An embedded image was kept as it came: rewritten, it would pass what the file may write beside it.";
+
+void ConvertExtractedImage(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
+                           const KString& pOriginalName, bool pWriteTiff)
 {
     KFbxMediaImage lImage;
     lImage.SetName(pOriginalName);
@@ -180,8 +184,20 @@ void ConvertExtractedImage(KFbxSdkManager& pManager, KString& pFileName, const K
     {
         return;
     }
-    const KString lTarget = TiffNameOf(pFileName);
     const int lConverters = pManager.GetSrcObjectCount(KFbxImageConverter::ClassId);
+    if (lConverters == 0 && !pWriteTiff)
+    {
+        return;
+    }
+    // The rewritten image is as large as its pixels, which a few compressed
+    // bytes of the file can make huge: it counts against what the read may
+    // write, and past that the embedded bytes stay as they came.
+    if (!pFile.TakeMediaBytes(lImage.GetDataSize()))
+    {
+        pReader.AddWarning(kImageKeptWarning);
+        return;
+    }
+    const KString lTarget = TiffNameOf(pFileName);
     for (int i = 0; i < lConverters; ++i)
     {
         auto* lConverter = static_cast<KFbxImageConverter*>(pManager.GetSrcObject(KFbxImageConverter::ClassId, i));
@@ -203,8 +219,8 @@ void ConvertExtractedImage(KFbxSdkManager& pManager, KString& pFileName, const K
 
 // Extracts the current "Content" field, converting an image that is not
 // kept in its original format. False when nothing was extracted.
-bool ExtractContent(IFbxObject& pFile, KFbxSdkManager& pManager, KString& pFileName, KString& pRelativeName,
-                    bool pOriginalFormat, const KString& pOriginalName, bool pWriteTiff)
+bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
+                    KString& pRelativeName, bool pOriginalFormat, const KString& pOriginalName, bool pWriteTiff)
 {
     if (!pFile.FieldReadBegin("Content"))
     {
@@ -216,7 +232,7 @@ bool ExtractContent(IFbxObject& pFile, KFbxSdkManager& pManager, KString& pFileN
     if (lExtracted && lCreated && !pOriginalFormat)
     {
         const KString lBefore = pFileName;
-        ConvertExtractedImage(pManager, pFileName, pOriginalName, pWriteTiff);
+        ConvertExtractedImage(pFile, pReader, pManager, pFileName, pOriginalName, pWriteTiff);
         if (!(pFileName == lBefore))
         {
             pFile.MoveMediaPath(lBefore.Buffer(), pFileName.Buffer());
@@ -226,8 +242,16 @@ bool ExtractContent(IFbxObject& pFile, KFbxSdkManager& pManager, KString& pFileN
     return lExtracted;
 }
 
+// A video's names as a clip or video block left them; both setters refuse
+// an empty name, which leaves the video's own.
+void SetVideoNames(KFbxVideo* pVideo, const KString& pFileName, const KString& pRelativeName)
+{
+    pVideo->SetFileName(pFileName.Buffer());
+    pVideo->SetRelativeFileName(pRelativeName.Buffer());
+}
+
 // The video fields after its property block, shared by both readers.
-bool ReadVideoFields(IFbxObject& pFile, KFbxSdkManager& pManager, KFbxVideo* pVideo)
+bool ReadVideoFields(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KFbxVideo* pVideo)
 {
     pVideo->SetUseMipMap(pFile.FieldReadNamedI("UseMipMap", 0) != 0);
     if (pFile.FieldReadNamedI("Version", kNoVersion) > kVersionWithOriginal)
@@ -237,10 +261,9 @@ bool ReadVideoFields(IFbxObject& pFile, KFbxSdkManager& pManager, KFbxVideo* pVi
     }
     KString lFileName = pVideo->GetFileName();
     KString lRelativeName = pFile.FieldReadNamedC("RelativeFilename", "");
-    ExtractContent(pFile, pManager, lFileName, lRelativeName, pVideo->GetOriginalFormat(),
+    ExtractContent(pFile, pReader, pManager, lFileName, lRelativeName, pVideo->GetOriginalFormat(),
                    pVideo->GetOriginalFilename(), true);
-    pVideo->SetFileName(lFileName.Buffer());
-    pVideo->SetRelativeFileName(lRelativeName.Buffer());
+    SetVideoNames(pVideo, lFileName, lRelativeName);
     return !KString(pVideo->GetFileName()).IsEmpty();
 }
 
@@ -289,17 +312,15 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
 }
 // A clip of an old file's media list is a video of the scene, as a "Video"
 // object is in later files.
-void AddMediaVideo(KFbx& pFile, KFbxSdkManager& pManager, KFbxScene* pScene, const KString& pName,
-                   const KString& pFileName)
+void AddMediaVideo(KFbxSdkManager& pManager, KFbxScene* pScene, const KString& pName, const KString& pFileName,
+                   const KString& pRelativeName)
 {
     KFbxVideo* lVideo = KFbxVideo::Create(&pManager, pName.Buffer());
     if (!lVideo)
     {
         return;
     }
-    // An empty name is refused and the video keeps none.
-    lVideo->SetFileName(NormalizePath(pFileName.Buffer()).Buffer());
-    lVideo->SetRelativeFileName(pFile.ResolveFileFolderPath(lVideo->GetFileName()));
+    SetVideoNames(lVideo, pFileName, pRelativeName);
     // A video the scene refuses stays outside it; the read goes on.
     (void)pScene->ConnectSrcObject(lVideo);
 }
@@ -401,7 +422,7 @@ bool KFbxReaderFbx6::ReadVideo(KFbxVideo* pVideo)
     }
     ReadProperties(pVideo, mFileObject);
     pVideo->MirrorInternalProperties();
-    return ReadVideoFields(*mFileObject, mManager, pVideo);
+    return ReadVideoFields(*mFileObject, *this, mManager, pVideo);
 }
 
 int KFbxReaderFbx6::FindMediaIndex(const KString& pName, const KStringList& pNames)
@@ -547,7 +568,7 @@ bool KFbxReaderFbx::ReadVideoObject(KFbxVideo* pVideo)
     }
     mFileObject->ReadProperties(pVideo->GetInternal(), pVideo->GetInternal());
     MirrorObjectProperties(pVideo);
-    return ReadVideoFields(*mFileObject, mManager, pVideo);
+    return ReadVideoFields(*mFileObject, *this, mManager, pVideo);
 }
 
 bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
@@ -582,12 +603,13 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
             {
                 if (KString(lFile.FieldReadNamedC("Type", "")) == "Clip")
                 {
-                    const KString lFileName = ReadVideo();
+                    KString lRelativeName;
+                    const KString lFileName = ReadVideo(&lRelativeName);
                     if (!lFileName.IsEmpty())
                     {
                         lNames.Add(lName.Buffer(), 0);
                         lFiles.Add(lFileName.Buffer(), 0);
-                        AddMediaVideo(lFile, mManager, pScene, lName, lFileName);
+                        AddMediaVideo(mManager, pScene, lName, lFileName, lRelativeName);
                     }
                 }
                 lFile.FieldReadBlockEnd();
@@ -603,7 +625,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
     return true;
 }
 
-KString KFbxReaderFbx::ReadVideo()
+KString KFbxReaderFbx::ReadVideo(KString* pRelativeName)
 {
     if (!mFileObject)
     {
@@ -619,11 +641,13 @@ KString KFbxReaderFbx::ReadVideo()
     }
     KString lFileName = lFile.FieldReadNamedC("Filename", "");
     KString lRelativeName = lFile.FieldReadNamedC("RelativeFilename", "");
-    if (ExtractContent(lFile, mManager, lFileName, lRelativeName, lOriginalFormat, lOriginalName, false))
+    const bool lExtracted =
+        ExtractContent(lFile, *this, mManager, lFileName, lRelativeName, lOriginalFormat, lOriginalName, false);
+    if (pRelativeName)
     {
-        return lFileName;
+        *pRelativeName = lRelativeName;
     }
-    return ResolveVideoFileName(lFileName, lRelativeName);
+    return lExtracted ? lFileName : ResolveVideoFileName(lFileName, lRelativeName);
 }
 
 KString KFbxReaderFbx::ResolveVideoFileName(const KString& pFileName, const KString& pRelativeFileName)
@@ -638,13 +662,13 @@ KString KFbxReaderFbx::ResolveVideoFileName(const KString& pFileName, const KStr
         pRelativeFileName.IsEmpty() ? KString() : KString(mFileObject->GetFileFolderPath(pRelativeFileName.Buffer()));
     if (!lAbsolute.IsEmpty() && FileExists(GetSystemPath(lAbsolute.Buffer()).Buffer()))
     {
-        return lAbsolute;
+        return GetSystemPath(lAbsolute.Buffer());
     }
     if (!lRelative.IsEmpty() && FileExists(GetSystemPath(lRelative.Buffer()).Buffer()))
     {
-        return lRelative;
+        return GetSystemPath(lRelative.Buffer());
     }
-    return lAbsolute.IsEmpty() ? lRelative : lAbsolute;
+    return GetSystemPath((lAbsolute.IsEmpty() ? lRelative : lAbsolute).Buffer());
 }
 
 bool KFbxReaderFbx::ReadGeometryMaterials(KFbxGeometry* pGeometry)

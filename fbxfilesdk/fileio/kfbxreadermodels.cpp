@@ -16,6 +16,24 @@ namespace {
 // Models written before this version need the fix-up of old files.
 constexpr int32_t kOldModelVersion = 232;
 
+// A model's enum properties hold whatever int the file gave; one that names
+// no value takes the default, as a missing one would: the transforms double
+// the rotation order into a code and choose their formulas by inherit type.
+void KeepNodeEnumsInRange(KFbxNode* pNode)
+{
+    KFbxNode_internal* lInternal = pNode->GetNodeInternal();
+    const int lOrder = lInternal->GetRotationOrder();
+    if (lOrder < eEULER_XYZ || lOrder > eSPHERIC_XYZ)
+    {
+        lInternal->SetRotationOrder(eEULER_XYZ);
+    }
+    const int lInherit = lInternal->GetInheritType();
+    if (lInherit < eINHERIT_RrSs || lInherit > eINHERIT_Rrs)
+    {
+        lInternal->SetInheritType(eINHERIT_RrSs);
+    }
+}
+
 bool EqualsNoCase(const char* pText, const char* pExpected)
 {
     for (; *pText && *pExpected; ++pText, ++pExpected)
@@ -128,6 +146,7 @@ bool KFbxReaderFbx6::ReadMultiLayerFlags(KFbx& pFile, KFbxNode* pNode)
 bool KFbxReaderFbx6::ReadModelProperties(KFbxNode* pNode)
 {
     ReadProperties(pNode, mFileObject);
+    KeepNodeEnumsInRange(pNode);
     pNode->UpdatePivotsAndLimitsFromProperties();
     return true;
 }
@@ -316,6 +335,7 @@ bool KFbxReaderFbx::ReadModelProperties(KFbxNode* pNode)
 {
     mFileObject->ReadProperties(pNode->GetInternal(), pNode->GetInternal());
     MirrorObjectProperties(pNode);
+    KeepNodeEnumsInRange(pNode);
     pNode->UpdatePivotsAndLimitsFromProperties();
     return true;
 }

@@ -1,7 +1,8 @@
 // ASCII FBX 6 scenes whose node hierarchy is the whole point: a chain as deep
-// as asked, and levels of two nodes each connected under both nodes of the
-// level above, whose paths from the top double with every level. The tests
-// check that such files import and the benchmark times them at two sizes.
+// as asked, and levels of two nodes each linked under both nodes of the
+// level above, whose paths from the top would double with every level if
+// the read kept both links. The tests check that such files import as trees
+// and the benchmark times them at two sizes.
 #ifndef TESTS_FILEIO_HIERARCHYFILES_H
 #define TESTS_FILEIO_HIERARCHYFILES_H
 

@@ -743,7 +743,29 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          "A",
          {"1", "3"},
          true},
-        {"a semicolon inside a plain line", "\nA: 1;2,3,\n  4\n", "A", {"1;2", "3", "4"}, true},
+        // A ';' outside quotes starts a comment wherever it stands on its
+        // line: inside a value list, after a field's values, after a block's
+        // opening brace or its closing one; braces and quotes in it count for
+        // nothing. One inside quotes is text.
+        {"a semicolon inside a plain line", "\nA: 1;2,3,\n  4\n", "A", {"1", "4"}, true},
+        {"comments at the ends of an array's lines",
+         "\nA: 1,2,3, ; note 7,8\n  4,5,6, ; more, words\n  7,8,9,10,11,12 ;end\nB: 1\n", "A",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, true},
+        {"comments at the ends of an array's lines, read line by line",
+         "A: 1,2,3, ; note 7,8\n  4,5,6, ; more, words\n  7,8,9,10,11,12 ;end\nB: 1\n", "A",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, true},
+        {"a comment after a field's values", "\nA: 1, \"x;y\" ; z, 9\nB: 2 ;3\n", "A", {"1", "x;y"}, true},
+        {"a comment after a block's opening brace", "\nA: 1 { ; note }\n  B: 2 ; {\n} ; }\nC: 3\n", "C", {"3"}, true},
+        {"a comment after a block's opening brace, read line by line",
+         "A: 1 { ; note }\n  B: 2 ; {\n} ; }, 7\nC: 3\n", "C", {"3"}, true},
+        {"a comment holding a brace after a nested block's values", "\nA: 1 {\n  B: 2 ; {\n  C: 3 ; \"}\n}, 4\nD: 5\n",
+         "A", {"1", "4"}, true},
+        {"quote entities beside a comment", "\nA: x&quot;y, 2 ;&quot; 3\n  &quot;, 4 {\n  B: &quot; ; {\n}, 5\n", "A",
+         {"x\"y", "2", "\"", "4", "5"}, true},
+        {"quote entities beside a comment, read line by line",
+         "A: x&quot;y, 2 ;&quot; 3\n  &quot;, 4 {\n  B: &quot; ; {\n}, 5\n", "A", {"x\"y", "2", "\"", "4", "5"}, true},
+        {"a comment holding a brace in a nested block, read line by line",
+         "A: 1 {\n  B: 2 ; {\n\n  C: 3 ; }\n}\nD: 5\n", "D", {"5"}, true},
         {"a quote after plain lines", "\nA: 1,\n  2, \"x\",\n  3\n", "A", {"1", "2", "x", "3"}, true},
         {"lone carriage returns and CR/LF in plain lines",
          "\nA: 1,\r  2,\r\n  3\rB: 4\r\n",
@@ -1192,7 +1214,6 @@ TEST(KFbxFieldBlock, AsciiLevelsBelowOthersReadAsTheirOwnText)
                               "    ; K: 1 {\n"
                               "    L: 10 { ; {\n" +
                               lPad +
-                              "    }\n"
                               "    }\n"
                               "}\n"
                               "M: 11\n";

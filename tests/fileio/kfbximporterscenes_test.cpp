@@ -67,25 +67,66 @@ protected:
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
         const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
         EXPECT_TRUE(lImported) << lImporter->GetError().GetLastErrorString();
+        mWarning = lImporter->GetWarningText().Buffer();
         lImporter->Destroy();
         return lImported ? lScene : nullptr;
     }
 
     TempFolder mFolder{"korvalen_importer_scenes"};
+    // The warnings of the last import.
+    std::string mWarning;
 };
 
-// Every path of 40 levels of two nodes, each under both nodes above, is more
-// than any walk can follow: the walks after the read reach each node once.
-TEST_F(ImporterScenesTest, NodesUnderSeveralParentsAreWalkedOnce)
+// Every node of 40 levels of two nodes is linked below both nodes of the
+// level above: each keeps the first parent its file gives it, so the scene
+// is a tree of 80 nodes that every walk meets once, and the import says what
+// it skipped.
+TEST_F(ImporterScenesTest, ANodeLinkedBelowSeveralParentsKeepsItsFirst)
 {
     KFbxScene* lScene = Import(fbxtest::LayeredFileText(40));
     ASSERT_NE(lScene, nullptr);
+    EXPECT_EQ("", scenecheck::Describe(*lScene));
     EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), 80);
     KFbxNode* lBottom = lScene->FindNodeByName("L39_1");
     ASSERT_NE(lBottom, nullptr);
-    EXPECT_EQ(lBottom->GetDstObjectCount(KFbxNode::ClassId), 2);
+    EXPECT_EQ(lBottom->GetDstObjectCount(KFbxNode::ClassId), 1);
+    EXPECT_EQ(lBottom->GetParent(), lScene->FindNodeByName("L38_0"));
     ASSERT_NE(lBottom->GetMesh(), nullptr);
     EXPECT_EQ(lBottom->GetMesh()->GetPolygonCount(), 1);
+    EXPECT_NE(mWarning.find("second parent"), std::string::npos) << mWarning;
+    // Each kind of skipped link is told once, however often the file repeats it.
+    EXPECT_EQ(mWarning.find('\n'), std::string::npos) << mWarning;
+}
+
+// Links that would put the scene's root or camera switcher below a model are
+// skipped: the root stays the top of the tree and the switcher below no node.
+TEST_F(ImporterScenesTest, TheScenesFixedNodesAreNeverPutBelowAModel)
+{
+    std::string lText = fbxtest::HierarchyFileText({"Model::A", "Model::B", "Model::Camera Switcher"},
+                                                   {{"Model::A", "Model::Scene"},
+                                                    {"Model::B", "Model::Scene"},
+                                                    {"Model::Scene", "Model::A"},
+                                                    {"Model::Scene", "Model::B"},
+                                                    {"Model::Camera Switcher", "Model::B"}},
+                                                   false);
+    const std::string kNull = "\"Model::Camera Switcher\", \"Null\"";
+    lText.replace(lText.find(kNull), kNull.size(), "\"Model::Camera Switcher\", \"CameraSwitcher\"");
+    KFbxScene* lScene = Import(lText);
+    ASSERT_NE(lScene, nullptr);
+    EXPECT_EQ("", scenecheck::Describe(*lScene));
+    KFbxNode* lRoot = lScene->GetRootNode();
+    EXPECT_EQ(lRoot->GetDstObjectCount(KFbxNode::ClassId), 0);
+    KFbxNode* lSwitcher = lScene->GetCameraSwitcherNode();
+    ASSERT_NE(lSwitcher->GetCameraSwitcher(), nullptr);
+    EXPECT_EQ(lSwitcher->GetDstObjectCount(KFbxNode::ClassId), 0);
+    for (const char* lName : {"A", "B"})
+    {
+        KFbxNode* lModel = lScene->FindNodeByName(lName);
+        ASSERT_NE(lModel, nullptr);
+        EXPECT_EQ(lModel->GetParent(), lRoot);
+        EXPECT_EQ(lModel->GetChildCount(), 0);
+    }
+    EXPECT_NE(mWarning.find("root or camera switcher"), std::string::npos) << mWarning;
 }
 
 // A chain 2,000 deep imports, and its subtrees move and are refused below

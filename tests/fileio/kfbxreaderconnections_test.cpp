@@ -222,8 +222,9 @@ TEST_F(KFbxReaderConnectionsTest, ANodeIsNeverConnectedBelowItself)
     EXPECT_TRUE(lMiddle->IsConnectedSrcObject(lLeaf));
     EXPECT_FALSE(lLeaf->IsConnectedSrcObject(lTop));
     EXPECT_FALSE(lTop->IsConnectedSrcObject(lTop));
-    // A second parent is no cycle; a parent of that one may still join the top.
-    EXPECT_TRUE(lSide->IsConnectedSrcObject(lLeaf));
+    // A node keeps its first parent; another node may still join the top.
+    EXPECT_FALSE(lSide->IsConnectedSrcObject(lLeaf));
+    EXPECT_EQ(lLeaf->GetParent(), lMiddle);
     EXPECT_TRUE(lTop->IsConnectedSrcObject(lSide));
     EXPECT_EQ(lTop->GetParent(), nullptr);
 }

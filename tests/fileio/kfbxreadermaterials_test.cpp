@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -209,7 +210,7 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
                      "Video: \"Video::Clip\" {\n"
                      "Type: \"Clip\"\n"
                      "Filename: \"C:/nowhere/skin.tga\"\n"
-                     "RelativeFilename: \"beside.tga\"\n"
+                     "RelativeFilename: \"./beside.tga\"\n"
                      "}\n"
                      "Video: \"Video::Clip\" {\n"
                      "Type: \"Clip\"\n"
@@ -260,12 +261,14 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_STREQ(lStill->GetFileName(), "kept.tga");
     // A clip that exists nowhere keeps its given name, made absolute.
     EXPECT_EQ(lSlashes(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
-    // Each clip read, and only a clip, is a video of the scene.
+    // Each clip read, and only a clip, is a video of the scene, named as an
+    // extracted file is, its relative name kept as written.
     ASSERT_EQ(mScene->GetVideoCount(), 2);
     EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
-    EXPECT_EQ(lSlashes(mScene->GetVideo(0)->GetFileName()), lBeside);
-    EXPECT_EQ(lSlashes(mScene->GetVideo(0)->GetRelativeFileName()), "beside.tga");
+    EXPECT_EQ(std::string(mScene->GetVideo(0)->GetFileName()), lBeside);
+    EXPECT_EQ(std::string(mScene->GetVideo(0)->GetRelativeFileName()), "./beside.tga");
     EXPECT_STREQ(mScene->GetVideo(1)->GetName(), "Missing");
+    EXPECT_EQ(std::string(mScene->GetVideo(1)->GetFileName()), mFolder.Path() + "/missing.tga");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
@@ -395,5 +398,72 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
     InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lSameName)); });
     EXPECT_EQ(std::string(lSameName->GetFileName()), lMedia + "1/skin.tif");
     EXPECT_EQ(fbxtest::ReadBytes(lMedia + "1/skin.tif"), lTiffBytes);
+}
+
+// A compressed TIFF of pWidth x pHeight black RGB pixels.
+std::string CompressedTiff(const std::string& pPath, uint32_t pWidth, uint32_t pHeight)
+{
+    TIFF* lTiff = TIFFOpen(pPath.c_str(), "w");
+    EXPECT_NE(lTiff, nullptr);
+    TIFFSetField(lTiff, TIFFTAG_IMAGEWIDTH, pWidth);
+    TIFFSetField(lTiff, TIFFTAG_IMAGELENGTH, pHeight);
+    TIFFSetField(lTiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(lTiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(lTiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(lTiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(lTiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(lTiff, TIFFTAG_ROWSPERSTRIP, pHeight);
+    const std::vector<unsigned char> lRow(size_t(pWidth) * 3, 0);
+    for (uint32_t lLine = 0; lLine < pHeight; ++lLine)
+    {
+        EXPECT_GE(TIFFWriteScanline(lTiff, const_cast<unsigned char*>(lRow.data()), lLine, 0), 0);
+    }
+    TIFFClose(lTiff);
+    return fbxtest::ReadBytes(pPath);
+}
+
+// What a read writes beside a file is bounded by the file's size: an image
+// whose pixels would pass that bound stays as its embedded bytes came, with a
+// warning; a small one is still rewritten.
+TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWriteBound)
+{
+    // 108 MB of pixels in about a tenth of a megabyte.
+    const std::string lHuge = CompressedTiff(mFolder.Path() + "/huge.tif", 6000, 6000);
+    const std::string lSmall = CompressedTiff(mFolder.Path() + "/small.tif", 4, 4);
+    ASSERT_LT(lHuge.size(), size_t(1) << 20);
+    using namespace fbxtest;
+    auto lVideo = [](const char* pName, const std::string& pBytes) {
+        return Block("Video",
+                     {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(0)}),
+                      Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
+                                                                TextValue(pName)})}),
+                      Field("Content", {RawValue(pBytes)})},
+                     {TextValue("Video::V"), TextValue("Clip")});
+    };
+    const std::string lModel = mFolder.Path() + "/bomb.fbx";
+    WriteBytes(lModel, BinaryFile(6100, {HeaderExtension(1003, 6100), lVideo("C:/art/huge.tif", lHuge),
+                                         lVideo("C:/art/small.png", lSmall)}));
+    IFbxObject* lFile = IFbxObject::Create();
+    ASSERT_TRUE(lFile->ProjectOpen(lModel.c_str(), false, true, nullptr));
+    mReader6->Use(lFile);
+    const std::string lMedia = mFolder.Path() + "/bomb.fbm/";
+
+    KFbxVideo* lKept = KFbxVideo::Create(mManager, "H");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lKept)); });
+    EXPECT_EQ(std::string(lKept->GetFileName()), lMedia + "huge.tif");
+    EXPECT_EQ(ReadBytes(lMedia + "huge.tif"), lHuge);
+    KString lWarning;
+    mReader6->GetWarningText(lWarning);
+    EXPECT_NE(std::string(lWarning.Buffer()).find("embedded image was kept"), std::string::npos) << lWarning.Buffer();
+
+    KFbxVideo* lRewritten = KFbxVideo::Create(mManager, "S");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lRewritten)); });
+    EXPECT_EQ(std::string(lRewritten->GetFileName()), lMedia + "small.tif");
+    TIFF* lTiff = TIFFOpen((lMedia + "small.tif").c_str(), "r");
+    ASSERT_NE(lTiff, nullptr);
+    uint16_t lCompression = 0;
+    TIFFGetField(lTiff, TIFFTAG_COMPRESSION, &lCompression);
+    TIFFClose(lTiff);
+    EXPECT_EQ(lCompression, COMPRESSION_NONE);
 }
 } // namespace

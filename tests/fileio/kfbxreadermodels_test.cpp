@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,53 @@ TEST_F(KFbxReaderModelsTest, PivotOptionOffIgnoresPivots)
     ASSERT_NE(lNode, nullptr);
     EXPECT_EQ(lNode->GetRotationPivot(0)[1], 0.0);
     lOptions->Destroy();
+}
+
+// An enum property of a model whose value names nothing takes its default
+// in both readers; a value in range stays. The node's transforms use them.
+TEST_F(KFbxReaderModelsTest, OutOfRangeEnumPropertiesOfAModelTakeTheirDefault)
+{
+    const struct
+    {
+        const char* mName;
+        const char* mValue;
+        int mExpected;
+    } kCases[] = {
+        {"RotationOrder", "2147483647", eEULER_XYZ}, {"RotationOrder", "1073741824", eEULER_XYZ},
+        {"RotationOrder", "-1", eEULER_XYZ},         {"RotationOrder", "-2147483648", eEULER_XYZ},
+        {"RotationOrder", "7", eEULER_XYZ},          {"RotationOrder", "6", eSPHERIC_XYZ},
+        {"InheritType", "2147483647", eINHERIT_RrSs}, {"InheritType", "1073741824", eINHERIT_RrSs},
+        {"InheritType", "-1", eINHERIT_RrSs},         {"InheritType", "-2147483648", eINHERIT_RrSs},
+        {"InheritType", "3", eINHERIT_RrSs},          {"InheritType", "2", eINHERIT_Rrs},
+    };
+    for (const auto& lCase : kCases)
+    {
+        for (bool lVersion6 : {true, false})
+        {
+            SCOPED_TRACE(std::string(lCase.mName) + " " + lCase.mValue + (lVersion6 ? " (6)" : " (before 6)"));
+            const std::string lFields = std::string("Properties60:  {\nProperty: \"") + lCase.mName +
+                                        "\", \"enum\", \"\"," + lCase.mValue +
+                                        "\nProperty: \"Lcl Rotation\", \"Lcl Rotation\", \"A\",10,20,30\n}";
+            KFbxNode* lNode = lVersion6 ? ReadModel6(lFields, "Null") : ReadModelOld(lFields, false);
+            ASSERT_NE(lNode, nullptr);
+            KFbxNode_internal* lInternal = lNode->GetNodeInternal();
+            const int lRead = std::strcmp(lCase.mName, "InheritType") == 0 ? int(lInternal->GetInheritType())
+                                                                            : int(lInternal->GetRotationOrder());
+            EXPECT_EQ(lRead, lCase.mExpected);
+            ERotationOrder lOrder = eEULER_XYZ;
+            lNode->GetRotationOrder(0, lOrder);
+            EXPECT_GE(int(lOrder), eEULER_XYZ);
+            EXPECT_LE(int(lOrder), eSPHERIC_XYZ);
+            const int lCode = lNode->GetActivePivots().mRotation.mRotationOrder;
+            EXPECT_TRUE(lCode >= 0 && lCode <= 2 * eSPHERIC_XYZ) << lCode;
+            const KTransformMatrix& lGlobal = lNode->GetGlobalFromDefaultTake();
+            for (double lValue : lGlobal.mData)
+            {
+                EXPECT_TRUE(std::isfinite(lValue));
+            }
+            lNode->Destroy();
+        }
+    }
 }
 
 TEST_F(KFbxReaderModelsTest, AttributeTypesOfTheOlderReader)
