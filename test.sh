@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in a release
-# build and once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build and once with AddressSanitizer and UndefinedBehaviorSanitizer. Last, the
+# thread tests alone are built with ThreadSanitizer, which ASan excludes, and run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -29,3 +30,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKORVALEN_SANITIZE=ON
+
+# Only what the thread tests link is built, so the step takes about as long as a
+# release build of the library; any report fails the run.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALEN_TSAN=ON >/dev/null
+cmake --build build/tsan -j "$jobs" --target threads_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads_tests

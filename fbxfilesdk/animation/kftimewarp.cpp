@@ -1,4 +1,4 @@
-// The current time-warp set and the lookup of warps by id. Each pair of a set maps
+// Each thread's current time-warp set and the lookup of warps by id. Each pair of a set maps
 // an id to the warp node itself; a set filled through AddTimeWarpToSet also counts
 // as a user of each of its warps.
 #include "fbxfilesdk/animation/kftimewarp.h"
@@ -10,7 +10,9 @@
 
 namespace {
 
-KPointerMap* gTimeWarpSet = nullptr;
+// Per thread: a take is read on the importing thread, and two threads may
+// read takes of their own files at once.
+thread_local KPointerMap* tTimeWarpSet = nullptr;
 
 void* KeyOf(int pId)
 {
@@ -21,19 +23,19 @@ void* KeyOf(int pId)
 
 void SetTimeWarpSet(KPointerMap* pSet)
 {
-    gTimeWarpSet = pSet;
+    tTimeWarpSet = pSet;
 }
 
 KFCurveNode* GetTimeWarpById(int pId)
 {
-    if (!gTimeWarpSet || gTimeWarpSet->GetCount() < 1)
+    if (!tTimeWarpSet || tTimeWarpSet->GetCount() < 1)
     {
         return nullptr;
     }
-    for (int i = 0; i < gTimeWarpSet->GetCount(); i++)
+    for (int i = 0; i < tTimeWarpSet->GetCount(); i++)
     {
         void* lKey = nullptr;
-        void* lWarp = gTimeWarpSet->GetAt(i, &lKey);
+        void* lWarp = tTimeWarpSet->GetAt(i, &lKey);
         if (lKey == KeyOf(pId))
         {
             return static_cast<KFCurveNode*>(lWarp);

@@ -1,6 +1,6 @@
-// The process-wide time-warp set: while a take is read, channels name their time
-// warp by an integer id and find the warp node through this set. The reader owns
-// the set; this layer only holds a pointer to the current one.
+// The current time-warp set, one per thread: while a take is read, channels name
+// their time warp by an integer id and find the warp node through this set. The
+// reader owns the set; this layer only holds a pointer to the current one.
 #ifndef FBXFILESDK_ANIMATION_KFTIMEWARP_H
 #define FBXFILESDK_ANIMATION_KFTIMEWARP_H
 
@@ -9,9 +9,9 @@
 class KFCurveNode;
 class KPointerMap;
 
-// Makes pSet the current set; null clears it.
+// Makes pSet this thread's current set; null clears it.
 void SetTimeWarpSet(KPointerMap* pSet);
-// The warp kept under pId in the current set, or null.
+// The warp kept under pId in this thread's current set, or null.
 KFCurveNode* GetTimeWarpById(int pId);
 
 // A set's values are the warp nodes themselves. A set filled and emptied through

@@ -4,6 +4,8 @@
 // name for the connections, and joined to the scene where its kind says so.
 // Object kinds that no class knows get a class of their own, registered from
 // the file's type and subtype, whose objects keep their content in memory.
+#include <atomic>
+
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/character/kfbxconstraint.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
@@ -492,8 +494,9 @@ KFbxClassId KFbxReaderFbx6::RegisterObjectClass(const char* pTypeName, const cha
     {
         return lKnown;
     }
-    static int sFileClassCount = 0;
-    if (sFileClassCount >= kMaxFileClasses)
+    // Counted for the process: the classes of every thread's files stay registered.
+    static std::atomic<int> sFileClassCount{0};
+    if (sFileClassCount.load(std::memory_order_relaxed) >= kMaxFileClasses)
     {
         return KFbxTakeNodeContainer::ClassId;
     }
@@ -501,7 +504,7 @@ KFbxClassId KFbxReaderFbx6::RegisterObjectClass(const char* pTypeName, const cha
                                                         &KFbxTakeNodeContainer::Allocate, pTypeName, pSubType);
     if (lClassId.IsValid())
     {
-        ++sFileClassCount;
+        sFileClassCount.fetch_add(1, std::memory_order_relaxed);
         return lClassId;
     }
     return KFbxTakeNodeContainer::ClassId;

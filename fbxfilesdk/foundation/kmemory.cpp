@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 
@@ -52,8 +53,12 @@ void* Held(void* pBlock)
     return pBlock;
 }
 
+// Pools are made and ended by the managers of every thread: the list is
+// changed and walked under its lock, and the current pool is published whole
+// (its fields written before its address) to the bit sets of other threads.
 KPointerArray* gPoolList = nullptr;
-KMemoryReusePool* gCurrentPool = nullptr;
+std::mutex gPoolListLock;
+std::atomic<KMemoryReusePool*> gCurrentPool{nullptr};
 
 // The gap is stored in one byte, which bounds the alignment.
 const int kMaxAlignmentBits = 8;
@@ -241,10 +246,8 @@ KMemoryReusePool::~KMemoryReusePool()
 {
     Purge();
     KMemoryFree(mBuckets);
-    if (gCurrentPool == this)
-    {
-        gCurrentPool = nullptr;
-    }
+    KMemoryReusePool* lThis = this;
+    gCurrentPool.compare_exchange_strong(lThis, nullptr);
 }
 
 uint32_t KMemoryReusePool::RoundedSize(size_t pSize) const
@@ -391,6 +394,7 @@ size_t KMemoryReusePool::GetBlocksHeld() const
 KMemoryReusePool* KMemoryReusePool::Create(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits,
                                            uint32_t pByteLimit)
 {
+    std::lock_guard<std::mutex> lLock(gPoolListLock);
     if (!gPoolList)
     {
         return nullptr;
@@ -404,7 +408,9 @@ KMemoryReusePool* KMemoryReusePool::Create(uint32_t pMaxSize, int pGranularityBi
     return lPool;
 }
 
-void KMemoryReusePool::PurgeAll()
+namespace {
+// With the pool list's lock held.
+void PurgeEveryPool()
 {
     if (!gPoolList)
     {
@@ -415,12 +421,22 @@ void KMemoryReusePool::PurgeAll()
         static_cast<KMemoryReusePool*>(gPoolList->GetAt(i))->Purge();
     }
 }
+} // namespace
+
+void KMemoryReusePool::PurgeAll()
+{
+    std::lock_guard<std::mutex> lLock(gPoolListLock);
+    PurgeEveryPool();
+}
 
 bool KMemoryReusePool::Initialize()
 {
-    if (!gPoolList)
     {
-        gPoolList = new KPointerArray(16);
+        std::lock_guard<std::mutex> lLock(gPoolListLock);
+        if (!gPoolList)
+        {
+            gPoolList = new KPointerArray(16);
+        }
     }
     Create(0x20000, 2, 0, 0);
     return true;
@@ -428,11 +444,12 @@ bool KMemoryReusePool::Initialize()
 
 void KMemoryReusePool::Shutdown()
 {
+    std::lock_guard<std::mutex> lLock(gPoolListLock);
     if (!gPoolList)
     {
         return;
     }
-    PurgeAll();
+    PurgeEveryPool();
     for (int i = 0; i < gPoolList->GetCount(); ++i)
     {
         delete static_cast<KMemoryReusePool*>(gPoolList->GetAt(i));
@@ -444,10 +461,10 @@ void KMemoryReusePool::Shutdown()
 
 void KMemoryReusePool::SetCurrentPool(KMemoryReusePool* pPool)
 {
-    gCurrentPool = pPool;
+    gCurrentPool.store(pPool, std::memory_order_release);
 }
 
 KMemoryReusePool* KMemoryReusePool::GetCurrentPool()
 {
-    return gCurrentPool;
+    return gCurrentPool.load(std::memory_order_acquire);
 }

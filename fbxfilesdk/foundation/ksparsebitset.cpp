@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -69,6 +70,13 @@ void FreeWithoutPool(void* pAddress)
 // after its stop).
 KMemoryReusePool* CurrentPool()
 {
+    if (KMemoryReusePool* lPool = KMemoryReusePool::GetCurrentPool())
+    {
+        return lPool;
+    }
+    // The first bit sets of two threads may both find none: one pool is made.
+    static std::mutex sCreateLock;
+    std::lock_guard<std::mutex> lLock(sCreateLock);
     KMemoryReusePool* lPool = KMemoryReusePool::GetCurrentPool();
     if (!lPool)
     {

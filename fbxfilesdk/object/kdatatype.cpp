@@ -19,7 +19,6 @@ struct KDataTypeRegistry
 {
     const KDataType* mItems[kRegistryCapacity];
     int mCount;
-    bool mLibraryTypesAdded;
     // Counts the changes, so that an answer kept from before one is not trusted.
     unsigned mGeneration;
 };
@@ -55,11 +54,10 @@ void AddLibraryTypes();
 
 void EnsureLibraryTypes()
 {
-    if (!gDataTypeRegistry.mLibraryTypesAdded)
-    {
-        gDataTypeRegistry.mLibraryTypesAdded = true;
-        AddLibraryTypes();
-    }
+    // Once per process, also when the first lookups come from two threads;
+    // after it the library's own entries are only read.
+    static const bool sAdded = (AddLibraryTypes(), true);
+    static_cast<void>(sAdded);
 }
 
 const KDataType* FindInRegistry(const char* pName)

@@ -53,8 +53,8 @@ private:
 };
 
 // A walk's stack of objects whose sources it visits, innermost last. One
-// kind of walk is active at a time per frame type; walks started while
-// another runs (from event handlers) nest.
+// kind of walk is active at a time per frame type and thread; walks started
+// while another runs (from event handlers) nest.
 template <class Frame>
 class SourceWalk
 {
@@ -120,14 +120,15 @@ public:
 private:
     KFbxObject* mVisiting = nullptr;
     SourceWalk* mOuter;
-    static SourceWalk* sActive;
-    static int sNesting;
+    // Per thread: walks of two threads' managers never take each other's frames.
+    static thread_local SourceWalk* sActive;
+    static thread_local int sNesting;
 };
 
 template <class Frame>
-SourceWalk<Frame>* SourceWalk<Frame>::sActive = nullptr;
+thread_local SourceWalk<Frame>* SourceWalk<Frame>::sActive = nullptr;
 template <class Frame>
-int SourceWalk<Frame>::sNesting = 0;
+thread_local int SourceWalk<Frame>::sNesting = 0;
 
 // One object whose dependents are being destroyed: its private part is kept
 // here because a class may let go of it before a deferred walk reaches it.

@@ -5,6 +5,7 @@
 // layer-element kinds) is in fbxfilesdk/kfbxregistry.cpp.
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
+#include <mutex>
 #include <new>
 
 #include "fbxfilesdk/foundation/kmemory.h"
@@ -17,6 +18,13 @@
 #include "fbxfilesdk/object/kworld.h"
 
 namespace {
+// What the managers of every thread share is changed only under this lock:
+// the counts below, the library's start and stop, the format registry's use
+// count, the records of the run-time classes and the one-time registration of
+// the public classes and the data types. It is taken while a manager comes or
+// goes and while a run-time class is registered, never on the paths that
+// make or read objects.
+std::mutex gLibraryLock;
 int gSdkManagerCount = 0;
 int gLibraryInitCount = 0;
 // Set by the first manager; the data types stay registered for the process.
@@ -47,9 +55,9 @@ KFbxObject* FirstOf(const KFbxSdkManager* pManager, const KFbxClassId& pClassId)
 {
     return pManager->GetSrcObject(pClassId, 0);
 }
-} // namespace
 
-void KFbxLibraryInit()
+// The library's start and stop, called with the library lock held.
+void LibraryInitLocked()
 {
     if (gLibraryInitCount++ == 0)
     {
@@ -59,7 +67,7 @@ void KFbxLibraryInit()
     }
 }
 
-void KFbxLibraryRelease()
+void LibraryReleaseLocked()
 {
     if (gLibraryInitCount > 0 && --gLibraryInitCount == 0)
     {
@@ -69,6 +77,19 @@ void KFbxLibraryRelease()
         FreeRuntimeClassRecords();
         KPlugSystemRelease();
     }
+}
+} // namespace
+
+void KFbxLibraryInit()
+{
+    std::lock_guard<std::mutex> lLock(gLibraryLock);
+    LibraryInitLocked();
+}
+
+void KFbxLibraryRelease()
+{
+    std::lock_guard<std::mutex> lLock(gLibraryLock);
+    LibraryReleaseLocked();
 }
 
 KFbxSdkManager* KFbxSdkManager::Create()
@@ -85,9 +106,12 @@ KFbxSdkManager* KFbxSdkManager::Create()
 KFbxSdkManager::KFbxSdkManager()
     : mUserNotification(nullptr), mObjectList(nullptr), mError(gSdkManagerMessages, 2), mRegistry(nullptr)
 {
+    // Held to the end: a manager of another thread neither stops the library
+    // under this one nor sees the classes half registered.
+    std::lock_guard<std::mutex> lLock(gLibraryLock);
     if (gSdkManagerCount == 0)
     {
-        KFbxLibraryInit();
+        LibraryInitLocked();
     }
     ++gSdkManagerCount;
     mRegistry = new (std::nothrow) KFbxClassRegistry;
@@ -122,9 +146,10 @@ KFbxSdkManager::~KFbxSdkManager()
         delete mRegistry;
         mRegistry = nullptr;
     }
+    std::lock_guard<std::mutex> lLock(gLibraryLock);
     if (--gSdkManagerCount == 0)
     {
-        KFbxLibraryRelease();
+        LibraryReleaseLocked();
     }
     KFbxGetRegistryHooks().mReleaseFormats();
 }
@@ -409,20 +434,29 @@ KFbxClassId KFbxSdkManager::RegisterClass(const char* pName, const KFbxClassId& 
     {
         return lClassId;
     }
-    if (RuntimeClassRecords().Add(lClassId.GetClassIdInfo()) < 0)
+    // Complete before it is shared: managers that come later in other
+    // threads read the record.
+    const bool lTyped = pTypeName && pSubTypeName;
+    if (lTyped)
     {
-        delete lClassId.GetClassIdInfo();
-        return KFbxClassId();
+        lClassId.SetObjectTypeName(pTypeName);
+        lClassId.SetObjectSubTypeName(pSubTypeName);
+    }
+    {
+        std::lock_guard<std::mutex> lLock(gLibraryLock);
+        if (RuntimeClassRecords().Add(lClassId.GetClassIdInfo()) < 0)
+        {
+            delete lClassId.GetClassIdInfo();
+            return KFbxClassId();
+        }
     }
     if (!mRegistry)
     {
         return lClassId;
     }
     mRegistry->AddByName(lClassId);
-    if (pTypeName && pSubTypeName)
+    if (lTyped)
     {
-        lClassId.SetObjectTypeName(pTypeName);
-        lClassId.SetObjectSubTypeName(pSubTypeName);
         mRegistry->AddByTypeNames(lClassId);
     }
     return lClassId;

@@ -3,6 +3,7 @@
 // static initializer anywhere depends on this file's being initialized first.
 #include "fbxfilesdk/object/kplugclass.h"
 
+#include <atomic>
 #include <new>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
@@ -200,7 +201,8 @@ struct KPlugHandlePool
 KPlugHandlePool* gPlugHandlePool = nullptr;
 int gPlugSystemUseCount = 0;
 uint32_t gPlugHandleSerial = 0;
-int gPlugLiveCount = 0;
+// Plugs of several threads' managers come and go at once.
+std::atomic<int> gPlugLiveCount{0};
 
 // The next serial; it never takes the free tag or 0, so a live cell never
 // reads as free and a handle never matches a cell it was not given.
@@ -211,6 +213,11 @@ uint32_t NextSerial()
         ++gPlugHandleSerial;
     } while (gPlugHandleSerial == 0 || gPlugHandleSerial == kPlugHandleFreeTag);
     return gPlugHandleSerial;
+}
+// Whether pCell is pPlug's; with the pool's lock held.
+bool CellIsCurrent(const KPlug* pPlug, const KPlugHandle* pCell)
+{
+    return gPlugHandlePool->Owns(pCell) && pCell->mSerial != kPlugHandleFreeTag && pCell->mPlug == pPlug;
 }
 } // namespace
 
@@ -268,8 +275,13 @@ KPlugHandle* KPlugHandleTake(KPlug* pPlug)
 
 bool KPlugHandleIsCurrent(const KPlug* pPlug, const KPlugHandle* pCell)
 {
-    return gPlugHandlePool && pCell && gPlugHandlePool->Owns(pCell) && pCell->mSerial != kPlugHandleFreeTag &&
-           pCell->mPlug == pPlug;
+    if (!gPlugHandlePool || !pCell)
+    {
+        return false;
+    }
+    // Another thread may be adding a chunk, or taking this very cell again.
+    KCriticalSectionLock lLock(gPlugHandlePool->mLock);
+    return CellIsCurrent(pPlug, pCell);
 }
 
 void KPlugHandleRelease(KPlug* pPlug, KPlugHandle*& pCell)
@@ -279,7 +291,7 @@ void KPlugHandleRelease(KPlug* pPlug, KPlugHandle*& pCell)
         return;
     }
     KCriticalSectionLock lLock(gPlugHandlePool->mLock);
-    if (KPlugHandleIsCurrent(pPlug, pCell))
+    if (CellIsCurrent(pPlug, pCell))
     {
         pCell->mSerial = kPlugHandleFreeTag;
         pCell->mPlug = nullptr;
@@ -299,27 +311,42 @@ HdlKObject HdlKObject::Of(KPlug* pPlug)
     return lCell ? HdlKObject(lCell->mSerial, lCell) : HdlKObject();
 }
 
+namespace {
+// The plug of a live handle's cell, else null. A dead handle's cell may be
+// taken again by a plug of another thread meanwhile, so it is read under the
+// pool's lock.
+KPlug* LivePlug(uint32_t pSerial, const KPlugHandle* pCell)
+{
+    if (!gPlugHandlePool || !pCell || pSerial == 0)
+    {
+        return nullptr;
+    }
+    KCriticalSectionLock lLock(gPlugHandlePool->mLock);
+    return gPlugHandlePool->Owns(pCell) && pCell->mSerial == pSerial ? pCell->mPlug : nullptr;
+}
+} // namespace
+
 bool HdlKObject::IsAlive() const
 {
-    return gPlugHandlePool && mCell && mSerial != 0 && gPlugHandlePool->Owns(mCell) && mCell->mSerial == mSerial;
+    return LivePlug(mSerial, mCell) != nullptr;
 }
 
 KPlug* HdlKObject::Get() const
 {
-    return IsAlive() ? mCell->mPlug : nullptr;
+    return LivePlug(mSerial, mCell);
 }
 
 int KPlugGetLiveCount()
 {
-    return gPlugLiveCount;
+    return gPlugLiveCount.load(std::memory_order_relaxed);
 }
 
 void KPlugCountConstructed()
 {
-    ++gPlugLiveCount;
+    gPlugLiveCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void KPlugCountDestroyed()
 {
-    --gPlugLiveCount;
+    gPlugLiveCount.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -5,17 +5,32 @@
 #include <new>
 
 namespace {
-// Constant-initialised: ready before any static constructor runs.
-IProgress* gGlobalProgress = nullptr;
+// One per thread: the readers of two threads write their status at once. The
+// thread's progress goes with the thread.
+struct ThreadProgress
+{
+    IProgress* mProgress = nullptr;
+
+    ~ThreadProgress()
+    {
+        IProgress* lProgress = mProgress;
+        mProgress = nullptr;
+        if (lProgress)
+        {
+            lProgress->Destroy(0);
+        }
+    }
+};
+thread_local ThreadProgress tGlobalProgress;
 } // namespace
 
 KProgress::KProgress() : mCancelRequested(false), mCancelSeen(false) {}
 
 KProgress::~KProgress()
 {
-    if (gGlobalProgress == static_cast<IProgress*>(this))
+    if (tGlobalProgress.mProgress == static_cast<IProgress*>(this))
     {
-        gGlobalProgress = nullptr;
+        tGlobalProgress.mProgress = nullptr;
     }
 }
 
@@ -27,11 +42,11 @@ IProgress* KProgress::CreateInstance()
 
 IProgress* KProgress::GetGlobalProgress()
 {
-    if (!gGlobalProgress)
+    if (!tGlobalProgress.mProgress)
     {
-        gGlobalProgress = CreateInstance();
+        tGlobalProgress.mProgress = CreateInstance();
     }
-    return gGlobalProgress;
+    return tGlobalProgress.mProgress;
 }
 
 void* KProgress::GetInterface(uint32_t pInterfaceId, int)

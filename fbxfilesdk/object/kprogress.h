@@ -55,14 +55,15 @@ class KProgress : public IRegister, public IProgress
 {
 public:
     KProgress();
-    // When this is the process-wide progress, there is none any more.
+    // When this is the calling thread's progress, it has none any more.
     ~KProgress() override;
     KProgress(const KProgress&) = delete;
     KProgress& operator=(const KProgress&) = delete;
 
     // A new progress on the heap, as its IProgress part; null when memory runs out.
     static IProgress* CreateInstance();
-    // The process-wide progress, created on first use; null when memory runs out.
+    // The calling thread's progress, created on its first use and destroyed
+    // when the thread ends; null when memory runs out.
     static IProgress* GetGlobalProgress();
 
     // Ids 0 and 3 give the object (its IRegister part), 12 its IProgress part.

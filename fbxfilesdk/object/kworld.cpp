@@ -134,6 +134,7 @@ int KWorld::RegisterObject(KObject* pObject)
     {
         return -1;
     }
+    KCriticalSectionLock lLock(mLock);
     const int lId = TakeId(mObjects, pObject);
     if (lId < 0)
     {
@@ -164,12 +165,18 @@ int KWorld::RegisterObject(KObject* pObject)
 
 void KWorld::ReleasePropertyId(KProperty* pProperty)
 {
+    KCriticalSectionLock lLock(mLock);
+    ReleasePropertyIdLocked(pProperty);
+}
+
+void KWorld::ReleasePropertyIdLocked(KProperty* pProperty)
+{
     if (!pProperty || pProperty->GetInfo().mWorldId == kNoPropertyId)
     {
         return;
     }
     const int lId = pProperty->GetInfo().mWorldId;
-    if (GetProperty(lId) == pProperty)
+    if (mProperties.mItems.GetAt(lId) == pProperty)
     {
         GiveBackId(mProperties, lId);
     }
@@ -182,14 +189,15 @@ void KWorld::UnregisterObject(KObject* pObject)
     {
         return;
     }
+    KCriticalSectionLock lLock(mLock);
     // A property still promised was never registered: it is not made here.
     for (int i = 0; i < pObject->GetMadePropertyCount(); ++i)
     {
-        ReleasePropertyId(pObject->GetMadeProperty(i));
+        ReleasePropertyIdLocked(pObject->GetMadeProperty(i));
     }
     const int lId = pObject->GetWorldId();
     pObject->SetWorldRecord(nullptr, -1);
-    if (GetObject(lId) == pObject)
+    if (mObjects.mItems.GetAt(lId) == pObject)
     {
         GiveBackId(mObjects, lId);
     }
@@ -197,10 +205,12 @@ void KWorld::UnregisterObject(KObject* pObject)
 
 KObject* KWorld::GetObject(int pId) const
 {
+    KCriticalSectionLock lLock(mLock);
     return static_cast<KObject*>(mObjects.mItems.GetAt(pId));
 }
 
 KProperty* KWorld::GetProperty(int pId) const
 {
+    KCriticalSectionLock lLock(mLock);
     return static_cast<KProperty*>(mProperties.mItems.GetAt(pId));
 }

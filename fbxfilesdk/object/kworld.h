@@ -1,10 +1,12 @@
 // KWorld gives every registered object, and each registered property of such
 // an object, a small integer id and a table slot, reusing freed ids lowest
-// first. One world is current while the library runs.
+// first. One world is current while the library runs, shared by the managers
+// of every thread: its tables are changed and read under its lock.
 #ifndef FBXFILESDK_OBJECT_KWORLD_H
 #define FBXFILESDK_OBJECT_KWORLD_H
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/foundation/ksparsebitset.h"
 
 class KObject;
@@ -45,9 +47,14 @@ private:
 
     static int TakeId(IdTable& pTable, void* pItem);
     static void GiveBackId(IdTable& pTable, int pId);
+    void ReleasePropertyIdLocked(KProperty* pProperty);
 
     IdTable mObjects;
     IdTable mProperties;
+    // Objects of two managers in two threads register here at once: an id
+    // table grows in place, so a reader of another thread must not see it
+    // half moved.
+    mutable KCriticalSection mLock;
 };
 
 // Deletes the world; nothing for null.

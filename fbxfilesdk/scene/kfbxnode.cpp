@@ -4,6 +4,7 @@
 // as deep as a file's tree.
 #include "fbxfilesdk/scene/kfbxnode.h"
 
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -34,8 +35,16 @@ const char* const kNodeErrors[KFbxNode::eERROR_COUNT] = {
     "Index out of range",
     "Attribute not connected"};
 
-KFbxNode::CharacterLinkReleaser gCharacterLinkReleaser = nullptr;
-uint64_t gLastWalkStamp = 0;
+// Both are shared by the nodes of every thread's managers: the releaser is set
+// by every character made, and each walk of any thread takes a stamp of its
+// own, which a lost increment would hand to two walks of one thread.
+std::atomic<KFbxNode::CharacterLinkReleaser> gCharacterLinkReleaser{nullptr};
+std::atomic<uint64_t> gLastWalkStamp{0};
+
+uint64_t NextWalkStamp()
+{
+    return gLastWalkStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 KFbxNode* AsNode(KFbxObject* pObject)
 {
@@ -96,7 +105,7 @@ KFbxNode::~KFbxNode()
     }
 }
 
-KFbxNode::Walk::Walk() : mStamp(++gLastWalkStamp) {}
+KFbxNode::Walk::Walk() : mStamp(NextWalkStamp()) {}
 
 bool KFbxNode::Walk::Visit(const KFbxNode* pNode) const
 {
@@ -110,7 +119,7 @@ bool KFbxNode::Walk::Visit(const KFbxNode* pNode) const
 
 void KFbxNode::SetCharacterLinkReleaser(CharacterLinkReleaser pReleaser)
 {
-    gCharacterLinkReleaser = pReleaser;
+    gCharacterLinkReleaser.store(pReleaser, std::memory_order_relaxed);
 }
 
 KFbxNodeLimits* KFbxNode::GetLimits() const
@@ -171,9 +180,10 @@ void KFbxNode::ReleaseCharacterLinks()
     for (int i = 0; i < mCharacterLinks.GetCount(); ++i)
     {
         const KFbxNodeCharacterLink lLink = *static_cast<const KFbxNodeCharacterLink*>(mCharacterLinks.ItemAt(i));
-        if (gCharacterLinkReleaser && IsAlive(GetFbxSdkManager(), lLink.mCharacter))
+        const KFbxNode::CharacterLinkReleaser lReleaser = gCharacterLinkReleaser.load(std::memory_order_relaxed);
+        if (lReleaser && IsAlive(GetFbxSdkManager(), lLink.mCharacter))
         {
-            gCharacterLinkReleaser(this, lLink);
+            lReleaser(this, lLink);
         }
     }
     mCharacterLinks.Clear();
@@ -246,8 +256,8 @@ bool KFbxNode::IsAboveOrSelf(const KFbxNode* pUpper, const KFbxNode* pLower)
     // Each side marks what it reaches with its own stamp, so a node carrying
     // the other side's stamp is where the two meet: a path down from pUpper
     // to pLower.
-    SearchSide lUp{{}, ++gLastWalkStamp, true};
-    SearchSide lDown{{}, ++gLastWalkStamp, false};
+    SearchSide lUp{{}, NextWalkStamp(), true};
+    SearchSide lDown{{}, NextWalkStamp(), false};
     pLower->mWalkStamp = lUp.mStamp;
     pUpper->mWalkStamp = lDown.mStamp;
     // Expands the two sides in turns until they meet (true) or either has

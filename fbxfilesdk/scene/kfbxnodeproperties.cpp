@@ -458,7 +458,7 @@ KFbxNodeActivePivots& KFbxNode_internal::ActivePivots()
     if (!mActivePivots)
     {
         // Out of memory: the caller gets the record as it reads, and what it writes is lost.
-        static KFbxNodeActivePivots sScratch;
+        static thread_local KFbxNodeActivePivots sScratch;
         sScratch = ReadActivePivots();
         return sScratch;
     }
@@ -519,7 +519,7 @@ KFbxNodePivotSet& KFbxNode_internal::PivotSet(int pSet)
     if (!mPivotSets)
     {
         // Out of memory: the caller gets the defaults, and what it writes is lost.
-        static KFbxNodePivotSet sScratch;
+        static thread_local KFbxNodePivotSet sScratch;
         sScratch.Reset();
         return sScratch;
     }

@@ -114,7 +114,7 @@ KFbxNodeTransformCache& KFbxNode::TransformCache(bool pCurrentTake)
     {
         // Out of memory: the caller computes into a cache that holds nothing
         // from one call to the next.
-        static KFbxNodeTransformCache sScratch[2];
+        static thread_local KFbxNodeTransformCache sScratch[2];
         sScratch[0].Invalidate();
         sScratch[1].Invalidate();
         return sScratch[pCurrentTake ? 0 : 1];
@@ -350,7 +350,8 @@ void KFbxNode::ComposeGlobal(KFbxNodeTransformCache& pCache, KFbxNodeTransformCa
                                       : lParentNode->GetLocalSFromDefaultTake(true);
         if (pParent == &pCache)
         {
-            static KFbxGlobalTransform sParentGlobal;
+            // Per thread: nodes of two threads' scenes may be evaluated at once.
+            static thread_local KFbxGlobalTransform sParentGlobal;
             sParentGlobal = pParent->mGlobal;
             lParentGlobal = &sParentGlobal;
         }
