@@ -238,7 +238,9 @@ void KFbxReaderFbx6::ResolveCameraSwitcherIndices(KFbxScene* pScene)
     }
     for (int t = 0; t < lNode->GetTakeNodeCount(); ++t)
     {
-        KFCurve* lCurve = lNode->GetTakeNode(t)->GetCameraIndex();
+        // A promised take 0 is counted but may be refused memory as it is made.
+        KFbxTakeNode* lTakeNode = lNode->GetTakeNode(t);
+        KFCurve* lCurve = lTakeNode ? lTakeNode->GetCameraIndex() : nullptr;
         if (!lCurve)
         {
             continue;

@@ -284,7 +284,12 @@ void KFbxNodeAttribute::SetNode(KFbxNode* pNode)
     }
     for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
     {
+        // A promised take 0 is counted but may be refused memory as it is made.
         KFbxTakeNode* lTakeNode = pNode->GetTakeNode(i);
+        if (!lTakeNode)
+        {
+            continue;
+        }
         AddChannels(lTakeNode);
         LinkPropertiesToChannels(lTakeNode);
     }

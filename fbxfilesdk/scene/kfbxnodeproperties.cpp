@@ -932,9 +932,11 @@ void KFbxNode::UpdatePivotsAndLimitsFromProperties()
 
     if (lIn.GetQuaternionInterpolate())
     {
+        // A promised take 0 is counted but may be refused memory as it is made.
         for (int i = 0; i < GetTakeNodeCount(); ++i)
         {
-            KFCurveNode* lRoot = GetTakeNode(i)->GetKFCurveNode();
+            KFbxTakeNode* lTakeNode = GetTakeNode(i);
+            KFCurveNode* lRoot = lTakeNode ? lTakeNode->GetKFCurveNode() : nullptr;
             KFCurveNode* lRotation = lRoot ? lRoot->FindByPath("R") : nullptr;
             if (lRotation)
             {

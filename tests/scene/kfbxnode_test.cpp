@@ -1668,3 +1668,20 @@ TEST_F(NodeTest, NodeMadeWithARefusedAllocationKeepsNoLinkToCurvesItLost)
                               pNode->Destroy();
                           });
 }
+
+// A node whose take 0 is still promised counts it; should memory for it be
+// refused when it is first asked for, the work over every take skips it.
+TEST_F(NodeTest, ATakeRefusedMemoryWhenFirstAskedForIsSkipped)
+{
+    KFbxNode* lNode = Node("n");
+    KFbxProperty lProperty = lNode->FindProperty("QuaternionInterpolate");
+    ASSERT_TRUE(lProperty.IsValid());
+    const bool lOn = true;
+    ASSERT_TRUE(lProperty.Set(&lOn, eFbxBool));
+    ASSERT_TRUE(lNode->IsDefaultTakeNodeDeferred());
+    {
+        ScopedMemoryFunctions lFail(FailingAlloc, FailingRealloc);
+        lNode->UpdatePivotsAndLimitsFromProperties();
+    }
+    EXPECT_EQ(lNode->GetTakeNodeCount(), 0);
+}
