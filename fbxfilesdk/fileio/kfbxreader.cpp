@@ -6,6 +6,7 @@
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxnodefinderduplicatename.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
 
 namespace {
 const char* const kReaderMessages[KFbxReader::eErrorCount] = {
@@ -67,6 +68,23 @@ void KFbxReader::AddWarning(const char* pMessage)
         mWarning += "\n";
     }
     mWarning += lMessage;
+}
+
+const char* KFbxReader::RefusedParentLink(const KFbxNode* pChild, const KFbxNode* pParent)
+{
+    static const char* const kSecondParentWarning = "A node linked below a second parent was kept below its first.";
+    static const char* const kFixedNodeWarning =
+        "A link putting the scene's root or camera switcher below a node was skipped.";
+    const KFbxScene* lScene = pChild->GetScene();
+    if (lScene && (pChild == lScene->GetRootNode() || pChild == lScene->GetCameraSwitcherNode()))
+    {
+        return kFixedNodeWarning;
+    }
+    if (pChild->GetParent() && pChild->GetParent() != pParent)
+    {
+        return kSecondParentWarning;
+    }
+    return nullptr;
 }
 
 bool KFbxReader::CheckDuplicateNodeNames(KFbxNode* pRoot, KString& pMessage)

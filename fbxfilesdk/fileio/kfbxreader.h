@@ -63,6 +63,11 @@ public:
     // message once per read, one per line, so that a file repeating a fault
     // a million times makes one line of it.
     void AddWarning(const char* pMessage);
+    // Why a read skips putting pChild below pParent, as a warning's text, or
+    // null when it may: a node keeps the first parent a file gives it, so
+    // the scene stays a tree that every walk meets each node of once, and
+    // the scene's root and camera switcher stay below no node.
+    static const char* RefusedParentLink(const KFbxNode* pChild, const KFbxNode* pParent);
 
     // After an extracted image was converted to a TIFF copy: unless its name
     // already ends in ".tif" or ".tiff" (any case), deletes the extracted file

@@ -43,36 +43,15 @@ bool MakesCycle(KFbxObject* pSource, KFbxObject* pDestination)
            KFbxNode::IsAboveOrSelf(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
 }
 
-// The scene's root and camera-switcher nodes stay where the scene put them:
-// the root has no parent, and the switcher hangs below no node.
-bool IsFixedNode(const KFbxNode* pNode)
-{
-    const KFbxScene* lScene = pNode->GetScene();
-    return lScene && (pNode == lScene->GetRootNode() || pNode == lScene->GetCameraSwitcherNode());
-}
-
-const char* const kSecondParentWarning = "A node linked below a second parent was kept below its first.";
-const char* const kFixedNodeWarning = "A link putting the scene's root or camera switcher below a node was skipped.";
-
 // Why a link of a node below another node is skipped, or null when it is
-// made: a node has one parent, the first a file gives it, so the scene stays
-// a tree that every walk meets each node of once.
+// made.
 const char* RefusedParentLink(KFbxObject* pSource, KFbxObject* pDestination)
 {
     if (!pSource->Is(KFbxNode::ClassId) || !pDestination->Is(KFbxNode::ClassId))
     {
         return nullptr;
     }
-    KFbxNode* lChild = static_cast<KFbxNode*>(pSource);
-    if (IsFixedNode(lChild))
-    {
-        return kFixedNodeWarning;
-    }
-    if (lChild->GetParent() && lChild->GetParent() != pDestination)
-    {
-        return kSecondParentWarning;
-    }
-    return nullptr;
+    return KFbxReader::RefusedParentLink(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
 }
 
 // The FBX 6 files connect deformers, weighted maps and a light's textures to

@@ -430,7 +430,12 @@ void KFbxReaderFbx::ResolveChildren(KFbxNode* pRootNode)
             // The node refuses a child that is itself or one of its
             // ancestors: such a name would close a loop.
             const char* lName = lModel->GetChildName(c);
-            if (KFbxNode* lChild = lName ? FindModelByName(lName) : nullptr)
+            KFbxNode* lChild = lName ? FindModelByName(lName) : nullptr;
+            if (const char* lRefused = lChild ? RefusedParentLink(lChild, lModel) : nullptr)
+            {
+                AddWarning(lRefused);
+            }
+            else if (lChild)
             {
                 // A child that would close a cycle is refused and stays where it is.
                 lModel->AddChild(lChild);

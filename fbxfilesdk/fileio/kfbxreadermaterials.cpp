@@ -172,6 +172,16 @@ bool WriteTiffInPlace(const KFbxMediaImage& pImage, const KString& pSource, cons
 // converters, or, with pWriteTiff and no converter at all, writes it again
 // as a plain TIFF. pFileName becomes the name of what was written; when
 // nothing was, the extracted file stays as it is and the name unchanged.
+// The bytes a rewrite of pImage may take on disk: its pixels, and beside
+// them the TIFF's tags and the offset and size the writer keeps for each of
+// its one-row strips, which for a tall image of narrow rows outweigh them.
+constexpr int64_t kTiffTagBytes = 4096;
+constexpr int64_t kTiffBytesPerStrip = 8;
+int64_t RewrittenSize(const KFbxMediaImage& pImage)
+{
+    return pImage.GetDataSize() + kTiffTagBytes + kTiffBytesPerStrip * int64_t(pImage.GetHeight());
+}
+
 const char* const kImageKeptWarning =
     "An embedded image was kept as it came: rewritten, it would pass what the file may write beside it.";
 
@@ -192,7 +202,7 @@ void ConvertExtractedImage(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManage
     // The rewritten image is as large as its pixels, which a few compressed
     // bytes of the file can make huge: it counts against what the read may
     // write, and past that the embedded bytes stay as they came.
-    if (!pFile.TakeMediaBytes(lImage.GetDataSize()))
+    if (!pFile.TakeMediaBytes(RewrittenSize(lImage)))
     {
         pReader.AddWarning(kImageKeptWarning);
         return;

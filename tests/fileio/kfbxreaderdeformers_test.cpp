@@ -330,10 +330,14 @@ protected:
         KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
         EXPECT_TRUE(lReader->FileOpen(lPath.c_str()));
         EXPECT_TRUE(lReader->Read(mScene, lOptions)) << lReader->GetLastErrorString();
+        lReader->GetWarningText(mWarning);
         delete lReader;
         lOptions->Destroy();
         return mScene->GetRootNode();
     }
+
+    // The warnings of the last read.
+    KString mWarning;
 
     static std::string Model(const char* pName, const std::string& pFields)
     {
@@ -450,3 +454,24 @@ TEST_F(KFbxReaderDeformersTest, OldLayoutClusterLinksFindTheirNodes)
     EXPECT_EQ(lSkin->GetCluster(1)->GetLink(), nullptr);
 }
 } // namespace
+
+// A model named by two models' children stays below the first; the scene's
+// root and camera switcher are never put below a model, whatever a list names.
+TEST_F(OldLayoutResolutionTest, AChildKeepsItsFirstParentAndTheFixedNodesTheirPlace)
+{
+    KFbxNode* lRoot = Read(Model("A", "Children: \"Model::B\", \"Model::Scene\", \"Model::Camera Switcher\"") +
+                           Model("B", "") + Model("C", "Children: \"Model::B\"") +
+                           Model("Camera Switcher", ""));
+    ASSERT_NE(lRoot, nullptr);
+    KFbxNode* lA = mScene->FindNodeByName("A");
+    KFbxNode* lB = mScene->FindNodeByName("B");
+    ASSERT_TRUE(lA && lB);
+    EXPECT_EQ(lB->GetParent(), lA);
+    EXPECT_EQ(lRoot->GetParent(), nullptr);
+    EXPECT_EQ(lA->GetParent(), lRoot);
+    KFbxNode* lSwitcher = mScene->GetCameraSwitcherNode();
+    ASSERT_NE(lSwitcher, nullptr);
+    EXPECT_NE(lSwitcher->GetParent(), lA);
+    const std::string lWarning = mWarning.Buffer();
+    EXPECT_NE(lWarning.find("second parent"), std::string::npos) << lWarning;
+}

@@ -430,6 +430,7 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
     // 108 MB of pixels in about a tenth of a megabyte.
     const std::string lHuge = CompressedTiff(mFolder.Path() + "/huge.tif", 6000, 6000);
     const std::string lSmall = CompressedTiff(mFolder.Path() + "/small.tif", 4, 4);
+    const std::string lColumn = CompressedTiff(mFolder.Path() + "/column.tif", 1, 8000000);
     ASSERT_LT(lHuge.size(), size_t(1) << 20);
     using namespace fbxtest;
     auto lVideo = [](const char* pName, const std::string& pBytes) {
@@ -442,7 +443,7 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
     };
     const std::string lModel = mFolder.Path() + "/bomb.fbx";
     WriteBytes(lModel, BinaryFile(6100, {HeaderExtension(1003, 6100), lVideo("C:/art/huge.tif", lHuge),
-                                         lVideo("C:/art/small.png", lSmall)}));
+                                         lVideo("C:/art/tall.tif", lColumn), lVideo("C:/art/small.png", lSmall)}));
     IFbxObject* lFile = IFbxObject::Create();
     ASSERT_TRUE(lFile->ProjectOpen(lModel.c_str(), false, true, nullptr));
     mReader6->Use(lFile);
@@ -455,6 +456,13 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
     KString lWarning;
     mReader6->GetWarningText(lWarning);
     EXPECT_NE(std::string(lWarning.Buffer()).find("embedded image was kept"), std::string::npos) << lWarning.Buffer();
+
+    // A column of pixels fits the bound, but its rewrite, which keeps a strip
+    // entry for each row, does not.
+    KFbxVideo* lTall = KFbxVideo::Create(mManager, "T");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lTall)); });
+    EXPECT_EQ(std::string(lTall->GetFileName()), lMedia + "tall.tif");
+    EXPECT_TRUE(ReadBytes(lMedia + "tall.tif") == lColumn);
 
     KFbxVideo* lRewritten = KFbxVideo::Create(mManager, "S");
     InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lRewritten)); });
