@@ -18,7 +18,9 @@
 #include <sys/stat.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the heap in use (its header is not
+// always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
