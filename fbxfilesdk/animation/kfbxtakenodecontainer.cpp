@@ -17,6 +17,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 #include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxdatatype.h"
@@ -89,7 +90,8 @@ class ChannelNameIndex
 {
 public:
     // False when the index could not be built (refused memory): the caller
-    // then searches the tree.
+    // then searches the tree. The index only speeds that search up, so its
+    // memory is held against a read's limit but a refusal is not a failure.
     bool Build(const KFCurveNode* pRoot)
     {
         try
@@ -97,7 +99,8 @@ public:
             mEntries.clear();
             // The tree comes from a file: its depth is walked with a stack
             // of our own.
-            std::vector<std::pair<const KFCurveNode*, int>> lStack;
+            std::vector<std::pair<const KFCurveNode*, int>, KMemoryOptionalAllocator<std::pair<const KFCurveNode*, int>>>
+                lStack;
             lStack.emplace_back(pRoot, 0);
             while (!lStack.empty())
             {
@@ -157,7 +160,7 @@ private:
         int mOrder;
         KFCurveNode* mNode;
     };
-    std::vector<Entry> mEntries;
+    std::vector<Entry, KMemoryOptionalAllocator<Entry>> mEntries;
 };
 
 // A default written this way is never announced, so it cannot come back into the

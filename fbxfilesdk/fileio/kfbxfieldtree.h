@@ -557,7 +557,7 @@ public:
         {
             Chunk* previous = mChunk->mPrevious;
             Destroy(mChunk, made);
-            ::operator delete(mChunk);
+            KMemoryFree(mChunk);
             mChunk = previous;
             made = previous != nullptr ? previous->mSize : 0;
         }
@@ -573,7 +573,7 @@ public:
         {
             Chunk* previous = mChunk->mPrevious;
             Destroy(mChunk, mUsed);
-            ::operator delete(mChunk);
+            KMemoryFree(mChunk);
             mChunk = previous;
             mUsed = previous->mSize;
         }
@@ -596,7 +596,7 @@ public:
         {
             const size_t size =
                 mChunk == nullptr ? pFirst : (2 * mChunk->mSize < pLargest ? 2 * mChunk->mSize : pLargest);
-            void* memory = ::operator new(Chunk::kObjectsAt + size * sizeof(T), std::nothrow);
+            void* memory = KMemoryAlloc(Chunk::kObjectsAt + size * sizeof(T));
             if (memory == nullptr)
             {
                 return nullptr;

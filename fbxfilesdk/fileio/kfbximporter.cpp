@@ -25,12 +25,14 @@ const char* const kOutOfMemoryMessage = "Out of memory";
 // The library memory a read may hold at once: a fixed multiple of the file's
 // bytes on top of what any scene costs. A count in a hostile file that asks
 // for more is refused as memory running out, not followed. Measured peaks of
-// the bytes held per file byte, objects included: bare null models 207, a
-// chain of nodes with a one-triangle mesh 138-140, nodes under two parents
-// 102, bare nodes chained 76, the bench's node file 14-17, the game's models
-// 5-9, meshes 3.2-3.4. 512 leaves 2.5 times the densest of them, and a file
-// still needs about 2 MB before a read may hold 1 GiB.
-const size_t kImportBytesPerFileByte = 512;
+// the bytes held per file byte, every object and container of the read
+// counted: bare materials 131, bare null models 67, the bench's chains and
+// layers of meshed nodes 18-26, its node files 6-7, the game's models 7-18,
+// meshes and takes 2-5; a character pose (a scene of its own) costs about
+// 240 KB for 30 bytes of text. 64 keeps every file of the bench and the game,
+// whose objects carry data, well inside, with room for the empty ones up to
+// the fixed part; a file still needs about 16 MB before a read may hold 1 GiB.
+const size_t kImportBytesPerFileByte = 64;
 const size_t kImportFixedBytes = size_t(64) << 20;
 
 // The password is obfuscation only; it is not kept in options once the read

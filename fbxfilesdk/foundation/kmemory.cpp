@@ -38,17 +38,21 @@ struct Limit
 };
 thread_local Limit tLimit;
 
-// Whether the limit lets pMore bytes more be held.
+// Whether the limit lets pMore bytes more be held. A block costs the heap
+// more than its bytes (the allocator's size word, at least), which a read of
+// many small blocks would otherwise take past the limit unseen: the bytes
+// held are counted as the heap's, and a request is judged with that word.
 bool LimitAllows(size_t pMore)
 {
-    return !tLimit.mActive || (tLimit.mHeld <= tLimit.mAllowed && pMore <= uint64_t(tLimit.mAllowed - tLimit.mHeld));
+    return !tLimit.mActive || (tLimit.mHeld <= tLimit.mAllowed && pMore < uint64_t(tLimit.mAllowed - tLimit.mHeld) &&
+                               pMore + sizeof(size_t) <= uint64_t(tLimit.mAllowed - tLimit.mHeld));
 }
 
 void* Held(void* pBlock)
 {
     if (tLimit.mActive)
     {
-        tLimit.mHeld += int64_t(KGetBlockSize(pBlock));
+        tLimit.mHeld += int64_t(KGetBlockFootprint(pBlock));
     }
     return pBlock;
 }
@@ -131,7 +135,7 @@ void* ReallocHeld(void* pBlock, size_t pSize)
     {
         return gMemoryFunctions.mRealloc(pBlock, pSize);
     }
-    const size_t lOld = KGetBlockSize(pBlock);
+    const size_t lOld = KGetBlockFootprint(pBlock);
     if (pSize > lOld && !LimitAllows(pSize - lOld))
     {
         return nullptr;
@@ -139,7 +143,7 @@ void* ReallocHeld(void* pBlock, size_t pSize)
     void* lBlock = gMemoryFunctions.mRealloc(pBlock, pSize);
     if (lBlock || pSize == 0)
     {
-        tLimit.mHeld += int64_t(KGetBlockSize(lBlock)) - int64_t(lOld);
+        tLimit.mHeld += int64_t(KGetBlockFootprint(lBlock)) - int64_t(lOld);
     }
     return lBlock;
 }
@@ -197,7 +201,7 @@ void KMemoryFree(void* pBlock)
     {
         if (tLimit.mActive)
         {
-            tLimit.mHeld -= int64_t(KGetBlockSize(pBlock));
+            tLimit.mHeld -= int64_t(KGetBlockFootprint(pBlock));
         }
         gMemoryFunctions.mFree(pBlock);
     }

@@ -52,8 +52,9 @@ void KMemoryNoteFailure();
 // refuse (as a failure) any request that would take the bytes held through
 // them past pLimit above what was held when the scope began. An inner scope
 // leaves the outer limit in force. The bytes held are read from the runtime
-// allocator's own block sizes, so entry points replaced meanwhile must hand
-// out the runtime's malloc blocks.
+// allocator's own block sizes, with its size word, so that they are what the
+// heap holds; entry points replaced meanwhile must hand out the runtime's
+// malloc blocks.
 class KMemoryLimitScope
 {
 public:

@@ -69,6 +69,12 @@ size_t KGetBlockSize(void* pBlock)
     return pBlock ? malloc_usable_size(pBlock) : 0;
 }
 
+size_t KGetBlockFootprint(void* pBlock)
+{
+    // glibc keeps the size of a block in use in the word before it.
+    return pBlock ? malloc_usable_size(pBlock) + sizeof(size_t) : 0;
+}
+
 std::string KGetRealPath(const char* pPath)
 {
     if (!pPath || !*pPath)

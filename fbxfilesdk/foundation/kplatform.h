@@ -60,6 +60,9 @@ int64_t KGetFileSize(const char* pPath);
 // The bytes that a block of the runtime's malloc really holds (at least the
 // size asked for); 0 for null.
 size_t KGetBlockSize(void* pBlock);
+// The heap such a block costs: its bytes and the allocator's own word kept
+// before them; 0 for null.
+size_t KGetBlockFootprint(void* pBlock);
 
 // The absolute form of an existing path with ".", ".." and symbolic links
 // resolved; empty when the path does not exist.

@@ -4,6 +4,7 @@
 #ifndef FBXFILESDK_SCENE_KFBXGLOBALCAMERASETTINGS_H
 #define FBXFILESDK_SCENE_KFBXGLOBALCAMERASETTINGS_H
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 
 class KFbxCamera;
@@ -11,7 +12,7 @@ class KFbxNode;
 class KFbxScene;
 class KFbxSdkManager;
 
-class KFbxGlobalCameraSettings
+class KFbxGlobalCameraSettings : public KMemoryCounted
 {
 public:
     enum EError

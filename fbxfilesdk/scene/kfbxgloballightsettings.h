@@ -4,6 +4,7 @@
 #ifndef FBXFILESDK_SCENE_KFBXGLOBALLIGHTSETTINGS_H
 #define FBXFILESDK_SCENE_KFBXGLOBALLIGHTSETTINGS_H
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
 
@@ -18,7 +19,7 @@ public:
     KVector4 mNormal;
 };
 
-class KFbxGlobalLightSettings
+class KFbxGlobalLightSettings : public KMemoryCounted
 {
 public:
     enum EError

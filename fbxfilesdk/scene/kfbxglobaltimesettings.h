@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_SCENE_KFBXGLOBALTIMESETTINGS_H
 #define FBXFILESDK_SCENE_KFBXGLOBALTIMESETTINGS_H
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/ktime.h"
 
@@ -20,7 +21,7 @@ public:
     bool mLoop;
 };
 
-class KFbxGlobalTimeSettings
+class KFbxGlobalTimeSettings : public KMemoryCounted
 {
 public:
     enum EError

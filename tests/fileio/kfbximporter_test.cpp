@@ -7,13 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/stat.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the heap in use (its header is not
+// always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
 #include "fbxfilesdk/fileio/kfbxformatregistry.h"
@@ -725,6 +733,166 @@ TEST_F(RealFileTest, ManySmallObjectsAreCountedAndImportUnderTheLimit)
     EXPECT_GE(lPeak, int64_t(kModels * sizeof(KFbxNode)));
     lImporter->Destroy();
     lScene->Destroy();
+}
+
+// The heap in use as the allocator counts it: every block, whoever asked.
+size_t HeapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 lInfo = mallinfo2();
+    return lInfo.uordblks + lInfo.hblkhd;
+#endif
+}
+
+// While it lives, the heap in use is read every time the bytes held through
+// the library's entry points have grown by another step, which is where a
+// read's heap peaks; the highest reading is kept. One at a time, on one thread.
+class HeapPeakMeter
+{
+public:
+    HeapPeakMeter() : mSaved(KMemoryGetFunctions())
+    {
+        State() = Counts();
+        State().mBase = HeapBytesInUse();
+        KMemorySetFunctions({&Alloc, &Calloc, &Realloc, &Free});
+    }
+    ~HeapPeakMeter() { KMemorySetFunctions(mSaved); }
+    HeapPeakMeter(const HeapPeakMeter&) = delete;
+    HeapPeakMeter& operator=(const HeapPeakMeter&) = delete;
+
+    // The most heap in use at once above what was in use when the meter began.
+    int64_t PeakBytes() const { return int64_t(std::max(State().mPeak, HeapBytesInUse())) - int64_t(State().mBase); }
+
+private:
+    static constexpr int64_t kStep = 16 << 10;
+
+    struct Counts
+    {
+        size_t mBase = 0;
+        size_t mPeak = 0;
+        int64_t mHeld = 0;
+        int64_t mNextReading = 0;
+    };
+
+    static Counts& State()
+    {
+        static Counts sCounts;
+        return sCounts;
+    }
+
+    static void Held(int64_t pChange)
+    {
+        Counts& lCounts = State();
+        lCounts.mHeld += pChange;
+        if (lCounts.mHeld >= lCounts.mNextReading)
+        {
+            lCounts.mPeak = std::max(lCounts.mPeak, HeapBytesInUse());
+            lCounts.mNextReading = lCounts.mHeld + kStep;
+        }
+    }
+
+    static int64_t SizeOf(void* pBlock) { return pBlock ? int64_t(malloc_usable_size(pBlock)) : 0; }
+
+    static void* Alloc(size_t pSize)
+    {
+        void* lBlock = malloc(pSize);
+        Held(SizeOf(lBlock));
+        return lBlock;
+    }
+
+    static void* Calloc(size_t pCount, size_t pSize)
+    {
+        void* lBlock = calloc(pCount, pSize);
+        Held(SizeOf(lBlock));
+        return lBlock;
+    }
+
+    static void* Realloc(void* pBlock, size_t pSize)
+    {
+        const int64_t lOld = SizeOf(pBlock);
+        void* lBlock = realloc(pBlock, pSize);
+        if (lBlock || pSize == 0)
+        {
+            Held(SizeOf(lBlock) - lOld);
+        }
+        return lBlock;
+    }
+
+    static void Free(void* pBlock)
+    {
+        Held(-SizeOf(pBlock));
+        free(pBlock);
+    }
+
+    KMemoryFunctions mSaved;
+};
+
+// The head of an ASCII FBX 6.1 file up to its object list.
+const char* const kObjectsHead = "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n    FBXHeaderVersion: 1003\n"
+                                 "    FBXVersion: 6100\n}\nDefinitions:  {\n    ObjectType: \"Model\" {\n    }\n"
+                                 "    ObjectType: \"Pose\" {\n    }\n    ObjectType: \"Material\" {\n    }\n}\n"
+                                 "Objects:  {\n";
+
+// Files of many small blocks that each cost far more memory than their text,
+// past the limit in force: the import fails for memory, the heap never holds
+// more than the limit allows at once (the objects and containers the read
+// makes are counted, with the allocator's own word per block), and nothing
+// of the read outlives its scene and importer.
+TEST_F(RealFileTest, AReadRefusedForMemoryStaysInItsLimitAndGivesItsMemoryBack)
+{
+    const size_t kLimit = size_t(4) << 20;
+    // What a read still makes outside the library's entry points: the text
+    // of each level as the field tree holds it (about 7% of the heap for the
+    // bare models) and small parts of a pose's scene. A block's own cost in
+    // the allocator, counted now, came to 22% for those models.
+    const size_t kUncounted = kLimit / 12;
+    const struct
+    {
+        const char* mName;
+        int mCount;
+        std::string (*mBlock)(int);
+    } kCases[] = {
+        {"poses", 100, [](int i) { return "Pose: \"Pose::P" + std::to_string(i) + "\", \"CharacterPose\" {\n}\n"; }},
+        {"models", 4000, [](int i) { return "Model: \"Model::M" + std::to_string(i) + "\", \"Null\" {\n}\n"; }},
+        {"materials", 1000,
+         [](int i) {
+             return "Material: \"Material::M" + std::to_string(i) +
+                    "\", \"\" {\n    Version: 102\n    ShadingModel: \"phong\"\n}\n";
+         }},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        std::string lText = kObjectsHead;
+        for (int i = 0; i < lCase.mCount; ++i)
+        {
+            lText += lCase.mBlock(i);
+        }
+        const std::string lPath = Write(std::string(lCase.mName) + ".fbx", lText + "}\n");
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str()));
+        const size_t lHeapBefore = HeapBytesInUse();
+        bool lImported = true;
+        int64_t lPeak = 0;
+        {
+            HeapPeakMeter lMeter;
+            // A scope already in force bounds the importer's own.
+            const KMemoryLimitScope lLimit(kLimit);
+            lImported = lImporter->Import(lScene);
+            lPeak = lMeter.PeakBytes();
+        }
+        EXPECT_FALSE(lImported);
+        EXPECT_EQ(std::string(lImporter->GetError().GetLastErrorString()), "Out of memory (" + lPath + ")");
+        EXPECT_LE(lPeak, int64_t(kLimit + kUncounted));
+        // Once the scene and the importer are gone, the heap holds only what
+        // the manager keeps across reads.
+        lScene->Destroy();
+        lImporter->Destroy();
+        EXPECT_LE(int64_t(HeapBytesInUse()) - int64_t(lHeapBefore), int64_t(kLimit / 8));
+    }
 }
 
 TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
