@@ -9,6 +9,7 @@
 
 #include "tests/foundation/memorytesting.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/object/kfbxobjectwatch.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kobject.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -167,6 +168,40 @@ TEST_F(KFbxObjectTest, NameSpaceIsKeptUntilClearedAndNeverCopied)
     EXPECT_STREQ(lObject->GetNameSpace().Buffer(), "again");
 }
 
+// Several watches on one object, in any order of going: each empties as the
+// object goes, one that goes first leaves the others' list whole, and one
+// moved to another object follows it alone.
+TEST_F(KFbxObjectTest, WatchesEmptyAsTheirObjectGoesWhicheverGoesFirst)
+{
+    KFbxObject* lFirst = KFbxObject::Create(mManager, "first");
+    KFbxObject* lSecond = KFbxObject::Create(mManager, "second");
+    ASSERT_TRUE(lFirst && lSecond);
+    KFbxWatched<KFbxObject> lOldest(lFirst);
+    KFbxWatched<KFbxObject> lMoved(lFirst);
+    {
+        KFbxWatched<KFbxObject> lShortLived[3];
+        for (KFbxWatched<KFbxObject>& lWatch : lShortLived)
+        {
+            lWatch.Set(lFirst);
+        }
+        KFbxWatched<KFbxObject> lNewest(lFirst);
+    }
+    KFbxWatched<KFbxObject> lLast(lFirst);
+    lMoved.Set(lSecond);
+    lMoved.Set(lSecond);
+    lFirst->Destroy();
+    EXPECT_EQ(nullptr, lOldest.Get());
+    EXPECT_EQ(nullptr, lLast.Get());
+    EXPECT_EQ(lSecond, lMoved.Get());
+    {
+        KFbxWatched<KFbxObject> lOnSecond(lSecond);
+        lMoved.Set(nullptr);
+        EXPECT_EQ(nullptr, lMoved.GetObject());
+        lMoved.Set(lSecond);
+    }
+    lSecond->Destroy();
+    EXPECT_EQ(nullptr, lMoved.Get());
+}
 } // namespace
 
 // An object with enough properties to be looked up through its name index:
