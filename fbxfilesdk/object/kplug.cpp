@@ -4,10 +4,12 @@
 #include "fbxfilesdk/object/kplug.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -46,34 +48,41 @@ uint32_t Word(const KFbxClassIdInfo* pClass, uint8_t pFlags)
 const KFbxClassIdInfo* gNoNamedClass[1] = {nullptr};
 uint32_t gNamedClassCount = 1;
 uint32_t gNamedClassCapacity = 1;
+// Classes are named by managers of any thread (a reader meeting an unknown
+// kind makes one), while others read the table without a lock.
+std::mutex gNamedClassLock;
 } // namespace
 
-const KFbxClassIdInfo** gKPlugNamedClasses = gNoNamedClass;
+std::atomic<const KFbxClassIdInfo**> gKPlugNamedClasses{gNoNamedClass};
 
 uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord)
 {
+    const std::lock_guard<std::mutex> lLock(gNamedClassLock);
     if (gNamedClassCount == kNamedClassesLimit)
     {
         return 0;
     }
+    const KFbxClassIdInfo** lNamed = gKPlugNamedClasses.load(std::memory_order_relaxed);
     if (gNamedClassCount == gNamedClassCapacity)
     {
+        // A reader in another thread may still hold the outgrown table, so it
+        // is never freed: the new one keeps it in its last slot, past the
+        // names. The tables double, so all of them take at most about twice
+        // the last.
         const uint32_t lCapacity = std::min(2 * gNamedClassCapacity + 15, kNamedClassesLimit);
-        void* lBlock = std::malloc(sizeof(*gKPlugNamedClasses) * lCapacity);
+        void* lBlock = std::malloc(sizeof(*lNamed) * (size_t(lCapacity) + 1));
         if (!lBlock)
         {
             return 0;
         }
-        const KFbxClassIdInfo** lNamed = static_cast<const KFbxClassIdInfo**>(lBlock);
-        std::copy(gKPlugNamedClasses, gKPlugNamedClasses + gNamedClassCount, lNamed);
-        if (gKPlugNamedClasses != gNoNamedClass)
-        {
-            std::free(gKPlugNamedClasses);
-        }
-        gKPlugNamedClasses = lNamed;
+        const KFbxClassIdInfo** lGrown = static_cast<const KFbxClassIdInfo**>(lBlock);
+        std::copy(lNamed, lNamed + gNamedClassCount, lGrown);
+        lGrown[lCapacity] = reinterpret_cast<const KFbxClassIdInfo*>(lNamed);
+        lNamed = lGrown;
         gNamedClassCapacity = lCapacity;
     }
-    gKPlugNamedClasses[gNamedClassCount] = pRecord;
+    lNamed[gNamedClassCount] = pRecord;
+    gKPlugNamedClasses.store(lNamed, std::memory_order_release);
     return gNamedClassCount++;
 }
 

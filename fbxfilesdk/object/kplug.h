@@ -5,6 +5,7 @@
 #ifndef FBXFILESDK_OBJECT_KPLUG_H
 #define FBXFILESDK_OBJECT_KPLUG_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory_resource>
 #include <vector>
@@ -94,7 +95,7 @@ extern const KFbxClassIdInfo gKPlugNoPublicClass;
 
 // The public class records that connection entries can name, by index; index
 // 0 names none, so that the entry's reader asks the plug.
-extern const KFbxClassIdInfo** gKPlugNamedClasses;
+extern std::atomic<const KFbxClassIdInfo**> gKPlugNamedClasses;
 // A new record's index among the named classes; 0 once no more can be named,
 // which only costs the record's objects the slower class questions.
 uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord);
@@ -173,7 +174,10 @@ private:
     int Place(int pIndex) const { return mFirst + pIndex + (pIndex >= mGap ? mGapLength : 0); }
     KConnection At(int pPlace) const { return {mPlugs[pPlace], uint8_t(Words()[pPlace])}; }
     uint32_t* Words() const { return reinterpret_cast<uint32_t*>(mPlugs + mCapacity); }
-    const KFbxClassIdInfo* ClassAt(int pPlace) const { return gKPlugNamedClasses[Words()[pPlace] >> 8]; }
+    const KFbxClassIdInfo* ClassAt(int pPlace) const
+    {
+        return gKPlugNamedClasses.load(std::memory_order_acquire)[Words()[pPlace] >> 8];
+    }
     // Moves pCount entries from place pFrom to place pTo, plugs and words
     // alike.
     void Move(int pTo, int pFrom, int pCount);

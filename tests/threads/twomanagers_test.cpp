@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/fileio/fbxfixtures.h"
@@ -146,6 +148,47 @@ TEST_P(TwoManagersTest, TwoThreadsImportIndependently)
     }
     // The library starts again as it did at first after both threads are done.
     EXPECT_EQ(ChildrenOf(lFiles[0]), lChildren[0]);
+}
+
+// A reader meeting an unknown kind of object names a class for it, in
+// whatever thread it runs: two threads naming classes at once each get
+// indices of their own, and the table answers each record at its index while
+// it grows under the other thread's readers.
+TEST(ClassNames, TwoThreadsNamingClassesGetIndicesOfTheirOwn)
+{
+    const int kNames = 3000;
+    // Distinct addresses stand for the records: the table only keeps them.
+    static char sTags[2][kNames];
+    std::vector<uint32_t> lIndices[2];
+    std::vector<std::thread> lThreads;
+    for (int t = 0; t < 2; ++t)
+    {
+        lThreads.emplace_back([&, t] {
+            for (int i = 0; i < kNames; ++i)
+            {
+                const auto* lRecord = reinterpret_cast<const KFbxClassIdInfo*>(&sTags[t][i]);
+                const uint32_t lIndex = KPlugNamePublicClass(lRecord);
+                lIndices[t].push_back(lIndex);
+                // Read back at once, while the other thread may be growing the table.
+                if (lIndex != 0 && gKPlugNamedClasses.load(std::memory_order_acquire)[lIndex] != lRecord)
+                {
+                    lIndices[t].back() = 0;
+                }
+            }
+        });
+    }
+    for (std::thread& lThread : lThreads)
+    {
+        lThread.join();
+    }
+    std::vector<uint32_t> lAll;
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_THAT(lIndices[t], ::testing::Not(::testing::Contains(0u))) << "thread " << t;
+        lAll.insert(lAll.end(), lIndices[t].begin(), lIndices[t].end());
+    }
+    std::sort(lAll.begin(), lAll.end());
+    EXPECT_EQ(std::adjacent_find(lAll.begin(), lAll.end()), lAll.end()) << "an index was given twice";
 }
 
 const Case kCases[] = {
