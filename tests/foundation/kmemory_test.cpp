@@ -158,11 +158,18 @@ TEST(KMemory, ALimitRefusesRequestsPastItsBytesAndFreesGiveThemBack)
 // limit is allowed and one byte more is refused, whatever the request; a
 // block shrunk by realloc gives its bytes back, and one refused its growth
 // stays as it was. Each row then asks for exactly the room left, and for one
-// byte more. Blocks kept are of sizes the runtime allocator hands out
-// exactly, so that the bytes held are those asked for.
+// byte more. A block costs the heap its bytes and the allocator's size word
+// before them; blocks kept are of sizes the runtime allocator hands out
+// exactly, so that the bytes held are those asked for and that word.
 TEST(KMemory, ALimitAllowsRequestsUpToItsLastByte)
 {
-    const size_t kLimit = 4008;
+    const size_t kLimit = 4016;
+    const size_t kWord = sizeof(size_t);
+    // The largest request a limit with nothing held allows.
+    const size_t kFill = kLimit - kWord;
+    // A block held first, and the largest request it leaves room for.
+    const size_t kBlock = 1000;
+    const size_t kLeft = kLimit - (kBlock + kWord) - kWord;
     enum Kind
     {
         eAlloc,
@@ -178,17 +185,17 @@ TEST(KMemory, ALimitAllowsRequestsUpToItsLastByte)
         bool mAllowed;
         size_t mRoom; // left after the request, 0 for none
     } kRows[] = {
-        {"alloc filling the limit", 0, eAlloc, kLimit, true, 0},
-        {"alloc one byte past the limit", 0, eAlloc, kLimit + 1, false, kLimit},
-        {"alloc filling what a block leaves", 1000, eAlloc, kLimit - 1000, true, 0},
-        {"alloc one byte past what a block leaves", 1000, eAlloc, kLimit - 999, false, kLimit - 1000},
-        {"calloc filling the limit", 0, eCalloc, kLimit, true, 0},
-        {"calloc one byte past the limit", 0, eCalloc, kLimit + 1, false, kLimit},
-        {"calloc one byte past what a block leaves", 1000, eCalloc, kLimit - 999, false, kLimit - 1000},
-        {"realloc growing to fill the limit", 1000, eRealloc, kLimit, true, 0},
-        {"realloc growing one byte past the limit", 1000, eRealloc, kLimit + 1, false, kLimit - 1000},
-        {"realloc shrinking", 3000, eRealloc, 1000, true, kLimit - 1000},
-        {"realloc shrinking a block that fills the limit", kLimit, eRealloc, 1000, true, kLimit - 1000},
+        {"alloc filling the limit", 0, eAlloc, kFill, true, 0},
+        {"alloc one byte past the limit", 0, eAlloc, kFill + 1, false, kFill},
+        {"alloc filling what a block leaves", kBlock, eAlloc, kLeft, true, 0},
+        {"alloc one byte past what a block leaves", kBlock, eAlloc, kLeft + 1, false, kLeft},
+        {"calloc filling the limit", 0, eCalloc, kFill, true, 0},
+        {"calloc one byte past the limit", 0, eCalloc, kFill + 1, false, kFill},
+        {"calloc one byte past what a block leaves", kBlock, eCalloc, kLeft + 1, false, kLeft},
+        {"realloc growing to fill the limit", kBlock, eRealloc, kFill, true, 0},
+        {"realloc growing one byte past the limit", kBlock, eRealloc, kFill + 1, false, kLeft},
+        {"realloc shrinking", 3000, eRealloc, kBlock, true, kLeft},
+        {"realloc shrinking a block that fills the limit", kFill, eRealloc, kBlock, true, kLeft},
     };
     for (const auto& lRow : kRows)
     {
