@@ -30,6 +30,7 @@
 #include "tests/fileio/scenecheck.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/scenetesting.h"
 
 namespace {
 
@@ -510,17 +511,7 @@ TEST_F(ImporterScenesTest, ListingTakesAndEvaluatingStillNodesMakeNoTakeNode)
         EXPECT_TRUE(lStill(lName)->IsDefaultTakeNodeDeferred()) << lName;
     }
 
-    const auto lNames = [](KFbxScene* pScene) {
-        KStringPointerArray lArray;
-        pScene->FillTakeNameArray(lArray);
-        std::vector<std::string> lResult;
-        for (int i = 0; i < lArray.GetCount(); ++i)
-        {
-            lResult.push_back(lArray.GetAt(i)->Buffer());
-        }
-        lArray.DeleteAndClear();
-        return lResult;
-    };
+    const auto lNames = [](KFbxScene* pScene) { return scenetest::TakeNamesOf(*pScene); };
     EXPECT_EQ(lNames(lScene), (std::vector<std::string>{"Default", "Take 001"}));
     EXPECT_EQ(lNames(lScene), lNames(lMade));
     EXPECT_TRUE(lScene->TakeExists("Default"));

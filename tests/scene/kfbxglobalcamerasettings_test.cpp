@@ -12,6 +12,18 @@
 
 namespace {
 
+// The seven producers' getters, in the order the settings make them.
+KFbxCamera* (KFbxGlobalCameraSettings::*const kProducerCameras[])() const = {
+    &KFbxGlobalCameraSettings::GetCameraProducerPerspective, &KFbxGlobalCameraSettings::GetCameraProducerTop,
+    &KFbxGlobalCameraSettings::GetCameraProducerBottom,      &KFbxGlobalCameraSettings::GetCameraProducerFront,
+    &KFbxGlobalCameraSettings::GetCameraProducerBack,        &KFbxGlobalCameraSettings::GetCameraProducerRight,
+    &KFbxGlobalCameraSettings::GetCameraProducerLeft};
+KFbxNode* (KFbxGlobalCameraSettings::*const kProducerNodes[])() const = {
+    &KFbxGlobalCameraSettings::GetCameraProducerPerspectiveNode, &KFbxGlobalCameraSettings::GetCameraProducerTopNode,
+    &KFbxGlobalCameraSettings::GetCameraProducerBottomNode,      &KFbxGlobalCameraSettings::GetCameraProducerFrontNode,
+    &KFbxGlobalCameraSettings::GetCameraProducerBackNode,        &KFbxGlobalCameraSettings::GetCameraProducerRightNode,
+    &KFbxGlobalCameraSettings::GetCameraProducerLeftNode};
+
 class GlobalCameraSettingsTest : public objtest::ManagerTest
 {
 protected:
@@ -27,27 +39,8 @@ protected:
         objtest::ManagerTest::TearDown();
     }
 
-    KFbxCamera* Producer(int pIndex) const
-    {
-        KFbxCamera* (KFbxGlobalCameraSettings::*const kGetters[])() const = {
-            &KFbxGlobalCameraSettings::GetCameraProducerPerspective, &KFbxGlobalCameraSettings::GetCameraProducerTop,
-            &KFbxGlobalCameraSettings::GetCameraProducerBottom,      &KFbxGlobalCameraSettings::GetCameraProducerFront,
-            &KFbxGlobalCameraSettings::GetCameraProducerBack,        &KFbxGlobalCameraSettings::GetCameraProducerRight,
-            &KFbxGlobalCameraSettings::GetCameraProducerLeft};
-        return (mSettings->*kGetters[pIndex])();
-    }
-    KFbxNode* ProducerNode(int pIndex) const
-    {
-        KFbxNode* (KFbxGlobalCameraSettings::*const kGetters[])()
-            const = {&KFbxGlobalCameraSettings::GetCameraProducerPerspectiveNode,
-                     &KFbxGlobalCameraSettings::GetCameraProducerTopNode,
-                     &KFbxGlobalCameraSettings::GetCameraProducerBottomNode,
-                     &KFbxGlobalCameraSettings::GetCameraProducerFrontNode,
-                     &KFbxGlobalCameraSettings::GetCameraProducerBackNode,
-                     &KFbxGlobalCameraSettings::GetCameraProducerRightNode,
-                     &KFbxGlobalCameraSettings::GetCameraProducerLeftNode};
-        return (mSettings->*kGetters[pIndex])();
-    }
+    KFbxCamera* Producer(int pIndex) const { return (mSettings->*kProducerCameras[pIndex])(); }
+    KFbxNode* ProducerNode(int pIndex) const { return (mSettings->*kProducerNodes[pIndex])(); }
 
     KFbxScene* mScene = nullptr;
     KFbxGlobalCameraSettings* mSettings = nullptr;
@@ -239,19 +232,6 @@ TEST(GlobalCameraSettingsProducers, ProducersDestroyedByACallerAreNeverReachedAg
         {"node destroyed, then the manager goes", {eDestroyNode}},
         {"camera then node destroyed, then the scene goes", {eDestroyCamera, eDestroyNode, eDestroyScene}},
     };
-    KFbxCamera* (KFbxGlobalCameraSettings::*const kCameras[])() const = {
-        &KFbxGlobalCameraSettings::GetCameraProducerPerspective, &KFbxGlobalCameraSettings::GetCameraProducerTop,
-        &KFbxGlobalCameraSettings::GetCameraProducerBottom,      &KFbxGlobalCameraSettings::GetCameraProducerFront,
-        &KFbxGlobalCameraSettings::GetCameraProducerBack,        &KFbxGlobalCameraSettings::GetCameraProducerRight,
-        &KFbxGlobalCameraSettings::GetCameraProducerLeft};
-    KFbxNode* (KFbxGlobalCameraSettings::*const kNodes[])()
-        const = {&KFbxGlobalCameraSettings::GetCameraProducerPerspectiveNode,
-                 &KFbxGlobalCameraSettings::GetCameraProducerTopNode,
-                 &KFbxGlobalCameraSettings::GetCameraProducerBottomNode,
-                 &KFbxGlobalCameraSettings::GetCameraProducerFrontNode,
-                 &KFbxGlobalCameraSettings::GetCameraProducerBackNode,
-                 &KFbxGlobalCameraSettings::GetCameraProducerRightNode,
-                 &KFbxGlobalCameraSettings::GetCameraProducerLeftNode};
     for (const auto& lCase : kCases)
     {
         for (int lProducer = 0; lProducer < 7; ++lProducer)
@@ -263,8 +243,8 @@ TEST(GlobalCameraSettingsProducers, ProducersDestroyedByACallerAreNeverReachedAg
             ASSERT_NE(nullptr, lSettings);
             for (EStep lStep : lCase.mSteps)
             {
-                KFbxCamera* lCamera = (lSettings->*kCameras[lProducer])();
-                KFbxNode* lNode = (lSettings->*kNodes[lProducer])();
+                KFbxCamera* lCamera = (lSettings->*kProducerCameras[lProducer])();
+                KFbxNode* lNode = (lSettings->*kProducerNodes[lProducer])();
                 switch (lStep)
                 {
                 case eAddNodeToTree: ASSERT_TRUE(lScene->GetRootNode()->AddChild(lNode)); break;
@@ -277,18 +257,18 @@ TEST(GlobalCameraSettingsProducers, ProducersDestroyedByACallerAreNeverReachedAg
                 }
                 case eDestroyCamera:
                     lCamera->Destroy();
-                    EXPECT_EQ(nullptr, (lSettings->*kCameras[lProducer])());
+                    EXPECT_EQ(nullptr, (lSettings->*kProducerCameras[lProducer])());
                     break;
                 case eDestroyNode:
                     lNode->Destroy();
-                    EXPECT_EQ(nullptr, (lSettings->*kNodes[lProducer])());
+                    EXPECT_EQ(nullptr, (lSettings->*kProducerNodes[lProducer])());
                     break;
                 case eClear:
                     lScene->Clear();
                     // Every producer still there is back at its view.
                     for (int i = 0; i < 7; ++i)
                     {
-                        if (const KFbxCamera* lKept = (lSettings->*kCameras[i])())
+                        if (const KFbxCamera* lKept = (lSettings->*kProducerCameras[i])())
                         {
                             ExpectProducerDefaults(lKept, kProducers[i]);
                         }

@@ -12,6 +12,20 @@
 
 namespace scenetest {
 
+// The names FillTakeNameArray lists for pScene, in its order.
+inline std::vector<std::string> TakeNamesOf(KFbxScene& pScene)
+{
+    KStringPointerArray lNames;
+    pScene.FillTakeNameArray(lNames);
+    std::vector<std::string> lResult;
+    for (int i = 0; i < lNames.GetCount(); ++i)
+    {
+        lResult.push_back(lNames.GetAt(i)->Buffer());
+    }
+    lNames.DeleteAndClear();
+    return lResult;
+}
+
 class SceneTest : public objtest::ManagerTest
 {
 protected:
@@ -28,18 +42,7 @@ protected:
         return lNode;
     }
 
-    std::vector<std::string> TakeNames() const
-    {
-        KStringPointerArray lNames;
-        mScene->FillTakeNameArray(lNames);
-        std::vector<std::string> lResult;
-        for (int i = 0; i < lNames.GetCount(); ++i)
-        {
-            lResult.push_back(lNames.GetAt(i)->Buffer());
-        }
-        lNames.DeleteAndClear();
-        return lResult;
-    }
+    std::vector<std::string> TakeNames() const { return TakeNamesOf(*mScene); }
 
     KFbxScene* mScene = nullptr;
 };
