@@ -234,12 +234,9 @@ int readHeader(TargaImage& image, FILE* file)
     return kTargaOk;
 }
 
-int readHeaderAndData(TargaImage& image, FILE* file)
+// The identification, colour map and pixels that follow a read header.
+int readData(TargaImage& image, FILE* file)
 {
-    const int header = readHeader(image, file);
-    if (header != kTargaOk)
-        return header;
-
     if (image.idLength != 0)
     {
         image.idData = static_cast<uint8_t*>(std::malloc(image.idLength));
@@ -439,12 +436,9 @@ int readTargaFile(TargaImage& image, const char* fileName)
 
 int readTargaStream(TargaImage& image, FILE* file)
 {
-    image.idData = nullptr;
-    image.colorMap = nullptr;
-    image.pixels = nullptr;
-    if (!file)
-        return kTargaErrOpen;
-    const int result = readHeaderAndData(image, file);
+    int result = readTargaHeader(image, file);
+    if (result == kTargaOk)
+        result = readData(image, file);
     if (result != kTargaOk)
         freeTargaBuffers(image);
     return result;
