@@ -337,6 +337,18 @@ protected:
     void NoteUnreadableBlock();
 
 private:
+    // The steps of ReadHeaderExtension. Reads the nested block of the field
+    // pName with pRead when the field is there; false only when its block is
+    // there but cannot be entered.
+    template <typename Read>
+    [[nodiscard]] bool ReadOptionalBlock(const char* pName, Read pRead);
+    // Binary files only: false, with the error set, for an unknown type.
+    [[nodiscard]] bool ReadEncryptionType();
+    // The camera resolution, time stamp, creator and flags the header's
+    // version holds; false when one of their blocks cannot be entered.
+    [[nodiscard]] bool ReadHeaderInfo(int32_t pHeaderVersion, KFbxFileHeaderInfo& pHeaderInfo);
+    // Moves pPosition, at the extension's record, to where section 0 starts.
+    [[nodiscard]] bool FindSectionZero(int64_t pAfterExtension, int64_t& pPosition);
     [[nodiscard]] bool ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,
                                          KFbxFileHeaderInfo* pHeaderInfo);
     // Opens the root stream on pPath for reading, or for update first when
@@ -386,6 +398,16 @@ private:
     KFbxTimeStamp mCreationTime;
     bool mPasswordLocked;
     KString mStoredPassword;
+    // The steps of FieldReadEmbeddedFile. The folder an embedded file goes
+    // to: pFolder (made when missing), else the model's media folder, else
+    // the temporary one.
+    KString ChooseMediaFolder(const char* pFolder);
+    // Writes the file under a new name in pFolder, or in the temporary
+    // folder when that fails and pPath names no file; true when written.
+    [[nodiscard]] bool WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes,
+                                         uint32_t pSize, KString& pPath);
+    // Sets pPath to an existing file that stands in for one not written.
+    [[nodiscard]] bool FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath);
     // Every name an extraction of this read met or wrote (the value is one
     // past the index of the path it came to), how many files and bytes were
     // written, and the private temporary folder made for media that cannot

@@ -102,6 +102,93 @@ KFbx::EBlockEntry KFbx::EnterFieldBlock()
     return FieldReadBlockBegin() ? eBlockEntered : eBlockCorrupted;
 }
 
+template <typename Read>
+bool KFbx::ReadOptionalBlock(const char* pName, Read pRead)
+{
+    if (!FieldReadBegin(pName))
+    {
+        return true;
+    }
+    const EBlockEntry lEntry = EnterFieldBlock();
+    if (lEntry == eBlockEntered)
+    {
+        pRead();
+        FieldReadBlockEnd();
+    }
+    FieldReadEnd();
+    return lEntry != eBlockCorrupted;
+}
+
+bool KFbx::ReadEncryptionType()
+{
+    switch (FieldReadNamedI("EncryptionType", 0))
+    {
+    case 0: mEncrypted = false; return true;
+    case 1: mEncrypted = true; return true;
+    default: mError.SetLastError(eFileVersionNotSupportedYet, "Encryption type is not supported"); return false;
+    }
+}
+
+bool KFbx::ReadHeaderInfo(int32_t pHeaderVersion, KFbxFileHeaderInfo& pHeaderInfo)
+{
+    bool lResult = true;
+    if (pHeaderVersion > kCameraResolutionHeaderVersion)
+    {
+        lResult = ReadOptionalBlock("CurrentCameraResolution", [this, &pHeaderInfo] {
+            KFbxCameraResolution& lResolution = pHeaderInfo.mDefaultCameraResolution;
+            lResolution.mCameraName = FieldReadNamedC("CameraName", "");
+            lResolution.mResolutionMode = FieldReadNamedC("CameraResolutionMode", "");
+            lResolution.mResolutionW = FieldReadNamedD("CameraResolutionW", 0.0);
+            lResolution.mResolutionH = FieldReadNamedD("CameraResolutionH", 0.0);
+            lResolution.mIsOK = true;
+        });
+    }
+    if (pHeaderVersion >= kTimeStampHeaderVersion)
+    {
+        lResult = ReadOptionalBlock("CreationTimeStamp",
+                                    [this, &pHeaderInfo] {
+                                        if (FieldReadNamedI("Version", 0) < kTimeStampVersion)
+                                        {
+                                            return;
+                                        }
+                                        KFbxTimeStamp& lStamp = pHeaderInfo.mCreationTimeStamp;
+                                        lStamp.mYear = FieldReadNamedI("Year", 0);
+                                        lStamp.mMonth = FieldReadNamedI("Month", 0);
+                                        lStamp.mDay = FieldReadNamedI("Day", 0);
+                                        lStamp.mHour = FieldReadNamedI("Hour", 0);
+                                        lStamp.mMinute = FieldReadNamedI("Minute", 0);
+                                        lStamp.mSecond = FieldReadNamedI("Second", 0);
+                                        lStamp.mMillisecond = FieldReadNamedI("Millisecond", 0);
+                                        pHeaderInfo.mCreationTimeStampPresent = true;
+                                    }) &&
+                  lResult;
+        pHeaderInfo.mCreator = FieldReadNamedC("Creator", "");
+    }
+    if (pHeaderVersion >= kHeaderVersion)
+    {
+        lResult = ReadOptionalBlock("OtherFlags",
+                                    [this, &pHeaderInfo] { pHeaderInfo.mPLE = FieldReadNamedI("FlagPLE", 0) == 1; }) &&
+                  lResult;
+    }
+    return lResult;
+}
+
+bool KFbx::FindSectionZero(int64_t pAfterExtension, int64_t& pPosition)
+{
+    // Section 0 starts where the extension's record ends; only in an
+    // encrypted file does a null record (then the key block) come first.
+    // In a plain file a null record there is section 0's own, empty level.
+    KFbxRecordHeader lHeader;
+    mCurrentStream->SetPosition(pPosition);
+    if (!FbxReadRecordHeader(*mCurrentStream, mBigEndian, &lHeader))
+    {
+        mError.SetLastErrorId(eFileCorrupted);
+        return false;
+    }
+    pPosition = mEncrypted ? pAfterExtension : int64_t(lHeader.mEndOffset);
+    return true;
+}
+
 bool KFbx::ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderInfo)
 {
     KFbxFieldBlock lBlock(mCurrentStream, pPosition, mBinary, mBigEndian);
@@ -116,88 +203,17 @@ bool KFbx::ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderIn
         return false;
     }
     mCurrentBlock = &lBlock;
-    bool lResult = true;
     const int32_t lHeaderVersion = FieldReadNamedI("FBXHeaderVersion", 0);
     mVersion = uint32_t(FieldReadNamedI("FBXVersion", 0));
-    if (mBinary)
+    bool lResult = !mBinary || ReadEncryptionType();
+    if (pHeaderInfo)
     {
-        switch (FieldReadNamedI("EncryptionType", 0))
-        {
-        case 0: mEncrypted = false; break;
-        case 1: mEncrypted = true; break;
-        default:
-            mError.SetLastError(eFileVersionNotSupportedYet, "Encryption type is not supported");
-            lResult = false;
-            break;
-        }
-    }
-    if (pHeaderInfo && lHeaderVersion > kCameraResolutionHeaderVersion && FieldReadBegin("CurrentCameraResolution"))
-    {
-        const EBlockEntry lEntry = EnterFieldBlock();
-        if (lEntry == eBlockEntered)
-        {
-            KFbxCameraResolution& lResolution = pHeaderInfo->mDefaultCameraResolution;
-            lResolution.mCameraName = FieldReadNamedC("CameraName", "");
-            lResolution.mResolutionMode = FieldReadNamedC("CameraResolutionMode", "");
-            lResolution.mResolutionW = FieldReadNamedD("CameraResolutionW", 0.0);
-            lResolution.mResolutionH = FieldReadNamedD("CameraResolutionH", 0.0);
-            lResolution.mIsOK = true;
-            FieldReadBlockEnd();
-        }
-        lResult = lResult && lEntry != eBlockCorrupted;
-        FieldReadEnd();
-    }
-    if (pHeaderInfo && lHeaderVersion >= kTimeStampHeaderVersion)
-    {
-        if (FieldReadBegin("CreationTimeStamp"))
-        {
-            const EBlockEntry lEntry = EnterFieldBlock();
-            if (lEntry == eBlockEntered)
-            {
-                if (FieldReadNamedI("Version", 0) >= kTimeStampVersion)
-                {
-                    KFbxTimeStamp& lStamp = pHeaderInfo->mCreationTimeStamp;
-                    lStamp.mYear = FieldReadNamedI("Year", 0);
-                    lStamp.mMonth = FieldReadNamedI("Month", 0);
-                    lStamp.mDay = FieldReadNamedI("Day", 0);
-                    lStamp.mHour = FieldReadNamedI("Hour", 0);
-                    lStamp.mMinute = FieldReadNamedI("Minute", 0);
-                    lStamp.mSecond = FieldReadNamedI("Second", 0);
-                    lStamp.mMillisecond = FieldReadNamedI("Millisecond", 0);
-                    pHeaderInfo->mCreationTimeStampPresent = true;
-                }
-                FieldReadBlockEnd();
-            }
-            lResult = lResult && lEntry != eBlockCorrupted;
-            FieldReadEnd();
-        }
-        pHeaderInfo->mCreator = FieldReadNamedC("Creator", "");
-    }
-    if (pHeaderInfo && lHeaderVersion >= kHeaderVersion && FieldReadBegin("OtherFlags"))
-    {
-        const EBlockEntry lEntry = EnterFieldBlock();
-        if (lEntry == eBlockEntered)
-        {
-            pHeaderInfo->mPLE = FieldReadNamedI("FlagPLE", 0) == 1;
-            FieldReadBlockEnd();
-        }
-        lResult = lResult && lEntry != eBlockCorrupted;
-        FieldReadEnd();
+        lResult = ReadHeaderInfo(lHeaderVersion, *pHeaderInfo) && lResult;
     }
     mCurrentBlock = nullptr;
-    if (mBinary)
+    if (mBinary && !FindSectionZero(lAfter, pPosition))
     {
-        // Section 0 starts where the extension's record ends; only in an
-        // encrypted file does a null record (then the key block) come first.
-        // In a plain file a null record there is section 0's own, empty level.
-        KFbxRecordHeader lHeader;
-        mCurrentStream->SetPosition(pPosition);
-        if (!FbxReadRecordHeader(*mCurrentStream, mBigEndian, &lHeader))
-        {
-            mError.SetLastErrorId(eFileCorrupted);
-            return false;
-        }
-        pPosition = mEncrypted ? lAfter : int64_t(lHeader.mEndOffset);
+        return false;
     }
     if (!lResult && mError.GetLastErrorID() == -1)
     {

@@ -50,6 +50,116 @@ void UnpackYCbCrRow(const uint8_t* pSource, uint8_t* pTarget, int32_t pWidth, in
         pSource += pHorizontal + 2;
     }
 }
+
+// What the decoder needs of a TIFF's tags, once checked.
+struct TiffLayout
+{
+    uint32_t mWidth = 0;
+    uint32_t mHeight = 0;
+    uint16_t mSamples = 1;
+    uint32_t mRowsPerStrip = 0;
+    bool mYCbCr = false;
+    // Pixels per sampling group along a row: 2 for YCbCr sampled 2x1.
+    int mGroup = 1;
+    // Bytes of one decoded row in the file, and of one stored row.
+    int64_t mScanline = 0;
+    int64_t mTargetRow = 0;
+};
+
+// Reads and checks pFile's tags: false unless the record can hold the image
+// unchanged, that is 8-bit contiguous samples, three or four for RGB, three
+// for YCbCr sampled 1x1 or 2x1, and a strip within the largest record.
+bool ReadTiffLayout(TIFF* pFile, TiffLayout& pLayout)
+{
+    uint16_t lPhotometric = 0;
+    uint16_t lBits = 0;
+    uint16_t lPlanar = PLANARCONFIG_CONTIG;
+    uint16_t lHorizontal = 1;
+    uint16_t lVertical = 1;
+    if (!TIFFGetField(pFile, TIFFTAG_IMAGEWIDTH, &pLayout.mWidth) ||
+        !TIFFGetField(pFile, TIFFTAG_IMAGELENGTH, &pLayout.mHeight) ||
+        !TIFFGetField(pFile, TIFFTAG_PHOTOMETRIC, &lPhotometric) || !TIFFGetField(pFile, TIFFTAG_BITSPERSAMPLE, &lBits))
+    {
+        return false;
+    }
+    TIFFGetFieldDefaulted(pFile, TIFFTAG_SAMPLESPERPIXEL, &pLayout.mSamples);
+    TIFFGetFieldDefaulted(pFile, TIFFTAG_PLANARCONFIG, &lPlanar);
+    TIFFGetFieldDefaulted(pFile, TIFFTAG_ROWSPERSTRIP, &pLayout.mRowsPerStrip);
+    TIFFGetFieldDefaulted(pFile, TIFFTAG_YCBCRSUBSAMPLING, &lHorizontal, &lVertical);
+
+    pLayout.mYCbCr = lPhotometric == PHOTOMETRIC_YCBCR;
+    if (lBits != 8 || lPlanar != PLANARCONFIG_CONTIG || (lPhotometric != PHOTOMETRIC_RGB && !pLayout.mYCbCr))
+    {
+        return false;
+    }
+    if (pLayout.mYCbCr ? (pLayout.mSamples != 3 || (lHorizontal != 1 && lHorizontal != 2) || lVertical != 1)
+                       : (pLayout.mSamples < 3 || pLayout.mSamples > kMaxBytesPerPixel))
+    {
+        return false;
+    }
+    pLayout.mGroup = pLayout.mYCbCr ? lHorizontal : 1;
+    const uint32_t lWidth = pLayout.mWidth;
+    const uint32_t lHeight = pLayout.mHeight;
+    if (lWidth < 1 || lHeight < 1 || lWidth > uint32_t(INT32_MAX) || lHeight > uint32_t(INT32_MAX))
+    {
+        return false;
+    }
+    // A source row holds whole sampling groups: (group + 2) bytes per group
+    // for subsampled YCbCr, samples x width otherwise.
+    const int lGroup = pLayout.mGroup;
+    const int64_t lRowBytes = lGroup > 1 ? (int64_t(lWidth) + lGroup - 1) / lGroup * (lGroup + 2)
+                                         : int64_t(lWidth) * pLayout.mSamples;
+    pLayout.mScanline = int64_t(TIFFScanlineSize64(pFile));
+    pLayout.mTargetRow = int64_t(lWidth) * pLayout.mSamples;
+    if (pLayout.mScanline < lRowBytes)
+    {
+        return false;
+    }
+    if (pLayout.mRowsPerStrip == 0 || pLayout.mRowsPerStrip > lHeight)
+    {
+        pLayout.mRowsPerStrip = lHeight;
+    }
+    return int64_t(pLayout.mRowsPerStrip) * pLayout.mScanline <= kMaxImageBytes;
+}
+
+// Decodes every strip of pFile into pTarget, a record of pLayout's size;
+// false on a short or failed strip or when the strip buffer is refused.
+bool DecodeStrips(TIFF* pFile, const TiffLayout& pLayout, uint8_t* pTarget)
+{
+    const int64_t lScanline = pLayout.mScanline;
+    std::vector<uint8_t> lStrip;
+    try
+    {
+        lStrip.resize(size_t(int64_t(pLayout.mRowsPerStrip) * lScanline));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    for (uint32_t lRow = 0; lRow < pLayout.mHeight; lRow += pLayout.mRowsPerStrip)
+    {
+        const uint32_t lRows = std::min(pLayout.mHeight - lRow, pLayout.mRowsPerStrip);
+        const tmsize_t lWanted = tmsize_t(int64_t(lRows) * lScanline);
+        if (TIFFReadEncodedStrip(pFile, TIFFComputeStrip(pFile, lRow, 0), lStrip.data(), lWanted) < lWanted)
+        {
+            return false;
+        }
+        for (uint32_t r = 0; r < lRows; ++r)
+        {
+            const uint8_t* lSource = lStrip.data() + int64_t(r) * lScanline;
+            if (pLayout.mGroup > 1)
+            {
+                UnpackYCbCrRow(lSource, pTarget, int32_t(pLayout.mWidth), pLayout.mGroup);
+            }
+            else
+            {
+                std::copy(lSource, lSource + pLayout.mTargetRow, pTarget);
+            }
+            pTarget += pLayout.mTargetRow;
+        }
+    }
+    return true;
+}
 } // namespace
 
 KFbxMediaImage::KFbxMediaImage()
@@ -137,107 +247,22 @@ bool KFbxImageConverter::ConvertEmbeddedImage(const char* pFileName, KFbxMediaIm
         return false;
     }
     TiffCloser lTiff{TIFFOpen(GetSystemPath(pFileName).Buffer(), "r")};
-    if (!lTiff.mTiff)
+    TiffLayout lLayout;
+    if (!lTiff.mTiff || !ReadTiffLayout(lTiff.mTiff, lLayout))
     {
         return false;
     }
-    TIFF* lFile = lTiff.mTiff;
-    uint32_t lWidth = 0;
-    uint32_t lHeight = 0;
-    uint16_t lPhotometric = 0;
-    uint16_t lSamples = 1;
-    uint16_t lBits = 0;
-    uint16_t lPlanar = PLANARCONFIG_CONTIG;
-    uint32_t lRowsPerStrip = 0;
-    uint16_t lHorizontal = 1;
-    uint16_t lVertical = 1;
-    if (!TIFFGetField(lFile, TIFFTAG_IMAGEWIDTH, &lWidth) || !TIFFGetField(lFile, TIFFTAG_IMAGELENGTH, &lHeight) ||
-        !TIFFGetField(lFile, TIFFTAG_PHOTOMETRIC, &lPhotometric) || !TIFFGetField(lFile, TIFFTAG_BITSPERSAMPLE, &lBits))
-    {
-        return false;
-    }
-    TIFFGetFieldDefaulted(lFile, TIFFTAG_SAMPLESPERPIXEL, &lSamples);
-    TIFFGetFieldDefaulted(lFile, TIFFTAG_PLANARCONFIG, &lPlanar);
-    TIFFGetFieldDefaulted(lFile, TIFFTAG_ROWSPERSTRIP, &lRowsPerStrip);
-    TIFFGetFieldDefaulted(lFile, TIFFTAG_YCBCRSUBSAMPLING, &lHorizontal, &lVertical);
-
-    // Only what the record can hold unchanged is decoded: 8-bit contiguous
-    // samples, three or four for RGB, three for YCbCr sampled 1x1 or 2x1.
-    const bool lYCbCr = lPhotometric == PHOTOMETRIC_YCBCR;
-    if (lBits != 8 || lPlanar != PLANARCONFIG_CONTIG || (lPhotometric != PHOTOMETRIC_RGB && !lYCbCr))
-    {
-        return false;
-    }
-    if (lYCbCr ? (lSamples != 3 || (lHorizontal != 1 && lHorizontal != 2) || lVertical != 1)
-               : (lSamples < 3 || lSamples > kMaxBytesPerPixel))
-    {
-        return false;
-    }
-    const int lGroup = lYCbCr ? lHorizontal : 1;
-    if (lWidth < 1 || lHeight < 1 || lWidth > uint32_t(INT32_MAX) || lHeight > uint32_t(INT32_MAX))
-    {
-        return false;
-    }
-    pImage->Init(int32_t(lWidth), int32_t(lHeight), true, lYCbCr ? KFbxMediaImage::eYCbCr : KFbxMediaImage::eRGB,
-                 lSamples);
+    pImage->Init(int32_t(lLayout.mWidth), int32_t(lLayout.mHeight), true,
+                 lLayout.mYCbCr ? KFbxMediaImage::eYCbCr : KFbxMediaImage::eRGB, lLayout.mSamples);
     if (!pImage->IsValid() || !pImage->GetData())
     {
         return false;
     }
-
-    // A source row holds whole sampling groups: (group + 2) bytes per group
-    // for subsampled YCbCr, samples x width otherwise.
-    const int64_t lRowBytes =
-        lYCbCr && lGroup > 1 ? (int64_t(lWidth) + lGroup - 1) / lGroup * (lGroup + 2) : int64_t(lWidth) * lSamples;
-    const int64_t lScanline = int64_t(TIFFScanlineSize64(lFile));
-    if (lScanline < lRowBytes)
+    if (!DecodeStrips(lTiff.mTiff, lLayout, pImage->GetData()))
     {
+        // A short or failed strip leaves no half-decoded record behind.
+        pImage->Init(int32_t(lLayout.mWidth), int32_t(lLayout.mHeight), false, pImage->GetFormat(), lLayout.mSamples);
         return false;
-    }
-    if (lRowsPerStrip == 0 || lRowsPerStrip > lHeight)
-    {
-        lRowsPerStrip = lHeight;
-    }
-    const int64_t lStripBytes = int64_t(lRowsPerStrip) * lScanline;
-    if (lStripBytes > kMaxImageBytes)
-    {
-        return false;
-    }
-    std::vector<uint8_t> lStrip;
-    try
-    {
-        lStrip.resize(size_t(lStripBytes));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return false;
-    }
-    const int64_t lTargetRow = int64_t(lWidth) * lSamples;
-    uint8_t* lTarget = pImage->GetData();
-    for (uint32_t lRow = 0; lRow < lHeight; lRow += lRowsPerStrip)
-    {
-        const uint32_t lRows = lHeight - lRow < lRowsPerStrip ? lHeight - lRow : lRowsPerStrip;
-        const tmsize_t lWanted = tmsize_t(int64_t(lRows) * lScanline);
-        const tmsize_t lRead = TIFFReadEncodedStrip(lFile, TIFFComputeStrip(lFile, lRow, 0), lStrip.data(), lWanted);
-        if (lRead < lWanted)
-        {
-            // A short or failed strip leaves no half-decoded record behind.
-            pImage->Init(int32_t(lWidth), int32_t(lHeight), false, pImage->GetFormat(), lSamples);
-            return false;
-        }
-        for (uint32_t r = 0; r < lRows; ++r)
-        {
-            const uint8_t* lSource = lStrip.data() + int64_t(r) * lScanline;
-            if (lYCbCr && lGroup > 1)
-            {
-                UnpackYCbCrRow(lSource, lTarget, int32_t(lWidth), lGroup);
-            }
-            else
-            {
-                std::copy(lSource, lSource + lTargetRow, lTarget);
-            }
-            lTarget += lTargetRow;
-        }
     }
     TIFFClose(lTiff.mTiff);
     lTiff.mTiff = nullptr;

@@ -255,6 +255,74 @@ bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSi
     return true;
 }
 
+KString KFbx::ChooseMediaFolder(const char* pFolder)
+{
+    KString lFolder;
+    if (pFolder && *pFolder)
+    {
+        lFolder = WithSeparator(pFolder);
+        KDirectoryIterator lIterator;
+        if (!lIterator.Open(lFolder.Buffer()))
+        {
+            // A folder that cannot be made fails the file's write, which then tries the temporary folder.
+            (void)lIterator.CreateAndOpen(lFolder.Buffer());
+        }
+    }
+    else if (!mNamePassed.IsEmpty())
+    {
+        // A media folder that cannot be made is no reason to fail the read,
+        // and the error the read already holds (a block it could not read)
+        // is what decides the read: it comes back unchanged.
+        const int lHeldId = mError.GetLastErrorID();
+        const KString lHeldText(mError.GetLastErrorString());
+        GetMediaFolder(lFolder, true);
+        mError.Clear();
+        if (lHeldId != -1)
+        {
+            mError.SetLastError(lHeldId, lHeldText.Buffer());
+        }
+    }
+    else
+    {
+        lFolder = GetMediaTempFolder();
+    }
+    return lFolder;
+}
+
+bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes, uint32_t pSize,
+                             KString& pPath)
+{
+    if (!pFolder.IsEmpty() && MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true) &&
+        WriteMediaFile(pPath, pBytes, pSize))
+    {
+        return true;
+    }
+    if (IsExistingRegularFile(pPath))
+    {
+        return false;
+    }
+    const KString& lTemp = GetMediaTempFolder();
+    pPath.Clear();
+    return !lTemp.IsEmpty() && lTemp != pFolder && MakeUniqueMediaPath(lTemp.Buffer(), pBaseName.Buffer(), pPath, true) &&
+           WriteMediaFile(pPath, pBytes, pSize);
+}
+
+bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath)
+{
+    if (IsExistingRegularFile(pFileName))
+    {
+        pPath = pFileName;
+        return true;
+    }
+    const KString lRelative = MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pRelativeFileName.Buffer());
+    if (pRelativeFileName.IsEmpty() || !IsExistingRegularFile(lRelative))
+    {
+        return false;
+    }
+    pPath = lRelative;
+    return true;
+}
+
 bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder, bool* pCreated)
 {
     mMediaExtracted = true;
@@ -282,52 +350,7 @@ bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
         {
             return false;
         }
-        KString lFolder;
-        if (pFolder && *pFolder)
-        {
-            lFolder = WithSeparator(pFolder);
-            KDirectoryIterator lIterator;
-            if (!lIterator.Open(lFolder.Buffer()))
-            {
-                // A folder that cannot be made fails the file's write, which then tries the temporary folder.
-                (void)lIterator.CreateAndOpen(lFolder.Buffer());
-            }
-        }
-        else if (!mNamePassed.IsEmpty())
-        {
-            // A media folder that cannot be made is no reason to fail the read,
-            // and the error the read already holds (a block it could not read)
-            // is what decides the read: it comes back unchanged.
-            const int lHeldId = mError.GetLastErrorID();
-            const KString lHeldText(mError.GetLastErrorString());
-            GetMediaFolder(lFolder, true);
-            mError.Clear();
-            if (lHeldId != -1)
-            {
-                mError.SetLastError(lHeldId, lHeldText.Buffer());
-            }
-        }
-        else
-        {
-            lFolder = GetMediaTempFolder();
-        }
-
-        bool lCreated = false;
-        if (!lFolder.IsEmpty() && MakeUniqueMediaPath(lFolder.Buffer(), lBaseName.Buffer(), lPath, true))
-        {
-            lCreated = WriteMediaFile(lPath, lBytes, lSize);
-        }
-        if (!lCreated && !IsExistingRegularFile(lPath))
-        {
-            const KString& lTemp = GetMediaTempFolder();
-            lPath.Clear();
-            if (!lTemp.IsEmpty() && lTemp != lFolder &&
-                MakeUniqueMediaPath(lTemp.Buffer(), lBaseName.Buffer(), lPath, true))
-            {
-                lCreated = WriteMediaFile(lPath, lBytes, lSize);
-            }
-        }
-        if (lCreated)
+        if (WriteEmbeddedFile(ChooseMediaFolder(pFolder), lBaseName, lBytes, lSize, lPath))
         {
             NoteMediaPath(pFileName, lPath);
             if (pCreated)
@@ -335,24 +358,11 @@ bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
                 *pCreated = true;
             }
         }
-        else if (!IsExistingRegularFile(lPath))
+        // Nothing could be written: a file already under the given name, or
+        // under the relative name in the current folder, stands in.
+        else if (!IsExistingRegularFile(lPath) && !FindMediaStandIn(pFileName, pRelativeFileName, lPath))
         {
-            // Nothing could be written: a file already under the given name,
-            // or under the relative name in the current folder, stands in.
-            if (IsExistingRegularFile(pFileName))
-            {
-                lPath = pFileName;
-            }
-            else
-            {
-                const KString lRelative =
-                    MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pRelativeFileName.Buffer());
-                if (pRelativeFileName.IsEmpty() || !IsExistingRegularFile(lRelative))
-                {
-                    return false;
-                }
-                lPath = lRelative;
-            }
+            return false;
         }
     }
     pFileName = lPath;
