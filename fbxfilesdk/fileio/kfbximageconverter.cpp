@@ -107,8 +107,8 @@ bool ReadTiffLayout(TIFF* pFile, TiffLayout& pLayout)
     // A source row holds whole sampling groups: (group + 2) bytes per group
     // for subsampled YCbCr, samples x width otherwise.
     const int lGroup = pLayout.mGroup;
-    const int64_t lRowBytes = lGroup > 1 ? (int64_t(lWidth) + lGroup - 1) / lGroup * (lGroup + 2)
-                                         : int64_t(lWidth) * pLayout.mSamples;
+    const int64_t lRowBytes =
+        lGroup > 1 ? (int64_t(lWidth) + lGroup - 1) / lGroup * (lGroup + 2) : int64_t(lWidth) * pLayout.mSamples;
     pLayout.mScanline = int64_t(TIFFScanlineSize64(pFile));
     pLayout.mTargetRow = int64_t(lWidth) * pLayout.mSamples;
     if (pLayout.mScanline < lRowBytes)

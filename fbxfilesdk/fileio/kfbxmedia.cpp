@@ -201,10 +201,9 @@ void KFbx::MoveMediaPath(const char* pPath, const char* pNewPath)
 bool KFbx::TakeMediaBytes(int64_t pBytes)
 {
     const int64_t lFileSize = mNamePassed.IsEmpty() ? 0 : KGetFileSize(mNamePassed.Buffer());
-    const int64_t lBound =
-        lFileSize > 0 && lFileSize < (kMaxMediaBytes - kMediaFixedBytes) / kMediaBytesPerFileByte
-            ? lFileSize * kMediaBytesPerFileByte + kMediaFixedBytes
-            : (lFileSize > 0 ? kMaxMediaBytes : kMediaFixedBytes);
+    const int64_t lBound = lFileSize > 0 && lFileSize < (kMaxMediaBytes - kMediaFixedBytes) / kMediaBytesPerFileByte
+                               ? lFileSize * kMediaBytesPerFileByte + kMediaFixedBytes
+                               : (lFileSize > 0 ? kMaxMediaBytes : kMediaFixedBytes);
     if (pBytes < 0 || pBytes > lBound - mMediaBytes)
     {
         return false;
@@ -303,8 +302,8 @@ bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, c
     }
     const KString& lTemp = GetMediaTempFolder();
     pPath.Clear();
-    return !lTemp.IsEmpty() && lTemp != pFolder && MakeUniqueMediaPath(lTemp.Buffer(), pBaseName.Buffer(), pPath, true) &&
-           WriteMediaFile(pPath, pBytes, pSize);
+    return !lTemp.IsEmpty() && lTemp != pFolder &&
+           MakeUniqueMediaPath(lTemp.Buffer(), pBaseName.Buffer(), pPath, true) && WriteMediaFile(pPath, pBytes, pSize);
 }
 
 bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath)

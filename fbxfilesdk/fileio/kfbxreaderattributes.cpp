@@ -585,6 +585,81 @@ void ReadCameraAndLens(KFbx& pFile, KFbxCamera* pCamera)
     }
     pFile.FieldReadEnd();
 }
+
+// An old-layout camera's projection, aspect, format, aperture, planes and
+// lens, the fields a model block of pVersion holds.
+void ReadOldCameraOptics(KFbx& pFile, KFbxCamera* pCamera, int32_t pVersion)
+{
+    pCamera->SetRoll(pFile.FieldReadNamedD("Roll", 0.0));
+    pCamera->SetProjectionType(static_cast<KFbxCamera::ECameraProjectionType>(pFile.FieldReadNamedI("Type", 0)));
+    // Cameras before this version give their aspect in whole pixels.
+    const bool lIntegerAspect = pVersion < kDoubleAspectVersion;
+    const double lHeight = lIntegerAspect ? pFile.FieldReadNamedI("AspectH", 0) : pFile.FieldReadNamedD("AspectH", 0.0);
+    const double lWidth = lIntegerAspect ? pFile.FieldReadNamedI("AspectW", 0) : pFile.FieldReadNamedD("AspectW", 0.0);
+    pCamera->SetAspect(static_cast<KFbxCamera::ECameraAspectRatioMode>(pFile.FieldReadNamedI("AspectType", 0)), lWidth,
+                       lHeight);
+    pCamera->SetPixelRatio(pFile.FieldReadNamedD("PixelRatio", 1.0));
+    pCamera->SetFormat(
+        static_cast<KFbxCamera::ECameraFormat>(CodeOf(kFormats, pFile.FieldReadNamedC("FormatName", ""))));
+    pCamera->SetLockMode(ReadNamedBool(pFile, "CameraLock", 0));
+    pCamera->SetApertureMode(static_cast<KFbxCamera::ECameraApertureMode>(pFile.FieldReadNamedI("ApertureMode", 0)));
+    if (pFile.FieldReadBegin("CameraAperture"))
+    {
+        const double lApertureWidth = pFile.FieldReadD();
+        const double lApertureHeight = pFile.FieldReadD();
+        pFile.FieldReadEnd();
+        pCamera->SetApertureWidth(lApertureWidth);
+        pCamera->SetApertureHeight(lApertureHeight);
+    }
+    pCamera->SetSqueezeRatio(pFile.FieldReadNamedD("SqueezeRatio", 0.0));
+    const char* lApertureFormat = StripPrefix(pFile.FieldReadNamedC("ApertureFormat", ""));
+    pCamera->SetApertureFormat(
+        static_cast<KFbxCamera::ECameraApertureFormat>(CodeOf(kApertureFormats, lApertureFormat)));
+    pCamera->SetNearPlane(pFile.FieldReadNamedD("NearPlane", 10.0));
+    pCamera->SetFarPlane(pFile.FieldReadNamedD("FarPlane", 4000.0));
+    if (pVersion >= kFocalLengthVersion)
+    {
+        pCamera->SetDefaultFocalLength(pFile.FieldReadNamedD("FocalLength", 35.0));
+    }
+    else
+    {
+        pCamera->SetDefaultFieldOfView(pFile.FieldReadNamedD("Aperture", 0.0));
+    }
+    ReadOptionalD(pFile, "FieldOfViewXProperty", [&](double pValue) { pCamera->SetDefaultFieldOfViewX(pValue); });
+    ReadOptionalD(pFile, "FieldOfViewYProperty", [&](double pValue) { pCamera->SetDefaultFieldOfViewY(pValue); });
+    ReadOptionalD(pFile, "OpticalCenterXProperty", [&](double pValue) { pCamera->SetDefaultOpticalCenterX(pValue); });
+    ReadOptionalD(pFile, "OpticalCenterYProperty", [&](double pValue) { pCamera->SetDefaultOpticalCenterY(pValue); });
+    ReadOptionalD(pFile, "TurnTable", [&](double pValue) { pCamera->SetTurnTable(pValue); });
+}
+
+// An old-layout camera's display options: its back plane, what the viewer
+// shows and the background colour.
+void ReadOldCameraDisplay(KFbx& pFile, KFbxCamera* pCamera)
+{
+    pCamera->SetViewFrustumBackPlaneMode(
+        static_cast<KFbxCamera::ECameraBackgroundDisplayMode>(pFile.FieldReadNamedI("ViewFrustumPlane", 2)));
+    pCamera->SetBackgroundMode(
+        static_cast<KFbxCamera::ECameraBackgroundDrawingMode>(pFile.FieldReadNamedI("BackgroundMode", 0)));
+    pCamera->SetForegroundTransparent(ReadNamedBool(pFile, "ForegroundTransparent", 1));
+    pCamera->SetBackgroundAlphaTreshold(pFile.FieldReadNamedD("BackgroundTreshold", 0.5));
+    pCamera->SetBackgroundPlacementOptions(pFile.FieldReadNamedI("DisplayMode", 6));
+    pCamera->SetBackPlaneDistance(pFile.FieldReadNamedD("ViewFrustumPlaneDistance", 100.0));
+    pCamera->SetBackPlaneDistanceMode(static_cast<KFbxCamera::ECameraBackgroundDistanceMode>(
+        pFile.FieldReadNamedI("ViewFrustumPlaneDistanceMode", 0)));
+    pCamera->SetViewCameraToLookAt(ReadNamedBool(pFile, "ViewLookAt", 1));
+    pCamera->SetViewFrustumNearFarPlane(ReadNamedBool(pFile, "ViewFrustum", 0));
+    pCamera->SetShowGrid(ReadNamedBool(pFile, "ShowGrid", 1));
+    pCamera->SetShowAzimut(ReadNamedBool(pFile, "ShowAzimut", 1));
+    pCamera->SetShowName(ReadNamedBool(pFile, "ShowName", 1));
+    pCamera->SetShowTimeCode(ReadNamedBool(pFile, "ShowTimeCode", 0));
+    pCamera->SetDisplaySafeArea(ReadNamedBool(pFile, "DisplaySafeArea", 0));
+    pCamera->SetSafeAreaDisplayStyle(
+        static_cast<KFbxCamera::ECameraSafeAreaStyle>(pFile.FieldReadNamedI("SafeAreaStyle", 1)));
+    pCamera->SetDisplaySafeAreaOnRender(ReadNamedBool(pFile, "DisplaySafeAreaOnRender", 0));
+    pCamera->SetShowInfoOnMoving(ReadNamedBool(pFile, "ShowInfoOnMoving", 1));
+    pCamera->SetShowAudio(ReadNamedBool(pFile, "ShowAudio", 0));
+    pCamera->SetDefaultBackgroundColor(ReadNamedColor(pFile, "BackGroundColor", 0.0, 0.0, 0.0));
+}
 } // namespace
 
 bool KFbxReaderFbx6::ReadNodeAttribute(KFbxNode* pNode, const KString& pType)
@@ -662,51 +737,7 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera* pCamera)
     const bool lOldLayout = mFileObject->IsOldLayout();
     if (lOldLayout)
     {
-        pCamera->SetRoll(lFile.FieldReadNamedD("Roll", 0.0));
-        pCamera->SetProjectionType(static_cast<KFbxCamera::ECameraProjectionType>(lFile.FieldReadNamedI("Type", 0)));
-        // Cameras before this version give their aspect in whole pixels.
-        const bool lIntegerAspect = lVersion < kDoubleAspectVersion;
-        const double lHeight =
-            lIntegerAspect ? lFile.FieldReadNamedI("AspectH", 0) : lFile.FieldReadNamedD("AspectH", 0.0);
-        const double lWidth =
-            lIntegerAspect ? lFile.FieldReadNamedI("AspectW", 0) : lFile.FieldReadNamedD("AspectW", 0.0);
-        pCamera->SetAspect(static_cast<KFbxCamera::ECameraAspectRatioMode>(lFile.FieldReadNamedI("AspectType", 0)),
-                           lWidth, lHeight);
-        pCamera->SetPixelRatio(lFile.FieldReadNamedD("PixelRatio", 1.0));
-        pCamera->SetFormat(
-            static_cast<KFbxCamera::ECameraFormat>(CodeOf(kFormats, lFile.FieldReadNamedC("FormatName", ""))));
-        pCamera->SetLockMode(ReadNamedBool(lFile, "CameraLock", 0));
-        pCamera->SetApertureMode(
-            static_cast<KFbxCamera::ECameraApertureMode>(lFile.FieldReadNamedI("ApertureMode", 0)));
-        if (lFile.FieldReadBegin("CameraAperture"))
-        {
-            const double lApertureWidth = lFile.FieldReadD();
-            const double lApertureHeight = lFile.FieldReadD();
-            lFile.FieldReadEnd();
-            pCamera->SetApertureWidth(lApertureWidth);
-            pCamera->SetApertureHeight(lApertureHeight);
-        }
-        pCamera->SetSqueezeRatio(lFile.FieldReadNamedD("SqueezeRatio", 0.0));
-        const char* lApertureFormat = StripPrefix(lFile.FieldReadNamedC("ApertureFormat", ""));
-        pCamera->SetApertureFormat(
-            static_cast<KFbxCamera::ECameraApertureFormat>(CodeOf(kApertureFormats, lApertureFormat)));
-        pCamera->SetNearPlane(lFile.FieldReadNamedD("NearPlane", 10.0));
-        pCamera->SetFarPlane(lFile.FieldReadNamedD("FarPlane", 4000.0));
-        if (lVersion >= kFocalLengthVersion)
-        {
-            pCamera->SetDefaultFocalLength(lFile.FieldReadNamedD("FocalLength", 35.0));
-        }
-        else
-        {
-            pCamera->SetDefaultFieldOfView(lFile.FieldReadNamedD("Aperture", 0.0));
-        }
-        ReadOptionalD(lFile, "FieldOfViewXProperty", [&](double pValue) { pCamera->SetDefaultFieldOfViewX(pValue); });
-        ReadOptionalD(lFile, "FieldOfViewYProperty", [&](double pValue) { pCamera->SetDefaultFieldOfViewY(pValue); });
-        ReadOptionalD(lFile, "OpticalCenterXProperty",
-                      [&](double pValue) { pCamera->SetDefaultOpticalCenterX(pValue); });
-        ReadOptionalD(lFile, "OpticalCenterYProperty",
-                      [&](double pValue) { pCamera->SetDefaultOpticalCenterY(pValue); });
-        ReadOptionalD(lFile, "TurnTable", [&](double pValue) { pCamera->SetTurnTable(pValue); });
+        ReadOldCameraOptics(lFile, pCamera, lVersion);
         if (lVersion >= kMediaVersion)
         {
             pCamera->SetBackgroundMediaName(lFile.FieldReadNamedC("Media", ""));
@@ -727,29 +758,7 @@ bool KFbxReaderFbx::ReadCamera(KFbxCamera* pCamera)
                 mBackgroundTable.Add(lBackground, pCamera);
             }
         }
-        pCamera->SetViewFrustumBackPlaneMode(
-            static_cast<KFbxCamera::ECameraBackgroundDisplayMode>(lFile.FieldReadNamedI("ViewFrustumPlane", 2)));
-        pCamera->SetBackgroundMode(
-            static_cast<KFbxCamera::ECameraBackgroundDrawingMode>(lFile.FieldReadNamedI("BackgroundMode", 0)));
-        pCamera->SetForegroundTransparent(ReadNamedBool(lFile, "ForegroundTransparent", 1));
-        pCamera->SetBackgroundAlphaTreshold(lFile.FieldReadNamedD("BackgroundTreshold", 0.5));
-        pCamera->SetBackgroundPlacementOptions(lFile.FieldReadNamedI("DisplayMode", 6));
-        pCamera->SetBackPlaneDistance(lFile.FieldReadNamedD("ViewFrustumPlaneDistance", 100.0));
-        pCamera->SetBackPlaneDistanceMode(static_cast<KFbxCamera::ECameraBackgroundDistanceMode>(
-            lFile.FieldReadNamedI("ViewFrustumPlaneDistanceMode", 0)));
-        pCamera->SetViewCameraToLookAt(ReadNamedBool(lFile, "ViewLookAt", 1));
-        pCamera->SetViewFrustumNearFarPlane(ReadNamedBool(lFile, "ViewFrustum", 0));
-        pCamera->SetShowGrid(ReadNamedBool(lFile, "ShowGrid", 1));
-        pCamera->SetShowAzimut(ReadNamedBool(lFile, "ShowAzimut", 1));
-        pCamera->SetShowName(ReadNamedBool(lFile, "ShowName", 1));
-        pCamera->SetShowTimeCode(ReadNamedBool(lFile, "ShowTimeCode", 0));
-        pCamera->SetDisplaySafeArea(ReadNamedBool(lFile, "DisplaySafeArea", 0));
-        pCamera->SetSafeAreaDisplayStyle(
-            static_cast<KFbxCamera::ECameraSafeAreaStyle>(lFile.FieldReadNamedI("SafeAreaStyle", 1)));
-        pCamera->SetDisplaySafeAreaOnRender(ReadNamedBool(lFile, "DisplaySafeAreaOnRender", 0));
-        pCamera->SetShowInfoOnMoving(ReadNamedBool(lFile, "ShowInfoOnMoving", 1));
-        pCamera->SetShowAudio(ReadNamedBool(lFile, "ShowAudio", 0));
-        pCamera->SetDefaultBackgroundColor(ReadNamedColor(lFile, "BackGroundColor", 0.0, 0.0, 0.0));
+        ReadOldCameraDisplay(lFile, pCamera);
     }
     pCamera->SetAudioColor(ReadNamedColor(lFile, "AudioColor", 0.0, 1.0, 0.0));
     pCamera->SetOrthoZoom(lFile.FieldReadNamedD("CameraOrthoZoom", 1.0));
