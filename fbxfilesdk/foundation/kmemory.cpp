@@ -17,13 +17,15 @@ namespace {
 // constructors already find the runtime's allocator here.
 KMemoryFunctions gMemoryFunctions = {&malloc, &calloc, &realloc, &free};
 
-std::atomic<size_t> gFailureCount{0};
+// Per thread, like the limit: work judged by two readings of the count must
+// not be failed by a request refused to another thread meanwhile.
+thread_local size_t tFailureCount = 0;
 
 void* Counted(void* pBlock, bool pRequestedBytes)
 {
     if (!pBlock && pRequestedBytes)
     {
-        gFailureCount.fetch_add(1, std::memory_order_relaxed);
+        ++tFailureCount;
     }
     return pBlock;
 }
@@ -157,7 +159,7 @@ void* KMemoryRealloc(void* pBlock, size_t pSize)
 
 void KMemoryNoteFailure()
 {
-    gFailureCount.fetch_add(1, std::memory_order_relaxed);
+    ++tFailureCount;
 }
 
 KMemoryLimitScope::KMemoryLimitScope(size_t pLimit) : mOutermost(!tLimit.mActive)
@@ -182,7 +184,7 @@ KMemoryLimitScope::~KMemoryLimitScope()
 
 size_t KMemoryGetFailureCount()
 {
-    return gFailureCount.load(std::memory_order_relaxed);
+    return tFailureCount;
 }
 
 void* KMemoryAllocOptional(size_t pSize)

@@ -33,10 +33,11 @@ void* KMemoryRealloc(void* pBlock, size_t pSize);
 // A null block is ignored.
 void KMemoryFree(void* pBlock);
 
-// How many requests of the three entry points above have failed since the
-// process started. Code that cannot pass every failure up (a string left empty,
-// an array left short) is judged by comparing two readings: a change means
-// that something in between ran without memory it needed.
+// How many requests of the three entry points above have failed on this
+// thread since it started. Code that cannot pass every failure up (a string
+// left empty, an array left short) is judged by comparing two readings on its
+// own thread: a change means that something in between ran without memory it
+// needed, and a request refused to another thread meanwhile does not count.
 size_t KMemoryGetFailureCount();
 // Like KMemoryAlloc, for a request whose failure the caller handles in full
 // (by a slower path that gives the same result): not counted as a failure.

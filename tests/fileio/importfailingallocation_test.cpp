@@ -43,10 +43,12 @@ TEST_P(ImportRefusedRequestTest, EveryRefusedRequestFailsTheImportWithTheMemoryC
     for (uint64_t lRequest = 1;; ++lRequest)
     {
         // What the import made, kept or not, goes with the scene and the
-        // importer: nothing is left in the manager for the next import.
+        // importer: nothing is left in the manager for the next import, and
+        // what a failed import made is in the scene, where a clear ends it.
         const int lObjects = mManager->GetSrcObjectCount();
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        const int lWithScene = mManager->GetSrcObjectCount();
         bool lImported = false;
         bool lFailed = false;
         const size_t lFailuresBefore = KMemoryGetFailureCount();
@@ -61,6 +63,11 @@ TEST_P(ImportRefusedRequestTest, EveryRefusedRequestFailsTheImportWithTheMemoryC
         const int lCode = lImporter->GetError().GetLastErrorID();
         const std::string lMessage = lImporter->GetError().GetLastErrorString();
         const std::string lFaults = lImported ? scenecheck::Describe(*lScene) : std::string();
+        if (!lImported)
+        {
+            lScene->Clear();
+            EXPECT_EQ(mManager->GetSrcObjectCount(), lWithScene) << "request " << lRequest;
+        }
         lScene->Destroy();
         lImporter->Destroy();
         EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects) << "request " << lRequest;
@@ -85,8 +92,10 @@ TEST_P(ImportRefusedRequestTest, EveryRefusedRequestFailsTheImportWithTheMemoryC
 }
 
 // Under a limit every request past it is refused, the ones that clean up
-// included. Each import has a manager of its own, whose shut-down must leave
-// no object alive: one the manager could not list would outlive it.
+// included. What the failed import made is the scene's, so a clear leaves
+// the manager listing what it listed before; each import has a manager of
+// its own, whose shut-down must then leave no object alive: one the manager
+// could not list would outlive it.
 TEST_P(ImportFailingAllocationTest, EveryLimitTooSmallFailsTheImportAndLeavesNothingBehind)
 {
     const std::string lPath = fbxfixtures::Path(GetParam());
@@ -96,12 +105,19 @@ TEST_P(ImportFailingAllocationTest, EveryLimitTooSmallFailsTheImportAndLeavesNot
         KFbxSdkManager* lManager = KFbxSdkManager::Create();
         KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
         KFbxScene* lScene = KFbxScene::Create(lManager, "");
+        const int lWithScene = lManager->GetSrcObjectCount();
         bool lImported = false;
         {
             KMemoryLimitScope lScope(lLimit);
             lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
         }
         const int lCode = lImporter->GetError().GetLastErrorID();
+        if (!lImported)
+        {
+            // Nothing the read made lives on outside the scene.
+            lScene->Clear();
+            EXPECT_EQ(lManager->GetSrcObjectCount(), lWithScene) << "limit " << lLimit;
+        }
         lManager->Destroy();
         EXPECT_EQ(KPlugGetLiveCount(), lLiveBefore) << "limit " << lLimit;
         if (lImported)

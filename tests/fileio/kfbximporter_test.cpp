@@ -838,15 +838,16 @@ const char* const kObjectsHead = "; FBX 6.1.0 project file\nFBXHeaderExtension: 
 // Files of many small blocks that each cost far more memory than their text,
 // past the limit in force: the import fails for memory, the heap never holds
 // more than the limit allows at once (the objects and containers the read
-// makes are counted, with the allocator's own word per block), and nothing
-// of the read outlives its scene and importer.
+// makes are counted, with the allocator's own word per block), what was read
+// stays in the scene, and a clear leaves the manager holding what it held
+// before the import: nothing the read made lives on outside the scene.
 TEST_F(RealFileTest, AReadRefusedForMemoryStaysInItsLimitAndGivesItsMemoryBack)
 {
     const size_t kLimit = size_t(4) << 20;
     // What a read still makes outside the library's entry points: the text
-    // of each level as the field tree holds it (about 7% of the heap for the
-    // bare models) and small parts of a pose's scene. A block's own cost in
-    // the allocator, counted now, came to 22% for those models.
+    // of each level as the field tree holds it (up to 7% of the limit for the
+    // bare models, the most of these files) and small parts of a pose's
+    // scene. A block's own cost in the allocator is counted.
     const size_t kUncounted = kLimit / 12;
     const struct
     {
@@ -871,9 +872,12 @@ TEST_F(RealFileTest, AReadRefusedForMemoryStaysInItsLimitAndGivesItsMemoryBack)
             lText += lCase.mBlock(i);
         }
         const std::string lPath = Write(std::string(lCase.mName) + ".fbx", lText + "}\n");
+        const size_t lHeapFirst = HeapBytesInUse();
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
         ASSERT_TRUE(lImporter->Initialize(lPath.c_str()));
+        const int lObjects = mManager->GetSrcObjectCount();
+        const int lSceneObjects = lScene->GetSrcObjectCount();
         const size_t lHeapBefore = HeapBytesInUse();
         bool lImported = true;
         int64_t lPeak = 0;
@@ -887,11 +891,19 @@ TEST_F(RealFileTest, AReadRefusedForMemoryStaysInItsLimitAndGivesItsMemoryBack)
         EXPECT_FALSE(lImported);
         EXPECT_EQ(std::string(lImporter->GetError().GetLastErrorString()), "Out of memory (" + lPath + ")");
         EXPECT_LE(lPeak, int64_t(kLimit + kUncounted));
+        // What was read so far is the scene's, until it is cleared.
+        EXPECT_GT(lScene->GetSrcObjectCount(), lSceneObjects);
+        lScene->Clear();
+        EXPECT_EQ(mManager->GetSrcObjectCount(), lObjects);
+        // The clear gives the read back, but for the importer's open file and
+        // what its reader keeps until the next read (its node table, the
+        // file's names).
+        EXPECT_LE(int64_t(HeapBytesInUse()) - int64_t(lHeapBefore), int64_t(kLimit / 4));
         // Once the scene and the importer are gone, the heap holds only what
         // the manager keeps across reads.
         lScene->Destroy();
         lImporter->Destroy();
-        EXPECT_LE(int64_t(HeapBytesInUse()) - int64_t(lHeapBefore), int64_t(kLimit / 8));
+        EXPECT_LE(int64_t(HeapBytesInUse()) - int64_t(lHeapFirst), int64_t(kLimit / 8));
     }
 }
 
