@@ -1172,153 +1172,217 @@ KPlug::DisconnectScope::~DisconnectScope()
     }
 }
 
-bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags)
+// A connection on its way in: the two ends it joins (once asked, the plugs at
+// the top of the view chains the caller named), its flags, and where it goes
+// in each end's list.
+struct KPlug::Connecting
 {
-    KPlug* lSource = pSource;
-    KPlug* lDestination = pDestination;
-    uint8_t lFlags = pFlags;
-    for (;;)
+    KPlug* mSource;
+    KPlug* mDestination;
+    uint8_t mFlags;
+    int mDstPosition;
+    int mSrcPosition;
+
+    bool OneSided() const { return (mFlags & kKPlugConnectionOneSided) != 0; }
+
+    // Asks each pair of plugs from the two named up to the tops of their view
+    // chains, where the connection is held; a one-sided target on the way
+    // makes it one-sided.
+    bool AskUpViewChains()
     {
-        if (!lSource || !lDestination || lSource == lDestination)
+        for (;;)
         {
-            return false;
-        }
-        if (lDestination->HasStateFlag(eKPlugOneSidedTarget))
-        {
-            lFlags |= kKPlugConnectionOneSided;
-        }
-        if (!lDestination->Ask(true, lSource))
-        {
-            return false;
-        }
-        if (!(lFlags & kKPlugConnectionOneSided) && !lSource->Ask(false, lDestination))
-        {
-            return false;
-        }
-        const bool lSourceIsView = lSource->HasStateFlag(eKPlugView);
-        const bool lDestinationIsView = lDestination->HasStateFlag(eKPlugView);
-        if (!lSourceIsView && !lDestinationIsView)
-        {
-            break;
-        }
-        if (lSourceIsView)
-        {
-            lSource = lSource->mParent;
-        }
-        if (lDestinationIsView)
-        {
-            lDestination = lDestination->mParent;
+            if (!mSource || !mDestination || mSource == mDestination)
+            {
+                return false;
+            }
+            if (mDestination->HasStateFlag(eKPlugOneSidedTarget))
+            {
+                mFlags |= kKPlugConnectionOneSided;
+            }
+            if (!mDestination->Ask(true, mSource))
+            {
+                return false;
+            }
+            if (!OneSided() && !mSource->Ask(false, mDestination))
+            {
+                return false;
+            }
+            const bool lSourceIsView = mSource->HasStateFlag(eKPlugView);
+            const bool lDestinationIsView = mDestination->HasStateFlag(eKPlugView);
+            if (!lSourceIsView && !lDestinationIsView)
+            {
+                return true;
+            }
+            if (lSourceIsView)
+            {
+                mSource = mSource->mParent;
+            }
+            if (lDestinationIsView)
+            {
+                mDestination = mDestination->mParent;
+            }
         }
     }
 
-    const bool lOneSided = (lFlags & kKPlugConnectionOneSided) != 0;
-    lDestination->NotifyEnd(eKPlugBeforeSrcConnect, -1, lSource, lFlags);
-    if (!lOneSided)
+    void TellEndsBefore() const
     {
-        lSource->NotifyEnd(eKPlugBeforeDstConnect, -1, lDestination, lFlags);
-    }
-
-    int lDstPosition = pSrcBefore ? lDestination->FindSrc(pSrcBefore) : -1;
-    if (lDstPosition < 0)
-    {
-        lDstPosition = lDestination->GetSrcCount();
-    }
-    int lSrcPosition = -1;
-    if (!lOneSided)
-    {
-        lSrcPosition = pDstBefore ? lSource->FindDst(pDstBefore) : -1;
-        if (lSrcPosition < 0)
+        mDestination->NotifyEnd(eKPlugBeforeSrcConnect, -1, mSource, mFlags);
+        if (!OneSided())
         {
-            lSrcPosition = lSource->GetDstCount();
+            mSource->NotifyEnd(eKPlugBeforeDstConnect, -1, mDestination, mFlags);
         }
     }
 
-    // Most plugs have no views: their connections need no view lists.
-    if (lDestination->GetViewCount() == 0 && (lOneSided || lSource->GetViewCount() == 0))
+    // Before the entry of the plug named, or at the end of the list when it
+    // names none or one the list does not hold.
+    void FindPositions(const KPlug* pDstBefore, const KPlug* pSrcBefore)
     {
-        if (!ReserveEnds(lSource, lDestination, lOneSided) ||
-            (lOneSided && !lSource->RecordOneSidedDestination(lDestination)))
+        mDstPosition = pSrcBefore ? mDestination->FindSrc(pSrcBefore) : -1;
+        if (mDstPosition < 0)
+        {
+            mDstPosition = mDestination->GetSrcCount();
+        }
+        mSrcPosition = -1;
+        if (!OneSided())
+        {
+            mSrcPosition = pDstBefore ? mSource->FindDst(pDstBefore) : -1;
+            if (mSrcPosition < 0)
+            {
+                mSrcPosition = mSource->GetDstCount();
+            }
+        }
+    }
+
+    bool HasViews() const
+    {
+        return mDestination->GetViewCount() > 0 || (!OneSided() && mSource->GetViewCount() > 0);
+    }
+
+    bool LinkWithoutViews() const
+    {
+        if (!ReserveEnds(mSource, mDestination, OneSided()) ||
+            (OneSided() && !mSource->RecordOneSidedDestination(mDestination)))
         {
             return false;
         }
-        LinkEnds(lSource, lDestination, lDstPosition, lSrcPosition, lFlags, [] {});
+        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags, [] {});
         return true;
     }
 
-    ViewScratch lScratch;
-    ViewSlotList lDstViews(&lScratch);
-    ViewSlotList lSrcViews(&lScratch);
+    bool LinkWithViews() const
+    {
+        ViewScratch lScratch;
+        ViewSlotList lDstViews(&lScratch);
+        ViewSlotList lSrcViews(&lScratch);
+        if (!ListAcceptingViews(lDstViews, lSrcViews))
+        {
+            return false;
+        }
+        TellViewsBefore(lDstViews, lSrcViews);
+        if (!ReserveEverywhere(lDstViews, lSrcViews))
+        {
+            return false;
+        }
+        // The two ends change and are told first; the views follow them.
+        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags,
+                 [&] { InsertIntoViews(lDstViews, lSrcViews); });
+        TellViewsAfter(lDstViews, lSrcViews);
+        return true;
+    }
+
     // A refused list is refused room: nothing is connected.
-    if (!KMemoryTry([&] {
-            if (lDestination->GetViewCount() > 0)
+    bool ListAcceptingViews(ViewSlotList& pDstViews, ViewSlotList& pSrcViews) const
+    {
+        return KMemoryTry([&] {
+            if (mDestination->GetViewCount() > 0)
             {
-                lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
+                mDestination->AcceptingViews(true, mSource, mDstPosition, pDstViews);
             }
-            if (!lOneSided && lSource->GetViewCount() > 0)
+            if (!OneSided() && mSource->GetViewCount() > 0)
             {
-                lSource->AcceptingViews(false, lDestination, lSrcPosition, lSrcViews);
+                mSource->AcceptingViews(false, mDestination, mSrcPosition, pSrcViews);
             }
-        }))
-    {
-        return false;
+        });
     }
-    for (const ViewSlot& lSlot : lDstViews)
+
+    void TellViewsBefore(const ViewSlotList& pDstViews, const ViewSlotList& pSrcViews) const
     {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lSlot.mView, -1, lSource, lFlags, nullptr);
-    }
-    for (const ViewSlot& lSlot : lSrcViews)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSlot.mView, -1, lDestination, lFlags,
-                                           nullptr);
+        for (const ViewSlot& lSlot : pDstViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lSlot.mView, -1, mSource, mFlags,
+                                               nullptr);
+        }
+        for (const ViewSlot& lSlot : pSrcViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSlot.mView, -1, mDestination, mFlags,
+                                               nullptr);
+        }
     }
 
     // Room first, everywhere, so that running out of memory leaves no end
     // recording a connection the other does not.
-    bool lRoom = ReserveEnds(lSource, lDestination, lOneSided);
-    for (const ViewSlot& lSlot : lDstViews)
+    bool ReserveEverywhere(const ViewSlotList& pDstViews, const ViewSlotList& pSrcViews) const
     {
-        lRoom = lRoom && lSlot.mView->mConnections.Reserve();
-    }
-    for (const ViewSlot& lSlot : lSrcViews)
-    {
-        lRoom = lRoom && lSlot.mView->mConnections.Reserve();
-    }
-    if (!lRoom || (lOneSided && !lSource->RecordOneSidedDestination(lDestination)))
-    {
-        return false;
+        bool lRoom = ReserveEnds(mSource, mDestination, OneSided());
+        for (const ViewSlot& lSlot : pDstViews)
+        {
+            lRoom = lRoom && lSlot.mView->mConnections.Reserve();
+        }
+        for (const ViewSlot& lSlot : pSrcViews)
+        {
+            lRoom = lRoom && lSlot.mView->mConnections.Reserve();
+        }
+        return lRoom && (!OneSided() || mSource->RecordOneSidedDestination(mDestination));
     }
 
-    // The two ends change and are told first; the views follow them.
-    const auto lInsertIntoViews = [&] {
-        for (ViewSlot& lSlot : lDstViews)
+    // Each view's position, past the end of its list by now, appends.
+    void InsertIntoViews(ViewSlotList& pDstViews, ViewSlotList& pSrcViews) const
+    {
+        for (ViewSlot& lSlot : pDstViews)
         {
             if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetSrcCount())
             {
                 lSlot.mPosition = lSlot.mView->GetSrcCount();
             }
-            lSlot.mView->mConnections.InsertSrc(lSlot.mPosition, lSource, lFlags);
+            lSlot.mView->mConnections.InsertSrc(lSlot.mPosition, mSource, mFlags);
         }
-        for (ViewSlot& lSlot : lSrcViews)
+        for (ViewSlot& lSlot : pSrcViews)
         {
             if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetDstCount())
             {
                 lSlot.mPosition = lSlot.mView->GetDstCount();
             }
-            lSlot.mView->mConnections.InsertDst(lSlot.mPosition, lDestination, lFlags);
+            lSlot.mView->mConnections.InsertDst(lSlot.mPosition, mDestination, mFlags);
         }
-    };
-    LinkEnds(lSource, lDestination, lDstPosition, lSrcPosition, lFlags, lInsertIntoViews);
-    for (const ViewSlot& lSlot : lDstViews)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lSlot.mView, lSlot.mPosition, lSource,
-                                           lFlags, nullptr);
     }
-    for (const ViewSlot& lSlot : lSrcViews)
+
+    void TellViewsAfter(const ViewSlotList& pDstViews, const ViewSlotList& pSrcViews) const
     {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSlot.mView, lSlot.mPosition, lDestination,
-                                           lFlags, nullptr);
+        for (const ViewSlot& lSlot : pDstViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lSlot.mView, lSlot.mPosition, mSource,
+                                               mFlags, nullptr);
+        }
+        for (const ViewSlot& lSlot : pSrcViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSlot.mView, lSlot.mPosition,
+                                               mDestination, mFlags, nullptr);
+        }
     }
-    return true;
+};
+
+bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags)
+{
+    Connecting lConnection{pSource, pDestination, pFlags, -1, -1};
+    if (!lConnection.AskUpViewChains())
+    {
+        return false;
+    }
+    lConnection.TellEndsBefore();
+    lConnection.FindPositions(pDstBefore, pSrcBefore);
+    // Most plugs have no views: their connections need no view lists.
+    return lConnection.HasViews() ? lConnection.LinkWithViews() : lConnection.LinkWithoutViews();
 }
 
 // Room for one more entry at each end that records the connection.

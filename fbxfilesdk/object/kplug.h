@@ -398,6 +398,9 @@ protected:
 
 private:
     struct ViewSlot;
+    // The named steps of ConnectPlugs and Disconnect, with what they share.
+    struct Connecting;
+    struct Disconnecting;
     // The views one connection change touches. A plug has few views, so these
     // lists take their memory from a buffer on the caller's stack (see
     // ViewScratch in kplug.cpp) and reach the heap only for very many.
