@@ -1464,195 +1464,264 @@ bool KPlug::ConnectDstAt(int pIndex, KPlug* pPlug, uint8_t pFlags)
     return ConnectAt(this, pIndex, pPlug, -1, pFlags);
 }
 
-bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
+// A connection on its way out: the two ends that hold it (the plugs at the top
+// of the view chains the caller named), its entries' indexes at each end, and
+// the flags the events carry.
+struct KPlug::Disconnecting
 {
-    KPlug* lSource = pSource;
-    KPlug* lDestination = pDestination;
-    for (;;)
+    KPlug* mSource;
+    KPlug* mDestination;
+    int mDstIndex;
+    int mSrcIndex;
+    bool mDestinationHeld;
+    bool mSourceHeld;
+    uint8_t mFlags;
+
+    bool ClimbViewChains()
     {
-        if (!lSource || !lDestination)
+        for (;;)
+        {
+            if (!mSource || !mDestination)
+            {
+                return false;
+            }
+            const bool lSourceIsView = mSource->HasStateFlag(eKPlugView);
+            const bool lDestinationIsView = mDestination->HasStateFlag(eKPlugView);
+            if (!lSourceIsView && !lDestinationIsView)
+            {
+                return true;
+            }
+            if (lSourceIsView)
+            {
+                mSource = mSource->mParent;
+            }
+            if (lDestinationIsView)
+            {
+                mDestination = mDestination->mParent;
+            }
+        }
+    }
+
+    // The ends' state bits and filters decide; nobody is asked.
+    bool EndsAccept() const
+    {
+        return mDestination->HasStateFlag(eKPlugAcceptsSources) && mDestination->mFilter->Accept(mSource) &&
+               mSource->HasStateFlag(eKPlugAcceptsDestinations) && mSource->mFilter->Accept(mDestination);
+    }
+
+    // False when neither end holds the connection.
+    bool FindEntries()
+    {
+        mDstIndex = mDestination->FindSrc(mSource);
+        mSrcIndex = mSource->FindDst(mDestination);
+        if (mDstIndex < 0 && mSrcIndex < 0)
         {
             return false;
         }
-        const bool lSourceIsView = lSource->HasStateFlag(eKPlugView);
-        const bool lDestinationIsView = lDestination->HasStateFlag(eKPlugView);
-        if (!lSourceIsView && !lDestinationIsView)
-        {
-            break;
-        }
-        if (lSourceIsView)
-        {
-            lSource = lSource->mParent;
-        }
-        if (lDestinationIsView)
-        {
-            lDestination = lDestination->mParent;
-        }
+        mFlags = mDstIndex >= 0 ? mDestination->GetSrcFlags(mDstIndex) : mSource->GetDstFlags(mSrcIndex);
+        mDestinationHeld = mDstIndex >= 0;
+        mSourceHeld = mSrcIndex >= 0;
+        return true;
     }
-    if (!lDestination->HasStateFlag(eKPlugAcceptsSources) || !lDestination->mFilter->Accept(lSource) ||
-        !lSource->HasStateFlag(eKPlugAcceptsDestinations) || !lSource->mFilter->Accept(lDestination))
+
+    // A refused list leaves the connection as it is; a plug being destroyed
+    // then drops it without events (UnlinkRemaining).
+    bool ListAcceptingViews(ViewList& pDstViews, ViewList& pSrcViews) const
     {
-        return false;
+        if (!KMemoryTry([&] {
+                if (mDestinationHeld)
+                {
+                    mDestination->AllViews(pDstViews);
+                }
+                if (mSourceHeld)
+                {
+                    mSource->AllViews(pSrcViews);
+                }
+            }))
+        {
+            return false;
+        }
+        KPlug* const lSource = mSource;
+        KPlug* const lDestination = mDestination;
+        if (mDestinationHeld)
+        {
+            pDstViews.erase(std::remove_if(pDstViews.begin(), pDstViews.end(),
+                                           [lSource](const KPlug* pView) {
+                                               return !pView->HasStateFlag(eKPlugAcceptsSources) ||
+                                                      !pView->mFilter->Accept(lSource);
+                                           }),
+                            pDstViews.end());
+        }
+        if (mSourceHeld)
+        {
+            pSrcViews.erase(std::remove_if(pSrcViews.begin(), pSrcViews.end(),
+                                           [lDestination](const KPlug* pView) {
+                                               return !pView->HasStateFlag(eKPlugAcceptsDestinations) ||
+                                                      !pView->mFilter->Accept(lDestination);
+                                           }),
+                            pSrcViews.end());
+        }
+        return true;
     }
-    int lDstIndex = lDestination->FindSrc(lSource);
-    int lSrcIndex = lSource->FindDst(lDestination);
-    if (lDstIndex < 0 && lSrcIndex < 0)
+
+    // Opens the ends' bracket (BeforeDisconnect), then tells the ends and the
+    // views.
+    void TellBefore(const ViewList& pDstViews, const ViewList& pSrcViews) const
+    {
+        mDestination->BeforeDisconnect();
+        mSource->BeforeDisconnect();
+        if (mDestinationHeld)
+        {
+            mDestination->NotifyEnd(eKPlugBeforeSrcDisconnect, mDstIndex, mSource, mFlags);
+        }
+        if (mSourceHeld)
+        {
+            mSource->NotifyEnd(eKPlugBeforeDstDisconnect, mSrcIndex, mDestination, mFlags);
+        }
+        for (KPlug* lView : pDstViews)
+        {
+            lView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lView, -1, mSource, mFlags, nullptr);
+        }
+        for (KPlug* lView : pSrcViews)
+        {
+            lView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lView, -1, mDestination, mFlags,
+                                         nullptr);
+        }
+    }
+
+    // The handlers of the before events may have changed the lists: the
+    // entries are found again everywhere, the views' with a list of their
+    // own, refused as a whole.
+    bool FindEntriesAgain(std::pmr::memory_resource* pScratch, ViewSlotList& pDstRemoved,
+                          ViewSlotList& pSrcRemoved)
+    {
+        mDstIndex = mDestinationHeld ? mDestination->FindSrc(mSource) : -1;
+        mSrcIndex = mSourceHeld ? mSource->FindDst(mDestination) : -1;
+        ViewList lViews(pScratch);
+        return KMemoryTry([&] {
+            if (mDestinationHeld)
+            {
+                mDestination->AllViews(lViews);
+                for (KPlug* lView : lViews)
+                {
+                    const int lIndex = lView->FindSrc(mSource);
+                    if (lIndex >= 0)
+                    {
+                        pDstRemoved.push_back({lView, lIndex});
+                    }
+                }
+            }
+            if (mSourceHeld)
+            {
+                lViews.clear();
+                mSource->AllViews(lViews);
+                for (KPlug* lView : lViews)
+                {
+                    const int lIndex = lView->FindDst(mDestination);
+                    if (lIndex >= 0)
+                    {
+                        pSrcRemoved.push_back({lView, lIndex});
+                    }
+                }
+            }
+        });
+    }
+
+    void RemoveEntries(const ViewSlotList& pDstRemoved, const ViewSlotList& pSrcRemoved) const
+    {
+        if (mDstIndex >= 0)
+        {
+            const bool lOneSided = (mDestination->GetSrcFlags(mDstIndex) & kKPlugConnectionOneSided) != 0;
+            mDestination->mConnections.RemoveSrc(mDstIndex);
+            if (lOneSided)
+            {
+                mSource->ForgetOneSidedDestination(mDestination);
+            }
+        }
+        if (mSrcIndex >= 0)
+        {
+            mSource->mConnections.RemoveDst(mSrcIndex);
+        }
+        for (const ViewSlot& lSlot : pDstRemoved)
+        {
+            lSlot.mView->mConnections.RemoveSrc(lSlot.mPosition);
+        }
+        for (const ViewSlot& lSlot : pSrcRemoved)
+        {
+            lSlot.mView->mConnections.RemoveDst(lSlot.mPosition);
+        }
+    }
+
+    void TellAfter(const ViewSlotList& pDstRemoved, const ViewSlotList& pSrcRemoved) const
+    {
+        if (mDstIndex >= 0)
+        {
+            mDestination->NotifyEnd(eKPlugAfterSrcDisconnect, mDstIndex, mSource, mFlags);
+        }
+        if (mSrcIndex >= 0)
+        {
+            mSource->NotifyEnd(eKPlugAfterDstDisconnect, mSrcIndex, mDestination, mFlags);
+        }
+        for (const ViewSlot& lSlot : pDstRemoved)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lSlot.mView, lSlot.mPosition,
+                                               mSource, mFlags, nullptr);
+        }
+        for (const ViewSlot& lSlot : pSrcRemoved)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSlot.mView, lSlot.mPosition,
+                                               mDestination, mFlags, nullptr);
+        }
+    }
+
+    void CloseBracket() const
+    {
+        mDestination->AfterDisconnect();
+        mSource->AfterDisconnect();
+    }
+
+    // Closes the bracket, then lets each end react to its changed lists unless
+    // the change is still pending.
+    void CloseBracketAndTellChanged() const
+    {
+        CloseBracket();
+        if (!mSource->IsConnectionPending(mDestination, mSource))
+        {
+            mDestination->OnChildChanged(mDestination);
+            mSource->OnChildChanged(mSource);
+        }
+    }
+};
+
+bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
+{
+    Disconnecting lDisconnection{pSource, pDestination, -1, -1, false, false, 0};
+    if (!lDisconnection.ClimbViewChains() || !lDisconnection.EndsAccept() || !lDisconnection.FindEntries())
     {
         return false;
     }
     // Declared source first: the destination's deferred change runs first.
-    const DisconnectScope lSourceScope(lSource);
-    const DisconnectScope lDestinationScope(lDestination);
-    const uint8_t lFlags = lDstIndex >= 0 ? lDestination->GetSrcFlags(lDstIndex) : lSource->GetDstFlags(lSrcIndex);
-    const bool lDestinationHeld = lDstIndex >= 0;
-    const bool lSourceHeld = lSrcIndex >= 0;
-
+    const DisconnectScope lSourceScope(lDisconnection.mSource);
+    const DisconnectScope lDestinationScope(lDisconnection.mDestination);
     ViewScratch lScratch;
     ViewList lDstViews(&lScratch);
     ViewList lSrcViews(&lScratch);
-    // A refused list leaves the connection as it is; a plug being destroyed
-    // then drops it without events (UnlinkRemaining).
-    if (!KMemoryTry([&] {
-            if (lDestinationHeld)
-            {
-                lDestination->AllViews(lDstViews);
-            }
-            if (lSourceHeld)
-            {
-                lSource->AllViews(lSrcViews);
-            }
-        }))
+    if (!lDisconnection.ListAcceptingViews(lDstViews, lSrcViews))
     {
         return false;
     }
-    if (lDestinationHeld)
-    {
-        lDstViews.erase(std::remove_if(lDstViews.begin(), lDstViews.end(),
-                                       [lSource](const KPlug* pView) {
-                                           return !pView->HasStateFlag(eKPlugAcceptsSources) ||
-                                                  !pView->mFilter->Accept(lSource);
-                                       }),
-                        lDstViews.end());
-    }
-    if (lSourceHeld)
-    {
-        lSrcViews.erase(std::remove_if(lSrcViews.begin(), lSrcViews.end(),
-                                       [lDestination](const KPlug* pView) {
-                                           return !pView->HasStateFlag(eKPlugAcceptsDestinations) ||
-                                                  !pView->mFilter->Accept(lDestination);
-                                       }),
-                        lSrcViews.end());
-    }
-
-    lDestination->BeforeDisconnect();
-    lSource->BeforeDisconnect();
-    if (lDestinationHeld)
-    {
-        lDestination->NotifyEnd(eKPlugBeforeSrcDisconnect, lDstIndex, lSource, lFlags);
-    }
-    if (lSourceHeld)
-    {
-        lSource->NotifyEnd(eKPlugBeforeDstDisconnect, lSrcIndex, lDestination, lFlags);
-    }
-    for (KPlug* lView : lDstViews)
-    {
-        lView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lView, -1, lSource, lFlags, nullptr);
-    }
-    for (KPlug* lView : lSrcViews)
-    {
-        lView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lView, -1, lDestination, lFlags, nullptr);
-    }
-
-    // The handlers of the before events may have changed the lists: find the
-    // entries again everywhere.
-    lDstIndex = lDestinationHeld ? lDestination->FindSrc(lSource) : -1;
-    lSrcIndex = lSourceHeld ? lSource->FindDst(lDestination) : -1;
+    lDisconnection.TellBefore(lDstViews, lSrcViews);
     ViewSlotList lDstRemoved(&lScratch);
     ViewSlotList lSrcRemoved(&lScratch);
-    ViewList lViews(&lScratch);
-    const bool lListed = KMemoryTry([&] {
-        if (lDestinationHeld)
-        {
-            lDestination->AllViews(lViews);
-            for (KPlug* lView : lViews)
-            {
-                const int lIndex = lView->FindSrc(lSource);
-                if (lIndex >= 0)
-                {
-                    lDstRemoved.push_back({lView, lIndex});
-                }
-            }
-        }
-        if (lSourceHeld)
-        {
-            lViews.clear();
-            lSource->AllViews(lViews);
-            for (KPlug* lView : lViews)
-            {
-                const int lIndex = lView->FindDst(lDestination);
-                if (lIndex >= 0)
-                {
-                    lSrcRemoved.push_back({lView, lIndex});
-                }
-            }
-        }
-    });
-    if (!lListed)
+    if (!lDisconnection.FindEntriesAgain(&lScratch, lDstRemoved, lSrcRemoved))
     {
         // Nothing was removed: the bracket opened above is closed as it is.
-        lDestination->AfterDisconnect();
-        lSource->AfterDisconnect();
+        lDisconnection.CloseBracket();
         return false;
     }
-
-    if (lDstIndex >= 0)
-    {
-        const bool lOneSided = (lDestination->GetSrcFlags(lDstIndex) & kKPlugConnectionOneSided) != 0;
-        lDestination->mConnections.RemoveSrc(lDstIndex);
-        if (lOneSided)
-        {
-            lSource->ForgetOneSidedDestination(lDestination);
-        }
-    }
-    if (lSrcIndex >= 0)
-    {
-        lSource->mConnections.RemoveDst(lSrcIndex);
-    }
-    for (const ViewSlot& lSlot : lDstRemoved)
-    {
-        lSlot.mView->mConnections.RemoveSrc(lSlot.mPosition);
-    }
-    for (const ViewSlot& lSlot : lSrcRemoved)
-    {
-        lSlot.mView->mConnections.RemoveDst(lSlot.mPosition);
-    }
-
-    if (lDstIndex >= 0)
-    {
-        lDestination->NotifyEnd(eKPlugAfterSrcDisconnect, lDstIndex, lSource, lFlags);
-    }
-    if (lSrcIndex >= 0)
-    {
-        lSource->NotifyEnd(eKPlugAfterDstDisconnect, lSrcIndex, lDestination, lFlags);
-    }
-    for (const ViewSlot& lSlot : lDstRemoved)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lSlot.mView, lSlot.mPosition, lSource,
-                                           lFlags, nullptr);
-    }
-    for (const ViewSlot& lSlot : lSrcRemoved)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSlot.mView, lSlot.mPosition,
-                                           lDestination, lFlags, nullptr);
-    }
-
-    lDestination->AfterDisconnect();
-    lSource->AfterDisconnect();
-    if (!lSource->IsConnectionPending(lDestination, lSource))
-    {
-        lDestination->OnChildChanged(lDestination);
-        lSource->OnChildChanged(lSource);
-    }
+    lDisconnection.RemoveEntries(lDstRemoved, lSrcRemoved);
+    lDisconnection.TellAfter(lDstRemoved, lSrcRemoved);
+    lDisconnection.CloseBracketAndTellChanged();
     return true;
 }
 
