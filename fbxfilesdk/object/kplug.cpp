@@ -1,15 +1,11 @@
-// Plugs, connection lists, views and event routing. Connections are always
-// made between the plugs at the top of view chains; views only mirror them, so
-// every list change below updates the two ends first and their views after.
+// Plugs, views and event routing (the lists themselves are in
+// kconnectionlist.cpp). Connections are always made between the plugs at the
+// top of view chains; views only mirror them, so every list change below
+// updates the two ends first and their views after.
 #include "fbxfilesdk/object/kplug.h"
 
 #include <algorithm>
-#include <atomic>
-#include <climits>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -24,573 +20,6 @@ void* IKObject::GetInterface(uint32_t pInterfaceId, int)
 void IKObject::Destroy(int)
 {
     delete this;
-}
-
-namespace {
-// Lists at least this long count their plugs; shorter ones are searched.
-const int kCountedLength = 32;
-// The room a list takes at its first entry: an object's plug usually holds
-// its manager, its scene, a parent and an attribute, so growing one entry at
-// a time would reallocate for each of them.
-const int kFirstCapacity = 4;
-// Moves of at most this many entries are made without memmove.
-const int kMovedInPlaceUpTo = 8;
-// An entry's word keeps the flags in its low byte, the class index above.
-const uint32_t kNamedClassesLimit = uint32_t(1) << 24;
-
-uint32_t Word(const KFbxClassIdInfo* pClass, uint8_t pFlags)
-{
-    return (pClass ? pClass->mIndex << 8 : 0) | pFlags;
-}
-
-// Index 0 names no class. Constant-initialised, so that records made while
-// globals are constructed find it ready.
-const KFbxClassIdInfo* gNoNamedClass[1] = {nullptr};
-uint32_t gNamedClassCount = 1;
-uint32_t gNamedClassCapacity = 1;
-// Classes are named by managers of any thread (a reader meeting an unknown
-// kind makes one), while others read the table without a lock.
-std::mutex gNamedClassLock;
-} // namespace
-
-std::atomic<const KFbxClassIdInfo**> gKPlugNamedClasses{gNoNamedClass};
-
-uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord)
-{
-    const std::lock_guard<std::mutex> lLock(gNamedClassLock);
-    if (gNamedClassCount == kNamedClassesLimit)
-    {
-        return 0;
-    }
-    const KFbxClassIdInfo** lNamed = gKPlugNamedClasses.load(std::memory_order_relaxed);
-    if (gNamedClassCount == gNamedClassCapacity)
-    {
-        // A reader in another thread may still hold the outgrown table, so it
-        // is never freed: the new one keeps it in its last slot, past the
-        // names. The tables double, so all of them take at most about twice
-        // the last.
-        const uint32_t lCapacity = std::min(2 * gNamedClassCapacity + 15, kNamedClassesLimit);
-        void* lBlock = std::malloc(sizeof(*lNamed) * (size_t(lCapacity) + 1));
-        if (!lBlock)
-        {
-            return 0;
-        }
-        const KFbxClassIdInfo** lGrown = static_cast<const KFbxClassIdInfo**>(lBlock);
-        std::copy(lNamed, lNamed + gNamedClassCount, lGrown);
-        lGrown[lCapacity] = reinterpret_cast<const KFbxClassIdInfo*>(lNamed);
-        lNamed = lGrown;
-        gNamedClassCapacity = lCapacity;
-    }
-    lNamed[gNamedClassCount] = pRecord;
-    gKPlugNamedClasses.store(lNamed, std::memory_order_release);
-    return gNamedClassCount++;
-}
-
-// How often each plug stands among the sources and among the destinations:
-// an open-addressed table with linear probing, at most three quarters full.
-class KConnectionList::Counts
-{
-public:
-    static Counts* Create()
-    {
-        Counts* lCounts = new (std::nothrow) Counts;
-        if (lCounts && !lCounts->Rehash(16))
-        {
-            delete lCounts;
-            return nullptr;
-        }
-        return lCounts;
-    }
-    ~Counts() { KMemoryFree(mSlots); }
-    Counts(const Counts&) = delete;
-    Counts& operator=(const Counts&) = delete;
-
-    int Get(const KPlug* pPlug, bool pSources) const
-    {
-        const Slot* lSlot = &mSlots[Find(pPlug)];
-        return lSlot->mPlug ? lSlot->mCount[pSources ? 0 : 1] : 0;
-    }
-
-    // False when memory runs out; the counts are then no longer complete.
-    // Null entries are not counted; a search for null reads the list.
-    bool Add(const KPlug* pPlug, bool pSources)
-    {
-        if (!pPlug)
-        {
-            return true;
-        }
-        if (4 * (mUsed + 1) > 3 * mCapacity && !Rehash(2 * mCapacity))
-        {
-            return false;
-        }
-        Slot& lSlot = mSlots[Find(pPlug)];
-        if (!lSlot.mPlug)
-        {
-            lSlot.mPlug = pPlug;
-            ++mUsed;
-        }
-        ++lSlot.mCount[pSources ? 0 : 1];
-        return true;
-    }
-
-    void Remove(const KPlug* pPlug, bool pSources)
-    {
-        if (!pPlug)
-        {
-            return;
-        }
-        const size_t lAt = Find(pPlug);
-        Slot* lSlot = &mSlots[lAt];
-        if (!lSlot->mPlug || --lSlot->mCount[pSources ? 0 : 1] > 0 || lSlot->mCount[pSources ? 1 : 0] > 0)
-        {
-            return;
-        }
-        // Shift back the slots that probed past the freed one.
-        --mUsed;
-        size_t lHole = lAt;
-        for (size_t lNext = (lHole + 1) & (mCapacity - 1); mSlots[lNext].mPlug; lNext = (lNext + 1) & (mCapacity - 1))
-        {
-            const size_t lHome = Home(mSlots[lNext].mPlug);
-            const bool lStays = lHole <= lNext ? (lHole < lHome && lHome <= lNext) : (lHole < lHome || lHome <= lNext);
-            if (!lStays)
-            {
-                mSlots[lHole] = mSlots[lNext];
-                lHole = lNext;
-            }
-        }
-        mSlots[lHole] = Slot();
-    }
-
-private:
-    struct Slot
-    {
-        const KPlug* mPlug = nullptr;
-        int mCount[2] = {0, 0};
-    };
-
-    Counts() = default;
-
-    size_t Home(const KPlug* pPlug) const
-    {
-        const uint64_t lHash = uint64_t(reinterpret_cast<uintptr_t>(pPlug)) * 0x9E3779B97F4A7C15ull;
-        return size_t(lHash >> 32) & (mCapacity - 1);
-    }
-
-    // The plug's slot, or the empty slot where it would go.
-    size_t Find(const KPlug* pPlug) const
-    {
-        size_t lAt = Home(pPlug);
-        while (mSlots[lAt].mPlug && mSlots[lAt].mPlug != pPlug)
-        {
-            lAt = (lAt + 1) & (mCapacity - 1);
-        }
-        return lAt;
-    }
-
-    bool Rehash(size_t pCapacity)
-    {
-        Slot* lSlots = static_cast<Slot*>(KMemoryAlloc(pCapacity * sizeof(Slot)));
-        if (!lSlots)
-        {
-            return false;
-        }
-        for (size_t i = 0; i < pCapacity; ++i)
-        {
-            new (&lSlots[i]) Slot();
-        }
-        Slot* lOld = mSlots;
-        const size_t lOldCapacity = mCapacity;
-        mSlots = lSlots;
-        mCapacity = pCapacity;
-        for (size_t i = 0; i < lOldCapacity; ++i)
-        {
-            if (lOld[i].mPlug)
-            {
-                mSlots[Find(lOld[i].mPlug)] = lOld[i];
-            }
-        }
-        KMemoryFree(lOld);
-        return true;
-    }
-
-    Slot* mSlots = nullptr;
-    size_t mCapacity = 0;
-    size_t mUsed = 0;
-};
-
-namespace {
-// The index of the one entry of pCount that holds pPlug, or -1: searched from
-// both ends and both ways from pCursor at once.
-template <class PlugAt>
-int FindOnly(int pCount, const KPlug* pPlug, int pCursor, PlugAt pPlugAt)
-{
-    const int lCursor = std::min(std::max(pCursor, 0), pCount);
-    for (int lLow = 0, lHigh = pCount - 1; lLow <= lHigh; ++lLow, --lHigh)
-    {
-        if (pPlugAt(lHigh) == pPlug)
-        {
-            return lHigh;
-        }
-        if (pPlugAt(lLow) == pPlug)
-        {
-            return lLow;
-        }
-        // As many steps from the cursor each way, short of the ends' searches.
-        if (lCursor > 0 && lLow < lHigh - lCursor && pPlugAt(lCursor + lLow) == pPlug)
-        {
-            return lCursor + lLow;
-        }
-        if (lCursor < pCount && lCursor - 1 - lLow > lLow && pPlugAt(lCursor - 1 - lLow) == pPlug)
-        {
-            return lCursor - 1 - lLow;
-        }
-    }
-    return -1;
-}
-} // namespace
-
-int KConnectionList::FindLast(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
-{
-    if (mCounts && pPlug)
-    {
-        const int lHeld = mCounts->Get(pPlug, pSources);
-        if (lHeld == 0)
-        {
-            return -1;
-        }
-        if (lHeld == 1)
-        {
-            // Held once: the first match is the last one. Entries most often
-            // leave from either end; those that leave one after another along
-            // the list are found at once beside the last removal.
-            if (pCount > 0 && mPlugs[Place(pStart + pCount - 1)] == pPlug)
-            {
-                return pCount - 1;
-            }
-            if (pCount > 0 && mPlugs[Place(pStart)] == pPlug)
-            {
-                return 0;
-            }
-            return FindHeldOnce(pStart, pCount, pPlug);
-        }
-    }
-    if (mGapLength == 0)
-    {
-        KPlug* const* lPlugs = mPlugs + mFirst + pStart;
-        for (int i = pCount - 1; i >= 0; --i)
-        {
-            if (lPlugs[i] == pPlug)
-            {
-                return i;
-            }
-        }
-        return -1;
-    }
-    for (int i = pCount - 1; i >= 0; --i)
-    {
-        if (mPlugs[Place(pStart + i)] == pPlug)
-        {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int KConnectionList::FindHeldOnce(int pStart, int pCount, const KPlug* pPlug) const
-{
-    if (mGapLength == 0)
-    {
-        KPlug* const* lPlugs = mPlugs + mFirst + pStart;
-        return FindOnly(pCount, pPlug, mCursor - pStart, [lPlugs](int i) { return lPlugs[i]; });
-    }
-    return FindOnly(pCount, pPlug, mCursor - pStart, [this, pStart](int i) { return mPlugs[Place(pStart + i)]; });
-}
-
-bool KConnectionList::Holds(int pStart, int pCount, const KPlug* pPlug, bool pSources) const
-{
-    if (mCounts && pPlug)
-    {
-        return mCounts->Get(pPlug, pSources) > 0;
-    }
-    return FindLast(pStart, pCount, pPlug, pSources) >= 0;
-}
-
-void KConnectionList::Move(int pTo, int pFrom, int pCount)
-{
-    if (pCount <= 0 || pTo == pFrom)
-    {
-        return;
-    }
-    uint32_t* lWords = Words();
-    // An object's own list moves a few destinations past each new source:
-    // moved in place, entry by entry, in the direction that keeps the
-    // overlap intact, without two calls for it.
-    if (pCount <= kMovedInPlaceUpTo)
-    {
-        const int lStep = pTo < pFrom ? 1 : -1;
-        for (int k = 0, i = pTo < pFrom ? 0 : pCount - 1; k < pCount; ++k, i += lStep)
-        {
-            mPlugs[pTo + i] = mPlugs[pFrom + i];
-            lWords[pTo + i] = lWords[pFrom + i];
-        }
-        return;
-    }
-    std::memmove(mPlugs + pTo, mPlugs + pFrom, sizeof(KPlug*) * size_t(pCount));
-    std::memmove(lWords + pTo, lWords + pFrom, sizeof(*lWords) * size_t(pCount));
-}
-
-bool KConnectionList::MakeRoom()
-{
-    const int lCount = mSrcCount + mDstCount;
-    // Half as much room again as the list holds, so that growing and
-    // closing up the front are rare.
-    const int64_t lWanted = std::max<int64_t>(kFirstCapacity, int64_t(lCount) + lCount / 2 + 1);
-    if (lWanted > INT_MAX)
-    {
-        return false;
-    }
-    if (lWanted > mCapacity)
-    {
-        void* lBlock = KMemoryRealloc(mPlugs, (sizeof(KPlug*) + sizeof(uint32_t)) * size_t(lWanted));
-        if (!lBlock)
-        {
-            return false;
-        }
-        // The words follow the plugs: they move up to the end of the larger
-        // plug array.
-        KPlug** lPlugs = static_cast<KPlug**>(lBlock);
-        if (mCapacity > 0)
-        {
-            std::memmove(lPlugs + lWanted, lPlugs + mCapacity, sizeof(uint32_t) * size_t(mCapacity));
-        }
-        mPlugs = lPlugs;
-        mCapacity = int(lWanted);
-    }
-    Move(0, mFirst, lCount);
-    mFirst = 0;
-    return true;
-}
-
-// Moves the entries between the gap and pTo across it, so that the gap then
-// stands before the entry at pTo.
-void KConnectionList::MoveGap(int pTo)
-{
-    if (pTo < mGap)
-    {
-        Move(mFirst + pTo + mGapLength, mFirst + pTo, mGap - pTo);
-    }
-    else if (pTo > mGap)
-    {
-        Move(mFirst + mGap, mFirst + mGap + mGapLength, pTo - mGap);
-    }
-    mGap = pTo;
-}
-
-// A gap that reaches either end of a list of pCount entries becomes the room
-// outside them.
-void KConnectionList::CloseGapAtEnds(int pCount)
-{
-    if (mGapLength > 0 && mGap == 0)
-    {
-        mFirst += mGapLength;
-        mGapLength = 0;
-    }
-    else if (mGapLength > 0 && mGap >= pCount)
-    {
-        mGapLength = 0;
-    }
-}
-
-// Each change moves the fewest entries among its ways: across the gap, or
-// from its place to the nearer end that has room.
-bool KConnectionList::InsertEntry(int pAt, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass,
-                                  bool pSources)
-{
-    if (!Reserve())
-    {
-        return false;
-    }
-    const int lCount = mSrcCount + mDstCount;
-    int lPlace;
-    if (mGapLength == 0)
-    {
-        if (mFirst > 0 && pAt < lCount / 2)
-        {
-            Move(mFirst - 1, mFirst, pAt);
-            --mFirst;
-        }
-        else
-        {
-            Move(mFirst + pAt + 1, mFirst + pAt, lCount - pAt);
-        }
-        lPlace = mFirst + pAt;
-    }
-    else if (pAt <= mGap && mFirst > 0 && pAt < mGap - pAt)
-    {
-        Move(mFirst - 1, mFirst, pAt);
-        --mFirst;
-        ++mGap;
-        lPlace = mFirst + pAt;
-    }
-    else if (pAt > mGap && mFirst + lCount + mGapLength < mCapacity && lCount - pAt < pAt - mGap)
-    {
-        lPlace = Place(pAt);
-        Move(lPlace + 1, lPlace, lCount - pAt);
-    }
-    else
-    {
-        // Into the gap's first slot.
-        MoveGap(pAt);
-        lPlace = mFirst + pAt;
-        ++mGap;
-        --mGapLength;
-    }
-    mPlugs[lPlace] = pPlug;
-    Words()[lPlace] = Word(pClass, pFlags);
-    CloseGapAtEnds(lCount + 1);
-    if (mCounts && !mCounts->Add(pPlug, pSources))
-    {
-        delete mCounts;
-        mCounts = nullptr;
-    }
-    return true;
-}
-
-void KConnectionList::RemoveEntry(int pAt, bool pSources)
-{
-    if (mCounts)
-    {
-        mCounts->Remove(mPlugs[Place(pAt)], pSources);
-    }
-    const int lCount = mSrcCount + mDstCount;
-    if (mGapLength == 0)
-    {
-        mGap = pAt;
-        mGapLength = 1;
-    }
-    else if (pAt < mGap && mGap - pAt - 1 <= pAt)
-    {
-        MoveGap(pAt + 1);
-        mGap = pAt;
-        ++mGapLength;
-    }
-    else if (pAt < mGap)
-    {
-        Move(mFirst + 1, mFirst, pAt);
-        ++mFirst;
-        --mGap;
-    }
-    else if (pAt - mGap <= lCount - pAt - 1)
-    {
-        MoveGap(pAt);
-        ++mGapLength;
-    }
-    else
-    {
-        const int lPlace = Place(pAt);
-        Move(lPlace, lPlace + 1, lCount - pAt - 1);
-    }
-    mCursor = pAt;
-    CloseGapAtEnds(lCount - 1);
-}
-
-bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags)
-{
-    return InsertSrc(pIndex, pPlug, pFlags, pPlug ? pPlug->GetPublicClass() : nullptr);
-}
-
-bool KConnectionList::InsertSrc(int pIndex, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass)
-{
-    const int lIndex = pIndex < 0 || pIndex > mSrcCount ? mSrcCount : pIndex;
-    if (!InsertEntry(lIndex, pPlug, pFlags, pClass, true))
-    {
-        return false;
-    }
-    ++mSrcCount;
-    CountWhenLong();
-    return true;
-}
-
-bool KConnectionList::InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags)
-{
-    return InsertDst(pIndex, pPlug, pFlags, pPlug ? pPlug->GetPublicClass() : nullptr);
-}
-
-bool KConnectionList::InsertDst(int pIndex, KPlug* pPlug, uint8_t pFlags, const KFbxClassIdInfo* pClass)
-{
-    const int lIndex = pIndex < 0 || pIndex > mDstCount ? mDstCount : pIndex;
-    if (!InsertEntry(mSrcCount + lIndex, pPlug, pFlags, pClass, false))
-    {
-        return false;
-    }
-    ++mDstCount;
-    CountWhenLong();
-    return true;
-}
-
-void KConnectionList::RemoveSrc(int pIndex)
-{
-    if (pIndex < 0 || pIndex >= mSrcCount)
-    {
-        return;
-    }
-    RemoveEntry(pIndex, true);
-    --mSrcCount;
-}
-
-void KConnectionList::RemoveDst(int pIndex)
-{
-    if (pIndex < 0 || pIndex >= mDstCount)
-    {
-        return;
-    }
-    RemoveEntry(mSrcCount + pIndex, false);
-    --mDstCount;
-}
-
-void KConnectionList::SetPublicClass(const KPlug* pPlug, const KFbxClassIdInfo* pClass)
-{
-    for (int i = 0; i < mSrcCount + mDstCount; ++i)
-    {
-        const int lPlace = Place(i);
-        if (mPlugs[lPlace] == pPlug)
-        {
-            Words()[lPlace] = Word(pClass, uint8_t(Words()[lPlace]));
-        }
-    }
-}
-
-// Without memory for the counts the list is only searched.
-void KConnectionList::CountWhenLong()
-{
-    if (mCounts || mSrcCount + mDstCount < kCountedLength)
-    {
-        return;
-    }
-    mCounts = Counts::Create();
-    for (int i = 0; mCounts && i < mSrcCount + mDstCount; ++i)
-    {
-        if (!mCounts->Add(mPlugs[Place(i)], i < mSrcCount))
-        {
-            delete mCounts;
-            mCounts = nullptr;
-        }
-    }
-}
-
-void KConnectionList::Free()
-{
-    KMemoryFree(mPlugs);
-    delete mCounts;
-    mPlugs = nullptr;
-    mCounts = nullptr;
-    mCapacity = 0;
-    mFirst = 0;
-    mSrcCount = 0;
-    mDstCount = 0;
-    mGap = 0;
-    mGapLength = 0;
-    mCursor = 0;
 }
 
 struct KPlug::ViewSlot
@@ -1172,153 +601,217 @@ KPlug::DisconnectScope::~DisconnectScope()
     }
 }
 
-bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags)
+// A connection on its way in: the two ends it joins (once asked, the plugs at
+// the top of the view chains the caller named), its flags, and where it goes
+// in each end's list.
+struct KPlug::Connecting
 {
-    KPlug* lSource = pSource;
-    KPlug* lDestination = pDestination;
-    uint8_t lFlags = pFlags;
-    for (;;)
+    KPlug* mSource;
+    KPlug* mDestination;
+    uint8_t mFlags;
+    int mDstPosition;
+    int mSrcPosition;
+
+    bool OneSided() const { return (mFlags & kKPlugConnectionOneSided) != 0; }
+
+    // Asks each pair of plugs from the two named up to the tops of their view
+    // chains, where the connection is held; a one-sided target on the way
+    // makes it one-sided.
+    bool AskUpViewChains()
     {
-        if (!lSource || !lDestination || lSource == lDestination)
+        for (;;)
         {
-            return false;
-        }
-        if (lDestination->HasStateFlag(eKPlugOneSidedTarget))
-        {
-            lFlags |= kKPlugConnectionOneSided;
-        }
-        if (!lDestination->Ask(true, lSource))
-        {
-            return false;
-        }
-        if (!(lFlags & kKPlugConnectionOneSided) && !lSource->Ask(false, lDestination))
-        {
-            return false;
-        }
-        const bool lSourceIsView = lSource->HasStateFlag(eKPlugView);
-        const bool lDestinationIsView = lDestination->HasStateFlag(eKPlugView);
-        if (!lSourceIsView && !lDestinationIsView)
-        {
-            break;
-        }
-        if (lSourceIsView)
-        {
-            lSource = lSource->mParent;
-        }
-        if (lDestinationIsView)
-        {
-            lDestination = lDestination->mParent;
+            if (!mSource || !mDestination || mSource == mDestination)
+            {
+                return false;
+            }
+            if (mDestination->HasStateFlag(eKPlugOneSidedTarget))
+            {
+                mFlags |= kKPlugConnectionOneSided;
+            }
+            if (!mDestination->Ask(true, mSource))
+            {
+                return false;
+            }
+            if (!OneSided() && !mSource->Ask(false, mDestination))
+            {
+                return false;
+            }
+            const bool lSourceIsView = mSource->HasStateFlag(eKPlugView);
+            const bool lDestinationIsView = mDestination->HasStateFlag(eKPlugView);
+            if (!lSourceIsView && !lDestinationIsView)
+            {
+                return true;
+            }
+            if (lSourceIsView)
+            {
+                mSource = mSource->mParent;
+            }
+            if (lDestinationIsView)
+            {
+                mDestination = mDestination->mParent;
+            }
         }
     }
 
-    const bool lOneSided = (lFlags & kKPlugConnectionOneSided) != 0;
-    lDestination->NotifyEnd(eKPlugBeforeSrcConnect, -1, lSource, lFlags);
-    if (!lOneSided)
+    void TellEndsBefore() const
     {
-        lSource->NotifyEnd(eKPlugBeforeDstConnect, -1, lDestination, lFlags);
-    }
-
-    int lDstPosition = pSrcBefore ? lDestination->FindSrc(pSrcBefore) : -1;
-    if (lDstPosition < 0)
-    {
-        lDstPosition = lDestination->GetSrcCount();
-    }
-    int lSrcPosition = -1;
-    if (!lOneSided)
-    {
-        lSrcPosition = pDstBefore ? lSource->FindDst(pDstBefore) : -1;
-        if (lSrcPosition < 0)
+        mDestination->NotifyEnd(eKPlugBeforeSrcConnect, -1, mSource, mFlags);
+        if (!OneSided())
         {
-            lSrcPosition = lSource->GetDstCount();
+            mSource->NotifyEnd(eKPlugBeforeDstConnect, -1, mDestination, mFlags);
         }
     }
 
-    // Most plugs have no views: their connections need no view lists.
-    if (lDestination->GetViewCount() == 0 && (lOneSided || lSource->GetViewCount() == 0))
+    // Before the entry of the plug named, or at the end of the list when it
+    // names none or one the list does not hold.
+    void FindPositions(const KPlug* pDstBefore, const KPlug* pSrcBefore)
     {
-        if (!ReserveEnds(lSource, lDestination, lOneSided) ||
-            (lOneSided && !lSource->RecordOneSidedDestination(lDestination)))
+        mDstPosition = pSrcBefore ? mDestination->FindSrc(pSrcBefore) : -1;
+        if (mDstPosition < 0)
+        {
+            mDstPosition = mDestination->GetSrcCount();
+        }
+        mSrcPosition = -1;
+        if (!OneSided())
+        {
+            mSrcPosition = pDstBefore ? mSource->FindDst(pDstBefore) : -1;
+            if (mSrcPosition < 0)
+            {
+                mSrcPosition = mSource->GetDstCount();
+            }
+        }
+    }
+
+    bool HasViews() const
+    {
+        return mDestination->GetViewCount() > 0 || (!OneSided() && mSource->GetViewCount() > 0);
+    }
+
+    bool LinkWithoutViews() const
+    {
+        if (!ReserveEnds(mSource, mDestination, OneSided()) ||
+            (OneSided() && !mSource->RecordOneSidedDestination(mDestination)))
         {
             return false;
         }
-        LinkEnds(lSource, lDestination, lDstPosition, lSrcPosition, lFlags, [] {});
+        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags, [] {});
         return true;
     }
 
-    ViewScratch lScratch;
-    ViewSlotList lDstViews(&lScratch);
-    ViewSlotList lSrcViews(&lScratch);
+    bool LinkWithViews() const
+    {
+        ViewScratch lScratch;
+        ViewSlotList lDstViews(&lScratch);
+        ViewSlotList lSrcViews(&lScratch);
+        if (!ListAcceptingViews(lDstViews, lSrcViews))
+        {
+            return false;
+        }
+        TellViewsBefore(lDstViews, lSrcViews);
+        if (!ReserveEverywhere(lDstViews, lSrcViews))
+        {
+            return false;
+        }
+        // The two ends change and are told first; the views follow them.
+        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags,
+                 [&] { InsertIntoViews(lDstViews, lSrcViews); });
+        TellViewsAfter(lDstViews, lSrcViews);
+        return true;
+    }
+
     // A refused list is refused room: nothing is connected.
-    if (!KMemoryTry([&] {
-            if (lDestination->GetViewCount() > 0)
+    bool ListAcceptingViews(ViewSlotList& pDstViews, ViewSlotList& pSrcViews) const
+    {
+        return KMemoryTry([&] {
+            if (mDestination->GetViewCount() > 0)
             {
-                lDestination->AcceptingViews(true, lSource, lDstPosition, lDstViews);
+                mDestination->AcceptingViews(true, mSource, mDstPosition, pDstViews);
             }
-            if (!lOneSided && lSource->GetViewCount() > 0)
+            if (!OneSided() && mSource->GetViewCount() > 0)
             {
-                lSource->AcceptingViews(false, lDestination, lSrcPosition, lSrcViews);
+                mSource->AcceptingViews(false, mDestination, mSrcPosition, pSrcViews);
             }
-        }))
-    {
-        return false;
+        });
     }
-    for (const ViewSlot& lSlot : lDstViews)
+
+    void TellViewsBefore(const ViewSlotList& pDstViews, const ViewSlotList& pSrcViews) const
     {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lSlot.mView, -1, lSource, lFlags, nullptr);
-    }
-    for (const ViewSlot& lSlot : lSrcViews)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSlot.mView, -1, lDestination, lFlags,
-                                           nullptr);
+        for (const ViewSlot& lSlot : pDstViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcConnect, lSlot.mView, -1, mSource, mFlags,
+                                               nullptr);
+        }
+        for (const ViewSlot& lSlot : pSrcViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstConnect, lSlot.mView, -1, mDestination, mFlags,
+                                               nullptr);
+        }
     }
 
     // Room first, everywhere, so that running out of memory leaves no end
     // recording a connection the other does not.
-    bool lRoom = ReserveEnds(lSource, lDestination, lOneSided);
-    for (const ViewSlot& lSlot : lDstViews)
+    bool ReserveEverywhere(const ViewSlotList& pDstViews, const ViewSlotList& pSrcViews) const
     {
-        lRoom = lRoom && lSlot.mView->mConnections.Reserve();
-    }
-    for (const ViewSlot& lSlot : lSrcViews)
-    {
-        lRoom = lRoom && lSlot.mView->mConnections.Reserve();
-    }
-    if (!lRoom || (lOneSided && !lSource->RecordOneSidedDestination(lDestination)))
-    {
-        return false;
+        bool lRoom = ReserveEnds(mSource, mDestination, OneSided());
+        for (const ViewSlot& lSlot : pDstViews)
+        {
+            lRoom = lRoom && lSlot.mView->mConnections.Reserve();
+        }
+        for (const ViewSlot& lSlot : pSrcViews)
+        {
+            lRoom = lRoom && lSlot.mView->mConnections.Reserve();
+        }
+        return lRoom && (!OneSided() || mSource->RecordOneSidedDestination(mDestination));
     }
 
-    // The two ends change and are told first; the views follow them.
-    const auto lInsertIntoViews = [&] {
-        for (ViewSlot& lSlot : lDstViews)
+    // Each view's position, past the end of its list by now, appends.
+    void InsertIntoViews(ViewSlotList& pDstViews, ViewSlotList& pSrcViews) const
+    {
+        for (ViewSlot& lSlot : pDstViews)
         {
             if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetSrcCount())
             {
                 lSlot.mPosition = lSlot.mView->GetSrcCount();
             }
-            lSlot.mView->mConnections.InsertSrc(lSlot.mPosition, lSource, lFlags);
+            lSlot.mView->mConnections.InsertSrc(lSlot.mPosition, mSource, mFlags);
         }
-        for (ViewSlot& lSlot : lSrcViews)
+        for (ViewSlot& lSlot : pSrcViews)
         {
             if (lSlot.mPosition < 0 || lSlot.mPosition > lSlot.mView->GetDstCount())
             {
                 lSlot.mPosition = lSlot.mView->GetDstCount();
             }
-            lSlot.mView->mConnections.InsertDst(lSlot.mPosition, lDestination, lFlags);
+            lSlot.mView->mConnections.InsertDst(lSlot.mPosition, mDestination, mFlags);
         }
-    };
-    LinkEnds(lSource, lDestination, lDstPosition, lSrcPosition, lFlags, lInsertIntoViews);
-    for (const ViewSlot& lSlot : lDstViews)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lSlot.mView, lSlot.mPosition, lSource,
-                                           lFlags, nullptr);
     }
-    for (const ViewSlot& lSlot : lSrcViews)
+
+    void TellViewsAfter(const ViewSlotList& pDstViews, const ViewSlotList& pSrcViews) const
     {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSlot.mView, lSlot.mPosition, lDestination,
-                                           lFlags, nullptr);
+        for (const ViewSlot& lSlot : pDstViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcConnect, lSlot.mView, lSlot.mPosition, mSource,
+                                               mFlags, nullptr);
+        }
+        for (const ViewSlot& lSlot : pSrcViews)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstConnect, lSlot.mView, lSlot.mPosition,
+                                               mDestination, mFlags, nullptr);
+        }
     }
-    return true;
+};
+
+bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags)
+{
+    Connecting lConnection{pSource, pDestination, pFlags, -1, -1};
+    if (!lConnection.AskUpViewChains())
+    {
+        return false;
+    }
+    lConnection.TellEndsBefore();
+    lConnection.FindPositions(pDstBefore, pSrcBefore);
+    // Most plugs have no views: their connections need no view lists.
+    return lConnection.HasViews() ? lConnection.LinkWithViews() : lConnection.LinkWithoutViews();
 }
 
 // Room for one more entry at each end that records the connection.
@@ -1400,195 +893,264 @@ bool KPlug::ConnectDstAt(int pIndex, KPlug* pPlug, uint8_t pFlags)
     return ConnectAt(this, pIndex, pPlug, -1, pFlags);
 }
 
-bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
+// A connection on its way out: the two ends that hold it (the plugs at the top
+// of the view chains the caller named), its entries' indexes at each end, and
+// the flags the events carry.
+struct KPlug::Disconnecting
 {
-    KPlug* lSource = pSource;
-    KPlug* lDestination = pDestination;
-    for (;;)
+    KPlug* mSource;
+    KPlug* mDestination;
+    int mDstIndex;
+    int mSrcIndex;
+    bool mDestinationHeld;
+    bool mSourceHeld;
+    uint8_t mFlags;
+
+    bool ClimbViewChains()
     {
-        if (!lSource || !lDestination)
+        for (;;)
+        {
+            if (!mSource || !mDestination)
+            {
+                return false;
+            }
+            const bool lSourceIsView = mSource->HasStateFlag(eKPlugView);
+            const bool lDestinationIsView = mDestination->HasStateFlag(eKPlugView);
+            if (!lSourceIsView && !lDestinationIsView)
+            {
+                return true;
+            }
+            if (lSourceIsView)
+            {
+                mSource = mSource->mParent;
+            }
+            if (lDestinationIsView)
+            {
+                mDestination = mDestination->mParent;
+            }
+        }
+    }
+
+    // The ends' state bits and filters decide; nobody is asked.
+    bool EndsAccept() const
+    {
+        return mDestination->HasStateFlag(eKPlugAcceptsSources) && mDestination->mFilter->Accept(mSource) &&
+               mSource->HasStateFlag(eKPlugAcceptsDestinations) && mSource->mFilter->Accept(mDestination);
+    }
+
+    // False when neither end holds the connection.
+    bool FindEntries()
+    {
+        mDstIndex = mDestination->FindSrc(mSource);
+        mSrcIndex = mSource->FindDst(mDestination);
+        if (mDstIndex < 0 && mSrcIndex < 0)
         {
             return false;
         }
-        const bool lSourceIsView = lSource->HasStateFlag(eKPlugView);
-        const bool lDestinationIsView = lDestination->HasStateFlag(eKPlugView);
-        if (!lSourceIsView && !lDestinationIsView)
-        {
-            break;
-        }
-        if (lSourceIsView)
-        {
-            lSource = lSource->mParent;
-        }
-        if (lDestinationIsView)
-        {
-            lDestination = lDestination->mParent;
-        }
+        mFlags = mDstIndex >= 0 ? mDestination->GetSrcFlags(mDstIndex) : mSource->GetDstFlags(mSrcIndex);
+        mDestinationHeld = mDstIndex >= 0;
+        mSourceHeld = mSrcIndex >= 0;
+        return true;
     }
-    if (!lDestination->HasStateFlag(eKPlugAcceptsSources) || !lDestination->mFilter->Accept(lSource) ||
-        !lSource->HasStateFlag(eKPlugAcceptsDestinations) || !lSource->mFilter->Accept(lDestination))
+
+    // A refused list leaves the connection as it is; a plug being destroyed
+    // then drops it without events (UnlinkRemaining).
+    bool ListAcceptingViews(ViewList& pDstViews, ViewList& pSrcViews) const
     {
-        return false;
+        if (!KMemoryTry([&] {
+                if (mDestinationHeld)
+                {
+                    mDestination->AllViews(pDstViews);
+                }
+                if (mSourceHeld)
+                {
+                    mSource->AllViews(pSrcViews);
+                }
+            }))
+        {
+            return false;
+        }
+        KPlug* const lSource = mSource;
+        KPlug* const lDestination = mDestination;
+        if (mDestinationHeld)
+        {
+            pDstViews.erase(std::remove_if(pDstViews.begin(), pDstViews.end(),
+                                           [lSource](const KPlug* pView) {
+                                               return !pView->HasStateFlag(eKPlugAcceptsSources) ||
+                                                      !pView->mFilter->Accept(lSource);
+                                           }),
+                            pDstViews.end());
+        }
+        if (mSourceHeld)
+        {
+            pSrcViews.erase(std::remove_if(pSrcViews.begin(), pSrcViews.end(),
+                                           [lDestination](const KPlug* pView) {
+                                               return !pView->HasStateFlag(eKPlugAcceptsDestinations) ||
+                                                      !pView->mFilter->Accept(lDestination);
+                                           }),
+                            pSrcViews.end());
+        }
+        return true;
     }
-    int lDstIndex = lDestination->FindSrc(lSource);
-    int lSrcIndex = lSource->FindDst(lDestination);
-    if (lDstIndex < 0 && lSrcIndex < 0)
+
+    // Opens the ends' bracket (BeforeDisconnect), then tells the ends and the
+    // views.
+    void TellBefore(const ViewList& pDstViews, const ViewList& pSrcViews) const
+    {
+        mDestination->BeforeDisconnect();
+        mSource->BeforeDisconnect();
+        if (mDestinationHeld)
+        {
+            mDestination->NotifyEnd(eKPlugBeforeSrcDisconnect, mDstIndex, mSource, mFlags);
+        }
+        if (mSourceHeld)
+        {
+            mSource->NotifyEnd(eKPlugBeforeDstDisconnect, mSrcIndex, mDestination, mFlags);
+        }
+        for (KPlug* lView : pDstViews)
+        {
+            lView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lView, -1, mSource, mFlags, nullptr);
+        }
+        for (KPlug* lView : pSrcViews)
+        {
+            lView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lView, -1, mDestination, mFlags,
+                                         nullptr);
+        }
+    }
+
+    // The handlers of the before events may have changed the lists: the
+    // entries are found again everywhere, the views' with a list of their
+    // own, refused as a whole.
+    bool FindEntriesAgain(std::pmr::memory_resource* pScratch, ViewSlotList& pDstRemoved,
+                          ViewSlotList& pSrcRemoved)
+    {
+        mDstIndex = mDestinationHeld ? mDestination->FindSrc(mSource) : -1;
+        mSrcIndex = mSourceHeld ? mSource->FindDst(mDestination) : -1;
+        ViewList lViews(pScratch);
+        return KMemoryTry([&] {
+            if (mDestinationHeld)
+            {
+                mDestination->AllViews(lViews);
+                for (KPlug* lView : lViews)
+                {
+                    const int lIndex = lView->FindSrc(mSource);
+                    if (lIndex >= 0)
+                    {
+                        pDstRemoved.push_back({lView, lIndex});
+                    }
+                }
+            }
+            if (mSourceHeld)
+            {
+                lViews.clear();
+                mSource->AllViews(lViews);
+                for (KPlug* lView : lViews)
+                {
+                    const int lIndex = lView->FindDst(mDestination);
+                    if (lIndex >= 0)
+                    {
+                        pSrcRemoved.push_back({lView, lIndex});
+                    }
+                }
+            }
+        });
+    }
+
+    void RemoveEntries(const ViewSlotList& pDstRemoved, const ViewSlotList& pSrcRemoved) const
+    {
+        if (mDstIndex >= 0)
+        {
+            const bool lOneSided = (mDestination->GetSrcFlags(mDstIndex) & kKPlugConnectionOneSided) != 0;
+            mDestination->mConnections.RemoveSrc(mDstIndex);
+            if (lOneSided)
+            {
+                mSource->ForgetOneSidedDestination(mDestination);
+            }
+        }
+        if (mSrcIndex >= 0)
+        {
+            mSource->mConnections.RemoveDst(mSrcIndex);
+        }
+        for (const ViewSlot& lSlot : pDstRemoved)
+        {
+            lSlot.mView->mConnections.RemoveSrc(lSlot.mPosition);
+        }
+        for (const ViewSlot& lSlot : pSrcRemoved)
+        {
+            lSlot.mView->mConnections.RemoveDst(lSlot.mPosition);
+        }
+    }
+
+    void TellAfter(const ViewSlotList& pDstRemoved, const ViewSlotList& pSrcRemoved) const
+    {
+        if (mDstIndex >= 0)
+        {
+            mDestination->NotifyEnd(eKPlugAfterSrcDisconnect, mDstIndex, mSource, mFlags);
+        }
+        if (mSrcIndex >= 0)
+        {
+            mSource->NotifyEnd(eKPlugAfterDstDisconnect, mSrcIndex, mDestination, mFlags);
+        }
+        for (const ViewSlot& lSlot : pDstRemoved)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lSlot.mView, lSlot.mPosition,
+                                               mSource, mFlags, nullptr);
+        }
+        for (const ViewSlot& lSlot : pSrcRemoved)
+        {
+            lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSlot.mView, lSlot.mPosition,
+                                               mDestination, mFlags, nullptr);
+        }
+    }
+
+    void CloseBracket() const
+    {
+        mDestination->AfterDisconnect();
+        mSource->AfterDisconnect();
+    }
+
+    // Closes the bracket, then lets each end react to its changed lists unless
+    // the change is still pending.
+    void CloseBracketAndTellChanged() const
+    {
+        CloseBracket();
+        if (!mSource->IsConnectionPending(mDestination, mSource))
+        {
+            mDestination->OnChildChanged(mDestination);
+            mSource->OnChildChanged(mSource);
+        }
+    }
+};
+
+bool KPlug::Disconnect(KPlug* pSource, KPlug* pDestination)
+{
+    Disconnecting lDisconnection{pSource, pDestination, -1, -1, false, false, 0};
+    if (!lDisconnection.ClimbViewChains() || !lDisconnection.EndsAccept() || !lDisconnection.FindEntries())
     {
         return false;
     }
     // Declared source first: the destination's deferred change runs first.
-    const DisconnectScope lSourceScope(lSource);
-    const DisconnectScope lDestinationScope(lDestination);
-    const uint8_t lFlags = lDstIndex >= 0 ? lDestination->GetSrcFlags(lDstIndex) : lSource->GetDstFlags(lSrcIndex);
-    const bool lDestinationHeld = lDstIndex >= 0;
-    const bool lSourceHeld = lSrcIndex >= 0;
-
+    const DisconnectScope lSourceScope(lDisconnection.mSource);
+    const DisconnectScope lDestinationScope(lDisconnection.mDestination);
     ViewScratch lScratch;
     ViewList lDstViews(&lScratch);
     ViewList lSrcViews(&lScratch);
-    // A refused list leaves the connection as it is; a plug being destroyed
-    // then drops it without events (UnlinkRemaining).
-    if (!KMemoryTry([&] {
-            if (lDestinationHeld)
-            {
-                lDestination->AllViews(lDstViews);
-            }
-            if (lSourceHeld)
-            {
-                lSource->AllViews(lSrcViews);
-            }
-        }))
+    if (!lDisconnection.ListAcceptingViews(lDstViews, lSrcViews))
     {
         return false;
     }
-    if (lDestinationHeld)
-    {
-        lDstViews.erase(std::remove_if(lDstViews.begin(), lDstViews.end(),
-                                       [lSource](const KPlug* pView) {
-                                           return !pView->HasStateFlag(eKPlugAcceptsSources) ||
-                                                  !pView->mFilter->Accept(lSource);
-                                       }),
-                        lDstViews.end());
-    }
-    if (lSourceHeld)
-    {
-        lSrcViews.erase(std::remove_if(lSrcViews.begin(), lSrcViews.end(),
-                                       [lDestination](const KPlug* pView) {
-                                           return !pView->HasStateFlag(eKPlugAcceptsDestinations) ||
-                                                  !pView->mFilter->Accept(lDestination);
-                                       }),
-                        lSrcViews.end());
-    }
-
-    lDestination->BeforeDisconnect();
-    lSource->BeforeDisconnect();
-    if (lDestinationHeld)
-    {
-        lDestination->NotifyEnd(eKPlugBeforeSrcDisconnect, lDstIndex, lSource, lFlags);
-    }
-    if (lSourceHeld)
-    {
-        lSource->NotifyEnd(eKPlugBeforeDstDisconnect, lSrcIndex, lDestination, lFlags);
-    }
-    for (KPlug* lView : lDstViews)
-    {
-        lView->NotifyConnectionEvent(nullptr, eKPlugBeforeSrcDisconnect, lView, -1, lSource, lFlags, nullptr);
-    }
-    for (KPlug* lView : lSrcViews)
-    {
-        lView->NotifyConnectionEvent(nullptr, eKPlugBeforeDstDisconnect, lView, -1, lDestination, lFlags, nullptr);
-    }
-
-    // The handlers of the before events may have changed the lists: find the
-    // entries again everywhere.
-    lDstIndex = lDestinationHeld ? lDestination->FindSrc(lSource) : -1;
-    lSrcIndex = lSourceHeld ? lSource->FindDst(lDestination) : -1;
+    lDisconnection.TellBefore(lDstViews, lSrcViews);
     ViewSlotList lDstRemoved(&lScratch);
     ViewSlotList lSrcRemoved(&lScratch);
-    ViewList lViews(&lScratch);
-    const bool lListed = KMemoryTry([&] {
-        if (lDestinationHeld)
-        {
-            lDestination->AllViews(lViews);
-            for (KPlug* lView : lViews)
-            {
-                const int lIndex = lView->FindSrc(lSource);
-                if (lIndex >= 0)
-                {
-                    lDstRemoved.push_back({lView, lIndex});
-                }
-            }
-        }
-        if (lSourceHeld)
-        {
-            lViews.clear();
-            lSource->AllViews(lViews);
-            for (KPlug* lView : lViews)
-            {
-                const int lIndex = lView->FindDst(lDestination);
-                if (lIndex >= 0)
-                {
-                    lSrcRemoved.push_back({lView, lIndex});
-                }
-            }
-        }
-    });
-    if (!lListed)
+    if (!lDisconnection.FindEntriesAgain(&lScratch, lDstRemoved, lSrcRemoved))
     {
         // Nothing was removed: the bracket opened above is closed as it is.
-        lDestination->AfterDisconnect();
-        lSource->AfterDisconnect();
+        lDisconnection.CloseBracket();
         return false;
     }
-
-    if (lDstIndex >= 0)
-    {
-        const bool lOneSided = (lDestination->GetSrcFlags(lDstIndex) & kKPlugConnectionOneSided) != 0;
-        lDestination->mConnections.RemoveSrc(lDstIndex);
-        if (lOneSided)
-        {
-            lSource->ForgetOneSidedDestination(lDestination);
-        }
-    }
-    if (lSrcIndex >= 0)
-    {
-        lSource->mConnections.RemoveDst(lSrcIndex);
-    }
-    for (const ViewSlot& lSlot : lDstRemoved)
-    {
-        lSlot.mView->mConnections.RemoveSrc(lSlot.mPosition);
-    }
-    for (const ViewSlot& lSlot : lSrcRemoved)
-    {
-        lSlot.mView->mConnections.RemoveDst(lSlot.mPosition);
-    }
-
-    if (lDstIndex >= 0)
-    {
-        lDestination->NotifyEnd(eKPlugAfterSrcDisconnect, lDstIndex, lSource, lFlags);
-    }
-    if (lSrcIndex >= 0)
-    {
-        lSource->NotifyEnd(eKPlugAfterDstDisconnect, lSrcIndex, lDestination, lFlags);
-    }
-    for (const ViewSlot& lSlot : lDstRemoved)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterSrcDisconnect, lSlot.mView, lSlot.mPosition, lSource,
-                                           lFlags, nullptr);
-    }
-    for (const ViewSlot& lSlot : lSrcRemoved)
-    {
-        lSlot.mView->NotifyConnectionEvent(nullptr, eKPlugAfterDstDisconnect, lSlot.mView, lSlot.mPosition,
-                                           lDestination, lFlags, nullptr);
-    }
-
-    lDestination->AfterDisconnect();
-    lSource->AfterDisconnect();
-    if (!lSource->IsConnectionPending(lDestination, lSource))
-    {
-        lDestination->OnChildChanged(lDestination);
-        lSource->OnChildChanged(lSource);
-    }
+    lDisconnection.RemoveEntries(lDstRemoved, lSrcRemoved);
+    lDisconnection.TellAfter(lDstRemoved, lSrcRemoved);
+    lDisconnection.CloseBracketAndTellChanged();
     return true;
 }
 

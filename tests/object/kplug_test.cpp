@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -1276,4 +1277,61 @@ TEST(KPlugTest, VeryManyViewsWithTheirListsRefused)
         delete S;
     }
     lHeldBy({});
+}
+
+namespace {
+// A destination that counts the bracket around its disconnections and, once
+// told that a source is about to go, refuses every allocation: the views'
+// entries can then not be listed again.
+class RefusingOnceToldPlug : public TestPlug
+{
+public:
+    bool NotifyConnectionEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSender, int pIndex, KPlug* pOther,
+                               uint8_t pFlags, KPlug* pExtra) override
+    {
+        if (pSender == this && pKind == eKPlugBeforeSrcDisconnect && mArmed)
+        {
+            mRefuse.emplace(&FailingAlloc);
+        }
+        return TestPlug::NotifyConnectionEvent(pRoute, pKind, pSender, pIndex, pOther, pFlags, pExtra);
+    }
+    void BeforeDisconnect() override { ++mOpened; }
+    void AfterDisconnect() override { ++mClosed; }
+
+    bool mArmed = false;
+    std::optional<ScopedMemoryFunctions> mRefuse;
+    int mOpened = 0;
+    int mClosed = 0;
+};
+} // namespace
+
+TEST(KPlugTest, ADisconnectionRefusedAfterItsBeforeEventsClosesTheBracketAndKeepsEveryList)
+{
+    // Enough views that listing their entries needs more than the stack room.
+    constexpr int kDepth = 200;
+    RefusingOnceToldPlug D;
+    const std::vector<KPlug*> lViews = ViewOfViews(D, kDepth);
+    ASSERT_EQ(lViews.size(), size_t(kDepth));
+    TestPlug S;
+    ASSERT_TRUE(D.ConnectSrc(&S));
+    Recorder lLog;
+    lLog.Watch(&D);
+
+    D.mArmed = true;
+    EXPECT_FALSE(D.DisconnectSrc(&S));
+    D.mRefuse.reset();
+    EXPECT_EQ(D.mOpened, 1);
+    EXPECT_EQ(D.mClosed, 1);
+    EXPECT_EQ(lLog.Count(eKPlugBeforeSrcDisconnect), 1);
+    EXPECT_EQ(lLog.Count(eKPlugAfterSrcDisconnect), 0);
+    EXPECT_EQ(Sources(D), std::vector<KPlug*>{&S});
+    EXPECT_EQ(Destinations(S), std::vector<KPlug*>{&D});
+    for (KPlug* lView : lViews)
+    {
+        EXPECT_EQ(Sources(*lView), std::vector<KPlug*>{&S});
+    }
+
+    D.mArmed = false;
+    EXPECT_TRUE(D.DisconnectSrc(&S));
+    EXPECT_EQ(D.mClosed, 2);
 }
