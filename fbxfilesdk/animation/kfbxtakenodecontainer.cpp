@@ -917,6 +917,100 @@ void KFbxTakeNodeContainer::LinkPropertyListToChannels(const KPointerArray& pPro
     }
 }
 
+bool KFbxTakeNodeContainer::LinkPrivatePropertiesToChannels(KFbxObject_internal* pInternal, KFbxTakeNode* pTakeNode)
+{
+    if (!pInternal || !pTakeNode)
+    {
+        return !pTakeNode;
+    }
+    KFCurveNode* lRoot = pTakeNode->GetKFCurveNode();
+    ChannelNameIndex lIndex;
+    bool lIndexed = lIndex.Build(lRoot);
+    // Made as the handles' making would have made them: silently.
+    const bool lOuterQuiet = pInternal->SetMakingQuietly(true);
+    bool lLinked = true;
+    for (int i = 0; lLinked && i < pInternal->GetPropertyCount(); ++i)
+    {
+        const char* lName = pInternal->GetPropertyNameAt(i);
+        if (!lName)
+        {
+            lLinked = false;
+            break;
+        }
+        const char* lPath = ChannelName(lName);
+        KFCurveNode* lChannel =
+            lIndexed && ChannelNameIndex::IsPlainName(lPath) ? lIndex.Find(lPath) : lRoot->FindByPath(lPath);
+        if (!lChannel)
+        {
+            continue;
+        }
+        // A refused property leaves the list and moves the others' indices:
+        // the handles' walk knows how to go on from there.
+        const int lCount = pInternal->GetPropertyCount();
+        KProperty* lProperty = pInternal->GetProperty(i);
+        if (!lProperty || pInternal->GetPropertyCount() != lCount)
+        {
+            lLinked = false;
+            break;
+        }
+        const int lComponents = lChannel->GetCount();
+        lLinked = SetChannelDefaultsFromPrivate(lProperty, lChannel);
+        if (lIndexed && lChannel->GetCount() != lComponents)
+        {
+            lIndexed = lIndex.Build(lRoot);
+        }
+    }
+    pInternal->SetMakingQuietly(lOuterQuiet);
+    return lLinked;
+}
+
+bool KFbxTakeNodeContainer::SetChannelDefaultsFromPrivate(KProperty* pMirror, KFCurveNode* pChannel)
+{
+    const KFbxDataType lDataType = KFbxHandleDataTypeOf(pMirror);
+    const EFbxType lType = lDataType.GetType();
+    if (!KFbxMirrorHoldsValue(pMirror, lType))
+    {
+        return false;
+    }
+    // What SetChannelDefaultsFromProperty reads from a handle, read from the
+    // private property the handle would read it from.
+    switch (KFbxGetPropertyTypeFromDataType(lDataType))
+    {
+    case 3:
+    case 5:
+    {
+        fbxDouble3 lVector = {{0.0, 0.0, 0.0}};
+        if (!KFbxGetMirrorAsHandle(pMirror, lType, &lVector, eFbxDouble3))
+        {
+            lVector = fbxDouble3{{0.0, 0.0, 0.0}};
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            SetDefaultSilently(CurveOf(ComponentOf(pChannel, c, kComponentNames[c])), lVector[c]);
+        }
+        break;
+    }
+    case 7:
+    {
+        fbxDouble44 lMatrix = {};
+        KFbxGetMirrorAsHandle(pMirror, lType, &lMatrix, eFbxDouble44);
+        for (int k = 0; k < kMatrixSize; ++k)
+        {
+            SetDefaultSilently(CurveOf(ComponentOf(pChannel, k, kMatrixNames[k])), lMatrix[k / 4][k % 4]);
+        }
+        break;
+    }
+    default:
+    {
+        double lValue = 0.0;
+        KFbxGetMirrorAsHandle(pMirror, lType, &lValue, eFbxDouble);
+        SetDefaultSilently(CurveOf(pChannel), lValue);
+        break;
+    }
+    }
+    return true;
+}
+
 void KFbxTakeNodeContainer::SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel)
 {
     if (!pProperty || !pProperty->IsValid() || !pChannel)

@@ -86,6 +86,13 @@ public:
     // pointers), in order, finding the channels by one index of the take
     // node's tree rather than a walk of the whole tree per property.
     void LinkPropertyListToChannels(const KPointerArray& pProperties, KFbxTakeNode* pTakeNode);
+    // The same for an object whose handles are only promised, done on the
+    // private properties of pInternal in their order, as their handles would
+    // do it, without making the handles; a property whose name finds no
+    // channel is left unmade. False when a property cannot be read as its
+    // handle would read it (or is refused its memory): the caller then links
+    // the handles, which writes every default again.
+    bool LinkPrivatePropertiesToChannels(KFbxObject_internal* pInternal, KFbxTakeNode* pTakeNode);
     // Property value into the channel's curve defaults, creating missing curves and
     // components; never announced to the curves' callbacks.
     void SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel);
@@ -155,6 +162,9 @@ private:
     bool HasTakeNode(int pIndex) const { return pIndex >= 0 && pIndex < mTakeNodes.GetCount(); }
     void DestroyTakeNodes();
     void RemoveLinksOfProperty(const KProperty* pProperty);
+    // SetChannelDefaultsFromProperty for a handle of pMirror; false, having
+    // written nothing, when such a handle keeps a value of its own.
+    bool SetChannelDefaultsFromPrivate(KProperty* pMirror, KFCurveNode* pChannel);
 
     KFbxTakeNodeContainer_internal* mInternal;
     KPointerArray mTakeNodes;

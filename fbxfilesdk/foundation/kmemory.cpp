@@ -94,6 +94,11 @@ void* BlockStartOf(void* pAddress)
     return static_cast<char*>(pAddress) - KMemoryReusePool::kHeaderSize - HeaderOf(pAddress)->mGap;
 }
 
+uint32_t ListedWordCount(uint32_t pBucketCount)
+{
+    return (pBucketCount + 63) / 64;
+}
+
 void* NextOnList(void* pBlock)
 {
     void* lNext;
@@ -234,7 +239,7 @@ void KMemoryReusePool::KXAllocStd::Free(void* pBlock)
 }
 
 KMemoryReusePool::KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits, uint32_t pByteLimit)
-    : mBuckets(nullptr), mMaxSize(pMaxSize), mBucketCount(0),
+    : mBuckets(nullptr), mListedBuckets(nullptr), mMaxSize(pMaxSize), mBucketCount(0),
       mGranularityBits(ClampBits(pGranularityBits, kMaxGranularityBits)),
       mGranularityMask(LowBitMask(mGranularityBits)), mAlignmentBits(ClampBits(pAlignmentBits, kMaxAlignmentBits)),
       mByteLimit(pByteLimit), mBytesHeld(0), mBlocksHeld(0)
@@ -244,7 +249,15 @@ KMemoryReusePool::KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int 
     mBucketCount = static_cast<uint32_t>((uint64_t(mMaxSize) + mGranularityMask) >> mGranularityBits);
     if (mBucketCount > 0)
     {
-        mBuckets = static_cast<void**>(KMemoryCalloc(mBucketCount, sizeof(void*)));
+        // One block holds both tables, so a pool takes no more allocations
+        // than the bucket table alone did.
+        static_assert(sizeof(uint64_t) == sizeof(void*), "a bit word fills a bucket's slot");
+        const size_t lWordCount = ListedWordCount(mBucketCount);
+        mBuckets = static_cast<void**>(KMemoryCalloc(size_t(mBucketCount) + lWordCount, sizeof(void*)));
+        if (mBuckets)
+        {
+            mListedBuckets = reinterpret_cast<uint64_t*>(mBuckets + mBucketCount);
+        }
     }
 }
 
@@ -334,9 +347,10 @@ void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pAddress)
         KCriticalSectionLock lLock(mLock);
         if (IsPooledSize(lBlockSize) && (mByteLimit == 0 || mBytesHeld <= mByteLimit))
         {
-            void** lBucket = BucketOf(lBlockSize);
-            SetNextOnList(lBlock, *lBucket);
-            *lBucket = lBlock;
+            const uint32_t lIndex = lBlockSize >> mGranularityBits;
+            SetNextOnList(lBlock, mBuckets[lIndex]);
+            mBuckets[lIndex] = lBlock;
+            mListedBuckets[lIndex / 64] |= uint64_t(1) << (lIndex % 64);
             return;
         }
     }
@@ -367,21 +381,31 @@ void KMemoryReusePool::Purge()
     {
         return;
     }
-    for (uint32_t i = 0; i < mBucketCount; ++i)
+    // Buckets in rising order, as a walk over every bucket would return them;
+    // a set bit may stand for a bucket emptied since by Allocate.
+    const uint32_t lWordCount = ListedWordCount(mBucketCount);
+    for (uint32_t lWord = 0; lWord < lWordCount; ++lWord)
     {
-        // Blocks still handed out stay counted, so that their later frees
-        // balance the counters.
-        const uint32_t lBlockSize = i << mGranularityBits;
-        void* lBlock = mBuckets[i];
-        while (lBlock)
+        uint64_t lBits = mListedBuckets[lWord];
+        mListedBuckets[lWord] = 0;
+        while (lBits)
         {
-            void* lNext = NextOnList(lBlock);
-            KMemoryFree(lBlock);
-            mBytesHeld -= lBlockSize;
-            mBlocksHeld -= 1;
-            lBlock = lNext;
+            const uint32_t i = lWord * 64 + static_cast<uint32_t>(__builtin_ctzll(lBits));
+            lBits &= lBits - 1;
+            // Blocks still handed out stay counted, so that their later frees
+            // balance the counters.
+            const uint32_t lBlockSize = i << mGranularityBits;
+            void* lBlock = mBuckets[i];
+            while (lBlock)
+            {
+                void* lNext = NextOnList(lBlock);
+                KMemoryFree(lBlock);
+                mBytesHeld -= lBlockSize;
+                mBlocksHeld -= 1;
+                lBlock = lNext;
+            }
+            mBuckets[i] = nullptr;
         }
-        mBuckets[i] = nullptr;
     }
 }
 

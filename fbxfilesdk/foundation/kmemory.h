@@ -247,6 +247,9 @@ private:
 
     mutable KCriticalSection mLock;
     void** mBuckets;
+    // One bit per bucket, set while the bucket may hold blocks, so that Purge
+    // visits only those instead of every bucket of a mostly empty table.
+    uint64_t* mListedBuckets;
     uint32_t mMaxSize;
     uint32_t mBucketCount;
     int mGranularityBits;

@@ -590,10 +590,15 @@ void KFbxNode::SetVisibility(bool pVisible)
     {
         mInternal->SetShow(pVisible);
     }
+    const double lValue = pVisible ? 1.0 : 0.0;
+    bool lSet = false;
+    if (SetPromisedValue("Visibility", &lValue, eFbxDouble, lSet))
+    {
+        return;
+    }
     KFbxProperty lVisibility = FindProperty("Visibility");
     if (lVisibility.IsValid())
     {
-        const double lValue = pVisible ? 1.0 : 0.0;
         lVisibility.Set(&lValue, eFbxDouble);
     }
     else if (KProperty* lProperty = mInternal ? mInternal->FindProperty("Visibility") : nullptr)

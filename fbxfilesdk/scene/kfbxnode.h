@@ -650,6 +650,11 @@ public:
     // the private properties may be written as their handles would be. False
     // when that work made the handles after all.
     bool SettlePromisedHandles();
+    // While the handles are only promised: writes pValue (of type pType) into
+    // the private property of that name as its handle's Set would, channels
+    // included, without making the handles; pAnswer is what Set would answer.
+    // False, having written nothing, when only a handle can take the value.
+    bool SetPromisedValue(const char* pName, const void* pValue, EFbxType pType, bool& pAnswer);
     // While take 0 is promised, for the animated property promised at that
     // index and not made: the type its value is read as (three doubles for a
     // local transform, one for the visibility), else eFbxUndefined.

@@ -372,6 +372,21 @@ KFbxObject* KFbxNodeAttribute::GetTakeNodeContainer()
     return mNode;
 }
 
+void KFbxNodeAttribute::LinkPropertiesToChannels(KFbxTakeNode* pTakeNode)
+{
+    // Handles still only promised stay so: an attribute that joins a node
+    // (a scene's seven producer cameras among them) would otherwise make a
+    // handle for each of its properties to link the few that have channels.
+    if (AreHandlesOnlyPromised())
+    {
+        if (mNode && mNode->LinkPrivatePropertiesToChannels(GetInternal(), pTakeNode))
+        {
+            return;
+        }
+    }
+    KFbxObject::LinkPropertiesToChannels(pTakeNode);
+}
+
 KString KFbxNodeAttribute::GetTypeName() const
 {
     return KString("NodeAttribute");

@@ -108,6 +108,7 @@ public:
     bool ConnectNotify(const KFbxConnectEvent& pEvent) override;
     int GetNameSpaceType() const override;
     KFbxObject* GetTakeNodeContainer() override;
+    void LinkPropertiesToChannels(KFbxTakeNode* pTakeNode) override;
     KString GetTypeName() const override;
     KFbxObject_internal* GetInternal() const override;
     void Construct() override;

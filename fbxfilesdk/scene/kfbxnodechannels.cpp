@@ -95,42 +95,11 @@ KFCurve* NewCurve(double pValue, const float* pColor)
     return lCurve;
 }
 
-// While the node's handles are only promised, the private property is
-// written as its handle would be, and only it is made: a camera sets its
-// node's translation as its block is read, and making every handle then
-// would cost more than the rest of the camera. False, having written
-// nothing, when only a handle can take the value.
-bool SetPromisedVector(KFbxNode* pNode, const char* pName, const fbxDouble3& pValue, bool& pAnswer)
-{
-    KFbxObject_internal* lInternal = pNode->GetInternal();
-    if (!lInternal || !pNode->AreHandlesOnlyPromised())
-    {
-        return false;
-    }
-    pNode->SetWritingPrivately(true);
-    const int lIndex = pNode->SettlePromisedHandles() ? lInternal->FindPropertyIndexByName(pName) : -1;
-    KProperty* lProperty = lIndex >= 0 ? lInternal->GetProperty(lIndex) : nullptr;
-    const EFbxType lType = lProperty ? KFbxHandleDataTypeOf(lProperty).GetType() : eFbxUndefined;
-    if (!lProperty || !KFbxMirrorHoldsValue(lProperty, lType) || !pNode->AreHandlesOnlyPromised())
-    {
-        pNode->SetWritingPrivately(false);
-        return false;
-    }
-    pAnswer = KFbxSetMirrorAsHandle(lProperty, lType, &pValue, eFbxDouble3);
-    if (pAnswer && lProperty->IsAnimatable() && !pNode->CreateCurveNodeForPrivate(lProperty))
-    {
-        KFbxPassingHandle lHandle(pNode, lProperty);
-        pNode->CreateCurveNodeForProperty(lHandle.Get());
-    }
-    pNode->SetWritingPrivately(false);
-    return true;
-}
-
 bool SetVectorProperty(KFbxNode* pNode, const char* pName, const KVector4& pVector)
 {
     const fbxDouble3 lValue = {{pVector[0], pVector[1], pVector[2]}};
     bool lAnswer = false;
-    if (SetPromisedVector(pNode, pName, lValue, lAnswer))
+    if (pNode->SetPromisedValue(pName, &lValue, eFbxDouble3, lAnswer))
     {
         return lAnswer;
     }
@@ -156,6 +125,36 @@ KVector4& GetVectorProperty(const KFbxNode* pNode, const char* pName, KVector4& 
 }
 
 } // namespace
+
+// While the handles are only promised, the private property is written as
+// its handle would be, and only it is made: a camera sets its node's
+// translation as its block is read, and the producer cameras' nodes are made
+// invisible as they are built; making every handle then would cost more than
+// the rest of the camera.
+bool KFbxNode::SetPromisedValue(const char* pName, const void* pValue, EFbxType pType, bool& pAnswer)
+{
+    if (!mInternal || !AreHandlesOnlyPromised())
+    {
+        return false;
+    }
+    SetWritingPrivately(true);
+    const int lIndex = SettlePromisedHandles() ? mInternal->FindPropertyIndexByName(pName) : -1;
+    KProperty* lProperty = lIndex >= 0 ? mInternal->GetProperty(lIndex) : nullptr;
+    const EFbxType lType = lProperty ? KFbxHandleDataTypeOf(lProperty).GetType() : eFbxUndefined;
+    if (!lProperty || !KFbxMirrorHoldsValue(lProperty, lType) || !AreHandlesOnlyPromised())
+    {
+        SetWritingPrivately(false);
+        return false;
+    }
+    pAnswer = KFbxSetMirrorAsHandle(lProperty, lType, pValue, pType);
+    if (pAnswer && lProperty->IsAnimatable() && !CreateCurveNodeForPrivate(lProperty))
+    {
+        KFbxPassingHandle lHandle(this, lProperty);
+        CreateCurveNodeForProperty(lHandle.Get());
+    }
+    SetWritingPrivately(false);
+    return true;
+}
 
 void KFbxNode::ReadChannelDefaults(float* pDefaults) const
 {

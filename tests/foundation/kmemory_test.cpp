@@ -526,6 +526,42 @@ TEST(KMemoryReusePool, PurgeKeepsBlocksInUseCounted)
     EXPECT_EQ(lPool.GetBlocksHeld(), 0u);
 }
 
+TEST(KMemoryReusePool, PurgeReturnsTheBlocksOfEveryListedBucket)
+{
+    // Sizes landing in buckets 3, 63, 64, 127 and the last one (rounded sizes
+    // 12, 252, 256, 508 and 0x1FFFC), so that the listed buckets span bit words.
+    const size_t kSizes[] = {1, 244, 248, 500, 0x20000 - 8 - 4};
+    KMemoryReusePool lPool(0x20000, 2, 0, 0);
+    RecordingAlloc lAlloc;
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        std::vector<void*> lBlocks;
+        for (size_t lSize : kSizes)
+        {
+            lBlocks.push_back(lPool.Allocate(lAlloc, lSize));
+            lBlocks.push_back(lPool.Allocate(lAlloc, lSize));
+        }
+        for (void* lBlock : lBlocks)
+        {
+            lPool.Free(lAlloc, lBlock);
+        }
+        // A bucket emptied again after it was listed is skipped cleanly.
+        void* lTaken = lPool.Allocate(lAlloc, 1);
+        void* lTakenToo = lPool.Allocate(lAlloc, 1);
+        EXPECT_EQ(lPool.GetBlocksHeld(), 10u) << lRound;
+
+        lPool.Purge();
+        EXPECT_EQ(lPool.GetBlocksHeld(), 2u) << lRound;
+        EXPECT_EQ(lPool.GetBytesHeld(), 24u) << lRound;
+        lPool.Free(lAlloc, lTaken);
+        lPool.Free(lAlloc, lTakenToo);
+        lPool.Purge();
+        EXPECT_EQ(lPool.GetBlocksHeld(), 0u) << lRound;
+        EXPECT_EQ(lPool.GetBytesHeld(), 0u) << lRound;
+    }
+    EXPECT_EQ(lAlloc.mFrees, 0);
+}
+
 TEST(KMemoryReusePool, SizesJustBelowAnUnalignedMaxSizeHaveABucket)
 {
     // 8 < 10, so an empty request is pooled in bucket 2 of a 10-byte pool.

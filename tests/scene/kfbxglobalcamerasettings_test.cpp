@@ -2,6 +2,7 @@
 // the default camera's name checks and copying into a producer camera.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -9,6 +10,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/taketesting.h"
 
 namespace {
 
@@ -96,6 +98,77 @@ TEST_F(GlobalCameraSettingsTest, ProducersStartWithTheirViews)
         EXPECT_FALSE(lNode->GetVisibility()) << i;
         EXPECT_STREQ("", lCamera->GetName()) << i;
         ExpectProducerDefaults(lCamera, kProducers[i]);
+    }
+}
+
+// Each handle of the object in list order: its name and value as text.
+std::vector<std::string> DescribeHandles(KFbxObject* pObject)
+{
+    std::vector<std::string> lList;
+    for (int i = 0; i < pObject->GetPropertyCount(); ++i)
+    {
+        KFbxProperty lProperty = pObject->GetProperty(i);
+        KProperty* lMirror = lProperty.GetKProperty();
+        lList.push_back(std::string(lProperty.GetName().Buffer()) + " " +
+                        (lMirror ? lMirror->ToString().Buffer() : std::string("-")));
+    }
+    return lList;
+}
+
+TEST_F(GlobalCameraSettingsTest, ProducersKeepTheirHandlesPromisedAndMatchEagerlyListedOnes)
+{
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_TRUE(Producer(i)->AreHandlesOnlyPromised()) << i;
+        EXPECT_TRUE(ProducerNode(i)->AreHandlesOnlyPromised()) << i;
+    }
+    // A producer's making, with the handles listed before each step or left
+    // promised: the takes, the values and the handles read the same after.
+    struct Pair
+    {
+        KFbxNode* mNode;
+        KFbxCamera* mCamera;
+    };
+    const auto lMake = [this](bool pEager, bool pTouched) {
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "Producer Top");
+        if (pEager)
+        {
+            EXPECT_GT(lCamera->GetPropertyCount(), 0);
+            EXPECT_GT(lNode->GetPropertyCount(), 0);
+        }
+        if (pTouched)
+        {
+            lCamera->SetNearPlane(2.5);
+            lCamera->SetProjectionType(KFbxCamera::eORTHOGONAL);
+        }
+        lNode->SetNodeAttribute(lCamera);
+        lNode->SetVisibility(false);
+        return Pair{lNode, lCamera};
+    };
+    for (bool lTouched : {false, true})
+    {
+        const Pair lEager = lMake(true, lTouched);
+        const Pair lLazy = lMake(false, lTouched);
+        if (!lTouched)
+        {
+            EXPECT_TRUE(lLazy.mCamera->AreHandlesOnlyPromised());
+        }
+        EXPECT_TRUE(lLazy.mNode->AreHandlesOnlyPromised()) << lTouched;
+        EXPECT_FALSE(lLazy.mNode->GetVisibility());
+        // Read in the same order on both, the lazy one's handles made last.
+        EXPECT_EQ(scenetest::DescribeTakes(lEager.mNode), scenetest::DescribeTakes(lLazy.mNode)) << lTouched;
+        EXPECT_EQ(DescribeHandles(lEager.mCamera), DescribeHandles(lLazy.mCamera)) << lTouched;
+        EXPECT_EQ(DescribeHandles(lEager.mNode), DescribeHandles(lLazy.mNode)) << lTouched;
+        // Values written after the handles come go through them to the channels alike.
+        for (const Pair& lPair : {lEager, lLazy})
+        {
+            lPair.mCamera->SetNearPlane(7.0);
+            lPair.mNode->SetVisibility(true);
+        }
+        EXPECT_EQ(scenetest::DescribeTakes(lEager.mNode), scenetest::DescribeTakes(lLazy.mNode)) << lTouched;
+        lEager.mNode->Destroy();
+        lLazy.mNode->Destroy();
     }
 }
 
