@@ -27,17 +27,25 @@ const char* NameOfProperty(const KProperty* pProperty)
 // known to concern it in constant time. A mark is never cleared: every index
 // covers the list from its first property, so a marked property still listed
 // is covered by any index there is, and one that left only costs a needless
-// drop if renamed.
+// drop if renamed. It is kept only while no property is promised, so a
+// property's place in the list is its index, and stays so until one leaves,
+// which drops the index.
 class KObjectPropertyIndex
 {
 public:
+    // From the library's entry points, so that a refusal can be met; the
+    // caller scans instead.
+    static void* operator new(size_t pSize, const std::nothrow_t&) noexcept { return KMemoryAllocOptional(pSize); }
+    static void operator delete(void* pBlock) noexcept { KMemoryFree(pBlock); }
+    static void operator delete(void* pBlock, const std::nothrow_t&) noexcept { KMemoryFree(pBlock); }
+
     // False when memory ran out; the index is then not to be used.
     bool Extend(const KPointerArray& pProperties)
     {
         for (; mIndexed < pProperties.GetCount(); ++mIndexed)
         {
             KProperty* lProperty = static_cast<KProperty*>(pProperties.GetAt(mIndexed));
-            if (!mFirst.Add(lProperty))
+            if (!mFirst.Add(lProperty, mIndexed))
             {
                 return false;
             }
@@ -46,7 +54,8 @@ public:
         return true;
     }
 
-    KProperty* Find(const char* pName) const { return mFirst.Find(pName); }
+    // The first property of that name, and in pIndex its index when indexed.
+    KProperty* Find(const char* pName, int* pIndex = nullptr) const { return mFirst.Find(pName, pIndex); }
 
 private:
     KFirstPropertyByName<KProperty, &NameOfProperty> mFirst;
@@ -692,6 +701,10 @@ void KObject::DeferProperties(const KPromisedProperty* pTable, int pCount)
     {
         return;
     }
+    // The index covers made properties only, by their places in the list,
+    // which the slots would move.
+    delete mPropertyIndex;
+    mPropertyIndex = nullptr;
     mPromised = pTable;
     mPromisedFrom = mProperties.GetCount();
     mPromisedCount = pCount;
@@ -914,8 +927,37 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     }
 }
 
+KObjectPropertyIndex* KObject::ReadyPropertyIndex() const
+{
+    if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex && mDeferredPropertyCount == 0)
+    {
+        mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
+    }
+    if (mPropertyIndex && !mPropertyIndex->Extend(mProperties))
+    {
+        delete mPropertyIndex;
+        mPropertyIndex = nullptr;
+    }
+    return mPropertyIndex;
+}
+
 int KObject::FindPropertyIndexByName(const char* pName) const
 {
+    // With none promised, an object of many properties answers from the
+    // index, which makes nothing.
+    if (mDeferredPropertyCount == 0 && ReadyPropertyIndex())
+    {
+        int lIndex = -1;
+        const KProperty* lFound = mPropertyIndex->Find(pName, &lIndex);
+        if (!lFound)
+        {
+            return -1;
+        }
+        if (lIndex >= 0 && lIndex < GetPropertyCount() && GetMadeProperty(lIndex) == lFound)
+        {
+            return lIndex;
+        }
+    }
     const auto lNamed = [this, pName](int pIndex) {
         const char* lName = GetPropertyNameAt(pIndex);
         return lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0;
@@ -962,14 +1004,8 @@ KProperty* KObject::FindProperty(const char* pName) const
     if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex && !mMakingDeferredProperties)
     {
         const_cast<KObject*>(this)->KeepPropertyPromise();
-        mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
     }
-    if (mPropertyIndex && !mPropertyIndex->Extend(mProperties))
-    {
-        delete mPropertyIndex;
-        mPropertyIndex = nullptr;
-    }
-    if (mPropertyIndex)
+    if (mDeferredPropertyCount == 0 && ReadyPropertyIndex())
     {
         return mPropertyIndex->Find(pName);
     }

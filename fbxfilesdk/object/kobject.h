@@ -448,6 +448,10 @@ private:
     // Takes the slots of properties that could not be made out of the list.
     void DropUnmadeSlots();
     int FindPropertyIndex(const KProperty* pProperty) const;
+    // The name index, made or brought up to the end of the list first, for an
+    // object of many properties none of which is promised; null otherwise or
+    // when memory ran out (the caller scans).
+    KObjectPropertyIndex* ReadyPropertyIndex() const;
     void StripAdoptedNameSpace(KObject* pChild);
     bool CanCopyFrom(KObject* pObject) const;
     KProperty* MatchProperty(KObject* pOther, int pIndex, KProperty*& pOtherProperty) const;
