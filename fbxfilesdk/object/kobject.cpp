@@ -21,15 +21,17 @@ const char* NameOfProperty(const KProperty* pProperty)
 }
 } // namespace
 
-// Covers the object's first properties, up to mIndexed, by the names they had
-// when indexed; the rest are taken in at the next look-up, their names by
-// then set. Each property it covers gets the index mark, so that a rename is
-// known to concern it in constant time. A mark is never cleared: every index
-// covers the list from its first property, so a marked property still listed
-// is covered by any index there is, and one that left only costs a needless
-// drop if renamed. It is kept only while no property is promised, so a
-// property's place in the list is its index, and stays so until one leaves,
-// which drops the index.
+// Covers the object's made properties below mIndexed, by the names they had
+// when indexed, each with its index; the rest are taken in at the next
+// look-up, their names by then set. Each property it covers gets the index
+// mark, so that a rename is known to concern it in constant time. A mark is
+// never cleared: every index covers the list from its first property, so a
+// marked property still listed is covered by any index there is, and one that
+// left only costs a needless drop if renamed. An index stays right while no
+// property leaves (indices would move: the owner drops it) and while promised
+// properties remain: one made in its slot after the index passed it is not
+// covered, but carries its promised name, which the class's names answer for;
+// when the last promise is kept the owner drops the index.
 class KObjectPropertyIndex
 {
 public:
@@ -40,11 +42,15 @@ public:
     static void operator delete(void* pBlock, const std::nothrow_t&) noexcept { KMemoryFree(pBlock); }
 
     // False when memory ran out; the index is then not to be used.
-    bool Extend(const KPointerArray& pProperties)
+    bool Extend(const KObject& pObject)
     {
-        for (; mIndexed < pProperties.GetCount(); ++mIndexed)
+        for (; mIndexed < pObject.GetPropertyCount(); ++mIndexed)
         {
-            KProperty* lProperty = static_cast<KProperty*>(pProperties.GetAt(mIndexed));
+            KProperty* lProperty = pObject.GetMadeProperty(mIndexed);
+            if (!lProperty)
+            {
+                continue;
+            }
             if (!mFirst.Add(lProperty, mIndexed))
             {
                 return false;
@@ -63,8 +69,12 @@ private:
 };
 
 namespace {
-// Below this many properties a scan costs less than keeping an index.
+// From this many properties, a look-up by name makes every promised property,
+// so that it can be answered by reference from the index.
 const int kPropertiesIndexedFrom = 256;
+// Below this many properties besides the promised ones a scan of their names
+// costs less than keeping an index; the promised ones have theirs.
+const int kNamesIndexedFrom = 32;
 
 // The first slot of each name in a class's table of promised properties, so
 // that a look-up in an object that holds the table does not scan it. Tables
@@ -701,8 +711,8 @@ void KObject::DeferProperties(const KPromisedProperty* pTable, int pCount)
     {
         return;
     }
-    // The index covers made properties only, by their places in the list,
-    // which the slots would move.
+    // The index covers made properties only, and takes the promised slots
+    // for made ones as it passes them.
     delete mPropertyIndex;
     mPropertyIndex = nullptr;
     mPromised = pTable;
@@ -753,6 +763,10 @@ bool KObject::MakeSlot(int pIndex)
         return false;
     }
     --mDeferredPropertyCount;
+    if (mDeferredPropertyCount == 0)
+    {
+        DropPropertyIndex();
+    }
     return true;
 }
 
@@ -784,8 +798,20 @@ void KObject::KeepPropertyPromise()
     DropUnmadeSlots();
 }
 
+void KObject::DropPropertyIndex() const
+{
+    delete mPropertyIndex;
+    mPropertyIndex = nullptr;
+}
+
 void KObject::DropUnmadeSlots()
 {
+    // Without promises, the index answers alone: it must cover the slots made
+    // since it passed them, and none of those dropped here.
+    if (mDeferredPropertyCount > 0)
+    {
+        DropPropertyIndex();
+    }
     if (mDeferredPropertyCount > 0 && mUnlaidSlots == 0)
     {
         for (int i = mPromisedFrom + mPromisedCount - 1; i >= mPromisedFrom; --i)
@@ -913,8 +939,7 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
 {
     if (mPropertyIndex && pProperty->HasIndexMark())
     {
-        delete mPropertyIndex;
-        mPropertyIndex = nullptr;
+        DropPropertyIndex();
     }
     // Look-ups trust a made promised property to carry its promised name
     // (those being made are named before they are listed). One renamed
@@ -927,37 +952,61 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     }
 }
 
-KObjectPropertyIndex* KObject::ReadyPropertyIndex() const
+KObjectPropertyIndex* KObject::ReadyPropertyIndex(int pIndexFrom) const
 {
-    if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex && mDeferredPropertyCount == 0)
+    // Not while a promised property is made: its making adds properties and
+    // looks names up before the object is as the index expects.
+    if (mMakingDeferredProperties)
+    {
+        return nullptr;
+    }
+    const int lOwn = GetPropertyCount() - (mDeferredPropertyCount > 0 ? mPromisedCount : 0);
+    if (lOwn >= pIndexFrom && !mPropertyIndex)
     {
         mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
     }
-    if (mPropertyIndex && !mPropertyIndex->Extend(mProperties))
+    if (mPropertyIndex && !mPropertyIndex->Extend(*this))
     {
-        delete mPropertyIndex;
-        mPropertyIndex = nullptr;
+        DropPropertyIndex();
     }
     return mPropertyIndex;
 }
 
+int KObject::FindIndexedName(const char* pName, int pIndexFrom) const
+{
+    const PromisedNames* lPromised =
+        mDeferredPropertyCount > 0 ? PromisedNames::Of(mPromised, mPromisedCount) : nullptr;
+    if ((mDeferredPropertyCount > 0 && !lPromised) || !ReadyPropertyIndex(pIndexFrom))
+    {
+        return -2;
+    }
+    int lIndex = -1;
+    const KProperty* lFound = mPropertyIndex->Find(pName, &lIndex);
+    if (lFound && GetMadeProperty(lIndex) != lFound)
+    {
+        return -2;
+    }
+    // The slots answer by the class's names, made or not.
+    const int lSlot = lPromised ? lPromised->Find(pName) : -1;
+    if (lSlot >= 0 && (lIndex < 0 || mPromisedFrom + lSlot < lIndex))
+    {
+        lIndex = mPromisedFrom + lSlot;
+    }
+    return lIndex;
+}
+
 int KObject::FindPropertyIndexByName(const char* pName) const
 {
-    // With none promised, an object of many properties answers from the
-    // index, which makes nothing.
-    if (mDeferredPropertyCount == 0 && ReadyPropertyIndex())
+    const int lIndexed = FindIndexedName(pName, kNamesIndexedFrom);
+    if (lIndexed >= -1)
     {
-        int lIndex = -1;
-        const KProperty* lFound = mPropertyIndex->Find(pName, &lIndex);
-        if (!lFound)
-        {
-            return -1;
-        }
-        if (lIndex >= 0 && lIndex < GetPropertyCount() && GetMadeProperty(lIndex) == lFound)
-        {
-            return lIndex;
-        }
+        return lIndexed;
     }
+    return ScanPropertyNames(pName);
+}
+
+int KObject::ScanPropertyNames(const char* pName) const
+{
     const auto lNamed = [this, pName](int pIndex) {
         const char* lName = GetPropertyNameAt(pIndex);
         return lName && lName[0] == pName[0] && std::strcmp(lName, pName) == 0;
@@ -999,17 +1048,17 @@ KProperty* KObject::FindProperty(const char* pName) const
     {
         return nullptr;
     }
-    // The index covers made properties only, so the promised ones are made
-    // first; not while one is being made, as its making looks names up.
-    if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex && !mMakingDeferredProperties)
+    // Past that size the promised properties are all made, once; not while
+    // one is being made, as its making looks names up.
+    if (GetPropertyCount() >= kPropertiesIndexedFrom && mDeferredPropertyCount > 0 && !mMakingDeferredProperties)
     {
         const_cast<KObject*>(this)->KeepPropertyPromise();
     }
-    if (mDeferredPropertyCount == 0 && ReadyPropertyIndex())
+    int lIndex = FindIndexedName(pName, kPropertiesIndexedFrom);
+    if (lIndex < -1)
     {
-        return mPropertyIndex->Find(pName);
+        lIndex = ScanPropertyNames(pName);
     }
-    const int lIndex = FindPropertyIndexByName(pName);
     return lIndex >= 0 ? GetProperty(lIndex) : nullptr;
 }
 
@@ -1160,8 +1209,7 @@ bool KObject::RemovePropertyAt(int pIndex)
         return false;
     }
     mProperties.RemoveAt(lIndex);
-    delete mPropertyIndex;
-    mPropertyIndex = nullptr;
+    DropPropertyIndex();
     // Properties are removed before their object leaves the world: a
     // registered one gives its id back here, or its slot would outlive it.
     if (mWorld)

@@ -100,7 +100,7 @@ private:
     // At most three quarters full, so that a probe stays short.
     static const size_t kLoadNumerator = 3;
     static const size_t kLoadDenominator = 4;
-    static const size_t kFirstCapacity = 512;
+    static const size_t kFirstCapacity = 64;
 
     static uint32_t Hash(const char* pName) { return static_cast<uint32_t>(KTextHash(pName)); }
 
