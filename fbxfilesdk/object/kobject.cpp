@@ -974,6 +974,11 @@ KObjectPropertyIndex* KObject::ReadyPropertyIndex(int pIndexFrom) const
 
 int KObject::FindIndexedName(const char* pName, int pIndexFrom) const
 {
+    // The common case, an object of few properties, asks nothing more.
+    if (!mPropertyIndex && GetPropertyCount() < pIndexFrom)
+    {
+        return -2;
+    }
     const PromisedNames* lPromised =
         mDeferredPropertyCount > 0 ? PromisedNames::Of(mPromised, mPromisedCount) : nullptr;
     if ((mDeferredPropertyCount > 0 && !lPromised) || !ReadyPropertyIndex(pIndexFrom))
