@@ -16,6 +16,12 @@ files=build/bench/bench_fbx
 if [ ! -e "$files/nodes_1_ascii.fbx" ] || [ tools/make_bench_fbx.py -nt "$files/nodes_1_ascii.fbx" ]; then
   python3 tools/make_bench_fbx.py "$files" 1
 fi
+for count in 100 1000; do
+  props="$files/props_${count}_le.fbx"
+  if [ ! -e "$props" ] || [ tools/make_props_fbx.py -nt "$props" ] || [ tools/make_bench_fbx.py -nt "$props" ]; then
+    python3 tools/make_props_fbx.py "$files" "$count"
+  fi
+done
 probe=build/bench/bench/korvalen_cost_probe
 pattern="${1:-}"
 status=0
@@ -49,4 +55,8 @@ PY
 row EmptyCycle 1000000 cycle cycle
 row ImportNodesBinary 30000 node import "$files/nodes_1_le.fbx" 10000
 row ImportNodesAscii 45000 node import "$files/nodes_1_ascii.fbx" 10000
+# 100 nodes of 100 and of 1,000 user properties: a line's cost should not
+# grow with the number of properties its object already has.
+row PropertyLines100 2000 line import "$files/props_100_le.fbx" 10000
+row PropertyLines1000 2000 line import "$files/props_1000_le.fbx" 100000
 exit "$status"

@@ -21,23 +21,37 @@ const char* NameOfProperty(const KProperty* pProperty)
 }
 } // namespace
 
-// Covers the object's first properties, up to mIndexed, by the names they had
-// when indexed; the rest are taken in at the next look-up, their names by
-// then set. Each property it covers gets the index mark, so that a rename is
-// known to concern it in constant time. A mark is never cleared: every index
-// covers the list from its first property, so a marked property still listed
-// is covered by any index there is, and one that left only costs a needless
-// drop if renamed.
+// Covers the object's made properties below mIndexed, by the names they had
+// when indexed, each with its index; the rest are taken in at the next
+// look-up, their names by then set. Each property it covers gets the index
+// mark, so that a rename is known to concern it in constant time. A mark is
+// never cleared: every index covers the list from its first property, so a
+// marked property still listed is covered by any index there is, and one that
+// left only costs a needless drop if renamed. An index stays right while no
+// property leaves (indices would move: the owner drops it) and while promised
+// properties remain: one made in its slot after the index passed it is not
+// covered, but carries its promised name, which the class's names answer for;
+// when the last promise is kept the owner drops the index.
 class KObjectPropertyIndex
 {
 public:
+    // From the library's entry points, so that a refusal can be met; the
+    // caller scans instead.
+    static void* operator new(size_t pSize, const std::nothrow_t&) noexcept { return KMemoryAllocOptional(pSize); }
+    static void operator delete(void* pBlock) noexcept { KMemoryFree(pBlock); }
+    static void operator delete(void* pBlock, const std::nothrow_t&) noexcept { KMemoryFree(pBlock); }
+
     // False when memory ran out; the index is then not to be used.
-    bool Extend(const KPointerArray& pProperties)
+    bool Extend(const KObject& pObject)
     {
-        for (; mIndexed < pProperties.GetCount(); ++mIndexed)
+        for (; mIndexed < pObject.GetPropertyCount(); ++mIndexed)
         {
-            KProperty* lProperty = static_cast<KProperty*>(pProperties.GetAt(mIndexed));
-            if (!mFirst.Add(lProperty))
+            KProperty* lProperty = pObject.GetMadeProperty(mIndexed);
+            if (!lProperty)
+            {
+                continue;
+            }
+            if (!mFirst.Add(lProperty, mIndexed))
             {
                 return false;
             }
@@ -46,7 +60,8 @@ public:
         return true;
     }
 
-    KProperty* Find(const char* pName) const { return mFirst.Find(pName); }
+    // The first property of that name, and in pIndex its index when indexed.
+    KProperty* Find(const char* pName, int* pIndex = nullptr) const { return mFirst.Find(pName, pIndex); }
 
 private:
     KFirstPropertyByName<KProperty, &NameOfProperty> mFirst;
@@ -54,8 +69,12 @@ private:
 };
 
 namespace {
-// Below this many properties a scan costs less than keeping an index.
+// From this many properties, a look-up by name makes every promised property,
+// so that it can be answered by reference from the index.
 const int kPropertiesIndexedFrom = 256;
+// Below this many properties besides the promised ones a scan of their names
+// costs less than keeping an index; the promised ones have theirs.
+const int kNamesIndexedFrom = 32;
 
 // The first slot of each name in a class's table of promised properties, so
 // that a look-up in an object that holds the table does not scan it. Tables
@@ -692,6 +711,10 @@ void KObject::DeferProperties(const KPromisedProperty* pTable, int pCount)
     {
         return;
     }
+    // The index covers made properties only, and takes the promised slots
+    // for made ones as it passes them.
+    delete mPropertyIndex;
+    mPropertyIndex = nullptr;
     mPromised = pTable;
     mPromisedFrom = mProperties.GetCount();
     mPromisedCount = pCount;
@@ -740,6 +763,10 @@ bool KObject::MakeSlot(int pIndex)
         return false;
     }
     --mDeferredPropertyCount;
+    if (mDeferredPropertyCount == 0)
+    {
+        DropPropertyIndex();
+    }
     return true;
 }
 
@@ -771,8 +798,20 @@ void KObject::KeepPropertyPromise()
     DropUnmadeSlots();
 }
 
+void KObject::DropPropertyIndex() const
+{
+    delete mPropertyIndex;
+    mPropertyIndex = nullptr;
+}
+
 void KObject::DropUnmadeSlots()
 {
+    // Without promises, the index answers alone: it must cover the slots made
+    // since it passed them, and none of those dropped here.
+    if (mDeferredPropertyCount > 0)
+    {
+        DropPropertyIndex();
+    }
     if (mDeferredPropertyCount > 0 && mUnlaidSlots == 0)
     {
         for (int i = mPromisedFrom + mPromisedCount - 1; i >= mPromisedFrom; --i)
@@ -900,8 +939,7 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
 {
     if (mPropertyIndex && pProperty->HasIndexMark())
     {
-        delete mPropertyIndex;
-        mPropertyIndex = nullptr;
+        DropPropertyIndex();
     }
     // Look-ups trust a made promised property to carry its promised name
     // (those being made are named before they are listed). One renamed
@@ -914,7 +952,65 @@ void KObject::PropertyRenamed(const KProperty* pProperty)
     }
 }
 
+KObjectPropertyIndex* KObject::ReadyPropertyIndex(int pIndexFrom) const
+{
+    // Not while a promised property is made: its making adds properties and
+    // looks names up before the object is as the index expects.
+    if (mMakingDeferredProperties)
+    {
+        return nullptr;
+    }
+    const int lOwn = GetPropertyCount() - (mDeferredPropertyCount > 0 ? mPromisedCount : 0);
+    if (lOwn >= pIndexFrom && !mPropertyIndex)
+    {
+        mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
+    }
+    if (mPropertyIndex && !mPropertyIndex->Extend(*this))
+    {
+        DropPropertyIndex();
+    }
+    return mPropertyIndex;
+}
+
+int KObject::FindIndexedName(const char* pName, int pIndexFrom) const
+{
+    // The common case, an object of few properties, asks nothing more.
+    if (!mPropertyIndex && GetPropertyCount() < pIndexFrom)
+    {
+        return -2;
+    }
+    const PromisedNames* lPromised =
+        mDeferredPropertyCount > 0 ? PromisedNames::Of(mPromised, mPromisedCount) : nullptr;
+    if ((mDeferredPropertyCount > 0 && !lPromised) || !ReadyPropertyIndex(pIndexFrom))
+    {
+        return -2;
+    }
+    int lIndex = -1;
+    const KProperty* lFound = mPropertyIndex->Find(pName, &lIndex);
+    if (lFound && GetMadeProperty(lIndex) != lFound)
+    {
+        return -2;
+    }
+    // The slots answer by the class's names, made or not.
+    const int lSlot = lPromised ? lPromised->Find(pName) : -1;
+    if (lSlot >= 0 && (lIndex < 0 || mPromisedFrom + lSlot < lIndex))
+    {
+        lIndex = mPromisedFrom + lSlot;
+    }
+    return lIndex;
+}
+
 int KObject::FindPropertyIndexByName(const char* pName) const
+{
+    const int lIndexed = FindIndexedName(pName, kNamesIndexedFrom);
+    if (lIndexed >= -1)
+    {
+        return lIndexed;
+    }
+    return ScanPropertyNames(pName);
+}
+
+int KObject::ScanPropertyNames(const char* pName) const
 {
     const auto lNamed = [this, pName](int pIndex) {
         const char* lName = GetPropertyNameAt(pIndex);
@@ -957,23 +1053,17 @@ KProperty* KObject::FindProperty(const char* pName) const
     {
         return nullptr;
     }
-    // The index covers made properties only, so the promised ones are made
-    // first; not while one is being made, as its making looks names up.
-    if (GetPropertyCount() >= kPropertiesIndexedFrom && !mPropertyIndex && !mMakingDeferredProperties)
+    // Past that size the promised properties are all made, once; not while
+    // one is being made, as its making looks names up.
+    if (GetPropertyCount() >= kPropertiesIndexedFrom && mDeferredPropertyCount > 0 && !mMakingDeferredProperties)
     {
         const_cast<KObject*>(this)->KeepPropertyPromise();
-        mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
     }
-    if (mPropertyIndex && !mPropertyIndex->Extend(mProperties))
+    int lIndex = FindIndexedName(pName, kPropertiesIndexedFrom);
+    if (lIndex < -1)
     {
-        delete mPropertyIndex;
-        mPropertyIndex = nullptr;
+        lIndex = ScanPropertyNames(pName);
     }
-    if (mPropertyIndex)
-    {
-        return mPropertyIndex->Find(pName);
-    }
-    const int lIndex = FindPropertyIndexByName(pName);
     return lIndex >= 0 ? GetProperty(lIndex) : nullptr;
 }
 
@@ -1124,8 +1214,7 @@ bool KObject::RemovePropertyAt(int pIndex)
         return false;
     }
     mProperties.RemoveAt(lIndex);
-    delete mPropertyIndex;
-    mPropertyIndex = nullptr;
+    DropPropertyIndex();
     // Properties are removed before their object leaves the world: a
     // registered one gives its id back here, or its slot would outlive it.
     if (mWorld)

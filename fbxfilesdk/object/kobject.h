@@ -448,6 +448,17 @@ private:
     // Takes the slots of properties that could not be made out of the list.
     void DropUnmadeSlots();
     int FindPropertyIndex(const KProperty* pProperty) const;
+    // The name index, brought up to the end of the list first, or made when
+    // the object has pIndexFrom properties besides the promised ones; null
+    // without it, while a promised property is made, or when memory ran out
+    // (the caller scans).
+    KObjectPropertyIndex* ReadyPropertyIndex(int pIndexFrom) const;
+    void DropPropertyIndex() const;
+    // FindPropertyIndexByName from the index and the promised names; -2 when
+    // they cannot answer (the caller scans).
+    int FindIndexedName(const char* pName, int pIndexFrom) const;
+    // FindPropertyIndexByName by a walk of the names.
+    int ScanPropertyNames(const char* pName) const;
     void StripAdoptedNameSpace(KObject* pChild);
     bool CanCopyFrom(KObject* pObject) const;
     KProperty* MatchProperty(KObject* pOther, int pIndex, KProperty*& pOtherProperty) const;

@@ -1,14 +1,17 @@
 // The first property of each name, kept for objects with many properties so
 // that a look-up by name is a table search instead of a scan. Running out of
 // memory answers false rather than throwing: the owner then drops the index
-// and scans.
+// and scans. Its memory is asked of the library's entry points as optional:
+// a refusal is handled in full by that scan.
 #ifndef FBXFILESDK_OBJECT_KPROPERTYNAMEINDEX_H
 #define FBXFILESDK_OBJECT_KPROPERTYNAMEINDEX_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 
 // An open-addressed table of the properties themselves: each slot holds a
@@ -21,12 +24,14 @@ class KFirstPropertyByName
 {
 public:
     KFirstPropertyByName() = default;
-    ~KFirstPropertyByName() { delete[] mSlots; }
+    ~KFirstPropertyByName() { KMemoryFree(mSlots); }
     KFirstPropertyByName(const KFirstPropertyByName&) = delete;
     KFirstPropertyByName& operator=(const KFirstPropertyByName&) = delete;
 
     // A later property of a name already listed leaves the first in place.
-    bool Add(T* pProperty)
+    // pPosition is kept beside the property for the owner, which knows what
+    // it means (-1 when it keeps none).
+    bool Add(T* pProperty, int32_t pPosition = -1)
     {
         if ((mCount + 1) * kLoadDenominator > mCapacity * kLoadNumerator && !Grow())
         {
@@ -41,6 +46,7 @@ public:
             {
                 lSlot.mProperty = pProperty;
                 lSlot.mHash = lHash;
+                lSlot.mPosition = pPosition;
                 ++mCount;
                 return true;
             }
@@ -51,8 +57,14 @@ public:
         }
     }
 
-    T* Find(const char* pName) const
+    // The first property of that name, and in pPosition (when given) the
+    // position it was added with; null and -1 when none is listed.
+    T* Find(const char* pName, int* pPosition = nullptr) const
     {
+        if (pPosition)
+        {
+            *pPosition = -1;
+        }
         if (!pName || mCount == 0)
         {
             return nullptr;
@@ -67,6 +79,10 @@ public:
             }
             if (lSlot.mHash == lHash && std::strcmp(NameOf(lSlot.mProperty), pName) == 0)
             {
+                if (pPosition)
+                {
+                    *pPosition = lSlot.mPosition;
+                }
                 return lSlot.mProperty;
             }
         }
@@ -77,23 +93,26 @@ private:
     {
         T* mProperty;
         uint32_t mHash;
+        // In what would otherwise be padding.
+        int32_t mPosition;
     };
 
     // At most three quarters full, so that a probe stays short.
     static const size_t kLoadNumerator = 3;
     static const size_t kLoadDenominator = 4;
-    static const size_t kFirstCapacity = 512;
+    static const size_t kFirstCapacity = 64;
 
     static uint32_t Hash(const char* pName) { return static_cast<uint32_t>(KTextHash(pName)); }
 
     bool Grow()
     {
         const size_t lCapacity = mCapacity ? mCapacity * 2 : kFirstCapacity;
-        Slot* lSlots = new (std::nothrow) Slot[lCapacity]();
+        Slot* lSlots = static_cast<Slot*>(KMemoryAllocOptional(lCapacity * sizeof(Slot)));
         if (!lSlots)
         {
             return false;
         }
+        std::fill(lSlots, lSlots + lCapacity, Slot{nullptr, 0, -1});
         for (size_t i = 0; i < mCapacity; ++i)
         {
             if (mSlots[i].mProperty)
@@ -106,7 +125,7 @@ private:
                 lSlots[j] = mSlots[i];
             }
         }
-        delete[] mSlots;
+        KMemoryFree(mSlots);
         mSlots = lSlots;
         mCapacity = lCapacity;
         return true;

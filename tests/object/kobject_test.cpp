@@ -476,6 +476,136 @@ TEST(KObjectTest, ARenamedPropertyIsFoundByItsNewNameWhateverWasPromised)
     }
 }
 
+namespace {
+// The index of the first property of that name, read by a walk that makes nothing.
+int FirstNamed(const KObject* pObject, const char* pName)
+{
+    for (int i = 0; i < pObject->GetPropertyCount(); ++i)
+    {
+        const char* lName = pObject->GetPropertyNameAt(i);
+        if (lName && std::string(lName) == pName)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Both look-ups by name agree with the walk for each name.
+void ExpectFoundAsByWalk(const KObject* pObject, const std::vector<std::string>& pNames)
+{
+    for (const std::string& lName : pNames)
+    {
+        SCOPED_TRACE(lName);
+        const int lFirst = FirstNamed(pObject, lName.c_str());
+        EXPECT_EQ(lFirst, pObject->FindPropertyIndexByName(lName.c_str()));
+        EXPECT_EQ(lFirst < 0 ? nullptr : pObject->GetMadeProperty(lFirst), pObject->FindProperty(lName.c_str()));
+    }
+}
+
+// 3 promised, then P0 onwards: with 100, the names are indexed while the
+// promises stand; with 300, every promised property is made first.
+Promising* NewManyPropertied(int pCount)
+{
+    Promising* lObject = new Promising;
+    lObject->Construct(nullptr);
+    for (int i = 0; i < pCount; ++i)
+    {
+        const std::string lName = "P" + std::to_string(i);
+        EXPECT_NE(nullptr, lObject->CreateProperty(lName.c_str(), eKPropertyDouble, nullptr, false, true, nullptr, false));
+    }
+    return lObject;
+}
+} // namespace
+
+// An object of many properties answers look-ups by name as the walk would,
+// the first of a name in the current order, through renames (to a name
+// another holds, before or after it, or of a promised property), the making
+// of a promised property, removals that move the properties after them, and
+// properties added after the last look-up, renamed before the next.
+TEST(KObjectTest, ManyPropertiesAreFoundByNameAsAWalkFindsThemThroughEveryChange)
+{
+    for (int lCount : {100, 300})
+    {
+        SCOPED_TRACE(lCount);
+        Promising* lObject = NewManyPropertied(lCount);
+        const std::vector<std::string> kNames = {"Alpha", "Beta", "Gamma", "P0", "P5",   "P10",
+                                                 "P60",   "P90",  "Late",  "Gone", "Missing"};
+        const auto lRename = [lObject](const char* pFrom, const char* pTo) {
+            KProperty* lProperty = lObject->GetProperty(FirstNamed(lObject, pFrom));
+            ASSERT_NE(nullptr, lProperty);
+            ASSERT_TRUE(lProperty->SetName(pTo, false));
+        };
+        ExpectFoundAsByWalk(lObject, kNames);
+        // An earlier property takes a later one's name, and a later one a promised property's.
+        lRename("P10", "P60");
+        lRename("P90", "Beta");
+        ExpectFoundAsByWalk(lObject, kNames);
+        // A promised property made, then renamed (which ends the promises).
+        ASSERT_NE(nullptr, lObject->GetProperty(2));
+        ExpectFoundAsByWalk(lObject, kNames);
+        lRename("Gamma", "P5");
+        ExpectFoundAsByWalk(lObject, kNames);
+        // Added without a look-up since, then renamed: to a new name, and to an earlier one's.
+        KProperty* lLate = lObject->CreateProperty("Late", eKPropertyInt, nullptr, false, true, nullptr, false);
+        KProperty* lLater = lObject->CreateProperty("Later", eKPropertyInt, nullptr, false, true, nullptr, false);
+        ASSERT_NE(nullptr, lLate);
+        ASSERT_NE(nullptr, lLater);
+        ASSERT_TRUE(lLater->SetName("P0", false));
+        ExpectFoundAsByWalk(lObject, kNames);
+        // The first of a doubled name leaves: the second answers, one place down.
+        ASSERT_TRUE(lObject->DestroyPropertyAt(FirstNamed(lObject, "P60")));
+        ExpectFoundAsByWalk(lObject, kNames);
+        ASSERT_TRUE(lObject->DestroyPropertyAt(FirstNamed(lObject, "Beta")));
+        ExpectFoundAsByWalk(lObject, kNames);
+        // The first P0 goes by renaming: the late one answers for it.
+        lRename("P0", "Gone");
+        EXPECT_EQ(lObject->GetMadeProperty(lObject->FindPropertyIndexByName("P0")), lLater);
+        ExpectFoundAsByWalk(lObject, kNames);
+        // The full form of CreateProperty numbers a name taken.
+        KProperty* lNumbered = lObject->CreateProperty("P5", eKPropertyInt, nullptr, false, true, nullptr, false);
+        ASSERT_NE(nullptr, lNumbered);
+        EXPECT_STREQ("P5 0", lNumbered->GetName());
+        Release(lObject);
+    }
+}
+
+// Whichever request a look-up or an addition is refused (the index's own
+// included), no property is lost and every look-up gives the walk's answer.
+TEST(KObjectTest, ManyPropertiesAreFoundByNameWhateverRequestIsRefused)
+{
+    const std::vector<std::string> kNames = {"Alpha", "P7", "P99", "Late", "Missing"};
+    for (int lCount : {100, 300})
+    {
+        for (uint64_t lFail = 1;; ++lFail)
+        {
+            SCOPED_TRACE(std::to_string(lCount) + " properties, request " + std::to_string(lFail) + " refused");
+            Promising* lObject = NewManyPropertied(lCount);
+            // A rename of an indexed property drops the index: the next look-up makes it again.
+            ASSERT_TRUE(lObject->GetProperty(FirstNamed(lObject, "P8"))->SetName("P7", false));
+            const int lPropertyCount = lObject->GetPropertyCount();
+            bool lFailed = false;
+            int lFound = -2;
+            KProperty* lLate = nullptr;
+            {
+                AllocationMeter lMeter(lFail);
+                lFound = lObject->FindPropertyIndexByName("P99");
+                lLate = lObject->CreateProperty("Late", eKPropertyInt, nullptr, false, true, nullptr, false);
+                lFailed = lMeter.Failed();
+            }
+            EXPECT_EQ(FirstNamed(lObject, "P99"), lFound);
+            EXPECT_EQ(lPropertyCount + (lLate ? 1 : 0), lObject->GetPropertyCount());
+            ExpectFoundAsByWalk(lObject, kNames);
+            Release(lObject);
+            if (!lFailed)
+            {
+                EXPECT_NE(nullptr, lLate);
+                break;
+            }
+        }
+    }
+}
+
 TEST(KObjectTest, ClonesOfUserPropertiesKeepKindLimitsAndReferent)
 {
     KObject* lSource = NewObject("Src");
