@@ -2,14 +2,15 @@
 // know every public class by name (the public class table in its order, the
 // typed finders, the destroy rule, the layer-element kinds, CreateConstraint,
 // the scene, the take-node container, the stream value), handed to the object
-// layer as the hooks it calls.
+// layer as the hooks it calls, and the scene's and the geometry's calls up
+// the layers.
 //
-// The library builds it whole. A test program of one layer builds it with
-// KFBXREGISTRY_PARTIAL and a KFBXREGISTRY_<LAYER> for that layer and each one
-// under it: the registry then knows only their classes, in the same order,
-// and answers for a layer left out as if it had no objects (nothing found,
-// made or destroyed with an owner), so that the program links only what it
-// tests.
+// It is built through fbxsdk_registry() of fbxfilesdk/layers.cmake, which
+// gives a KFBXREGISTRY_<LAYER> for each layer it is built with: every one for
+// the library, and for a layer's test program that layer and the ones under
+// it. The registry then knows only their classes, in the same order, and
+// answers for a layer left out as if it had no objects (nothing found, made or
+// destroyed with an owner), so that the program links only what it tests.
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 
 #include <new>
@@ -20,13 +21,8 @@
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
-#ifndef KFBXREGISTRY_PARTIAL
-#define KFBXREGISTRY_ANIMATION 1
-#define KFBXREGISTRY_SCENE 1
-#define KFBXREGISTRY_GEOMETRY 1
-#define KFBXREGISTRY_CHARACTER 1
-#define KFBXREGISTRY_AWCACHE 1
-#define KFBXREGISTRY_FILEIO 1
+#ifndef KFBXREGISTRY_LAYERS_GIVEN
+#error "build the registry through fbxsdk_registry() of fbxfilesdk/layers.cmake, which gives its layers"
 #endif
 
 #if KFBXREGISTRY_ANIMATION
