@@ -48,6 +48,7 @@
 #include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
+#include "fbxfilesdk/scene/kfbxsceneupwardcalls.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
@@ -65,6 +66,7 @@
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/geometry/kfbxgeometrybase.h"
 #include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
+#include "fbxfilesdk/geometry/kfbxgeometryupwardcalls.h"
 #include "fbxfilesdk/geometry/kfbxgeometryweightedmap.h"
 #include "fbxfilesdk/geometry/kfbxlayercontainer.h"
 #include "fbxfilesdk/geometry/kfbxlayerelement.h"
@@ -510,15 +512,39 @@ constexpr KFbxRegistryHooks gHooks = {
     KFBX_IF_SCENE(&AsClass<KFbxScene>, (&Nothing<KFbxScene, KFbxObject*>)),
     KFBX_IF_SCENE(&AsObject<KFbxScene>, (&Nothing<KFbxObject, KFbxScene*>)),
     KFBX_IF_SCENE(&IsOwnSceneClass, (&Refuse<const KFbxScene*>)),
-    KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>)),
-    KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>)),
     KFBX_IF_ANIMATION(&LinkPropertiesToChannels, (&Refuse<KFbxObject*, const KPointerArray&, KFbxTakeNode*>)),
     KFBX_IF_FILEIO(&ConstructStream, &Ignore<void*>),
     KFBX_IF_FILEIO(&AssignStream, (&Refuse<void*, const void*>)),
     KFBX_IF_FILEIO(&DestructStream, &Ignore<void*>)};
+
+#if KFBXREGISTRY_SCENE
+// The scene's calls up the layers, filled from the geometry layer.
+constexpr KFbxSceneUpwardCalls gSceneUpwardCalls = {
+    KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>))};
+#endif
+
+#if KFBXREGISTRY_GEOMETRY
+// The geometry's calls up the layers, filled from the vertex-cache layer.
+constexpr KFbxGeometryUpwardCalls gGeometryUpwardCalls = {
+    KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>))};
+#endif
 } // namespace
 
 const KFbxRegistryHooks& KFbxGetRegistryHooks()
 {
     return gHooks;
 }
+
+#if KFBXREGISTRY_SCENE
+const KFbxSceneUpwardCalls& KFbxGetSceneUpwardCalls()
+{
+    return gSceneUpwardCalls;
+}
+#endif
+
+#if KFBXREGISTRY_GEOMETRY
+const KFbxGeometryUpwardCalls& KFbxGetGeometryUpwardCalls()
+{
+    return gGeometryUpwardCalls;
+}
+#endif
