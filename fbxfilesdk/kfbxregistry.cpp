@@ -2,14 +2,15 @@
 // know every public class by name (the public class table in its order, the
 // typed finders, the destroy rule, the layer-element kinds, CreateConstraint,
 // the scene, the take-node container, the stream value), handed to the object
-// layer as the hooks it calls.
+// layer as the hooks it calls, and the scene's and the geometry's calls up
+// the layers.
 //
-// The library builds it whole. A test program of one layer builds it with
-// KFBXREGISTRY_PARTIAL and a KFBXREGISTRY_<LAYER> for that layer and each one
-// under it: the registry then knows only their classes, in the same order,
-// and answers for a layer left out as if it had no objects (nothing found,
-// made or destroyed with an owner), so that the program links only what it
-// tests.
+// It is built through fbxsdk_registry() of fbxfilesdk/layers.cmake, which
+// gives a KFBXREGISTRY_<LAYER> for each layer it is built with: every one for
+// the library, and for a layer's test program that layer and the ones under
+// it. The registry then knows only their classes, in the same order, and
+// answers for a layer left out as if it had no objects (nothing found, made or
+// destroyed with an owner), so that the program links only what it tests.
 #include "fbxfilesdk/object/kfbxregistryhooks.h"
 
 #include <new>
@@ -20,13 +21,8 @@
 #include "fbxfilesdk/object/kfbxproperty.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 
-#ifndef KFBXREGISTRY_PARTIAL
-#define KFBXREGISTRY_ANIMATION 1
-#define KFBXREGISTRY_SCENE 1
-#define KFBXREGISTRY_GEOMETRY 1
-#define KFBXREGISTRY_CHARACTER 1
-#define KFBXREGISTRY_AWCACHE 1
-#define KFBXREGISTRY_FILEIO 1
+#ifndef KFBXREGISTRY_LAYERS_GIVEN
+#error "build the registry through fbxsdk_registry() of fbxfilesdk/layers.cmake, which gives its layers"
 #endif
 
 #if KFBXREGISTRY_ANIMATION
@@ -52,6 +48,7 @@
 #include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
+#include "fbxfilesdk/scene/kfbxsceneupwardcalls.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
@@ -69,6 +66,7 @@
 #include "fbxfilesdk/geometry/kfbxgeometry.h"
 #include "fbxfilesdk/geometry/kfbxgeometrybase.h"
 #include "fbxfilesdk/geometry/kfbxgeometryconverter.h"
+#include "fbxfilesdk/geometry/kfbxgeometryupwardcalls.h"
 #include "fbxfilesdk/geometry/kfbxgeometryweightedmap.h"
 #include "fbxfilesdk/geometry/kfbxlayercontainer.h"
 #include "fbxfilesdk/geometry/kfbxlayerelement.h"
@@ -514,15 +512,39 @@ constexpr KFbxRegistryHooks gHooks = {
     KFBX_IF_SCENE(&AsClass<KFbxScene>, (&Nothing<KFbxScene, KFbxObject*>)),
     KFBX_IF_SCENE(&AsObject<KFbxScene>, (&Nothing<KFbxObject, KFbxScene*>)),
     KFBX_IF_SCENE(&IsOwnSceneClass, (&Refuse<const KFbxScene*>)),
-    KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>)),
-    KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>)),
     KFBX_IF_ANIMATION(&LinkPropertiesToChannels, (&Refuse<KFbxObject*, const KPointerArray&, KFbxTakeNode*>)),
     KFBX_IF_FILEIO(&ConstructStream, &Ignore<void*>),
     KFBX_IF_FILEIO(&AssignStream, (&Refuse<void*, const void*>)),
     KFBX_IF_FILEIO(&DestructStream, &Ignore<void*>)};
+
+#if KFBXREGISTRY_SCENE
+// The scene's calls up the layers, filled from the geometry layer.
+constexpr KFbxSceneUpwardCalls gSceneUpwardCalls = {
+    KFBX_IF_GEOMETRY(&KFbxLayerContainer::ForgetObjectInAll, (&Ignore<KFbxSdkManager*, const KFbxObject*>))};
+#endif
+
+#if KFBXREGISTRY_GEOMETRY
+// The geometry's calls up the layers, filled from the vertex-cache layer.
+constexpr KFbxGeometryUpwardCalls gGeometryUpwardCalls = {
+    KFBX_IF_AWCACHE(&AsClass<KFbxCache>, (&Nothing<KFbxCache, KFbxObject*>))};
+#endif
 } // namespace
 
 const KFbxRegistryHooks& KFbxGetRegistryHooks()
 {
     return gHooks;
 }
+
+#if KFBXREGISTRY_SCENE
+const KFbxSceneUpwardCalls& KFbxGetSceneUpwardCalls()
+{
+    return gSceneUpwardCalls;
+}
+#endif
+
+#if KFBXREGISTRY_GEOMETRY
+const KFbxGeometryUpwardCalls& KFbxGetGeometryUpwardCalls()
+{
+    return gGeometryUpwardCalls;
+}
+#endif

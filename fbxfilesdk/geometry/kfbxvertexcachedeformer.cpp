@@ -6,7 +6,7 @@
 
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
-#include "fbxfilesdk/object/kfbxregistryhooks.h"
+#include "fbxfilesdk/geometry/kfbxgeometryupwardcalls.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -105,7 +105,7 @@ KFbxCache* KFbxVertexCacheDeformer::GetCache() const
 {
     // An invalid id would select sources of every class.
     const KFbxClassId lCacheClass = CacheClassId(*this);
-    return lCacheClass.IsValid() ? KFbxGetRegistryHooks().mAsCache(GetSrcObject(lCacheClass, 0)) : nullptr;
+    return lCacheClass.IsValid() ? KFbxGetGeometryUpwardCalls().mAsCache(GetSrcObject(lCacheClass, 0)) : nullptr;
 }
 
 void KFbxVertexCacheDeformer::DisconnectCaches()

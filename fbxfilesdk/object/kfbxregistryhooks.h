@@ -1,8 +1,9 @@
 // KFbxRegistryHooks: what the object layer needs from the classes above it
 // (the public class table, the destroy rule, the layer-element kinds, the
-// scene, the take-node container, the stream value), and what the scene and
-// geometry layers need from above them. The one instance is defined in
-// fbxfilesdk/kfbxregistry.cpp, the file above every subsystem.
+// scene, the take-node container, the stream value). The one instance is
+// defined in fbxfilesdk/kfbxregistry.cpp, the file above every subsystem,
+// which also fills the scene's and the geometry's own tables of upward calls
+// (scene/kfbxsceneupwardcalls.h, geometry/kfbxgeometryupwardcalls.h).
 #ifndef FBXFILESDK_OBJECT_KFBXREGISTRYHOOKS_H
 #define FBXFILESDK_OBJECT_KFBXREGISTRYHOOKS_H
 
@@ -13,7 +14,6 @@
 class KPointerArray;
 template <typename T>
 class KTypedArray;
-class KFbxCache;
 class KFbxConstraint;
 class KFbxDataType;
 class KFbxGenericNode;
@@ -83,12 +83,6 @@ struct KFbxRegistryHooks
     // Whether the scene is of the scene class itself, not of a derived class
     // that may read the connection asks it is told.
     bool (*mIsOwnSceneClass)(const KFbxScene* pScene);
-    // The cache as itself, for the geometry layer, which names the class but
-    // stands below it; null for null or a non-cache.
-    KFbxCache* (*mAsCache)(KFbxObject* pObject);
-    // Takes a dying material or texture out of every geometry layer that
-    // holds it, for the scene layer, which stands below the geometry.
-    void (*mForgetObjectInAllLayers)(KFbxSdkManager* pManager, const KFbxObject* pObject);
     // Links each property of a list (KFbxProperty pointers, in order) to its
     // channel in the take node when pContainer is a take-node container;
     // false (nothing done) when it is not.

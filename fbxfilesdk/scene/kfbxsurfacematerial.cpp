@@ -4,10 +4,10 @@
 
 #include <new>
 
-#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxsceneupwardcalls.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ KFbxObject* KFbxSurfaceMaterial::Clone(int pCloneType) const
 
 void KFbxSurfaceMaterial::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    KFbxGetRegistryHooks().mForgetObjectInAllLayers(GetFbxSdkManager(), this);
+    KFbxGetSceneUpwardCalls().mForgetObjectInAllLayers(GetFbxSdkManager(), this);
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     // The base destroyed the private part; nothing may reach it through here.
     mInternal = nullptr;

@@ -15,10 +15,10 @@
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/knameat.h"
 #include "fbxfilesdk/object/kdatatype.h"
-#include "fbxfilesdk/object/kfbxregistryhooks.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/scene/kfbxsceneupwardcalls.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 
 namespace {
@@ -861,7 +861,7 @@ KFbxObject* KFbxTexture::Clone(int pCloneType) const
 
 void KFbxTexture::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    KFbxGetRegistryHooks().mForgetObjectInAllLayers(GetFbxSdkManager(), this);
+    KFbxGetSceneUpwardCalls().mForgetObjectInAllLayers(GetFbxSdkManager(), this);
     KFbxTakeNodeContainer::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }

@@ -1,7 +1,9 @@
 // Animation records of FBX files: "Channel" trees read into KFCurveNode trees
 // and the curve record of each leaf ("Default", "KeyVer", "KeyCount", "Key",
 // the extrapolations) read into a KFCurve, in both encodings and every key
-// format version, with the repair of the oldest key forms.
+// format version, with the repair of the oldest key forms. The curves' and
+// channel trees' reading of themselves from the tokenizer: defined with the
+// file layer, so that the curves themselves link without it.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
