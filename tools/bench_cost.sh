@@ -13,9 +13,12 @@ korvalen_ensure_packages
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_TESTS=OFF -DKORVALEN_BENCH=ON >/dev/null
 cmake --build build/bench -j "$(nproc)" --target korvalen_cost_probe
 files=build/bench/bench_fbx
-if [ ! -e "$files/nodes_1_ascii.fbx" ] || [ tools/make_bench_fbx.py -nt "$files/nodes_1_ascii.fbx" ]; then
-  python3 tools/make_bench_fbx.py "$files" 1
-fi
+# Only the documents the rows read, each when missing or older than the script.
+for document in nodes_1 cube; do
+  if [ ! -e "$files/${document}_ascii.fbx" ] || [ tools/make_bench_fbx.py -nt "$files/${document}_ascii.fbx" ]; then
+    python3 tools/make_bench_fbx.py "$files" 1 "${document%_1}"
+  fi
+done
 probe=build/bench/bench/korvalen_cost_probe
 pattern="${1:-}"
 status=0
@@ -49,4 +52,5 @@ PY
 row EmptyCycle 1000000 cycle cycle
 row ImportNodesBinary 30000 node import "$files/nodes_1_le.fbx" 10000
 row ImportNodesAscii 45000 node import "$files/nodes_1_ascii.fbx" 10000
+row ImportSmallFile 600000 file import "$files/cube_le.fbx" 1
 exit "$status"
