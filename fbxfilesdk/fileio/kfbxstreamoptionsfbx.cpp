@@ -69,9 +69,11 @@ void KFbxStreamOptionsFbxReader::DestroySceneInfo()
 void KFbxStreamOptionsFbxReader::Construct()
 {
     KFbxStreamOptions::Construct();
+    // The names differ and the object has no property yet: no option can
+    // find one of its name already there, so none is looked for.
     for (const OptionDescription& lOption : kReaderOptions)
     {
-        KFbxProperty::Create(this, lOption.mName, KFbxGetDataTypeFromEnum(lOption.mType), lOption.mLabel);
+        KFbxProperty::Create(this, lOption.mName, KFbxGetDataTypeFromEnum(lOption.mType), lOption.mLabel, true);
     }
     Reset();
 }
