@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the large FBX 6100 files of the import benchmark, binary and ASCII,
-at a size given by a scale (1 for the large files, 10 for files a tenth of
-their size), with the fixture script's writers:
+"""Writes the FBX 6100 files of the import benchmark, binary and ASCII, the
+large ones at a size given by a scale (1 for the large files, 10 for files a
+tenth of their size), with the fixture script's writers:
 
 - "mesh": one mesh of 1,000,000 polygon vertices (quads on a grid) with
   normals, UVs, four materials and a skin of 50 bones;
@@ -9,7 +9,7 @@ their size), with the fixture script's writers:
   and a user property;
 - "anim": 1,000 animated nodes in 3 takes, 9 curves of 1,000 keys each per
   node, under a time warp;
-- "cube": a small file as authoring tools write them, about 10 KB: one
+- "cube": a small file as authoring tools write them, 13 to 15 KB: one
   textured cube (a mesh with normals and UVs, a material, a texture and its
   video, every node property written out), global settings and a take with
   the cube's channels. It is the same at every scale, its files are named
