@@ -820,10 +820,13 @@ bool KFbxProperty::CreateKProperty()
     {
         lMirror->GetInfo().SetFlag(eKPropertyInfoPublic, true);
     }
-    const KString lLabel = GetLabel();
-    if (!lLabel.IsEmpty())
+    // The label as GetLabel gives it (the name when none was set), without
+    // copying it first.
+    const char* lLabel = mInternal->mLabel && !mInternal->mLabel->IsEmpty() ? mInternal->mLabel->Buffer()
+                                                                            : mInternal->mName;
+    if (lLabel && *lLabel)
     {
-        lMirror->SetLabel(lLabel.Buffer());
+        lMirror->SetLabel(lLabel);
     }
     if (mInternal->mEnumList)
     {
