@@ -838,8 +838,8 @@ bool KFbxProperty::CreateKProperty()
     }
     // The label as GetLabel gives it (the name when none was set), without
     // copying it first.
-    const char* lLabel = mInternal->mLabel && !mInternal->mLabel->IsEmpty() ? mInternal->mLabel->Buffer()
-                                                                            : mInternal->mName;
+    const char* lLabel =
+        mInternal->mLabel && !mInternal->mLabel->IsEmpty() ? mInternal->mLabel->Buffer() : mInternal->mName;
     if (lLabel && *lLabel)
     {
         lMirror->SetLabel(lLabel);

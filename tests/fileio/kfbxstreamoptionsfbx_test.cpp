@@ -104,7 +104,9 @@ TEST_F(ReaderOptionsTest, NewOptionsListEveryOptionInOrderAsAResetLeavesThem)
             ASSERT_NE(lOption.GetKProperty(), nullptr) << lState << " " << lWant.mName;
             switch (lWant.mType)
             {
-            case eFbxBool: EXPECT_EQ(BoolOption(*lOptions, lWant.mName), lWant.mOn) << lState << " " << lWant.mName; break;
+            case eFbxBool:
+                EXPECT_EQ(BoolOption(*lOptions, lWant.mName), lWant.mOn) << lState << " " << lWant.mName;
+                break;
             case eFbxInt: EXPECT_EQ(IntOption(*lOptions, lWant.mName), 0) << lState << " " << lWant.mName; break;
             default: EXPECT_EQ(GetPropertyString(lOption), "") << lState << " " << lWant.mName; break;
             }

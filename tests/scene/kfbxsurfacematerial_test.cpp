@@ -73,8 +73,8 @@ TEST_F(MaterialTest, EachClassStartsWithItsDefaults)
 TEST_F(MaterialTest, PropertiesAreListedBaseFirstInOrder)
 {
     const std::vector<std::string> lLambertNames = {
-        "ShadingModel",     "MultiLayer",         "EmissiveColor", "EmissiveFactor", "AmbientColor", "AmbientFactor",
-        "DiffuseColor",     "DiffuseFactor",      "Bump",          "TransparentColor", "TransparencyFactor"};
+        "ShadingModel", "MultiLayer",    "EmissiveColor", "EmissiveFactor",   "AmbientColor",      "AmbientFactor",
+        "DiffuseColor", "DiffuseFactor", "Bump",          "TransparentColor", "TransparencyFactor"};
     std::vector<std::string> lPhongNames = lLambertNames;
     for (const char* lName :
          {"SpecularColor", "SpecularFactor", "ShininessExponent", "ReflectionColor", "ReflectionFactor"})
