@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the large FBX 6100 files of the import benchmark, binary and ASCII,
-at a size given by a scale (1 for the large files, 10 for files a tenth of
-their size), with the fixture script's writers:
+"""Writes the FBX 6100 files of the import benchmark, binary and ASCII, the
+large ones at a size given by a scale (1 for the large files, 10 for files a
+tenth of their size), with the fixture script's writers:
 
 - "mesh": one mesh of 1,000,000 polygon vertices (quads on a grid) with
   normals, UVs, four materials and a skin of 50 bones;
 - "nodes": 10,000 nodes in a hierarchy, each with its transform properties
   and a user property;
 - "anim": 1,000 animated nodes in 3 takes, 9 curves of 1,000 keys each per
-  node, under a time warp.
+  node, under a time warp;
+- "cube": a small file as authoring tools write them, 13 to 15 KB: one
+  textured cube (a mesh with normals and UVs, a material, a texture and its
+  video, every node property written out), global settings and a take with
+  the cube's channels. It is the same at every scale, its files are named
+  without one ("cube_le.fbx", "cube_ascii.fbx"), and it is written only when
+  named.
 
 The counts of objects are divided by the scale; a curve keeps its 1,000 keys.
 The files are the same on every run. Long value lists are encoded once and
 written as they are, so that writing a file of hundreds of megabytes takes
 seconds; the bytes are those the fixture writers give for the same fields.
 
-Usage: tools/make_bench_fbx.py OUTPUT_FOLDER SCALE
+Usage: tools/make_bench_fbx.py OUTPUT_FOLDER SCALE [DOCUMENT...]
+(DOCUMENT: mesh, nodes, anim or cube; mesh, nodes and anim when none is named)
 """
 import os
 import struct
@@ -304,18 +311,177 @@ def anim_document(scale):
     ]
 
 
-DOCUMENTS = [("mesh", mesh_document), ("nodes", nodes_document), ("anim", anim_document)]
+# ---- the small file --------------------------------------------------------
+
+def node_properties(translation, rotation):
+    """Every property of a node, as an authoring tool writes them out even
+    where they keep their defaults."""
+    zero = (D(0.0), D(0.0), D(0.0))
+    entries = [("QuaternionInterpolate", "bool", "", I(0)),
+               ("RotationOffset", "Vector3D", "") + zero, ("RotationPivot", "Vector3D", "") + zero,
+               ("ScalingOffset", "Vector3D", "") + zero, ("ScalingPivot", "Vector3D", "") + zero,
+               ("TranslationActive", "bool", "", I(0)),
+               ("TranslationMin", "Vector3D", "") + zero, ("TranslationMax", "Vector3D", "") + zero]
+    entries += [("Translation%s%s" % (end, axis), "bool", "", I(0)) for end in ("Min", "Max") for axis in "XYZ"]
+    entries += [("RotationOrder", "enum", "", I(0)), ("RotationSpaceForLimitOnly", "bool", "", I(0)),
+                ("AxisLen", "double", "", D(10.0)),
+                ("PreRotation", "Vector3D", "") + zero, ("PostRotation", "Vector3D", "") + zero,
+                ("RotationActive", "bool", "", I(0)),
+                ("RotationMin", "Vector3D", "") + zero, ("RotationMax", "Vector3D", "") + zero]
+    entries += [("Rotation%s%s" % (end, axis), "bool", "", I(0)) for end in ("Min", "Max") for axis in "XYZ"]
+    entries += [("RotationStiffness" + axis, "double", "", D(0.0)) for axis in "XYZ"]
+    entries += [("%s%s" % (name, axis), "double", "", D(value))
+                for name, value in (("MinDampRange", 0.0), ("MaxDampRange", 0.0), ("MinDampStrength", 0.0),
+                                    ("MaxDampStrength", 0.0), ("PreferedAngle", 0.0)) for axis in "XYZ"]
+    entries += [("InheritType", "enum", "", I(1)), ("ScalingActive", "bool", "", I(0)),
+                ("ScalingMin", "Vector3D", "", D(1.0), D(1.0), D(1.0)),
+                ("ScalingMax", "Vector3D", "", D(1.0), D(1.0), D(1.0))]
+    entries += [("Scaling%s%s" % (end, axis), "bool", "", I(0)) for end in ("Min", "Max") for axis in "XYZ"]
+    entries += [("GeometricTranslation", "Vector3D", "") + zero, ("GeometricRotation", "Vector3D", "") + zero,
+                ("GeometricScaling", "Vector3D", "", D(1.0), D(1.0), D(1.0)),
+                ("LookAtProperty", "object", ""), ("UpVectorProperty", "object", ""),
+                ("Show", "bool", "", I(1)), ("NegativePercentShapeSupport", "bool", "", I(1)),
+                ("DefaultAttributeIndex", "int", "", I(0))]
+    entries += fx.transform(translation, rotation) + [("Visibility", "Visibility", "A+", D(1.0)),
+                                                    ("Color", "ColorRGB", "N", D(0.8), D(0.8), D(0.8))]
+    return fx.props(*entries)
+
+
+def cube_normals():
+    """One normal per polygon vertex: each face's own, as a hard-edged cube has."""
+    corners = fx.CUBE_VERTICES
+    normals = []
+    face = []
+    for index in fx.CUBE_POLYGONS:
+        face.append(index if index >= 0 else -index - 1)
+        if index >= 0:
+            continue
+        a, b, c = ([corners[3 * v + k] for k in range(3)] for v in face[:3])
+        u = [b[k] - a[k] for k in range(3)]
+        v = [c[k] - a[k] for k in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        length = sum(x * x for x in n) ** 0.5
+        normals += [D(x / length) for x in n] * len(face)
+        face = []
+    return normals
+
+
+def channel_tree(translation, rotation):
+    """A take's channels for a node without keys: each channel gives its
+    default, as authoring tools write for every model of a take."""
+    def leaf(name, value):
+        return Field("Channel", [S(name)], [Field("Default", [D(value)]), Field("KeyVer", [I(4005)]),
+                                            Field("KeyCount", [I(0)]), Field("Key", []),
+                                            Field("Color", [D(0.9), D(0.3), D(0.3)])])
+
+    def vector(name, values):
+        return Field("Channel", [S(name)], [leaf(axis, value) for axis, value in zip("XYZ", values)] +
+                     [Field("LayerType", [I(1)])])
+
+    return Field("Channel", [S("Transform")], [vector("T", translation), vector("R", rotation),
+                                               vector("S", (1.0, 1.0, 1.0))])
+
+
+def cube_document(_scale):
+    translation, rotation = (0.0, 1.0, 0.0), (0.0, 30.0, 0.0)
+    version = VERSION
+    uv_corners = [D(v) for v in (0.0, 0.0, 1.0, 0.0, 1.0, 1.0, 0.0, 1.0)]
+    mesh = Field("Model", [S("Model::Cube"), S("Mesh")], [
+        Field("Version", [I(232)]), node_properties(translation, rotation),
+        Field("MultiLayer", [I(0)]), Field("MultiTake", [I(1)]), Field("Shading", [('C', 'Y')]),
+        Field("Culling", [S("CullingOff")]),
+        Field("Vertices", [D(float(v)) for v in fx.CUBE_VERTICES]),
+        Field("PolygonVertexIndex", [I(i) for i in fx.CUBE_POLYGONS]),
+        Field("GeometryVersion", [I(124)]),
+        Field("LayerElementNormal", [I(0)], [
+            Field("Version", [I(101)]), Field("Name", [S("")]),
+            Field("MappingInformationType", [S("ByPolygonVertex")]),
+            Field("ReferenceInformationType", [S("Direct")]), Field("Normals", cube_normals()),
+        ]),
+        Field("LayerElementUV", [I(0)], [
+            Field("Version", [I(101)]), Field("Name", [S("map1")]),
+            Field("MappingInformationType", [S("ByPolygonVertex")]),
+            Field("ReferenceInformationType", [S("IndexToDirect")]),
+            Field("UV", uv_corners), Field("UVIndex", [I(i % 4) for i in range(24)]),
+        ]),
+        *fx.one_material_and_texture(),
+        Field("Layer", [I(0)], [Field("Version", [I(100)])] + [
+            Field("LayerElement", [], [Field("Type", [S(kind)]), Field("TypedIndex", [I(0)])])
+            for kind in ("LayerElementNormal", "LayerElementMaterial", "LayerElementTexture", "LayerElementUV")]),
+    ])
+    material = Field("Material", [S("Material::Wood"), S("")], [
+        Field("Version", [I(102)]), Field("ShadingModel", [S("phong")]), Field("MultiLayer", [I(0)]),
+        fx.props(("ShadingModel", "KString", "", S("Phong")), ("MultiLayer", "bool", "", I(0)),
+                 ("EmissiveColor", "ColorRGB", "A", D(0.0), D(0.0), D(0.0)), ("EmissiveFactor", "double", "A", D(1.0)),
+                 ("AmbientColor", "ColorRGB", "A", D(0.2), D(0.2), D(0.2)), ("AmbientFactor", "double", "A", D(1.0)),
+                 ("DiffuseColor", "ColorRGB", "A", D(0.8), D(0.6), D(0.4)), ("DiffuseFactor", "double", "A", D(1.0)),
+                 ("Bump", "Vector3D", "", D(0.0), D(0.0), D(0.0)),
+                 ("TransparentColor", "ColorRGB", "A", D(1.0), D(1.0), D(1.0)),
+                 ("TransparencyFactor", "double", "A", D(0.0)),
+                 ("SpecularColor", "ColorRGB", "A", D(0.2), D(0.2), D(0.2)), ("SpecularFactor", "double", "A", D(1.0)),
+                 ("ShininessExponent", "double", "A", D(20.0)),
+                 ("ReflectionColor", "ColorRGB", "A", D(0.0), D(0.0), D(0.0)),
+                 ("ReflectionFactor", "double", "A", D(1.0))),
+    ])
+    path = "textures/wood.tga"
+    video = Field("Video", [S("Video::Wood"), S("Clip")], [
+        Field("Type", [S("Clip")]), fx.props(("Path", "charptr", "", S(path))),
+        Field("UseMipMap", [I(0)]), Field("Filename", [S(path)]), Field("RelativeFilename", [S(path)]),
+    ])
+    texture = Field("Texture", [S("Texture::Wood"), S("TextureVideoClip")], [
+        Field("Type", [S("TextureVideoClip")]), Field("Version", [I(202)]), Field("TextureName", [S("Texture::Wood")]),
+        fx.props(("TextureTypeUse", "enum", "", I(0)), ("CurrentTextureBlendMode", "enum", "", I(1)),
+                 ("UVSet", "KString", "", S("map1")), ("UseMaterial", "bool", "", I(0)),
+                 ("UseMipMap", "bool", "", I(0)),
+                 ("Translation", "Vector", "A+", D(0.0), D(0.0), D(0.0)),
+                 ("Rotation", "Vector", "A+", D(0.0), D(0.0), D(0.0)),
+                 ("Scaling", "Vector", "A+", D(1.0), D(1.0), D(1.0)),
+                 ("TextureRotationPivot", "Vector3D", "", D(0.0), D(0.0), D(0.0)),
+                 ("TextureScalingPivot", "Vector3D", "", D(0.0), D(0.0), D(0.0))),
+        Field("Media", [S("Video::Wood")]), Field("FileName", [S(path)]), Field("RelativeFilename", [S(path)]),
+        Field("ModelUVTranslation", [D(0.0), D(0.0)]), Field("ModelUVScaling", [D(1.0), D(1.0)]),
+        Field("Texture_Alpha_Source", [S("None")]), Field("Cropping", [I(0), I(0), I(0), I(0)]),
+    ])
+    return [
+        fx.definitions([("Model", 1), ("Material", 1), ("Texture", 1), ("Video", 1), ("GlobalSettings", 1)]),
+        Field("Objects", [], [mesh, material, video, texture, fx.global_settings()]),
+        fx.connections([("Model::Cube", "Model::Scene"), ("Material::Wood", "Model::Cube"),
+                        ("Texture::Wood", "Model::Cube"), ("Video::Wood", "Texture::Wood")]),
+        Field("Takes", [], [Field("Current", [S("Take 001")]), fx.take("Take 001", 1, version, [
+            Field("Model", [S("Model::Cube")], [Field("Version", [D(1.1)]), channel_tree(translation, rotation)]),
+        ])]),
+        Field("Version5", [], [
+            Field("AmbientRenderSettings", [], [
+                Field("Version", [I(101)]), Field("AmbientLightColor", [D(0.0), D(0.0), D(0.0), D(1.0)]),
+            ]),
+            Field("Settings", [], [
+                Field("FrameRate", [S("24")]), Field("TimeFormat", [I(1)]), Field("SnapOnFrames", [I(0)]),
+                Field("ReferenceTimeIndex", [I(-1)]), Field("TimeLineStartTime", [fx.time_value(0, version)]),
+                Field("TimeLineStopTime", [fx.time_value(1, version)]),
+            ]),
+            Field("RendererSetting", [], [
+                Field("DefaultCamera", [S("Producer Perspective")]), Field("DefaultViewingMode", [I(0)]),
+            ]),
+        ]),
+    ]
+
+
+DOCUMENTS = {"mesh": mesh_document, "nodes": nodes_document, "anim": anim_document, "cube": cube_document}
+# The documents written when none is named; the others have no scale.
+SCALED = ["mesh", "nodes", "anim"]
 
 
 def main(arguments):
-    if len(arguments) != 3 or not arguments[2].isdigit() or int(arguments[2]) < 1:
+    words = arguments[3:] or SCALED
+    if (len(arguments) < 3 or not arguments[2].isdigit() or int(arguments[2]) < 1 or
+            any(word not in DOCUMENTS for word in words)):
         sys.stderr.write(__doc__)
         return 2
     folder, scale = arguments[1], int(arguments[2])
     os.makedirs(folder, exist_ok=True)
-    for word, document in DOCUMENTS:
-        fields = document(scale)
-        stem = os.path.join(folder, "%s_%d" % (word, scale))
+    for word in words:
+        fields = DOCUMENTS[word](scale)
+        stem = os.path.join(folder, "%s_%d" % (word, scale) if word in SCALED else word)
         write_binary(stem + "_le.fbx", fields)
         write_ascii(stem + "_ascii.fbx", fields)
     return 0

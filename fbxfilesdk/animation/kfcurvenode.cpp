@@ -342,10 +342,28 @@ struct PathComponent
     bool Is(char pLetter) const { return mLength == 1 && mText[0] == pLetter; }
 };
 
+unsigned char FoldAscii(unsigned char pLetter)
+{
+    return pLetter >= 'A' && pLetter <= 'Z' ? static_cast<unsigned char>(pLetter - 'A' + 'a') : pLetter;
+}
+
+// Whether two names cannot be equal without regard to case because their first
+// bytes, both ASCII, differ once folded: true for most of the children a search
+// meets, and known without a call. Any locale folds ASCII letters to ASCII
+// letters or outside ASCII, never onto another ASCII letter, so the full
+// comparison would say the same.
+bool FirstLettersDiffer(const char* pName, const char* pText)
+{
+    const unsigned char lName = static_cast<unsigned char>(pName[0]);
+    const unsigned char lText = static_cast<unsigned char>(pText[0]);
+    return lName < 0x80 && lText < 0x80 && FoldAscii(lName) != FoldAscii(lText);
+}
+
 bool MatchesComponent(const KFCurveNode* pNode, const PathComponent& pComponent)
 {
     const char* lName = pNode->GetName();
-    if (KStrNCaseCmp(lName, pComponent.mText, pComponent.mLength) == 0 && lName[pComponent.mLength] == '\0')
+    if (!FirstLettersDiffer(lName, pComponent.mText) &&
+        KStrNCaseCmp(lName, pComponent.mText, pComponent.mLength) == 0 && lName[pComponent.mLength] == '\0')
     {
         return true;
     }

@@ -298,6 +298,58 @@ KFbxReader* KFbxFormatRegistry::CreateReader(KFbxSdkManager& pManager, KFbxImpor
     return lRecord->mCreate(pManager, pImporter, pIndex - lRecord->mBaseIndex);
 }
 
+namespace {
+// CreateFbxReader with its probe kept as the reader when it opened a file of
+// version 6 or later. Both readers open a file the same way, so a version 6
+// reader probing first chooses as the earlier reader's probe would.
+KFbxReader* CreateOpenFbxReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, bool& pOpened)
+{
+    const KString lFileName = pImporter.GetFileName();
+    if (lFileName.IsEmpty())
+    {
+        return new (std::nothrow) KFbxReaderFbx6(pManager, &pImporter);
+    }
+    std::unique_ptr<KFbxReaderFbx6> lProbe(new (std::nothrow) KFbxReaderFbx6(pManager, &pImporter));
+    if (!lProbe)
+    {
+        return nullptr;
+    }
+    if (!lProbe->FileOpen(lFileName.Buffer()))
+    {
+        // A fresh reader, as the factory gives, opens again for the
+        // importer and leaves it the reason.
+        lProbe.reset();
+        return new (std::nothrow) KFbxReaderFbx6(pManager, &pImporter);
+    }
+    int lMajor = 0;
+    int lMinor = 0;
+    int lRevision = 0;
+    lProbe->GetVersion(lMajor, lMinor, lRevision);
+    if (lMajor >= kFirstFbx6Major)
+    {
+        pOpened = true;
+        return lProbe.release();
+    }
+    // The version is read; a probe that closes badly loses nothing of it.
+    lProbe->FileClose();
+    lProbe.reset();
+    KFbxReader* lOldReader = new (std::nothrow) KFbxReaderFbx(pManager, &pImporter);
+    return lOldReader ? lOldReader : new (std::nothrow) KFbxReaderFbx6(pManager, &pImporter);
+}
+} // namespace
+
+KFbxReader* KFbxFormatRegistry::CreateOpenReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, int pIndex,
+                                                 bool& pOpened) const
+{
+    pOpened = false;
+    const KFbxReaderRecord* lRecord = GetReader(pIndex);
+    if (lRecord && lRecord->mCreate == &CreateFbxReader)
+    {
+        return CreateOpenFbxReader(pManager, pImporter, pOpened);
+    }
+    return CreateReader(pManager, pImporter, pIndex);
+}
+
 bool KFbxFormatRegistry::IsFbxReader(int pIndex) const
 {
     const KFbxReaderRecord* lRecord = GetReader(pIndex);

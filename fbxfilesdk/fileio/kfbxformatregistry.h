@@ -77,6 +77,12 @@ public:
     // A new reader of the record at pIndex for the importer; null for an index
     // outside the list or a format without readers here.
     [[nodiscard]] KFbxReader* CreateReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, int pIndex) const;
+    // The reader CreateReader gives, already open on the importer's file when
+    // pOpened says so: the FBX factory's probe then is the reader, and the
+    // file is not opened a second time. A reader not opened here is the one
+    // CreateReader would give, still closed.
+    [[nodiscard]] KFbxReader* CreateOpenReader(KFbxSdkManager& pManager, KFbxImporter& pImporter, int pIndex,
+                                               bool& pOpened) const;
     bool IsFbxReader(int pIndex) const;
 
     int GetNativeReaderIndex() const { return mNativeReader; }

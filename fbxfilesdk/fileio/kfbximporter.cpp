@@ -227,9 +227,10 @@ bool KFbxImporter::OpenReader()
     }
     KFbxSdkManager* lManager = GetFbxSdkManager();
     KFbxFormatRegistry* lRegistry = KFbxFormatRegistry::Get();
+    bool lOpened = false;
     if (lManager && lRegistry)
     {
-        mReader.reset(lRegistry->CreateReader(*lManager, *this, mReaderFormat));
+        mReader.reset(lRegistry->CreateOpenReader(*lManager, *this, mReaderFormat, lOpened));
     }
     if (!mReader)
     {
@@ -243,7 +244,7 @@ bool KFbxImporter::OpenReader()
         }
         return false;
     }
-    if (!mReader->FileOpen(mFileName.Buffer()))
+    if (!lOpened && !mReader->FileOpen(mFileName.Buffer()))
     {
         if (!PassOnReaderCode(*mReader))
         {

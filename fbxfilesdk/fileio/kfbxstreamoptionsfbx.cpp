@@ -14,32 +14,34 @@ struct OptionDescription
     const char* mName;
     EFbxType mType;
     const char* mLabel;
+    // A bool option's value after a reset; the others reset to zero or empty.
+    bool mOn;
 };
 
 const OptionDescription kReaderOptions[] = {
-    {"PASSWORD", eFbxString, "FBX Reader Password Option"},
-    {"PASSWORD ENABLE", eFbxBool, "FBX Reader Password Enable Option"},
-    {"MODEL", eFbxBool, "FBX Reader Model Option"},
-    {"TEXTURE", eFbxBool, "FBX Reader Texture Option"},
-    {"MATERIAL", eFbxBool, "FBX Reader Material Option"},
-    {"MEDIA", eFbxBool, "FBX Reader Media Option"},
-    {"LINK", eFbxBool, "FBX Reader Link Option"},
-    {"SHAPE", eFbxBool, "FBX Reader Shape Option"},
-    {"GOBO", eFbxBool, "FBX Reader Gobo Option"},
-    {"ANIMATION", eFbxBool, "FBX Reader Animation Option"},
-    {"CHARACTER", eFbxBool, "FBX Reader Character Option"},
-    {"GLOBAL SETTINGS", eFbxBool, "FBX Reader Global Settings Option"},
-    {"PIVOT", eFbxBool, "FBX Reader Pivot Option"},
-    {"TEMPLATE", eFbxBool, "FBX Reader Template Option"},
-    {"MERGE LAYER AND TIMEWARP", eFbxBool, "FBX Reader Merge Layer and Timewarp Option"},
-    {"CONSTRAINT", eFbxBool, "FBX Reader Constraint Option"},
-    {"MODEL COUNT", eFbxInt, "FBX Reader Model Count"},
-    {"DEVICE COUNT", eFbxInt, "FBX Reader Device Count"},
-    {"CHARACTER COUNT", eFbxInt, "FBX Reader Character Count"},
-    {"ACTOR COUNT", eFbxInt, "FBX Reader Actor Count"},
-    {"CONSTRAINT_COUNT", eFbxInt, "FBX Reader Constraint Count"},
-    {"MEDIA COUNT", eFbxInt, "FBX Reader Media Count"},
-    {"CURRENT TAKE NAME", eFbxString, "FBX Reader Current Take Name"},
+    {"PASSWORD", eFbxString, "FBX Reader Password Option", false},
+    {"PASSWORD ENABLE", eFbxBool, "FBX Reader Password Enable Option", true},
+    {"MODEL", eFbxBool, "FBX Reader Model Option", true},
+    {"TEXTURE", eFbxBool, "FBX Reader Texture Option", true},
+    {"MATERIAL", eFbxBool, "FBX Reader Material Option", true},
+    {"MEDIA", eFbxBool, "FBX Reader Media Option", true},
+    {"LINK", eFbxBool, "FBX Reader Link Option", true},
+    {"SHAPE", eFbxBool, "FBX Reader Shape Option", true},
+    {"GOBO", eFbxBool, "FBX Reader Gobo Option", true},
+    {"ANIMATION", eFbxBool, "FBX Reader Animation Option", true},
+    {"CHARACTER", eFbxBool, "FBX Reader Character Option", true},
+    {"GLOBAL SETTINGS", eFbxBool, "FBX Reader Global Settings Option", true},
+    {"PIVOT", eFbxBool, "FBX Reader Pivot Option", true},
+    {"TEMPLATE", eFbxBool, "FBX Reader Template Option", false},
+    {"MERGE LAYER AND TIMEWARP", eFbxBool, "FBX Reader Merge Layer and Timewarp Option", false},
+    {"CONSTRAINT", eFbxBool, "FBX Reader Constraint Option", true},
+    {"MODEL COUNT", eFbxInt, "FBX Reader Model Count", false},
+    {"DEVICE COUNT", eFbxInt, "FBX Reader Device Count", false},
+    {"CHARACTER COUNT", eFbxInt, "FBX Reader Character Count", false},
+    {"ACTOR COUNT", eFbxInt, "FBX Reader Actor Count", false},
+    {"CONSTRAINT_COUNT", eFbxInt, "FBX Reader Constraint Count", false},
+    {"MEDIA COUNT", eFbxInt, "FBX Reader Media Count", false},
+    {"CURRENT TAKE NAME", eFbxString, "FBX Reader Current Take Name", false},
 };
 } // namespace
 
@@ -69,11 +71,21 @@ void KFbxStreamOptionsFbxReader::DestroySceneInfo()
 void KFbxStreamOptionsFbxReader::Construct()
 {
     KFbxStreamOptions::Construct();
+    // The names differ and the object has no property yet: no option can
+    // find one of its name already there, so none is looked for. A new
+    // option already holds zero, false or empty, and the object has no take
+    // or scene info yet: of a reset only the bools that start on are left to
+    // set, and nobody can watch the object before it is made.
     for (const OptionDescription& lOption : kReaderOptions)
     {
-        KFbxProperty::Create(this, lOption.mName, KFbxGetDataTypeFromEnum(lOption.mType), lOption.mLabel);
+        KFbxProperty lMade =
+            KFbxProperty::Create(this, lOption.mName, KFbxGetDataTypeFromEnum(lOption.mType), lOption.mLabel, true);
+        if (lOption.mOn && lMade.IsValid())
+        {
+            const bool lValue = true;
+            lMade.Set(&lValue, eFbxBool);
+        }
     }
-    Reset();
 }
 
 void KFbxStreamOptionsFbxReader::Reset()

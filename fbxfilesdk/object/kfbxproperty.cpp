@@ -447,22 +447,38 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
     {
         return nullptr;
     }
-    // A public data type's name stays at its address: the last answer is kept
-    // by that address, with the registry changes it was found under.
+    // A public data type's name stays at its address: the last answers are
+    // kept by that address, with the registry changes they were found under.
+    // An object's properties mix a few types, so a few answers are kept, the
+    // oldest giving way.
     struct Kept
     {
         const char* mName;
         unsigned mGeneration;
         const KDataType* mFound;
     };
-    thread_local Kept tKept = {nullptr, 0, nullptr};
+    constexpr int kKeptCount = 4;
+    thread_local Kept tKept[kKeptCount] = {};
+    thread_local int tNextKept = 0;
     const char* lName = pDataType.GetName();
-    if (tKept.mName != lName || tKept.mGeneration != KDataTypeRegistryGeneration())
+    const unsigned lGeneration = KDataTypeRegistryGeneration();
+    const Kept* lKept = nullptr;
+    for (const Kept& lEntry : tKept)
     {
-        const KDataType* lFound = KDataTypeFindByName(lName);
-        tKept = {lName, KDataTypeRegistryGeneration(), lFound};
+        if (lEntry.mName == lName && lEntry.mGeneration == lGeneration)
+        {
+            lKept = &lEntry;
+            break;
+        }
     }
-    const KDataType* lKDataType = tKept.mFound;
+    if (!lKept)
+    {
+        Kept& lEntry = tKept[tNextKept];
+        tNextKept = (tNextKept + 1) % kKeptCount;
+        lEntry = {lName, lGeneration, KDataTypeFindByName(lName)};
+        lKept = &lEntry;
+    }
+    const KDataType* lKDataType = lKept->mFound;
     KPropertyValueType lKind = lKDataType ? KPropertyValueTypeFromDataType(lKDataType) : eKPropertyUnknown;
     if (lKind == eKPropertyUnknown)
     {
@@ -820,10 +836,13 @@ bool KFbxProperty::CreateKProperty()
     {
         lMirror->GetInfo().SetFlag(eKPropertyInfoPublic, true);
     }
-    const KString lLabel = GetLabel();
-    if (!lLabel.IsEmpty())
+    // The label as GetLabel gives it (the name when none was set), without
+    // copying it first.
+    const char* lLabel =
+        mInternal->mLabel && !mInternal->mLabel->IsEmpty() ? mInternal->mLabel->Buffer() : mInternal->mName;
+    if (lLabel && *lLabel)
     {
-        lMirror->SetLabel(lLabel.Buffer());
+        lMirror->SetLabel(lLabel);
     }
     if (mInternal->mEnumList)
     {

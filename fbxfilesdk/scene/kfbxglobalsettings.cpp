@@ -44,11 +44,12 @@ KFbxGlobalSettings::~KFbxGlobalSettings() = default;
 void KFbxGlobalSettings::Construct()
 {
     KFbxObject::Construct();
+    // The names differ and the object has no property yet: none is looked for.
     for (const AxisField& lField : kAxisFields)
     {
-        KFbxProperty::Create(this, lField.mName, DTInteger, "");
+        KFbxProperty::Create(this, lField.mName, DTInteger, "", true);
     }
-    KFbxProperty::Create(this, kUnitScaleFactor, DTNumber, "");
+    KFbxProperty::Create(this, kUnitScaleFactor, DTNumber, "", true);
     InitProperties();
 }
 

@@ -184,6 +184,11 @@ void KFbxSurfaceMaterial::AddChannels(KFbxTakeNode* pTakeNode)
 KFBXOBJECT_IMPLEMENT(KFbxSurfaceLambert)
 
 KFbxSurfaceLambert::KFbxSurfaceLambert(KFbxSdkManager* pManager, const char* pName)
+    : KFbxSurfaceLambert(pManager, pName, "Lambert")
+{
+}
+
+KFbxSurfaceLambert::KFbxSurfaceLambert(KFbxSdkManager* pManager, const char* pName, const char* pShadingModel)
     : KFbxSurfaceMaterial(pManager, pName)
 {
     mEmissiveColor = NewProperty(this, "EmissiveColor", DTColor);
@@ -196,13 +201,13 @@ KFbxSurfaceLambert::KFbxSurfaceLambert(KFbxSdkManager* pManager, const char* pNa
     mTransparentColor = NewProperty(this, "TransparentColor", DTColor);
     mTransparencyFactor = NewProperty(this, "TransparencyFactor", DTNumber);
     InitProperties();
+    mShadingModel.Set(KString(pShadingModel));
 }
 
 KFbxSurfaceLambert::~KFbxSurfaceLambert() = default;
 
 void KFbxSurfaceLambert::InitProperties()
 {
-    KFbxSurfaceMaterial::InitProperties();
     mEmissiveColor.Set(Grey(0.0));
     mEmissiveFactor.Set(1.0);
     mAmbientColor.Set(Grey(kAmbient));
@@ -212,7 +217,6 @@ void KFbxSurfaceLambert::InitProperties()
     mBump.Set(Grey(0.0));
     mTransparentColor.Set(Grey(0.0));
     mTransparencyFactor.Set(0.0);
-    mShadingModel.Set(KString("Lambert"));
 }
 
 KFbxSurfaceLambert& KFbxSurfaceLambert::CopyFrom(const KFbxSurfaceLambert& pOther)
@@ -240,7 +244,8 @@ KFbxObject* KFbxSurfaceLambert::Clone(int pCloneType) const
 
 KFBXOBJECT_IMPLEMENT(KFbxSurfacePhong)
 
-KFbxSurfacePhong::KFbxSurfacePhong(KFbxSdkManager* pManager, const char* pName) : KFbxSurfaceLambert(pManager, pName)
+KFbxSurfacePhong::KFbxSurfacePhong(KFbxSdkManager* pManager, const char* pName)
+    : KFbxSurfaceLambert(pManager, pName, "Phong")
 {
     mSpecularColor = NewProperty(this, "SpecularColor", DTColor);
     mSpecularFactor = NewProperty(this, "SpecularFactor", DTNumber);
@@ -252,16 +257,15 @@ KFbxSurfacePhong::KFbxSurfacePhong(KFbxSdkManager* pManager, const char* pName) 
 
 KFbxSurfacePhong::~KFbxSurfacePhong() = default;
 
-// The Lambert values were set while the Lambert part was built.
+// The Lambert and material values, and the shading model, were set while
+// those parts were built.
 void KFbxSurfacePhong::InitProperties()
 {
-    KFbxSurfaceMaterial::InitProperties();
     mSpecularColor.Set(Grey(kSpecular));
     mSpecularFactor.Set(1.0);
     mShininessExponent.Set(kShininess);
     mReflectionColor.Set(Grey(0.0));
     mReflectionFactor.Set(1.0);
-    mShadingModel.Set(KString("Phong"));
 }
 
 KFbxSurfacePhong& KFbxSurfacePhong::CopyFrom(const KFbxSurfacePhong& pOther)

@@ -84,6 +84,10 @@ public:
     KFbxObject* Clone(int pCloneType) const override;
 
 protected:
+    // A Lambert part whose material shows pShadingModel once built, so that a
+    // derived class does not set the model twice.
+    KFbxSurfaceLambert(KFbxSdkManager* pManager, const char* pName, const char* pShadingModel);
+    // The Lambert values only; the material's were set as its part was built.
     void InitProperties();
 
     KFbxTypedProperty<fbxDouble3> mEmissiveColor;

@@ -71,6 +71,60 @@ TEST(KFCurveNodeTest, FindByPathWalksComponentsAndSearchesBelowEachOne)
     EXPECT_EQ(lRoot->FindByPath(nullptr), nullptr);
 }
 
+TEST(KFCurveNodeTest, FindByPathComparesWholeNamesOfAnyCharacters)
+{
+    // Root / {"Lcl Translation" / X, "_Pivot", "[Lens]" / "Shift Y", "\xC9tat",
+    // "@Aim", "Lens" / "Shift"}: names that begin with blanks, signs, bytes outside
+    // ASCII and letters whose case differs only outside ASCII's letters.
+    NodePtr lRoot(KFCurveNode::Create("Root", nullptr));
+    KFCurveNode* lTranslation = KFCurveNode::Create("Lcl Translation", nullptr);
+    lRoot->Add(lTranslation);
+    lTranslation->Add(Leaf("X"));
+    KFCurveNode* lPivot = Leaf("_Pivot");
+    lRoot->Add(lPivot);
+    KFCurveNode* lBracket = KFCurveNode::Create("[Lens]", nullptr);
+    lRoot->Add(lBracket);
+    KFCurveNode* lShiftY = Leaf("Shift Y");
+    lBracket->Add(lShiftY);
+    KFCurveNode* lAccented = Leaf("\xC9tat");
+    lRoot->Add(lAccented);
+    KFCurveNode* lAim = Leaf("@Aim");
+    lRoot->Add(lAim);
+    KFCurveNode* lLens = KFCurveNode::Create("Lens", nullptr);
+    lRoot->Add(lLens);
+    KFCurveNode* lShift = Leaf("Shift");
+    lLens->Add(lShift);
+    struct Case
+    {
+        const char* mPath;
+        KFCurveNode* mExpected;
+    };
+    const Case lCases[] = {
+        {"lcl translation/x", lTranslation->Get(0)},
+        {"LCL TRANSLATION", lTranslation},
+        {"_pivot", lPivot},
+        {"\x7FPivot", nullptr}, // "_" and DEL are no case pair
+        {"{Lens}", nullptr},      // nor "[" and "{"
+        {"[LENS]/shift y", lShiftY},
+        {"\xC9tat", lAccented},
+        {"\xE9tat", nullptr}, // bytes outside ASCII compare as they are here
+        {"`Aim", nullptr},     // nor "@" and "`"
+        {"@aim", lAim},
+        // A name with the separator cannot be asked for: its parts are two components.
+        {"Lens/Shift", lShift},
+        {"lens/SHIFT", lShift},
+        {"Lens/Shift Y", nullptr},
+        {"Shift", lShift}, // "Shift Y", met first, is not "Shift"
+        {"Lens/Shift/", lShift},
+        {"Lens/Missing", nullptr},
+        {"Missing/Shift", nullptr},
+    };
+    for (const Case& lCase : lCases)
+    {
+        EXPECT_EQ(lRoot->FindByPath(lCase.mPath), lCase.mExpected) << lCase.mPath;
+    }
+}
+
 TEST(KFCurveNodeTest, DataTypesNameTransformChannels)
 {
     // Defaults / Transform / {Translation, Rotation}, then Defaults / Other / R.

@@ -266,4 +266,51 @@ TEST_F(FormatRegistryTest, FactoryChoosesTheReaderByTheFilesVersion)
     }
     lImporter->Destroy();
 }
+
+TEST_F(FormatRegistryTest, OpenReaderIsTheFactorysReaderOpenOnlyForVersionSixFiles)
+{
+    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+    const int lFbx = mRegistry->GetNativeReaderIndex();
+    const struct
+    {
+        std::string mPath;
+        bool mOldReader;
+        bool mOpened;
+    } lCases[] = {
+        {"", false, false},
+        {fbxfixtures::Path("v5000_le.fbx"), true, false},
+        {fbxfixtures::Path("v5800_definitions_ascii.fbx"), true, false},
+        {fbxfixtures::Path("v6000_be.fbx"), false, true},
+        {fbxfixtures::Path("v6100_ascii.fbx"), false, true},
+        {fbxfixtures::Path("v6100_sections_le.fbx"), false, true},
+        {fbxfixtures::Path("missing.fbx"), false, false},
+    };
+    for (const auto& lCase : lCases)
+    {
+        ASSERT_TRUE(lImporter->KFbxIO::Initialize(lCase.mPath.c_str()));
+        bool lOpened = !lCase.mOpened;
+        std::unique_ptr<KFbxReader> lReader(mRegistry->CreateOpenReader(*mManager, *lImporter, lFbx, lOpened));
+        ASSERT_NE(lReader, nullptr) << lCase.mPath;
+        EXPECT_EQ(lOpened, lCase.mOpened) << lCase.mPath;
+        EXPECT_EQ(lReader->IsFileOpen(), lCase.mOpened) << lCase.mPath;
+        EXPECT_EQ(dynamic_cast<KFbxReaderFbx6*>(lReader.get()) == nullptr, lCase.mOldReader) << lCase.mPath;
+        if (lOpened)
+        {
+            int lMajor = 0;
+            int lMinor = 0;
+            int lRevision = 0;
+            lReader->GetVersion(lMajor, lMinor, lRevision);
+            EXPECT_EQ(lMajor, 6) << lCase.mPath;
+            EXPECT_TRUE(lReader->FileClose()) << lCase.mPath;
+        }
+    }
+    // Other formats and indexes outside the list answer as CreateReader does.
+    for (int lIndex : {-1, mRegistry->GetReaderCount()})
+    {
+        bool lOpened = true;
+        EXPECT_EQ(mRegistry->CreateOpenReader(*mManager, *lImporter, lIndex, lOpened), nullptr) << lIndex;
+        EXPECT_FALSE(lOpened) << lIndex;
+    }
+    lImporter->Destroy();
+}
 } // namespace

@@ -53,6 +53,80 @@ TEST_F(ReaderOptionsTest, ResetGivesTheReaderDefaults)
     lOptions->Destroy();
 }
 
+// Callers enumerate the options: a new object lists every one in this order,
+// with its label, type and value, and a reset brings back exactly the same.
+TEST_F(ReaderOptionsTest, NewOptionsListEveryOptionInOrderAsAResetLeavesThem)
+{
+    struct Expected
+    {
+        const char* mName;
+        EFbxType mType;
+        const char* mLabel;
+        bool mOn;
+    };
+    const Expected kExpected[] = {
+        {"PASSWORD", eFbxString, "FBX Reader Password Option", false},
+        {"PASSWORD ENABLE", eFbxBool, "FBX Reader Password Enable Option", true},
+        {"MODEL", eFbxBool, "FBX Reader Model Option", true},
+        {"TEXTURE", eFbxBool, "FBX Reader Texture Option", true},
+        {"MATERIAL", eFbxBool, "FBX Reader Material Option", true},
+        {"MEDIA", eFbxBool, "FBX Reader Media Option", true},
+        {"LINK", eFbxBool, "FBX Reader Link Option", true},
+        {"SHAPE", eFbxBool, "FBX Reader Shape Option", true},
+        {"GOBO", eFbxBool, "FBX Reader Gobo Option", true},
+        {"ANIMATION", eFbxBool, "FBX Reader Animation Option", true},
+        {"CHARACTER", eFbxBool, "FBX Reader Character Option", true},
+        {"GLOBAL SETTINGS", eFbxBool, "FBX Reader Global Settings Option", true},
+        {"PIVOT", eFbxBool, "FBX Reader Pivot Option", true},
+        {"TEMPLATE", eFbxBool, "FBX Reader Template Option", false},
+        {"MERGE LAYER AND TIMEWARP", eFbxBool, "FBX Reader Merge Layer and Timewarp Option", false},
+        {"CONSTRAINT", eFbxBool, "FBX Reader Constraint Option", true},
+        {"MODEL COUNT", eFbxInt, "FBX Reader Model Count", false},
+        {"DEVICE COUNT", eFbxInt, "FBX Reader Device Count", false},
+        {"CHARACTER COUNT", eFbxInt, "FBX Reader Character Count", false},
+        {"ACTOR COUNT", eFbxInt, "FBX Reader Actor Count", false},
+        {"CONSTRAINT_COUNT", eFbxInt, "FBX Reader Constraint Count", false},
+        {"MEDIA COUNT", eFbxInt, "FBX Reader Media Count", false},
+        {"CURRENT TAKE NAME", eFbxString, "FBX Reader Current Take Name", false},
+    };
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    for (const char* lState : {"new", "reset"})
+    {
+        ASSERT_EQ(lOptions->GetPropertyCount(), int(sizeof(kExpected) / sizeof(kExpected[0]))) << lState;
+        for (int i = 0; i < lOptions->GetPropertyCount(); ++i)
+        {
+            const Expected& lWant = kExpected[i];
+            const KFbxProperty lOption = lOptions->GetProperty(i);
+            EXPECT_EQ(lOption.GetName(), lWant.mName) << lState;
+            EXPECT_EQ(lOption.GetLabel(), lWant.mLabel) << lState;
+            ASSERT_EQ(lOption.GetPropertyDataType().GetType(), lWant.mType) << lState << " " << lWant.mName;
+            ASSERT_NE(lOption.GetKProperty(), nullptr) << lState << " " << lWant.mName;
+            switch (lWant.mType)
+            {
+            case eFbxBool:
+                EXPECT_EQ(BoolOption(*lOptions, lWant.mName), lWant.mOn) << lState << " " << lWant.mName;
+                break;
+            case eFbxInt: EXPECT_EQ(IntOption(*lOptions, lWant.mName), 0) << lState << " " << lWant.mName; break;
+            default: EXPECT_EQ(GetPropertyString(lOption), "") << lState << " " << lWant.mName; break;
+            }
+        }
+        // Dirty every option before the reset.
+        for (int i = 0; i < lOptions->GetPropertyCount(); ++i)
+        {
+            KFbxProperty lOption = lOptions->GetProperty(i);
+            const bool lOn = !kExpected[i].mOn;
+            const int lCount = 5;
+            const KString lText("x");
+            EXPECT_TRUE(kExpected[i].mType == eFbxBool  ? lOption.Set(&lOn, eFbxBool)
+                        : kExpected[i].mType == eFbxInt ? lOption.Set(&lCount, eFbxInt)
+                                                        : lOption.Set(&lText, eFbxString));
+        }
+        lOptions->Reset();
+    }
+    lOptions->Destroy();
+}
+
 TEST_F(ReaderOptionsTest, NamesAreExactAndOnlyBoolsAreSetByName)
 {
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");

@@ -68,6 +68,36 @@ TEST_F(MaterialTest, EachClassStartsWithItsDefaults)
     EXPECT_FALSE(lPhong->GetMultiLayer().Get());
 }
 
+// Callers enumerate a material's properties: each class lists its own after
+// its base's, in this order, and a new material holds only its default take.
+TEST_F(MaterialTest, PropertiesAreListedBaseFirstInOrder)
+{
+    const std::vector<std::string> lLambertNames = {
+        "ShadingModel", "MultiLayer",    "EmissiveColor", "EmissiveFactor",   "AmbientColor",      "AmbientFactor",
+        "DiffuseColor", "DiffuseFactor", "Bump",          "TransparentColor", "TransparencyFactor"};
+    std::vector<std::string> lPhongNames = lLambertNames;
+    for (const char* lName :
+         {"SpecularColor", "SpecularFactor", "ShininessExponent", "ReflectionColor", "ReflectionFactor"})
+    {
+        lPhongNames.push_back(lName);
+    }
+    const std::pair<KFbxSurfaceMaterial*, const std::vector<std::string>*> lCases[] = {
+        {KFbxSurfaceLambert::Create(mManager, "l"), &lLambertNames},
+        {KFbxSurfacePhong::Create(mManager, "p"), &lPhongNames},
+    };
+    for (const auto& lCase : lCases)
+    {
+        ASSERT_NE(lCase.first, nullptr);
+        std::vector<std::string> lNames;
+        for (int i = 0; i < lCase.first->GetPropertyCount(); ++i)
+        {
+            lNames.push_back(lCase.first->GetProperty(i).GetName().Buffer());
+        }
+        EXPECT_EQ(lNames, *lCase.second) << lCase.first->GetName();
+        EXPECT_EQ(1, lCase.first->GetTakeNodeCount()) << lCase.first->GetName();
+    }
+}
+
 TEST_F(MaterialTest, EqualityNeedsTheSamePropertiesOnBothSides)
 {
     KFbxSurfaceLambert* lFirst = KFbxSurfaceLambert::Create(mManager, "first");
