@@ -39,9 +39,8 @@ KFbxTakeNode::~KFbxTakeNode()
     // The root is missing only when its memory was refused.
     if (mRoot && mRoot->HasBorrowedChildren())
     {
-        RemoveLayerChildren(mRoot);
+        RemoveLayerChildren(mRoot.get());
     }
-    delete mRoot;
 }
 
 void KFbxTakeNode::RemoveLayerChildren(KFCurveNode* pNode)
@@ -73,7 +72,7 @@ bool KFbxTakeNode::GetAnimationInterval(KTime& pStart, KTime& pStop) const
 
 KFCurve* KFbxTakeNode::GetCurveByPath(const char* pFirst, const char* pSecond, const char* pThird)
 {
-    KFCurveNode* lNode = Descend(Descend(Descend(mRoot, pFirst), pSecond), pThird);
+    KFCurveNode* lNode = Descend(Descend(Descend(mRoot.get(), pFirst), pSecond), pThird);
     if (lNode && lNode->FCurveGet())
     {
         return lNode->FCurveGet();
@@ -84,7 +83,7 @@ KFCurve* KFbxTakeNode::GetCurveByPath(const char* pFirst, const char* pSecond, c
 
 KFCurve* KFbxTakeNode::GetCurveByPathAndDataType(const char* pFirst, const char* pSecond, const KDataType* pDataType)
 {
-    KFCurveNode* lNode = Descend(Descend(mRoot, pFirst), pSecond);
+    KFCurveNode* lNode = Descend(Descend(mRoot.get(), pFirst), pSecond);
     if (lNode)
     {
         lNode = lNode->FindByDataTypeRecursive(pDataType);

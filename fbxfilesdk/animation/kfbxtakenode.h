@@ -9,6 +9,7 @@
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/ktime.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KDataType;
 class KFCurve;
@@ -32,7 +33,7 @@ public:
     const char* GetName() const { return mName.Buffer(); }
     void SetName(const char* pName);
     // The root of the channel tree, named "Defaults".
-    KFCurveNode* GetKFCurveNode() const { return mRoot; }
+    KFCurveNode* GetKFCurveNode() const { return mRoot.get(); }
     KErrorState& GetError() { return mError; }
 
     // Widens the pair by the first and last key times of the tree; false without keys.
@@ -96,7 +97,7 @@ public:
 
 private:
     KString mName;
-    KFCurveNode* mRoot;
+    KMemoryOwner<KFCurveNode> mRoot;
     KErrorState mError;
 };
 

@@ -903,7 +903,7 @@ void KFCurveEvent::Add(uint32_t pWhat, int pIndex)
 
 KFCurve::KFCurve()
     : mValue(0.0f), mPendingChanges(0), mCallbackEnabled(true), mModificationNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mTableLength(0), mPending(nullptr), mLastBlockIndex(-1), mFirstSlot(0), mWrittenSlots(0),
+      mKeyCapacity(0), mTableLength(0), mLastBlockIndex(-1), mFirstSlot(0), mWrittenSlots(0),
       mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mUserWord(0), mLastKeyIndex(0),
       mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
@@ -921,7 +921,6 @@ KFCurve::~KFCurve()
     CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
     mCallbackFunctions.Clear();
     mCallbackObjects.Clear();
-    delete mPending;
 }
 
 KFCurve* KFCurve::Create()
@@ -1150,7 +1149,7 @@ int KFCurve::AddPendingKey(const KFCurveKey& pKey, int* pLast, int pPosition)
 {
     if (!mPending)
     {
-        mPending = new (std::nothrow) PendingKeys();
+        mPending.reset(new (std::nothrow) PendingKeys());
         if (!mPending)
         {
             return -1;

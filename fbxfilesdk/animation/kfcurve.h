@@ -11,6 +11,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/ktime.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 // Interpolation of the segment that starts at a key (flag bits 0x0e).
 const uint32_t KFCURVE_INTERPOLATION_CONSTANT = 0x00000002;
@@ -551,7 +552,7 @@ private:
     // Keys added inside the key range that are not yet in the blocks: they count
     // in the key count and join the blocks before any key is read. Mutable since
     // reading a key through a const curve joins them too.
-    mutable PendingKeys* mPending;
+    mutable KMemoryOwner<PendingKeys> mPending;
     int mLastBlockIndex;
     // Slot of key 0: removing keys near the front moves the keys before them
     // up and this on, instead of every key behind down. The keys are moved

@@ -11,6 +11,7 @@
 #include "fbxfilesdk/foundation/kmatrix.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kdatatype.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
     // The work is done on a copy and written back over the span: a copy
     // refused or synchronised only part-way changes nothing.
     const size_t lFailures = KMemoryGetFailureCount();
-    KFCurveNode* lWork = pNode->Clone(false);
+    const KMemoryOwner<KFCurveNode> lWork(pNode->Clone(false));
     if (!lWork)
     {
         return false;
@@ -169,7 +170,6 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
     }
     if (KMemoryGetFailureCount() != lFailures)
     {
-        delete lWork;
         return false;
     }
 
@@ -179,7 +179,6 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
     if (lFirst == -1)
     {
         SetStatus(0, kNoKeyText);
-        delete lWork;
         return false;
     }
 
@@ -221,9 +220,8 @@ bool KFCurveFilterUnroll::UnrollRotationNode(KFCurveNode* pNode)
     bool lWritten = true;
     if (lFirst != lLast)
     {
-        lWritten = pNode->ReplaceKeysOverSpan(lWork, GetStartTime(), GetStopTime(), false, true, KTime(0));
+        lWritten = pNode->ReplaceKeysOverSpan(lWork.get(), GetStartTime(), GetStopTime(), false, true, KTime(0));
     }
-    delete lWork;
     return lWritten;
 }
 

@@ -32,12 +32,11 @@ bool IsNodeId(int pNodeId)
 KFBXOBJECT_IMPLEMENT(KFbxCharacter)
 
 KFbxCharacter::KFbxCharacter(KFbxSdkManager* pManager, const char* pName)
-    : KFbxConstraint(pManager, pName), mError(kCharacterErrors, 1), mControlSet(nullptr), mPropertyValues(nullptr),
-      mInternal(nullptr)
+    : KFbxConstraint(pManager, pName), mError(kCharacterErrors, 1), mInternal(nullptr)
 {
     KFbxNode::SetCharacterLinkReleaser(&KFbxCharacter::ReleaseNodeRecord);
-    mControlSet = new (std::nothrow) KFbxControlSet(this);
-    mPropertyValues = new (std::nothrow) KFbxCharacterPropertyValues();
+    mControlSet.reset(new (std::nothrow) KFbxControlSet(this));
+    mPropertyValues.reset(new (std::nothrow) KFbxCharacterPropertyValues());
     mInternal = new (std::nothrow) KFbxCharacter_Internal(this);
     if (mInternal)
     {
@@ -132,10 +131,8 @@ void KFbxCharacter::DestroyDependents(bool pRecursive, bool pDependents)
         MakeLinkProperties();
     }
     ClearLinks();
-    delete mControlSet;
-    mControlSet = nullptr;
-    delete mPropertyValues;
-    mPropertyValues = nullptr;
+    mControlSet.reset();
+    mPropertyValues.reset();
     KFbxConstraint::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "fbxfilesdk/character/kfbxcharacterlink.h"
 #include "fbxfilesdk/character/kfbxconstraint.h"
 #include "fbxfilesdk/foundation/kerror.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 #include <memory>
 #include <string>
@@ -178,8 +179,8 @@ public:
     // that later links still reach it.
     void ClearLinks();
 
-    KFbxControlSet* GetControlSet() const { return mControlSet; }
-    KFbxCharacterPropertyValues* GetPropertyValues() const { return mPropertyValues; }
+    KFbxControlSet* GetControlSet() const { return mControlSet.get(); }
+    KFbxCharacterPropertyValues* GetPropertyValues() const { return mPropertyValues.get(); }
 
     // Input and copying, defined with the control set.
     void SetInput(KFbxCharacterInputType pInputType, KFbxObject* pObject);
@@ -242,8 +243,8 @@ private:
     std::unique_ptr<KFbxCharacterLink> mLinks[kCharacterNodeIdCount];
     // The link property of each named id; invalid for the ids without a name.
     KFbxProperty mLinkProperties[kCharacterNodeIdCount];
-    KFbxControlSet* mControlSet;
-    KFbxCharacterPropertyValues* mPropertyValues;
+    KMemoryOwner<KFbxControlSet> mControlSet;
+    KMemoryOwner<KFbxCharacterPropertyValues> mPropertyValues;
     KFbxCharacter_Internal* mInternal;
 };
 

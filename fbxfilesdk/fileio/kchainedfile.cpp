@@ -10,7 +10,7 @@
 #include "fbxfilesdk/foundation/kfile.h"
 
 KChainedFile::KChainedFile(int64_t pStartPosition, KChainedFile* pInner, int pMode, bool pOwnsInner)
-    : mStartPosition(pStartPosition), mInner(pInner), mMode(pMode), mOwnsInner(pOwnsInner), mEndFile(nullptr)
+    : mStartPosition(pStartPosition), mInner(pInner), mMode(pMode), mOwnsInner(pOwnsInner)
 {
 }
 
@@ -20,7 +20,6 @@ KChainedFile::~KChainedFile()
     {
         delete mInner;
     }
-    delete mEndFile;
 }
 
 bool KChainedFile::OpenMemory(void* pBuffer, size_t pSize, bool pGrowable)
@@ -32,9 +31,11 @@ bool KChainedFile::OpenMemory(void* pBuffer, size_t pSize, bool pGrowable)
     }
     else
     {
-        delete mEndFile;
+        // The old end file is freed before the new one is asked for, so that
+        // a limit scope never sees the two held at once.
+        mEndFile.reset();
         KMemoryFile* lMemory = new (std::nothrow) KMemoryFile;
-        mEndFile = lMemory;
+        mEndFile.reset(lMemory);
         lOpened = lMemory && lMemory->Open(pBuffer, pSize, pGrowable);
     }
     mMode = lOpened ? kModeRead : kModeClosed;
@@ -50,8 +51,8 @@ bool KChainedFile::OpenWithMode(const char* pFileName, const char* pMode)
     }
     else
     {
-        delete mEndFile;
-        mEndFile = new (std::nothrow) KFile;
+        mEndFile.reset();
+        mEndFile.reset(new (std::nothrow) KFile);
         lOpened = mEndFile && mEndFile->OpenWithMode(pFileName, pMode);
     }
     // "r+b" counts as reading: the tokenizer opens files it may update so.
@@ -68,8 +69,8 @@ bool KChainedFile::Open(const char* pFileName, int pAccess, bool pText)
     }
     else
     {
-        delete mEndFile;
-        mEndFile = new (std::nothrow) KFile;
+        mEndFile.reset();
+        mEndFile.reset(new (std::nothrow) KFile);
         lOpened = mEndFile && mEndFile->Open(pFileName, pAccess, pText);
     }
     mMode = !lOpened ? kModeClosed : pAccess == KFile::kAccessRead ? kModeRead : kModeWrite;

@@ -10,6 +10,7 @@
 
 // The access codes and seek origins are those of KFile.
 #include "fbxfilesdk/foundation/kfile.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KChainedFile
 {
@@ -65,7 +66,7 @@ protected:
     KChainedFile* mInner;
     int mMode;
     bool mOwnsInner;
-    KFile* mEndFile;
+    KMemoryOwner<KFile> mEndFile;
 };
 
 #endif

@@ -14,26 +14,18 @@ constexpr uint32_t kInitialSize = 1024;
 
 KFbxMemoryBlock::KFbxMemoryBlock() : mRecord(new (std::nothrow) Record{nullptr, 0, nullptr}) {}
 
-KFbxMemoryBlock::KFbxMemoryBlock(const KFbxMemoryBlock& pOther) : mRecord(nullptr)
+KFbxMemoryBlock::KFbxMemoryBlock(const KFbxMemoryBlock& pOther)
 {
     // A constructor cannot answer: a copy refused memory is left empty.
     (void)Assign(pOther);
 }
 
-KFbxMemoryBlock::~KFbxMemoryBlock()
-{
-    if (mRecord)
-    {
-        DestroyWriter(*mRecord);
-        KMemoryFree(mRecord->mData);
-        delete mRecord;
-    }
-}
+KFbxMemoryBlock::~KFbxMemoryBlock() = default;
 
-void KFbxMemoryBlock::DestroyWriter(Record& pRecord)
+KFbxMemoryBlock::Record::~Record()
 {
-    delete pRecord.mWriter;
-    pRecord.mWriter = nullptr;
+    mWriter.reset();
+    KMemoryFree(mData);
 }
 
 bool KFbxMemoryBlock::Assign(const KFbxMemoryBlock& pOther)
@@ -44,13 +36,7 @@ bool KFbxMemoryBlock::Assign(const KFbxMemoryBlock& pOther)
     }
     if (!pOther.mRecord)
     {
-        if (mRecord)
-        {
-            DestroyWriter(*mRecord);
-            KMemoryFree(mRecord->mData);
-            delete mRecord;
-            mRecord = nullptr;
-        }
+        mRecord.reset();
         return true;
     }
     void* lData = nullptr;
@@ -71,7 +57,7 @@ bool KFbxMemoryBlock::SetData(void* pData, uint32_t pSize)
 {
     if (!mRecord)
     {
-        mRecord = new (std::nothrow) Record{nullptr, 0, nullptr};
+        mRecord.reset(new (std::nothrow) Record{nullptr, 0, nullptr});
         if (!mRecord)
         {
             KMemoryFree(pData);
@@ -100,7 +86,7 @@ bool KFbxMemoryBlock::BeginWrite()
     {
         return false;
     }
-    DestroyWriter(*mRecord);
+    mRecord->mWriter.reset();
     if (!mRecord->mData)
     {
         mRecord->mData = KMemoryCalloc(1, kInitialSize);
@@ -110,7 +96,7 @@ bool KFbxMemoryBlock::BeginWrite()
         }
         mRecord->mSize = kInitialSize;
     }
-    mRecord->mWriter = new (std::nothrow) KFbx;
+    mRecord->mWriter.reset(new (std::nothrow) KFbx);
     if (!mRecord->mWriter)
     {
         return false;
@@ -136,7 +122,7 @@ bool KFbxMemoryBlock::EndWrite()
     void* lBuffer = nullptr;
     size_t lSize = 0;
     const bool lClosed = mRecord->mWriter->ProjectClose(&lBuffer, &lSize);
-    DestroyWriter(*mRecord);
+    mRecord->mWriter.reset();
     // Blocks are kept in 32-bit sizes; a larger one is not kept.
     if (!lWritten || lSize > UINT32_MAX)
     {
@@ -148,7 +134,7 @@ bool KFbxMemoryBlock::EndWrite()
 
 KFbx* KFbxMemoryBlock::Writer() const
 {
-    return mRecord ? mRecord->mWriter : nullptr;
+    return mRecord ? mRecord->mWriter.get() : nullptr;
 }
 
 void KFbxMemoryBlock::FieldWriteBegin(const char* pFieldName)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 #include "fbxfilesdk/foundation/ktime.h"
 
 class KFbx;
@@ -66,17 +67,19 @@ public:
 private:
     struct Record
     {
+        // Destroys a writer still open, with the buffer it holds, then frees
+        // the data.
+        ~Record();
+
         void* mData;
         uint32_t mSize;
-        KFbx* mWriter;
+        KMemoryOwner<KFbx> mWriter;
     };
 
     // The writer while a write is under way, else null.
     KFbx* Writer() const;
-    // Destroys the record's writer with the buffer it holds.
-    static void DestroyWriter(Record& pRecord);
 
-    Record* mRecord;
+    KMemoryOwner<Record> mRecord;
 };
 
 #endif

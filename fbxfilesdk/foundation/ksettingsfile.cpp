@@ -154,7 +154,7 @@ void SetApplicationSettingsDirectory(const char* pFolder)
     SettingsFolder() = pFolder ? pFolder : "";
 }
 
-KSettingsFile::KSettingsFile(const char* pName, bool pLoad) : mSections(nullptr)
+KSettingsFile::KSettingsFile(const char* pName, bool pLoad)
 {
     mValue[0] = 0;
     KString lFolder(GetApplicationSettingsDirectory());
@@ -173,28 +173,25 @@ KSettingsFile::KSettingsFile(const char* pName, bool pLoad) : mSections(nullptr)
     }
     if (pLoad)
     {
-        mSections = new (std::nothrow) KStringKeyTable(kSectionGrowth);
+        mSections.reset(new (std::nothrow) KStringKeyTable(kSectionGrowth));
         if (mSections)
         {
-            Load(mSections);
+            Load(mSections.get());
         }
     }
 }
 
 KSettingsFile::~KSettingsFile()
 {
-    if (mSections)
-    {
-        FreeSections(mSections);
-        delete mSections;
-    }
+    // The section tables and their texts; the outer table goes with its owner.
+    FreeSections(mSections.get());
 }
 
 const char* KSettingsFile::GetValue(const char* pSection, const char* pKey, const char* pDefault)
 {
     if (mSections)
     {
-        return LookupLoaded(mSections, pSection, pKey, pDefault);
+        return LookupLoaded(mSections.get(), pSection, pKey, pDefault);
     }
     CopyInto(mValue, sizeof(mValue), pDefault ? pDefault : "");
     FILE* lStream = nullptr;

@@ -6,6 +6,7 @@
 #ifndef FBXFILESDK_FOUNDATION_KSETTINGSFILE_H
 #define FBXFILESDK_FOUNDATION_KSETTINGSFILE_H
 
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 #include "fbxfilesdk/foundation/kstring.h"
 
 class KStringKeyTable;
@@ -40,7 +41,7 @@ public:
     const KString& GetPath() const { return mPath; }
     const KString& GetBackupPath() const { return mBackupPath; }
     // The loaded tables; null when the object was built without loading.
-    KStringKeyTable* GetSections() const { return mSections; }
+    KStringKeyTable* GetSections() const { return mSections.get(); }
 
 private:
     static const int kLineSize = 4096;
@@ -48,7 +49,7 @@ private:
     KString mPath;
     KString mBackupPath;
     char mValue[kLineSize];
-    KStringKeyTable* mSections;
+    KMemoryOwner<KStringKeyTable> mSections;
 };
 
 // The computer's name in pBuffer (room for pSize bytes); "?" and false when the

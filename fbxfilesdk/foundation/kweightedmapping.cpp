@@ -6,18 +6,21 @@
 #include <initializer_list>
 #include <new>
 
+#include "fbxfilesdk/foundation/kmemoryowner.h"
+
 namespace {
 const int kGrowStep = 16;
 
 // Adds one element's relation list to a side: empty, or a copy of pSource.
 bool AddList(KPointerArray& pSide, const KDynamicArray* pSource)
 {
-    KDynamicArray* lList = new (std::nothrow) KDynamicArray(kGrowStep, sizeof(KWeightedMapping::KRelation));
-    if (!lList || (pSource && !lList->CopyFrom4ByteItems(*pSource)) || pSide.Add(lList) < 0)
+    KMemoryOwner<KDynamicArray> lList(new (std::nothrow) KDynamicArray(kGrowStep, sizeof(KWeightedMapping::KRelation)));
+    if (!lList || (pSource && !lList->CopyFrom4ByteItems(*pSource)) || pSide.Add(lList.get()) < 0)
     {
-        delete lList;
         return false;
     }
+    // The side holds the list from here on.
+    lList.release();
     return true;
 }
 } // namespace

@@ -31,15 +31,12 @@ KPlugClassInfo* KFbxGeometryWeightedMap_internal::GetClassInfo() const
 KFBXOBJECT_IMPLEMENT(KFbxGeometryWeightedMap)
 
 KFbxGeometryWeightedMap::KFbxGeometryWeightedMap(KFbxSdkManager* pManager, const char* pName)
-    : KFbxObject(pManager, pName), mInternal(nullptr), mValues(nullptr), mError(kWeightedMapErrors, 1)
+    : KFbxObject(pManager, pName), mInternal(nullptr), mError(kWeightedMapErrors, 1)
 {
 }
 
-// A map deleted without Destroy still frees its mapping.
-KFbxGeometryWeightedMap::~KFbxGeometryWeightedMap()
-{
-    delete mValues;
-}
+// A map deleted without Destroy still frees its mapping, through its owner.
+KFbxGeometryWeightedMap::~KFbxGeometryWeightedMap() = default;
 
 void KFbxGeometryWeightedMap::Construct()
 {
@@ -57,8 +54,7 @@ void KFbxGeometryWeightedMap::Construct()
 
 void KFbxGeometryWeightedMap::DestroyDependents(bool pRecursive, bool pDependents)
 {
-    delete mValues;
-    mValues = nullptr;
+    mValues.reset();
     KFbxObject::DestroyDependents(pRecursive, pDependents);
     mInternal = nullptr;
 }
@@ -75,10 +71,9 @@ int KFbxGeometryWeightedMap::GetNameSpaceType() const
 
 void KFbxGeometryWeightedMap::SetValues(KWeightedMapping* pValues)
 {
-    if (pValues != mValues)
+    if (pValues != mValues.get())
     {
-        delete mValues;
-        mValues = pValues;
+        mValues.reset(pValues);
     }
 }
 
@@ -95,7 +90,7 @@ KFbxGeometryWeightedMap& KFbxGeometryWeightedMap::Assign(const KFbxGeometryWeigh
     }
     // The copy is made whole before it replaces anything, so that running out
     // of memory leaves this map as it was.
-    KWeightedMapping* lCopy = new (std::nothrow) KWeightedMapping(0, 0);
+    KMemoryOwner<KWeightedMapping> lCopy(new (std::nothrow) KWeightedMapping(0, 0));
     if (!lCopy)
     {
         return *this;
@@ -106,10 +101,9 @@ KFbxGeometryWeightedMap& KFbxGeometryWeightedMap::Assign(const KFbxGeometryWeigh
         lCopy->GetElementCount(KWeightedMapping::eDestination) !=
             pOther.mValues->GetElementCount(KWeightedMapping::eDestination))
     {
-        delete lCopy;
         return *this;
     }
-    SetValues(lCopy);
+    SetValues(lCopy.release());
     return *this;
 }
 

@@ -6,6 +6,7 @@
 
 #include "fbxfilesdk/foundation/kerror.h"
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KFbxGeometryWeightedMap;
 class KWeightedMapping;
@@ -27,7 +28,7 @@ public:
     // Takes ownership of the mapping (null allowed) and deletes the one held before.
     void SetValues(KWeightedMapping* pValues);
     // The mapping, or null; it stays the map's.
-    KWeightedMapping* GetValues() const { return mValues; }
+    KWeightedMapping* GetValues() const { return mValues.get(); }
 
     // Afterwards this map holds a mapping of its own equal to the other's, or
     // none when the other has none. When memory runs out this map keeps what
@@ -46,7 +47,7 @@ public:
 
 private:
     KFbxGeometryWeightedMap_internal* mInternal;
-    KWeightedMapping* mValues;
+    KMemoryOwner<KWeightedMapping> mValues;
     KErrorState mError;
 };
 

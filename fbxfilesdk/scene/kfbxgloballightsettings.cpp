@@ -69,8 +69,7 @@ void KFbxGlobalLightSettings::RestoreDefaultSettings()
 
 void KFbxGlobalLightSettings::Destroy()
 {
-    delete mData;
-    mData = nullptr;
+    mData.reset();
 }
 
 void KFbxGlobalLightSettings::SetAmbientColor(KFbxColor pColor)

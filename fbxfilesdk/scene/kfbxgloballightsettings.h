@@ -7,6 +7,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KFbxShadowPlane
 {
@@ -72,7 +73,7 @@ public:
 
 private:
     struct Record;
-    Record* mData;
+    KMemoryOwner<Record> mData;
 };
 
 #endif

@@ -59,8 +59,7 @@ void KFbxGlobalTimeSettings::RestoreDefaultSettings()
 void KFbxGlobalTimeSettings::Destroy()
 {
     RemoveAllTimeMarkers();
-    delete mData;
-    mData = nullptr;
+    mData.reset();
 }
 
 void KFbxGlobalTimeSettings::SetTimeMode(int pTimeMode)
@@ -127,10 +126,10 @@ void KFbxGlobalTimeSettings::AddTimeMarker(const KFbxTimeMarker& pTimeMarker)
     {
         return;
     }
-    KFbxTimeMarker* lCopy = new (std::nothrow) KFbxTimeMarker(pTimeMarker);
-    if (lCopy && mData->mMarkers.Add(lCopy) < 0)
+    KMemoryOwner<KFbxTimeMarker> lCopy(new (std::nothrow) KFbxTimeMarker(pTimeMarker));
+    if (lCopy && mData->mMarkers.Add(lCopy.get()) >= 0)
     {
-        delete lCopy;
+        lCopy.release();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/ktime.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KFbxTimeMarker
 {
@@ -67,7 +68,7 @@ public:
 
 private:
     struct Record;
-    Record* mData;
+    KMemoryOwner<Record> mData;
 };
 
 #endif

@@ -87,27 +87,27 @@ void KFbxNodeAttribute_internal::MakePromisedProperty(int pSlot)
     {
         return;
     }
-    mColor = new (std::nothrow) KPropertyTemplate<KgeRGBVector>();
+    mColor.reset(new (std::nothrow) KPropertyTemplate<KgeRGBVector>());
     if (!mColor)
     {
         return;
     }
-    mColor->InitCallbackProperty<&KFbxNodeAttribute_internal::SetColor, &KFbxNodeAttribute_internal::GetColor>(
-        "Color", this);
-    AddProperty(mColor);
+    mColor->InitCallbackProperty<&KFbxNodeAttribute_internal::SetColor, &KFbxNodeAttribute_internal::GetColor>("Color",
+                                                                                                               this);
+    AddProperty(mColor.get());
     mColor->GetInfo().SetFlag(eKPropertyInfoAnimatable, true);
 }
 
 KPropertyTemplate<KgeRGBVector>* KFbxNodeAttribute_internal::GetColorProperty()
 {
     MakePromisedSlot(kColorSlot);
-    return mColor;
+    return mColor.get();
 }
 
 KFbxNodeAttribute_internal::~KFbxNodeAttribute_internal()
 {
+    // The colour property goes after this, with the members.
     KPlugDestructOnce(*this);
-    delete mColor;
 }
 
 KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const

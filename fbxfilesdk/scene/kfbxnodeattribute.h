@@ -8,6 +8,7 @@
 #include "fbxfilesdk/foundation/kvector.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kproperty.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KFCurve;
 class KFbxNode;
@@ -68,7 +69,7 @@ protected:
 private:
     KgeRGBVector mColorValue;
     // Once made: the attribute owns it, the list only holds it.
-    KPropertyTemplate<KgeRGBVector>* mColor = nullptr;
+    KMemoryOwner<KPropertyTemplate<KgeRGBVector>> mColor;
 };
 
 class KFbxNodeAttribute : public KFbxObject

@@ -48,21 +48,21 @@ void KFbxNull_internal::MakePromisedProperty(int pSlot)
     {
         if (!mSize)
         {
-            mSize = new (std::nothrow) KPropertyTemplate<double>();
+            mSize.reset(new (std::nothrow) KPropertyTemplate<double>());
             if (mSize)
             {
                 mSize->InitCallbackProperty<&KFbxNull_internal::SetSize, &KFbxNull_internal::GetSize>("Size", this);
-                AddProperty(mSize);
+                AddProperty(mSize.get());
             }
         }
     }
     else if (!mLook)
     {
-        mLook = new (std::nothrow) KPropertyTemplate<KFbxNull::ELook>();
+        mLook.reset(new (std::nothrow) KPropertyTemplate<KFbxNull::ELook>());
         if (mLook)
         {
             mLook->InitCallbackProperty<&KFbxNull_internal::SetLook, &KFbxNull_internal::GetLook>("Look", this);
-            AddProperty(mLook);
+            AddProperty(mLook.get());
             mLook->GetInfo().SetUserTag(&LookText);
         }
     }
@@ -71,8 +71,9 @@ void KFbxNull_internal::MakePromisedProperty(int pSlot)
 KFbxNull_internal::~KFbxNull_internal()
 {
     KPlugDestructOnce(*this);
-    delete mSize;
-    delete mLook;
+    // Size, then Look: the list that holds them sees each one go.
+    mSize.reset();
+    mLook.reset();
 }
 
 KPlugClassInfo* KFbxNull_internal::GetClassInfo() const

@@ -4,6 +4,7 @@
 #define FBXFILESDK_SCENE_KFBXNULL_H
 
 #include "fbxfilesdk/scene/kfbxnodeattribute.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KFbxNull_internal;
 
@@ -68,8 +69,8 @@ private:
     double mSizeValue;
     KFbxNull::ELook mLookValue;
     // The properties made so far: the null owns them, the list only holds them.
-    KPropertyTemplate<double>* mSize = nullptr;
-    KPropertyTemplate<KFbxNull::ELook>* mLook = nullptr;
+    KMemoryOwner<KPropertyTemplate<double>> mSize;
+    KMemoryOwner<KPropertyTemplate<KFbxNull::ELook>> mLook;
 };
 
 #endif

@@ -29,7 +29,7 @@ struct KFbxThumbnail::Record
 {
     int32_t mDataFormat = eRGB_24;
     int32_t mSize = eNOT_SET;
-    uint8_t* mImageData = nullptr;
+    KMemoryOwner<uint8_t[]> mImageData;
 };
 
 KFBXOBJECT_IMPLEMENT(KFbxThumbnail)
@@ -39,23 +39,15 @@ KFbxThumbnail::KFbxThumbnail(KFbxSdkManager* pManager, const char* pName)
 {
 }
 
-KFbxThumbnail::~KFbxThumbnail()
-{
-    if (mData)
-    {
-        delete[] mData->mImageData;
-        delete mData;
-    }
-}
+KFbxThumbnail::~KFbxThumbnail() = default;
 
 void KFbxThumbnail::Reallocate()
 {
-    delete[] mData->mImageData;
-    mData->mImageData = nullptr;
+    mData->mImageData.reset();
     const size_t lBytes = ComputeSizeInBytes(mData->mDataFormat, mData->mSize);
     if (lBytes != 0)
     {
-        mData->mImageData = new (std::nothrow) uint8_t[lBytes]();
+        mData->mImageData.reset(new (std::nothrow) uint8_t[lBytes]());
     }
 }
 
@@ -107,5 +99,5 @@ size_t KFbxThumbnail::GetSizeInBytes() const
 
 uint8_t* KFbxThumbnail::GetImageData() const
 {
-    return mData ? mData->mImageData : nullptr;
+    return mData ? mData->mImageData.get() : nullptr;
 }

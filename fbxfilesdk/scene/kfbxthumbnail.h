@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fbxfilesdk/object/kfbxobject.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class KFbxThumbnail : public KFbxObject
 {
@@ -42,7 +43,7 @@ private:
     // Replaces the buffer by a zeroed one of the current byte count.
     void Reallocate();
 
-    Record* mData;
+    KMemoryOwner<Record> mData;
 };
 
 #endif

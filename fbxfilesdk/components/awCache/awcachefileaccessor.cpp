@@ -124,7 +124,7 @@ void awCacheFileAccessor::Release()
 }
 
 awCacheFileAccessor::awCacheFileAccessor()
-    : mFile(nullptr), mCacheType(0), mTimePerFrame(kDefaultTimePerFrame), mCachedReading(false), mReferenceCount(0),
+    : mCacheType(0), mTimePerFrame(kDefaultTimePerFrame), mCachedReading(false), mReferenceCount(0),
       mBlockLimit(kDefaultBlockLimit), mCurrentReadTime(0), mReadTimeSet(false)
 {
 }
@@ -139,7 +139,6 @@ awCacheFileAccessor::~awCacheFileAccessor()
     {
         mFile->Close();
     }
-    delete mFile;
 }
 
 void awCacheFileAccessor::SetDirectory(const IString& pDirectory)
@@ -164,10 +163,9 @@ IString awCacheFileAccessor::GetBaseName() const
 
 void awCacheFileAccessor::SetFileIO(awCacheFileIO* pFile)
 {
-    if (pFile != mFile)
+    if (pFile != mFile.get())
     {
-        delete mFile;
-        mFile = pFile;
+        mFile.reset(pFile);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fbxfilesdk/components/awCache/awstring.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 class awCacheChannel;
 struct awCacheChannelInfo;
@@ -44,7 +45,7 @@ public:
     void SetCachedReading(bool on) { mCachedReading = on; }
     // Takes ownership; the one held before is deleted.
     void SetFileIO(awCacheFileIO* file);
-    awCacheFileIO* GetFileIO() const { return mFile; }
+    awCacheFileIO* GetFileIO() const { return mFile.get(); }
 
     // Reads directory + base name + ".xml" and creates its channels. A description whose time
     // per frame is 0 or less is refused: frame names and conversions divide by it.
@@ -137,7 +138,7 @@ private:
     bool EnterGroupAt(int32_t time);
     void LeaveGroupAt();
 
-    awCacheFileIO* mFile;
+    KMemoryOwner<awCacheFileIO> mFile;
     int32_t mCacheType;
     awString::IString mDirectory;
     awString::IString mBaseName;

@@ -16,6 +16,7 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 
 namespace {
 
@@ -355,14 +356,13 @@ bool KFbxCache::OpenFiles(int pCreate, int pFileMode, double pFrameRate, const c
 
 bool KFbxCache::OpenChunkedCache(const KString& pDirectory, const KString& pBase)
 {
-    awCacheFileInterface* lFile = new (std::nothrow) awCacheFileInterface;
+    KMemoryOwner<awCacheFileInterface> lFile(new (std::nothrow) awCacheFileInterface);
     if (!lFile || !lFile->OpenCacheForRead(pBase.Buffer(), pDirectory.Buffer()))
     {
-        delete lFile;
         return false;
     }
     lFile->EnableCachedReading(true);
-    mInternal->mCacheFile = lFile;
+    mInternal->mCacheFile = lFile.release();
     return true;
 }
 
@@ -375,7 +375,7 @@ bool KFbxCache::CreateChunkedCache(const KString& pDirectory, const KString& pBa
         mError.SetLastErrorId(eINVALID_SAMPLING_RATE);
         return false;
     }
-    awCacheFileInterface* lFile = new (std::nothrow) awCacheFileInterface;
+    KMemoryOwner<awCacheFileInterface> lFile(new (std::nothrow) awCacheFileInterface);
     int32_t lChannel = 0;
     if (!lFile ||
         !lFile->CreateCacheForWrite(pDirectory.Buffer(), pBase.Buffer(), pFileMode == 1 ? 1 : 0, lTimePerFrame) ||
@@ -384,22 +384,20 @@ bool KFbxCache::CreateChunkedCache(const KString& pDirectory, const KString& pBa
     {
         const KString lMessage = pDirectory + pBase + " " + kCacheErrors[eCACHE_FILE_NOT_CREATED];
         mError.SetLastError(eCACHE_FILE_NOT_CREATED, lMessage.Buffer());
-        delete lFile;
         return false;
     }
-    mInternal->mCacheFile = lFile;
+    mInternal->mCacheFile = lFile.release();
     return true;
 }
 
 bool KFbxCache::OpenPointCache(const KString& pAbsolute)
 {
-    awPointCache2IO* lFile = new (std::nothrow) awPointCache2IO;
+    KMemoryOwner<awPointCache2IO> lFile(new (std::nothrow) awPointCache2IO);
     if (!lFile || !lFile->Open(pAbsolute.Buffer(), false))
     {
-        delete lFile;
         return false;
     }
-    mInternal->mPointCacheFile = lFile;
+    mInternal->mPointCacheFile = lFile.release();
     return true;
 }
 
@@ -409,21 +407,19 @@ bool KFbxCache::CreatePointCache(const KString& pDirectory, const KString& pBase
     // The buffer holds one sample of floats, whose count must fit the buffer's size field.
     const uint64_t lFloats = pPointCount > 0 ? static_cast<uint64_t>(pPointCount) * 3 : 0;
     const bool lFits = pPointCount >= 0 && lFloats <= std::numeric_limits<uint32_t>::max();
-    float* lBuffer = lFits && lFloats > 0 ? new (std::nothrow) float[lFloats] : nullptr;
-    awPointCache2IO* lFile = new (std::nothrow) awPointCache2IO;
+    KMemoryOwner<float[]> lBuffer(lFits && lFloats > 0 ? new (std::nothrow) float[lFloats] : nullptr);
+    KMemoryOwner<awPointCache2IO> lFile(new (std::nothrow) awPointCache2IO);
     if (!lFits || (lFloats > 0 && !lBuffer) || !lFile || !lFile->Open(pAbsolute.Buffer(), true) ||
         !lFile->WriteHeader(pPointCount, pSampleCount, static_cast<float>(pStartFrame), 1.0f))
     {
         const KString lMessage = pDirectory + pBase + " " + kCacheErrors[eCACHE_FILE_NOT_CREATED];
         mError.SetLastError(eCACHE_FILE_NOT_CREATED, lMessage.Buffer());
-        delete[] lBuffer;
-        delete lFile;
         return false;
     }
     delete[] mInternal->mSampleBuffer;
-    mInternal->mSampleBuffer = lBuffer;
+    mInternal->mSampleBuffer = lBuffer.release();
     mInternal->mSampleBufferSize = static_cast<uint32_t>(lFloats);
-    mInternal->mPointCacheFile = lFile;
+    mInternal->mPointCacheFile = lFile.release();
     return true;
 }
 
