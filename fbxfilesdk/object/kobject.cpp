@@ -979,9 +979,15 @@ int KObject::FindIndexedName(const char* pName, int pIndexFrom) const
     {
         return -2;
     }
+    // An object of many promised properties but few of its own has no index:
+    // the class's names are not asked for twice, here and by the scan.
+    if (!ReadyPropertyIndex(pIndexFrom))
+    {
+        return -2;
+    }
     const PromisedNames* lPromised =
         mDeferredPropertyCount > 0 ? PromisedNames::Of(mPromised, mPromisedCount) : nullptr;
-    if ((mDeferredPropertyCount > 0 && !lPromised) || !ReadyPropertyIndex(pIndexFrom))
+    if (mDeferredPropertyCount > 0 && !lPromised)
     {
         return -2;
     }

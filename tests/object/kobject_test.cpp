@@ -606,6 +606,128 @@ TEST(KObjectTest, ManyPropertiesAreFoundByNameWhateverRequestIsRefused)
     }
 }
 
+namespace {
+// Promises its table when told, after the properties it was given by then.
+// Making Delta also adds two properties at the end, one under a name listed
+// before; a slot set to be refused is left empty, as memory refused leaves it.
+class LatePromising : public KObject
+{
+public:
+    void Promise() { DeferProperties(kPromised, 5); }
+    int mRefusedSlot = -1;
+
+protected:
+    void MakePromisedProperty(int pSlot) override
+    {
+        if (pSlot == mRefusedSlot)
+        {
+            return;
+        }
+        (void)MakeNamedProperty(kPromised[pSlot].mName, eKPropertyDouble, nullptr, false, false, nullptr);
+        if (pSlot == 3)
+        {
+            (void)MakeNamedProperty("DeltaPart", eKPropertyInt, nullptr, false, false, nullptr);
+            (void)MakeNamedProperty("Q3", eKPropertyInt, nullptr, false, false, nullptr);
+        }
+    }
+
+private:
+    static const KPromisedProperty kPromised[5];
+};
+const KPromisedProperty LatePromising::kPromised[5] = {
+    {"Alpha", false}, {"Beta", false}, {"Gamma", false}, {"Delta", false}, {"Epsilon", false}};
+
+// FindPropertyIndexByName, which makes nothing, answers as the walk.
+void ExpectIndexAsByWalk(const KObject* pObject, const std::vector<std::string>& pNames)
+{
+    for (const std::string& lName : pNames)
+    {
+        SCOPED_TRACE(lName);
+        EXPECT_EQ(FirstNamed(pObject, lName.c_str()), pObject->FindPropertyIndexByName(lName.c_str()));
+    }
+}
+
+const std::vector<std::string> kLateNames = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "DeltaPart", "Q0",
+                                             "Q3",    "Q39",  "R0",    "R39",   "Omega",   "Missing"};
+
+// 40 properties (Beta at 5, Gamma at 30), the 5 promised at 40 to 44, then
+// 40 more (Alpha at 52, Delta at 53, DeltaPart at 54), each added under a
+// name of its own and then given its name, taken or not; looked up on the way,
+// so that the names are indexed while the promised slots are counted only.
+LatePromising* NewLatePromising()
+{
+    LatePromising* lObject = new LatePromising;
+    lObject->Construct(nullptr);
+    const auto lAdd = [lObject](const std::string& pName) {
+        KProperty* lProperty = lObject->CreateProperty("Added", eKPropertyDouble, nullptr, false, true, nullptr, false);
+        EXPECT_NE(nullptr, lProperty);
+        EXPECT_TRUE(lProperty && lProperty->SetName(pName.c_str(), false));
+    };
+    for (int i = 0; i < 40; ++i)
+    {
+        lAdd(i == 5 ? "Beta" : i == 30 ? "Gamma" : "Q" + std::to_string(i));
+    }
+    lObject->Promise();
+    ExpectIndexAsByWalk(lObject, kLateNames);
+    for (int i = 0; i < 40; ++i)
+    {
+        lAdd(i == 7 ? "Alpha" : i == 8 ? "Delta" : i == 9 ? "DeltaPart" : "R" + std::to_string(i));
+        if (i % 13 == 0)
+        {
+            ExpectIndexAsByWalk(lObject, kLateNames);
+        }
+    }
+    return lObject;
+}
+} // namespace
+
+// Promised properties among many others, names doubled between the groups:
+// each look-up answers as the walk while the slots are counted only, once
+// they are laid, as they are made after the index passed them (one adding
+// more at the end), after a rename, once the last is made (the class's names
+// then no longer answer for the slots), and after a removal.
+TEST(KObjectTest, PropertiesPromisedAmongManyAreFoundByNameAsAWalkFindsThem)
+{
+    LatePromising* lObject = NewLatePromising();
+    ExpectIndexAsByWalk(lObject, kLateNames);
+    ASSERT_NE(nullptr, lObject->GetProperty(43));
+    ASSERT_STREQ("Q3", lObject->GetProperty(lObject->GetPropertyCount() - 1)->GetName());
+    ExpectIndexAsByWalk(lObject, kLateNames);
+    ASSERT_TRUE(lObject->GetProperty(FirstNamed(lObject, "R39"))->SetName("Q3", false));
+    ExpectIndexAsByWalk(lObject, kLateNames);
+    ASSERT_NE(nullptr, lObject->GetProperty(40));
+    ASSERT_NE(nullptr, lObject->GetProperty(44));
+    EXPECT_TRUE(lObject->HasDeferredProperties());
+    ExpectIndexAsByWalk(lObject, kLateNames);
+    ASSERT_NE(nullptr, lObject->GetProperty(41));
+    ASSERT_NE(nullptr, lObject->GetProperty(42));
+    EXPECT_FALSE(lObject->HasDeferredProperties());
+    ExpectIndexAsByWalk(lObject, kLateNames);
+    ASSERT_NE(nullptr, lObject->CreateProperty("Omega", eKPropertyInt, nullptr, false, true, nullptr, false));
+    ASSERT_TRUE(lObject->DestroyPropertyAt(FirstNamed(lObject, "Q0")));
+    ExpectFoundAsByWalk(lObject, kLateNames);
+    Release(lObject);
+}
+
+// A promised property that cannot be made leaves the list, and those after
+// it move down: the properties made in slots the index had passed (Epsilon
+// named nowhere else, Delta also later) are found where they now stand.
+TEST(KObjectTest, PropertiesPromisedAmongManyAreFoundByNameWhenOneCannotBeMade)
+{
+    LatePromising* lObject = NewLatePromising();
+    ASSERT_NE(nullptr, lObject->GetProperty(44));
+    ASSERT_NE(nullptr, lObject->GetProperty(43));
+    ExpectIndexAsByWalk(lObject, kLateNames);
+    lObject->mRefusedSlot = 1;
+    EXPECT_EQ(nullptr, lObject->GetMadeProperty(41));
+    (void)lObject->GetProperty(41);
+    EXPECT_FALSE(lObject->HasDeferredProperties());
+    EXPECT_EQ(42, FirstNamed(lObject, "Delta"));
+    EXPECT_EQ(43, FirstNamed(lObject, "Epsilon"));
+    ExpectFoundAsByWalk(lObject, kLateNames);
+    Release(lObject);
+}
+
 TEST(KObjectTest, ClonesOfUserPropertiesKeepKindLimitsAndReferent)
 {
     KObject* lSource = NewObject("Src");
