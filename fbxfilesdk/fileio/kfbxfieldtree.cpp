@@ -629,6 +629,22 @@ void FreeVector(Vector& pVector)
     }
 }
 
+// Empties a vector of a closed level, keeping its memory when it holds no
+// more than pKeptBytes: the next small level, entered right after, needs
+// that much again, and a long level's room is not held on to.
+template <typename Vector>
+void EmptyVector(Vector& pVector, size_t pKeptBytes)
+{
+    if (pVector.capacity() * sizeof(typename Vector::value_type) > pKeptBytes)
+    {
+        Vector().swap(pVector);
+    }
+    else
+    {
+        pVector.clear();
+    }
+}
+
 // Hash of a whole name as folded, taken without making the folded copy.
 size_t FoldedHash(const char* pName, size_t pLength)
 {
@@ -662,6 +678,9 @@ constexpr size_t kStretchRoom = 1024;
 
 // Room first made for the text of an ASCII level.
 constexpr size_t kLevelTextReserve = 512;
+// The most memory a closed level keeps of each of its text, marker and
+// brace lists for the level entered next.
+constexpr size_t kLevelListsKept = 2048;
 // The block-end table shrinks once it has this many times more buckets than
 // entries, and never below this many buckets.
 constexpr size_t kBlockEndsShrinkRatio = 4;
@@ -2466,16 +2485,16 @@ void KFbxFieldBlock::Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, 
         KMemoryFree(mBuffer);
     }
     mUsed = 0;
-    FreeVector(mText);
+    EmptyVector(mText, kLevelListsKept);
     mCursor = 0;
-    FreeVector(mMarkers);
+    EmptyVector(mMarkers, kLevelListsKept);
     mNextMarker = 0;
     if (mParent == nullptr)
     {
         delete mBlockEnds;
     }
     mBlockEnds = nullptr;
-    FreeVector(mOpens);
+    EmptyVector(mOpens, kLevelListsKept);
     mNoColonBefore = 0;
     mBlockEnded = false;
     mClosedByBrace = false;
@@ -2944,7 +2963,12 @@ bool KFbxFieldBlock::FillAsciiBuffer()
                     const size_t length = end - at - begin;
                     if (mText.size() - written < length + 1)
                     {
-                        mText.resize(written + std::max(length + 1, kStretchRoom));
+                        // Up to the room made above, which holds the line,
+                        // rather than past it, which would move the text.
+                        const size_t needed = written + length + 1;
+                        mText.resize(needed <= mText.capacity()
+                                         ? std::max(needed, std::min(mText.capacity(), written + kStretchRoom))
+                                         : written + std::max(length + 1, kStretchRoom));
                     }
                     char* out = mText.data() + written;
                     out[0] = ' ';

@@ -747,8 +747,9 @@ private:
     // Makes this block anew, as the constructor makes it from the same
     // arguments, but keeps the memory a level's parse first asks for (the
     // block itself, the first chunk of each pool, the room for pending
-    // names) and the child kept for reuse: a reader enters thousands of
-    // small levels one after the other.
+    // names, a small level's text, markers and braces) and the child kept
+    // for reuse: a reader enters thousands of small levels one after the
+    // other.
     void Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity);
     // Points a block that Renew emptied, and that has been left alone since,
