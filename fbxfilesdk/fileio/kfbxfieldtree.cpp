@@ -3279,7 +3279,9 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
     mMarkers.clear();
     mCursor = 0;
 
-    KString name;
+    // The name met last, terminated (a name is at most kFbxMaxNameLength).
+    char name[kFbxMaxNameLength + 1] = {};
+    size_t nameLength = 0;
     // The instance that values go to: the write instance of the field
     // named last, which changes only when a name is met.
     KFbxFieldInstance* instance = nullptr;
@@ -3299,19 +3301,19 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
         mInstancePool.Recycle();
         instance = nullptr;
     };
-    auto addField = [this, pVisit, pEachName, eachLength, &name, &instance, &runInstance, &visited, &endInstance] {
+    auto addField = [this, pVisit, pEachName, eachLength, &name, &nameLength, &instance, &runInstance, &visited,
+                     &endInstance] {
         if (pVisit != nullptr)
         {
             endInstance();
             instance = mInstancePool.New();
-            const size_t length = std::strlen(name.Buffer());
-            visited = length == eachLength && SameName(name.Buffer(), pEachName, length);
+            visited = nameLength == eachLength && SameName(name, pEachName, nameLength);
             // The next instance may take the freed one's place: it is new to
             // the look for runs all the same.
             runInstance = nullptr;
             return;
         }
-        if (AddField(name.Buffer(), &instance) == nullptr)
+        if (AddField(name, nameLength, &instance) == nullptr)
         {
             instance = nullptr;
         }
@@ -3402,7 +3404,12 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
                 parsed = false;
                 continue;
             }
-            name.Assign(mText.data() + begin, static_cast<int>(end - begin));
+            // A NUL inside the token ends the name.
+            const void* nul = std::memchr(mText.data() + begin, 0, end - begin);
+            nameLength = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - (mText.data() + begin))
+                                        : end - begin;
+            std::memcpy(name, mText.data() + begin, nameLength);
+            name[nameLength] = 0;
             addField();
             continue;
         }
@@ -3427,8 +3434,8 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
         endInstance();
     }
     // The markers served the parse only, and a long level stays open while
-    // its blocks are read: their room goes now.
-    std::vector<Marker>().swap(mMarkers);
+    // its blocks are read: their room goes now, unless it is a small level's.
+    EmptyVector(mMarkers, kLevelListsKept);
     // The block ends leave the table as the levels below are read: once it
     // is mostly empty, its buckets shrink to what is left.
     if (mBlockEnds != nullptr && mBlockEnds->bucket_count() > kBlockEndsShrinkRatio * (mBlockEnds->size() + 1) &&
