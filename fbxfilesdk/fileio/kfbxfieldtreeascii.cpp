@@ -610,14 +610,91 @@ bool KFbxFieldBlock::NextAsciiLine(std::vector<char>& pJoined, AsciiLine* pLine)
     return true;
 }
 
+// The state of one fill as it moves through the file.
+struct KFbxFieldBlock::AsciiFill
+{
+    // A file held in memory is read where it lies: nested blocks are passed
+    // over without taking their lines, and the level's own plain lines are
+    // taken in stretches.
+    AsciiFill(const char* pMemory, size_t pMemorySize)
+        : mMemory(pMemory), mMemorySize(pMemory != nullptr ? pMemorySize : 0), mStretch(pMemory, mMemorySize)
+    {
+    }
+
+    // Whether pPosition lies in the file held in memory.
+    bool InMemory(int64_t pPosition) const
+    {
+        return mMemory != nullptr && pPosition >= 0 && static_cast<uint64_t>(pPosition) < mMemorySize;
+    }
+
+    const char* mMemory;
+    size_t mMemorySize;
+    StretchFinder mStretch;
+    std::vector<char> mJoined;
+    // Where the rest of a line after a nested block passed over ends; 0 when
+    // the next line is read as the line reading finds it.
+    size_t mRestEnd = 0;
+    int mDepth = 0;
+    bool mReadAny = false;
+    bool mReadOn = false;
+    // True when the line goes on from the end of a nested block passed over
+    // or skipped through the table: it is the rest of a line, not a line of
+    // its own.
+    bool mContinuation = false;
+};
+
 bool KFbxFieldBlock::FillAsciiBuffer()
 {
     if (mBlockEnded || mStream == nullptr || !mStream->IsOpen())
     {
         return false;
     }
-    // The text of earlier fills stays, since the values taken from it are
-    // read there; a NUL ends it, which terminates a value that ran to its end.
+    StartAsciiFill();
+    size_t memorySize = 0;
+    const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
+    AsciiFill fill(memory, memorySize);
+    for (;;)
+    {
+        const int64_t position = mStream->Tell();
+        if (fill.mDepth > 0 && !fill.mContinuation && fill.InMemory(position))
+        {
+            if (PassNestedBlocks(fill, position))
+            {
+                return true;
+            }
+            continue;
+        }
+        if (fill.mReadOn && fill.mDepth == 0 && !fill.mContinuation && fill.InMemory(position) &&
+            TakePlainStretch(fill, position))
+        {
+            continue;
+        }
+        AsciiLine line;
+        if (!NextFillLine(fill, position, &line))
+        {
+            // The file ended inside a nested block, or before the brace that
+            // closes this level: it was cut short.
+            mTruncated = mTruncated || fill.mDepth > 0 || mClosedByBrace;
+            return fill.mReadAny;
+        }
+        fill.mReadAny = true;
+        const FillLine taken = TakeLevelLine(fill, line);
+        if (taken == FillLine::eLevelEnded)
+        {
+            mBlockEnded = true;
+            return true;
+        }
+        if (taken == FillLine::eTaken && !fill.mReadOn && fill.mDepth == 0)
+        {
+            return true;
+        }
+    }
+}
+
+// The text of earlier fills stays, since the values taken from it are read
+// there; a NUL ends it, which terminates a value that ran to its end.
+void KFbxFieldBlock::StartAsciiFill()
+{
     if (!mText.empty())
     {
         mText.push_back(0);
@@ -631,250 +708,237 @@ bool KFbxFieldBlock::FillAsciiBuffer()
     mCursor = mText.size();
     mNextMarker = 0;
     mNoColonBefore = mText.size();
-
     if (mBlockEnds == nullptr && mParent == nullptr)
     {
         mBlockEnds = new (std::nothrow) std::unordered_map<int64_t, int64_t>;
     }
-    bool readAny = false;
-    bool readOn = false;
-    // True when the line goes on from the end of a nested block passed over
-    // or skipped through the table: it is the rest of a line, not a line of
-    // its own.
-    bool continuation = false;
-    int depth = 0;
     // The offsets after the opening braces of the nested blocks open at this
     // point of the scan, -1 for a block whose end is not to be kept.
-    std::vector<int64_t>& opens = mOpens;
-    opens.clear();
-    std::vector<char> joined;
-    // A file held in memory is read where it lies: nested blocks are passed
-    // over without taking their lines, and the level's own plain lines are
-    // taken in stretches.
-    size_t memorySize = 0;
-    const char* memory = static_cast<const char*>(mStream->GetMemoryBuffer(&memorySize));
-    StretchFinder stretch(memory, memory != nullptr ? memorySize : 0);
-    // Where the rest of a line after a nested block passed over ends; 0 when
-    // the next line is read as the line reading finds it.
-    size_t restEnd = 0;
-    for (;;)
+    mOpens.clear();
+}
+
+// The rest of the nested blocks open at pPosition adds nothing to the level:
+// it is passed over to the brace that closes them, and what follows that
+// brace on its line is read as the rest of a line. True when the fill ends
+// there, at a brace that ends the file.
+inline bool KFbxFieldBlock::PassNestedBlocks(AsciiFill& pFill, int64_t pPosition)
+{
+    // Unless a blank line would make the fill read on, only the lines with
+    // braces matter.
+    const size_t from = static_cast<size_t>(pPosition);
+    const NestedSkip skip =
+        pFill.mReadOn == !mLinesAsNeeded
+            ? SkipNestedBlocksByBraces(pFill.mMemory, pFill.mMemorySize, from, mOpens, mBlockEnds, kSmallestKeptBlock)
+            : SkipNestedBlocks(pFill.mMemory, pFill.mMemorySize, from, mOpens, mBlockEnds, kSmallestKeptBlock);
+    if (skip.mSawBlankLine)
     {
-        const int64_t position = mStream->Tell();
-        if (memory != nullptr && depth > 0 && !continuation && position >= 0 &&
-            static_cast<uint64_t>(position) < memorySize)
+        pFill.mReadOn = !mLinesAsNeeded;
+    }
+    mStream->SetPosition(static_cast<int64_t>(skip.mEnd));
+    if (!mOpens.empty())
+    {
+        return false;
+    }
+    pFill.mDepth = 0;
+    pFill.mContinuation = true;
+    // Read from the brace on, a line cut at a piece's end would be cut
+    // elsewhere.
+    pFill.mRestEnd = skip.mLineEnd;
+    // A brace that ends the file ends its line too, leaving an empty rest.
+    if (skip.mEnd >= pFill.mMemorySize)
+    {
+        AppendText(pFill.mMemory + skip.mEnd, 0);
+        return !pFill.mReadOn;
+    }
+    return false;
+}
+
+// Lines of the level itself with no brace or ';' are taken as they lie, with
+// no scan of their own; blank lines are passed over as a line read is. Only a
+// fill that reads on takes them so: one that ends after its first line must
+// not search the rest of a long level for its end again at every line. False
+// when a line with a brace comes next.
+inline bool KFbxFieldBlock::TakePlainStretch(AsciiFill& pFill, int64_t pPosition)
+{
+    const char* const memory = pFill.mMemory;
+    size_t at = static_cast<size_t>(pPosition);
+    const size_t stop = pFill.mStretch.Next(at);
+    // The stretch's lines, less their indentation, all join the text: room
+    // for them is made at once rather than by doubling, which would copy a
+    // long level's text again and again. The text then grows a little room
+    // at a time, and is cut back to what was written.
+    if (mText.capacity() - mText.size() < stop - at)
+    {
+        mText.reserve(std::max(2 * mText.capacity(), mText.size() + (stop - at)));
+    }
+    size_t written = mText.size();
+    while (at < stop)
+    {
+        const size_t end = MemoryLineEnd(memory, pFill.mMemorySize, at);
+        if (end > stop)
         {
-            // The rest of the nested blocks open at this point adds nothing
-            // to the level: it is passed over to the brace that closes them,
-            // and what follows that brace on its line is read as the rest of
-            // a line.
-            // Unless a blank line would make the fill read on, only the
-            // lines with braces matter.
-            const NestedSkip skip = readOn == !mLinesAsNeeded
-                                        ? SkipNestedBlocksByBraces(memory, memorySize, static_cast<size_t>(position),
-                                                                   opens, mBlockEnds, kSmallestKeptBlock)
-                                        : SkipNestedBlocks(memory, memorySize, static_cast<size_t>(position), opens,
-                                                           mBlockEnds, kSmallestKeptBlock);
-            if (skip.mSawBlankLine)
+            break;
+        }
+        pFill.mReadAny = true;
+        const size_t begin = SkipBlanks(memory + at, 0, end - at);
+        if (begin == end - at)
+        {
+            pFill.mReadOn = !mLinesAsNeeded;
+        }
+        else
+        {
+            // Each line as AppendText adds it.
+            const size_t length = end - at - begin;
+            if (mText.size() - written < length + 1)
             {
-                readOn = !mLinesAsNeeded;
+                // Up to the room made above, which holds the line, rather
+                // than past it, which would move the text.
+                const size_t needed = written + length + 1;
+                mText.resize(needed <= mText.capacity()
+                                 ? std::max(needed, std::min(mText.capacity(), written + kStretchRoom))
+                                 : written + std::max(length + 1, kStretchRoom));
             }
-            mStream->SetPosition(static_cast<int64_t>(skip.mEnd));
-            if (opens.empty())
+            char* out = mText.data() + written;
+            out[0] = ' ';
+            std::memcpy(out + 1, memory + at + begin, length);
+            written += length + 1;
+        }
+        at = end;
+    }
+    mText.resize(written);
+    if (at == static_cast<size_t>(pPosition))
+    {
+        return false;
+    }
+    mStream->SetPosition(static_cast<int64_t>(at));
+    return true;
+}
+
+// The next line of the fill: the rest of a line after a nested block passed
+// over, or the line the stream reads.
+inline bool KFbxFieldBlock::NextFillLine(AsciiFill& pFill, int64_t pPosition, AsciiLine* pLine)
+{
+    if (pPosition >= 0 && pFill.mRestEnd > static_cast<size_t>(pPosition))
+    {
+        *pLine = {pPosition, pFill.mMemory + pPosition, pFill.mRestEnd - static_cast<size_t>(pPosition), true};
+        mStream->SetPosition(static_cast<int64_t>(pFill.mRestEnd));
+        pFill.mRestEnd = 0;
+        return true;
+    }
+    return NextAsciiLine(pFill.mJoined, pLine);
+}
+
+// Adds what of pLine belongs to the level to its text: eNext when the line
+// added nothing or went on past a skipped block, eLevelEnded at the brace
+// that closes the level.
+inline KFbxFieldBlock::FillLine KFbxFieldBlock::TakeLevelLine(AsciiFill& pFill, const AsciiLine& pLine)
+{
+    const char* text = pLine.mText;
+    const size_t size = pLine.mSize;
+    // The rest of a line keeps its blanks, as when the line is read whole: a
+    // quoted text may run through them.
+    const size_t begin = pFill.mContinuation ? 0 : SkipBlanks(text, 0, size);
+    if (!pFill.mContinuation && (begin == size || text[begin] == ';'))
+    {
+        pFill.mReadOn = !mLinesAsNeeded;
+        return FillLine::eNext;
+    }
+    pFill.mContinuation = false;
+    size_t scan = begin;
+    if (CutNestedBlocks(pFill, pLine, &scan))
+    {
+        pFill.mContinuation = true;
+        return FillLine::eNext;
+    }
+    if (pFill.mDepth < 0)
+    {
+        return FillLine::eLevelEnded;
+    }
+    if (pFill.mDepth == 0)
+    {
+        AppendText(text + scan, size - scan);
+    }
+    return FillLine::eTaken;
+}
+
+// Braces count only outside double quotes; text at a deeper level is
+// dropped, each nested block leaving a marker with its offset. A ';' outside
+// quotes starts a comment: the line's text goes on at its line break. pScan
+// is where the text not yet added starts. True when a block was skipped
+// through the table of block ends, the stream moved past it.
+inline bool KFbxFieldBlock::CutNestedBlocks(AsciiFill& pFill, const AsciiLine& pLine, size_t* pScan)
+{
+    const char* text = pLine.mText;
+    const size_t size = pLine.mSize;
+    int& depth = pFill.mDepth;
+    size_t scan = *pScan;
+    bool quoted = false;
+    bool skipped = false;
+    // The scan jumps from one quote, brace or ';' to the next: nothing else
+    // in the line changes its state.
+    size_t i = NextSpecial(text, scan, size, quoted);
+    for (; i < size && depth >= 0; i = NextSpecial(text, i + 1, size, quoted))
+    {
+        char c = text[i];
+        if (c == '"')
+        {
+            quoted = !quoted;
+        }
+        else if (c == ';' && !EndsQuoteEntity(text, 0, i))
+        {
+            if (depth == 0)
             {
-                depth = 0;
-                continuation = true;
-                // Read from the brace on, a line cut at a piece's end would
-                // be cut elsewhere.
-                restEnd = skip.mLineEnd;
-                // A brace that ends the file ends its line too, leaving an
-                // empty rest.
-                if (skip.mEnd >= memorySize)
+                AppendText(text + scan, i - scan);
+                scan = LineBreakAt(text, size);
+                mText.insert(mText.end(), text + scan, text + size);
+                scan = size;
+            }
+            break;
+        }
+        else if (!quoted && c == '{')
+        {
+            const int64_t inside = pLine.mStart + static_cast<int64_t>(i) + 1;
+            if (depth == 0)
+            {
+                AppendText(text + scan, i - scan);
+                AppendNestedMarker(inside);
+                if (pLine.mExact && mBlockEnds != nullptr)
                 {
-                    AppendText(memory + skip.mEnd, 0);
-                    if (!readOn)
+                    std::unordered_map<int64_t, int64_t>::const_iterator known = mBlockEnds->find(inside);
+                    if (known != mBlockEnds->end())
                     {
-                        return true;
+                        mStream->SetPosition(known->second);
+                        // A level is mostly read once: its blocks' ends are
+                        // not kept for a second read, which measures them
+                        // again.
+                        mBlockEnds->erase(known);
+                        skipped = true;
+                        break;
                     }
                 }
             }
-            continue;
+            ++depth;
+            scan = i + 1;
+            mOpens.push_back(pLine.mExact && SkipBlanks(text, i + 1, size) == size ? inside : -1);
         }
-        if (readOn && memory != nullptr && depth == 0 && !continuation && position >= 0 &&
-            static_cast<uint64_t>(position) < memorySize)
+        else if (!quoted && c == '}')
         {
-            // Lines of the level itself with no brace or ';' are taken as
-            // they lie, with no scan of their own; blank lines are passed
-            // over as below. Only a fill that reads on takes
-            // them so: one that ends after its first line must not search
-            // the rest of a long level for its end again at every line.
-            size_t at = static_cast<size_t>(position);
-            const size_t stop = stretch.Next(at);
-            // The stretch's lines, less their indentation, all join the
-            // text: room for them is made at once rather than by doubling,
-            // which would copy a long level's text again and again. The text
-            // then grows a little room at a time, and is cut back to what
-            // was written.
-            if (mText.capacity() - mText.size() < stop - at)
+            --depth;
+            scan = i + 1;
+            if (!mOpens.empty())
             {
-                mText.reserve(std::max(2 * mText.capacity(), mText.size() + (stop - at)));
-            }
-            size_t written = mText.size();
-            while (at < stop)
-            {
-                const size_t end = MemoryLineEnd(memory, memorySize, at);
-                if (end > stop)
+                const int64_t end = pLine.mStart + static_cast<int64_t>(i) + 1;
+                if (mOpens.back() >= 0 && pLine.mExact && mBlockEnds != nullptr &&
+                    end - mOpens.back() >= kSmallestKeptBlock)
                 {
-                    break;
+                    (*mBlockEnds)[mOpens.back()] = end;
                 }
-                readAny = true;
-                const size_t begin = SkipBlanks(memory + at, 0, end - at);
-                if (begin == end - at)
-                {
-                    readOn = !mLinesAsNeeded;
-                }
-                else
-                {
-                    // Each line as AppendText adds it.
-                    const size_t length = end - at - begin;
-                    if (mText.size() - written < length + 1)
-                    {
-                        // Up to the room made above, which holds the line,
-                        // rather than past it, which would move the text.
-                        const size_t needed = written + length + 1;
-                        mText.resize(needed <= mText.capacity()
-                                         ? std::max(needed, std::min(mText.capacity(), written + kStretchRoom))
-                                         : written + std::max(length + 1, kStretchRoom));
-                    }
-                    char* out = mText.data() + written;
-                    out[0] = ' ';
-                    std::memcpy(out + 1, memory + at + begin, length);
-                    written += length + 1;
-                }
-                at = end;
+                mOpens.pop_back();
             }
-            mText.resize(written);
-            if (at != static_cast<size_t>(position))
-            {
-                mStream->SetPosition(static_cast<int64_t>(at));
-                continue;
-            }
-            // A line with a brace comes next.
-        }
-        AsciiLine line;
-        if (position >= 0 && restEnd > static_cast<size_t>(position))
-        {
-            line = {position, memory + position, restEnd - static_cast<size_t>(position), true};
-            mStream->SetPosition(static_cast<int64_t>(restEnd));
-            restEnd = 0;
-        }
-        else if (!NextAsciiLine(joined, &line))
-        {
-            // The file ended inside a nested block, or before the brace that
-            // closes this level: it was cut short.
-            mTruncated = mTruncated || depth > 0 || mClosedByBrace;
-            return readAny;
-        }
-        readAny = true;
-        const char* text = line.mText;
-        const size_t size = line.mSize;
-        // The rest of a line keeps its blanks, as when the line is read whole:
-        // a quoted text may run through them.
-        const size_t begin = continuation ? 0 : SkipBlanks(text, 0, size);
-        if (!continuation && (begin == size || text[begin] == ';'))
-        {
-            readOn = !mLinesAsNeeded;
-            continue;
-        }
-        continuation = false;
-        // Braces count only outside double quotes; text at a deeper level is
-        // dropped, each nested block leaving a marker with its offset. A ';'
-        // outside quotes starts a comment: the line's text goes on at its
-        // line break.
-        bool quoted = false;
-        bool skipped = false;
-        size_t scan = begin;
-        // The scan jumps from one quote, brace or ';' to the next: nothing
-        // else in the line changes its state.
-        size_t i = NextSpecial(text, begin, size, quoted);
-        for (; i < size && depth >= 0; i = NextSpecial(text, i + 1, size, quoted))
-        {
-            char c = text[i];
-            if (c == '"')
-            {
-                quoted = !quoted;
-            }
-            else if (c == ';' && !EndsQuoteEntity(text, 0, i))
-            {
-                if (depth == 0)
-                {
-                    AppendText(text + scan, i - scan);
-                    scan = LineBreakAt(text, size);
-                    mText.insert(mText.end(), text + scan, text + size);
-                    scan = size;
-                }
-                break;
-            }
-            else if (!quoted && c == '{')
-            {
-                const int64_t inside = line.mStart + static_cast<int64_t>(i) + 1;
-                if (depth == 0)
-                {
-                    AppendText(text + scan, i - scan);
-                    AppendNestedMarker(inside);
-                    if (line.mExact && mBlockEnds != nullptr)
-                    {
-                        std::unordered_map<int64_t, int64_t>::const_iterator known = mBlockEnds->find(inside);
-                        if (known != mBlockEnds->end())
-                        {
-                            mStream->SetPosition(known->second);
-                            // A level is mostly read once: its blocks' ends
-                            // are not kept for a second read, which measures
-                            // them again.
-                            mBlockEnds->erase(known);
-                            skipped = true;
-                            break;
-                        }
-                    }
-                }
-                ++depth;
-                scan = i + 1;
-                opens.push_back(line.mExact && SkipBlanks(text, i + 1, size) == size ? inside : -1);
-            }
-            else if (!quoted && c == '}')
-            {
-                --depth;
-                scan = i + 1;
-                if (!opens.empty())
-                {
-                    const int64_t end = line.mStart + static_cast<int64_t>(i) + 1;
-                    if (opens.back() >= 0 && line.mExact && mBlockEnds != nullptr &&
-                        end - opens.back() >= kSmallestKeptBlock)
-                    {
-                        (*mBlockEnds)[opens.back()] = end;
-                    }
-                    opens.pop_back();
-                }
-            }
-        }
-        if (skipped)
-        {
-            continuation = true;
-            continue;
-        }
-        if (depth < 0)
-        {
-            mBlockEnded = true;
-            return true;
-        }
-        if (depth == 0)
-        {
-            AppendText(text + scan, size - scan);
-        }
-        if (!readOn && depth == 0)
-        {
-            return true;
         }
     }
+    *pScan = scan;
+    return skipped;
 }
 
 bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
@@ -1041,172 +1105,240 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
     }
 }
 
+// The state of one parse of an ASCII level: the name met last and the
+// instance its values go to, the visit that a level read instance by
+// instance hands them to, and the look for runs of numbers.
+struct KFbxFieldBlock::AsciiParse
+{
+    AsciiParse(KFbxFieldBlock& pBlock, const char* pEachName,
+               const std::function<void(KFbxFieldInstance&)>* pVisit)
+        : mBlock(pBlock), mVisit(pVisit), mEachName(pEachName),
+          mEachLength(pVisit != nullptr ? std::strlen(pEachName) : 0)
+    {
+    }
+
+    // Takes the marker of a nested block at the cursor, for the instance it
+    // belongs to; false when no marker is there.
+    bool TakeNestedMarker();
+    // Takes the unquoted values ended by commas at the cursor, as most
+    // values are; false when none was taken, and the token reader is to
+    // read from the cursor.
+    bool TakeCommaValues();
+    // Takes the token at the cursor: a name, which starts a field, or a
+    // value; false when the parse fails.
+    bool TakeToken();
+    bool TakeName(size_t pBegin, size_t pEnd);
+    void AddField();
+    void EndInstance();
+    void LookForRun();
+
+    KFbxFieldBlock& mBlock;
+    const std::function<void(KFbxFieldInstance&)>* mVisit;
+    const char* mEachName;
+    // A level read instance by instance holds only the instance a name
+    // started last, handed on when it is of the visited field, and freed
+    // once the next name starts or the level ends. Its values are all
+    // terminated in the text by then: the text goes on after them.
+    const size_t mEachLength;
+    bool mVisited = false;
+    // The name met last, terminated (a name is at most kFbxMaxNameLength).
+    char mName[kFbxMaxNameLength + 1] = {};
+    size_t mNameLength = 0;
+    // The instance that values go to: the write instance of the field named
+    // last, which changes only when a name is met.
+    KFbxFieldInstance* mInstance = nullptr;
+    const KFbxFieldInstance* mRunInstance = nullptr;
+    int mRunLookAt = kShortestRun;
+    // The number characters at the end of the text are found once for each
+    // fill rather than at each look: a long number there must not be walked
+    // again from every line end.
+    size_t mTailOfSize = 0;
+    size_t mTail = 0;
+};
+
 bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(KFbxFieldInstance&)>* pVisit)
 {
     if (mStream == nullptr || !mStream->IsOpen())
     {
         return true;
     }
+    StartAsciiParse();
+    AsciiParse parse(*this, pEachName, pVisit);
+    bool parsed = true;
+    // Most tokens follow their delimiter at once, with no blank to skip.
+    while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
+    {
+        if (!parse.TakeNestedMarker() && !parse.TakeCommaValues())
+        {
+            parsed = parse.TakeToken();
+        }
+    }
+    FinishAsciiParse(parse);
+    return parsed && !mTruncated;
+}
+
+void KFbxFieldBlock::StartAsciiParse()
+{
     mStream->SetPosition(mStart);
     mBlockEnded = false;
     mTruncated = false;
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
+}
 
-    // The name met last, terminated (a name is at most kFbxMaxNameLength).
-    char name[kFbxMaxNameLength + 1] = {};
-    size_t nameLength = 0;
-    // The instance that values go to: the write instance of the field
-    // named last, which changes only when a name is met.
-    KFbxFieldInstance* instance = nullptr;
-    const KFbxFieldInstance* runInstance = nullptr;
-    int runLookAt = kShortestRun;
-    // A level read instance by instance holds only the instance a name
-    // started last, handed on when it is of the visited field, and freed
-    // once the next name starts or the level ends. Its values are all
-    // terminated in the text by then: the text goes on after them.
-    const size_t eachLength = pVisit != nullptr ? std::strlen(pEachName) : 0;
-    bool visited = false;
-    const auto endInstance = [this, pVisit, &instance, &visited] {
-        if (instance != nullptr && visited)
-        {
-            (*pVisit)(*instance);
-        }
-        mInstancePool.Recycle();
-        instance = nullptr;
-    };
-    auto addField = [this, pVisit, pEachName, eachLength, &name, &nameLength, &instance, &runInstance, &visited,
-                     &endInstance] {
-        if (pVisit != nullptr)
-        {
-            endInstance();
-            instance = mInstancePool.New();
-            visited = nameLength == eachLength && SameName(name, pEachName, nameLength);
-            // The next instance may take the freed one's place: it is new to
-            // the look for runs all the same.
-            runInstance = nullptr;
-            return;
-        }
-        if (AddField(name, nameLength, &instance) == nullptr)
-        {
-            instance = nullptr;
-        }
-    };
-    // The number characters at the end of the text are found once for each
-    // fill rather than at each look: a long number there must not be walked
-    // again from every line end.
-    size_t tailOfSize = 0;
-    size_t tail = 0;
-    // After a value that the token reader took, or that ended a line, a
-    // long run of numbers, as an array's next lines are, is looked for: its
-    // numbers are converted at once and their texts left unsplit. Only an instance with many
-    // values already is looked at, and after a look that found none, as in a
-    // key list's letters, only once it has twice as many.
-    auto lookForRun = [this, &instance, &runInstance, &runLookAt, &tailOfSize, &tail] {
-        if (instance != runInstance)
-        {
-            runInstance = instance;
-            runLookAt = kShortestRun;
-        }
-        if (instance->GetValueCount() >= runLookAt)
-        {
-            if (tailOfSize != mText.size())
-            {
-                tailOfSize = mText.size();
-                tail = NumberTail(mText.data(), tailOfSize);
-            }
-            size_t runEnd = 0;
-            if (instance->AddAsciiRunInPlace(mText, mCursor, tail, &runEnd))
-            {
-                mCursor = runEnd;
-            }
-            else
-            {
-                runLookAt = std::min(instance->GetValueCount(), INT_MAX / 2) * 2;
-            }
-        }
-    };
-    bool parsed = true;
-    // Most tokens follow their delimiter at once, with no blank to skip.
-    while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
+inline bool KFbxFieldBlock::AsciiParse::TakeNestedMarker()
+{
+    const int64_t nested = mBlock.mText[mBlock.mCursor] == '@' ? mBlock.MarkerAt(mBlock.mCursor) : -1;
+    if (nested < 0)
     {
-        int64_t nested = mText[mCursor] == '@' ? MarkerAt(mCursor) : -1;
-        if (nested >= 0)
-        {
-            ++mCursor;
-            if (instance == nullptr)
-            {
-                addField();
-            }
-            if (instance != nullptr && nested <= static_cast<int64_t>(UINT32_MAX))
-            {
-                instance->mNestedOffset = static_cast<uint32_t>(nested);
-            }
-            continue;
-        }
-        // Most values are unquoted text ended by a comma: they are taken
-        // here, and any other token goes through the token reader from the
-        // start.
-        if (instance != nullptr && mText[mCursor] != '"')
-        {
-            const PlainTake taken = TakePlainValues(instance);
-            if (taken == PlainTake::eLineEnd)
-            {
-                lookForRun();
-            }
-            if (taken != PlainTake::eNone)
-            {
-                continue;
-            }
-        }
-        size_t begin = 0;
-        size_t end = 0;
-        char delimiter = 0;
-        bool emptyQuoted = false;
-        bool ampersand = false;
-        ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted, &ampersand);
-        // A delimiter at the cursor gives an empty token, which says nothing.
-        if (end == begin && !emptyQuoted)
-        {
-            continue;
-        }
-        if (delimiter == ':')
-        {
-            // A name no record could carry is refused rather than cut.
-            if (end - begin > static_cast<size_t>(kFbxMaxNameLength))
-            {
-                parsed = false;
-                continue;
-            }
-            // A NUL inside the token ends the name.
-            const void* nul = std::memchr(mText.data() + begin, 0, end - begin);
-            nameLength = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - (mText.data() + begin))
-                                        : end - begin;
-            std::memcpy(name, mText.data() + begin, nameLength);
-            name[nameLength] = 0;
-            addField();
-            continue;
-        }
-        // Any other delimiter, an at sign that came from the file included,
-        // ends a value.
-        if (instance == nullptr)
-        {
-            addField();
-        }
-        if (instance == nullptr)
-        {
-            continue;
-        }
-        instance->AddAsciiValueInPlace(mText, begin, end, ampersand);
-        lookForRun();
+        return false;
     }
+    ++mBlock.mCursor;
+    if (mInstance == nullptr)
+    {
+        AddField();
+    }
+    if (mInstance != nullptr && nested <= static_cast<int64_t>(UINT32_MAX))
+    {
+        mInstance->mNestedOffset = static_cast<uint32_t>(nested);
+    }
+    return true;
+}
+
+// Any other token goes through the token reader from the start.
+inline bool KFbxFieldBlock::AsciiParse::TakeCommaValues()
+{
+    if (mInstance == nullptr || mBlock.mText[mBlock.mCursor] == '"')
+    {
+        return false;
+    }
+    const PlainTake taken = mBlock.TakePlainValues(mInstance);
+    if (taken == PlainTake::eLineEnd)
+    {
+        LookForRun();
+    }
+    return taken != PlainTake::eNone;
+}
+
+inline bool KFbxFieldBlock::AsciiParse::TakeToken()
+{
+    size_t begin = 0;
+    size_t end = 0;
+    char delimiter = 0;
+    bool emptyQuoted = false;
+    bool ampersand = false;
+    mBlock.ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted, &ampersand);
+    // A delimiter at the cursor gives an empty token, which says nothing.
+    if (end == begin && !emptyQuoted)
+    {
+        return true;
+    }
+    if (delimiter == ':')
+    {
+        return TakeName(begin, end);
+    }
+    // Any other delimiter, an at sign that came from the file included, ends
+    // a value.
+    if (mInstance == nullptr)
+    {
+        AddField();
+    }
+    if (mInstance == nullptr)
+    {
+        return true;
+    }
+    mInstance->AddAsciiValueInPlace(mBlock.mText, begin, end, ampersand);
+    LookForRun();
+    return true;
+}
+
+inline bool KFbxFieldBlock::AsciiParse::TakeName(size_t pBegin, size_t pEnd)
+{
+    // A name no record could carry is refused rather than cut.
+    if (pEnd - pBegin > static_cast<size_t>(kFbxMaxNameLength))
+    {
+        return false;
+    }
+    // A NUL inside the token ends the name.
+    const char* const text = mBlock.mText.data() + pBegin;
+    const void* nul = std::memchr(text, 0, pEnd - pBegin);
+    mNameLength = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text) : pEnd - pBegin;
+    std::memcpy(mName, text, mNameLength);
+    mName[mNameLength] = 0;
+    AddField();
+    return true;
+}
+
+inline void KFbxFieldBlock::AsciiParse::AddField()
+{
+    if (mVisit != nullptr)
+    {
+        EndInstance();
+        mInstance = mBlock.mInstancePool.New();
+        mVisited = mNameLength == mEachLength && SameName(mName, mEachName, mNameLength);
+        // The next instance may take the freed one's place: it is new to the
+        // look for runs all the same.
+        mRunInstance = nullptr;
+        return;
+    }
+    if (mBlock.AddField(mName, mNameLength, &mInstance) == nullptr)
+    {
+        mInstance = nullptr;
+    }
+}
+
+inline void KFbxFieldBlock::AsciiParse::EndInstance()
+{
+    if (mInstance != nullptr && mVisited)
+    {
+        (*mVisit)(*mInstance);
+    }
+    mBlock.mInstancePool.Recycle();
+    mInstance = nullptr;
+}
+
+// After a value that the token reader took, or that ended a line, a long run
+// of numbers, as an array's next lines are, is looked for: its numbers are
+// converted at once and their texts left unsplit. Only an instance with many
+// values already is looked at, and after a look that found none, as in a key
+// list's letters, only once it has twice as many.
+inline void KFbxFieldBlock::AsciiParse::LookForRun()
+{
+    if (mInstance != mRunInstance)
+    {
+        mRunInstance = mInstance;
+        mRunLookAt = kShortestRun;
+    }
+    if (mInstance->GetValueCount() < mRunLookAt)
+    {
+        return;
+    }
+    std::vector<char>& text = mBlock.mText;
+    if (mTailOfSize != text.size())
+    {
+        mTailOfSize = text.size();
+        mTail = NumberTail(text.data(), mTailOfSize);
+    }
+    size_t runEnd = 0;
+    if (mInstance->AddAsciiRunInPlace(text, mBlock.mCursor, mTail, &runEnd))
+    {
+        mBlock.mCursor = runEnd;
+    }
+    else
+    {
+        mRunLookAt = std::min(mInstance->GetValueCount(), INT_MAX / 2) * 2;
+    }
+}
+
+void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
+{
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
-    if (pVisit != nullptr)
+    if (pParse.mVisit != nullptr)
     {
-        endInstance();
+        pParse.EndInstance();
     }
     // The markers served the parse only, and a long level stays open while
     // its blocks are read: their room goes now, unless it is a small level's.
@@ -1218,7 +1350,6 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
     {
         mBlockEnds->rehash(0);
     }
-    return parsed && !mTruncated;
 }
 
 bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
