@@ -538,116 +538,161 @@ bool KFbxFieldInstance::SetBinaryValues(uint32_t pCount, uint32_t pLength, const
     return true;
 }
 
+// What a look for a run found: the slots in use once it stopped, where the
+// last token taken ended (after its delimiter), how many tokens are kept as
+// text, and whether a value passed the range of an int.
+struct KFbxFieldInstance::RunScan
+{
+    size_t mUsed;
+    const char* mEnd;
+    int mTokens;
+    bool mWide;
+};
+
 bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFrom, size_t pTail, size_t* pEnd)
 {
-    constexpr size_t kMostValues = INT_MAX / 2;
     if (IsBinary() || (mAsciiSource != nullptr && mAsciiSource != &pText) || pFrom >= pTail || pTail > pText.size())
     {
         return false;
     }
+    RunScan scan = {static_cast<size_t>(mRunValueCount), pText.data() + pFrom, 0, false};
+    ScanRun(pText, pFrom, pTail, scan);
+    const size_t count = scan.mUsed - static_cast<size_t>(mRunValueCount);
+    if (count < static_cast<size_t>(kShortestRun) || count > static_cast<size_t>(INT_MAX - GetValueCount()))
+    {
+        // A look that found no run keeps no room: many fields of a level
+        // are looked at once, such as key lists, whose letters end runs.
+        if (mRunValueCount == 0)
+        {
+            KMemoryFree(mRunSlots);
+            mRunSlots = nullptr;
+            mRunSlotRoom = 0;
+        }
+        return false;
+    }
+    KeepRun(pText, pFrom, scan, count);
+    *pEnd = static_cast<size_t>(scan.mEnd - pText.data());
+    return true;
+}
+
+namespace {
+// Takes the token at pAt of a run whose word was of no use to
+// TakeWordTokens (any other token, or one met where the slots were full):
+// it is read one character at a time, after the gaps and the sign before
+// it. Its slot goes to pSlot; a token kept as text counts in pTokens, and a
+// value past the range of an int sets pWide. pAt moves to its delimiter.
+// False where the run stops: at the tail, or at a token no run holds.
+[[gnu::always_inline]] inline bool TakeCharToken(const char*& pAt, const char* pTail, const char* pText,
+                                                 uint64_t* pSlot, int* pTokens, bool* pWide)
+{
+    const char* p = pAt;
+    unsigned kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
+    uint64_t sign = 0;
+    const char* token = p;
+    if ((kind & (RunChars::kGap | RunChars::kSign)) != 0)
+    {
+        if ((kind & RunChars::kGap) != 0)
+        {
+            while (++p < pTail && IsRunGap(*p))
+            {
+            }
+            if (p >= pTail)
+            {
+                return false;
+            }
+            token = p;
+            kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
+        }
+        if ((kind & RunChars::kSign) != 0)
+        {
+            sign = *p == '-' ? kSignBit : 0;
+            ++p;
+        }
+    }
+    unsigned digit = 0;
+    const char* const digits = p;
+    uint64_t value = 0;
+    // The sum wraps past 19 digits, which are then refused.
+    for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+    {
+        value = value * 10 + digit;
+    }
+    ptrdiff_t allDigits = p - digits;
+    ptrdiff_t fraction = 0;
+    if (*p == '.')
+    {
+        const char* const fractionAt = ++p;
+        for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
+        {
+            value = value * 10 + digit;
+        }
+        fraction = p - fractionAt;
+        allDigits += fraction;
+    }
+    // Up to 15 digits always make an integer a double holds.
+    constexpr ptrdiff_t kAlwaysExact = 15;
+    bool shortDecimal = static_cast<size_t>(allDigits - 1) < static_cast<size_t>(kAlwaysExact) ||
+                        (allDigits > 0 && allDigits <= kFbxMostShortDigits && value <= kFbxLargestExactInteger);
+    if (!IsRunDelimiter(*p))
+    {
+        while (IsNumberChar(*p))
+        {
+            shortDecimal = false;
+            ++p;
+        }
+        if (p == token || !IsRunDelimiter(*p))
+        {
+            return false;
+        }
+    }
+    const size_t offset = static_cast<size_t>(token - pText);
+    if (shortDecimal)
+    {
+        const double decimal = static_cast<double>(static_cast<int64_t>(value)) / kFbxExactPowersOfTen[fraction];
+        *pSlot = DoubleBits(decimal) | sign;
+        // Tokens read a word at a time have at most seven digits.
+        *pWide = *pWide || decimal >= kIntRange;
+    }
+    else if (offset <= kTokenOffsetMask)
+    {
+        *pSlot = kTokenSlot | offset;
+        ++*pTokens;
+    }
+    else
+    {
+        return false;
+    }
+    pAt = p;
+    return true;
+}
+} // namespace
+
+// The values are written past those taken, and kept only once the run
+// proves long enough. The room is checked against the most values a run may
+// take too. Every token ends before the tail: the character before it is no
+// part of a number.
+[[gnu::always_inline]] inline void KFbxFieldInstance::ScanRun(const std::vector<char>& pText, size_t pFrom,
+                                                              size_t pTail, RunScan& pScan)
+{
+    constexpr size_t kMostValues = INT_MAX / 2;
     const char* const text = pText.data();
     const char* const tail = text + pTail;
     const char* const textEnd = text + pText.size();
     const char* p = text + pFrom;
     const char* end = p;
-    // The values are written past those taken, and kept only once the run
-    // proves long enough. The room is checked against the most values a run
-    // may take too.
-    const size_t first = static_cast<size_t>(mRunValueCount);
-    const size_t most = first + kMostValues;
-    size_t used = first;
+    const size_t most = pScan.mUsed + kMostValues;
+    size_t used = pScan.mUsed;
     uint64_t* slots = mRunSlots;
     size_t room = std::min(mRunSlotRoom, most);
     int tokens = 0;
     bool wide = false;
-    // Every token ends before the tail: the character before it is no part
-    // of a number.
     while (p < tail)
     {
         uint64_t* out = slots + used;
         p = TakeWordTokens(p, tail, textEnd, out, slots + room, end);
         used = static_cast<size_t>(out - slots);
-        if (p >= tail)
-        {
-            break;
-        }
-        // The word of any other token, or of one met where the slots were
-        // full, is of no use: it is read one character at a time, after the
-        // gaps and the sign before it.
-        unsigned kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
-        uint64_t sign = 0;
-        const char* token = p;
-        if ((kind & (RunChars::kGap | RunChars::kSign)) != 0)
-        {
-            if ((kind & RunChars::kGap) != 0)
-            {
-                while (++p < tail && IsRunGap(*p))
-                {
-                }
-                if (p >= tail)
-                {
-                    break;
-                }
-                token = p;
-                kind = kRunChars.mKinds[static_cast<unsigned char>(*p)];
-            }
-            if ((kind & RunChars::kSign) != 0)
-            {
-                sign = *p == '-' ? kSignBit : 0;
-                ++p;
-            }
-        }
         uint64_t slot = 0;
-        unsigned digit = 0;
-        const char* const digits = p;
-        uint64_t value = 0;
-        // The sum wraps past 19 digits, which are then refused.
-        for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
-        {
-            value = value * 10 + digit;
-        }
-        ptrdiff_t allDigits = p - digits;
-        ptrdiff_t fraction = 0;
-        if (*p == '.')
-        {
-            const char* const fractionAt = ++p;
-            for (; (digit = FbxDigitValue(*p)) <= 9; ++p)
-            {
-                value = value * 10 + digit;
-            }
-            fraction = p - fractionAt;
-            allDigits += fraction;
-        }
-        // Up to 15 digits always make an integer a double holds.
-        constexpr ptrdiff_t kAlwaysExact = 15;
-        bool shortDecimal = static_cast<size_t>(allDigits - 1) < static_cast<size_t>(kAlwaysExact) ||
-                            (allDigits > 0 && allDigits <= kFbxMostShortDigits && value <= kFbxLargestExactInteger);
-        if (!IsRunDelimiter(*p))
-        {
-            while (IsNumberChar(*p))
-            {
-                shortDecimal = false;
-                ++p;
-            }
-            if (p == token || !IsRunDelimiter(*p))
-            {
-                break;
-            }
-        }
-        const size_t offset = static_cast<size_t>(token - text);
-        if (shortDecimal)
-        {
-            const double decimal = static_cast<double>(static_cast<int64_t>(value)) / kFbxExactPowersOfTen[fraction];
-            slot = DoubleBits(decimal) | sign;
-            // Tokens read a word at a time have at most seven digits.
-            wide = wide || decimal >= kIntRange;
-        }
-        else if (offset <= kTokenOffsetMask)
-        {
-            slot = kTokenSlot | offset;
-            ++tokens;
-        }
-        else
+        if (p >= tail || !TakeCharToken(p, tail, text, &slot, &tokens, &wide))
         {
             break;
         }
@@ -663,31 +708,22 @@ bool KFbxFieldInstance::AddAsciiRunInPlace(std::vector<char>& pText, size_t pFro
         slots[used++] = slot;
         end = ++p;
     }
-    const size_t count = used - first;
-    if (count < static_cast<size_t>(kShortestRun) || count > static_cast<size_t>(INT_MAX - GetValueCount()))
-    {
-        // A look that found no run keeps no room: many fields of a level
-        // are looked at once, such as key lists, whose letters end runs.
-        if (mRunValueCount == 0)
-        {
-            KMemoryFree(mRunSlots);
-            mRunSlots = nullptr;
-            mRunSlotRoom = 0;
-        }
-        return false;
-    }
+    pScan = {used, end, tokens, wide};
+}
+
+// Keeps the run found from pFrom, its pCount values already in the slots.
+void KFbxFieldInstance::KeepRun(std::vector<char>& pText, size_t pFrom, const RunScan& pScan, size_t pCount)
+{
     if (mExtras == nullptr)
     {
         mExtras = new AsciiExtras;
     }
     mAsciiSource = &pText;
-    mExtras->mRuns.push_back({pFrom, static_cast<size_t>(end - text), static_cast<int>(count)});
-    mRunValueCount += static_cast<int>(count);
-    mRunTokenCount += tokens;
-    mRunWide = mRunWide || wide;
+    mExtras->mRuns.push_back({pFrom, static_cast<size_t>(pScan.mEnd - pText.data()), static_cast<int>(pCount)});
+    mRunValueCount += static_cast<int>(pCount);
+    mRunTokenCount += pScan.mTokens;
+    mRunWide = mRunWide || pScan.mWide;
     mExtras->mRunStarts.clear();
-    *pEnd = static_cast<size_t>(end - text);
-    return true;
 }
 
 bool KFbxFieldInstance::GrowRunSlots()
