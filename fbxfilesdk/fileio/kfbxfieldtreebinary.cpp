@@ -52,6 +52,10 @@ int64_t KFbxFieldBlock::FindNullRecord(int64_t pLimit, const unsigned char* pMem
     }
 }
 
+// One function of over 100 lines, kept whole: it is the binary import's hot
+// loop, its checks of each record against the level, the null record and
+// the stream read in the order they apply, and every step shares the memory,
+// limit and record position that pieces would pass back and forth.
 bool KFbxFieldBlock::ParseBinary()
 {
     if (mStream == nullptr || !mStream->IsOpen())
