@@ -282,6 +282,8 @@ struct NestedSkip
 // leaves its end in pEnds. Nothing of the blocks is kept, and line feeds are
 // found with the quotes and braces in one scan; a line is cut where
 // MemoryLineEnd would cut it: at a carriage return that ends a full piece.
+// It stays one function of just over 100 lines: that one scan keeps the
+// line, quote and depth state in registers across every byte it passes.
 NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
                             std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
 {
