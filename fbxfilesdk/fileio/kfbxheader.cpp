@@ -102,6 +102,8 @@ KFbx::EBlockEntry KFbx::EnterFieldBlock()
     return FieldReadBlockBegin() ? eBlockEntered : eBlockCorrupted;
 }
 
+// Just over 100 lines: the extension's fields read in the file's order, each
+// behind the header version that brings it.
 bool KFbx::ReadHeaderExtension(int64_t& pPosition, KFbxFileHeaderInfo* pHeaderInfo)
 {
     KFbxFieldBlock lBlock(mCurrentStream, pPosition, mBinary, mBigEndian);

@@ -130,6 +130,8 @@ bool KFbxImageConverter::FindImageRecord(int pDirection, const char* pFileName, 
     return lFunction(pDirection, pFileName, pImage) == 0;
 }
 
+// Over 100 lines: every check of the image's layout stands just before the
+// decoding it guards, in the order the image's fields are read.
 bool KFbxImageConverter::ConvertEmbeddedImage(const char* pFileName, KFbxMediaImage* pImage, bool pDeleteSource)
 {
     if (!pFileName || !pImage)

@@ -255,6 +255,9 @@ bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSi
     return true;
 }
 
+// Just over 100 lines: each step of placing an embedded file (the same file
+// met again, the media folder, the write, a file that stands in) depends on
+// what the step before it found.
 bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder, bool* pCreated)
 {
     mMediaExtracted = true;

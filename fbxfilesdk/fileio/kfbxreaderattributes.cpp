@@ -643,6 +643,8 @@ bool KFbxReaderFbx::ReadModelType(KFbxNode* pNode)
     return true;
 }
 
+// Over 100 lines: one flat list of the camera's fields in the file's order,
+// the old layout's beside the new, read straight into the camera.
 bool KFbxReaderFbx::ReadCamera(KFbxCamera* pCamera)
 {
     if (!mFileObject || !pCamera)
