@@ -760,7 +760,7 @@ inline bool KFbxFieldBlock::PassNestedBlocks(AsciiFill& pFill, int64_t pPosition
 // fill that reads on takes them so: one that ends after its first line must
 // not search the rest of a long level for its end again at every line. False
 // when a line with a brace comes next.
-inline bool KFbxFieldBlock::TakePlainStretch(AsciiFill& pFill, int64_t pPosition)
+[[gnu::always_inline]] inline bool KFbxFieldBlock::TakePlainStretch(AsciiFill& pFill, int64_t pPosition)
 {
     const char* const memory = pFill.mMemory;
     size_t at = static_cast<size_t>(pPosition);
