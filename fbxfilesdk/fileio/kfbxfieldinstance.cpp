@@ -1330,4 +1330,3 @@ void KFbxFieldInstance::TakeInts(int32_t* pValues, int pCount)
         }
     }
 }
-

@@ -652,4 +652,3 @@ void KFbxFieldBlock::Rewind()
         GetField(i)->ResetCursors();
     }
 }
-

@@ -1112,8 +1112,7 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
 // instance hands them to, and the look for runs of numbers.
 struct KFbxFieldBlock::AsciiParse
 {
-    AsciiParse(KFbxFieldBlock& pBlock, const char* pEachName,
-               const std::function<void(KFbxFieldInstance&)>* pVisit)
+    AsciiParse(KFbxFieldBlock& pBlock, const char* pEachName, const std::function<void(KFbxFieldInstance&)>* pVisit)
         : mBlock(pBlock), mVisit(pVisit), mEachName(pEachName),
           mEachLength(pVisit != nullptr ? std::strlen(pEachName) : 0)
     {

@@ -247,4 +247,3 @@ bool KFbxFieldBlock::FindTopLevelFieldBinary(const char* pName, int64_t* pPositi
     }
     return true;
 }
-
