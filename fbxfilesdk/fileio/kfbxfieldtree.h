@@ -210,6 +210,11 @@ private:
     // Makes room for more converted values; false, with the values kept,
     // when memory runs out.
     bool GrowRunSlots();
+    // The steps of AddAsciiRunInPlace (kfbxfieldinstance.cpp): the look
+    // through the tokens, and keeping what it found as a run.
+    struct RunScan;
+    inline void ScanRun(const std::vector<char>& pText, size_t pFrom, size_t pTail, RunScan& pScan);
+    void KeepRun(std::vector<char>& pText, size_t pFrom, const RunScan& pScan, size_t pCount);
     // Splits every run into values terminated in place.
     void SplitAsciiRuns();
     // Takes whole items of the values from the cursor that lie in the runs,
@@ -747,8 +752,9 @@ private:
     // Makes this block anew, as the constructor makes it from the same
     // arguments, but keeps the memory a level's parse first asks for (the
     // block itself, the first chunk of each pool, the room for pending
-    // names) and the child kept for reuse: a reader enters thousands of
-    // small levels one after the other.
+    // names, a small level's text, markers and braces) and the child kept
+    // for reuse: a reader enters thousands of small levels one after the
+    // other.
     void Renew(KChainedFile* pStream, int64_t pStart, bool pBinary, bool pBigEndian, int64_t pLimit,
                unsigned char* pBorrowedBuffer, int64_t pBorrowedCapacity);
     // Points a block that Renew emptied, and that has been left alone since,
@@ -787,6 +793,24 @@ private:
     // Gathers the next lines of the level into the text buffer; false when
     // nothing was left to read.
     bool FillAsciiBuffer();
+    // The steps of a fill, which share its state (kfbxfieldtreeascii.cpp).
+    struct AsciiFill;
+    enum class FillLine
+    {
+        eNext,
+        eTaken,
+        eLevelEnded
+    };
+    void StartAsciiFill();
+    inline bool PassNestedBlocks(AsciiFill& pFill, int64_t pPosition);
+    inline bool TakePlainStretch(AsciiFill& pFill, int64_t pPosition);
+    inline bool NextFillLine(AsciiFill& pFill, int64_t pPosition, AsciiLine* pLine);
+    inline FillLine TakeLevelLine(AsciiFill& pFill, const AsciiLine& pLine);
+    inline bool CutNestedBlocks(AsciiFill& pFill, const AsciiLine& pLine, size_t* pScan);
+    // The state and steps of an ASCII parse (kfbxfieldtreeascii.cpp).
+    struct AsciiParse;
+    void StartAsciiParse();
+    void FinishAsciiParse(AsciiParse& pParse);
     // Moves the cursor to the next non-blank character, refilling as needed;
     // false at the end of the level.
     bool SkipAsciiBlanks();

@@ -339,6 +339,9 @@ bool IFbxObject::ReadProperties(KObject* pProperties, KObject* pObject)
     return true;
 }
 
+// Over 100 lines: one switch over the kinds of value, a few lines each,
+// between finding the property and reading a user property's extras; in
+// pieces, each would need the property, its kind and its flags again.
 void IFbxObject::ReadPropertyEntry(const KString& pName, KObject* pProperties, KObject* pObject)
 {
     const KString lTypeName = FieldReadC();

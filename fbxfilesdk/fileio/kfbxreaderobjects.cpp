@@ -338,6 +338,8 @@ bool KFbxReaderFbx6::ReadObjects(KFbxScene* pScene, KFbxObjectTypeList& pObjectT
     return true;
 }
 
+// Over 100 lines: one branch for each type of object, a few lines each,
+// kept together so that the types a file may hold are read in one place.
 bool KFbxReaderFbx6::ReadObject(KFbxScene* pScene, KString& pTypeName, KString& pSubType, KString& pObjectName,
                                 KString& pFullName)
 {

@@ -551,6 +551,9 @@ KFbxObject* AttributeOf(KFbxObject* pObject)
 // ---------------------------------------------------------------------------
 // FBX 6
 
+// Over 100 lines: one pass over the object's property lines, whose ways of
+// finding, making or leaving promised a property share the cursor into the
+// object's and its attribute's property order.
 bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject)
 {
     IFbxObject* lFile = pFileObject ? pFileObject : mFileObject;

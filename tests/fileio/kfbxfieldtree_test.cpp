@@ -470,6 +470,7 @@ TEST(KFbxFieldBlock, AsciiEdgesOfTheSyntax)
         {"unclosed quote runs to the end", "A: \"abc\n", "A", {"abc\n"}},
         {"quotes and braces in one line", "A: \"}{\" {B: \"}\", {1}} \"x{\", 3\nC: 4\n", "A", {"}{", "x{", "3"}},
         {"quotes and braces in one line", "A: \"}{\" {B: \"}\", {1}} \"x{\", 3\nC: 4\n", "C", {"4"}},
+        {"a NUL inside a name ends it", std::string("Na\0me: 1\nB: 2\n", 15), "Na", {"1"}},
     };
     for (const Case& lCase : lCases)
     {
