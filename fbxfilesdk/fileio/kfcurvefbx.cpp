@@ -117,8 +117,7 @@ class KFCurve::KeyListReader
 public:
     KeyListReader(KFbx& pFile, KFCurve& pCurve, int pVersion)
         : mFile(pFile), mCurve(pCurve), mVersion(pVersion), mBinary(pFile.IsBinary()),
-          mAsciiTicks(!mBinary &&
-                      pFile.GetSectionVersion(pFile.GetCurrentSectionIndex()) >= kFbxTicksSectionVersion)
+          mAsciiTicks(!mBinary && pFile.GetSectionVersion(pFile.GetCurrentSectionIndex()) >= kFbxTicksSectionVersion)
     {
         // The keys of the usual shapes, as the letters below make them from
         // an appended key.
@@ -653,15 +652,11 @@ void RemoveKeysAt(KFCurve& pCurve, const KMemoryVector<int>& pIndices)
     }
 }
 
-// Files before key version 4000 left much of the tangents to be worked out
-// from the neighbouring keys; this gives the keys the tangents they meant.
-void RepairOldKeys(KFCurve& pCurve)
+// Each key from the last down to the second takes the tangents its own
+// mode and the key before it meant.
+void RepairKeysFromTheirPrevious(KFCurve& pCurve)
 {
-    const int lCount = pCurve.KeyGetCount();
-    const int lLast = lCount - 1;
-    pCurve.KeyGetPtr(lLast)->SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
-    pCurve.KeyGetPtr(lLast)->SetTangentMode(KFCURVE_TANGEANT_AUTO);
-
+    const int lLast = pCurve.KeyGetCount() - 1;
     for (int i = lLast; i >= 1; --i)
     {
         KFCurveKey* lKey = pCurve.KeyGetPtr(i);
@@ -723,7 +718,12 @@ void RepairOldKeys(KFCurve& pCurve)
             }
         }
     }
+}
 
+// An auto key before a key that is not auto keeps the slopes it has now.
+void FixAutoKeysBeforeOthers(KFCurve& pCurve)
+{
+    const int lCount = pCurve.KeyGetCount();
     for (int i = 0; i + 1 < lCount; ++i)
     {
         KFCurveKey* lKey = pCurve.KeyGetPtr(i);
@@ -736,7 +736,12 @@ void RepairOldKeys(KFCurve& pCurve)
             lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, lNextRight);
         }
     }
+}
 
+// A TCB key after a user or broken key keeps its slopes as broken tangents.
+void FixTcbKeysAfterUserKeys(KFCurve& pCurve)
+{
+    const int lLast = pCurve.KeyGetCount() - 1;
     for (int i = lLast; i >= 1; --i)
     {
         KFCurveKey* lKey = pCurve.KeyGetPtr(i);
@@ -770,6 +775,18 @@ void RepairOldKeys(KFCurve& pCurve)
         lKey->SetDataFloat(KFCURVEKEY_RIGHT_SLOPE, lRight);
         lKey->SetDataFloat(KFCURVEKEY_NEXT_LEFT_SLOPE, static_cast<float>(lLeft));
     }
+}
+
+// Files before key version 4000 left much of the tangents to be worked out
+// from the neighbouring keys; this gives the keys the tangents they meant.
+void RepairOldKeys(KFCurve& pCurve)
+{
+    const int lLast = pCurve.KeyGetCount() - 1;
+    pCurve.KeyGetPtr(lLast)->SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+    pCurve.KeyGetPtr(lLast)->SetTangentMode(KFCURVE_TANGEANT_AUTO);
+    RepairKeysFromTheirPrevious(pCurve);
+    FixAutoKeysBeforeOthers(pCurve);
+    FixTcbKeysAfterUserKeys(pCurve);
 }
 
 } // namespace
