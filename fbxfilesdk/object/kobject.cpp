@@ -201,17 +201,16 @@ const char* TextOf(const KString* pString)
 }
 
 // A name string exists only while it is not empty.
-void SetNameField(KString*& pField, const char* pText)
+void SetNameField(KMemoryOwner<KString>& pField, const char* pText)
 {
     if (!pText || !*pText)
     {
-        delete pField;
-        pField = nullptr;
+        pField.reset();
         return;
     }
     if (!pField)
     {
-        pField = new (std::nothrow) KString(pText);
+        pField.reset(new (std::nothrow) KString(pText));
         return;
     }
     *pField = pText;
@@ -219,10 +218,9 @@ void SetNameField(KString*& pField, const char* pText)
 } // namespace
 
 KObject::KObject()
-    : mWorld(nullptr), mName(nullptr), mInitialName(nullptr), mNameSpace(nullptr), mInitialNameSpace(nullptr),
-      mFullNameCache(nullptr), mFullNameDirty(true), mNameWalks(0), mObjectFlags(kKObjectDefaultFlags), mStateFlags(0),
-      mStateStamp(0), mWorldId(-2), mProperties(16), mPropertyIndex(nullptr),
-      mPendingReplaces(16, int(sizeof(PendingReplace))), mEventCallbacks(nullptr), mLifeFlags(0)
+    : mWorld(nullptr), mFullNameDirty(true), mNameWalks(0), mObjectFlags(kKObjectDefaultFlags), mStateFlags(0),
+      mStateStamp(0), mWorldId(-2), mProperties(16),
+      mPendingReplaces(16, int(sizeof(PendingReplace))), mLifeFlags(0)
 {
 }
 
@@ -231,9 +229,9 @@ KObject::KObject()
 KObject::~KObject()
 {
     KPlugDestructOnce(*this, false);
-    delete mPropertyIndex;
-    delete mEventCallbacks;
-    mEventCallbacks = nullptr;
+    // The callbacks go first, so that they hear nothing of the teardown below.
+    mPropertyIndex.reset();
+    mEventCallbacks.reset();
     for (int i = GetSrcCount() - 1; i >= 0; --i)
     {
         if (i < GetSrcCount() && Cast(GetSrc(i)))
@@ -245,11 +243,6 @@ KObject::~KObject()
     {
         lContainer->DisconnectSrc(this);
     }
-    delete mName;
-    delete mInitialName;
-    delete mNameSpace;
-    delete mInitialNameSpace;
-    delete mFullNameCache;
 }
 
 void* KObject::GetInterface(uint32_t pInterfaceId, int pReserved)
@@ -713,8 +706,7 @@ void KObject::DeferProperties(const KPromisedProperty* pTable, int pCount)
     }
     // The index covers made properties only, and takes the promised slots
     // for made ones as it passes them.
-    delete mPropertyIndex;
-    mPropertyIndex = nullptr;
+    mPropertyIndex.reset();
     mPromised = pTable;
     mPromisedFrom = mProperties.GetCount();
     mPromisedCount = pCount;
@@ -800,8 +792,7 @@ void KObject::KeepPropertyPromise()
 
 void KObject::DropPropertyIndex() const
 {
-    delete mPropertyIndex;
-    mPropertyIndex = nullptr;
+    mPropertyIndex.reset();
 }
 
 void KObject::DropUnmadeSlots()
@@ -963,13 +954,13 @@ KObjectPropertyIndex* KObject::ReadyPropertyIndex(int pIndexFrom) const
     const int lOwn = GetPropertyCount() - (mDeferredPropertyCount > 0 ? mPromisedCount : 0);
     if (lOwn >= pIndexFrom && !mPropertyIndex)
     {
-        mPropertyIndex = new (std::nothrow) KObjectPropertyIndex;
+        mPropertyIndex.reset(new (std::nothrow) KObjectPropertyIndex);
     }
     if (mPropertyIndex && !mPropertyIndex->Extend(*this))
     {
         DropPropertyIndex();
     }
-    return mPropertyIndex;
+    return mPropertyIndex.get();
 }
 
 int KObject::FindIndexedName(const char* pName, int pIndexFrom) const
@@ -1446,17 +1437,17 @@ KObject* KObject::GetNameHierarchyParent()
 
 const char* KObject::GetName() const
 {
-    return TextOf(mName);
+    return TextOf(mName.get());
 }
 
 const char* KObject::GetNameSpace() const
 {
-    return TextOf(mNameSpace);
+    return TextOf(mNameSpace.get());
 }
 
 const char* KObject::GetInitialNameSpace() const
 {
-    return TextOf(mInitialNameSpace);
+    return TextOf(mInitialNameSpace.get());
 }
 
 void KObject::SetInitialName(const char* pName)
@@ -1698,7 +1689,7 @@ const char* KObject::GetFullNameCached()
         SetNameField(mFullNameCache, lFullName.Buffer());
         mFullNameDirty = false;
     }
-    return TextOf(mFullNameCache);
+    return TextOf(mFullNameCache.get());
 }
 
 void KObject::NotifyNameSpaceChanged(const char* pNameSpace, int pKind)
@@ -1757,7 +1748,7 @@ KEventCallbackList* KObject::GetEventCallbackList(bool pCreate)
 {
     if (!mEventCallbacks && pCreate)
     {
-        mEventCallbacks = new (std::nothrow) KEventCallbackList;
+        mEventCallbacks.reset(new (std::nothrow) KEventCallbackList);
     }
-    return mEventCallbacks;
+    return mEventCallbacks.get();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
+#include "fbxfilesdk/foundation/kmemoryowner.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/object/kobjectname.h"
 #include "fbxfilesdk/object/kplug.h"
@@ -474,11 +475,11 @@ private:
     bool IsUnheard() const;
 
     KWorld* mWorld;
-    KString* mName;
-    KString* mInitialName;
-    KString* mNameSpace;
-    KString* mInitialNameSpace;
-    KString* mFullNameCache;
+    KMemoryOwner<KString> mName;
+    KMemoryOwner<KString> mInitialName;
+    KMemoryOwner<KString> mNameSpace;
+    KMemoryOwner<KString> mInitialNameSpace;
+    KMemoryOwner<KString> mFullNameCache;
     bool mFullNameDirty;
     uint8_t mNameWalks;
     bool mMakingDeferredProperties = false;
@@ -512,13 +513,13 @@ private:
     // The first property of each name, for an object with many properties;
     // dropped, to be made again when next needed, when an indexed property
     // leaves or changes its name.
-    mutable KObjectPropertyIndex* mPropertyIndex;
+    mutable KMemoryOwner<KObjectPropertyIndex> mPropertyIndex;
     // What every connection event asks of the object (whether anybody hears
     // it, whether a replacement is pending, whether it is being destroyed):
     // last, so that they share a cache line with the first members of a
     // derived class, where the public object's part keeps its object.
     KDynamicArray mPendingReplaces;
-    KEventCallbackList* mEventCallbacks;
+    KMemoryOwner<KEventCallbackList> mEventCallbacks;
     HdlKObject mContainer;
     uint32_t mLifeFlags;
 };
