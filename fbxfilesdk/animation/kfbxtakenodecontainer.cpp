@@ -340,7 +340,7 @@ void KFbxTakeNodeContainer::Construct()
 {
     if (!GetInternal())
     {
-        mInternal = new (std::nothrow) KFbxTakeNodeContainer_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxTakeNodeContainer_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

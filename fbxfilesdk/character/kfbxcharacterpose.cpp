@@ -58,7 +58,7 @@ KFbxCharacterPose::KFbxCharacterPose(KFbxSdkManager* pManager, const char* pName
     {
         mSceneHandle = HdlKObject::Of(mScene->GetInternalPlug());
     }
-    mInternal = new (std::nothrow) KFbxCharacterPose_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxCharacterPose_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -109,7 +109,7 @@ KFBXOBJECT_IMPLEMENT(KFbxControlSetPlug)
 KFbxControlSetPlug::KFbxControlSetPlug(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mError(kPlugErrors, kPlugErrorCount), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxControlSetPlug_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxControlSetPlug_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -34,7 +34,7 @@ KFBXOBJECT_IMPLEMENT(KFbxStreamOptions)
 KFbxStreamOptions::KFbxStreamOptions(KFbxSdkManager* pManager, const char* pName)
     : KFbxObject(pManager, pName), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxStreamOptions_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxStreamOptions_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

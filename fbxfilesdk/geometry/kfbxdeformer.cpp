@@ -45,7 +45,7 @@ void KFbxDeformer::Construct()
 {
     if (!mInternal)
     {
-        mInternal = new (std::nothrow) KFbxDeformer_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxDeformer_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

@@ -84,7 +84,7 @@ void KFbxGeometry::Construct()
 {
     if (!mInternal)
     {
-        mInternal = new (std::nothrow) KFbxGeometry_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxGeometry_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

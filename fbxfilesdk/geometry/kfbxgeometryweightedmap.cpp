@@ -42,7 +42,7 @@ void KFbxGeometryWeightedMap::Construct()
 {
     if (!mInternal)
     {
-        mInternal = new (std::nothrow) KFbxGeometryWeightedMap_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxGeometryWeightedMap_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

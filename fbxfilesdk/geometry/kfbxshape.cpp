@@ -34,7 +34,7 @@ void KFbxShape::Construct()
 {
     if (!mInternal)
     {
-        mInternal = new (std::nothrow) KFbxShape_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxShape_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

@@ -39,7 +39,7 @@ void KFbxSubDeformer::Construct()
 {
     if (!mInternal)
     {
-        mInternal = new (std::nothrow) KFbxSubDeformer_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxSubDeformer_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

@@ -428,7 +428,7 @@ void KFbxObject::Construct()
 {
     if (!GetInternal())
     {
-        mInternal = new (std::nothrow) KFbxObject_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxObject_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

@@ -226,7 +226,7 @@ protected:
         {
             return true;
         }
-        Part* lPart = new (std::nothrow) Part(pOwner);
+        Part* lPart = KObject::KeepingOwnHooks(new (std::nothrow) Part(pOwner));
         if (!lPart)
         {
             return false;

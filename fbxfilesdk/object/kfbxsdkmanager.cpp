@@ -115,7 +115,7 @@ KFbxSdkManager::KFbxSdkManager()
     }
     ++gSdkManagerCount;
     mRegistry = new (std::nothrow) KFbxClassRegistry;
-    mObjectList = new (std::nothrow) KObjectList;
+    mObjectList = KObject::KeepingOwnHooks(new (std::nothrow) KObjectList);
     if (mObjectList)
     {
         mObjectList->Construct(KWorldGetCurrent());

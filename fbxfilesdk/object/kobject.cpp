@@ -505,6 +505,66 @@ bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, u
     return true;
 }
 
+bool KObject::IsQuietEnd(bool pAsDestination) const
+{
+    if (!mKeepsOwnHooks || mEventCallbacks || GetViewCount() > 0 || !IsUnheard())
+    {
+        return false;
+    }
+    if (!pAsDestination)
+    {
+        return true;
+    }
+    // A new source is told to the destinations (NotifyContainer), as
+    // NotifyContainer finds them.
+    for (int i = 0; i < GetDstCount(); ++i)
+    {
+        KPlug* lDestination = GetDst(i);
+        if (!lDestination)
+        {
+            break;
+        }
+        const KObject* lObject = GetDstPublicClass(i) ? static_cast<KObject*>(lDestination) : Cast(lDestination);
+        if (lObject && !lObject->mKeepsOwnHooks)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// RunConnectionRecords and TakeUnheardConnectionEvent for an after-event of a
+// quiet end, less what reaches nobody: no callbacks to record to, no container
+// and no destination to hear the notices before the object's own effects.
+bool KObject::TakeQuietConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags)
+{
+    KObject* lOther = Cast(pOther);
+    if (!lOther || mEventCallbacks || !IsUnheard())
+    {
+        return false;
+    }
+    if (pKind == eKPlugAfterSrcConnect)
+    {
+        // ConnectNotify's new source: its first notice reaches nobody; the
+        // second is sent, as the name work between may have run anything.
+        StripAdoptedNameSpace(lOther);
+        NotifyContainer(eKObjectNotifySourceChanged, lOther, nullptr, pIndex);
+    }
+    else
+    {
+        const int lClass = GetNameHierarchyClassId();
+        if (lClass != -1 && lOther->Is(lClass))
+        {
+            SetDirtyRecursive(true);
+        }
+    }
+    if (!IsUnheard())
+    {
+        (void)PassConnectionEvent(nullptr, pKind, this, pIndex, pOther, pFlags, nullptr);
+    }
+    return true;
+}
+
 bool KObject::RecordConnection(KPlug* pSender, int pKind, KObject* pOther, int)
 {
     if (pSender != this || !mEventCallbacks)

@@ -6,6 +6,8 @@
 #define FBXFILESDK_OBJECT_KOBJECT_H
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kmemoryowner.h"
@@ -172,6 +174,17 @@ public:
     // Without a container, a parent or a listener to hear it, only the
     // object's own reading of the event is run.
     bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer) override;
+    // Quiet: an object the library made with KObject's own connection hooks
+    // (KeepingOwnHooks), unheard, without event callbacks or views, and, as a
+    // destination, with no destination of its own whose hooks are a class's.
+    bool IsQuietEnd(bool pAsDestination) const override;
+    bool TakeQuietConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags) override;
+    // Marks pObject, just made by the library as a T, as one whose connection
+    // hooks are KObject's own, so that connections may pass it by quietly
+    // (IsQuietEnd). A class that overrides a hook cannot be marked, and an
+    // object of a class derived from T is left unmarked.
+    template <class T>
+    static T* KeepingOwnHooks(T* pObject);
     void OnChildChanged(KPlug* pPlug) override;
     int GetChildCount() const override;
     KPlug* GetChild(int pIndex) const override;
@@ -522,6 +535,31 @@ private:
     KMemoryOwner<KEventCallbackList> mEventCallbacks;
     HdlKObject mContainer;
     uint32_t mLifeFlags;
+    // Set by KeepingOwnHooks; in the padding after the life flags.
+    bool mKeepsOwnHooks = false;
 };
+
+template <class T>
+T* KObject::KeepingOwnHooks(T* pObject)
+{
+    static_assert(std::is_same_v<decltype(&T::ConnectNotify), bool (KObject::*)(int, KObject*, int)> &&
+                      std::is_same_v<decltype(&T::DstConnectNotify), bool (KObject::*)(int, KObject*, int)> &&
+                      std::is_same_v<decltype(&T::OnSourceNotify),
+                                     bool (KObject::*)(int, KObject*, KObject*, const void*)> &&
+                      std::is_same_v<decltype(&T::NotifyContainer),
+                                     bool (KObject::*)(int, KObject*, const void*, int)> &&
+                      std::is_same_v<decltype(&T::RecordConnection), bool (KObject::*)(KPlug*, int, KObject*, int)> &&
+                      std::is_same_v<decltype(&T::TakeUnheardConnectionEvent),
+                                     bool (KObject::*)(int, int, KPlug*, uint8_t, bool&)> &&
+                      std::is_same_v<decltype(&T::TakeQuietConnectionEvent),
+                                     bool (KObject::*)(int, int, KPlug*, uint8_t)> &&
+                      std::is_same_v<decltype(&T::IsQuietEnd), bool (KObject::*)(bool) const>,
+                  "a class that overrides a connection hook is heard through it");
+    if (pObject && typeid(*pObject) == typeid(T))
+    {
+        pObject->mKeepsOwnHooks = true;
+    }
+    return pObject;
+}
 
 #endif

@@ -352,6 +352,16 @@ bool KPlug::TakeUnheardConnectionEvent(int, int, KPlug*, uint8_t, bool&)
     return false;
 }
 
+bool KPlug::IsQuietEnd(bool) const
+{
+    return false;
+}
+
+bool KPlug::TakeQuietConnectionEvent(int, int, KPlug*, uint8_t)
+{
+    return false;
+}
+
 // Six times per connection: inline, so that the class's answer is asked
 // straight from each step.
 inline bool KPlug::NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags)
@@ -507,13 +517,15 @@ KPlugHandle* KPlug::GetHandle()
 
 // Asks this plug whether it takes pOther as a source (pTakesSource) or as a
 // destination: its state bit, its filter, then its own answer.
+bool KPlug::Accepts(bool pTakesSource, const KPlug* pOther) const
+{
+    return HasStateFlag(pTakesSource ? eKPlugAcceptsSources : eKPlugAcceptsDestinations) && mFilter->Accept(pOther);
+}
+
 bool KPlug::Ask(bool pTakesSource, KPlug* pOther)
 {
-    if (!HasStateFlag(pTakesSource ? eKPlugAcceptsSources : eKPlugAcceptsDestinations) || !mFilter->Accept(pOther))
-    {
-        return false;
-    }
-    return NotifyEnd(pTakesSource ? eKPlugAskSource : eKPlugAskDestination, -1, pOther, 0);
+    return Accepts(pTakesSource, pOther) &&
+           NotifyEnd(pTakesSource ? eKPlugAskSource : eKPlugAskDestination, -1, pOther, 0);
 }
 
 // Where an entry inserted at pParentIndex of this plug's list lands in pView:
@@ -614,6 +626,39 @@ struct KPlug::Connecting
 
     bool OneSided() const { return (mFlags & kKPlugConnectionOneSided) != 0; }
 
+    // Decided once, before anything is asked: while the two ends are quiet,
+    // nothing but their own effects runs until the connection is made, so
+    // the answer holds for the asks and the before-events it passes by.
+    // Neither end is a view nor has views, so the ends named hold it.
+    bool EndsAreQuiet() const
+    {
+        return mSource && mDestination && mSource != mDestination && mDestination->IsQuietEnd(true) &&
+               mSource->IsQuietEnd(false);
+    }
+
+    // A quiet end takes every plug its state bits and filter let in, and
+    // hears nothing before the change: the steps of ConnectPlugs without
+    // their events.
+    bool ConnectQuietly(const KPlug* pDstBefore, const KPlug* pSrcBefore)
+    {
+        if (mDestination->HasStateFlag(eKPlugOneSidedTarget))
+        {
+            mFlags |= kKPlugConnectionOneSided;
+        }
+        if (!mDestination->Accepts(true, mSource) || (!OneSided() && !mSource->Accepts(false, mDestination)))
+        {
+            return false;
+        }
+        FindPositions(pDstBefore, pSrcBefore);
+        if (!ReserveEnds(mSource, mDestination, OneSided()) ||
+            (OneSided() && !mSource->RecordOneSidedDestination(mDestination)))
+        {
+            return false;
+        }
+        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags, true, [] {});
+        return true;
+    }
+
     // Asks each pair of plugs from the two named up to the tops of their view
     // chains, where the connection is held; a one-sided target on the way
     // makes it one-sided.
@@ -695,7 +740,7 @@ struct KPlug::Connecting
         {
             return false;
         }
-        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags, [] {});
+        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags, false, [] {});
         return true;
     }
 
@@ -714,7 +759,7 @@ struct KPlug::Connecting
             return false;
         }
         // The two ends change and are told first; the views follow them.
-        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags,
+        LinkEnds(mSource, mDestination, mDstPosition, mSrcPosition, mFlags, false,
                  [&] { InsertIntoViews(lDstViews, lSrcViews); });
         TellViewsAfter(lDstViews, lSrcViews);
         return true;
@@ -804,6 +849,10 @@ struct KPlug::Connecting
 bool KPlug::ConnectPlugs(KPlug* pSource, KPlug* pDstBefore, KPlug* pDestination, KPlug* pSrcBefore, uint8_t pFlags)
 {
     Connecting lConnection{pSource, pDestination, pFlags, -1, -1};
+    if (lConnection.EndsAreQuiet())
+    {
+        return lConnection.ConnectQuietly(pDstBefore, pSrcBefore);
+    }
     if (!lConnection.AskUpViewChains())
     {
         return false;
@@ -830,10 +879,11 @@ bool KPlug::RecordOneSidedDestination(KPlug* pDestination)
 }
 
 // Records the connection at both ends, where ReserveEnds made room, then
-// pInsertIntoViews, then the after-events of the two ends.
+// pInsertIntoViews, then the after-events of the two ends (quietly, for a
+// connection between quiet ends, while each end stays quiet).
 template <class InsertIntoViews>
 void KPlug::LinkEnds(KPlug* pSource, KPlug* pDestination, int pDstPosition, int pSrcPosition, uint8_t pFlags,
-                     const InsertIntoViews& pInsertIntoViews)
+                     bool pQuiet, const InsertIntoViews& pInsertIntoViews)
 {
     const bool lOneSided = (pFlags & kKPlugConnectionOneSided) != 0;
     const int lDstPosition = pDstPosition > pDestination->GetSrcCount() ? pDestination->GetSrcCount() : pDstPosition;
@@ -845,8 +895,12 @@ void KPlug::LinkEnds(KPlug* pSource, KPlug* pDestination, int pDstPosition, int 
         pSource->mConnections.InsertDst(lSrcPosition, pDestination, pFlags);
     }
     pInsertIntoViews();
-    pDestination->NotifyEnd(eKPlugAfterSrcConnect, lDstPosition, pSource, pFlags);
-    if (!lOneSided)
+    if (!(pQuiet && pDestination->TakeQuietConnectionEvent(eKPlugAfterSrcConnect, lDstPosition, pSource, pFlags)))
+    {
+        pDestination->NotifyEnd(eKPlugAfterSrcConnect, lDstPosition, pSource, pFlags);
+    }
+    if (!lOneSided &&
+        !(pQuiet && pSource->TakeQuietConnectionEvent(eKPlugAfterDstConnect, lSrcPosition, pDestination, pFlags)))
     {
         pSource->NotifyEnd(eKPlugAfterDstConnect, lSrcPosition, pDestination, pFlags);
     }

@@ -161,6 +161,17 @@ public:
     // event must be sent through NotifyConnectionEvent. A class that reads
     // connection events in NotifyConnectionEvent keeps this answer false.
     virtual bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer);
+    // True when every connection event this plug would raise as one end of a
+    // new connection (the destination when pAsDestination) would run no code
+    // of a class outside the library and reach nobody: the connection then
+    // asks and tells it nothing but its after-event's own effects
+    // (TakeQuietConnectionEvent). A plug answers false.
+    virtual bool IsQuietEnd(bool pAsDestination) const;
+    // The after-event of a connection made quietly (kind eKPlugAfterSrcConnect
+    // or eKPlugAfterDstConnect, this plug as sender): true when the class
+    // carried out its effects; false when it must be sent in full (NotifyEnd),
+    // as for a plug, or when something that ran meanwhile made the end heard.
+    virtual bool TakeQuietConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags);
 
     virtual bool SetParent(KPlug* pParent);
     virtual int GetChildCount() const;
@@ -306,9 +317,11 @@ private:
     bool RecordOneSidedDestination(KPlug* pDestination);
     template <class InsertIntoViews>
     static void LinkEnds(KPlug* pSource, KPlug* pDestination, int pDstPosition, int pSrcPosition, uint8_t pFlags,
-                         const InsertIntoViews& pInsertIntoViews);
+                         bool pQuiet, const InsertIntoViews& pInsertIntoViews);
     static bool Disconnect(KPlug* pSource, KPlug* pDestination);
     bool Ask(bool pAsSource, KPlug* pOther);
+    // The part of Ask that the plug's state bits and filter decide.
+    bool Accepts(bool pAsSource, const KPlug* pOther) const;
     // Sends a connection event raised at this end of a change: its effects
     // alone when nobody hears it (TakeUnheardConnectionEvent), else in full.
     bool NotifyEnd(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags);

@@ -202,7 +202,7 @@ KFbxCamera::KFbxCamera(KFbxSdkManager* pManager, const char* pName)
       mInterestPosition(0.0, 0.0, 0.0, 0.0), mOrthoZoom(1.0), mShowInfoOnMoving(true), mDisplaySafeAreaOnRender(false),
       mShowAudio(false), mAudioColor(1.0, 1.0, 1.0, 1.0), mAntialiasingMethod(0), mFrameSamplingType(1)
 {
-    mInternal = new (std::nothrow) KFbxCamera_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxCamera_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

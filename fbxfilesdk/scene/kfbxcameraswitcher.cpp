@@ -42,7 +42,7 @@ KFBXOBJECT_IMPLEMENT(KFbxCameraSwitcher)
 KFbxCameraSwitcher::KFbxCameraSwitcher(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mCameraNames(16), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxCameraSwitcher_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxCameraSwitcher_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -35,7 +35,7 @@ KFBXOBJECT_IMPLEMENT(KFbxGenericNode)
 KFbxGenericNode::KFbxGenericNode(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mError(kGenericNodeErrors, eERROR_COUNT), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxGenericNode_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxGenericNode_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -186,7 +186,7 @@ KFBXOBJECT_IMPLEMENT(KFbxLight)
 KFbxLight::KFbxLight(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxLight_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxLight_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -130,7 +130,7 @@ KFBXOBJECT_IMPLEMENT(KFbxMarker)
 KFbxMarker::KFbxMarker(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mType(eSTANDARD), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxMarker_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxMarker_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -83,7 +83,7 @@ KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
       mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))), mError(kNodeErrors, eERROR_COUNT), mMultiTakeMode(1),
       mEvaluatedPivotSet(0), mCullingMode(0), mChannelDefaults()
 {
-    mInternal = new (std::nothrow) KFbxNode_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxNode_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

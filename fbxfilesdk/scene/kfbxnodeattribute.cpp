@@ -167,7 +167,7 @@ void KFbxNodeAttribute::Construct()
 {
     if (!GetInternal())
     {
-        mInternal = new (std::nothrow) KFbxNodeAttribute_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxNodeAttribute_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());

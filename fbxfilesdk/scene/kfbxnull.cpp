@@ -109,7 +109,7 @@ KFBXOBJECT_IMPLEMENT(KFbxNull)
 KFbxNull::KFbxNull(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mSizeSet(false), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxNull_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxNull_internal(this));
     // The private part starts at the size and look Reset gives.
     if (mInternal)
     {

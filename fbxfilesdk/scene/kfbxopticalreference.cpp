@@ -28,7 +28,7 @@ KFBXOBJECT_IMPLEMENT(KFbxOpticalReference)
 KFbxOpticalReference::KFbxOpticalReference(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxOpticalReference_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxOpticalReference_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

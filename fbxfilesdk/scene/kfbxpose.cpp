@@ -49,7 +49,7 @@ KFBXOBJECT_IMPLEMENT(KFbxPose)
 KFbxPose::KFbxPose(KFbxSdkManager* pManager, const char* pName)
     : KFbxObject(pManager, pName), mInternal(nullptr), mError(kPoseErrors, kPoseErrorCount), mType('r'), mEntries(16)
 {
-    mInternal = new (std::nothrow) KFbxPose_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxPose_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

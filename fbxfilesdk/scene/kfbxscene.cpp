@@ -160,7 +160,7 @@ KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
     : KFbxObject(pManager, pName), mInternal(nullptr), mLightSettings(nullptr), mCameraSettings(nullptr),
       mTimeSettings(nullptr), mTakeInfos(16), mSceneInfo(nullptr), mError(kSceneErrors, kSceneErrorCount)
 {
-    mInternal = new (std::nothrow) KFbxScene_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxScene_internal(this));
     if (!mInternal)
     {
         // The scene is taken apart and answers null: it makes nothing more.

@@ -82,7 +82,7 @@ KFbxSkeleton::KFbxSkeleton(KFbxSdkManager* pManager, const char* pName)
     : KFbxNodeAttribute(pManager, pName), mInternal(nullptr), mSkeletonType(eROOT), mLimbLengthSet(false),
       mSizeSet(false), mLimbNodeColorSet(false), mSkeletonTypeSet(false)
 {
-    mInternal = new (std::nothrow) KFbxSkeleton_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxSkeleton_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -73,7 +73,7 @@ KFBXOBJECT_IMPLEMENT(KFbxSurfaceMaterial)
 KFbxSurfaceMaterial::KFbxSurfaceMaterial(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mError(kMaterialErrors, eERROR_COUNT), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxSurfaceMaterial_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxSurfaceMaterial_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -245,7 +245,7 @@ KFbxTexture::KFbxTexture(KFbxSdkManager* pManager, const char* pName)
       mMappingType(eUV), mPlanarMappingNormal(ePLANAR_NORMAL_X), mInternal(nullptr)
 {
     std::copy(std::begin(kStartingChannelDefaults), std::end(kStartingChannelDefaults), mChannelDefaults);
-    mInternal = new (std::nothrow) KFbxTexture_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxTexture_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

@@ -179,7 +179,7 @@ KFBXOBJECT_IMPLEMENT(KFbxVideo)
 KFbxVideo::KFbxVideo(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &KGetVideoErrorState()), mInternal(nullptr)
 {
-    mInternal = new (std::nothrow) KFbxVideo_internal(this);
+    mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxVideo_internal(this));
     if (mInternal)
     {
         mInternal->Construct(KWorldGetCurrent());

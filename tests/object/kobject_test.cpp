@@ -855,6 +855,90 @@ TEST(KObjectTest, UnheardConnectionsStillReachOverriddenHooksAndWatchingDestinat
 }
 
 namespace {
+// An object marked as the library marks the objects it makes with KObject's
+// own hooks, so that connections between such objects may go quietly.
+KObject* MakeKeeping(objtest::Objects& pObjects)
+{
+    return pObjects.Add(KObject::KeepingOwnHooks(new KObject));
+}
+
+void RecordConnectionKinds(KObject* pObject, std::vector<int>* pKinds)
+{
+    pObject->GetEventCallbackList(true)->Add(
+        pKinds,
+        [](void* pData, void*, KEventRecord* pEvent) {
+            static_cast<std::vector<int>*>(pData)->push_back(static_cast<const KObjectConnectionEvent*>(pEvent)->mKind);
+        },
+        0);
+}
+} // namespace
+
+// Between objects marked as keeping KObject's hooks, a connection nobody
+// hears passes its events by; whoever could hear one still hears them all, in
+// order: a class derived from a marked class, a destination watching its
+// sources, a container, a plug listener and an event callback, at either end.
+TEST(KObjectTest, QuietConnectionsStillReachHooksWatchersContainersAndListeners)
+{
+    PlugSystemScope lSystem;
+    // Before the objects, which call them as they go.
+    Recorder lSourceLog;
+    Recorder lDestinationLog;
+    std::vector<int> lSourceKinds;
+    std::vector<int> lDestinationKinds;
+    objtest::Objects lObjects;
+    const std::vector<int> kSourceNotices = {eKObjectNotifySourceConnecting, eKObjectNotifySourceConnected,
+                                             eKObjectNotifySourceChanged};
+
+    // Marked as a KObject, a derived class stays unmarked: its hooks run.
+    HookedObject* lHooked = new HookedObject;
+    lObjects.Add(KObject::KeepingOwnHooks<KObject>(lHooked));
+    ASSERT_TRUE(lHooked->ConnectSrc(MakeKeeping(lObjects)));
+    ASSERT_TRUE(lHooked->ConnectDst(MakeKeeping(lObjects)));
+    EXPECT_EQ(lHooked->mLog, (std::vector<int>{1, 4, 101, 104}));
+
+    // A destination that watches its sources hears a marked source's new source.
+    KObject* lWatched = MakeKeeping(lObjects);
+    HookedObject* lWatcher = lObjects.Add(new HookedObject);
+    ASSERT_TRUE(lWatched->ConnectDst(lWatcher));
+    lWatcher->mLog.clear();
+    ASSERT_TRUE(lWatched->ConnectSrc(MakeKeeping(lObjects)));
+    std::vector<int> lExpected;
+    for (int lNotice : kSourceNotices)
+    {
+        lExpected.push_back(1000 + lNotice);
+    }
+    EXPECT_EQ(lWatcher->mLog, lExpected);
+
+    // A container hears its member's notices.
+    Container* lContainer = lObjects.Add(new Container);
+    KObject* lMember = MakeKeeping(lObjects);
+    lMember->SetContainer(lContainer);
+    lContainer->mNotifications.clear();
+    ASSERT_TRUE(lMember->ConnectSrc(MakeKeeping(lObjects)));
+    EXPECT_EQ(lContainer->mNotifications, kSourceNotices);
+
+    // Plug listeners and event callbacks hear each end's events.
+    KObject* lSource = MakeKeeping(lObjects);
+    KObject* lDestination = MakeKeeping(lObjects);
+    lSourceLog.Watch(lSource);
+    lDestinationLog.Watch(lDestination);
+    ASSERT_TRUE(lDestination->ConnectSrc(lSource));
+    EXPECT_EQ(lDestinationLog.Kinds(), (std::vector<int>{eKPlugAskSource, eKPlugBeforeSrcConnect, eKPlugAfterSrcConnect}));
+    EXPECT_EQ(lSourceLog.Kinds(),
+              (std::vector<int>{eKPlugAskDestination, eKPlugBeforeDstConnect, eKPlugAfterDstConnect}));
+    KObject* lCalledSource = MakeKeeping(lObjects);
+    KObject* lCalledDestination = MakeKeeping(lObjects);
+    RecordConnectionKinds(lCalledSource, &lSourceKinds);
+    RecordConnectionKinds(lCalledDestination, &lDestinationKinds);
+    ASSERT_TRUE(lCalledDestination->ConnectSrc(lCalledSource));
+    EXPECT_EQ(lDestinationKinds, (std::vector<int>{1, 4}));
+    EXPECT_EQ(lSourceKinds, (std::vector<int>{}));
+    // The sender's own records only; its other end's callback hears its disconnection.
+    ASSERT_TRUE(lCalledDestination->DisconnectSrc(lCalledSource));
+    EXPECT_EQ(lDestinationKinds, (std::vector<int>{1, 4, 2, 5}));
+}
+
+namespace {
 // Puts a recording callback on its source's event list when that source
 // starts connecting a source of its own.
 class ListenerAdder : public KObject

@@ -164,7 +164,7 @@ void KFbxCache::Construct()
 {
     if (!mInternal)
     {
-        mInternal = new (std::nothrow) KFbxCache_internal(this);
+        mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxCache_internal(this));
         if (mInternal)
         {
             mInternal->Construct(KWorldGetCurrent());
