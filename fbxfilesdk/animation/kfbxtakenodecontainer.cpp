@@ -117,7 +117,8 @@ public:
                 {
                     continue;
                 }
-                mEntries.push_back(Entry{lChild->GetName(), int(mEntries.size()), lChild});
+                const char* lName = lChild->GetName();
+                mEntries.push_back(Entry{lName, FoldedFirst(lName), int(mEntries.size()), lChild});
                 lStack.emplace_back(lChild, 0);
             }
         }
@@ -127,7 +128,7 @@ public:
             return false;
         }
         std::sort(mEntries.begin(), mEntries.end(), [](const Entry& pA, const Entry& pB) {
-            const int lOrder = KStrCaseCmp(pA.mName, pB.mName);
+            const int lOrder = Compare(pA.mFirst, pA.mName, pB.mFirst, pB.mName);
             return lOrder != 0 ? lOrder < 0 : pA.mOrder < pB.mOrder;
         });
         return true;
@@ -135,10 +136,13 @@ public:
 
     KFCurveNode* Find(const char* pName) const
     {
-        auto lFound = std::lower_bound(mEntries.begin(), mEntries.end(), pName, [](const Entry& pEntry, const char* pKey) {
-            return KStrCaseCmp(pEntry.mName, pKey) < 0;
-        });
-        return lFound != mEntries.end() && KStrCaseCmp(lFound->mName, pName) == 0 ? lFound->mNode : nullptr;
+        const int lFirst = FoldedFirst(pName);
+        auto lFound = std::lower_bound(mEntries.begin(), mEntries.end(), pName,
+                                       [lFirst](const Entry& pEntry, const char* pKey) {
+                                           return Compare(pEntry.mFirst, pEntry.mName, lFirst, pKey) < 0;
+                                       });
+        return lFound != mEntries.end() && Compare(lFound->mFirst, lFound->mName, lFirst, pName) == 0 ? lFound->mNode
+                                                                                                      : nullptr;
     }
 
     // The names the index cannot answer for as the path search would: a path
@@ -154,9 +158,18 @@ public:
     }
 
 private:
+    // The first letter as the case-blind comparison folds it: names that
+    // differ there (most of them) are ordered without the call.
+    static int FoldedFirst(const char* pName) { return std::tolower(static_cast<unsigned char>(pName[0])); }
+    static int Compare(int pFirstA, const char* pA, int pFirstB, const char* pB)
+    {
+        return pFirstA != pFirstB ? pFirstA - pFirstB : KStrCaseCmp(pA, pB);
+    }
+
     struct Entry
     {
         const char* mName;
+        int mFirst;
         int mOrder;
         KFCurveNode* mNode;
     };

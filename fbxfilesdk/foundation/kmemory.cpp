@@ -250,13 +250,16 @@ KMemoryReusePool::KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int 
     if (mBucketCount > 0)
     {
         // One block holds both tables, so a pool takes no more allocations
-        // than the bucket table alone did.
+        // than the bucket table alone did. Only the bits are cleared: a
+        // bucket is read only while its bit is set, so the (large) bucket
+        // table needs no zeroing.
         static_assert(sizeof(uint64_t) == sizeof(void*), "a bit word fills a bucket's slot");
         const size_t lWordCount = ListedWordCount(mBucketCount);
-        mBuckets = static_cast<void**>(KMemoryCalloc(size_t(mBucketCount) + lWordCount, sizeof(void*)));
+        mBuckets = static_cast<void**>(KMemoryAlloc((size_t(mBucketCount) + lWordCount) * sizeof(void*)));
         if (mBuckets)
         {
             mListedBuckets = reinterpret_cast<uint64_t*>(mBuckets + mBucketCount);
+            memset(mListedBuckets, 0, lWordCount * sizeof(uint64_t));
         }
     }
 }
@@ -283,6 +286,11 @@ uint32_t KMemoryReusePool::RoundedSize(size_t pSize) const
 bool KMemoryReusePool::IsPooledSize(uint32_t pBlockSize) const
 {
     return mBuckets && pBlockSize >= kHeaderSize && pBlockSize < mMaxSize;
+}
+
+bool KMemoryReusePool::IsListed(uint32_t pIndex) const
+{
+    return (mListedBuckets[pIndex / 64] >> (pIndex % 64)) & 1;
 }
 
 void** KMemoryReusePool::BucketOf(uint32_t pBlockSize) const
@@ -312,7 +320,7 @@ void* KMemoryReusePool::Allocate(IXAlloc& pAllocator, size_t pSize)
     }
     {
         KCriticalSectionLock lLock(mLock);
-        if (IsPooledSize(lRounded))
+        if (IsPooledSize(lRounded) && IsListed(lRounded >> mGranularityBits))
         {
             void** lBucket = BucketOf(lRounded);
             if (void* lBlock = *lBucket)
@@ -348,7 +356,7 @@ void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pAddress)
         if (IsPooledSize(lBlockSize) && (mByteLimit == 0 || mBytesHeld <= mByteLimit))
         {
             const uint32_t lIndex = lBlockSize >> mGranularityBits;
-            SetNextOnList(lBlock, mBuckets[lIndex]);
+            SetNextOnList(lBlock, IsListed(lIndex) ? mBuckets[lIndex] : nullptr);
             mBuckets[lIndex] = lBlock;
             mListedBuckets[lIndex / 64] |= uint64_t(1) << (lIndex % 64);
             return;

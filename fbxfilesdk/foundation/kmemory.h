@@ -244,11 +244,14 @@ private:
     // A block is pooled when its rounded size lies in [kHeaderSize, mMaxSize).
     bool IsPooledSize(uint32_t pBlockSize) const;
     void** BucketOf(uint32_t pBlockSize) const;
+    // Whether the bucket at that index has been written since it was last emptied by Purge.
+    bool IsListed(uint32_t pIndex) const;
 
     mutable KCriticalSection mLock;
     void** mBuckets;
     // One bit per bucket, set while the bucket may hold blocks, so that Purge
-    // visits only those instead of every bucket of a mostly empty table.
+    // visits only those instead of every bucket of a mostly empty table. A
+    // bucket whose bit is clear is never read: the table is not zeroed.
     uint64_t* mListedBuckets;
     uint32_t mMaxSize;
     uint32_t mBucketCount;

@@ -4,6 +4,8 @@
 // channels in kfbxcamerachannels.cpp.
 #include "fbxfilesdk/scene/kfbxcamera.h"
 
+#include <atomic>
+#include <cstring>
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -63,6 +65,40 @@ KFBXCAMERA_PROPERTIES(KFBXCAMERA_NOTHING_T, KFBXCAMERA_ENUM_TEXT, KFBXCAMERA_NOT
 const double kDefaultBackgroundGrey = 0.63;
 const double kDefaultFrameGrey = 0.3;
 const double kDefaultSafeAreaAspectRatio = 1.33333333333333;
+
+// Sets the double property of that name. Every camera's private part lists
+// its properties in the same order, so the index one camera answered is
+// tried first on the next (checked by name, the list searched if it has
+// moved): a reset then finds its dozen properties without a search each.
+void SetNamedDouble(KFbxCamera_internal* pInternal, const char* pName, std::atomic<int>& pHint, double pValue)
+{
+    if (!pInternal)
+    {
+        return;
+    }
+    const int lHint = pHint.load(std::memory_order_relaxed);
+    if (lHint >= 0 && lHint < pInternal->GetPropertyCount())
+    {
+        KProperty* lProperty = pInternal->GetMadeProperty(lHint);
+        const char* lName = lProperty ? lProperty->GetName() : nullptr;
+        if (lName && std::strcmp(lName, pName) == 0)
+        {
+            lProperty->SetDouble(pValue);
+            return;
+        }
+    }
+    KProperty* lProperty = pInternal->FindProperty(pName);
+    if (!lProperty)
+    {
+        return;
+    }
+    const int lIndex = pInternal->FindPropertyIndexByName(pName);
+    if (lIndex >= 0 && pInternal->GetMadeProperty(lIndex) == lProperty)
+    {
+        pHint.store(lIndex, std::memory_order_relaxed);
+    }
+    lProperty->SetDouble(pValue);
+}
 
 } // namespace
 
@@ -253,6 +289,13 @@ KFbxObject* KFbxCamera::Clone(int pCloneType) const
     return lCopy;
 }
 
+// One hint per property the reset sets by name.
+#define KFBXCAMERA_SET_NAMED(pName, pValue)                                                                            \
+    {                                                                                                                  \
+        static std::atomic<int> sHint(-1);                                                                             \
+        SetNamedDouble(mInternal, pName, sHint, pValue);                                                               \
+    }
+
 void KFbxCamera::Reset()
 {
     SetPosition(KVector4(0.0, 0.0, -50.0, 1.0));
@@ -260,11 +303,11 @@ void KFbxCamera::Reset()
     mInterestPosition.Set(0.0, 0.0, 0.0, 1.0);
     SetProjectionType(ePERSPECTIVE);
     SetRoll(0.0);
-    SetPropertyDouble("FieldOfView", 40.0);
-    SetPropertyDouble("FieldOfViewX", 1.0);
-    SetPropertyDouble("FieldOfViewY", 1.0);
-    SetPropertyDouble("OpticalCenterX", 0.0);
-    SetPropertyDouble("OpticalCenterY", 0.0);
+    KFBXCAMERA_SET_NAMED("FieldOfView", 40.0);
+    KFBXCAMERA_SET_NAMED("FieldOfViewX", 1.0);
+    KFBXCAMERA_SET_NAMED("FieldOfViewY", 1.0);
+    KFBXCAMERA_SET_NAMED("OpticalCenterX", 0.0);
+    KFBXCAMERA_SET_NAMED("OpticalCenterY", 0.0);
     if (mInternal)
     {
         if (KProperty* lBackground = mInternal->FindProperty("BackgroundColor"))
@@ -278,7 +321,7 @@ void KFbxCamera::Reset()
     {
         mInternal->SetDisplayTurnTableIcon(true);
     }
-    SetPropertyDouble("Motion Blur Intensity", 1.0);
+    KFBXCAMERA_SET_NAMED("Motion Blur Intensity", 1.0);
     if (mInternal)
     {
         KFbxCamera_internal& lIn = *mInternal;
@@ -302,7 +345,7 @@ void KFbxCamera::Reset()
     }
     // The focal length follows the field of view through the aperture just
     // set, so that a new camera's optics agree with each other.
-    SetPropertyDouble("FocalLength", ComputeFocalLength(40.0));
+    KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0));
     mBackgroundMediaName.Clear();
     mBackgroundFileName.Clear();
     if (mInternal)
@@ -358,10 +401,11 @@ void KFbxCamera::Reset()
     }
     mAntialiasingMethod = 0;
     mFrameSamplingType = 1;
-    SetPropertyDouble("2D Magnifier Zoom", 100.0);
-    SetPropertyDouble("2D Magnifier X", 50.0);
-    SetPropertyDouble("2D Magnifier Y", 50.0);
+    KFBXCAMERA_SET_NAMED("2D Magnifier Zoom", 100.0);
+    KFBXCAMERA_SET_NAMED("2D Magnifier X", 50.0);
+    KFBXCAMERA_SET_NAMED("2D Magnifier Y", 50.0);
 }
+#undef KFBXCAMERA_SET_NAMED
 
 KFbxCamera* KFbxCamera::CopyFrom(const KFbxCamera& pOther)
 {

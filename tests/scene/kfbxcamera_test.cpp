@@ -566,3 +566,28 @@ TEST_F(CameraTest, CopyAndCloneTakeTheSettingsButNotTheOptics)
 }
 
 } // namespace
+
+TEST_F(CameraTest, ResetFindsItsNamedPropertiesWhereverTheyLie)
+{
+    // A camera whose list lost a property before the ones the reset sets by
+    // name, reset between cameras whose lists are whole.
+    KFbxCamera* lWhole = KFbxCamera::Create(mManager, "");
+    KFbxCamera* lShort = KFbxCamera::Create(mManager, "");
+    KObject* lList = lShort->GetInternal();
+    const int lRoll = lList->FindPropertyIndexByName("Roll");
+    ASSERT_GE(lRoll, 0);
+    ASSERT_TRUE(lList->DestroyPropertyAt(lRoll));
+    for (KFbxCamera* lCamera : {lWhole, lShort, lWhole, lShort})
+    {
+        lCamera->SetDefaultFieldOfView(70.0);
+        lCamera->SetDefaultFieldOfViewX(5.0);
+        lCamera->SetDefaultOpticalCenterY(3.0);
+        lCamera->Reset();
+        EXPECT_DOUBLE_EQ(40.0, lCamera->GetDefaultFieldOfView());
+        EXPECT_DOUBLE_EQ(1.0, lCamera->GetDefaultFieldOfViewX());
+        EXPECT_DOUBLE_EQ(0.0, lCamera->GetDefaultOpticalCenterY());
+    }
+    EXPECT_EQ(nullptr, lList->FindProperty("Roll"));
+    lWhole->Destroy();
+    lShort->Destroy();
+}

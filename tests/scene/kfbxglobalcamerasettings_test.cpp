@@ -195,6 +195,24 @@ TEST_F(GlobalCameraSettingsTest, RestoreBringsBackTheDefaults)
     }
 }
 
+TEST_F(GlobalCameraSettingsTest, NewProducersMatchRestoredOnes)
+{
+    // New producers are not reset a second time: they read as ones restored.
+    KFbxGlobalCameraSettings lRestored(mManager, mScene);
+    lRestored.RestoreDefaultSettings();
+    for (int i = 0; i < 7; ++i)
+    {
+        KFbxCamera* lNew = Producer(i);
+        KFbxCamera* lOld = (lRestored.*kProducerCameras[i])();
+        KFbxNode* lNewNode = ProducerNode(i);
+        KFbxNode* lOldNode = (lRestored.*kProducerNodes[i])();
+        EXPECT_EQ(scenetest::DescribeTakes(lOldNode), scenetest::DescribeTakes(lNewNode)) << i;
+        EXPECT_EQ(DescribeHandles(lOld), DescribeHandles(lNew)) << i;
+        EXPECT_EQ(DescribeHandles(lOldNode), DescribeHandles(lNewNode)) << i;
+        EXPECT_EQ(scenetest::DescribeTakes(lOldNode), scenetest::DescribeTakes(lNewNode)) << i;
+    }
+}
+
 TEST_F(GlobalCameraSettingsTest, DefaultCameraNamesAreChecked)
 {
     const struct
