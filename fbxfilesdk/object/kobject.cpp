@@ -507,7 +507,11 @@ bool KObject::TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, u
 
 bool KObject::IsQuietEnd(bool pAsDestination) const
 {
-    if (!mKeepsOwnHooks || mEventCallbacks || GetViewCount() > 0 || !IsUnheard())
+    // A view climbs to its parent to connect, or refuses without one; a
+    // filter of a class outside the library may run anything while asked.
+    const KPlugFilter* lFilter = GetConnectionFilter();
+    if (!mKeepsOwnHooks || mEventCallbacks || GetViewCount() > 0 || HasStateFlag(eKPlugView) || !lFilter ||
+        typeid(*lFilter) != typeid(KPlugFilter) || !IsUnheard())
     {
         return false;
     }

@@ -175,7 +175,8 @@ public:
     // object's own reading of the event is run.
     bool TakeUnheardConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags, bool& pAnswer) override;
     // Quiet: an object the library made with KObject's own connection hooks
-    // (KeepingOwnHooks), unheard, without event callbacks or views, and, as a
+    // (KeepingOwnHooks), unheard, without event callbacks or views, not a
+    // view, filtering with the library's plain class filter, and, as a
     // destination, with no destination of its own whose hooks are a class's.
     bool IsQuietEnd(bool pAsDestination) const override;
     bool TakeQuietConnectionEvent(int pKind, int pIndex, KPlug* pOther, uint8_t pFlags) override;

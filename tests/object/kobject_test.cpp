@@ -939,6 +939,61 @@ TEST(KObjectTest, QuietConnectionsStillReachHooksWatchersContainersAndListeners)
 }
 
 namespace {
+// A filter that takes every plug and, the first time it is asked, starts a
+// recorder listening to the plug it belongs to.
+class ListeningFilter : public KPlugFilter
+{
+public:
+    ListeningFilter(KPlug* pWatched, Recorder* pRecorder) : KPlugFilter(nullptr), mWatched(pWatched), mRecorder(pRecorder) {}
+    bool Accept(const KPlug*) const override
+    {
+        if (mWatched)
+        {
+            mRecorder->Watch(mWatched);
+            mWatched = nullptr;
+        }
+        return true;
+    }
+
+private:
+    mutable KPlug* mWatched;
+    Recorder* mRecorder;
+};
+} // namespace
+
+// A marked object goes quietly only while it would: as a view without a parent
+// it refuses connections, and a filter that starts a listener while it is
+// asked has that listener hear the whole connection, as for any object.
+TEST(KObjectTest, QuietConnectionsKeepViewRefusalsAndListenersStartedByFilters)
+{
+    PlugSystemScope lSystem;
+    Recorder lMarkedLog;
+    Recorder lPlainLog;
+    objtest::Objects lObjects;
+
+    for (bool lMarked : {false, true})
+    {
+        KObject* lView = lMarked ? MakeKeeping(lObjects) : lObjects.Add(new KObject);
+        lView->SetConnectionFilter(KPlugClassGetFilter(-1), eKPlugView);
+        EXPECT_FALSE(lView->ConnectSrc(MakeKeeping(lObjects))) << lMarked;
+        EXPECT_EQ(lView->GetSrcCount(), 0) << lMarked;
+    }
+
+    KObject* lMarkedDestination = MakeKeeping(lObjects);
+    KObject* lPlainDestination = lObjects.Add(new KObject);
+    ListeningFilter lMarkedFilter(lMarkedDestination, &lMarkedLog);
+    ListeningFilter lPlainFilter(lPlainDestination, &lPlainLog);
+    lMarkedDestination->SetConnectionFilter(&lMarkedFilter, 0);
+    lPlainDestination->SetConnectionFilter(&lPlainFilter, 0);
+    ASSERT_TRUE(lMarkedDestination->ConnectSrc(MakeKeeping(lObjects)));
+    ASSERT_TRUE(lPlainDestination->ConnectSrc(MakeKeeping(lObjects)));
+    EXPECT_EQ(lPlainLog.Kinds(), (std::vector<int>{eKPlugAskSource, eKPlugBeforeSrcConnect, eKPlugAfterSrcConnect}));
+    EXPECT_EQ(lMarkedLog.Kinds(), lPlainLog.Kinds());
+    lMarkedDestination->SetConnectionFilter(nullptr, 0);
+    lPlainDestination->SetConnectionFilter(nullptr, 0);
+}
+
+namespace {
 // Puts a recording callback on its source's event list when that source
 // starts connecting a source of its own.
 class ListenerAdder : public KObject
