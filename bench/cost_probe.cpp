@@ -16,6 +16,8 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 
+#include "bench/allocationcounting.h"
+
 #include <valgrind/callgrind.h>
 
 #include <chrono>
@@ -25,55 +27,7 @@
 #include <new>
 #include <string>
 
-// The replaced operator new takes its blocks from malloc, so the matching
-// operator delete hands them to free; the compiler cannot see that pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
-// Every allocation of the program, through the library's entry points or
-// operator new; one thread, so a plain counter does.
-size_t gAllocations = 0;
-} // namespace
-
-void* operator new(size_t pSize)
-{
-    ++gAllocations;
-    if (void* lBlock = std::malloc(pSize ? pSize : 1))
-    {
-        return lBlock;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* pBlock) noexcept
-{
-    std::free(pBlock);
-}
-
-void operator delete(void* pBlock, size_t) noexcept
-{
-    std::free(pBlock);
-}
-
-namespace {
-
-void* CountedAlloc(size_t pSize)
-{
-    ++gAllocations;
-    return std::malloc(pSize);
-}
-
-void* CountedCalloc(size_t pCount, size_t pSize)
-{
-    ++gAllocations;
-    return std::calloc(pCount, pSize);
-}
-
-void* CountedRealloc(void* pBlock, size_t pSize)
-{
-    gAllocations += pBlock ? 0 : 1;
-    return std::realloc(pBlock, pSize);
-}
 
 // Untimed first round, then the measured ones; one measured round is enough
 // under callgrind, whose count does not vary.
@@ -151,8 +105,7 @@ bool Import(const char* pPath, Measure& pMeasure)
 
 int main(int argc, char** argv)
 {
-    const KMemoryFunctions lSaved = KMemoryGetFunctions();
-    KMemorySetFunctions({&CountedAlloc, &CountedCalloc, &CountedRealloc, &std::free});
+    const CountingAllocator lCounting;
     Measure lMeasure;
     double lUnits = 1.0;
     int lStatus = 0;
@@ -174,7 +127,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s cycle | import FILE UNITS\n", argv[0]);
         return 2;
     }
-    KMemorySetFunctions(lSaved);
     if (lUnits <= 0.0)
     {
         lUnits = 1.0;

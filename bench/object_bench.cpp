@@ -15,6 +15,8 @@
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
+#include "bench/allocationcounting.h"
+
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <malloc.h>
@@ -27,55 +29,7 @@
 #include <string>
 #include <vector>
 
-// The replaced operator new takes its blocks from malloc, so the matching
-// operator delete hands them to free; the compiler cannot see that pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
-// Every allocation of the program, through the library's entry points or
-// operator new; one thread, so plain counters do.
-size_t gAllocations = 0;
-} // namespace
-
-void* operator new(size_t pSize)
-{
-    ++gAllocations;
-    if (void* lBlock = std::malloc(pSize ? pSize : 1))
-    {
-        return lBlock;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* pBlock) noexcept
-{
-    std::free(pBlock);
-}
-
-void operator delete(void* pBlock, size_t) noexcept
-{
-    std::free(pBlock);
-}
-
-namespace {
-
-void* CountedAlloc(size_t pSize)
-{
-    ++gAllocations;
-    return std::malloc(pSize);
-}
-
-void* CountedCalloc(size_t pCount, size_t pSize)
-{
-    ++gAllocations;
-    return std::calloc(pCount, pSize);
-}
-
-void* CountedRealloc(void* pBlock, size_t pSize)
-{
-    gAllocations += pBlock ? 0 : 1;
-    return std::realloc(pBlock, pSize);
-}
 
 // The user-space instructions this process runs, from the kernel's counter;
 // -1 throughout when the machine has none.
@@ -139,22 +93,6 @@ void SetCostCounters(benchmark::State& state, const CostReading& pBefore, const 
     state.counters["instructions_per_object"] =
         pBefore.mInstructions < 0 ? -1.0 : static_cast<double>(pAfter.mInstructions - pBefore.mInstructions) / lCount;
 }
-
-// Counts the library's allocations for as long as it lives.
-class CountingAllocator
-{
-public:
-    CountingAllocator() : mSaved(KMemoryGetFunctions())
-    {
-        KMemorySetFunctions({&CountedAlloc, &CountedCalloc, &CountedRealloc, &std::free});
-    }
-    ~CountingAllocator() { KMemorySetFunctions(mSaved); }
-    CountingAllocator(const CountingAllocator&) = delete;
-    CountingAllocator& operator=(const CountingAllocator&) = delete;
-
-private:
-    KMemoryFunctions mSaved;
-};
 
 void CreateObjects(KFbxSdkManager* pManager, int pCount)
 {
