@@ -682,21 +682,27 @@ struct KPlug::Connecting
             {
                 return false;
             }
-            const bool lSourceIsView = mSource->HasStateFlag(eKPlugView);
-            const bool lDestinationIsView = mDestination->HasStateFlag(eKPlugView);
-            if (!lSourceIsView && !lDestinationIsView)
+            if (!StepUpFromViews(mSource, mDestination))
             {
                 return true;
             }
-            if (lSourceIsView)
-            {
-                mSource = mSource->mParent;
-            }
-            if (lDestinationIsView)
-            {
-                mDestination = mDestination->mParent;
-            }
         }
+    }
+
+    // Moves each end that is a view up to its parent; false when neither was.
+    static bool StepUpFromViews(KPlug*& pSource, KPlug*& pDestination)
+    {
+        const bool lSourceIsView = pSource->HasStateFlag(eKPlugView);
+        const bool lDestinationIsView = pDestination->HasStateFlag(eKPlugView);
+        if (lSourceIsView)
+        {
+            pSource = pSource->mParent;
+        }
+        if (lDestinationIsView)
+        {
+            pDestination = pDestination->mParent;
+        }
+        return lSourceIsView || lDestinationIsView;
     }
 
     void TellEndsBefore() const
@@ -968,19 +974,9 @@ struct KPlug::Disconnecting
             {
                 return false;
             }
-            const bool lSourceIsView = mSource->HasStateFlag(eKPlugView);
-            const bool lDestinationIsView = mDestination->HasStateFlag(eKPlugView);
-            if (!lSourceIsView && !lDestinationIsView)
+            if (!Connecting::StepUpFromViews(mSource, mDestination))
             {
                 return true;
-            }
-            if (lSourceIsView)
-            {
-                mSource = mSource->mParent;
-            }
-            if (lDestinationIsView)
-            {
-                mDestination = mDestination->mParent;
             }
         }
     }
