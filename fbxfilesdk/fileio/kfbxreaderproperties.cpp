@@ -176,6 +176,12 @@ void ReadPropertyValue(KFbx& pFile, EFbxType pType, SetValue pSet)
     }
 }
 
+// Whether ReadPropertyValue reads and sets a value of the type.
+bool LineHoldsValueOf(EFbxType pType)
+{
+    return pType != eFbxUndefined && pType != eFbxReference && pType != eFbxStream;
+}
+
 // The value at the field's value cursor by the property's own value type.
 void ReadPropertyValue(KFbx& pFile, KFbxProperty& pProperty)
 {
@@ -490,7 +496,10 @@ private:
     void SetPrivate(LineTarget& pTarget, KProperty* pProperty)
     {
         const KFbxDataType lDataType = KFbxHandleDataTypeOf(pProperty);
-        if (KFbxMirrorHoldsValue(pProperty, lDataType.GetType()))
+        // A line gives a property of a type without values (an object
+        // reference, a stream) only its flags, which the private property
+        // keeps for its handle as well.
+        if (KFbxMirrorHoldsValue(pProperty, lDataType.GetType()) || !LineHoldsValueOf(lDataType.GetType()))
         {
             SetPrivateOfType(pTarget, pProperty, lDataType);
             return;

@@ -430,6 +430,32 @@ TEST_F(KFbxReaderPropertiesTest, ABlockReadBeforeTheHandlesAreMadeLeavesWhatItLe
     }
 }
 
+// Lines for a node's object-reference properties carry flags only: read while
+// the node's handles are still to be made, they leave the handles promised,
+// and the node comes out as one whose handles were made first.
+TEST_F(KFbxReaderPropertiesTest, ReferenceLinesLeaveTheHandlesPromised)
+{
+    const char* const kText = R"(Properties60:  {
+	Property: "LookAtProperty", "object", "AU+"
+	Property: "UpVectorProperty", "object", ""
+	Property: "Show", "bool", "", 0
+}
+)";
+    KFbxNode* lNodes[2] = {KFbxNode::Create(mManager, "Model"), KFbxNode::Create(mManager, "Model")};
+    lNodes[1]->GetPropertyCount();
+    for (KFbxNode* lNode : lNodes)
+    {
+        ASSERT_TRUE(Open(kText));
+        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+    }
+    EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
+    ExpectSameProperties(lNodes[0], lNodes[1]);
+    const KFbxProperty lLookAt = lNodes[0]->FindProperty("LookAtProperty");
+    EXPECT_TRUE(lLookAt.GetFlag(eKFbxPropertyAnimatable));
+    EXPECT_TRUE(lLookAt.GetFlag(eKFbxPropertyUser));
+    EXPECT_TRUE(lLookAt.GetFlag(eKFbxPropertyFlag8));
+}
+
 // Blocks read one after another into a node whose handles are still to be
 // made leave what they leave on a node whose handles were made first: a new
 // name given twice makes two properties of that name, and a later block does
