@@ -235,10 +235,14 @@ void ReadFlagElements(KFbx& pFile, const char* pBlockName, const char* pFieldNam
                       });
 }
 
-// The element lists both readers start with, in the order layers take them.
-std::vector<ElementList> SharedElementLists()
+// The element lists both readers start with, in the order layers take them,
+// with room for pMore lists after them: lists moved as the vector grows would
+// copy their element arrays.
+constexpr size_t kSharedElementLists = 4;
+std::vector<ElementList> SharedElementLists(size_t pMore)
 {
     std::vector<ElementList> lLists;
+    lLists.reserve(kSharedElementLists + pMore);
     lLists.emplace_back("LayerElementMaterial", ElementKind::eMaterial, KFbxLayerElement::eMATERIAL);
     lLists.emplace_back("LayerElementNormal", ElementKind::eNormal, KFbxLayerElement::eNORMAL);
     lLists.emplace_back("LayerElementColor", ElementKind::eColor, KFbxLayerElement::eVERTEX_COLOR);
@@ -876,7 +880,9 @@ bool KFbxReaderFbx6::ReadLayers(KFbxGeometry* pGeometry)
     {
         return true;
     }
-    std::vector<ElementList> lLists = SharedElementLists();
+    // A texture and a UV list per channel, then smoothing, user data and visibility.
+    constexpr size_t kChannelCount = sizeof(kChannels) / sizeof(kChannels[0]);
+    std::vector<ElementList> lLists = SharedElementLists(2 * kChannelCount + 3);
     for (const Channel& lChannel : kChannels)
     {
         lLists.emplace_back(lChannel.mTextureBlock, ElementKind::eTexture, lChannel.mType);
@@ -1041,7 +1047,7 @@ bool KFbxReaderFbx::ReadLayers(KFbxGeometry* pGeometry)
     {
         return true;
     }
-    std::vector<ElementList> lLists = SharedElementLists();
+    std::vector<ElementList> lLists = SharedElementLists(2);
     lLists.emplace_back("LayerElementTexture", ElementKind::eTexture, KFbxLayerElement::eDIFFUSE_TEXTURES);
     lLists.emplace_back("LayerElementUV", ElementKind::eUV, KFbxLayerElement::eDIFFUSE_TEXTURES);
     ReadLayerElementMaterial(lLists[0].mElements);
