@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -22,6 +21,36 @@ bool ReadStampNumber(const char*& pText, int32_t& pValue)
     pValue = lValue < INT32_MIN ? INT32_MIN : lValue > INT32_MAX ? INT32_MAX : int32_t(lValue);
     pText = lEnd;
     return true;
+}
+
+// Writes pValue as "%0<pWidth>d" would, sign within the width, and returns
+// the end. Every block a reader stores formats a stamp twice, and the
+// formatted print cost more than the rest of the identity.
+char* PutPadded(char* pOut, int32_t pValue, int pWidth)
+{
+    char lDigits[10];
+    int lCount = 0;
+    // The magnitude in 64 bits: the most negative value has no 32-bit one.
+    int64_t lMagnitude = pValue < 0 ? -int64_t(pValue) : int64_t(pValue);
+    do
+    {
+        lDigits[lCount++] = char('0' + lMagnitude % 10);
+        lMagnitude /= 10;
+    } while (lMagnitude > 0);
+    if (pValue < 0)
+    {
+        *pOut++ = '-';
+        --pWidth;
+    }
+    for (int lZeros = pWidth - lCount; lZeros > 0; --lZeros)
+    {
+        *pOut++ = '0';
+    }
+    while (lCount > 0)
+    {
+        *pOut++ = lDigits[--lCount];
+    }
+    return pOut;
 }
 } // namespace
 
@@ -53,10 +82,22 @@ void GetLocalTimeStamp(KFbxTimeStamp& pStamp)
 
 KString FormatFbxTimeStamp(const KFbxTimeStamp& pStamp)
 {
+    // Seven numbers of at most eleven characters and their six separators.
     char lText[96];
-    std::snprintf(lText, sizeof(lText), "%04d-%02d-%02d %02d:%02d:%02d:%03d", pStamp.mYear, pStamp.mMonth, pStamp.mDay,
-                  pStamp.mHour, pStamp.mMinute, pStamp.mSecond, pStamp.mMillisecond);
-    return KString(lText);
+    char* lEnd = PutPadded(lText, pStamp.mYear, 4);
+    *lEnd++ = '-';
+    lEnd = PutPadded(lEnd, pStamp.mMonth, 2);
+    *lEnd++ = '-';
+    lEnd = PutPadded(lEnd, pStamp.mDay, 2);
+    *lEnd++ = ' ';
+    lEnd = PutPadded(lEnd, pStamp.mHour, 2);
+    *lEnd++ = ':';
+    lEnd = PutPadded(lEnd, pStamp.mMinute, 2);
+    *lEnd++ = ':';
+    lEnd = PutPadded(lEnd, pStamp.mSecond, 2);
+    *lEnd++ = ':';
+    lEnd = PutPadded(lEnd, pStamp.mMillisecond, 3);
+    return KString(lText, int(lEnd - lText));
 }
 
 bool ParseFbxTimeStamp(const char* pText, KFbxTimeStamp& pStamp)
@@ -92,9 +133,14 @@ KString FormatFbxTimeStampDigits(const KFbxTimeStamp& pStamp)
     // The fastest-changing numbers first, so that two stamps close in time
     // differ early in the text the identity routine mixes.
     char lText[96];
-    std::snprintf(lText, sizeof(lText), "%03d%02d%02d%02d%02d%02d%04d", pStamp.mMillisecond, pStamp.mSecond,
-                  pStamp.mMinute, pStamp.mHour, pStamp.mDay, pStamp.mMonth, pStamp.mYear);
-    return KString(lText);
+    char* lEnd = PutPadded(lText, pStamp.mMillisecond, 3);
+    lEnd = PutPadded(lEnd, pStamp.mSecond, 2);
+    lEnd = PutPadded(lEnd, pStamp.mMinute, 2);
+    lEnd = PutPadded(lEnd, pStamp.mHour, 2);
+    lEnd = PutPadded(lEnd, pStamp.mDay, 2);
+    lEnd = PutPadded(lEnd, pStamp.mMonth, 2);
+    lEnd = PutPadded(lEnd, pStamp.mYear, 4);
+    return KString(lText, int(lEnd - lText));
 }
 
 KFbxCameraResolution::KFbxCameraResolution() : mIsOK(false), mResolutionW(0.0), mResolutionH(0.0) {}

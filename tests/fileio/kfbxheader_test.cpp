@@ -281,4 +281,29 @@ TEST(KFbxTimeStamp, IsWrittenAndReadInItsTextForm)
     ASSERT_TRUE(ParseFbxTimeStamp("2006-11-01 09:05:00:007 and more", lRead));
     EXPECT_STREQ(FormatFbxTimeStamp(lRead).Buffer(), "2006-11-01 09:05:00:007");
 }
+
+// Numbers of a stamp read from a file may be of any width and sign: each is
+// padded with zeros to its width, the sign counted in it, and never cut.
+TEST(KFbxTimeStamp, TextFormsPadEachNumberToItsWidthWhateverItsSignOrSize)
+{
+    const struct
+    {
+        KFbxTimeStamp mStamp;
+        const char* mText;
+        const char* mDigits;
+    } kCases[] = {
+        {{0, 0, 0, 0, 0, 0, 0}, "0000-00-00 00:00:00:000", "00000000000000000"},
+        {{2006, 11, 1, 9, 5, 0, 7}, "2006-11-01 09:05:00:007", "00700050901112006"},
+        {{-5, -1, 10, 100, 7, 59, -12}, "-005--1-10 100:07:59:-12", "-12590710010-1-005"},
+        {{12345, 1, 1, 0, 0, 0, 1000}, "12345-01-01 00:00:00:1000", "1000000000010112345"},
+        {{INT32_MIN, INT32_MAX, 1, 1, 1, 1, INT32_MIN},
+         "-2147483648-2147483647-01 01:01:01:-2147483648",
+         "-2147483648010101012147483647-2147483648"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        EXPECT_STREQ(FormatFbxTimeStamp(lCase.mStamp).Buffer(), lCase.mText);
+        EXPECT_STREQ(FormatFbxTimeStampDigits(lCase.mStamp).Buffer(), lCase.mDigits) << lCase.mText;
+    }
+}
 } // namespace
