@@ -456,6 +456,56 @@ TEST_F(KFbxReaderPropertiesTest, ReferenceLinesLeaveTheHandlesPromised)
     EXPECT_TRUE(lLookAt.GetFlag(eKFbxPropertyFlag8));
 }
 
+// Each request such a block makes is refused in turn: whatever the line left
+// private or listed, every handle made afterwards carries its private
+// property's flags, and the reference keeps the line's flags once a read
+// is not refused.
+TEST_F(KFbxReaderPropertiesTest, ReferenceLinesRefusedAnyRequestLeaveHandlesAgreeingWithTheirProperties)
+{
+    const char* const kText = R"(Properties60:  {
+	Property: "Show", "bool", "", 0
+	Property: "LookAtProperty", "object", "AU+"
+	Property: "Visibility", "Visibility", "A+", 0.5
+}
+)";
+    const int kFlags[] = {eKFbxPropertyAnimatable, eKFbxPropertyUser, eKFbxPropertyFlag8};
+    uint64_t lRefused = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        ASSERT_TRUE(Open(kText));
+        KFbxNode* lNode = KFbxNode::Create(mManager, "Model");
+        ASSERT_TRUE(lNode->AreHandlesOnlyPromised());
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            (void)mReader6->ReadProperties(lNode, nullptr);
+            lFailed = lMeter.Failed();
+        }
+        for (int i = 0; i < lNode->GetPropertyCount(); ++i)
+        {
+            const KFbxProperty lHandle = lNode->GetProperty(i);
+            KProperty* lPrivate = lHandle.GetKProperty();
+            ASSERT_NE(lPrivate, nullptr) << "request " << lRequest << " property " << i;
+            EXPECT_EQ(lHandle.GetFlag(eKFbxPropertyAnimatable), lPrivate->HasInfoFlag(eKPropertyInfoAnimatable));
+            EXPECT_EQ(lHandle.GetFlag(eKFbxPropertyUser), lPrivate->HasInfoFlag(eKPropertyInfoUser));
+            EXPECT_EQ(lHandle.GetFlag(eKFbxPropertyFlag8), lPrivate->GetFlag(eKFbxPropertyFlag8));
+        }
+        if (!lFailed)
+        {
+            const KFbxProperty lLookAt = lNode->FindProperty("LookAtProperty");
+            for (int lFlag : kFlags)
+            {
+                EXPECT_TRUE(lLookAt.GetFlag(lFlag)) << lFlag;
+            }
+            lNode->Destroy();
+            break;
+        }
+        ++lRefused;
+        lNode->Destroy();
+    }
+    EXPECT_GT(lRefused, 0u);
+}
+
 // Blocks read one after another into a node whose handles are still to be
 // made leave what they leave on a node whose handles were made first: a new
 // name given twice makes two properties of that name, and a later block does
