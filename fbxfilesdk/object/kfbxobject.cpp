@@ -733,11 +733,30 @@ bool KFbxObject::IsConnectedDstObject(const KFbxObject* pObject) const
 
 int KFbxObject::GetSrcObjectCount(const KFbxClassId& pClassId) const
 {
+    // A short list is read in place, as the filtered read would, without
+    // finding the class's filter first: a node's attributes, an attribute's
+    // sources and a member's sources are asked for at every step of a read.
+    KPlug* lPlugs[kReadInPlaceUpTo];
+    const KFbxClassIdInfo* lClasses[kReadInPlaceUpTo];
+    int lCount = 0;
+    if (ReadSrcEntriesInPlace(GetInternalPlug(), pClassId.IsValid() ? pClassId : KFbxObject::ClassId, lCount, lPlugs,
+                              lClasses))
+    {
+        return lCount;
+    }
     return GetSrcObjectCountFiltered(GetClassFilter(pClassId));
 }
 
 KFbxObject* KFbxObject::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const
 {
+    KPlug* lPlugs[kReadInPlaceUpTo];
+    const KFbxClassIdInfo* lClasses[kReadInPlaceUpTo];
+    int lCount = 0;
+    if (ReadSrcEntriesInPlace(GetInternalPlug(), pClassId.IsValid() ? pClassId : KFbxObject::ClassId, lCount, lPlugs,
+                              lClasses))
+    {
+        return pIndex >= 0 && pIndex < lCount ? KFbxGetEntryObject(lPlugs[pIndex], lClasses[pIndex]) : nullptr;
+    }
     return GetSrcObjectFiltered(GetClassFilter(pClassId), pIndex);
 }
 
