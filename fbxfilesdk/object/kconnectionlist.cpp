@@ -340,7 +340,10 @@ bool KConnectionList::MakeRoom()
     }
     if (lWanted > mCapacity)
     {
-        void* lBlock = KMemoryRealloc(mPlugs, (sizeof(KPlug*) + sizeof(uint32_t)) * size_t(lWanted));
+        // Every new object's first connection makes its list's first block:
+        // allocated, which costs the allocator less than growing nothing.
+        const size_t lBytes = (sizeof(KPlug*) + sizeof(uint32_t)) * size_t(lWanted);
+        void* lBlock = mPlugs ? KMemoryRealloc(mPlugs, lBytes) : KMemoryAlloc(lBytes);
         if (!lBlock)
         {
             return false;

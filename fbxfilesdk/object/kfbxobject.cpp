@@ -598,26 +598,32 @@ KFbxScene* SceneOfPlug(const KPlug* pPlug)
     return lObject ? lHooks.mAsScene(lObject) : nullptr;
 }
 
-// The pIndex-th object source of pObject when it is in no scene, the one
-// SetScene visits; null for any other. Every member joining its scene again
-// asks this of each source, which is nearly always in the scene already: an
-// entry that keeps an object's class holds that object's own plug, whose
-// destinations answer without reaching the object.
+// The object of a source entry (its plug and the class it keeps) when it is
+// in no scene, the one SetScene visits; null for any other. Every member
+// joining its scene again asks this of each source, which is nearly always
+// in the scene already: an entry that keeps an object's class holds that
+// object's own plug, whose destinations answer without reaching the object.
+KFbxObject* EntryOutsideScenes(KPlug* pPlug, const KFbxClassIdInfo* pClass)
+{
+    if (!pPlug)
+    {
+        return nullptr;
+    }
+    if (pClass && pClass != KPlug::NoPublicClass())
+    {
+        return SceneOfPlug(pPlug) ? nullptr : KFbxGetEntryObject(pPlug, pClass);
+    }
+    KFbxObject* lSource = KFbxGetEntryObject(pPlug, pClass);
+    return lSource && !lSource->GetScene() ? lSource : nullptr;
+}
+
+// EntryOutsideScenes of pObject's pIndex-th object source.
 KFbxObject* SourceOutsideScenes(const KFbxObject* pObject, int pIndex)
 {
     const KFbxClassIdInfo* lClass = nullptr;
     KPlug* lPlug = KFbxPlug::GetSrcEntry(pObject->GetInternalPlug(), KFbxPlug::GetClassFilter(KFbxObject::ClassId),
                                          pIndex, lClass);
-    if (!lPlug)
-    {
-        return nullptr;
-    }
-    if (lClass && lClass != KPlug::NoPublicClass())
-    {
-        return SceneOfPlug(lPlug) ? nullptr : KFbxGetEntryObject(lPlug, lClass);
-    }
-    KFbxObject* lSource = KFbxGetEntryObject(lPlug, lClass);
-    return lSource && !lSource->GetScene() ? lSource : nullptr;
+    return EntryOutsideScenes(lPlug, lClass);
 }
 } // namespace
 
@@ -645,8 +651,15 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     {
         (void)ConnectDstObject(lHooks.mSceneAsObject(pScene));
     }
-    // The sources are counted once, before any of them joins.
-    const SceneFrame lFrame = {this, pScene, GetSrcObjectCount(KFbxObject::ClassId), 0};
+    // The sources are counted once, before any of them joins. Every member
+    // asks again as it gains a source or a destination: a short list is read
+    // once for the count and the search below, which read nothing else.
+    KPlug* lInPlace[kReadInPlaceUpTo];
+    const KFbxClassIdInfo* lInPlaceClasses[kReadInPlaceUpTo];
+    int lCount = 0;
+    const bool lReadInPlace =
+        ReadSrcEntriesInPlace(GetInternalPlug(), KFbxObject::ClassId, lCount, lInPlace, lInPlaceClasses);
+    const SceneFrame lFrame = {this, pScene, lReadInPlace ? lCount : GetSrcObjectCount(KFbxObject::ClassId), 0};
     if (lFrame.mCount == 0)
     {
         return;
@@ -662,7 +675,8 @@ void KFbxObject::SetScene(KFbxScene* pScene)
     KFbxObject* lFirstSource = nullptr;
     for (; lFirst < lFrame.mCount && !lFirstSource; ++lFirst)
     {
-        lFirstSource = SourceOutsideScenes(this, lFirst);
+        lFirstSource = lReadInPlace ? EntryOutsideScenes(lInPlace[lFirst], lInPlaceClasses[lFirst])
+                                    : SourceOutsideScenes(this, lFirst);
     }
     if (!lFirstSource)
     {
@@ -719,11 +733,30 @@ bool KFbxObject::IsConnectedDstObject(const KFbxObject* pObject) const
 
 int KFbxObject::GetSrcObjectCount(const KFbxClassId& pClassId) const
 {
+    // A short list is read in place, as the filtered read would, without
+    // finding the class's filter first: a node's attributes, an attribute's
+    // sources and a member's sources are asked for at every step of a read.
+    KPlug* lPlugs[kReadInPlaceUpTo];
+    const KFbxClassIdInfo* lClasses[kReadInPlaceUpTo];
+    int lCount = 0;
+    if (ReadSrcEntriesInPlace(GetInternalPlug(), pClassId.IsValid() ? pClassId : KFbxObject::ClassId, lCount, lPlugs,
+                              lClasses))
+    {
+        return lCount;
+    }
     return GetSrcObjectCountFiltered(GetClassFilter(pClassId));
 }
 
 KFbxObject* KFbxObject::GetSrcObject(const KFbxClassId& pClassId, int pIndex) const
 {
+    KPlug* lPlugs[kReadInPlaceUpTo];
+    const KFbxClassIdInfo* lClasses[kReadInPlaceUpTo];
+    int lCount = 0;
+    if (ReadSrcEntriesInPlace(GetInternalPlug(), pClassId.IsValid() ? pClassId : KFbxObject::ClassId, lCount, lPlugs,
+                              lClasses))
+    {
+        return pIndex >= 0 && pIndex < lCount ? KFbxGetEntryObject(lPlugs[pIndex], lClasses[pIndex]) : nullptr;
+    }
     return GetSrcObjectFiltered(GetClassFilter(pClassId), pIndex);
 }
 

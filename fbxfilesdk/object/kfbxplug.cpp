@@ -130,7 +130,7 @@ bool RunProtocol(KFbxPlug* pDst, KFbxPlug* pSrc, const ProtocolKinds& pKinds, bo
 // for that costs an allocation, a copy of the list and a place in every later
 // connection. A view holds exactly the entries that its filter accepts, in
 // the list's order, so both readings give the same answers.
-const int kReadInPlaceUpTo = 8;
+const int kReadInPlaceUpTo = KFbxPlug::kReadInPlaceUpTo;
 
 KFbxObject* ObjectOf(KFbxPlug* pPublic)
 {
@@ -350,6 +350,30 @@ KFbxObject* KFbxPlug::GetFirstDst(KPlug* pPlug, const KFbxClassId& pClassId)
         return GetFirstDstInPlace(pPlug, pClassId);
     }
     return GetDst(pPlug, GetClassFilter(pClassId), 0);
+}
+
+bool KFbxPlug::ReadSrcEntriesInPlace(const KPlug* pPlug, const KFbxClassId& pClassId, int& pCount,
+                                     KPlug* (&pPlugs)[kReadInPlaceUpTo],
+                                     const KFbxClassIdInfo* (&pClasses)[kReadInPlaceUpTo])
+{
+    // FilteredSide's reading in place, for the same plugs.
+    if (!pPlug || !pClassId.IsValid() || pPlug->GetViewCount() > 0 || pPlug->GetSrcCount() > kReadInPlaceUpTo)
+    {
+        return false;
+    }
+    pCount = 0;
+    for (int i = 0; i < pPlug->GetSrcCount(); ++i)
+    {
+        KPlug* lSource = pPlug->GetSrc(i);
+        const KFbxClassIdInfo* lClass = pPlug->GetSrcPublicClass(i);
+        if (KFbxIsRuntimeEntry(lSource, lClass, pClassId))
+        {
+            pPlugs[pCount] = lSource;
+            pClasses[pCount] = lClass;
+            ++pCount;
+        }
+    }
+    return true;
 }
 
 bool KFbxPlug::PeekSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, KFbxObject*& pSource, bool& pPast)

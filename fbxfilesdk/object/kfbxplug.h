@@ -97,6 +97,17 @@ public:
     static bool PeekSrc(KPlug* pPlug, KPlugFilter* pFilter, int pIndex, KFbxObject*& pSource, bool& pPast);
     // The first from pStart whose current name is pName, byte for byte.
     static KFbxObject* FindSrc(KPlug* pPlug, KPlugFilter* pFilter, const char* pName, int pStart);
+    // A list no longer than this, with no views, is read in place to answer
+    // a class filter's question.
+    static const int kReadInPlaceUpTo = 8;
+    // The sources of pPlug that pClassId's filter passes, all at once where
+    // the filtered reads read them in place (pPlug has no views and at most
+    // kReadInPlaceUpTo sources): their count, their plugs and the classes
+    // their entries keep, in GetSrcEntry's order. False, with nothing read,
+    // for any other plug.
+    static bool ReadSrcEntriesInPlace(const KPlug* pPlug, const KFbxClassId& pClassId, int& pCount,
+                                      KPlug* (&pPlugs)[kReadInPlaceUpTo],
+                                      const KFbxClassIdInfo* (&pClasses)[kReadInPlaceUpTo]);
 
 protected:
     KFbxPlug() = default;

@@ -568,6 +568,8 @@ TEST(KPlugTest, FailedGrowthOfAConnectionListKeepsEveryListAsItWas)
     const auto lConnectRefusingGrowth = [](KPlug* pSource, KPlug* pDestination) {
         const KMemoryFunctions lSaved = KMemoryGetFunctions();
         KMemoryFunctions lFailing = lSaved;
+        // A list's first block is allocated, its growth reallocated.
+        lFailing.mAlloc = [](size_t) -> void* { return nullptr; };
         lFailing.mRealloc = [](void*, size_t) -> void* { return nullptr; };
         KMemorySetFunctions(lFailing);
         const bool lConnected = KPlug::Connect(pSource, pDestination, 0);
