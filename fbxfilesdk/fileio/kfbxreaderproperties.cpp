@@ -645,6 +645,37 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
                 lFile->FieldReadC();
             }
         }
+        // A line for a node's bound property still promised, giving it the
+        // flags its making gives and the value it holds already, would change
+        // nothing: the property stays promised.
+        KFbxNode_internal* const lBound = lChannelType == eFbxUndefined && lSlot >= 0 && lPrivateNode && !lAnimatable &&
+                                                  !lUser && !lPlus && !lDataType.IsActionOrEvent()
+                                              ? lPrivateNode->GetNodeInternal()
+                                              : nullptr;
+        const EFbxType lBoundType = lBound ? lBound->PromisedValueType(lSlot) : eFbxUndefined;
+        if (lBoundType != eFbxUndefined)
+        {
+            fbxDouble3 lValue = {{0.0, 0.0, 0.0}};
+            ReadPropertyValue(*lFile, lBoundType, [&lValue](const void* pValue, EFbxType pType) {
+                std::memcpy(lValue.mData, pValue, size_t(KFbxTypeSizeOf(pType)));
+            });
+            if (lBound->PromisedValueHolds(lSlot, lValue.mData))
+            {
+                lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
+                lFile->FieldReadEnd();
+                continue;
+            }
+            // Read again as any other line.
+            lFile->FieldReadEnd();
+            if (!lFile->FieldReadBeginAt("Property", i))
+            {
+                continue;
+            }
+            for (int lText = 0; lText < 3; ++lText)
+            {
+                lFile->FieldReadC();
+            }
+        }
         LineTarget lProperty;
         if (lChannelType == eFbxUndefined)
         {

@@ -392,7 +392,16 @@ public:
     // -1 when none is. Only for an index past the made properties, where
     // every property is promised in the class's order.
     int NextAnimatablePromised(int pIndex) const;
-
+    // For the bound property promised and not made at that index: the type
+    // its handle's value has, which a file's line for it is read as; else
+    // eFbxUndefined. Bound properties are made neither animatable nor user
+    // ones, and without flag 8.
+    EFbxType PromisedValueType(int pIndex) const;
+    // For such a property, given a value as a line of that type is read (a
+    // bool, an int for an int or an enum, a double, three doubles): true when
+    // the property, made now, would answer that very value, so that writing
+    // it would change nothing. False for any other index.
+    bool PromisedValueHolds(int pIndex, const void* pValue);
 
 protected:
     // Nearly every node keeps its properties' defaults and is never asked for
@@ -404,6 +413,9 @@ private:
     KProperty* MakeBoundProperty(int pSlot);
     KProperty* MakeAnimatedProperty(int pSlot);
     KProperty* MakeTargetList(int pSlot);
+    // PromisedValueHolds for a bound slot: the getter's value against the line's.
+    template <class Value, auto pGet>
+    bool HoldsBoundValue(const void* pValue);
 
     // The bound properties and target lists made so far: the node owns them,
     // the property list only holds them.

@@ -390,6 +390,116 @@ void KFbxNode_internal::MakePromisedProperty(int pSlot)
     }
 }
 
+namespace {
+
+// The type a file's line for a bound property of that value is read as: the
+// type of the property's handle.
+constexpr EFbxType LineTypeOf(const bool*)
+{
+    return eFbxBool;
+}
+constexpr EFbxType LineTypeOf(const double*)
+{
+    return eFbxDouble;
+}
+constexpr EFbxType LineTypeOf(const int*)
+{
+    return eFbxInt;
+}
+constexpr EFbxType LineTypeOf(const ERotationOrder*)
+{
+    return eFbxEnum;
+}
+constexpr EFbxType LineTypeOf(const ETransformInheritType*)
+{
+    return eFbxEnum;
+}
+constexpr EFbxType LineTypeOf(const KgeTVector*)
+{
+    return eFbxDouble3;
+}
+
+// A line's value, as read for that type, against a property's; compared as
+// the setters compare, bit for bit.
+bool SameAsLine(bool pValue, const void* pLine)
+{
+    return *static_cast<const bool*>(pLine) == pValue;
+}
+bool SameAsLine(double pValue, const void* pLine)
+{
+    return std::memcmp(&pValue, pLine, sizeof(pValue)) == 0;
+}
+bool SameAsLine(int pValue, const void* pLine)
+{
+    int lLine = 0;
+    std::memcpy(&lLine, pLine, sizeof(lLine));
+    return lLine == pValue;
+}
+bool SameAsLine(ERotationOrder pValue, const void* pLine)
+{
+    return SameAsLine(int(pValue), pLine);
+}
+bool SameAsLine(ETransformInheritType pValue, const void* pLine)
+{
+    return SameAsLine(int(pValue), pLine);
+}
+bool SameAsLine(const KgeTVector& pValue, const void* pLine)
+{
+    return std::memcmp(pValue.mData, pLine, sizeof(pValue.mData)) == 0;
+}
+
+// By slot, as kPromised: eFbxUndefined for the animated slots and the target lists.
+#define KFBXNODE_LINE_TYPE(pKind, pName) LineTypeOf(static_cast<const KFbxNode##pKind##Value*>(nullptr)),
+constexpr EFbxType kLineTypes[] = {
+    KFBXNODE_PROPERTIES_FIRST(KFBXNODE_LINE_TYPE) eFbxUndefined,
+    eFbxUndefined,
+    eFbxUndefined,
+    eFbxUndefined,
+    KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_LINE_TYPE) eFbxUndefined,
+    eFbxUndefined,
+    KFBXNODE_PROPERTIES_LAST(KFBXNODE_LINE_TYPE)};
+#undef KFBXNODE_LINE_TYPE
+static_assert(sizeof(kLineTypes) / sizeof(kLineTypes[0]) == size_t(kPromisedCount),
+              "a line type for every promised slot");
+
+} // namespace
+
+template <class Value, auto pGet>
+bool KFbxNode_internal::HoldsBoundValue(const void* pValue)
+{
+    return SameAsLine(Value((this->*pGet)()), pValue);
+}
+
+EFbxType KFbxNode_internal::PromisedValueType(int pIndex) const
+{
+    const KPromisedProperty* lPromised = GetPromisedProperty(pIndex);
+    const int lSlot = lPromised ? int(lPromised - kPromised) : -1;
+    return lSlot >= 0 && lSlot < kPromisedCount ? kLineTypes[lSlot] : eFbxUndefined;
+}
+
+bool KFbxNode_internal::PromisedValueHolds(int pIndex, const void* pValue)
+{
+    typedef bool (KFbxNode_internal::*Holds)(const void*);
+#define KFBXNODE_HOLDS(pKind, pName)                                                                                   \
+    &KFbxNode_internal::HoldsBoundValue<KFbxNode##pKind##Value, &KFbxNode_internal::Get##pName>,
+    // Laid out as kMakers, with no test for the slots that hold no bound value.
+    static const std::array<Holds, kPromisedCount> kHolds = {
+        KFBXNODE_PROPERTIES_FIRST(KFBXNODE_HOLDS) nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_HOLDS) nullptr,
+        nullptr,
+        KFBXNODE_PROPERTIES_LAST(KFBXNODE_HOLDS)};
+#undef KFBXNODE_HOLDS
+    if (!pValue || PromisedValueType(pIndex) == eFbxUndefined)
+    {
+        return false;
+    }
+    const Holds lHolds = kHolds[size_t(GetPromisedProperty(pIndex) - kPromised)];
+    return lHolds && (this->*lHolds)(pValue);
+}
+
 KPropertyObjectList* KFbxNode_internal::GetLookAtProperty()
 {
     MakePromisedSlot(kLookAtSlot);

@@ -506,6 +506,128 @@ TEST_F(KFbxReaderPropertiesTest, ReferenceLinesRefusedAnyRequestLeaveHandlesAgre
     EXPECT_GT(lRefused, 0u);
 }
 
+// Lines that give a node's bound property the flags its making gives and the
+// value it holds already leave it promised, of every kind of value; a line
+// that changes the value (a negative zero included) or a flag makes it. The
+// node comes out as one whose handles were made first.
+TEST_F(KFbxReaderPropertiesTest, LinesThatChangeNothingLeaveBoundPropertiesPromised)
+{
+    const char* const kText = R"(Properties60:  {
+	Property: "QuaternionInterpolate", "bool", "",0
+	Property: "RotationOffset", "Vector3D", "",0,0,0
+	Property: "RotationPivot", "Vector3D", "",0,-0,0
+	Property: "RotationOrder", "enum", "",0
+	Property: "AxisLen", "double", "",10
+	Property: "RotationStiffnessX", "double", "",-0
+	Property: "InheritType", "enum", "",0
+	Property: "ScalingMax", "Vector3D", "",1,1,1
+	Property: "GeometricScaling", "Vector3D", "",1,1,1
+	Property: "Show", "bool", "",1
+	Property: "NegativePercentShapeSupport", "bool", "A",1
+	Property: "DefaultAttributeIndex", "int", "",-1
+	Property: "TranslationActive", "bool", "",1
+	Property: "PreferedAngleX", "double", "",2.5
+}
+)";
+    KFbxNode* lNodes[2] = {KFbxNode::Create(mManager, "Model"), KFbxNode::Create(mManager, "Model")};
+    lNodes[1]->GetPropertyCount();
+    for (KFbxNode* lNode : lNodes)
+    {
+        ASSERT_TRUE(Open(kText));
+        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+    }
+    EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
+    const KFbxNode_internal* lInternal = lNodes[0]->GetNodeInternal();
+    const struct
+    {
+        const char* mName;
+        bool mPromised;
+    } kExpected[] = {
+        {"QuaternionInterpolate", true},
+        {"RotationOffset", true},
+        {"RotationPivot", false},
+        {"RotationOrder", true},
+        {"AxisLen", true},
+        {"RotationStiffnessX", false},
+        {"InheritType", true},
+        {"ScalingMax", false},
+        {"GeometricScaling", true},
+        {"Show", true},
+        {"NegativePercentShapeSupport", false},
+        {"DefaultAttributeIndex", true},
+        {"TranslationActive", false},
+        {"PreferedAngleX", false},
+    };
+    for (const auto& lCase : kExpected)
+    {
+        const int lIndex = lInternal->FindPropertyIndexByName(lCase.mName);
+        ASSERT_GE(lIndex, 0) << lCase.mName;
+        EXPECT_EQ(lInternal->GetPromisedProperty(lIndex) != nullptr, lCase.mPromised) << lCase.mName;
+    }
+    ExpectSameProperties(lNodes[0], lNodes[1]);
+    EXPECT_EQ(DoubleOf(lNodes[0]->FindProperty("PreferedAngleX")), 2.5);
+    EXPECT_TRUE(lNodes[0]->FindProperty("NegativePercentShapeSupport").GetFlag(eKFbxPropertyAnimatable));
+    EXPECT_TRUE(std::signbit(DoubleOf(lNodes[0]->FindProperty("RotationStiffnessX"))));
+}
+
+// What a line is compared with is what the node holds when the block is
+// read, not the class's default: values set before the block and given again
+// leave their properties promised, and a line back to the default makes its
+// property.
+TEST_F(KFbxReaderPropertiesTest, LinesAtValuesSetBeforeTheBlockLeaveBoundPropertiesPromised)
+{
+    const char* const kText = R"(Properties60:  {
+	Property: "RotationOrder", "enum", "",5
+	Property: "AxisLen", "double", "",-0
+	Property: "InheritType", "enum", "",0
+	Property: "Show", "bool", "",0
+	Property: "DefaultAttributeIndex", "int", "",3
+	Property: "PreferedAngleY", "double", "",0
+	Property: "ScalingMax", "Vector3D", "",2,-0,1e300
+	Property: "GeometricScaling", "Vector3D", "",1,1,1
+}
+)";
+    KFbxNode* lNodes[2] = {KFbxNode::Create(mManager, "Model"), KFbxNode::Create(mManager, "Model")};
+    for (KFbxNode* lNode : lNodes)
+    {
+        KFbxNode_internal* lInternal = lNode->GetNodeInternal();
+        lInternal->SetRotationOrder(eEULER_ZYX);
+        lInternal->SetAxisLen(-0.0);
+        lInternal->SetInheritType(eINHERIT_Rrs);
+        lInternal->SetShow(false);
+        lInternal->SetDefaultAttributeIndex(3);
+        lInternal->SetPreferedAngleY(250.0);
+        lInternal->SetScalingMax(KgeTVector(2.0, -0.0, 1e300), 1.0);
+        lInternal->SetGeometricScaling(KgeTVector(1.0, 1.0, 2.0), 1.0);
+    }
+    lNodes[1]->GetPropertyCount();
+    for (KFbxNode* lNode : lNodes)
+    {
+        ASSERT_TRUE(Open(kText));
+        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+    }
+    EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
+    const KFbxNode_internal* lInternal = lNodes[0]->GetNodeInternal();
+    const struct
+    {
+        const char* mName;
+        bool mPromised;
+    } kExpected[] = {
+        {"RotationOrder", true},         {"AxisLen", true},         {"InheritType", false}, {"Show", true},
+        {"DefaultAttributeIndex", true}, {"PreferedAngleY", false}, {"ScalingMax", true},   {"GeometricScaling", false},
+    };
+    for (const auto& lCase : kExpected)
+    {
+        const int lIndex = lInternal->FindPropertyIndexByName(lCase.mName);
+        ASSERT_GE(lIndex, 0) << lCase.mName;
+        EXPECT_EQ(lInternal->GetPromisedProperty(lIndex) != nullptr, lCase.mPromised) << lCase.mName;
+    }
+    ExpectSameProperties(lNodes[0], lNodes[1]);
+    EXPECT_EQ(DoubleOf(lNodes[0]->FindProperty("PreferedAngleY")), 0.0);
+    EXPECT_TRUE(std::signbit(DoubleOf(lNodes[0]->FindProperty("AxisLen"))));
+    EXPECT_EQ(KFbxPropertyGetDouble3(lNodes[0]->FindProperty("GeometricScaling"))[2], 1.0);
+}
+
 // Blocks read one after another into a node whose handles are still to be
 // made leave what they leave on a node whose handles were made first: a new
 // name given twice makes two properties of that name, and a later block does
