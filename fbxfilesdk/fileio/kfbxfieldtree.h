@@ -20,10 +20,12 @@
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
 class KChainedFile;
+class KFbxBlockEnds;
 
 // Where the ASCII values of one instance begin in their text. Most lines
-// carry a few values (a name and a type, the three of a link): those are kept
-// in the instance itself, and only a longer list takes memory of its own.
+// carry a few values (the three of a link; a property line's name, type and
+// flags with up to three numbers): those are kept in the instance itself, and
+// only a longer list takes memory of its own.
 class KFbxValueStarts
 {
 public:
@@ -55,7 +57,7 @@ public:
     }
 
 private:
-    static constexpr size_t kInline = 3;
+    static constexpr size_t kInline = 6;
     // Room for a usual longer list at once, then twice the room each time.
     static constexpr size_t kFirstHeld = 8;
     void Grow();
@@ -301,8 +303,9 @@ private:
     struct AsciiExtras;
     // The binary text GetString handed out last, terminated: in mShortText
     // when it fits, as names do, else in mLongText (mLongRoom bytes). The
-    // short text takes the room of the ASCII value starts.
-    static constexpr size_t kShortText = sizeof(KFbxValueStarts);
+    // short text takes part of the room of the ASCII value starts.
+    static constexpr size_t kShortText = 48;
+    static_assert(kShortText <= sizeof(KFbxValueStarts), "the short text shares the value starts' room");
     // ASCII values: the text they lie in, each NUL-terminated, and where
     // each begins. The text is the gathered text of the level that parsed
     // them, or the instance's own text for values added as copies. The
