@@ -922,7 +922,7 @@ private:
     // after its opening brace; shared by every level of one tree, so that a
     // level skips the blocks an enclosing level has already measured
     // instead of reading them again. Owned by the root level.
-    std::unordered_map<int64_t, int64_t>* mBlockEnds;
+    KFbxBlockEnds* mBlockEnds;
     // The offsets after the opening braces of the nested blocks open at the
     // point a fill has reached, kept between fills for their room.
     std::vector<int64_t> mOpens;

@@ -285,7 +285,7 @@ struct NestedSkip
 // It stays one function of just over 100 lines: that one scan keeps the
 // line, quote and depth state in registers across every byte it passes.
 NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
-                            std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+                            KFbxBlockEnds* pEnds, int64_t pSmallest)
 {
     constexpr size_t kPiece = kLinePieceSize - 1;
     bool sawBlankLine = false;
@@ -375,7 +375,7 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
                 const int64_t close = static_cast<int64_t>(at);
                 if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
                 {
-                    (*pEnds)[pOpens.back()] = close;
+                    pEnds->Keep(pOpens.back(), close);
                 }
                 pOpens.pop_back();
                 if (pOpens.empty())
@@ -408,7 +408,7 @@ bool CutWithin(const char* pMemory, size_t pLine, size_t pFrom, size_t pTo)
 // is found, to tell whether the line is a comment and whether the brace lies
 // within quotes. Lines without a brace are passed over whole.
 NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
-                                    std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+                                    KFbxBlockEnds* pEnds, int64_t pSmallest)
 {
     constexpr size_t kPiece = kLinePieceSize - 1;
     // The line of the last brace, where its first non-blank is, and the end
@@ -479,7 +479,7 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         const int64_t close = static_cast<int64_t>(at);
         if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
         {
-            (*pEnds)[pOpens.back()] = close;
+            pEnds->Keep(pOpens.back(), close);
         }
         pOpens.pop_back();
         if (pOpens.empty())
@@ -712,7 +712,7 @@ void KFbxFieldBlock::StartAsciiFill()
     mNoColonBefore = mText.size();
     if (mBlockEnds == nullptr && mParent == nullptr)
     {
-        mBlockEnds = new (std::nothrow) std::unordered_map<int64_t, int64_t>;
+        mBlockEnds = new (std::nothrow) KFbxBlockEnds;
     }
     // The offsets after the opening braces of the nested blocks open at this
     // point of the scan, -1 for a block whose end is not to be kept.
@@ -906,14 +906,12 @@ inline bool KFbxFieldBlock::CutNestedBlocks(AsciiFill& pFill, const AsciiLine& p
                 AppendNestedMarker(inside);
                 if (pLine.mExact && mBlockEnds != nullptr)
                 {
-                    std::unordered_map<int64_t, int64_t>::const_iterator known = mBlockEnds->find(inside);
-                    if (known != mBlockEnds->end())
+                    // A level is mostly read once: its blocks' ends are not
+                    // kept for a second read, which measures them again.
+                    const int64_t known = mBlockEnds->Take(inside);
+                    if (known >= 0)
                     {
-                        mStream->SetPosition(known->second);
-                        // A level is mostly read once: its blocks' ends are
-                        // not kept for a second read, which measures them
-                        // again.
-                        mBlockEnds->erase(known);
+                        mStream->SetPosition(known);
                         skipped = true;
                         break;
                     }
@@ -933,7 +931,7 @@ inline bool KFbxFieldBlock::CutNestedBlocks(AsciiFill& pFill, const AsciiLine& p
                 if (mOpens.back() >= 0 && pLine.mExact && mBlockEnds != nullptr &&
                     end - mOpens.back() >= kSmallestKeptBlock)
                 {
-                    (*mBlockEnds)[mOpens.back()] = end;
+                    mBlockEnds->Keep(mOpens.back(), end);
                 }
                 mOpens.pop_back();
             }
@@ -1345,11 +1343,10 @@ void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
     // its blocks are read: their room goes now, unless it is a small level's.
     EmptyVector(mMarkers, kLevelListsKept);
     // The block ends leave the table as the levels below are read: once it
-    // is mostly empty, its buckets shrink to what is left.
-    if (mBlockEnds != nullptr && mBlockEnds->bucket_count() > kBlockEndsShrinkRatio * (mBlockEnds->size() + 1) &&
-        mBlockEnds->bucket_count() > kBlockEndsKeptBuckets)
+    // is mostly empty, its slots shrink to what is left.
+    if (mBlockEnds != nullptr)
     {
-        mBlockEnds->rehash(0);
+        mBlockEnds->Shrink(kBlockEndsShrinkRatio, kBlockEndsKeptSlots);
     }
 }
 
