@@ -454,14 +454,24 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
             quoted = false;
             commented = false;
         }
-        // A ';' outside quotes makes the rest of its line a comment.
-        for (; countedTo < brace && !commented; ++countedTo)
+        // A ';' outside quotes makes the rest of its line a comment. The
+        // count jumps from one quote or ';' to the next.
+        while (countedTo < brace && !commented)
         {
-            const char c = pMemory[countedTo];
-            quoted = quoted != (c == '"');
-            if (c == ';' && !quoted)
+            const size_t at = FindAnyOf(pMemory, countedTo, brace, '"', ';');
+            if (at >= brace)
             {
-                commented = !EndsQuoteEntity(pMemory, lineBegin, countedTo);
+                countedTo = brace;
+                break;
+            }
+            countedTo = at + 1;
+            if (pMemory[at] == '"')
+            {
+                quoted = !quoted;
+            }
+            else if (!quoted)
+            {
+                commented = !EndsQuoteEntity(pMemory, lineBegin, at);
             }
         }
         if (quoted || commented)
@@ -974,12 +984,18 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     *pEmptyQuoted = false;
     if (text[i] == '"')
     {
-        const void* quote = std::memchr(text + i + 1, '"', size - i - 1);
-        const size_t close = quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - text) : size;
+        // The closing quote and any '&' before it are found in one scan; past
+        // an '&', only the quote is looked for.
+        size_t close = FindAnyOf(text, i + 1, size, '"', '&');
+        *pAmpersand = close < size && text[close] == '&';
+        if (*pAmpersand)
+        {
+            const void* quote = std::memchr(text + close + 1, '"', size - close - 1);
+            close = quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - text) : size;
+        }
         *pBegin = i + 1;
         *pEnd = close;
         *pEmptyQuoted = close == i + 1 && close < size;
-        *pAmpersand = std::memchr(text + i + 1, '&', close - i - 1) != nullptr;
         // Text between the closing quote and the next delimiter is ignored.
         size_t j = close < size ? close + 1 : size;
         while (j < size && !IsTokenDelimiter(text[j]) && !IsBlank(text[j]))
