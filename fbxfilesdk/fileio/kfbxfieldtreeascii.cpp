@@ -837,6 +837,16 @@ inline bool KFbxFieldBlock::NextFillLine(AsciiFill& pFill, int64_t pPosition, As
         pFill.mRestEnd = 0;
         return true;
     }
+    if (pFill.InMemory(pPosition))
+    {
+        // As NextAsciiLine takes a line of a file held in memory, with the
+        // position and the memory the fill knows already.
+        const size_t start = static_cast<size_t>(pPosition);
+        const size_t end = MemoryLineEnd(pFill.mMemory, pFill.mMemorySize, start);
+        mStream->SetPosition(static_cast<int64_t>(end));
+        *pLine = {pPosition, pFill.mMemory + start, end - start, true};
+        return true;
+    }
     return NextAsciiLine(pFill.mJoined, pLine);
 }
 
@@ -1008,14 +1018,11 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     }
     *pBegin = i;
     *pAmpersand = false;
-    for (; i < size; ++i)
+    // Plain characters are passed two at a time.
+    for (; (i = PlainEnd(text, i, size)) < size; ++i)
     {
         const char c = text[i];
         const TokenChar kind = kTokenChars.mKinds[static_cast<unsigned char>(c)];
-        if (kind == TokenChar::ePlain)
-        {
-            continue;
-        }
         if (kind == TokenChar::eAmpersand)
         {
             *pAmpersand = true;
