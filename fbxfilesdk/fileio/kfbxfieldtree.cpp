@@ -56,8 +56,9 @@ size_t NameHash(const char* pName, size_t pLength)
     return (pLength * 0x9E3779B1u) ^ (ends * 0x85EBCA6Bu);
 }
 
-// Room first made for the instances of a name that comes again.
-constexpr size_t kRepeatsReserved = 4;
+// Room first made for the instances of a name that comes again past the few
+// a field holds itself.
+constexpr size_t kRepeatsReserved = 8;
 
 // A level with up to this many names finds them by comparing each.
 constexpr size_t kPendingFieldsSearched = 8;
@@ -66,7 +67,7 @@ constexpr size_t kPendingFieldsSearched = 8;
 // ---------------------------------------------------------------------------
 // KFbxField
 
-KFbxField::KFbxField() : mFirst(nullptr), mWriteIndex(-1), mReadCursor(0) {}
+KFbxField::KFbxField() : mFirst(nullptr), mFewCount(0), mWriteIndex(-1), mReadCursor(0) {}
 
 KFbxField::~KFbxField()
 {
@@ -93,6 +94,10 @@ void KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
     if (mFirst == nullptr)
     {
         mFirst = pInstance;
+    }
+    else if (mFewCount < kFewRepeats)
+    {
+        mFew[mFewCount++] = pInstance;
     }
     else
     {
