@@ -229,6 +229,33 @@ template <class... Chars>
     return pEnd;
 }
 
+// FindAnyOf for a short stretch that memory goes on past: sixteen bytes are
+// compared at a step as long as they lie before pReadable, and hits at or
+// after pEnd are not counted.
+template <class... Chars>
+[[gnu::always_inline]] inline size_t FindAnyOfBefore(const char* pText, size_t pFrom, size_t pEnd, size_t pReadable,
+                                                     Chars... pChars)
+{
+    typedef char Bytes __attribute__((vector_size(16)));
+    size_t i = pFrom;
+    for (; i < pEnd && i + sizeof(Bytes) <= pReadable; i += sizeof(Bytes))
+    {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + i, sizeof(bytes));
+        const auto hits = ((bytes == pChars) | ...);
+        uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof(halves));
+        if ((halves[0] | halves[1]) != 0)
+        {
+            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+            const uint64_t half = halves[0] != 0 ? halves[0] : halves[1];
+            const size_t within = static_cast<size_t>(little ? __builtin_ctzll(half) : __builtin_clzll(half)) / 8;
+            return std::min(i + (halves[0] != 0 ? 0 : 8) + within, pEnd);
+        }
+    }
+    return i < pEnd ? FindAnyOf(pText, i, pEnd, pChars...) : pEnd;
+}
+
 // The quotes, braces and comment starts of a line, in order: the next one at
 // or after pFrom, or only the next quote inside quotes; pSize when there is
 // none.
@@ -458,7 +485,7 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         // count jumps from one quote or ';' to the next.
         while (countedTo < brace && !commented)
         {
-            const size_t at = FindAnyOf(pMemory, countedTo, brace, '"', ';');
+            const size_t at = FindAnyOfBefore(pMemory, countedTo, brace, pSize, '"', ';');
             if (at >= brace)
             {
                 countedTo = brace;
@@ -1137,6 +1164,7 @@ struct KFbxFieldBlock::AsciiParse
         : mBlock(pBlock), mVisit(pVisit), mEachName(pEachName),
           mEachLength(pVisit != nullptr ? std::strlen(pEachName) : 0)
     {
+        mName[0] = 0;
     }
 
     // Takes the marker of a nested block at the cursor, for the instance it
@@ -1164,7 +1192,9 @@ struct KFbxFieldBlock::AsciiParse
     const size_t mEachLength;
     bool mVisited = false;
     // The name met last, terminated (a name is at most kFbxMaxNameLength).
-    char mName[kFbxMaxNameLength + 1] = {};
+    // Only its terminator is set before the first name: the rest is written
+    // by each name as it comes.
+    char mName[kFbxMaxNameLength + 1];
     size_t mNameLength = 0;
     // The instance that values go to: the write instance of the field named
     // last, which changes only when a name is met.
