@@ -67,10 +67,17 @@ constexpr size_t kPendingFieldsSearched = 8;
 // ---------------------------------------------------------------------------
 // KFbxField
 
-KFbxField::KFbxField() : mFirst(nullptr), mFewCount(0), mWriteIndex(-1), mReadCursor(0) {}
+KFbxField::KFbxField()
+    : mFirst(nullptr), mRest(mFew), mRestCount(0), mRestRoom(kFewRepeats), mWriteIndex(-1), mReadCursor(0)
+{
+}
 
 KFbxField::~KFbxField()
 {
+    if (mRest != mFew)
+    {
+        delete[] mRest;
+    }
     for (KFbxFieldInstance* instance : mOwned)
     {
         delete instance;
@@ -95,17 +102,23 @@ void KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
     {
         mFirst = pInstance;
     }
-    else if (mFewCount < kFewRepeats)
-    {
-        mFew[mFewCount++] = pInstance;
-    }
     else
     {
-        if (mRest.capacity() == 0)
+        if (mRestCount == mRestRoom)
         {
-            mRest.reserve(kRepeatsReserved);
+            // Twice the room each time, as a growing list takes it; a refusal
+            // throws as the list's growth did.
+            const size_t room = std::max(kRepeatsReserved, 2 * mRestRoom);
+            KFbxFieldInstance** rest = new KFbxFieldInstance*[room];
+            std::copy(mRest, mRest + mRestCount, rest);
+            if (mRest != mFew)
+            {
+                delete[] mRest;
+            }
+            mRest = rest;
+            mRestRoom = room;
         }
-        mRest.push_back(pInstance);
+        mRest[mRestCount++] = pInstance;
     }
     mWriteIndex = GetInstanceCount() - 1;
 }

@@ -519,24 +519,15 @@ public:
     // Appends an empty instance, which the field owns, and makes it the
     // write instance; null when memory runs out.
     [[nodiscard]] KFbxFieldInstance* AddInstance();
-    int GetInstanceCount() const
-    {
-        return static_cast<int>(mRest.size()) + mFewCount + (mFirst != nullptr ? 1 : 0);
-    }
+    int GetInstanceCount() const { return static_cast<int>(mRestCount) + (mFirst != nullptr ? 1 : 0); }
     KFbxFieldInstance* GetInstance(int pIndex) const
     {
         if (pIndex == 0)
         {
             return mFirst;
         }
-        // mFewCount is never above kFewRepeats: the bound is stated for the
-        // compiler, which cannot know it.
-        if (pIndex > 0 && pIndex <= mFewCount && pIndex <= kFewRepeats)
-        {
-            return mFew[pIndex - 1];
-        }
-        const int rest = pIndex - 1 - mFewCount;
-        return rest >= 0 && rest < static_cast<int>(mRest.size()) ? mRest[static_cast<size_t>(rest)] : nullptr;
+        return pIndex > 0 && static_cast<size_t>(pIndex) <= mRestCount ? mRest[static_cast<size_t>(pIndex) - 1]
+                                                                       : nullptr;
     }
     KFbxFieldInstance* GetWriteInstance() const { return GetInstance(mWriteIndex); }
     KFbxFieldInstance* GetCurrentInstance() const { return GetInstance(mReadCursor); }
@@ -552,12 +543,14 @@ private:
     void AppendInstance(KFbxFieldInstance* pInstance);
 
     // Most fields occur once at a level: the first instance needs no array,
-    // and a few repeats, as a short list of properties has, none either.
-    static constexpr int kFewRepeats = 5;
+    // and a few repeats, as a short list of properties has, are held in the
+    // field too; the list of repeats moves to memory of its own past them.
+    static constexpr size_t kFewRepeats = 5;
     KFbxFieldInstance* mFirst;
+    KFbxFieldInstance** mRest;
+    size_t mRestCount;
+    size_t mRestRoom;
     KFbxFieldInstance* mFew[kFewRepeats];
-    int mFewCount;
-    std::vector<KFbxFieldInstance*> mRest;
     int mWriteIndex;
     int mReadCursor;
     // The instances that came from AddInstance, freed with the field.
