@@ -52,8 +52,13 @@ public:
     // end kept for it before.
     void Keep(int64_t pOpen, int64_t pEnd)
     {
-        if (2 * (mUsed + 1) > Capacity() && !Resize(2 * (mCount + 1)))
+        // Moved, the ends fill at most a third of the slots: ends kept and
+        // taken in turn, their count steady, then reach the next move only
+        // after a good share of new slots, not after one or two.
+        if (2 * (mUsed + 1) > Capacity() && !Resize(3 * (mCount + 1)))
         {
+            // An end kept before for this block must not outlive the new one.
+            (void)Take(pOpen);
             return;
         }
         size_t place = SIZE_MAX;

@@ -2327,3 +2327,52 @@ TEST(KFbxField, RepeatedInstancesKeepTheirOrderAcrossTheFewHeldInPlace)
         EXPECT_EQ(lField.GetInstance(lCount + 1), nullptr);
     }
 }
+
+// Ends kept and taken in turn, with as many kept all along as fill the table
+// up to where it must move, move it now and then, not at every second end
+// (which made a file whose levels are read again cost the square of its
+// blocks). Refused the room to move, a block kept again loses its earlier
+// end rather than keep it in place of the new one.
+TEST(KFbxBlockEnds, EndsKeptAndTakenInTurnMoveTheTableSeldomAndAreNeverStale)
+{
+    for (int64_t lSteady : {7, 15, 511})
+    {
+        SCOPED_TRACE(lSteady);
+        KFbxBlockEnds lEnds;
+        int64_t lNext = 0;
+        for (; lNext < lSteady; ++lNext)
+        {
+            lEnds.Keep(lNext * 64 + 1, lNext * 64 + 50);
+        }
+        constexpr int64_t kTurns = 4000;
+        uint64_t lMoves = 0;
+        {
+            AllocationMeter lMeter;
+            for (int64_t i = 0; i < kTurns; ++i, ++lNext)
+            {
+                ASSERT_EQ(lEnds.Take((lNext - lSteady) * 64 + 1), (lNext - lSteady) * 64 + 50) << i;
+                lEnds.Keep(lNext * 64 + 1, lNext * 64 + 50);
+            }
+            lMoves = lMeter.Requests();
+        }
+        EXPECT_LT(lMoves, static_cast<uint64_t>(kTurns / 8));
+    }
+
+    KFbxBlockEnds lEnds;
+    // Sixteen slots take eight ends; the ninth needs a move.
+    for (int64_t i = 0; i < 8; ++i)
+    {
+        lEnds.Keep(i * 64 + 1, i * 64 + 50);
+    }
+    {
+        ScopedMemoryFunctions lMemory(&FailingAlloc);
+        lEnds.Keep(3 * 64 + 1, 3 * 64 + 60);
+        lEnds.Keep(100 * 64 + 1, 100 * 64 + 50);
+    }
+    EXPECT_EQ(lEnds.Take(3 * 64 + 1), -1);
+    EXPECT_EQ(lEnds.Take(100 * 64 + 1), -1);
+    for (int64_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(lEnds.Take(i * 64 + 1), i == 3 ? -1 : i * 64 + 50) << i;
+    }
+}
