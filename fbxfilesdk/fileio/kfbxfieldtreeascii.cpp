@@ -485,20 +485,20 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         // count jumps from one quote or ';' to the next.
         while (countedTo < brace && !commented)
         {
-            const size_t at = FindAnyOfBefore(pMemory, countedTo, brace, pSize, '"', ';');
-            if (at >= brace)
+            const size_t hit = FindAnyOfBefore(pMemory, countedTo, brace, pSize, '"', ';');
+            if (hit >= brace)
             {
                 countedTo = brace;
                 break;
             }
-            countedTo = at + 1;
-            if (pMemory[at] == '"')
+            countedTo = hit + 1;
+            if (pMemory[hit] == '"')
             {
                 quoted = !quoted;
             }
             else if (!quoted)
             {
-                commented = !EndsQuoteEntity(pMemory, lineBegin, at);
+                commented = !EndsQuoteEntity(pMemory, lineBegin, hit);
             }
         }
         if (quoted || commented)
