@@ -56,8 +56,9 @@ size_t NameHash(const char* pName, size_t pLength)
     return (pLength * 0x9E3779B1u) ^ (ends * 0x85EBCA6Bu);
 }
 
-// Room first made for the instances of a name that comes again.
-constexpr size_t kRepeatsReserved = 4;
+// Room first made for the instances of a name that comes again past the few
+// a field holds itself.
+constexpr size_t kRepeatsReserved = 8;
 
 // A level with up to this many names finds them by comparing each.
 constexpr size_t kPendingFieldsSearched = 8;
@@ -66,10 +67,17 @@ constexpr size_t kPendingFieldsSearched = 8;
 // ---------------------------------------------------------------------------
 // KFbxField
 
-KFbxField::KFbxField() : mFirst(nullptr), mWriteIndex(-1), mReadCursor(0) {}
+KFbxField::KFbxField()
+    : mFirst(nullptr), mRest(mFew), mRestCount(0), mRestRoom(kFewRepeats), mWriteIndex(-1), mReadCursor(0)
+{
+}
 
 KFbxField::~KFbxField()
 {
+    if (mRest != mFew)
+    {
+        delete[] mRest;
+    }
     for (KFbxFieldInstance* instance : mOwned)
     {
         delete instance;
@@ -96,11 +104,21 @@ void KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
     }
     else
     {
-        if (mRest.capacity() == 0)
+        if (mRestCount == mRestRoom)
         {
-            mRest.reserve(kRepeatsReserved);
+            // Twice the room each time, as a growing list takes it; a refusal
+            // throws as the list's growth did.
+            const size_t room = std::max(kRepeatsReserved, 2 * mRestRoom);
+            KFbxFieldInstance** rest = new KFbxFieldInstance*[room];
+            std::copy(mRest, mRest + mRestCount, rest);
+            if (mRest != mFew)
+            {
+                delete[] mRest;
+            }
+            mRest = rest;
+            mRestRoom = room;
         }
-        mRest.push_back(pInstance);
+        mRest[mRestCount++] = pInstance;
     }
     mWriteIndex = GetInstanceCount() - 1;
 }

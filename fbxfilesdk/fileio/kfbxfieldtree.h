@@ -20,10 +20,12 @@
 #include "fbxfilesdk/foundation/kstringkeytable.h"
 
 class KChainedFile;
+class KFbxBlockEnds;
 
 // Where the ASCII values of one instance begin in their text. Most lines
-// carry a few values (a name and a type, the three of a link): those are kept
-// in the instance itself, and only a longer list takes memory of its own.
+// carry a few values (the three of a link; a property line's name, type and
+// flags with up to three numbers): those are kept in the instance itself, and
+// only a longer list takes memory of its own.
 class KFbxValueStarts
 {
 public:
@@ -55,7 +57,7 @@ public:
     }
 
 private:
-    static constexpr size_t kInline = 3;
+    static constexpr size_t kInline = 6;
     // Room for a usual longer list at once, then twice the room each time.
     static constexpr size_t kFirstHeld = 8;
     void Grow();
@@ -301,8 +303,9 @@ private:
     struct AsciiExtras;
     // The binary text GetString handed out last, terminated: in mShortText
     // when it fits, as names do, else in mLongText (mLongRoom bytes). The
-    // short text takes the room of the ASCII value starts.
-    static constexpr size_t kShortText = sizeof(KFbxValueStarts);
+    // short text takes part of the room of the ASCII value starts.
+    static constexpr size_t kShortText = 48;
+    static_assert(kShortText <= sizeof(KFbxValueStarts), "the short text shares the value starts' room");
     // ASCII values: the text they lie in, each NUL-terminated, and where
     // each begins. The text is the gathered text of the level that parsed
     // them, or the instance's own text for values added as copies. The
@@ -516,15 +519,15 @@ public:
     // Appends an empty instance, which the field owns, and makes it the
     // write instance; null when memory runs out.
     [[nodiscard]] KFbxFieldInstance* AddInstance();
-    int GetInstanceCount() const { return static_cast<int>(mRest.size()) + (mFirst != nullptr ? 1 : 0); }
+    int GetInstanceCount() const { return static_cast<int>(mRestCount) + (mFirst != nullptr ? 1 : 0); }
     KFbxFieldInstance* GetInstance(int pIndex) const
     {
         if (pIndex == 0)
         {
             return mFirst;
         }
-        return pIndex > 0 && pIndex <= static_cast<int>(mRest.size()) ? mRest[static_cast<size_t>(pIndex) - 1]
-                                                                      : nullptr;
+        return pIndex > 0 && static_cast<size_t>(pIndex) <= mRestCount ? mRest[static_cast<size_t>(pIndex) - 1]
+                                                                       : nullptr;
     }
     KFbxFieldInstance* GetWriteInstance() const { return GetInstance(mWriteIndex); }
     KFbxFieldInstance* GetCurrentInstance() const { return GetInstance(mReadCursor); }
@@ -539,9 +542,15 @@ private:
     // own: a level's fields take theirs from the level.
     void AppendInstance(KFbxFieldInstance* pInstance);
 
-    // Most fields occur once at a level: the first instance needs no array.
+    // Most fields occur once at a level: the first instance needs no array,
+    // and a few repeats, as a short list of properties has, are held in the
+    // field too; the list of repeats moves to memory of its own past them.
+    static constexpr size_t kFewRepeats = 5;
     KFbxFieldInstance* mFirst;
-    std::vector<KFbxFieldInstance*> mRest;
+    KFbxFieldInstance** mRest;
+    size_t mRestCount;
+    size_t mRestRoom;
+    KFbxFieldInstance* mFew[kFewRepeats];
     int mWriteIndex;
     int mReadCursor;
     // The instances that came from AddInstance, freed with the field.
@@ -919,7 +928,7 @@ private:
     // after its opening brace; shared by every level of one tree, so that a
     // level skips the blocks an enclosing level has already measured
     // instead of reading them again. Owned by the root level.
-    std::unordered_map<int64_t, int64_t>* mBlockEnds;
+    KFbxBlockEnds* mBlockEnds;
     // The offsets after the opening braces of the nested blocks open at the
     // point a fill has reached, kept between fills for their room.
     std::vector<int64_t> mOpens;

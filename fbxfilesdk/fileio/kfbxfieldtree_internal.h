@@ -10,6 +10,152 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fbxfilesdk/foundation/kmemory.h"
+
+// Where the nested blocks of an ASCII file that a level passed over end, by
+// the offset just after their opening brace, for the level that reads them
+// next to skip them at once. Each block's end is mostly kept once and taken
+// once: an open table of pairs, whose slots are the only memory, holds them.
+// A refused slot list only loses the ends it would have held.
+class KFbxBlockEnds
+{
+public:
+    KFbxBlockEnds() = default;
+    ~KFbxBlockEnds() { KMemoryFree(mSlots); }
+    KFbxBlockEnds(const KFbxBlockEnds&) = delete;
+    KFbxBlockEnds& operator=(const KFbxBlockEnds&) = delete;
+
+    // The end kept for the block opened at pOpen, no longer kept; -1 when
+    // none is.
+    int64_t Take(int64_t pOpen)
+    {
+        if (mCount == 0)
+        {
+            return -1;
+        }
+        for (size_t slot = SlotOf(pOpen);; slot = (slot + 1) & mMask)
+        {
+            if (mSlots[slot].mOpen == pOpen)
+            {
+                mSlots[slot].mOpen = kTaken;
+                --mCount;
+                return mSlots[slot].mEnd;
+            }
+            if (mSlots[slot].mOpen == kFree)
+            {
+                return -1;
+            }
+        }
+    }
+
+    // Keeps pEnd as the end of the block opened at pOpen, in place of any
+    // end kept for it before.
+    void Keep(int64_t pOpen, int64_t pEnd)
+    {
+        // Moved, the ends fill at most a third of the slots: ends kept and
+        // taken in turn, their count steady, then reach the next move only
+        // after a good share of new slots, not after one or two.
+        if (2 * (mUsed + 1) > Capacity() && !Resize(3 * (mCount + 1)))
+        {
+            // An end kept before for this block must not outlive the new one.
+            (void)Take(pOpen);
+            return;
+        }
+        size_t place = SIZE_MAX;
+        size_t slot = SlotOf(pOpen);
+        for (; mSlots[slot].mOpen != kFree; slot = (slot + 1) & mMask)
+        {
+            if (mSlots[slot].mOpen == pOpen)
+            {
+                mSlots[slot].mEnd = pEnd;
+                return;
+            }
+            if (mSlots[slot].mOpen == kTaken && place == SIZE_MAX)
+            {
+                place = slot;
+            }
+        }
+        if (place == SIZE_MAX)
+        {
+            place = slot;
+            ++mUsed;
+        }
+        mSlots[place] = {pOpen, pEnd};
+        ++mCount;
+    }
+
+    // Once most ends were taken, a large table shrinks to what is left.
+    void Shrink(size_t pRatio, size_t pKeptSlots)
+    {
+        if (Capacity() > pKeptSlots && Capacity() > pRatio * (mCount + 1))
+        {
+            Resize(2 * (mCount + 1));
+        }
+    }
+
+private:
+    struct Slot
+    {
+        int64_t mOpen;
+        int64_t mEnd;
+    };
+    // Offsets are never negative: these mark a slot never used and one whose
+    // end was taken.
+    static constexpr int64_t kFree = -1;
+    static constexpr int64_t kTaken = -2;
+    static constexpr size_t kFewestSlots = 16;
+
+    size_t Capacity() const { return mSlots != nullptr ? mMask + 1 : 0; }
+    size_t SlotOf(int64_t pOpen) const
+    {
+        return static_cast<size_t>((static_cast<uint64_t>(pOpen) * 0x9E3779B97F4A7C15ull) >> 32) & mMask;
+    }
+    // Moves the kept ends to a list of at least pLeast slots; false, with
+    // nothing changed, when its memory is refused.
+    bool Resize(size_t pLeast)
+    {
+        size_t capacity = kFewestSlots;
+        while (capacity < pLeast)
+        {
+            capacity *= 2;
+        }
+        Slot* slots = static_cast<Slot*>(KMemoryAllocOptional(capacity * sizeof(Slot)));
+        if (slots == nullptr)
+        {
+            return false;
+        }
+        for (size_t i = 0; i < capacity; ++i)
+        {
+            slots[i].mOpen = kFree;
+        }
+        Slot* const old = mSlots;
+        const size_t oldCapacity = Capacity();
+        mSlots = slots;
+        mMask = capacity - 1;
+        mUsed = mCount;
+        for (size_t i = 0; i < oldCapacity; ++i)
+        {
+            if (old[i].mOpen >= 0)
+            {
+                size_t slot = SlotOf(old[i].mOpen);
+                while (mSlots[slot].mOpen != kFree)
+                {
+                    slot = (slot + 1) & mMask;
+                }
+                mSlots[slot] = old[i];
+            }
+        }
+        KMemoryFree(old);
+        return true;
+    }
+
+    Slot* mSlots = nullptr;
+    size_t mMask = 0;
+    // The ends kept, and the slots in use with those taken since.
+    size_t mCount = 0;
+    size_t mUsed = 0;
+};
+
 namespace {
 // Every table of the file layer grows by this many entries.
 constexpr int kFieldTableGrowth = 20;
@@ -95,10 +241,10 @@ constexpr size_t kLevelTextReserve = 512;
 // The most memory a closed level keeps of each of its text, marker and
 // brace lists for the level entered next.
 constexpr size_t kLevelListsKept = 2048;
-// The block-end table shrinks once it has this many times more buckets than
-// entries, and never below this many buckets.
+// The block-end table shrinks once it has this many times more slots than
+// ends, and never below this many slots.
 constexpr size_t kBlockEndsShrinkRatio = 4;
-constexpr size_t kBlockEndsKeptBuckets = 1024;
+constexpr size_t kBlockEndsKeptSlots = 1024;
 } // namespace
 
 #endif // FBXFILESDK_FILEIO_KFBXFIELDTREE_INTERNAL_H

@@ -229,6 +229,33 @@ template <class... Chars>
     return pEnd;
 }
 
+// FindAnyOf for a short stretch that memory goes on past: sixteen bytes are
+// compared at a step as long as they lie before pReadable, and hits at or
+// after pEnd are not counted.
+template <class... Chars>
+[[gnu::always_inline]] inline size_t FindAnyOfBefore(const char* pText, size_t pFrom, size_t pEnd, size_t pReadable,
+                                                     Chars... pChars)
+{
+    typedef char Bytes __attribute__((vector_size(16)));
+    size_t i = pFrom;
+    for (; i < pEnd && i + sizeof(Bytes) <= pReadable; i += sizeof(Bytes))
+    {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + i, sizeof(bytes));
+        const auto hits = ((bytes == pChars) | ...);
+        uint64_t halves[2];
+        std::memcpy(halves, &hits, sizeof(halves));
+        if ((halves[0] | halves[1]) != 0)
+        {
+            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+            const uint64_t half = halves[0] != 0 ? halves[0] : halves[1];
+            const size_t within = static_cast<size_t>(little ? __builtin_ctzll(half) : __builtin_clzll(half)) / 8;
+            return std::min(i + (halves[0] != 0 ? 0 : 8) + within, pEnd);
+        }
+    }
+    return i < pEnd ? FindAnyOf(pText, i, pEnd, pChars...) : pEnd;
+}
+
 // The quotes, braces and comment starts of a line, in order: the next one at
 // or after pFrom, or only the next quote inside quotes; pSize when there is
 // none.
@@ -285,7 +312,7 @@ struct NestedSkip
 // It stays one function of just over 100 lines: that one scan keeps the
 // line, quote and depth state in registers across every byte it passes.
 NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
-                            std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+                            KFbxBlockEnds* pEnds, int64_t pSmallest)
 {
     constexpr size_t kPiece = kLinePieceSize - 1;
     bool sawBlankLine = false;
@@ -375,7 +402,7 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
                 const int64_t close = static_cast<int64_t>(at);
                 if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
                 {
-                    (*pEnds)[pOpens.back()] = close;
+                    pEnds->Keep(pOpens.back(), close);
                 }
                 pOpens.pop_back();
                 if (pOpens.empty())
@@ -408,7 +435,7 @@ bool CutWithin(const char* pMemory, size_t pLine, size_t pFrom, size_t pTo)
 // is found, to tell whether the line is a comment and whether the brace lies
 // within quotes. Lines without a brace are passed over whole.
 NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pFrom, std::vector<int64_t>& pOpens,
-                                    std::unordered_map<int64_t, int64_t>* pEnds, int64_t pSmallest)
+                                    KFbxBlockEnds* pEnds, int64_t pSmallest)
 {
     constexpr size_t kPiece = kLinePieceSize - 1;
     // The line of the last brace, where its first non-blank is, and the end
@@ -454,14 +481,24 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
             quoted = false;
             commented = false;
         }
-        // A ';' outside quotes makes the rest of its line a comment.
-        for (; countedTo < brace && !commented; ++countedTo)
+        // A ';' outside quotes makes the rest of its line a comment. The
+        // count jumps from one quote or ';' to the next.
+        while (countedTo < brace && !commented)
         {
-            const char c = pMemory[countedTo];
-            quoted = quoted != (c == '"');
-            if (c == ';' && !quoted)
+            const size_t hit = FindAnyOfBefore(pMemory, countedTo, brace, pSize, '"', ';');
+            if (hit >= brace)
             {
-                commented = !EndsQuoteEntity(pMemory, lineBegin, countedTo);
+                countedTo = brace;
+                break;
+            }
+            countedTo = hit + 1;
+            if (pMemory[hit] == '"')
+            {
+                quoted = !quoted;
+            }
+            else if (!quoted)
+            {
+                commented = !EndsQuoteEntity(pMemory, lineBegin, hit);
             }
         }
         if (quoted || commented)
@@ -479,7 +516,7 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
         const int64_t close = static_cast<int64_t>(at);
         if (pOpens.back() >= 0 && pEnds != nullptr && close - pOpens.back() >= pSmallest)
         {
-            (*pEnds)[pOpens.back()] = close;
+            pEnds->Keep(pOpens.back(), close);
         }
         pOpens.pop_back();
         if (pOpens.empty())
@@ -712,7 +749,7 @@ void KFbxFieldBlock::StartAsciiFill()
     mNoColonBefore = mText.size();
     if (mBlockEnds == nullptr && mParent == nullptr)
     {
-        mBlockEnds = new (std::nothrow) std::unordered_map<int64_t, int64_t>;
+        mBlockEnds = new (std::nothrow) KFbxBlockEnds;
     }
     // The offsets after the opening braces of the nested blocks open at this
     // point of the scan, -1 for a block whose end is not to be kept.
@@ -827,6 +864,16 @@ inline bool KFbxFieldBlock::NextFillLine(AsciiFill& pFill, int64_t pPosition, As
         pFill.mRestEnd = 0;
         return true;
     }
+    if (pFill.InMemory(pPosition))
+    {
+        // As NextAsciiLine takes a line of a file held in memory, with the
+        // position and the memory the fill knows already.
+        const size_t start = static_cast<size_t>(pPosition);
+        const size_t end = MemoryLineEnd(pFill.mMemory, pFill.mMemorySize, start);
+        mStream->SetPosition(static_cast<int64_t>(end));
+        *pLine = {pPosition, pFill.mMemory + start, end - start, true};
+        return true;
+    }
     return NextAsciiLine(pFill.mJoined, pLine);
 }
 
@@ -906,14 +953,12 @@ inline bool KFbxFieldBlock::CutNestedBlocks(AsciiFill& pFill, const AsciiLine& p
                 AppendNestedMarker(inside);
                 if (pLine.mExact && mBlockEnds != nullptr)
                 {
-                    std::unordered_map<int64_t, int64_t>::const_iterator known = mBlockEnds->find(inside);
-                    if (known != mBlockEnds->end())
+                    // A level is mostly read once: its blocks' ends are not
+                    // kept for a second read, which measures them again.
+                    const int64_t known = mBlockEnds->Take(inside);
+                    if (known >= 0)
                     {
-                        mStream->SetPosition(known->second);
-                        // A level is mostly read once: its blocks' ends are
-                        // not kept for a second read, which measures them
-                        // again.
-                        mBlockEnds->erase(known);
+                        mStream->SetPosition(known);
                         skipped = true;
                         break;
                     }
@@ -933,7 +978,7 @@ inline bool KFbxFieldBlock::CutNestedBlocks(AsciiFill& pFill, const AsciiLine& p
                 if (mOpens.back() >= 0 && pLine.mExact && mBlockEnds != nullptr &&
                     end - mOpens.back() >= kSmallestKeptBlock)
                 {
-                    (*mBlockEnds)[mOpens.back()] = end;
+                    mBlockEnds->Keep(mOpens.back(), end);
                 }
                 mOpens.pop_back();
             }
@@ -976,12 +1021,18 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     *pEmptyQuoted = false;
     if (text[i] == '"')
     {
-        const void* quote = std::memchr(text + i + 1, '"', size - i - 1);
-        const size_t close = quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - text) : size;
+        // The closing quote and any '&' before it are found in one scan; past
+        // an '&', only the quote is looked for.
+        size_t close = FindAnyOf(text, i + 1, size, '"', '&');
+        *pAmpersand = close < size && text[close] == '&';
+        if (*pAmpersand)
+        {
+            const void* quote = std::memchr(text + close + 1, '"', size - close - 1);
+            close = quote != nullptr ? static_cast<size_t>(static_cast<const char*>(quote) - text) : size;
+        }
         *pBegin = i + 1;
         *pEnd = close;
         *pEmptyQuoted = close == i + 1 && close < size;
-        *pAmpersand = std::memchr(text + i + 1, '&', close - i - 1) != nullptr;
         // Text between the closing quote and the next delimiter is ignored.
         size_t j = close < size ? close + 1 : size;
         while (j < size && !IsTokenDelimiter(text[j]) && !IsBlank(text[j]))
@@ -994,14 +1045,11 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     }
     *pBegin = i;
     *pAmpersand = false;
-    for (; i < size; ++i)
+    // Plain characters are passed two at a time.
+    for (; (i = PlainEnd(text, i, size)) < size; ++i)
     {
         const char c = text[i];
         const TokenChar kind = kTokenChars.mKinds[static_cast<unsigned char>(c)];
-        if (kind == TokenChar::ePlain)
-        {
-            continue;
-        }
         if (kind == TokenChar::eAmpersand)
         {
             *pAmpersand = true;
@@ -1116,6 +1164,7 @@ struct KFbxFieldBlock::AsciiParse
         : mBlock(pBlock), mVisit(pVisit), mEachName(pEachName),
           mEachLength(pVisit != nullptr ? std::strlen(pEachName) : 0)
     {
+        mName[0] = 0;
     }
 
     // Takes the marker of a nested block at the cursor, for the instance it
@@ -1143,7 +1192,9 @@ struct KFbxFieldBlock::AsciiParse
     const size_t mEachLength;
     bool mVisited = false;
     // The name met last, terminated (a name is at most kFbxMaxNameLength).
-    char mName[kFbxMaxNameLength + 1] = {};
+    // Only its terminator is set before the first name: the rest is written
+    // by each name as it comes.
+    char mName[kFbxMaxNameLength + 1];
     size_t mNameLength = 0;
     // The instance that values go to: the write instance of the field named
     // last, which changes only when a name is met.
@@ -1345,11 +1396,10 @@ void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
     // its blocks are read: their room goes now, unless it is a small level's.
     EmptyVector(mMarkers, kLevelListsKept);
     // The block ends leave the table as the levels below are read: once it
-    // is mostly empty, its buckets shrink to what is left.
-    if (mBlockEnds != nullptr && mBlockEnds->bucket_count() > kBlockEndsShrinkRatio * (mBlockEnds->size() + 1) &&
-        mBlockEnds->bucket_count() > kBlockEndsKeptBuckets)
+    // is mostly empty, its slots shrink to what is left.
+    if (mBlockEnds != nullptr)
     {
-        mBlockEnds->rehash(0);
+        mBlockEnds->Shrink(kBlockEndsShrinkRatio, kBlockEndsKeptSlots);
     }
 }
 

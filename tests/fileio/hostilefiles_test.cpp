@@ -42,9 +42,16 @@ std::string ScratchFile()
 }
 
 // Reads every value of every field of the current block and of the blocks
-// below it; a nested block that cannot be entered must say why.
-void WalkBlock(KFbx& pFile, int pDepth, const std::string& pWhat)
+// below it; a nested block that cannot be entered must say why. With pLog,
+// the names, values and blocks met are written to it.
+void WalkBlock(KFbx& pFile, int pDepth, const std::string& pWhat, std::string* pLog = nullptr)
 {
+    const auto lLog = [pLog](const std::string& pText) {
+        if (pLog != nullptr)
+        {
+            *pLog += pText;
+        }
+    };
     const int lFieldCount = pFile.FieldGetCount();
     for (int lField = 0; lField < lFieldCount; ++lField)
     {
@@ -56,30 +63,39 @@ void WalkBlock(KFbx& pFile, int pDepth, const std::string& pWhat)
             {
                 continue;
             }
+            lLog("\n" + lName + ":");
             const int lValues = pFile.FieldReadGetCount();
             for (int lValue = 0; lValue < lValues; ++lValue)
             {
                 switch (pFile.FieldReadGetType())
                 {
-                case 'C': pFile.FieldReadCH(); break;
-                case 'I': pFile.FieldReadI(); break;
-                case 'L': pFile.FieldReadLL(); break;
-                case 'F': pFile.FieldReadF(); break;
-                case 'D': pFile.FieldReadD(); break;
+                case 'C': lLog(std::to_string(int(pFile.FieldReadCH()))); break;
+                case 'I': lLog(std::to_string(pFile.FieldReadI())); break;
+                case 'L': lLog(std::to_string(pFile.FieldReadLL())); break;
+                case 'F': lLog(std::to_string(pFile.FieldReadF())); break;
+                case 'D': lLog(std::to_string(pFile.FieldReadD())); break;
                 case 'R':
                 {
                     uint32_t lSize = 0;
                     pFile.FieldReadR(&lSize);
+                    lLog("R" + std::to_string(lSize));
                     break;
                 }
-                default: pFile.FieldReadC(); break;
+                default:
+                {
+                    const char* lText = pFile.FieldReadC();
+                    lLog(std::string("[") + (lText != nullptr ? lText : "(null)") + "]");
+                    break;
+                }
                 }
             }
             if (pDepth < kMaxWalkDepth && pFile.FieldReadIsBlock())
             {
                 if (pFile.FieldReadBlockBegin())
                 {
-                    WalkBlock(pFile, pDepth + 1, pWhat);
+                    lLog("{");
+                    WalkBlock(pFile, pDepth + 1, pWhat, pLog);
+                    lLog("}");
                     pFile.FieldReadBlockEnd();
                 }
                 else
@@ -98,7 +114,8 @@ protected:
     // Writes pBytes to a file, reads it whole and checks the answers; the
     // failure text names pWhat. Without pCheckCrc an encrypted file gets past
     // the CRC to its deciphering.
-    void ReadAll(const std::string& pBytes, const std::string& pWhat, bool pCheckCrc = true)
+    void ReadAll(const std::string& pBytes, const std::string& pWhat, bool pCheckCrc = true,
+                 std::string* pLog = nullptr)
     {
         fbxtest::WriteBytes(mPath, pBytes);
         {
@@ -108,6 +125,10 @@ protected:
             {
                 EXPECT_GE(lFile.GetLastErrorID(), 0) << pWhat;
                 ++mRefused;
+                if (pLog != nullptr)
+                {
+                    *pLog += "refused";
+                }
             }
             else
             {
@@ -120,7 +141,7 @@ protected:
                     }
                     // A damaged file may claim a password: the walk must then be safe too.
                     (void)lFile.CheckPassword("");
-                    WalkBlock(lFile, 0, pWhat);
+                    WalkBlock(lFile, 0, pWhat, pLog);
                     lFile.ProjectCloseSection();
                 }
                 ++mRead;
@@ -374,4 +395,57 @@ TEST_F(HostileFilesTest, NestingFarPastTheLimitIsRefusedWithoutExhaustingTheStac
         lBinary += std::string(13, '\0');
     }
     ReadAll(lBinary, "deep binary nesting");
+}
+
+// Quotes, ';' and '&' on the lines of braces and in values, near braces and
+// near the end of the file: a file read from memory (where blocks are passed
+// over by their braces, sixteen bytes a step) gives the values the same file
+// gives read line by line from the disk, which a lone carriage return in a
+// comment keeps it on. So does every cut of it and every byte of it made one
+// of those characters.
+TEST_F(HostileFilesTest, QuotesCommentsAndAmpersandsNearBracesReadFromMemoryAsFromTheDisk)
+{
+    const std::string lHeader = "; FBX 6.1.0 project file\n";
+    const std::string lBody = "Objects:  {\n"
+                              "    Model: \"Model::A;b\", \"Mesh{\" {\n"
+                              "        Version: 232\n"
+                              "        Name: \"a &quot;quoted&quot; name; not a comment\"\n"
+                              "        Inner: \"}\" { ; a comment with \" and {\n"
+                              "            Odd: 1,2,3\n"
+                              "            Even: \"0123456789abcdef0123456789\",x\n"
+                              "        }\n"
+                              "        Next: \"&amp;\" { ; \"}\n"
+                              "            Deep: { Q: \"&\" }\n"
+                              "            AB: \"q&quot;;{\"\n"
+                              "        }\n"
+                              "    }\n"
+                              "    Model: \"Model::B&amp;\", \"Null\" {\n"
+                              "        Abcdefg: 1\n"
+                              "        P: \"x\",\"y\",\"\",7.5,-2\n"
+                              "    }\n"
+                              "}\n"
+                              "Tail: \"0123456789abcdef\"";
+    const auto lCompare = [this, &lHeader](const std::string& pBody, const std::string& pWhat) {
+        std::string lFromMemory;
+        std::string lFromDisk;
+        ReadAll(lHeader + pBody, pWhat, true, &lFromMemory);
+        ReadAll(lHeader + "; kept on the disk\r; by this\n" + pBody, pWhat + " from the disk", true, &lFromDisk);
+        EXPECT_EQ(lFromMemory, lFromDisk) << pWhat;
+        return lFromMemory;
+    };
+    const std::string lWhole = lCompare(lBody, "the whole file");
+    EXPECT_NE(lWhole.find("[Model::A;b][Mesh{]"), std::string::npos) << lWhole;
+    EXPECT_NE(lWhole.find("Even:[0123456789abcdef0123456789][x]"), std::string::npos) << lWhole;
+    EXPECT_NE(lWhole.find("Tail:[0123456789abcdef]"), std::string::npos) << lWhole;
+    for (size_t lAt = 0; lAt < lBody.size(); ++lAt)
+    {
+        const std::string lWhere = " at " + std::to_string(lAt);
+        lCompare(lBody.substr(0, lAt), "cut" + lWhere);
+        for (const char lChar : {'"', ';', '&', '{', '}'})
+        {
+            std::string lChanged = lBody;
+            lChanged[lAt] = lChar;
+            lCompare(lChanged, std::string(1, lChar) + lWhere);
+        }
+    }
 }

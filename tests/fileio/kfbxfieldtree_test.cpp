@@ -2,6 +2,7 @@
 // (and the malformed ones that must be refused), ASCII levels written by hand,
 // and the typed value getters.
 #include "fbxfilesdk/fileio/kfbxfieldtree.h"
+#include "fbxfilesdk/fileio/kfbxfieldtree_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -2240,4 +2241,138 @@ TEST(KFbxFieldBlock, AsciiRunsHoldMemoryOnlyForTheirValues)
     // Fields of ten values more: a handful of bytes each beyond their texts.
     EXPECT_LT(lPeak("1,2,3,4,5,6,7,8,9,10"), lNoLook + 1000 * 200);
     EXPECT_LT(lPeak("1,2,3,L,4,5,6,7,8,9"), lNoLook + 1000 * 16);
+}
+
+// The ends of passed-over blocks are kept by their opening offset and each
+// is taken once: many ends, kept in any order, some replaced, taken in any
+// order, give back what was kept last, through the table's growth, the reuse
+// of taken slots and its shrinking. Refused the memory to grow, the table
+// drops the new ends and keeps those it holds.
+TEST(KFbxBlockEnds, EndsAreTakenOnceAsKeptLastThroughGrowthAndRefusal)
+{
+    KFbxBlockEnds lEnds;
+    EXPECT_EQ(lEnds.Take(5), -1);
+    constexpr int64_t kCount = 3000;
+    // Inner blocks close first: offsets arrive out of order.
+    for (int64_t i = 0; i < kCount; ++i)
+    {
+        const int64_t lIndex = i * 7919 % kCount;
+        lEnds.Keep(lIndex * 16 + 1, lIndex * 16 + 1000);
+    }
+    for (int64_t i = 0; i < kCount; i += 3)
+    {
+        lEnds.Keep(i * 16 + 1, i * 16 + 2000);
+    }
+    for (int64_t i = 0; i < kCount; i += 2)
+    {
+        EXPECT_EQ(lEnds.Take(i * 16 + 1), i * 16 + (i % 3 == 0 ? 2000 : 1000)) << i;
+        EXPECT_EQ(lEnds.Take(i * 16 + 1), -1) << i;
+    }
+    lEnds.Shrink(kBlockEndsShrinkRatio, 64);
+    // Taken slots are used again, for offsets seen before and new ones.
+    for (int64_t i = 0; i < kCount; i += 2)
+    {
+        lEnds.Keep(i * 16 + 1, i * 16 + 3000);
+        lEnds.Keep(i * 16 + 9, i * 16 + 4000);
+    }
+    {
+        ScopedMemoryFunctions lMemory(&FailingAlloc);
+        for (int64_t i = 0; i < 2 * kCount; ++i)
+        {
+            lEnds.Keep(kCount * 16 + i * 16 + 1, 1);
+        }
+        EXPECT_EQ(lEnds.Take(1), 3000 + 0);
+    }
+    int lRefusedKept = 0;
+    for (int64_t i = 0; i < 2 * kCount; ++i)
+    {
+        lRefusedKept += lEnds.Take(kCount * 16 + i * 16 + 1) == 1 ? 1 : 0;
+    }
+    // Some fit in the room there was; the rest were dropped, not misfiled.
+    EXPECT_LT(lRefusedKept, 2 * kCount);
+    for (int64_t i = 1; i < kCount; ++i)
+    {
+        const int64_t lExpected = i % 2 == 0 ? i * 16 + 3000 : i * 16 + (i % 3 == 0 ? 2000 : 1000);
+        EXPECT_EQ(lEnds.Take(i * 16 + 1), lExpected) << i;
+        EXPECT_EQ(lEnds.Take(i * 16 + 9), i % 2 == 0 ? i * 16 + 4000 : -1) << i;
+    }
+    lEnds.Shrink(kBlockEndsShrinkRatio, 64);
+    EXPECT_EQ(lEnds.Take(9), 4000);
+    EXPECT_EQ(lEnds.Take(1), -1);
+}
+
+// A field holds its first few repeated instances itself and the rest in a
+// list: instances read back in the order they came, for counts on both sides
+// of the few, and nothing is found before the first or past the last.
+TEST(KFbxField, RepeatedInstancesKeepTheirOrderAcrossTheFewHeldInPlace)
+{
+    for (int lCount : {0, 1, 2, 6, 7, 20})
+    {
+        SCOPED_TRACE(lCount);
+        KFbxField lField;
+        std::vector<KFbxFieldInstance*> lAdded;
+        for (int i = 0; i < lCount; ++i)
+        {
+            lAdded.push_back(lField.AddInstance());
+            ASSERT_NE(lAdded.back(), nullptr);
+            EXPECT_EQ(lField.GetWriteInstance(), lAdded.back());
+        }
+        ASSERT_EQ(lField.GetInstanceCount(), lCount);
+        for (int i = 0; i < lCount; ++i)
+        {
+            EXPECT_EQ(lField.GetInstance(i), lAdded[static_cast<size_t>(i)]) << i;
+        }
+        EXPECT_EQ(lField.GetInstance(-1), nullptr);
+        EXPECT_EQ(lField.GetInstance(lCount), nullptr);
+        EXPECT_EQ(lField.GetInstance(lCount + 1), nullptr);
+    }
+}
+
+// Ends kept and taken in turn, with as many kept all along as fill the table
+// up to where it must move, move it now and then, not at every second end
+// (which made a file whose levels are read again cost the square of its
+// blocks). Refused the room to move, a block kept again loses its earlier
+// end rather than keep it in place of the new one.
+TEST(KFbxBlockEnds, EndsKeptAndTakenInTurnMoveTheTableSeldomAndAreNeverStale)
+{
+    for (int64_t lSteady : {7, 15, 511})
+    {
+        SCOPED_TRACE(lSteady);
+        KFbxBlockEnds lEnds;
+        int64_t lNext = 0;
+        for (; lNext < lSteady; ++lNext)
+        {
+            lEnds.Keep(lNext * 64 + 1, lNext * 64 + 50);
+        }
+        constexpr int64_t kTurns = 4000;
+        uint64_t lMoves = 0;
+        {
+            AllocationMeter lMeter;
+            for (int64_t i = 0; i < kTurns; ++i, ++lNext)
+            {
+                ASSERT_EQ(lEnds.Take((lNext - lSteady) * 64 + 1), (lNext - lSteady) * 64 + 50) << i;
+                lEnds.Keep(lNext * 64 + 1, lNext * 64 + 50);
+            }
+            lMoves = lMeter.Requests();
+        }
+        EXPECT_LT(lMoves, static_cast<uint64_t>(kTurns / 8));
+    }
+
+    KFbxBlockEnds lEnds;
+    // Sixteen slots take eight ends; the ninth needs a move.
+    for (int64_t i = 0; i < 8; ++i)
+    {
+        lEnds.Keep(i * 64 + 1, i * 64 + 50);
+    }
+    {
+        ScopedMemoryFunctions lMemory(&FailingAlloc);
+        lEnds.Keep(3 * 64 + 1, 3 * 64 + 60);
+        lEnds.Keep(100 * 64 + 1, 100 * 64 + 50);
+    }
+    EXPECT_EQ(lEnds.Take(3 * 64 + 1), -1);
+    EXPECT_EQ(lEnds.Take(100 * 64 + 1), -1);
+    for (int64_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(lEnds.Take(i * 64 + 1), i == 3 ? -1 : i * 64 + 50) << i;
+    }
 }
