@@ -3,9 +3,11 @@
 // accessors of their default values: the default take's curves while the
 // camera is attached and that take has them, the properties otherwise.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -64,6 +66,43 @@ void SetCurveValue(KFCurve* pCurve, double pValue)
     }
 }
 
+// A kept default goes into its new curve unannounced: the property already
+// holds what the announcement would have written into it.
+void SetCurveValueSilently(KFCurve* pCurve, float pValue)
+{
+    if (pCurve)
+    {
+        const bool lWasEnabled = pCurve->IsCallbackEnabled();
+        pCurve->CallbackEnable(false);
+        pCurve->SetValue(pValue);
+        pCurve->ClearEvent();
+        pCurve->CallbackEnable(lWasEnabled);
+    }
+}
+
+const int kSingleChannelCount = int(sizeof(kChannels) / sizeof(kChannels[0]));
+const int kBackgroundSlot = kSingleChannelCount;
+const int kPromisedCount = kSingleChannelCount + 3;
+// The property that feeds each kept default's channel: the single channels'
+// own names, then the background colour's.
+const char* PromisedPropertyName(int pSlot)
+{
+    return pSlot < kSingleChannelCount ? kChannels[pSlot].mName : kBackgroundColor;
+}
+
+// The single channel of that exact name, or -1.
+int SingleChannelIndex(const char* pName)
+{
+    for (int i = 0; i < kSingleChannelCount; ++i)
+    {
+        if (std::strcmp(kChannels[i].mName, pName) == 0)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void SetCurveColor(KFCurve* pCurve, const float* pColor)
 {
     if (pCurve)
@@ -78,6 +117,131 @@ void SetCurveColor(KFCurve* pCurve, const float* pColor)
 // Channels
 
 void KFbxCamera::AddChannels(KFbxTakeNode* pTakeNode)
+{
+    AddCameraChannels(pTakeNode, nullptr);
+}
+
+void KFbxCamera::AddPromisedChannels(KFbxTakeNode* pTakeNode)
+{
+    // The defaults kept are what the property links would have written into
+    // the curves since: no link needs to write them again.
+    AddCameraChannels(pTakeNode, mPromisedDefaults);
+}
+
+// One bit per length (below 64) of the channels' names: a name of none of
+// these lengths is none of them, whatever its case.
+uint64_t ChannelNameLengths()
+{
+    uint64_t lLengths = uint64_t(1) << std::strlen(kBackgroundColor);
+    for (const Channel& lChannel : kChannels)
+    {
+        lLengths |= uint64_t(1) << std::strlen(lChannel.mName);
+    }
+    return lLengths;
+}
+
+bool KFbxCamera::NamesPromisedChannel(const char* pName) const
+{
+    static const uint64_t sLengths = ChannelNameLengths();
+    const size_t lLength = std::strlen(pName);
+    if (std::memchr(pName, '/', lLength))
+    {
+        return true;
+    }
+    if (lLength >= 64 || !(sLengths & (uint64_t(1) << lLength)))
+    {
+        return false;
+    }
+    for (int i = 0; i < kSingleChannelCount; ++i)
+    {
+        if (KStrCaseCmp(pName, kChannels[i].mName) == 0)
+        {
+            return true;
+        }
+    }
+    return KStrCaseCmp(pName, kBackgroundColor) == 0;
+}
+
+bool KFbxCamera::PromiseChannels(KFbxNode&)
+{
+    // Only a camera whose properties are the class's own, each channel fed
+    // by exactly its property and no other property reaching a channel of
+    // the take, can tell what the take's curves would hold.
+    if (!mInternal || !AreHandlesOnlyPromised())
+    {
+        return false;
+    }
+    unsigned lSeen = 0;
+    for (int i = 0; i < mInternal->GetPropertyCount(); ++i)
+    {
+        const char* lName = mInternal->GetPropertyNameAt(i);
+        if (!lName)
+        {
+            return false;
+        }
+        if (!NamesPromisedChannel(lName))
+        {
+            if (KFbxNode::NameReachesStartingChannels(lName))
+            {
+                return false;
+            }
+            continue;
+        }
+        int lSlot = SingleChannelIndex(lName);
+        lSlot = lSlot < 0 && std::strcmp(lName, kBackgroundColor) == 0 ? kBackgroundSlot : lSlot;
+        if (lSlot >= 0)
+        {
+            if (lSeen & (1u << lSlot))
+            {
+                return false;
+            }
+            lSeen |= 1u << lSlot;
+            continue;
+        }
+        return false;
+    }
+    if (lSeen != (1u << (kBackgroundSlot + 1)) - 1)
+    {
+        return false;
+    }
+    KProperty* lProperties[kSingleChannelCount + 1];
+    for (int i = 0; i <= kBackgroundSlot; ++i)
+    {
+        double lValues[3];
+        lProperties[i] = mInternal->FindProperty(PromisedPropertyName(i));
+        if (!lProperties[i] || !KFbxTakeNodeContainer::ReadPrivateDefault(lProperties[i], lValues))
+        {
+            return false;
+        }
+    }
+    // What the new curves' first values write back into the properties
+    // through their links, in the same order.
+    double lBackground[4];
+    ReadBackground(mInternal, lBackground);
+    for (int i = 0; i < kSingleChannelCount; ++i)
+    {
+        const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
+        const double lValue = lFocal ? ComputeFocalLength(kChannelFieldOfView) : kChannels[i].mValue;
+        KFbxTakeNodeContainer::WriteLinkedValue(lProperties[i], 0, static_cast<float>(lValue));
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        KFbxTakeNodeContainer::WriteLinkedValue(lProperties[kBackgroundSlot], i, static_cast<float>(lBackground[i]));
+    }
+    // Then the properties' values into the curves, as the links are made.
+    for (int i = 0; i <= kBackgroundSlot; ++i)
+    {
+        double lValues[3] = {0.0, 0.0, 0.0};
+        KFbxTakeNodeContainer::ReadPrivateDefault(lProperties[i], lValues);
+        for (int c = 0; c < (i == kBackgroundSlot ? 3 : 1); ++c)
+        {
+            mPromisedDefaults[i + c] = static_cast<float>(lValues[c]);
+        }
+    }
+    return true;
+}
+
+void KFbxCamera::AddCameraChannels(KFbxTakeNode* pTakeNode, const float* pPromised)
 {
     KFbxNodeAttribute::AddChannels(pTakeNode);
     KFbxNode* lNode = GetNode();
@@ -113,14 +277,28 @@ void KFbxCamera::AddChannels(KFbxTakeNode* pTakeNode)
         }
     }
 
-    for (int i = 0; i < 8; ++i)
+    if (pPromised)
     {
-        const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
-        SetCurveValue(lCurves[i], lFocal ? ComputeFocalLength(kChannelFieldOfView) : kChannels[i].mValue);
+        for (int i = 0; i < 8; ++i)
+        {
+            SetCurveValueSilently(lCurves[i], pPromised[i]);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            SetCurveValueSilently(lAxes[i], pPromised[kBackgroundSlot + i]);
+        }
     }
-    for (int i = 0; i < 3; ++i)
+    else
     {
-        SetCurveValue(lAxes[i], lBackground[i]);
+        for (int i = 0; i < 8; ++i)
+        {
+            const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
+            SetCurveValue(lCurves[i], lFocal ? ComputeFocalLength(kChannelFieldOfView) : kChannels[i].mValue);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            SetCurveValue(lAxes[i], lBackground[i]);
+        }
     }
     for (int i = 0; i < 8; ++i)
     {
@@ -171,6 +349,10 @@ void KFbxCamera::RemoveChannels(KFbxTakeNode* pTakeNode)
 
 double KFbxCamera::GetCurveOrProperty(ChannelGetter pChannel, const char* pProperty) const
 {
+    if (AreChannelsPromised())
+    {
+        return mPromisedDefaults[SingleChannelIndex(pProperty)];
+    }
     if (KFCurve* lCurve = GetDefaultCurve(pChannel))
     {
         return lCurve->GetValue();
@@ -181,6 +363,14 @@ double KFbxCamera::GetCurveOrProperty(ChannelGetter pChannel, const char* pPrope
 void KFbxCamera::SetPropertyAndCurve(ChannelGetter pChannel, const char* pProperty, double pValue)
 {
     SetPropertyDouble(pProperty, pValue);
+    if (AreChannelsPromised())
+    {
+        // The curve's new default, and what its link writes back.
+        const float lValue = static_cast<float>(pValue);
+        mPromisedDefaults[SingleChannelIndex(pProperty)] = lValue;
+        KFbxTakeNodeContainer::WriteLinkedValue(mInternal ? mInternal->FindProperty(pProperty) : nullptr, 0, lValue);
+        return;
+    }
     if (KFCurve* lCurve = GetDefaultCurve(pChannel))
     {
         lCurve->SetValue(static_cast<float>(pValue));
@@ -237,6 +427,16 @@ double KFbxCamera::GetDefaultTurnTable() const
 
 KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
 {
+    if (AreChannelsPromised())
+    {
+        // As the curves would be read: without clamping.
+        KFbxColor lColor;
+        lColor.mRed = mPromisedDefaults[kBackgroundSlot];
+        lColor.mGreen = mPromisedDefaults[kBackgroundSlot + 1];
+        lColor.mBlue = mPromisedDefaults[kBackgroundSlot + 2];
+        lColor.mAlpha = 1.0;
+        return lColor;
+    }
     KFCurve* lCurves[3] = {};
     for (int i = 0; i < 3; ++i)
     {
@@ -306,6 +506,17 @@ void KFbxCamera::SetDefaultBackgroundColor(const KFbxColor& pColor)
         lProperty->SetDoubles(lValues);
     }
     const double lComponents[3] = {pColor.mRed, pColor.mGreen, pColor.mBlue};
+    if (AreChannelsPromised())
+    {
+        KProperty* lProperty = mInternal ? mInternal->FindProperty(kBackgroundColor) : nullptr;
+        for (int i = 0; i < 3; ++i)
+        {
+            const float lValue = static_cast<float>(lComponents[i]);
+            mPromisedDefaults[kBackgroundSlot + i] = lValue;
+            KFbxTakeNodeContainer::WriteLinkedValue(lProperty, i, lValue);
+        }
+        return;
+    }
     for (int i = 0; i < 3; ++i)
     {
         if (KFCurve* lCurve = GetDefaultCurve(kBackgroundCurves[i]))
