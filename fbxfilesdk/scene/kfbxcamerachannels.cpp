@@ -3,6 +3,7 @@
 // accessors of their default values: the default take's curves while the
 // camera is attached and that take has them, the properties otherwise.
 #include <cmath>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -128,38 +129,65 @@ void KFbxCamera::AddPromisedChannels(KFbxTakeNode* pTakeNode)
     AddCameraChannels(pTakeNode, mPromisedDefaults);
 }
 
-// One bit per length (below 64) of the channels' names: a name of none of
-// these lengths is none of them, whatever its case.
-uint64_t ChannelNameLengths()
+namespace {
+
+// The channels' names with what tells most other names from them at once,
+// whatever their case: the length and the folded first letter.
+struct ChannelName
 {
-    uint64_t lLengths = uint64_t(1) << std::strlen(kBackgroundColor);
-    for (const Channel& lChannel : kChannels)
+    const char* mName;
+    size_t mLength;
+    int mFirst;
+};
+
+struct ChannelNames
+{
+    ChannelNames()
     {
-        lLengths |= uint64_t(1) << std::strlen(lChannel.mName);
+        for (int i = 0; i < kPromisedNameCount; ++i)
+        {
+            const char* lName = i < kSingleChannelCount ? kChannels[i].mName : kBackgroundColor;
+            mNames[i] = ChannelName{lName, std::strlen(lName), std::tolower(static_cast<unsigned char>(lName[0]))};
+            mLengths |= uint64_t(1) << mNames[i].mLength;
+        }
     }
-    return lLengths;
+
+    // The index of the channel a name of that length without '/' names
+    // (the background's last), or -1.
+    int Find(const char* pName, size_t pLength) const
+    {
+        if (pLength >= 64 || !(mLengths & (uint64_t(1) << pLength)))
+        {
+            return -1;
+        }
+        const int lFirst = std::tolower(static_cast<unsigned char>(pName[0]));
+        for (int i = 0; i < kPromisedNameCount; ++i)
+        {
+            if (mNames[i].mLength == pLength && mNames[i].mFirst == lFirst && KStrCaseCmp(pName, mNames[i].mName) == 0)
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    static constexpr int kPromisedNameCount = kSingleChannelCount + 1;
+    ChannelName mNames[kPromisedNameCount] = {};
+    uint64_t mLengths = 0;
+};
+
+const ChannelNames& GetChannelNames()
+{
+    static const ChannelNames sNames;
+    return sNames;
 }
+
+} // namespace
 
 bool KFbxCamera::NamesPromisedChannel(const char* pName) const
 {
-    static const uint64_t sLengths = ChannelNameLengths();
     const size_t lLength = std::strlen(pName);
-    if (std::memchr(pName, '/', lLength))
-    {
-        return true;
-    }
-    if (lLength >= 64 || !(sLengths & (uint64_t(1) << lLength)))
-    {
-        return false;
-    }
-    for (int i = 0; i < kSingleChannelCount; ++i)
-    {
-        if (KStrCaseCmp(pName, kChannels[i].mName) == 0)
-        {
-            return true;
-        }
-    }
-    return KStrCaseCmp(pName, kBackgroundColor) == 0;
+    return std::memchr(pName, '/', lLength) || GetChannelNames().Find(pName, lLength) >= 0;
 }
 
 bool KFbxCamera::PromiseChannels(KFbxNode&)
@@ -171,34 +199,31 @@ bool KFbxCamera::PromiseChannels(KFbxNode&)
     {
         return false;
     }
+    const ChannelNames& lChannelNames = GetChannelNames();
     unsigned lSeen = 0;
     for (int i = 0; i < mInternal->GetPropertyCount(); ++i)
     {
         const char* lName = mInternal->GetPropertyNameAt(i);
-        if (!lName)
+        const size_t lLength = lName ? std::strlen(lName) : 0;
+        if (!lName || std::memchr(lName, '/', lLength))
         {
             return false;
         }
-        if (!NamesPromisedChannel(lName))
+        const int lSlot = lChannelNames.Find(lName, lLength);
+        if (lSlot < 0)
         {
-            if (KFbxNode::NameReachesStartingChannels(lName))
+            if (KFbxNode::PlainNameReachesStartingChannels(lName, lLength))
             {
                 return false;
             }
             continue;
         }
-        int lSlot = SingleChannelIndex(lName);
-        lSlot = lSlot < 0 && std::strcmp(lName, kBackgroundColor) == 0 ? kBackgroundSlot : lSlot;
-        if (lSlot >= 0)
+        // The channel's own property, by its exact name, and only once.
+        if (std::strcmp(lName, lChannelNames.mNames[lSlot].mName) != 0 || (lSeen & (1u << lSlot)))
         {
-            if (lSeen & (1u << lSlot))
-            {
-                return false;
-            }
-            lSeen |= 1u << lSlot;
-            continue;
+            return false;
         }
-        return false;
+        lSeen |= 1u << lSlot;
     }
     if (lSeen != (1u << (kBackgroundSlot + 1)) - 1)
     {

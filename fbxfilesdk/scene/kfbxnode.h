@@ -672,6 +672,8 @@ public:
     // the promised take whatever the property holds: the name reaches none of
     // the channels take 0 starts with.
     static bool NameReachesStartingChannels(const char* pName);
+    // The same for a name of that length known to hold no '/'.
+    static bool PlainNameReachesStartingChannels(const char* pName, size_t pLength);
     // The attribute whose channels the promised take 0 will hold once made
     // (they are built then, from what the attribute kept for them), or null;
     // always null once take 0 is made.

@@ -431,11 +431,16 @@ uint64_t StartingNameLengths()
 
 bool KFbxNode::NameReachesStartingChannels(const char* pName)
 {
+    const size_t lLength = std::strlen(pName);
+    return std::memchr(pName, '/', lLength) || PlainNameReachesStartingChannels(pName, lLength);
+}
+
+bool KFbxNode::PlainNameReachesStartingChannels(const char* pName, size_t pLength)
+{
     // Asked of every property of each attribute that joins a node: a name
     // without a path whose length is none of theirs is answered at once.
     static const uint64_t sLengths = StartingNameLengths();
-    const size_t lLength = std::strlen(pName);
-    if ((lLength >= 64 || !(sLengths & (uint64_t(1) << lLength))) && !std::strchr(pName, '/'))
+    if (pLength >= 64 || !(sLengths & (uint64_t(1) << pLength)))
     {
         return false;
     }
