@@ -83,14 +83,6 @@ void SetCurveValueSilently(KFCurve* pCurve, float pValue)
 
 const int kSingleChannelCount = int(sizeof(kChannels) / sizeof(kChannels[0]));
 const int kBackgroundSlot = kSingleChannelCount;
-const int kPromisedCount = kSingleChannelCount + 3;
-// The property that feeds each kept default's channel: the single channels'
-// own names, then the background colour's.
-const char* PromisedPropertyName(int pSlot)
-{
-    return pSlot < kSingleChannelCount ? kChannels[pSlot].mName : kBackgroundColor;
-}
-
 // The single channel of that exact name, or -1.
 int SingleChannelIndex(const char* pName)
 {
@@ -201,7 +193,9 @@ bool KFbxCamera::PromiseChannels(KFbxNode&)
     }
     const ChannelNames& lChannelNames = GetChannelNames();
     unsigned lSeen = 0;
-    for (int i = 0; i < mInternal->GetPropertyCount(); ++i)
+    int lIndices[kBackgroundSlot + 1] = {};
+    const int lCount = mInternal->GetPropertyCount();
+    for (int i = 0; i < lCount; ++i)
     {
         const char* lName = mInternal->GetPropertyNameAt(i);
         const size_t lLength = lName ? std::strlen(lName) : 0;
@@ -224,6 +218,7 @@ bool KFbxCamera::PromiseChannels(KFbxNode&)
             return false;
         }
         lSeen |= 1u << lSlot;
+        lIndices[lSlot] = i;
     }
     if (lSeen != (1u << (kBackgroundSlot + 1)) - 1)
     {
@@ -232,17 +227,20 @@ bool KFbxCamera::PromiseChannels(KFbxNode&)
     KProperty* lProperties[kSingleChannelCount + 1];
     for (int i = 0; i <= kBackgroundSlot; ++i)
     {
+        // Made from its promise if need be; one refused its memory leaves
+        // the list, and the indices found above with it.
         double lValues[3];
-        lProperties[i] = mInternal->FindProperty(PromisedPropertyName(i));
-        if (!lProperties[i] || !KFbxTakeNodeContainer::ReadPrivateDefault(lProperties[i], lValues))
+        lProperties[i] = mInternal->GetProperty(lIndices[i]);
+        if (!lProperties[i] || mInternal->GetPropertyCount() != lCount ||
+            !KFbxTakeNodeContainer::ReadPrivateDefault(lProperties[i], lValues))
         {
             return false;
         }
     }
     // What the new curves' first values write back into the properties
     // through their links, in the same order.
-    double lBackground[4];
-    ReadBackground(mInternal, lBackground);
+    double lBackground[4] = {0.0, 0.0, 0.0, 1.0};
+    lProperties[kBackgroundSlot]->GetDoubles(lBackground);
     for (int i = 0; i < kSingleChannelCount; ++i)
     {
         const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
@@ -387,13 +385,17 @@ double KFbxCamera::GetCurveOrProperty(ChannelGetter pChannel, const char* pPrope
 
 void KFbxCamera::SetPropertyAndCurve(ChannelGetter pChannel, const char* pProperty, double pValue)
 {
-    SetPropertyDouble(pProperty, pValue);
+    KProperty* lProperty = mInternal ? mInternal->FindProperty(pProperty) : nullptr;
+    if (lProperty)
+    {
+        lProperty->SetDouble(pValue);
+    }
     if (AreChannelsPromised())
     {
         // The curve's new default, and what its link writes back.
         const float lValue = static_cast<float>(pValue);
         mPromisedDefaults[SingleChannelIndex(pProperty)] = lValue;
-        KFbxTakeNodeContainer::WriteLinkedValue(mInternal ? mInternal->FindProperty(pProperty) : nullptr, 0, lValue);
+        KFbxTakeNodeContainer::WriteLinkedValue(lProperty, 0, lValue);
         return;
     }
     if (KFCurve* lCurve = GetDefaultCurve(pChannel))
