@@ -131,6 +131,8 @@ protected:
 public:
     // The promised take 0 of the node is being made: adds the channels this
     // attribute promised to it, holding what the attribute kept for them.
+    // A channel refused its memory is left out, as one refused at an attach
+    // is, and the attribute's defaults then read from its properties.
     virtual void AddPromisedChannels(KFbxTakeNode* pTakeNode);
     // True when a property of that name would reach a channel this attribute
     // promised (the default answers true for every name).
