@@ -718,7 +718,11 @@ TEST_F(CameraTest, ChannelsPromisedToTheNodesTakeReadAndAreMadeAsChannelsAddedAt
             // channels at once).
             KPlugListener* lListener = lListen(lPair.mCamera, lHeard[lPromised]);
             lCase.mSteps(lPair);
-            KPlug::DeactivateListener(lListener);
+            // A destroyed camera took its listeners with it.
+            if (lPair.mCamera)
+            {
+                KPlug::DeactivateListener(lListener);
+            }
         }
         EXPECT_EQ(lHeard[0], lHeard[1]);
         if (lPairs[0].mCamera)
