@@ -115,6 +115,17 @@ KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const
     return &gPlugClassInfo_KFbxNodeAttribute_internal;
 }
 
+void KFbxNodeAttribute_internal::PropertyDescriptionChanging(KProperty* pProperty)
+{
+    // Properties being made from a promise are only being named.
+    KFbxObject* lObject = GetFbxObject();
+    if (lObject && !HasLifeFlag(kKObjectLifeDestroying) && !IsMakingDeferredProperties())
+    {
+        static_cast<KFbxNodeAttribute*>(lObject)->MakePromisedChannels();
+    }
+    KFbxObject_internal::PropertyDescriptionChanging(pProperty);
+}
+
 KProperty* KFbxNodeAttribute_internal::AddAnimatableProperty(const char* pName, const char* pDataTypeName)
 {
     const KDataType* lDataType = KDataTypeFindByName(pDataTypeName);
@@ -261,6 +272,14 @@ bool KFbxNodeAttribute::NamesPromisedChannel(const char*) const
 bool KFbxNodeAttribute::AreChannelsPromised() const
 {
     return mNode && mNode->GetAttributeOfPromisedChannels() == this;
+}
+
+void KFbxNodeAttribute::MakePromisedChannels()
+{
+    if (AreChannelsPromised())
+    {
+        mNode->GetDefaultTakeNode();
+    }
 }
 
 bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)

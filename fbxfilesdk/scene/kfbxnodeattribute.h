@@ -54,6 +54,9 @@ public:
     // is promised first in the list and made when first reached. Null when
     // memory for it was refused.
     KPropertyTemplate<KgeRGBVector>* GetColorProperty();
+    // A property about to be renamed would no longer be found by the name
+    // the promised channels link it by: they are made first.
+    void PropertyDescriptionChanging(KProperty* pProperty) override;
 
 protected:
     // For a subclass that promises properties of its own: its table, which
@@ -137,6 +140,10 @@ public:
     // True when a property of that name would reach a channel this attribute
     // promised (the default answers true for every name).
     virtual bool NamesPromisedChannel(const char* pName) const;
+
+    // Makes the node's take 0 when it holds this attribute's channels only
+    // as a promise, so that they are linked to the properties as they are now.
+    void MakePromisedChannels();
 
 protected:
     // True while the node carrying the attribute holds its channels only as

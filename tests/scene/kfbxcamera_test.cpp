@@ -676,6 +676,13 @@ TEST_F(CameraTest, ChannelsPromisedToTheNodesTakeReadAndAreMadeAsChannelsAddedAt
              pPair.mCamera->SetPosition(KVector4(1.5, 2.5, 3.5, 1.0));
              pPair.mNode->SetVisibility(false);
          }},
+        {"a channel's property renamed, which the channel stays linked to",
+         [](Pair& pPair) {
+             KProperty* lRoll = pPair.mCamera->GetInternal()->FindProperty("Roll");
+             ASSERT_NE(lRoll, nullptr);
+             EXPECT_TRUE(lRoll->SetName("Rolled", false));
+             pPair.mCamera->SetRoll(5.0);
+         }},
         {"detached", [](Pair& pPair) { EXPECT_TRUE(pPair.mNode->DisconnectSrcObject(pPair.mCamera)); }},
         {"moved to another node",
          [](Pair& pPair) {
