@@ -17,6 +17,7 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 #include "tests/scene/taketesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -753,4 +754,40 @@ TEST_F(CameraTest, ChannelsPromisedToTheNodesTakeReadAndAreMadeAsChannelsAddedAt
             EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mOther), scenetest::DescribeTakes(lPairs[1].mOther));
         }
     }
+}
+
+TEST_F(CameraTest, PromisedChannelsRefusedTheirMemoryAsTheTakeIsMadeLeaveTheDefaultsAsTheyWere)
+{
+    // Refused anywhere in the late make, the camera answers what it answered
+    // before (from whatever curves were made, else from its properties), and
+    // its setters still reach it.
+    int lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+        lNode->SetNodeAttribute(lCamera);
+        ASSERT_TRUE(lNode->IsDefaultTakeNodeDeferred());
+        lCamera->SetRoll(5.5);
+        lCamera->SetDefaultFieldOfView(33.3);
+        lCamera->SetDefaultBackgroundColor(KFbxColor(0.1, 0.2, 0.3));
+        const std::string lBefore = DescribeChannelDefaults(lCamera);
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lNode->GetDefaultTakeNode();
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(lBefore, DescribeChannelDefaults(lCamera)) << "request " << lRequest;
+        lCamera->SetRoll(6.5);
+        EXPECT_EQ(6.5, lCamera->GetDefaultRoll()) << "request " << lRequest;
+        lCamera->Destroy();
+        lNode->Destroy();
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 0);
 }
