@@ -454,14 +454,16 @@ double KFbxCamera::GetDefaultTurnTable() const
 
 KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
 {
+    // One colour for every way out: it is returned without a copy, whose
+    // constructor would clamp what the curves hold.
+    KFbxColor lColor;
+    lColor.mAlpha = 1.0;
     if (AreChannelsPromised())
     {
         // As the curves would be read: without clamping.
-        KFbxColor lColor;
         lColor.mRed = mPromisedDefaults[kBackgroundSlot];
         lColor.mGreen = mPromisedDefaults[kBackgroundSlot + 1];
         lColor.mBlue = mPromisedDefaults[kBackgroundSlot + 2];
-        lColor.mAlpha = 1.0;
         return lColor;
     }
     KFCurve* lCurves[3] = {};
@@ -469,14 +471,12 @@ KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
     {
         lCurves[i] = GetDefaultCurve(kBackgroundCurves[i]);
     }
-    KFbxColor lColor;
     if (lCurves[0] && lCurves[1] && lCurves[2])
     {
         // The curves are read as they stand, without clamping.
         lColor.mRed = lCurves[0]->GetValue();
         lColor.mGreen = lCurves[1]->GetValue();
         lColor.mBlue = lCurves[2]->GetValue();
-        lColor.mAlpha = 1.0;
         return lColor;
     }
     double lValues[4];

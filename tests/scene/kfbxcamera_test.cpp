@@ -791,3 +791,36 @@ TEST_F(CameraTest, PromisedChannelsRefusedTheirMemoryAsTheTakeIsMadeLeaveTheDefa
     }
     EXPECT_GT(lRefusals, 0);
 }
+
+TEST_F(CameraTest, DefaultBackgroundColourReadsTheCurvesUnclamped)
+{
+    // A property written past 1 before the attach gives its curves that
+    // value; the default read back keeps it, promised or made.
+    for (int lPromised = 0; lPromised < 2; ++lPromised)
+    {
+        SCOPED_TRACE(lPromised);
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+        KProperty* lProperty = lCamera->GetInternal()->FindProperty("BackgroundColor");
+        ASSERT_NE(lProperty, nullptr);
+        const double lColor[4] = {7.0, 0.5, 2.0, 1.0};
+        lProperty->SetDoubles(lColor);
+        if (!lPromised)
+        {
+            lNode->GetDefaultTakeNode();
+        }
+        lNode->SetNodeAttribute(lCamera);
+        EXPECT_EQ(lPromised == 1, lNode->IsDefaultTakeNodeDeferred());
+        for (int lMade = 0; lMade < 2; ++lMade)
+        {
+            const KFbxColor lRead = lCamera->GetDefaultBackgroundColor();
+            EXPECT_EQ(7.0, lRead.mRed);
+            EXPECT_EQ(0.5, lRead.mGreen);
+            EXPECT_EQ(2.0, lRead.mBlue);
+            EXPECT_EQ(1.0, lRead.mAlpha);
+            lNode->GetDefaultTakeNode();
+        }
+        lCamera->Destroy();
+        lNode->Destroy();
+    }
+}
