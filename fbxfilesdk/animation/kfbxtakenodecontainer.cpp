@@ -1165,6 +1165,83 @@ KFbxPropertyCurveLink* KFbxTakeNodeContainer::GetPropertyCurveLink(int pIndex) c
     return static_cast<KFbxPropertyCurveLink*>(mLinks.GetAt(pIndex));
 }
 
+void KFbxTakeNodeContainer::WriteLinkedValue(KProperty* pProperty, int pComponent, double pValue)
+{
+    if (!pProperty || pComponent < 0)
+    {
+        return;
+    }
+    if (const KDataType* lDataType = pProperty->GetInfo().mDataType)
+    {
+        const bool lMatrix = lDataType->GetBaseType() == gDataTypeMatrix;
+        const int lLimit = lMatrix ? 128 : 32;
+        if (lDataType->GetSize() <= lLimit && lDataType->GetComponentCount() > pComponent)
+        {
+            ReplaceComponent(pProperty, pComponent, pValue);
+        }
+        return;
+    }
+    switch (pProperty->GetValueType())
+    {
+    case eKPropertyInt:
+    case eKPropertyBool:
+    case eKPropertyEnum: pProperty->SetInt(TruncateToInt(pValue)); break;
+    case eKPropertyFloat:
+    case eKPropertyDouble: pProperty->SetDouble(pValue); break;
+    case eKPropertyVector3D:
+    case eKPropertyVector4D:
+    case eKPropertyColorRGB:
+    case eKPropertyColorRGBA:
+        if (pComponent < 4)
+        {
+            ReplaceComponent(pProperty, pComponent, pValue);
+        }
+        break;
+    case eKPropertyMatrix4x4:
+        if (pComponent < kMatrixSize)
+        {
+            ReplaceComponent(pProperty, pComponent, pValue);
+        }
+        break;
+    default: break;
+    }
+}
+
+bool KFbxTakeNodeContainer::ReadPrivateDefault(KProperty* pMirror, double* pValues)
+{
+    const KFbxDataType lDataType = KFbxHandleDataTypeOf(pMirror);
+    const EFbxType lType = lDataType.GetType();
+    if (!KFbxMirrorHoldsValue(pMirror, lType))
+    {
+        return false;
+    }
+    switch (KFbxGetPropertyTypeFromDataType(lDataType))
+    {
+    case 3:
+    case 5:
+    {
+        fbxDouble3 lVector = {{0.0, 0.0, 0.0}};
+        if (!KFbxGetMirrorAsHandle(pMirror, lType, &lVector, eFbxDouble3))
+        {
+            lVector = fbxDouble3{{0.0, 0.0, 0.0}};
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            pValues[c] = lVector[c];
+        }
+        return true;
+    }
+    case 7: return false;
+    default:
+    {
+        double lValue = 0.0;
+        KFbxGetMirrorAsHandle(pMirror, lType, &lValue, eFbxDouble);
+        pValues[0] = lValue;
+        return true;
+    }
+    }
+}
+
 void KFbxTakeNodeContainer::OnLinkedCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pLink)
 {
     KFbxPropertyCurveLink* lLink = static_cast<KFbxPropertyCurveLink*>(pLink);
@@ -1172,47 +1249,9 @@ void KFbxTakeNodeContainer::OnLinkedCurveChanged(KFCurve* pCurve, KFCurveEvent* 
     {
         return;
     }
-    KProperty* lProperty = lLink->mProperty;
-    const int lComponent = lLink->mComponent;
-    if ((pEvent->mType & KFCURVEEVENT_VALUE) && lProperty && lComponent >= 0)
+    if (pEvent->mType & KFCURVEEVENT_VALUE)
     {
-        const double lValue = pCurve->GetValue();
-        if (const KDataType* lDataType = lProperty->GetInfo().mDataType)
-        {
-            const bool lMatrix = lDataType->GetBaseType() == gDataTypeMatrix;
-            const int lLimit = lMatrix ? 128 : 32;
-            if (lDataType->GetSize() <= lLimit && lDataType->GetComponentCount() > lComponent)
-            {
-                ReplaceComponent(lProperty, lComponent, lValue);
-            }
-        }
-        else
-        {
-            switch (lProperty->GetValueType())
-            {
-            case eKPropertyInt:
-            case eKPropertyBool:
-            case eKPropertyEnum: lProperty->SetInt(TruncateToInt(lValue)); break;
-            case eKPropertyFloat:
-            case eKPropertyDouble: lProperty->SetDouble(lValue); break;
-            case eKPropertyVector3D:
-            case eKPropertyVector4D:
-            case eKPropertyColorRGB:
-            case eKPropertyColorRGBA:
-                if (lComponent < 4)
-                {
-                    ReplaceComponent(lProperty, lComponent, lValue);
-                }
-                break;
-            case eKPropertyMatrix4x4:
-                if (lComponent < kMatrixSize)
-                {
-                    ReplaceComponent(lProperty, lComponent, lValue);
-                }
-                break;
-            default: break;
-            }
-        }
+        WriteLinkedValue(lLink->mProperty, lLink->mComponent, pCurve->GetValue());
     }
     if ((pEvent->mType & KFCURVEEVENT_DESTROY) && lLink->mOwner)
     {

@@ -112,6 +112,13 @@ public:
     // The curve callback of every link: a new default value goes into the linked
     // property component; a destroyed curve ends its link.
     static void OnLinkedCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pLink);
+    // What that callback writes into component pComponent of a linked
+    // property when its curve's default becomes pValue.
+    static void WriteLinkedValue(KProperty* pProperty, int pComponent, double pValue);
+    // The value LinkPrivatePropertiesToChannels writes from pMirror into its
+    // channel: one double for a scalar, three for a vector or a colour. False
+    // when it writes none that way (a matrix, or a value only a handle holds).
+    static bool ReadPrivateDefault(KProperty* pMirror, double* pValues);
 
     // KFbxObject.
     void Construct() override;

@@ -130,6 +130,8 @@ public:
     void AddChannels(KFbxTakeNode* pTakeNode) override;
     EAttributeType GetAttributeType() const override;
     void RemoveChannels(KFbxTakeNode* pTakeNode) override;
+    void AddPromisedChannels(KFbxTakeNode* pTakeNode) override;
+    bool NamesPromisedChannel(const char* pName) const override;
 
     // Plain members.
     // The node's default translation; nothing when the camera is detached.
@@ -278,7 +280,13 @@ public:
     void SetFrameSamplingCount(int pCount);
     int GetFrameSamplingCount() const;
 
+protected:
+    bool PromiseChannels(KFbxNode& pNode) override;
+
 private:
+    // The channels added to a take node; pPromised, when given, holds the
+    // defaults kept for them while they were promised, written silently.
+    void AddCameraChannels(KFbxTakeNode* pTakeNode, const float* pPromised);
     double GetCurveOrProperty(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty) const;
     void SetPropertyAndCurve(KFCurve* (KFbxTakeNode::*pChannel)(), const char* pProperty, double pValue);
     // The three field-of-view setters: limited to 1 .. 179 degrees, NaN refused.
@@ -289,6 +297,10 @@ private:
     void SetPropertyDouble(const char* pName, double pValue);
 
     KFbxCamera_internal* mInternal;
+    // While the node's take 0 holds the channels only as a promise: the
+    // defaults their curves would hold by now, the eight single channels in
+    // the order they are added, then the background's red, green and blue.
+    float mPromisedDefaults[11] = {};
     KVector4 mUpVector;
     KVector4 mInterestPosition;
     KString mBackgroundMediaName;

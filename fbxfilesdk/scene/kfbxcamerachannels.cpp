@@ -3,9 +3,12 @@
 // accessors of their default values: the default take's curves while the
 // camera is attached and that take has them, the properties otherwise.
 #include <cmath>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
+#include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -64,6 +67,35 @@ void SetCurveValue(KFCurve* pCurve, double pValue)
     }
 }
 
+// A kept default goes into its new curve unannounced: the property already
+// holds what the announcement would have written into it.
+void SetCurveValueSilently(KFCurve* pCurve, float pValue)
+{
+    if (pCurve)
+    {
+        const bool lWasEnabled = pCurve->IsCallbackEnabled();
+        pCurve->CallbackEnable(false);
+        pCurve->SetValue(pValue);
+        pCurve->ClearEvent();
+        pCurve->CallbackEnable(lWasEnabled);
+    }
+}
+
+const int kSingleChannelCount = int(sizeof(kChannels) / sizeof(kChannels[0]));
+const int kBackgroundSlot = kSingleChannelCount;
+// The single channel of that exact name, or -1.
+int SingleChannelIndex(const char* pName)
+{
+    for (int i = 0; i < kSingleChannelCount; ++i)
+    {
+        if (std::strcmp(kChannels[i].mName, pName) == 0)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void SetCurveColor(KFCurve* pCurve, const float* pColor)
 {
     if (pCurve)
@@ -78,6 +110,161 @@ void SetCurveColor(KFCurve* pCurve, const float* pColor)
 // Channels
 
 void KFbxCamera::AddChannels(KFbxTakeNode* pTakeNode)
+{
+    AddCameraChannels(pTakeNode, nullptr);
+}
+
+void KFbxCamera::AddPromisedChannels(KFbxTakeNode* pTakeNode)
+{
+    // The defaults kept are what the property links would have written into
+    // the curves since: no link needs to write them again.
+    AddCameraChannels(pTakeNode, mPromisedDefaults);
+}
+
+namespace {
+
+// The channels' names with what tells most other names from them at once,
+// whatever their case: the length and the folded first letter.
+struct ChannelName
+{
+    const char* mName;
+    size_t mLength;
+    int mFirst;
+};
+
+struct ChannelNames
+{
+    ChannelNames()
+    {
+        for (int i = 0; i < kPromisedNameCount; ++i)
+        {
+            const char* lName = i < kSingleChannelCount ? kChannels[i].mName : kBackgroundColor;
+            mNames[i] = ChannelName{lName, std::strlen(lName), std::tolower(static_cast<unsigned char>(lName[0]))};
+            mLengths |= uint64_t(1) << mNames[i].mLength;
+        }
+    }
+
+    // The index of the channel a name of that length without '/' names
+    // (the background's last), or -1.
+    int Find(const char* pName, size_t pLength) const
+    {
+        if (pLength >= 64 || !(mLengths & (uint64_t(1) << pLength)))
+        {
+            return -1;
+        }
+        const int lFirst = std::tolower(static_cast<unsigned char>(pName[0]));
+        for (int i = 0; i < kPromisedNameCount; ++i)
+        {
+            if (mNames[i].mLength == pLength && mNames[i].mFirst == lFirst && KStrCaseCmp(pName, mNames[i].mName) == 0)
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    static constexpr int kPromisedNameCount = kSingleChannelCount + 1;
+    ChannelName mNames[kPromisedNameCount] = {};
+    uint64_t mLengths = 0;
+};
+
+const ChannelNames& GetChannelNames()
+{
+    static const ChannelNames sNames;
+    return sNames;
+}
+
+} // namespace
+
+bool KFbxCamera::NamesPromisedChannel(const char* pName) const
+{
+    const size_t lLength = std::strlen(pName);
+    return std::memchr(pName, '/', lLength) || GetChannelNames().Find(pName, lLength) >= 0;
+}
+
+bool KFbxCamera::PromiseChannels(KFbxNode&)
+{
+    // Only a camera whose properties are the class's own, each channel fed
+    // by exactly its property and no other property reaching a channel of
+    // the take, can tell what the take's curves would hold.
+    if (!mInternal || !AreHandlesOnlyPromised())
+    {
+        return false;
+    }
+    const ChannelNames& lChannelNames = GetChannelNames();
+    unsigned lSeen = 0;
+    int lIndices[kBackgroundSlot + 1] = {};
+    const int lCount = mInternal->GetPropertyCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const char* lName = mInternal->GetPropertyNameAt(i);
+        const size_t lLength = lName ? std::strlen(lName) : 0;
+        if (!lName || std::memchr(lName, '/', lLength))
+        {
+            return false;
+        }
+        const int lSlot = lChannelNames.Find(lName, lLength);
+        if (lSlot < 0)
+        {
+            if (KFbxNode::PlainNameReachesStartingChannels(lName, lLength))
+            {
+                return false;
+            }
+            continue;
+        }
+        // The channel's own property, by its exact name, and only once.
+        if (std::strcmp(lName, lChannelNames.mNames[lSlot].mName) != 0 || (lSeen & (1u << lSlot)))
+        {
+            return false;
+        }
+        lSeen |= 1u << lSlot;
+        lIndices[lSlot] = i;
+    }
+    if (lSeen != (1u << (kBackgroundSlot + 1)) - 1)
+    {
+        return false;
+    }
+    KProperty* lProperties[kSingleChannelCount + 1];
+    for (int i = 0; i <= kBackgroundSlot; ++i)
+    {
+        // Made from its promise if need be; one refused its memory leaves
+        // the list, and the indices found above with it.
+        double lValues[3];
+        lProperties[i] = mInternal->GetProperty(lIndices[i]);
+        if (!lProperties[i] || mInternal->GetPropertyCount() != lCount ||
+            !KFbxTakeNodeContainer::ReadPrivateDefault(lProperties[i], lValues))
+        {
+            return false;
+        }
+    }
+    // What the new curves' first values write back into the properties
+    // through their links, in the same order.
+    double lBackground[4] = {0.0, 0.0, 0.0, 1.0};
+    lProperties[kBackgroundSlot]->GetDoubles(lBackground);
+    for (int i = 0; i < kSingleChannelCount; ++i)
+    {
+        const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
+        const double lValue = lFocal ? ComputeFocalLength(kChannelFieldOfView) : kChannels[i].mValue;
+        KFbxTakeNodeContainer::WriteLinkedValue(lProperties[i], 0, static_cast<float>(lValue));
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        KFbxTakeNodeContainer::WriteLinkedValue(lProperties[kBackgroundSlot], i, static_cast<float>(lBackground[i]));
+    }
+    // Then the properties' values into the curves, as the links are made.
+    for (int i = 0; i <= kBackgroundSlot; ++i)
+    {
+        double lValues[3] = {0.0, 0.0, 0.0};
+        KFbxTakeNodeContainer::ReadPrivateDefault(lProperties[i], lValues);
+        for (int c = 0; c < (i == kBackgroundSlot ? 3 : 1); ++c)
+        {
+            mPromisedDefaults[i + c] = static_cast<float>(lValues[c]);
+        }
+    }
+    return true;
+}
+
+void KFbxCamera::AddCameraChannels(KFbxTakeNode* pTakeNode, const float* pPromised)
 {
     KFbxNodeAttribute::AddChannels(pTakeNode);
     KFbxNode* lNode = GetNode();
@@ -113,14 +300,28 @@ void KFbxCamera::AddChannels(KFbxTakeNode* pTakeNode)
         }
     }
 
-    for (int i = 0; i < 8; ++i)
+    if (pPromised)
     {
-        const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
-        SetCurveValue(lCurves[i], lFocal ? ComputeFocalLength(kChannelFieldOfView) : kChannels[i].mValue);
+        for (int i = 0; i < 8; ++i)
+        {
+            SetCurveValueSilently(lCurves[i], pPromised[i]);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            SetCurveValueSilently(lAxes[i], pPromised[kBackgroundSlot + i]);
+        }
     }
-    for (int i = 0; i < 3; ++i)
+    else
     {
-        SetCurveValue(lAxes[i], lBackground[i]);
+        for (int i = 0; i < 8; ++i)
+        {
+            const bool lFocal = std::strcmp(kChannels[i].mName, "FocalLength") == 0;
+            SetCurveValue(lCurves[i], lFocal ? ComputeFocalLength(kChannelFieldOfView) : kChannels[i].mValue);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            SetCurveValue(lAxes[i], lBackground[i]);
+        }
     }
     for (int i = 0; i < 8; ++i)
     {
@@ -171,6 +372,10 @@ void KFbxCamera::RemoveChannels(KFbxTakeNode* pTakeNode)
 
 double KFbxCamera::GetCurveOrProperty(ChannelGetter pChannel, const char* pProperty) const
 {
+    if (AreChannelsPromised())
+    {
+        return mPromisedDefaults[SingleChannelIndex(pProperty)];
+    }
     if (KFCurve* lCurve = GetDefaultCurve(pChannel))
     {
         return lCurve->GetValue();
@@ -180,7 +385,19 @@ double KFbxCamera::GetCurveOrProperty(ChannelGetter pChannel, const char* pPrope
 
 void KFbxCamera::SetPropertyAndCurve(ChannelGetter pChannel, const char* pProperty, double pValue)
 {
-    SetPropertyDouble(pProperty, pValue);
+    KProperty* lProperty = mInternal ? mInternal->FindProperty(pProperty) : nullptr;
+    if (lProperty)
+    {
+        lProperty->SetDouble(pValue);
+    }
+    if (AreChannelsPromised())
+    {
+        // The curve's new default, and what its link writes back.
+        const float lValue = static_cast<float>(pValue);
+        mPromisedDefaults[SingleChannelIndex(pProperty)] = lValue;
+        KFbxTakeNodeContainer::WriteLinkedValue(lProperty, 0, lValue);
+        return;
+    }
     if (KFCurve* lCurve = GetDefaultCurve(pChannel))
     {
         lCurve->SetValue(static_cast<float>(pValue));
@@ -237,19 +454,29 @@ double KFbxCamera::GetDefaultTurnTable() const
 
 KFbxColor KFbxCamera::GetDefaultBackgroundColor() const
 {
+    // One colour for every way out: it is returned without a copy, whose
+    // constructor would clamp what the curves hold.
+    KFbxColor lColor;
+    lColor.mAlpha = 1.0;
+    if (AreChannelsPromised())
+    {
+        // As the curves would be read: without clamping.
+        lColor.mRed = mPromisedDefaults[kBackgroundSlot];
+        lColor.mGreen = mPromisedDefaults[kBackgroundSlot + 1];
+        lColor.mBlue = mPromisedDefaults[kBackgroundSlot + 2];
+        return lColor;
+    }
     KFCurve* lCurves[3] = {};
     for (int i = 0; i < 3; ++i)
     {
         lCurves[i] = GetDefaultCurve(kBackgroundCurves[i]);
     }
-    KFbxColor lColor;
     if (lCurves[0] && lCurves[1] && lCurves[2])
     {
         // The curves are read as they stand, without clamping.
         lColor.mRed = lCurves[0]->GetValue();
         lColor.mGreen = lCurves[1]->GetValue();
         lColor.mBlue = lCurves[2]->GetValue();
-        lColor.mAlpha = 1.0;
         return lColor;
     }
     double lValues[4];
@@ -306,6 +533,17 @@ void KFbxCamera::SetDefaultBackgroundColor(const KFbxColor& pColor)
         lProperty->SetDoubles(lValues);
     }
     const double lComponents[3] = {pColor.mRed, pColor.mGreen, pColor.mBlue};
+    if (AreChannelsPromised())
+    {
+        KProperty* lProperty = mInternal ? mInternal->FindProperty(kBackgroundColor) : nullptr;
+        for (int i = 0; i < 3; ++i)
+        {
+            const float lValue = static_cast<float>(lComponents[i]);
+            mPromisedDefaults[kBackgroundSlot + i] = lValue;
+            KFbxTakeNodeContainer::WriteLinkedValue(lProperty, i, lValue);
+        }
+        return;
+    }
     for (int i = 0; i < 3; ++i)
     {
         if (KFCurve* lCurve = GetDefaultCurve(kBackgroundCurves[i]))

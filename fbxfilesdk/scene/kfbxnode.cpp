@@ -191,6 +191,8 @@ void KFbxNode::ReleaseCharacterLinks()
 
 void KFbxNode::DestroyDependents(bool pRecursive, bool pDependents)
 {
+    // The take is never made now: its promised channels go with it.
+    mPromisedChannelsOf = nullptr;
     ReleaseCharacterLinks();
     KFbxPose::RemoveNodeFromAllPoses(GetFbxSdkManager(), this);
     delete mLimits;

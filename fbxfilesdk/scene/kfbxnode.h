@@ -684,6 +684,17 @@ public:
     // the promised take whatever the property holds: the name reaches none of
     // the channels take 0 starts with.
     static bool NameReachesStartingChannels(const char* pName);
+    // The same for a name of that length known to hold no '/'.
+    static bool PlainNameReachesStartingChannels(const char* pName, size_t pLength);
+    // The attribute whose channels the promised take 0 will hold once made
+    // (they are built then, from what the attribute kept for them), or null;
+    // always null once take 0 is made.
+    KFbxNodeAttribute* GetAttributeOfPromisedChannels() const
+    {
+        return IsDefaultTakeNodeDeferred() ? mPromisedChannelsOf : nullptr;
+    }
+    // Only while take 0 is promised; null withdraws the promise.
+    void PromiseAttributeChannels(KFbxNodeAttribute* pAttribute) { mPromisedChannelsOf = pAttribute; }
     bool SetCurrentTakeNode(const char* pName) override;
     bool SetCurrentTakeNodeByIndex(int pIndex) override;
     bool GetAnimationInterval(KTime& pStart, KTime& pStop) override;
@@ -789,6 +800,7 @@ private:
         eChannelDefaultCount = 10
     };
     float mChannelDefaults[eChannelDefaultCount];
+    KFbxNodeAttribute* mPromisedChannelsOf = nullptr;
 };
 
 template <class Visit>

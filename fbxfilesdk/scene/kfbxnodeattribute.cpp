@@ -115,6 +115,17 @@ KPlugClassInfo* KFbxNodeAttribute_internal::GetClassInfo() const
     return &gPlugClassInfo_KFbxNodeAttribute_internal;
 }
 
+void KFbxNodeAttribute_internal::PropertyDescriptionChanging(KProperty* pProperty)
+{
+    // Properties being made from a promise are only being named.
+    KFbxObject* lObject = GetFbxObject();
+    if (lObject && !HasLifeFlag(kKObjectLifeDestroying) && !IsMakingDeferredProperties())
+    {
+        static_cast<KFbxNodeAttribute*>(lObject)->MakePromisedChannels();
+    }
+    KFbxObject_internal::PropertyDescriptionChanging(pProperty);
+}
+
 KProperty* KFbxNodeAttribute_internal::AddAnimatableProperty(const char* pName, const char* pDataTypeName)
 {
     const KDataType* lDataType = KDataTypeFindByName(pDataTypeName);
@@ -184,8 +195,18 @@ void KFbxNodeAttribute::DestroyDependents(bool pRecursive, bool pDependents)
     for (int i = 0; i < GetDstObjectCount(KFbxNode::ClassId); ++i)
     {
         KFbxNode* lNode = static_cast<KFbxNode*>(GetDstObject(KFbxNode::ClassId, i));
+        if (!lNode || lNode->IsBeingDestroyed())
+        {
+            continue;
+        }
+        // Channels this attribute promised are made first, to go as made
+        // ones do.
+        if (lNode->GetAttributeOfPromisedChannels() == this)
+        {
+            lNode->GetDefaultTakeNode();
+        }
         // A take 0 still promised holds no channel and no link of the attribute.
-        if (!lNode || lNode->IsBeingDestroyed() || lNode->IsDefaultTakeNodeDeferred())
+        if (lNode->IsDefaultTakeNodeDeferred())
         {
             continue;
         }
@@ -232,9 +253,40 @@ bool KFbxNodeAttribute::AddsOwnChannels() const
     return !HasNoOwnChannels(GetAttributeType());
 }
 
+bool KFbxNodeAttribute::PromiseChannels(KFbxNode&)
+{
+    return false;
+}
+
+void KFbxNodeAttribute::AddPromisedChannels(KFbxTakeNode* pTakeNode)
+{
+    AddChannels(pTakeNode);
+    LinkPropertiesToChannels(pTakeNode);
+}
+
+bool KFbxNodeAttribute::NamesPromisedChannel(const char*) const
+{
+    return true;
+}
+
+bool KFbxNodeAttribute::AreChannelsPromised() const
+{
+    return mNode && mNode->GetAttributeOfPromisedChannels() == this;
+}
+
+void KFbxNodeAttribute::MakePromisedChannels()
+{
+    if (AreChannelsPromised())
+    {
+        mNode->GetDefaultTakeNode();
+    }
+}
+
 bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)
 {
-    if (!pNode.IsDefaultTakeNodeDeferred() || AddsOwnChannels())
+    // Beside another attribute's promised channels, only the take knows
+    // which of them a property of this one would reach.
+    if (!pNode.IsDefaultTakeNodeDeferred() || AddsOwnChannels() || pNode.GetAttributeOfPromisedChannels())
     {
         return false;
     }
@@ -275,11 +327,23 @@ bool KFbxNodeAttribute::StaysOutOfDeferredTakeNode(KFbxNode& pNode)
 
 void KFbxNodeAttribute::SetNode(KFbxNode* pNode)
 {
+    // Channels promised to the node left behind are made there first, as
+    // they would have been at the attach.
+    if (mNode && mNode != pNode && AreChannelsPromised())
+    {
+        mNode->GetDefaultTakeNode();
+    }
     mNode = pNode;
     // Attached to a node whose take 0 is still only promised, an attribute
-    // that would add nothing to it leaves it unmade.
+    // that would add nothing to it leaves it unmade, and one that keeps what
+    // its channels would hold leaves it promised.
     if (!pNode || StaysOutOfDeferredTakeNode(*pNode))
     {
+        return;
+    }
+    if (pNode->IsDefaultTakeNodeDeferred() && !pNode->GetAttributeOfPromisedChannels() && PromiseChannels(*pNode))
+    {
+        pNode->PromiseAttributeChannels(this);
         return;
     }
     for (int i = 0; i < pNode->GetTakeNodeCount(); ++i)
@@ -316,7 +380,17 @@ KFCurve* KFbxNodeAttribute::GetDefaultCurve(KFCurve* (KFbxTakeNode::*pChannel)()
 void KFbxNodeAttribute::RemoveChannelsFromTakes(KFbxNode* pNode)
 {
     // A take 0 still promised holds no channel of an attribute: one that
-    // would have added some has made it.
+    // would have added some has made it, or made a promise that is kept by
+    // making them now, to remove them as made ones are.
+    if (pNode->GetAttributeOfPromisedChannels() == this)
+    {
+        if (pNode->IsBeingDestroyed())
+        {
+            pNode->PromiseAttributeChannels(nullptr);
+            return;
+        }
+        pNode->GetDefaultTakeNode();
+    }
     if (pNode->IsDefaultTakeNodeDeferred())
     {
         return;

@@ -54,6 +54,9 @@ public:
     // is promised first in the list and made when first reached. Null when
     // memory for it was refused.
     KPropertyTemplate<KgeRGBVector>* GetColorProperty();
+    // A property about to be renamed would no longer be found by the name
+    // the promised channels link it by: they are made first.
+    void PropertyDescriptionChanging(KProperty* pProperty) override;
 
 protected:
     // For a subclass that promises properties of its own: its table, which
@@ -122,6 +125,30 @@ protected:
     // False when AddChannels would add no channel to a take node now; the
     // types that never have channels of their own say so here.
     virtual bool AddsOwnChannels() const;
+    // Joining pNode, whose take 0 is promised: true when the attribute keeps,
+    // from now on, what its channels in that take would hold, having done to
+    // itself what adding them would have done, so that the take stays
+    // promised. False (the default), having done nothing, to add them now.
+    virtual bool PromiseChannels(KFbxNode& pNode);
+
+public:
+    // The promised take 0 of the node is being made: adds the channels this
+    // attribute promised to it, holding what the attribute kept for them.
+    // A channel refused its memory is left out, as one refused at an attach
+    // is, and the attribute's defaults then read from its properties.
+    virtual void AddPromisedChannels(KFbxTakeNode* pTakeNode);
+    // True when a property of that name would reach a channel this attribute
+    // promised (the default answers true for every name).
+    virtual bool NamesPromisedChannel(const char* pName) const;
+
+    // Makes the node's take 0 when it holds this attribute's channels only
+    // as a promise, so that they are linked to the properties as they are now.
+    void MakePromisedChannels();
+
+protected:
+    // True while the node carrying the attribute holds its channels only as
+    // a promise.
+    bool AreChannelsPromised() const;
 
 private:
     // Detaching from one of several nodes that share the attribute touches only

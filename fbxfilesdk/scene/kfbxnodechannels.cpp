@@ -403,8 +403,11 @@ bool KFbxNode::KeepChannelDefault(const char* pName, int pChannel, const KFbxDat
         return false;
     }
     // Any other property reaches the take's curves only where its name finds
-    // one of the channels take 0 starts with.
-    return !FindsStartingChannel(pName, kStartingChannelNames, std::size(kStartingChannelNames));
+    // one of the channels take 0 starts with, or one an attribute's promise
+    // adds to them.
+    KFbxNodeAttribute* lPromised = GetAttributeOfPromisedChannels();
+    return !FindsStartingChannel(pName, kStartingChannelNames, std::size(kStartingChannelNames)) &&
+           !(lPromised && lPromised->NamesPromisedChannel(pName));
 }
 
 namespace {
@@ -428,11 +431,16 @@ uint64_t StartingNameLengths()
 
 bool KFbxNode::NameReachesStartingChannels(const char* pName)
 {
+    const size_t lLength = std::strlen(pName);
+    return std::memchr(pName, '/', lLength) || PlainNameReachesStartingChannels(pName, lLength);
+}
+
+bool KFbxNode::PlainNameReachesStartingChannels(const char* pName, size_t pLength)
+{
     // Asked of every property of each attribute that joins a node: a name
     // without a path whose length is none of theirs is answered at once.
     static const uint64_t sLengths = StartingNameLengths();
-    const size_t lLength = std::strlen(pName);
-    if ((lLength >= 64 || !(sLengths & (uint64_t(1) << lLength))) && !std::strchr(pName, '/'))
+    if (pLength >= 64 || !(sLengths & (uint64_t(1) << pLength)))
     {
         return false;
     }
@@ -512,7 +520,13 @@ void KFbxNode::AddChannels(KFbxTakeNode* pTakeNode)
     {
         // At construction no other property was animatable and no attribute
         // was attached; what came since has made the take already, but for
-        // an attribute that would have added nothing to it.
+        // an attribute that would have added nothing to it, or one that kept
+        // what its channels would hold for the take.
+        if (KFbxNodeAttribute* lPromised = mPromisedChannelsOf)
+        {
+            mPromisedChannelsOf = nullptr;
+            lPromised->AddPromisedChannels(pTakeNode);
+        }
         return;
     }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
@@ -13,6 +16,8 @@
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
+#include "tests/scene/taketesting.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 
@@ -590,4 +595,232 @@ TEST_F(CameraTest, ResetFindsItsNamedPropertiesWhereverTheyLie)
     EXPECT_EQ(nullptr, lList->FindProperty("Roll"));
     lWhole->Destroy();
     lShort->Destroy();
+}
+
+namespace {
+
+// Each private property of the camera in list order: its name and value.
+std::string DescribeCameraProperties(KFbxCamera* pCamera)
+{
+    std::string lText;
+    KObject* lInternal = pCamera->GetInternal();
+    for (int i = 0; i < lInternal->GetPropertyCount(); ++i)
+    {
+        KProperty* lProperty = lInternal->GetProperty(i);
+        lText += lProperty ? std::string(lProperty->GetName()) + " " + lProperty->ToString().Buffer() + "\n" : "none\n";
+    }
+    return lText;
+}
+
+// The channels' defaults as the camera answers them, to the last bit.
+std::string DescribeChannelDefaults(const KFbxCamera* pCamera)
+{
+    const KFbxColor lBackground = pCamera->GetDefaultBackgroundColor();
+    const double lValues[] = {pCamera->GetDefaultFieldOfView(),   pCamera->GetDefaultFieldOfViewX(),
+                              pCamera->GetDefaultFieldOfViewY(),  pCamera->GetDefaultFocalLength(),
+                              pCamera->GetDefaultOpticalCenterX(), pCamera->GetDefaultOpticalCenterY(),
+                              pCamera->GetDefaultRoll(),          pCamera->GetDefaultTurnTable(),
+                              lBackground.mRed,                   lBackground.mGreen,
+                              lBackground.mBlue,                  lBackground.mAlpha};
+    std::string lText;
+    for (double lValue : lValues)
+    {
+        char lBuffer[40];
+        std::snprintf(lBuffer, sizeof(lBuffer), "%.17g ", lValue);
+        lText += lBuffer;
+    }
+    return lText;
+}
+
+} // namespace
+
+TEST_F(CameraTest, ChannelsPromisedToTheNodesTakeReadAndAreMadeAsChannelsAddedAtTheAttach)
+{
+    struct Pair
+    {
+        KFbxNode* mNode;
+        KFbxCamera* mCamera;
+        KFbxNode* mOther;
+    };
+    struct Case
+    {
+        const char* mName;
+        void (*mSteps)(Pair& pPair);
+    };
+    const Case lCases[] = {
+        {"nothing more", [](Pair&) {}},
+        {"the channels' setters",
+         [](Pair& pPair) {
+             pPair.mCamera->SetDefaultFieldOfView(33.3333333);
+             pPair.mCamera->SetDefaultFieldOfViewX(500.0);
+             pPair.mCamera->SetDefaultFocalLength(12.3456789);
+             pPair.mCamera->SetDefaultOpticalCenterY(0.1);
+             pPair.mCamera->SetRoll(1.1);
+             pPair.mCamera->SetTurnTable(2.2);
+             pPair.mCamera->SetDefaultBackgroundColor(KFbxColor(0.1, 0.2, 0.3333333, 0.5));
+         }},
+        {"a reset, which writes most of those properties alone",
+         [](Pair& pPair) {
+             pPair.mCamera->SetDefaultOpticalCenterX(3.75);
+             pPair.mCamera->Reset();
+             pPair.mCamera->SetDefaultFocalLength(pPair.mCamera->ComputeFocalLength(40.0));
+         }},
+        {"properties written through their handles",
+         [](Pair& pPair) {
+             const double lAngle = 51.23456789;
+             EXPECT_TRUE(pPair.mCamera->FindProperty("FieldOfView").Set(&lAngle, eFbxDouble));
+             const fbxDouble3 lColor = {{0.25, 0.5, 0.7777777}};
+             EXPECT_TRUE(pPair.mCamera->FindProperty("BackgroundColor").Set(&lColor, eFbxDouble3));
+         }},
+        {"its position and the node's visibility",
+         [](Pair& pPair) {
+             pPair.mCamera->SetPosition(KVector4(1.5, 2.5, 3.5, 1.0));
+             pPair.mNode->SetVisibility(false);
+         }},
+        {"a channel's property renamed, which the channel stays linked to",
+         [](Pair& pPair) {
+             KProperty* lRoll = pPair.mCamera->GetInternal()->FindProperty("Roll");
+             ASSERT_NE(lRoll, nullptr);
+             EXPECT_TRUE(lRoll->SetName("Rolled", false));
+             pPair.mCamera->SetRoll(5.0);
+         }},
+        {"detached", [](Pair& pPair) { EXPECT_TRUE(pPair.mNode->DisconnectSrcObject(pPair.mCamera)); }},
+        {"moved to another node",
+         [](Pair& pPair) {
+             pPair.mCamera->SetDefaultFieldOfViewY(66.6666666);
+             pPair.mOther->SetNodeAttribute(pPair.mCamera);
+             pPair.mCamera->SetDefaultFieldOfViewY(77.7777777);
+         }},
+        {"destroyed",
+         [](Pair& pPair) {
+             pPair.mCamera->SetDefaultBackgroundColor(KFbxColor(0.6, 0.6, 0.6));
+             pPair.mCamera->Destroy();
+             pPair.mCamera = nullptr;
+         }},
+    };
+    const auto lListen = [](KFbxCamera* pCamera, std::vector<int>& pHeard) {
+        const auto lRecord = [](void* pReceiver, const KPlugRoute*, int pKind, KPlug*, const void*, const void*,
+                                const void*) { static_cast<std::vector<int>*>(pReceiver)->push_back(pKind); };
+        return pCamera->GetInternal()->AddListener(&pHeard, lRecord, lRecord, nullptr);
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        // The same camera attached with its handles made, which adds its
+        // channels at once, and with them promised, which promises them.
+        Pair lPairs[2];
+        std::vector<int> lHeard[2];
+        for (int lPromised = 0; lPromised < 2; ++lPromised)
+        {
+            Pair& lPair = lPairs[lPromised];
+            lPair.mCamera = KFbxCamera::Create(mManager, "cam");
+            lPair.mNode = KFbxNode::Create(mManager, "node");
+            lPair.mOther = KFbxNode::Create(mManager, "other");
+            if (!lPromised)
+            {
+                EXPECT_GT(lPair.mCamera->GetPropertyCount(), 0);
+            }
+            lPair.mNode->SetNodeAttribute(lPair.mCamera);
+            EXPECT_EQ(lPromised == 1, lPair.mNode->IsDefaultTakeNodeDeferred());
+            // Heard from the promise on (a camera listened to adds its
+            // channels at once).
+            KPlugListener* lListener = lListen(lPair.mCamera, lHeard[lPromised]);
+            lCase.mSteps(lPair);
+            // A destroyed camera took its listeners with it.
+            if (lPair.mCamera)
+            {
+                KPlug::DeactivateListener(lListener);
+            }
+        }
+        EXPECT_EQ(lHeard[0], lHeard[1]);
+        if (lPairs[0].mCamera)
+        {
+            EXPECT_EQ(DescribeChannelDefaults(lPairs[0].mCamera), DescribeChannelDefaults(lPairs[1].mCamera));
+            EXPECT_EQ(DescribeCameraProperties(lPairs[0].mCamera), DescribeCameraProperties(lPairs[1].mCamera));
+        }
+        EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mNode), scenetest::DescribeTakes(lPairs[1].mNode));
+        EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mOther), scenetest::DescribeTakes(lPairs[1].mOther));
+        // Once made, the channels and their links work as the others do.
+        if (lPairs[0].mCamera)
+        {
+            for (Pair& lPair : lPairs)
+            {
+                lPair.mCamera->SetDefaultFieldOfView(12.5);
+                lPair.mCamera->SetDefaultBackgroundColor(KFbxColor(0.9, 0.8, 0.7));
+            }
+            EXPECT_EQ(DescribeChannelDefaults(lPairs[0].mCamera), DescribeChannelDefaults(lPairs[1].mCamera));
+            EXPECT_EQ(DescribeCameraProperties(lPairs[0].mCamera), DescribeCameraProperties(lPairs[1].mCamera));
+            EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mNode), scenetest::DescribeTakes(lPairs[1].mNode));
+            EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mOther), scenetest::DescribeTakes(lPairs[1].mOther));
+        }
+    }
+}
+
+TEST_F(CameraTest, PromisedChannelsRefusedTheirMemoryAsTheTakeIsMadeLeaveTheDefaultsAsTheyWere)
+{
+    // Refused anywhere in the late make, the camera answers what it answered
+    // before (from whatever curves were made, else from its properties), and
+    // its setters still reach it.
+    int lRefusals = 0;
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+        lNode->SetNodeAttribute(lCamera);
+        ASSERT_TRUE(lNode->IsDefaultTakeNodeDeferred());
+        lCamera->SetRoll(5.5);
+        lCamera->SetDefaultFieldOfView(33.3);
+        lCamera->SetDefaultBackgroundColor(KFbxColor(0.1, 0.2, 0.3));
+        const std::string lBefore = DescribeChannelDefaults(lCamera);
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lNode->GetDefaultTakeNode();
+            lRefused = lMeter.Failed();
+        }
+        EXPECT_EQ(lBefore, DescribeChannelDefaults(lCamera)) << "request " << lRequest;
+        lCamera->SetRoll(6.5);
+        EXPECT_EQ(6.5, lCamera->GetDefaultRoll()) << "request " << lRequest;
+        lCamera->Destroy();
+        lNode->Destroy();
+        if (!lRefused)
+        {
+            break;
+        }
+        ++lRefusals;
+    }
+    EXPECT_GT(lRefusals, 0);
+}
+
+TEST_F(CameraTest, DefaultBackgroundColourReadsTheCurvesUnclamped)
+{
+    // A property written past 1 before the attach gives its curves that
+    // value; the default read back keeps it, promised or made.
+    for (int lPromised = 0; lPromised < 2; ++lPromised)
+    {
+        SCOPED_TRACE(lPromised);
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+        KProperty* lProperty = lCamera->GetInternal()->FindProperty("BackgroundColor");
+        ASSERT_NE(lProperty, nullptr);
+        const double lColor[4] = {7.0, 0.5, 2.0, 1.0};
+        lProperty->SetDoubles(lColor);
+        if (!lPromised)
+        {
+            lNode->GetDefaultTakeNode();
+        }
+        lNode->SetNodeAttribute(lCamera);
+        EXPECT_EQ(lPromised == 1, lNode->IsDefaultTakeNodeDeferred());
+        for (int lMade = 0; lMade < 2; ++lMade)
+        {
+            const KFbxColor lRead = lCamera->GetDefaultBackgroundColor();
+            EXPECT_EQ(7.0, lRead.mRed);
+            EXPECT_EQ(0.5, lRead.mGreen);
+            EXPECT_EQ(2.0, lRead.mBlue);
+            EXPECT_EQ(1.0, lRead.mAlpha);
+            lNode->GetDefaultTakeNode();
+        }
+        lCamera->Destroy();
+        lNode->Destroy();
+    }
 }
