@@ -240,9 +240,15 @@ KFbxProperty FindFromCursor(const KFbxObject* pObject, const char* pName, int pC
 
 // The same answer among private properties that stand where their handles
 // will, as an index: the first of the name from the cursor round to it.
-// Promised properties are compared by name and none is made.
-int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCursor, int pLimit)
+// Promised properties are compared by name and none is made. pAbsent, when
+// given, tells whether no private property has the name at all.
+int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCursor, int pLimit,
+                          bool* pAbsent = nullptr)
 {
+    if (pAbsent)
+    {
+        *pAbsent = false;
+    }
     if (pCursor < 0 || pCursor >= pLimit)
     {
         return -1;
@@ -256,6 +262,10 @@ int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCurs
         return pCursor;
     }
     const int lFirst = pInternal->FindPropertyIndexByName(pName);
+    if (pAbsent)
+    {
+        *pAbsent = lFirst < 0;
+    }
     if (lFirst < 0 || lFirst >= pLimit)
     {
         return -1;
@@ -432,10 +442,19 @@ public:
     }
 
     // The index of the private property a line names, made or promised,
-    // without making it; -1 for none. Only while the lines are written privately.
-    int FindPrivate(const char* pName, int pCursor) const
+    // without making it; -1 for none. Only while the lines are written
+    // privately. pUnusedAt, when given, is the private property count when no
+    // private property had the name at all, -1 otherwise: Create needs no
+    // second look-up while the count stays the same.
+    int FindPrivate(const char* pName, int pCursor, int* pUnusedAt = nullptr) const
     {
-        return FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount);
+        bool lAbsent = false;
+        const int lIndex = FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount, &lAbsent);
+        if (pUnusedAt)
+        {
+            *pUnusedAt = lAbsent ? mObject->GetInternal()->GetPropertyCount() : -1;
+        }
+        return lIndex;
     }
 
     // The private property at an index FindPrivate gave, made if promised.
@@ -457,12 +476,18 @@ public:
     // only when the line gives all its handle would have been given, and the
     // private property takes the line's name (not numbered after one of that
     // name made by an earlier line).
-    LineTarget Create(const char* pName, const KFbxDataType& pDataType, bool pLimits)
+    // pUnusedAt: what FindPrivate gave for the name. While the lines are
+    // written privately nothing outside the reader reaches the private
+    // properties (that would go through the handles, and end it), and the
+    // reader renames none: one made or gone since changes the count.
+    LineTarget Create(const char* pName, const KFbxDataType& pDataType, bool pLimits, int pUnusedAt)
     {
         LineTarget lTarget;
         if (IsPrivate() && pLimits)
         {
-            KProperty* lProperty = KFbxCreateMirror(mObject->GetInternal(), pName, pDataType);
+            KFbxObject_internal* lInternal = mObject->GetInternal();
+            const bool lUnused = pUnusedAt >= 0 && lInternal->GetPropertyCount() == pUnusedAt;
+            KProperty* lProperty = KFbxCreateMirror(lInternal, pName, pDataType, lUnused);
             if (lProperty && std::strcmp(lProperty->GetName(), pName) == 0 &&
                 KFbxHandleDataTypeOf(lProperty) == pDataType && KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
             {
@@ -597,7 +622,8 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         // promise is read before the property is made: a line that gives what
         // the making would give leaves both promised.
         const bool lOwnPrivate = lOwn.IsPrivate();
-        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, lCursor) : -1;
+        int lUnusedAt = -1;
+        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, lCursor, &lUnusedAt) : -1;
         KFbxNode* const lPrivateNode = lOwnPrivate ? lOwn.PrivateNode() : nullptr;
         const EFbxType lChannelType = lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser &&
                                               !lDataType.IsActionOrEvent()
@@ -654,7 +680,7 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
             const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType.Get());
             const bool lLimits =
                 lUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
-            lProperty = lOwn.Create(lName, lDataType.Get(), lLimits);
+            lProperty = lOwn.Create(lName, lDataType.Get(), lLimits, lUnusedAt);
         }
         if (lProperty.IsValid())
         {

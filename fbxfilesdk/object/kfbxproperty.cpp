@@ -441,7 +441,8 @@ bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValu
     return ConvertValue(pValue, pType, lValue.Get(), pHandleType);
 }
 
-KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType)
+KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType,
+                            bool pNameUnused)
 {
     if (!pInternal || !pDataType.IsValid() || pDataType.GetType() == eFbxStream)
     {
@@ -492,7 +493,8 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
     {
         return nullptr;
     }
-    return pInternal->CreateProperty(pName, lKind, lKDataType, false, false, nullptr, false);
+    return pNameUnused ? pInternal->CreatePropertyOfUnusedName(pName, lKind, lKDataType, false, false)
+                       : pInternal->CreateProperty(pName, lKind, lKDataType, false, false, nullptr, false);
 }
 
 KFbxPassingHandle::KFbxPassingHandle(KFbxObject* pObject, KProperty* pProperty)
