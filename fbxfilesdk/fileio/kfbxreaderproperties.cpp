@@ -35,10 +35,46 @@ const char* const kNeverStored[] = {"CreationTime", "Creator", "FileId"};
 
 // A type name of a file: the data types registered by name first, then the
 // file's own type names.
-KFbxDataType DataTypeOfName(const char* pTypeName)
+KFbxDataType FindDataTypeOfName(const char* pTypeName)
 {
     const KFbxDataType lRegistered = KFbxGetDataType(pTypeName);
     return lRegistered.IsValid() ? lRegistered : KFbxGetDataTypeFromName(pTypeName);
+}
+
+// The same, answered from the last few type names asked for: a file's lines
+// repeat a few of them. An answer is kept with the registrations it was
+// found under, and only for a short name, kept whole.
+KFbxDataType DataTypeOfName(const char* pTypeName)
+{
+    struct Kept
+    {
+        char mText[16];
+        unsigned mGeneration;
+        KFbxDataType mDataType;
+    };
+    constexpr int kKeptCount = 4;
+    thread_local Kept tKept[kKeptCount] = {};
+    thread_local int tNextKept = 0;
+    const size_t lSize = std::strlen(pTypeName) + 1;
+    if (lSize > sizeof(Kept::mText))
+    {
+        return FindDataTypeOfName(pTypeName);
+    }
+    const unsigned lGeneration = KFbxDataTypeRegistryGeneration();
+    for (const Kept& lKept : tKept)
+    {
+        if (lKept.mGeneration == lGeneration && std::memcmp(lKept.mText, pTypeName, lSize) == 0)
+        {
+            return lKept.mDataType;
+        }
+    }
+    const KFbxDataType lDataType = FindDataTypeOfName(pTypeName);
+    Kept& lKept = tKept[tNextKept];
+    tNextKept = (tNextKept + 1) % kKeptCount;
+    std::memcpy(lKept.mText, pTypeName, lSize);
+    lKept.mGeneration = lGeneration;
+    lKept.mDataType = lDataType;
+    return lDataType;
 }
 
 // A text of a property line kept past the reads that follow it (a text read

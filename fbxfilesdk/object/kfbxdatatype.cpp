@@ -327,6 +327,11 @@ KFbxDataType KFbxGetDataTypeOfStableName(const char* pName)
     return lDataType;
 }
 
+unsigned KFbxDataTypeRegistryGeneration()
+{
+    return GetStore().mGeneration;
+}
+
 int KFbxGetDataTypeCount()
 {
     return int(GetStore().mMap.size());

@@ -457,6 +457,8 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
         const char* mName;
         unsigned mGeneration;
         const KDataType* mFound;
+        // The kind mFound gives, which the same registrations keep too.
+        KPropertyValueType mKind;
     };
     constexpr int kKeptCount = 4;
     thread_local Kept tKept[kKeptCount] = {};
@@ -476,11 +478,12 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
     {
         Kept& lEntry = tKept[tNextKept];
         tNextKept = (tNextKept + 1) % kKeptCount;
-        lEntry = {lName, lGeneration, KDataTypeFindByName(lName)};
+        const KDataType* lFound = KDataTypeFindByName(lName);
+        lEntry = {lName, lGeneration, lFound, lFound ? KPropertyValueTypeFromDataType(lFound) : eKPropertyUnknown};
         lKept = &lEntry;
     }
     const KDataType* lKDataType = lKept->mFound;
-    KPropertyValueType lKind = lKDataType ? KPropertyValueTypeFromDataType(lKDataType) : eKPropertyUnknown;
+    KPropertyValueType lKind = lKept->mKind;
     if (lKind == eKPropertyUnknown)
     {
         lKind = KPropertyValueTypeFromName(pDataType.GetName());
