@@ -499,8 +499,10 @@ void KProperty::ReleaseOwnedName()
     {
         return;
     }
-    // A label that shares the copy keeps it as its own.
-    if (mLabelIsName)
+    // A label that shares the copy keeps it as its own. One that still
+    // repeats an earlier name that was not a copy goes on borrowing that
+    // text, and the copy goes.
+    if (mLabelIsName && mInfo.mLabel == mInfo.mName)
     {
         mLabelIsName = false;
         return;

@@ -251,8 +251,10 @@ private:
     // The owned name is not a copy of its own (a class's table lends it, or
     // it lies in the property's own block): it is never freed.
     bool mNameFromTable = false;
-    // The label is the owned name's text, not a copy of its own: most labels
-    // repeat the name. A rename hands a copied name to the label.
+    // The label is a name's text, not a copy of its own: most labels repeat
+    // the name. A rename hands a copied name to the label that shares it; a
+    // name that is not a copy outlives the property, so a label can go on
+    // borrowing it after renames.
     bool mLabelIsName = false;
 };
 

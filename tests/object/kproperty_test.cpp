@@ -320,6 +320,29 @@ TEST(KPropertyTest, LabelThatRepeatsTheNameKeepsItsTextThroughRenames)
     EXPECT_STREQ(lShared->GetLabel(), "T");
 }
 
+TEST(KPropertyTest, LabelOfTheFirstNameOutlivesTwoRenames)
+{
+    // The label repeats the name made with the property; two renames later
+    // it still reads that text, and neither rename nor the property's end
+    // frees it (the name it repeated was never a copy of its own).
+    for (const char* lSecondLabel : {static_cast<const char*>(nullptr), "Own"})
+    {
+        ObjectScope lObject;
+        KProperty* lProperty = lObject->CreateProperty("P", eKPropertyDouble, nullptr, false, false, nullptr, false);
+        ASSERT_NE(lProperty, nullptr);
+        lProperty->SetLabel("P");
+        EXPECT_TRUE(lProperty->SetName("Q", false));
+        EXPECT_TRUE(lProperty->SetName("R", false));
+        EXPECT_STREQ(lProperty->GetName(), "R");
+        EXPECT_STREQ(lProperty->GetLabel(), "P");
+        if (lSecondLabel)
+        {
+            lProperty->SetLabel(lSecondLabel);
+            EXPECT_STREQ(lProperty->GetLabel(), lSecondLabel);
+        }
+    }
+}
+
 namespace {
 double gSetterReceived = 0.0;
 double ReadOwnerValue(KPlug*)
