@@ -35,10 +35,46 @@ const char* const kNeverStored[] = {"CreationTime", "Creator", "FileId"};
 
 // A type name of a file: the data types registered by name first, then the
 // file's own type names.
-KFbxDataType DataTypeOfName(const char* pTypeName)
+KFbxDataType FindDataTypeOfName(const char* pTypeName)
 {
     const KFbxDataType lRegistered = KFbxGetDataType(pTypeName);
     return lRegistered.IsValid() ? lRegistered : KFbxGetDataTypeFromName(pTypeName);
+}
+
+// The same, answered from the last few type names asked for: a file's lines
+// repeat a few of them. An answer is kept with the registrations it was
+// found under, and only for a short name, kept whole.
+KFbxDataType DataTypeOfName(const char* pTypeName)
+{
+    struct Kept
+    {
+        char mText[16];
+        unsigned mGeneration;
+        KFbxDataType mDataType;
+    };
+    constexpr int kKeptCount = 4;
+    thread_local Kept tKept[kKeptCount] = {};
+    thread_local int tNextKept = 0;
+    const size_t lSize = std::strlen(pTypeName) + 1;
+    if (lSize > sizeof(Kept::mText))
+    {
+        return FindDataTypeOfName(pTypeName);
+    }
+    const unsigned lGeneration = KFbxDataTypeRegistryGeneration();
+    for (const Kept& lKept : tKept)
+    {
+        if (lKept.mGeneration == lGeneration && std::memcmp(lKept.mText, pTypeName, lSize) == 0)
+        {
+            return lKept.mDataType;
+        }
+    }
+    const KFbxDataType lDataType = FindDataTypeOfName(pTypeName);
+    Kept& lKept = tKept[tNextKept];
+    tNextKept = (tNextKept + 1) % kKeptCount;
+    std::memcpy(lKept.mText, pTypeName, lSize);
+    lKept.mGeneration = lGeneration;
+    lKept.mDataType = lDataType;
+    return lDataType;
 }
 
 // A text of a property line kept past the reads that follow it (a text read
@@ -246,9 +282,15 @@ KFbxProperty FindFromCursor(const KFbxObject* pObject, const char* pName, int pC
 
 // The same answer among private properties that stand where their handles
 // will, as an index: the first of the name from the cursor round to it.
-// Promised properties are compared by name and none is made.
-int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCursor, int pLimit)
+// Promised properties are compared by name and none is made. pAbsent, when
+// given, tells whether no private property has the name at all.
+int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCursor, int pLimit,
+                          bool* pAbsent = nullptr)
 {
+    if (pAbsent)
+    {
+        *pAbsent = false;
+    }
     if (pCursor < 0 || pCursor >= pLimit)
     {
         return -1;
@@ -262,6 +304,10 @@ int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCurs
         return pCursor;
     }
     const int lFirst = pInternal->FindPropertyIndexByName(pName);
+    if (pAbsent)
+    {
+        *pAbsent = lFirst < 0;
+    }
     if (lFirst < 0 || lFirst >= pLimit)
     {
         return -1;
@@ -438,10 +484,19 @@ public:
     }
 
     // The index of the private property a line names, made or promised,
-    // without making it; -1 for none. Only while the lines are written privately.
-    int FindPrivate(const char* pName, int pCursor) const
+    // without making it; -1 for none. Only while the lines are written
+    // privately. pUnusedAt, when given, is the private property count when no
+    // private property had the name at all, -1 otherwise: Create needs no
+    // second look-up while the count stays the same.
+    int FindPrivate(const char* pName, int pCursor, int* pUnusedAt = nullptr) const
     {
-        return FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount);
+        bool lAbsent = false;
+        const int lIndex = FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount, &lAbsent);
+        if (pUnusedAt)
+        {
+            *pUnusedAt = lAbsent ? mObject->GetInternal()->GetPropertyCount() : -1;
+        }
+        return lIndex;
     }
 
     // The private property at an index FindPrivate gave, made if promised.
@@ -463,12 +518,18 @@ public:
     // only when the line gives all its handle would have been given, and the
     // private property takes the line's name (not numbered after one of that
     // name made by an earlier line).
-    LineTarget Create(const char* pName, const KFbxDataType& pDataType, bool pLimits)
+    // pUnusedAt: what FindPrivate gave for the name. While the lines are
+    // written privately nothing outside the reader reaches the private
+    // properties (that would go through the handles, and end it), and the
+    // reader renames none: one made or gone since changes the count.
+    LineTarget Create(const char* pName, const KFbxDataType& pDataType, bool pLimits, int pUnusedAt)
     {
         LineTarget lTarget;
         if (IsPrivate() && pLimits)
         {
-            KProperty* lProperty = KFbxCreateMirror(mObject->GetInternal(), pName, pDataType);
+            KFbxObject_internal* lInternal = mObject->GetInternal();
+            const bool lUnused = pUnusedAt >= 0 && lInternal->GetPropertyCount() == pUnusedAt;
+            KProperty* lProperty = KFbxCreateMirror(lInternal, pName, pDataType, lUnused);
             if (lProperty && std::strcmp(lProperty->GetName(), pName) == 0 &&
                 KFbxHandleDataTypeOf(lProperty) == pDataType && KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
             {
@@ -606,7 +667,8 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         // promise is read before the property is made: a line that gives what
         // the making would give leaves both promised.
         const bool lOwnPrivate = lOwn.IsPrivate();
-        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, lCursor) : -1;
+        int lUnusedAt = -1;
+        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, lCursor, &lUnusedAt) : -1;
         KFbxNode* const lPrivateNode = lOwnPrivate ? lOwn.PrivateNode() : nullptr;
         const EFbxType lChannelType = lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser &&
                                               !lDataType.IsActionOrEvent()
@@ -694,7 +756,7 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
             const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType.Get());
             const bool lLimits =
                 lUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
-            lProperty = lOwn.Create(lName, lDataType.Get(), lLimits);
+            lProperty = lOwn.Create(lName, lDataType.Get(), lLimits, lUnusedAt);
         }
         if (lProperty.IsValid())
         {

@@ -327,6 +327,11 @@ KFbxDataType KFbxGetDataTypeOfStableName(const char* pName)
     return lDataType;
 }
 
+unsigned KFbxDataTypeRegistryGeneration()
+{
+    return GetStore().mGeneration;
+}
+
 int KFbxGetDataTypeCount()
 {
     return int(GetStore().mMap.size());
@@ -377,7 +382,8 @@ KFbxDataType KFbxGetDataTypeFromName(const char* pTypeName)
     }
     for (const FileTypeName& lEntry : kFileTypeNames)
     {
-        if (std::strcmp(lEntry.mName, pTypeName) == 0)
+        // The first letters tell most names apart without a call.
+        if (lEntry.mName[0] == pTypeName[0] && std::strcmp(lEntry.mName, pTypeName) == 0)
         {
             return *lEntry.mDataType;
         }

@@ -63,6 +63,9 @@ KFbxDataType KFbxGetDataType(const char* pName);
 // data type's name): the answers for the names asked for most are kept by
 // address, so that the handle made for each property skips the look-up.
 KFbxDataType KFbxGetDataTypeOfStableName(const char* pName);
+// Counts the registrations: an answer found by name (here or through the file
+// type names) holds while the count stays the same.
+unsigned KFbxDataTypeRegistryGeneration();
 // The registered data types in the order of their names; the undefined data
 // type outside 0..count-1.
 int KFbxGetDataTypeCount();

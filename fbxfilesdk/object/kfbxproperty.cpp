@@ -441,7 +441,8 @@ bool KFbxGetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, void* pValu
     return ConvertValue(pValue, pType, lValue.Get(), pHandleType);
 }
 
-KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType)
+KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType,
+                            bool pNameUnused)
 {
     if (!pInternal || !pDataType.IsValid() || pDataType.GetType() == eFbxStream)
     {
@@ -456,6 +457,8 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
         const char* mName;
         unsigned mGeneration;
         const KDataType* mFound;
+        // The kind mFound gives, which the same registrations keep too.
+        KPropertyValueType mKind;
     };
     constexpr int kKeptCount = 4;
     thread_local Kept tKept[kKeptCount] = {};
@@ -475,11 +478,12 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
     {
         Kept& lEntry = tKept[tNextKept];
         tNextKept = (tNextKept + 1) % kKeptCount;
-        lEntry = {lName, lGeneration, KDataTypeFindByName(lName)};
+        const KDataType* lFound = KDataTypeFindByName(lName);
+        lEntry = {lName, lGeneration, lFound, lFound ? KPropertyValueTypeFromDataType(lFound) : eKPropertyUnknown};
         lKept = &lEntry;
     }
     const KDataType* lKDataType = lKept->mFound;
-    KPropertyValueType lKind = lKDataType ? KPropertyValueTypeFromDataType(lKDataType) : eKPropertyUnknown;
+    KPropertyValueType lKind = lKept->mKind;
     if (lKind == eKPropertyUnknown)
     {
         lKind = KPropertyValueTypeFromName(pDataType.GetName());
@@ -492,7 +496,8 @@ KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, c
     {
         return nullptr;
     }
-    return pInternal->CreateProperty(pName, lKind, lKDataType, false, false, nullptr, false);
+    return pNameUnused ? pInternal->CreatePropertyOfUnusedName(pName, lKind, lKDataType, false, false)
+                       : pInternal->CreateProperty(pName, lKind, lKDataType, false, false, nullptr, false);
 }
 
 KFbxPassingHandle::KFbxPassingHandle(KFbxObject* pObject, KProperty* pProperty)

@@ -241,8 +241,11 @@ bool KFbxSetHoldingMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, cons
 // bits of pMask set or cleared in pMirror;
 void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn);
 // and the private property a handle of that name and data type makes when it
-// is listed (null when it makes none).
-KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType);
+// is listed (null when it makes none). pNameUnused: the caller has just found
+// no private property of that name, and none has come, gone or been renamed
+// since, so the name is not looked up again.
+KProperty* KFbxCreateMirror(KFbxObject_internal* pInternal, const char* pName, const KFbxDataType& pDataType,
+                            bool pNameUnused = false);
 // A handle of a private property for the work its object does with a
 // handle (channels, curve nodes) while the property's own handle is only
 // promised: bound to the object, never listed, gone with this.

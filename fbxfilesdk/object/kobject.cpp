@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -60,8 +61,12 @@ public:
         return true;
     }
 
-    // The first property of that name, and in pIndex its index when indexed.
-    KProperty* Find(const char* pName, int* pIndex = nullptr) const { return mFirst.Find(pName, pIndex); }
+    // The first property of that name, and in pIndex its index when indexed;
+    // pTextHash is the name's KTextHash.
+    KProperty* Find(const char* pName, size_t pTextHash, int* pIndex) const
+    {
+        return mFirst.FindHashed(pName, pTextHash, pIndex);
+    }
 
 private:
     KFirstPropertyByName<KProperty, &NameOfProperty> mFirst;
@@ -109,9 +114,11 @@ public:
     }
 
     // The first slot promised under that name, or -1.
-    int Find(const char* pName) const
+    int Find(const char* pName) const { return Find(pName, KTextHash(pName)); }
+    // The same for a name whose KTextHash the caller has already computed.
+    int Find(const char* pName, size_t pTextHash) const
     {
-        for (size_t i = KTextHash(pName) & mMask;; i = (i + 1) & mMask)
+        for (size_t i = pTextHash & mMask;; i = (i + 1) & mMask)
         {
             const int lSlot = mSlots[i];
             if (lSlot < 0 || std::strcmp(mTable[lSlot].mName, pName) == 0)
@@ -1046,14 +1053,16 @@ int KObject::FindIndexedName(const char* pName, int pIndexFrom) const
     {
         return -2;
     }
+    // The name is hashed once for both tables.
+    const size_t lHash = pName ? KTextHash(pName) : 0;
     int lIndex = -1;
-    const KProperty* lFound = mPropertyIndex->Find(pName, &lIndex);
+    const KProperty* lFound = mPropertyIndex->Find(pName, lHash, &lIndex);
     if (lFound && GetMadeProperty(lIndex) != lFound)
     {
         return -2;
     }
     // The slots answer by the class's names, made or not.
-    const int lSlot = lPromised ? lPromised->Find(pName) : -1;
+    const int lSlot = lPromised ? lPromised->Find(pName, lHash) : -1;
     if (lSlot >= 0 && (lIndex < 0 || mPromisedFrom + lSlot < lIndex))
     {
         lIndex = mPromisedFrom + lSlot;
@@ -1158,26 +1167,68 @@ KProperty* KObject::CreateProperty(const char* pName, KPropertyValueType pKind, 
     return MakeNamedProperty(lNumbered.Buffer(), pKind, pDataType, pAnimatable, pUserProperty, pSource);
 }
 
+KProperty* KObject::CreatePropertyOfUnusedName(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
+                                               bool pAnimatable, bool pUserProperty)
+{
+    if (HasObjectFlag(eKObjectRefusesUserProperties) && pUserProperty && pKind != eKPropertyReference)
+    {
+        return nullptr;
+    }
+    return MakeNamedProperty(pName ? pName : "", pKind, pDataType, pAnimatable, pUserProperty, nullptr);
+}
+
 namespace {
-// A property of the kind, not yet anyone's; null for a kind no property holds.
-KProperty* NewPropertyOfKind(KPropertyValueType pKind)
+// A property of type T, not yet anyone's. With pName, its block ends with a
+// copy of that name without its double quotes, which pNameCopy then points
+// at: the property and its name are one request, and go together.
+template <class T>
+KProperty* NewProperty(const char* pName, const char** pNameCopy)
+{
+    if (!pName)
+    {
+        return new (std::nothrow) T();
+    }
+    const size_t lSize = std::strlen(pName) + 1;
+    void* lBlock = sizeof(T) <= SIZE_MAX - lSize ? KMemoryAlloc(sizeof(T) + lSize) : nullptr;
+    if (!lBlock)
+    {
+        return nullptr;
+    }
+    // Constructed in place; the plug's own delete gives the block back whole.
+    T* lProperty = ::new (lBlock) T();
+    char* lOut = static_cast<char*>(lBlock) + sizeof(T);
+    *pNameCopy = lOut;
+    for (const char* lIn = pName; *lIn; ++lIn)
+    {
+        if (*lIn != '"')
+        {
+            *lOut++ = *lIn;
+        }
+    }
+    *lOut = '\0';
+    return lProperty;
+}
+
+// A property of the kind, not yet anyone's, as NewProperty makes it; null
+// for a kind no property holds or when memory is refused.
+KProperty* NewPropertyOfKind(KPropertyValueType pKind, const char* pName, const char** pNameCopy)
 {
     switch (pKind)
     {
     case eKPropertyInt:
-    case eKPropertyEnum: return new (std::nothrow) KPropertyTemplate<int>();
+    case eKPropertyEnum: return NewProperty<KPropertyTemplate<int>>(pName, pNameCopy);
     case eKPropertyBool:
-    case eKPropertyAction: return new (std::nothrow) KPropertyTemplate<bool>();
-    case eKPropertyDouble: return new (std::nothrow) KPropertyTemplate<double>();
-    case eKPropertyTime: return new (std::nothrow) KPropertyTemplate<KTime>();
-    case eKPropertyString: return new (std::nothrow) KPropertyTemplate<KString>();
-    case eKPropertyObject: return new (std::nothrow) KPropertyTemplate<KObject*>();
+    case eKPropertyAction: return NewProperty<KPropertyTemplate<bool>>(pName, pNameCopy);
+    case eKPropertyDouble: return NewProperty<KPropertyTemplate<double>>(pName, pNameCopy);
+    case eKPropertyTime: return NewProperty<KPropertyTemplate<KTime>>(pName, pNameCopy);
+    case eKPropertyString: return NewProperty<KPropertyTemplate<KString>>(pName, pNameCopy);
+    case eKPropertyObject: return NewProperty<KPropertyTemplate<KObject*>>(pName, pNameCopy);
     case eKPropertyVector4D:
-    case eKPropertyVector3D: return new (std::nothrow) KPropertyTemplate<KPropertyVector>();
-    case eKPropertyColorRGB: return new (std::nothrow) KPropertyTemplate<KPropertyColor>();
-    case eKPropertyColorRGBA: return new (std::nothrow) KPropertyTemplate<KPropertyColorAlpha>();
-    case eKPropertyReference: return new (std::nothrow) KPropertyTemplate<KProperty*>();
-    case eKPropertyMatrix4x4: return new (std::nothrow) KPropertyTemplate<KPropertyMatrix>();
+    case eKPropertyVector3D: return NewProperty<KPropertyTemplate<KPropertyVector>>(pName, pNameCopy);
+    case eKPropertyColorRGB: return NewProperty<KPropertyTemplate<KPropertyColor>>(pName, pNameCopy);
+    case eKPropertyColorRGBA: return NewProperty<KPropertyTemplate<KPropertyColorAlpha>>(pName, pNameCopy);
+    case eKPropertyReference: return NewProperty<KPropertyTemplate<KProperty*>>(pName, pNameCopy);
+    case eKPropertyMatrix4x4: return NewProperty<KPropertyTemplate<KPropertyMatrix>>(pName, pNameCopy);
     default: return nullptr;
     }
 }
@@ -1186,18 +1237,19 @@ KProperty* NewPropertyOfKind(KPropertyValueType pKind)
 KProperty* KObject::MakeNamedProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
                                       bool pAnimatable, bool pUserProperty, KPlug* pSource)
 {
-    KProperty* lProperty = NewPropertyOfKind(pKind);
+    // The name a class's table promised for the slot being made outlives the
+    // property: it is not copied. Any other name is copied into the
+    // property's own block, which it outlives as well.
+    const bool lNameFromTable = mMakingSlot >= mPromisedFrom && mPromised && mMakingSlot - mPromisedFrom < mPromisedCount &&
+                                pName && pName == mPromised[mMakingSlot - mPromisedFrom].mName &&
+                                !std::strchr(pName, '"');
+    const char* lName = pName;
+    KProperty* lProperty = NewPropertyOfKind(pKind, lNameFromTable ? nullptr : (pName ? pName : ""), &lName);
     if (!lProperty)
     {
         return nullptr;
     }
-    // The name a class's table promised for the slot being made outlives the
-    // property: it is not copied.
-    const bool lNameFromTable = mMakingSlot >= mPromisedFrom && mPromised && mMakingSlot - mPromisedFrom < mPromisedCount &&
-                                pName && pName == mPromised[mMakingSlot - mPromisedFrom].mName &&
-                                !std::strchr(pName, '"');
-    lProperty->Init(this, pName, pDataType, pUserProperty, pKind == eKPropertyReference ? pSource : nullptr, 0,
-                    lNameFromTable);
+    lProperty->Init(this, lName, pDataType, pUserProperty, pKind == eKPropertyReference ? pSource : nullptr, 0, true);
     // A property whose name found no memory is not made, rather than made
     // without its name.
     if (!lProperty->HasInfoFlag(eKPropertyInfoOwnedName))

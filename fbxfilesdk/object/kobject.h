@@ -228,6 +228,11 @@ public:
     // property holds, or a user property the object refuses.
     virtual KProperty* CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
                                       bool pAnimatable, bool pUserProperty, KPlug* pSource, bool pReturnExisting);
+    // CreateProperty for a name the caller has just found no property of
+    // (FindPropertyIndexByName answered -1, and no property has come, gone or
+    // been renamed since): the same property, without looking the name up again.
+    KProperty* CreatePropertyOfUnusedName(const char* pName, KPropertyValueType pKind, const KDataType* pDataType,
+                                          bool pAnimatable, bool pUserProperty);
     // The form the file readers use: the existing property of that name,
     // whatever its kind, else a new one.
     KProperty* CreateProperty(const char* pName, KPropertyValueType pKind, const KDataType* pDataType, bool pAnimatable,

@@ -237,7 +237,10 @@ KProperty::~KProperty()
     {
         KMemoryFree(const_cast<char*>(mInfo.mName));
     }
-    KMemoryFree(mInfo.mLabel);
+    if (!mLabelIsName)
+    {
+        KMemoryFree(mInfo.mLabel);
+    }
 }
 
 // The property owns any enum list it holds: only GetEnumList creates one, so
@@ -444,10 +447,7 @@ void KProperty::SetNameAndValueType(const char* pName, KPropertyValueType pKind)
 {
     if (HasInfoFlag(eKPropertyInfoOwnedName))
     {
-        if (!mNameFromTable)
-        {
-            KMemoryFree(const_cast<char*>(mInfo.mName));
-        }
+        ReleaseOwnedName();
         mInfo.SetFlag(eKPropertyInfoOwnedName, false);
     }
     mNameFromTable = false;
@@ -491,11 +491,30 @@ void KProperty::SetOwnedNameFromTable(const char* pName)
     TakeOwnedName(pName, true);
 }
 
+void KProperty::ReleaseOwnedName()
+{
+    // A name that is not a copy of its own outlives the property, and a
+    // label that shares it can go on doing so.
+    if (mNameFromTable)
+    {
+        return;
+    }
+    // A label that shares the copy keeps it as its own. One that still
+    // repeats an earlier name that was not a copy goes on borrowing that
+    // text, and the copy goes.
+    if (mLabelIsName && mInfo.mLabel == mInfo.mName)
+    {
+        mLabelIsName = false;
+        return;
+    }
+    KMemoryFree(const_cast<char*>(mInfo.mName));
+}
+
 void KProperty::TakeOwnedName(const char* pName, bool pFromTable)
 {
-    if (HasInfoFlag(eKPropertyInfoOwnedName) && !mNameFromTable)
+    if (HasInfoFlag(eKPropertyInfoOwnedName))
     {
-        KMemoryFree(const_cast<char*>(mInfo.mName));
+        ReleaseOwnedName();
     }
     mNameFromTable = pFromTable;
     mInfo.mName = pName;
@@ -515,9 +534,17 @@ void KProperty::TellOwnerOfDescriptionChange()
 void KProperty::SetLabel(const char* pLabel)
 {
     TellOwnerOfDescriptionChange();
-    char* lLabel = pLabel && *pLabel ? KPropertyCopyText(pLabel) : nullptr;
-    KMemoryFree(mInfo.mLabel);
+    // A label that repeats the owned name shares its text.
+    const bool lIsName =
+        pLabel && *pLabel && HasInfoFlag(eKPropertyInfoOwnedName) && std::strcmp(pLabel, mInfo.mName) == 0;
+    char* lLabel = lIsName ? const_cast<char*>(mInfo.mName)
+                           : (pLabel && *pLabel ? KPropertyCopyText(pLabel) : nullptr);
+    if (!mLabelIsName)
+    {
+        KMemoryFree(mInfo.mLabel);
+    }
     mInfo.mLabel = lLabel;
+    mLabelIsName = lIsName;
 }
 
 void KProperty::SetFlag(uint32_t pBits, bool pOn)

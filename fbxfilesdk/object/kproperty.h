@@ -237,6 +237,9 @@ protected:
 private:
     // Takes pName as the owned name, freeing the old one unless a table lent it.
     void TakeOwnedName(const char* pName, bool pFromTable);
+    // Lets the owned name go: freed, unless a table lent it or the label
+    // shares it (the label then keeps it).
+    void ReleaseOwnedName();
     bool ExchangesRawDoubles() const;
     bool ReadDoubles4(double* pOut, double pFourthDefault);
 
@@ -245,8 +248,14 @@ private:
     bool mMirrorMark = false;
     bool mIndexMark = false;
     bool mSlotMark = false;
-    // The owned name is a table's, not a copy: it is never freed.
+    // The owned name is not a copy of its own (a class's table lends it, or
+    // it lies in the property's own block): it is never freed.
     bool mNameFromTable = false;
+    // The label is a name's text, not a copy of its own: most labels repeat
+    // the name. A rename hands a copied name to the label that shares it; a
+    // name that is not a copy outlives the property, so a label can go on
+    // borrowing it after renames.
+    bool mLabelIsName = false;
 };
 
 // A list property; its kind of value is the list of what it is connected to.

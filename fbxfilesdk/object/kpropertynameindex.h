@@ -61,6 +61,18 @@ public:
     // position it was added with; null and -1 when none is listed.
     T* Find(const char* pName, int* pPosition = nullptr) const
     {
+        return FindWithHash(pName, pPosition, pName ? static_cast<uint32_t>(KTextHash(pName)) : 0);
+    }
+
+    // Find for a name whose KTextHash the caller has already computed.
+    T* FindHashed(const char* pName, size_t pTextHash, int* pPosition = nullptr) const
+    {
+        return FindWithHash(pName, pPosition, static_cast<uint32_t>(pTextHash));
+    }
+
+private:
+    T* FindWithHash(const char* pName, int* pPosition, uint32_t pHash) const
+    {
         if (pPosition)
         {
             *pPosition = -1;
@@ -69,7 +81,7 @@ public:
         {
             return nullptr;
         }
-        const uint32_t lHash = Hash(pName);
+        const uint32_t lHash = pHash;
         for (size_t i = lHash & (mCapacity - 1);; i = (i + 1) & (mCapacity - 1))
         {
             const Slot& lSlot = mSlots[i];
@@ -88,7 +100,6 @@ public:
         }
     }
 
-private:
     struct Slot
     {
         T* mProperty;

@@ -288,6 +288,61 @@ TEST(KPropertyTest, LabelIsACopyThatEmptyTextClears)
     EXPECT_EQ(lProperty->GetLabel(), nullptr);
 }
 
+TEST(KPropertyTest, LabelThatRepeatsTheNameKeepsItsTextThroughRenames)
+{
+    ObjectScope lObject;
+    KProperty* lProperty = lObject->CreateProperty("\"P\"", eKPropertyDouble, nullptr, false, false, nullptr, false);
+    ASSERT_NE(lProperty, nullptr);
+    EXPECT_STREQ(lProperty->GetName(), "P");
+    // Each step renames a name of another storage (made with the property, a
+    // copy of a rename, a borrowed one) while the label repeats it.
+    lProperty->SetLabel("P");
+    EXPECT_TRUE(lProperty->SetName("Q", false));
+    EXPECT_STREQ(lProperty->GetName(), "Q");
+    EXPECT_STREQ(lProperty->GetLabel(), "P");
+    lProperty->SetLabel(lProperty->GetName());
+    EXPECT_TRUE(lProperty->SetName("R", false));
+    EXPECT_STREQ(lProperty->GetLabel(), "Q");
+    lProperty->SetLabel("R");
+    lProperty->SetNameAndValueType("Borrowed", eKPropertyDouble);
+    EXPECT_STREQ(lProperty->GetName(), "Borrowed");
+    EXPECT_STREQ(lProperty->GetLabel(), "R");
+    // Its own label as the new text, then a label of its own again.
+    lProperty->SetLabel(lProperty->GetLabel());
+    EXPECT_STREQ(lProperty->GetLabel(), "R");
+    lProperty->SetLabel("Other");
+    EXPECT_STREQ(lProperty->GetLabel(), "Other");
+    // Destroyed while the label repeats a name copied by a rename.
+    KProperty* lShared = lObject->CreateProperty("S", eKPropertyInt, nullptr, false, false, nullptr, false);
+    ASSERT_NE(lShared, nullptr);
+    EXPECT_TRUE(lShared->SetName("T", false));
+    lShared->SetLabel("T");
+    EXPECT_STREQ(lShared->GetLabel(), "T");
+}
+
+TEST(KPropertyTest, LabelOfTheFirstNameOutlivesTwoRenames)
+{
+    // The label repeats the name made with the property; two renames later
+    // it still reads that text, and neither rename nor the property's end
+    // frees it (the name it repeated was never a copy of its own).
+    for (const char* lSecondLabel : {static_cast<const char*>(nullptr), "Own"})
+    {
+        ObjectScope lObject;
+        KProperty* lProperty = lObject->CreateProperty("P", eKPropertyDouble, nullptr, false, false, nullptr, false);
+        ASSERT_NE(lProperty, nullptr);
+        lProperty->SetLabel("P");
+        EXPECT_TRUE(lProperty->SetName("Q", false));
+        EXPECT_TRUE(lProperty->SetName("R", false));
+        EXPECT_STREQ(lProperty->GetName(), "R");
+        EXPECT_STREQ(lProperty->GetLabel(), "P");
+        if (lSecondLabel)
+        {
+            lProperty->SetLabel(lSecondLabel);
+            EXPECT_STREQ(lProperty->GetLabel(), lSecondLabel);
+        }
+    }
+}
+
 namespace {
 double gSetterReceived = 0.0;
 double ReadOwnerValue(KPlug*)
