@@ -212,6 +212,33 @@ void ReadPropertyValue(KFbx& pFile, EFbxType pType, SetValue pSet)
     }
 }
 
+// The value at the field's value cursor read as pType, in room for the
+// widest value a promised property is compared with.
+fbxDouble3 ReadPromisedValue(KFbx& pFile, EFbxType pType)
+{
+    fbxDouble3 lValue = {{0.0, 0.0, 0.0}};
+    ReadPropertyValue(pFile, pType, [&lValue](const void* pValue, EFbxType pReadType) {
+        std::memcpy(lValue.mData, pValue, size_t(KFbxTypeSizeOf(pReadType)));
+    });
+    return lValue;
+}
+
+// Opens line pIndex again and passes its name, type and flags, so that its
+// value is read as any other line's; false when it cannot be opened.
+bool ReadLineAgain(KFbx& pFile, int pIndex)
+{
+    pFile.FieldReadEnd();
+    if (!pFile.FieldReadBeginAt("Property", pIndex))
+    {
+        return false;
+    }
+    for (int lText = 0; lText < 3; ++lText)
+    {
+        pFile.FieldReadC();
+    }
+    return true;
+}
+
 // Whether ReadPropertyValue reads and sets a value of the type.
 bool LineHoldsValueOf(EFbxType pType)
 {
@@ -642,6 +669,7 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
     // Lines that follow the object's property order, then its attribute's,
     // find their property right at the cursor.
     int lCursor = 0;
+    const auto lStepCursor = [&lCursor, &lOwn]() { lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1; };
     const int lCount = lFile->FieldGetInstanceCount("Property");
     for (int i = 0; i < lCount; ++i)
     {
@@ -676,20 +704,17 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
                                           : eFbxUndefined;
         if (lChannelType != eFbxUndefined)
         {
-            fbxDouble3 lValue = {{0.0, 0.0, 0.0}};
-            ReadPropertyValue(*lFile, lChannelType, [&lValue](const void* pValue, EFbxType pType) {
-                std::memcpy(lValue.mData, pValue, size_t(KFbxTypeSizeOf(pType)));
-            });
+            const fbxDouble3 lValue = ReadPromisedValue(*lFile, lChannelType);
             if (lPrivateNode->PromisedChannelKeeps(lSlot, lValue.mData))
             {
-                lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
+                lStepCursor();
                 lFile->FieldReadEnd();
                 continue;
             }
             LineTarget lChannel = lOwn.TargetAt(lSlot);
             if (lChannel.IsValid())
             {
-                lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
+                lStepCursor();
                 lChannel.ModifyFlags(lAnimatable, lUser, lPlus);
                 lChannel.Set(lValue.mData, lChannelType);
                 lFile->FieldReadEnd();
@@ -697,14 +722,9 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
             }
             // Refused its memory: the line is read again as any other whose
             // property was not found.
-            lFile->FieldReadEnd();
-            if (!lFile->FieldReadBeginAt("Property", i))
+            if (!ReadLineAgain(*lFile, i))
             {
                 continue;
-            }
-            for (int lText = 0; lText < 3; ++lText)
-            {
-                lFile->FieldReadC();
             }
         }
         // A line for a node's bound property still promised, giving it the
@@ -717,25 +737,16 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         const EFbxType lBoundType = lBound ? lBound->PromisedValueType(lSlot) : eFbxUndefined;
         if (lBoundType != eFbxUndefined)
         {
-            fbxDouble3 lValue = {{0.0, 0.0, 0.0}};
-            ReadPropertyValue(*lFile, lBoundType, [&lValue](const void* pValue, EFbxType pType) {
-                std::memcpy(lValue.mData, pValue, size_t(KFbxTypeSizeOf(pType)));
-            });
-            if (lBound->PromisedValueHolds(lSlot, lValue.mData))
+            if (lBound->PromisedValueHolds(lSlot, ReadPromisedValue(*lFile, lBoundType).mData))
             {
-                lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
+                lStepCursor();
                 lFile->FieldReadEnd();
                 continue;
             }
             // Read again as any other line.
-            lFile->FieldReadEnd();
-            if (!lFile->FieldReadBeginAt("Property", i))
+            if (!ReadLineAgain(*lFile, i))
             {
                 continue;
-            }
-            for (int lText = 0; lText < 3; ++lText)
-            {
-                lFile->FieldReadC();
             }
         }
         LineTarget lProperty;
@@ -749,7 +760,7 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         }
         if (lProperty.IsValid())
         {
-            lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1;
+            lStepCursor();
         }
         else
         {
