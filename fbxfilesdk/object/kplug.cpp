@@ -1268,6 +1268,12 @@ void KPlug::DisconnectAllDst()
 
 void KPlug::DisconnectAllAndChildren()
 {
+    // Most plugs go bare (their object let their connections go first): they
+    // have nothing to walk, here or again from the destructor.
+    if (GetSrcCount() == 0 && GetDstCount() == 0 && !mOneSidedDestinations && mChildren.GetCount() == 0)
+    {
+        return;
+    }
     if (!HasStateFlag(eKPlugView))
     {
         DisconnectAllSrc();
@@ -1645,6 +1651,11 @@ void RemoveEverySrc(KConnectionList& pList, const KPlug* pPlug)
 void KPlug::UnlinkRemaining()
 {
     if (HasStateFlag(eKPlugView))
+    {
+        mConnections.Free();
+        return;
+    }
+    if (GetSrcCount() == 0 && GetDstCount() == 0 && !mOneSidedDestinations)
     {
         mConnections.Free();
         return;
