@@ -876,12 +876,22 @@ void KObject::DropUnmadeSlots()
     }
     if (mDeferredPropertyCount > 0 && mUnlaidSlots == 0)
     {
-        for (int i = mPromisedFrom + mPromisedCount - 1; i >= mPromisedFrom; --i)
+        // One pass closes every gap, rather than shifting the tail once per
+        // empty slot: an object destroyed unheard leaves most of them empty.
+        void** lItems = static_cast<void**>(mProperties.GetData());
+        const int lCount = mProperties.GetCount();
+        const int lSlotsEnd = mPromisedFrom + mPromisedCount;
+        int lKept = mPromisedFrom;
+        for (int i = mPromisedFrom; i < lCount; ++i)
         {
-            if (!mProperties.GetAt(i))
+            if (i >= lSlotsEnd || lItems[i])
             {
-                mProperties.RemoveAt(i);
+                lItems[lKept++] = lItems[i];
             }
+        }
+        if (lKept < lCount)
+        {
+            mProperties.SetCount(lKept);
         }
     }
     mDeferredPropertyCount = 0;
