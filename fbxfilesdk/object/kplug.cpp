@@ -223,8 +223,16 @@ KPlug::KPlug()
 
 KPlug::~KPlug()
 {
-    DisconnectAllAndChildren();
-    UnlinkRemaining();
+    // A plug that goes bare, as most do, has nothing to walk.
+    if (HoldsNoConnection() && mChildren.GetCount() == 0)
+    {
+        mConnections.Free();
+    }
+    else
+    {
+        DisconnectAllAndChildren();
+        UnlinkRemaining();
+    }
     delete mOneSidedDestinations;
     if (mParent && HasStateFlag(eKPlugView))
     {
@@ -258,7 +266,10 @@ void KPlug::Destruct()
 {
     NotifyPlugEvent(nullptr, eKPlugDestroyed, this, nullptr, nullptr, nullptr);
     mStateFlags |= eKPlugDestroying;
-    DisconnectAllAndChildren();
+    if (!HoldsNoConnection() || mChildren.GetCount() > 0)
+    {
+        DisconnectAllAndChildren();
+    }
 }
 
 void KPlug::ResetStateFlag() {}
@@ -1268,9 +1279,7 @@ void KPlug::DisconnectAllDst()
 
 void KPlug::DisconnectAllAndChildren()
 {
-    // Most plugs go bare (their object let their connections go first): they
-    // have nothing to walk, here or again from the destructor.
-    if (GetSrcCount() == 0 && GetDstCount() == 0 && !mOneSidedDestinations && mChildren.GetCount() == 0)
+    if (HoldsNoConnection() && mChildren.GetCount() == 0)
     {
         return;
     }
@@ -1655,7 +1664,7 @@ void KPlug::UnlinkRemaining()
         mConnections.Free();
         return;
     }
-    if (GetSrcCount() == 0 && GetDstCount() == 0 && !mOneSidedDestinations)
+    if (HoldsNoConnection())
     {
         mConnections.Free();
         return;
