@@ -876,12 +876,22 @@ void KObject::DropUnmadeSlots()
     }
     if (mDeferredPropertyCount > 0 && mUnlaidSlots == 0)
     {
-        for (int i = mPromisedFrom + mPromisedCount - 1; i >= mPromisedFrom; --i)
+        // One pass closes every gap, rather than shifting the tail once per
+        // empty slot: an object destroyed unheard leaves most of them empty.
+        void** lItems = static_cast<void**>(mProperties.GetData());
+        const int lCount = mProperties.GetCount();
+        const int lSlotsEnd = mPromisedFrom + mPromisedCount;
+        int lKept = mPromisedFrom;
+        for (int i = mPromisedFrom; i < lCount; ++i)
         {
-            if (!mProperties.GetAt(i))
+            if (i >= lSlotsEnd || lItems[i])
             {
-                mProperties.RemoveAt(i);
+                lItems[lKept++] = lItems[i];
             }
+        }
+        if (lKept < lCount)
+        {
+            mProperties.SetCount(lKept);
         }
     }
     mDeferredPropertyCount = 0;
@@ -951,8 +961,9 @@ void KObject::DisconnectAll()
         }
         // A reference property that loses its referent goes only once both
         // of its lists are done.
+        // Most hold no connection: they have nothing to let go or to tell.
         KProperty* lProperty = GetProperty(i);
-        if (!lProperty)
+        if (!lProperty || (lProperty->GetSrcCount() == 0 && lProperty->GetDstCount() == 0))
         {
             continue;
         }
@@ -1311,8 +1322,13 @@ bool KObject::RemovePropertyAt(int pIndex)
         return false;
     }
     KProperty* lProperty = GetProperty(pIndex);
-    // The slots of promised properties hold their indices only while none leaves.
-    KeepPropertyPromise();
+    // The slots of promised properties hold their indices only while none
+    // leaves. Without a promise (an object being destroyed has dropped its
+    // own) there is nothing to keep.
+    if (mPromised)
+    {
+        KeepPropertyPromise();
+    }
     if (!lProperty)
     {
         return false;
@@ -1351,8 +1367,15 @@ bool KObject::DestroyPropertyAt(int pIndex)
     }
     else
     {
-        lProperty->DisconnectAllSrc();
-        lProperty->DisconnectAllDst();
+        // The object's destruct step has let them go already.
+        if (lProperty->GetSrcCount() > 0)
+        {
+            lProperty->DisconnectAllSrc();
+        }
+        if (lProperty->GetDstCount() > 0)
+        {
+            lProperty->DisconnectAllDst();
+        }
     }
     return true;
 }

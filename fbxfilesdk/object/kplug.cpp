@@ -223,8 +223,16 @@ KPlug::KPlug()
 
 KPlug::~KPlug()
 {
-    DisconnectAllAndChildren();
-    UnlinkRemaining();
+    // A plug that goes bare, as most do, has nothing to walk.
+    if (HoldsNoConnection() && mChildren.GetCount() == 0)
+    {
+        mConnections.Free();
+    }
+    else
+    {
+        DisconnectAllAndChildren();
+        UnlinkRemaining();
+    }
     delete mOneSidedDestinations;
     if (mParent && HasStateFlag(eKPlugView))
     {
@@ -258,7 +266,10 @@ void KPlug::Destruct()
 {
     NotifyPlugEvent(nullptr, eKPlugDestroyed, this, nullptr, nullptr, nullptr);
     mStateFlags |= eKPlugDestroying;
-    DisconnectAllAndChildren();
+    if (!HoldsNoConnection() || mChildren.GetCount() > 0)
+    {
+        DisconnectAllAndChildren();
+    }
 }
 
 void KPlug::ResetStateFlag() {}
@@ -1268,6 +1279,10 @@ void KPlug::DisconnectAllDst()
 
 void KPlug::DisconnectAllAndChildren()
 {
+    if (HoldsNoConnection() && mChildren.GetCount() == 0)
+    {
+        return;
+    }
     if (!HasStateFlag(eKPlugView))
     {
         DisconnectAllSrc();
@@ -1645,6 +1660,11 @@ void RemoveEverySrc(KConnectionList& pList, const KPlug* pPlug)
 void KPlug::UnlinkRemaining()
 {
     if (HasStateFlag(eKPlugView))
+    {
+        mConnections.Free();
+        return;
+    }
+    if (HoldsNoConnection())
     {
         mConnections.Free();
         return;

@@ -341,6 +341,9 @@ private:
     bool IsHeardAtRoot() const;
     void UnlinkRemaining();
     void ForgetOneSidedDestination(KPlug* pDestination);
+    // No connection either way, one-sided ones included: most plugs go so,
+    // their object having let their connections go first.
+    bool HoldsNoConnection() const { return GetSrcCount() == 0 && GetDstCount() == 0 && !mOneSidedDestinations; }
 
     // What every connection reads and writes (the parent, listeners and
     // filter, the state, the lists and the views) first, beside the object's

@@ -165,6 +165,12 @@ int KWorld::RegisterObject(KObject* pObject)
 
 void KWorld::ReleasePropertyId(KProperty* pProperty)
 {
+    // Most properties never took an id: an object being taken apart asks for
+    // each of its own, and only those holding one wait for the lock.
+    if (!pProperty || pProperty->GetInfo().mWorldId == kNoPropertyId)
+    {
+        return;
+    }
     KCriticalSectionLock lLock(mLock);
     ReleasePropertyIdLocked(pProperty);
 }

@@ -106,6 +106,71 @@ TEST(KObjectTest, DestructionDropsPropertiesAndConnectionsWithItsEvents)
     Release(lContainer);
 }
 
+namespace {
+// An object that puts the removal notices of its properties on a listener's log.
+class NoticeLogger : public KObject
+{
+public:
+    explicit NoticeLogger(Recorder* pLog) : mLog(pLog) {}
+    bool PropertyNotify(int pKind, KProperty* pProperty, bool pOwned, int pWord) override
+    {
+        if (pKind == eKObjectPropertyRemoving || pKind == eKObjectPropertyRemoved)
+        {
+            mLog->mEvents.push_back({pKind, pProperty, GetPropertyCount(), nullptr});
+        }
+        return KObject::PropertyNotify(pKind, pProperty, pOwned, pWord);
+    }
+    Recorder* mLog;
+};
+} // namespace
+
+// Destroying the whole object tells each property's removal and its end, last
+// first, with the list shrinking between them; only the connected one tells
+// of a disconnection, and before any property leaves.
+TEST(KObjectTest, DestructionTellsEachPropertyGoLastFirst)
+{
+    PlugSystemScope lSystem;
+    Recorder lLog;
+    NoticeLogger* lObject = new NoticeLogger(&lLog);
+    lObject->Construct(nullptr);
+    KProperty* lProperties[3] = {};
+    const char* const lNames[3] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i)
+    {
+        lProperties[i] = lObject->CreateProperty(lNames[i], eKPropertyInt, nullptr, false, false, nullptr, false);
+        ASSERT_NE(lProperties[i], nullptr);
+    }
+    TestPlug lSource;
+    ASSERT_TRUE(lProperties[1]->ConnectSrc(&lSource));
+    lLog.Watch(lObject);
+
+    lObject->Destruct();
+    std::vector<Event> lSeen;
+    for (const Event& lEvent : lLog.mEvents)
+    {
+        if (lEvent.mSender != lObject)
+        {
+            lSeen.push_back(lEvent);
+        }
+    }
+    const std::vector<Event> lExpected = {
+        {eKPlugBeforeSrcDisconnect, lProperties[1], 0, &lSource},
+        {eKPlugAfterSrcDisconnect, lProperties[1], 0, &lSource},
+        {eKObjectPropertyRemoving, lProperties[2], 3, nullptr},
+        {eKObjectPropertyRemoved, lProperties[2], 2, nullptr},
+        {eKPlugDestroyed, lProperties[2], -1, nullptr},
+        {eKObjectPropertyRemoving, lProperties[1], 2, nullptr},
+        {eKObjectPropertyRemoved, lProperties[1], 1, nullptr},
+        {eKPlugDestroyed, lProperties[1], -1, nullptr},
+        {eKObjectPropertyRemoving, lProperties[0], 1, nullptr},
+        {eKObjectPropertyRemoved, lProperties[0], 0, nullptr},
+        {eKPlugDestroyed, lProperties[0], -1, nullptr},
+    };
+    EXPECT_EQ(lSeen, lExpected);
+    EXPECT_EQ(lSource.GetDstCount(), 0);
+    lObject->Destroy(0);
+}
+
 TEST(KObjectTest, ObjectDeletedWithoutDestructStepStillReleasesItsProperties)
 {
     KObject* lObject = NewObject("Obj");
