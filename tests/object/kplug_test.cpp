@@ -188,6 +188,37 @@ TEST(KPlugTest, OneSidedConnectionIsRecordedAskedAndToldAtTheDestinationOnly)
     EXPECT_EQ(D.GetSrcCount(), 0);
 }
 
+// A source whose only connections are one-sided lists neither sources nor
+// destinations, and has no view to walk either: its destruct step and its
+// destructor must still take it out of its destinations' lists.
+TEST(KPlugTest, ASourceWithOnlyOneSidedConnectionsLeavesItsDestinationsWhenItGoes)
+{
+    for (const bool lDestructFirst : {false, true})
+    {
+        SCOPED_TRACE(lDestructFirst ? "destruct step, then delete" : "delete alone");
+        PlugSystemScope lSystem;
+        TestPlug* S = new TestPlug;
+        TestPlug D1;
+        TestPlug D2;
+        D1.SetStateFlag(eKPlugOneSidedTarget, true);
+        D2.SetStateFlag(eKPlugOneSidedTarget, true);
+        ASSERT_TRUE(KPlug::Connect(S, &D1, 0));
+        ASSERT_TRUE(KPlug::Connect(S, &D2, 0));
+        ASSERT_EQ(S->GetSrcCount() + S->GetDstCount() + S->GetViewCount(), 0);
+        ASSERT_EQ(D1.GetSrcCount(), 1);
+        ASSERT_EQ(D2.GetSrcCount(), 1);
+        if (lDestructFirst)
+        {
+            S->Destruct();
+            EXPECT_EQ(D1.GetSrcCount(), 0);
+            EXPECT_EQ(D2.GetSrcCount(), 0);
+        }
+        delete S;
+        EXPECT_EQ(D1.GetSrcCount(), 0);
+        EXPECT_EQ(D2.GetSrcCount(), 0);
+    }
+}
+
 TEST(KPlugTest, RefusedConnectionsChangeNothingAndTellNothing)
 {
     struct Case
