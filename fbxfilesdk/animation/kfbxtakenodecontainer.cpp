@@ -979,49 +979,18 @@ bool KFbxTakeNodeContainer::LinkPrivatePropertiesToChannels(KFbxObject_internal*
 
 bool KFbxTakeNodeContainer::SetChannelDefaultsFromPrivate(KProperty* pMirror, KFCurveNode* pChannel)
 {
-    const KFbxDataType lDataType = KFbxHandleDataTypeOf(pMirror);
-    const EFbxType lType = lDataType.GetType();
-    if (!KFbxMirrorHoldsValue(pMirror, lType))
+    double lValues[kMatrixSize];
+    const int lCount = ReadPrivateValues(pMirror, lValues);
+    if (lCount == 1)
     {
-        return false;
+        SetDefaultSilently(CurveOf(pChannel), lValues[0]);
     }
-    // What SetChannelDefaultsFromProperty reads from a handle, read from the
-    // private property the handle would read it from.
-    switch (KFbxGetPropertyTypeFromDataType(lDataType))
+    for (int k = 0; lCount > 1 && k < lCount; ++k)
     {
-    case 3:
-    case 5:
-    {
-        fbxDouble3 lVector = {{0.0, 0.0, 0.0}};
-        if (!KFbxGetMirrorAsHandle(pMirror, lType, &lVector, eFbxDouble3))
-        {
-            lVector = fbxDouble3{{0.0, 0.0, 0.0}};
-        }
-        for (int c = 0; c < 3; ++c)
-        {
-            SetDefaultSilently(CurveOf(ComponentOf(pChannel, c, kComponentNames[c])), lVector[c]);
-        }
-        break;
+        const char* const lName = lCount == kMatrixSize ? kMatrixNames[k] : kComponentNames[k];
+        SetDefaultSilently(CurveOf(ComponentOf(pChannel, k, lName)), lValues[k]);
     }
-    case 7:
-    {
-        fbxDouble44 lMatrix = {};
-        KFbxGetMirrorAsHandle(pMirror, lType, &lMatrix, eFbxDouble44);
-        for (int k = 0; k < kMatrixSize; ++k)
-        {
-            SetDefaultSilently(CurveOf(ComponentOf(pChannel, k, kMatrixNames[k])), lMatrix[k / 4][k % 4]);
-        }
-        break;
-    }
-    default:
-    {
-        double lValue = 0.0;
-        KFbxGetMirrorAsHandle(pMirror, lType, &lValue, eFbxDouble);
-        SetDefaultSilently(CurveOf(pChannel), lValue);
-        break;
-    }
-    }
-    return true;
+    return lCount > 0;
 }
 
 void KFbxTakeNodeContainer::SetChannelDefaultsFromProperty(KFbxProperty* pProperty, KFCurveNode* pChannel)
@@ -1207,14 +1176,16 @@ void KFbxTakeNodeContainer::WriteLinkedValue(KProperty* pProperty, int pComponen
     }
 }
 
-bool KFbxTakeNodeContainer::ReadPrivateDefault(KProperty* pMirror, double* pValues)
+int KFbxTakeNodeContainer::ReadPrivateValues(KProperty* pMirror, double* pValues)
 {
     const KFbxDataType lDataType = KFbxHandleDataTypeOf(pMirror);
     const EFbxType lType = lDataType.GetType();
     if (!KFbxMirrorHoldsValue(pMirror, lType))
     {
-        return false;
+        return 0;
     }
+    // What SetChannelDefaultsFromProperty reads from a handle, read from the
+    // private property the handle would read it from.
     switch (KFbxGetPropertyTypeFromDataType(lDataType))
     {
     case 3:
@@ -1229,17 +1200,38 @@ bool KFbxTakeNodeContainer::ReadPrivateDefault(KProperty* pMirror, double* pValu
         {
             pValues[c] = lVector[c];
         }
-        return true;
+        return 3;
     }
-    case 7: return false;
+    case 7:
+    {
+        fbxDouble44 lMatrix = {};
+        KFbxGetMirrorAsHandle(pMirror, lType, &lMatrix, eFbxDouble44);
+        for (int k = 0; k < kMatrixSize; ++k)
+        {
+            pValues[k] = lMatrix[k / 4][k % 4];
+        }
+        return kMatrixSize;
+    }
     default:
     {
         double lValue = 0.0;
         KFbxGetMirrorAsHandle(pMirror, lType, &lValue, eFbxDouble);
         pValues[0] = lValue;
-        return true;
+        return 1;
     }
     }
+}
+
+bool KFbxTakeNodeContainer::ReadPrivateDefault(KProperty* pMirror, double* pValues)
+{
+    double lValues[kMatrixSize];
+    const int lCount = ReadPrivateValues(pMirror, lValues);
+    if (lCount == 0 || lCount == kMatrixSize)
+    {
+        return false;
+    }
+    std::copy(lValues, lValues + lCount, pValues);
+    return true;
 }
 
 void KFbxTakeNodeContainer::OnLinkedCurveChanged(KFCurve* pCurve, KFCurveEvent* pEvent, void* pLink)

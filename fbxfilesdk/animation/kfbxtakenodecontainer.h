@@ -172,6 +172,10 @@ private:
     // SetChannelDefaultsFromProperty for a handle of pMirror; false, having
     // written nothing, when such a handle keeps a value of its own.
     bool SetChannelDefaultsFromPrivate(KProperty* pMirror, KFCurveNode* pChannel);
+    // The values a handle of pMirror would give its channel's curves: 1 for
+    // a scalar, 3 for a vector or a colour, 16 for a matrix, into pValues
+    // (room for 16); 0 when only a handle holds the value.
+    static int ReadPrivateValues(KProperty* pMirror, double* pValues);
 
     KFbxTakeNodeContainer_internal* mInternal;
     KPointerArray mTakeNodes;

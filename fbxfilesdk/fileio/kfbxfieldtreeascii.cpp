@@ -176,6 +176,32 @@ size_t MemoryLineEnd(const char* pMemory, size_t pSize, size_t pStart)
     }
 }
 
+// Whether any of sixteen byte comparisons held (all ones where one did).
+template <class Hits>
+[[gnu::always_inline]] inline bool AnyHit(const Hits& pHits)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, &pHits, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The place of the first of sixteen byte comparisons that held, 0 to 15;
+// 16 when none did.
+template <class Hits>
+[[gnu::always_inline]] inline size_t FirstHit(const Hits& pHits)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, &pHits, sizeof(halves));
+    if ((halves[0] | halves[1]) == 0)
+    {
+        return 16;
+    }
+    const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    const uint64_t half = halves[0] != 0 ? halves[0] : halves[1];
+    const size_t within = static_cast<size_t>(little ? __builtin_ctzll(half) : __builtin_clzll(half)) / 8;
+    return (halves[0] != 0 ? 0 : 8) + within;
+}
+
 // The first position in [pFrom, pEnd) that holds one of the characters;
 // pEnd when none does. Sixteen bytes are compared at a step, each with all
 // of them at once.
@@ -196,26 +222,18 @@ template <class... Chars>
     constexpr size_t kStep = 4 * sizeof(Bytes);
     for (; i + kStep <= pEnd; i += kStep)
     {
-        const auto hits =
-            hitsOf(i) | hitsOf(i + sizeof(Bytes)) | hitsOf(i + 2 * sizeof(Bytes)) | hitsOf(i + 3 * sizeof(Bytes));
-        uint64_t halves[2];
-        std::memcpy(halves, &hits, sizeof(halves));
-        if ((halves[0] | halves[1]) != 0)
+        if (AnyHit(hitsOf(i) | hitsOf(i + sizeof(Bytes)) | hitsOf(i + 2 * sizeof(Bytes)) |
+                   hitsOf(i + 3 * sizeof(Bytes))))
         {
             break;
         }
     }
     for (; i + sizeof(Bytes) <= pEnd; i += sizeof(Bytes))
     {
-        const auto hits = hitsOf(i);
-        uint64_t halves[2];
-        std::memcpy(halves, &hits, sizeof(halves));
-        if ((halves[0] | halves[1]) != 0)
+        const size_t hit = FirstHit(hitsOf(i));
+        if (hit < sizeof(Bytes))
         {
-            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-            const uint64_t half = halves[0] != 0 ? halves[0] : halves[1];
-            const size_t within = static_cast<size_t>(little ? __builtin_ctzll(half) : __builtin_clzll(half)) / 8;
-            return i + (halves[0] != 0 ? 0 : 8) + within;
+            return i + hit;
         }
     }
     for (; i < pEnd; ++i)
@@ -242,15 +260,10 @@ template <class... Chars>
     {
         Bytes bytes;
         std::memcpy(&bytes, pText + i, sizeof(bytes));
-        const auto hits = ((bytes == pChars) | ...);
-        uint64_t halves[2];
-        std::memcpy(halves, &hits, sizeof(halves));
-        if ((halves[0] | halves[1]) != 0)
+        const size_t hit = FirstHit(((bytes == pChars) | ...));
+        if (hit < sizeof(Bytes))
         {
-            const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-            const uint64_t half = halves[0] != 0 ? halves[0] : halves[1];
-            const size_t within = static_cast<size_t>(little ? __builtin_ctzll(half) : __builtin_clzll(half)) / 8;
-            return std::min(i + (halves[0] != 0 ? 0 : 8) + within, pEnd);
+            return std::min(i + hit, pEnd);
         }
     }
     return i < pEnd ? FindAnyOf(pText, i, pEnd, pChars...) : pEnd;
