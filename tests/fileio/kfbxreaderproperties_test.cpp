@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,18 @@
 using fbxtest::ReaderTest;
 
 namespace {
+// Whether a node's bound property is still promised after a block is read.
+struct PromisedCase
+{
+    const char* mName;
+    bool mPromised;
+};
+
 class KFbxReaderPropertiesTest : public ReaderTest
 {
+protected:
+    KFbxNode* ReadIntoPromisedAndMadeNodes(const char* pText, void (*pPrepare)(KFbxNode_internal*),
+                                           std::initializer_list<PromisedCase> pExpected);
 };
 
 double DoubleOf(const KFbxProperty& pProperty)
@@ -348,6 +359,40 @@ void ExpectSameProperties(KFbxObject* pA, KFbxObject* pB)
     }
 }
 
+// Reads one block into two nodes prepared alike, the first with its handles
+// still promised and the second with them made, checks which of the first's
+// bound properties the block left promised and that the two come out alike.
+// Returns the first node for the caller's own checks.
+KFbxNode* KFbxReaderPropertiesTest::ReadIntoPromisedAndMadeNodes(const char* pText,
+                                                                 void (*pPrepare)(KFbxNode_internal*),
+                                                                 std::initializer_list<PromisedCase> pExpected)
+{
+    KFbxNode* lNodes[2] = {KFbxNode::Create(mManager, "Model"), KFbxNode::Create(mManager, "Model")};
+    for (KFbxNode* lNode : lNodes)
+    {
+        if (pPrepare)
+        {
+            pPrepare(lNode->GetNodeInternal());
+        }
+    }
+    lNodes[1]->GetPropertyCount();
+    for (KFbxNode* lNode : lNodes)
+    {
+        EXPECT_TRUE(Open(pText));
+        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+    }
+    EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
+    const KFbxNode_internal* lInternal = lNodes[0]->GetNodeInternal();
+    for (const PromisedCase& lCase : pExpected)
+    {
+        const int lIndex = lInternal->FindPropertyIndexByName(lCase.mName);
+        EXPECT_GE(lIndex, 0) << lCase.mName;
+        EXPECT_EQ(lIndex >= 0 && lInternal->GetPromisedProperty(lIndex) != nullptr, lCase.mPromised) << lCase.mName;
+    }
+    ExpectSameProperties(lNodes[0], lNodes[1]);
+    return lNodes[0];
+}
+
 // A node and its attribute read a block whose lines name every property they
 // have, with each flag shape, and make user properties of every type: read
 // while their handles are still to be made, or after they were, the objects
@@ -441,16 +486,8 @@ TEST_F(KFbxReaderPropertiesTest, ReferenceLinesLeaveTheHandlesPromised)
 	Property: "Show", "bool", "", 0
 }
 )";
-    KFbxNode* lNodes[2] = {KFbxNode::Create(mManager, "Model"), KFbxNode::Create(mManager, "Model")};
-    lNodes[1]->GetPropertyCount();
-    for (KFbxNode* lNode : lNodes)
-    {
-        ASSERT_TRUE(Open(kText));
-        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
-    }
-    EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
-    ExpectSameProperties(lNodes[0], lNodes[1]);
-    const KFbxProperty lLookAt = lNodes[0]->FindProperty("LookAtProperty");
+    const KFbxNode* lNode = ReadIntoPromisedAndMadeNodes(kText, nullptr, {});
+    const KFbxProperty lLookAt = lNode->FindProperty("LookAtProperty");
     EXPECT_TRUE(lLookAt.GetFlag(eKFbxPropertyAnimatable));
     EXPECT_TRUE(lLookAt.GetFlag(eKFbxPropertyUser));
     EXPECT_TRUE(lLookAt.GetFlag(eKFbxPropertyFlag8));
@@ -529,45 +566,26 @@ TEST_F(KFbxReaderPropertiesTest, LinesThatChangeNothingLeaveBoundPropertiesPromi
 	Property: "PreferedAngleX", "double", "",2.5
 }
 )";
-    KFbxNode* lNodes[2] = {KFbxNode::Create(mManager, "Model"), KFbxNode::Create(mManager, "Model")};
-    lNodes[1]->GetPropertyCount();
-    for (KFbxNode* lNode : lNodes)
-    {
-        ASSERT_TRUE(Open(kText));
-        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
-    }
-    EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
-    const KFbxNode_internal* lInternal = lNodes[0]->GetNodeInternal();
-    const struct
-    {
-        const char* mName;
-        bool mPromised;
-    } kExpected[] = {
-        {"QuaternionInterpolate", true},
-        {"RotationOffset", true},
-        {"RotationPivot", false},
-        {"RotationOrder", true},
-        {"AxisLen", true},
-        {"RotationStiffnessX", false},
-        {"InheritType", true},
-        {"ScalingMax", false},
-        {"GeometricScaling", true},
-        {"Show", true},
-        {"NegativePercentShapeSupport", false},
-        {"DefaultAttributeIndex", true},
-        {"TranslationActive", false},
-        {"PreferedAngleX", false},
-    };
-    for (const auto& lCase : kExpected)
-    {
-        const int lIndex = lInternal->FindPropertyIndexByName(lCase.mName);
-        ASSERT_GE(lIndex, 0) << lCase.mName;
-        EXPECT_EQ(lInternal->GetPromisedProperty(lIndex) != nullptr, lCase.mPromised) << lCase.mName;
-    }
-    ExpectSameProperties(lNodes[0], lNodes[1]);
-    EXPECT_EQ(DoubleOf(lNodes[0]->FindProperty("PreferedAngleX")), 2.5);
-    EXPECT_TRUE(lNodes[0]->FindProperty("NegativePercentShapeSupport").GetFlag(eKFbxPropertyAnimatable));
-    EXPECT_TRUE(std::signbit(DoubleOf(lNodes[0]->FindProperty("RotationStiffnessX"))));
+    const KFbxNode* lNode = ReadIntoPromisedAndMadeNodes(kText, nullptr,
+                                                         {
+                                                             {"QuaternionInterpolate", true},
+                                                             {"RotationOffset", true},
+                                                             {"RotationPivot", false},
+                                                             {"RotationOrder", true},
+                                                             {"AxisLen", true},
+                                                             {"RotationStiffnessX", false},
+                                                             {"InheritType", true},
+                                                             {"ScalingMax", false},
+                                                             {"GeometricScaling", true},
+                                                             {"Show", true},
+                                                             {"NegativePercentShapeSupport", false},
+                                                             {"DefaultAttributeIndex", true},
+                                                             {"TranslationActive", false},
+                                                             {"PreferedAngleX", false},
+                                                         });
+    EXPECT_EQ(DoubleOf(lNode->FindProperty("PreferedAngleX")), 2.5);
+    EXPECT_TRUE(lNode->FindProperty("NegativePercentShapeSupport").GetFlag(eKFbxPropertyAnimatable));
+    EXPECT_TRUE(std::signbit(DoubleOf(lNode->FindProperty("RotationStiffnessX"))));
 }
 
 // What a line is compared with is what the node holds when the block is
@@ -587,45 +605,25 @@ TEST_F(KFbxReaderPropertiesTest, LinesAtValuesSetBeforeTheBlockLeaveBoundPropert
 	Property: "GeometricScaling", "Vector3D", "",1,1,1
 }
 )";
-    KFbxNode* lNodes[2] = {KFbxNode::Create(mManager, "Model"), KFbxNode::Create(mManager, "Model")};
-    for (KFbxNode* lNode : lNodes)
-    {
-        KFbxNode_internal* lInternal = lNode->GetNodeInternal();
-        lInternal->SetRotationOrder(eEULER_ZYX);
-        lInternal->SetAxisLen(-0.0);
-        lInternal->SetInheritType(eINHERIT_Rrs);
-        lInternal->SetShow(false);
-        lInternal->SetDefaultAttributeIndex(3);
-        lInternal->SetPreferedAngleY(250.0);
-        lInternal->SetScalingMax(KgeTVector(2.0, -0.0, 1e300), 1.0);
-        lInternal->SetGeometricScaling(KgeTVector(1.0, 1.0, 2.0), 1.0);
-    }
-    lNodes[1]->GetPropertyCount();
-    for (KFbxNode* lNode : lNodes)
-    {
-        ASSERT_TRUE(Open(kText));
-        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
-    }
-    EXPECT_TRUE(lNodes[0]->AreHandlesOnlyPromised());
-    const KFbxNode_internal* lInternal = lNodes[0]->GetNodeInternal();
-    const struct
-    {
-        const char* mName;
-        bool mPromised;
-    } kExpected[] = {
-        {"RotationOrder", true},         {"AxisLen", true},         {"InheritType", false}, {"Show", true},
-        {"DefaultAttributeIndex", true}, {"PreferedAngleY", false}, {"ScalingMax", true},   {"GeometricScaling", false},
-    };
-    for (const auto& lCase : kExpected)
-    {
-        const int lIndex = lInternal->FindPropertyIndexByName(lCase.mName);
-        ASSERT_GE(lIndex, 0) << lCase.mName;
-        EXPECT_EQ(lInternal->GetPromisedProperty(lIndex) != nullptr, lCase.mPromised) << lCase.mName;
-    }
-    ExpectSameProperties(lNodes[0], lNodes[1]);
-    EXPECT_EQ(DoubleOf(lNodes[0]->FindProperty("PreferedAngleY")), 0.0);
-    EXPECT_TRUE(std::signbit(DoubleOf(lNodes[0]->FindProperty("AxisLen"))));
-    EXPECT_EQ(KFbxPropertyGetDouble3(lNodes[0]->FindProperty("GeometricScaling"))[2], 1.0);
+    const KFbxNode* lNode = ReadIntoPromisedAndMadeNodes(
+        kText,
+        [](KFbxNode_internal* pInternal) {
+            pInternal->SetRotationOrder(eEULER_ZYX);
+            pInternal->SetAxisLen(-0.0);
+            pInternal->SetInheritType(eINHERIT_Rrs);
+            pInternal->SetShow(false);
+            pInternal->SetDefaultAttributeIndex(3);
+            pInternal->SetPreferedAngleY(250.0);
+            pInternal->SetScalingMax(KgeTVector(2.0, -0.0, 1e300), 1.0);
+            pInternal->SetGeometricScaling(KgeTVector(1.0, 1.0, 2.0), 1.0);
+        },
+        {
+            {"RotationOrder", true},         {"AxisLen", true},         {"InheritType", false}, {"Show", true},
+            {"DefaultAttributeIndex", true}, {"PreferedAngleY", false}, {"ScalingMax", true},   {"GeometricScaling", false},
+        });
+    EXPECT_EQ(DoubleOf(lNode->FindProperty("PreferedAngleY")), 0.0);
+    EXPECT_TRUE(std::signbit(DoubleOf(lNode->FindProperty("AxisLen"))));
+    EXPECT_EQ(KFbxPropertyGetDouble3(lNode->FindProperty("GeometricScaling"))[2], 1.0);
 }
 
 // Blocks read one after another into a node whose handles are still to be
