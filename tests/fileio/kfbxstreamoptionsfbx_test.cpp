@@ -154,6 +154,40 @@ TEST_F(ReaderOptionsTest, OptionIsOnUnlessSetOff)
     lOptions->Destroy();
 }
 
+// Once an option is removed the others move down the list: each name still
+// finds the first option of that name, not the one now at its old place nor
+// a later option of the same name.
+TEST_F(ReaderOptionsTest, NamesFindTheFirstOptionAfterOneIsRemoved)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    const int lCount = lOptions->GetPropertyCount();
+    KFbxProperty lPassword = lOptions->GetOption("PASSWORD");
+    lPassword.Destroy();
+    ASSERT_EQ(lOptions->GetPropertyCount(), lCount - 1);
+    ASSERT_TRUE(KFbxProperty::Create(lOptions, "CURRENT TAKE NAME", KFbxGetDataTypeFromEnum(eFbxString), "", true)
+                    .IsValid());
+    ASSERT_EQ(lOptions->GetPropertyCount(), lCount);
+
+    const KString lFirst("First");
+    const KString lSecond("Second");
+    KFbxProperty lTableTake = lOptions->GetProperty(lCount - 2);
+    KFbxProperty lAddedTake = lOptions->GetProperty(lCount - 1);
+    ASSERT_EQ(lTableTake.GetName(), "CURRENT TAKE NAME");
+    lTableTake.Set(&lFirst, eFbxString);
+    lAddedTake.Set(&lSecond, eFbxString);
+    EXPECT_EQ(GetPropertyString(lOptions->GetOption("CURRENT TAKE NAME")), "First");
+
+    KFbxProperty lModel = lOptions->GetProperty(1);
+    ASSERT_EQ(lModel.GetName(), "MODEL");
+    const bool lOff = false;
+    lModel.Set(&lOff, eFbxBool);
+    EXPECT_FALSE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "MODEL"));
+    EXPECT_TRUE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "TEXTURE"));
+    EXPECT_FALSE(lOptions->GetOption("PASSWORD").IsValid());
+    lOptions->Destroy();
+}
+
 TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakesAndSceneInfo)
 {
     KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "read");
