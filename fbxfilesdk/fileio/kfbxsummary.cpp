@@ -108,9 +108,6 @@ bool IsSameFile(const KString& pFirst, const KString& pSecond)
                                        GetSystemPath(pSecond.Buffer()).Buffer(), lError);
 }
 
-// The take's details from the take file it names, read-only; from the "Take"
-// block itself when that file does not open in a file of version 2000 or more.
-// The file being read is never taken for its own take file.
 // The path of the take file pFileName names, in pPath, when it is one
 // FbxOpenTakeFile may open: a relative name inside pFile's folder (no "..")
 // that names a regular file other than pFile itself.
@@ -131,6 +128,9 @@ bool FindTakeFile(KFbx& pFile, const char* pFileName, KString& pPath)
            !IsSameFile(pPath, pFile.GetFullPath());
 }
 
+// The take's details from the take file it names, read-only; from the "Take"
+// block itself when that file does not open in a file of version 2000 or more.
+// The file being read is never taken for its own take file.
 void ReadTakeFile(KFbxSdkManager* pManager, KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
 {
     // Most takes name a file that is not there: the take file's object, a
