@@ -50,8 +50,9 @@ void KFbxFieldWriter::Reset()
     mRecordLevel = 0;
     // A level above the top one is cleared as its block begins, before any
     // read of it: only the top level's entry is left from the last write.
-    // A file opens and closes its sections, and each closing resets; the
-    // whole table is cleared once, as the writer is made.
+    // A file opens and closes its sections, and each closing resets. The
+    // deeper entries are only zeroed as the writer is made; a zeroed entry
+    // names offset 0, but none is read before its block begins.
     mRecords[0] = {-1, 0, 0};
     mDepth = 0;
     mContinuationIndent = 0;
