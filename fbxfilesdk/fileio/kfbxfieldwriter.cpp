@@ -30,7 +30,7 @@ const char* const kUnquotableName = "Write field error : Field name holds a doub
 } // namespace
 
 KFbxFieldWriter::KFbxFieldWriter()
-    : mStream(nullptr), mError(nullptr), mWritable(false), mBinary(true), mBigEndian(false)
+    : mStream(nullptr), mError(nullptr), mWritable(false), mBinary(true), mBigEndian(false), mRecords{}
 {
     Reset();
 }
@@ -48,10 +48,12 @@ void KFbxFieldWriter::Reset()
 {
     mOpenField = 0;
     mRecordLevel = 0;
-    for (RecordEntry& entry : mRecords)
-    {
-        entry = {-1, 0, 0};
-    }
+    // A level above the top one is cleared as its block begins, before any
+    // read of it: only the top level's entry is left from the last write.
+    // A file opens and closes its sections, and each closing resets. The
+    // deeper entries are only zeroed as the writer is made; a zeroed entry
+    // names offset 0, but none is read before its block begins.
+    mRecords[0] = {-1, 0, 0};
     mDepth = 0;
     mContinuationIndent = 0;
     mColumn = 0;
@@ -157,11 +159,18 @@ void KFbxFieldWriter::FieldWriteBegin(const char* pFieldName)
         SetError(KFbx::eInvalidData, kNameTooLong);
         return;
     }
-    KString name(pFieldName, static_cast<int>(length));
-    if (!mBinary && std::strpbrk(name.Buffer(), "\"\n\r") != nullptr)
+    // The ASCII checks read the name without its quotes, as a text of its
+    // own; a binary record takes the bytes as they are.
+    bool quoted = false;
+    if (!mBinary)
     {
-        SetError(KFbx::eInvalidData, kUnquotableName);
-        return;
+        const KString name(pFieldName, static_cast<int>(length));
+        if (std::strpbrk(name.Buffer(), "\"\n\r") != nullptr)
+        {
+            SetError(KFbx::eInvalidData, kUnquotableName);
+            return;
+        }
+        quoted = FbxNameNeedsQuotes(name.Buffer());
     }
     if (mOpenField != 0)
     {
@@ -186,7 +195,6 @@ void KFbxFieldWriter::FieldWriteBegin(const char* pFieldName)
     else
     {
         WriteIndentation();
-        bool quoted = FbxNameNeedsQuotes(name.Buffer());
         if ((quoted && !WriteBytes("\"", 1)) || !WriteBytes(pFieldName, length) || (quoted && !WriteBytes("\"", 1)) ||
             !WriteBytes(": ", 2))
         {

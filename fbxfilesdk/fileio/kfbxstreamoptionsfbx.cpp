@@ -2,6 +2,7 @@
 // from the FBX writers outside this library.
 #include "fbxfilesdk/fileio/kfbxstreamoptionsfbx.h"
 
+#include <cstring>
 #include <new>
 
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -43,12 +44,13 @@ const OptionDescription kReaderOptions[] = {
     {"MEDIA COUNT", eFbxInt, "FBX Reader Media Count", false},
     {"CURRENT TAKE NAME", eFbxString, "FBX Reader Current Take Name", false},
 };
+constexpr size_t kReaderOptionCount = sizeof(kReaderOptions) / sizeof(kReaderOptions[0]);
 } // namespace
 
 KFBXOBJECT_IMPLEMENT(KFbxStreamOptionsFbxReader)
 
 KFbxStreamOptionsFbxReader::KFbxStreamOptionsFbxReader(KFbxSdkManager* pManager, const char* pName)
-    : KFbxStreamOptions(pManager, pName), mTakeInfo(16), mSceneInfo(nullptr)
+    : KFbxStreamOptions(pManager, pName), mTakeInfo(16), mSceneInfo(nullptr), mOptionsInPlace(false)
 {
 }
 
@@ -71,6 +73,8 @@ void KFbxStreamOptionsFbxReader::DestroySceneInfo()
 void KFbxStreamOptionsFbxReader::Construct()
 {
     KFbxStreamOptions::Construct();
+    const bool lEmpty = GetPropertyCount() == 0;
+    bool lAllMade = true;
     // The names differ and the object has no property yet: no option can
     // find one of its name already there, so none is looked for. A new
     // option already holds zero, false or empty, and the object has no take
@@ -85,7 +89,35 @@ void KFbxStreamOptionsFbxReader::Construct()
             const bool lValue = true;
             lMade.Set(&lValue, eFbxBool);
         }
+        lAllMade = lAllMade && lMade.IsValid();
     }
+    mOptionsInPlace = lEmpty && lAllMade && GetPropertyCount() == int(kReaderOptionCount);
+}
+
+KFbxProperty KFbxStreamOptionsFbxReader::GetOption(const char* pName) const
+{
+    // The readers ask for the options by name all through a read; the table
+    // rows are told apart by their first character before their texts are
+    // compared. Options added later stand after the table's: the first of a
+    // table name is the table's own.
+    if (mOptionsInPlace && pName && GetPropertyCount() >= int(kReaderOptionCount))
+    {
+        for (size_t i = 0; i < kReaderOptionCount; ++i)
+        {
+            const char* lName = kReaderOptions[i].mName;
+            if (lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
+            {
+                return GetProperty(int(i));
+            }
+        }
+    }
+    return KFbxStreamOptions::GetOption(pName);
+}
+
+void KFbxStreamOptionsFbxReader::PropertyRemoved(KFbxProperty& pProperty)
+{
+    mOptionsInPlace = false;
+    KFbxStreamOptions::PropertyRemoved(pProperty);
 }
 
 void KFbxStreamOptionsFbxReader::Reset()

@@ -25,6 +25,12 @@ public:
     // Whether the bool option of that name is on in pOptions. A read without
     // options, or options without that one, reads everything: it counts as on.
     static bool IsOptionOn(const KFbxStreamOptionsFbxReader* pOptions, const char* pName);
+    // The base's answer: the first option of that name. While the options
+    // made by the constructor still stand at their places, one of theirs is
+    // found at its place instead of by a search of the whole list.
+    KFbxProperty GetOption(const char* pName) const;
+    // A removed option may move the others: they are searched for from then on.
+    void PropertyRemoved(KFbxProperty& pProperty) override;
 
     // The file's takes (KFbxTakeInfo, owned: deleted by Reset and the destructor).
     KPointerArray mTakeInfo;
@@ -33,6 +39,11 @@ public:
     KFbxSceneInfo* mSceneInfo;
     // Destroys the scene info and leaves null.
     void DestroySceneInfo();
+
+private:
+    // Every option of the constructor's table was made, at the index of its
+    // row, and none has been removed since.
+    bool mOptionsInPlace;
 };
 
 class KFbxStreamOptionsFbxWriter : public KFbxStreamOptions

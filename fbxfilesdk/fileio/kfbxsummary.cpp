@@ -108,18 +108,45 @@ bool IsSameFile(const KString& pFirst, const KString& pSecond)
                                        GetSystemPath(pSecond.Buffer()).Buffer(), lError);
 }
 
+// The path of the take file pFileName names, in pPath, when it is one
+// FbxOpenTakeFile may open: a relative name inside pFile's folder (no "..")
+// that names a regular file other than pFile itself.
+bool FindTakeFile(KFbx& pFile, const char* pFileName, KString& pPath)
+{
+    if (!IsTakeFileName(pFileName))
+    {
+        return false;
+    }
+    pPath = pFile.GetFolder();
+    if (!pPath.IsEmpty() && pPath[pPath.GetLen() - 1] != '/' && pPath[pPath.GetLen() - 1] != '\\')
+    {
+        pPath += "/";
+    }
+    pPath += pFileName;
+    std::error_code lError;
+    return std::filesystem::is_regular_file(GetSystemPath(pPath.Buffer()).Buffer(), lError) &&
+           !IsSameFile(pPath, pFile.GetFullPath());
+}
+
 // The take's details from the take file it names, read-only; from the "Take"
 // block itself when that file does not open in a file of version 2000 or more.
 // The file being read is never taken for its own take file.
 void ReadTakeFile(KFbxSdkManager* pManager, KFbx& pFile, const char* pFileName, KFbxTakeInfo& pInfo)
 {
-    KFbx lTakeFile;
-    if (FbxOpenTakeFile(pFile, pFileName, lTakeFile))
+    // Most takes name a file that is not there: the take file's object, a
+    // whole file's state, is made only for one that may open.
+    KString lPath;
+    if (FindTakeFile(pFile, pFileName, lPath))
     {
-        ReadTakeTimes(lTakeFile, pInfo);
-        lTakeFile.ProjectClose();
+        KFbx lTakeFile;
+        if (lTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr))
+        {
+            ReadTakeTimes(lTakeFile, pInfo);
+            lTakeFile.ProjectClose();
+            return;
+        }
     }
-    else if (pFile.IsVersion2000OrMore())
+    if (pFile.IsVersion2000OrMore())
     {
         ReadTakeDetails(pManager, pFile, pInfo);
     }
@@ -129,23 +156,8 @@ void ReadTakeFile(KFbxSdkManager* pManager, KFbx& pFile, const char* pFileName, 
 
 bool FbxOpenTakeFile(KFbx& pFile, const char* pFileName, KFbx& pTakeFile)
 {
-    if (!IsTakeFileName(pFileName))
-    {
-        return false;
-    }
-    KString lPath = pFile.GetFolder();
-    if (!lPath.IsEmpty() && lPath[lPath.GetLen() - 1] != '/' && lPath[lPath.GetLen() - 1] != '\\')
-    {
-        lPath += "/";
-    }
-    lPath += pFileName;
-    std::error_code lError;
-    if (!std::filesystem::is_regular_file(GetSystemPath(lPath.Buffer()).Buffer(), lError) ||
-        IsSameFile(lPath, pFile.GetFullPath()))
-    {
-        return false;
-    }
-    return pTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr);
+    KString lPath;
+    return FindTakeFile(pFile, pFileName, lPath) && pTakeFile.ProjectOpenStream(lPath.Buffer(), false, true, nullptr);
 }
 
 namespace {

@@ -361,3 +361,38 @@ TEST(KFbxFieldWriter, EndingTheTopLevelEndsBlocksLeftOpen)
     ASSERT_TRUE(lChild->Parse());
     EXPECT_EQ(lChild->FindField("Inner", nullptr)->GetInstance(0)->GetInt(0), 3);
 }
+
+TEST(KFbxFieldWriter, ResetDropsTheRecordsLeftPending)
+{
+    // Records begun at the top level and one level down are left unfinished;
+    // after a reset the writer fills in only the records written since.
+    Writing lW(Form::eLittle);
+    lW.mWriter.FieldWriteBegin("Stale");
+    lW.mWriter.FieldWriteI(1);
+    lW.mWriter.FieldWriteBlockBegin();
+    lW.mWriter.FieldWriteBegin("Deeper");
+    lW.mWriter.FieldWriteI(2);
+    lW.mWriter.Reset();
+    const size_t lStart = lW.mOut.Written().size();
+    lW.mWriter.FieldWriteBegin("A");
+    lW.mWriter.FieldWriteBlockBegin();
+    lW.mWriter.FieldWriteBegin("B");
+    lW.mWriter.FieldWriteI(3);
+    lW.mWriter.FieldWriteEnd();
+    lW.mWriter.FieldWriteBlockEnd();
+    lW.mWriter.FieldWriteEnd();
+    Bytes lBytes = lW.Finish();
+    ASSERT_EQ(lW.mError.GetLastErrorID(), -1);
+
+    // The stale records' headers stay as they were begun: all zero.
+    const size_t lDeeper = 13 + 5 + 5;
+    EXPECT_EQ(U32At(lBytes, 0), 0u);
+    EXPECT_EQ(U32At(lBytes, 4), 0u);
+    EXPECT_EQ(U32At(lBytes, lDeeper), 0u);
+    EXPECT_EQ(U32At(lBytes, lDeeper + 4), 0u);
+    // A holds B alone, its end offsets counted from the reset on.
+    const size_t lB = lStart + 14;
+    EXPECT_EQ(U32At(lBytes, lB), lB + 14 + 5);
+    EXPECT_EQ(U32At(lBytes, lStart), lB + 14 + 5 + 13);
+    EXPECT_EQ(lBytes.size(), lB + 14 + 5 + 13 + 13);
+}

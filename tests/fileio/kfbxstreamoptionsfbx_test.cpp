@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 
 namespace {
@@ -152,6 +155,101 @@ TEST_F(ReaderOptionsTest, OptionIsOnUnlessSetOff)
     ASSERT_TRUE(lOptions->SetOptionValue("LINK", false));
     EXPECT_FALSE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "LINK"));
     lOptions->Destroy();
+}
+
+// Once an option is removed the others move down the list: each name still
+// finds the first option of that name, not the one now at its old place nor
+// a later option of the same name.
+TEST_F(ReaderOptionsTest, NamesFindTheFirstOptionAfterOneIsRemoved)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    const int lCount = lOptions->GetPropertyCount();
+    KFbxProperty lPassword = lOptions->GetOption("PASSWORD");
+    lPassword.Destroy();
+    ASSERT_EQ(lOptions->GetPropertyCount(), lCount - 1);
+    ASSERT_TRUE(KFbxProperty::Create(lOptions, "CURRENT TAKE NAME", KFbxGetDataTypeFromEnum(eFbxString), "", true)
+                    .IsValid());
+    ASSERT_EQ(lOptions->GetPropertyCount(), lCount);
+
+    const KString lFirst("First");
+    const KString lSecond("Second");
+    KFbxProperty lTableTake = lOptions->GetProperty(lCount - 2);
+    KFbxProperty lAddedTake = lOptions->GetProperty(lCount - 1);
+    ASSERT_EQ(lTableTake.GetName(), "CURRENT TAKE NAME");
+    lTableTake.Set(&lFirst, eFbxString);
+    lAddedTake.Set(&lSecond, eFbxString);
+    EXPECT_EQ(GetPropertyString(lOptions->GetOption("CURRENT TAKE NAME")), "First");
+
+    KFbxProperty lModel = lOptions->GetProperty(1);
+    ASSERT_EQ(lModel.GetName(), "MODEL");
+    const bool lOff = false;
+    lModel.Set(&lOff, eFbxBool);
+    EXPECT_FALSE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "MODEL"));
+    EXPECT_TRUE(KFbxStreamOptionsFbxReader::IsOptionOn(lOptions, "TEXTURE"));
+    EXPECT_FALSE(lOptions->GetOption("PASSWORD").IsValid());
+    lOptions->Destroy();
+}
+
+// The reader's options are asked for by name through the reader class and
+// through the base class: both find the same option (the first of the name)
+// whatever befell the list since the options were made.
+void ExpectBothLookUpsAgree(const KFbxStreamOptionsFbxReader& pOptions, const std::string& pState)
+{
+    const KFbxStreamOptions& lBase = pOptions;
+    for (const char* lName :
+         {"PASSWORD", "PASSWORD ENABLE", "MODEL", "TEXTURE", "MATERIAL", "MEDIA", "LINK", "SHAPE", "GOBO", "ANIMATION",
+          "CHARACTER", "GLOBAL SETTINGS", "PIVOT", "TEMPLATE", "MERGE LAYER AND TIMEWARP", "CONSTRAINT", "MODEL COUNT",
+          "DEVICE COUNT", "CHARACTER COUNT", "ACTOR COUNT", "CONSTRAINT_COUNT", "MEDIA COUNT", "CURRENT TAKE NAME",
+          "EXTRA", "model", "MODEL ", "", static_cast<const char*>(nullptr)})
+    {
+        const KFbxProperty lFound = pOptions.GetOption(lName);
+        EXPECT_TRUE(lFound == lBase.GetOption(lName)) << pState << ": " << (lName ? lName : "(null)");
+        EXPECT_TRUE(lFound == lBase.FindProperty(lName, true)) << pState << ": " << (lName ? lName : "(null)");
+    }
+}
+
+TEST_F(ReaderOptionsTest, TheReaderAndTheBaseFindTheSameOptionInEveryState)
+{
+    KFbxStreamOptionsFbxReader* lOptions = KFbxStreamOptionsFbxReader::Create(mManager, "");
+    ASSERT_NE(lOptions, nullptr);
+    ExpectBothLookUpsAgree(*lOptions, "new");
+
+    // A caller adds options, one of them with a table name, after the table.
+    for (const char* lName : {"MODEL", "EXTRA", "CURRENT TAKE NAME"})
+    {
+        ASSERT_TRUE(KFbxProperty::Create(lOptions, lName, KFbxGetDataTypeFromEnum(eFbxBool), "", true).IsValid());
+    }
+    ExpectBothLookUpsAgree(*lOptions, "added");
+    lOptions->Reset();
+    ExpectBothLookUpsAgree(*lOptions, "reset");
+
+    KFbxObject* lClone = lOptions->Clone(KFbxStreamOptions::eDeepClone);
+    ASSERT_NE(lClone, nullptr);
+    ExpectBothLookUpsAgree(*static_cast<KFbxStreamOptionsFbxReader*>(lClone), "clone");
+    lClone->Destroy();
+
+    // Options removed from the table and from those added.
+    for (const char* lName : {"MEDIA", "EXTRA", "PASSWORD"})
+    {
+        lOptions->GetOption(lName).Destroy();
+        ExpectBothLookUpsAgree(*lOptions, std::string("without ") + lName);
+    }
+    lClone = lOptions->Clone(KFbxStreamOptions::eDeepClone);
+    ASSERT_NE(lClone, nullptr);
+    ExpectBothLookUpsAgree(*static_cast<KFbxStreamOptionsFbxReader*>(lClone), "clone of the shortened");
+    lClone->Destroy();
+    lOptions->Destroy();
+
+    // Options made while one request is refused may lack some of the table.
+    ForEachRefusedRequest([&] { return KFbxStreamOptionsFbxReader::Create(mManager, ""); },
+                          [&](KFbxStreamOptionsFbxReader* pMade, bool, uint64_t pRequest) {
+                              if (pMade)
+                              {
+                                  ExpectBothLookUpsAgree(*pMade, "request " + std::to_string(pRequest));
+                                  pMade->Destroy();
+                              }
+                          });
 }
 
 TEST_F(ReaderOptionsTest, CloneCopiesValuesAndOwnsCopiesOfTheTakesAndSceneInfo)

@@ -222,6 +222,9 @@ TEST_F(KFbxSummaryTest, TakesKeptInTheirOwnFilesAreReadFromThem)
     // The take file's main section describes the take.
     WriteBytes(Path("walk.tak"),
                BinaryFile(6100, {HeaderExtension(1003, 6100), Field("Comments", {TextValue("from the take file")})}));
+    // A file that is there but does not open (its version is too new) counts
+    // as missing.
+    WriteBytes(Path("junk.tak"), "; FBX 99.0.0 project file\n");
     const auto lTakes = [](const char* pFileName) {
         return Block("Takes", {Block("Take",
                                      {Field("FileName", {TextValue(pFileName)}),
@@ -239,6 +242,8 @@ TEST_F(KFbxSummaryTest, TakesKeptInTheirOwnFilesAreReadFromThem)
         {"an existing take file", "walk.tak", 6100, "from the take file"},
         {"a missing take file in a version-6 file", "missing.tak", 6100, "from the block"},
         {"a missing take file in a version-1 file", "missing.tak", 1000, ""},
+        {"a take file that does not open in a version-6 file", "junk.tak", 6100, "from the block"},
+        {"a take file that does not open in a version-1 file", "junk.tak", 1000, ""},
         // Only files in the model's folder or below it are followed, and
         // never the model file itself.
         {"an absolute take file name", "", 6100, "from the block"},
