@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -130,8 +131,89 @@ KFBXCAMERA_PROPERTIES(KFBXCAMERA_DEFINE_T, KFBXCAMERA_DEFINE_E, KFBXCAMERA_DEFIN
 #undef KFBXCAMERA_DEFINE_E
 #undef KFBXCAMERA_DEFINE_C
 
+namespace {
+
+// The camera's list as promised: the attribute's colour first, which the base
+// makes, then the camera's own in the order of KFBXCAMERA_PROPERTIES.
+#define KFBXCAMERA_PROMISE_T(pType, pMember, pName) {pName, false},
+#define KFBXCAMERA_PROMISE_E(pType, pMember, pName, pNames) {pName, false},
+#define KFBXCAMERA_PROMISE_C(pMember, pName) {pName, false},
+#define KFBXCAMERA_PROMISE_A(pName, pDataType) {pName, true},
+constexpr KPromisedProperty kPromised[] = {
+    {"Color", true},
+    KFBXCAMERA_PROPERTIES(KFBXCAMERA_PROMISE_T, KFBXCAMERA_PROMISE_E, KFBXCAMERA_PROMISE_C, KFBXCAMERA_PROMISE_A)};
+#undef KFBXCAMERA_PROMISE_T
+#undef KFBXCAMERA_PROMISE_E
+#undef KFBXCAMERA_PROMISE_C
+#undef KFBXCAMERA_PROMISE_A
+constexpr int kPromisedCount = int(sizeof(kPromised) / sizeof(kPromised[0]));
+const int kColorSlot = 0;
+
+constexpr bool SameName(const char* pA, const char* pB)
+{
+    for (; *pA && *pA == *pB; ++pA, ++pB)
+    {
+    }
+    return *pA == *pB;
+}
+
+constexpr int SlotOf(const char* pName)
+{
+    for (int lSlot = 0; lSlot < kPromisedCount; ++lSlot)
+    {
+        if (SameName(kPromised[lSlot].mName, pName))
+        {
+            return lSlot;
+        }
+    }
+    return -1;
+}
+
+// What makes each of the camera's own slots (the colour's excluded): a typed
+// member bound to its Set/Get pair and listed, or, with no binder, an
+// animatable property of the data type named.
+struct SlotMaker
+{
+    void (*mBind)(KFbxCamera_internal& pIn);
+    const char* mDataTypeName;
+};
+
+#define KFBXCAMERA_MAKER_T(pType, pMember, pName)                                                                      \
+    {[](KFbxCamera_internal& pIn) {                                                                                    \
+         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
+             pName, &pIn);                                                                                             \
+         pIn.AddProperty(&pIn.pMember);                                                                                \
+     },                                                                                                                \
+     nullptr},
+#define KFBXCAMERA_MAKER_E(pType, pMember, pName, pNames)                                                              \
+    {[](KFbxCamera_internal& pIn) {                                                                                    \
+         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
+             pName, &pIn);                                                                                             \
+         pIn.AddProperty(&pIn.pMember);                                                                                \
+         pIn.pMember.GetInfo().SetUserTag(&pMember##Text);                                                             \
+     },                                                                                                                \
+     nullptr},
+#define KFBXCAMERA_MAKER_C(pMember, pName) KFBXCAMERA_MAKER_T(KgeRGBVector, pMember, pName)
+#define KFBXCAMERA_MAKER_A(pName, pDataType) {nullptr, pDataType},
+const SlotMaker kSlotMakers[] = {
+    KFBXCAMERA_PROPERTIES(KFBXCAMERA_MAKER_T, KFBXCAMERA_MAKER_E, KFBXCAMERA_MAKER_C, KFBXCAMERA_MAKER_A)};
+#undef KFBXCAMERA_MAKER_T
+#undef KFBXCAMERA_MAKER_E
+#undef KFBXCAMERA_MAKER_C
+#undef KFBXCAMERA_MAKER_A
+static_assert(sizeof(kSlotMakers) / sizeof(kSlotMakers[0]) == kPromisedCount - 1, "one maker per camera slot");
+
+// The properties the camera's own code sets through the property object
+// rather than its Set/Get pair (so that listeners hear it): they are made
+// with the camera.
+constexpr int kMadeAtOnce[] = {SlotOf("FrameColor"), SlotOf("FilmAspectRatio"), SlotOf("SafeAreaAspectRatio")};
+static_assert(SlotOf("FrameColor") > 0 && SlotOf("FilmAspectRatio") > 0 && SlotOf("SafeAreaAspectRatio") > 0,
+              "the properties made at once are promised");
+
+} // namespace
+
 KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
-    : KFbxNodeAttribute_internal(pOwner),
+    : KFbxNodeAttribute_internal(pOwner, kPromised, kPromisedCount),
       mFrameColorAlpha(1.0)
 #define KFBXCAMERA_INIT_T(pType, pMember, pName) , m##pMember##Value()
 #define KFBXCAMERA_INIT_E(pType, pMember, pName, pNames) , m##pMember##Value()
@@ -141,19 +223,62 @@ KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
 #undef KFBXCAMERA_INIT_E
 #undef KFBXCAMERA_INIT_C
 {
-#define KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                   \
-    pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(pName, this); \
-    AddProperty(&pMember);
-#define KFBXCAMERA_REGISTER_E(pType, pMember, pName, pNames)                                                           \
-    KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                       \
-    pMember.GetInfo().SetUserTag(&pMember##Text);
-#define KFBXCAMERA_REGISTER_C(pMember, pName) KFBXCAMERA_REGISTER_T(KgeRGBVector, pMember, pName)
-#define KFBXCAMERA_REGISTER_A(pName, pDataType) AddAnimatableProperty(pName, pDataType);
-    KFBXCAMERA_PROPERTIES(KFBXCAMERA_REGISTER_T, KFBXCAMERA_REGISTER_E, KFBXCAMERA_REGISTER_C, KFBXCAMERA_REGISTER_A)
-#undef KFBXCAMERA_REGISTER_T
-#undef KFBXCAMERA_REGISTER_E
-#undef KFBXCAMERA_REGISTER_C
-#undef KFBXCAMERA_REGISTER_A
+    for (const int lSlot : kMadeAtOnce)
+    {
+        MakePromisedSlot(lSlot);
+    }
+    // Without room for the list's slots no property is made: these are still
+    // bound to their pairs, so that setting them reaches the camera, as one
+    // the list refused always was.
+    if (!FrameColor.GetParent())
+    {
+        FrameColor.InitCallbackProperty<&KFbxCamera_internal::SetFrameColor, &KFbxCamera_internal::GetFrameColor>(
+            "FrameColor", this);
+    }
+    if (!FilmAspectRatio.GetParent())
+    {
+        FilmAspectRatio
+            .InitCallbackProperty<&KFbxCamera_internal::SetFilmAspectRatio, &KFbxCamera_internal::GetFilmAspectRatio>(
+                "FilmAspectRatio", this);
+    }
+    if (!SafeAreaAspectRatio.GetParent())
+    {
+        SafeAreaAspectRatio.InitCallbackProperty<&KFbxCamera_internal::SetSafeAreaAspectRatio,
+                                                 &KFbxCamera_internal::GetSafeAreaAspectRatio>("SafeAreaAspectRatio",
+                                                                                               this);
+    }
+}
+
+void KFbxCamera_internal::MakePromisedProperty(int pSlot)
+{
+    if (pSlot == kColorSlot)
+    {
+        KFbxNodeAttribute_internal::MakePromisedProperty(pSlot);
+        return;
+    }
+    if (pSlot < 0 || pSlot >= kPromisedCount)
+    {
+        return;
+    }
+    const SlotMaker& lMaker = kSlotMakers[pSlot - 1];
+    if (lMaker.mBind)
+    {
+        lMaker.mBind(*this);
+        return;
+    }
+    // As an animatable property is created by name, without the search for a
+    // free name: the slot has its name already.
+    const KDataType* lDataType = KDataTypeFindByName(lMaker.mDataTypeName);
+    if (!lDataType)
+    {
+        return;
+    }
+    KProperty* lProperty = MakeNamedProperty(kPromised[pSlot].mName, KPropertyValueTypeFromDataType(lDataType),
+                                             lDataType, true, false, nullptr);
+    if (lProperty)
+    {
+        lProperty->SetFlag(eKFbxPropertyFlag8, true);
+    }
 }
 
 #undef KFBXCAMERA_NOTHING_T

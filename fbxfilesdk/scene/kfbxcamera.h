@@ -396,6 +396,13 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
+protected:
+    // Every property of the list is promised, after the attribute's colour:
+    // a camera's settings live in the Set/Get pairs' members, and most
+    // cameras are never asked for most of their properties as objects.
+    void MakePromisedProperty(int pSlot) override;
+
+public:
     // The Set/Get pair of each typed property in the list's order, written
     // out so that each can be found by its name; the definitions are made
     // from the list, so the compiler checks the two against each other.
