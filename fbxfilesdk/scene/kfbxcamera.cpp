@@ -171,24 +171,25 @@ constexpr int SlotOf(const char* pName)
 
 // What makes each of the camera's own slots (the colour's excluded): a typed
 // member bound to its Set/Get pair and listed, or, with no binder, an
-// animatable property of the data type named.
+// animatable property of the data type named. Either is named by the table's
+// own text, so that a list still as the class made it is told at once.
 struct SlotMaker
 {
-    void (*mBind)(KFbxCamera_internal& pIn);
+    void (*mBind)(KFbxCamera_internal& pIn, const char* pName);
     const char* mDataTypeName;
 };
 
 #define KFBXCAMERA_MAKER_T(pType, pMember, pName)                                                                      \
-    {[](KFbxCamera_internal& pIn) {                                                                                    \
-         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
-             pName, &pIn);                                                                                             \
+    {[](KFbxCamera_internal& pIn, const char* pTableName) {                                                            \
+         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(     \
+             pTableName, &pIn);                                                                                        \
          pIn.AddProperty(&pIn.pMember);                                                                                \
      },                                                                                                                \
      nullptr},
 #define KFBXCAMERA_MAKER_E(pType, pMember, pName, pNames)                                                              \
-    {[](KFbxCamera_internal& pIn) {                                                                                    \
-         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
-             pName, &pIn);                                                                                             \
+    {[](KFbxCamera_internal& pIn, const char* pTableName) {                                                            \
+         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(     \
+             pTableName, &pIn);                                                                                        \
          pIn.AddProperty(&pIn.pMember);                                                                                \
          pIn.pMember.GetInfo().SetUserTag(&pMember##Text);                                                             \
      },                                                                                                                \
@@ -249,6 +250,34 @@ KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
     }
 }
 
+int KFbxCamera_internal::GetOwnListCount()
+{
+    return kPromisedCount;
+}
+
+const char* KFbxCamera_internal::GetOwnListName(int pIndex)
+{
+    return pIndex >= 0 && pIndex < kPromisedCount ? kPromised[pIndex].mName : nullptr;
+}
+
+bool KFbxCamera_internal::HoldsOwnList() const
+{
+    if (GetPropertyCount() != kPromisedCount)
+    {
+        return false;
+    }
+    for (int i = 0; i < kPromisedCount; ++i)
+    {
+        // Made from the table, a property reads the table's own text.
+        const char* lName = GetPropertyNameAt(i);
+        if (lName != kPromised[i].mName && (!lName || std::strcmp(lName, kPromised[i].mName) != 0))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void KFbxCamera_internal::MakePromisedProperty(int pSlot)
 {
     if (pSlot == kColorSlot)
@@ -263,7 +292,7 @@ void KFbxCamera_internal::MakePromisedProperty(int pSlot)
     const SlotMaker& lMaker = kSlotMakers[pSlot - 1];
     if (lMaker.mBind)
     {
-        lMaker.mBind(*this);
+        lMaker.mBind(*this, kPromised[pSlot].mName);
         return;
     }
     // As an animatable property is created by name, without the search for a

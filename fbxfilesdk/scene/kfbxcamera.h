@@ -396,6 +396,13 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
+    // The names of the list as the class makes it, in order.
+    static int GetOwnListCount();
+    static const char* GetOwnListName(int pIndex);
+    // The list holds those names in that order, made or promised (no
+    // property added, removed or renamed since).
+    bool HoldsOwnList() const;
+
 protected:
     // Every property of the list is promised, after the attribute's colour:
     // a camera's settings live in the Set/Get pairs' members, and most

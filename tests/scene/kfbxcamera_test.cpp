@@ -154,9 +154,9 @@ TEST_F(CameraTest, PropertiesReachedOutOfOrderKeepTheListAndReadTheSettings)
     {
         const char* mName;
         bool mAnimated;
-    } kKinds[] = {{"Color", true},           {"Roll", true},       {"BackgroundColor", true},
-                  {"2D Magnifier Y", true},  {"NearPlane", false}, {"CameraFormat", false},
-                  {"FrameColor", false},     {"FrameSamplingCount", false}};
+    } kKinds[] = {
+        {"Color", true},      {"Roll", true},          {"BackgroundColor", true}, {"2D Magnifier Y", true},
+        {"NearPlane", false}, {"CameraFormat", false}, {"FrameColor", false},     {"FrameSamplingCount", false}};
     for (const auto& lCase : kKinds)
     {
         KProperty* lProperty = lList->FindProperty(lCase.mName);
@@ -859,6 +859,37 @@ TEST_F(CameraTest, ChannelsPromisedToTheNodesTakeReadAndAreMadeAsChannelsAddedAt
             EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mNode), scenetest::DescribeTakes(lPairs[1].mNode));
             EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mOther), scenetest::DescribeTakes(lPairs[1].mOther));
         }
+    }
+}
+
+TEST_F(CameraTest, OnlyAListAsTheClassMadeItHasItsChannelsPromised)
+{
+    // A renamed property, whatever its new name, has the take made at the
+    // attach: the channels are promised only over the class's own list.
+    const struct
+    {
+        const char* mFrom;
+        const char* mTo;
+        bool mPromised;
+    } kCases[] = {{nullptr, nullptr, true},
+                  {"NearPlane", "Near Plane", false},
+                  {"NearPlane", "Lcl Translation", false},
+                  {"Roll", "roll", false}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mTo ? lCase.mTo : "as made");
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+        if (lCase.mFrom)
+        {
+            KProperty* lProperty = lCamera->GetInternal()->FindProperty(lCase.mFrom);
+            ASSERT_NE(nullptr, lProperty);
+            ASSERT_TRUE(lProperty->SetName(lCase.mTo, false));
+        }
+        lNode->SetNodeAttribute(lCamera);
+        EXPECT_EQ(lCase.mPromised, lNode->IsDefaultTakeNodeDeferred());
+        lCamera->Destroy();
+        lNode->Destroy();
     }
 }
 
