@@ -149,19 +149,11 @@ constexpr KPromisedProperty kPromised[] = {
 constexpr int kPromisedCount = int(sizeof(kPromised) / sizeof(kPromised[0]));
 const int kColorSlot = 0;
 
-constexpr bool SameName(const char* pA, const char* pB)
-{
-    for (; *pA && *pA == *pB; ++pA, ++pB)
-    {
-    }
-    return *pA == *pB;
-}
-
 constexpr int SlotOf(const char* pName)
 {
     for (int lSlot = 0; lSlot < kPromisedCount; ++lSlot)
     {
-        if (SameName(kPromised[lSlot].mName, pName))
+        if (KFbxCameraSameName(kPromised[lSlot].mName, pName))
         {
             return lSlot;
         }
@@ -181,17 +173,19 @@ struct SlotMaker
 
 #define KFBXCAMERA_MAKER_T(pType, pMember, pName)                                                                      \
     {[](KFbxCamera_internal& pIn, const char* pTableName) {                                                            \
-         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(     \
+         auto& lProperty = KFbxCameraBuildProperty(pIn.pMember);                                                       \
+         lProperty.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
              pTableName, &pIn);                                                                                        \
-         pIn.AddProperty(&pIn.pMember);                                                                                \
+         pIn.AddProperty(&lProperty);                                                                                  \
      },                                                                                                                \
      nullptr},
 #define KFBXCAMERA_MAKER_E(pType, pMember, pName, pNames)                                                              \
     {[](KFbxCamera_internal& pIn, const char* pTableName) {                                                            \
-         pIn.pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(     \
+         auto& lProperty = KFbxCameraBuildProperty(pIn.pMember);                                                       \
+         lProperty.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
              pTableName, &pIn);                                                                                        \
-         pIn.AddProperty(&pIn.pMember);                                                                                \
-         pIn.pMember.GetInfo().SetUserTag(&pMember##Text);                                                             \
+         pIn.AddProperty(&lProperty);                                                                                  \
+         lProperty.GetInfo().SetUserTag(&pMember##Text);                                                               \
      },                                                                                                                \
      nullptr},
 #define KFBXCAMERA_MAKER_C(pMember, pName) KFBXCAMERA_MAKER_T(KgeRGBVector, pMember, pName)
@@ -208,8 +202,24 @@ static_assert(sizeof(kSlotMakers) / sizeof(kSlotMakers[0]) == kPromisedCount - 1
 // rather than its Set/Get pair (so that listeners hear it): they are made
 // with the camera.
 constexpr int kMadeAtOnce[] = {SlotOf("FrameColor"), SlotOf("FilmAspectRatio"), SlotOf("SafeAreaAspectRatio")};
-static_assert(SlotOf("FrameColor") > 0 && SlotOf("FilmAspectRatio") > 0 && SlotOf("SafeAreaAspectRatio") > 0,
-              "the properties made at once are promised");
+
+constexpr bool MadeAtOnceAreThoseSetThroughTheProperty()
+{
+    int lCount = 0;
+    for (int lSlot = 1; lSlot < kPromisedCount; ++lSlot)
+    {
+        lCount += KFbxCameraSetThroughProperty(kPromised[lSlot].mName) ? 1 : 0;
+    }
+    for (const int lSlot : kMadeAtOnce)
+    {
+        if (lSlot <= 0 || !KFbxCameraSetThroughProperty(kPromised[lSlot].mName))
+        {
+            return false;
+        }
+    }
+    return lCount == int(sizeof(kMadeAtOnce) / sizeof(kMadeAtOnce[0]));
+}
+static_assert(MadeAtOnceAreThoseSetThroughTheProperty(), "the properties made at once are the members built at once");
 
 } // namespace
 
