@@ -221,6 +221,32 @@ constexpr bool MadeAtOnceAreThoseSetThroughTheProperty()
 }
 static_assert(MadeAtOnceAreThoseSetThroughTheProperty(), "the properties made at once are the members built at once");
 
+// The data type of an animatable slot, found by its name as the registry
+// stands, and the kind of property it gives. Every camera asks the same few
+// names: the answers are kept per thread with the registry changes they were
+// found under.
+const KDataType* SlotDataType(int pSlot, const char* pName, KPropertyValueType& pKind)
+{
+    struct Kept
+    {
+        bool mFound;
+        unsigned mGeneration;
+        const KDataType* mDataType;
+        KPropertyValueType mKind;
+    };
+    thread_local Kept tKept[kPromisedCount] = {};
+    Kept& lKept = tKept[pSlot];
+    if (!lKept.mFound || lKept.mGeneration != KDataTypeRegistryGeneration())
+    {
+        const KDataType* lDataType = KDataTypeFindByName(pName);
+        // Read after the look-up, which registers the library's types the first time.
+        lKept = {true, KDataTypeRegistryGeneration(), lDataType,
+                 lDataType ? KPropertyValueTypeFromDataType(lDataType) : eKPropertyUnknown};
+    }
+    pKind = lKept.mKind;
+    return lKept.mDataType;
+}
+
 } // namespace
 
 KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
@@ -307,13 +333,13 @@ void KFbxCamera_internal::MakePromisedProperty(int pSlot)
     }
     // As an animatable property is created by name, without the search for a
     // free name: the slot has its name already.
-    const KDataType* lDataType = KDataTypeFindByName(lMaker.mDataTypeName);
+    KPropertyValueType lKind = eKPropertyUnknown;
+    const KDataType* lDataType = SlotDataType(pSlot, lMaker.mDataTypeName, lKind);
     if (!lDataType)
     {
         return;
     }
-    KProperty* lProperty = MakeNamedProperty(kPromised[pSlot].mName, KPropertyValueTypeFromDataType(lDataType),
-                                             lDataType, true, false, nullptr);
+    KProperty* lProperty = MakeNamedProperty(kPromised[pSlot].mName, lKind, lDataType, true, false, nullptr);
     if (lProperty)
     {
         lProperty->SetFlag(eKFbxPropertyFlag8, true);

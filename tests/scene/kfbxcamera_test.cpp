@@ -13,6 +13,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -223,6 +224,27 @@ TEST_F(CameraTest, CameraMadeAsMemoryIsRefusedSetsItsFrameColourThroughItsProper
             break;
         }
     }
+}
+
+TEST_F(CameraTest, AnimatablePropertiesTakeTheDataTypeRegisteredWhenTheyAreMade)
+{
+    // Cameras made before, while and after another type holds the name
+    // "Roll" each take the type the registry answers then.
+    const auto lRollType = [this] {
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+        KProperty* lRoll = lCamera->GetInternal()->FindProperty("Roll");
+        const KDataType* lType = lRoll ? lRoll->GetDataType() : nullptr;
+        lCamera->Destroy();
+        return lType;
+    };
+    EXPECT_EQ(KDataTypeRoll, lRollType());
+    {
+        KDataTypeNumber lMine("Roll", gDataTypeNumber);
+        ASSERT_EQ(KDataTypeRoll, KDataTypeRegistryAdd(&lMine));
+        ASSERT_EQ(&lMine, KDataTypeFindByName("Roll"));
+        EXPECT_EQ(&lMine, lRollType());
+    }
+    EXPECT_EQ(KDataTypeRoll, lRollType());
 }
 
 TEST_F(CameraTest, PlacementWordAndRealTimeModeAndFrameColour)
