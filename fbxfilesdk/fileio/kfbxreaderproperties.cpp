@@ -351,6 +351,30 @@ int FindPrivateFromCursor(const KObject* pInternal, const char* pName, int pCurs
     return lFirst;
 }
 
+// While a line writes a private property: its events climb only to the
+// object's private part, and are spared when nothing there would hear them.
+class QuietPrivate
+{
+public:
+    explicit QuietPrivate(KObject* pInternal)
+        : mInternal(pInternal), mOuter(pInternal && pInternal->SetQuietWhileUnheard())
+    {
+    }
+    ~QuietPrivate()
+    {
+        if (mInternal)
+        {
+            mInternal->SetMakingQuietly(mOuter);
+        }
+    }
+    QuietPrivate(const QuietPrivate&) = delete;
+    QuietPrivate& operator=(const QuietPrivate&) = delete;
+
+private:
+    KObject* mInternal;
+    bool mOuter;
+};
+
 // The property a line sets: a listed handle, or a private property whose
 // handle is still to come, written as that handle would be.
 struct LineTarget
@@ -367,6 +391,7 @@ struct LineTarget
     KFbxDataType DataType() const { return mPrivate ? mDataType : mHandle.GetPropertyDataType(); }
     void ModifyFlags(bool pAnimatable, bool pUser, bool pPlus)
     {
+        const QuietPrivate lQuiet(mPrivate ? mObject->GetInternal() : nullptr);
         const int lOn = (pAnimatable ? eKFbxPropertyAnimatable : 0) | (pUser ? eKFbxPropertyUser : 0);
         const int lOff = (eKFbxPropertyAnimatable | eKFbxPropertyUser) & ~lOn;
         const auto lModify = [this](int pMask, bool pSet) {
@@ -395,7 +420,7 @@ struct LineTarget
         {
             mHandle.Set(pValue, pType);
         }
-        else if (KFbxSetHoldingMirrorAsHandle(mPrivate, mType, pValue, pType) && mPrivate->IsAnimatable() &&
+        else if (WritePrivate(pValue, pType) && mPrivate->IsAnimatable() &&
                  !(mNode && mNode->CreateCurveNodeForPrivate(mPrivate)))
         {
             // Only an animatable property has curve-node work, and a node's
@@ -403,6 +428,13 @@ struct LineTarget
             KFbxPassingHandle lHandle(mObject, mPrivate);
             mObject->CreateCurveNodeForProperty(lHandle.Get());
         }
+    }
+    // The value written into the private property, which only then may
+    // need its curve node.
+    bool WritePrivate(const void* pValue, EFbxType pType)
+    {
+        const QuietPrivate lQuiet(mObject->GetInternal());
+        return KFbxSetHoldingMirrorAsHandle(mPrivate, mType, pValue, pType);
     }
     int GetInt() const
     {
@@ -425,6 +457,7 @@ struct LineTarget
             mHandle.SetMaxLimit(pMax);
             return;
         }
+        const QuietPrivate lQuiet(mObject->GetInternal());
         mPrivate->SetMin(pMin);
         mPrivate->SetMax(pMax);
     }
@@ -556,7 +589,11 @@ public:
         {
             KFbxObject_internal* lInternal = mObject->GetInternal();
             const bool lUnused = pUnusedAt >= 0 && lInternal->GetPropertyCount() == pUnusedAt;
-            KProperty* lProperty = KFbxCreateMirror(lInternal, pName, pDataType, lUnused);
+            KProperty* lProperty = nullptr;
+            {
+                const QuietPrivate lQuiet(lInternal);
+                lProperty = KFbxCreateMirror(lInternal, pName, pDataType, lUnused);
+            }
             if (lProperty && std::strcmp(lProperty->GetName(), pName) == 0 &&
                 KFbxHandleDataTypeOf(lProperty) == pDataType && KFbxMirrorHoldsValue(lProperty, pDataType.GetType()))
             {

@@ -357,7 +357,8 @@ bool KObject::NotifyValueEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSend
     {
         return true;
     }
-    if (KObject* lContainer = GetContainer())
+    // A handle that never took a cell holds no container: the pool is not asked.
+    if (KObject* lContainer = mContainer.mCell ? GetContainer() : nullptr)
     {
         lContainer->OnMemberValueEvent(this, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
     }
@@ -371,7 +372,8 @@ bool KObject::NotifyPlugEvent(const KPlugRoute* pRoute, int pKind, KPlug* pSende
     {
         return true;
     }
-    if (KObject* lContainer = GetContainer())
+    // A handle that never took a cell holds no container: the pool is not asked.
+    if (KObject* lContainer = mContainer.mCell ? GetContainer() : nullptr)
     {
         lContainer->OnMemberPlugEvent(this, pRoute, pKind, pSender, pWord1, pWord2, pWord3);
     }

@@ -361,6 +361,10 @@ public:
         mMakingQuietly = pQuiet;
         return lOuter;
     }
+    // The same, made quiet only when nothing would hear an event raised here
+    // (no parent, container or active listener): sparing such events cannot
+    // be told. Answers the setting it replaces, to be put back.
+    bool SetQuietWhileUnheard() { return SetMakingQuietly(mMakingQuietly || IsUnheard()); }
     // The name of the property at that index, made or promised, without
     // making it; null for none (or the one being made).
     const char* GetPropertyNameAt(int pIndex) const

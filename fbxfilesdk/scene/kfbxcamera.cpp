@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -130,8 +131,126 @@ KFBXCAMERA_PROPERTIES(KFBXCAMERA_DEFINE_T, KFBXCAMERA_DEFINE_E, KFBXCAMERA_DEFIN
 #undef KFBXCAMERA_DEFINE_E
 #undef KFBXCAMERA_DEFINE_C
 
+namespace {
+
+// The camera's list as promised: the attribute's colour first, which the base
+// makes, then the camera's own in the order of KFBXCAMERA_PROPERTIES.
+#define KFBXCAMERA_PROMISE_T(pType, pMember, pName) {pName, false},
+#define KFBXCAMERA_PROMISE_E(pType, pMember, pName, pNames) {pName, false},
+#define KFBXCAMERA_PROMISE_C(pMember, pName) {pName, false},
+#define KFBXCAMERA_PROMISE_A(pName, pDataType) {pName, true},
+constexpr KPromisedProperty kPromised[] = {
+    {"Color", true},
+    KFBXCAMERA_PROPERTIES(KFBXCAMERA_PROMISE_T, KFBXCAMERA_PROMISE_E, KFBXCAMERA_PROMISE_C, KFBXCAMERA_PROMISE_A)};
+#undef KFBXCAMERA_PROMISE_T
+#undef KFBXCAMERA_PROMISE_E
+#undef KFBXCAMERA_PROMISE_C
+#undef KFBXCAMERA_PROMISE_A
+constexpr int kPromisedCount = int(sizeof(kPromised) / sizeof(kPromised[0]));
+const int kColorSlot = 0;
+
+constexpr int SlotOf(const char* pName)
+{
+    for (int lSlot = 0; lSlot < kPromisedCount; ++lSlot)
+    {
+        if (KFbxCameraSameName(kPromised[lSlot].mName, pName))
+        {
+            return lSlot;
+        }
+    }
+    return -1;
+}
+
+// What makes each of the camera's own slots (the colour's excluded): a typed
+// member bound to its Set/Get pair and listed, or, with no binder, an
+// animatable property of the data type named. Either is named by the table's
+// own text, so that a list still as the class made it is told at once.
+struct SlotMaker
+{
+    void (*mBind)(KFbxCamera_internal& pIn, const char* pName);
+    const char* mDataTypeName;
+};
+
+#define KFBXCAMERA_MAKER_T(pType, pMember, pName)                                                                      \
+    {[](KFbxCamera_internal& pIn, const char* pTableName) {                                                            \
+         auto& lProperty = KFbxCameraBuildProperty(pIn.pMember);                                                       \
+         lProperty.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
+             pTableName, &pIn);                                                                                        \
+         pIn.AddProperty(&lProperty);                                                                                  \
+     },                                                                                                                \
+     nullptr},
+#define KFBXCAMERA_MAKER_E(pType, pMember, pName, pNames)                                                              \
+    {[](KFbxCamera_internal& pIn, const char* pTableName) {                                                            \
+         auto& lProperty = KFbxCameraBuildProperty(pIn.pMember);                                                       \
+         lProperty.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(       \
+             pTableName, &pIn);                                                                                        \
+         pIn.AddProperty(&lProperty);                                                                                  \
+         lProperty.GetInfo().SetUserTag(&pMember##Text);                                                               \
+     },                                                                                                                \
+     nullptr},
+#define KFBXCAMERA_MAKER_C(pMember, pName) KFBXCAMERA_MAKER_T(KgeRGBVector, pMember, pName)
+#define KFBXCAMERA_MAKER_A(pName, pDataType) {nullptr, pDataType},
+const SlotMaker kSlotMakers[] = {
+    KFBXCAMERA_PROPERTIES(KFBXCAMERA_MAKER_T, KFBXCAMERA_MAKER_E, KFBXCAMERA_MAKER_C, KFBXCAMERA_MAKER_A)};
+#undef KFBXCAMERA_MAKER_T
+#undef KFBXCAMERA_MAKER_E
+#undef KFBXCAMERA_MAKER_C
+#undef KFBXCAMERA_MAKER_A
+static_assert(sizeof(kSlotMakers) / sizeof(kSlotMakers[0]) == kPromisedCount - 1, "one maker per camera slot");
+
+// The properties the camera's own code sets through the property object
+// rather than its Set/Get pair (so that listeners hear it): they are made
+// with the camera.
+constexpr int kMadeAtOnce[] = {SlotOf("FrameColor"), SlotOf("FilmAspectRatio"), SlotOf("SafeAreaAspectRatio")};
+
+constexpr bool MadeAtOnceAreThoseSetThroughTheProperty()
+{
+    int lCount = 0;
+    for (int lSlot = 1; lSlot < kPromisedCount; ++lSlot)
+    {
+        lCount += KFbxCameraSetThroughProperty(kPromised[lSlot].mName) ? 1 : 0;
+    }
+    for (const int lSlot : kMadeAtOnce)
+    {
+        if (lSlot <= 0 || !KFbxCameraSetThroughProperty(kPromised[lSlot].mName))
+        {
+            return false;
+        }
+    }
+    return lCount == int(sizeof(kMadeAtOnce) / sizeof(kMadeAtOnce[0]));
+}
+static_assert(MadeAtOnceAreThoseSetThroughTheProperty(), "the properties made at once are the members built at once");
+
+// The data type of an animatable slot, found by its name as the registry
+// stands, and the kind of property it gives. Every camera asks the same few
+// names: the answers are kept per thread with the registry changes they were
+// found under.
+const KDataType* SlotDataType(int pSlot, const char* pName, KPropertyValueType& pKind)
+{
+    struct Kept
+    {
+        bool mFound;
+        unsigned mGeneration;
+        const KDataType* mDataType;
+        KPropertyValueType mKind;
+    };
+    thread_local Kept tKept[kPromisedCount] = {};
+    Kept& lKept = tKept[pSlot];
+    if (!lKept.mFound || lKept.mGeneration != KDataTypeRegistryGeneration())
+    {
+        const KDataType* lDataType = KDataTypeFindByName(pName);
+        // Read after the look-up, which registers the library's types the first time.
+        lKept = {true, KDataTypeRegistryGeneration(), lDataType,
+                 lDataType ? KPropertyValueTypeFromDataType(lDataType) : eKPropertyUnknown};
+    }
+    pKind = lKept.mKind;
+    return lKept.mDataType;
+}
+
+} // namespace
+
 KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
-    : KFbxNodeAttribute_internal(pOwner),
+    : KFbxNodeAttribute_internal(pOwner, kPromised, kPromisedCount),
       mFrameColorAlpha(1.0)
 #define KFBXCAMERA_INIT_T(pType, pMember, pName) , m##pMember##Value()
 #define KFBXCAMERA_INIT_E(pType, pMember, pName, pNames) , m##pMember##Value()
@@ -141,19 +260,90 @@ KFbxCamera_internal::KFbxCamera_internal(KFbxCamera* pOwner)
 #undef KFBXCAMERA_INIT_E
 #undef KFBXCAMERA_INIT_C
 {
-#define KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                   \
-    pMember.InitCallbackProperty<&KFbxCamera_internal::Set##pMember, &KFbxCamera_internal::Get##pMember>(pName, this); \
-    AddProperty(&pMember);
-#define KFBXCAMERA_REGISTER_E(pType, pMember, pName, pNames)                                                           \
-    KFBXCAMERA_REGISTER_T(pType, pMember, pName)                                                                       \
-    pMember.GetInfo().SetUserTag(&pMember##Text);
-#define KFBXCAMERA_REGISTER_C(pMember, pName) KFBXCAMERA_REGISTER_T(KgeRGBVector, pMember, pName)
-#define KFBXCAMERA_REGISTER_A(pName, pDataType) AddAnimatableProperty(pName, pDataType);
-    KFBXCAMERA_PROPERTIES(KFBXCAMERA_REGISTER_T, KFBXCAMERA_REGISTER_E, KFBXCAMERA_REGISTER_C, KFBXCAMERA_REGISTER_A)
-#undef KFBXCAMERA_REGISTER_T
-#undef KFBXCAMERA_REGISTER_E
-#undef KFBXCAMERA_REGISTER_C
-#undef KFBXCAMERA_REGISTER_A
+    for (const int lSlot : kMadeAtOnce)
+    {
+        MakePromisedSlot(lSlot);
+    }
+    // Without room for the list's slots no property is made: these are still
+    // bound to their pairs, so that setting them reaches the camera, as one
+    // the list refused always was.
+    if (!FrameColor.GetParent())
+    {
+        FrameColor.InitCallbackProperty<&KFbxCamera_internal::SetFrameColor, &KFbxCamera_internal::GetFrameColor>(
+            "FrameColor", this);
+    }
+    if (!FilmAspectRatio.GetParent())
+    {
+        FilmAspectRatio
+            .InitCallbackProperty<&KFbxCamera_internal::SetFilmAspectRatio, &KFbxCamera_internal::GetFilmAspectRatio>(
+                "FilmAspectRatio", this);
+    }
+    if (!SafeAreaAspectRatio.GetParent())
+    {
+        SafeAreaAspectRatio.InitCallbackProperty<&KFbxCamera_internal::SetSafeAreaAspectRatio,
+                                                 &KFbxCamera_internal::GetSafeAreaAspectRatio>("SafeAreaAspectRatio",
+                                                                                               this);
+    }
+}
+
+int KFbxCamera_internal::GetOwnListCount()
+{
+    return kPromisedCount;
+}
+
+const char* KFbxCamera_internal::GetOwnListName(int pIndex)
+{
+    return pIndex >= 0 && pIndex < kPromisedCount ? kPromised[pIndex].mName : nullptr;
+}
+
+bool KFbxCamera_internal::HoldsOwnList() const
+{
+    if (GetPropertyCount() != kPromisedCount)
+    {
+        return false;
+    }
+    for (int i = 0; i < kPromisedCount; ++i)
+    {
+        // Made from the table, a property reads the table's own text.
+        const char* lName = GetPropertyNameAt(i);
+        if (lName != kPromised[i].mName && (!lName || std::strcmp(lName, kPromised[i].mName) != 0))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void KFbxCamera_internal::MakePromisedProperty(int pSlot)
+{
+    if (pSlot == kColorSlot)
+    {
+        KFbxNodeAttribute_internal::MakePromisedProperty(pSlot);
+        return;
+    }
+    if (pSlot < 0 || pSlot >= kPromisedCount)
+    {
+        return;
+    }
+    const SlotMaker& lMaker = kSlotMakers[pSlot - 1];
+    if (lMaker.mBind)
+    {
+        lMaker.mBind(*this, kPromised[pSlot].mName);
+        return;
+    }
+    // As an animatable property is created by name, without the search for a
+    // free name: the slot has its name already.
+    KPropertyValueType lKind = eKPropertyUnknown;
+    const KDataType* lDataType = SlotDataType(pSlot, lMaker.mDataTypeName, lKind);
+    if (!lDataType)
+    {
+        return;
+    }
+    KProperty* lProperty = MakeNamedProperty(kPromised[pSlot].mName, lKind, lDataType, true, false, nullptr);
+    if (lProperty)
+    {
+        lProperty->SetFlag(eKFbxPropertyFlag8, true);
+    }
 }
 
 #undef KFBXCAMERA_NOTHING_T

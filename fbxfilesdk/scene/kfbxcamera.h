@@ -6,6 +6,7 @@
 #define FBXFILESDK_SCENE_KFBXCAMERA_H
 
 #include <cstdint>
+#include <new>
 
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kvector.h"
@@ -386,6 +387,80 @@ private:
     T(bool, UseAccumulationBuffer, "UseAccumulationBuffer")                                                            \
     T(int, FrameSamplingCount, "FrameSamplingCount")
 
+// The typed properties the camera's own code sets through the property object
+// rather than its Set/Get pair: they are made with the camera, the others
+// when first reached.
+constexpr bool KFbxCameraSameName(const char* pA, const char* pB)
+{
+    for (; *pA && *pA == *pB; ++pA, ++pB)
+    {
+    }
+    return *pA == *pB;
+}
+constexpr bool KFbxCameraSetThroughProperty(const char* pName)
+{
+    return KFbxCameraSameName(pName, "FrameColor") || KFbxCameraSameName(pName, "FilmAspectRatio") ||
+           KFbxCameraSameName(pName, "SafeAreaAspectRatio");
+}
+
+// A typed property of the camera that is constructed only when it is made:
+// most cameras never make most of theirs, and need not build and take apart
+// property objects nobody reaches.
+template <class T>
+class KFbxCameraLateProperty
+{
+public:
+    KFbxCameraLateProperty() = default;
+    ~KFbxCameraLateProperty()
+    {
+        if (mBuilt)
+        {
+            Get().~KPropertyTemplate<T>();
+        }
+    }
+    KFbxCameraLateProperty(const KFbxCameraLateProperty&) = delete;
+    KFbxCameraLateProperty& operator=(const KFbxCameraLateProperty&) = delete;
+
+    // The property, built on the first call.
+    KPropertyTemplate<T>& Build()
+    {
+        if (!mBuilt)
+        {
+            ::new (static_cast<void*>(mStorage)) KPropertyTemplate<T>();
+            mBuilt = true;
+        }
+        return Get();
+    }
+
+private:
+    KPropertyTemplate<T>& Get() { return *std::launder(reinterpret_cast<KPropertyTemplate<T>*>(mStorage)); }
+
+    alignas(KPropertyTemplate<T>) unsigned char mStorage[sizeof(KPropertyTemplate<T>)];
+    bool mBuilt = false;
+};
+
+template <class T, bool pSetThroughProperty>
+struct KFbxCameraPropertyMember
+{
+    typedef KFbxCameraLateProperty<T> Type;
+};
+template <class T>
+struct KFbxCameraPropertyMember<T, true>
+{
+    typedef KPropertyTemplate<T> Type;
+};
+
+template <class T>
+KPropertyTemplate<T>& KFbxCameraBuildProperty(KPropertyTemplate<T>& pProperty)
+{
+    return pProperty;
+}
+template <class T>
+KPropertyTemplate<T>& KFbxCameraBuildProperty(KFbxCameraLateProperty<T>& pProperty)
+{
+    return pProperty.Build();
+}
+
 // The private part of a camera: its typed properties, each bound to a Set/Get
 // pair that only stores and answers, and the animatable properties by name.
 class KFbxCamera_internal : public KFbxNodeAttribute_internal
@@ -396,6 +471,20 @@ public:
 
     KPlugClassInfo* GetClassInfo() const override;
 
+    // The names of the list as the class makes it, in order.
+    static int GetOwnListCount();
+    static const char* GetOwnListName(int pIndex);
+    // The list holds those names in that order, made or promised (no
+    // property added, removed or renamed since).
+    bool HoldsOwnList() const;
+
+protected:
+    // Every property of the list is promised, after the attribute's colour:
+    // a camera's settings live in the Set/Get pairs' members, and most
+    // cameras are never asked for most of their properties as objects.
+    void MakePromisedProperty(int pSlot) override;
+
+public:
     // The Set/Get pair of each typed property in the list's order, written
     // out so that each can be found by its name; the definitions are made
     // from the list, so the compiler checks the two against each other.
@@ -506,9 +595,12 @@ public:
     virtual void SetFrameSamplingCount(int pValue);
     virtual int GetFrameSamplingCount();
 
-#define KFBXCAMERA_MEMBER_T(pType, pMember, pName) KPropertyTemplate<pType> pMember;
-#define KFBXCAMERA_MEMBER_E(pType, pMember, pName, pNames) KPropertyTemplate<KFbxCamera::pType> pMember;
-#define KFBXCAMERA_MEMBER_C(pMember, pName) KPropertyTemplate<KgeRGBVector> pMember;
+#define KFBXCAMERA_MEMBER_T(pType, pMember, pName)                                                                     \
+    KFbxCameraPropertyMember<pType, KFbxCameraSetThroughProperty(pName)>::Type pMember;
+#define KFBXCAMERA_MEMBER_E(pType, pMember, pName, pNames)                                                             \
+    KFbxCameraPropertyMember<KFbxCamera::pType, KFbxCameraSetThroughProperty(pName)>::Type pMember;
+#define KFBXCAMERA_MEMBER_C(pMember, pName)                                                                            \
+    KFbxCameraPropertyMember<KgeRGBVector, KFbxCameraSetThroughProperty(pName)>::Type pMember;
 #define KFBXCAMERA_MEMBER_A(pName, pDataType)
     KFBXCAMERA_PROPERTIES(KFBXCAMERA_MEMBER_T, KFBXCAMERA_MEMBER_E, KFBXCAMERA_MEMBER_C, KFBXCAMERA_MEMBER_A)
 #undef KFBXCAMERA_MEMBER_T

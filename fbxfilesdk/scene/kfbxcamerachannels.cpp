@@ -182,22 +182,20 @@ bool KFbxCamera::NamesPromisedChannel(const char* pName) const
     return std::memchr(pName, '/', lLength) || GetChannelNames().Find(pName, lLength) >= 0;
 }
 
-bool KFbxCamera::PromiseChannels(KFbxNode&)
+namespace {
+
+// Where the channels' own properties stand in a list of pCount names read by
+// pNameAt: false when a name holds a path, names a channel by another case
+// or twice, or reaches a channel a node's take starts with, or when a
+// channel has no property.
+template <class NameAt>
+bool FindChannelProperties(int pCount, const NameAt& pNameAt, int* pIndices)
 {
-    // Only a camera whose properties are the class's own, each channel fed
-    // by exactly its property and no other property reaching a channel of
-    // the take, can tell what the take's curves would hold.
-    if (!mInternal || !AreHandlesOnlyPromised())
-    {
-        return false;
-    }
     const ChannelNames& lChannelNames = GetChannelNames();
     unsigned lSeen = 0;
-    int lIndices[kBackgroundSlot + 1] = {};
-    const int lCount = mInternal->GetPropertyCount();
-    for (int i = 0; i < lCount; ++i)
+    for (int i = 0; i < pCount; ++i)
     {
-        const char* lName = mInternal->GetPropertyNameAt(i);
+        const char* lName = pNameAt(i);
         const size_t lLength = lName ? std::strlen(lName) : 0;
         if (!lName || std::memchr(lName, '/', lLength))
         {
@@ -218,9 +216,49 @@ bool KFbxCamera::PromiseChannels(KFbxNode&)
             return false;
         }
         lSeen |= 1u << lSlot;
-        lIndices[lSlot] = i;
+        pIndices[lSlot] = i;
     }
-    if (lSeen != (1u << (kBackgroundSlot + 1)) - 1)
+    return lSeen == (1u << (kBackgroundSlot + 1)) - 1;
+}
+
+// The answer for the list as the class makes it, found once: most cameras
+// keep that list.
+struct OwnListChannels
+{
+    OwnListChannels()
+    {
+        mFound = FindChannelProperties(KFbxCamera_internal::GetOwnListCount(), &KFbxCamera_internal::GetOwnListName,
+                                       mIndices);
+    }
+
+    bool mFound = false;
+    int mIndices[kBackgroundSlot + 1] = {};
+};
+
+} // namespace
+
+bool KFbxCamera::PromiseChannels(KFbxNode&)
+{
+    // Only a camera whose properties are the class's own, each channel fed
+    // by exactly its property and no other property reaching a channel of
+    // the take, can tell what the take's curves would hold.
+    if (!mInternal || !AreHandlesOnlyPromised())
+    {
+        return false;
+    }
+    int lIndices[kBackgroundSlot + 1] = {};
+    const int lCount = mInternal->GetPropertyCount();
+    if (mInternal->HoldsOwnList())
+    {
+        static const OwnListChannels sOwnList;
+        if (!sOwnList.mFound)
+        {
+            return false;
+        }
+        std::memcpy(lIndices, sOwnList.mIndices, sizeof(lIndices));
+    }
+    else if (!FindChannelProperties(
+                 lCount, [this](int i) { return mInternal->GetPropertyNameAt(i); }, lIndices))
     {
         return false;
     }

@@ -475,6 +475,89 @@ TEST_F(KFbxReaderPropertiesTest, ABlockReadBeforeTheHandlesAreMadeLeavesWhatItLe
     }
 }
 
+// Lines written into a node's private part while its handles are promised
+// raise no events when nothing hears that part; a container or a parent plug
+// that would hear them is told of each flag and value the lines set, in order.
+TEST_F(KFbxReaderPropertiesTest, LinesWrittenPrivatelyAreToldToWhatHearsThePrivatePart)
+{
+    using Heard = std::vector<std::pair<int, KPlug*>>;
+    struct Container : KObject
+    {
+        Heard mHeard;
+        bool OnMemberValueEvent(KObject*, const KPlugRoute*, int pKind, KPlug* pSender, const void*, const void*,
+                                const void*) override
+        {
+            mHeard.emplace_back(pKind, pSender);
+            return true;
+        }
+        bool OnMemberPlugEvent(KObject*, const KPlugRoute*, int pKind, KPlug* pSender, const void*, const void*,
+                               const void*) override
+        {
+            mHeard.emplace_back(pKind, pSender);
+            return true;
+        }
+    };
+    struct Parent : KPlug
+    {
+        Heard mHeard;
+        bool NotifyValueEvent(const KPlugRoute*, int pKind, KPlug* pSender, const void*, const void*,
+                              const void*) override
+        {
+            mHeard.emplace_back(pKind, pSender);
+            return true;
+        }
+        bool NotifyPlugEvent(const KPlugRoute*, int pKind, KPlug* pSender, const void*, const void*,
+                             const void*) override
+        {
+            mHeard.emplace_back(pKind, pSender);
+            return true;
+        }
+    };
+    const char* const kText = R"(Properties60:  {
+	Property: "RotationOffset", "Vector3D", "+", 1, 2, 3
+	Property: "Weight", "Number", "AU", 7, 0, 100
+}
+)";
+    for (bool lByParent : {false, true})
+    {
+        SCOPED_TRACE(lByParent ? "parent" : "container");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "Model");
+        KFbxObject_internal* lInternal = lNode->GetInternal();
+        Container lContainer;
+        Parent lParent;
+        // Both let go before they go, whatever stops the case.
+        struct Detach
+        {
+            KFbxObject_internal* mInternal;
+            ~Detach()
+            {
+                mInternal->SetParent(nullptr);
+                mInternal->SetContainer(nullptr);
+            }
+        } lDetach{lInternal};
+        if (lByParent)
+        {
+            lInternal->SetParent(&lParent);
+        }
+        else
+        {
+            lInternal->SetContainer(&lContainer);
+        }
+        // Neither is a listener: the lines go to the private properties.
+        ASSERT_TRUE(lNode->AreHandlesOnlyPromised());
+        ASSERT_TRUE(Open(kText));
+        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+        KProperty* lOffset = lInternal->FindProperty("RotationOffset");
+        KProperty* lWeight = lInternal->FindProperty("Weight");
+        ASSERT_TRUE(lOffset && lWeight);
+        // Each line's flags, then its value.
+        const Heard lTold = {{eKPlugFlagsChanged, lOffset}, {eKPlugValueChanging, lOffset},
+                             {eKPlugValueChanged, lOffset}, {eKPlugFlagsChanged, lWeight},
+                             {eKPlugValueChanging, lWeight}, {eKPlugValueChanged, lWeight}};
+        EXPECT_EQ(lByParent ? lParent.mHeard : lContainer.mHeard, lTold);
+    }
+}
+
 // Lines for a node's object-reference properties carry flags only: read while
 // the node's handles are still to be made, they leave the handles promised,
 // and the node comes out as one whose handles were made first.

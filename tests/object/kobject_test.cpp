@@ -1097,3 +1097,47 @@ TEST(KObjectTest, CallbackAddedDuringAConnectionHearsTheRestOfIt)
     ASSERT_TRUE(lPlain->DisconnectSrc(lSource));
     EXPECT_EQ(lAdder->mKinds, (std::vector<int>{4, 2, 5}));
 }
+
+// An object goes quiet only when no listener, container or outer quiet
+// setting could be told; otherwise its properties' events go on being heard,
+// and the setting it replaced is answered to be put back.
+TEST(KObjectTest, QuietWhileUnheardSparesOnlyEventsNobodyCouldHear)
+{
+    PlugSystemScope lSystem;
+    // Before the objects, which call them as they go.
+    Recorder lLog;
+    Recorder lLoneLog;
+    objtest::Objects lObjects;
+    Container* lContainer = lObjects.Add(new Container);
+
+    // Heard by a listener, or by a container: not made quiet.
+    KObject* lListened = lObjects.Make("Listened");
+    KProperty* lListenedProperty = lListened->CreateProperty("P", eKPropertyInt, nullptr, false, false, nullptr, false);
+    lLog.Watch(lListened);
+    KObject* lContained = lObjects.Make("Contained");
+    KProperty* lContainedProperty = lContained->CreateProperty("P", eKPropertyInt, nullptr, false, false, nullptr, false);
+    lContained->SetContainer(lContainer);
+    for (KObject* lObject : {lListened, lContained})
+    {
+        EXPECT_FALSE(lObject->SetQuietWhileUnheard());
+    }
+    lListenedProperty->SetMax(5.0);
+    lContainedProperty->SetMax(5.0);
+    EXPECT_EQ(lLog.Kinds(), (std::vector<int>{eKPlugFlagsChanged}));
+    EXPECT_EQ(lContainer->mPlugEvents, (std::vector<int>{eKPlugFlagsChanged}));
+
+    // Heard by nobody: quiet until the answered setting is put back, which
+    // shows as a listener that joins meanwhile hearing only what follows.
+    KObject* lLone = lObjects.Make("Lone");
+    KProperty* lLoneProperty = lLone->CreateProperty("P", eKPropertyInt, nullptr, false, false, nullptr, false);
+    const bool lOuter = lLone->SetQuietWhileUnheard();
+    EXPECT_FALSE(lOuter);
+    lLoneLog.Watch(lLone);
+    lLoneProperty->SetMax(5.0);
+    EXPECT_TRUE(lLoneLog.Kinds().empty());
+    // Already quiet: stays so, and says so.
+    EXPECT_TRUE(lLone->SetQuietWhileUnheard());
+    lLone->SetMakingQuietly(lOuter);
+    lLoneProperty->SetMax(6.0);
+    EXPECT_EQ(lLoneLog.Kinds(), (std::vector<int>{eKPlugFlagsChanged}));
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
 #include "fbxfilesdk/foundation/kstringlist.h"
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
@@ -117,6 +119,132 @@ TEST_F(CameraTest, EnumPropertiesNameTheirValues)
     ASSERT_NE(nullptr, lLow);
     EXPECT_EQ(eKPropertyEnum, lLow->GetValueType());
     EXPECT_STREQ("35mm TV Projection", lLow->GetEnumText(4));
+}
+
+TEST_F(CameraTest, PropertiesReachedOutOfOrderKeepTheListAndReadTheSettings)
+{
+    // One camera's names read without making anything; another's properties
+    // reached first by name, late in the list, then all by index.
+    KFbxCamera* lUntouched = KFbxCamera::Create(mManager, "");
+    KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+    KObject* lNames = lUntouched->GetInternal();
+    KObject* lList = lCamera->GetInternal();
+    lCamera->SetNearPlane(25.0);
+    lCamera->SetFocusAngle(7.5);
+    KProperty* lFocusAngle = lList->FindProperty("FocusAngle");
+    ASSERT_NE(nullptr, lFocusAngle);
+    EXPECT_DOUBLE_EQ(7.5, lFocusAngle->GetDouble());
+    lFocusAngle->SetDouble(9.0);
+    EXPECT_DOUBLE_EQ(9.0, lCamera->GetFocusAngle());
+
+    ASSERT_EQ(lNames->GetPropertyCount(), lList->GetPropertyCount());
+    EXPECT_STREQ("Color", lNames->GetPropertyNameAt(0));
+    EXPECT_STREQ("Roll", lNames->GetPropertyNameAt(1));
+    EXPECT_STREQ("FrameSamplingCount", lNames->GetPropertyNameAt(lNames->GetPropertyCount() - 1));
+    for (int i = 0; i < lList->GetPropertyCount(); ++i)
+    {
+        KProperty* lProperty = lList->GetProperty(i);
+        ASSERT_NE(nullptr, lProperty) << i;
+        EXPECT_STREQ(lNames->GetPropertyNameAt(i), lProperty->GetName()) << i;
+    }
+    EXPECT_EQ(lFocusAngle, lList->FindProperty("FocusAngle"));
+    EXPECT_DOUBLE_EQ(25.0, lList->FindProperty("NearPlane")->GetDouble());
+
+    // Animated ones are animatable with flag 8, the typed ones neither.
+    const struct
+    {
+        const char* mName;
+        bool mAnimated;
+    } kKinds[] = {
+        {"Color", true},      {"Roll", true},          {"BackgroundColor", true}, {"2D Magnifier Y", true},
+        {"NearPlane", false}, {"CameraFormat", false}, {"FrameColor", false},     {"FrameSamplingCount", false}};
+    for (const auto& lCase : kKinds)
+    {
+        KProperty* lProperty = lList->FindProperty(lCase.mName);
+        ASSERT_NE(nullptr, lProperty) << lCase.mName;
+        EXPECT_EQ(lCase.mAnimated, lProperty->IsAnimatable()) << lCase.mName;
+        if (std::strcmp(lCase.mName, "Color") != 0)
+        {
+            EXPECT_EQ(lCase.mAnimated, lProperty->GetFlag(eKFbxPropertyFlag8)) << lCase.mName;
+        }
+    }
+    lUntouched->Destroy();
+    lCamera->Destroy();
+}
+
+namespace {
+
+// Two requests in a row refused, from the numbered one on: a retry right
+// after a refusal is refused too.
+uint64_t gRequests = 0;
+uint64_t gFirstRefused = 0;
+bool gRefusedAny = false;
+
+bool RefuseThisRequest()
+{
+    ++gRequests;
+    const bool lRefuse = gRequests == gFirstRefused || gRequests == gFirstRefused + 1;
+    gRefusedAny = gRefusedAny || lRefuse;
+    return lRefuse;
+}
+
+void* RefuseTwoAlloc(size_t pSize)
+{
+    return RefuseThisRequest() ? nullptr : std::malloc(pSize);
+}
+
+void* RefuseTwoRealloc(void* pBlock, size_t pSize)
+{
+    return RefuseThisRequest() ? nullptr : std::realloc(pBlock, pSize);
+}
+
+} // namespace
+
+TEST_F(CameraTest, CameraMadeAsMemoryIsRefusedSetsItsFrameColourThroughItsProperty)
+{
+    // The reset sets the frame colour through its property: made, or left
+    // unmade when the list's room was refused, the property still reaches
+    // the camera's setting.
+    for (gFirstRefused = 1;; ++gFirstRefused)
+    {
+        KFbxCamera* lCamera = nullptr;
+        gRequests = 0;
+        gRefusedAny = false;
+        {
+            const ScopedMemoryFunctions lScope(&RefuseTwoAlloc, &RefuseTwoRealloc);
+            lCamera = KFbxCamera::Create(mManager, "cam");
+        }
+        if (lCamera)
+        {
+            EXPECT_DOUBLE_EQ(0.3, lCamera->GetFrameColor().mGreen) << "request " << gFirstRefused;
+            lCamera->Destroy();
+        }
+        if (!gRefusedAny)
+        {
+            break;
+        }
+    }
+}
+
+TEST_F(CameraTest, AnimatablePropertiesTakeTheDataTypeRegisteredWhenTheyAreMade)
+{
+    // Cameras made before, while and after another type holds the name
+    // "Roll" each take the type the registry answers then.
+    const auto lRollType = [this] {
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "");
+        KProperty* lRoll = lCamera->GetInternal()->FindProperty("Roll");
+        const KDataType* lType = lRoll ? lRoll->GetDataType() : nullptr;
+        lCamera->Destroy();
+        return lType;
+    };
+    EXPECT_EQ(KDataTypeRoll, lRollType());
+    {
+        KDataTypeNumber lMine("Roll", gDataTypeNumber);
+        ASSERT_EQ(KDataTypeRoll, KDataTypeRegistryAdd(&lMine));
+        ASSERT_EQ(&lMine, KDataTypeFindByName("Roll"));
+        EXPECT_EQ(&lMine, lRollType());
+    }
+    EXPECT_EQ(KDataTypeRoll, lRollType());
 }
 
 TEST_F(CameraTest, PlacementWordAndRealTimeModeAndFrameColour)
@@ -753,6 +881,37 @@ TEST_F(CameraTest, ChannelsPromisedToTheNodesTakeReadAndAreMadeAsChannelsAddedAt
             EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mNode), scenetest::DescribeTakes(lPairs[1].mNode));
             EXPECT_EQ(scenetest::DescribeTakes(lPairs[0].mOther), scenetest::DescribeTakes(lPairs[1].mOther));
         }
+    }
+}
+
+TEST_F(CameraTest, OnlyAListAsTheClassMadeItHasItsChannelsPromised)
+{
+    // A renamed property, whatever its new name, has the take made at the
+    // attach: the channels are promised only over the class's own list.
+    const struct
+    {
+        const char* mFrom;
+        const char* mTo;
+        bool mPromised;
+    } kCases[] = {{nullptr, nullptr, true},
+                  {"NearPlane", "Near Plane", false},
+                  {"NearPlane", "Lcl Translation", false},
+                  {"Roll", "roll", false}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mTo ? lCase.mTo : "as made");
+        KFbxCamera* lCamera = KFbxCamera::Create(mManager, "cam");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "node");
+        if (lCase.mFrom)
+        {
+            KProperty* lProperty = lCamera->GetInternal()->FindProperty(lCase.mFrom);
+            ASSERT_NE(nullptr, lProperty);
+            ASSERT_TRUE(lProperty->SetName(lCase.mTo, false));
+        }
+        lNode->SetNodeAttribute(lCamera);
+        EXPECT_EQ(lCase.mPromised, lNode->IsDefaultTakeNodeDeferred());
+        lCamera->Destroy();
+        lNode->Destroy();
     }
 }
 
