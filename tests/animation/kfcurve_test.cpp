@@ -1064,20 +1064,29 @@ TEST(KFCurveEventTest, CountersOfALongLivedCurveDoNotOverflow)
 
 } // namespace
 
-// A callback that cannot be stored (either of its two records refused) is
-// refused as a whole: the caller learns it, and the curve calls nothing.
+// A callback that cannot be stored (any request its record makes refused)
+// is refused as a whole: the caller learns it, and the curve calls nothing.
 TEST(KFCurveCallbackTest, RegistrationWithoutMemoryIsRefusedWhole)
 {
-    for (uint64_t lRequest : {1u, 2u})
+    for (uint64_t lRequest = 1;; ++lRequest)
     {
         // The recorder outlives the curve, which calls it as it goes.
         Recorder lRecorder;
         KFCurve lCurve;
+        bool lRegistered = false;
+        bool lRefused = false;
         {
             AllocationMeter lMeter(lRequest);
-            EXPECT_FALSE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder)) << lRequest;
-            EXPECT_TRUE(lMeter.Failed()) << lRequest;
+            lRegistered = lCurve.CallbackRegister(Recorder::Callback, &lRecorder);
+            lRefused = lMeter.Failed();
         }
+        if (!lRefused)
+        {
+            ASSERT_TRUE(lRegistered) << lRequest;
+            ASSERT_GT(lRequest, 1u) << "registering takes memory";
+            break;
+        }
+        EXPECT_FALSE(lRegistered) << lRequest;
         lCurve.KeyAppendFast(KTime(10), 1.0f);
         EXPECT_TRUE(lRecorder.mEvents.empty()) << lRequest;
         EXPECT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
