@@ -906,8 +906,7 @@ KFCurve::KFCurve()
       mKeyCapacity(0), mTableLength(0), mLastBlockIndex(-1), mFirstSlot(0), mWrittenSlots(0),
       mPreExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(KFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mUserWord(0), mLastKeyIndex(0),
-      mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mCallbackFunctions(16, static_cast<int>(sizeof(KFCurveCallback))),
-      mCallbackObjects(16, static_cast<int>(sizeof(void*)))
+      mCacheTime(KTIME_INFINITE), mCacheValue(0.0f), mListeners(8, static_cast<int>(sizeof(Listener)))
 {
     mColor[0] = mColor[1] = mColor[2] = 1.0f;
     mEvent.Clear();
@@ -919,8 +918,7 @@ KFCurve::~KFCurve()
     KeyClear();
     CallbackEnable(true);
     CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
-    mCallbackFunctions.Clear();
-    mCallbackObjects.Clear();
+    mListeners.Clear();
 }
 
 KFCurve* KFCurve::Create()
@@ -1790,32 +1788,27 @@ void KFCurve::KeyMultDerivative(int pIndex, float pMultValue)
 // ---------------------------------------------------------------------------
 // Callbacks
 
+KFCurve::Listener KFCurve::ListenerAt(int pIndex) const
+{
+    Listener lListener;
+    std::memcpy(&lListener, mListeners.ItemAt(pIndex), sizeof lListener);
+    return lListener;
+}
+
 bool KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject)
 {
-    if (mCallbackFunctions.AddPointer(&pCallback) < 0)
-    {
-        return false;
-    }
-    if (mCallbackObjects.AddPointer(&pObject) < 0)
-    {
-        mCallbackFunctions.RemoveAt(mCallbackFunctions.GetCount() - 1);
-        return false;
-    }
-    return true;
+    const Listener lListener = {pCallback, pObject};
+    return mListeners.AddPointer(&lListener) >= 0;
 }
 
 void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)
 {
-    for (int lIndex = mCallbackFunctions.GetCount() - 1; lIndex >= 0; --lIndex)
+    for (int lIndex = mListeners.GetCount() - 1; lIndex >= 0; --lIndex)
     {
-        KFCurveCallback lFunction;
-        void* lObject;
-        std::memcpy(&lFunction, mCallbackFunctions.ItemAt(lIndex), sizeof lFunction);
-        std::memcpy(&lObject, mCallbackObjects.ItemAt(lIndex), sizeof lObject);
-        if (lFunction == pCallback && lObject == pObject)
+        const Listener lListener = ListenerAt(lIndex);
+        if (lListener.mFunction == pCallback && lListener.mObject == pObject)
         {
-            mCallbackFunctions.RemoveAt(lIndex);
-            mCallbackObjects.RemoveAt(lIndex);
+            mListeners.RemoveAt(lIndex);
             return;
         }
     }
@@ -1826,7 +1819,7 @@ void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)
 // while the notice is being delivered, also during the destroy notice.
 void KFCurve::DeliverEvent()
 {
-    int lCount = mCallbackFunctions.GetCount();
+    int lCount = mListeners.GetCount();
     if (lCount > 0)
     {
         // A few listeners are copied on the stack. Without the memory for
@@ -1836,38 +1829,26 @@ void KFCurve::DeliverEvent()
         // the walk stops after as many calls as there were listeners, so that
         // one registered during the notice does not hear it.
         constexpr int kOnStack = 8;
-        KFCurveCallback lFewFunctions[kOnStack];
-        void* lFewObjects[kOnStack];
-        KMemoryVector<KFCurveCallback> lManyFunctions;
-        KMemoryVector<void*> lManyObjects;
-        KFCurveCallback* lFunctions = lFewFunctions;
-        void** lObjects = lFewObjects;
+        Listener lFew[kOnStack];
+        KMemoryVector<Listener> lMany;
+        Listener* lListeners = lFew;
         if (lCount > kOnStack)
         {
-            if (!KMemoryTry([&] {
-                    lManyFunctions.resize(size_t(lCount));
-                    lManyObjects.resize(size_t(lCount));
-                }))
+            if (!KMemoryTry([&] { lMany.resize(size_t(lCount)); }))
             {
-                const auto lListed = [this](int pIndex, KFCurveCallback pFunction, void* pObject) {
-                    KFCurveCallback lFunction;
-                    void* lObject;
-                    std::memcpy(&lFunction, mCallbackFunctions.ItemAt(pIndex), sizeof lFunction);
-                    std::memcpy(&lObject, mCallbackObjects.ItemAt(pIndex), sizeof lObject);
-                    return lFunction == pFunction && lObject == pObject;
+                const auto lListed = [this](int pIndex, const Listener& pListener) {
+                    const Listener lAt = ListenerAt(pIndex);
+                    return lAt.mFunction == pListener.mFunction && lAt.mObject == pListener.mObject;
                 };
                 int lIndex = 0;
-                for (int lCalled = 0; lCalled < lCount && lIndex < mCallbackFunctions.GetCount(); ++lCalled)
+                for (int lCalled = 0; lCalled < lCount && lIndex < mListeners.GetCount(); ++lCalled)
                 {
-                    KFCurveCallback lFunction;
-                    void* lObject;
-                    std::memcpy(&lFunction, mCallbackFunctions.ItemAt(lIndex), sizeof lFunction);
-                    std::memcpy(&lObject, mCallbackObjects.ItemAt(lIndex), sizeof lObject);
-                    lFunction(this, &mEvent, lObject);
+                    const Listener lListener = ListenerAt(lIndex);
+                    lListener.mFunction(this, &mEvent, lListener.mObject);
                     // Still listed, the walk goes on after it; gone, the next
                     // listener has moved into its place.
-                    int lAt = std::min(lIndex, mCallbackFunctions.GetCount() - 1);
-                    while (lAt >= 0 && !lListed(lAt, lFunction, lObject))
+                    int lAt = std::min(lIndex, mListeners.GetCount() - 1);
+                    while (lAt >= 0 && !lListed(lAt, lListener))
                     {
                         --lAt;
                     }
@@ -1876,14 +1857,12 @@ void KFCurve::DeliverEvent()
                 mEvent.Clear();
                 return;
             }
-            lFunctions = lManyFunctions.data();
-            lObjects = lManyObjects.data();
+            lListeners = lMany.data();
         }
-        std::memcpy(lFunctions, mCallbackFunctions.GetData(), size_t(lCount) * sizeof(KFCurveCallback));
-        std::memcpy(lObjects, mCallbackObjects.GetData(), size_t(lCount) * sizeof(void*));
+        std::memcpy(lListeners, mListeners.GetData(), size_t(lCount) * sizeof(Listener));
         for (int lIndex = 0; lIndex < lCount; ++lIndex)
         {
-            lFunctions[lIndex](this, &mEvent, lObjects[lIndex]);
+            lListeners[lIndex].mFunction(this, &mEvent, lListeners[lIndex].mObject);
         }
     }
     mEvent.Clear();

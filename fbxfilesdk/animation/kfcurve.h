@@ -573,8 +573,15 @@ private:
     KTime mCacheTime;
     float mCacheValue;
     KFCurveEvent mEvent;
-    KDynamicArray mCallbackFunctions;
-    KDynamicArray mCallbackObjects;
+    // Each listener's function and object side by side: registering one
+    // takes one array, not one for each half.
+    struct Listener
+    {
+        KFCurveCallback mFunction;
+        void* mObject;
+    };
+    Listener ListenerAt(int pIndex) const;
+    KDynamicArray mListeners;
 };
 
 // Chord slopes around a key and the automatic slopes made from them.

@@ -657,7 +657,10 @@ bool KFbxReaderFbx::ApplyTakeTimeShift(KFbxScene* pScene, KFbxTakeInfo* pTakeInf
         KTime lStart = KTIME_INFINITE;
         KTime lStop = KTIME_MINUS_INFINITE;
         bool lKeyed = false;
-        for (int i = 0; i < pScene->GetTakeNodeContainerCount(); ++i)
+        // Reading intervals and shifting keys connect nothing to the scene:
+        // its containers are counted once for each walk.
+        const int lCount = pScene->GetTakeNodeContainerCount();
+        for (int i = 0; i < lCount; ++i)
         {
             KFbxTakeNodeContainer* lContainer = HoldingTake(pScene->GetTakeNodeContainer(i), pTakeInfo->mImportName);
             if (lContainer && lContainer->GetAnimationInterval(lStart, lStop))
@@ -676,7 +679,8 @@ bool KFbxReaderFbx::ApplyTakeTimeShift(KFbxScene* pScene, KFbxTakeInfo* pTakeInf
     {
         KFCurveFilterTimeShiftAndScale lFilter;
         lFilter.SetShift(KTime(lShift));
-        for (int i = 0; i < pScene->GetTakeNodeContainerCount(); ++i)
+        const int lCount = pScene->GetTakeNodeContainerCount();
+        for (int i = 0; i < lCount; ++i)
         {
             KFbxTakeNodeContainer* lContainer = HoldingTake(pScene->GetTakeNodeContainer(i), pTakeInfo->mImportName);
             KFbxTakeNode* lTakeNode = lContainer ? lContainer->GetCurrentTakeNode() : nullptr;

@@ -548,7 +548,10 @@ bool KFbxScene::SetCurrentTake(const char* pName)
 {
     mCurrentTakeName = pName ? pName : "";
     bool lAll = true;
-    for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
+    // Choosing a take connects nothing to the scene: the containers are
+    // counted once, not again at every step.
+    const int lCount = GetTakeNodeContainerCount();
+    for (int i = 0; i < lCount; ++i)
     {
         KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
         // Every container is asked, even after one has refused.

@@ -28,6 +28,14 @@ KFbxProperty NewProperty(KFbxObject* pOwner, const char* pName, const KFbxDataTy
     return KFbxProperty::Create(pOwner, pName, pDataType, "");
 }
 
+// A class's own property, made while the object is built: its name is one no
+// part built before it has used, so the search for a property of that name
+// can be left out.
+KFbxProperty NewOwnProperty(KFbxObject* pOwner, const char* pName, const KFbxDataType& pDataType)
+{
+    return KFbxProperty::Create(pOwner, pName, pDataType, "", true);
+}
+
 // Only mode 2 copies: a new material of the source's class, filled by that
 // class's copy.
 template <class T>
@@ -82,8 +90,8 @@ KFbxSurfaceMaterial::KFbxSurfaceMaterial(KFbxSdkManager* pManager, const char* p
     // Take 0 is made when first asked for, or when an animatable property
     // needs its channel.
     DeferDefaultTakeNode();
-    mShadingModel = NewProperty(this, "ShadingModel", DTKString);
-    mMultiLayer = NewProperty(this, "MultiLayer", DTBool);
+    mShadingModel = NewOwnProperty(this, "ShadingModel", DTKString);
+    mMultiLayer = NewOwnProperty(this, "MultiLayer", DTBool);
     InitProperties();
 }
 
@@ -191,15 +199,15 @@ KFbxSurfaceLambert::KFbxSurfaceLambert(KFbxSdkManager* pManager, const char* pNa
 KFbxSurfaceLambert::KFbxSurfaceLambert(KFbxSdkManager* pManager, const char* pName, const char* pShadingModel)
     : KFbxSurfaceMaterial(pManager, pName)
 {
-    mEmissiveColor = NewProperty(this, "EmissiveColor", DTColor);
-    mEmissiveFactor = NewProperty(this, "EmissiveFactor", DTNumber);
-    mAmbientColor = NewProperty(this, "AmbientColor", DTColor);
-    mAmbientFactor = NewProperty(this, "AmbientFactor", DTNumber);
-    mDiffuseColor = NewProperty(this, "DiffuseColor", DTColor);
-    mDiffuseFactor = NewProperty(this, "DiffuseFactor", DTNumber);
-    mBump = NewProperty(this, "Bump", DTVector);
-    mTransparentColor = NewProperty(this, "TransparentColor", DTColor);
-    mTransparencyFactor = NewProperty(this, "TransparencyFactor", DTNumber);
+    mEmissiveColor = NewOwnProperty(this, "EmissiveColor", DTColor);
+    mEmissiveFactor = NewOwnProperty(this, "EmissiveFactor", DTNumber);
+    mAmbientColor = NewOwnProperty(this, "AmbientColor", DTColor);
+    mAmbientFactor = NewOwnProperty(this, "AmbientFactor", DTNumber);
+    mDiffuseColor = NewOwnProperty(this, "DiffuseColor", DTColor);
+    mDiffuseFactor = NewOwnProperty(this, "DiffuseFactor", DTNumber);
+    mBump = NewOwnProperty(this, "Bump", DTVector);
+    mTransparentColor = NewOwnProperty(this, "TransparentColor", DTColor);
+    mTransparencyFactor = NewOwnProperty(this, "TransparencyFactor", DTNumber);
     InitProperties();
     mShadingModel.Set(KString(pShadingModel));
 }
@@ -247,11 +255,11 @@ KFBXOBJECT_IMPLEMENT(KFbxSurfacePhong)
 KFbxSurfacePhong::KFbxSurfacePhong(KFbxSdkManager* pManager, const char* pName)
     : KFbxSurfaceLambert(pManager, pName, "Phong")
 {
-    mSpecularColor = NewProperty(this, "SpecularColor", DTColor);
-    mSpecularFactor = NewProperty(this, "SpecularFactor", DTNumber);
-    mShininessExponent = NewProperty(this, "ShininessExponent", DTNumber);
-    mReflectionColor = NewProperty(this, "ReflectionColor", DTColor);
-    mReflectionFactor = NewProperty(this, "ReflectionFactor", DTNumber);
+    mSpecularColor = NewOwnProperty(this, "SpecularColor", DTColor);
+    mSpecularFactor = NewOwnProperty(this, "SpecularFactor", DTNumber);
+    mShininessExponent = NewOwnProperty(this, "ShininessExponent", DTNumber);
+    mReflectionColor = NewOwnProperty(this, "ReflectionColor", DTColor);
+    mReflectionFactor = NewOwnProperty(this, "ReflectionFactor", DTNumber);
     InitProperties();
 }
 

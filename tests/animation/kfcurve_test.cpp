@@ -1064,23 +1064,53 @@ TEST(KFCurveEventTest, CountersOfALongLivedCurveDoNotOverflow)
 
 } // namespace
 
-// A callback that cannot be stored (either of its two records refused) is
-// refused as a whole: the caller learns it, and the curve calls nothing.
+// A callback that cannot be stored (any request its record makes refused)
+// is refused as a whole: the caller learns it, and the curve calls nothing,
+// whether the list was empty or had to grow past a full block. The
+// listeners already there keep hearing each notice once.
 TEST(KFCurveCallbackTest, RegistrationWithoutMemoryIsRefusedWhole)
 {
-    for (uint64_t lRequest : {1u, 2u})
+    for (const int lBefore : {0, 8})
     {
-        // The recorder outlives the curve, which calls it as it goes.
-        Recorder lRecorder;
-        KFCurve lCurve;
+        for (uint64_t lRequest = 1;; ++lRequest)
         {
-            AllocationMeter lMeter(lRequest);
-            EXPECT_FALSE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder)) << lRequest;
-            EXPECT_TRUE(lMeter.Failed()) << lRequest;
+            // The recorders outlive the curve, which calls them as it goes.
+            Recorder lRecorder;
+            std::vector<Recorder> lListed(static_cast<size_t>(lBefore));
+            KFCurve lCurve;
+            for (Recorder& lOne : lListed)
+            {
+                ASSERT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lOne));
+            }
+            bool lRegistered = false;
+            bool lRefused = false;
+            {
+                AllocationMeter lMeter(lRequest);
+                lRegistered = lCurve.CallbackRegister(Recorder::Callback, &lRecorder);
+                lRefused = lMeter.Failed();
+            }
+            if (!lRefused)
+            {
+                ASSERT_TRUE(lRegistered) << lBefore << " " << lRequest;
+                ASSERT_GT(lRequest, 1u) << lBefore << ": registering takes memory";
+                break;
+            }
+            EXPECT_FALSE(lRegistered) << lBefore << " " << lRequest;
+            lCurve.SetValue(1.0f);
+            EXPECT_TRUE(lRecorder.mEvents.empty()) << lBefore << " " << lRequest;
+            for (const Recorder& lOne : lListed)
+            {
+                EXPECT_EQ(lOne.mEvents.size(), 1u) << lBefore << " " << lRequest;
+            }
+            ASSERT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
+            lCurve.SetValue(2.0f);
+            EXPECT_EQ(lRecorder.mEvents.size(), 1u) << lBefore << " " << lRequest << ": listed once";
+            for (Recorder& lOne : lListed)
+            {
+                lCurve.CallbackUnregister(Recorder::Callback, &lOne);
+            }
+            lCurve.CallbackUnregister(Recorder::Callback, &lRecorder);
         }
-        lCurve.KeyAppendFast(KTime(10), 1.0f);
-        EXPECT_TRUE(lRecorder.mEvents.empty()) << lRequest;
-        EXPECT_TRUE(lCurve.CallbackRegister(Recorder::Callback, &lRecorder));
     }
 }
 
