@@ -272,6 +272,13 @@ KPointerArray& KPointerArray::operator=(const KPointerArray& pOther)
 
 int KPointerArray::Add(void* pItem)
 {
+    // An append into room already held needs neither an insertion's moves
+    // nor its check for an item inside the array (pItem is a copy).
+    if (mCount != INT_MAX && static_cast<long long>(mCount) < static_cast<long long>(mBlocks) * mStep)
+    {
+        (*this)[mCount] = pItem;
+        return mCount++;
+    }
     return KDynamicArray::InsertAt(mCount, &pItem);
 }
 
