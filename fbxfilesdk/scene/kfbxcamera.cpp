@@ -405,6 +405,28 @@ void KFbxCamera::Reset()
     KFBXCAMERA_SET_NAMED("2D Magnifier X", 50.0);
     KFBXCAMERA_SET_NAMED("2D Magnifier Y", 50.0);
 }
+
+// The channel properties' part of Reset, in its order; the aperture the
+// focal length follows is untouched by the join.
+void KFbxCamera::ResetJoinedChannels()
+{
+    SetRoll(0.0);
+    KFBXCAMERA_SET_NAMED("FieldOfView", 40.0);
+    KFBXCAMERA_SET_NAMED("FieldOfViewX", 1.0);
+    KFBXCAMERA_SET_NAMED("FieldOfViewY", 1.0);
+    KFBXCAMERA_SET_NAMED("OpticalCenterX", 0.0);
+    KFBXCAMERA_SET_NAMED("OpticalCenterY", 0.0);
+    if (mInternal)
+    {
+        if (KProperty* lBackground = mInternal->FindProperty("BackgroundColor"))
+        {
+            const double lGrey[4] = {kDefaultBackgroundGrey, kDefaultBackgroundGrey, kDefaultBackgroundGrey, 1.0};
+            lBackground->SetDoubles(lGrey);
+        }
+    }
+    SetTurnTable(0.0);
+    KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0));
+}
 #undef KFBXCAMERA_SET_NAMED
 
 KFbxCamera* KFbxCamera::CopyFrom(const KFbxCamera& pOther)
