@@ -548,7 +548,9 @@ bool KFbxScene::SetCurrentTake(const char* pName)
 {
     mCurrentTakeName = pName ? pName : "";
     bool lAll = true;
-    for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
+    // Choosing a take adds and removes no source: counted once.
+    const int lCount = GetTakeNodeContainerCount();
+    for (int i = 0; i < lCount; ++i)
     {
         KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
         // Every container is asked, even after one has refused.
