@@ -280,7 +280,15 @@ TEST_F(KFbxClassIdTest, SharedNamesReadBeneathARegistrysOwn)
 
 TEST_F(KFbxClassIdTest, AClassOfAPublicNameHidesItInEveryLaterManager)
 {
+    // A manager already alive keeps the public classes; one only added to a
+    // manager stays in that manager.
+    KFbxSdkManager* lEarlier = KFbxSdkManager::Create();
     const KFbxClassId lMeshKind = mManager->RegisterClass("KFbxMesh", KFbxObject::ClassId, nullptr, nullptr, nullptr);
+    const KFbxClassId lNodeKind("KFbxNode", KFbxObject::ClassId, nullptr);
+    EXPECT_TRUE(mManager->AddRegisteredClass(lNodeKind));
+    EXPECT_EQ(mManager->FindClassIdByName("KFbxNode"), lNodeKind);
+    EXPECT_EQ(lEarlier->FindClassIdByName("KFbxMesh"), KFbxMesh::ClassId);
+    EXPECT_EQ(lEarlier->FindClassIdByName("KFbxNode"), KFbxNode::ClassId);
     KFbxSdkManager* lSecond = KFbxSdkManager::Create();
     for (KFbxSdkManager* lManager : {mManager, lSecond})
     {
@@ -290,6 +298,8 @@ TEST_F(KFbxClassIdTest, AClassOfAPublicNameHidesItInEveryLaterManager)
         EXPECT_EQ(lManager->FindClassIdByName("KFbxNode"), KFbxNode::ClassId);
     }
     lSecond->Destroy();
+    lEarlier->Destroy();
+    delete lNodeKind.GetClassIdInfo();
 }
 
 TEST(KFbxClassIdNull, AnswersEmptyAndRefuses)
