@@ -229,13 +229,13 @@ TEST_F(GlobalCameraSettingsTest, NewProducersMatchRestoredOnes)
 }
 
 // Every producer camera and node of the settings: their handles and takes.
-std::string DescribeProducers(const KFbxGlobalCameraSettings& pSettings)
+std::string DescribeProducers(KFbxGlobalCameraSettings* pSettings)
 {
     std::string lText;
     for (int i = 0; i < 7; ++i)
     {
-        KFbxCamera* lCamera = (pSettings.*kProducerCameras[i])();
-        KFbxNode* lNode = (pSettings.*kProducerNodes[i])();
+        KFbxCamera* lCamera = (pSettings->*kProducerCameras[i])();
+        KFbxNode* lNode = (pSettings->*kProducerNodes[i])();
         lText += std::to_string(i) + (lCamera ? " camera" : " -") + (lNode ? " node" : " -") +
                  (lCamera && lCamera->GetNode() == lNode ? " joined\n" : "\n");
         for (KFbxObject* lObject : {static_cast<KFbxObject*>(lCamera), static_cast<KFbxObject*>(lNode)})
@@ -265,9 +265,9 @@ TEST_F(GlobalCameraSettingsTest, NewProducersMatchRestoredOnesWhateverRequestIsR
         }
         if (lSettings)
         {
-            const std::string lNew = DescribeProducers(*lSettings);
+            const std::string lNew = DescribeProducers(lSettings);
             lSettings->RestoreDefaultSettings();
-            EXPECT_EQ(lNew, DescribeProducers(*lSettings)) << "request " << lRequest;
+            EXPECT_EQ(lNew, DescribeProducers(lSettings)) << "request " << lRequest;
             delete lSettings;
         }
         if (!lFailed)
