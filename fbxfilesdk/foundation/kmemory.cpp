@@ -239,7 +239,7 @@ void KMemoryReusePool::KXAllocStd::Free(void* pBlock)
 }
 
 KMemoryReusePool::KMemoryReusePool(uint32_t pMaxSize, int pGranularityBits, int pAlignmentBits, uint32_t pByteLimit)
-    : mBuckets(nullptr), mListedBuckets(nullptr), mMaxSize(pMaxSize), mBucketCount(0),
+    : mBuckets(nullptr), mListedBuckets(nullptr), mListedWordEnd(0), mMaxSize(pMaxSize), mBucketCount(0),
       mGranularityBits(ClampBits(pGranularityBits, kMaxGranularityBits)),
       mGranularityMask(LowBitMask(mGranularityBits)), mAlignmentBits(ClampBits(pAlignmentBits, kMaxAlignmentBits)),
       mByteLimit(pByteLimit), mBytesHeld(0), mBlocksHeld(0)
@@ -358,7 +358,12 @@ void KMemoryReusePool::Free(IXAlloc& pAllocator, void* pAddress)
             const uint32_t lIndex = lBlockSize >> mGranularityBits;
             SetNextOnList(lBlock, IsListed(lIndex) ? mBuckets[lIndex] : nullptr);
             mBuckets[lIndex] = lBlock;
-            mListedBuckets[lIndex / 64] |= uint64_t(1) << (lIndex % 64);
+            const uint32_t lWord = lIndex / 64;
+            mListedBuckets[lWord] |= uint64_t(1) << (lIndex % 64);
+            if (lWord >= mListedWordEnd)
+            {
+                mListedWordEnd = lWord + 1;
+            }
             return;
         }
     }
@@ -391,7 +396,8 @@ void KMemoryReusePool::Purge()
     }
     // Buckets in rising order, as a walk over every bucket would return them;
     // a set bit may stand for a bucket emptied since by Allocate.
-    const uint32_t lWordCount = ListedWordCount(mBucketCount);
+    const uint32_t lWordCount = mListedWordEnd;
+    mListedWordEnd = 0;
     for (uint32_t lWord = 0; lWord < lWordCount; ++lWord)
     {
         uint64_t lBits = mListedBuckets[lWord];

@@ -253,6 +253,9 @@ private:
     // visits only those instead of every bucket of a mostly empty table. A
     // bucket whose bit is clear is never read: the table is not zeroed.
     uint64_t* mListedBuckets;
+    // The bit words below this one are the only ones that may have a bit set:
+    // pooled blocks are small, so Purge reads a word or two, not the whole row.
+    uint32_t mListedWordEnd;
     uint32_t mMaxSize;
     uint32_t mBucketCount;
     int mGranularityBits;

@@ -1,6 +1,7 @@
 // Class ids, their records and filters, and the manager's class maps.
 #include "fbxfilesdk/object/kfbxclassid.h"
 
+#include <iterator>
 #include <new>
 
 #include "fbxfilesdk/object/kfbxplug.h"
@@ -112,10 +113,25 @@ KPlugFilter* KFbxClassId::GetFilter() const
     return mInfo ? &mInfo->mFilter : nullptr;
 }
 
+void KFbxClassRegistry::ShareNames(const NameMap* pNames)
+{
+    mSharedByName = pNames;
+    if (!pNames)
+    {
+        return;
+    }
+    for (auto lOwn = mByName.begin(); lOwn != mByName.end();)
+    {
+        lOwn = pNames->count(lOwn->first) ? mByName.erase(lOwn) : std::next(lOwn);
+    }
+}
+
 bool KFbxClassRegistry::AddByName(const KFbxClassId& pClassId)
 {
-    const auto lResult = mByName.insert_or_assign(Text(pClassId.GetName()), pClassId);
-    return lResult.second;
+    std::string lName = Text(pClassId.GetName());
+    const bool lShared = mSharedByName && mSharedByName->count(lName);
+    const auto lResult = mByName.insert_or_assign(std::move(lName), pClassId);
+    return lResult.second && !lShared;
 }
 
 bool KFbxClassRegistry::AddByTypeNames(const KFbxClassId& pClassId)
@@ -133,12 +149,26 @@ KFbxClassId KFbxClassRegistry::FindByTypeNames(const char* pTypeName, const char
 
 KFbxClassId KFbxClassRegistry::FindByName(const char* pName) const
 {
-    const auto lFound = mByName.find(Text(pName));
-    return lFound == mByName.end() ? KFbxClassId() : lFound->second;
+    const std::string lName = Text(pName);
+    const auto lFound = mByName.find(lName);
+    if (lFound != mByName.end())
+    {
+        return lFound->second;
+    }
+    if (mSharedByName)
+    {
+        const auto lShared = mSharedByName->find(lName);
+        if (lShared != mSharedByName->end())
+        {
+            return lShared->second;
+        }
+    }
+    return KFbxClassId();
 }
 
 void KFbxClassRegistry::Clear()
 {
+    mSharedByName = nullptr;
     mByName.clear();
     mByTypeNames.clear();
 }

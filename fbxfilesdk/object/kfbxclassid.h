@@ -113,6 +113,13 @@ private:
 class KFbxClassRegistry
 {
 public:
+    typedef std::map<std::string, KFbxClassId> NameMap;
+
+    // Names read beneath the registry's own, from a map that outlives the
+    // registry and no longer changes (the classes every manager starts
+    // with): a manager then copies none of them. An own name of the same
+    // key is dropped, as if the shared one had been added after it.
+    void ShareNames(const NameMap* pNames);
     bool AddByName(const KFbxClassId& pClassId);
     bool AddByTypeNames(const KFbxClassId& pClassId);
     // The null id when the pair is not registered.
@@ -121,7 +128,8 @@ public:
     void Clear();
 
 private:
-    std::map<std::string, KFbxClassId> mByName;
+    const NameMap* mSharedByName = nullptr;
+    NameMap mByName;
     std::map<std::pair<std::string, std::string>, KFbxClassId> mByTypeNames;
 };
 

@@ -51,6 +51,48 @@ void FreeRuntimeClassRecords()
     RuntimeClassRecords().Clear();
 }
 
+// The public classes by name, as every manager starts with them: made once
+// all of their records exist (one refused its memory is made again by a
+// later manager, which meanwhile names the classes itself), never changed
+// after, so that managers of any thread read it unguarded. Reachable to the
+// process's end like the records it names.
+const KFbxClassRegistry::NameMap* SharedPublicClassNames()
+{
+    static std::mutex sLock;
+    static const KFbxClassRegistry::NameMap* sNames = nullptr;
+    std::lock_guard<std::mutex> lLock(sLock);
+    if (sNames)
+    {
+        return sNames;
+    }
+    const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
+    if (!KFbxPlug::ClassId.IsValid())
+    {
+        return nullptr;
+    }
+    for (size_t i = 0; i < lHooks.mPublicClassCount; ++i)
+    {
+        if (!lHooks.mPublicClasses[i].mClassId->IsValid())
+        {
+            return nullptr;
+        }
+    }
+    KFbxClassRegistry::NameMap* lNames = new (std::nothrow) KFbxClassRegistry::NameMap;
+    if (!lNames)
+    {
+        return nullptr;
+    }
+    // In registration order: a later class of the same name replaces the earlier.
+    (*lNames)[KFbxPlug::ClassId.GetName()] = KFbxPlug::ClassId;
+    for (size_t i = 0; i < lHooks.mPublicClassCount; ++i)
+    {
+        const KFbxClassId& lClassId = *lHooks.mPublicClasses[i].mClassId;
+        (*lNames)[lClassId.GetName()] = lClassId;
+    }
+    sNames = lNames;
+    return sNames;
+}
+
 KFbxObject* FirstOf(const KFbxSdkManager* pManager, const KFbxClassId& pClassId)
 {
     return pManager->GetSrcObject(pClassId, 0);
@@ -481,7 +523,6 @@ bool KFbxSdkManager::RegisterClasses()
     {
         KFbxPlug::ClassId = KFbxClassId("KFbxPlug", KFbxClassId(), nullptr);
     }
-    AddRegisteredClass(KFbxPlug::ClassId);
     const KFbxRegistryHooks& lHooks = KFbxGetRegistryHooks();
     for (size_t i = 0; i < lHooks.mPublicClassCount; ++i)
     {
@@ -490,7 +531,21 @@ bool KFbxSdkManager::RegisterClasses()
         {
             *lEntry.mClassId = KFbxClassId(lEntry.mName, *lEntry.mParent, lEntry.mCreate);
         }
-        AddRegisteredClass(*lEntry.mClassId);
+    }
+    // The public names are shared by every manager rather than copied into
+    // each; without the shared map they are added one by one, as valid.
+    const KFbxClassRegistry::NameMap* lShared = mRegistry ? SharedPublicClassNames() : nullptr;
+    if (lShared)
+    {
+        mRegistry->ShareNames(lShared);
+    }
+    else
+    {
+        AddRegisteredClass(KFbxPlug::ClassId);
+        for (size_t i = 0; i < lHooks.mPublicClassCount; ++i)
+        {
+            AddRegisteredClass(*lHooks.mPublicClasses[i].mClassId);
+        }
     }
     const KPointerArray& lRuntimeClasses = RuntimeClassRecords();
     for (int i = 0; i < lRuntimeClasses.GetCount(); ++i)

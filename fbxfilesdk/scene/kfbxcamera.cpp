@@ -67,15 +67,15 @@ const double kDefaultBackgroundGrey = 0.63;
 const double kDefaultFrameGrey = 0.3;
 const double kDefaultSafeAreaAspectRatio = 1.33333333333333;
 
-// Sets the double property of that name. Every camera's private part lists
-// its properties in the same order, so the index one camera answered is
-// tried first on the next (checked by name, the list searched if it has
-// moved): a reset then finds its dozen properties without a search each.
-void SetNamedDouble(KFbxCamera_internal* pInternal, const char* pName, std::atomic<int>& pHint, double pValue)
+// The property of that name. Every camera's private part lists its
+// properties in the same order, so the index one camera answered is tried
+// first on the next (checked by name, the list searched if it has moved):
+// a reset then finds its dozen properties without a search each.
+KProperty* FindNamed(KFbxCamera_internal* pInternal, const char* pName, std::atomic<int>& pHint)
 {
     if (!pInternal)
     {
-        return;
+        return nullptr;
     }
     const int lHint = pHint.load(std::memory_order_relaxed);
     if (lHint >= 0 && lHint < pInternal->GetPropertyCount())
@@ -84,21 +84,39 @@ void SetNamedDouble(KFbxCamera_internal* pInternal, const char* pName, std::atom
         const char* lName = lProperty ? lProperty->GetName() : nullptr;
         if (lName && std::strcmp(lName, pName) == 0)
         {
-            lProperty->SetDouble(pValue);
-            return;
+            return lProperty;
         }
     }
     KProperty* lProperty = pInternal->FindProperty(pName);
     if (!lProperty)
     {
-        return;
+        return nullptr;
     }
     const int lIndex = pInternal->FindPropertyIndexByName(pName);
     if (lIndex >= 0 && pInternal->GetMadeProperty(lIndex) == lProperty)
     {
         pHint.store(lIndex, std::memory_order_relaxed);
     }
-    lProperty->SetDouble(pValue);
+    return lProperty;
+}
+
+// Sets the double property of that name, found as above.
+void SetNamedDouble(KFbxCamera_internal* pInternal, const char* pName, std::atomic<int>& pHint, double pValue)
+{
+    if (KProperty* lProperty = FindNamed(pInternal, pName, pHint))
+    {
+        lProperty->SetDouble(pValue);
+    }
+}
+
+// Sets the background colour to the default grey, found as above.
+void SetDefaultBackground(KFbxCamera_internal* pInternal, std::atomic<int>& pHint)
+{
+    if (KProperty* lBackground = FindNamed(pInternal, "BackgroundColor", pHint))
+    {
+        const double lGrey[4] = {kDefaultBackgroundGrey, kDefaultBackgroundGrey, kDefaultBackgroundGrey, 1.0};
+        lBackground->SetDoubles(lGrey);
+    }
 }
 
 } // namespace
@@ -498,13 +516,9 @@ void KFbxCamera::Reset()
     KFBXCAMERA_SET_NAMED("FieldOfViewY", 1.0);
     KFBXCAMERA_SET_NAMED("OpticalCenterX", 0.0);
     KFBXCAMERA_SET_NAMED("OpticalCenterY", 0.0);
-    if (mInternal)
     {
-        if (KProperty* lBackground = mInternal->FindProperty("BackgroundColor"))
-        {
-            const double lGrey[4] = {kDefaultBackgroundGrey, kDefaultBackgroundGrey, kDefaultBackgroundGrey, 1.0};
-            lBackground->SetDoubles(lGrey);
-        }
+        static std::atomic<int> sBackgroundHint(-1);
+        SetDefaultBackground(mInternal, sBackgroundHint);
     }
     SetTurnTable(0.0);
     if (mInternal)
@@ -594,6 +608,24 @@ void KFbxCamera::Reset()
     KFBXCAMERA_SET_NAMED("2D Magnifier Zoom", 100.0);
     KFBXCAMERA_SET_NAMED("2D Magnifier X", 50.0);
     KFBXCAMERA_SET_NAMED("2D Magnifier Y", 50.0);
+}
+
+// The channel properties' part of Reset, in its order; the aperture the
+// focal length follows is untouched by the join.
+void KFbxCamera::ResetJoinedChannels()
+{
+    SetRoll(0.0);
+    KFBXCAMERA_SET_NAMED("FieldOfView", 40.0);
+    KFBXCAMERA_SET_NAMED("FieldOfViewX", 1.0);
+    KFBXCAMERA_SET_NAMED("FieldOfViewY", 1.0);
+    KFBXCAMERA_SET_NAMED("OpticalCenterX", 0.0);
+    KFBXCAMERA_SET_NAMED("OpticalCenterY", 0.0);
+    {
+        static std::atomic<int> sBackgroundHint(-1);
+        SetDefaultBackground(mInternal, sBackgroundHint);
+    }
+    SetTurnTable(0.0);
+    KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0));
 }
 #undef KFBXCAMERA_SET_NAMED
 

@@ -120,6 +120,10 @@ public:
 
     // Every setting back to its default; the node's default translation too when attached.
     void Reset();
+    // For a camera reset before it joined its node: puts back what the join
+    // wrote into the channels' properties, leaving the camera as a whole
+    // reset would (the node's default translation aside).
+    void ResetJoinedChannels();
     KFbxCamera* CopyFrom(const KFbxCamera& pOther);
 
     // KFbxObject and KFbxNodeAttribute.

@@ -55,6 +55,18 @@ const ProducerView kProducers[eProducerCount] = {
     {"Producer Right", KFbxCamera::eORTHOGONAL, kOrthoNear, kOrthoFar, {kOrthoDistance, 0.0, 0.0}, {0.0, 1.0, 0.0}},
     {"Producer Left", KFbxCamera::eORTHOGONAL, kOrthoNear, kOrthoFar, {-kOrthoDistance, 0.0, 0.0}, {0.0, 1.0, 0.0}}};
 
+// Gives a camera its producer's view over the camera's own defaults.
+void ApplyProducerView(KFbxCamera& pCamera, const ProducerView& pView)
+{
+    pCamera.SetDefaultFieldOfView(kProducerFieldOfView);
+    pCamera.SetDefaultFocalLength(pCamera.ComputeFocalLength(kProducerFieldOfView));
+    pCamera.SetProjectionType(pView.mProjection);
+    pCamera.SetNearPlane(pView.mNearPlane);
+    pCamera.SetFarPlane(pView.mFarPlane);
+    pCamera.SetPosition(KVector4(pView.mPosition[0], pView.mPosition[1], pView.mPosition[2], 1.0));
+    pCamera.SetUpVector(KVector4(pView.mUpVector[0], pView.mUpVector[1], pView.mUpVector[2], 1.0));
+}
+
 // The producer of that exact name, or -1.
 int FindProducer(const char* pName)
 {
@@ -109,7 +121,17 @@ KFbxGlobalCameraSettings::KFbxGlobalCameraSettings(KFbxSdkManager* pManager, KFb
             lNode->SetVisibility(false);
         }
     }
-    RestoreDefaultSettings();
+    // A new camera was reset as it was made: only what joining its node
+    // changed goes back before the view, not every setting a second time.
+    mData->mDefaultCamera = kProducers[ePerspective].mName;
+    for (int i = 0; i < eProducerCount; ++i)
+    {
+        if (KFbxCamera* lCamera = mData->mCameras[i].Get())
+        {
+            lCamera->ResetJoinedChannels();
+            ApplyProducerView(*lCamera, kProducers[i]);
+        }
+    }
 }
 
 KFbxGlobalCameraSettings::~KFbxGlobalCameraSettings()
@@ -132,15 +154,8 @@ void KFbxGlobalCameraSettings::RestoreDefaultSettings()
         {
             continue;
         }
-        const ProducerView& lView = kProducers[i];
         lCamera->Reset();
-        lCamera->SetDefaultFieldOfView(kProducerFieldOfView);
-        lCamera->SetDefaultFocalLength(lCamera->ComputeFocalLength(kProducerFieldOfView));
-        lCamera->SetProjectionType(lView.mProjection);
-        lCamera->SetNearPlane(lView.mNearPlane);
-        lCamera->SetFarPlane(lView.mFarPlane);
-        lCamera->SetPosition(KVector4(lView.mPosition[0], lView.mPosition[1], lView.mPosition[2], 1.0));
-        lCamera->SetUpVector(KVector4(lView.mUpVector[0], lView.mUpVector[1], lView.mUpVector[2], 1.0));
+        ApplyProducerView(*lCamera, kProducers[i]);
     }
 }
 

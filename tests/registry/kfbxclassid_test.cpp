@@ -245,6 +245,63 @@ TEST_F(KFbxClassIdTest, TheTypeNameMapNeedsBothNamesAndKeepsTheLaterClass)
     lSecond->Destroy();
 }
 
+TEST_F(KFbxClassIdTest, SharedNamesReadBeneathARegistrysOwn)
+{
+    const KFbxClassId lMesh = KFbxMesh::ClassId;
+    const KFbxClassId lNode = KFbxNode::ClassId;
+    const KFbxClassRegistry::NameMap lShared = {{"KFbxMesh", lMesh}, {"KFbxNode", lNode}};
+    KFbxClassRegistry lRegistry;
+    EXPECT_TRUE(lRegistry.AddByName(KFbxMesh::ClassId));
+    lRegistry.ShareNames(&lShared);
+    EXPECT_EQ(lRegistry.FindByName("KFbxNode"), lNode);
+    EXPECT_EQ(lRegistry.FindByName("KFbxMesh"), lMesh);
+    EXPECT_FALSE(lRegistry.FindByName("KFbxLight").IsValid());
+    EXPECT_FALSE(lRegistry.FindByName(nullptr).IsValid());
+
+    // A class of a shared name is no new name, and masks the shared one
+    // until the names are shared again.
+    const KFbxClassId lPretender("KFbxNode", KFbxObject::ClassId, nullptr);
+    EXPECT_FALSE(lRegistry.AddByName(lPretender));
+    EXPECT_EQ(lRegistry.FindByName("KFbxNode"), lPretender);
+    EXPECT_FALSE(lRegistry.AddByName(lPretender));
+    lRegistry.ShareNames(&lShared);
+    EXPECT_EQ(lRegistry.FindByName("KFbxNode"), lNode);
+    EXPECT_TRUE(lRegistry.AddByName(KFbxLight::ClassId));
+    EXPECT_EQ(lRegistry.FindByName("KFbxLight"), KFbxLight::ClassId);
+
+    lRegistry.Clear();
+    for (const char* lName : {"KFbxNode", "KFbxMesh", "KFbxLight"})
+    {
+        EXPECT_FALSE(lRegistry.FindByName(lName).IsValid()) << lName;
+    }
+    EXPECT_TRUE(lRegistry.AddByName(lPretender));
+    delete lPretender.GetClassIdInfo();
+}
+
+TEST_F(KFbxClassIdTest, AClassOfAPublicNameHidesItInEveryLaterManager)
+{
+    // A manager already alive keeps the public classes; one only added to a
+    // manager stays in that manager.
+    KFbxSdkManager* lEarlier = KFbxSdkManager::Create();
+    const KFbxClassId lMeshKind = mManager->RegisterClass("KFbxMesh", KFbxObject::ClassId, nullptr, nullptr, nullptr);
+    const KFbxClassId lNodeKind("KFbxNode", KFbxObject::ClassId, nullptr);
+    EXPECT_TRUE(mManager->AddRegisteredClass(lNodeKind));
+    EXPECT_EQ(mManager->FindClassIdByName("KFbxNode"), lNodeKind);
+    EXPECT_EQ(lEarlier->FindClassIdByName("KFbxMesh"), KFbxMesh::ClassId);
+    EXPECT_EQ(lEarlier->FindClassIdByName("KFbxNode"), KFbxNode::ClassId);
+    KFbxSdkManager* lSecond = KFbxSdkManager::Create();
+    for (KFbxSdkManager* lManager : {mManager, lSecond})
+    {
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), lMeshKind);
+        EXPECT_TRUE(lManager->RegisterClasses());
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), lMeshKind);
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxNode"), KFbxNode::ClassId);
+    }
+    lSecond->Destroy();
+    lEarlier->Destroy();
+    delete lNodeKind.GetClassIdInfo();
+}
+
 TEST(KFbxClassIdNull, AnswersEmptyAndRefuses)
 {
     KFbxClassId lNull;

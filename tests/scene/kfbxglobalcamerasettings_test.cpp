@@ -2,6 +2,7 @@
 // the default camera's name checks and copying into a producer camera.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "fbxfilesdk/scene/kfbxglobalcamerasettings.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "tests/foundation/memorytesting.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
 #include "tests/scene/taketesting.h"
 
@@ -101,7 +103,9 @@ TEST_F(GlobalCameraSettingsTest, ProducersStartWithTheirViews)
     }
 }
 
-// Each handle of the object in list order: its name and value as text.
+// Each handle of the object in list order: its name, its value as text and,
+// for a number, every component to the last bit (the text rounds, so that a
+// value left in single precision by a curve would read as the default).
 std::vector<std::string> DescribeHandles(KFbxObject* pObject)
 {
     std::vector<std::string> lList;
@@ -109,8 +113,19 @@ std::vector<std::string> DescribeHandles(KFbxObject* pObject)
     {
         KFbxProperty lProperty = pObject->GetProperty(i);
         KProperty* lMirror = lProperty.GetKProperty();
-        lList.push_back(std::string(lProperty.GetName().Buffer()) + " " +
-                        (lMirror ? lMirror->ToString().Buffer() : std::string("-")));
+        std::string lText = std::string(lProperty.GetName().Buffer()) + " " +
+                            (lMirror ? lMirror->ToString().Buffer() : std::string("-"));
+        double lValues[16] = {};
+        if (lMirror && lMirror->GetDoubles(lValues))
+        {
+            for (int c = 0; c < 4; ++c)
+            {
+                char lValue[32];
+                std::snprintf(lValue, sizeof(lValue), " %.17g", lValues[c]);
+                lText += lValue;
+            }
+        }
+        lList.push_back(lText);
     }
     return lList;
 }
@@ -210,6 +225,55 @@ TEST_F(GlobalCameraSettingsTest, NewProducersMatchRestoredOnes)
         EXPECT_EQ(DescribeHandles(lOld), DescribeHandles(lNew)) << i;
         EXPECT_EQ(DescribeHandles(lOldNode), DescribeHandles(lNewNode)) << i;
         EXPECT_EQ(scenetest::DescribeTakes(lOldNode), scenetest::DescribeTakes(lNewNode)) << i;
+    }
+}
+
+// Every producer camera and node of the settings: their handles and takes.
+std::string DescribeProducers(KFbxGlobalCameraSettings* pSettings)
+{
+    std::string lText;
+    for (int i = 0; i < 7; ++i)
+    {
+        KFbxCamera* lCamera = (pSettings->*kProducerCameras[i])();
+        KFbxNode* lNode = (pSettings->*kProducerNodes[i])();
+        lText += std::to_string(i) + (lCamera ? " camera" : " -") + (lNode ? " node" : " -") +
+                 (lCamera && lCamera->GetNode() == lNode ? " joined\n" : "\n");
+        for (KFbxObject* lObject : {static_cast<KFbxObject*>(lCamera), static_cast<KFbxObject*>(lNode)})
+        {
+            for (const std::string& lLine : lObject ? DescribeHandles(lObject) : std::vector<std::string>())
+            {
+                lText += lLine + "\n";
+            }
+        }
+        lText += lNode ? scenetest::DescribeTakes(lNode) + "\n" : std::string();
+    }
+    return lText;
+}
+
+TEST_F(GlobalCameraSettingsTest, NewProducersMatchRestoredOnesWhateverRequestIsRefused)
+{
+    // Whichever of their requests is refused, new producers read as they do
+    // once restored: the join leaves nothing that only a full reset puts back.
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        KFbxGlobalCameraSettings* lSettings = nullptr;
+        bool lFailed = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lSettings = new (std::nothrow) KFbxGlobalCameraSettings(mManager, mScene);
+            lFailed = lMeter.Failed();
+        }
+        if (lSettings)
+        {
+            const std::string lNew = DescribeProducers(lSettings);
+            lSettings->RestoreDefaultSettings();
+            EXPECT_EQ(lNew, DescribeProducers(lSettings)) << "request " << lRequest;
+            delete lSettings;
+        }
+        if (!lFailed)
+        {
+            break;
+        }
     }
 }
 
