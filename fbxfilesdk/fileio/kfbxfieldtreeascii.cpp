@@ -1025,8 +1025,10 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
     return false;
 }
 
-void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted,
-                                    bool* pAmpersand)
+// Inlined into its two callers: a level's parse calls it for every name and
+// quoted value, and out of line its results would go through memory.
+[[gnu::always_inline]] inline void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter,
+                                                                  bool* pEmptyQuoted, bool* pAmpersand)
 {
     size_t size = mText.size();
     size_t i = mCursor;
