@@ -828,12 +828,15 @@ private:
     // Takes the unquoted values ended by commas from the cursor on, as many
     // as follow one another there, and then one that ends a line, into
     // pInstance, and moves the cursor past them: none taken, values taken,
-    // or values taken up to one that ended a line.
+    // or values taken up to one that ended a line. When a name ended by a
+    // ':' stands at the cursor instead, nothing is taken and the cursor moves
+    // to its ':'.
     enum class PlainTake
     {
         eNone,
         eValues,
-        eLineEnd
+        eLineEnd,
+        eName
     };
     PlainTake TakePlainValues(KFbxFieldInstance* pInstance);
     // Takes the token at the cursor; pDelimiter receives what ended it and

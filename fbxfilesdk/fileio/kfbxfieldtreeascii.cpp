@@ -1119,6 +1119,13 @@ KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pIn
         bool lineEnd = false;
         if (text[i] != ',')
         {
+            if (text[i] == ':' && i > from && !took)
+            {
+                // A name, just as the token reader would read it from the
+                // cursor: it is handed on rather than read again.
+                mCursor = i;
+                return PlainTake::eName;
+            }
             if ((text[i] != '\n' && text[i] != '\r') || i == from)
             {
                 break;
@@ -1186,9 +1193,10 @@ struct KFbxFieldBlock::AsciiParse
     // belongs to; false when no marker is there.
     bool TakeNestedMarker();
     // Takes the unquoted values ended by commas at the cursor, as most
-    // values are; false when none was taken, and the token reader is to
-    // read from the cursor.
-    bool TakeCommaValues();
+    // values are, or the name found there instead (pParsed: false when the
+    // name is refused); false when none was taken, and the token reader is
+    // to read from the cursor.
+    bool TakeCommaValues(bool* pParsed);
     // Takes the token at the cursor: a name, which starts a field, or a
     // value; false when the parse fails.
     bool TakeToken();
@@ -1235,7 +1243,7 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
     // Most tokens follow their delimiter at once, with no blank to skip.
     while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
     {
-        if (!parse.TakeNestedMarker() && !parse.TakeCommaValues())
+        if (!parse.TakeNestedMarker() && !parse.TakeCommaValues(&parsed))
         {
             parsed = parse.TakeToken();
         }
@@ -1274,16 +1282,23 @@ inline bool KFbxFieldBlock::AsciiParse::TakeNestedMarker()
 }
 
 // Any other token goes through the token reader from the start.
-inline bool KFbxFieldBlock::AsciiParse::TakeCommaValues()
+inline bool KFbxFieldBlock::AsciiParse::TakeCommaValues(bool* pParsed)
 {
     if (mInstance == nullptr || mBlock.mText[mBlock.mCursor] == '"')
     {
         return false;
     }
+    const size_t from = mBlock.mCursor;
     const PlainTake taken = mBlock.TakePlainValues(mInstance);
     if (taken == PlainTake::eLineEnd)
     {
         LookForRun();
+    }
+    else if (taken == PlainTake::eName)
+    {
+        const size_t colon = mBlock.mCursor;
+        mBlock.mCursor = colon + 1;
+        *pParsed = TakeName(from, colon);
     }
     return taken != PlainTake::eNone;
 }
