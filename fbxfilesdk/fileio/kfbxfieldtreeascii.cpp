@@ -247,6 +247,34 @@ template <class... Chars>
     return pEnd;
 }
 
+// FindAnyOf for a hit that mostly lies near: sixteen bytes are compared at
+// a step from the start, with no look at four blocks first.
+template <class... Chars>
+[[gnu::always_inline]] inline size_t FindNearAnyOf(const char* pText, size_t pFrom, size_t pEnd, Chars... pChars)
+{
+    typedef char Bytes __attribute__((vector_size(16)));
+    size_t i = pFrom;
+    for (; i + sizeof(Bytes) <= pEnd; i += sizeof(Bytes))
+    {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + i, sizeof(bytes));
+        const size_t hit = FirstHit(((bytes == pChars) | ...));
+        if (hit < sizeof(Bytes))
+        {
+            return i + hit;
+        }
+    }
+    for (; i < pEnd; ++i)
+    {
+        const char c = pText[i];
+        if (((c == pChars) || ...))
+        {
+            return i;
+        }
+    }
+    return pEnd;
+}
+
 // FindAnyOf for a short stretch that memory goes on past: sixteen bytes are
 // compared at a step as long as they lie before pReadable, and hits at or
 // after pEnd are not counted.
@@ -1038,7 +1066,7 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
     {
         // The closing quote and any '&' before it are found in one scan; past
         // an '&', only the quote is looked for.
-        size_t close = FindAnyOf(text, i + 1, size, '"', '&');
+        size_t close = FindNearAnyOf(text, i + 1, size, '"', '&');
         *pAmpersand = close < size && text[close] == '&';
         if (*pAmpersand)
         {
