@@ -838,7 +838,7 @@ private:
         eLineEnd,
         eName
     };
-    PlainTake TakePlainValues(KFbxFieldInstance* pInstance);
+    inline PlainTake TakePlainValues(KFbxFieldInstance* pInstance);
     // Takes the token at the cursor; pDelimiter receives what ended it and
     // pAmpersand whether the token holds an '&'.
     inline void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);

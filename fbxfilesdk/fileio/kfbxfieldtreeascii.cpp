@@ -1125,7 +1125,8 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
     mCursor = i < size ? i + 1 : size;
 }
 
-KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
+// Inlined into its one caller, which runs it at most tokens of a level.
+[[gnu::always_inline]] inline KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
 {
     char* text = mText.data();
     const size_t size = mText.size();
