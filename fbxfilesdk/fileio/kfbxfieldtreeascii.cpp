@@ -714,6 +714,11 @@ struct KFbxFieldBlock::AsciiFill
     // Where the rest of a line after a nested block passed over ends; 0 when
     // the next line is read as the line reading finds it.
     size_t mRestEnd = 0;
+    // The line of the memory from mLineStart ends at mLineEnd: a stretch
+    // that stopped before it has found its end already, which the line
+    // reading then takes rather than finds again.
+    size_t mLineStart = SIZE_MAX;
+    size_t mLineEnd = 0;
     int mDepth = 0;
     bool mReadAny = false;
     bool mReadOn = false;
@@ -857,6 +862,8 @@ inline bool KFbxFieldBlock::PassNestedBlocks(AsciiFill& pFill, int64_t pPosition
         const size_t end = MemoryLineEnd(memory, pFill.mMemorySize, at);
         if (end > stop)
         {
+            pFill.mLineStart = at;
+            pFill.mLineEnd = end;
             break;
         }
         pFill.mReadAny = true;
@@ -910,7 +917,8 @@ inline bool KFbxFieldBlock::NextFillLine(AsciiFill& pFill, int64_t pPosition, As
         // As NextAsciiLine takes a line of a file held in memory, with the
         // position and the memory the fill knows already.
         const size_t start = static_cast<size_t>(pPosition);
-        const size_t end = MemoryLineEnd(pFill.mMemory, pFill.mMemorySize, start);
+        const size_t end =
+            start == pFill.mLineStart ? pFill.mLineEnd : MemoryLineEnd(pFill.mMemory, pFill.mMemorySize, start);
         mStream->SetPosition(static_cast<int64_t>(end));
         *pLine = {pPosition, pFill.mMemory + start, end - start, true};
         return true;
