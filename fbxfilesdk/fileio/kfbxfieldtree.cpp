@@ -453,7 +453,14 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, size_t pLength, KFbxField
             return nullptr;
         }
         const size_t pending = mPendingFields.size();
-        const bool filed = KMemoryTry([this, name, pLength, field] {
+        // One of the first few names, with room kept for it, files without a
+        // refusal to catch, as most names of most levels do.
+        const bool roomy = pending < std::min(mPendingFields.capacity(), kPendingFieldsSearched);
+        if (roomy)
+        {
+            mPendingFields.push_back(NameEntry{name, pLength, field});
+        }
+        const bool filed = roomy || KMemoryTry([this, name, pLength, field] {
             if (mPendingFields.empty())
             {
                 mPendingFields.reserve(kPendingFieldsSearched);
