@@ -96,31 +96,20 @@ KFbxFieldInstance* KFbxField::AddInstance()
     return instance;
 }
 
-void KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
+void KFbxField::AppendRepeatGrowing(KFbxFieldInstance* pInstance)
 {
-    if (mFirst == nullptr)
+    // Twice the room each time, as a growing list takes it; a refusal throws
+    // as the list's growth did.
+    const size_t room = std::max(kRepeatsReserved, 2 * mRestRoom);
+    KFbxFieldInstance** rest = new KFbxFieldInstance*[room];
+    std::copy(mRest, mRest + mRestCount, rest);
+    if (mRest != mFew)
     {
-        mFirst = pInstance;
+        delete[] mRest;
     }
-    else
-    {
-        if (mRestCount == mRestRoom)
-        {
-            // Twice the room each time, as a growing list takes it; a refusal
-            // throws as the list's growth did.
-            const size_t room = std::max(kRepeatsReserved, 2 * mRestRoom);
-            KFbxFieldInstance** rest = new KFbxFieldInstance*[room];
-            std::copy(mRest, mRest + mRestCount, rest);
-            if (mRest != mFew)
-            {
-                delete[] mRest;
-            }
-            mRest = rest;
-            mRestRoom = room;
-        }
-        mRest[mRestCount++] = pInstance;
-    }
-    mWriteIndex = GetInstanceCount() - 1;
+    mRest = rest;
+    mRestRoom = room;
+    mRest[mRestCount++] = pInstance;
 }
 
 void KFbxField::NextInstance()

@@ -539,8 +539,25 @@ public:
 private:
     friend class KFbxFieldBlock;
     // Appends pInstance, which the caller owns, as AddInstance appends its
-    // own: a level's fields take theirs from the level.
-    void AppendInstance(KFbxFieldInstance* pInstance);
+    // own: a level's fields take theirs from the level. Inline, but for the
+    // growth of the list of repeats: a parse appends every instance.
+    void AppendInstance(KFbxFieldInstance* pInstance)
+    {
+        if (mFirst == nullptr)
+        {
+            mFirst = pInstance;
+        }
+        else if (mRestCount < mRestRoom)
+        {
+            mRest[mRestCount++] = pInstance;
+        }
+        else
+        {
+            AppendRepeatGrowing(pInstance);
+        }
+        mWriteIndex = GetInstanceCount() - 1;
+    }
+    void AppendRepeatGrowing(KFbxFieldInstance* pInstance);
 
     // Most fields occur once at a level: the first instance needs no array,
     // and a few repeats, as a short list of properties has, are held in the
