@@ -449,7 +449,7 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, size_t pLength, KFbxField
         {
             mPendingFields.push_back(NameEntry{name, pLength, field});
         }
-        const bool filed = roomy || KMemoryTry([this, name, pLength, field] {
+        const auto file = [this, name, pLength, field] {
             if (mPendingFields.empty())
             {
                 mPendingFields.reserve(kPendingFieldsSearched);
@@ -464,7 +464,8 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, size_t pLength, KFbxField
                     mPendingIndex.emplace(FoldedHash(mPendingFields[i].mName, mPendingFields[i].mLength), i);
                 }
             }
-        });
+        };
+        const bool filed = roomy || KMemoryTry(file);
         if (!filed)
         {
             // Refused, the name is not pending, and an index left short is
