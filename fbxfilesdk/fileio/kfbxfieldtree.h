@@ -71,7 +71,13 @@ private:
 class KFbxFieldInstance
 {
 public:
-    KFbxFieldInstance();
+    // Inline: a level makes one for every record or line it parses.
+    KFbxFieldInstance()
+        : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiStarts(), mAsciiSource(nullptr), mExtras(nullptr),
+          mRunSlots(nullptr), mRunSlotRoom(0), mList(nullptr), mRunValueCount(0), mListLength(0), mValueCount(0),
+          mStride(0), mRunTokenCount(0), mRunWide(false), mBigEndian(false)
+    {
+    }
     ~KFbxFieldInstance();
     KFbxFieldInstance(const KFbxFieldInstance&) = delete;
     KFbxFieldInstance& operator=(const KFbxFieldInstance&) = delete;
