@@ -1061,8 +1061,9 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
     return false;
 }
 
-// Inlined into its two callers: a level's parse calls it for every name and
-// quoted value, and out of line its results would go through memory.
+// Inlined into its two callers: a level's parse calls it for every quoted
+// value and every name the comma-value take does not find, and out of line
+// its results would go through memory.
 [[gnu::always_inline]] inline void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter,
                                                                   bool* pEmptyQuoted, bool* pAmpersand)
 {
@@ -1133,7 +1134,7 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
     mCursor = i < size ? i + 1 : size;
 }
 
-// Inlined into its one caller, which runs it at most tokens of a level.
+// Inlined into its one caller, which runs it for most tokens of a level.
 [[gnu::always_inline]] inline KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
 {
     char* text = mText.data();
