@@ -443,15 +443,21 @@ KFbxNodeAttribute* KFbxNode::GetNodeAttribute() const
 
 KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
 {
-    const int lIndex = GetNodeAttributeIndex(pAttribute);
-    if (lIndex >= 0)
+    // GetNodeAttributeIndex's search, with the count it reads kept for the
+    // detaching below: nothing runs between the two.
+    const int lCount = GetNodeAttributeCount();
+    for (int i = pAttribute ? lCount - 1 : -1; i >= 0; --i)
     {
-        SetDefaultNodeAttributeIndex(lIndex);
-        return nullptr;
+        if (GetNodeAttributeByIndex(i) == pAttribute)
+        {
+            SetDefaultNodeAttributeIndex(i);
+            return nullptr;
+        }
     }
+    mError.SetLastErrorId(eATTRIBUTE_NOT_CONNECTED);
     KFbxNodeAttribute* lFormerDefault = nullptr;
     const int lDefault = GetDefaultNodeAttributeIndex();
-    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+    for (int i = lCount - 1; i >= 0; --i)
     {
         KFbxNodeAttribute* lAttribute = GetNodeAttributeByIndex(i);
         DisconnectSrcObject(lAttribute);

@@ -706,6 +706,8 @@ TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
     // The others are destroyed, the former default handed back detached.
     KFbxNodeAttribute* lMesh = Attribute("mesh");
     EXPECT_EQ(lSecond, lNode->SetNodeAttribute(lMesh));
+    // The search that did not find the new attribute leaves its error.
+    EXPECT_EQ(KFbxNode::eATTRIBUTE_NOT_CONNECTED, lNode->GetLastErrorID());
     EXPECT_FALSE(IsAlive(lFirst));
     EXPECT_TRUE(IsAlive(lSecond));
     EXPECT_EQ(nullptr, lSecond->GetNode());
