@@ -727,6 +727,35 @@ TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
 // Each kind answers its own code and only its own typed getter; markers of
 // the effector types make the node layered, lights, cameras and optical
 // markers keep it to a single take.
+// An attribute that refuses to become a node's source leaves the node
+// without one: the former default is still handed back detached, the default
+// index cannot move to the missing attribute, and the node answers none.
+TEST_F(NodeTest, AnAttributeTheNodeCannotTakeLeavesItWithoutOne)
+{
+    class RefusingNull : public KFbxNull
+    {
+    public:
+        explicit RefusingNull(KFbxSdkManager* pManager) : KFbxNull(pManager, "refusing") {}
+        bool ConnectNotify(const KFbxConnectEvent& pEvent) override
+        {
+            return pEvent.mType != eKFbxConnectAskSrc && KFbxNull::ConnectNotify(pEvent);
+        }
+    };
+    KFbxNode* lNode = Node("n");
+    KFbxNodeAttribute* lFormer = Attribute("former");
+    ASSERT_EQ(nullptr, lNode->SetNodeAttribute(lFormer));
+    RefusingNull* lRefusing = new RefusingNull(mManager);
+    lRefusing->Construct();
+    ASSERT_TRUE(mManager->AddObject(lRefusing));
+
+    EXPECT_EQ(lFormer, lNode->SetNodeAttribute(lRefusing));
+    EXPECT_EQ(KFbxNode::eINDEX_OUT_OF_RANGE, lNode->GetLastErrorID());
+    EXPECT_EQ(0, lNode->GetNodeAttributeCount());
+    EXPECT_EQ(nullptr, lNode->GetNodeAttribute());
+    EXPECT_EQ(nullptr, lRefusing->GetNode());
+    EXPECT_EQ(1, lNode->GetMultiTakeMode());
+}
+
 TEST_F(NodeTest, TypedGettersAndTakeModesFollowTheAttributeKind)
 {
     enum Kind
