@@ -1,6 +1,6 @@
 // KErrorState: how a library object remembers its last failure, a code and a
 // message. Each owning class hands over its own fixed table of messages indexed
-// by its codes; setting a code copies the matching message.
+// by its codes; setting a code takes the matching message.
 #ifndef FBXFILESDK_FOUNDATION_KERROR_H
 #define FBXFILESDK_FOUNDATION_KERROR_H
 
