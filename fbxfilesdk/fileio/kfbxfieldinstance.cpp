@@ -448,13 +448,6 @@ struct KFbxFieldInstance::AsciiExtras
     std::vector<size_t> mRunStarts;
 };
 
-KFbxFieldInstance::KFbxFieldInstance()
-    : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiStarts(), mAsciiSource(nullptr), mExtras(nullptr),
-      mRunSlots(nullptr), mRunSlotRoom(0), mList(nullptr), mRunValueCount(0), mListLength(0), mValueCount(0),
-      mStride(0), mRunTokenCount(0), mRunWide(false), mBigEndian(false)
-{
-}
-
 KFbxFieldInstance::~KFbxFieldInstance()
 {
     if (!IsBinary())

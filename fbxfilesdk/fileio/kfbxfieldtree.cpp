@@ -96,31 +96,20 @@ KFbxFieldInstance* KFbxField::AddInstance()
     return instance;
 }
 
-void KFbxField::AppendInstance(KFbxFieldInstance* pInstance)
+void KFbxField::AppendRepeatGrowing(KFbxFieldInstance* pInstance)
 {
-    if (mFirst == nullptr)
+    // Twice the room each time, as a growing list takes it; a refusal throws
+    // as the list's growth did.
+    const size_t room = std::max(kRepeatsReserved, 2 * mRestRoom);
+    KFbxFieldInstance** rest = new KFbxFieldInstance*[room];
+    std::copy(mRest, mRest + mRestCount, rest);
+    if (mRest != mFew)
     {
-        mFirst = pInstance;
+        delete[] mRest;
     }
-    else
-    {
-        if (mRestCount == mRestRoom)
-        {
-            // Twice the room each time, as a growing list takes it; a refusal
-            // throws as the list's growth did.
-            const size_t room = std::max(kRepeatsReserved, 2 * mRestRoom);
-            KFbxFieldInstance** rest = new KFbxFieldInstance*[room];
-            std::copy(mRest, mRest + mRestCount, rest);
-            if (mRest != mFew)
-            {
-                delete[] mRest;
-            }
-            mRest = rest;
-            mRestRoom = room;
-        }
-        mRest[mRestCount++] = pInstance;
-    }
-    mWriteIndex = GetInstanceCount() - 1;
+    mRest = rest;
+    mRestRoom = room;
+    mRest[mRestCount++] = pInstance;
 }
 
 void KFbxField::NextInstance()
@@ -453,7 +442,14 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, size_t pLength, KFbxField
             return nullptr;
         }
         const size_t pending = mPendingFields.size();
-        const bool filed = KMemoryTry([this, name, pLength, field] {
+        // One of the first few names, with room kept for it, files without a
+        // refusal to catch, as most names of most levels do.
+        const bool roomy = pending < std::min(mPendingFields.capacity(), kPendingFieldsSearched);
+        if (roomy)
+        {
+            mPendingFields.push_back(NameEntry{name, pLength, field});
+        }
+        const auto file = [this, name, pLength, field] {
             if (mPendingFields.empty())
             {
                 mPendingFields.reserve(kPendingFieldsSearched);
@@ -468,7 +464,8 @@ KFbxField* KFbxFieldBlock::AddField(const char* pName, size_t pLength, KFbxField
                     mPendingIndex.emplace(FoldedHash(mPendingFields[i].mName, mPendingFields[i].mLength), i);
                 }
             }
-        });
+        };
+        const bool filed = roomy || KMemoryTry(file);
         if (!filed)
         {
             // Refused, the name is not pending, and an index left short is

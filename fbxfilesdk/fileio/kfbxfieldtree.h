@@ -71,7 +71,13 @@ private:
 class KFbxFieldInstance
 {
 public:
-    KFbxFieldInstance();
+    // Inline: a level makes one for every record or line it parses.
+    KFbxFieldInstance()
+        : mValueCursor(0), mNestedOffset(0), mNestedLimit(-1), mAsciiStarts(), mAsciiSource(nullptr), mExtras(nullptr),
+          mRunSlots(nullptr), mRunSlotRoom(0), mList(nullptr), mRunValueCount(0), mListLength(0), mValueCount(0),
+          mStride(0), mRunTokenCount(0), mRunWide(false), mBigEndian(false)
+    {
+    }
     ~KFbxFieldInstance();
     KFbxFieldInstance(const KFbxFieldInstance&) = delete;
     KFbxFieldInstance& operator=(const KFbxFieldInstance&) = delete;
@@ -539,8 +545,25 @@ public:
 private:
     friend class KFbxFieldBlock;
     // Appends pInstance, which the caller owns, as AddInstance appends its
-    // own: a level's fields take theirs from the level.
-    void AppendInstance(KFbxFieldInstance* pInstance);
+    // own: a level's fields take theirs from the level. Inline, but for the
+    // growth of the list of repeats: a parse appends every instance.
+    void AppendInstance(KFbxFieldInstance* pInstance)
+    {
+        if (mFirst == nullptr)
+        {
+            mFirst = pInstance;
+        }
+        else if (mRestCount < mRestRoom)
+        {
+            mRest[mRestCount++] = pInstance;
+        }
+        else
+        {
+            AppendRepeatGrowing(pInstance);
+        }
+        mWriteIndex = GetInstanceCount() - 1;
+    }
+    void AppendRepeatGrowing(KFbxFieldInstance* pInstance);
 
     // Most fields occur once at a level: the first instance needs no array,
     // and a few repeats, as a short list of properties has, are held in the
@@ -828,17 +851,20 @@ private:
     // Takes the unquoted values ended by commas from the cursor on, as many
     // as follow one another there, and then one that ends a line, into
     // pInstance, and moves the cursor past them: none taken, values taken,
-    // or values taken up to one that ended a line.
+    // or values taken up to one that ended a line. When a name ended by a
+    // ':' stands at the cursor instead, nothing is taken and the cursor moves
+    // to its ':'.
     enum class PlainTake
     {
         eNone,
         eValues,
-        eLineEnd
+        eLineEnd,
+        eName
     };
-    PlainTake TakePlainValues(KFbxFieldInstance* pInstance);
+    inline PlainTake TakePlainValues(KFbxFieldInstance* pInstance);
     // Takes the token at the cursor; pDelimiter receives what ended it and
     // pAmpersand whether the token holds an '&'.
-    void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);
+    inline void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);
     // True when a ':' follows pFrom before any character that ends a name.
     bool ColonFollows(size_t pFrom, size_t* pColon);
     // Offset of the nested block whose marker stands at pPosition, or -1

@@ -247,6 +247,34 @@ template <class... Chars>
     return pEnd;
 }
 
+// FindAnyOf for a hit that mostly lies near: sixteen bytes are compared at
+// a step from the start, with no look at four blocks first.
+template <class... Chars>
+[[gnu::always_inline]] inline size_t FindNearAnyOf(const char* pText, size_t pFrom, size_t pEnd, Chars... pChars)
+{
+    typedef char Bytes __attribute__((vector_size(16)));
+    size_t i = pFrom;
+    for (; i + sizeof(Bytes) <= pEnd; i += sizeof(Bytes))
+    {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + i, sizeof(bytes));
+        const size_t hit = FirstHit(((bytes == pChars) | ...));
+        if (hit < sizeof(Bytes))
+        {
+            return i + hit;
+        }
+    }
+    for (; i < pEnd; ++i)
+    {
+        const char c = pText[i];
+        if (((c == pChars) || ...))
+        {
+            return i;
+        }
+    }
+    return pEnd;
+}
+
 // FindAnyOf for a short stretch that memory goes on past: sixteen bytes are
 // compared at a step as long as they lie before pReadable, and hits at or
 // after pEnd are not counted.
@@ -686,6 +714,11 @@ struct KFbxFieldBlock::AsciiFill
     // Where the rest of a line after a nested block passed over ends; 0 when
     // the next line is read as the line reading finds it.
     size_t mRestEnd = 0;
+    // The line of the memory from mLineStart ends at mLineEnd: a stretch
+    // that stopped before it has found its end already, which the line
+    // reading then takes rather than finds again.
+    size_t mLineStart = SIZE_MAX;
+    size_t mLineEnd = 0;
     int mDepth = 0;
     bool mReadAny = false;
     bool mReadOn = false;
@@ -829,6 +862,8 @@ inline bool KFbxFieldBlock::PassNestedBlocks(AsciiFill& pFill, int64_t pPosition
         const size_t end = MemoryLineEnd(memory, pFill.mMemorySize, at);
         if (end > stop)
         {
+            pFill.mLineStart = at;
+            pFill.mLineEnd = end;
             break;
         }
         pFill.mReadAny = true;
@@ -882,7 +917,8 @@ inline bool KFbxFieldBlock::NextFillLine(AsciiFill& pFill, int64_t pPosition, As
         // As NextAsciiLine takes a line of a file held in memory, with the
         // position and the memory the fill knows already.
         const size_t start = static_cast<size_t>(pPosition);
-        const size_t end = MemoryLineEnd(pFill.mMemory, pFill.mMemorySize, start);
+        const size_t end =
+            start == pFill.mLineStart ? pFill.mLineEnd : MemoryLineEnd(pFill.mMemory, pFill.mMemorySize, start);
         mStream->SetPosition(static_cast<int64_t>(end));
         *pLine = {pPosition, pFill.mMemory + start, end - start, true};
         return true;
@@ -1025,8 +1061,11 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
     return false;
 }
 
-void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted,
-                                    bool* pAmpersand)
+// Inlined into its two callers: a level's parse calls it for every quoted
+// value and every name the comma-value take does not find, and out of line
+// its results would go through memory.
+[[gnu::always_inline]] inline void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter,
+                                                                  bool* pEmptyQuoted, bool* pAmpersand)
 {
     size_t size = mText.size();
     size_t i = mCursor;
@@ -1036,7 +1075,7 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     {
         // The closing quote and any '&' before it are found in one scan; past
         // an '&', only the quote is looked for.
-        size_t close = FindAnyOf(text, i + 1, size, '"', '&');
+        size_t close = FindNearAnyOf(text, i + 1, size, '"', '&');
         *pAmpersand = close < size && text[close] == '&';
         if (*pAmpersand)
         {
@@ -1095,7 +1134,8 @@ void KFbxFieldBlock::ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimit
     mCursor = i < size ? i + 1 : size;
 }
 
-KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
+// Inlined into its one caller, which runs it for most tokens of a level.
+[[gnu::always_inline]] inline KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pInstance)
 {
     char* text = mText.data();
     const size_t size = mText.size();
@@ -1117,6 +1157,13 @@ KFbxFieldBlock::PlainTake KFbxFieldBlock::TakePlainValues(KFbxFieldInstance* pIn
         bool lineEnd = false;
         if (text[i] != ',')
         {
+            if (text[i] == ':' && i > from && !took)
+            {
+                // A name, just as the token reader would read it from the
+                // cursor: it is handed on rather than read again.
+                mCursor = i;
+                return PlainTake::eName;
+            }
             if ((text[i] != '\n' && text[i] != '\r') || i == from)
             {
                 break;
@@ -1184,9 +1231,10 @@ struct KFbxFieldBlock::AsciiParse
     // belongs to; false when no marker is there.
     bool TakeNestedMarker();
     // Takes the unquoted values ended by commas at the cursor, as most
-    // values are; false when none was taken, and the token reader is to
-    // read from the cursor.
-    bool TakeCommaValues();
+    // values are, or the name found there instead (pParsed: false when the
+    // name is refused); false when none was taken, and the token reader is
+    // to read from the cursor.
+    bool TakeCommaValues(bool* pParsed);
     // Takes the token at the cursor: a name, which starts a field, or a
     // value; false when the parse fails.
     bool TakeToken();
@@ -1233,7 +1281,7 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
     // Most tokens follow their delimiter at once, with no blank to skip.
     while (parsed && ((mCursor < mText.size() && !IsBlank(mText[mCursor])) || SkipAsciiBlanks()))
     {
-        if (!parse.TakeNestedMarker() && !parse.TakeCommaValues())
+        if (!parse.TakeNestedMarker() && !parse.TakeCommaValues(&parsed))
         {
             parsed = parse.TakeToken();
         }
@@ -1272,16 +1320,23 @@ inline bool KFbxFieldBlock::AsciiParse::TakeNestedMarker()
 }
 
 // Any other token goes through the token reader from the start.
-inline bool KFbxFieldBlock::AsciiParse::TakeCommaValues()
+inline bool KFbxFieldBlock::AsciiParse::TakeCommaValues(bool* pParsed)
 {
     if (mInstance == nullptr || mBlock.mText[mBlock.mCursor] == '"')
     {
         return false;
     }
+    const size_t from = mBlock.mCursor;
     const PlainTake taken = mBlock.TakePlainValues(mInstance);
     if (taken == PlainTake::eLineEnd)
     {
         LookForRun();
+    }
+    else if (taken == PlainTake::eName)
+    {
+        const size_t colon = mBlock.mCursor;
+        mBlock.mCursor = colon + 1;
+        *pParsed = TakeName(from, colon);
     }
     return taken != PlainTake::eNone;
 }

@@ -35,23 +35,25 @@ KFbxObject* Resolve(IFbxObject::NameIndex& pNames, const char* pFullName)
     return AsPublicObject(pNames.Find(pFullName));
 }
 
-// A node connected under itself or under one of its descendants would be
-// its own ancestor: every walk up or down the tree would loop.
-bool MakesCycle(KFbxObject* pSource, KFbxObject* pDestination)
+// Why a link of a node below another node is skipped (a warning), or null
+// when it is made; also null, with pCycle set, for one that would make the
+// node its own ancestor (every walk up or down the tree would loop), which
+// is skipped without a word. The ends are tested for nodes once.
+const char* RefusedParentLink(KFbxObject* pSource, KFbxObject* pDestination, bool& pCycle)
 {
-    return pSource->Is(KFbxNode::ClassId) && pDestination->Is(KFbxNode::ClassId) &&
-           KFbxNode::IsAboveOrSelf(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
-}
-
-// Why a link of a node below another node is skipped, or null when it is
-// made.
-const char* RefusedParentLink(KFbxObject* pSource, KFbxObject* pDestination)
-{
+    pCycle = false;
     if (!pSource->Is(KFbxNode::ClassId) || !pDestination->Is(KFbxNode::ClassId))
     {
         return nullptr;
     }
-    return KFbxReader::RefusedParentLink(static_cast<KFbxNode*>(pSource), static_cast<KFbxNode*>(pDestination));
+    KFbxNode* lChild = static_cast<KFbxNode*>(pSource);
+    KFbxNode* lParent = static_cast<KFbxNode*>(pDestination);
+    if (const char* lRefused = KFbxReader::RefusedParentLink(lChild, lParent))
+    {
+        return lRefused;
+    }
+    pCycle = KFbxNode::IsAboveOrSelf(lChild, lParent);
+    return nullptr;
 }
 
 // The FBX 6 files connect deformers, weighted maps and a light's textures to
@@ -137,12 +139,13 @@ void MakeLink(const FoundLink& pLink, const char* pPropertyNames, bool pRedirect
         {
             return;
         }
-        if (const char* lRefused = RefusedParentLink(lSourceObject, lDestinationObject))
+        bool lCycle = false;
+        if (const char* lRefused = RefusedParentLink(lSourceObject, lDestinationObject, lCycle))
         {
             pReader.AddWarning(lRefused);
             return;
         }
-        if (!MakesCycle(lSourceObject, lDestinationObject))
+        if (!lCycle)
         {
             // A link an end refuses is skipped, as one naming an unknown object is.
             (void)lDestinationObject->ConnectSrcObject(lSourceObject);

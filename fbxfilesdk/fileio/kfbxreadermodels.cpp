@@ -69,6 +69,68 @@ int ShadingModeOf(char pLetter)
     }
 }
 
+// The optional fields of a model block that ReadModel reads by name.
+enum EModelField : unsigned
+{
+    eHiddenOrShading = 1u << 0,
+    eCullingField = 1u << 1,
+    eTargetRotations = 1u << 2,
+    eMultiFlags = 1u << 3,
+};
+
+// Which of the optional fields the current block may hold, from one pass over
+// its field names: most models write none of them, and a search by name that
+// fails costs as much as one that succeeds. A name is taken as present when it
+// equals a wanted one in any letter case, which covers every name the field
+// search can match, so a field left unread is one the search would not find.
+unsigned ModelFieldsPresent(KFbx& pFile)
+{
+    unsigned lPresent = 0;
+    const int lCount = pFile.FieldGetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const char* lName = pFile.FieldGetName(i);
+        switch (lName[0])
+        {
+        case 'H':
+        case 'h':
+        case 'S':
+        case 's':
+            if (EqualsNoCase(lName, "Hidden") || EqualsNoCase(lName, "Shading"))
+            {
+                lPresent |= eHiddenOrShading;
+            }
+            break;
+        case 'C':
+        case 'c':
+            if (EqualsNoCase(lName, "Culling"))
+            {
+                lPresent |= eCullingField;
+            }
+            break;
+        case 'P':
+        case 'p':
+        case 'U':
+        case 'u':
+            if (EqualsNoCase(lName, "PostTargetRotation") || EqualsNoCase(lName, "UpTargetRotation"))
+            {
+                lPresent |= eTargetRotations;
+            }
+            break;
+        case 'M':
+        case 'm':
+            if (EqualsNoCase(lName, "MultiLayer") || EqualsNoCase(lName, "MultiTake"))
+            {
+                lPresent |= eMultiFlags;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return lPresent;
+}
+
 KVector4 ReadDirection(KFbx& pFile, const char* pFieldName)
 {
     const double lZero[3] = {0.0, 0.0, 0.0};
@@ -158,10 +220,35 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode* pNode, const KString& pType)
         return true;
     }
     KFbx& lFile = *mFileObject;
+    // An absent field gives what its reader's default would.
+    const unsigned lPresent = ModelFieldsPresent(lFile);
     ReadVersionFlag(lFile, pNode);
-    ReadModelShading(lFile, pNode);
-    ReadCulling(lFile, pNode);
-    ReadTargetRotations(lFile, pNode);
+    if (lPresent & eHiddenOrShading)
+    {
+        ReadModelShading(lFile, pNode);
+    }
+    else
+    {
+        pNode->SetShadingMode(0);
+    }
+    if (lPresent & eCullingField)
+    {
+        ReadCulling(lFile, pNode);
+    }
+    else
+    {
+        pNode->SetCullingMode(0);
+    }
+    if (lPresent & eTargetRotations)
+    {
+        ReadTargetRotations(lFile, pNode);
+    }
+    else
+    {
+        const KVector4 lZero(0.0, 0.0, 0.0, 0.0);
+        pNode->SetPostTargetRotation(lZero);
+        pNode->SetUpTargetRotation(lZero);
+    }
     ReadNodeAttribute(pNode, pType);
     // A model's attribute is made here only; the connections that may give it
     // another come after the passes that ask.
@@ -172,7 +259,15 @@ bool KFbxReaderFbx6::ReadModel(KFbxNode* pNode, const KString& pType)
     }
     mContents.mOldModels = mContents.mOldModels || pNode->IsOldVersion();
     ReadModelProperties(pNode);
-    ReadMultiLayerFlags(lFile, pNode);
+    if (lPresent & eMultiFlags)
+    {
+        ReadMultiLayerFlags(lFile, pNode);
+    }
+    else
+    {
+        pNode->SetMultiLayer(true);
+        pNode->SetMultiTakeMode(0);
+    }
     KFbxReaderFbx::ReadDefaultChannels(lFile, pNode);
     pNode->MirrorInternalProperties();
     return true;

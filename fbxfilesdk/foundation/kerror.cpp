@@ -3,7 +3,7 @@
 #include "fbxfilesdk/foundation/kerror.h"
 
 KErrorState::KErrorState(const char* const* pMessages, int pMessageCount)
-    : mLastErrorCode(-1), mMessageCount(pMessageCount), mMessages(pMessages)
+    : mLastErrorCode(-1), mMessageCount(pMessageCount), mTableText(nullptr), mMessages(pMessages)
 {
 }
 
@@ -12,24 +12,24 @@ KErrorState::~KErrorState() = default;
 void KErrorState::Clear()
 {
     mLastErrorCode = -1;
+    mTableText = nullptr;
     mLastErrorText = "";
 }
 
 void KErrorState::SetLastErrorId(int pCode)
 {
     mLastErrorCode = pCode;
-    if (mMessages && pCode >= 0 && pCode < mMessageCount)
+    mTableText = (mMessages && pCode >= 0 && pCode < mMessageCount) ? mMessages[pCode] : "";
+    if (!mTableText)
     {
-        mLastErrorText = mMessages[pCode];
-    }
-    else
-    {
-        mLastErrorText = "";
+        // A null entry reads as the invalid string's text, as before.
+        mLastErrorText = static_cast<const char*>(nullptr);
     }
 }
 
 void KErrorState::SetLastErrorString(const char* pText)
 {
+    mTableText = nullptr;
     mLastErrorText = pText;
 }
 

@@ -1,6 +1,6 @@
 // KErrorState: how a library object remembers its last failure, a code and a
 // message. Each owning class hands over its own fixed table of messages indexed
-// by its codes; setting a code copies the matching message.
+// by its codes; setting a code takes the matching message.
 #ifndef FBXFILESDK_FOUNDATION_KERROR_H
 #define FBXFILESDK_FOUNDATION_KERROR_H
 
@@ -15,8 +15,9 @@ public:
 
     // No error: code -1 and an empty text.
     void Clear();
-    // Stores the code and copies its table message; a code outside the table
-    // gives an empty text, a null entry an invalid one (which reads as empty).
+    // Stores the code and its table message (kept by pointer: the table outlives
+    // the record); a code outside the table gives an empty text, a null entry an
+    // invalid one (which reads as empty).
     void SetLastErrorId(int pCode);
     // Replaces the text only; a null text leaves it invalid.
     void SetLastErrorString(const char* pText);
@@ -24,12 +25,16 @@ public:
     void SetLastError(int pCode, const char* pText);
 
     int GetLastErrorID() const { return mLastErrorCode; }
-    const char* GetLastErrorString() const { return mLastErrorText.Buffer(); }
+    const char* GetLastErrorString() const { return mTableText ? mTableText : mLastErrorText.Buffer(); }
     int GetMessageCount() const { return mMessageCount; }
 
 private:
     int mLastErrorCode;
     int mMessageCount;
+    // A table message is not copied: errors are set on hot paths (every node's
+    // new attribute), and the table's text stays valid longer than a copy would.
+    // Null when the text is the string's.
+    const char* mTableText;
     KString mLastErrorText;
     const char* const* mMessages;
 };

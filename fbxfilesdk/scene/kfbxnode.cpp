@@ -443,15 +443,21 @@ KFbxNodeAttribute* KFbxNode::GetNodeAttribute() const
 
 KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
 {
-    const int lIndex = GetNodeAttributeIndex(pAttribute);
-    if (lIndex >= 0)
+    // GetNodeAttributeIndex's search, with the count it reads kept for the
+    // detaching below: nothing runs between the two.
+    const int lCount = GetNodeAttributeCount();
+    for (int i = pAttribute ? lCount - 1 : -1; i >= 0; --i)
     {
-        SetDefaultNodeAttributeIndex(lIndex);
-        return nullptr;
+        if (GetNodeAttributeByIndex(i) == pAttribute)
+        {
+            SetDefaultNodeAttributeIndex(i);
+            return nullptr;
+        }
     }
+    mError.SetLastErrorId(eATTRIBUTE_NOT_CONNECTED);
     KFbxNodeAttribute* lFormerDefault = nullptr;
     const int lDefault = GetDefaultNodeAttributeIndex();
-    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+    for (int i = lCount - 1; i >= 0; --i)
     {
         KFbxNodeAttribute* lAttribute = GetNodeAttributeByIndex(i);
         DisconnectSrcObject(lAttribute);
@@ -465,13 +471,11 @@ KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
             lAttribute->Destroy(false, false);
         }
     }
-    if (pAttribute)
-    {
-        // A refused attribute is not linked; the call still answers the former one.
-        (void)ConnectSrcObject(pAttribute);
-        SetDefaultNodeAttributeIndex(0);
-    }
-    else
+    // Effectors are animated in layers; lights, cameras and optical markers
+    // keep a single take of their own. The default attribute is fetched once
+    // for the three questions.
+    const KFbxNodeAttribute* lNowDefault = nullptr;
+    if (!pAttribute)
     {
         // Nothing is left to point at.
         SetDefaultNodeAttributeIndex(-1);
@@ -479,11 +483,36 @@ KFbxNodeAttribute* KFbxNode::SetNodeAttribute(KFbxNodeAttribute* pAttribute)
         {
             mInternal->SetDefaultAttributeIndex(-1);
         }
+        lNowDefault = GetNodeAttribute();
     }
-    // Effectors are animated in layers; lights, cameras and optical markers
-    // keep a single take of their own. The default attribute is fetched once
-    // for the three questions.
-    const KFbxNodeAttribute* lNowDefault = GetNodeAttribute();
+    else
+    {
+        // A refused attribute is not linked; the call still answers the former one.
+        (void)ConnectSrcObject(pAttribute);
+        // SetDefaultNodeAttributeIndex(0), then GetNodeAttribute(), answered
+        // from one reading of a short list of sources.
+        KPlug* lPlugs[kReadInPlaceUpTo];
+        const KFbxClassIdInfo* lClasses[kReadInPlaceUpTo];
+        int lNowCount = 0;
+        if (mInternal &&
+            ReadSrcEntriesInPlace(GetInternalPlug(), KFbxNodeAttribute::ClassId, lNowCount, lPlugs, lClasses))
+        {
+            if (lNowCount > 0)
+            {
+                mInternal->SetDefaultAttributeIndex(0);
+                lNowDefault = static_cast<KFbxNodeAttribute*>(KFbxGetEntryObject(lPlugs[0], lClasses[0]));
+            }
+            else
+            {
+                mError.SetLastErrorId(eINDEX_OUT_OF_RANGE);
+            }
+        }
+        else
+        {
+            SetDefaultNodeAttributeIndex(0);
+            lNowDefault = GetNodeAttribute();
+        }
+    }
     const int lType = lNowDefault ? lNowDefault->GetAttributeType() : -1;
     const int lMarkerType =
         lType == KFbxNodeAttribute::eMARKER ? static_cast<const KFbxMarker*>(lNowDefault)->GetType() : -1;

@@ -353,6 +353,37 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
     EXPECT_EQ(lFiles, 2);
 }
 
+// The cube's model block states its shading among its other fields and
+// leaves out the layer flags: each encoding finds the one and gives the
+// others their defaults.
+TEST_F(ImporterScenesTest, AModelsOptionalFieldsAreFoundInBothEncodings)
+{
+    int lFiles = 0;
+    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    {
+        if (lFile.mScene != "cube" || lFile.mVersion < 6000)
+        {
+            continue;
+        }
+        ++lFiles;
+        SCOPED_TRACE(lFile.mName);
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lFile.mName).c_str()));
+        ASSERT_TRUE(lImporter->Import(lScene));
+        lImporter->Destroy();
+        EXPECT_EQ("", scenecheck::Describe(*lScene));
+        KFbxNode* lCube = lScene->FindNodeByName("Cube");
+        ASSERT_NE(lCube, nullptr);
+        EXPECT_EQ(lCube->GetShadingMode(), 3);
+        EXPECT_EQ(lCube->GetCullingMode(), 0);
+        EXPECT_TRUE(lCube->GetVisibility());
+        EXPECT_TRUE(lCube->GetMultiLayer());
+        EXPECT_EQ(lCube->GetMultiTakeMode(), 0);
+    }
+    EXPECT_EQ(lFiles, 2);
+}
+
 // A triangle mesh whose layer 0 stores one element, imported whole: after the
 // node's materials and textures are filled in, every element kept holds what
 // its mapping needs, and one that cannot is dropped instead.

@@ -118,6 +118,41 @@ TEST_F(KFbxReaderModelsTest, TargetRotationsAndLayerFlags)
     EXPECT_EQ(lNode->GetMultiTakeMode(), 4);
 }
 
+TEST_F(KFbxReaderModelsTest, OptionalModelFieldsAreFoundAloneAndInAnyLetterCase)
+{
+    struct Case
+    {
+        const char* mFields;
+        int mShading;
+        int mCulling;
+        double mPostX;
+        double mUpZ;
+        bool mMultiLayer;
+        int mMultiTake;
+    } lCases[] = {
+        {"", 0, 0, 0.0, 0.0, true, 0},
+        {"UpTargetRotation: 4,5,6", 0, 0, 0.0, 6.0, true, 0},
+        {"MultiTake: 2", 0, 0, 0.0, 0.0, true, 2},
+        {"MULTILAYER: 0", 0, 0, 0.0, 0.0, false, 0},
+        {"shading: Y\nCULLING: \"CullingOnCW\"\nposttargetrotation: 7,8,9\nuptargetrotation: 1,1,3\nmultitake: 1",
+         3, 2, 7.0, 3.0, true, 1},
+        {"hidden: \"True\"\nVersion: 232", 0, 0, 0.0, 0.0, true, 0},
+    };
+    for (const Case& lCase : lCases)
+    {
+        KFbxNode* lNode = ReadModel6(lCase.mFields, "Null");
+        ASSERT_NE(lNode, nullptr) << lCase.mFields;
+        EXPECT_EQ(lNode->GetShadingMode(), lCase.mShading) << lCase.mFields;
+        EXPECT_EQ(lNode->GetCullingMode(), lCase.mCulling) << lCase.mFields;
+        EXPECT_EQ(lNode->GetPostTargetRotation()[0], lCase.mPostX) << lCase.mFields;
+        EXPECT_EQ(lNode->GetUpTargetRotation()[2], lCase.mUpZ) << lCase.mFields;
+        EXPECT_EQ(lNode->GetMultiLayer(), lCase.mMultiLayer) << lCase.mFields;
+        EXPECT_EQ(lNode->GetMultiTakeMode(), lCase.mMultiTake) << lCase.mFields;
+        EXPECT_EQ(lNode->GetVisibility(), std::string(lCase.mFields).find("hidden") == std::string::npos)
+            << lCase.mFields;
+    }
+}
+
 TEST_F(KFbxReaderModelsTest, AttributeTypesOfTheFbx6Reader)
 {
     const struct

@@ -706,6 +706,8 @@ TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
     // The others are destroyed, the former default handed back detached.
     KFbxNodeAttribute* lMesh = Attribute("mesh");
     EXPECT_EQ(lSecond, lNode->SetNodeAttribute(lMesh));
+    // The search that did not find the new attribute leaves its error.
+    EXPECT_EQ(KFbxNode::eATTRIBUTE_NOT_CONNECTED, lNode->GetLastErrorID());
     EXPECT_FALSE(IsAlive(lFirst));
     EXPECT_TRUE(IsAlive(lSecond));
     EXPECT_EQ(nullptr, lSecond->GetNode());
@@ -720,6 +722,52 @@ TEST_F(NodeTest, AttributesKeepTheirDefaultIndex)
     EXPECT_EQ(-1, lNode->GetDefaultNodeAttributeIndex());
     lSecond->Destroy();
     lMesh->Destroy();
+}
+
+// A new attribute becomes the default and answers the take mode of its kind,
+// and one that refuses to become a node's source leaves the node without
+// one: the former default is still handed back detached, the default index
+// cannot move to the missing attribute, and the node answers none. The same
+// with a node's sources short enough to be read in place and too many for it.
+TEST_F(NodeTest, AnAttributeTheNodeCannotTakeLeavesItWithoutOne)
+{
+    class RefusingNull : public KFbxNull
+    {
+    public:
+        explicit RefusingNull(KFbxSdkManager* pManager) : KFbxNull(pManager, "refusing") {}
+        bool ConnectNotify(const KFbxConnectEvent& pEvent) override
+        {
+            return pEvent.mType != eKFbxConnectAskSrc && KFbxNull::ConnectNotify(pEvent);
+        }
+    };
+    for (const int lChildCount : {0, KFbxPlug::kReadInPlaceUpTo + 1})
+    {
+        SCOPED_TRACE(lChildCount);
+        KFbxNode* lNode = Node("n");
+        for (int i = 0; i < lChildCount; ++i)
+        {
+            ASSERT_TRUE(lNode->AddChild(Node("child")));
+        }
+        KFbxNodeAttribute* lFormer = Attribute("former");
+        ASSERT_EQ(nullptr, lNode->SetNodeAttribute(lFormer));
+        KFbxLight* lLight = KFbxLight::Create(mManager, "light");
+        EXPECT_EQ(lFormer, lNode->SetNodeAttribute(lLight));
+        EXPECT_EQ(KFbxNode::eATTRIBUTE_NOT_CONNECTED, lNode->GetLastErrorID());
+        EXPECT_EQ(lLight, lNode->GetNodeAttribute());
+        EXPECT_EQ(0, lNode->GetDefaultNodeAttributeIndex());
+        EXPECT_EQ(0, lNode->GetMultiTakeMode());
+
+        RefusingNull* lRefusing = new RefusingNull(mManager);
+        lRefusing->Construct();
+        ASSERT_TRUE(mManager->AddObject(lRefusing));
+        EXPECT_EQ(lLight, lNode->SetNodeAttribute(lRefusing));
+        EXPECT_EQ(KFbxNode::eINDEX_OUT_OF_RANGE, lNode->GetLastErrorID());
+        EXPECT_EQ(0, lNode->GetNodeAttributeCount());
+        EXPECT_EQ(nullptr, lNode->GetNodeAttribute());
+        EXPECT_EQ(nullptr, lRefusing->GetNode());
+        EXPECT_EQ(1, lNode->GetMultiTakeMode());
+        EXPECT_EQ(lChildCount, lNode->GetChildCount());
+    }
 }
 
 // Each kind answers its own code and only its own typed getter; markers of
