@@ -204,51 +204,7 @@ template <class Hits>
 
 // The first position in [pFrom, pEnd) that holds one of the characters;
 // pEnd when none does. Sixteen bytes are compared at a step, each with all
-// of them at once.
-template <class... Chars>
-[[gnu::always_inline]] inline size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, Chars... pChars)
-{
-    typedef char Bytes __attribute__((vector_size(16)));
-    // Each byte of a comparison is all ones where it holds.
-    const auto hitsOf = [pText, pChars...](size_t pAt) {
-        Bytes bytes;
-        std::memcpy(&bytes, pText + pAt, sizeof(bytes));
-        return ((bytes == pChars) | ...);
-    };
-    size_t i = pFrom;
-    // Over a long stretch, as a nested block passed over is, four blocks
-    // are looked at a step with their hits joined; the block that holds
-    // the first hit is then found one at a time.
-    constexpr size_t kStep = 4 * sizeof(Bytes);
-    for (; i + kStep <= pEnd; i += kStep)
-    {
-        if (AnyHit(hitsOf(i) | hitsOf(i + sizeof(Bytes)) | hitsOf(i + 2 * sizeof(Bytes)) |
-                   hitsOf(i + 3 * sizeof(Bytes))))
-        {
-            break;
-        }
-    }
-    for (; i + sizeof(Bytes) <= pEnd; i += sizeof(Bytes))
-    {
-        const size_t hit = FirstHit(hitsOf(i));
-        if (hit < sizeof(Bytes))
-        {
-            return i + hit;
-        }
-    }
-    for (; i < pEnd; ++i)
-    {
-        const char c = pText[i];
-        if (((c == pChars) || ...))
-        {
-            return i;
-        }
-    }
-    return pEnd;
-}
-
-// FindAnyOf for a hit that mostly lies near: sixteen bytes are compared at
-// a step from the start, with no look at four blocks first.
+// of them at once, from the start: for a hit that mostly lies near.
 template <class... Chars>
 [[gnu::always_inline]] inline size_t FindNearAnyOf(const char* pText, size_t pFrom, size_t pEnd, Chars... pChars)
 {
@@ -273,6 +229,34 @@ template <class... Chars>
         }
     }
     return pEnd;
+}
+
+// FindNearAnyOf for a hit that may lie far: four blocks of sixteen bytes
+// are looked at first.
+template <class... Chars>
+[[gnu::always_inline]] inline size_t FindAnyOf(const char* pText, size_t pFrom, size_t pEnd, Chars... pChars)
+{
+    typedef char Bytes __attribute__((vector_size(16)));
+    // Each byte of a comparison is all ones where it holds.
+    const auto hitsOf = [pText, pChars...](size_t pAt) {
+        Bytes bytes;
+        std::memcpy(&bytes, pText + pAt, sizeof(bytes));
+        return ((bytes == pChars) | ...);
+    };
+    size_t i = pFrom;
+    // Over a long stretch, as a nested block passed over is, four blocks
+    // are looked at a step with their hits joined; the block that holds
+    // the first hit is then found one at a time.
+    constexpr size_t kStep = 4 * sizeof(Bytes);
+    for (; i + kStep <= pEnd; i += kStep)
+    {
+        if (AnyHit(hitsOf(i) | hitsOf(i + sizeof(Bytes)) | hitsOf(i + 2 * sizeof(Bytes)) |
+                   hitsOf(i + 3 * sizeof(Bytes))))
+        {
+            break;
+        }
+    }
+    return FindNearAnyOf(pText, i, pEnd, pChars...);
 }
 
 // FindAnyOf for a short stretch that memory goes on past: sixteen bytes are

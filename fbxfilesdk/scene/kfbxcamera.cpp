@@ -504,12 +504,8 @@ KFbxObject* KFbxCamera::Clone(int pCloneType) const
         SetNamedDouble(mInternal, pName, sHint, pValue);                                                               \
     }
 
-void KFbxCamera::Reset()
+void KFbxCamera::ResetChannelStarts()
 {
-    SetPosition(KVector4(0.0, 0.0, -50.0, 1.0));
-    mUpVector.Set(0.0, 1.0, 0.0, 1.0);
-    mInterestPosition.Set(0.0, 0.0, 0.0, 1.0);
-    SetProjectionType(ePERSPECTIVE);
     SetRoll(0.0);
     KFBXCAMERA_SET_NAMED("FieldOfView", 40.0);
     KFBXCAMERA_SET_NAMED("FieldOfViewX", 1.0);
@@ -521,6 +517,15 @@ void KFbxCamera::Reset()
         SetDefaultBackground(mInternal, sBackgroundHint);
     }
     SetTurnTable(0.0);
+}
+
+void KFbxCamera::Reset()
+{
+    SetPosition(KVector4(0.0, 0.0, -50.0, 1.0));
+    mUpVector.Set(0.0, 1.0, 0.0, 1.0);
+    mInterestPosition.Set(0.0, 0.0, 0.0, 1.0);
+    SetProjectionType(ePERSPECTIVE);
+    ResetChannelStarts();
     if (mInternal)
     {
         mInternal->SetDisplayTurnTableIcon(true);
@@ -614,17 +619,7 @@ void KFbxCamera::Reset()
 // focal length follows is untouched by the join.
 void KFbxCamera::ResetJoinedChannels()
 {
-    SetRoll(0.0);
-    KFBXCAMERA_SET_NAMED("FieldOfView", 40.0);
-    KFBXCAMERA_SET_NAMED("FieldOfViewX", 1.0);
-    KFBXCAMERA_SET_NAMED("FieldOfViewY", 1.0);
-    KFBXCAMERA_SET_NAMED("OpticalCenterX", 0.0);
-    KFBXCAMERA_SET_NAMED("OpticalCenterY", 0.0);
-    {
-        static std::atomic<int> sBackgroundHint(-1);
-        SetDefaultBackground(mInternal, sBackgroundHint);
-    }
-    SetTurnTable(0.0);
+    ResetChannelStarts();
     KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0));
 }
 #undef KFBXCAMERA_SET_NAMED

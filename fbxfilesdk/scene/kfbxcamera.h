@@ -300,6 +300,8 @@ private:
     void SetFilmValue(double (KFbxCamera_internal::*pGet)(), void (KFbxCamera_internal::*pSet)(double), double pValue);
     double GetPropertyDouble(const char* pName) const;
     void SetPropertyDouble(const char* pName, double pValue);
+    // The part of Reset that a join writes over: roll to turntable.
+    void ResetChannelStarts();
 
     KFbxCamera_internal* mInternal;
     // While the node's take 0 holds the channels only as a promise: the

@@ -64,9 +64,18 @@ protected:
     {
         const std::string lPath = mFolder.Path() + "/scene.fbx";
         fbxtest::WriteBytes(lPath, pText);
+        return ImportPath(lPath);
+    }
+
+    // The scene of a fixture file; null when the import fails.
+    KFbxScene* ImportFixture(const fbxfixtures::SceneFile& pFile) { return ImportPath(fbxfixtures::Path(pFile.mName)); }
+
+    // The scene of the file at pPath; null when the import fails.
+    KFbxScene* ImportPath(const std::string& pPath)
+    {
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
-        const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+        const bool lImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
         EXPECT_TRUE(lImported) << lImporter->GetError().GetLastErrorString();
         mWarning = lImporter->GetWarningText().Buffer();
         lImporter->Destroy();
@@ -308,10 +317,8 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
         }
         ++lFiles;
         SCOPED_TRACE(lFile.mName);
-        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-        KFbxScene* lScene = KFbxScene::Create(mManager, "");
-        ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lFile.mName).c_str()));
-        ASSERT_TRUE(lImporter->Import(lScene));
+        KFbxScene* lScene = ImportFixture(lFile);
+        ASSERT_NE(lScene, nullptr);
         EXPECT_EQ("", scenecheck::Describe(*lScene));
 
         KFbxNode* lGhost = lScene->FindNodeByName("Ghost");
@@ -348,7 +355,6 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
         EXPECT_EQ(Keys(lGhost, "Swoop", "Swoop"), (KeyList{{0, 0.0f}, {2 * kSecond, 100.0f}}));
         EXPECT_EQ(Keys(lScene->FindNodeByName("Spine"), "Swoop", "R/Z"), (KeyList{{0, 0.0f}, {2 * kSecond, 30.0f}}));
         EXPECT_EQ(Keys(lCamera, "Swoop", "T/X"), (KeyList{{0, 0.0f}, {2 * kSecond, 4.0f}}));
-        lImporter->Destroy();
     }
     EXPECT_EQ(lFiles, 2);
 }
@@ -367,11 +373,8 @@ TEST_F(ImporterScenesTest, AModelsOptionalFieldsAreFoundInBothEncodings)
         }
         ++lFiles;
         SCOPED_TRACE(lFile.mName);
-        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-        KFbxScene* lScene = KFbxScene::Create(mManager, "");
-        ASSERT_TRUE(lImporter->Initialize(fbxfixtures::Path(lFile.mName).c_str()));
-        ASSERT_TRUE(lImporter->Import(lScene));
-        lImporter->Destroy();
+        KFbxScene* lScene = ImportFixture(lFile);
+        ASSERT_NE(lScene, nullptr);
         EXPECT_EQ("", scenecheck::Describe(*lScene));
         KFbxNode* lCube = lScene->FindNodeByName("Cube");
         ASSERT_NE(lCube, nullptr);
