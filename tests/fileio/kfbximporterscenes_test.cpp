@@ -67,8 +67,30 @@ protected:
         return ImportPath(lPath);
     }
 
-    // The scene of a fixture file; null when the import fails.
-    KFbxScene* ImportFixture(const fbxfixtures::SceneFile& pFile) { return ImportPath(fbxfixtures::Path(pFile.mName)); }
+    // The fixture files of pScene from pVersion on.
+    static std::vector<fbxfixtures::SceneFile> FixturesOf(const std::string& pScene, int pVersion = 0)
+    {
+        std::vector<fbxfixtures::SceneFile> lFiles;
+        for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+        {
+            if (lFile.mScene == pScene && lFile.mVersion >= pVersion)
+            {
+                lFiles.push_back(lFile);
+            }
+        }
+        return lFiles;
+    }
+
+    // The scene of a fixture file, checked whole; null when the import fails.
+    KFbxScene* ImportFixture(const fbxfixtures::SceneFile& pFile)
+    {
+        KFbxScene* lScene = ImportPath(fbxfixtures::Path(pFile.mName));
+        if (lScene)
+        {
+            EXPECT_EQ("", scenecheck::Describe(*lScene));
+        }
+        return lScene;
+    }
 
     // The scene of the file at pPath; null when the import fails.
     KFbxScene* ImportPath(const std::string& pPath)
@@ -308,18 +330,13 @@ TEST_F(ImporterScenesTest, ASecondImportIntoTheSameSceneIsSoundWhateverTheFirstL
 
 TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
 {
-    int lFiles = 0;
-    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    const std::vector<fbxfixtures::SceneFile> lFiles = FixturesOf("ghost");
+    EXPECT_EQ(lFiles.size(), 2u);
+    for (const fbxfixtures::SceneFile& lFile : lFiles)
     {
-        if (lFile.mScene != "ghost")
-        {
-            continue;
-        }
-        ++lFiles;
         SCOPED_TRACE(lFile.mName);
         KFbxScene* lScene = ImportFixture(lFile);
         ASSERT_NE(lScene, nullptr);
-        EXPECT_EQ("", scenecheck::Describe(*lScene));
 
         KFbxNode* lGhost = lScene->FindNodeByName("Ghost");
         ASSERT_NE(lGhost, nullptr);
@@ -356,7 +373,6 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
         EXPECT_EQ(Keys(lScene->FindNodeByName("Spine"), "Swoop", "R/Z"), (KeyList{{0, 0.0f}, {2 * kSecond, 30.0f}}));
         EXPECT_EQ(Keys(lCamera, "Swoop", "T/X"), (KeyList{{0, 0.0f}, {2 * kSecond, 4.0f}}));
     }
-    EXPECT_EQ(lFiles, 2);
 }
 
 // The cube's model block states its shading among its other fields and
@@ -364,18 +380,13 @@ TEST_F(ImporterScenesTest, TheGhostImportsCompletelyInBothEncodings)
 // others their defaults.
 TEST_F(ImporterScenesTest, AModelsOptionalFieldsAreFoundInBothEncodings)
 {
-    int lFiles = 0;
-    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    const std::vector<fbxfixtures::SceneFile> lFiles = FixturesOf("cube", 6000);
+    EXPECT_EQ(lFiles.size(), 2u);
+    for (const fbxfixtures::SceneFile& lFile : lFiles)
     {
-        if (lFile.mScene != "cube" || lFile.mVersion < 6000)
-        {
-            continue;
-        }
-        ++lFiles;
         SCOPED_TRACE(lFile.mName);
         KFbxScene* lScene = ImportFixture(lFile);
         ASSERT_NE(lScene, nullptr);
-        EXPECT_EQ("", scenecheck::Describe(*lScene));
         KFbxNode* lCube = lScene->FindNodeByName("Cube");
         ASSERT_NE(lCube, nullptr);
         EXPECT_EQ(lCube->GetShadingMode(), 3);
@@ -384,7 +395,6 @@ TEST_F(ImporterScenesTest, AModelsOptionalFieldsAreFoundInBothEncodings)
         EXPECT_TRUE(lCube->GetMultiLayer());
         EXPECT_EQ(lCube->GetMultiTakeMode(), 0);
     }
-    EXPECT_EQ(lFiles, 2);
 }
 
 // A triangle mesh whose layer 0 stores one element, imported whole: after the
