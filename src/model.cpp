@@ -123,7 +123,7 @@ Model::Model(KString fileName, KFbxSdkManager* manager)
         if (initialized)
             std::cout << "Importer initialized for " << mFileName.Buffer() << std::endl;
         else
-            std::cout << "ERROR: Couldn't initialize Importer for " << mFileName.Buffer() << std::endl;
+            std::cerr << "ERROR: Couldn't initialize Importer for " << mFileName.Buffer() << std::endl;
     }
     else
     {
@@ -180,7 +180,7 @@ bool Model::load()
     {
         // Without this word a broken file leaves an empty world and invisible
         // ghosts behind.
-        std::cout << "ERROR: Couldn't import " << mFileName.Buffer() << ": "
+        std::cerr << "ERROR: Couldn't import " << mFileName.Buffer() << ": "
                   << (mImporter ? mImporter->GetError().GetLastErrorString() : "no importer") << std::endl;
         return false;
     }

@@ -98,8 +98,8 @@ void reportUnusedTexture(const char* fileName, const std::string& why)
 {
     static std::set<std::string> reported;
     if (reported.insert(fileName).second)
-        std::cerr << "Cannot use the texture \"" << fileName << "\": " << why << "; it is drawn untextured"
-                  << std::endl;
+        std::cerr << "Cannot use the texture \"" << fileName << "\": " << why
+                  << "; its meshes are drawn as wire outlines" << std::endl;
 }
 
 bool hasTargaExtension(const char* fileName)

@@ -119,6 +119,7 @@ TEST(ImportChain, DrawWorldImportsOnceThenDrawsNothingWhenTheModelsFailed)
 TEST(Model, WithoutAManagerReportsItAndNeverLoads)
 {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         Model model(KString("ghost.fbx"), nullptr);
         EXPECT_EQ(model.scene(), nullptr);
@@ -132,9 +133,10 @@ TEST(Model, WithoutAManagerReportsItAndNeverLoads)
         copy.setTake(1);
         EXPECT_EQ(copy.takeIndex(), 1);
     }
+    std::string errors = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Unable to create the SDK manager\nERROR: Couldn't import ghost.fbx: no importer\ntake set: 1\n"
-                   "DESTROYED!\nDESTROYED!\n");
+    EXPECT_EQ(out, "Unable to create the SDK manager\ntake set: 1\nDESTROYED!\nDESTROYED!\n");
+    EXPECT_EQ(errors, "ERROR: Couldn't import ghost.fbx: no importer\n");
 }
 
 TEST(Model, WithAManagerMakesAnImporterAndASceneButAMissingFileCannotLoad)
@@ -143,6 +145,7 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButAMissingFileCannotLoad)
     ASSERT_NE(manager, nullptr);
     int sceneObjects = 0;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         Model ghost(KString("ghost.fbx"), manager);
         Model gun(KString("gun.fbx"), manager);
@@ -169,18 +172,21 @@ TEST(Model, WithAManagerMakesAnImporterAndASceneButAMissingFileCannotLoad)
         EXPECT_EQ(manager->GetSrcObjectCount(KFbxScene::ClassId), 2);
         runImportChain(state, models);
     }
+    std::string errors = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
-    // Each failed load names its file and the importer's error.
+    // The failures go to standard error, as every other fault in the game's
+    // data does; each failed load names its file and the importer's error.
     const std::string folder = std::filesystem::current_path().string();
     auto failed = [&](const std::string& file) {
         return "ERROR: Couldn't import " + file + ": Unable to open file " + folder + "/" + file + "\n";
     };
+    EXPECT_EQ(errors, "ERROR: Couldn't initialize Importer for ghost.fbx\n"
+                      "ERROR: Couldn't initialize Importer for gun.fbx\n" +
+                          failed("ghost.fbx") + failed("gun.fbx") + failed("ghost.fbx"));
     // The gun's importer counts the ghost's importer and scene objects and itself.
-    EXPECT_EQ(out, "ERROR: Couldn't initialize Importer for ghost.fbx\nCOUNT: 1\nCOUNT: 0\nSCENE CREATED\n"
-                   "ERROR: Couldn't initialize Importer for gun.fbx\nCOUNT: " +
-                       std::to_string(2 + sceneObjects) + "\nCOUNT: 0\nSCENE CREATED\n" + failed("ghost.fbx") +
-                       failed("gun.fbx") + "importFunction\n" + failed("ghost.fbx") +
-                       "importFunction END\nimportFunction\nimportFunction END\nDESTROYED!\nDESTROYED!\n");
+    EXPECT_EQ(out, "COUNT: 1\nCOUNT: 0\nSCENE CREATED\nCOUNT: " + std::to_string(2 + sceneObjects) +
+                       "\nCOUNT: 0\nSCENE CREATED\nimportFunction\nimportFunction END\nimportFunction\n"
+                       "importFunction END\nDESTROYED!\nDESTROYED!\n");
     manager->Destroy();
 }
 

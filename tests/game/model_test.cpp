@@ -330,6 +330,7 @@ TEST_F(ModelTest, AFailedLoadPreparesNothingAndArmsNoTimer)
     // A binary header cut short after its magic.
     std::ofstream(path, std::ios::binary) << formatbytes::BinaryFileStart() + std::string(1, '\0');
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         for (const std::string& name : {path, folder.Path() + "/missing.fbx"})
         {
@@ -339,17 +340,20 @@ TEST_F(ModelTest, AFailedLoadPreparesNothingAndArmsNoTimer)
             EXPECT_EQ(model.takeNames().GetCount(), 0);
         }
     }
-    std::string out = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("TEEEEEX"), std::string::npos) << out;
-    // One line for each, naming the file and saying what the importer found.
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    // One line for each on standard error, naming the file and saying what
+    // the importer found.
     for (const std::string& name : {path, folder.Path() + "/missing.fbx"})
     {
         const std::string line = "ERROR: Couldn't import " + name + ": ";
-        const size_t at = out.find(line);
-        ASSERT_NE(at, std::string::npos) << out;
-        const size_t end = out.find('\n', at);
-        EXPECT_GT(end, at + line.size()) << "no error text: " << out.substr(at, end - at);
-        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+        const size_t at = errors.find(line);
+        ASSERT_NE(at, std::string::npos) << errors;
+        const size_t end = errors.find('\n', at);
+        EXPECT_GT(end, at + line.size()) << "no error text: " << errors.substr(at, end - at);
+        EXPECT_EQ(errors.find(line, at + 1), std::string::npos) << errors;
     }
     EXPECT_FALSE(gSceneImported);
     EXPECT_TRUE(gArmed.empty());

@@ -149,7 +149,7 @@ protected:
     // The line that names a texture file the game leaves out.
     std::string unused(const std::string& name, const std::string& why) const
     {
-        return "Cannot use the texture \"" + file(name) + "\": " + why + "; it is drawn untextured\n";
+        return "Cannot use the texture \"" + file(name) + "\": " + why + "; its meshes are drawn as wire outlines\n";
     }
 
     TempFolder mFolder{"korvalen-prep-"};
