@@ -1,6 +1,6 @@
 // Input callbacks and mouse look. The cursor is only recentred when it leaves
 // the window, and only while the game window is in front; one pixel of motion
-// turns the view by one degree.
+// turns the view by one degree, and a cursor outside the window turns nothing.
 #include "input.h"
 
 #include "main/game.h"
@@ -108,6 +108,12 @@ void onSpecialKey(int key, int, int)
     }
 }
 
+void noteGameWindow()
+{
+    if (gGameWindow == 0)
+        gGameWindow = platform().gameWindow();
+}
+
 void updateMouseLook()
 {
     const Platform& p = platform();
@@ -117,18 +123,20 @@ void updateMouseLook()
     p.cursorPosition(&cx, &cy);
     p.windowRect(&x, &y, &w, &h);
 
-    if (cx < x || cx > x + w)
-    {
-        gLastCursorX = static_cast<float>(x + w / 2);
-        if (inFront)
-            p.warpCursor(x + w / 2, cy);
-    }
-    if (cy < y || cy > y + h)
-    {
-        gLastCursorY = static_cast<float>(y + h / 2);
-        if (inFront)
-            p.warpCursor(cx, y + h / 2);
-    }
+    // On an axis the cursor has left the window by, the frame turns nothing:
+    // in front, the cursor comes back to the centre on that axis, in one warp
+    // (both axes recentred when it left past a corner); behind another
+    // window, the cursor belongs to that window and is only followed.
+    const bool outsideX = cx < x || cx > x + w;
+    const bool outsideY = cy < y || cy > y + h;
+    const int targetX = outsideX && inFront ? x + w / 2 : cx;
+    const int targetY = outsideY && inFront ? y + h / 2 : cy;
+    if (outsideX)
+        gLastCursorX = static_cast<float>(targetX);
+    if (outsideY)
+        gLastCursorY = static_cast<float>(targetY);
+    if (inFront && (outsideX || outsideY))
+        p.warpCursor(targetX, targetY);
 
     p.cursorPosition(&cx, &cy);
     int dx = static_cast<int>(static_cast<float>(cx) - gLastCursorX);

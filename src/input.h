@@ -26,4 +26,8 @@ void onKeyDown(unsigned char key, int x, int y);
 void onKeyUp(unsigned char key, int x, int y);
 void onMouse(int button, int state, int x, int y);
 void onSpecialKey(int key, int x, int y);
+// Remembers the window GLUT made for the game as gGameWindow, on the first
+// call only; mouse look recentres the cursor only while that window is in
+// front.
+void noteGameWindow();
 void updateMouseLook();

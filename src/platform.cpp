@@ -1,6 +1,7 @@
 // Linux/X11 form of the window-system services: a monotonic clock in
 // nanoseconds stands in for the high-resolution counter, and the cursor and
-// focus calls go to the X display that GLUT's GL context uses.
+// focus calls go to the X display that GLUT's GL context uses; the game's
+// window is the one that context draws into.
 #include "platform.h"
 
 #include <GL/glut.h>
@@ -22,15 +23,55 @@ int64_t systemFrequency()
     return 1000000000;
 }
 
+// Window managers nest a window a few levels deep (frames, decorations); a
+// chain longer than this is not followed further.
+constexpr int kMaxWindowDepth = 64;
+
+// GLUT makes its window's context current on that very window, so the current
+// drawable is the game's window.
+WindowHandle systemGameWindow()
+{
+    return glXGetCurrentDrawable();
+}
+
+// Whether `outer` is `window` or one of the windows around it (a window
+// manager's frame, the root). Only the game's own window and its parents are
+// queried, never another client's window, which could go away meanwhile.
+bool windowOrAround(Display* display, Window window, Window outer)
+{
+    for (int depth = 0; depth < kMaxWindowDepth && window != None; ++depth)
+    {
+        if (window == outer)
+            return true;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        window = parent;
+    }
+    return false;
+}
+
 WindowHandle systemForegroundWindow()
 {
     Display* display = glXGetCurrentDisplay();
     if (!display)
         return 0;
-    Window focus = 0;
+    Window focus = None;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    return focus;
+    if (focus == None)
+        return 0;
+    // The focus reaches the game when it follows the pointer with no window
+    // holding it (what a bare X server starts with), or sits on the game's
+    // window or on a window around it (a window manager's frame, the root).
+    const Window game = glXGetCurrentDrawable();
+    if (game != None && (focus == PointerRoot || windowOrAround(display, game, focus)))
+        return game;
+    return focus == PointerRoot ? 0 : focus;
 }
 
 void systemCursorPosition(int* x, int* y)
@@ -67,7 +108,7 @@ void systemWindowRect(int* x, int* y, int* width, int* height)
     *height = glutGet(GLUT_WINDOW_HEIGHT);
 }
 
-constexpr Platform kSystemPlatform = {systemCounter,        systemFrequency,  systemForegroundWindow,
+constexpr Platform kSystemPlatform = {systemCounter,        systemFrequency,  systemForegroundWindow, systemGameWindow,
                                       systemCursorPosition, systemWarpCursor, systemWindowRect};
 
 const Platform* gCurrentPlatform = &kSystemPlatform;

@@ -1,6 +1,7 @@
 // The game's window-system services in one place: the high-resolution
-// counter, the foreground window, the cursor position and warp, and the game
-// window's placement. Tests install their own table to fake them.
+// counter, the game's own window and the window in front, the cursor position
+// and warp, and the game window's placement. Tests install their own table to
+// fake them.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,12 @@ struct Platform
 {
     int64_t (*counter)();
     int64_t (*counterFrequency)();
+    // The window that holds the keyboard focus. When the focus reaches the
+    // game's window (set on it or on a window around it, or following the
+    // pointer with no window holding it), this is the game's window.
     WindowHandle (*foregroundWindow)();
+    // The window GLUT made for the game, whatever holds the focus.
+    WindowHandle (*gameWindow)();
     // Cursor position in screen pixels.
     void (*cursorPosition)(int* x, int* y);
     void (*warpCursor)(int x, int y);

@@ -186,8 +186,7 @@ void onIdle()
 
 void onDisplay()
 {
-    if (gGameWindow == 0)
-        gGameWindow = platform().foregroundWindow();
+    noteGameWindow();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -53,6 +53,7 @@ const Platform kClockPlatform = {
     [] { return gNow; },
     [] { return int64_t(1000000000); },
     [] { return WindowHandle(0); },
+    [] { return WindowHandle(0); },
     [](int* x, int* y) { *x = *y = 0; },
     [](int, int) {},
     [](int* x, int* y, int* w, int* h) { *x = *y = *w = *h = 0; },

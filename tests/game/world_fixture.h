@@ -24,6 +24,7 @@ struct FakePlatform
     static int64_t counter;
     static int64_t frequency;
     static WindowHandle foreground;
+    static WindowHandle game;
     static int cursorX, cursorY;
     static int windowX, windowY, windowWidth, windowHeight;
     static std::vector<std::pair<int, int>> warps;
@@ -34,6 +35,7 @@ struct FakePlatform
             [] { return counter; },
             [] { return frequency; },
             [] { return foreground; },
+            [] { return game; },
             [](int* x, int* y) {
                 *x = cursorX;
                 *y = cursorY;
@@ -57,6 +59,7 @@ struct FakePlatform
         counter = 1000;
         frequency = 1000;
         foreground = 0;
+        game = 42;
         cursorX = 300;
         cursorY = 200;
         windowX = 100;
@@ -70,6 +73,7 @@ struct FakePlatform
 inline int64_t FakePlatform::counter;
 inline int64_t FakePlatform::frequency;
 inline WindowHandle FakePlatform::foreground;
+inline WindowHandle FakePlatform::game;
 inline int FakePlatform::cursorX;
 inline int FakePlatform::cursorY;
 inline int FakePlatform::windowX;
