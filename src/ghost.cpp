@@ -98,8 +98,9 @@ void Ghost::update(double dt)
             if (!mHitLatch)
             {
                 mHitLatch = true;
-                mPlayer->loseHitPoint();
-                std::cout << "\nyou've been hit by a ghost! \n" << std::endl;
+                // A dead player takes no more hits.
+                if (mPlayer->loseHitPoint())
+                    std::cout << "\nyou've been hit by a ghost! \n" << std::endl;
             }
         }
         else

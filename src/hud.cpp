@@ -69,6 +69,11 @@ bool messageShowing()
     return counterSeconds(gMessageTime, gCounterNow) < kMessageSeconds;
 }
 
+bool crosshairShowing()
+{
+    return !gPlayerDead;
+}
+
 void crosshairLines(float width, float height, int lines[8])
 {
     float cx = width / 2.0f, cy = height / 2.0f;
@@ -130,8 +135,11 @@ void drawHud()
     if (gShowFrameRate == 1)
         drawText(40, 40, gFpsText, 1.0f, 1.0f, 1.0f);
 
-    int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
-    pushWindowOrtho();
-    drawCrosshair(static_cast<float>(width), static_cast<float>(height));
-    popWindowOrtho();
+    if (crosshairShowing())
+    {
+        int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+        pushWindowOrtho();
+        drawCrosshair(static_cast<float>(width), static_cast<float>(height));
+        popWindowOrtho();
+    }
 }

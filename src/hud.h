@@ -1,6 +1,6 @@
 // Head-up display: hit points as letters O, the frame rate when F2 is on, the
-// last render-option message for 1.5 seconds, "You are dead!" and a
-// cross-hair, all in white bitmap text in window coordinates.
+// last render-option message for 1.5 seconds, "You are dead!" and, while the
+// player lives, a cross-hair, all in white in window coordinates.
 #pragma once
 
 extern int gFpsFrames;
@@ -22,5 +22,8 @@ void updateHitPointBar(int hitPoints);
 // Whether the last render-option message is younger than 1.5 seconds at the
 // last idle pass's counter reading.
 bool messageShowing();
+// Whether the cross-hair is drawn: only while the player lives, so it never
+// cuts through "You are dead!" at the window centre.
+bool crosshairShowing();
 // The two cross-hair lines as (x1, y1, x2, y2) pairs.
 void crosshairLines(float width, float height, int lines[8]);

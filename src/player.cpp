@@ -105,6 +105,14 @@ void Player::draw() const
     glPopMatrix();
 }
 
+bool Player::loseHitPoint()
+{
+    if (mHitPoints <= 0)
+        return false;
+    --mHitPoints;
+    return true;
+}
+
 void Player::fire()
 {
     delete mProjectile;

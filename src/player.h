@@ -35,7 +35,8 @@ public:
     Vector3& angles() { return mAngles; }
     float speed() const { return mSpeed; }
     int hitPoints() const { return mHitPoints; }
-    void loseHitPoint() { --mHitPoints; }
+    // Takes one hit point; answers false, taking none, once none are left.
+    bool loseHitPoint();
     bool isPaused() const { return mPaused; }
     Projectile* projectile() const { return mProjectile; }
 
