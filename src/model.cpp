@@ -127,7 +127,7 @@ Model::Model(KString fileName, KFbxSdkManager* manager)
     }
     else
     {
-        std::cout << "Unable to create the SDK manager" << std::endl;
+        std::cerr << "Unable to create the SDK manager" << std::endl;
     }
     gPoseIndex = -1;
     if (!mSdkManager)

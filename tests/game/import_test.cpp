@@ -135,8 +135,8 @@ TEST(Model, WithoutAManagerReportsItAndNeverLoads)
     }
     std::string errors = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Unable to create the SDK manager\ntake set: 1\nDESTROYED!\nDESTROYED!\n");
-    EXPECT_EQ(errors, "ERROR: Couldn't import ghost.fbx: no importer\n");
+    EXPECT_EQ(out, "take set: 1\nDESTROYED!\nDESTROYED!\n");
+    EXPECT_EQ(errors, "Unable to create the SDK manager\nERROR: Couldn't import ghost.fbx: no importer\n");
 }
 
 TEST(Model, WithAManagerMakesAnImporterAndASceneButAMissingFileCannotLoad)
