@@ -1,6 +1,6 @@
 // Input callbacks and mouse look. The cursor is only recentred when it leaves
 // the window, and only while the game window is in front; one pixel of motion
-// turns the view by one degree, and a cursor outside the window turns nothing.
+// turns the view by one degree.
 #include "input.h"
 
 #include "main/game.h"
@@ -123,20 +123,18 @@ void updateMouseLook()
     p.cursorPosition(&cx, &cy);
     p.windowRect(&x, &y, &w, &h);
 
-    // On an axis the cursor has left the window by, the frame turns nothing:
-    // in front, the cursor comes back to the centre on that axis, in one warp
-    // (both axes recentred when it left past a corner); behind another
-    // window, the cursor belongs to that window and is only followed.
+    // Past a corner both axes come back to the centre in one warp: warped one
+    // axis at a time, the second warp would put the cursor back outside on the
+    // first axis and turn the view by that whole distance.
+    const int centreX = x + w / 2, centreY = y + h / 2;
     const bool outsideX = cx < x || cx > x + w;
     const bool outsideY = cy < y || cy > y + h;
-    const int targetX = outsideX && inFront ? x + w / 2 : cx;
-    const int targetY = outsideY && inFront ? y + h / 2 : cy;
     if (outsideX)
-        gLastCursorX = static_cast<float>(targetX);
+        gLastCursorX = static_cast<float>(centreX);
     if (outsideY)
-        gLastCursorY = static_cast<float>(targetY);
+        gLastCursorY = static_cast<float>(centreY);
     if (inFront && (outsideX || outsideY))
-        p.warpCursor(targetX, targetY);
+        p.warpCursor(outsideX ? centreX : cx, outsideY ? centreY : cy);
 
     p.cursorPosition(&cx, &cy);
     int dx = static_cast<int>(static_cast<float>(cx) - gLastCursorX);

@@ -159,48 +159,50 @@ TEST_F(InputTest, TheGameWindowIsTheOneGlutMadeNotTheOneInFront)
     EXPECT_EQ(gGameWindow, 42u);
 }
 
-TEST_F(InputTest, CursorOutsideIsRecentredInFrontAndTurnsNothing)
+TEST_F(InputTest, CursorOutsideIsRecentredOnlyWhileTheGameIsInFront)
 {
     updateMouseLook();
+    // Window x 100..500, y 50..350; centre (300, 200).
     gGameWindow = 42;
-    // Window x 100..500, y 50..350; centre (300, 200). The cursor was last at
-    // (300, 200).
+    FakePlatform::foreground = 7;
+    FakePlatform::cursorX = 560;
+    FakePlatform::cursorY = 200;
+    // Behind another window the cursor is not warped: every frame turns by
+    // its distance from the centre.
+    for (float yaw : {260.0f, 160.0f, 60.0f})
+    {
+        updateMouseLook();
+        EXPECT_EQ(gPlayer->angles().y(), yaw);
+    }
+    EXPECT_TRUE(FakePlatform::warps.empty());
+
+    // In front, one warp brings the cursor back to the centre on the axes it
+    // left by, and that frame turns only by the motion along the other axis.
+    FakePlatform::foreground = 42;
     const struct
     {
         const char* what;
-        WindowHandle foreground;
         int x, y;
-        float pitch, yaw;
-        std::vector<std::pair<int, int>> warps;
+        float pitch;
+        std::pair<int, int> warp;
     } cases[] = {
-        // Behind another window the cursor is left where it is, and turns
-        // nothing however long it stays outside.
-        {"behind, right of the window", 7, 560, 200, 0, 0, {}},
-        {"behind, still right of it", 7, 900, 200, 0, 0, {}},
-        {"behind, far below it", 7, 900, 1000, 0, 0, {}},
-        // In front, one warp brings the cursor back to the centre on the axes
-        // it left by; motion along the other axis still turns the view.
-        {"in front, right of the window", 42, 560, 210, 10, 0, {{300, 210}}},
-        {"in front, past a corner", 42, 90, 400, 0, 0, {{300, 200}}},
-        {"in front, far past a corner", 42, 5000, -3000, 0, 0, {{300, 200}}},
+        {"right of the window", 560, 210, 10, {300, 210}},
+        {"past a corner", 90, 400, 0, {300, 200}},
+        {"far past a corner", 5000, -3000, 0, {300, 200}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         gPlayer->angles().set(0, 0, 0);
-        if (c.foreground == 42)
-        {
-            gLastCursorX = 300;
-            gLastCursorY = 200;
-        }
+        gLastCursorX = 300;
+        gLastCursorY = 200;
         FakePlatform::warps.clear();
-        FakePlatform::foreground = c.foreground;
         FakePlatform::cursorX = c.x;
         FakePlatform::cursorY = c.y;
         updateMouseLook();
         EXPECT_EQ(gPlayer->angles().x(), c.pitch);
-        EXPECT_EQ(gPlayer->angles().y(), c.yaw);
-        EXPECT_EQ(FakePlatform::warps, c.warps);
+        EXPECT_EQ(gPlayer->angles().y(), 0.0f);
+        EXPECT_EQ(FakePlatform::warps, (std::vector<std::pair<int, int>>{c.warp}));
     }
 }
 

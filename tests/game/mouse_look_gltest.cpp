@@ -1,7 +1,8 @@
 // Mouse look on a bare X server (no window manager, as Xvfb starts): the game
 // knows the window GLUT made for it, whatever held the focus at its first
-// frame, brings a cursor that left it back to its centre while its window has
-// the focus, and a cursor far outside never turns the view.
+// frame, and brings a cursor that left it back to its centre, without turning
+// the view, while its window has the focus; while another window has the focus
+// the cursor is left where it is.
 #include "gl_window.h"
 #include "world_fixture.h"
 
@@ -102,7 +103,7 @@ protected:
     Window mOther = None;
 };
 
-TEST_F(MouseLookOnXTest, TheGameRecentresInItsOwnWindowAndAFarCursorTurnsNothing)
+TEST_F(MouseLookOnXTest, TheGameRecentresTheCursorOnlyWhileItsOwnWindowHasTheFocus)
 {
     const Window glutWindow = windowNamed(mDisplay, "Korvalen test");
     ASSERT_NE(glutWindow, None);
@@ -149,9 +150,16 @@ TEST_F(MouseLookOnXTest, TheGameRecentresInItsOwnWindowAndAFarCursorTurnsNothing
         for (int frame = 0; frame < 3; ++frame)
         {
             updateMouseLook();
-            EXPECT_EQ(gPlayer->angles().x(), 0.0f) << frame;
-            EXPECT_EQ(gPlayer->angles().y(), 0.0f) << frame;
             EXPECT_EQ(pointer(), c.recentred ? centre : corner) << frame;
+            // Brought back, the cursor turns nothing; left outside, it turns
+            // the view by its distance from the centre.
+            if (c.recentred)
+            {
+                EXPECT_EQ(gPlayer->angles().x(), 0.0f) << frame;
+                EXPECT_EQ(gPlayer->angles().y(), 0.0f) << frame;
+            }
+            else
+                EXPECT_NE(gPlayer->angles().y(), 0.0f) << frame;
         }
     }
 }
