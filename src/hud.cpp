@@ -69,11 +69,6 @@ bool messageShowing()
     return counterSeconds(gMessageTime, gCounterNow) < kMessageSeconds;
 }
 
-bool crosshairShowing()
-{
-    return !gPlayerDead;
-}
-
 void crosshairLines(float width, float height, int lines[8])
 {
     float cx = width / 2.0f, cy = height / 2.0f;
@@ -135,7 +130,9 @@ void drawHud()
     if (gShowFrameRate == 1)
         drawText(40, 40, gFpsText, 1.0f, 1.0f, 1.0f);
 
-    if (crosshairShowing())
+    // Once the player is dead the cross-hair would cut through "You are
+    // dead!" at the window centre.
+    if (!gPlayerDead)
     {
         int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
         pushWindowOrtho();

@@ -22,8 +22,5 @@ void updateHitPointBar(int hitPoints);
 // Whether the last render-option message is younger than 1.5 seconds at the
 // last idle pass's counter reading.
 bool messageShowing();
-// Whether the cross-hair is drawn: only while the player lives, so it never
-// cuts through "You are dead!" at the window centre.
-bool crosshairShowing();
 // The two cross-hair lines as (x1, y1, x2, y2) pairs.
 void crosshairLines(float width, float height, int lines[8]);

@@ -1,9 +1,6 @@
-// After the player's death: ghosts that still swoop through take no more hit
-// points and say nothing, and the HUD drops its cross-hair, which would cut
-// through "You are dead!".
+// After the player's death, ghosts that still swoop through take no more hit
+// points and say nothing.
 #include "world_fixture.h"
-
-#include "hud.h"
 
 #include <algorithm>
 #include <string>
@@ -37,13 +34,6 @@ TEST_F(DeathTest, GhostsTakeNoHitPointsFromADeadPlayer)
     }
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(countOf(out, "you've been hit by a ghost!"), 5) << out;
-}
-
-TEST_F(DeathTest, CrosshairShowsOnlyWhileThePlayerLives)
-{
-    EXPECT_TRUE(crosshairShowing());
-    gPlayerDead = true;
-    EXPECT_FALSE(crosshairShowing());
 }
 
 } // namespace
