@@ -152,14 +152,13 @@ TEST_F(MouseLookOnXTest, TheGameRecentresTheCursorOnlyWhileItsOwnWindowHasTheFoc
             updateMouseLook();
             EXPECT_EQ(pointer(), c.recentred ? centre : corner) << frame;
             // Brought back, the cursor turns nothing; left outside, it turns
-            // the view by its distance from the centre.
+            // the view by its distance from the centre every frame, which
+            // far below the window tilts it down as far as it goes.
+            EXPECT_EQ(gPlayer->angles().x(), c.recentred ? 0.0f : 73.0f) << frame;
             if (c.recentred)
             {
-                EXPECT_EQ(gPlayer->angles().x(), 0.0f) << frame;
                 EXPECT_EQ(gPlayer->angles().y(), 0.0f) << frame;
             }
-            else
-                EXPECT_NE(gPlayer->angles().y(), 0.0f) << frame;
         }
     }
 }
