@@ -8,18 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/awcachefileinterface.h"
+#include "fbxfilesdk/components/awCache/awfile.h"
+#include "fbxfilesdk/components/awCache/awlocalfiletransport.h"
+#include "fbxfilesdk/components/awCache/awstring.h"
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
 #include "fbxfilesdk/components/iff/FLIB/flib.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -251,6 +257,50 @@ TEST_F(VertexCacheThreadsTest, ThreeReadersAndOneConversion)
     AddWorker(kOneFile, false);
     AddWorker(kOneFile, true);
     RunWorkers();
+}
+
+// The file factory serves every thread: while one thread registers transport
+// factories, another has transports made for names that only the default
+// local factory serves, and each new factory answers its own name at once.
+TEST(FileFactoryThreads, RegisteringWhileAnotherThreadCreatesTransports)
+{
+    struct OneName : awOS::FileTransportFactory
+    {
+        explicit OneName(const std::string& pName) : mName(pName.c_str(), awString::kCodePageUtf8) {}
+        awOS::FileTransport* CreateTransport(const awString::IString& pName) override
+        {
+            return pName == mName ? new awOS::LocalFileTransport(awString::IString(u"served")) : nullptr;
+        }
+        const awString::IString mName;
+    };
+    const int kFactories = 100;
+    // Registered factories stay with the file factory until the process ends;
+    // a new one is added while the other thread may be asking the older ones.
+    static std::deque<OneName> sFactories;
+    awOS::FileFactory* lFactory = awOS::FileFactory::GetInstance();
+    std::atomic<bool> lRegistering{true};
+    int lLocalFaults = 0;
+    std::thread lCreator([&] {
+        const awString::IString lLocal("local.mc", awString::kCodePageUtf8);
+        while (lRegistering.load())
+        {
+            std::unique_ptr<awOS::FileTransport> lTransport(lFactory->CreateTransport(lLocal));
+            lLocalFaults += !lTransport || !(lTransport->GetPath() == lLocal);
+        }
+    });
+    int lServedFaults = 0;
+    for (int i = 0; i < kFactories; ++i)
+    {
+        const std::string lName = "korvalen-threads-" + std::to_string(sFactories.size()) + ":x";
+        sFactories.emplace_back(lName);
+        lFactory->RegisterTransportFactory(&sFactories.back());
+        std::unique_ptr<awOS::FileTransport> lTransport(lFactory->CreateTransportFromNarrow(lName.c_str()));
+        lServedFaults += !lTransport || !(lTransport->GetPath() == u"served");
+    }
+    lRegistering.store(false);
+    lCreator.join();
+    EXPECT_EQ(lServedFaults, 0);
+    EXPECT_EQ(lLocalFaults, 0);
 }
 
 // The chunk-file layer's last error and saved error number belong to the
