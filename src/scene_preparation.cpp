@@ -126,15 +126,18 @@ void openVertexCache(KFbxGeometry* geometry, double frameRate)
     KString relativeName;
     KString absoluteName;
     cache->GetCacheFileName(relativeName, absoluteName);
+    // A cache whose file the reader found nowhere it may look has no absolute
+    // name, only the one the model gave: that names the file asked for.
+    const KString& cacheName = absoluteName.IsEmpty() ? relativeName : absoluteName;
     // The point-cache file is written beside the MC files; the cache keeps
     // its MC format. A failed conversion still lets the open be tried.
     if (cache->GetCacheFileFormat() == KFbxCache::eMC && !cache->ConvertFromMCToPC2(frameRate, 0))
-        std::cerr << "Cannot convert the vertex cache \"" << absoluteName.Buffer()
+        std::cerr << "Cannot convert the vertex cache \"" << cacheName.Buffer()
                   << "\": " << cache->GetError().GetLastErrorString() << std::endl;
     if (!cache->OpenFileForRead())
     {
         // A failed open records no error of its own: the last one may be older.
-        std::cerr << "Cannot open the vertex cache \"" << absoluteName.Buffer()
+        std::cerr << "Cannot open the vertex cache \"" << cacheName.Buffer()
                   << "\"; the mesh is drawn from its own points" << std::endl;
         deformer->SetActive(false);
     }

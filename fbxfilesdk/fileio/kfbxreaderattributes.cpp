@@ -307,8 +307,10 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
     KString lAbsolute;
     pCache->GetCacheFileName(lRelative, lAbsolute);
     // The names come from the file: they may only lead to a regular file of
-    // the model's own folder tree. Names that lead nowhere inside it are
-    // forgotten, so that opening the cache cannot reach a file elsewhere.
+    // the model's own folder tree. When they lead nowhere inside it, the cache
+    // is given no absolute name, so that opening it cannot reach a file
+    // elsewhere; its file name stays the one the model gave (its absolute one
+    // when it gave no other), so that the missing file can still be named.
     const KString& lFolderName = mFileObject->GetFolder();
     const std::string lFolder = KGetRealPath(lFolderName.IsEmpty() ? "." : lFolderName.Buffer());
     std::string lFound;
@@ -320,7 +322,8 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
             lFound = RegularFileInside(lFolder + "/" + WithSlashes(lRelative.Buffer()), lFolder);
         }
     }
-    pCache->SetCacheFileName(lFound.empty() ? "" : lRelative.Buffer(), lFound.c_str());
+    const KString& lAsked = lRelative.IsEmpty() && lFound.empty() ? lAbsolute : lRelative;
+    pCache->SetCacheFileName(lAsked.Buffer(), lFound.c_str());
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
 #include "fbxfilesdk/components/awCache/awcachefileiffio.h"
@@ -188,6 +189,77 @@ TEST(AwCacheFileInterface, ConversionWritesNoMoreThanTheFilesHold)
         awPointCache2IO file;
         ASSERT_TRUE(file.Open((dir + "c.pc2").c_str(), false)) << c.name;
         EXPECT_EQ(file.GetSampleCount(), c.samples) << c.name;
+    }
+}
+
+TEST(AwCacheFileInterface, AFrameFileReachedByManyNamesBacksOneSample)
+{
+    // One frame file's data under 21 frame names, and a description claiming 2000 frames:
+    // counted once, the file backs no more than 100 steps and the claim is refused before
+    // anything is written. Twenty-one files of their own back 2100 steps, and convert.
+    const int32_t kNames = 21;
+    const int32_t kSteps = 2000;
+    enum class Names
+    {
+        kCopies,
+        kHardLinks,
+        kSymbolicLinks,
+        kBoth
+    };
+    const struct
+    {
+        const char* name;
+        Names names;
+    } cases[] = {
+        {"copies", Names::kCopies},
+        {"hard links", Names::kHardLinks},
+        {"symbolic links", Names::kSymbolicLinks},
+        {"hard and symbolic links, and a link to a link", Names::kBoth},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder("korvalen-convert-");
+        const std::string dir = folder.Path() + "/";
+        ASSERT_TRUE(cachetest::WriteCache(folder.Path(), "c", false, 250,
+                                          {{"pts", "DoubleVectorArray", "Regular", 250, 0, (kSteps - 1) * 250, {0}}}));
+        const std::string first = cachetest::FrameFileName("c", 0, 250);
+        std::ifstream in(dir + first, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string previous = first;
+        for (int32_t frame = 1; frame < kNames; ++frame)
+        {
+            const std::string name = cachetest::FrameFileName("c", frame * 250, 250);
+            const bool hard = c.names == Names::kHardLinks || (c.names == Names::kBoth && frame % 2 == 0);
+            if (c.names == Names::kCopies)
+            {
+                std::ofstream(dir + name, std::ios::binary)
+                    .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+            else if (hard)
+            {
+                ASSERT_EQ(link((dir + first).c_str(), (dir + name).c_str()), 0) << c.name;
+            }
+            else
+            {
+                // Relative, as links in a cache folder usually are; the mixed case links to
+                // the name before, itself a link.
+                ASSERT_EQ(symlink((c.names == Names::kBoth ? previous : first).c_str(), (dir + name).c_str()), 0)
+                    << c.name;
+            }
+            previous = name;
+        }
+        const std::vector<std::string> before = Entries(folder.Path());
+        const bool converted = awCacheFileInterface::ConvertMCToPC2((dir + "c.pc2").c_str(), dir.c_str(), "c", 0, 250);
+        EXPECT_EQ(converted, c.names == Names::kCopies) << c.name;
+        if (!converted)
+        {
+            // Neither the point cache nor its temporary file.
+            EXPECT_EQ(Entries(folder.Path()), before) << c.name;
+            continue;
+        }
+        awPointCache2IO file;
+        ASSERT_TRUE(file.Open((dir + "c.pc2").c_str(), false)) << c.name;
+        EXPECT_EQ(file.GetSampleCount(), kSteps) << c.name;
     }
 }
 

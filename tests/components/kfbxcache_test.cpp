@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
@@ -161,25 +162,43 @@ TEST_F(CacheTest, MissingFileNamesBothPlacesTried)
               "Cache file not found /no/such/place.pc2, " + std::string(lCurrent) + "/sub/gone.pc2");
 }
 
-// Without names there is nothing to look for: an empty name must not stand
-// for the current folder.
-TEST_F(CacheTest, CacheWithoutNamesIsNotFound)
+// Without an absolute name there is nowhere to look: an empty name must not
+// stand for the current folder, nor a file name alone (what a reader keeps of
+// a cache it found nowhere it may look) for a file of the current folder.
+TEST_F(CacheTest, CacheWithoutAnAbsoluteNameIsNotFound)
 {
-    // The current folder's own name, as a cache beside it.
+    // The current folder's own name as a cache beside it, and caches of the
+    // file names inside it.
     const std::string lCurrent = mFolder.Path() + "/sub";
     ASSERT_EQ(mkdir(lCurrent.c_str(), 0700), 0);
     WritePointCache(lCurrent + ".pc2");
+    WritePointCache(lCurrent + "/p.pc2");
+    ASSERT_TRUE(cachetest::WriteCache(lCurrent, "c", true, 250,
+                                      {{"pts", "DoubleVectorArray", "Regular", 250, 0, 250, {0, 250}}}));
+    const struct
+    {
+        int mFormat;
+        const char* mName;
+    } kCases[] = {{KFbxCache::ePC2, ""}, {KFbxCache::eMC, ""}, {KFbxCache::ePC2, "p.pc2"}, {KFbxCache::eMC, "c.xml"}};
+    std::vector<KFbxCache*> lCaches;
+    std::vector<int> lFound;
     char lKept[4096];
     ASSERT_NE(getcwd(lKept, sizeof lKept), nullptr);
     ASSERT_EQ(chdir(lCurrent.c_str()), 0);
-    KFbxCache* lPoints = NewCache(KFbxCache::ePC2, "", "");
-    const bool lOpened = lPoints->OpenFileForRead();
+    for (const auto& lCase : kCases)
+    {
+        lCaches.push_back(NewCache(lCase.mFormat, lCase.mName, ""));
+        lFound.push_back(lCase.mFormat == KFbxCache::eMC && lCaches.back()->ConvertFromMCToPC2(24.0, 0));
+        lFound.back() += lCaches.back()->OpenFileForRead();
+    }
     ASSERT_EQ(chdir(lKept), 0);
-    EXPECT_FALSE(lOpened);
-    EXPECT_EQ(lPoints->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
-    KFbxCache* lChunked = NewCache(KFbxCache::eMC, "", "");
-    EXPECT_FALSE(lChunked->ConvertFromMCToPC2(24.0, 0));
-    EXPECT_EQ(lChunked->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+    for (size_t i = 0; i < lCaches.size(); ++i)
+    {
+        SCOPED_TRACE(kCases[i].mName);
+        EXPECT_EQ(lFound[i], 0);
+        EXPECT_EQ(lCaches[i]->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+    }
+    EXPECT_FALSE(std::ifstream(lCurrent + "/c.pc2").good());
 }
 
 TEST_F(CacheTest, ReadsPointCacheFromAbsoluteOrRelativeName)

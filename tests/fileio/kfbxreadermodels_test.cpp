@@ -134,8 +134,8 @@ TEST_F(KFbxReaderModelsTest, OptionalModelFieldsAreFoundAloneAndInAnyLetterCase)
         {"UpTargetRotation: 4,5,6", 0, 0, 0.0, 6.0, true, 0},
         {"MultiTake: 2", 0, 0, 0.0, 0.0, true, 2},
         {"MULTILAYER: 0", 0, 0, 0.0, 0.0, false, 0},
-        {"shading: Y\nCULLING: \"CullingOnCW\"\nposttargetrotation: 7,8,9\nuptargetrotation: 1,1,3\nmultitake: 1",
-         3, 2, 7.0, 3.0, true, 1},
+        {"shading: Y\nCULLING: \"CullingOnCW\"\nposttargetrotation: 7,8,9\nuptargetrotation: 1,1,3\nmultitake: 1", 3, 2,
+         7.0, 3.0, true, 1},
         {"hidden: \"True\"\nVersion: 232", 0, 0, 0.0, 0.0, true, 0},
     };
     for (const Case& lCase : lCases)
@@ -385,9 +385,9 @@ TEST_F(KFbxReaderModelsTest, OutOfRangeEnumPropertiesOfAModelTakeTheirDefault)
         const char* mValue;
         int mExpected;
     } kCases[] = {
-        {"RotationOrder", "2147483647", eEULER_XYZ}, {"RotationOrder", "1073741824", eEULER_XYZ},
-        {"RotationOrder", "-1", eEULER_XYZ},         {"RotationOrder", "-2147483648", eEULER_XYZ},
-        {"RotationOrder", "7", eEULER_XYZ},          {"RotationOrder", "6", eSPHERIC_XYZ},
+        {"RotationOrder", "2147483647", eEULER_XYZ},  {"RotationOrder", "1073741824", eEULER_XYZ},
+        {"RotationOrder", "-1", eEULER_XYZ},          {"RotationOrder", "-2147483648", eEULER_XYZ},
+        {"RotationOrder", "7", eEULER_XYZ},           {"RotationOrder", "6", eSPHERIC_XYZ},
         {"InheritType", "2147483647", eINHERIT_RrSs}, {"InheritType", "1073741824", eINHERIT_RrSs},
         {"InheritType", "-1", eINHERIT_RrSs},         {"InheritType", "-2147483648", eINHERIT_RrSs},
         {"InheritType", "3", eINHERIT_RrSs},          {"InheritType", "2", eINHERIT_Rrs},
@@ -404,7 +404,7 @@ TEST_F(KFbxReaderModelsTest, OutOfRangeEnumPropertiesOfAModelTakeTheirDefault)
             ASSERT_NE(lNode, nullptr);
             KFbxNode_internal* lInternal = lNode->GetNodeInternal();
             const int lRead = std::strcmp(lCase.mName, "InheritType") == 0 ? int(lInternal->GetInheritType())
-                                                                            : int(lInternal->GetRotationOrder());
+                                                                           : int(lInternal->GetRotationOrder());
             EXPECT_EQ(lRead, lCase.mExpected);
             ERotationOrder lOrder = eEULER_XYZ;
             lNode->GetRotationOrder(0, lOrder);
@@ -535,7 +535,7 @@ TEST_F(KFbxReaderModelsTest, OldLayoutModelsAreReadFromTheMainSection)
 // A cache names its files relative to the model and absolutely; where the
 // absolute name is no regular file of the model's folder tree, the relative
 // one is looked for there, and never outside it; names found nowhere in the
-// tree are forgotten.
+// tree give no absolute name, and the file name keeps the one asked for.
 TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
 {
     TempFolder lOutside("korvalen_outside");
@@ -561,14 +561,18 @@ TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
         {"cache/a.xml", lFolder + "/cache/b.xml", "cache/a.xml", lFolder + "/cache/b.xml"},
         // One outside the tree gives way to the relative name.
         {"cache/a.xml", lOutsideFolder + "/x.xml", "cache/a.xml", lFolder + "/cache/a.xml"},
-        // Names that lead out of the tree, or to no regular file, are
-        // forgotten: not even an absolute name outside the tree is kept.
-        {lUp + "/x.xml", "/nowhere/x.xml", "", ""},
-        {"cache/link.xml", "/nowhere/x.xml", "", ""},
-        {"/" + lOutsideFolder + "/x.xml", "/nowhere/x.xml", "", ""},
-        {"cache", "/nowhere/c", "", ""},
-        {"cache/missing.xml", "/nowhere/m.xml", "", ""},
-        {"missing.xml", lOutsideFolder + "/x.xml", "", ""},
+        // Names that lead out of the tree, or to no regular file, give no
+        // absolute name: not even one outside the tree is kept. The file name
+        // stays the one the model asked for, so that it can be named.
+        {lUp + "/x.xml", "/nowhere/x.xml", lUp + "/x.xml", ""},
+        {"cache/link.xml", "/nowhere/x.xml", "cache/link.xml", ""},
+        {"/" + lOutsideFolder + "/x.xml", "/nowhere/x.xml", "/" + lOutsideFolder + "/x.xml", ""},
+        {"cache", "/nowhere/c", "cache", ""},
+        {"cache/missing.xml", "/nowhere/m.xml", "cache/missing.xml", ""},
+        {"missing.xml", lOutsideFolder + "/x.xml", "missing.xml", ""},
+        // A model that gave only an absolute name asked for that one.
+        {"", "/nowhere/only.xml", "/nowhere/only.xml", ""},
+        {"", lOutsideFolder + "/x.xml", lOutsideFolder + "/x.xml", ""},
     };
     for (const auto& lCase : kCases)
     {

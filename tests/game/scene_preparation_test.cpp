@@ -470,6 +470,42 @@ TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffT
     EXPECT_EQ(frame[2], 3.0);
 }
 
+// The reader keeps of a cache it found nowhere it may look only the file name
+// the model gave, without an absolute name: that is the name the game gives.
+TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor)
+{
+    const struct
+    {
+        int format;
+        const char* name;
+        std::string errors;
+    } cases[] = {
+        {KFbxCache::ePC2, "caches/gone.pc2",
+         "Cannot open the vertex cache \"caches/gone.pc2\"; the mesh is drawn from its own points\n"},
+        {KFbxCache::eMC, "caches/gone.xml",
+         "Cannot convert the vertex cache \"caches/gone.xml\": Cache file not found\n"
+         "Cannot open the vertex cache \"caches/gone.xml\"; the mesh is drawn from its own points\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KFbxCache* cache = KFbxCache::Create(mManager, "cache");
+        cache->SetCacheFileFormat(c.format);
+        cache->SetCacheFileName(c.name, "");
+        KFbxVertexCacheDeformer* deformer = KFbxVertexCacheDeformer::Create(mManager, "deformer");
+        deformer->SetCache(cache);
+        deformer->SetActive(true);
+        KFbxMesh* mesh = KFbxMesh::Create(mManager, "mesh");
+        mesh->AddDeformer(deformer);
+        // The deformers of earlier cases are off by now: only this one is named.
+        addNode(nullptr, mesh);
+        testing::internal::CaptureStderr();
+        openVertexCaches(mScene);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
+        EXPECT_FALSE(deformer->IsActive());
+    }
+}
+
 TEST_F(ScenePreparationTest, CollectsCameraNodesInTreeOrderAndPosesInSceneOrder)
 {
     KPointerArray cameras;

@@ -8,7 +8,9 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "fbxfilesdk/components/awCache/awarray.h"
 #include "fbxfilesdk/components/awCache/awcachechannel.h"
@@ -17,6 +19,7 @@
 #include "fbxfilesdk/components/awCache/awerror.h"
 #include "fbxfilesdk/components/awCache/awfile.h"
 #include "fbxfilesdk/components/awCache/awfilename.h"
+#include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
 
 using awString::IString;
 
@@ -107,6 +110,26 @@ bool NearestSampleTime(int32_t pCount, ChannelAt pChannelAt, int32_t pTime,
         }
     }
     return lFound;
+}
+
+// Keeps, of the frame times, only the first whose file is a file no earlier time's name
+// reaches: hard links and symbolic links give one file many names, and each name would
+// otherwise count its data again. A name that leads to no file is dropped with them.
+void KeepOneTimePerFile(const awCacheFileAccessor& pCache, std::vector<int32_t>& pTimes)
+{
+    std::set<std::pair<uint64_t, uint64_t>> lFiles;
+    size_t lKept = 0;
+    for (const int32_t lTime : pTimes)
+    {
+        IString lName = pCache.GetFrameFileName(lTime);
+        flibPlatform::FileStamp lStamp;
+        // The stamp follows links to the file itself.
+        if (flibPlatform::StampFile(lName.GetUtf8(), &lStamp) && lFiles.emplace(lStamp.device, lStamp.inode).second)
+        {
+            pTimes[lKept++] = lTime;
+        }
+    }
+    pTimes.resize(lKept);
 }
 } // namespace
 
@@ -683,14 +706,21 @@ int64_t awCacheFileAccessor::GetChannelHeldSampleCount(int32_t pIndex, int32_t p
     };
     std::vector<int32_t> lFrameTimes;
     std::vector<int32_t> lTimes;
-    if ((mCacheType == kOneFilePerFrame && !ListFrameFiles(lFrameTimes)) ||
-        !FindChannelTimes(*lChannel, lFrameTimes, lTimes, lHeld))
+    if (mCacheType == kOneFilePerFrame && !ListFrameFiles(lFrameTimes))
     {
         return 0;
     }
-    lTimes.erase(std::remove_if(lTimes.begin(), lTimes.end(),
-                                [pStart, pEnd](int32_t pTime) { return pTime < pStart || pTime > pEnd; }),
-                 lTimes.end());
+    // Only times in the range can back a sample: those outside it must not take a file's
+    // one count from a time inside.
+    const auto lOutside = [pStart, pEnd](int32_t pTime) { return pTime < pStart || pTime > pEnd; };
+    lFrameTimes.erase(std::remove_if(lFrameTimes.begin(), lFrameTimes.end(), lOutside), lFrameTimes.end());
+    // The data the files really hold: a file reached by many names backs one sample.
+    KeepOneTimePerFile(*this, lFrameTimes);
+    if (!FindChannelTimes(*lChannel, lFrameTimes, lTimes, lHeld))
+    {
+        return 0;
+    }
+    lTimes.erase(std::remove_if(lTimes.begin(), lTimes.end(), lOutside), lTimes.end());
     // Two names may give one time (Frame1 and Frame01), and one data file may hold two groups
     // of one time: either backs one sample.
     std::sort(lTimes.begin(), lTimes.end());

@@ -65,7 +65,8 @@ public:
     int64_t GetChannelSampleCount(int32_t index);
     // The samples of the channel the data files really hold, whatever its description
     // claims: the distinct times from start to end whose group holds a sample of the
-    // channel that reads whole with count elements. The channel is left as it was.
+    // channel that reads whole with count elements, a frame file reached by several names
+    // counted once. The channel is left as it was.
     int64_t GetChannelHeldSampleCount(int32_t index, int32_t start, int32_t end, int32_t count);
     bool GetTimeRange(int32_t& start, int32_t& end) const;
     bool GetNextSampleTime(int32_t time, int32_t& next);

@@ -82,11 +82,12 @@ ResolvedNames ResolveNames(const KFbxCache& pCache)
     return lNames;
 }
 
-// A cache without names (a reader forgets names that lead nowhere it may look)
-// has nothing to look for: an empty name would stand for the current folder.
-bool HasNames(const ResolvedNames& pNames)
+// A cache without an absolute name has nowhere to look: a reader gives none to
+// a cache whose names lead nowhere it may look, keeping its file name only to
+// name the file, and an empty name would stand for the current folder.
+bool HasAbsoluteName(const ResolvedNames& pNames)
 {
-    return !pNames.mRelative.IsEmpty() || !pNames.mAbsolute.IsEmpty();
+    return !pNames.mAbsolute.IsEmpty();
 }
 
 // The relative name against the current directory, as the second place to look.
@@ -315,7 +316,7 @@ bool KFbxCache::OpenFiles(int pCreate, int pFileMode, double pFrameRate, const c
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
-    if (!HasNames(lNames))
+    if (!HasAbsoluteName(lNames))
     {
         mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
         return false;
@@ -551,7 +552,7 @@ bool KFbxCache::ConvertFromMCToPC2(double pFrameRate, unsigned int pChannelIndex
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
-    if (!HasNames(lNames))
+    if (!HasAbsoluteName(lNames))
     {
         mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
         return false;
