@@ -278,7 +278,8 @@ bool ReadVideoFields(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMa
 }
 
 // Gives the scene's textures, camera backgrounds and light gobos named in
-// the media table the table's file names.
+// the media table the table's file names, each as its clip's video has it:
+// the name the clip's choice or extraction made, which names the file.
 void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, const KStringList& pFiles)
 {
     for (int i = 0; i < pScene->GetTextureCount(); ++i)
@@ -290,7 +291,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
             continue;
         }
         // An empty name is refused and the texture keeps none.
-        lTexture->SetFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
+        lTexture->SetFileName(pFiles.GetStringAt(lIndex));
         if (KString(lTexture->GetRelativeFileName()).IsEmpty())
         {
             lTexture->SetRelativeFileName(pFile.ResolveFileFolderPath(lTexture->GetFileName()));
@@ -304,7 +305,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         const int lIndex = lCamera ? KFbxReaderFbx6::FindMediaIndex(lCamera->GetBackgroundMediaName(), pNames) : -1;
         if (lIndex >= 0)
         {
-            lCamera->SetBackgroundFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
+            lCamera->SetBackgroundFileName(pFiles.GetStringAt(lIndex));
         }
     }
     lNodes.Clear();
@@ -316,7 +317,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         if (lIndex >= 0)
         {
             // An empty path is refused: the light keeps no gobo file.
-            lLight->SetGoboFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
+            lLight->SetGoboFileName(pFiles.GetStringAt(lIndex));
         }
     }
 }
@@ -666,19 +667,28 @@ KString KFbxReaderFbx::ResolveVideoFileName(const KString& pFileName, const KStr
     {
         return KString();
     }
+    // Each name as the system finds it: a relative one from the model's folder.
     const KString lAbsolute =
-        pFileName.IsEmpty() ? KString() : KString(mFileObject->GetFileFolderPath(pFileName.Buffer()));
-    const KString lRelative =
-        pRelativeFileName.IsEmpty() ? KString() : KString(mFileObject->GetFileFolderPath(pRelativeFileName.Buffer()));
-    if (!lAbsolute.IsEmpty() && FileExists(GetSystemPath(lAbsolute.Buffer()).Buffer()))
+        pFileName.IsEmpty() ? KString() : GetSystemPath(mFileObject->GetFileFolderPath(pFileName.Buffer()));
+    const KString lRelative = pRelativeFileName.IsEmpty()
+                                  ? KString()
+                                  : GetSystemPath(mFileObject->GetFileFolderPath(pRelativeFileName.Buffer()));
+    if (FileExists(lAbsolute.Buffer()))
     {
-        return GetSystemPath(lAbsolute.Buffer());
+        return lAbsolute;
     }
-    if (!lRelative.IsEmpty() && FileExists(GetSystemPath(lRelative.Buffer()).Buffer()))
+    if (FileExists(lRelative.Buffer()))
     {
-        return GetSystemPath(lRelative.Buffer());
+        return lRelative;
     }
-    return GetSystemPath((lAbsolute.IsEmpty() ? lRelative : lAbsolute).Buffer());
+    // An absolute name found nowhere stays as written: it names the file on
+    // the machine that made the model (a drive's path, say), which changing
+    // its separators would only make a name of no machine.
+    if (!pFileName.IsEmpty())
+    {
+        return IsRelativePath(pFileName.Buffer()) ? lAbsolute : pFileName;
+    }
+    return lRelative;
 }
 
 bool KFbxReaderFbx::ReadGeometryMaterials(KFbxGeometry* pGeometry)

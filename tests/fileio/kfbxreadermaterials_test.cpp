@@ -12,6 +12,7 @@
 
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
@@ -224,6 +225,10 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
                      "Type: \"Clip\"\n"
                      "Filename: \"missing.tga\"\n"
                      "}\n"
+                     "Video: \"Video::Drive\" {\n"
+                     "Type: \"Clip\"\n"
+                     "Filename: \"C:\\art\\far.tga\"\n"
+                     "}\n"
                      "}\n"
                      "}\n",
                      5000));
@@ -235,40 +240,47 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     lStill->SetFileName("kept.tga");
     KFbxTexture* lMissing = KFbxTexture::Create(mManager, "Missing");
     lMissing->SetMediaName("Missing");
-    EXPECT_TRUE(mScene->ConnectSrcObject(lTexture));
-    EXPECT_TRUE(mScene->ConnectSrcObject(lStill));
-    EXPECT_TRUE(mScene->ConnectSrcObject(lMissing));
+    KFbxTexture* lDrive = KFbxTexture::Create(mManager, "Drive");
+    lDrive->SetMediaName("Drive");
+    for (KFbxTexture* lEach : {lTexture, lStill, lMissing, lDrive})
+    {
+        EXPECT_TRUE(mScene->ConnectSrcObject(lEach));
+    }
     KFbxNode* lNode = KFbxNode::Create(mManager, "Cam");
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "Cam");
     lNode->SetNodeAttribute(lCamera);
     lCamera->SetBackgroundMediaName("Clip");
     mScene->GetRootNode()->AddChild(lNode);
+    KFbxNode* lLightNode = KFbxNode::Create(mManager, "Lamp");
+    KFbxLight* lLight = KFbxLight::Create(mManager, "Lamp");
+    lLightNode->SetNodeAttribute(lLight);
+    lLight->SetGoboFileName("Clip");
+    mScene->GetRootNode()->AddChild(lLightNode);
 
     EXPECT_TRUE(mReader->ReadMedia(mScene));
     // The first entry of a name wins; its absolute name does not exist, its
-    // relative one beside the file does.
+    // relative one beside the file does. Textures, backgrounds and gobos get
+    // the name their clip's video has, which names the file.
     const std::string lBeside = mFolder.Path() + "/beside.tga";
-    auto lSlashes = [](std::string pPath) {
-        for (char& lChar : pPath)
-        {
-            lChar = lChar == '\\' ? '/' : lChar;
-        }
-        return pPath;
-    };
-    EXPECT_EQ(lSlashes(lTexture->GetFileName()), lBeside);
-    EXPECT_EQ(lSlashes(lTexture->GetRelativeFileName()), "beside.tga");
-    EXPECT_EQ(lSlashes(lCamera->GetBackgroundFileName()), lBeside);
+    EXPECT_EQ(std::string(lTexture->GetFileName()), lBeside);
+    EXPECT_STREQ(lTexture->GetRelativeFileName(), "beside.tga");
+    EXPECT_EQ(std::string(lCamera->GetBackgroundFileName()), lBeside);
+    EXPECT_EQ(std::string(lLight->GetGoboFileName()), lBeside);
     EXPECT_STREQ(lStill->GetFileName(), "kept.tga");
-    // A clip that exists nowhere keeps its given name, made absolute.
-    EXPECT_EQ(lSlashes(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+    // A clip that exists nowhere keeps its given name: a relative one made
+    // absolute from the file's folder, an absolute one as written.
+    EXPECT_EQ(std::string(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+    EXPECT_STREQ(lDrive->GetFileName(), "C:\\art\\far.tga");
     // Each clip read, and only a clip, is a video of the scene, named as an
     // extracted file is, its relative name kept as written.
-    ASSERT_EQ(mScene->GetVideoCount(), 2);
+    ASSERT_EQ(mScene->GetVideoCount(), 3);
     EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetFileName()), lBeside);
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetRelativeFileName()), "./beside.tga");
     EXPECT_STREQ(mScene->GetVideo(1)->GetName(), "Missing");
     EXPECT_EQ(std::string(mScene->GetVideo(1)->GetFileName()), mFolder.Path() + "/missing.tga");
+    EXPECT_STREQ(mScene->GetVideo(2)->GetName(), "Drive");
+    EXPECT_STREQ(mScene->GetVideo(2)->GetFileName(), "C:\\art\\far.tga");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
