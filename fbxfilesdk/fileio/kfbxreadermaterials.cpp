@@ -3,6 +3,7 @@
 // images are written out by the file object and rewritten as plain TIFF files
 // beside it; only files this read created are ever converted or removed.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
@@ -146,13 +147,27 @@ KString TiffNameOf(const KString& pFileName)
 // extracted file pSource itself may be replaced.
 bool WriteTiffInPlace(const KFbxMediaImage& pImage, const KString& pSource, const KString& pTarget)
 {
+    // The extracted file was made as every file a read writes (readable by
+    // all, as the umask allows): the rewrite takes its mode over, not the
+    // owner-only one of a fresh temporary file.
+    struct stat lSource;
+    if (stat(GetSystemPath(pSource.Buffer()).Buffer(), &lSource) != 0)
+    {
+        return false;
+    }
     KString lTemporary = GetSystemPath(pTarget.Buffer()) + ".XXXXXX";
     const int lFile = mkstemp(const_cast<char*>(lTemporary.Buffer()));
     if (lFile < 0)
     {
         return false;
     }
+    const bool lModeSet = fchmod(lFile, lSource.st_mode & 0644) == 0;
     close(lFile);
+    if (!lModeSet)
+    {
+        unlink(lTemporary.Buffer());
+        return false;
+    }
     const KString lTarget = GetSystemPath(pTarget.Buffer());
     bool lMoved = false;
     if (KFbxImageConverter::WriteTiff(lTemporary.Buffer(), &pImage, false))

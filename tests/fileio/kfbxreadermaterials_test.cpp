@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -344,6 +345,12 @@ Objects:  {
     EXPECT_NE(mReader6->File().FindObject("Material::Matte"), nullptr);
 }
 
+mode_t ModeOf(const std::string& pPath)
+{
+    struct stat lStatus;
+    return stat(pPath.c_str(), &lStatus) == 0 ? lStatus.st_mode & 07777 : mode_t(-1);
+}
+
 // An FBX 6 video embedding a TIFF: written into the media folder and rewritten
 // as an uncompressed TIFF there, unless the original format is to be kept.
 TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
@@ -400,6 +407,11 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
     EXPECT_EQ(std::string(lKept->GetFileName()), lMedia + "keep.tif");
     EXPECT_EQ(fbxtest::ReadBytes(lMedia + "keep.tif"), lTiffBytes);
     EXPECT_STREQ(lKept->GetRelativeFileName(), "ghost.fbm\\keep.tif");
+    // The rewritten file is readable as the one extracted as it came.
+    const mode_t lMask = umask(022);
+    umask(lMask);
+    EXPECT_EQ(ModeOf(lMedia + "keep.tif"), 0644 & ~lMask);
+    EXPECT_EQ(ModeOf(lMedia + "skin.tif"), 0644 & ~lMask);
 
     // A repeat of the converted file comes to the rewritten one, and another
     // embedded file of the rewritten name does not take its place.
