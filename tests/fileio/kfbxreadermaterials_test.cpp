@@ -446,6 +446,18 @@ std::string CompressedTiff(const std::string& pPath, uint32_t pWidth, uint32_t p
     return fbxtest::ReadBytes(pPath);
 }
 
+// An FBX 6 video embedding pBytes under pName, to be converted.
+fbxtest::Record ConvertedVideo(const char* pName, const std::string& pBytes)
+{
+    using namespace fbxtest;
+    return Block("Video",
+                 {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(0)}),
+                  Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
+                                                            TextValue(pName)})}),
+                  Field("Content", {RawValue(pBytes)})},
+                 {TextValue("Video::V"), TextValue("Clip")});
+}
+
 // What a read writes beside a file is bounded by the file's size: an image
 // whose pixels would pass that bound stays as its embedded bytes came, with a
 // warning; a small one is still rewritten.
@@ -457,14 +469,7 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
     const std::string lColumn = CompressedTiff(mFolder.Path() + "/column.tif", 1, 8000000);
     ASSERT_LT(lHuge.size(), size_t(1) << 20);
     using namespace fbxtest;
-    auto lVideo = [](const char* pName, const std::string& pBytes) {
-        return Block("Video",
-                     {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(0)}),
-                      Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
-                                                                TextValue(pName)})}),
-                      Field("Content", {RawValue(pBytes)})},
-                     {TextValue("Video::V"), TextValue("Clip")});
-    };
+    const auto lVideo = ConvertedVideo;
     const std::string lModel = mFolder.Path() + "/bomb.fbx";
     WriteBytes(lModel, BinaryFile(6100, {HeaderExtension(1003, 6100), lVideo("C:/art/huge.tif", lHuge),
                                          lVideo("C:/art/tall.tif", lColumn), lVideo("C:/art/small.png", lSmall)}));
@@ -497,5 +502,41 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
     TIFFGetField(lTiff, TIFFTAG_COMPRESSION, &lCompression);
     TIFFClose(lTiff);
     EXPECT_EQ(lCompression, COMPRESSION_NONE);
+}
+
+// The bound is the read's, not each image's: of two images that each fit it
+// alone, the second, which would take the read past it, stays as it came.
+TEST_F(KFbxReaderMaterialsTest, TheImagesOfOneReadShareItsWriteBound)
+{
+    const uint32_t kSide = 3700;
+    const std::string lImage = CompressedTiff(mFolder.Path() + "/large.tif", kSide, kSide);
+    const std::string lModel = mFolder.Path() + "/pair.fbx";
+    fbxtest::WriteBytes(lModel, fbxtest::BinaryFile(6100, {fbxtest::HeaderExtension(1003, 6100),
+                                                           ConvertedVideo("C:/art/first.tif", lImage),
+                                                           ConvertedVideo("C:/art/second.tif", lImage)}));
+    // 64 MiB, and 64 bytes for each byte of the file.
+    const int64_t lBound = (int64_t(64) << 20) + 64 * int64_t(fbxtest::ReadBytes(lModel).size());
+    const int64_t lPixels = int64_t(kSide) * kSide * 3;
+    ASSERT_LT(lPixels + (int64_t(1) << 20), lBound);
+    ASSERT_GT(2 * lPixels, lBound);
+
+    IFbxObject* lFile = IFbxObject::Create();
+    ASSERT_TRUE(lFile->ProjectOpen(lModel.c_str(), false, true, nullptr));
+    mReader6->Use(lFile);
+    const std::string lMedia = mFolder.Path() + "/pair.fbm/";
+    KFbxVideo* lFirst = KFbxVideo::Create(mManager, "F");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lFirst)); });
+    EXPECT_EQ(std::string(lFirst->GetFileName()), lMedia + "first.tif");
+    EXPECT_GE(int64_t(fbxtest::ReadBytes(lMedia + "first.tif").size()), lPixels);
+    KString lWarning;
+    mReader6->GetWarningText(lWarning);
+    EXPECT_EQ(std::string(lWarning.Buffer()).find("embedded image was kept"), std::string::npos) << lWarning.Buffer();
+
+    KFbxVideo* lSecond = KFbxVideo::Create(mManager, "S");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lSecond)); });
+    EXPECT_EQ(std::string(lSecond->GetFileName()), lMedia + "second.tif");
+    EXPECT_TRUE(fbxtest::ReadBytes(lMedia + "second.tif") == lImage);
+    mReader6->GetWarningText(lWarning);
+    EXPECT_NE(std::string(lWarning.Buffer()).find("embedded image was kept"), std::string::npos) << lWarning.Buffer();
 }
 } // namespace
