@@ -281,4 +281,3 @@ TEST_F(MediaTest, TheWriteBoundIsSizedOnTheFileOpened)
     }
 }
 } // namespace
-

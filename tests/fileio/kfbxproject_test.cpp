@@ -121,8 +121,8 @@ TEST_F(KFbxProjectTest, AnythingButARegularFileIsRefusedUnopened)
     {
         const char* mName;
         const char* mOpened;
-    } lCases[] = {{"fifo", "fifo.fbx"}, {"fifo.fbx", "fifo.fbx"}, {"pipe", "pipe.fbd/Project.txt"},
-                  {"folder", "folder.fbx"}};
+    } lCases[] = {
+        {"fifo", "fifo.fbx"}, {"fifo.fbx", "fifo.fbx"}, {"pipe", "pipe.fbd/Project.txt"}, {"folder", "folder.fbx"}};
     for (const auto& lCase : lCases)
     {
         FifoReleaser lReleaser(Path(lCase.mOpened));
