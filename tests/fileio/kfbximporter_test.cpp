@@ -36,6 +36,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/scenecheck.h"
 #include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -969,6 +970,7 @@ TEST_F(RealFileTest, TheMemoryLimitIsSizedOnTheFileOpened)
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
         EXPECT_TRUE(lImporter->Initialize(lName.c_str())) << lImporter->GetError().GetLastErrorString();
         EXPECT_TRUE(lImporter->Import(lScene)) << lName << ": " << lImporter->GetError().GetLastErrorString();
+        EXPECT_EQ(scenecheck::Describe(*lScene), "");
         lImporter->Destroy();
         lScene->Destroy();
     }
