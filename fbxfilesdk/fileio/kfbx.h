@@ -206,13 +206,17 @@ public:
     // root stream in place.
     void ProjectReset();
 
-    // Opens pName (".fbx" appended unless it has that extension), or the
-    // "Project" file of a "<name>.fbd" folder beside it. Files are opened for
+    // Opens the file that ProjectFilePath(pName) names (anything there but a
+    // regular file is refused without being opened). Files are opened for
     // reading only unless pForUpdate asks to write identity records or a
     // summary back into them; a file that cannot be written is then still
     // read. pHeaderInfo (may be null) receives what the header extension tells.
     [[nodiscard]] bool ProjectOpen(const char* pName, bool pCheckCrc, bool pOpenMainSection,
                                    KFbxFileHeaderInfo* pHeaderInfo, bool pForUpdate = false);
+    // The file that ProjectOpen(pName) opens: pName completed with ".fbx",
+    // or the "Project.txt" (else "Project.bin") of the "<name>.fbd" folder
+    // beside it when that folder exists. Empty for a null name.
+    static KString ProjectFilePath(const char* pName);
     // As ProjectOpen for the name as given, without the project folder; a file
     // without a recognisable header is read as ASCII of version 1000.
     [[nodiscard]] bool ProjectOpenStream(const char* pName, bool pCheckCrc, bool pOpenMainSection,
@@ -351,9 +355,10 @@ private:
     [[nodiscard]] bool FindSectionZero(int64_t pAfterExtension, int64_t& pPosition);
     [[nodiscard]] bool ProjectOpenCommon(bool pCheckCorruption, bool pCheckCrc, bool pOpenMainSection,
                                          KFbxFileHeaderInfo* pHeaderInfo);
-    // Opens the root stream on pPath for reading, or for update first when
-    // pForUpdate is set; the open mode follows.
-    [[nodiscard]] bool OpenRootStream(const char* pPath, bool pForUpdate);
+    // Opens the root stream on the full path for reading, or for update
+    // first when pForUpdate is set; the open mode follows. Only a regular
+    // file is opened; a failure sets error 3 with the path.
+    [[nodiscard]] bool OpenRootStream(bool pForUpdate);
     // Swaps the disk file under the root stream of a file opened for reading
     // for the file's bytes in one buffer (mFileBuffer), at the same position;
     // a file without memory for it stays on the disk.

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "fbxfilesdk/fileio/kfbx.h"
 #include "fbxfilesdk/fileio/kfbxformatregistry.h"
 #include "fbxfilesdk/fileio/kfbxreader.h"
 #include "fbxfilesdk/fileio/kfbxreaderfbx.h"
@@ -158,18 +159,21 @@ bool KFbxImporter::Initialize(const char* pFileName)
     Reset();
     // The base only keeps the name; a name lost to memory is caught below.
     (void)KFbxIO::Initialize(pFileName);
-    // A name lost to a refused allocation must not read as "no file name".
+    const size_t lLimit = ReadMemoryLimit();
+    // A name lost to a refused allocation must not read as "no file name",
+    // nor a file name lost while sizing as a file of no size.
     if (!HadMemory(lFailures))
     {
         return false;
     }
-    const KMemoryLimitScope lLimit(ReadMemoryLimit());
+    const KMemoryLimitScope lScope(lLimit);
     return FileOpen();
 }
 
 size_t KFbxImporter::ReadMemoryLimit() const
 {
-    const int64_t lSize = KGetFileSize(mFileName.Buffer());
+    // Sized on the file the open reads, which the name may not name itself.
+    const int64_t lSize = KGetFileSize(GetSystemPath(KFbx::ProjectFilePath(mFileName.Buffer()).Buffer()).Buffer());
     const size_t lBytes = lSize > 0 ? size_t(lSize) : 0;
     return lBytes <= (SIZE_MAX - kImportFixedBytes) / kImportBytesPerFileByte
                ? lBytes * kImportBytesPerFileByte + kImportFixedBytes
@@ -217,14 +221,6 @@ bool KFbxImporter::OpenReader()
         return false;
     }
     FileClose();
-    // Opening a FIFO or a device waits for a writer that may never come: only
-    // a regular file is opened (a missing one is the reader's to refuse).
-    const KString lSystemName = GetSystemPath(mFileName.Buffer());
-    if (KPathExists(lSystemName.Buffer()) && !KIsRegularFile(lSystemName.Buffer()))
-    {
-        mError.SetLastError(eFileNotOpened, NamingTheFile("Not a regular file").Buffer());
-        return false;
-    }
     KFbxSdkManager* lManager = GetFbxSdkManager();
     KFbxFormatRegistry* lRegistry = KFbxFormatRegistry::Get();
     bool lOpened = false;
@@ -368,9 +364,14 @@ bool KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
 bool KFbxImporter::Import(KFbxScene* pScene, KFbxStreamOptions* pOptions)
 {
     const size_t lFailures = KMemoryGetFailureCount();
+    const size_t lLimit = ReadMemoryLimit();
+    if (!HadMemory(lFailures))
+    {
+        return false;
+    }
     bool lResult = false;
     {
-        const KMemoryLimitScope lLimit(ReadMemoryLimit());
+        const KMemoryLimitScope lScope(lLimit);
         // A standard container of the read that throws on real exhaustion
         // fails the import as a refusal; what was read stays in the scene,
         // as after any other failed read.

@@ -42,8 +42,8 @@ public:
     // import during which a library allocation failed answers false with
     // eEmbeddedOutOfSpace and the message "Out of memory": what was read may
     // lack values that the readers had no way to report. An open or import
-    // holds at most 64 times the file's size plus 64 MiB of library memory; a
-    // file that would need more fails that way.
+    // holds at most 64 times the size of the file opened plus 64 MiB of
+    // library memory; a file that would need more fails that way.
     [[nodiscard]] bool Import(KFbxScene* pScene, KFbxStreamOptions* pOptions = nullptr);
 
     // The same on a file object that is already open (a scene embedded in the
@@ -70,7 +70,8 @@ private:
     [[nodiscard]] bool FileOpen();
     [[nodiscard]] bool OpenReader();
     [[nodiscard]] bool ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptions);
-    // The library memory that an open or read of the named file may hold.
+    // The library memory that an open or read of the file the name opens
+    // (KFbx::ProjectFilePath) may hold.
     size_t ReadMemoryLimit() const;
     // False, with the out-of-memory error, when an allocation has failed
     // since the failure count read pFailuresBefore.

@@ -200,7 +200,8 @@ void KFbx::MoveMediaPath(const char* pPath, const char* pNewPath)
 
 bool KFbx::TakeMediaBytes(int64_t pBytes)
 {
-    const int64_t lFileSize = mNamePassed.IsEmpty() ? 0 : KGetFileSize(mNamePassed.Buffer());
+    // Sized on the file opened, a project folder's file included.
+    const int64_t lFileSize = mFullPath.IsEmpty() ? 0 : KGetFileSize(GetSystemPath(mFullPath.Buffer()).Buffer());
     const int64_t lBound = lFileSize > 0 && lFileSize < (kMaxMediaBytes - kMediaFixedBytes) / kMediaBytesPerFileByte
                                ? lFileSize * kMediaBytesPerFileByte + kMediaFixedBytes
                                : (lFileSize > 0 ? kMaxMediaBytes : kMediaFixedBytes);

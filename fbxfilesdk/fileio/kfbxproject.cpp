@@ -16,6 +16,7 @@
 #include "fbxfilesdk/fileio/kmemoryfile.h"
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 namespace {
 const char* const kErrorTexts[KFbx::eErrorCount] = {
@@ -53,6 +54,37 @@ bool EndsWithSeparator(const KString& pPath)
 {
     const int lLength = pPath.GetLen();
     return lLength > 0 && (pPath[lLength - 1] == '/' || pPath[lLength - 1] == '\\');
+}
+
+// The name a project is opened by: ".fbx" appended unless it has that extension.
+KString CompletedProjectName(const char* pName)
+{
+    KString lName(pName);
+    if (!HasExtension(pName, "fbx"))
+    {
+        lName += ".fbx";
+    }
+    return lName;
+}
+
+// The project-data folder beside the completed name, with a separator at its
+// end; empty when there is no such folder.
+KString ProjectDataFolder(const KString& pName)
+{
+    KString lFolder = ReplaceExtension(pName.Buffer(), ".fbd");
+    if (!EndsWithSeparator(lFolder))
+    {
+        lFolder += "/";
+    }
+    return IsDirectory(lFolder) ? lFolder : KString();
+}
+
+// The file of a project-data folder: its "Project.txt" when there is one,
+// else its "Project.bin".
+KString ProjectFileIn(const KString& pFolder)
+{
+    const KString lText = pFolder + "Project.txt";
+    return KPathExists(GetSystemPath(lText.Buffer()).Buffer()) ? lText : pFolder + "Project.bin";
 }
 
 // True when the 13 bytes before pEnd are a null record: the file ends with the
@@ -151,15 +183,28 @@ void KFbx::ProjectReset()
     mCurrentStream = mRootStream;
 }
 
-bool KFbx::OpenRootStream(const char* pPath, bool pForUpdate)
+bool KFbx::OpenRootStream(bool pForUpdate)
 {
-    if (pForUpdate && mRootStream->OpenWithMode(pPath, "r+b"))
+    // Opening a FIFO or a device waits for a writer that may never come, and
+    // a folder opens but holds no bytes: only a regular file is opened.
+    const KString lSystemPath = GetSystemPath(mFullPath.Buffer());
+    if (KPathExists(lSystemPath.Buffer()) && !KIsRegularFile(lSystemPath.Buffer()))
+    {
+        SetErrorWithPath(eFileNotOpened, "Not a regular file:");
+        return false;
+    }
+    if (pForUpdate && mRootStream->OpenWithMode(mFullPath.Buffer(), "r+b"))
     {
         mOpenMode = eOpenedForUpdate;
         return true;
     }
     mOpenMode = eOpenedForReading;
-    return mRootStream->OpenWithMode(pPath, "rb");
+    if (!mRootStream->OpenWithMode(mFullPath.Buffer(), "rb"))
+    {
+        SetErrorWithPath(eFileNotOpened, "Unable to open file");
+        return false;
+    }
+    return true;
 }
 
 void KFbx::ReadFileIntoMemory()
@@ -219,6 +264,17 @@ void KFbx::SetErrorWithPath(int pCode, const char* pText)
     mError.SetLastError(pCode, lMessage.Buffer());
 }
 
+KString KFbx::ProjectFilePath(const char* pName)
+{
+    if (!pName)
+    {
+        return KString();
+    }
+    const KString lName = CompletedProjectName(pName);
+    const KString lFolder = ProjectDataFolder(lName);
+    return lFolder.IsEmpty() ? lName : ProjectFileIn(lFolder);
+}
+
 bool KFbx::ProjectOpen(const char* pName, bool pCheckCrc, bool pOpenMainSection, KFbxFileHeaderInfo* pHeaderInfo,
                        bool pForUpdate)
 {
@@ -228,44 +284,22 @@ bool KFbx::ProjectOpen(const char* pName, bool pCheckCrc, bool pOpenMainSection,
         mError.SetLastErrorId(eFileNotOpened);
         return false;
     }
-    KString lName(pName);
-    if (!HasExtension(pName, "fbx"))
-    {
-        lName += ".fbx";
-    }
-    mNamePassed = lName;
-
-    KString lProjectFolder = ReplaceExtension(lName.Buffer(), ".fbd");
-    if (!EndsWithSeparator(lProjectFolder))
-    {
-        lProjectFolder += "/";
-    }
-    bool lOpened = false;
-    if (IsDirectory(lProjectFolder))
+    mNamePassed = CompletedProjectName(pName);
+    const KString lProjectFolder = ProjectDataFolder(mNamePassed);
+    if (!lProjectFolder.IsEmpty())
     {
         mFolder = lProjectFolder;
         mFileNamePart = "Project";
-        const KString lProject = lProjectFolder + "Project";
-        for (const char* lExtension : {".txt", ".bin"})
-        {
-            mFullPath = lProject + lExtension;
-            if (OpenRootStream(mFullPath.Buffer(), pForUpdate))
-            {
-                lOpened = true;
-                break;
-            }
-        }
+        mFullPath = ProjectFileIn(lProjectFolder);
     }
     else
     {
-        mFullPath = lName;
-        mFolder = GetDirectoryPart(lName.Buffer());
-        mFileNamePart = GetFileName(lName.Buffer());
-        lOpened = OpenRootStream(mFullPath.Buffer(), pForUpdate);
+        mFullPath = mNamePassed;
+        mFolder = GetDirectoryPart(mNamePassed.Buffer());
+        mFileNamePart = GetFileName(mNamePassed.Buffer());
     }
-    if (!lOpened)
+    if (!OpenRootStream(pForUpdate))
     {
-        SetErrorWithPath(eFileNotOpened, "Unable to open file");
         return false;
     }
     return ProjectOpenCommon(true, pCheckCrc, pOpenMainSection, pHeaderInfo);
@@ -284,9 +318,8 @@ bool KFbx::ProjectOpenStream(const char* pName, bool pCheckCrc, bool pOpenMainSe
     mFolder = GetDirectoryPart(pName);
     mFileNamePart = GetFileName(pName);
     mFullPath = mFolder.IsEmpty() ? mFileNamePart : mFolder + "/" + mFileNamePart;
-    if (!OpenRootStream(mFullPath.Buffer(), pForUpdate))
+    if (!OpenRootStream(pForUpdate))
     {
-        SetErrorWithPath(eFileNotOpened, "Unable to open file");
         return false;
     }
     return ProjectOpenCommon(false, pCheckCrc, pOpenMainSection, pHeaderInfo);

@@ -3,6 +3,7 @@
 // images are written out by the file object and rewritten as plain TIFF files
 // beside it; only files this read created are ever converted or removed.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
@@ -146,13 +147,27 @@ KString TiffNameOf(const KString& pFileName)
 // extracted file pSource itself may be replaced.
 bool WriteTiffInPlace(const KFbxMediaImage& pImage, const KString& pSource, const KString& pTarget)
 {
+    // The extracted file was made as every file a read writes (readable by
+    // all, as the umask allows): the rewrite takes its mode over, not the
+    // owner-only one of a fresh temporary file.
+    struct stat lSource;
+    if (stat(GetSystemPath(pSource.Buffer()).Buffer(), &lSource) != 0)
+    {
+        return false;
+    }
     KString lTemporary = GetSystemPath(pTarget.Buffer()) + ".XXXXXX";
     const int lFile = mkstemp(const_cast<char*>(lTemporary.Buffer()));
     if (lFile < 0)
     {
         return false;
     }
+    const bool lModeSet = fchmod(lFile, lSource.st_mode & 0644) == 0;
     close(lFile);
+    if (!lModeSet)
+    {
+        unlink(lTemporary.Buffer());
+        return false;
+    }
     const KString lTarget = GetSystemPath(pTarget.Buffer());
     bool lMoved = false;
     if (KFbxImageConverter::WriteTiff(lTemporary.Buffer(), &pImage, false))
@@ -278,7 +293,8 @@ bool ReadVideoFields(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMa
 }
 
 // Gives the scene's textures, camera backgrounds and light gobos named in
-// the media table the table's file names.
+// the media table the table's file names, each as its clip's video has it:
+// the name the clip's choice or extraction made, which names the file.
 void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, const KStringList& pFiles)
 {
     for (int i = 0; i < pScene->GetTextureCount(); ++i)
@@ -290,7 +306,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
             continue;
         }
         // An empty name is refused and the texture keeps none.
-        lTexture->SetFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
+        lTexture->SetFileName(pFiles.GetStringAt(lIndex));
         if (KString(lTexture->GetRelativeFileName()).IsEmpty())
         {
             lTexture->SetRelativeFileName(pFile.ResolveFileFolderPath(lTexture->GetFileName()));
@@ -304,7 +320,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         const int lIndex = lCamera ? KFbxReaderFbx6::FindMediaIndex(lCamera->GetBackgroundMediaName(), pNames) : -1;
         if (lIndex >= 0)
         {
-            lCamera->SetBackgroundFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
+            lCamera->SetBackgroundFileName(pFiles.GetStringAt(lIndex));
         }
     }
     lNodes.Clear();
@@ -316,7 +332,7 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         if (lIndex >= 0)
         {
             // An empty path is refused: the light keeps no gobo file.
-            lLight->SetGoboFileName(NormalizePath(pFiles.GetStringAt(lIndex)).Buffer());
+            lLight->SetGoboFileName(pFiles.GetStringAt(lIndex));
         }
     }
 }
@@ -666,19 +682,28 @@ KString KFbxReaderFbx::ResolveVideoFileName(const KString& pFileName, const KStr
     {
         return KString();
     }
+    // Each name as the system finds it: a relative one from the model's folder.
     const KString lAbsolute =
-        pFileName.IsEmpty() ? KString() : KString(mFileObject->GetFileFolderPath(pFileName.Buffer()));
-    const KString lRelative =
-        pRelativeFileName.IsEmpty() ? KString() : KString(mFileObject->GetFileFolderPath(pRelativeFileName.Buffer()));
-    if (!lAbsolute.IsEmpty() && FileExists(GetSystemPath(lAbsolute.Buffer()).Buffer()))
+        pFileName.IsEmpty() ? KString() : GetSystemPath(mFileObject->GetFileFolderPath(pFileName.Buffer()));
+    const KString lRelative = pRelativeFileName.IsEmpty()
+                                  ? KString()
+                                  : GetSystemPath(mFileObject->GetFileFolderPath(pRelativeFileName.Buffer()));
+    if (FileExists(lAbsolute.Buffer()))
     {
-        return GetSystemPath(lAbsolute.Buffer());
+        return lAbsolute;
     }
-    if (!lRelative.IsEmpty() && FileExists(GetSystemPath(lRelative.Buffer()).Buffer()))
+    if (FileExists(lRelative.Buffer()))
     {
-        return GetSystemPath(lRelative.Buffer());
+        return lRelative;
     }
-    return GetSystemPath((lAbsolute.IsEmpty() ? lRelative : lAbsolute).Buffer());
+    // An absolute name found nowhere stays as written: it names the file on
+    // the machine that made the model (a drive's path, say), which changing
+    // its separators would only make a name of no machine.
+    if (!pFileName.IsEmpty())
+    {
+        return IsRelativePath(pFileName.Buffer()) ? lAbsolute : pFileName;
+    }
+    return lRelative;
 }
 
 bool KFbxReaderFbx::ReadGeometryMaterials(KFbxGeometry* pGeometry)

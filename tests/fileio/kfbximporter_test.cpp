@@ -16,6 +16,7 @@
 
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's count of the heap in use (its header is not
@@ -34,6 +35,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
 #include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/scenecheck.h"
 #include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -912,9 +915,11 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
     const std::string lGarbage = Write("garbage.fbx", "Not an FBX file at all, just text.");
     const std::string lVersion7 = Write("version7.fbx", "; FBX 7.1.0 project file\nCreator: \"test\"\n");
     const std::string lMissing = mFolder.Path() + "/missing.fbx";
-    // Opening a FIFO would wait for a writer for ever.
+    // Opening a FIFO would wait for a writer for ever, whether the name given
+    // is its own or one the open completes with ".fbx".
     const std::string lFifo = mFolder.Path() + "/fifo.fbx";
     ASSERT_EQ(mkfifo(lFifo.c_str(), 0600), 0);
+    const fbxtest::FifoReleaser lReleaser(lFifo);
     const std::string lFolder = mFolder.Path() + "/folder.fbx";
     ASSERT_EQ(mkdir(lFolder.c_str(), 0700), 0);
     const struct
@@ -926,8 +931,9 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
         {lMissing, 3, "missing.fbx"},
         {lGarbage, 0, "garbage.fbx"},
         {lVersion7, 1, "version7.fbx"},
-        {lFifo, 3, "Not a regular file (" + lFifo + ")"},
-        {lFolder, 3, "Not a regular file (" + lFolder + ")"},
+        {lFifo, 3, "Not a regular file: " + lFifo},
+        {mFolder.Path() + "/fifo", 3, "Not a regular file: " + lFifo},
+        {lFolder, 3, "Not a regular file: " + lFolder},
     };
     for (const auto& lCase : lCases)
     {
@@ -937,6 +943,36 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
         EXPECT_NE(KString(lImporter->GetError().GetLastErrorString()).Find(lCase.mText.c_str()), -1)
             << lImporter->GetError().GetLastErrorString();
         lImporter->Destroy();
+    }
+    EXPECT_FALSE(lReleaser.Released());
+}
+
+// The memory an import may hold is sized on the file it reads, named with its
+// extension or without: a file of just over 64 MiB, one value filling it,
+// needs more than the 64 MiB that a file of no size would get.
+TEST_F(RealFileTest, TheMemoryLimitIsSizedOnTheFileOpened)
+{
+    const uint32_t kValueSize = (uint32_t(64) << 20) + (uint32_t(1) << 20);
+    std::string lBytes = fbxtest::BinaryFile(6100, {fbxtest::HeaderExtension(1003, 6100)});
+    // The top level's null record ends the file; the value's record goes
+    // before it, the value's bytes left to a hole that takes no disk.
+    lBytes.resize(lBytes.size() - fbxtest::kNullRecord.size());
+    const std::string kName = "Blob";
+    const uint32_t lListLength = 1 + 4 + kValueSize;
+    const uint32_t lEnd = uint32_t(lBytes.size()) + 13 + uint32_t(kName.size()) + lListLength;
+    lBytes += fbxtest::U32(lEnd) + fbxtest::U32(1) + fbxtest::U32(lListLength) + char(kName.size()) + kName + "R" +
+              fbxtest::U32(kValueSize);
+    const std::string lPath = Write("blob.fbx", lBytes);
+    ASSERT_EQ(truncate(lPath.c_str(), off_t(lEnd) + off_t(fbxtest::kNullRecord.size())), 0);
+    for (const std::string& lName : {lPath, mFolder.Path() + "/blob"})
+    {
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        EXPECT_TRUE(lImporter->Initialize(lName.c_str())) << lImporter->GetError().GetLastErrorString();
+        EXPECT_TRUE(lImporter->Import(lScene)) << lName << ": " << lImporter->GetError().GetLastErrorString();
+        EXPECT_EQ(scenecheck::Describe(*lScene), "");
+        lImporter->Destroy();
+        lScene->Destroy();
     }
 }
 

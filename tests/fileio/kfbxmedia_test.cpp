@@ -255,4 +255,29 @@ TEST_F(MediaTest, SideFolderIsAnsweredOnlyWhenItExistsOrIsMade)
     KDirectoryIterator lIterator;
     EXPECT_TRUE(lIterator.Open(lPath.Buffer()));
 }
+
+// What a read may write beside a file grows with the size of the file opened
+// (64 MiB and 64 bytes for each of its bytes), a project folder's file too.
+TEST_F(MediaTest, TheWriteBoundIsSizedOnTheFileOpened)
+{
+    const int64_t kFileSize = int64_t(1) << 20;
+    ASSERT_EQ(mkdir((mModels + "/folder.fbd").c_str(), 0755), 0);
+    for (const char* lOpened : {"plain.fbx", "folder.fbd/Project.txt"})
+    {
+        SCOPED_TRACE(lOpened);
+        const std::string lPath = mModels + "/" + lOpened;
+        WriteBytes(lPath, BinaryFile(6100, {HeaderExtension(1003, 6100)}));
+        // Zeros after the top level take no room on disk.
+        ASSERT_EQ(truncate(lPath.c_str(), kFileSize), 0);
+        IFbxObject* lFile = IFbxObject::Create();
+        ASSERT_NE(lFile, nullptr);
+        const std::string lName = mModels + "/" + std::string(lOpened).substr(0, std::string(lOpened).find('.'));
+        EXPECT_TRUE(lFile->ProjectOpen(lName.c_str(), false, false, nullptr)) << lFile->GetLastErrorString();
+        const int64_t lBound = (int64_t(64) << 20) + 64 * kFileSize;
+        EXPECT_TRUE(lFile->TakeMediaBytes(lBound - 1));
+        EXPECT_FALSE(lFile->TakeMediaBytes(2));
+        EXPECT_TRUE(lFile->TakeMediaBytes(1));
+        lFile->Destroy(0);
+    }
+}
 } // namespace

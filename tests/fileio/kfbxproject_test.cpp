@@ -88,6 +88,7 @@ TEST_F(KFbxProjectTest, NamesAreCompletedAndProjectFoldersWin)
     ASSERT_TRUE(lFile.ProjectOpen(Path("model").c_str(), false, false, nullptr));
     EXPECT_EQ(std::string(lFile.GetFullPath().Buffer()), Path("model.fbx"));
     EXPECT_EQ(std::string(lFile.GetFileNamePart().Buffer()), "model.fbx");
+    EXPECT_EQ(std::string(KFbx::ProjectFilePath(Path("model").c_str()).Buffer()), lFile.GetFullPath().Buffer());
     lFile.ProjectClose();
 
     // An upper-case extension is kept as it is.
@@ -104,6 +105,37 @@ TEST_F(KFbxProjectTest, NamesAreCompletedAndProjectFoldersWin)
     EXPECT_EQ(std::string(lFile.GetFullPath().Buffer()), Path("model.fbd/Project.bin"));
     EXPECT_EQ(std::string(lFile.GetFileNamePart().Buffer()), "Project");
     EXPECT_EQ(lFile.FieldReadNamedI("FromFolder", 0), 7);
+    EXPECT_EQ(std::string(KFbx::ProjectFilePath(Path("model").c_str()).Buffer()), lFile.GetFullPath().Buffer());
+}
+
+// A FIFO, a device or a folder under the name opened would wait for a writer
+// for ever or read nothing: it is refused before any open, whichever name led
+// to it.
+TEST_F(KFbxProjectTest, AnythingButARegularFileIsRefusedUnopened)
+{
+    ASSERT_EQ(mkfifo(Path("fifo.fbx").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(Path("pipe.fbd").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(Path("pipe.fbd/Project.txt").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(Path("folder.fbx").c_str(), 0755), 0);
+    const struct
+    {
+        const char* mName;
+        const char* mOpened;
+    } lCases[] = {
+        {"fifo", "fifo.fbx"}, {"fifo.fbx", "fifo.fbx"}, {"pipe", "pipe.fbd/Project.txt"}, {"folder", "folder.fbx"}};
+    for (const auto& lCase : lCases)
+    {
+        FifoReleaser lReleaser(Path(lCase.mOpened));
+        KFbx lFile;
+        EXPECT_FALSE(lFile.ProjectOpen(Path(lCase.mName).c_str(), false, false, nullptr)) << lCase.mName;
+        EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileNotOpened) << lCase.mName;
+        EXPECT_EQ(std::string(lFile.GetLastErrorString()), "Not a regular file: " + Path(lCase.mOpened));
+        EXPECT_FALSE(lReleaser.Released()) << lCase.mName;
+        // A take file's stream is opened the same way.
+        EXPECT_FALSE(lFile.ProjectOpenStream(Path(lCase.mOpened).c_str(), false, false, nullptr)) << lCase.mName;
+        EXPECT_EQ(lFile.GetLastErrorID(), KFbx::eFileNotOpened) << lCase.mName;
+        EXPECT_FALSE(lReleaser.Released()) << lCase.mName;
+    }
 }
 
 TEST_F(KFbxProjectTest, SectionsAreReadBackAndIndexedFromTheMainOne)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
+#include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
@@ -224,6 +226,10 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
                      "Type: \"Clip\"\n"
                      "Filename: \"missing.tga\"\n"
                      "}\n"
+                     "Video: \"Video::Drive\" {\n"
+                     "Type: \"Clip\"\n"
+                     "Filename: \"C:\\art\\far.tga\"\n"
+                     "}\n"
                      "}\n"
                      "}\n",
                      5000));
@@ -235,40 +241,47 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     lStill->SetFileName("kept.tga");
     KFbxTexture* lMissing = KFbxTexture::Create(mManager, "Missing");
     lMissing->SetMediaName("Missing");
-    EXPECT_TRUE(mScene->ConnectSrcObject(lTexture));
-    EXPECT_TRUE(mScene->ConnectSrcObject(lStill));
-    EXPECT_TRUE(mScene->ConnectSrcObject(lMissing));
+    KFbxTexture* lDrive = KFbxTexture::Create(mManager, "Drive");
+    lDrive->SetMediaName("Drive");
+    for (KFbxTexture* lEach : {lTexture, lStill, lMissing, lDrive})
+    {
+        EXPECT_TRUE(mScene->ConnectSrcObject(lEach));
+    }
     KFbxNode* lNode = KFbxNode::Create(mManager, "Cam");
     KFbxCamera* lCamera = KFbxCamera::Create(mManager, "Cam");
     lNode->SetNodeAttribute(lCamera);
     lCamera->SetBackgroundMediaName("Clip");
     mScene->GetRootNode()->AddChild(lNode);
+    KFbxNode* lLightNode = KFbxNode::Create(mManager, "Lamp");
+    KFbxLight* lLight = KFbxLight::Create(mManager, "Lamp");
+    lLightNode->SetNodeAttribute(lLight);
+    lLight->SetGoboFileName("Clip");
+    mScene->GetRootNode()->AddChild(lLightNode);
 
     EXPECT_TRUE(mReader->ReadMedia(mScene));
     // The first entry of a name wins; its absolute name does not exist, its
-    // relative one beside the file does.
+    // relative one beside the file does. Textures, backgrounds and gobos get
+    // the name their clip's video has, which names the file.
     const std::string lBeside = mFolder.Path() + "/beside.tga";
-    auto lSlashes = [](std::string pPath) {
-        for (char& lChar : pPath)
-        {
-            lChar = lChar == '\\' ? '/' : lChar;
-        }
-        return pPath;
-    };
-    EXPECT_EQ(lSlashes(lTexture->GetFileName()), lBeside);
-    EXPECT_EQ(lSlashes(lTexture->GetRelativeFileName()), "beside.tga");
-    EXPECT_EQ(lSlashes(lCamera->GetBackgroundFileName()), lBeside);
+    EXPECT_EQ(std::string(lTexture->GetFileName()), lBeside);
+    EXPECT_STREQ(lTexture->GetRelativeFileName(), "beside.tga");
+    EXPECT_EQ(std::string(lCamera->GetBackgroundFileName()), lBeside);
+    EXPECT_EQ(std::string(lLight->GetGoboFileName()), lBeside);
     EXPECT_STREQ(lStill->GetFileName(), "kept.tga");
-    // A clip that exists nowhere keeps its given name, made absolute.
-    EXPECT_EQ(lSlashes(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+    // A clip that exists nowhere keeps its given name: a relative one made
+    // absolute from the file's folder, an absolute one as written.
+    EXPECT_EQ(std::string(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+    EXPECT_STREQ(lDrive->GetFileName(), "C:\\art\\far.tga");
     // Each clip read, and only a clip, is a video of the scene, named as an
     // extracted file is, its relative name kept as written.
-    ASSERT_EQ(mScene->GetVideoCount(), 2);
+    ASSERT_EQ(mScene->GetVideoCount(), 3);
     EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetFileName()), lBeside);
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetRelativeFileName()), "./beside.tga");
     EXPECT_STREQ(mScene->GetVideo(1)->GetName(), "Missing");
     EXPECT_EQ(std::string(mScene->GetVideo(1)->GetFileName()), mFolder.Path() + "/missing.tga");
+    EXPECT_STREQ(mScene->GetVideo(2)->GetName(), "Drive");
+    EXPECT_STREQ(mScene->GetVideo(2)->GetFileName(), "C:\\art\\far.tga");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
@@ -332,6 +345,12 @@ Objects:  {
     EXPECT_NE(mReader6->File().FindObject("Material::Matte"), nullptr);
 }
 
+mode_t ModeOf(const std::string& pPath)
+{
+    struct stat lStatus;
+    return stat(pPath.c_str(), &lStatus) == 0 ? lStatus.st_mode & 07777 : mode_t(-1);
+}
+
 // An FBX 6 video embedding a TIFF: written into the media folder and rewritten
 // as an uncompressed TIFF there, unless the original format is to be kept.
 TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
@@ -388,6 +407,11 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
     EXPECT_EQ(std::string(lKept->GetFileName()), lMedia + "keep.tif");
     EXPECT_EQ(fbxtest::ReadBytes(lMedia + "keep.tif"), lTiffBytes);
     EXPECT_STREQ(lKept->GetRelativeFileName(), "ghost.fbm\\keep.tif");
+    // The rewritten file is readable as the one extracted as it came.
+    const mode_t lMask = umask(022);
+    umask(lMask);
+    EXPECT_EQ(ModeOf(lMedia + "keep.tif"), 0644 & ~lMask);
+    EXPECT_EQ(ModeOf(lMedia + "skin.tif"), 0644 & ~lMask);
 
     // A repeat of the converted file comes to the rewritten one, and another
     // embedded file of the rewritten name does not take its place.
@@ -422,6 +446,18 @@ std::string CompressedTiff(const std::string& pPath, uint32_t pWidth, uint32_t p
     return fbxtest::ReadBytes(pPath);
 }
 
+// An FBX 6 video embedding pBytes under pName, to be converted.
+fbxtest::Record ConvertedVideo(const char* pName, const std::string& pBytes)
+{
+    using namespace fbxtest;
+    return Block("Video",
+                 {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(0)}),
+                  Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
+                                                            TextValue(pName)})}),
+                  Field("Content", {RawValue(pBytes)})},
+                 {TextValue("Video::V"), TextValue("Clip")});
+}
+
 // What a read writes beside a file is bounded by the file's size: an image
 // whose pixels would pass that bound stays as its embedded bytes came, with a
 // warning; a small one is still rewritten.
@@ -433,14 +469,7 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
     const std::string lColumn = CompressedTiff(mFolder.Path() + "/column.tif", 1, 8000000);
     ASSERT_LT(lHuge.size(), size_t(1) << 20);
     using namespace fbxtest;
-    auto lVideo = [](const char* pName, const std::string& pBytes) {
-        return Block("Video",
-                     {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(0)}),
-                      Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
-                                                                TextValue(pName)})}),
-                      Field("Content", {RawValue(pBytes)})},
-                     {TextValue("Video::V"), TextValue("Clip")});
-    };
+    const auto lVideo = ConvertedVideo;
     const std::string lModel = mFolder.Path() + "/bomb.fbx";
     WriteBytes(lModel, BinaryFile(6100, {HeaderExtension(1003, 6100), lVideo("C:/art/huge.tif", lHuge),
                                          lVideo("C:/art/tall.tif", lColumn), lVideo("C:/art/small.png", lSmall)}));
@@ -473,5 +502,41 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
     TIFFGetField(lTiff, TIFFTAG_COMPRESSION, &lCompression);
     TIFFClose(lTiff);
     EXPECT_EQ(lCompression, COMPRESSION_NONE);
+}
+
+// The bound is the read's, not each image's: of two images that each fit it
+// alone, the second, which would take the read past it, stays as it came.
+TEST_F(KFbxReaderMaterialsTest, TheImagesOfOneReadShareItsWriteBound)
+{
+    const uint32_t kSide = 3700;
+    const std::string lImage = CompressedTiff(mFolder.Path() + "/large.tif", kSide, kSide);
+    const std::string lModel = mFolder.Path() + "/pair.fbx";
+    fbxtest::WriteBytes(lModel, fbxtest::BinaryFile(6100, {fbxtest::HeaderExtension(1003, 6100),
+                                                           ConvertedVideo("C:/art/first.tif", lImage),
+                                                           ConvertedVideo("C:/art/second.tif", lImage)}));
+    // 64 MiB, and 64 bytes for each byte of the file.
+    const int64_t lBound = (int64_t(64) << 20) + 64 * int64_t(fbxtest::ReadBytes(lModel).size());
+    const int64_t lPixels = int64_t(kSide) * kSide * 3;
+    ASSERT_LT(lPixels + (int64_t(1) << 20), lBound);
+    ASSERT_GT(2 * lPixels, lBound);
+
+    IFbxObject* lFile = IFbxObject::Create();
+    ASSERT_TRUE(lFile->ProjectOpen(lModel.c_str(), false, true, nullptr));
+    mReader6->Use(lFile);
+    const std::string lMedia = mFolder.Path() + "/pair.fbm/";
+    KFbxVideo* lFirst = KFbxVideo::Create(mManager, "F");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lFirst)); });
+    EXPECT_EQ(std::string(lFirst->GetFileName()), lMedia + "first.tif");
+    EXPECT_GE(int64_t(fbxtest::ReadBytes(lMedia + "first.tif").size()), lPixels);
+    KString lWarning;
+    mReader6->GetWarningText(lWarning);
+    EXPECT_EQ(std::string(lWarning.Buffer()).find("embedded image was kept"), std::string::npos) << lWarning.Buffer();
+
+    KFbxVideo* lSecond = KFbxVideo::Create(mManager, "S");
+    InBlock(*lFile, "Video", [&] { EXPECT_TRUE(mReader6->ReadVideo(lSecond)); });
+    EXPECT_EQ(std::string(lSecond->GetFileName()), lMedia + "second.tif");
+    EXPECT_TRUE(fbxtest::ReadBytes(lMedia + "second.tif") == lImage);
+    mReader6->GetWarningText(lWarning);
+    EXPECT_NE(std::string(lWarning.Buffer()).find("embedded image was kept"), std::string::npos) << lWarning.Buffer();
 }
 } // namespace
