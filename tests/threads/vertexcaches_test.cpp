@@ -278,6 +278,8 @@ TEST(FileFactoryThreads, RegisteringWhileAnotherThreadCreatesTransports)
     // a new one is added while the other thread may be asking the older ones.
     static std::deque<OneName> sFactories;
     awOS::FileFactory* lFactory = awOS::FileFactory::GetInstance();
+    Watchdog lWatchdog(kLimit);
+    lWatchdog.Arm("transport factories registered while another thread creates transports");
     std::atomic<bool> lRegistering{true};
     int lLocalFaults = 0;
     std::thread lCreator([&] {
@@ -299,6 +301,7 @@ TEST(FileFactoryThreads, RegisteringWhileAnotherThreadCreatesTransports)
     }
     lRegistering.store(false);
     lCreator.join();
+    lWatchdog.Disarm();
     EXPECT_EQ(lServedFaults, 0);
     EXPECT_EQ(lLocalFaults, 0);
 }
