@@ -591,4 +591,47 @@ TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
     }
 }
 
+// What a cache's names lead to is settled by the reader, in the model's folder
+// tree: opening the cache later looks for no name of the model in the current
+// directory, whether the reader found nothing or a file of another format.
+TEST_F(KFbxReaderModelsTest, CachesOfAModelAreNotLookedForInTheCurrentDirectory)
+{
+    TempFolder lCurrent("korvalen_current");
+    const std::string lFolder = KGetRealPath(mFolder.Path().c_str());
+    ASSERT_EQ(mkdir((lFolder + "/cache").c_str(), 0700), 0);
+    fbxtest::WriteBytes(lFolder + "/cache/a.xml", "<a/>");
+    // A point cache of one point and one sample, under both names in the current directory.
+    const std::string lPointCache = std::string("POINTCACHE2\0\1\0\0\0\1\0\0\0", 20) + std::string(4, '\0') +
+                                    std::string("\0\0\x80\x3f\1\0\0\0", 8) + std::string(12, '\0');
+    ASSERT_EQ(mkdir((lCurrent.Path() + "/cache").c_str(), 0700), 0);
+    fbxtest::WriteBytes(lCurrent.Path() + "/cache/gone.pc2", lPointCache);
+    fbxtest::WriteBytes(lCurrent.Path() + "/cache/a.pc2", lPointCache);
+    const struct
+    {
+        std::string mRelative;
+        std::string mMessage;
+    } kCases[] = {
+        {"cache/gone.pc2", "Cache file not found"},
+        {"cache/a.xml", "Cache file not found " + lFolder + "/cache/a.pc2"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mRelative);
+        ASSERT_TRUE(Open("Cache: \"Cache::C\", \"\" {\nVersion: 100\nProperties60:  {\n"
+                         "\tProperty: \"CacheFileName\", \"KString\", \"\", \"" +
+                         lCase.mRelative + "\"\n}\n}\n"));
+        KFbxCache* lCache = KFbxCache::Create(mManager, "C");
+        InBlock(mReader6->File(), "Cache", [&] { EXPECT_TRUE(mReader6->ReadCache(lCache)); });
+        ASSERT_TRUE(lCache->SetCacheFileFormat(KFbxCache::ePC2));
+        char lKept[4096];
+        ASSERT_NE(getcwd(lKept, sizeof lKept), nullptr);
+        ASSERT_EQ(chdir(lCurrent.Path().c_str()), 0);
+        const bool lOpened = lCache->OpenFileForRead();
+        ASSERT_EQ(chdir(lKept), 0);
+        EXPECT_FALSE(lOpened);
+        EXPECT_EQ(lCache->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+        EXPECT_EQ(std::string(lCache->GetError().GetLastErrorString()), lCase.mMessage);
+    }
+}
+
 } // namespace
