@@ -134,8 +134,8 @@ TEST_F(KFbxReaderModelsTest, OptionalModelFieldsAreFoundAloneAndInAnyLetterCase)
         {"UpTargetRotation: 4,5,6", 0, 0, 0.0, 6.0, true, 0},
         {"MultiTake: 2", 0, 0, 0.0, 0.0, true, 2},
         {"MULTILAYER: 0", 0, 0, 0.0, 0.0, false, 0},
-        {"shading: Y\nCULLING: \"CullingOnCW\"\nposttargetrotation: 7,8,9\nuptargetrotation: 1,1,3\nmultitake: 1", 3, 2,
-         7.0, 3.0, true, 1},
+        {"shading: Y\nCULLING: \"CullingOnCW\"\nposttargetrotation: 7,8,9\nuptargetrotation: 1,1,3\nmultitake: 1",
+         3, 2, 7.0, 3.0, true, 1},
         {"hidden: \"True\"\nVersion: 232", 0, 0, 0.0, 0.0, true, 0},
     };
     for (const Case& lCase : lCases)
@@ -385,9 +385,9 @@ TEST_F(KFbxReaderModelsTest, OutOfRangeEnumPropertiesOfAModelTakeTheirDefault)
         const char* mValue;
         int mExpected;
     } kCases[] = {
-        {"RotationOrder", "2147483647", eEULER_XYZ},  {"RotationOrder", "1073741824", eEULER_XYZ},
-        {"RotationOrder", "-1", eEULER_XYZ},          {"RotationOrder", "-2147483648", eEULER_XYZ},
-        {"RotationOrder", "7", eEULER_XYZ},           {"RotationOrder", "6", eSPHERIC_XYZ},
+        {"RotationOrder", "2147483647", eEULER_XYZ}, {"RotationOrder", "1073741824", eEULER_XYZ},
+        {"RotationOrder", "-1", eEULER_XYZ},         {"RotationOrder", "-2147483648", eEULER_XYZ},
+        {"RotationOrder", "7", eEULER_XYZ},          {"RotationOrder", "6", eSPHERIC_XYZ},
         {"InheritType", "2147483647", eINHERIT_RrSs}, {"InheritType", "1073741824", eINHERIT_RrSs},
         {"InheritType", "-1", eINHERIT_RrSs},         {"InheritType", "-2147483648", eINHERIT_RrSs},
         {"InheritType", "3", eINHERIT_RrSs},          {"InheritType", "2", eINHERIT_Rrs},
@@ -404,7 +404,7 @@ TEST_F(KFbxReaderModelsTest, OutOfRangeEnumPropertiesOfAModelTakeTheirDefault)
             ASSERT_NE(lNode, nullptr);
             KFbxNode_internal* lInternal = lNode->GetNodeInternal();
             const int lRead = std::strcmp(lCase.mName, "InheritType") == 0 ? int(lInternal->GetInheritType())
-                                                                           : int(lInternal->GetRotationOrder());
+                                                                            : int(lInternal->GetRotationOrder());
             EXPECT_EQ(lRead, lCase.mExpected);
             ERotationOrder lOrder = eEULER_XYZ;
             lNode->GetRotationOrder(0, lOrder);
