@@ -308,9 +308,10 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
     pCache->GetCacheFileName(lRelative, lAbsolute);
     // The names come from the file: they may only lead to a regular file of
     // the model's own folder tree. When they lead nowhere inside it, the cache
-    // is given no absolute name, so that opening it cannot reach a file
-    // elsewhere; its file name stays the one the model gave (its absolute one
-    // when it gave no other), so that the missing file can still be named.
+    // is given no absolute name; its file name stays the one the model gave
+    // (its absolute one when it gave no other), so that the missing file can
+    // still be named. The cache never looks for that name in the current
+    // directory, so that opening it cannot reach a file elsewhere.
     const KString& lFolderName = mFileObject->GetFolder();
     const std::string lFolder = KGetRealPath(lFolderName.IsEmpty() ? "." : lFolderName.Buffer());
     std::string lFound;
@@ -324,6 +325,7 @@ bool KFbxReaderFbx6::ReadCache(KFbxCache* pCache)
     }
     const KString& lAsked = lRelative.IsEmpty() && lFound.empty() ? lAbsolute : lRelative;
     pCache->SetCacheFileName(lAsked.Buffer(), lFound.c_str());
+    pCache->SetSearchCurrentDirectory(false);
     return true;
 }
 

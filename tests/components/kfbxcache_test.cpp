@@ -162,10 +162,10 @@ TEST_F(CacheTest, MissingFileNamesBothPlacesTried)
               "Cache file not found /no/such/place.pc2, " + std::string(lCurrent) + "/sub/gone.pc2");
 }
 
-// Without an absolute name there is nowhere to look: an empty name must not
-// stand for the current folder, nor a file name alone (what a reader keeps of
-// a cache it found nowhere it may look) for a file of the current folder.
-TEST_F(CacheTest, CacheWithoutAnAbsoluteNameIsNotFound)
+// A relative name is looked for in the current directory unless the cache is
+// told not to search there (as a reader tells the caches of a model); without
+// any name to look for, an empty one must not stand for the current folder.
+TEST_F(CacheTest, RelativeNamesAreLookedForInTheCurrentDirectoryUnlessTurnedOff)
 {
     // The current folder's own name as a cache beside it, and caches of the
     // file names inside it.
@@ -178,27 +178,49 @@ TEST_F(CacheTest, CacheWithoutAnAbsoluteNameIsNotFound)
     const struct
     {
         int mFormat;
-        const char* mName;
-    } kCases[] = {{KFbxCache::ePC2, ""}, {KFbxCache::eMC, ""}, {KFbxCache::ePC2, "p.pc2"}, {KFbxCache::eMC, "c.xml"}};
+        const char* mRelative;
+        const char* mAbsolute;
+        bool mSearch;
+        bool mFound;
+        std::string mMessage;
+    } kCases[] = {
+        {KFbxCache::ePC2, "p.pc2", "", true, true, ""},
+        {KFbxCache::eMC, "c.xml", "", true, true, ""},
+        {KFbxCache::ePC2, "p.pc2", "", false, false, "Cache file not found"},
+        {KFbxCache::eMC, "c.xml", "", false, false, "Cache file not found"},
+        {KFbxCache::ePC2, "p.pc2", "/no/such/p.pc2", false, false, "Cache file not found /no/such/p.pc2"},
+        {KFbxCache::eMC, "c.xml", "/no/such/c.xml", false, false, "Cache file not found /no/such/c.xml"},
+        {KFbxCache::ePC2, "", "", true, false, "Cache file not found"},
+        {KFbxCache::eMC, "", "", true, false, "Cache file not found"},
+    };
     std::vector<KFbxCache*> lCaches;
-    std::vector<int> lFound;
+    std::vector<bool> lConverted;
+    std::vector<bool> lOpened;
     char lKept[4096];
     ASSERT_NE(getcwd(lKept, sizeof lKept), nullptr);
     ASSERT_EQ(chdir(lCurrent.c_str()), 0);
     for (const auto& lCase : kCases)
     {
-        lCaches.push_back(NewCache(lCase.mFormat, lCase.mName, ""));
-        lFound.push_back(lCase.mFormat == KFbxCache::eMC && lCaches.back()->ConvertFromMCToPC2(24.0, 0));
-        lFound.back() += lCaches.back()->OpenFileForRead();
+        lCaches.push_back(NewCache(lCase.mFormat, lCase.mRelative, lCase.mAbsolute));
+        lCaches.back()->SetSearchCurrentDirectory(lCase.mSearch);
+        lConverted.push_back(lCase.mFormat == KFbxCache::eMC && lCaches.back()->ConvertFromMCToPC2(24.0, 0));
+        lOpened.push_back(lCaches.back()->OpenFileForRead());
     }
     ASSERT_EQ(chdir(lKept), 0);
     for (size_t i = 0; i < lCaches.size(); ++i)
     {
-        SCOPED_TRACE(kCases[i].mName);
-        EXPECT_EQ(lFound[i], 0);
-        EXPECT_EQ(lCaches[i]->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+        SCOPED_TRACE(std::string(kCases[i].mRelative) + " | " + kCases[i].mAbsolute + " | " +
+                     (kCases[i].mSearch ? "search" : "no search"));
+        EXPECT_EQ(lConverted[i], kCases[i].mFound && kCases[i].mFormat == KFbxCache::eMC);
+        EXPECT_EQ(lOpened[i], kCases[i].mFound);
+        if (!kCases[i].mFound)
+        {
+            EXPECT_EQ(lCaches[i]->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+            EXPECT_EQ(std::string(lCaches[i]->GetError().GetLastErrorString()), kCases[i].mMessage);
+        }
     }
-    EXPECT_FALSE(std::ifstream(lCurrent + "/c.pc2").good());
+    // Written by the cache that may search the current directory.
+    EXPECT_TRUE(std::ifstream(lCurrent + "/c.pc2").good());
 }
 
 TEST_F(CacheTest, ReadsPointCacheFromAbsoluteOrRelativeName)

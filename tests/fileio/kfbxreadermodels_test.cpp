@@ -134,8 +134,8 @@ TEST_F(KFbxReaderModelsTest, OptionalModelFieldsAreFoundAloneAndInAnyLetterCase)
         {"UpTargetRotation: 4,5,6", 0, 0, 0.0, 6.0, true, 0},
         {"MultiTake: 2", 0, 0, 0.0, 0.0, true, 2},
         {"MULTILAYER: 0", 0, 0, 0.0, 0.0, false, 0},
-        {"shading: Y\nCULLING: \"CullingOnCW\"\nposttargetrotation: 7,8,9\nuptargetrotation: 1,1,3\nmultitake: 1", 3, 2,
-         7.0, 3.0, true, 1},
+        {"shading: Y\nCULLING: \"CullingOnCW\"\nposttargetrotation: 7,8,9\nuptargetrotation: 1,1,3\nmultitake: 1",
+         3, 2, 7.0, 3.0, true, 1},
         {"hidden: \"True\"\nVersion: 232", 0, 0, 0.0, 0.0, true, 0},
     };
     for (const Case& lCase : lCases)
@@ -385,9 +385,9 @@ TEST_F(KFbxReaderModelsTest, OutOfRangeEnumPropertiesOfAModelTakeTheirDefault)
         const char* mValue;
         int mExpected;
     } kCases[] = {
-        {"RotationOrder", "2147483647", eEULER_XYZ},  {"RotationOrder", "1073741824", eEULER_XYZ},
-        {"RotationOrder", "-1", eEULER_XYZ},          {"RotationOrder", "-2147483648", eEULER_XYZ},
-        {"RotationOrder", "7", eEULER_XYZ},           {"RotationOrder", "6", eSPHERIC_XYZ},
+        {"RotationOrder", "2147483647", eEULER_XYZ}, {"RotationOrder", "1073741824", eEULER_XYZ},
+        {"RotationOrder", "-1", eEULER_XYZ},         {"RotationOrder", "-2147483648", eEULER_XYZ},
+        {"RotationOrder", "7", eEULER_XYZ},          {"RotationOrder", "6", eSPHERIC_XYZ},
         {"InheritType", "2147483647", eINHERIT_RrSs}, {"InheritType", "1073741824", eINHERIT_RrSs},
         {"InheritType", "-1", eINHERIT_RrSs},         {"InheritType", "-2147483648", eINHERIT_RrSs},
         {"InheritType", "3", eINHERIT_RrSs},          {"InheritType", "2", eINHERIT_Rrs},
@@ -404,7 +404,7 @@ TEST_F(KFbxReaderModelsTest, OutOfRangeEnumPropertiesOfAModelTakeTheirDefault)
             ASSERT_NE(lNode, nullptr);
             KFbxNode_internal* lInternal = lNode->GetNodeInternal();
             const int lRead = std::strcmp(lCase.mName, "InheritType") == 0 ? int(lInternal->GetInheritType())
-                                                                           : int(lInternal->GetRotationOrder());
+                                                                            : int(lInternal->GetRotationOrder());
             EXPECT_EQ(lRead, lCase.mExpected);
             ERotationOrder lOrder = eEULER_XYZ;
             lNode->GetRotationOrder(0, lOrder);
@@ -588,6 +588,49 @@ TEST_F(KFbxReaderModelsTest, CacheFileNamesResolveInsideTheModelFolderOnly)
         EXPECT_EQ(std::string(lRead.Buffer()), lCase.mExpected);
         lCache->FindProperty("CacheFileName").Get(&lRead, eFbxString);
         EXPECT_EQ(std::string(lRead.Buffer()), lCase.mExpectedRelative);
+    }
+}
+
+// What a cache's names lead to is settled by the reader, in the model's folder
+// tree: opening the cache later looks for no name of the model in the current
+// directory, whether the reader found nothing or a file of another format.
+TEST_F(KFbxReaderModelsTest, CachesOfAModelAreNotLookedForInTheCurrentDirectory)
+{
+    TempFolder lCurrent("korvalen_current");
+    const std::string lFolder = KGetRealPath(mFolder.Path().c_str());
+    ASSERT_EQ(mkdir((lFolder + "/cache").c_str(), 0700), 0);
+    fbxtest::WriteBytes(lFolder + "/cache/a.xml", "<a/>");
+    // A point cache of one point and one sample, under both names in the current directory.
+    const std::string lPointCache = std::string("POINTCACHE2\0\1\0\0\0\1\0\0\0", 20) + std::string(4, '\0') +
+                                    std::string("\0\0\x80\x3f\1\0\0\0", 8) + std::string(12, '\0');
+    ASSERT_EQ(mkdir((lCurrent.Path() + "/cache").c_str(), 0700), 0);
+    fbxtest::WriteBytes(lCurrent.Path() + "/cache/gone.pc2", lPointCache);
+    fbxtest::WriteBytes(lCurrent.Path() + "/cache/a.pc2", lPointCache);
+    const struct
+    {
+        std::string mRelative;
+        std::string mMessage;
+    } kCases[] = {
+        {"cache/gone.pc2", "Cache file not found"},
+        {"cache/a.xml", "Cache file not found " + lFolder + "/cache/a.pc2"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mRelative);
+        ASSERT_TRUE(Open("Cache: \"Cache::C\", \"\" {\nVersion: 100\nProperties60:  {\n"
+                         "\tProperty: \"CacheFileName\", \"KString\", \"\", \"" +
+                         lCase.mRelative + "\"\n}\n}\n"));
+        KFbxCache* lCache = KFbxCache::Create(mManager, "C");
+        InBlock(mReader6->File(), "Cache", [&] { EXPECT_TRUE(mReader6->ReadCache(lCache)); });
+        ASSERT_TRUE(lCache->SetCacheFileFormat(KFbxCache::ePC2));
+        char lKept[4096];
+        ASSERT_NE(getcwd(lKept, sizeof lKept), nullptr);
+        ASSERT_EQ(chdir(lCurrent.Path().c_str()), 0);
+        const bool lOpened = lCache->OpenFileForRead();
+        ASSERT_EQ(chdir(lKept), 0);
+        EXPECT_FALSE(lOpened);
+        EXPECT_EQ(lCache->GetError().GetLastErrorID(), KFbxCache::eCACHE_FILE_NOT_FOUND);
+        EXPECT_EQ(std::string(lCache->GetError().GetLastErrorString()), lCase.mMessage);
     }
 }
 

@@ -471,7 +471,8 @@ TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffT
 }
 
 // The reader keeps of a cache it found nowhere it may look only the file name
-// the model gave, without an absolute name: that is the name the game gives.
+// the model gave, without an absolute name and without searching the current
+// directory: that is the name the game gives.
 TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor)
 {
     const struct
@@ -492,6 +493,7 @@ TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor
         KFbxCache* cache = KFbxCache::Create(mManager, "cache");
         cache->SetCacheFileFormat(c.format);
         cache->SetCacheFileName(c.name, "");
+        cache->SetSearchCurrentDirectory(false);
         KFbxVertexCacheDeformer* deformer = KFbxVertexCacheDeformer::Create(mManager, "deformer");
         deformer->SetCache(cache);
         deformer->SetActive(true);

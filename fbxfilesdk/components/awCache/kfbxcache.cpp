@@ -82,12 +82,12 @@ ResolvedNames ResolveNames(const KFbxCache& pCache)
     return lNames;
 }
 
-// A cache without an absolute name has nowhere to look: a reader gives none to
-// a cache whose names lead nowhere it may look, keeping its file name only to
-// name the file, and an empty name would stand for the current folder.
-bool HasAbsoluteName(const ResolvedNames& pNames)
+// Whether the cache has a name to look for: its absolute one, or its relative
+// one where that may be looked for in the current directory. An empty name
+// would stand for the current folder.
+bool HasNameToLookFor(const ResolvedNames& pNames, bool pSearchCurrentDirectory)
 {
-    return !pNames.mAbsolute.IsEmpty();
+    return !pNames.mAbsolute.IsEmpty() || (pSearchCurrentDirectory && !pNames.mRelative.IsEmpty());
 }
 
 // The relative name against the current directory, as the second place to look.
@@ -95,6 +95,33 @@ void UseRelativeName(ResolvedNames& pNames)
 {
     pNames.mAbsolute = WithSlashes(MakeFullPath(pNames.mRelative.Buffer()));
     SplitAbsolute(pNames);
+}
+
+// True when pFirst, the file the absolute name gives, exists or, where the
+// current directory may be searched, the relative name there with pExtension
+// does; pNames then lead to it. Otherwise records error 7 naming the files tried.
+bool FindCacheFile(ResolvedNames& pNames, const KString& pFirst, const char* pExtension, bool pSearchCurrentDirectory,
+                   KErrorState& pError)
+{
+    if (FileExists(pFirst.Buffer()))
+    {
+        return true;
+    }
+    KString lTried = pFirst;
+    if (pSearchCurrentDirectory)
+    {
+        UseRelativeName(pNames);
+        const KString lSecond = pNames.mDirectory + pNames.mBase + pExtension;
+        if (FileExists(lSecond.Buffer()))
+        {
+            return true;
+        }
+        lTried += ", ";
+        lTried += lSecond;
+    }
+    const KString lMessage = KString(kCacheErrors[KFbxCache::eCACHE_FILE_NOT_FOUND]) + " " + lTried;
+    pError.SetLastError(KFbxCache::eCACHE_FILE_NOT_FOUND, lMessage.Buffer());
+    return false;
 }
 
 // A frame rate below the double epsilon (or not a number) has no sampling.
@@ -316,25 +343,15 @@ bool KFbxCache::OpenFiles(int pCreate, int pFileMode, double pFrameRate, const c
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
-    if (!HasAbsoluteName(lNames))
+    if (!HasNameToLookFor(lNames, mSearchCurrentDirectory))
     {
         mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
         return false;
     }
-    if (!pCreate)
+    if (!pCreate && !FindCacheFile(lNames, lNames.mDirectory + lNames.mBase + lExtension, lExtension,
+                                   mSearchCurrentDirectory, mError))
     {
-        const KString lFirst = lNames.mDirectory + lNames.mBase + lExtension;
-        if (!FileExists(lFirst.Buffer()))
-        {
-            UseRelativeName(lNames);
-            const KString lSecond = lNames.mDirectory + lNames.mBase + lExtension;
-            if (!FileExists(lSecond.Buffer()))
-            {
-                const KString lMessage = KString(kCacheErrors[eCACHE_FILE_NOT_FOUND]) + " " + lFirst + ", " + lSecond;
-                mError.SetLastError(eCACHE_FILE_NOT_FOUND, lMessage.Buffer());
-                return false;
-            }
-        }
+        return false;
     }
     bool lOpened = false;
     if (lFormat == eMC)
@@ -552,22 +569,14 @@ bool KFbxCache::ConvertFromMCToPC2(double pFrameRate, unsigned int pChannelIndex
         return false;
     }
     ResolvedNames lNames = ResolveNames(*this);
-    if (!HasAbsoluteName(lNames))
+    if (!HasNameToLookFor(lNames, mSearchCurrentDirectory))
     {
         mError.SetLastErrorId(eCACHE_FILE_NOT_FOUND);
         return false;
     }
-    if (!FileExists(lNames.mAbsolute.Buffer()))
+    if (!FindCacheFile(lNames, lNames.mAbsolute, kDescriptionExtension, mSearchCurrentDirectory, mError))
     {
-        const KString lKept = lNames.mAbsolute;
-        UseRelativeName(lNames);
-        const KString lDescription = lNames.mDirectory + lNames.mBase + kDescriptionExtension;
-        if (!FileExists(lDescription.Buffer()))
-        {
-            const KString lMessage = KString(kCacheErrors[eCACHE_FILE_NOT_FOUND]) + " " + lKept + ", " + lDescription;
-            mError.SetLastError(eCACHE_FILE_NOT_FOUND, lMessage.Buffer());
-            return false;
-        }
+        return false;
     }
     // The point cache goes only beside a description, under its stem: a name of any other
     // form would make the target some other file.

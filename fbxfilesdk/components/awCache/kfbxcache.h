@@ -66,6 +66,11 @@ public:
     // Each name goes into its property; null leaves that property as it is.
     void SetCacheFileName(const char* pRelativeFileName, const char* pAbsoluteFileName);
     void GetCacheFileName(KString& pRelativeFileName, KString& pAbsoluteFileName) const;
+    // Whether a file that the absolute name does not give is looked for under the relative
+    // name against the current directory; it is by default. A reader switches this off: it
+    // has looked for the relative name where it belongs, in the model's own folder tree,
+    // and a name from a model file must lead to no file elsewhere.
+    void SetSearchCurrentDirectory(bool pSearch) { mSearchCurrentDirectory = pSearch; }
     bool SetCacheFileFormat(int pFileFormat);
     int GetCacheFileFormat() const;
 
@@ -118,6 +123,7 @@ private:
 
     KFbxCache_internal* mInternal;
     KErrorState mError;
+    bool mSearchCurrentDirectory = true;
 };
 
 #endif
