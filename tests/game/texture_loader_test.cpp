@@ -1,5 +1,7 @@
 // Height-map reading: red values to heights, walls, and images that are not
-// 8-bit RGB (grey, paletted), are too large or cannot be read at all.
+// 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
+// no regular files.
+#include "fifo_guard.h"
 #include "image_files.h"
 #include "process_memory.h"
 #include "texture_loader.h"
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +169,24 @@ TEST(HeightMap, AnOversizedPngIsRefusedWithoutDecodingIt)
     EXPECT_FALSE(load(file, grid));
     EXPECT_LT(statusKilobytes("VmHWM:") - before, 4096);
     std::remove(file.c_str());
+}
+
+TEST(HeightMap, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string fifo = testImagePath("level.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Grid grid;
+    ImageFault fault = ImageFault::None;
+    bool loaded = true;
+    const bool waited = waitedOnFifo(fifo, [&] {
+        TextureLoader loader;
+        int scale = 8;
+        loaded = loader.loadHeightMap(fifo.c_str(), &grid.rows, &grid.width, &grid.height, &scale, &fault);
+    });
+    std::remove(fifo.c_str());
+    EXPECT_FALSE(waited) << "the height map's open waited for a writer";
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(fault, ImageFault::NotRegularFile);
 }
 
 } // namespace
