@@ -1,10 +1,12 @@
 // Preparing an imported scene for drawing: NURBS and patches become triangle
 // meshes, the caches of active vertex-cache deformers are opened, camera
 // nodes and poses are listed and the TGA files of the meshes' diffuse
-// textures are loaded as 24-bit records. The node tree comes from the file,
+// textures are loaded as 24-bit records, one per file within a bound on the
+// model's total. The node tree comes from the file,
 // so every walk over it keeps its own stack and visits each node once.
 #include "scene_preparation.h"
 
+#include "image_file.h"
 #include "texture_record.h"
 #include "tga.h"
 
@@ -80,15 +82,36 @@ KFbxGeometry* texturedGeometry(const KFbxNode* node)
     }
 }
 
-// Reads and checks a TGA file's header alone, so that the size it states can
-// be judged before any pixels are read.
-int readTargaFileHeader(const char* fileName, TargaImage& header)
+// The record already made from the file, or null.
+TextureRecord* recordOfFile(const KPointerArray& records, const ImageFileIdentity& file)
 {
-    std::FILE* stream = std::fopen(fileName, "rb");
-    const int result = readTargaHeader(header, stream);
-    if (stream)
-        std::fclose(stream);
-    return result;
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
+        auto* record = static_cast<TextureRecord*>(records.GetAt(i));
+        if (record && record->file == file)
+            return record;
+    }
+    return nullptr;
+}
+
+size_t pixelBytes(size_t width, size_t height)
+{
+    return width * height * 3;
+}
+
+// The bytes the listed records' pixels take.
+size_t recordBytes(const KPointerArray& records)
+{
+    size_t total = 0;
+    for (int i = 0; i < records.GetCount(); ++i)
+        if (const auto* record = static_cast<const TextureRecord*>(records.GetAt(i)))
+            total += pixelBytes(record->width, record->height);
+    return total;
+}
+
+std::string sizeText(size_t width, size_t height)
+{
+    return std::to_string(width) + " by " + std::to_string(height) + " pixels";
 }
 
 // Says on standard error that a texture file is left out, and why; each file
@@ -240,23 +263,40 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
     // A name from the file could point at a FIFO or a device, whose read
     // would block the game or never end.
     const char* fileName = texture->GetFileName();
-    if (!KIsRegularFile(fileName))
+    ImageFileIdentity identity;
+    ImageFile stream = openImageFile(fileName, nullptr, &identity);
+    if (!stream)
     {
         reportUnusedTexture(fileName, "it is missing or not a regular file");
         return;
     }
+    // Every texture naming the file is drawn from its one record: one decoded
+    // image and one texture object, however many textures the model lists.
+    if (TextureRecord* same = recordOfFile(records, identity))
+    {
+        same->alsoServes.insert(texture);
+        return;
+    }
     TargaImage header{};
-    int read = readTargaFileHeader(fileName, header);
+    int read = readTargaHeader(header, stream.get());
     if (read == kTargaOk && (header.width > kMaxTextureSide || header.height > kMaxTextureSide))
     {
-        reportUnusedTexture(fileName, "it is " + std::to_string(header.width) + " by " + std::to_string(header.height) +
-                                          " pixels, larger than the " + std::to_string(kMaxTextureSide) + " by " +
-                                          std::to_string(kMaxTextureSide) + " the game takes");
+        reportUnusedTexture(fileName, "it is " + sizeText(header.width, header.height) + ", larger than the " +
+                                          std::to_string(kMaxTextureSide) + " by " + std::to_string(kMaxTextureSide) +
+                                          " the game takes");
+        return;
+    }
+    if (read == kTargaOk && recordBytes(records) + pixelBytes(header.width, header.height) > kMaxModelTextureBytes)
+    {
+        reportUnusedTexture(fileName, "its " + sizeText(header.width, header.height) +
+                                          " would take the model's textures past the " +
+                                          std::to_string(kMaxModelTextureBytes >> 20) + " MB the game gives one model");
         return;
     }
     TargaImage image{};
     if (read == kTargaOk)
-        read = readTargaFile(image, fileName);
+        read = std::fseek(stream.get(), 0, SEEK_SET) == 0 ? readTargaStream(image, stream.get()) : kTargaErrEndOfFile;
+    stream.reset();
     if (read != kTargaOk)
     {
         reportUnusedTexture(fileName, targaErrorText(read));
@@ -283,7 +323,7 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
 
     // A run-length file can expand far beyond its own size: a copy that does
     // not fit in memory leaves the texture out instead of ending the game.
-    const size_t size = size_t(image.width) * size_t(image.height) * 3;
+    const size_t size = pixelBytes(image.width, image.height);
     unsigned char* pixels = new (std::nothrow) unsigned char[size];
     if (!pixels)
     {
@@ -298,6 +338,7 @@ void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
     record->height = image.height;
     record->texture = texture;
     record->pixels = pixels;
+    record->file = identity;
     if (records.Add(record) < 0)
         delete record;
 }

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -178,16 +179,18 @@ TEST_F(ScenePreparationTest, LoadsEachTargaTextureOnceByItsNameInAnyCase)
     addTexturedMesh(nullptr, {upper, sameFileAgain});
     loadTextures();
 
-    ASSERT_EQ(mRecords.GetCount(), 3);
-    const KFbxTexture* expected[3] = {lower, upper, sameFileAgain};
-    const uint8_t blues[3] = {1, 2, 1};
-    for (int i = 0; i < 3; ++i)
+    // The second texture naming wall.tga is served by the first one's record.
+    ASSERT_EQ(mRecords.GetCount(), 2);
+    const KFbxTexture* expected[2] = {lower, upper};
+    const uint8_t blues[2] = {1, 2};
+    for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(record(i)->texture, expected[i]) << i;
         EXPECT_EQ(record(i)->width, 1u);
         EXPECT_EQ(record(i)->height, 1u);
         EXPECT_EQ(recordPixels(record(i)), (Bytes{blues[i], 0, 0})) << i;
     }
+    EXPECT_EQ(TextureRecordArray::Find(mRecords, sameFileAgain), record(0));
     // One line per node, one per texture the layers list, for the root too.
     const std::string node = "loadingRec\n", item = "loading actual texture\n";
     EXPECT_EQ(mOutput,
@@ -242,6 +245,36 @@ TEST_F(ScenePreparationTest, RecordsHoldTwentyFourBitRowsFromTheBottomLeft)
         EXPECT_EQ(record(i)->height, 2u);
         EXPECT_EQ(recordPixels(record(i)), cases[i].expected);
     }
+}
+
+TEST_F(ScenePreparationTest, TexturesNamingOneFileShareOneRecordDecodedOnce)
+{
+    // Forty textures over three meshes name one file, by its name, by another
+    // spelling of its path and through a link: one record serves them all,
+    // so the file is decoded once and drawn from one texture object.
+    writeDot(file("wall.tga"), 5);
+    ASSERT_EQ(symlink(file("wall.tga").c_str(), file("link.tga").c_str()), 0);
+    writeDot(file("other.tga"), 6);
+    const std::string spellings[] = {file("wall.tga"), mFolder.Path() + "/./wall.tga", file("link.tga")};
+    std::vector<KFbxTexture*> named;
+    for (int i = 0; i < 40; ++i)
+        named.push_back(texture(spellings[i % 3]));
+    KFbxTexture* other = texture(file("other.tga"));
+    KFbxNode* first = addTexturedMesh(nullptr, {named.begin(), named.begin() + 15});
+    addTexturedMesh(first, {named.begin() + 15, named.begin() + 30});
+    std::vector<KFbxTexture*> last(named.begin() + 30, named.end());
+    last.push_back(other);
+    addTexturedMesh(nullptr, last);
+    loadTextures();
+
+    ASSERT_EQ(mRecords.GetCount(), 2);
+    EXPECT_EQ(record(0)->texture, named[0]);
+    for (KFbxTexture* each : named)
+        EXPECT_EQ(TextureRecordArray::Find(mRecords, each), record(0));
+    EXPECT_EQ(recordPixels(record(0)), (Bytes{5, 0, 0}));
+    EXPECT_EQ(TextureRecordArray::Find(mRecords, other), record(1));
+    EXPECT_EQ(recordPixels(record(1)), (Bytes{6, 0, 0}));
+    EXPECT_EQ(mErrors, "");
 }
 
 TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
@@ -372,6 +405,53 @@ TEST_F(ScenePreparationTest, AHugeRunLengthTextureIsRefusedBeforeItsPixelsAreAll
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
     ASSERT_GT(before, 0);
     EXPECT_LT(peak - before, 16 * 1024);
+}
+
+TEST_F(ScenePreparationTest, TexturesPastTheModelsBoundAreLeftOutNamingTheFile)
+{
+    // The largest texture, then one a row longer than what the bound leaves,
+    // one that fits, one a pixel wider than the rest and one that takes the
+    // rest: only the second and fourth are left out, and the largest named
+    // again costs nothing.
+    const int side = kMaxTextureSide;
+    const size_t left = kMaxModelTextureBytes - size_t(side) * size_t(side) * 3;
+    const int fittingRows = int(left / (size_t(side) * 3));
+    const int lastWidth = int((left - size_t(side) * size_t(fittingRows) * 3) / 3);
+    const struct
+    {
+        const char* name;
+        int width, height;
+        bool taken;
+    } cases[] = {
+        {"largest.tga", side, side, true},     {"one_row_too_many.tga", side, fittingRows + 1, false},
+        {"fits.tga", side, fittingRows, true}, {"one_pixel_too_many.tga", lastWidth + 1, 1, false},
+        {"the_rest.tga", lastWidth, 1, true},
+    };
+    std::vector<KFbxTexture*> textures;
+    std::string expected;
+    for (const auto& c : cases)
+    {
+        writeTga(file(c.name), 10, c.width, c.height, 32, 8, runLengthImage(c.width, c.height));
+        textures.push_back(texture(file(c.name)));
+        if (!c.taken)
+            expected +=
+                unused(c.name, "its " + std::to_string(c.width) + " by " + std::to_string(c.height) +
+                                   " pixels would take the model's textures past the " +
+                                   std::to_string(kMaxModelTextureBytes >> 20) + " MB the game gives one model");
+    }
+    KFbxTexture* largestAgain = texture(file("largest.tga"));
+    textures.push_back(largestAgain);
+    addTexturedMesh(nullptr, textures);
+    loadTextures();
+
+    ASSERT_EQ(mRecords.GetCount(), 3);
+    EXPECT_EQ(record(0)->texture, textures[0]);
+    EXPECT_EQ(record(1)->texture, textures[2]);
+    EXPECT_EQ(record(2)->texture, textures[4]);
+    EXPECT_EQ(TextureRecordArray::Find(mRecords, largestAgain), record(0));
+    for (int refused : {1, 3})
+        EXPECT_EQ(TextureRecordArray::Find(mRecords, textures[size_t(refused)]), nullptr);
+    EXPECT_EQ(mErrors, expected);
 }
 
 TEST_F(ScenePreparationTest, LoadingAgainDropsEarlierRecordsFromTheListButLeavesThemToTheirOwner)
