@@ -154,7 +154,8 @@ ImageFault decodeImage(const char* file, int maxSide)
     if (type == IL_TYPE_UNKNOWN)
         type = ilDetermineTypeF(stream.get());
     long statedWidth = 0, statedHeight = 0;
-    if (statedSize(stream.get(), type, &statedWidth, &statedHeight) && !withinSide(statedWidth, statedHeight, maxSide))
+    if (std::fseek(stream.get(), 0, SEEK_SET) == 0 && statedSize(stream.get(), type, &statedWidth, &statedHeight) &&
+        !withinSide(statedWidth, statedHeight, maxSide))
         return ImageFault::TooLarge;
     if (type == IL_TYPE_UNKNOWN || std::fseek(stream.get(), 0, SEEK_SET) != 0 || !ilLoadF(type, stream.get()))
         return ImageFault::NotAnImage;
