@@ -1,9 +1,9 @@
 // Preparing an imported scene for drawing: NURBS and patches become triangle
 // meshes, the caches of active vertex-cache deformers are opened, camera
 // nodes and poses are listed and the TGA files of the meshes' diffuse
-// textures are loaded as 24-bit records, one per file within a bound on the
-// model's total. The node tree comes from the file,
-// so every walk over it keeps its own stack and visits each node once.
+// textures are loaded as 24-bit records, one per file, within a bound on what
+// the model's records take. The node tree comes from the file, so every walk
+// over it keeps its own stack and visits each node once.
 #include "scene_preparation.h"
 
 #include "image_file.h"
