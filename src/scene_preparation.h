@@ -39,5 +39,7 @@ void loadNodeTextures(KFbxNode* node, KPointerArray& records);
 // many textures name it. A file that is not a regular file, cannot be read,
 // converted or held, is larger than kMaxTextureSide on a side or would take
 // the records past kMaxModelTextureBytes gets no record (its meshes are drawn
-// untextured) and is named on standard error, once per file name in the run.
+// as wire outlines) and is named on standard error, once per file name in the
+// run; within one loadNodeTextures walk such a file is read once, however
+// many textures name it.
 void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records);

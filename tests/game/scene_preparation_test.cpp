@@ -316,6 +316,54 @@ TEST_F(ScenePreparationTest, ATextureFileLeftOutIsNamedOnStandardErrorOncePerNam
     EXPECT_EQ(mErrors, "");
 }
 
+// The bytes the process has read from files so far; -1 when it cannot tell.
+long long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return -1;
+}
+
+TEST_F(ScenePreparationTest, ATextureFileThatCannotBeUsedIsReadOnceHoweverManyTexturesNameIt)
+{
+    // A colour-mapped picture of 1024 by 1024 pixels whose last pixel indexes
+    // past its colour map: the whole file is read before it fails. Forty
+    // textures name it, some through a link, whose name is given too.
+    const int side = 1024;
+    Bytes indices(size_t(side) * side, 0);
+    indices.back() = 5;
+    writeTga(file("bad_index.tga"), 1, side, side, 8, 0, indices, {1, 2, 3});
+    ASSERT_EQ(symlink(file("bad_index.tga").c_str(), file("link.tga").c_str()), 0);
+    std::vector<KFbxTexture*> textures;
+    for (int i = 0; i < 40; ++i)
+        textures.push_back(texture(file(i % 2 ? "link.tga" : "bad_index.tga")));
+    addTexturedMesh(addTexturedMesh(nullptr, {textures.begin(), textures.begin() + 20}),
+                    {textures.begin() + 20, textures.end()});
+    const long long before = bytesReadSoFar();
+    loadTextures();
+    const long long read = bytesReadSoFar() - before;
+
+    EXPECT_EQ(mRecords.GetCount(), 0);
+    const std::string why = targaErrorText(kTargaErrColorIndex);
+    EXPECT_EQ(mErrors, unused("bad_index.tga", why) + unused("link.tga", why));
+    if (before < 0)
+        GTEST_SKIP() << "the bytes the process reads cannot be counted here";
+    EXPECT_GE(read, static_cast<long long>(indices.size()));
+    EXPECT_LT(read, static_cast<long long>(2 * indices.size()));
+
+    // The next load reads the file again: mended, it is taken.
+    indices.back() = 0;
+    writeTga(file("bad_index.tga"), 1, side, side, 8, 0, indices, {1, 2, 3});
+    loadTextures();
+    ASSERT_EQ(mRecords.GetCount(), 1);
+    for (KFbxTexture* each : textures)
+        EXPECT_EQ(TextureRecordArray::Find(mRecords, each), record(0));
+}
+
 TEST_F(ScenePreparationTest, TexturesLargerThanTheLimitOnASideAreRefusedNamingTheFileAndTheLimit)
 {
     const std::string limit = std::to_string(kMaxTextureSide);
