@@ -435,10 +435,7 @@ TEST_F(ScenePreparationTest, AHugeRunLengthTextureIsRefusedBeforeItsPixelsAreAll
     // before) must stay far below either.
     writeTga(file("whole.tga"), 10, 4097, 4097, 32, 8, runLengthImage(4097, 4097));
     addTexturedMesh(nullptr, {texture(file("claims.tga")), texture(file("whole.tga"))});
-    std::ofstream clearPeak("/proc/self/clear_refs");
-    clearPeak << "5";
-    clearPeak.close();
-    const bool peakReset = !clearPeak.fail();
+    const bool peakReset = resetPeakMemory();
     const long before = statusKilobytes("VmRSS:");
     loadTextures();
     const long peak = statusKilobytes("VmHWM:");

@@ -134,9 +134,7 @@ TEST(TextureLoading, ImagesLargerThanTheLimitAreRefusedByTheSizeTheirHeadersStat
     };
     // None may cost what its stated size would (192 MB at 8000 by 8000): the
     // peak memory of the process, reset just before, stays far below.
-    std::ofstream clearPeak("/proc/self/clear_refs");
-    clearPeak << "5";
-    clearPeak.close();
+    const bool peakReset = resetPeakMemory();
     const long before = statusKilobytes("VmRSS:");
     TextureLoader loader;
     for (const auto& c : cases)
@@ -151,7 +149,7 @@ TEST(TextureLoading, ImagesLargerThanTheLimitAreRefusedByTheSizeTheirHeadersStat
         std::remove(c.file.c_str());
     }
     const long peak = statusKilobytes("VmHWM:");
-    if (clearPeak.fail())
+    if (!peakReset)
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
     ASSERT_GT(before, 0);
     EXPECT_LT(peak - before, 16 * 1024);

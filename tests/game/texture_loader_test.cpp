@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -155,10 +154,7 @@ TEST(HeightMap, AnOversizedPngIsRefusedWithoutDecodingIt)
     // refusal must come from the file's header, so the peak memory of the
     // process (reset just before) stays far below the image's size.
     const std::string file = writeGreyPng("oversized", 2 * kMaxHeightMapSide - 1, 2 * kMaxHeightMapSide - 1, 0);
-    std::ofstream clearPeak("/proc/self/clear_refs");
-    clearPeak << "5";
-    clearPeak.close();
-    if (clearPeak.fail())
+    if (!resetPeakMemory())
     {
         std::remove(file.c_str());
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
