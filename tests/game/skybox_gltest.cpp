@@ -427,19 +427,14 @@ TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
 
 TEST_F(SkyBoxTest, FacesThatCannotBeUsedAreNamedOnStandardErrorOnceAndDrawnWhite)
 {
-    // +X is a FIFO that nothing writes, +Y a 54-byte BMP header stating 8000
-    // by 8000 pixels, +Z is missing and -X holds no image; -Y and -Z are the
-    // game's own.
+    // +X is a FIFO that nothing writes, +Y a run-length BMP of a kilobyte
+    // stating 8000 by 8000 pixels, +Z is missing and -X holds no image; -Y
+    // and -Z are the game's own.
     const fs::path folder = fs::temp_directory_path() / ("korvalen-faces-" + std::to_string(::getpid()));
     const fs::path textures = folder / "textures";
     fs::create_directories(textures);
     ASSERT_EQ(mkfifo((textures / "skyboxPosX.bmp").c_str(), 0600), 0);
-    std::vector<uint8_t> header = {'B', 'M'};
-    for (uint32_t v : {54u + 192000000u, 0u, 54u, 40u, 8000u, 8000u, 0x180001u, 0u, 192000000u, 0u, 0u, 0u, 0u})
-        for (int i = 0; i < 4; ++i)
-            header.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    std::ofstream(textures / "skyboxPosY.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    writeRunLengthBmp((textures / "skyboxPosY.bmp").string(), 8000, 8000);
     std::ofstream(textures / "skyboxNegX.bmp") << "not an image";
     for (const char* name : {"skyboxNegY.bmp", "skyboxNegZ.bmp"})
         fs::copy_file(fs::path(KORVALEN_SOURCE_DIR "/data/textures") / name, textures / name);

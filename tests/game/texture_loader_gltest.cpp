@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,32 +75,8 @@ TEST(TextureLoading, UnreadableFileGivesNoTexture)
 std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     const std::string path = testImagePath(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    writeBytes(path, bytes);
     return path;
-}
-
-void appendLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A run-length 8-bit BMP of the given size whose data is only the end of the
-// picture: about a kilobyte on disk, all of it decoded as colour 0.
-std::string writeRunLengthBmp(const std::string& name, uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> file = {'B', 'M'};
-    const uint32_t offset = 14 + 40 + 256 * 4;
-    for (uint32_t v : {offset + 2, 0u, offset, 40u, width, height})
-        appendLittleEndian(file, v, 4);
-    appendLittleEndian(file, 1, 2);
-    appendLittleEndian(file, 8, 2);
-    for (uint32_t v : {1u, 2u, 2835u, 2835u, 256u, 0u})
-        appendLittleEndian(file, v, 4);
-    file.insert(file.end(), 256 * 4, 0);
-    file.insert(file.end(), {0, 1});
-    return writeFile(name + ".bmp", file);
 }
 
 TEST(TextureLoading, ImagesLargerThanTheLimitAreRefusedByTheSizeTheirHeadersState)
@@ -126,7 +101,7 @@ TEST(TextureLoading, ImagesLargerThanTheLimitAreRefusedByTheSizeTheirHeadersStat
         std::string file;
         bool taken;
     } cases[] = {
-        {writeRunLengthBmp("huge", 8000, 8000), false},
+        {writeRunLengthBmp(testImagePath("huge.bmp"), 8000, 8000), false},
         {writeFile("huge.tga", targa), false},
         {writeFile("huge.jpg", jpeg), false},
         {rgbBmp("widest", kMaxLoadedTextureSide), true},
