@@ -3,6 +3,7 @@
 // deformers are opened or switched off, the camera and pose lists, surfaces
 // turned into meshes and walks over a very deep node chain.
 #include "scene_preparation.h"
+#include "fifo_guard.h"
 #include "process_memory.h"
 #include "small_stack.h"
 #include "texture_record.h"
@@ -291,7 +292,8 @@ TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
                               texture(file("pipe.tga")), nullptr, good});
     // An element that refers through its indices alone is not looked at.
     addTexturedMesh(nullptr, {texture(file("good.tga"))}, KFbxLayerElement::eINDEX);
-    loadTextures();
+    EXPECT_FALSE(waitedOnFifo(file("pipe.tga"), [this] { loadTextures(); }))
+        << "the texture load waited for a writer of its FIFO";
 
     ASSERT_EQ(mRecords.GetCount(), 1);
     EXPECT_EQ(record(0)->texture, good);
