@@ -1,10 +1,12 @@
 // Preparing an imported scene for drawing: NURBS and patches become triangle
 // meshes, the caches of active vertex-cache deformers are opened, camera
 // nodes and poses are listed and the TGA files of the meshes' diffuse
-// textures are loaded as 24-bit records. The node tree comes from the file,
-// so every walk over it keeps its own stack and visits each node once.
+// textures are loaded as 24-bit records, one per file, within a bound on what
+// the model's records take. The node tree comes from the file, so every walk
+// over it keeps its own stack and visits each node once.
 #include "scene_preparation.h"
 
+#include "image_file.h"
 #include "texture_record.h"
 #include "tga.h"
 
@@ -80,15 +82,53 @@ KFbxGeometry* texturedGeometry(const KFbxNode* node)
     }
 }
 
-// Reads and checks a TGA file's header alone, so that the size it states can
-// be judged before any pixels are read.
-int readTargaFileHeader(const char* fileName, TargaImage& header)
+// The record already made from the file, or null.
+TextureRecord* recordOfFile(const KPointerArray& records, const ImageFileIdentity& file)
 {
-    std::FILE* stream = std::fopen(fileName, "rb");
-    const int result = readTargaHeader(header, stream);
-    if (stream)
-        std::fclose(stream);
-    return result;
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
+        auto* record = static_cast<TextureRecord*>(records.GetAt(i));
+        if (record && record->file == file)
+            return record;
+    }
+    return nullptr;
+}
+
+size_t pixelBytes(size_t width, size_t height)
+{
+    return width * height * 3;
+}
+
+// The bytes the listed records' pixels take.
+size_t recordBytes(const KPointerArray& records)
+{
+    size_t total = 0;
+    for (int i = 0; i < records.GetCount(); ++i)
+        if (const auto* record = static_cast<const TextureRecord*>(records.GetAt(i)))
+            total += pixelBytes(record->width, record->height);
+    return total;
+}
+
+std::string sizeText(size_t width, size_t height)
+{
+    return std::to_string(width) + " by " + std::to_string(height) + " pixels";
+}
+
+// A file left out while loading one model's textures, and why: every further
+// texture naming it is left out for the same reason without reading it again.
+struct UnusableFile
+{
+    ImageFileIdentity file;
+    std::string why;
+};
+using UnusableFiles = std::vector<UnusableFile>;
+
+const UnusableFile* unusableFile(const UnusableFiles& unusable, const ImageFileIdentity& file)
+{
+    for (const UnusableFile& each : unusable)
+        if (each.file == file)
+            return &each;
+    return nullptr;
 }
 
 // Says on standard error that a texture file is left out, and why; each file
@@ -140,6 +180,108 @@ void openVertexCache(KFbxGeometry* geometry, double frameRate)
         std::cerr << "Cannot open the vertex cache \"" << cacheName.Buffer()
                   << "\"; the mesh is drawn from its own points" << std::endl;
         deformer->SetActive(false);
+    }
+}
+
+// Loads the texture's TGA file into a record, or adds the texture to the
+// record or the unusable files of the same file.
+void loadTextureFile(KFbxTexture* texture, KPointerArray& records, UnusableFiles& unusable)
+{
+    if (!texture || TextureRecordArray::Find(records, texture) || !hasTargaExtension(texture->GetFileName()))
+        return;
+
+    // A name from the file could point at a FIFO or a device, whose read
+    // would block the game or never end.
+    const char* fileName = texture->GetFileName();
+    ImageFileIdentity identity;
+    ImageFile stream = openImageFile(fileName, nullptr, &identity);
+    if (!stream)
+    {
+        reportUnusedTexture(fileName, "it is missing or not a regular file");
+        return;
+    }
+    // Every texture naming the file is drawn from its one record: one decoded
+    // image and one texture object, however many textures the model lists.
+    if (TextureRecord* same = recordOfFile(records, identity))
+    {
+        same->alsoServes.insert(texture);
+        return;
+    }
+    if (const UnusableFile* known = unusableFile(unusable, identity))
+    {
+        reportUnusedTexture(fileName, known->why);
+        return;
+    }
+    // A file that cannot be used is not read again for the next texture
+    // naming it: a failed decode of a large file costs as much as a good one.
+    auto leaveOut = [&](const std::string& why) {
+        unusable.push_back({identity, why});
+        reportUnusedTexture(fileName, why);
+    };
+    TargaImage header{};
+    int read = readTargaHeader(header, stream.get());
+    if (read == kTargaOk && (header.width > kMaxTextureSide || header.height > kMaxTextureSide))
+    {
+        leaveOut("it is " + sizeText(header.width, header.height) + ", larger than the " +
+                 std::to_string(kMaxTextureSide) + " by " + std::to_string(kMaxTextureSide) + " the game takes");
+        return;
+    }
+    if (read == kTargaOk && recordBytes(records) + pixelBytes(header.width, header.height) > kMaxModelTextureBytes)
+    {
+        leaveOut("its " + sizeText(header.width, header.height) + " would take the model's textures past the " +
+                 std::to_string(kMaxModelTextureBytes >> 20) + " MB the game gives one model");
+        return;
+    }
+    TargaImage image{};
+    if (read == kTargaOk)
+        read = std::fseek(stream.get(), 0, SEEK_SET) == 0 ? readTargaStream(image, stream.get()) : kTargaErrEndOfFile;
+    stream.reset();
+    if (read != kTargaOk)
+    {
+        leaveOut(targaErrorText(read));
+        return;
+    }
+    // Drawing wants the bottom row first and each row from its left pixel.
+    int converted = kTargaOk;
+    if (targaIsRightToLeft(image))
+        converted = flipTargaHorizontally(image);
+    if (converted == kTargaOk && targaIsTopToBottom(image))
+        converted = flipTargaVertically(image);
+    // A texture that cannot become 24-bit pixels gets no record: the drawing
+    // uploads width x height x 3 bytes of it.
+    if (converted == kTargaOk)
+        converted = convertTargaDepth(image, 24);
+    if (converted == kTargaOk && (image.pixelDepth != 24 || !image.pixels))
+        converted = kTargaErrPixelDepth;
+    if (converted != kTargaOk)
+    {
+        freeTargaBuffers(image);
+        leaveOut(targaErrorText(converted));
+        return;
+    }
+
+    // A run-length file can expand far beyond its own size: a copy that does
+    // not fit in memory leaves the texture out instead of ending the game.
+    const size_t size = pixelBytes(image.width, image.height);
+    unsigned char* pixels = new (std::nothrow) unsigned char[size];
+    if (!pixels)
+    {
+        freeTargaBuffers(image);
+        leaveOut(targaErrorText(kTargaErrNoMemory));
+        return;
+    }
+    std::memcpy(pixels, image.pixels, size);
+    freeTargaBuffers(image);
+    auto* record = new TextureRecord;
+    record->width = image.width;
+    record->height = image.height;
+    record->texture = texture;
+    record->pixels = pixels;
+    record->file = identity;
+    if (records.Add(record) < 0)
+    {
+        delete record;
+        leaveOut(targaErrorText(kTargaErrNoMemory));
     }
 }
 
@@ -217,7 +359,8 @@ void loadSceneTextures(KFbxScene* scene, KPointerArray& records)
 
 void loadNodeTextures(KFbxNode* node, KPointerArray& records)
 {
-    forEachNode(node, [&records](KFbxNode* each) {
+    UnusableFiles unusable;
+    forEachNode(node, [&records, &unusable](KFbxNode* each) {
         std::cout << "loadingRec" << std::endl;
         KFbxGeometry* geometry = texturedGeometry(each);
         KFbxLayer* layer = geometry ? geometry->GetLayer(0) : nullptr;
@@ -230,77 +373,13 @@ void loadNodeTextures(KFbxNode* node, KPointerArray& records)
             std::cout << "loading actual texture" << std::endl;
             KFbxTexture* texture = nullptr;
             std::memcpy(&texture, textures.ItemAt(i), sizeof texture);
-            loadTextureIfTarga(texture, records);
+            loadTextureFile(texture, records, unusable);
         }
     });
 }
 
 void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records)
 {
-    if (!texture || TextureRecordArray::Find(records, texture) || !hasTargaExtension(texture->GetFileName()))
-        return;
-
-    // A name from the file could point at a FIFO or a device, whose read
-    // would block the game or never end.
-    const char* fileName = texture->GetFileName();
-    if (!KIsRegularFile(fileName))
-    {
-        reportUnusedTexture(fileName, "it is missing or not a regular file");
-        return;
-    }
-    TargaImage header{};
-    int read = readTargaFileHeader(fileName, header);
-    if (read == kTargaOk && (header.width > kMaxTextureSide || header.height > kMaxTextureSide))
-    {
-        reportUnusedTexture(fileName, "it is " + std::to_string(header.width) + " by " + std::to_string(header.height) +
-                                          " pixels, larger than the " + std::to_string(kMaxTextureSide) + " by " +
-                                          std::to_string(kMaxTextureSide) + " the game takes");
-        return;
-    }
-    TargaImage image{};
-    if (read == kTargaOk)
-        read = readTargaFile(image, fileName);
-    if (read != kTargaOk)
-    {
-        reportUnusedTexture(fileName, targaErrorText(read));
-        return;
-    }
-    // Drawing wants the bottom row first and each row from its left pixel.
-    int converted = kTargaOk;
-    if (targaIsRightToLeft(image))
-        converted = flipTargaHorizontally(image);
-    if (converted == kTargaOk && targaIsTopToBottom(image))
-        converted = flipTargaVertically(image);
-    // A texture that cannot become 24-bit pixels gets no record: the drawing
-    // uploads width x height x 3 bytes of it.
-    if (converted == kTargaOk)
-        converted = convertTargaDepth(image, 24);
-    if (converted == kTargaOk && (image.pixelDepth != 24 || !image.pixels))
-        converted = kTargaErrPixelDepth;
-    if (converted != kTargaOk)
-    {
-        freeTargaBuffers(image);
-        reportUnusedTexture(fileName, targaErrorText(converted));
-        return;
-    }
-
-    // A run-length file can expand far beyond its own size: a copy that does
-    // not fit in memory leaves the texture out instead of ending the game.
-    const size_t size = size_t(image.width) * size_t(image.height) * 3;
-    unsigned char* pixels = new (std::nothrow) unsigned char[size];
-    if (!pixels)
-    {
-        freeTargaBuffers(image);
-        reportUnusedTexture(fileName, targaErrorText(kTargaErrNoMemory));
-        return;
-    }
-    std::memcpy(pixels, image.pixels, size);
-    freeTargaBuffers(image);
-    auto* record = new TextureRecord;
-    record->width = image.width;
-    record->height = image.height;
-    record->texture = texture;
-    record->pixels = pixels;
-    if (records.Add(record) < 0)
-        delete record;
+    UnusableFiles unusable;
+    loadTextureFile(texture, records, unusable);
 }

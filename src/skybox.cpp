@@ -1,11 +1,13 @@
 // Sky-box construction and drawing. Each texture also gets a display list of
 // the same name that only binds it; the cube lists call those between faces.
-// A face whose image cannot be loaded binds an empty texture and shows white.
+// A face whose image cannot be loaded binds an empty texture and shows white,
+// and standard error names the face and why.
 #include "skybox.h"
 
 #include "player.h"
 
 #include <GL/gl.h>
+#include <iostream>
 
 namespace {
 
@@ -64,9 +66,22 @@ void SkyBox::loadTextures()
                          {NearestSet, GL_NEAREST},
                          {NearestMipmapNearestSet, GL_NEAREST_MIPMAP_NEAREST},
                          {LinearMipmapLinearSet, GL_LINEAR_MIPMAP_LINEAR}};
+    // A face that fails its first load fails them all: it is named once and
+    // not read again.
+    bool failed[FaceCount] = {};
     for (const auto& load : loads)
         for (int face = 0; face < FaceCount; ++face)
-            mTextures[load.set][face] = mImageLoader.loadTexture(kFaceFiles[face], load.filter);
+        {
+            ImageFault fault = ImageFault::None;
+            mTextures[load.set][face] =
+                failed[face] ? kNoTexture : mImageLoader.loadTexture(kFaceFiles[face], load.filter, &fault);
+            if (mTextures[load.set][face] == kNoTexture && !failed[face])
+            {
+                failed[face] = true;
+                std::cerr << "The sky face \"" << kFaceFiles[face] << "\" "
+                          << imageFaultText(fault, kMaxLoadedTextureSide) << "; it is drawn white" << std::endl;
+            }
+        }
     for (int set = 0; set < SetCount; ++set)
         buildBindLists(mTextures[set], FaceCount);
 }

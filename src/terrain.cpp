@@ -10,32 +10,13 @@
 #include <iostream>
 #include <string>
 
-namespace {
-
-// What is wrong with a height map, to follow its quoted name.
-std::string heightMapFaultText(HeightMapFault fault)
-{
-    switch (fault)
-    {
-    case HeightMapFault::CannotOpen: return "cannot be opened";
-    case HeightMapFault::TooLarge:
-        return "is larger than the " + std::to_string(kMaxHeightMapSide) + " by " + std::to_string(kMaxHeightMapSide) +
-               " pixels the game takes";
-    case HeightMapFault::NotAnImage:
-    case HeightMapFault::None: break;
-    }
-    return "is not an image the game can read";
-}
-
-} // namespace
-
 Terrain::Terrain(const char* heightMapFile, int heightScale, float scale, TextureLoader* loader, Frustum* frustum)
     : mScale(scale), mHeightScale(heightScale), mFileName(heightMapFile), mImageLoader(*loader), mFrustum(frustum)
 {
-    HeightMapFault fault = HeightMapFault::None;
+    ImageFault fault = ImageFault::None;
     if (!mImageLoader.loadHeightMap(mFileName, &mHeights, &mWidth, &mLength, &mHeightScale, &fault))
     {
-        std::cerr << "The height map \"" << mFileName << "\" " << heightMapFaultText(fault) << std::endl;
+        std::cerr << "The height map \"" << mFileName << "\" " << imageFaultText(fault, kMaxHeightMapSide) << std::endl;
         std::exit(1);
     }
     if (mWidth < 2 || mLength < 2)

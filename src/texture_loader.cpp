@@ -1,6 +1,9 @@
-// DevIL-based image loading. Every image is converted to 8-bit RGB or RGBA
-// before its bytes are read, so grey, paletted or 16-bit files are never read
-// with the wrong stride, and every DevIL image is released on every path.
+// DevIL-based image loading. Files are opened as regular files only and an
+// image too large is refused by its header's stated size where the kind has
+// one, before the decoder allocates anything. Every image is converted to
+// 8-bit RGB or RGBA before its bytes are read, so grey, paletted or 16-bit
+// files are never read with the wrong stride, and every DevIL image is
+// released on every path.
 #include "texture_loader.h"
 
 #include <GL/gl.h>
@@ -8,6 +11,7 @@
 #include <IL/il.h>
 #include <IL/ilu.h>
 #include <IL/ilut.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,41 +35,135 @@ private:
     ILuint mName = 0;
 };
 
-bool withinHeightMapLimit(long width, long height)
+bool withinSide(long width, long height, int maxSide)
 {
-    return width <= kMaxHeightMapSide && height <= kMaxHeightMapSide;
+    return width <= maxSide && height <= maxSide;
 }
 
-// The size a PNG file states in its header, read without decoding anything;
-// false when the file is not a PNG.
-bool pngSize(const char* file, long* width, long* height)
+uint32_t bigEndian(const unsigned char* bytes, int count)
 {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    unsigned char header[24];
-    std::FILE* stream = std::fopen(file, "rb");
-    if (!stream)
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+uint32_t littleEndian(const unsigned char* bytes, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The size in the frame header of a JPEG stream: the segments before it are
+// stepped over by their lengths. False when no frame header comes before the
+// scan data or the end of the file.
+bool jpegSize(std::FILE* stream, long* width, long* height)
+{
+    unsigned char bytes[5];
+    if (std::fread(bytes, 1, 2, stream) != 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return false;
+    for (;;)
+    {
+        if (std::fgetc(stream) != 0xFF)
+            return false;
+        int marker = 0xFF;
+        while (marker == 0xFF)
+            marker = std::fgetc(stream);
+        // Markers without a length: restarts, the start of the image, the
+        // temporary marker.
+        if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01)
+            continue;
+        // The scan, the end of the image or the end of the file come first.
+        if (marker == EOF || marker == 0xDA || marker == 0xD9 || std::fread(bytes, 1, 2, stream) != 2)
+            return false;
+        const long length = static_cast<long>(bigEndian(bytes, 2));
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+        {
+            if (std::fread(bytes, 1, 5, stream) != 5)
+                return false;
+            *height = static_cast<long>(bigEndian(bytes + 1, 2));
+            *width = static_cast<long>(bigEndian(bytes + 3, 2));
+            return true;
+        }
+        if (length < 2 || std::fseek(stream, length - 2, SEEK_CUR) != 0)
+            return false;
+    }
+}
+
+// The size an image's header states, read without decoding any pixel, for
+// the kinds in which a small file can state a large image: PNG, BMP (run
+// lengths), TGA (run lengths) and JPEG. False for other kinds and for a
+// header that cannot be read, which are left to the decoder.
+bool statedSize(std::FILE* stream, ILenum type, long* width, long* height)
+{
+    if (type == IL_JPG)
+        return jpegSize(stream, width, height);
+    unsigned char header[26];
     const size_t got = std::fread(header, 1, sizeof header, stream);
-    std::fclose(stream);
-    if (got != sizeof header || std::memcmp(header, signature, sizeof signature) != 0 ||
-        std::memcmp(header + 12, "IHDR", 4) != 0)
-        return false;
-    auto bigEndian = [&header](int at) {
-        return static_cast<long>(header[at]) << 24 | static_cast<long>(header[at + 1]) << 16 |
-               static_cast<long>(header[at + 2]) << 8 | static_cast<long>(header[at + 3]);
-    };
-    *width = bigEndian(16);
-    *height = bigEndian(20);
-    return true;
+    switch (type)
+    {
+    case IL_PNG:
+        if (got < 24 || std::memcmp(header + 12, "IHDR", 4) != 0)
+            return false;
+        *width = static_cast<long>(bigEndian(header + 16, 4));
+        *height = static_cast<long>(bigEndian(header + 20, 4));
+        return true;
+    case IL_BMP:
+    {
+        if (got < 22 || header[0] != 'B' || header[1] != 'M')
+            return false;
+        // The oldest header holds 16-bit sides; every later one 32-bit
+        // signed sides, the height negative for rows stored top down.
+        if (littleEndian(header + 14, 4) == 12)
+        {
+            *width = static_cast<long>(littleEndian(header + 18, 2));
+            *height = static_cast<long>(littleEndian(header + 20, 2));
+            return true;
+        }
+        if (got < 26)
+            return false;
+        *width = std::labs(static_cast<long>(static_cast<int32_t>(littleEndian(header + 18, 4))));
+        *height = std::labs(static_cast<long>(static_cast<int32_t>(littleEndian(header + 22, 4))));
+        return true;
+    }
+    case IL_TGA:
+        if (got < 16)
+            return false;
+        *width = static_cast<long>(littleEndian(header + 12, 2));
+        *height = static_cast<long>(littleEndian(header + 14, 2));
+        return true;
+    default: return false;
+    }
 }
 
-bool canOpen(const char* file)
+// Decodes an image file into the bound image. The file must be a regular
+// one; an image whose header states more than maxSide pixels on a side is
+// refused before any of its pixels are read, any other once decoded.
+ImageFault decodeImage(const char* file, int maxSide)
 {
-    std::FILE* stream = file ? std::fopen(file, "rb") : nullptr;
+    ImageFault fault = ImageFault::None;
+    ImageFile stream = openImageFile(file, &fault);
     if (!stream)
-        return false;
-    std::fclose(stream);
-    return true;
+        return fault;
+    // The kind the name says, as the library judges a named file, else the
+    // kind the bytes say.
+    ILenum type = ilTypeFromExt(file);
+    if (type == IL_TYPE_UNKNOWN)
+        type = ilDetermineTypeF(stream.get());
+    long statedWidth = 0, statedHeight = 0;
+    if (std::fseek(stream.get(), 0, SEEK_SET) == 0 && statedSize(stream.get(), type, &statedWidth, &statedHeight) &&
+        !withinSide(statedWidth, statedHeight, maxSide))
+        return ImageFault::TooLarge;
+    if (type == IL_TYPE_UNKNOWN || std::fseek(stream.get(), 0, SEEK_SET) != 0 || !ilLoadF(type, stream.get()))
+        return ImageFault::NotAnImage;
+    const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
+    const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
+    if (width <= 0 || height <= 0)
+        return ImageFault::NotAnImage;
+    return withinSide(width, height, maxSide) ? ImageFault::None : ImageFault::TooLarge;
 }
 
 bool hasAlpha(ILint format)
@@ -88,39 +186,23 @@ void TextureLoader::initImageLibrary()
 }
 
 bool TextureLoader::loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale,
-                                  HeightMapFault* fault)
+                                  ImageFault* fault)
 {
-    HeightMapFault unused = HeightMapFault::None;
-    HeightMapFault& why = fault ? *fault : unused;
-    why = HeightMapFault::CannotOpen;
-    if (!canOpen(file))
-        return false;
-    // An oversized PNG (the game's format) is refused before the image
-    // library decodes it: a small file can state a huge image. Any other
-    // format is checked once decoded, before the conversion and the grid.
-    why = HeightMapFault::TooLarge;
-    long statedWidth = 0, statedHeight = 0;
-    if (pngSize(file, &statedWidth, &statedHeight) && !withinHeightMapLimit(statedWidth, statedHeight))
-        return false;
-    why = HeightMapFault::NotAnImage;
+    ImageFault unused = ImageFault::None;
+    ImageFault& why = fault ? *fault : unused;
     ScopedImage image;
-    if (!ilLoadImage(file))
+    why = decodeImage(file, kMaxHeightMapSide);
+    if (why != ImageFault::None)
         return false;
-    int w = ilGetInteger(IL_IMAGE_WIDTH);
-    int h = ilGetInteger(IL_IMAGE_HEIGHT);
-    if (w <= 0 || h <= 0)
-        return false;
-    if (!withinHeightMapLimit(w, h))
-    {
-        why = HeightMapFault::TooLarge;
-        return false;
-    }
+    why = ImageFault::NotAnImage;
     if (!ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE))
         return false;
+    const int w = ilGetInteger(IL_IMAGE_WIDTH);
+    const int h = ilGetInteger(IL_IMAGE_HEIGHT);
     const unsigned char* data = ilGetData();
     if (!data)
         return false;
-    why = HeightMapFault::None;
+    why = ImageFault::None;
 
     float** grid = new float*[h];
     for (int r = 0; r < h; ++r)
@@ -148,11 +230,15 @@ bool TextureLoader::loadHeightMap(const char* file, float*** heights, int* width
     return true;
 }
 
-unsigned int TextureLoader::loadTexture(const char* file, int filter)
+unsigned int TextureLoader::loadTexture(const char* file, int filter, ImageFault* fault)
 {
+    ImageFault unused = ImageFault::None;
+    ImageFault& why = fault ? *fault : unused;
     ScopedImage image;
-    if (!ilLoadImage(file))
+    why = decodeImage(file, kMaxLoadedTextureSide);
+    if (why != ImageFault::None)
         return kNoTexture;
+    why = ImageFault::NotAnImage;
     // GL takes only plain RGB or RGBA bytes here; convert paletted, grey,
     // BGR or wider images first.
     ILenum format = hasAlpha(ilGetInteger(IL_IMAGE_FORMAT)) ? IL_RGBA : IL_RGB;
@@ -164,6 +250,7 @@ unsigned int TextureLoader::loadTexture(const char* file, int filter)
     const unsigned char* data = ilGetData();
     if (width <= 0 || height <= 0 || !data)
         return kNoTexture;
+    why = ImageFault::None;
 
     GLuint texture = 0;
     glGenTextures(1, &texture);

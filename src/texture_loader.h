@@ -3,6 +3,8 @@
 // box's images into OpenGL textures. It holds no state of its own.
 #pragma once
 
+#include "image_file.h"
+
 // The name loadTexture answers for an image it cannot load: all bits set.
 constexpr unsigned int kNoTexture = ~0u;
 
@@ -11,18 +13,10 @@ constexpr unsigned int kNoTexture = ~0u;
 // would take gigabytes and seconds before the first frame.
 constexpr int kMaxHeightMapSide = 2049;
 
-// Why a height map was refused.
-enum class HeightMapFault
-{
-    None,
-    // The file cannot be opened for reading (missing, or not allowed).
-    CannotOpen,
-    // The file opens but holds no image the library can decode (empty,
-    // another kind of file, or cut short).
-    NotAnImage,
-    // The image is wider or longer than kMaxHeightMapSide.
-    TooLarge,
-};
+// The widest and longest image loadTexture takes, in pixels: sixteen times
+// the game's own 128-pixel sky faces. Each face becomes four textures with
+// mipmaps, so six faces at this size already take about half a gigabyte.
+constexpr int kMaxLoadedTextureSide = 2048;
 
 class TextureLoader
 {
@@ -34,15 +28,18 @@ public:
     // Reads an image into rows[height][width] of heights from each pixel's
     // red byte (walls above 140, else heightScale x (red/255 - 0.5)). The grid
     // is allocated with new[] and owned by the caller. Answers false, leaving
-    // the outputs untouched, when the file cannot be read as an image or is
-    // wider or longer than kMaxHeightMapSide; fault, when given, says which.
+    // the outputs untouched, when the file is not a regular file, cannot be
+    // read as an image or is wider or longer than kMaxHeightMapSide; fault,
+    // when given, says which.
     bool loadHeightMap(const char* file, float*** heights, int* width, int* height, const int* heightScale,
-                       HeightMapFault* fault = nullptr);
+                       ImageFault* fault = nullptr);
 
     // Loads an image into a new 2D texture with the given GL filter
     // (GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR or
-    // GL_NEAREST_MIPMAP_NEAREST); answers kNoTexture when it cannot.
-    unsigned int loadTexture(const char* file, int filter);
+    // GL_NEAREST_MIPMAP_NEAREST); answers kNoTexture, and makes no texture,
+    // when the file is not a regular file, cannot be read as an image or is
+    // wider or longer than kMaxLoadedTextureSide; fault, when given, says which.
+    unsigned int loadTexture(const char* file, int filter, ImageFault* fault = nullptr);
 
     void deleteTexture(unsigned int texture);
 };

@@ -29,7 +29,7 @@ TextureRecord* TextureRecordArray::Find(const KPointerArray& records, const KFbx
     for (int i = 0; i < records.GetCount(); ++i)
     {
         auto* record = static_cast<TextureRecord*>(records.GetAt(i));
-        if (record && record->texture == texture)
+        if (record && (record->texture == texture || record->alsoServes.count(texture) != 0))
             return record;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 // Small image files written by the tests themselves: binary PPM (RGB) and
-// PGM (grey) with rows top to bottom, a grey PNG, 24-bit and 8-bit paletted BMPs.
+// PGM (grey) with rows top to bottom, a grey PNG, 24-bit and 8-bit paletted
+// BMPs, and a run-length BMP far larger decoded than on disk.
 #pragma once
 
 #include <cstdint>
@@ -83,14 +84,12 @@ inline std::string writeGreyPng(const std::string& name, int width, int height, 
     return path;
 }
 
-// A 24-bit BMP at the given path whose pixel (x, row) comes from colour(x,
-// row, rgb); rows are counted in the order the file stores them.
-template <class Colour>
-inline void writeRgbBmp(const std::string& path, int width, int height, Colour colour)
+// The file and info headers of a BMP (54 bytes) whose palette of
+// paletteEntries colours and dataSize bytes of pixels follow.
+inline std::vector<uint8_t> bmpHeaders(int width, int height, uint32_t bitsPerPixel, uint32_t compression,
+                                       uint32_t paletteEntries, uint32_t dataSize)
 {
-    const int stride = (width * 3 + 3) & ~3;
-    const uint32_t dataSize = static_cast<uint32_t>(stride * height), offset = 14 + 40;
-    std::vector<uint8_t> file;
+    std::vector<uint8_t> file = {'B', 'M'};
     auto u16 = [&](uint32_t v) {
         file.push_back(v & 0xFF);
         file.push_back((v >> 8) & 0xFF);
@@ -99,14 +98,29 @@ inline void writeRgbBmp(const std::string& path, int width, int height, Colour c
         u16(v & 0xFFFF);
         u16(v >> 16);
     };
-    file.push_back('B');
-    file.push_back('M');
+    const uint32_t offset = 14 + 40 + paletteEntries * 4;
     for (uint32_t v : {offset + dataSize, 0u, offset, 40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
         u32(v);
     u16(1);
-    u16(24);
-    for (uint32_t v : {0u, dataSize, 2835u, 2835u, 0u, 0u})
+    u16(bitsPerPixel);
+    for (uint32_t v : {compression, dataSize, 2835u, 2835u, paletteEntries, 0u})
         u32(v);
+    return file;
+}
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 24-bit BMP at the given path whose pixel (x, row) comes from colour(x,
+// row, rgb); rows are counted in the order the file stores them.
+template <class Colour>
+inline void writeRgbBmp(const std::string& path, int width, int height, Colour colour)
+{
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> file = bmpHeaders(width, height, 24, 0, 0, static_cast<uint32_t>(stride * height));
     for (int row = 0; row < height; ++row)
     {
         for (int x = 0; x < width; ++x)
@@ -119,8 +133,7 @@ inline void writeRgbBmp(const std::string& path, int width, int height, Colour c
         }
         file.insert(file.end(), static_cast<size_t>(stride - width * 3), 0);
     }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    writeBytes(path, file);
 }
 
 // A paletted BMP of one colour.
@@ -128,33 +141,8 @@ inline std::string writePalettedImage(const std::string& name, int width, int he
 {
     std::string path = testImagePath(name + ".bmp");
     const int stride = (width + 3) & ~3;
-    const uint32_t paletteSize = 256 * 4, dataSize = static_cast<uint32_t>(stride * height);
-    const uint32_t offset = 14 + 40 + paletteSize;
-    std::vector<uint8_t> file;
-    auto u16 = [&](uint32_t v) {
-        file.push_back(v & 0xFF);
-        file.push_back((v >> 8) & 0xFF);
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    file.push_back('B');
-    file.push_back('M');
-    u32(offset + dataSize);
-    u32(0);
-    u32(offset);
-    u32(40);
-    u32(static_cast<uint32_t>(width));
-    u32(static_cast<uint32_t>(height));
-    u16(1);
-    u16(8);
-    u32(0);
-    u32(dataSize);
-    u32(2835);
-    u32(2835);
-    u32(256);
-    u32(0);
+    const uint32_t dataSize = static_cast<uint32_t>(stride * height);
+    std::vector<uint8_t> file = bmpHeaders(width, height, 8, 0, 256, dataSize);
     for (int i = 0; i < 256; ++i)
     {
         bool used = i == 7;
@@ -164,7 +152,19 @@ inline std::string writePalettedImage(const std::string& name, int width, int he
         file.push_back(0);
     }
     file.insert(file.end(), dataSize, 7);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    writeBytes(path, file);
+    return path;
+}
+
+// A run-length 8-bit BMP at the path stating width by height pixels whose
+// data is only the end of the picture: about a kilobyte on disk, all of it
+// decoded as colour 0.
+inline std::string writeRunLengthBmp(const std::string& path, int width, int height)
+{
+    const uint32_t runLength8 = 1;
+    std::vector<uint8_t> file = bmpHeaders(width, height, 8, runLength8, 256, 2);
+    file.insert(file.end(), 256 * 4, 0);
+    file.insert(file.end(), {0, 1});
+    writeBytes(path, file);
     return path;
 }

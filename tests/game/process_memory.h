@@ -1,5 +1,5 @@
 // The process's own memory figures, for tests that bound what loading a file
-// may cost: the "Vm..." lines of /proc/self/status.
+// may cost: the "Vm..." lines of /proc/self/status, and the reset of its peak.
 #pragma once
 
 #include <cstdlib>
@@ -16,4 +16,14 @@ inline long statusKilobytes(const char* field)
         if (line.compare(0, std::strlen(field), field) == 0)
             return std::atol(line.c_str() + std::strlen(field) + 1);
     return -1;
+}
+
+// Sets the peak of the process's resident memory (VmHWM) back to what it has
+// now; false where the system does not allow it.
+inline bool resetPeakMemory()
+{
+    std::ofstream clearPeak("/proc/self/clear_refs");
+    clearPeak << "5";
+    clearPeak.close();
+    return !clearPeak.fail();
 }

@@ -3,6 +3,7 @@
 // deformers are opened or switched off, the camera and pose lists, surfaces
 // turned into meshes and walks over a very deep node chain.
 #include "scene_preparation.h"
+#include "fifo_guard.h"
 #include "process_memory.h"
 #include "small_stack.h"
 #include "texture_record.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -178,16 +180,18 @@ TEST_F(ScenePreparationTest, LoadsEachTargaTextureOnceByItsNameInAnyCase)
     addTexturedMesh(nullptr, {upper, sameFileAgain});
     loadTextures();
 
-    ASSERT_EQ(mRecords.GetCount(), 3);
-    const KFbxTexture* expected[3] = {lower, upper, sameFileAgain};
-    const uint8_t blues[3] = {1, 2, 1};
-    for (int i = 0; i < 3; ++i)
+    // The second texture naming wall.tga is served by the first one's record.
+    ASSERT_EQ(mRecords.GetCount(), 2);
+    const KFbxTexture* expected[2] = {lower, upper};
+    const uint8_t blues[2] = {1, 2};
+    for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(record(i)->texture, expected[i]) << i;
         EXPECT_EQ(record(i)->width, 1u);
         EXPECT_EQ(record(i)->height, 1u);
         EXPECT_EQ(recordPixels(record(i)), (Bytes{blues[i], 0, 0})) << i;
     }
+    EXPECT_EQ(TextureRecordArray::Find(mRecords, sameFileAgain), record(0));
     // One line per node, one per texture the layers list, for the root too.
     const std::string node = "loadingRec\n", item = "loading actual texture\n";
     EXPECT_EQ(mOutput,
@@ -244,6 +248,36 @@ TEST_F(ScenePreparationTest, RecordsHoldTwentyFourBitRowsFromTheBottomLeft)
     }
 }
 
+TEST_F(ScenePreparationTest, TexturesNamingOneFileShareOneRecordDecodedOnce)
+{
+    // Forty textures over three meshes name one file, by its name, by another
+    // spelling of its path and through a link: one record serves them all,
+    // so the file is decoded once and drawn from one texture object.
+    writeDot(file("wall.tga"), 5);
+    ASSERT_EQ(symlink(file("wall.tga").c_str(), file("link.tga").c_str()), 0);
+    writeDot(file("other.tga"), 6);
+    const std::string spellings[] = {file("wall.tga"), mFolder.Path() + "/./wall.tga", file("link.tga")};
+    std::vector<KFbxTexture*> named;
+    for (int i = 0; i < 40; ++i)
+        named.push_back(texture(spellings[i % 3]));
+    KFbxTexture* other = texture(file("other.tga"));
+    KFbxNode* first = addTexturedMesh(nullptr, {named.begin(), named.begin() + 15});
+    addTexturedMesh(first, {named.begin() + 15, named.begin() + 30});
+    std::vector<KFbxTexture*> last(named.begin() + 30, named.end());
+    last.push_back(other);
+    addTexturedMesh(nullptr, last);
+    loadTextures();
+
+    ASSERT_EQ(mRecords.GetCount(), 2);
+    EXPECT_EQ(record(0)->texture, named[0]);
+    for (KFbxTexture* each : named)
+        EXPECT_EQ(TextureRecordArray::Find(mRecords, each), record(0));
+    EXPECT_EQ(recordPixels(record(0)), (Bytes{5, 0, 0}));
+    EXPECT_EQ(TextureRecordArray::Find(mRecords, other), record(1));
+    EXPECT_EQ(recordPixels(record(1)), (Bytes{6, 0, 0}));
+    EXPECT_EQ(mErrors, "");
+}
+
 TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
 {
     // An index past the colour map, a file cut short, an image type that
@@ -258,7 +292,8 @@ TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
                               texture(file("pipe.tga")), nullptr, good});
     // An element that refers through its indices alone is not looked at.
     addTexturedMesh(nullptr, {texture(file("good.tga"))}, KFbxLayerElement::eINDEX);
-    loadTextures();
+    EXPECT_FALSE(waitedOnFifo(file("pipe.tga"), [this] { loadTextures(); }))
+        << "the texture load waited for a writer of its FIFO";
 
     ASSERT_EQ(mRecords.GetCount(), 1);
     EXPECT_EQ(record(0)->texture, good);
@@ -281,6 +316,54 @@ TEST_F(ScenePreparationTest, ATextureFileLeftOutIsNamedOnStandardErrorOncePerNam
     TextureRecordArray::DeleteAndClear(mRecords);
     loadTextures();
     EXPECT_EQ(mErrors, "");
+}
+
+// The bytes the process has read from files so far; -1 when it cannot tell.
+long long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return -1;
+}
+
+TEST_F(ScenePreparationTest, ATextureFileThatCannotBeUsedIsReadOnceHoweverManyTexturesNameIt)
+{
+    // A colour-mapped picture of 1024 by 1024 pixels whose last pixel indexes
+    // past its colour map: the whole file is read before it fails. Forty
+    // textures name it, some through a link, whose name is given too.
+    const int side = 1024;
+    Bytes indices(size_t(side) * side, 0);
+    indices.back() = 5;
+    writeTga(file("bad_index.tga"), 1, side, side, 8, 0, indices, {1, 2, 3});
+    ASSERT_EQ(symlink(file("bad_index.tga").c_str(), file("link.tga").c_str()), 0);
+    std::vector<KFbxTexture*> textures;
+    for (int i = 0; i < 40; ++i)
+        textures.push_back(texture(file(i % 2 ? "link.tga" : "bad_index.tga")));
+    addTexturedMesh(addTexturedMesh(nullptr, {textures.begin(), textures.begin() + 20}),
+                    {textures.begin() + 20, textures.end()});
+    const long long before = bytesReadSoFar();
+    loadTextures();
+    const long long read = bytesReadSoFar() - before;
+
+    EXPECT_EQ(mRecords.GetCount(), 0);
+    const std::string why = targaErrorText(kTargaErrColorIndex);
+    EXPECT_EQ(mErrors, unused("bad_index.tga", why) + unused("link.tga", why));
+    if (before < 0)
+        GTEST_SKIP() << "the bytes the process reads cannot be counted here";
+    EXPECT_GE(read, static_cast<long long>(indices.size()));
+    EXPECT_LT(read, static_cast<long long>(2 * indices.size()));
+
+    // The next load reads the file again: mended, it is taken.
+    indices.back() = 0;
+    writeTga(file("bad_index.tga"), 1, side, side, 8, 0, indices, {1, 2, 3});
+    loadTextures();
+    ASSERT_EQ(mRecords.GetCount(), 1);
+    for (KFbxTexture* each : textures)
+        EXPECT_EQ(TextureRecordArray::Find(mRecords, each), record(0));
 }
 
 TEST_F(ScenePreparationTest, TexturesLargerThanTheLimitOnASideAreRefusedNamingTheFileAndTheLimit)
@@ -354,10 +437,7 @@ TEST_F(ScenePreparationTest, AHugeRunLengthTextureIsRefusedBeforeItsPixelsAreAll
     // before) must stay far below either.
     writeTga(file("whole.tga"), 10, 4097, 4097, 32, 8, runLengthImage(4097, 4097));
     addTexturedMesh(nullptr, {texture(file("claims.tga")), texture(file("whole.tga"))});
-    std::ofstream clearPeak("/proc/self/clear_refs");
-    clearPeak << "5";
-    clearPeak.close();
-    const bool peakReset = !clearPeak.fail();
+    const bool peakReset = resetPeakMemory();
     const long before = statusKilobytes("VmRSS:");
     loadTextures();
     const long peak = statusKilobytes("VmHWM:");
@@ -372,6 +452,53 @@ TEST_F(ScenePreparationTest, AHugeRunLengthTextureIsRefusedBeforeItsPixelsAreAll
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
     ASSERT_GT(before, 0);
     EXPECT_LT(peak - before, 16 * 1024);
+}
+
+TEST_F(ScenePreparationTest, TexturesPastTheModelsBoundAreLeftOutNamingTheFile)
+{
+    // The largest texture, then one a row longer than what the bound leaves,
+    // one that fits, one a pixel wider than the rest and one that takes the
+    // rest: only the second and fourth are left out, and the largest named
+    // again costs nothing.
+    const int side = kMaxTextureSide;
+    const size_t left = kMaxModelTextureBytes - size_t(side) * size_t(side) * 3;
+    const int fittingRows = int(left / (size_t(side) * 3));
+    const int lastWidth = int((left - size_t(side) * size_t(fittingRows) * 3) / 3);
+    const struct
+    {
+        const char* name;
+        int width, height;
+        bool taken;
+    } cases[] = {
+        {"largest.tga", side, side, true},     {"one_row_too_many.tga", side, fittingRows + 1, false},
+        {"fits.tga", side, fittingRows, true}, {"one_pixel_too_many.tga", lastWidth + 1, 1, false},
+        {"the_rest.tga", lastWidth, 1, true},
+    };
+    std::vector<KFbxTexture*> textures;
+    std::string expected;
+    for (const auto& c : cases)
+    {
+        writeTga(file(c.name), 10, c.width, c.height, 32, 8, runLengthImage(c.width, c.height));
+        textures.push_back(texture(file(c.name)));
+        if (!c.taken)
+            expected +=
+                unused(c.name, "its " + std::to_string(c.width) + " by " + std::to_string(c.height) +
+                                   " pixels would take the model's textures past the " +
+                                   std::to_string(kMaxModelTextureBytes >> 20) + " MB the game gives one model");
+    }
+    KFbxTexture* largestAgain = texture(file("largest.tga"));
+    textures.push_back(largestAgain);
+    addTexturedMesh(nullptr, textures);
+    loadTextures();
+
+    ASSERT_EQ(mRecords.GetCount(), 3);
+    EXPECT_EQ(record(0)->texture, textures[0]);
+    EXPECT_EQ(record(1)->texture, textures[2]);
+    EXPECT_EQ(record(2)->texture, textures[4]);
+    EXPECT_EQ(TextureRecordArray::Find(mRecords, largestAgain), record(0));
+    for (int refused : {1, 3})
+        EXPECT_EQ(TextureRecordArray::Find(mRecords, textures[size_t(refused)]), nullptr);
+    EXPECT_EQ(mErrors, expected);
 }
 
 TEST_F(ScenePreparationTest, LoadingAgainDropsEarlierRecordsFromTheListButLeavesThemToTheirOwner)

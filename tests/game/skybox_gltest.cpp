@@ -3,6 +3,9 @@
 // pick their lists, every face shows its own image the right way round with
 // its set's filters, the generated faces meet at every edge as drawn with a
 // deep blue zenith overhead, and a missing face is drawn white.
+// Faces that cannot be used (missing, not regular files, not images, or
+// stating more pixels than the limit) are named on standard error.
+#include "fifo_guard.h"
 #include "gl_window.h"
 #include "image_files.h"
 #include "skybox.h"
@@ -13,7 +16,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -417,6 +423,45 @@ TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
     EXPECT_TRUE(isSky(drawAndSample(sky, 160, 204)));
     fs::current_path(mStartFolder);
     fs::remove_all(folder);
+}
+
+TEST_F(SkyBoxTest, FacesThatCannotBeUsedAreNamedOnStandardErrorOnceAndDrawnWhite)
+{
+    // +X is a FIFO that nothing writes, +Y a run-length BMP of a kilobyte
+    // stating 8000 by 8000 pixels, +Z is missing and -X holds no image; -Y
+    // and -Z are the game's own.
+    const fs::path folder = fs::temp_directory_path() / ("korvalen-faces-" + std::to_string(::getpid()));
+    const fs::path textures = folder / "textures";
+    fs::create_directories(textures);
+    ASSERT_EQ(mkfifo((textures / "skyboxPosX.bmp").c_str(), 0600), 0);
+    writeRunLengthBmp((textures / "skyboxPosY.bmp").string(), 8000, 8000);
+    std::ofstream(textures / "skyboxNegX.bmp") << "not an image";
+    for (const char* name : {"skyboxNegY.bmp", "skyboxNegZ.bmp"})
+        fs::copy_file(fs::path(KORVALEN_SOURCE_DIR "/data/textures") / name, textures / name);
+
+    fs::current_path(folder);
+    TextureLoader loader;
+    std::unique_ptr<SkyBox> sky;
+    testing::internal::CaptureStderr();
+    const bool waited = waitedOnFifo((textures / "skyboxPosX.bmp").string(),
+                                     [&] { sky = std::make_unique<SkyBox>(400.0f, gPlayer, &loader); });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    fs::current_path(mStartFolder);
+    fs::remove_all(folder);
+
+    EXPECT_FALSE(waited) << "the sky box waited for a writer of its FIFO face";
+    const std::string limit = std::to_string(kMaxLoadedTextureSide);
+    EXPECT_EQ(errors, "The sky face \"textures/skyboxPosX.bmp\" is not a regular file; it is drawn white\n"
+                      "The sky face \"textures/skyboxPosY.bmp\" is larger than the " +
+                          limit + " by " + limit +
+                          " pixels the game takes; it is drawn white\n"
+                          "The sky face \"textures/skyboxPosZ.bmp\" cannot be opened; it is drawn white\n"
+                          "The sky face \"textures/skyboxNegX.bmp\" is not an image the game can read; it is drawn "
+                          "white\n");
+    for (int set = 0; set < SkyBox::SetCount; ++set)
+        for (int face = 0; face < SkyBox::FaceCount; ++face)
+            EXPECT_EQ(sky->textures(static_cast<SkyBox::TextureSet>(set))[face] == kNoTexture, face < NegY)
+                << "set " << set << " face " << kFaceNames[face];
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Terrain built from small fixture images: bilinear heights inside and
 // outside the grid, normals of a flat grid, the strip order, height edits, the
 // part of the grid in use, and height maps the terrain cannot use.
+#include "fifo_guard.h"
 #include "image_files.h"
 #include "terrain.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -192,6 +194,9 @@ TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramSayingWhatIsWrongWithTheFi
     // quotes the limit.
     const std::string tooLarge = "is larger than the 2049 by 2049 pixels the game takes";
     const std::string notAnImage = "is not an image the game can read";
+    const std::string fifo = testImagePath("level.png");
+    if (mkfifo(fifo.c_str(), 0600) != 0)
+        FAIL() << "cannot make the FIFO " << fifo;
     const struct
     {
         std::string file;
@@ -203,13 +208,15 @@ TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramSayingWhatIsWrongWithTheFi
         {writeGreyImage("wide", kMaxHeightMapSide + 1, 2, std::vector<int>(2 * kMaxHeightMapSide + 2, 0)), tooLarge},
         {writeGreyPng("long", 2, kMaxHeightMapSide + 1, 0), tooLarge},
         {writeRedImage("tiny", 1, 5, {0, 0, 0, 0, 0}), "is 1 by 5 pixels; the terrain needs at least 2 by 2"},
+        {fifo, "is not a regular file"},
     };
     TextureLoader loader;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
-        EXPECT_EXIT(Terrain(c.file.c_str(), 8, 1.0f, &loader, nullptr), testing::ExitedWithCode(1),
-                    "^The height map \"" + c.file + "\" " + c.fault + "\n$");
+        // A load that waits on the FIFO is let go, and then says something else.
+        EXPECT_EXIT(waitedOnFifo(fifo, [&] { Terrain(c.file.c_str(), 8, 1.0f, &loader, nullptr); }),
+                    testing::ExitedWithCode(1), "^The height map \"" + c.file + "\" " + c.fault + "\n$");
         std::remove(c.file.c_str());
     }
 }

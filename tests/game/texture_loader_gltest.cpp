@@ -1,14 +1,18 @@
 // Texture loading into GL: every filter gives a texture of its own, paletted
 // images arrive as their RGB colours even with rows that are not 4-byte
-// multiples, and an unreadable file gives no texture.
+// multiples, an unreadable file gives no texture, and images larger than the
+// limit are refused by the size their headers state.
 #include "gl_window.h"
 #include "image_files.h"
+#include "process_memory.h"
 #include "texture_loader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +70,64 @@ TEST(TextureLoading, UnreadableFileGivesNoTexture)
     GLint after = -2;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &after);
     EXPECT_EQ(after, before);
+}
+
+std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = testImagePath(name);
+    writeBytes(path, bytes);
+    return path;
+}
+
+TEST(TextureLoading, ImagesLargerThanTheLimitAreRefusedByTheSizeTheirHeadersState)
+{
+    ensureGlWindow();
+    const uint8_t side[2] = {0x1F, 0x40}; // 8000
+    // A run-length TGA's header and one packet; a JPEG's start, an
+    // application segment to step over and its frame header.
+    const std::vector<uint8_t> targa = {0, 0,    10,   0,    0,    0,  0, 0,    0, 0, 0,
+                                        0, 0x40, 0x1F, 0x40, 0x1F, 24, 0, 0xFF, 1, 2, 3};
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0,    0,       16,      'J',     'F', 'I', 'F',  0,
+                                       1,    1,    0,    0,       1,       0,       1,       0,   0,   0xFF, 0xC0,
+                                       0,    17,   8,    side[0], side[1], side[0], side[1], 3,   1,   0x22, 0,
+                                       2,    0x11, 1,    3,       0x11,    1,       0xFF,    0xD9};
+    auto rgbBmp = [](const std::string& name, int width) {
+        const std::string path = testImagePath(name + ".bmp");
+        writeRgbBmp(path, width, 1, [](int, int, uint8_t rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 9; });
+        return path;
+    };
+    const struct
+    {
+        std::string file;
+        bool taken;
+    } cases[] = {
+        {writeRunLengthBmp(testImagePath("huge.bmp"), 8000, 8000), false},
+        {writeFile("huge.tga", targa), false},
+        {writeFile("huge.jpg", jpeg), false},
+        {rgbBmp("widest", kMaxLoadedTextureSide), true},
+        {rgbBmp("too_wide", kMaxLoadedTextureSide + 1), false},
+    };
+    // None may cost what its stated size would (192 MB at 8000 by 8000): the
+    // peak memory of the process, reset just before, stays far below.
+    const bool peakReset = resetPeakMemory();
+    const long before = statusKilobytes("VmRSS:");
+    TextureLoader loader;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ImageFault fault = ImageFault::NotAnImage;
+        const unsigned int name = loader.loadTexture(c.file.c_str(), GL_NEAREST, &fault);
+        EXPECT_EQ(name != kNoTexture, c.taken);
+        EXPECT_EQ(fault, c.taken ? ImageFault::None : ImageFault::TooLarge);
+        if (name != kNoTexture)
+            loader.deleteTexture(name);
+        std::remove(c.file.c_str());
+    }
+    const long peak = statusKilobytes("VmHWM:");
+    if (!peakReset)
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 16 * 1024);
 }
 
 } // namespace

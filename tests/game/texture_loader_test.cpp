@@ -1,5 +1,7 @@
 // Height-map reading: red values to heights, walls, and images that are not
-// 8-bit RGB (grey, paletted), are too large or cannot be read at all.
+// 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
+// no regular files.
+#include "fifo_guard.h"
 #include "image_files.h"
 #include "process_memory.h"
 #include "texture_loader.h"
@@ -9,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -152,10 +154,7 @@ TEST(HeightMap, AnOversizedPngIsRefusedWithoutDecodingIt)
     // refusal must come from the file's header, so the peak memory of the
     // process (reset just before) stays far below the image's size.
     const std::string file = writeGreyPng("oversized", 2 * kMaxHeightMapSide - 1, 2 * kMaxHeightMapSide - 1, 0);
-    std::ofstream clearPeak("/proc/self/clear_refs");
-    clearPeak << "5";
-    clearPeak.close();
-    if (clearPeak.fail())
+    if (!resetPeakMemory())
     {
         std::remove(file.c_str());
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
@@ -166,6 +165,24 @@ TEST(HeightMap, AnOversizedPngIsRefusedWithoutDecodingIt)
     EXPECT_FALSE(load(file, grid));
     EXPECT_LT(statusKilobytes("VmHWM:") - before, 4096);
     std::remove(file.c_str());
+}
+
+TEST(HeightMap, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string fifo = testImagePath("level.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Grid grid;
+    ImageFault fault = ImageFault::None;
+    bool loaded = true;
+    const bool waited = waitedOnFifo(fifo, [&] {
+        TextureLoader loader;
+        int scale = 8;
+        loaded = loader.loadHeightMap(fifo.c_str(), &grid.rows, &grid.width, &grid.height, &scale, &fault);
+    });
+    std::remove(fifo.c_str());
+    EXPECT_FALSE(waited) << "the height map's open waited for a writer";
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(fault, ImageFault::NotRegularFile);
 }
 
 } // namespace
