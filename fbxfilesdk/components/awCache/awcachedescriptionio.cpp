@@ -254,6 +254,10 @@ bool awCacheDescriptionIO::Read(const ChannelHandler& handler)
 
 bool awCacheDescriptionIO::ReadFile(const ChannelHandler* handler)
 {
+    // libxml2 sets up its process-wide state on first use, which is safe in one thread only:
+    // the first reading of the process does it once, and readings in other threads wait for it.
+    static const bool parserReady = (xmlInitParser(), true);
+    static_cast<void>(parserReady);
     IString name(mFileName);
     // A FIFO under the description's name is refused without waiting for a writer.
     const std::unique_ptr<std::FILE, FileClose> file(flibPlatform::OpenRegularFile(name.GetUtf8(), "rb"));

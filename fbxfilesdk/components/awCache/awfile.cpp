@@ -4,8 +4,10 @@
 
 #include "fbxfilesdk/components/awCache/awarray.h"
 #include "fbxfilesdk/components/awCache/awlocalfiletransport.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 #include <memory>
+#include <vector>
 
 namespace awOS {
 
@@ -84,9 +86,18 @@ public:
 
     FileTransport* CreateTransport(const IString& name) override
     {
-        for (int32_t i = 0; i < mFactories.GetCount(); ++i)
+        // The factories are asked outside the lock, from a copy of the list, so that one may
+        // itself create transports through the factory while another thread registers one.
+        std::vector<FileTransportFactory*> factories;
         {
-            auto* factory = *mFactories.GetItemAs<FileTransportFactory*>(i);
+            KCriticalSectionLock lock(mFactoriesLock);
+            for (int32_t i = 0; i < mFactories.GetCount(); ++i)
+            {
+                factories.push_back(*mFactories.GetItemAs<FileTransportFactory*>(i));
+            }
+        }
+        for (FileTransportFactory* factory : factories)
+        {
             if (FileTransport* transport = factory->CreateTransport(name))
             {
                 return transport;
@@ -109,11 +120,14 @@ public:
     {
         if (factory != nullptr)
         {
+            KCriticalSectionLock lock(mFactoriesLock);
             mFactories.Append(factory);
         }
     }
 
 private:
+    // The one factory serves every thread of the process; the lock guards its list.
+    KCriticalSection mFactoriesLock;
     Array mFactories;
     LocalFileTransportFactory mDefault;
 };

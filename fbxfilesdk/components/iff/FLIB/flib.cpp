@@ -1,12 +1,13 @@
 // The FLIB stream library: opening and closing stream records, raw reads and writes through
 // the runtime's files and the stream's own write buffer, pushback, seeking, tracked blocks and
-// the process-wide error code. Positions are 32-bit in the chunk format, so a stream refuses
+// the error code of each thread. Positions are 32-bit in the chunk format, so a stream refuses
 // to open, read or write past 2 GiB rather than wrap its position.
 #include "fbxfilesdk/components/iff/FLIB/flib.h"
 
 #include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
 #include "fbxfilesdk/components/iff/FLIB/iff.h"
 #include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,12 +16,16 @@
 #include <limits>
 #include <new>
 
-int32_t gFlibErrorCode = 0;
+thread_local int32_t gFlibErrorCode = 0;
 
 namespace {
 
+// Every open stream of the process, whichever thread opened it; linked and unlinked under
+// the lock, as streams of several threads open and close at once.
+KCriticalSection gOpenStreamsLock;
 FlibStream* gOpenStreams = nullptr;
-int gSavedErrno = 0;
+// Like the runtime error number it copies, the saved copy is the calling thread's own.
+thread_local int gSavedErrno = 0;
 
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
 // Forward moves shorter than this read and discard instead of repositioning the file.
@@ -133,19 +138,33 @@ int32_t SeekFile(FlibStream* stream, int64_t target)
     return kFlibErrNone;
 }
 
+void LinkRecord(FlibStream* stream)
+{
+    KCriticalSectionLock lock(gOpenStreamsLock);
+    stream->next = gOpenStreams;
+    if (gOpenStreams != nullptr)
+    {
+        gOpenStreams->previous = stream;
+    }
+    gOpenStreams = stream;
+}
+
 void DestroyRecord(FlibStream* stream)
 {
-    if (stream->previous != nullptr)
     {
-        stream->previous->next = stream->next;
-    }
-    else if (gOpenStreams == stream)
-    {
-        gOpenStreams = stream->next;
-    }
-    if (stream->next != nullptr)
-    {
-        stream->next->previous = stream->previous;
+        KCriticalSectionLock lock(gOpenStreamsLock);
+        if (stream->previous != nullptr)
+        {
+            stream->previous->next = stream->next;
+        }
+        else if (gOpenStreams == stream)
+        {
+            gOpenStreams = stream->next;
+        }
+        if (stream->next != nullptr)
+        {
+            stream->next->previous = stream->previous;
+        }
     }
     FlibFreeList(&stream->allocations);
     delete stream;
@@ -212,12 +231,7 @@ FlibStream* OpenStream(const char* name, const char* mode, int32_t recordSize, b
         return nullptr;
     }
     FlibListInit(&stream->allocations);
-    stream->next = gOpenStreams;
-    if (gOpenStreams != nullptr)
-    {
-        gOpenStreams->previous = stream;
-    }
-    gOpenStreams = stream;
+    LinkRecord(stream);
     stream->current = &stream->base;
     stream->modeCode = FlibModeFromString(mode);
     const bool reading = mode[0] == 'r';

@@ -1,7 +1,8 @@
 // FLIB, the small procedural file library under the IFF chunk files: stream records over the
 // C runtime's buffered files with a large write buffer of their own, pushback, seeking that
-// avoids file operations where it can, tracked memory blocks, and one process-wide error code.
-// Streams are used from one thread at a time.
+// avoids file operations where it can, tracked memory blocks, and an error code of the calling
+// thread. A stream is used from one thread at a time; different streams may be used in
+// different threads at once.
 #ifndef FBXFILESDK_COMPONENTS_IFF_FLIB_FLIB_H
 #define FBXFILESDK_COMPONENTS_IFF_FLIB_FLIB_H
 
@@ -36,8 +37,9 @@ constexpr int32_t kFlibErrBadFamily = 34;       // a group-family tag whose four
 constexpr int32_t kFlibErrSystem = 40;          // a runtime call failed; the runtime error number tells why
 constexpr int32_t kFlibErrTooDeep = 41;         // groups nested deeper than a reader follows
 
-// The process-wide FLIB error code; 0 when there is none.
-extern int32_t gFlibErrorCode;
+// The FLIB error code of the calling thread; 0 when there is none. Each thread has its own, so
+// a thread reads the last error of its own calls, never one that another thread's stream set.
+extern thread_local int32_t gFlibErrorCode;
 
 // Mode codes, also the low bits of the stream flags.
 constexpr uint32_t kFlibModeRead = 1;

@@ -5,6 +5,8 @@
 // the bytes really in the file before anything is allocated for them.
 #include "fbxfilesdk/components/iff/FLIB/iff.h"
 
+#include "fbxfilesdk/foundation/kplatform.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -29,7 +31,31 @@ constexpr uint32_t kEndMarkerSize = 0x80000000u;
 // grows only with bytes that really arrive.
 constexpr size_t kStreamLoadPiece = 65536;
 
+// Popped contexts, kept for later pushes on any stream of any thread; taken and given back
+// under the lock.
+KCriticalSection gFreeContextsLock;
 IffContext* gFreeContexts = nullptr;
+
+// A context from the free list, or a new one; null when memory runs out.
+IffContext* TakeContext()
+{
+    {
+        KCriticalSectionLock lock(gFreeContextsLock);
+        if (IffContext* context = gFreeContexts)
+        {
+            gFreeContexts = context->next;
+            return context;
+        }
+    }
+    return new (std::nothrow) IffContext;
+}
+
+void GiveBackContext(IffContext* context)
+{
+    KCriticalSectionLock lock(gFreeContextsLock);
+    context->next = gFreeContexts;
+    gFreeContexts = context;
+}
 
 uint32_t GetBig32(const uint8_t* p)
 {
@@ -375,18 +401,10 @@ int IffPushGroup(FlibStream* stream)
         }
         holder->groupEnd = static_cast<int32_t>(end);
     }
-    IffContext* context = gFreeContexts;
-    if (context != nullptr)
+    IffContext* context = TakeContext();
+    if (context == nullptr)
     {
-        gFreeContexts = context->next;
-    }
-    else
-    {
-        context = new (std::nothrow) IffContext;
-        if (context == nullptr)
-        {
-            return Fail(kFlibErrNoMemory);
-        }
+        return Fail(kFlibErrNoMemory);
     }
     *context = IffContext{};
     context->previous = holder;
@@ -413,8 +431,7 @@ void IffPopContext(FlibStream* stream)
     holder->next = nullptr;
     stream->current = holder;
     context->previous = nullptr;
-    context->next = gFreeContexts;
-    gFreeContexts = context;
+    GiveBackContext(context);
 }
 
 int IffEnterGroup(FlibStream* stream, uint32_t* groupTag, uint32_t* typeTag)

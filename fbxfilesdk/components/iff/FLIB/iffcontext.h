@@ -1,6 +1,7 @@
 // IffContext: one level of the chunk and group nesting of an FLIB stream. The base context
 // lives inside the stream record and carries the stream's flags and position; every group
-// entered or begun pushes one more, taken from a process-wide free list.
+// entered or begun pushes one more, taken from a free list that all streams of the process
+// share under a lock.
 #ifndef FBXFILESDK_COMPONENTS_IFF_FLIB_IFFCONTEXT_H
 #define FBXFILESDK_COMPONENTS_IFF_FLIB_IFFCONTEXT_H
 
