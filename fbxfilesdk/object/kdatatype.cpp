@@ -6,9 +6,9 @@
 // changed under its lock (constant-initialized too).
 #include "fbxfilesdk/object/kdatatype.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>

@@ -72,39 +72,36 @@ std::string SceneWithEmbeddedClip()
         lValues.insert(lValues.end(), pValues.begin(), pValues.end());
         return Field("Property", lValues);
     };
-    const Record lModel =
-        Block("Model",
-              {Field("Version", {IntValue(232)}),
-               Block("Properties60", {lProperty("Lcl Translation", "Lcl Translation",
-                                                {DoubleValue(0), DoubleValue(1), DoubleValue(0)})})},
-              {TextValue("Model::Pivot"), TextValue("Null")});
-    const Record lVideo =
-        Block("Video",
-              {Field("Type", {TextValue("Clip")}),
-               Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
-                                                         TextValue("C:/art/skin.raw")})}),
-               Field("RelativeFilename", {TextValue("skin.raw")}),
-               Field("Content", {RawValue(std::string(64, '\x5a'))})},
-              {TextValue("Video::Skin"), TextValue("Clip")});
-    const Record lTexture = Block("Texture",
-                                  {Field("Type", {TextValue("TextureVideoClip")}), Field("Version", {IntValue(202)}),
-                                   Field("Media", {TextValue("Video::Skin")}),
-                                   Field("FileName", {TextValue("skin.raw")})},
-                                  {TextValue("Texture::Skin"), TextValue("TextureVideoClip")});
+    const Record lModel = Block("Model",
+                                {Field("Version", {IntValue(232)}),
+                                 Block("Properties60", {lProperty("Lcl Translation", "Lcl Translation",
+                                                                  {DoubleValue(0), DoubleValue(1), DoubleValue(0)})})},
+                                {TextValue("Model::Pivot"), TextValue("Null")});
+    const Record lVideo = Block(
+        "Video",
+        {Field("Type", {TextValue("Clip")}),
+         Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
+                                                   TextValue("C:/art/skin.raw")})}),
+         Field("RelativeFilename", {TextValue("skin.raw")}), Field("Content", {RawValue(std::string(64, '\x5a'))})},
+        {TextValue("Video::Skin"), TextValue("Clip")});
+    const Record lTexture =
+        Block("Texture",
+              {Field("Type", {TextValue("TextureVideoClip")}), Field("Version", {IntValue(202)}),
+               Field("Media", {TextValue("Video::Skin")}), Field("FileName", {TextValue("skin.raw")})},
+              {TextValue("Texture::Skin"), TextValue("TextureVideoClip")});
     auto lKeys = [](double pFrom, double pTo) {
         // Each key: its time, its value and 'L', linear interpolation.
-        return std::vector<std::string>{LongValue(0), DoubleValue(pFrom), "CL",
-                                        LongValue(kTicksPerSecond), DoubleValue(pTo), "CL"};
+        return std::vector<std::string>{
+            LongValue(0), DoubleValue(pFrom), "CL", LongValue(kTicksPerSecond), DoubleValue(pTo), "CL"};
     };
-    const Record lChannel = Block(
-        "Channel",
-        {Block("Channel",
-               {Block("Channel",
-                      {Field("Default", {DoubleValue(0)}), Field("KeyVer", {IntValue(4005)}),
-                       Field("KeyCount", {IntValue(2)}), Field("Key", lKeys(0, 90))},
-                      {TextValue("Y")})},
-               {TextValue("R")})},
-        {TextValue("Transform")});
+    const Record lChannel = Block("Channel",
+                                  {Block("Channel",
+                                         {Block("Channel",
+                                                {Field("Default", {DoubleValue(0)}), Field("KeyVer", {IntValue(4005)}),
+                                                 Field("KeyCount", {IntValue(2)}), Field("Key", lKeys(0, 90))},
+                                                {TextValue("Y")})},
+                                         {TextValue("R")})},
+                                  {TextValue("Transform")});
     const Record lTakes = Block(
         "Takes", {Field("Current", {TextValue(kTake)}),
                   Block("Take",
@@ -119,12 +116,12 @@ std::string SceneWithEmbeddedClip()
     auto lConnect = [](const char* pSource, const char* pDestination) {
         return Field("Connect", {TextValue("OO"), TextValue(pSource), TextValue(pDestination)});
     };
-    return BinaryFile(6100, {HeaderExtension(1003, 6100),
-                             Block("Definitions", {lType("Model"), lType("Texture"), lType("Video")}),
-                             Block("Objects", {lModel, lVideo, lTexture}),
-                             Block("Connections", {lConnect("Model::Pivot", "Model::Scene"),
-                                                   lConnect("Video::Skin", "Texture::Skin")}),
-                             lTakes});
+    return BinaryFile(
+        6100,
+        {HeaderExtension(1003, 6100), Block("Definitions", {lType("Model"), lType("Texture"), lType("Video")}),
+         Block("Objects", {lModel, lVideo, lTexture}),
+         Block("Connections", {lConnect("Model::Pivot", "Model::Scene"), lConnect("Video::Skin", "Texture::Skin")}),
+         lTakes});
 }
 
 void CopyFile(const std::string& pFrom, const std::string& pTo)

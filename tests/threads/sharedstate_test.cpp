@@ -90,7 +90,9 @@ const SharedCase kSharedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Threads, SharedStateTest, ::testing::ValuesIn(kSharedCases),
-                         [](const ::testing::TestParamInfo<SharedCase>& pInfo) { return std::string(pInfo.param.mName); });
+                         [](const ::testing::TestParamInfo<SharedCase>& pInfo) {
+                             return std::string(pInfo.param.mName);
+                         });
 
 // Runs pWork on a thread of its own and waits for it.
 void OnAnotherThread(const std::function<void()>& pWork)
