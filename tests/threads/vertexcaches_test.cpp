@@ -113,15 +113,22 @@ Shape ShapeOf(const std::string& pDescription)
     return lShape;
 }
 
+// A cache object of the manager over the chunked cache the description names.
+KFbxCache* ChunkedCache(KFbxSdkManager& pManager, const std::string& pDescription)
+{
+    KFbxCache* lCache = KFbxCache::Create(&pManager, "");
+    lCache->SetCacheFileFormat(KFbxCache::eMC);
+    lCache->SetCacheFileName(pDescription.c_str(), pDescription.c_str());
+    return lCache;
+}
+
 // Opens the cache as the game does, through a cache object of the manager,
 // and reads every sample of its channel.
 Reading ReadCache(KFbxSdkManager& pManager, const std::string& pDescription, const GameCache& pCache,
                   const Shape& pShape)
 {
     Reading lReading;
-    KFbxCache* lCache = KFbxCache::Create(&pManager, "");
-    lCache->SetCacheFileFormat(KFbxCache::eMC);
-    lCache->SetCacheFileName(pDescription.c_str(), pDescription.c_str());
+    KFbxCache* lCache = ChunkedCache(pManager, pDescription);
     lReading.mOpened = lCache->OpenFileForRead();
     const int lChannel = lReading.mOpened ? lCache->GetChannelIndex(pCache.mChannel) : -1;
     std::vector<char> lBuffer(static_cast<size_t>(pShape.mPoints) * pShape.mElementSize);
@@ -140,9 +147,7 @@ Reading ReadCache(KFbxSdkManager& pManager, const std::string& pDescription, con
 // before it opens a cache; the point cache's bytes, empty when it failed.
 std::string ConvertCache(KFbxSdkManager& pManager, const std::string& pDescription)
 {
-    KFbxCache* lCache = KFbxCache::Create(&pManager, "");
-    lCache->SetCacheFileFormat(KFbxCache::eMC);
-    lCache->SetCacheFileName(pDescription.c_str(), pDescription.c_str());
+    KFbxCache* lCache = ChunkedCache(pManager, pDescription);
     const bool lConverted = lCache->ConvertFromMCToPC2(kFrameRate, 0);
     lCache->Destroy();
     return lConverted ? FileBytes(pDescription.substr(0, pDescription.size() - 3) + "pc2") : std::string();
@@ -278,6 +283,8 @@ TEST(FileFactoryThreads, RegisteringWhileAnotherThreadCreatesTransports)
     // a new one is added while the other thread may be asking the older ones.
     static std::deque<OneName> sFactories;
     awOS::FileFactory* lFactory = awOS::FileFactory::GetInstance();
+    Watchdog lWatchdog(kLimit);
+    lWatchdog.Arm("transport factories registered while another thread creates transports");
     std::atomic<bool> lRegistering{true};
     int lLocalFaults = 0;
     std::thread lCreator([&] {
@@ -299,6 +306,7 @@ TEST(FileFactoryThreads, RegisteringWhileAnotherThreadCreatesTransports)
     }
     lRegistering.store(false);
     lCreator.join();
+    lWatchdog.Disarm();
     EXPECT_EQ(lServedFaults, 0);
     EXPECT_EQ(lLocalFaults, 0);
 }
