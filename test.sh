@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in a release
 # build and once with AddressSanitizer and UndefinedBehaviorSanitizer. Last, the
-# thread tests alone are built with ThreadSanitizer, which ASan excludes, and run.
+# thread tests alone (both programs) are built with ThreadSanitizer, which ASan
+# excludes, and run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -32,7 +33,9 @@ UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKORVALEN_SANITIZE=ON
 
 # Only what the thread tests link is built, so the step takes about as long as a
-# release build of the library; any report fails the run.
+# release build of the library; any report fails the run. The cold-start
+# program runs on its own, so that its threads are the library's first users.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALEN_TSAN=ON >/dev/null
-cmake --build build/tsan -j "$jobs" --target threads_tests
+cmake --build build/tsan -j "$jobs" --target threads_tests threads_coldstart
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads_coldstart

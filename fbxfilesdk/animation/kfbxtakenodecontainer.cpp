@@ -326,14 +326,21 @@ KPlugClassInfo* KFbxTakeNodeContainer_internal::GetClassInfo() const
 KFBXOBJECT_IMPLEMENT(KFbxTakeNodeContainer)
 
 KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, nullptr)
+    : KFbxTakeNodeContainer(pManager, pName, static_cast<KErrorState*>(nullptr))
 {
 }
 
 KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError)
     : KFbxObject(pManager, pName), mInternal(nullptr), mTakeNodes(16), mLinks(16), mCurrentTakeNode(-1), mError(pError),
-      mDefaultTakeDeferred(false), mMakingDeferredTakeNode(false)
+      mSharedError(nullptr), mDefaultTakeDeferred(false), mMakingDeferredTakeNode(false)
 {
+}
+
+KFbxTakeNodeContainer::KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName,
+                                             KErrorState& (*pSharedError)())
+    : KFbxTakeNodeContainer(pManager, pName, static_cast<KErrorState*>(nullptr))
+{
+    mSharedError = pSharedError;
 }
 
 // Destroy has emptied both arrays; an object deleted without it still frees what it owns.
@@ -398,9 +405,9 @@ KFbxObject* KFbxTakeNodeContainer::GetTakeNodeContainer()
 
 void KFbxTakeNodeContainer::SetError(const char* pMessage) const
 {
-    if (mError)
+    if (KErrorState* lError = mSharedError ? &mSharedError() : mError)
     {
-        mError->SetLastError(0, pMessage);
+        lError->SetLastError(0, pMessage);
     }
 }
 

@@ -141,6 +141,9 @@ public:
 protected:
     // pError is the subclass's own error record, or null; it is not owned.
     KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState* pError);
+    // A record shared by the objects of a kind, asked for at each report: it
+    // is the reporting thread's (see KGetTakeNodeErrorState).
+    KFbxTakeNodeContainer(KFbxSdkManager* pManager, const char* pName, KErrorState& (*pSharedError)());
     // Adds a channel to the take node for every animatable property of the
     // private part: the AddChannels of classes whose channels are just those.
     void AddInternalPropertyChannels(KFbxTakeNode* pTakeNode);
@@ -182,6 +185,7 @@ private:
     KPointerArray mLinks;
     int32_t mCurrentTakeNode;
     KErrorState* mError;
+    KErrorState& (*mSharedError)();
     mutable bool mDefaultTakeDeferred;
     bool mMakingDeferredTakeNode;
 };

@@ -4,7 +4,6 @@
 // name for the connections, and joined to the scene where its kind says so.
 // Object kinds that no class knows get a class of their own, registered from
 // the file's type and subtype, whose objects keep their content in memory.
-#include <atomic>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/character/kfbxconstraint.h"
@@ -35,9 +34,9 @@
 
 namespace {
 constexpr int kDefaultObjectVersion = 100;
-// Classes registered from the type and subtype names of files, for the whole
-// process: a file cannot make the library grow a class per made-up pair.
-// Past the cap the generic take-node container class serves.
+// Classes one read registers from the type and subtype names of its file: a
+// file cannot make the library grow a class per made-up pair. Past the cap the
+// generic take-node container class serves.
 constexpr int kMaxFileClasses = 256;
 // A model of this name without a subtype is the scene's camera switcher.
 const char* const kCameraSwitcherName = "Camera Switcher";
@@ -496,9 +495,7 @@ KFbxClassId KFbxReaderFbx6::RegisterObjectClass(const char* pTypeName, const cha
     {
         return lKnown;
     }
-    // Counted for the process: the classes of every thread's files stay registered.
-    static std::atomic<int> sFileClassCount{0};
-    if (sFileClassCount.load(std::memory_order_relaxed) >= kMaxFileClasses)
+    if (mContents.mFileClasses >= kMaxFileClasses)
     {
         return KFbxTakeNodeContainer::ClassId;
     }
@@ -506,7 +503,7 @@ KFbxClassId KFbxReaderFbx6::RegisterObjectClass(const char* pTypeName, const cha
                                                         &KFbxTakeNodeContainer::Allocate, pTypeName, pSubType);
     if (lClassId.IsValid())
     {
-        sFileClassCount.fetch_add(1, std::memory_order_relaxed);
+        ++mContents.mFileClasses;
         return lClassId;
     }
     return KFbxTakeNodeContainer::ClassId;

@@ -1,10 +1,11 @@
-// The process-wide phase-time record of FBX reads and the timer that fills it.
+// The phase-time record of FBX reads, one per thread, and the timer that fills it.
 #include "fbxfilesdk/fileio/kfbxreadphasetimes.h"
 
 #include <chrono>
 
 namespace {
-KFbxReadPhaseTimes* gReadPhaseTimes = nullptr;
+// Per thread: reads of other threads never add to a record they were not given.
+thread_local KFbxReadPhaseTimes* gReadPhaseTimes = nullptr;
 
 int64_t NowNanoseconds()
 {

@@ -1,7 +1,8 @@
 // KFbxReadPhaseTimes: where an FBX 6 read spends its time, for the import
-// benchmark. A caller sets a record process-wide; while one is set, the field
-// tree and the read sequence add their elapsed seconds to it. With none set
-// (the normal case) the timers cost one pointer test.
+// benchmark. A caller sets a record for its thread; while one is set, the
+// field tree and the read sequence of that thread's reads add their elapsed
+// seconds to it. With none set (the normal case) the timers cost one pointer
+// test.
 #ifndef FBXFILESDK_FILEIO_KFBXREADPHASETIMES_H
 #define FBXFILESDK_FILEIO_KFBXREADPHASETIMES_H
 
@@ -18,7 +19,8 @@ struct KFbxReadPhaseTimes
     // Takes, less their tokens.
     double mTakes = 0.0;
 
-    // The record being filled, or null; the caller keeps it alive while set.
+    // This thread's record being filled, or null; the caller keeps it alive
+    // while set.
     static void Set(KFbxReadPhaseTimes* pTimes);
     static KFbxReadPhaseTimes* Get();
 };

@@ -63,6 +63,7 @@ void KTemporaryFileManager::Add(const char* pPath, bool pDelete)
     {
         return;
     }
+    std::lock_guard<std::mutex> lLock(mLock);
     for (int i = 0; i < mEntries.GetCount(); ++i)
     {
         if (static_cast<KTemporaryFile*>(mEntries[i])->mPath == pPath)
@@ -80,6 +81,7 @@ void KTemporaryFileManager::Add(const char* pPath, bool pDelete)
 
 void KTemporaryFileManager::DestroyAll()
 {
+    std::lock_guard<std::mutex> lLock(mLock);
     while (KTemporaryFile* lEntry = static_cast<KTemporaryFile*>(mEntries.RemoveLast()))
     {
         if (mKeepFiles)
@@ -90,8 +92,15 @@ void KTemporaryFileManager::DestroyAll()
     }
 }
 
+int KTemporaryFileManager::GetCount() const
+{
+    std::lock_guard<std::mutex> lLock(mLock);
+    return mEntries.GetCount();
+}
+
 const KTemporaryFile* KTemporaryFileManager::GetAt(int pIndex) const
 {
+    std::lock_guard<std::mutex> lLock(mLock);
     return static_cast<const KTemporaryFile*>(mEntries.GetAt(pIndex));
 }
 

@@ -1,9 +1,13 @@
 // KTemporaryFileManager: the process-wide list of files that imports wrote
 // out of FBX files (embedded media), each with whether the import created it.
+// Imports of every thread add to it, so the list is changed and read under
+// its lock.
 // The manager keeps every file: it is built to keep them and nothing asks
 // otherwise, but an entry let go with its delete flag removes its file.
 #ifndef FBXFILESDK_FILEIO_KTEMPORARYFILEMANAGER_H
 #define FBXFILESDK_FILEIO_KTEMPORARYFILEMANAGER_H
+
+#include <mutex>
 
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kstring.h"
@@ -36,7 +40,8 @@ public:
     void Add(const char* pPath, bool pDelete);
     // Lets every entry go; while files are kept, none is deleted.
     void DestroyAll();
-    int GetCount() const { return mEntries.GetCount(); }
+    int GetCount() const;
+    // The entry stays valid until the entries are let go (DestroyAll).
     const KTemporaryFile* GetAt(int pIndex) const;
 
     KTemporaryFileManager();
@@ -48,6 +53,7 @@ private:
     static void OnObjectManagerEvent(void* pUserData, void* pSender, struct KEventRecord* pEvent);
 
     bool mKeepFiles;
+    mutable std::mutex mLock;
     KPointerArray mEntries;
 };
 

@@ -1,5 +1,5 @@
 // KErrorState: error code and message over a caller's message table, and the
-// two process-wide records shared by textures and videos.
+// two records shared by textures and videos, one pair per thread.
 #include "fbxfilesdk/foundation/kerror.h"
 
 KErrorState::KErrorState(const char* const* pMessages, int pMessageCount)
@@ -42,13 +42,13 @@ void KErrorState::SetLastError(int pCode, const char* pText)
 KErrorState& KGetTakeNodeErrorState()
 {
     static const char* const sMessages[] = {"Take node error"};
-    static KErrorState sState(sMessages, 1);
-    return sState;
+    thread_local KErrorState tState(sMessages, 1);
+    return tState;
 }
 
 KErrorState& KGetVideoErrorState()
 {
     static const char* const sMessages[] = {"Error"};
-    static KErrorState sState(sMessages, 1);
-    return sState;
+    thread_local KErrorState tState(sMessages, 1);
+    return tState;
 }

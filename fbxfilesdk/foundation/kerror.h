@@ -39,9 +39,12 @@ private:
     const char* const* mMessages;
 };
 
-// Process-wide records shared by every object of a kind: the one of textures,
-// whose single message is "Take node error", and the one of videos, whose
-// single message is "Error". Built on first use, destroyed at exit.
+// Records shared by every object of a kind: the one of textures, whose single
+// message is "Take node error", and the one of videos, whose single message is
+// "Error". Each thread has a pair of its own, so that imports in two threads
+// never write one text at once: a failure is read on the thread it happened
+// in. Built on a thread's first use, destroyed when the thread ends, so an
+// object asks for the record each time it reports rather than keeping it.
 KErrorState& KGetTakeNodeErrorState();
 KErrorState& KGetVideoErrorState();
 

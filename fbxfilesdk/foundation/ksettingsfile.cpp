@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "fbxfilesdk/foundation/kfile.h"
@@ -19,6 +20,9 @@ const int kSectionGrowth = 20;
 // More decimals than a double holds would only print noise, and a negative
 // count would make no format at all.
 const long kMaxDecimals = 17;
+
+// Set and read from any thread: under its lock.
+std::mutex gSettingsFolderLock;
 
 KString& SettingsFolder()
 {
@@ -146,18 +150,25 @@ bool GetComputerNameOrQuestionMark(char* pBuffer, int pSize)
 
 const char* GetApplicationSettingsDirectory()
 {
+    std::lock_guard<std::mutex> lLock(gSettingsFolderLock);
     return SettingsFolder().Buffer();
 }
 
 void SetApplicationSettingsDirectory(const char* pFolder)
 {
+    std::lock_guard<std::mutex> lLock(gSettingsFolderLock);
     SettingsFolder() = pFolder ? pFolder : "";
 }
 
 KSettingsFile::KSettingsFile(const char* pName, bool pLoad)
 {
     mValue[0] = 0;
-    KString lFolder(GetApplicationSettingsDirectory());
+    KString lFolder;
+    {
+        // Copied under the lock: a folder set meanwhile frees the text.
+        std::lock_guard<std::mutex> lLock(gSettingsFolderLock);
+        lFolder = SettingsFolder();
+    }
     const char* lName = pName ? pName : "";
     if (lName[0] == '@')
     {

@@ -57,7 +57,8 @@ private:
 bool GetComputerNameOrQuestionMark(char* pBuffer, int pSize);
 
 // The folder that holds settings files: "" (the root folder) unless set. Tests
-// point it at a folder of their own.
+// point it at a folder of their own. The text given back lasts until the
+// folder is set again.
 const char* GetApplicationSettingsDirectory();
 void SetApplicationSettingsDirectory(const char* pFolder);
 

@@ -21,8 +21,9 @@ namespace {
 char gEmptyBuffer[1] = {0};
 // Only its address matters: a string whose data points here is invalid.
 char gInvalidMarker[1] = {0};
-// Handed out by out-of-range indexing; reset to 0 every time.
-char gScratch = 0;
+// Handed out by out-of-range indexing; reset to 0 every time. One per thread,
+// as a caller may write through it.
+thread_local char gScratch = 0;
 
 // Work buffer of FindAndReplace; the part before the occurrence and the new
 // text must fit it.

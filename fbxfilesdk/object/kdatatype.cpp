@@ -1,12 +1,16 @@
 // The data-type families, the library's instances and the registry that finds
 // them by name. The instances are constant-initialized; the registry is plain
 // zero-initialized data that takes them in on its first use, so lookups from
-// any other file's static initializers see every instance.
+// any other file's static initializers see every instance. Every thread looks
+// types up, and a caller's own types come and go, so the registry is read and
+// changed under its lock (constant-initialized too).
 #include "fbxfilesdk/object/kdatatype.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "fbxfilesdk/foundation/ksettingsfile.h"
@@ -19,11 +23,13 @@ struct KDataTypeRegistry
 {
     const KDataType* mItems[kRegistryCapacity];
     int mCount;
-    // Counts the changes, so that an answer kept from before one is not trusted.
-    unsigned mGeneration;
+    // Counts the changes, so that an answer kept from before one is not
+    // trusted; read without the lock by those who keep answers.
+    std::atomic<unsigned> mGeneration;
 };
 
 KDataTypeRegistry gDataTypeRegistry;
+std::mutex gDataTypeRegistryLock;
 
 // Byte-wise unsigned order of the names (strcmp compares as unsigned char).
 int KDataTypeCompareByName(const KDataType* pA, const KDataType* pB)
@@ -32,7 +38,8 @@ int KDataTypeCompareByName(const KDataType* pA, const KDataType* pB)
 }
 
 // Appends and moves the new entry down to its place, which keeps the whole
-// registry sorted; equal names keep their order of registration.
+// registry sorted; equal names keep their order of registration. Called with
+// the lock held, as are the search and the removal below.
 void AppendSorted(const KDataType* pDataType)
 {
     KDataTypeRegistry& lRegistry = gDataTypeRegistry;
@@ -40,7 +47,7 @@ void AppendSorted(const KDataType* pDataType)
     {
         return;
     }
-    ++lRegistry.mGeneration;
+    lRegistry.mGeneration.fetch_add(1, std::memory_order_release);
     int lIndex = lRegistry.mCount++;
     while (lIndex > 0 && KDataTypeCompareByName(lRegistry.mItems[lIndex - 1], pDataType) > 0)
     {
@@ -98,7 +105,7 @@ void RemoveFromRegistry(const KDataType* pDataType)
         }
     }
     lRegistry.mCount = lKept;
-    ++lRegistry.mGeneration;
+    lRegistry.mGeneration.fetch_add(1, std::memory_order_release);
 }
 
 // Values may sit at any address the caller chose, so they are read and
@@ -318,6 +325,7 @@ void AddLibraryTypes()
                                               &sWeight,
                                               &sIKReachTranslation,
                                               &sIKReachRotation};
+    std::lock_guard<std::mutex> lLock(gDataTypeRegistryLock);
     for (const KDataType* lType : kLibraryTypes)
     {
         AppendSorted(lType);
@@ -336,6 +344,7 @@ KDataType::KDataType(const char* pName, bool pRegister) : mSize(0), mComponentCo
 KDataType::~KDataType()
 {
     // A destroyed type must not stay findable by name.
+    std::lock_guard<std::mutex> lLock(gDataTypeRegistryLock);
     RemoveFromRegistry(this);
 }
 
@@ -366,6 +375,7 @@ const KDataType* KDataTypeRegistryAdd(const KDataType* pDataType)
         return nullptr;
     }
     const KDataType* lPrevious = KDataTypeFindByName(pDataType->GetName());
+    std::lock_guard<std::mutex> lLock(gDataTypeRegistryLock);
     AppendSorted(pDataType);
     return lPrevious;
 }
@@ -382,12 +392,16 @@ const KDataType* KDataTypeFindByName(const char* pName)
     {
         return &sAction;
     }
+    std::lock_guard<std::mutex> lLock(gDataTypeRegistryLock);
     return FindInRegistry(pName);
 }
 
 unsigned KDataTypeRegistryGeneration()
 {
-    return gDataTypeRegistry.mGeneration;
+    // The library's own types come first: a generation read before them
+    // would be raced by the thread adding them.
+    EnsureLibraryTypes();
+    return gDataTypeRegistry.mGeneration.load(std::memory_order_acquire);
 }
 
 int KDataTypeGetDecimalCount()

@@ -124,6 +124,7 @@ KEventRegistry::~KEventRegistry()
 
 KEventCallbackList* KEventRegistry::GetList(const char* pName, bool pCreate)
 {
+    std::lock_guard<std::recursive_mutex> lLock(mLock);
     KStringKeyTable& lTable = mLists;
     KEventCallbackList* lList = static_cast<KEventCallbackList*>(lTable.Find(pName));
     if (!lList && pCreate)
@@ -140,6 +141,7 @@ KEventCallbackList* KEventRegistry::GetList(const char* pName, bool pCreate)
 
 bool KEventRegistry::RemoveList(const char* pName)
 {
+    std::lock_guard<std::recursive_mutex> lLock(mLock);
     KStringKeyTable& lTable = mLists;
     KEventCallbackList* lList = static_cast<KEventCallbackList*>(lTable.Find(pName));
     if (!lList)
@@ -154,6 +156,7 @@ bool KEventRegistry::RemoveList(const char* pName)
 bool KEventHandlerEntry::Unregister()
 {
     KEventRegistry& lRegistry = KEventRegistry::GetInstance();
+    std::lock_guard<std::recursive_mutex> lLock(lRegistry.mLock);
     KEventCallbackList* lList = lRegistry.GetList(mName.Buffer(), false);
     if (!lList || !mCallback)
     {

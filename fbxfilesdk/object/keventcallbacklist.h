@@ -4,6 +4,8 @@
 #ifndef FBXFILESDK_OBJECT_KEVENTCALLBACKLIST_H
 #define FBXFILESDK_OBJECT_KEVENTCALLBACKLIST_H
 
+#include <mutex>
+
 #include "fbxfilesdk/foundation/kdynamicarray.h"
 #include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/foundation/kstringkeytable.h"
@@ -64,7 +66,9 @@ struct KEventHandlerEntry
     bool Unregister();
 };
 
-// The process-wide table of named callback lists, created on first use.
+// The process-wide table of named callback lists, created on first use. The
+// table is changed and searched under its lock, whatever the thread; a list
+// it hands out is the caller's to share between threads.
 class KEventRegistry
 {
 public:
@@ -76,9 +80,13 @@ public:
     bool RemoveList(const char* pName);
 
 private:
+    friend struct KEventHandlerEntry;
+
     KEventRegistry();
     ~KEventRegistry();
 
+    // Recursive: a handler's removal holds it over the look-up and the removal.
+    std::recursive_mutex mLock;
     KStringKeyTable mLists;
 };
 

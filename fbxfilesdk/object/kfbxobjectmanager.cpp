@@ -3,18 +3,25 @@
 // called for each posted event.
 #include "fbxfilesdk/object/kfbxobjectmanager.h"
 
+#include <mutex>
 #include <new>
 
 namespace {
 // Constant-initialised, so ready before any static constructor runs.
 KFbxObjectManager* gInstance = nullptr;
 bool gMayCreate = true;
+// Readers of any thread post events and register with the one instance: the
+// instance and its callback list are made, changed and walked under this
+// lock. A callback may register, unregister or post again from its own
+// thread, hence a recursive lock.
+std::recursive_mutex gLock;
 
 const int kCallbackPriority = 0x7fffffff;
 } // namespace
 
 KFbxObjectManager* KFbxObjectManager::GetInstance()
 {
+    std::lock_guard<std::recursive_mutex> lLock(gLock);
     if (!gInstance && gMayCreate)
     {
         gInstance = new (std::nothrow) KFbxObjectManager;
@@ -26,6 +33,7 @@ KFbxObjectManager* KFbxObjectManager::GetInstance()
 KFbxObjectManager::~KFbxObjectManager()
 {
     // A destroyed instance must not be handed out again.
+    std::lock_guard<std::recursive_mutex> lLock(gLock);
     if (gInstance == this)
     {
         gInstance = nullptr;
@@ -50,6 +58,7 @@ void KFbxObjectManager::Destroy(int)
 
 bool KFbxObjectManager::Register(uint32_t pEventId, void* pUserData, KEventCallback pCallback, int)
 {
+    std::lock_guard<std::recursive_mutex> lLock(gLock);
     return pEventId == kFbxObjectManagerEventId && mCallbacks.Add(pUserData, pCallback, kCallbackPriority);
 }
 
@@ -60,6 +69,7 @@ bool KFbxObjectManager::Unregister(uint32_t pEventId, void* pUserData, KEventCal
         return false;
     }
     // Afterwards the pair is not registered, whether it was before or not.
+    std::lock_guard<std::recursive_mutex> lLock(gLock);
     mCallbacks.Remove(pUserData, pCallback);
     return true;
 }
@@ -71,6 +81,7 @@ void KFbxObjectManager::PostEvent(void* pObject, int pKind)
     lEvent.mConsumed = 0;
     lEvent.mObject = pObject;
     lEvent.mKind = pKind;
+    std::lock_guard<std::recursive_mutex> lLock(gLock);
     mCallbacks.Dispatch(static_cast<IRegister*>(this), &lEvent);
 }
 
@@ -88,6 +99,7 @@ bool KFbxObjectManagerUnregister(void* pUserData, KEventCallback pCallback)
 
 void KFbxObjectManagerNotify(void* pObject, int pKind)
 {
+    std::lock_guard<std::recursive_mutex> lLock(gLock);
     if (gInstance)
     {
         gInstance->PostEvent(pObject, pKind);

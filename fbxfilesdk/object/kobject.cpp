@@ -187,8 +187,8 @@ std::mutex PromisedNames::sMaking;
 } // namespace
 
 namespace {
-// Taken by every object whose state bit 1 is set or renewed.
-uint32_t gObjectStateStamp = 0;
+// Taken by every object whose state bit 1 is set or renewed, in any thread.
+std::atomic<uint32_t> gObjectStateStamp{0};
 
 bool IsBlankOnly(const char* pText)
 {
@@ -730,7 +730,7 @@ bool KObject::SetStateFlags(uint32_t pFlags)
     {
         if (pFlags & eKObjectStateSelected)
         {
-            mStateStamp = ++gObjectStateStamp;
+            mStateStamp = gObjectStateStamp.fetch_add(1, std::memory_order_relaxed) + 1;
             NotifyContainer(eKObjectNotifyStateSet, nullptr, nullptr, -1);
             NotifyPlugEvent(nullptr, eKPlugStateSet, this, nullptr, nullptr, nullptr);
         }
@@ -742,7 +742,7 @@ bool KObject::SetStateFlags(uint32_t pFlags)
     }
     else if (pFlags & eKObjectStateSelected)
     {
-        mStateStamp = ++gObjectStateStamp;
+        mStateStamp = gObjectStateStamp.fetch_add(1, std::memory_order_relaxed) + 1;
         NotifyContainer(eKObjectNotifyStateRenewed, nullptr, nullptr, -1);
         NotifyPlugEvent(nullptr, eKPlugStateRenewed, this, nullptr, nullptr, nullptr);
     }

@@ -241,7 +241,7 @@ const float KFbxTexture::kStartingChannelDefaults[eChannelDefaultCount] = {0.0f,
                                                                            0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
 KFbxTexture::KFbxTexture(KFbxSdkManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, &KGetTakeNodeErrorState()), mAlphaSource(eNONE), mCropping{0, 0, 0, 0},
+    : KFbxTakeNodeContainer(pManager, pName, &KGetTakeNodeErrorState), mAlphaSource(eNONE), mCropping{0, 0, 0, 0},
       mMappingType(eUV), mPlanarMappingNormal(ePLANAR_NORMAL_X), mInternal(nullptr)
 {
     std::copy(std::begin(kStartingChannelDefaults), std::end(kStartingChannelDefaults), mChannelDefaults);

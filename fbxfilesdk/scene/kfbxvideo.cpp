@@ -177,7 +177,7 @@ void KFbxVideo_internal::CopyValues(KFbxVideo_internal& pOther)
 KFBXOBJECT_IMPLEMENT(KFbxVideo)
 
 KFbxVideo::KFbxVideo(KFbxSdkManager* pManager, const char* pName)
-    : KFbxTakeNodeContainer(pManager, pName, &KGetVideoErrorState()), mInternal(nullptr)
+    : KFbxTakeNodeContainer(pManager, pName, &KGetVideoErrorState), mInternal(nullptr)
 {
     mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxVideo_internal(this));
     if (mInternal)

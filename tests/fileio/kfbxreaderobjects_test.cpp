@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/character/kfbxconstraint.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
 #include "fbxfilesdk/scene/kfbxgenericnode.h"
@@ -342,5 +344,58 @@ TEST_F(KFbxReaderObjectsTest, ClassesFromFilesAreCappedAndAGenericClassServesPas
             std::exit(lRegistered > 0 && lRegistered < 1000 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The cap counts one read's classes: a file with more unknown kinds than the
+// cap, read first, takes nothing from the reads after it, in this manager or
+// a fresh one, while its own manager lives on.
+TEST_F(KFbxReaderObjectsTest, TheCapOfOneReadLeavesLaterReadsTheirTypeNames)
+{
+    auto lFile = [&](const std::string& pName, const std::vector<std::string>& pTypes) {
+        std::string lText = "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n"
+                            "\tFBXVersion: 6100\n}\nDefinitions:  {\n";
+        for (const std::string& lType : pTypes)
+        {
+            lText += "\tObjectType: \"" + lType + "\" {\n\t}\n";
+        }
+        lText += "}\nObjects:  {\n";
+        for (const std::string& lType : pTypes)
+        {
+            lText += "\t" + lType + ": \"" + lType + "::One\", \"Thing\" {\n\t}\n";
+        }
+        const std::string lPath = mFolder.Path() + "/" + pName;
+        fbxtest::WriteBytes(lPath, lText + "}\n");
+        return lPath;
+    };
+    std::vector<std::string> lMany;
+    for (int i = 0; i < 300; ++i)
+    {
+        lMany.push_back("Plugin" + std::to_string(i));
+    }
+    const std::string lManyPath = lFile("many.fbx", lMany);
+    const std::string lOnePath = lFile("one.fbx", {"Gadget"});
+    auto lImport = [](KFbxSdkManager* pManager, const std::string& pPath) {
+        KFbxImporter* lImporter = KFbxImporter::Create(pManager, "");
+        KFbxScene* lScene = KFbxScene::Create(pManager, "");
+        const bool lImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
+        lImporter->Destroy();
+        return lImported;
+    };
+    ASSERT_TRUE(lImport(mManager, lManyPath));
+    // Past the cap the generic class served: the first classes are named.
+    EXPECT_TRUE(mManager->FindClassIdByTypeNames("Plugin0", "Thing").IsValid());
+    EXPECT_FALSE(mManager->FindClassIdByTypeNames("Plugin299", "Thing").IsValid());
+
+    KFbxSdkManager* lFresh = KFbxSdkManager::Create();
+    ASSERT_TRUE(lImport(lFresh, lOnePath));
+    const KFbxClassId lClassId = lFresh->FindClassIdByTypeNames("Gadget", "Thing");
+    ASSERT_TRUE(lClassId.IsValid());
+    EXPECT_STREQ(lClassId.GetName(), "Gadget_Thing");
+    EXPECT_EQ(lFresh->GetSrcObjectCount(lClassId), 1);
+    lFresh->Destroy();
+
+    // And again in the manager that read the many.
+    ASSERT_TRUE(lImport(mManager, lOnePath));
+    EXPECT_TRUE(mManager->FindClassIdByTypeNames("Gadget", "Thing").IsValid());
 }
 } // namespace
