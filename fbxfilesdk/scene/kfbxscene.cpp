@@ -158,7 +158,7 @@ KFBXOBJECT_IMPLEMENT(KFbxScene)
 
 KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
     : KFbxObject(pManager, pName), mInternal(nullptr), mLightSettings(nullptr), mCameraSettings(nullptr),
-      mTimeSettings(nullptr), mTakeInfos(16), mSceneInfo(nullptr), mError(kSceneErrors, kSceneErrorCount)
+      mTimeSettings(nullptr), mTakeInfos(16), mError(kSceneErrors, kSceneErrorCount)
 {
     mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxScene_internal(this));
     if (!mInternal)
@@ -234,12 +234,17 @@ bool KFbxScene::ConnectNotify(const KFbxConnectEvent& pEvent)
     return KFbxObject::ConnectNotify(pEvent);
 }
 
+void KFbxScene::SetSceneInfo(KFbxSceneInfo* pSceneInfo)
+{
+    // Watched: a caller may destroy the information it was handed.
+    mSceneInfo.Set(pSceneInfo);
+}
+
 void KFbxScene::DestroySceneInfo()
 {
-    if (mSceneInfo)
+    if (KFbxSceneInfo* lSceneInfo = mSceneInfo.Get())
     {
-        KFbxSceneInfo* lSceneInfo = mSceneInfo;
-        mSceneInfo = nullptr;
+        mSceneInfo.Set(nullptr);
         lSceneInfo->Destroy(false, false);
     }
 }

@@ -63,9 +63,10 @@ public:
     KFbxGlobalTimeSettings* GetGlobalTimeSettings() const { return mTimeSettings; }
     // The first source of the global-settings class.
     KFbxGlobalSettings* GetGlobalSettings() const;
-    // Storing does not destroy the information stored before.
-    void SetSceneInfo(KFbxSceneInfo* pSceneInfo) { mSceneInfo = pSceneInfo; }
-    KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo; }
+    // Storing does not destroy the information stored before. Null after the
+    // stored information was destroyed, by whoever destroyed it.
+    void SetSceneInfo(KFbxSceneInfo* pSceneInfo);
+    KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo.Get(); }
 
     // Sources by class, in connection order; null outside the count. A name
     // is compared with the current names byte for byte.
@@ -164,7 +165,7 @@ private:
     KFbxGlobalTimeSettings* mTimeSettings;
     KString mCurrentTakeName;
     KPointerArray mTakeInfos;
-    KFbxSceneInfo* mSceneInfo;
+    KFbxWatched<KFbxSceneInfo> mSceneInfo;
     KErrorState mError;
 };
 

@@ -307,6 +307,57 @@ TEST_F(SceneTest, ClearKeepsFixedNodesConnectedBelowSeveralModels)
     }
 }
 
+// The scene information is handed out: whatever a caller does with it, the
+// scene never reaches it after its destruction, and a clear, a new one
+// stored, the scene's or the manager's destruction afterwards run clean.
+TEST_F(SceneTest, SceneInformationDestroyedByACallerIsForgotten)
+{
+    enum EEnd
+    {
+        eClear,
+        eStoreAnother,
+        eDestroyScene,
+        eDestroyManager
+    };
+    const struct
+    {
+        const char* mWhat;
+        EEnd mEnd;
+    } kCases[] = {{"clear", eClear},
+                  {"another stored", eStoreAnother},
+                  {"the scene goes", eDestroyScene},
+                  {"the manager goes", eDestroyManager}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+        KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(lManager, "info");
+        lScene->SetSceneInfo(lInfo);
+        ASSERT_EQ(lInfo, lScene->GetSceneInfo());
+        lInfo->Destroy();
+        EXPECT_EQ(nullptr, lScene->GetSceneInfo());
+        switch (lCase.mEnd)
+        {
+        case eClear: lScene->Clear(); break;
+        case eStoreAnother:
+        {
+            // Storing does not destroy what was stored before.
+            KFbxSceneInfo* lFirst = KFbxSceneInfo::Create(lManager, "first");
+            lScene->SetSceneInfo(lFirst);
+            lScene->SetSceneInfo(KFbxSceneInfo::Create(lManager, "second"));
+            EXPECT_STREQ("first", lFirst->GetName());
+            lScene->Clear();
+            EXPECT_EQ(nullptr, lScene->GetSceneInfo());
+            break;
+        }
+        case eDestroyScene: lScene->Destroy(true); break;
+        case eDestroyManager: break;
+        }
+        lManager->Destroy();
+    }
+}
+
 // Refused at any request, a clear leaves the manager with the objects it had:
 // a kept node or a new settings object the scene refuses is not left behind
 // outside it, what the scene held before goes all the same, and the scene
