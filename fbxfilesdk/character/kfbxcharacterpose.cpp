@@ -11,6 +11,8 @@
 #include "fbxfilesdk/character/kfbxcharacter.h"
 #include "fbxfilesdk/character/kfbxcharacterpropertyinfo.h"
 #include "fbxfilesdk/character/kfbxcontrolset.h"
+#include "fbxfilesdk/foundation/kmemory.h"
+#include "fbxfilesdk/foundation/kstring.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
 #include "fbxfilesdk/object/kworld.h"
@@ -254,9 +256,20 @@ KFbxCharacterPose* KFbxCharacterPose::CopyFrom(const KFbxCharacterPose& pOther)
     {
         return this;
     }
-    CopyName(&pOther);
-    if (!CopyNodeHierarchy(pOther.GetRootNode(), GetRootNode()))
+    // A refusal answers null with the pose as it was: the names are kept
+    // aside first, and put back when the name's copy or the nodes' is refused.
+    const size_t lFailures = KMemoryGetFailureCount();
+    const KString lInitialName(GetInitialName());
+    const KString lName(GetName());
+    if (KMemoryGetFailureCount() != lFailures)
     {
+        return nullptr;
+    }
+    CopyName(&pOther);
+    if (KMemoryGetFailureCount() != lFailures || !CopyNodeHierarchy(pOther.GetRootNode(), GetRootNode()))
+    {
+        SetInitialName(lInitialName.Buffer());
+        SetName(lName.Buffer());
         return nullptr;
     }
     CopyPose(pOther.GetCharacter(), GetCharacter(), GetRootNode());

@@ -1084,6 +1084,11 @@ bool KFbxObject::RegisterProperty(KFbxProperty& pProperty)
     if (!lInternal || !lInternal->IsMakingDeferredProperties())
     {
         MakePendingMirrors();
+        // Promised handles that memory was refused stand before it still.
+        if (mMirrorsPendingUpTo > 0)
+        {
+            return false;
+        }
     }
     return ListProperty(pProperty, false);
 }
@@ -1191,14 +1196,16 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
     // handles listed along the way mark theirs too.
     MarkMirrors(0, true);
     int lMarked = GetPropertyCount();
-    for (int i = 0; i < lCount && i < lInternal->GetPropertyCount(); ++i)
+    bool lRefused = false;
+    for (int i = 0; i < lCount && i < lInternal->GetPropertyCount() && !lRefused; ++i)
     {
         KProperty* lProperty = lInternal->GetProperty(i);
         if (lProperty && !lProperty->HasMirrorMark())
         {
             // A handle the list has no room for would be owned by nobody.
             KFbxProperty* lHandle = KFbxProperty::CreateFromKProperty(mManager, lProperty);
-            if (lHandle && !ListProperty(*lHandle, i < lSettled))
+            lRefused = !lHandle || !ListProperty(*lHandle, i < lSettled);
+            if (lHandle && lRefused)
             {
                 lHandle->Destroy();
             }
@@ -1215,4 +1222,11 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
         }
     }
     lInternal->SetMakingQuietly(lOuterQuiet);
+    if (lRefused)
+    {
+        // The refused handle and those after it stay promised, at the indices
+        // they were promised: the next use of the list makes them.
+        mMirrorsPendingUpTo = lCount;
+        mHandlesSettledUpTo = lSettled;
+    }
 }

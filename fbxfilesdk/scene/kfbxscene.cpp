@@ -63,21 +63,55 @@ bool CarriesAttributeType(const KFbxNode* pNode, int pType)
     return false;
 }
 
-// The first source of pObject that is an object, read from the connection
-// list itself: a view of the sources by class needs memory, and a refused one
-// would end a walk that empties the list before its end.
-KFbxObject* FirstSourceObject(const KFbxObject* pObject)
+// The object of a connection entry; null for a plug that is none. The walks
+// of a clear read the connection lists themselves: a view of the sources by
+// class needs memory, and a refused one would end a walk that empties the
+// list before its end.
+KFbxObject* EntryObject(const KPlug* pPlug)
+{
+    KFbxPlug* lPublic = KFbxGetPublicPlug(pPlug);
+    return lPublic && lPublic->Is(KFbxObject::ClassId) ? static_cast<KFbxObject*>(lPublic) : nullptr;
+}
+
+// The first source of pObject that is an object and none of the kept ones.
+template <size_t N>
+KFbxObject* FirstSourceObjectBut(const KFbxObject* pObject, const KFbxWatched<KFbxObject> (&pKept)[N])
 {
     const KPlug* lPlug = pObject->GetInternalPlug();
     for (int i = 0, lCount = lPlug ? lPlug->GetSrcCount() : 0; i < lCount; ++i)
     {
-        KFbxPlug* lSource = KFbxGetPublicPlug(lPlug->GetSrc(i));
-        if (lSource && lSource->Is(KFbxObject::ClassId))
+        KFbxObject* lSource = EntryObject(lPlug->GetSrc(i));
+        bool lKept = false;
+        for (const KFbxWatched<KFbxObject>& lObject : pKept)
         {
-            return static_cast<KFbxObject*>(lSource);
+            lKept = lKept || lObject.Get() == lSource;
+        }
+        if (lSource && !lKept)
+        {
+            return lSource;
         }
     }
     return nullptr;
+}
+
+// Whether pObject is the root or camera-switcher node of a scene it is a
+// source of, other than pScene.
+bool IsFixedNodeOfSceneOtherThan(const KFbxObject* pObject, const KFbxScene* pScene)
+{
+    const KPlug* lPlug = pObject->GetInternalPlug();
+    for (int i = 0, lCount = lPlug ? lPlug->GetDstCount() : 0; i < lCount; ++i)
+    {
+        KFbxObject* lDestination = EntryObject(lPlug->GetDst(i));
+        if (lDestination && lDestination != pScene && lDestination->Is(KFbxScene::ClassId))
+        {
+            const KFbxScene* lScene = static_cast<const KFbxScene*>(lDestination);
+            if (lScene->GetRootNode() == pObject || lScene->GetCameraSwitcherNode() == pObject)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // A part the scene made for itself and that a refusal kept from joining it
@@ -158,7 +192,7 @@ KFBXOBJECT_IMPLEMENT(KFbxScene)
 
 KFbxScene::KFbxScene(KFbxSdkManager* pManager, const char* pName)
     : KFbxObject(pManager, pName), mInternal(nullptr), mLightSettings(nullptr), mCameraSettings(nullptr),
-      mTimeSettings(nullptr), mTakeInfos(16), mSceneInfo(nullptr), mError(kSceneErrors, kSceneErrorCount)
+      mTimeSettings(nullptr), mTakeInfos(16), mError(kSceneErrors, kSceneErrorCount)
 {
     mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxScene_internal(this));
     if (!mInternal)
@@ -234,12 +268,17 @@ bool KFbxScene::ConnectNotify(const KFbxConnectEvent& pEvent)
     return KFbxObject::ConnectNotify(pEvent);
 }
 
+void KFbxScene::SetSceneInfo(KFbxSceneInfo* pSceneInfo)
+{
+    // Watched: a caller may destroy the information it was handed.
+    mSceneInfo.Set(pSceneInfo);
+}
+
 void KFbxScene::DestroySceneInfo()
 {
-    if (mSceneInfo)
+    if (KFbxSceneInfo* lSceneInfo = mSceneInfo.Get())
     {
-        KFbxSceneInfo* lSceneInfo = mSceneInfo;
-        mSceneInfo = nullptr;
+        mSceneInfo.Set(nullptr);
         lSceneInfo->Destroy(false, false);
     }
 }
@@ -308,6 +347,51 @@ void DetachFromEveryParent(KFbxNode* pNode)
 }
 } // namespace
 
+bool KFbxScene::IsOwnSource(const KFbxObject* pSource) const
+{
+    if (pSource->Is(KFbxScene::ClassId))
+    {
+        return false;
+    }
+    // An object in no scene is below one of the scene's own, which takes it.
+    const KFbxScene* lScene = pSource->GetScene();
+    return (!lScene || lScene == this) &&
+           !(pSource->Is(KFbxNode::ClassId) && IsFixedNodeOfSceneOtherThan(pSource, this));
+}
+
+void KFbxScene::DetachForeignSources()
+{
+    // The fixed nodes stay, and so does what another scene hung below them.
+    const KFbxObject* lFixed[] = {mRootNode.Get(), mCameraSwitcherNode.Get()};
+    const KPlug* lPlug = GetInternalPlug();
+    for (int i = 0; lPlug && i < lPlug->GetSrcCount(); ++i)
+    {
+        KFbxObject* lOwner = EntryObject(lPlug->GetSrc(i));
+        if (!lOwner || lOwner == lFixed[0] || lOwner == lFixed[1] || !IsOwnSource(lOwner))
+        {
+            continue;
+        }
+        // From the back: a source let go leaves those before it in place.
+        const KPlug* lOwnerPlug = lOwner->GetInternalPlug();
+        for (int j = lOwnerPlug ? lOwnerPlug->GetSrcCount() : 0; j-- > 0;)
+        {
+            KFbxObject* lSource = EntryObject(lOwnerPlug->GetSrc(j));
+            if (!lSource || IsOwnSource(lSource) || !KFbxShouldDestroySource(lOwner, lSource, true, true))
+            {
+                continue;
+            }
+            if (lOwner->Is(KFbxNode::ClassId) && lSource->Is(KFbxNode::ClassId))
+            {
+                static_cast<KFbxNode*>(lOwner)->RemoveChild(static_cast<KFbxNode*>(lSource));
+            }
+            else
+            {
+                lOwner->DisconnectSrcObject(lSource);
+            }
+        }
+    }
+}
+
 void KFbxScene::Clear()
 {
     // The scene information may be a source too; it is destroyed once, here.
@@ -315,22 +399,18 @@ void KFbxScene::Clear()
     KFbxNode* lSwitcherNode = mCameraSwitcherNode.Get();
     // Watched: whatever a caller hung them on, the destruction below may still
     // reach one of them, which is then made anew rather than reconnected.
+    // They stay connected: taken out and put back, they would come after any
+    // other scene they are a source of, which would then count them its own.
     KFbxWatched<KFbxObject> lKept[3];
     lKept[0].Set(mRootNode.Get());
     lKept[1].Set(lSwitcherNode);
     lKept[2].Set(lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr);
-    for (const KFbxWatched<KFbxObject>& lObject : lKept)
-    {
-        if (lObject.Get())
-        {
-            DisconnectSrcObject(lObject.Get());
-        }
-    }
     DetachFromEveryParent(mRootNode.Get());
     DetachFromEveryParent(mCameraSwitcherNode.Get());
-    while (KFbxObject* lSource = FirstSourceObject(this))
+    DetachForeignSources();
+    while (KFbxObject* lSource = FirstSourceObjectBut(this, lKept))
     {
-        if (lSource->IsBeingDestroyed())
+        if (lSource->IsBeingDestroyed() || !IsOwnSource(lSource))
         {
             DisconnectSrcObject(lSource);
         }
@@ -342,9 +422,10 @@ void KFbxScene::Clear()
     bool lRefused[std::size(lKept)] = {};
     for (size_t i = 0; i < std::size(lKept); ++i)
     {
-        // The switcher may have come back with its node already.
+        // A kept object the caller had taken out of the scene comes back; the
+        // switcher may have come back with its node already.
         KFbxObject* lObject = lKept[i].Get();
-        lRefused[i] = lObject && !ConnectSrcObject(lObject) && !IsConnectedSrcObject(lObject);
+        lRefused[i] = lObject && !IsConnectedSrcObject(lObject) && !ConnectSrcObject(lObject);
     }
     // A kept object that refused to come back would stay in the manager
     // outside the cleared scene: it goes (the switcher before its node), and
@@ -382,11 +463,11 @@ void KFbxScene::Clear()
 void KFbxScene::SetCameraSwitcherNode(KFbxNode* pNode)
 {
     KFbxNode* lCurrent = mCameraSwitcherNode.Get();
-    if (!pNode || pNode == lCurrent)
+    if (!pNode || pNode == lCurrent || pNode == mRootNode.Get() || IsFixedNodeOfSceneOtherThan(pNode, this))
     {
         return;
     }
-    if (lCurrent)
+    if (lCurrent && !IsFixedNodeOfSceneOtherThan(lCurrent, this))
     {
         lCurrent->Destroy(false, false);
     }

@@ -44,9 +44,12 @@ class KFbxScene : public KFbxObject
     KFBXOBJECT_DECLARE(KFbxScene, KFbxObject)
 
 public:
-    // Empties the scene before a read: every source goes except the root and
-    // camera-switcher nodes, which keep only their default take; a fixed node
-    // that was destroyed is made anew.
+    // Empties the scene before a read: every source that is the scene's own
+    // goes except the root and camera-switcher nodes, which keep only their
+    // default take; a fixed node that was destroyed is made anew. What is not
+    // the scene's own (another scene, another scene's root or switcher, an
+    // object of another scene) is only let go, also from under the objects
+    // that go.
     void Clear();
 
     // Null after the node was destroyed (however it came to be the scene's,
@@ -54,7 +57,10 @@ public:
     KFbxNode* GetRootNode() const { return mRootNode.Get(); }
     KFbxNode* GetCameraSwitcherNode() const { return mCameraSwitcherNode.Get(); }
     // Destroys the current camera-switcher node and keeps the given one. The
-    // current node again changes nothing; null is refused.
+    // current node again changes nothing; null, the root and another scene's
+    // root or switcher are refused, so that no scene's root is ever destroyed
+    // as a switcher. A current node that became another scene's fixed node
+    // is let go, not destroyed.
     void SetCameraSwitcherNode(KFbxNode* pNode);
 
     // The settings the scene owns (null only when memory ran out).
@@ -63,9 +69,10 @@ public:
     KFbxGlobalTimeSettings* GetGlobalTimeSettings() const { return mTimeSettings; }
     // The first source of the global-settings class.
     KFbxGlobalSettings* GetGlobalSettings() const;
-    // Storing does not destroy the information stored before.
-    void SetSceneInfo(KFbxSceneInfo* pSceneInfo) { mSceneInfo = pSceneInfo; }
-    KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo; }
+    // Storing does not destroy the information stored before. Null after the
+    // stored information was destroyed, by whoever destroyed it.
+    void SetSceneInfo(KFbxSceneInfo* pSceneInfo);
+    KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo.Get(); }
 
     // Sources by class, in connection order; null outside the count. A name
     // is compared with the current names byte for byte.
@@ -152,6 +159,12 @@ public:
 
 private:
     void MakeMissingFixedNodes();
+    // Whether a source is this scene's to destroy on a clear: no scene, and
+    // neither another scene's object nor its fixed node.
+    bool IsOwnSource(const KFbxObject* pSource) const;
+    // Takes what is not the scene's own from the own objects a clear
+    // destroys, whose destruction would otherwise take it along.
+    void DetachForeignSources();
     void ResetCameraSwitcherNode();
     void DestroySceneInfo();
     void DestroySettings();
@@ -164,7 +177,7 @@ private:
     KFbxGlobalTimeSettings* mTimeSettings;
     KString mCurrentTakeName;
     KPointerArray mTakeInfos;
-    KFbxSceneInfo* mSceneInfo;
+    KFbxWatched<KFbxSceneInfo> mSceneInfo;
     KErrorState mError;
 };
 

@@ -175,6 +175,37 @@ TEST_F(CharacterPoseTest, ACopyRefusedMemoryPartWaySaysSoAndLeavesNoHalfCopy)
     EXPECT_EQ(lPosesBefore, mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId));
 }
 
+// Refused any one request, a pose's copy from another answers null and
+// leaves the pose as it found it, name included; or it takes the other's
+// name and nodes.
+TEST_F(CharacterPoseTest, APoseCopyRefusedMemoryLeavesThePoseAsItWas)
+{
+    KFbxCharacterPose* lOther = KFbxCharacterPose::Create(mManager, "a rather long name for the other pose");
+    ASSERT_NE(nullptr, lOther);
+    Child(Child(lOther->GetRootNode(), "Hips"), "Spine");
+    ForEachRefusedRequest([&] { return mPose->CopyFrom(*lOther); },
+                          [&](KFbxCharacterPose* pCopied, bool pRefused, uint64_t pRequest) {
+                              SCOPED_TRACE(pRequest);
+                              KFbxNode* lRoot = mPose->GetRootNode();
+                              if (!pCopied)
+                              {
+                                  EXPECT_TRUE(pRefused);
+                                  EXPECT_STREQ("pose", mPose->GetName());
+                                  EXPECT_STREQ("pose", mPose->GetInitialName());
+                                  EXPECT_EQ(0, lRoot->GetChildCount(true));
+                                  return;
+                              }
+                              EXPECT_EQ(mPose, pCopied);
+                              EXPECT_STREQ(lOther->GetName(), mPose->GetName());
+                              EXPECT_EQ(2, lRoot->GetChildCount(true));
+                              mPose->SetInitialName("pose");
+                              while (lRoot->GetChildCount() > 0)
+                              {
+                                  lRoot->GetChild(0)->Destroy(true);
+                              }
+                          });
+}
+
 TEST_F(CharacterPoseTest, CopyPoseFollowsNodeNamesAndSkipsWhatHasNoNamesake)
 {
     KFbxCharacter* lSource = KFbxCharacter::Create(mManager, "source");

@@ -20,6 +20,7 @@
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxsceneinfo.h"
 #include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtakeinfo.h"
@@ -159,6 +160,56 @@ TEST_F(ImporterScenesTest, TheScenesFixedNodesAreNeverPutBelowAModel)
         EXPECT_EQ(lModel->GetChildCount(), 0);
     }
     EXPECT_NE(mWarning.find("root or camera switcher"), std::string::npos) << mWarning;
+}
+
+// Between two imports into one scene a caller may destroy the scene
+// information it was handed, or offer the root as the camera switcher (which
+// is refused): the next import, which replaces both, reaches neither.
+TEST_F(ImporterScenesTest, ASecondImportSurvivesWhatACallerDidToTheFirst)
+{
+    std::string lText =
+        fbxtest::HierarchyFileText({"Model::A", "Model::Camera Switcher"}, {{"Model::A", "Model::Scene"}}, false);
+    const std::string kNull = "\"Model::Camera Switcher\", \"Null\"";
+    lText.replace(lText.find(kNull), kNull.size(), "\"Model::Camera Switcher\", \"CameraSwitcher\"");
+    lText.replace(lText.find("}\nObjects:  {\n"), 14,
+                  "    ObjectType: \"SceneInfo\" {\n    }\n}\nObjects:  {\n"
+                  "    SceneInfo: \"SceneInfo::GlobalInfo\", \"UserData\" {\n"
+                  "        MetaData:  {\n            Title: \"Ghost\"\n        }\n    }\n");
+    const std::string lPath = mFolder.Path() + "/scene.fbx";
+    fbxtest::WriteBytes(lPath, lText);
+    const struct
+    {
+        const char* mWhat;
+        void (*mMeddle)(KFbxScene*);
+    } kCases[] = {
+        {"scene information destroyed", [](KFbxScene* pScene) { pScene->GetSceneInfo()->Destroy(); }},
+        {"root offered as the switcher",
+         [](KFbxScene* pScene) { pScene->SetCameraSwitcherNode(pScene->GetRootNode()); }},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxScene* lScene = ImportPath(lPath);
+        ASSERT_NE(nullptr, lScene);
+        ASSERT_NE(nullptr, lScene->GetSceneInfo());
+        EXPECT_EQ(KString("Ghost"), lScene->GetSceneInfo()->mTitle);
+        KFbxNode* lRoot = lScene->GetRootNode();
+        lCase.mMeddle(lScene);
+
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene))
+            << lImporter->GetError().GetLastErrorString();
+        lImporter->Destroy();
+        EXPECT_EQ("", scenecheck::Describe(*lScene));
+        EXPECT_EQ(lRoot, lScene->GetRootNode());
+        ASSERT_NE(nullptr, lScene->GetCameraSwitcherNode());
+        EXPECT_NE(lRoot, lScene->GetCameraSwitcherNode());
+        EXPECT_NE(nullptr, lScene->GetCameraSwitcherNode()->GetCameraSwitcher());
+        ASSERT_NE(nullptr, lScene->GetSceneInfo());
+        EXPECT_EQ(KString("Ghost"), lScene->GetSceneInfo()->mTitle);
+        EXPECT_NE(nullptr, lScene->FindNodeByName("A"));
+        lScene->Destroy(true);
+    }
 }
 
 // A chain 2,000 deep imports, and its subtrees move and are refused below

@@ -427,6 +427,85 @@ TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
     }
 }
 
+// A handle refused its memory while a caller first reaches a node's or a
+// camera's properties stays promised at its index: the list, next used, has a
+// handle for every private property, in order, and a property added then,
+// or in the reach itself, comes after them all.
+TEST_F(NodeTest, AHandleRefusedItsMemoryOnFirstReachIsMadeLaterAtItsIndex)
+{
+    const struct
+    {
+        const char* mWhat;
+        KFbxObject* (*mMake)(KFbxSdkManager*);
+        bool mAdd;
+    } kCases[] = {
+        {"node counted", [](KFbxSdkManager* pManager) -> KFbxObject* { return KFbxNode::Create(pManager, "n"); },
+         false},
+        {"camera counted", [](KFbxSdkManager* pManager) -> KFbxObject* { return KFbxCamera::Create(pManager, "c"); },
+         false},
+        {"node given a property",
+         [](KFbxSdkManager* pManager) -> KFbxObject* { return KFbxNode::Create(pManager, "n"); }, true},
+    };
+    // One name a line, for a readable difference.
+    const auto lPublicNames = [](KFbxObject* pObject) {
+        std::string lNames;
+        for (int i = 0; i < pObject->GetPropertyCount(); ++i)
+        {
+            lNames += pObject->GetProperty(i).GetName().Buffer() + std::string("\n");
+        }
+        return lNames;
+    };
+    const auto lPrivateNames = [](KFbxObject* pObject) {
+        std::vector<std::string> lNames;
+        for (int i = 0; i < pObject->GetInternal()->GetPropertyCount(); ++i)
+        {
+            lNames.push_back(pObject->GetInternal()->GetProperty(i)->GetName());
+        }
+        return lNames;
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        for (uint64_t lRequest = 1;; ++lRequest)
+        {
+            SCOPED_TRACE(lRequest);
+            KFbxObject* lObject = lCase.mMake(mManager);
+            ASSERT_NE(nullptr, lObject);
+            bool lRefused = false;
+            {
+                const AllocationMeter lMeter(lRequest);
+                if (lCase.mAdd)
+                {
+                    KFbxProperty::Create(lObject, "added", DTNumber);
+                }
+                else
+                {
+                    (void)lObject->GetPropertyCount();
+                }
+                lRefused = lMeter.Failed();
+            }
+            std::string lExpected;
+            for (const std::string& lName : lPrivateNames(lObject))
+            {
+                lExpected += lName == "added" ? "" : lName + "\n";
+            }
+            if (lObject->FindProperty("added").IsValid())
+            {
+                lExpected += "added\n";
+            }
+            EXPECT_EQ(lExpected, lPublicNames(lObject));
+            KFbxProperty::Create(lObject, "later", DTNumber);
+            ASSERT_LT(0, lObject->GetPropertyCount());
+            EXPECT_STREQ("later", lObject->GetProperty(lObject->GetPropertyCount() - 1).GetName().Buffer());
+            lObject->Destroy();
+            if (!lRefused || HasFatalFailure())
+            {
+                break;
+            }
+        }
+    }
+}
+
 // A walk of the private list that meets promised properties refused their
 // memory goes on over the list left, which may end before the index reached.
 TEST_F(NodeTest, WalksOfThePrivateListSurviveAPromisedPropertyRefusedItsMemory)

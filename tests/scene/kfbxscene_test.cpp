@@ -198,7 +198,8 @@ TEST_F(SceneTest, AFixedNodeDestroyedHoweverItCameIsForgotten)
          eDestroyScene},
         {"switcher from another scene, then the manager goes", false,
          [](KFbxSdkManager* pManager, KFbxScene* pScene) {
-             KFbxNode* lNode = KFbxScene::Create(pManager, "other")->GetRootNode();
+             KFbxNode* lNode = KFbxNode::Create(pManager, "other's");
+             KFbxScene::Create(pManager, "other")->GetRootNode()->AddChild(lNode);
              pScene->SetCameraSwitcherNode(lNode);
              return lNode;
          },
@@ -304,6 +305,195 @@ TEST_F(SceneTest, ClearKeepsFixedNodesConnectedBelowSeveralModels)
             EXPECT_EQ(nullptr, mManager->FindNode("child"));
         }
         lScene->Destroy(true);
+    }
+}
+
+// The scene information is handed out: whatever a caller does with it, the
+// scene never reaches it after its destruction, and a clear, a new one
+// stored, the scene's or the manager's destruction afterwards run clean.
+TEST_F(SceneTest, SceneInformationDestroyedByACallerIsForgotten)
+{
+    enum EEnd
+    {
+        eClear,
+        eStoreAnother,
+        eDestroyScene,
+        eDestroyManager
+    };
+    const struct
+    {
+        const char* mWhat;
+        EEnd mEnd;
+    } kCases[] = {{"clear", eClear},
+                  {"another stored", eStoreAnother},
+                  {"the scene goes", eDestroyScene},
+                  {"the manager goes", eDestroyManager}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+        KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(lManager, "info");
+        lScene->SetSceneInfo(lInfo);
+        ASSERT_EQ(lInfo, lScene->GetSceneInfo());
+        lInfo->Destroy();
+        EXPECT_EQ(nullptr, lScene->GetSceneInfo());
+        switch (lCase.mEnd)
+        {
+        case eClear: lScene->Clear(); break;
+        case eStoreAnother:
+        {
+            // Storing does not destroy what was stored before.
+            KFbxSceneInfo* lFirst = KFbxSceneInfo::Create(lManager, "first");
+            lScene->SetSceneInfo(lFirst);
+            lScene->SetSceneInfo(KFbxSceneInfo::Create(lManager, "second"));
+            EXPECT_STREQ("first", lFirst->GetName());
+            lScene->Clear();
+            EXPECT_EQ(nullptr, lScene->GetSceneInfo());
+            break;
+        }
+        case eDestroyScene: lScene->Destroy(true); break;
+        case eDestroyManager: break;
+        }
+        lManager->Destroy();
+    }
+}
+
+// The root is never the camera switcher, nor is another scene's fixed node:
+// the setter refuses them, so that setting the switcher later, as a read
+// does, never destroys a root.
+TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesSwitcher)
+{
+    KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+    KFbxNode* lRoot = mScene->GetRootNode();
+    KFbxNode* lSwitcher = mScene->GetCameraSwitcherNode();
+    for (KFbxNode* lRefused : {lRoot, lOther->GetRootNode(), lOther->GetCameraSwitcherNode()})
+    {
+        mScene->SetCameraSwitcherNode(lRefused);
+        EXPECT_EQ(lSwitcher, mScene->GetCameraSwitcherNode());
+    }
+    KFbxNode* lRead = Child(lRoot, "Camera Switcher");
+    mScene->SetCameraSwitcherNode(lRead);
+    EXPECT_EQ(lRead, mScene->GetCameraSwitcherNode());
+    EXPECT_EQ(lRoot, mScene->GetRootNode());
+    EXPECT_NE(nullptr, lOther->GetRootNode());
+    EXPECT_NE(nullptr, lOther->GetCameraSwitcherNode());
+    mScene->Clear();
+    EXPECT_EQ(lRoot, mScene->GetRootNode());
+    EXPECT_EQ(lRead, mScene->GetCameraSwitcherNode());
+}
+
+// A clear takes only what is the scene's own: never the scene itself,
+// another scene, or another scene's root or camera switcher, however they
+// were connected to it; each scene keeps its fixed nodes and its content,
+// and each can be cleared and destroyed afterwards.
+TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
+{
+    const struct
+    {
+        const char* mWhat;
+        // Connects pOther (or its parts) to pCleared, the scene to be cleared.
+        void (*mConnect)(KFbxScene* pCleared, KFbxScene* pOther);
+    } kCases[] = {
+        {"each scene a source of the other",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             EXPECT_TRUE(pCleared->ConnectSrcObject(pOther));
+             EXPECT_TRUE(pOther->ConnectSrcObject(pCleared));
+         }},
+        {"the other scene's root a source",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             EXPECT_TRUE(pCleared->ConnectSrcObject(pOther->GetRootNode()));
+         }},
+        {"the other scene's switcher a source",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             EXPECT_TRUE(pCleared->ConnectSrcObject(pOther->GetCameraSwitcherNode()));
+         }},
+        {"the other scene's root a child of a model",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lModel = KFbxNode::Create(pCleared->GetFbxSdkManager(), "model");
+             EXPECT_TRUE(pCleared->GetRootNode()->AddChild(lModel));
+             EXPECT_TRUE(lModel->AddChild(pOther->GetRootNode()));
+         }},
+        {"a cycle through a node of the other scene",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lNode = pOther->GetRootNode()->GetChild(0);
+             EXPECT_TRUE(pCleared->ConnectSrcObject(lNode));
+             EXPECT_TRUE(lNode->ConnectSrcObject(pCleared));
+         }},
+        {"a cycle through the other scene's root, cleared after it",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             EXPECT_TRUE(pCleared->ConnectSrcObject(pOther->GetRootNode()));
+             EXPECT_TRUE(pOther->ConnectSrcObject(pCleared));
+             // The other's clear takes its root out and puts it back, after
+             // this scene in the root's destinations.
+             pOther->Clear();
+             EXPECT_TRUE(pOther->GetRootNode()->AddChild(KFbxNode::Create(pOther->GetFbxSdkManager(), "kept")));
+         }},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxScene* lCleared = KFbxScene::Create(mManager, "cleared");
+        KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+        KFbxNode* lOwn = Child(lCleared->GetRootNode(), "own");
+        Child(lOther->GetRootNode(), "kept");
+        KFbxNode* lOtherRoot = lOther->GetRootNode();
+        KFbxNode* lOtherSwitcher = lOther->GetCameraSwitcherNode();
+        lCase.mConnect(lCleared, lOther);
+        EXPECT_EQ(lOwn, mManager->FindNode("own"));
+
+        lCleared->Clear();
+
+        EXPECT_EQ(nullptr, mManager->FindNode("own"));
+        ASSERT_NE(nullptr, lCleared->GetRootNode());
+        EXPECT_EQ(0, lCleared->GetRootNode()->GetChildCount());
+        EXPECT_EQ(lOtherRoot, lOther->GetRootNode());
+        EXPECT_EQ(lOtherSwitcher, lOther->GetCameraSwitcherNode());
+        ASSERT_NE(nullptr, lOtherRoot);
+        ASSERT_EQ(1, lOtherRoot->GetChildCount());
+        EXPECT_STREQ("kept", lOtherRoot->GetChild(0)->GetName());
+        EXPECT_TRUE(lOther->IsConnectedSrcObject(lOtherRoot));
+        lOther->Clear();
+        EXPECT_EQ(lOtherRoot, lOther->GetRootNode());
+        lCleared->Clear();
+        lOther->Destroy(true);
+        lCleared->Destroy(true);
+    }
+}
+
+// Scenes that are sources of each other, directly or through a node of one
+// of them: destroying one takes the other with it as the destroy rule says,
+// and the manager's destruction runs clean.
+TEST_F(SceneTest, ScenesThatAreSourcesOfEachOtherAreDestroyedCleanly)
+{
+    enum EEnd
+    {
+        eDestroyOne,
+        eDestroyManager
+    };
+    for (EEnd lEnd : {eDestroyOne, eDestroyManager})
+    {
+        for (bool lThroughNode : {false, true})
+        {
+            SCOPED_TRACE(lThroughNode ? "through a node" : "directly");
+            KFbxSdkManager* lManager = KFbxSdkManager::Create();
+            KFbxScene* lA = KFbxScene::Create(lManager, "a");
+            KFbxScene* lB = KFbxScene::Create(lManager, "b");
+            EXPECT_TRUE(lA->ConnectSrcObject(lB));
+            KFbxObject* lBack = lB;
+            if (lThroughNode)
+            {
+                lBack = KFbxNode::Create(lManager, "node");
+                EXPECT_TRUE(lB->GetRootNode()->AddChild(static_cast<KFbxNode*>(lBack)));
+            }
+            EXPECT_TRUE(lBack->ConnectSrcObject(lA));
+            if (lEnd == eDestroyOne)
+            {
+                lA->Destroy(true);
+                EXPECT_EQ(0, lManager->GetSrcObjectCount(KFbxScene::ClassId));
+            }
+            lManager->Destroy();
+        }
     }
 }
 
