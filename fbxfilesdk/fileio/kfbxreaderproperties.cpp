@@ -478,11 +478,16 @@ struct LineTarget
 };
 
 // An object whose properties a block's lines name, with the count it had when
-// the block began. A node, or a node attribute, whose handles are all still
-// promised has its lines written straight into its private properties: the
-// i-th private property is the i-th handle to come. The only work a node's
-// handles do when listed, the channels of the animatable ones, is done here
-// as it would have been when the block began; an attribute's do none.
+// the block began and a cursor into that order: lines that follow it find
+// their property right at the cursor, which steps on at each line that finds
+// one of the object's properties and wraps at the count. A node and its
+// attribute each have their own, so the lines of either may come first, and
+// as many of them as there are. A node, or a node attribute, whose handles
+// are all still promised has its lines written straight into its private
+// properties: the i-th private property is the i-th handle to come. The only
+// work a node's handles do when listed, the channels of the animatable ones,
+// is done here as it would have been when the block began; an attribute's
+// do none.
 class LineOwner
 {
 public:
@@ -524,22 +529,22 @@ public:
     LineOwner(const LineOwner&) = delete;
     LineOwner& operator=(const LineOwner&) = delete;
 
-    int Count() const { return mCount; }
+    void StepCursor() { mCursor = mCursor + 1 >= mCount ? 0 : mCursor + 1; }
 
     // Whether the lines are written privately now: making the handles, or
     // listening to the object, ends it.
     bool IsPrivate() const { return mPrivate && mObject->AreHandlesOnlyPromised(); }
 
-    LineTarget Find(const char* pName, int pCursor)
+    LineTarget Find(const char* pName)
     {
-        return IsPrivate() ? TargetAt(FindPrivate(pName, pCursor)) : FindHandle(pName, pCursor);
+        return IsPrivate() ? TargetAt(FindPrivate(pName)) : FindHandle(pName);
     }
 
     // The listed handle a line names, when the lines are not written privately.
-    LineTarget FindHandle(const char* pName, int pCursor) const
+    LineTarget FindHandle(const char* pName) const
     {
         LineTarget lTarget;
-        lTarget.mHandle = FindFromCursor(mObject, pName, pCursor, mCount);
+        lTarget.mHandle = FindFromCursor(mObject, pName, mCursor, mCount);
         return lTarget;
     }
 
@@ -548,10 +553,10 @@ public:
     // privately. pUnusedAt, when given, is the private property count when no
     // private property had the name at all, -1 otherwise: Create needs no
     // second look-up while the count stays the same.
-    int FindPrivate(const char* pName, int pCursor, int* pUnusedAt = nullptr) const
+    int FindPrivate(const char* pName, int* pUnusedAt = nullptr) const
     {
         bool lAbsent = false;
-        const int lIndex = FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount, &lAbsent);
+        const int lIndex = FindPrivateFromCursor(mObject->GetInternal(), pName, mCursor, mCount, &lAbsent);
         if (pUnusedAt)
         {
             *pUnusedAt = lAbsent ? mObject->GetInternal()->GetPropertyCount() : -1;
@@ -650,6 +655,7 @@ private:
     KFbxNode* mNode = nullptr;
     bool mPrivate = false;
     int mCount = 0;
+    int mCursor = 0;
 };
 
 bool IsExcluded(const char* pName, const char* pExcludedNames)
@@ -703,10 +709,6 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
     KFbxNode* lNode = pObject->Is(KFbxNode::ClassId) ? static_cast<KFbxNode*>(pObject) : nullptr;
     LineOwner lOwn(pObject, true);
     LineOwner lAttribute(lNode ? lNode->GetNodeAttribute() : nullptr, false);
-    // Lines that follow the object's property order, then its attribute's,
-    // find their property right at the cursor.
-    int lCursor = 0;
-    const auto lStepCursor = [&lCursor, &lOwn]() { lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1; };
     const int lCount = lFile->FieldGetInstanceCount("Property");
     for (int i = 0; i < lCount; ++i)
     {
@@ -733,7 +735,7 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         // the making would give leaves both promised.
         const bool lOwnPrivate = lOwn.IsPrivate();
         int lUnusedAt = -1;
-        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, lCursor, &lUnusedAt) : -1;
+        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, &lUnusedAt) : -1;
         KFbxNode* const lPrivateNode = lOwnPrivate ? lOwn.PrivateNode() : nullptr;
         const EFbxType lChannelType = lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser &&
                                               !lDataType.IsActionOrEvent()
@@ -744,14 +746,14 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
             const fbxDouble3 lValue = ReadPromisedValue(*lFile, lChannelType);
             if (lPrivateNode->PromisedChannelKeeps(lSlot, lValue.mData))
             {
-                lStepCursor();
+                lOwn.StepCursor();
                 lFile->FieldReadEnd();
                 continue;
             }
             LineTarget lChannel = lOwn.TargetAt(lSlot);
             if (lChannel.IsValid())
             {
-                lStepCursor();
+                lOwn.StepCursor();
                 lChannel.ModifyFlags(lAnimatable, lUser, lPlus);
                 lChannel.Set(lValue.mData, lChannelType);
                 lFile->FieldReadEnd();
@@ -776,7 +778,7 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         {
             if (lBound->PromisedValueHolds(lSlot, ReadPromisedValue(*lFile, lBoundType).mData))
             {
-                lStepCursor();
+                lOwn.StepCursor();
                 lFile->FieldReadEnd();
                 continue;
             }
@@ -789,15 +791,15 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
         LineTarget lProperty;
         if (lChannelType == eFbxUndefined)
         {
-            lProperty = lOwnPrivate ? lOwn.TargetAt(lSlot) : lOwn.FindHandle(lName, lCursor);
-        }
-        if (!lProperty.IsValid())
-        {
-            lProperty = lAttribute.Find(lName, lCursor);
+            lProperty = lOwnPrivate ? lOwn.TargetAt(lSlot) : lOwn.FindHandle(lName);
         }
         if (lProperty.IsValid())
         {
-            lStepCursor();
+            lOwn.StepCursor();
+        }
+        else if ((lProperty = lAttribute.Find(lName)).IsValid())
+        {
+            lAttribute.StepCursor();
         }
         else
         {
