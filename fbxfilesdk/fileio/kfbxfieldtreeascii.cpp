@@ -1226,6 +1226,9 @@ struct KFbxFieldBlock::AsciiParse
     void AddField();
     void EndInstance();
     void LookForRun();
+    // Whether the level's text ends inside the quoted text that a token
+    // left open: nothing but blanks and fill ends follows it.
+    bool EndsInOpenQuote() const;
 
     KFbxFieldBlock& mBlock;
     const std::function<void(KFbxFieldInstance&)>* mVisit;
@@ -1251,6 +1254,8 @@ struct KFbxFieldBlock::AsciiParse
     // again from every line end.
     size_t mTailOfSize = 0;
     size_t mTail = 0;
+    // Where the last quoted text without its closing quote ended; 0 for none.
+    size_t mOpenQuoteEnd = 0;
 };
 
 bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(KFbxFieldInstance&)>* pVisit)
@@ -1270,8 +1275,11 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
             parsed = parse.TakeToken();
         }
     }
+    // A file that ends inside a quoted text was cut there: the text never
+    // ends. A level closed by its brace has its end elsewhere.
+    const bool cutInQuote = !mBlockEnded && parse.EndsInOpenQuote();
     FinishAsciiParse(parse);
-    return parsed && !mTruncated;
+    return parsed && !mTruncated && !cutInQuote;
 }
 
 void KFbxFieldBlock::StartAsciiParse()
@@ -1332,7 +1340,13 @@ inline bool KFbxFieldBlock::AsciiParse::TakeToken()
     char delimiter = 0;
     bool emptyQuoted = false;
     bool ampersand = false;
+    const bool quoted = mBlock.mText[mBlock.mCursor] == '"';
     mBlock.ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted, &ampersand);
+    // A quoted text runs to its closing quote, or to the end of the text.
+    if (quoted && end == mBlock.mText.size())
+    {
+        mOpenQuoteEnd = end;
+    }
     // A delimiter at the cursor gives an empty token, which says nothing.
     if (end == begin && !emptyQuoted)
     {
@@ -1433,6 +1447,24 @@ inline void KFbxFieldBlock::AsciiParse::LookForRun()
     {
         mRunLookAt = std::min(mInstance->GetValueCount(), INT_MAX / 2) * 2;
     }
+}
+
+bool KFbxFieldBlock::AsciiParse::EndsInOpenQuote() const
+{
+    if (mOpenQuoteEnd == 0)
+    {
+        return false;
+    }
+    // Each fill after it starts with a NUL, and the text it adds with a blank.
+    const std::vector<char>& text = mBlock.mText;
+    for (size_t i = mOpenQuoteEnd; i < text.size(); ++i)
+    {
+        if (text[i] != 0 && !IsBlank(text[i]))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)

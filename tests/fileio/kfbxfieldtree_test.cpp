@@ -590,7 +590,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"a NUL ends a value's text", std::string("A: x\0y, 2\n", 10), "A", {"x", "2"}, true},
         {"a line longer than a piece", lLongLine, "A", {}, true},
         {"file cut inside a number", "A: 1,2.5", "A", {"1", "2.5"}, true},
-        {"file cut inside a quoted text", "A: 1, \"ab", "A", {"1", "ab"}, true},
+        // A quoted text that the file ends in never ends: the values are read,
+        // and the level is refused.
+        {"file cut inside a quoted text", "A: 1, \"ab", "A", {"1", "ab"}, false},
+        {"file cut inside a quoted text and its line break", "A: 1, \"ab\r\n", "A", {"1", "ab\r\n"}, false},
+        {"file cut inside a quoted text after a closed one", "A: \"x\"\nB: 2, \"ab  ", "A", {"x"}, false},
+        {"a closed quoted text ends the file", "A: 1, \"ab\"", "A", {"1", "ab"}, true},
+        {"a level closed after a quoted text left open", "A: \"ab\n}\nB: 2\n", "A", {"ab\n"}, true},
         {"file cut inside a nested block's value", "A: 1 {\n    B: 2.", "A", {"1"}, false},
         // After a blank line a fill reads on, and the lines of a nested block
         // without quotes or braces are passed over.
@@ -819,11 +825,12 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          "A",
          {"1", "x" + std::string(4088, ' ') + "\r"},
          true},
+        // Read brace by brace, the quoted text runs on to the end of the file.
         {"a nested block's closing line cut at a piece's end, brace by brace",
          "\nA: 1 {\n  B: 2\n }, \"x" + std::string(4088, ' ') + "\rC: 3\n",
          "A",
          {"1", "x" + std::string(4088, ' ') + "\r C: 3\n"},
-         true},
+         false},
         {"a quote left open on a nested line", "\nA: 1 {\n  B: \"x {\n  } , 2\nC: 3\n", "A", {"1", "2"}, true},
         {"a quote left open on a nested line, read line by line",
          "A: 1 {\n  B: \"x {\n\n  } , 2\nC: 3\n",
