@@ -98,8 +98,8 @@ public:
     // that holds a binary list.
     void AddAsciiValue(const char* pText, size_t pLength);
     // Takes pText from pBegin to pEnd as the next value where it lies: its
-    // quote entities are decoded (pAmpersand: it holds an '&', which any
-    // entity begins with) and it is terminated in place, at pEnd or
+    // entities are decoded (pAmpersand: it holds an '&', which any entity
+    // begins with) and it is terminated in place, at pEnd or
     // before (a value that runs to the end of pText is terminated by the NUL
     // the owner appends next). pText must outlive the instance, and every
     // value of an instance lies in one text; ignored otherwise, and for an
@@ -115,7 +115,7 @@ public:
             SplitAsciiRuns();
         }
         mAsciiSource = &pText;
-        const size_t end = pAmpersand ? pBegin + FbxDecodeQuotes(pText.data() + pBegin, pEnd - pBegin) : pEnd;
+        const size_t end = pAmpersand ? pBegin + FbxDecodeEntities(pText.data() + pBegin, pEnd - pBegin) : pEnd;
         if (end < pText.size())
         {
             pText[end] = 0;

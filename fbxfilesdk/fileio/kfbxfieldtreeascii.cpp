@@ -27,7 +27,7 @@ constexpr bool IsTokenDelimiter(char pChar)
 enum class TokenChar : unsigned char
 {
     ePlain,
-    // Plain too, but it may begin a quote entity.
+    // Plain too, but it may begin an entity.
     eAmpersand,
     eDelimiter,
     eLineBreak,
@@ -290,14 +290,6 @@ size_t NextSpecial(const char* pLine, size_t pFrom, size_t pSize, bool pQuoted)
                    : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', ';');
 }
 
-// Whether the ';' at pAt ends a quote entity ("&quot;") that begins at or
-// after pLineStart: such a ';' is text, not the start of a comment.
-bool EndsQuoteEntity(const char* pText, size_t pLineStart, size_t pAt)
-{
-    constexpr size_t kHead = kFbxQuoteEntityLength - 1;
-    return pAt >= pLineStart + kHead && std::memcmp(pText + pAt - kHead, kFbxQuoteEntity, kHead) == 0;
-}
-
 // Where the line break that ends a line of pSize characters begins: the
 // line's size when it ends without one.
 size_t LineBreakAt(const char* pLine, size_t pSize)
@@ -403,7 +395,7 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
             }
             else if (c == ';')
             {
-                if (EndsQuoteEntity(pMemory, line, at - 1))
+                if (FbxEndsEntity(pMemory, line, at - 1))
                 {
                     continue;
                 }
@@ -523,7 +515,7 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
             }
             else if (!quoted)
             {
-                commented = !EndsQuoteEntity(pMemory, lineBegin, hit);
+                commented = !FbxEndsEntity(pMemory, lineBegin, hit);
             }
         }
         if (quoted || commented)
@@ -966,7 +958,7 @@ inline bool KFbxFieldBlock::CutNestedBlocks(AsciiFill& pFill, const AsciiLine& p
         {
             quoted = !quoted;
         }
-        else if (c == ';' && !EndsQuoteEntity(text, 0, i))
+        else if (c == ';' && !FbxEndsEntity(text, 0, i))
         {
             if (depth == 0)
             {

@@ -581,6 +581,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
     } lCases[] = {
         {"quoted commas and braces", "A: \"x,y\", \"{a}\", \"b}\",\"{\"\n", "A", {"x,y", "{a}", "b}", "{"}, true},
         {"quote entities", "A: \"say &quot;hi&quot;\", x&quot;y,&quot;\n", "A", {"say \"hi\"", "x\"y", "\""}, true},
+        // Line breaks too; any other '&', and an entity's name in another
+        // case or without its ';', stays as written.
+        {"line break entities",
+         "A: \"one&lf;two&cr;&lf;\", x&lf;y&cr;, \"&amp;&LF;&lf&cr&quot\", &, \"&&lf;;\"\n",
+         "A",
+         {"one\ntwo\r\n", "x\ny\r", "&amp;&LF;&lf&cr&quot", "&", "&\n;"},
+         true},
         {"number at the end of a line and of the file", "A: 1,2\nB: 3", "B", {"3"}, true},
         {"values split over lines", "A: 1,\n      2\n      ,3,\n   4\n", "A", {"1", "2", "3", "4"}, true},
         {"empty values", "A: ,,\"\",,\n", "A", {""}, true},
@@ -772,6 +779,10 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          {"x\"y", "2", "\"", "4", "5"}, true},
         {"quote entities beside a comment, read line by line",
          "A: x&quot;y, 2 ;&quot; 3\n  &quot;, 4 {\n  B: &quot; ; {\n}, 5\n", "A", {"x\"y", "2", "\"", "4", "5"}, true},
+        {"line break entities beside a comment", "\nA: x&lf;y, 2 ;&cr; 3\n  &cr;, 4 {\n  B: &lf; ; {\n}, 5\n", "A",
+         {"x\ny", "2", "\r", "4", "5"}, true},
+        {"line break entities beside a comment, read line by line",
+         "A: x&lf;y, 2 ;&cr; 3\n  &cr;, 4 {\n  B: &lf; ; {\n}, 5\n", "A", {"x\ny", "2", "\r", "4", "5"}, true},
         {"a comment holding a brace in a nested block, read line by line",
          "A: 1 {\n  B: 2 ; {\n\n  C: 3 ; }\n}\nD: 5\n", "D", {"5"}, true},
         {"comments before CR/LF line ends and a comment line inside an array",
