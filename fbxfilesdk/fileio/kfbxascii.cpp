@@ -220,8 +220,7 @@ struct Entity
 
 // The characters a text cannot hold as they are, by the entities that stand
 // for them.
-constexpr Entity kEntities[] = {
-    {kFbxQuoteEntity, kFbxQuoteEntityLength, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
+constexpr Entity kEntities[] = {{kFbxQuoteEntity, kFbxQuoteEntityLength, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
 
 // The entity that the pLength bytes at pText begin with; null for none.
 const Entity* EntityAt(const char* pText, size_t pLength)

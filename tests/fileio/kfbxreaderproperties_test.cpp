@@ -161,8 +161,7 @@ TEST_F(KFbxReaderPropertiesTest, AttributeLinesBeforeOrAfterManyNodeLinesSetTheA
     };
     const Case kCases[] = {
         {"Light", [](KFbxSdkManager* pManager) -> KFbxNodeAttribute* { return KFbxLight::Create(pManager, ""); }},
-        {"LimbNode",
-         [](KFbxSdkManager* pManager) -> KFbxNodeAttribute* { return KFbxSkeleton::Create(pManager, ""); }},
+        {"LimbNode", [](KFbxSdkManager* pManager) -> KFbxNodeAttribute* { return KFbxSkeleton::Create(pManager, ""); }},
     };
     // Each kind's lines that differ from its defaults.
     const auto lWriteAttributeLines = [](KFbx& pFile, bool pLight) {
