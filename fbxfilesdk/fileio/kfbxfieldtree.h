@@ -842,7 +842,8 @@ private:
     // The state and steps of an ASCII parse (kfbxfieldtreeascii.cpp).
     struct AsciiParse;
     void StartAsciiParse();
-    void FinishAsciiParse(AsciiParse& pParse);
+    // False when the level's text ends inside a quoted text left open.
+    [[nodiscard]] bool FinishAsciiParse(AsciiParse& pParse);
     // Moves the cursor to the next non-blank character, refilling as needed;
     // false at the end of the level.
     bool SkipAsciiBlanks();
@@ -865,6 +866,9 @@ private:
     // Takes the token at the cursor; pDelimiter receives what ended it and
     // pAmpersand whether the token holds an '&'.
     inline void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);
+    // Whether the level's text ends inside the quoted text that a token left
+    // open: nothing but blanks and fill ends follows it.
+    bool EndsInOpenQuote() const;
     // True when a ':' follows pFrom before any character that ends a name.
     bool ColonFollows(size_t pFrom, size_t* pColon);
     // Offset of the nested block whose marker stands at pPosition, or -1
@@ -970,6 +974,9 @@ private:
     KFbxFieldBlock* mSpare;
     KFbxFieldBlock* mParent;
     int mDepth;
+    // ASCII: where the last quoted text read without its closing quote
+    // ended, in the level's text; 0 for none.
+    size_t mOpenQuoteEnd = 0;
 };
 
 #endif

@@ -1061,6 +1061,12 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
         *pBegin = i + 1;
         *pEnd = close;
         *pEmptyQuoted = close == i + 1 && close < size;
+        // A text left open runs to the end of what was read: noted, for a
+        // file that ends there.
+        if (close >= size)
+        {
+            mOpenQuoteEnd = size;
+        }
         // Text between the closing quote and the next delimiter is ignored.
         size_t j = close < size ? close + 1 : size;
         while (j < size && !IsTokenDelimiter(text[j]) && !IsBlank(text[j]))
@@ -1218,9 +1224,6 @@ struct KFbxFieldBlock::AsciiParse
     void AddField();
     void EndInstance();
     void LookForRun();
-    // Whether the level's text ends inside the quoted text that a token
-    // left open: nothing but blanks and fill ends follows it.
-    bool EndsInOpenQuote() const;
 
     KFbxFieldBlock& mBlock;
     const std::function<void(KFbxFieldInstance&)>* mVisit;
@@ -1246,8 +1249,6 @@ struct KFbxFieldBlock::AsciiParse
     // again from every line end.
     size_t mTailOfSize = 0;
     size_t mTail = 0;
-    // Where the last quoted text without its closing quote ended; 0 for none.
-    size_t mOpenQuoteEnd = 0;
 };
 
 bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(KFbxFieldInstance&)>* pVisit)
@@ -1267,11 +1268,8 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
             parsed = parse.TakeToken();
         }
     }
-    // A file that ends inside a quoted text was cut there: the text never
-    // ends. A level closed by its brace has its end elsewhere.
-    const bool cutInQuote = !mBlockEnded && parse.EndsInOpenQuote();
-    FinishAsciiParse(parse);
-    return parsed && !mTruncated && !cutInQuote;
+    const bool ended = FinishAsciiParse(parse);
+    return parsed && !mTruncated && ended;
 }
 
 void KFbxFieldBlock::StartAsciiParse()
@@ -1282,6 +1280,7 @@ void KFbxFieldBlock::StartAsciiParse()
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
+    mOpenQuoteEnd = 0;
 }
 
 inline bool KFbxFieldBlock::AsciiParse::TakeNestedMarker()
@@ -1332,13 +1331,7 @@ inline bool KFbxFieldBlock::AsciiParse::TakeToken()
     char delimiter = 0;
     bool emptyQuoted = false;
     bool ampersand = false;
-    const bool quoted = mBlock.mText[mBlock.mCursor] == '"';
     mBlock.ReadAsciiToken(&begin, &end, &delimiter, &emptyQuoted, &ampersand);
-    // A quoted text runs to its closing quote, or to the end of the text.
-    if (quoted && end == mBlock.mText.size())
-    {
-        mOpenQuoteEnd = end;
-    }
     // A delimiter at the cursor gives an empty token, which says nothing.
     if (end == begin && !emptyQuoted)
     {
@@ -1441,17 +1434,16 @@ inline void KFbxFieldBlock::AsciiParse::LookForRun()
     }
 }
 
-bool KFbxFieldBlock::AsciiParse::EndsInOpenQuote() const
+bool KFbxFieldBlock::EndsInOpenQuote() const
 {
     if (mOpenQuoteEnd == 0)
     {
         return false;
     }
     // Each fill after it starts with a NUL, and the text it adds with a blank.
-    const std::vector<char>& text = mBlock.mText;
-    for (size_t i = mOpenQuoteEnd; i < text.size(); ++i)
+    for (size_t i = mOpenQuoteEnd; i < mText.size(); ++i)
     {
-        if (text[i] != 0 && !IsBlank(text[i]))
+        if (mText[i] != 0 && !IsBlank(mText[i]))
         {
             return false;
         }
@@ -1459,8 +1451,11 @@ bool KFbxFieldBlock::AsciiParse::EndsInOpenQuote() const
     return true;
 }
 
-void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
+bool KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
 {
+    // A file that ends inside a quoted text was cut there: the text never
+    // ends. A level closed by its brace has its end elsewhere.
+    const bool cutInQuote = !mBlockEnded && EndsInOpenQuote();
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
@@ -1477,6 +1472,7 @@ void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
     {
         mBlockEnds->Shrink(kBlockEndsShrinkRatio, kBlockEndsKeptSlots);
     }
+    return !cutInQuote;
 }
 
 bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)
