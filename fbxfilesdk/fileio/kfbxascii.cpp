@@ -211,6 +211,29 @@ double NonFiniteSuffix(const char* pSuffix, double pDigits)
     }
     return pDigits;
 }
+struct Entity
+{
+    const char* mText;
+    size_t mLength;
+    char mChar;
+};
+
+// The characters a text cannot hold as they are, by the entities that stand
+// for them.
+constexpr Entity kEntities[] = {{kFbxQuoteEntity, kFbxQuoteEntityLength, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}};
+
+// The entity that the pLength bytes at pText begin with; null for none.
+const Entity* EntityAt(const char* pText, size_t pLength)
+{
+    for (const Entity& entity : kEntities)
+    {
+        if (pLength >= entity.mLength && std::memcmp(pText, entity.mText, entity.mLength) == 0)
+        {
+            return &entity;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 bool FbxParseAsciiHeaderLine(const char* pLine, uint32_t* pVersion)
@@ -451,7 +474,7 @@ bool FbxNameNeedsQuotes(const char* pName)
     return std::strpbrk(pName, "@:;, \t\n\r{}") != nullptr;
 }
 
-size_t FbxDecodeQuotes(char* pText, size_t pLength)
+size_t FbxDecodeEntities(char* pText, size_t pLength)
 {
     // An empty text may come without storage at all.
     if (pLength == 0)
@@ -467,11 +490,11 @@ size_t FbxDecodeQuotes(char* pText, size_t pLength)
     char* out = entity;
     for (const char* in = entity; in < end;)
     {
-        if (*in == '&' && static_cast<size_t>(end - in) >= kFbxQuoteEntityLength &&
-            std::memcmp(in, kFbxQuoteEntity, kFbxQuoteEntityLength) == 0)
+        const Entity* found = *in == '&' ? EntityAt(in, static_cast<size_t>(end - in)) : nullptr;
+        if (found != nullptr)
         {
-            *out++ = '"';
-            in += kFbxQuoteEntityLength;
+            *out++ = found->mChar;
+            in += found->mLength;
         }
         else
         {
@@ -479,4 +502,17 @@ size_t FbxDecodeQuotes(char* pText, size_t pLength)
         }
     }
     return static_cast<size_t>(out - pText);
+}
+
+bool FbxEndsEntity(const char* pText, size_t pFrom, size_t pAt)
+{
+    for (const Entity& entity : kEntities)
+    {
+        const size_t length = entity.mLength;
+        if (pAt + 1 >= pFrom + length && std::memcmp(pText + pAt + 1 - length, entity.mText, length) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
 }

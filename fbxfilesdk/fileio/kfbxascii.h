@@ -150,9 +150,14 @@ size_t FbxFormatDouble(double pValue, char* pText, size_t pSize);
 // How an ASCII text holds a double quote, which would otherwise end it.
 constexpr char kFbxQuoteEntity[] = "&quot;";
 constexpr size_t kFbxQuoteEntityLength = sizeof(kFbxQuoteEntity) - 1;
-// Turns every quote entity of the pLength bytes at pText back into a double
-// quote, in place; the new length.
-size_t FbxDecodeQuotes(char* pText, size_t pLength);
+// Turns every entity of the pLength bytes at pText back into its character,
+// in place: "&quot;" a double quote, "&lf;" a line feed and "&cr;" a
+// carriage return, the characters that would end a text early. Any other
+// text, an unknown "&...;" included, stays as written. The new length.
+size_t FbxDecodeEntities(char* pText, size_t pLength);
+// Whether the ';' at pAt ends one of those entities, begun at or after
+// pFrom: such a ';' is text, not the start of a comment.
+bool FbxEndsEntity(const char* pText, size_t pFrom, size_t pAt);
 
 // True when a field name holds a character that the reader takes as a
 // delimiter, so that the writer must quote it.

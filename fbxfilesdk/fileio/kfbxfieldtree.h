@@ -98,8 +98,8 @@ public:
     // that holds a binary list.
     void AddAsciiValue(const char* pText, size_t pLength);
     // Takes pText from pBegin to pEnd as the next value where it lies: its
-    // quote entities are decoded (pAmpersand: it holds an '&', which any
-    // entity begins with) and it is terminated in place, at pEnd or
+    // entities are decoded (pAmpersand: it holds an '&', which any entity
+    // begins with) and it is terminated in place, at pEnd or
     // before (a value that runs to the end of pText is terminated by the NUL
     // the owner appends next). pText must outlive the instance, and every
     // value of an instance lies in one text; ignored otherwise, and for an
@@ -115,7 +115,7 @@ public:
             SplitAsciiRuns();
         }
         mAsciiSource = &pText;
-        const size_t end = pAmpersand ? pBegin + FbxDecodeQuotes(pText.data() + pBegin, pEnd - pBegin) : pEnd;
+        const size_t end = pAmpersand ? pBegin + FbxDecodeEntities(pText.data() + pBegin, pEnd - pBegin) : pEnd;
         if (end < pText.size())
         {
             pText[end] = 0;
@@ -842,7 +842,8 @@ private:
     // The state and steps of an ASCII parse (kfbxfieldtreeascii.cpp).
     struct AsciiParse;
     void StartAsciiParse();
-    void FinishAsciiParse(AsciiParse& pParse);
+    // False when the level's text ends inside a quoted text left open.
+    [[nodiscard]] bool FinishAsciiParse(AsciiParse& pParse);
     // Moves the cursor to the next non-blank character, refilling as needed;
     // false at the end of the level.
     bool SkipAsciiBlanks();
@@ -865,6 +866,9 @@ private:
     // Takes the token at the cursor; pDelimiter receives what ended it and
     // pAmpersand whether the token holds an '&'.
     inline void ReadAsciiToken(size_t* pBegin, size_t* pEnd, char* pDelimiter, bool* pEmptyQuoted, bool* pAmpersand);
+    // Whether the level's text ends inside the quoted text that a token left
+    // open: nothing but blanks and fill ends follows it.
+    bool EndsInOpenQuote() const;
     // True when a ':' follows pFrom before any character that ends a name.
     bool ColonFollows(size_t pFrom, size_t* pColon);
     // Offset of the nested block whose marker stands at pPosition, or -1
@@ -970,6 +974,9 @@ private:
     KFbxFieldBlock* mSpare;
     KFbxFieldBlock* mParent;
     int mDepth;
+    // ASCII: where the last quoted text read without its closing quote
+    // ended, in the level's text; 0 for none.
+    size_t mOpenQuoteEnd = 0;
 };
 
 #endif

@@ -27,7 +27,7 @@ constexpr bool IsTokenDelimiter(char pChar)
 enum class TokenChar : unsigned char
 {
     ePlain,
-    // Plain too, but it may begin a quote entity.
+    // Plain too, but it may begin an entity.
     eAmpersand,
     eDelimiter,
     eLineBreak,
@@ -290,14 +290,6 @@ size_t NextSpecial(const char* pLine, size_t pFrom, size_t pSize, bool pQuoted)
                    : FindAnyOf(pLine, pFrom, pSize, '"', '{', '}', ';');
 }
 
-// Whether the ';' at pAt ends a quote entity ("&quot;") that begins at or
-// after pLineStart: such a ';' is text, not the start of a comment.
-bool EndsQuoteEntity(const char* pText, size_t pLineStart, size_t pAt)
-{
-    constexpr size_t kHead = kFbxQuoteEntityLength - 1;
-    return pAt >= pLineStart + kHead && std::memcmp(pText + pAt - kHead, kFbxQuoteEntity, kHead) == 0;
-}
-
 // Where the line break that ends a line of pSize characters begins: the
 // line's size when it ends without one.
 size_t LineBreakAt(const char* pLine, size_t pSize)
@@ -403,7 +395,7 @@ NestedSkip SkipNestedBlocks(const char* pMemory, size_t pSize, size_t pFrom, std
             }
             else if (c == ';')
             {
-                if (EndsQuoteEntity(pMemory, line, at - 1))
+                if (FbxEndsEntity(pMemory, line, at - 1))
                 {
                     continue;
                 }
@@ -523,7 +515,7 @@ NestedSkip SkipNestedBlocksByBraces(const char* pMemory, size_t pSize, size_t pF
             }
             else if (!quoted)
             {
-                commented = !EndsQuoteEntity(pMemory, lineBegin, hit);
+                commented = !FbxEndsEntity(pMemory, lineBegin, hit);
             }
         }
         if (quoted || commented)
@@ -966,7 +958,7 @@ inline bool KFbxFieldBlock::CutNestedBlocks(AsciiFill& pFill, const AsciiLine& p
         {
             quoted = !quoted;
         }
-        else if (c == ';' && !EndsQuoteEntity(text, 0, i))
+        else if (c == ';' && !FbxEndsEntity(text, 0, i))
         {
             if (depth == 0)
             {
@@ -1069,6 +1061,12 @@ bool KFbxFieldBlock::ColonFollows(size_t pFrom, size_t* pColon)
         *pBegin = i + 1;
         *pEnd = close;
         *pEmptyQuoted = close == i + 1 && close < size;
+        // A text left open runs to the end of what was read: noted, for a
+        // file that ends there.
+        if (close >= size)
+        {
+            mOpenQuoteEnd = size;
+        }
         // Text between the closing quote and the next delimiter is ignored.
         size_t j = close < size ? close + 1 : size;
         while (j < size && !IsTokenDelimiter(text[j]) && !IsBlank(text[j]))
@@ -1270,8 +1268,8 @@ bool KFbxFieldBlock::ParseAscii(const char* pEachName, const std::function<void(
             parsed = parse.TakeToken();
         }
     }
-    FinishAsciiParse(parse);
-    return parsed && !mTruncated;
+    const bool ended = FinishAsciiParse(parse);
+    return parsed && !mTruncated && ended;
 }
 
 void KFbxFieldBlock::StartAsciiParse()
@@ -1282,6 +1280,7 @@ void KFbxFieldBlock::StartAsciiParse()
     mText.clear();
     mMarkers.clear();
     mCursor = 0;
+    mOpenQuoteEnd = 0;
 }
 
 inline bool KFbxFieldBlock::AsciiParse::TakeNestedMarker()
@@ -1435,8 +1434,28 @@ inline void KFbxFieldBlock::AsciiParse::LookForRun()
     }
 }
 
-void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
+bool KFbxFieldBlock::EndsInOpenQuote() const
 {
+    if (mOpenQuoteEnd == 0)
+    {
+        return false;
+    }
+    // Each fill after it starts with a NUL, and the text it adds with a blank.
+    for (size_t i = mOpenQuoteEnd; i < mText.size(); ++i)
+    {
+        if (mText[i] != 0 && !IsBlank(mText[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
+{
+    // A file that ends inside a quoted text was cut there: the text never
+    // ends. A level closed by its brace has its end elsewhere.
+    const bool cutInQuote = !mBlockEnded && EndsInOpenQuote();
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
@@ -1453,6 +1472,7 @@ void KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
     {
         mBlockEnds->Shrink(kBlockEndsShrinkRatio, kBlockEndsKeptSlots);
     }
+    return !cutInQuote;
 }
 
 bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)

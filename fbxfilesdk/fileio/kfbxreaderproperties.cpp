@@ -121,7 +121,7 @@ public:
     {
     }
 
-    const KFbxDataType& Get()
+    const KFbxDataType& Get() const
     {
         if (!mKnown)
         {
@@ -130,13 +130,14 @@ public:
         }
         return mDataType;
     }
-    bool IsActionOrEvent() { return mMayBeActionOrEvent && (Get() == DTAction || Get() == DTEvent); }
+    bool IsActionOrEvent() const { return mMayBeActionOrEvent && (Get() == DTAction || Get() == DTEvent); }
 
 private:
     LineText mText;
-    KFbxDataType mDataType;
+    // Looked up on first use, which may come through a const line.
+    mutable KFbxDataType mDataType;
     bool mMayBeActionOrEvent;
-    bool mKnown = false;
+    mutable bool mKnown = false;
 };
 
 // Reads the value at the field's value cursor as a value of pType and hands
@@ -478,11 +479,16 @@ struct LineTarget
 };
 
 // An object whose properties a block's lines name, with the count it had when
-// the block began. A node, or a node attribute, whose handles are all still
-// promised has its lines written straight into its private properties: the
-// i-th private property is the i-th handle to come. The only work a node's
-// handles do when listed, the channels of the animatable ones, is done here
-// as it would have been when the block began; an attribute's do none.
+// the block began and a cursor into that order: lines that follow it find
+// their property right at the cursor, which steps on at each line that finds
+// one of the object's properties and wraps at the count. A node and its
+// attribute each have their own, so the lines of either may come first, and
+// as many of them as there are. A node, or a node attribute, whose handles
+// are all still promised has its lines written straight into its private
+// properties: the i-th private property is the i-th handle to come. The only
+// work a node's handles do when listed, the channels of the animatable ones,
+// is done here as it would have been when the block began; an attribute's
+// do none.
 class LineOwner
 {
 public:
@@ -524,22 +530,19 @@ public:
     LineOwner(const LineOwner&) = delete;
     LineOwner& operator=(const LineOwner&) = delete;
 
-    int Count() const { return mCount; }
+    void StepCursor() { mCursor = mCursor + 1 >= mCount ? 0 : mCursor + 1; }
 
     // Whether the lines are written privately now: making the handles, or
     // listening to the object, ends it.
     bool IsPrivate() const { return mPrivate && mObject->AreHandlesOnlyPromised(); }
 
-    LineTarget Find(const char* pName, int pCursor)
-    {
-        return IsPrivate() ? TargetAt(FindPrivate(pName, pCursor)) : FindHandle(pName, pCursor);
-    }
+    LineTarget Find(const char* pName) { return IsPrivate() ? TargetAt(FindPrivate(pName)) : FindHandle(pName); }
 
     // The listed handle a line names, when the lines are not written privately.
-    LineTarget FindHandle(const char* pName, int pCursor) const
+    LineTarget FindHandle(const char* pName) const
     {
         LineTarget lTarget;
-        lTarget.mHandle = FindFromCursor(mObject, pName, pCursor, mCount);
+        lTarget.mHandle = FindFromCursor(mObject, pName, mCursor, mCount);
         return lTarget;
     }
 
@@ -548,10 +551,10 @@ public:
     // privately. pUnusedAt, when given, is the private property count when no
     // private property had the name at all, -1 otherwise: Create needs no
     // second look-up while the count stays the same.
-    int FindPrivate(const char* pName, int pCursor, int* pUnusedAt = nullptr) const
+    int FindPrivate(const char* pName, int* pUnusedAt = nullptr) const
     {
         bool lAbsent = false;
-        const int lIndex = FindPrivateFromCursor(mObject->GetInternal(), pName, pCursor, mCount, &lAbsent);
+        const int lIndex = FindPrivateFromCursor(mObject->GetInternal(), pName, mCursor, mCount, &lAbsent);
         if (pUnusedAt)
         {
             *pUnusedAt = lAbsent ? mObject->GetInternal()->GetPropertyCount() : -1;
@@ -650,6 +653,7 @@ private:
     KFbxNode* mNode = nullptr;
     bool mPrivate = false;
     int mCount = 0;
+    int mCursor = 0;
 };
 
 bool IsExcluded(const char* pName, const char* pExcludedNames)
@@ -680,14 +684,231 @@ KFbxObject* AttributeOf(KFbxObject* pObject)
     }
     return pObject->GetSrcObject(KFbxNodeAttribute::ClassId, 0);
 }
+
+// A "Property" line's name, type and flag letters, read in that order, and
+// where the name stands among the private properties of an object whose
+// lines are written privately.
+struct PropertyLine
+{
+    PropertyLine(KFbx& pFile, const LineOwner& pOwn)
+        : mName(pFile.FieldReadC()), mDataType(pFile.FieldReadC()), mOwnPrivate(pOwn.IsPrivate())
+    {
+        for (const char* lFlag = pFile.FieldReadC(); *lFlag; ++lFlag)
+        {
+            mAnimatable = mAnimatable || *lFlag == 'A';
+            mUser = mUser || *lFlag == 'U';
+            mPlus = mPlus || *lFlag == '+';
+        }
+        mSlot = mOwnPrivate ? pOwn.FindPrivate(mName.Get(), &mUnusedAt) : -1;
+    }
+
+    const char* Name() const { return mName.Get(); }
+
+    LineText mName;
+    LineDataType mDataType;
+    bool mAnimatable = false;
+    bool mUser = false;
+    bool mPlus = false;
+    // Whether the object's lines were written privately when the line began,
+    // and what FindPrivate gave for the name then.
+    bool mOwnPrivate;
+    int mSlot = -1;
+    int mUnusedAt = -1;
+};
+
+// What a line does after the steps that may leave a promised property as it
+// is.
+enum class ELineAfterPromised
+{
+    // Its property is looked for, the object's first.
+    eFind,
+    // Its property is looked for past the object's own, whose private
+    // property was refused its memory.
+    eFindPastOwn,
+    // It is read whole.
+    eDone,
+    // It could not be opened again, and is ended already.
+    eLost
+};
+
+// One pass over a "Properties60" block's lines, each finding its property on
+// the object, or on a node's attribute, or making one on the object, then
+// setting its flags and values.
+class PropertyLineReader
+{
+public:
+    PropertyLineReader(KFbx& pFile, KFbxObject* pObject)
+        : mFile(pFile), mOwn(pObject, true),
+          mAttribute(pObject->Is(KFbxNode::ClassId) ? static_cast<KFbxNode*>(pObject)->GetNodeAttribute() : nullptr,
+                     false)
+    {
+    }
+
+    void ReadLine(int pIndex)
+    {
+        if (!mFile.FieldReadBeginAt("Property", pIndex))
+        {
+            return;
+        }
+        const PropertyLine lLine(mFile, mOwn);
+        const ELineAfterPromised lAfter = ReadPromised(lLine, pIndex);
+        if (lAfter == ELineAfterPromised::eLost)
+        {
+            return;
+        }
+        if (lAfter != ELineAfterPromised::eDone)
+        {
+            LineTarget lProperty = FindOrMake(lLine, lAfter == ELineAfterPromised::eFindPastOwn);
+            if (lProperty.IsValid())
+            {
+                ReadInto(lLine, lProperty);
+            }
+        }
+        mFile.FieldReadEnd();
+    }
+
+private:
+    // A line for a node's property that is still promised is read before the
+    // property is made: a line that gives what the making would give leaves
+    // it promised.
+    ELineAfterPromised ReadPromised(const PropertyLine& pLine, int pIndex)
+    {
+        KFbxNode* const lNode = pLine.mOwnPrivate ? mOwn.PrivateNode() : nullptr;
+        if (pLine.mSlot < 0 || !lNode)
+        {
+            return ELineAfterPromised::eFind;
+        }
+        if (pLine.mAnimatable && pLine.mPlus && !pLine.mUser && !pLine.mDataType.IsActionOrEvent())
+        {
+            return ReadPromisedChannel(pLine, *lNode, pIndex);
+        }
+        if (!pLine.mAnimatable && !pLine.mUser && !pLine.mPlus && !pLine.mDataType.IsActionOrEvent())
+        {
+            return ReadPromisedBound(pLine, *lNode, pIndex);
+        }
+        return ELineAfterPromised::eFind;
+    }
+
+    // A channel property that the node and take 0 still promise: left so
+    // when the line gives the value the making would, set privately otherwise.
+    ELineAfterPromised ReadPromisedChannel(const PropertyLine& pLine, KFbxNode& pNode, int pIndex)
+    {
+        const EFbxType lType = pNode.PromisedChannelValueType(pLine.mSlot);
+        if (lType == eFbxUndefined)
+        {
+            return ELineAfterPromised::eFind;
+        }
+        const fbxDouble3 lValue = ReadPromisedValue(mFile, lType);
+        if (pNode.PromisedChannelKeeps(pLine.mSlot, lValue.mData))
+        {
+            mOwn.StepCursor();
+            return ELineAfterPromised::eDone;
+        }
+        LineTarget lChannel = mOwn.TargetAt(pLine.mSlot);
+        if (lChannel.IsValid())
+        {
+            mOwn.StepCursor();
+            lChannel.ModifyFlags(pLine.mAnimatable, pLine.mUser, pLine.mPlus);
+            lChannel.Set(lValue.mData, lType);
+            return ELineAfterPromised::eDone;
+        }
+        // Refused its memory: the line is read again as any other whose
+        // property was not found.
+        return ReadLineAgain(mFile, pIndex) ? ELineAfterPromised::eFindPastOwn : ELineAfterPromised::eLost;
+    }
+
+    // A bound property still promised, given the flags its making gives and
+    // the value it holds already: the line would change nothing, and the
+    // property stays promised.
+    ELineAfterPromised ReadPromisedBound(const PropertyLine& pLine, KFbxNode& pNode, int pIndex)
+    {
+        KFbxNode_internal* const lBound = pNode.GetNodeInternal();
+        const EFbxType lType = lBound ? lBound->PromisedValueType(pLine.mSlot) : eFbxUndefined;
+        if (lType == eFbxUndefined)
+        {
+            return ELineAfterPromised::eFind;
+        }
+        if (lBound->PromisedValueHolds(pLine.mSlot, ReadPromisedValue(mFile, lType).mData))
+        {
+            mOwn.StepCursor();
+            return ELineAfterPromised::eDone;
+        }
+        // Read again as any other line.
+        return ReadLineAgain(mFile, pIndex) ? ELineAfterPromised::eFind : ELineAfterPromised::eLost;
+    }
+
+    // The property a line names: the object's, else its attribute's, else a
+    // new one of the object. Each cursor steps at the lines its owner answers.
+    LineTarget FindOrMake(const PropertyLine& pLine, bool pPastOwn)
+    {
+        if (!pPastOwn)
+        {
+            LineTarget lOwn = pLine.mOwnPrivate ? mOwn.TargetAt(pLine.mSlot) : mOwn.FindHandle(pLine.Name());
+            if (lOwn.IsValid())
+            {
+                mOwn.StepCursor();
+                return lOwn;
+            }
+        }
+        LineTarget lAttribute = mAttribute.Find(pLine.Name());
+        if (lAttribute.IsValid())
+        {
+            mAttribute.StepCursor();
+            return lAttribute;
+        }
+        const KFbxDataType& lDataType = pLine.mDataType.Get();
+        const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType);
+        const bool lLimits =
+            pLine.mUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
+        return mOwn.Create(pLine.Name(), lDataType, lLimits, pLine.mUnusedAt);
+    }
+
+    // The line's flags, then its value, then a user property's limits or
+    // enum names.
+    void ReadInto(const PropertyLine& pLine, LineTarget& pProperty)
+    {
+        pProperty.ModifyFlags(pLine.mAnimatable, pLine.mUser, pLine.mPlus);
+        if (!pLine.mDataType.IsActionOrEvent())
+        {
+            ReadPropertyValue(mFile, pProperty.DataType().GetType(),
+                              [&pProperty](const void* pValue, EFbxType pType) { pProperty.Set(pValue, pType); });
+        }
+        if (!pLine.mUser)
+        {
+            return;
+        }
+        switch (KFbxGetPropertyTypeFromDataType(pProperty.DataType()))
+        {
+        case kTypeCodeBool:
+        case kTypeCodeReal:
+        case kTypeCodeInteger:
+        {
+            const double lMin = mFile.FieldReadD();
+            const double lMax = mFile.FieldReadD();
+            pProperty.SetLimits(lMin, lMax);
+            break;
+        }
+        case kTypeCodeEnum:
+        {
+            // Adding names may reset the value: it is set again after them.
+            const int lValue = pProperty.GetInt();
+            AddEnumNames(mFile.FieldReadC(), [&pProperty](const char* pText) { pProperty.AddEnumValue(pText); });
+            pProperty.Set(&lValue, eFbxInt);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    KFbx& mFile;
+    LineOwner mOwn;
+    LineOwner mAttribute;
+};
 } // namespace
 
 // ---------------------------------------------------------------------------
 // FBX 6
 
-// Over 100 lines: one pass over the object's property lines, whose ways of
-// finding, making or leaving promised a property share the cursor into the
-// object's and its attribute's property order.
 bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject)
 {
     IFbxObject* lFile = pFileObject ? pFileObject : mFileObject;
@@ -695,154 +916,16 @@ bool KFbxReaderFbx6::ReadProperties(KFbxObject* pObject, IFbxObject* pFileObject
     {
         return false;
     }
-    if (!lFile->FieldReadBlockBegin())
+    if (lFile->FieldReadBlockBegin())
     {
-        lFile->FieldReadEnd();
-        return true;
+        PropertyLineReader lReader(*lFile, pObject);
+        const int lCount = lFile->FieldGetInstanceCount("Property");
+        for (int i = 0; i < lCount; ++i)
+        {
+            lReader.ReadLine(i);
+        }
+        lFile->FieldReadBlockEnd();
     }
-    KFbxNode* lNode = pObject->Is(KFbxNode::ClassId) ? static_cast<KFbxNode*>(pObject) : nullptr;
-    LineOwner lOwn(pObject, true);
-    LineOwner lAttribute(lNode ? lNode->GetNodeAttribute() : nullptr, false);
-    // Lines that follow the object's property order, then its attribute's,
-    // find their property right at the cursor.
-    int lCursor = 0;
-    const auto lStepCursor = [&lCursor, &lOwn]() { lCursor = lCursor + 1 >= lOwn.Count() ? 0 : lCursor + 1; };
-    const int lCount = lFile->FieldGetInstanceCount("Property");
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (!lFile->FieldReadBeginAt("Property", i))
-        {
-            continue;
-        }
-        const LineText lNameText(lFile->FieldReadC());
-        const char* const lName = lNameText.Get();
-        LineDataType lDataType(lFile->FieldReadC());
-        const char* const lFlags = lFile->FieldReadC();
-        bool lAnimatable = false;
-        bool lUser = false;
-        bool lPlus = false;
-        for (const char* lFlag = lFlags; *lFlag; ++lFlag)
-        {
-            lAnimatable = lAnimatable || *lFlag == 'A';
-            lUser = lUser || *lFlag == 'U';
-            lPlus = lPlus || *lFlag == '+';
-        }
-
-        // A line for a node's channel property that it and take 0 still
-        // promise is read before the property is made: a line that gives what
-        // the making would give leaves both promised.
-        const bool lOwnPrivate = lOwn.IsPrivate();
-        int lUnusedAt = -1;
-        const int lSlot = lOwnPrivate ? lOwn.FindPrivate(lName, lCursor, &lUnusedAt) : -1;
-        KFbxNode* const lPrivateNode = lOwnPrivate ? lOwn.PrivateNode() : nullptr;
-        const EFbxType lChannelType = lSlot >= 0 && lPrivateNode && lAnimatable && lPlus && !lUser &&
-                                              !lDataType.IsActionOrEvent()
-                                          ? lPrivateNode->PromisedChannelValueType(lSlot)
-                                          : eFbxUndefined;
-        if (lChannelType != eFbxUndefined)
-        {
-            const fbxDouble3 lValue = ReadPromisedValue(*lFile, lChannelType);
-            if (lPrivateNode->PromisedChannelKeeps(lSlot, lValue.mData))
-            {
-                lStepCursor();
-                lFile->FieldReadEnd();
-                continue;
-            }
-            LineTarget lChannel = lOwn.TargetAt(lSlot);
-            if (lChannel.IsValid())
-            {
-                lStepCursor();
-                lChannel.ModifyFlags(lAnimatable, lUser, lPlus);
-                lChannel.Set(lValue.mData, lChannelType);
-                lFile->FieldReadEnd();
-                continue;
-            }
-            // Refused its memory: the line is read again as any other whose
-            // property was not found.
-            if (!ReadLineAgain(*lFile, i))
-            {
-                continue;
-            }
-        }
-        // A line for a node's bound property still promised, giving it the
-        // flags its making gives and the value it holds already, would change
-        // nothing: the property stays promised.
-        KFbxNode_internal* const lBound = lChannelType == eFbxUndefined && lSlot >= 0 && lPrivateNode && !lAnimatable &&
-                                                  !lUser && !lPlus && !lDataType.IsActionOrEvent()
-                                              ? lPrivateNode->GetNodeInternal()
-                                              : nullptr;
-        const EFbxType lBoundType = lBound ? lBound->PromisedValueType(lSlot) : eFbxUndefined;
-        if (lBoundType != eFbxUndefined)
-        {
-            if (lBound->PromisedValueHolds(lSlot, ReadPromisedValue(*lFile, lBoundType).mData))
-            {
-                lStepCursor();
-                lFile->FieldReadEnd();
-                continue;
-            }
-            // Read again as any other line.
-            if (!ReadLineAgain(*lFile, i))
-            {
-                continue;
-            }
-        }
-        LineTarget lProperty;
-        if (lChannelType == eFbxUndefined)
-        {
-            lProperty = lOwnPrivate ? lOwn.TargetAt(lSlot) : lOwn.FindHandle(lName, lCursor);
-        }
-        if (!lProperty.IsValid())
-        {
-            lProperty = lAttribute.Find(lName, lCursor);
-        }
-        if (lProperty.IsValid())
-        {
-            lStepCursor();
-        }
-        else
-        {
-            const int lTypeCode = KFbxGetPropertyTypeFromDataType(lDataType.Get());
-            const bool lLimits =
-                lUser && (lTypeCode == kTypeCodeBool || lTypeCode == kTypeCodeReal || lTypeCode == kTypeCodeInteger);
-            lProperty = lOwn.Create(lName, lDataType.Get(), lLimits, lUnusedAt);
-        }
-        if (lProperty.IsValid())
-        {
-            lProperty.ModifyFlags(lAnimatable, lUser, lPlus);
-            if (!lDataType.IsActionOrEvent())
-            {
-                ReadPropertyValue(*lFile, lProperty.DataType().GetType(),
-                                  [&lProperty](const void* pValue, EFbxType pType) { lProperty.Set(pValue, pType); });
-            }
-            if (lUser)
-            {
-                switch (KFbxGetPropertyTypeFromDataType(lProperty.DataType()))
-                {
-                case kTypeCodeBool:
-                case kTypeCodeReal:
-                case kTypeCodeInteger:
-                {
-                    const double lMin = lFile->FieldReadD();
-                    const double lMax = lFile->FieldReadD();
-                    lProperty.SetLimits(lMin, lMax);
-                    break;
-                }
-                case kTypeCodeEnum:
-                {
-                    // Adding names may reset the value: it is set again after them.
-                    const int lValue = lProperty.GetInt();
-                    AddEnumNames(lFile->FieldReadC(),
-                                 [&lProperty](const char* pText) { lProperty.AddEnumValue(pText); });
-                    lProperty.Set(&lValue, eFbxInt);
-                    break;
-                }
-                default: break;
-                }
-            }
-        }
-        lFile->FieldReadEnd();
-    }
-    lFile->FieldReadBlockEnd();
     lFile->FieldReadEnd();
     return true;
 }

@@ -410,6 +410,8 @@ TEST_F(HostileFilesTest, QuotesCommentsAndAmpersandsNearBracesReadFromMemoryAsFr
                               "    Model: \"Model::A;b\", \"Mesh{\" {\n"
                               "        Version: 232\n"
                               "        Name: \"a &quot;quoted&quot; name; not a comment\"\n"
+                              "        Notes: \"two&lf;lines&cr;&lf;\", a&lf;b, c&cr; {\n"
+                              "        }\n"
                               "        Inner: \"}\" { ; a comment with \" and {\n"
                               "            Odd: 1,2,3\n"
                               "            Even: \"0123456789abcdef0123456789\",x\n"

@@ -214,6 +214,43 @@ TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
     lManager->Destroy();
 }
 
+TEST(ImportCutAsciiTest, FileEndingInsideAQuotedTextIsCorrupted)
+{
+    // A last top-level line cut inside its quoted text, whether the cut falls
+    // before the sections or after the whole file, with or without a line
+    // break after it: the text never ends, and the file is corrupted.
+    TempFolder lFolder{"korvalen-cut-quote-", MemoryBackedFolder()};
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    int lFiles = 0;
+    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    {
+        if (lFile.mForm != "ascii")
+        {
+            continue;
+        }
+        ++lFiles;
+        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
+        const size_t lCreator = lBytes.find("\nCreator: \"");
+        ASSERT_NE(lCreator, std::string::npos) << lFile.mName;
+        const std::string lCuts[] = {lBytes.substr(0, lCreator + 14), lBytes.substr(0, lCreator + 14) + "\n",
+                                     lBytes + "Comment: \"unfinished", lBytes + "Comment: \"unfinished\r\n",
+                                     lBytes + "Comment: \"one\", \"two"};
+        const std::string lPath = lFolder.Path() + "/" + lFile.mName;
+        for (size_t i = 0; i < sizeof(lCuts) / sizeof(lCuts[0]); ++i)
+        {
+            const std::string lWhat = lFile.mName + " cut " + std::to_string(i);
+            fbxtest::WriteBytes(lPath, lCuts[i]);
+            const Outcome lOutcome = ImportFile(lManager, lPath);
+            EXPECT_FALSE(lOutcome.mImported) << lWhat;
+            EXPECT_EQ(lOutcome.mCode, KFbxIO::eFileCorrupted) << lWhat << ": " << lOutcome.mMessage;
+            EXPECT_NE(lOutcome.mMessage.find("File is corrupted"), std::string::npos)
+                << lWhat << ": " << lOutcome.mMessage;
+        }
+    }
+    EXPECT_GT(lFiles, 0);
+    lManager->Destroy();
+}
+
 TEST_P(ImportSweepTest, CutFilesAreImportedOrRefused)
 {
     sweeptest::ForEachCut(

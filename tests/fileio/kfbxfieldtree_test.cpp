@@ -581,6 +581,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
     } lCases[] = {
         {"quoted commas and braces", "A: \"x,y\", \"{a}\", \"b}\",\"{\"\n", "A", {"x,y", "{a}", "b}", "{"}, true},
         {"quote entities", "A: \"say &quot;hi&quot;\", x&quot;y,&quot;\n", "A", {"say \"hi\"", "x\"y", "\""}, true},
+        // Line breaks too; any other '&', and an entity's name in another
+        // case or without its ';', stays as written.
+        {"line break entities",
+         "A: \"one&lf;two&cr;&lf;\", x&lf;y&cr;, \"&amp;&LF;&lf&cr&quot\", &, \"&&lf;;\"\n",
+         "A",
+         {"one\ntwo\r\n", "x\ny\r", "&amp;&LF;&lf&cr&quot", "&", "&\n;"},
+         true},
         {"number at the end of a line and of the file", "A: 1,2\nB: 3", "B", {"3"}, true},
         {"values split over lines", "A: 1,\n      2\n      ,3,\n   4\n", "A", {"1", "2", "3", "4"}, true},
         {"empty values", "A: ,,\"\",,\n", "A", {""}, true},
@@ -590,7 +597,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"a NUL ends a value's text", std::string("A: x\0y, 2\n", 10), "A", {"x", "2"}, true},
         {"a line longer than a piece", lLongLine, "A", {}, true},
         {"file cut inside a number", "A: 1,2.5", "A", {"1", "2.5"}, true},
-        {"file cut inside a quoted text", "A: 1, \"ab", "A", {"1", "ab"}, true},
+        // A quoted text that the file ends in never ends: the values are read,
+        // and the level is refused.
+        {"file cut inside a quoted text", "A: 1, \"ab", "A", {"1", "ab"}, false},
+        {"file cut inside a quoted text and its line break", "A: 1, \"ab\r\n", "A", {"1", "ab\r\n"}, false},
+        {"file cut inside a quoted text after a closed one", "A: \"x\"\nB: 2, \"ab  ", "A", {"x"}, false},
+        {"a closed quoted text ends the file", "A: 1, \"ab\"", "A", {"1", "ab"}, true},
+        {"a level closed after a quoted text left open", "A: \"ab\n}\nB: 2\n", "A", {"ab\n"}, true},
         {"file cut inside a nested block's value", "A: 1 {\n    B: 2.", "A", {"1"}, false},
         // After a blank line a fill reads on, and the lines of a nested block
         // without quotes or braces are passed over.
@@ -766,6 +779,10 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          {"x\"y", "2", "\"", "4", "5"}, true},
         {"quote entities beside a comment, read line by line",
          "A: x&quot;y, 2 ;&quot; 3\n  &quot;, 4 {\n  B: &quot; ; {\n}, 5\n", "A", {"x\"y", "2", "\"", "4", "5"}, true},
+        {"line break entities beside a comment", "\nA: x&lf;y, 2 ;&cr; 3\n  &cr;, 4 {\n  B: &lf; ; {\n}, 5\n", "A",
+         {"x\ny", "2", "\r", "4", "5"}, true},
+        {"line break entities beside a comment, read line by line",
+         "A: x&lf;y, 2 ;&cr; 3\n  &cr;, 4 {\n  B: &lf; ; {\n}, 5\n", "A", {"x\ny", "2", "\r", "4", "5"}, true},
         {"a comment holding a brace in a nested block, read line by line",
          "A: 1 {\n  B: 2 ; {\n\n  C: 3 ; }\n}\nD: 5\n", "D", {"5"}, true},
         {"comments before CR/LF line ends and a comment line inside an array",
@@ -819,11 +836,12 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
          "A",
          {"1", "x" + std::string(4088, ' ') + "\r"},
          true},
+        // Read brace by brace, the quoted text runs on to the end of the file.
         {"a nested block's closing line cut at a piece's end, brace by brace",
          "\nA: 1 {\n  B: 2\n }, \"x" + std::string(4088, ' ') + "\rC: 3\n",
          "A",
          {"1", "x" + std::string(4088, ' ') + "\r C: 3\n"},
-         true},
+         false},
         {"a quote left open on a nested line", "\nA: 1 {\n  B: \"x {\n  } , 2\nC: 3\n", "A", {"1", "2"}, true},
         {"a quote left open on a nested line, read line by line",
          "A: 1 {\n  B: \"x {\n\n  } , 2\nC: 3\n",

@@ -12,9 +12,11 @@
 #include "fbxfilesdk/animation/kfbxtakenode.h"
 #include "fbxfilesdk/animation/kfcurve.h"
 #include "fbxfilesdk/animation/kfcurvenode.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
 #include "fbxfilesdk/scene/kfbxlight.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
+#include "fbxfilesdk/scene/kfbxskeleton.h"
 #include "fbxfilesdk/object/kproperty.h"
 #include "tests/fileio/fbxreadertesting.h"
 #include "tests/foundation/memorytesting.h"
@@ -98,6 +100,182 @@ Properties60:  {
     EXPECT_TRUE(lNode->FindProperty("Go").IsValid());
     // Only the lines without a property made new ones.
     EXPECT_EQ(lNode->GetPropertyCount(), lNodeCount + 7);
+}
+
+// Writes a "Property" line for pProperty holding the value it has now.
+void WriteLineOf(KFbx& pFile, const KFbxProperty& pProperty)
+{
+    pFile.FieldWriteBegin("Property");
+    pFile.FieldWriteC(pProperty.GetName().Buffer());
+    pFile.FieldWriteC(pProperty.GetPropertyDataType().GetName());
+    pFile.FieldWriteC(pProperty.GetFlag(eKFbxPropertyAnimatable) ? "A" : "");
+    switch (pProperty.GetPropertyDataType().GetType())
+    {
+    case eFbxBool:
+    case eFbxInt:
+    case eFbxEnum:
+    {
+        int lValue = 0;
+        pProperty.Get(&lValue, eFbxInt);
+        pFile.FieldWriteI(lValue);
+        break;
+    }
+    case eFbxFloat:
+    case eFbxDouble: pFile.FieldWriteD(DoubleOf(pProperty)); break;
+    case eFbxDouble3:
+    case eFbxDouble4:
+    case eFbxDouble44:
+    {
+        fbxDouble44 lValue;
+        const EFbxType lType = pProperty.GetPropertyDataType().GetType();
+        pProperty.Get(&lValue, lType);
+        const int lCount = lType == eFbxDouble3 ? 3 : lType == eFbxDouble4 ? 4 : 16;
+        for (int i = 0; i < lCount; ++i)
+        {
+            pFile.FieldWriteD(lValue[i / 4][i % 4]);
+        }
+        break;
+    }
+    case eFbxString: pFile.FieldWriteC(pProperty.GetString().Buffer()); break;
+    case eFbxTime:
+    {
+        KTime lValue;
+        pProperty.Get(&lValue, eFbxTime);
+        pFile.FieldWriteT(lValue);
+        break;
+    }
+    default: break;
+    }
+    pFile.FieldWriteEnd();
+}
+
+// A model of a node attribute whose block names more of the node's own
+// properties than the attribute has, before or after the attribute's lines:
+// each attribute line still sets the attribute, in either encoding.
+TEST_F(KFbxReaderPropertiesTest, AttributeLinesBeforeOrAfterManyNodeLinesSetTheAttribute)
+{
+    struct Case
+    {
+        const char* mType;
+        KFbxNodeAttribute* (*mCreate)(KFbxSdkManager*);
+    };
+    const Case kCases[] = {
+        {"Light", [](KFbxSdkManager* pManager) -> KFbxNodeAttribute* { return KFbxLight::Create(pManager, ""); }},
+        {"LimbNode", [](KFbxSdkManager* pManager) -> KFbxNodeAttribute* { return KFbxSkeleton::Create(pManager, ""); }},
+    };
+    // Each kind's lines that differ from its defaults.
+    const auto lWriteAttributeLines = [](KFbx& pFile, bool pLight) {
+        if (pLight)
+        {
+            pFile.FieldWriteBegin("Property");
+            pFile.FieldWriteC("CastShadows");
+            pFile.FieldWriteC("bool");
+            pFile.FieldWriteC("");
+            pFile.FieldWriteI(1);
+            pFile.FieldWriteEnd();
+        }
+        pFile.FieldWriteBegin("Property");
+        pFile.FieldWriteC(pLight ? "FarAttenuationEnd" : "Size");
+        pFile.FieldWriteC("double");
+        pFile.FieldWriteC("");
+        pFile.FieldWriteD(pLight ? 60.0 : 19.82);
+        pFile.FieldWriteEnd();
+    };
+    KFbxNode* lModel = KFbxNode::Create(mManager, "Model");
+    for (const Case& lCase : kCases)
+    {
+        const bool lLight = std::string(lCase.mType) == "Light";
+        // All but the node's last property: the cursor stays past the
+        // attribute's count instead of wrapping back to 0.
+        const int lNodeLines = lModel->GetPropertyCount() - 1;
+        KFbxNodeAttribute* lKind = lCase.mCreate(mManager);
+        ASSERT_GT(lNodeLines, lKind->GetPropertyCount() + 2) << lCase.mType;
+        lKind->Destroy();
+        for (bool lAttributeFirst : {false, true})
+        {
+            for (bool lBinary : {true, false})
+            {
+                SCOPED_TRACE(std::string(lCase.mType) + (lAttributeFirst ? " attribute first" : " node first") +
+                             (lBinary ? " binary" : " ascii"));
+                const std::string lBytes = fbxtest::WriteInMemory(
+                    [&](KFbx& pFile) {
+                        pFile.FieldWriteBegin("Definitions");
+                        pFile.FieldWriteBlockBegin();
+                        pFile.FieldWriteBegin("ObjectType");
+                        pFile.FieldWriteC("Model");
+                        pFile.FieldWriteBlockBegin();
+                        pFile.FieldWriteBlockEnd();
+                        pFile.FieldWriteEnd();
+                        pFile.FieldWriteBlockEnd();
+                        pFile.FieldWriteEnd();
+                        pFile.FieldWriteBegin("Objects");
+                        pFile.FieldWriteBlockBegin();
+                        pFile.FieldWriteBegin("Model");
+                        pFile.FieldWriteC("Model::Joint");
+                        pFile.FieldWriteC(lCase.mType);
+                        pFile.FieldWriteBlockBegin();
+                        pFile.FieldWriteBegin("Version");
+                        pFile.FieldWriteI(232);
+                        pFile.FieldWriteEnd();
+                        pFile.FieldWriteBegin("Properties60");
+                        pFile.FieldWriteBlockBegin();
+                        if (lAttributeFirst)
+                        {
+                            lWriteAttributeLines(pFile, lLight);
+                        }
+                        for (int i = 0; i < lNodeLines; ++i)
+                        {
+                            WriteLineOf(pFile, lModel->GetProperty(i));
+                        }
+                        if (!lAttributeFirst)
+                        {
+                            lWriteAttributeLines(pFile, lLight);
+                        }
+                        pFile.FieldWriteBlockEnd();
+                        pFile.FieldWriteEnd();
+                        pFile.FieldWriteBlockEnd();
+                        pFile.FieldWriteEnd();
+                        pFile.FieldWriteBlockEnd();
+                        pFile.FieldWriteEnd();
+                        pFile.FieldWriteBegin("Connections");
+                        pFile.FieldWriteBlockBegin();
+                        pFile.FieldWriteBegin("Connect");
+                        pFile.FieldWriteC("OO");
+                        pFile.FieldWriteC("Model::Joint");
+                        pFile.FieldWriteC("Model::Scene");
+                        pFile.FieldWriteEnd();
+                        pFile.FieldWriteBlockEnd();
+                        pFile.FieldWriteEnd();
+                    },
+                    lBinary);
+                const std::string lPath = mFolder.Path() + (lBinary ? "/joint.fbx" : "/joint_ascii.fbx");
+                fbxtest::WriteBytes(lPath, lBytes);
+                KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+                ASSERT_TRUE(lImporter->Initialize(lPath.c_str()));
+                ASSERT_TRUE(lImporter->Import(mScene)) << lImporter->GetError().GetLastErrorString();
+                lImporter->Destroy();
+                KFbxNode* lJoint = mScene->GetRootNode()->FindChild("Joint");
+                ASSERT_NE(lJoint, nullptr);
+                KFbxNodeAttribute* lAttribute = lJoint->GetNodeAttribute();
+                ASSERT_NE(lAttribute, nullptr);
+                if (lLight)
+                {
+                    bool lCast = false;
+                    EXPECT_TRUE(lAttribute->FindProperty("CastShadows").Get(&lCast, eFbxBool));
+                    EXPECT_TRUE(lCast);
+                    EXPECT_EQ(DoubleOf(lAttribute->FindProperty("FarAttenuationEnd")), 60.0);
+                }
+                else
+                {
+                    EXPECT_EQ(static_cast<KFbxSkeleton*>(lAttribute)->GetSize(), 19.82);
+                }
+                // The lines went to the attribute only.
+                EXPECT_FALSE(lJoint->FindProperty("CastShadows").IsValid());
+                EXPECT_FALSE(lJoint->FindProperty("FarAttenuationEnd").IsValid());
+                EXPECT_FALSE(lJoint->FindProperty("Size").IsValid());
+            }
+        }
+    }
 }
 
 // Names longer than any short text buffer, made and found; and type texts
