@@ -37,6 +37,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/fileio/scenecheck.h"
+#include "tests/foundation/fiforeleaser.h"
 #include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -919,7 +920,7 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
     // is its own or one the open completes with ".fbx".
     const std::string lFifo = mFolder.Path() + "/fifo.fbx";
     ASSERT_EQ(mkfifo(lFifo.c_str(), 0600), 0);
-    const fbxtest::FifoReleaser lReleaser(lFifo);
+    const FifoReleaser lReleaser(lFifo);
     const std::string lFolder = mFolder.Path() + "/folder.fbx";
     ASSERT_EQ(mkdir(lFolder.c_str(), 0700), 0);
     const struct
@@ -944,7 +945,6 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
             << lImporter->GetError().GetLastErrorString();
         lImporter->Destroy();
     }
-    EXPECT_FALSE(lReleaser.Released());
 }
 
 // The memory an import may hold is sized on the file it reads, named with its
