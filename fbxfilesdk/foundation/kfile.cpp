@@ -22,7 +22,8 @@ bool UTF8FileOpen(FILE** pHolder, const char* pName, const char* pMode)
     // A read takes only a regular file, told by what was opened: a FIFO or a
     // device would wait for a writer that may never come, and a folder holds
     // no bytes. (A folder is never opened for writing.)
-    FILE* lStream = pMode[0] == 'r' ? KOpenRegularFile(lSystemName.Buffer(), pMode) : fopen(lSystemName.Buffer(), pMode);
+    FILE* lStream =
+        pMode[0] == 'r' ? KOpenRegularFile(lSystemName.Buffer(), pMode) : fopen(lSystemName.Buffer(), pMode);
     if (!lStream)
     {
         return false;
