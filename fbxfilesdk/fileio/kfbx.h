@@ -207,7 +207,7 @@ public:
     void ProjectReset();
 
     // Opens the file that ProjectFilePath(pName) names (anything there but a
-    // regular file is refused without being opened). Files are opened for
+    // regular file is refused, without waiting). Files are opened for
     // reading only unless pForUpdate asks to write identity records or a
     // summary back into them; a file that cannot be written is then still
     // read. pHeaderInfo (may be null) receives what the header extension tells.
@@ -357,7 +357,7 @@ private:
                                          KFbxFileHeaderInfo* pHeaderInfo);
     // Opens the root stream on the full path for reading, or for update
     // first when pForUpdate is set; the open mode follows. Only a regular
-    // file is opened; a failure sets error 3 with the path.
+    // file opens; a failure sets error 3 with the path.
     [[nodiscard]] bool OpenRootStream(bool pForUpdate);
     // Swaps the disk file under the root stream of a file opened for reading
     // for the file's bytes in one buffer (mFileBuffer), at the same position;

@@ -172,8 +172,13 @@ bool KFbxImporter::Initialize(const char* pFileName)
 
 size_t KFbxImporter::ReadMemoryLimit() const
 {
-    // Sized on the file the open reads, which the name may not name itself.
-    const int64_t lSize = KGetFileSize(GetSystemPath(KFbx::ProjectFilePath(mFileName.Buffer()).Buffer()).Buffer());
+    // Sized on the file the reader's open reads, which the name may not name
+    // itself. A path lost to memory is counted, for the caller to refuse.
+    int64_t lSize = -1;
+    (void)KMemoryTry([&] {
+        const KString lOpened = KFbx::ProjectFilePath(FbxReaderFileName(mFileName.Buffer()).Buffer());
+        lSize = KGetFileSize(GetSystemPath(lOpened.Buffer()).Buffer());
+    });
     const size_t lBytes = lSize > 0 ? size_t(lSize) : 0;
     return lBytes <= (SIZE_MAX - kImportFixedBytes) / kImportBytesPerFileByte
                ? lBytes * kImportBytesPerFileByte + kImportFixedBytes

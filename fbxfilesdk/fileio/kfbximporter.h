@@ -71,7 +71,7 @@ private:
     [[nodiscard]] bool OpenReader();
     [[nodiscard]] bool ImportWithReader(KFbxScene* pScene, KFbxStreamOptions* pOptions);
     // The library memory that an open or read of the file the name opens
-    // (KFbx::ProjectFilePath) may hold.
+    // (KFbx::ProjectFilePath of FbxReaderFileName) may hold.
     size_t ReadMemoryLimit() const;
     // False, with the out-of-memory error, when an allocation has failed
     // since the failure count read pFailuresBefore.

@@ -185,26 +185,22 @@ void KFbx::ProjectReset()
 
 bool KFbx::OpenRootStream(bool pForUpdate)
 {
-    // Opening a FIFO or a device waits for a writer that may never come, and
-    // a folder opens but holds no bytes: only a regular file is opened.
-    const KString lSystemPath = GetSystemPath(mFullPath.Buffer());
-    if (KPathExists(lSystemPath.Buffer()) && !KIsRegularFile(lSystemPath.Buffer()))
-    {
-        SetErrorWithPath(eFileNotOpened, "Not a regular file:");
-        return false;
-    }
     if (pForUpdate && mRootStream->OpenWithMode(mFullPath.Buffer(), "r+b"))
     {
         mOpenMode = eOpenedForUpdate;
         return true;
     }
     mOpenMode = eOpenedForReading;
-    if (!mRootStream->OpenWithMode(mFullPath.Buffer(), "rb"))
+    if (mRootStream->OpenWithMode(mFullPath.Buffer(), "rb"))
     {
-        SetErrorWithPath(eFileNotOpened, "Unable to open file");
-        return false;
+        return true;
     }
-    return true;
+    // Only a regular file opens: a FIFO or a device would wait for a writer
+    // that may never come, and a folder holds no bytes.
+    const KString lSystemPath = GetSystemPath(mFullPath.Buffer());
+    const bool lNotAFile = KPathExists(lSystemPath.Buffer()) && !KIsRegularFile(lSystemPath.Buffer());
+    SetErrorWithPath(eFileNotOpened, lNotAFile ? "Not a regular file:" : "Unable to open file");
+    return false;
 }
 
 void KFbx::ReadFileIntoMemory()

@@ -131,6 +131,11 @@ bool EndsBeforeItsSections(IFbxObject& pFile)
 // Shared by both FBX readers.
 // ---------------------------------------------------------------------------
 
+KString FbxReaderFileName(const char* pFileName)
+{
+    return GetSystemPath(MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "").Buffer());
+}
+
 bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,
                        const char* pFileName)
 {
@@ -144,10 +149,7 @@ bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResoluti
             return false;
         }
     }
-    // Absolute, normalised and with '/' separators, so that messages name the
-    // file as the system does.
-    const KString lName =
-        GetSystemPath(MakeAbsolutePath(GetCurrentDirectoryPath().Buffer(), pFileName ? pFileName : "").Buffer());
+    const KString lName = FbxReaderFileName(pFileName);
     KFbxFileHeaderInfo lHeader;
     if (pFileObject->ProjectOpen(lName.Buffer(), false, false, &lHeader))
     {

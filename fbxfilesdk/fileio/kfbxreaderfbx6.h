@@ -334,8 +334,11 @@ private:
 // What the two FBX readers share over their own fields.
 // ---------------------------------------------------------------------------
 
-// Opens pFileName (made absolute against the current folder) in the file
-// object, created when missing, without opening a section; fills pResolution
+// The name an FBX reader opens for pFileName: made absolute against the
+// current folder and normalised, with '/' separators, so that messages name
+// the file as the system does.
+[[nodiscard]] KString FbxReaderFileName(const char* pFileName);
+// Opens FbxReaderFileName(pFileName) in the file object, created when missing, without opening a section; fills pResolution
 // from the header. On failure the tokenizer's code 0 to 4, else 7, is set in
 // pError with the tokenizer's message.
 [[nodiscard]] bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,

@@ -699,11 +699,9 @@ KString KFbxReaderFbx::ResolveVideoFileName(const KString& pFileName, const KStr
     // An absolute name found nowhere stays as written: it names the file on
     // the machine that made the model (a drive's path, say), which changing
     // its separators would only make a name of no machine.
-    if (!pFileName.IsEmpty())
-    {
-        return IsRelativePath(pFileName.Buffer()) ? lAbsolute : pFileName;
-    }
-    return lRelative;
+    const KString& lGiven = pFileName.IsEmpty() ? pRelativeFileName : pFileName;
+    const KString& lResolved = pFileName.IsEmpty() ? lRelative : lAbsolute;
+    return lGiven.IsEmpty() || IsRelativePath(lGiven.Buffer()) ? lResolved : lGiven;
 }
 
 bool KFbxReaderFbx::ReadGeometryMaterials(KFbxGeometry* pGeometry)

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/foundation/kpath.h"
+#include "fbxfilesdk/foundation/kplatform.h"
 
 bool UTF8FileOpen(FILE** pHolder, const char* pName, const char* pMode)
 {
@@ -19,16 +19,13 @@ bool UTF8FileOpen(FILE** pHolder, const char* pName, const char* pMode)
         return false;
     }
     KString lSystemName = GetSystemPath(pName);
-    FILE* lStream = fopen(lSystemName.Buffer(), pMode);
+    // A read takes only a regular file, told by what was opened: a FIFO or a
+    // device would wait for a writer that may never come, and a folder holds
+    // no bytes. (A folder is never opened for writing.)
+    FILE* lStream =
+        pMode[0] == 'r' ? KOpenRegularFile(lSystemName.Buffer(), pMode) : fopen(lSystemName.Buffer(), pMode);
     if (!lStream)
     {
-        return false;
-    }
-    // fopen accepts a directory for reading; its reads would only fail later.
-    struct stat lInfo;
-    if (fstat(fileno(lStream), &lInfo) != 0 || S_ISDIR(lInfo.st_mode))
-    {
-        fclose(lStream);
         return false;
     }
     *pHolder = lStream;

@@ -13,7 +13,8 @@
 #include "fbxfilesdk/foundation/kstring.h"
 
 // Opens pName (UTF-8, either separator) with the runtime's mode text and stores
-// the stream in pHolder (null on failure). A directory does not open as a file.
+// the stream in pHolder (null on failure). A reading mode opens only a regular
+// file, at once, whatever stands under the name (a FIFO, a device, a folder).
 bool UTF8FileOpen(FILE** pHolder, const char* pName, const char* pMode);
 // Deletes the file named pName (UTF-8, either separator); 0 on success.
 int RemoveFileUtf8(const KString& pName);

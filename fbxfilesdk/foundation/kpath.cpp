@@ -478,12 +478,7 @@ bool FileExists(const char* pPath)
     {
         return false;
     }
-    // Only a regular file counts: opening a FIFO or a device named in a file
-    // could wait for a writer forever.
-    if (!KIsRegularFile(GetSystemPath(pPath).Buffer()))
-    {
-        return false;
-    }
+    // Only a regular file opens for reading, at once.
     KFile lFile;
     bool lOpened = lFile.OpenWithMode(pPath, "rb");
     lFile.Close();

@@ -1,12 +1,14 @@
 // Platform layer of the scene library: the POSIX forms of the system services
 // that the library needs (locks, case-insensitive comparison, host name, file
-// status, resolved paths and huge-page memory).
+// status, opens that do not wait, resolved paths and huge-page memory).
 #include "fbxfilesdk/foundation/kplatform.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -62,6 +64,53 @@ int64_t KGetFileSize(const char* pPath)
 {
     struct stat lStatus;
     return pPath && *pPath && stat(pPath, &lStatus) == 0 ? int64_t(lStatus.st_size) : -1;
+}
+
+FILE* KOpenWithoutWaiting(const char* pPath, const char* pMode)
+{
+    if (!pPath || !pMode || pMode[0] != 'r')
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int lAccess = strchr(pMode, '+') ? O_RDWR : O_RDONLY;
+    const int lDescriptor = open(pPath, lAccess | O_NONBLOCK);
+    if (lDescriptor < 0)
+    {
+        return nullptr;
+    }
+    const int lFlags = fcntl(lDescriptor, F_GETFL);
+    FILE* lFile = nullptr;
+    if (lFlags != -1 && fcntl(lDescriptor, F_SETFL, lFlags & ~O_NONBLOCK) != -1)
+    {
+        lFile = fdopen(lDescriptor, pMode);
+    }
+    if (!lFile)
+    {
+        const int lError = errno;
+        close(lDescriptor);
+        errno = lError;
+    }
+    return lFile;
+}
+
+FILE* KOpenRegularFile(const char* pPath, const char* pMode)
+{
+    FILE* lFile = KOpenWithoutWaiting(pPath, pMode);
+    if (!lFile)
+    {
+        return nullptr;
+    }
+    struct stat lStatus;
+    const bool lKnown = fstat(fileno(lFile), &lStatus) == 0;
+    if (lKnown && S_ISREG(lStatus.st_mode))
+    {
+        return lFile;
+    }
+    const int lError = !lKnown ? errno : (S_ISDIR(lStatus.st_mode) ? EISDIR : EINVAL);
+    fclose(lFile);
+    errno = lError;
+    return nullptr;
 }
 
 size_t KGetBlockSize(void* pBlock)

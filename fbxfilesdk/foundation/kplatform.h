@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -56,6 +57,16 @@ bool KPathExists(const char* pPath);
 // The size in bytes of the file that pPath names, links followed; -1 when it
 // cannot be told.
 int64_t KGetFileSize(const char* pPath);
+
+// Opens a file in a reading mode ("r", "rb", "r+b", ...) without waiting:
+// opening a FIFO for reading otherwise waits for a writer, for ever if none
+// comes. Reads then wait as usual. Null with errno set (EINVAL for another
+// mode).
+FILE* KOpenWithoutWaiting(const char* pPath, const char* pMode);
+// The same, keeping only a regular file: anything else that opened is closed
+// again and refused, with errno EISDIR for a folder and EINVAL otherwise. The
+// kind is that of what was opened, not of what the name named a moment before.
+FILE* KOpenRegularFile(const char* pPath, const char* pMode);
 
 // The bytes that a block of the runtime's malloc really holds (at least the
 // size asked for); 0 for null.

@@ -4,18 +4,12 @@
 #ifndef TESTS_FILEIO_FBXPROJECTTESTING_H
 #define TESTS_FILEIO_FBXPROJECTTESTING_H
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kfbx.h"
@@ -34,46 +28,6 @@ inline void WriteBytes(const std::string& pPath, const std::string& pBytes)
     std::ofstream lFile(pPath, std::ios::binary | std::ios::trunc);
     lFile.write(pBytes.data(), std::streamsize(pBytes.size()));
 }
-
-// While it lives, lets every open of the FIFO at pPath that waits for a
-// writer through, and ends what it reads at once: code that should never open
-// the FIFO fails its test instead of hanging it.
-class FifoReleaser
-{
-public:
-    explicit FifoReleaser(std::string pPath) : mPath(std::move(pPath)), mThread([this] { Run(); }) {}
-    ~FifoReleaser()
-    {
-        mStopping = true;
-        mThread.join();
-    }
-    FifoReleaser(const FifoReleaser&) = delete;
-    FifoReleaser& operator=(const FifoReleaser&) = delete;
-
-    // Whether some open of the FIFO for reading was let through.
-    bool Released() const { return mReleased; }
-
-private:
-    void Run()
-    {
-        while (!mStopping)
-        {
-            // Without a reader waiting the open fails at once.
-            const int lWriter = open(mPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (lWriter >= 0)
-            {
-                mReleased = true;
-                close(lWriter);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    const std::string mPath;
-    std::atomic<bool> mStopping{false};
-    std::atomic<bool> mReleased{false};
-    std::thread mThread;
-};
 
 // The bytes of a file that pWrite fills through a tokenizer created in
 // memory (binary unless told otherwise); pWrite starts in section 0.

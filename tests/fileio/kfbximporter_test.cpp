@@ -37,6 +37,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "tests/fileio/fbxfixtures.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/fileio/scenecheck.h"
+#include "tests/foundation/fiforeleaser.h"
 #include "tests/foundation/memorytesting.h"
 #include "tests/foundation/tempfolder.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -919,7 +920,7 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
     // is its own or one the open completes with ".fbx".
     const std::string lFifo = mFolder.Path() + "/fifo.fbx";
     ASSERT_EQ(mkfifo(lFifo.c_str(), 0600), 0);
-    const fbxtest::FifoReleaser lReleaser(lFifo);
+    const FifoReleaser lReleaser(lFifo);
     const std::string lFolder = mFolder.Path() + "/folder.fbx";
     ASSERT_EQ(mkdir(lFolder.c_str(), 0700), 0);
     const struct
@@ -944,11 +945,11 @@ TEST_F(RealFileTest, FilesThatCannotBeReadAreRefusedByName)
             << lImporter->GetError().GetLastErrorString();
         lImporter->Destroy();
     }
-    EXPECT_FALSE(lReleaser.Released());
 }
 
 // The memory an import may hold is sized on the file it reads, named with its
-// extension or without: a file of just over 64 MiB, one value filling it,
+// extension or without, or through a folder link and "..", which the reader
+// resolves on the name: a file of just over 64 MiB, one value filling it,
 // needs more than the 64 MiB that a file of no size would get.
 TEST_F(RealFileTest, TheMemoryLimitIsSizedOnTheFileOpened)
 {
@@ -964,7 +965,10 @@ TEST_F(RealFileTest, TheMemoryLimitIsSizedOnTheFileOpened)
               fbxtest::U32(kValueSize);
     const std::string lPath = Write("blob.fbx", lBytes);
     ASSERT_EQ(truncate(lPath.c_str(), off_t(lEnd) + off_t(fbxtest::kNullRecord.size())), 0);
-    for (const std::string& lName : {lPath, mFolder.Path() + "/blob"})
+    ASSERT_EQ(mkdir((mFolder.Path() + "/deep").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((mFolder.Path() + "/deep/er").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((mFolder.Path() + "/deep/er").c_str(), (mFolder.Path() + "/link").c_str()), 0);
+    for (const std::string& lName : {lPath, mFolder.Path() + "/blob", mFolder.Path() + "/link/../blob.fbx"})
     {
         KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         KFbxScene* lScene = KFbxScene::Create(mManager, "");

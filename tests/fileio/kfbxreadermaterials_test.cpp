@@ -230,6 +230,10 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
                      "Type: \"Clip\"\n"
                      "Filename: \"C:\\art\\far.tga\"\n"
                      "}\n"
+                     "Video: \"Video::Other\" {\n"
+                     "Type: \"Clip\"\n"
+                     "RelativeFilename: \"D:\\other.tga\"\n"
+                     "}\n"
                      "}\n"
                      "}\n",
                      5000));
@@ -274,7 +278,7 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_STREQ(lDrive->GetFileName(), "C:\\art\\far.tga");
     // Each clip read, and only a clip, is a video of the scene, named as an
     // extracted file is, its relative name kept as written.
-    ASSERT_EQ(mScene->GetVideoCount(), 3);
+    ASSERT_EQ(mScene->GetVideoCount(), 4);
     EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetFileName()), lBeside);
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetRelativeFileName()), "./beside.tga");
@@ -282,6 +286,7 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_EQ(std::string(mScene->GetVideo(1)->GetFileName()), mFolder.Path() + "/missing.tga");
     EXPECT_STREQ(mScene->GetVideo(2)->GetName(), "Drive");
     EXPECT_STREQ(mScene->GetVideo(2)->GetFileName(), "C:\\art\\far.tga");
+    EXPECT_STREQ(mScene->GetVideo(3)->GetFileName(), "D:\\other.tga");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)

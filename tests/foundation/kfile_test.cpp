@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "tests/foundation/fiforeleaser.h"
 #include "tests/foundation/tempfolder.h"
 
 namespace {
@@ -87,6 +88,31 @@ TEST_F(KFileTest, FailuresKeepTheNameAndLeaveTheFileClosed)
     KFile lFile;
     EXPECT_FALSE(lFile.OpenWithMode(nullptr, "rb"));
     EXPECT_FALSE(lFile.OpenWithMode(mFile.c_str(), nullptr));
+}
+
+// A read opens only a regular file, at once: a FIFO (for reading, or for
+// reading and writing, which never waits) would stall every read for a writer
+// that may never come, and so would a device.
+TEST_F(KFileTest, ReadsOpenOnlyRegularFiles)
+{
+    const std::string lFifo = mFolder + "/fifo";
+    ASSERT_EQ(mkfifo(lFifo.c_str(), 0600), 0);
+    const FifoReleaser lReleaser(lFifo);
+    for (const std::string& lName : {lFifo, std::string("/dev/null")})
+    {
+        for (const char* lMode : {"rb", "r+b", "r"})
+        {
+            KFile lFile;
+            EXPECT_FALSE(lFile.OpenWithMode(lName.c_str(), lMode)) << lName << " " << lMode;
+            EXPECT_FALSE(lFile.IsOpen());
+        }
+    }
+    // Once opened, a regular file reads as ever.
+    KFile lFile;
+    ASSERT_TRUE(lFile.OpenWithMode(mFile.c_str(), "r+b"));
+    char lBytes[4] = {0};
+    EXPECT_EQ(lFile.Read(lBytes, 3), 3u);
+    EXPECT_STREQ(lBytes, "abc");
 }
 
 TEST_F(KFileTest, DestructorClosesAnOpenFile)

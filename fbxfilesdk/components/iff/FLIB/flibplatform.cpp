@@ -2,12 +2,12 @@
 #include "fbxfilesdk/components/iff/FLIB/flibplatform.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include "fbxfilesdk/foundation/kplatform.h"
 
 namespace flibPlatform {
 
@@ -68,49 +68,12 @@ bool QueryFile(FILE* file, FileKind* kind, int64_t* size)
 
 FILE* OpenWithoutWaiting(const char* name, const char* mode)
 {
-    if (name == nullptr || mode == nullptr || mode[0] != 'r')
-    {
-        errno = EINVAL;
-        return nullptr;
-    }
-    const int access = std::strchr(mode, '+') != nullptr ? O_RDWR : O_RDONLY;
-    const int descriptor = open(name, access | O_NONBLOCK);
-    if (descriptor < 0)
-    {
-        return nullptr;
-    }
-    const int flags = fcntl(descriptor, F_GETFL);
-    FILE* file = nullptr;
-    if (flags != -1 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != -1)
-    {
-        file = fdopen(descriptor, mode);
-    }
-    if (file == nullptr)
-    {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-    }
-    return file;
+    return KOpenWithoutWaiting(name, mode);
 }
 
 FILE* OpenRegularFile(const char* name, const char* mode)
 {
-    FILE* file = OpenWithoutWaiting(name, mode);
-    if (file == nullptr)
-    {
-        return nullptr;
-    }
-    struct stat status;
-    const bool known = fstat(fileno(file), &status) == 0;
-    if (known && S_ISREG(status.st_mode))
-    {
-        return file;
-    }
-    const int error = !known ? errno : (S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-    std::fclose(file);
-    errno = error;
-    return nullptr;
+    return KOpenRegularFile(name, mode);
 }
 
 bool operator==(const FileStamp& a, const FileStamp& b)
