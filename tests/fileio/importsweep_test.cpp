@@ -123,6 +123,40 @@ protected:
     int mImported = 0;
 };
 
+// Writes pBytes to pPath and imports it: refused as a corrupted file, with
+// the reader's text.
+void ExpectRefusedAsCorrupted(KFbxSdkManager* pManager, const std::string& pPath, const std::string& pBytes,
+                              const std::string& pWhat)
+{
+    fbxtest::WriteBytes(pPath, pBytes);
+    const Outcome lOutcome = ImportFile(pManager, pPath);
+    EXPECT_FALSE(lOutcome.mImported) << pWhat;
+    EXPECT_EQ(lOutcome.mCode, KFbxIO::eFileCorrupted) << pWhat << ": " << lOutcome.mMessage;
+    EXPECT_NE(lOutcome.mMessage.find("File is corrupted"), std::string::npos) << pWhat << ": " << lOutcome.mMessage;
+}
+
+// Runs pCheck (manager, file name, its bytes, a path in a fresh folder to
+// write its damaged forms to) on each ASCII scene file.
+template <class Check>
+void ForEachAsciiScene(const char* pFolderPrefix, Check pCheck)
+{
+    TempFolder lFolder{pFolderPrefix, MemoryBackedFolder()};
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    int lFiles = 0;
+    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
+    {
+        if (lFile.mForm != "ascii")
+        {
+            continue;
+        }
+        ++lFiles;
+        pCheck(lManager, lFile.mName, fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName)),
+               lFolder.Path() + "/" + lFile.mName);
+    }
+    EXPECT_GT(lFiles, 0);
+    lManager->Destroy();
+}
+
 std::string NameOf(const ::testing::TestParamInfo<std::string>& pInfo)
 {
     std::string lName = pInfo.param.substr(0, pInfo.param.find('.'));
@@ -139,29 +173,14 @@ TEST(ImportCutAsciiTest, FileEndingInsideABlockIsCorrupted)
     // Cut at points that fall inside the scenes' blocks: whatever the reader
     // kept, the import answers false and says the file is corrupted.
     const int kPercents[] = {20, 37, 50, 83, 95};
-    TempFolder lFolder{"korvalen-cut-ascii-", MemoryBackedFolder()};
-    KFbxSdkManager* lManager = KFbxSdkManager::Create();
-    int lFiles = 0;
-    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
-    {
-        if (lFile.mForm != "ascii")
-        {
-            continue;
-        }
-        ++lFiles;
-        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
-        const std::string lPath = lFolder.Path() + "/" + lFile.mName;
+    ForEachAsciiScene("korvalen-cut-ascii-", [&kPercents](KFbxSdkManager* pManager, const std::string& pName,
+                                                          const std::string& pBytes, const std::string& pPath) {
         for (int lPercent : kPercents)
         {
-            const std::string lWhat = lFile.mName + " cut at " + std::to_string(lPercent) + "%";
-            fbxtest::WriteBytes(lPath, lBytes.substr(0, lBytes.size() * size_t(lPercent) / 100));
-            const Outcome lOutcome = ImportFile(lManager, lPath);
-            EXPECT_FALSE(lOutcome.mImported) << lWhat;
-            EXPECT_EQ(lOutcome.mCode, KFbxIO::eFileCorrupted) << lWhat << ": " << lOutcome.mMessage;
+            ExpectRefusedAsCorrupted(pManager, pPath, pBytes.substr(0, pBytes.size() * size_t(lPercent) / 100),
+                                     pName + " cut at " + std::to_string(lPercent) + "%");
         }
-    }
-    EXPECT_GT(lFiles, 0);
-    lManager->Destroy();
+    });
 }
 
 TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
@@ -195,19 +214,16 @@ TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
             }
             ++lCuts;
             const std::string lWhat = lFile.mName + " cut before " + lCut.mSection;
-            fbxtest::WriteBytes(lPath, lBytes.substr(0, lAt + 1));
-            const Outcome lOutcome = ImportFile(lManager, lPath);
             if (!lCut.mCorrupted)
             {
+                fbxtest::WriteBytes(lPath, lBytes.substr(0, lAt + 1));
+                const Outcome lOutcome = ImportFile(lManager, lPath);
                 EXPECT_TRUE(lOutcome.mImported) << lWhat << ": " << lOutcome.mMessage;
                 continue;
             }
-            EXPECT_FALSE(lOutcome.mImported) << lWhat;
             // The file opens whole; the read finds it corrupted, and the
             // importer reports it under the same code, with the reader's text.
-            EXPECT_EQ(lOutcome.mCode, KFbxIO::eFileCorrupted) << lWhat << ": " << lOutcome.mMessage;
-            EXPECT_NE(lOutcome.mMessage.find("File is corrupted"), std::string::npos)
-                << lWhat << ": " << lOutcome.mMessage;
+            ExpectRefusedAsCorrupted(lManager, lPath, lBytes.substr(0, lAt + 1), lWhat);
         }
     }
     EXPECT_GT(lCuts, 0);
@@ -219,36 +235,18 @@ TEST(ImportCutAsciiTest, FileEndingInsideAQuotedTextIsCorrupted)
     // A last top-level line cut inside its quoted text, whether the cut falls
     // before the sections or after the whole file, with or without a line
     // break after it: the text never ends, and the file is corrupted.
-    TempFolder lFolder{"korvalen-cut-quote-", MemoryBackedFolder()};
-    KFbxSdkManager* lManager = KFbxSdkManager::Create();
-    int lFiles = 0;
-    for (const fbxfixtures::SceneFile& lFile : fbxfixtures::SceneFiles())
-    {
-        if (lFile.mForm != "ascii")
-        {
-            continue;
-        }
-        ++lFiles;
-        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
-        const size_t lCreator = lBytes.find("\nCreator: \"");
-        ASSERT_NE(lCreator, std::string::npos) << lFile.mName;
-        const std::string lCuts[] = {lBytes.substr(0, lCreator + 14), lBytes.substr(0, lCreator + 14) + "\n",
-                                     lBytes + "Comment: \"unfinished", lBytes + "Comment: \"unfinished\r\n",
-                                     lBytes + "Comment: \"one\", \"two"};
-        const std::string lPath = lFolder.Path() + "/" + lFile.mName;
+    ForEachAsciiScene("korvalen-cut-quote-", [](KFbxSdkManager* pManager, const std::string& pName,
+                                                const std::string& pBytes, const std::string& pPath) {
+        const size_t lCreator = pBytes.find("\nCreator: \"");
+        ASSERT_NE(lCreator, std::string::npos) << pName;
+        const std::string lCuts[] = {pBytes.substr(0, lCreator + 14), pBytes.substr(0, lCreator + 14) + "\n",
+                                     pBytes + "Comment: \"unfinished", pBytes + "Comment: \"unfinished\r\n",
+                                     pBytes + "Comment: \"one\", \"two"};
         for (size_t i = 0; i < sizeof(lCuts) / sizeof(lCuts[0]); ++i)
         {
-            const std::string lWhat = lFile.mName + " cut " + std::to_string(i);
-            fbxtest::WriteBytes(lPath, lCuts[i]);
-            const Outcome lOutcome = ImportFile(lManager, lPath);
-            EXPECT_FALSE(lOutcome.mImported) << lWhat;
-            EXPECT_EQ(lOutcome.mCode, KFbxIO::eFileCorrupted) << lWhat << ": " << lOutcome.mMessage;
-            EXPECT_NE(lOutcome.mMessage.find("File is corrupted"), std::string::npos)
-                << lWhat << ": " << lOutcome.mMessage;
+            ExpectRefusedAsCorrupted(pManager, pPath, lCuts[i], pName + " cut " + std::to_string(i));
         }
-    }
-    EXPECT_GT(lFiles, 0);
-    lManager->Destroy();
+    });
 }
 
 TEST_P(ImportSweepTest, CutFilesAreImportedOrRefused)

@@ -604,6 +604,13 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"file cut inside a quoted text after a closed one", "A: \"x\"\nB: 2, \"ab  ", "A", {"x"}, false},
         {"a closed quoted text ends the file", "A: 1, \"ab\"", "A", {"1", "ab"}, true},
         {"a level closed after a quoted text left open", "A: \"ab\n}\nB: 2\n", "A", {"ab\n"}, true},
+        // Only a quote that opens a text counts: not one in a comment, nor a
+        // quote entity.
+        {"a quote in a comment at the end of the file", "A: 1\n; say \"hi", "A", {"1"}, true},
+        {"a quote after a ';' at the end of the file", "A: 1 ; \"open", "A", {"1"}, true},
+        {"a quote entity at the end of the file", "A: x&quot;", "A", {"x\""}, true},
+        {"file cut after a quote entity in a quoted text", "A: \"x&quot;", "A", {"x\""}, false},
+        {"a closed quoted text and a CR/LF end the file", "A: \"x\"\r\n", "A", {"x"}, true},
         {"file cut inside a nested block's value", "A: 1 {\n    B: 2.", "A", {"1"}, false},
         // After a blank line a fill reads on, and the lines of a nested block
         // without quotes or braces are passed over.

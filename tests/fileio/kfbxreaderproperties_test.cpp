@@ -460,6 +460,52 @@ TEST_F(KFbxReaderPropertiesTest, ALineSetsTheRepeatedNameAtOrAfterTheCursor)
     EXPECT_EQ(DoubleOf(lFirst), 4.0);
 }
 
+// A node with a name twice, whose lines follow its property order, before or
+// after its attribute's lines: each of the node's lines sets the property it
+// stands for, and the attribute's lines set the attribute; a last line for a
+// name that both have sets the node's.
+TEST_F(KFbxReaderPropertiesTest, ARepeatedNodeNameKeepsItsOrderBesideTheAttributesLines)
+{
+    for (bool lAttributeFirst : {false, true})
+    {
+        SCOPED_TRACE(lAttributeFirst ? "attribute first" : "node first");
+        KFbxNode* lNode = KFbxNode::Create(mManager, "Model");
+        KFbxLight* lLight = KFbxLight::Create(mManager, "Lamp");
+        lNode->SetNodeAttribute(lLight);
+        KFbxProperty lFirst = KFbxProperty::Create(lNode, "Dup", DTNumber, "", true);
+        KFbxProperty lSecond = KFbxProperty::Create(lNode, "Dup", DTNumber, "", true);
+        KFbxProperty lShared = KFbxProperty::Create(lNode, "Shared", DTNumber, "", true);
+        KFbxProperty lLightShared = KFbxProperty::Create(lLight, "Shared", DTNumber, "", true);
+        const double lSeven = 7.0;
+        lLightShared.Set(&lSeven, eFbxDouble);
+        const std::string lAttributeLines = "\tProperty: \"CastShadows\", \"bool\", \"\", 1\n"
+                                            "\tProperty: \"FarAttenuationEnd\", \"double\", \"\", 60\n";
+        std::string lText = "Properties60:  {\n" + (lAttributeFirst ? lAttributeLines : "");
+        for (int i = 0; i < lNode->GetPropertyCount(); ++i)
+        {
+            const KFbxProperty lProperty = lNode->GetProperty(i);
+            if (lProperty == lShared)
+            {
+                continue;
+            }
+            const std::string lValue = lProperty == lFirst ? "2" : lProperty == lSecond ? "3" : "";
+            lText += "\tProperty: \"" + std::string(lProperty.GetName().Buffer()) + "\", \"\", \"\"" +
+                     (lValue.empty() ? "" : ", " + lValue) + "\n";
+        }
+        lText += (lAttributeFirst ? "" : lAttributeLines) + "\tProperty: \"Shared\", \"double\", \"\", 5\n}\n";
+        ASSERT_TRUE(Open(lText.c_str()));
+        EXPECT_TRUE(mReader6->ReadProperties(lNode, nullptr));
+        EXPECT_EQ(DoubleOf(lFirst), 2.0);
+        EXPECT_EQ(DoubleOf(lSecond), 3.0);
+        bool lCast = false;
+        EXPECT_TRUE(lLight->FindProperty("CastShadows").Get(&lCast, eFbxBool));
+        EXPECT_TRUE(lCast);
+        EXPECT_EQ(DoubleOf(lLight->FindProperty("FarAttenuationEnd")), 60.0);
+        EXPECT_EQ(DoubleOf(lShared), 5.0);
+        EXPECT_EQ(DoubleOf(lLightShared), 7.0);
+    }
+}
+
 // A value of the property's type as a line gives it.
 std::string LineValue(const KFbxProperty& pProperty)
 {
