@@ -420,8 +420,8 @@ void KFbxFieldWriter::FieldWriteC(const char* pValue)
     else
     {
         // A double quote goes as "&quot;", as the modelling tools write it;
-        // a line break has no written form: the text would end early and
-        // leave its rest to be read as fields and braces.
+        // a line break is refused: written raw, it would end the text early
+        // and leave its rest to be read as fields and braces.
         if (std::strpbrk(pValue, "\n\r") != nullptr)
         {
             SetError(KFbx::eInvalidData, kUnquotable);
