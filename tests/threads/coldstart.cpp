@@ -50,20 +50,7 @@ const char* const kTake = "Take 001";
 
 std::string LongValue(int64_t pValue)
 {
-    std::string lBytes = "L";
-    for (int i = 0; i < 8; ++i)
-    {
-        lBytes += char((uint64_t(pValue) >> (8 * i)) & 0xFF);
-    }
-    return lBytes;
-}
-
-std::string DoubleValue(double pValue)
-{
-    std::string lBytes = "D";
-    const char* lRaw = reinterpret_cast<const char*>(&pValue);
-    lBytes.append(lRaw, sizeof pValue);
-    return lBytes;
+    return fbxtest::U64Value('L', uint64_t(pValue));
 }
 
 // A model with a key-framed take, and a texture and its clip, the clip's
