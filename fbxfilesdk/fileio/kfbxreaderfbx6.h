@@ -322,10 +322,6 @@ private:
         bool mGeometry = false;
         // A model flagged old by the version of its block.
         bool mOldModels = false;
-        // Classes registered for the read's unknown type and subtype names:
-        // counted per read, so that a file reads the same whatever the
-        // process read before.
-        int mFileClasses = 0;
     };
     ReadContents mContents;
 };

@@ -34,9 +34,10 @@
 
 namespace {
 constexpr int kDefaultObjectVersion = 100;
-// Classes one read registers from the type and subtype names of its file: a
-// file cannot make the library grow a class per made-up pair. Past the cap the
-// generic take-node container class serves.
+// Classes a manager registers from the type and subtype names of the files it
+// reads: files cannot make the library grow a class per made-up pair, and a
+// fresh manager reads a file the same whatever other managers read before.
+// Past the cap the generic take-node container class serves.
 constexpr int kMaxFileClasses = 256;
 // A model of this name without a subtype is the scene's camera switcher.
 const char* const kCameraSwitcherName = "Camera Switcher";
@@ -495,18 +496,13 @@ KFbxClassId KFbxReaderFbx6::RegisterObjectClass(const char* pTypeName, const cha
     {
         return lKnown;
     }
-    if (mContents.mFileClasses >= kMaxFileClasses)
+    if (mManager.GetTypeNamedClassCount() >= kMaxFileClasses)
     {
         return KFbxTakeNodeContainer::ClassId;
     }
     const KFbxClassId lClassId = mManager.RegisterClass(lName.Buffer(), KFbxTakeNodeContainer::ClassId,
                                                         &KFbxTakeNodeContainer::Allocate, pTypeName, pSubType);
-    if (lClassId.IsValid())
-    {
-        ++mContents.mFileClasses;
-        return lClassId;
-    }
-    return KFbxTakeNodeContainer::ClassId;
+    return lClassId.IsValid() ? lClassId : KFbxTakeNodeContainer::ClassId;
 }
 
 // ---------------------------------------------------------------------------

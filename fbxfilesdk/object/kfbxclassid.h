@@ -125,6 +125,7 @@ public:
     // The null id when the pair is not registered.
     KFbxClassId FindByTypeNames(const char* pTypeName, const char* pSubTypeName) const;
     KFbxClassId FindByName(const char* pName) const;
+    int GetTypeNamedCount() const { return static_cast<int>(mByTypeNames.size()); }
     void Clear();
 
 private:

@@ -565,6 +565,11 @@ KFbxClassId KFbxSdkManager::FindClassIdByName(const char* pName) const
     return mRegistry ? mRegistry->FindByName(pName) : KFbxClassId();
 }
 
+int KFbxSdkManager::GetTypeNamedClassCount() const
+{
+    return mRegistry ? mRegistry->GetTypeNamedCount() : 0;
+}
+
 bool KFbxShouldDestroySource(KFbxObject* pOwner, KFbxObject* pSource, bool pRecursive, bool)
 {
     return KFbxGetRegistryHooks().mShouldDestroySource(pOwner, pSource, pRecursive);

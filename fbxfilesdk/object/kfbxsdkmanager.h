@@ -125,6 +125,9 @@ public:
     bool RegisterClasses();
     KFbxClassId FindClassIdByTypeNames(const char* pTypeName, const char* pSubTypeName) const;
     KFbxClassId FindClassIdByName(const char* pName) const;
+    // The classes registered on this manager under type names: the FBX
+    // reader's classes for kinds no class knows count against its cap here.
+    int GetTypeNamedClassCount() const;
 
     KErrorState& GetError() { return mError; }
 

@@ -93,6 +93,19 @@ inline std::string IntValue(int32_t pValue)
     return "I" + U32(uint32_t(pValue));
 }
 
+// An eight-byte value of type pCode ('L' a long, 'D' a double's bits).
+inline std::string U64Value(char pCode, uint64_t pBits)
+{
+    return std::string(1, pCode) + U32(static_cast<uint32_t>(pBits)) + U32(static_cast<uint32_t>(pBits >> 32));
+}
+
+inline std::string DoubleValue(double pValue)
+{
+    uint64_t lBits;
+    std::memcpy(&lBits, &pValue, sizeof(lBits));
+    return U64Value('D', lBits);
+}
+
 inline std::string TextValue(const std::string& pText)
 {
     return "S" + U32(uint32_t(pText.size())) + pText;

@@ -17,18 +17,6 @@
 using namespace fbxtest;
 
 namespace {
-std::string U64Value(char pCode, uint64_t pBits)
-{
-    return std::string(1, pCode) + U32(static_cast<uint32_t>(pBits)) + U32(static_cast<uint32_t>(pBits >> 32));
-}
-
-std::string DoubleValue(double pValue)
-{
-    uint64_t lBits;
-    std::memcpy(&lBits, &pValue, sizeof(lBits));
-    return U64Value('D', lBits);
-}
-
 // The same document in both forms: two "Model" fields, the first with a
 // nested block, and a few single fields.
 std::string BinaryDocument()

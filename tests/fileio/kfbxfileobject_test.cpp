@@ -239,13 +239,6 @@ TEST(IFbxObject, RemovesEveryNameOfTheListedObjects)
     lFile->SetNameTable(nullptr);
 }
 
-std::string DoubleValue(double pValue)
-{
-    std::string lBytes(8, '\0');
-    std::memcpy(&lBytes[0], &pValue, 8);
-    return "D" + lBytes;
-}
-
 // Opens a binary file whose main section holds pRecords and leaves the file
 // object on its top level.
 void OpenWith(IFbxObject& pFile, TempFolder& pFolder, const std::vector<Record>& pRecords)

@@ -346,10 +346,10 @@ TEST_F(KFbxReaderObjectsTest, ClassesFromFilesAreCappedAndAGenericClassServesPas
         ::testing::ExitedWithCode(0), "");
 }
 
-// The cap counts one read's classes: a file with more unknown kinds than the
-// cap, read first, takes nothing from the reads after it, in this manager or
-// a fresh one, while its own manager lives on.
-TEST_F(KFbxReaderObjectsTest, TheCapOfOneReadLeavesLaterReadsTheirTypeNames)
+// The cap counts a manager's classes: a file with more unknown kinds than the
+// cap takes nothing from a fresh manager's reads, while the manager that read
+// it stays at the cap however often it reads it again.
+TEST_F(KFbxReaderObjectsTest, TheCapOfOneManagerLeavesAFreshManagerItsTypeNames)
 {
     auto lFile = [&](const std::string& pName, const std::vector<std::string>& pTypes) {
         std::string lText = "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n"
@@ -394,8 +394,11 @@ TEST_F(KFbxReaderObjectsTest, TheCapOfOneReadLeavesLaterReadsTheirTypeNames)
     EXPECT_EQ(lFresh->GetSrcObjectCount(lClassId), 1);
     lFresh->Destroy();
 
-    // And again in the manager that read the many.
-    ASSERT_TRUE(lImport(mManager, lOnePath));
-    EXPECT_TRUE(mManager->FindClassIdByTypeNames("Gadget", "Thing").IsValid());
+    // Read again, the many add no class: the first ones are found again and
+    // the generic class still serves the rest.
+    const int lCapped = mManager->GetTypeNamedClassCount();
+    ASSERT_TRUE(lImport(mManager, lManyPath));
+    EXPECT_EQ(mManager->GetTypeNamedClassCount(), lCapped);
+    EXPECT_FALSE(mManager->FindClassIdByTypeNames("Plugin299", "Thing").IsValid());
 }
 } // namespace

@@ -1,14 +1,18 @@
-// Four managers in four threads from a cold start, each doing the game's load
-// path at once: an import with an embedded clip and takes, the current take
-// set, a vertex cache converted, opened and read, the nodes evaluated. A
-// program of its own, run whole in one process, so that no library call comes
-// before the threads': what the library fills on its first use is raced for
-// too. Run under ThreadSanitizer as well (KORVALEN_TSAN).
+// Threads from a cold start: first four threads whose first library call is a
+// data-type look-up, released at once; then four managers in four threads,
+// each doing the game's load path at once: an import with an embedded clip
+// and takes, the current take set, a vertex cache converted, opened and read,
+// the nodes evaluated. A program of its own, run whole in one process and its
+// tests in this order, so that no library call comes before the threads':
+// what the library fills on its first use is raced for too (the look-ups use
+// no manager, so what managers fill is still cold for the load path). Run
+// under ThreadSanitizer as well (KORVALEN_TSAN).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -16,6 +20,7 @@
 
 #include "fbxfilesdk/components/awCache/kfbxcache.h"
 #include "fbxfilesdk/fileio/kfbximporter.h"
+#include "fbxfilesdk/object/kdatatype.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
@@ -45,20 +50,7 @@ const char* const kTake = "Take 001";
 
 std::string LongValue(int64_t pValue)
 {
-    std::string lBytes = "L";
-    for (int i = 0; i < 8; ++i)
-    {
-        lBytes += char((uint64_t(pValue) >> (8 * i)) & 0xFF);
-    }
-    return lBytes;
-}
-
-std::string DoubleValue(double pValue)
-{
-    std::string lBytes = "D";
-    const char* lRaw = reinterpret_cast<const char*>(&pValue);
-    lBytes.append(lRaw, sizeof pValue);
-    return lBytes;
+    return fbxtest::U64Value('L', uint64_t(pValue));
 }
 
 // A model with a key-framed take, and a texture and its clip, the clip's
@@ -235,6 +227,59 @@ void LoadRound(Work& pWork, int pRound)
     lManager->Destroy();
 }
 
+// Runs pWork(t) in kThreads threads and waits for them; the threads start it
+// together, so that their first calls meet.
+template <class Work>
+void AllAtOnce(Work pWork)
+{
+    std::atomic<int> lWaiting{kThreads};
+    std::vector<std::thread> lThreads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        lThreads.emplace_back([&lWaiting, &pWork, t] {
+            lWaiting.fetch_sub(1);
+            while (lWaiting.load() > 0)
+            {
+                std::this_thread::yield();
+            }
+            pWork(t);
+        });
+    }
+    for (std::thread& lThread : lThreads)
+    {
+        lThread.join();
+    }
+}
+
+// The registry takes in the library's types on its first look-up, while a
+// thread that keeps answers may read its generation first: that read waits
+// for the filling too. First in the program: no call before it fills the
+// registry.
+TEST(ColdStart, FirstDataTypeLookUpsFromFourThreads)
+{
+    unsigned lGeneration[kThreads] = {};
+    const KDataType* lFound[kThreads] = {};
+    AllAtOnce([&](int t) {
+        if (t % 2)
+        {
+            lFound[t] = KDataTypeFindByName("Vector");
+            lGeneration[t] = KDataTypeRegistryGeneration();
+        }
+        else
+        {
+            lGeneration[t] = KDataTypeRegistryGeneration();
+            lFound[t] = KDataTypeFindByName("Vector");
+        }
+    });
+    for (int t = 0; t < kThreads; ++t)
+    {
+        ASSERT_NE(lFound[t], nullptr) << "thread " << t;
+        EXPECT_STREQ(lFound[t]->GetName(), "Vector");
+        // Every thread saw the registry filled: the same generation.
+        EXPECT_EQ(lGeneration[t], lGeneration[0]) << "thread " << t;
+    }
+}
+
 TEST(ColdStart, FourThreadsLoadScenesWithMediaTakesAndCaches)
 {
     // Files only: nothing of the library runs before the threads start.
@@ -254,20 +299,12 @@ TEST(ColdStart, FourThreadsLoadScenesWithMediaTakesAndCaches)
         }
     }
 
-    std::vector<std::thread> lThreads;
-    for (int t = 0; t < kThreads; ++t)
-    {
-        lThreads.emplace_back([&lWork, t] {
-            for (int lRound = 0; lRound < kRounds; ++lRound)
-            {
-                LoadRound(lWork[t], lRound);
-            }
-        });
-    }
-    for (std::thread& lThread : lThreads)
-    {
-        lThread.join();
-    }
+    AllAtOnce([&lWork](int t) {
+        for (int lRound = 0; lRound < kRounds; ++lRound)
+        {
+            LoadRound(lWork[t], lRound);
+        }
+    });
     for (int t = 0; t < kThreads; ++t)
     {
         EXPECT_THAT(lWork[t].mFaults, ::testing::IsEmpty()) << "thread " << t;
