@@ -1200,6 +1200,7 @@ void KFbxObject::MirrorInternalPropertiesUpTo()
     for (int i = 0; i < lCount && i < lInternal->GetPropertyCount() && !lRefused; ++i)
     {
         KProperty* lProperty = lInternal->GetProperty(i);
+        lRefused = !lProperty && lInternal->GetPromisedProperty(i);
         if (lProperty && !lProperty->HasMirrorMark())
         {
             // A handle the list has no room for would be owned by nobody.

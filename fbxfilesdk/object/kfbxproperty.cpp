@@ -696,6 +696,7 @@ KFbxProperty KFbxProperty::Create(KFbxObject* pOwner, const char* pName, const K
             return lExisting;
         }
     }
+    const size_t lFailures = KMemoryGetFailureCount();
     KFbxProperty* lHandle = new (std::nothrow) KFbxProperty(pOwner, pName, pDataType, pLabel);
     if (!lHandle)
     {
@@ -708,8 +709,10 @@ KFbxProperty KFbxProperty::Create(KFbxObject* pOwner, const char* pName, const K
     }
     lHandle->mInternal->mAllocatedHandle = lHandle;
     // The owner binds the handle once its list has room for it; one it could
-    // not take would be owned by nobody.
-    if (lHandle->mInternal->mOwner != pOwner)
+    // not take would be owned by nobody. One whose private property was
+    // refused would hold its value apart from the object's private part.
+    if (lHandle->mInternal->mOwner != pOwner ||
+        (!lHandle->mInternal->mMirror && KMemoryGetFailureCount() != lFailures))
     {
         lHandle->Destroy();
         return KFbxProperty();

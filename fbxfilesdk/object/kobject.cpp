@@ -847,10 +847,10 @@ void KObject::MakeOnePromised(int pIndex)
 
 void KObject::KeepPropertyPromise()
 {
-    // Without room for the slots, every promised property is refused alike.
+    // Without room for the slots, every promised property stays promised, at
+    // its index: a later reach makes them.
     if (mDeferredPropertyCount > 0 && !LaySlots())
     {
-        DropUnmadeSlots();
         return;
     }
     for (int i = mPromisedFrom; mDeferredPropertyCount > 0 && i < mPromisedFrom + mPromisedCount; ++i)

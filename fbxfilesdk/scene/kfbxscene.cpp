@@ -371,6 +371,9 @@ void KFbxScene::DetachForeignSources()
         {
             continue;
         }
+        // What hangs below it in no scene goes with it: joined, it comes at
+        // the end of the list and is looked at here too.
+        lOwner->SetScene(this);
         // From the back: a source let go leaves those before it in place.
         const KPlug* lOwnerPlug = lOwner->GetInternalPlug();
         for (int j = lOwnerPlug ? lOwnerPlug->GetSrcCount() : 0; j-- > 0;)

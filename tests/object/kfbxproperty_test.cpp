@@ -20,6 +20,7 @@
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kobjectlist.h"
 #include "fbxfilesdk/object/kproperty.h"
+#include "tests/foundation/memorytesting.h"
 
 namespace {
 using objtest::KFbxPropertyTest;
@@ -341,6 +342,26 @@ TEST_F(KFbxPropertyTest, CreateReturnsTheExistingPropertyOfThatNameWhateverItsTy
     EXPECT_EQ(mOwner->GetProperty(1), lForced);
     EXPECT_FALSE(mOwner->GetProperty(2).IsValid());
     EXPECT_FALSE(mOwner->GetProperty(-1).IsValid());
+}
+
+// Refused any one request, a creation answers no handle and leaves the
+// object's lists as they were, or a handle listed on both sides of the object.
+TEST_F(KFbxPropertyTest, ACreationRefusedMemoryAnswersNoHandleOrAWholeOne)
+{
+    ForEachRefusedRequest([&] { return KFbxProperty::Create(mOwner, "made", DTNumber); },
+                          [&](KFbxProperty pMade, bool pRefused, uint64_t pRequest) {
+                              SCOPED_TRACE(pRequest);
+                              if (!pMade.IsValid())
+                              {
+                                  EXPECT_TRUE(pRefused);
+                                  EXPECT_EQ(0, mOwner->GetPropertyCount());
+                                  EXPECT_EQ(0, mOwner->GetInternal()->GetPropertyCount());
+                                  return;
+                              }
+                              ASSERT_NE(nullptr, pMade.GetKProperty());
+                              EXPECT_EQ(pMade.GetKProperty(), mOwner->GetInternal()->FindProperty("made"));
+                              pMade.Destroy();
+                          });
 }
 
 TEST_F(KFbxPropertyTest, FindOrCreateMarksItsPropertyAndDestroyReleasesIt)

@@ -430,7 +430,9 @@ TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
 // A handle refused its memory while a caller first reaches a node's or a
 // camera's properties stays promised at its index: the list, next used, has a
 // handle for every private property, in order, and a property added then,
-// or in the reach itself, comes after them all.
+// or in the reach itself, comes after them all. The private part lacks at
+// most the one property whose making was refused; with no room for the
+// promised ones at all, they all stay promised.
 TEST_F(NodeTest, AHandleRefusedItsMemoryOnFirstReachIsMadeLaterAtItsIndex)
 {
     const struct
@@ -466,6 +468,10 @@ TEST_F(NodeTest, AHandleRefusedItsMemoryOnFirstReachIsMadeLaterAtItsIndex)
     for (const auto& lCase : kCases)
     {
         SCOPED_TRACE(lCase.mWhat);
+        KFbxObject* lUnrefused = lCase.mMake(mManager);
+        ASSERT_NE(nullptr, lUnrefused);
+        const std::vector<std::string> lClassNames = lPrivateNames(lUnrefused);
+        lUnrefused->Destroy();
         for (uint64_t lRequest = 1;; ++lRequest)
         {
             SCOPED_TRACE(lRequest);
@@ -484,10 +490,18 @@ TEST_F(NodeTest, AHandleRefusedItsMemoryOnFirstReachIsMadeLaterAtItsIndex)
                 }
                 lRefused = lMeter.Failed();
             }
+            std::vector<std::string> lKept = lPrivateNames(lObject);
+            lKept.erase(std::remove(lKept.begin(), lKept.end(), "added"), lKept.end());
+            // The class's names, one of them perhaps left out.
+            const auto lMissing = std::mismatch(lKept.begin(), lKept.end(), lClassNames.begin(), lClassNames.end());
+            EXPECT_TRUE(lMissing.second != lClassNames.end()
+                            ? std::equal(lMissing.first, lKept.end(), lMissing.second + 1, lClassNames.end())
+                            : lMissing.first == lKept.end())
+                << lKept.size() << " of " << lClassNames.size();
             std::string lExpected;
-            for (const std::string& lName : lPrivateNames(lObject))
+            for (const std::string& lName : lKept)
             {
-                lExpected += lName == "added" ? "" : lName + "\n";
+                lExpected += lName + "\n";
             }
             if (lObject->FindProperty("added").IsValid())
             {

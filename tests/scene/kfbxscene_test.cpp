@@ -414,6 +414,15 @@ TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
              EXPECT_TRUE(pCleared->GetRootNode()->AddChild(lModel));
              EXPECT_TRUE(lModel->AddChild(pOther->GetRootNode()));
          }},
+        {"the other scene's root below a node taken out of the scene",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lModel = KFbxNode::Create(pCleared->GetFbxSdkManager(), "model");
+             KFbxNode* lLoose = KFbxNode::Create(pCleared->GetFbxSdkManager(), "loose");
+             EXPECT_TRUE(pCleared->GetRootNode()->AddChild(lModel));
+             EXPECT_TRUE(lModel->AddChild(lLoose));
+             EXPECT_TRUE(pCleared->DisconnectSrcObject(lLoose));
+             EXPECT_TRUE(lLoose->AddChild(pOther->GetRootNode()));
+         }},
         {"a cycle through a node of the other scene",
          [](KFbxScene* pCleared, KFbxScene* pOther) {
              KFbxNode* lNode = pOther->GetRootNode()->GetChild(0);
