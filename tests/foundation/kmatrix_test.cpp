@@ -148,7 +148,9 @@ TEST(TransformMatrix, DegenerateInputGivesNoNaN)
     ExpectNoNaN(lFlat.GetEulerRotation().mData, 3);
     double lT[3], lR[16], lS[3];
     DecomposeAffineMatrix(lT, lR, lS, lFlat.mData);
-    ExpectNoNaN(lR, 11);
+    // Only the rotation's 3x3 part is written: its three axis columns.
+    for (int c = 0; c < 3; ++c)
+        ExpectNoNaN(lR + 4 * c, 3);
     EXPECT_NEAR(lS[1], 0.0, kTolerance);
 
     KTransformMatrix lZero;
