@@ -837,12 +837,9 @@ bool KObject::MakeSlot(int pIndex)
 
 void KObject::MakeOnePromised(int pIndex)
 {
-    // A property refused its memory leaves the list, and so the indices of
-    // those after it change: the others are made first, while theirs hold.
-    if (!MakeSlot(pIndex))
-    {
-        KeepPropertyPromise();
-    }
+    // A property refused its memory stays promised at its index: a later
+    // reach makes it, and the indices of those after it hold.
+    MakeSlot(pIndex);
 }
 
 void KObject::KeepPropertyPromise()
@@ -860,7 +857,11 @@ void KObject::KeepPropertyPromise()
             MakeSlot(i);
         }
     }
-    DropUnmadeSlots();
+    // One refused its making stays promised, like the slots without room.
+    if (mDeferredPropertyCount == 0)
+    {
+        DropUnmadeSlots();
+    }
 }
 
 void KObject::DropPropertyIndex() const

@@ -100,23 +100,29 @@ KProperty* FindNamed(KFbxCamera_internal* pInternal, const char* pName, std::ato
     return lProperty;
 }
 
-// Sets the double property of that name, found as above.
-void SetNamedDouble(KFbxCamera_internal* pInternal, const char* pName, std::atomic<int>& pHint, double pValue)
+// Sets the double property of that name, found as above. False when the
+// property could not be made: it stays promised, with the class's value.
+bool SetNamedDouble(KFbxCamera_internal* pInternal, const char* pName, std::atomic<int>& pHint, double pValue)
 {
-    if (KProperty* lProperty = FindNamed(pInternal, pName, pHint))
+    KProperty* lProperty = FindNamed(pInternal, pName, pHint);
+    if (lProperty)
     {
         lProperty->SetDouble(pValue);
     }
+    return lProperty;
 }
 
-// Sets the background colour to the default grey, found as above.
-void SetDefaultBackground(KFbxCamera_internal* pInternal, std::atomic<int>& pHint)
+// Sets the background colour to the default grey, found as above; false as
+// above.
+bool SetDefaultBackground(KFbxCamera_internal* pInternal, std::atomic<int>& pHint)
 {
-    if (KProperty* lBackground = FindNamed(pInternal, "BackgroundColor", pHint))
+    KProperty* lBackground = FindNamed(pInternal, "BackgroundColor", pHint);
+    if (lBackground)
     {
         const double lGrey[4] = {kDefaultBackgroundGrey, kDefaultBackgroundGrey, kDefaultBackgroundGrey, 1.0};
         lBackground->SetDoubles(lGrey);
     }
+    return lBackground;
 }
 
 } // namespace
@@ -451,7 +457,14 @@ KFbxCamera::KFbxCamera(KFbxSdkManager* pManager, const char* pName)
     {
         mInternal->Construct(KWorldGetCurrent());
     }
-    Reset();
+    // A value the reset could not set would read as the class's: a camera
+    // that could not be made as reset is refused whole.
+    if (!ResetWhole() && mInternal)
+    {
+        KFbxCamera_internal* lPart = mInternal;
+        mInternal = nullptr;
+        ReleaseInternalSlot(lPart);
+    }
     MirrorInternalProperties();
 }
 
@@ -497,40 +510,46 @@ KFbxObject* KFbxCamera::Clone(int pCloneType) const
     return lCopy;
 }
 
-// One hint per property the reset sets by name.
+// One hint per property the reset sets by name; false when it was not set.
 #define KFBXCAMERA_SET_NAMED(pName, pValue)                                                                            \
-    {                                                                                                                  \
+    ([this] {                                                                                                          \
         static std::atomic<int> sHint(-1);                                                                             \
-        SetNamedDouble(mInternal, pName, sHint, pValue);                                                               \
-    }
+        return SetNamedDouble(mInternal, pName, sHint, pValue);                                                        \
+    }())
 
-void KFbxCamera::ResetChannelStarts()
+bool KFbxCamera::ResetChannelStarts()
 {
     SetRoll(0.0);
-    KFBXCAMERA_SET_NAMED("FieldOfView", 40.0);
-    KFBXCAMERA_SET_NAMED("FieldOfViewX", 1.0);
-    KFBXCAMERA_SET_NAMED("FieldOfViewY", 1.0);
-    KFBXCAMERA_SET_NAMED("OpticalCenterX", 0.0);
-    KFBXCAMERA_SET_NAMED("OpticalCenterY", 0.0);
+    bool lWhole = KFBXCAMERA_SET_NAMED("FieldOfView", 40.0);
+    lWhole = KFBXCAMERA_SET_NAMED("FieldOfViewX", 1.0) && lWhole;
+    lWhole = KFBXCAMERA_SET_NAMED("FieldOfViewY", 1.0) && lWhole;
+    lWhole = KFBXCAMERA_SET_NAMED("OpticalCenterX", 0.0) && lWhole;
+    lWhole = KFBXCAMERA_SET_NAMED("OpticalCenterY", 0.0) && lWhole;
     {
         static std::atomic<int> sBackgroundHint(-1);
-        SetDefaultBackground(mInternal, sBackgroundHint);
+        lWhole = SetDefaultBackground(mInternal, sBackgroundHint) && lWhole;
     }
     SetTurnTable(0.0);
+    return lWhole;
 }
 
 void KFbxCamera::Reset()
+{
+    ResetWhole();
+}
+
+bool KFbxCamera::ResetWhole()
 {
     SetPosition(KVector4(0.0, 0.0, -50.0, 1.0));
     mUpVector.Set(0.0, 1.0, 0.0, 1.0);
     mInterestPosition.Set(0.0, 0.0, 0.0, 1.0);
     SetProjectionType(ePERSPECTIVE);
-    ResetChannelStarts();
+    bool lWhole = ResetChannelStarts();
     if (mInternal)
     {
         mInternal->SetDisplayTurnTableIcon(true);
     }
-    KFBXCAMERA_SET_NAMED("Motion Blur Intensity", 1.0);
+    lWhole = KFBXCAMERA_SET_NAMED("Motion Blur Intensity", 1.0) && lWhole;
     if (mInternal)
     {
         KFbxCamera_internal& lIn = *mInternal;
@@ -554,7 +573,7 @@ void KFbxCamera::Reset()
     }
     // The focal length follows the field of view through the aperture just
     // set, so that a new camera's optics agree with each other.
-    KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0));
+    lWhole = KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0)) && lWhole;
     mBackgroundMediaName.Clear();
     mBackgroundFileName.Clear();
     if (mInternal)
@@ -610,9 +629,10 @@ void KFbxCamera::Reset()
     }
     mAntialiasingMethod = 0;
     mFrameSamplingType = 1;
-    KFBXCAMERA_SET_NAMED("2D Magnifier Zoom", 100.0);
-    KFBXCAMERA_SET_NAMED("2D Magnifier X", 50.0);
-    KFBXCAMERA_SET_NAMED("2D Magnifier Y", 50.0);
+    lWhole = KFBXCAMERA_SET_NAMED("2D Magnifier Zoom", 100.0) && lWhole;
+    lWhole = KFBXCAMERA_SET_NAMED("2D Magnifier X", 50.0) && lWhole;
+    lWhole = KFBXCAMERA_SET_NAMED("2D Magnifier Y", 50.0) && lWhole;
+    return lWhole;
 }
 
 // The channel properties' part of Reset, in its order; the aperture the
@@ -620,7 +640,7 @@ void KFbxCamera::Reset()
 void KFbxCamera::ResetJoinedChannels()
 {
     ResetChannelStarts();
-    KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0));
+    (void)KFBXCAMERA_SET_NAMED("FocalLength", ComputeFocalLength(40.0));
 }
 #undef KFBXCAMERA_SET_NAMED
 

@@ -300,8 +300,11 @@ private:
     void SetFilmValue(double (KFbxCamera_internal::*pGet)(), void (KFbxCamera_internal::*pSet)(double), double pValue);
     double GetPropertyDouble(const char* pName) const;
     void SetPropertyDouble(const char* pName, double pValue);
-    // The part of Reset that a join writes over: roll to turntable.
-    void ResetChannelStarts();
+    // The part of Reset that a join writes over: roll to turntable. False
+    // when a property set by name could not be made.
+    bool ResetChannelStarts();
+    // Reset, false when a property set by name could not be made.
+    bool ResetWhole();
 
     KFbxCamera_internal* mInternal;
     // While the node's take 0 holds the channels only as a promise: the

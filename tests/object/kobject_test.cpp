@@ -783,12 +783,18 @@ TEST(KObjectTest, PropertiesPromisedAmongManyAreFoundByNameWhenOneCannotBeMade)
     ASSERT_NE(nullptr, lObject->GetProperty(44));
     ASSERT_NE(nullptr, lObject->GetProperty(43));
     ExpectIndexAsByWalk(lObject, kLateNames);
+    // Refused, Beta stays promised at its index; the next reach makes it.
     lObject->mRefusedSlot = 1;
     EXPECT_EQ(nullptr, lObject->GetMadeProperty(41));
-    (void)lObject->GetProperty(41);
-    EXPECT_FALSE(lObject->HasDeferredProperties());
-    EXPECT_EQ(42, FirstNamed(lObject, "Delta"));
-    EXPECT_EQ(43, FirstNamed(lObject, "Epsilon"));
+    EXPECT_EQ(nullptr, lObject->GetProperty(41));
+    EXPECT_TRUE(lObject->HasDeferredProperties());
+    EXPECT_EQ(43, FirstNamed(lObject, "Delta"));
+    EXPECT_EQ(44, FirstNamed(lObject, "Epsilon"));
+    ExpectFoundAsByWalk(lObject, kLateNames);
+    lObject->mRefusedSlot = -1;
+    ASSERT_NE(nullptr, lObject->GetProperty(41));
+    EXPECT_STREQ("Beta", lObject->GetProperty(41)->GetName());
+    EXPECT_EQ(43, FirstNamed(lObject, "Delta"));
     ExpectFoundAsByWalk(lObject, kLateNames);
     Release(lObject);
 }

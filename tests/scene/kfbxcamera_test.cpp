@@ -226,6 +226,49 @@ TEST_F(CameraTest, CameraMadeAsMemoryIsRefusedSetsItsFrameColourThroughItsProper
     }
 }
 
+TEST_F(CameraTest, CameraMadeAsARequestIsRefusedIsRefusedOrReadsItsResetValues)
+{
+    // The reset sets these by name: one whose making was refused would be
+    // made later with the class's value, so such a camera is refused whole.
+    const struct
+    {
+        const char* mName;
+        double mValue;
+    } kSet[] = {{"FieldOfView", 40.0},         {"FieldOfViewX", 1.0},        {"Motion Blur Intensity", 1.0},
+                {"2D Magnifier Zoom", 100.0}, {"2D Magnifier X", 50.0},    {"2D Magnifier Y", 50.0}};
+    KFbxCamera* lWhole = KFbxCamera::Create(mManager, "whole");
+    const int lCount = lWhole->GetInternal()->GetPropertyCount();
+    lWhole->Destroy();
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        SCOPED_TRACE(lRequest);
+        KFbxCamera* lCamera = nullptr;
+        bool lRefused = false;
+        {
+            const AllocationMeter lMeter(lRequest);
+            lCamera = KFbxCamera::Create(mManager, "cam");
+            lRefused = lMeter.Failed();
+        }
+        if (lCamera)
+        {
+            KObject* lList = lCamera->GetInternal();
+            EXPECT_EQ(lCount, lList->GetPropertyCount());
+            for (const auto& lCase : kSet)
+            {
+                KProperty* lProperty = lList->FindProperty(lCase.mName);
+                ASSERT_NE(nullptr, lProperty) << lCase.mName;
+                EXPECT_DOUBLE_EQ(lCase.mValue, lProperty->GetDouble()) << lCase.mName;
+            }
+            EXPECT_EQ(lCount, lList->GetPropertyCount());
+            lCamera->Destroy();
+        }
+        if (!lRefused || HasFatalFailure())
+        {
+            break;
+        }
+    }
+}
+
 TEST_F(CameraTest, AnimatablePropertiesTakeTheDataTypeRegisteredWhenTheyAreMade)
 {
     // Cameras made before, while and after another type holds the name

@@ -430,9 +430,9 @@ TEST_F(NodeTest, APromisedPropertyRefusedItsMemoryLeavesTheListWhole)
 // A handle refused its memory while a caller first reaches a node's or a
 // camera's properties stays promised at its index: the list, next used, has a
 // handle for every private property, in order, and a property added then,
-// or in the reach itself, comes after them all. The private part lacks at
-// most the one property whose making was refused; with no room for the
-// promised ones at all, they all stay promised.
+// or in the reach itself, comes after them all. A promised property refused
+// its making, or all of them when there is no room for them, stay promised
+// too: the private part, next walked, lacks none.
 TEST_F(NodeTest, AHandleRefusedItsMemoryOnFirstReachIsMadeLaterAtItsIndex)
 {
     const struct
@@ -492,12 +492,9 @@ TEST_F(NodeTest, AHandleRefusedItsMemoryOnFirstReachIsMadeLaterAtItsIndex)
             }
             std::vector<std::string> lKept = lPrivateNames(lObject);
             lKept.erase(std::remove(lKept.begin(), lKept.end(), "added"), lKept.end());
-            // The class's names, one of them perhaps left out.
-            const auto lMissing = std::mismatch(lKept.begin(), lKept.end(), lClassNames.begin(), lClassNames.end());
-            EXPECT_TRUE(lMissing.second != lClassNames.end()
-                            ? std::equal(lMissing.first, lKept.end(), lMissing.second + 1, lClassNames.end())
-                            : lMissing.first == lKept.end())
-                << lKept.size() << " of " << lClassNames.size();
+            // Every one of the class's names, in order: one refused its
+            // making stayed promised and is made now.
+            EXPECT_EQ(lClassNames, lKept);
             std::string lExpected;
             for (const std::string& lName : lKept)
             {
