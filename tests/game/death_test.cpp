@@ -1,6 +1,7 @@
 // After the player's death, ghosts that still swoop through take no more hit
 // points and say nothing.
 #include "world_fixture.h"
+#include "text_count.h"
 
 #include <algorithm>
 #include <string>
@@ -8,14 +9,6 @@
 namespace {
 
 using DeathTest = WorldTest;
-
-int countOf(const std::string& text, const std::string& line)
-{
-    int n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
 
 TEST_F(DeathTest, GhostsTakeNoHitPointsFromADeadPlayer)
 {

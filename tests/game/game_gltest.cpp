@@ -4,6 +4,7 @@
 // shows the message of a render option, and ends with code 0 on Esc,
 // destroying each of its four models.
 #include "game_session.h"
+#include "text_count.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ int sceneObjects()
     const int count = manager->GetSrcObjectCount();
     manager->Destroy();
     return count;
-}
-
-int countOf(const std::string& text, const std::string& line)
-{
-    int n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
 }
 
 TEST(Game, StartsDrawsAndEndsOnEscape)

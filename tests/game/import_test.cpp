@@ -6,6 +6,7 @@
 #include "main/game.h"
 #include "main/import_chain.h"
 #include "model.h"
+#include "text_count.h"
 
 #include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
@@ -32,14 +33,6 @@ struct FakeModel
     }
     void releaseImporter() { ++releases; }
 };
-
-int countOf(const std::string& text, const std::string& line)
-{
-    int n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
 
 TEST(ImportChain, StopsAtTheFirstFailureAndReleasesEveryImporter)
 {
