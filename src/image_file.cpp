@@ -4,9 +4,10 @@
 // so a file swapped in between cannot slip past.
 #include "image_file.h"
 
-#include <fcntl.h>
+#include "fbxfilesdk/foundation/kplatform.h"
+
+#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 std::string imageFaultText(ImageFault fault, int maxSide)
 {
@@ -30,33 +31,23 @@ ImageFile openImageFile(const char* file, ImageFault* fault, ImageFileIdentity* 
     why = ImageFault::CannotOpen;
     if (!file || !*file)
         return nullptr;
-    const int descriptor = ::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        return nullptr;
-    struct stat status;
-    const bool known = ::fstat(descriptor, &status) == 0;
-    if (!known || !S_ISREG(status.st_mode))
-    {
-        if (known)
-            why = ImageFault::NotRegularFile;
-        ::close(descriptor);
-        return nullptr;
-    }
-    // Reads of a regular file never wait; the flag goes all the same, so the
-    // stream reads as any other.
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    std::FILE* stream =
-        flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : ::fdopen(descriptor, "rb");
+    ImageFile stream(KOpenRegularFile(file, "rb"));
     if (!stream)
     {
-        ::close(descriptor);
+        // What opened but was no regular file is told apart from what did
+        // not open at all.
+        if (errno == EINVAL || errno == EISDIR)
+            why = ImageFault::NotRegularFile;
         return nullptr;
     }
     if (identity)
     {
+        struct stat status;
+        if (::fstat(::fileno(stream.get()), &status) != 0)
+            return nullptr;
         identity->device = static_cast<uint64_t>(status.st_dev);
         identity->inode = static_cast<uint64_t>(status.st_ino);
     }
     why = ImageFault::None;
-    return ImageFile(stream);
+    return stream;
 }

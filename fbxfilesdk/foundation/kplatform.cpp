@@ -74,7 +74,7 @@ FILE* KOpenWithoutWaiting(const char* pPath, const char* pMode)
         return nullptr;
     }
     const int lAccess = strchr(pMode, '+') ? O_RDWR : O_RDONLY;
-    const int lDescriptor = open(pPath, lAccess | O_NONBLOCK);
+    const int lDescriptor = open(pPath, lAccess | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (lDescriptor < 0)
     {
         return nullptr;

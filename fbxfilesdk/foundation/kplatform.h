@@ -60,8 +60,9 @@ int64_t KGetFileSize(const char* pPath);
 
 // Opens a file in a reading mode ("r", "rb", "r+b", ...) without waiting:
 // opening a FIFO for reading otherwise waits for a writer, for ever if none
-// comes. Reads then wait as usual. Null with errno set (EINVAL for another
-// mode).
+// comes. Reads then wait as usual. A terminal opened so never becomes the
+// process's own, and the file is not passed on to programs it starts. Null
+// with errno set (EINVAL for another mode).
 FILE* KOpenWithoutWaiting(const char* pPath, const char* pMode);
 // The same, keeping only a regular file: anything else that opened is closed
 // again and refused, with errno EISDIR for a folder and EINVAL otherwise. The
