@@ -331,6 +331,17 @@ void AddLibraryTypes()
         AppendSorted(lType);
     }
 }
+
+// The type a name finds, by its older name too; called with the lock held.
+const KDataType* FindByNameLocked(const char* pName)
+{
+    // The older name of the action type.
+    if (std::strcmp(pName, "Trigger") == 0)
+    {
+        return &sAction;
+    }
+    return FindInRegistry(pName);
+}
 } // namespace
 
 KDataType::KDataType(const char* pName, bool pRegister) : mSize(0), mComponentCount(0), mName(pName), mBaseType(nullptr)
@@ -374,8 +385,11 @@ const KDataType* KDataTypeRegistryAdd(const KDataType* pDataType)
     {
         return nullptr;
     }
-    const KDataType* lPrevious = KDataTypeFindByName(pDataType->GetName());
+    EnsureLibraryTypes();
+    // One step under the lock: of two threads adding one name at once, only
+    // the first is told that it was new.
     std::lock_guard<std::mutex> lLock(gDataTypeRegistryLock);
+    const KDataType* lPrevious = FindByNameLocked(pDataType->GetName());
     AppendSorted(pDataType);
     return lPrevious;
 }
@@ -387,13 +401,8 @@ const KDataType* KDataTypeFindByName(const char* pName)
         return nullptr;
     }
     EnsureLibraryTypes();
-    // The older name of the action type.
-    if (std::strcmp(pName, "Trigger") == 0)
-    {
-        return &sAction;
-    }
     std::lock_guard<std::mutex> lLock(gDataTypeRegistryLock);
-    return FindInRegistry(pName);
+    return FindByNameLocked(pName);
 }
 
 unsigned KDataTypeRegistryGeneration()
