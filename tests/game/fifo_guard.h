@@ -5,8 +5,7 @@
 // writing so that the waiting open returns and its reads see an empty file.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "tests/foundation/fiforeleaser.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -27,15 +26,10 @@ bool waitedOnFifo(const std::string& fifo, Work work)
         if (finishedChanged.wait_for(lock, std::chrono::seconds(10), [&] { return finished; }))
             return;
         waited = true;
-        while (!finished)
-        {
-            lock.unlock();
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-            lock.lock();
-            finishedChanged.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; });
-        }
+        lock.unlock();
+        const FifoReleaser releaser(fifo);
+        lock.lock();
+        finishedChanged.wait(lock, [&] { return finished; });
     });
     work();
     {
