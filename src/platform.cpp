@@ -68,7 +68,7 @@ WindowHandle systemForegroundWindow()
     // The focus reaches the game when it follows the pointer with no window
     // holding it (what a bare X server starts with), or sits on the game's
     // window or on a window around it (a window manager's frame, the root).
-    const Window game = glXGetCurrentDrawable();
+    const Window game = systemGameWindow();
     if (game != None && (focus == PointerRoot || windowOrAround(display, game, focus)))
         return game;
     return focus == PointerRoot ? 0 : focus;

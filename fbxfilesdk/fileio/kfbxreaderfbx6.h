@@ -334,9 +334,10 @@ private:
 // current folder and normalised, with '/' separators, so that messages name
 // the file as the system does.
 [[nodiscard]] KString FbxReaderFileName(const char* pFileName);
-// Opens FbxReaderFileName(pFileName) in the file object, created when missing, without opening a section; fills pResolution
-// from the header. On failure the tokenizer's code 0 to 4, else 7, is set in
-// pError with the tokenizer's message.
+// Opens FbxReaderFileName(pFileName) in the file object, created when
+// missing, without opening a section; fills pResolution from the header.
+// On failure the tokenizer's code 0 to 4, else 7, is set in pError with the
+// tokenizer's message.
 [[nodiscard]] bool FbxReaderFileOpen(IFbxObject*& pFileObject, KFbxCameraResolution& pResolution, KErrorState& pError,
                                      const char* pFileName);
 // The reader's message for options refused memory while they were filled.
