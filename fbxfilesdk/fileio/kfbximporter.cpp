@@ -166,6 +166,7 @@ bool KFbxImporter::Initialize(const char* pFileName)
     {
         return false;
     }
+    mOpenFileLimit = lLimit;
     const KMemoryLimitScope lScope(lLimit);
     return FileOpen();
 }
@@ -369,7 +370,9 @@ bool KFbxImporter::TakeInfosTo(KFbxStreamOptionsFbxReader& pOptions) const
 bool KFbxImporter::Import(KFbxScene* pScene, KFbxStreamOptions* pOptions)
 {
     const size_t lFailures = KMemoryGetFailureCount();
-    const size_t lLimit = ReadMemoryLimit();
+    // A file still open from Initialize was sized there; one opened again
+    // is sized anew.
+    const size_t lLimit = mReader ? mOpenFileLimit : ReadMemoryLimit();
     if (!HadMemory(lFailures))
     {
         return false;

@@ -94,6 +94,8 @@ private:
 
     int mReaderFormat;
     std::unique_ptr<KFbxReader> mReader;
+    // ReadMemoryLimit of the file the reader holds open, as Initialize found it.
+    size_t mOpenFileLimit = 0;
     bool mOptionsRead;
     KPointerArray mTakeInfos;
     KFbxSceneInfo* mSceneInfo;
