@@ -644,6 +644,30 @@ TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor
     }
 }
 
+TEST_F(ScenePreparationTest, AVertexCacheRefusedForItsClaimedRangeIsNamedWithWhy)
+{
+    // One frame file beside a description claiming a million frames: no
+    // point cache is written, and the message says why; the cache still plays.
+    const cachetest::Channel claimed = {"pts", "DoubleVectorArray", "Regular", 250, 0, 250000000, {0}, 1};
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "claim", false, 250, {claimed}));
+    KFbxCache* cache = KFbxCache::Create(mManager, "cache");
+    cache->SetCacheFileFormat(KFbxCache::eMC);
+    cache->SetCacheFileName("claim.xml", file("claim.xml").c_str());
+    KFbxVertexCacheDeformer* deformer = KFbxVertexCacheDeformer::Create(mManager, "deformer");
+    deformer->SetCache(cache);
+    deformer->SetActive(true);
+    KFbxMesh* mesh = KFbxMesh::Create(mManager, "mesh");
+    mesh->AddDeformer(deformer);
+    addNode(nullptr, mesh);
+    testing::internal::CaptureStderr();
+    openVertexCaches(mScene);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot convert the vertex cache \"" + file("claim.xml") +
+                  "\": Conversion from MC to PC2 failed: its range claims more than 100 steps for each sample its "
+                  "data files hold\n");
+    EXPECT_TRUE(deformer->IsActive());
+}
+
 TEST_F(ScenePreparationTest, CollectsCameraNodesInTreeOrderAndPosesInSceneOrder)
 {
     KPointerArray cameras;
