@@ -220,8 +220,6 @@ void loadTextureFile(KFbxTexture* texture, KPointerArray& records, UnusableFiles
     ImageFile stream = openImageFile(fileName, nullptr, &identity);
     if (!stream)
     {
-        // openImageFile answers null right after the call that failed, whose
-        // errno is still set.
         reportUnusedTexture(fileName, openFailureText(errno));
         return;
     }
