@@ -608,27 +608,40 @@ TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffT
 
 // The reader keeps of a cache it found nowhere it may look only the file name
 // the model gave, without an absolute name and without searching the current
-// directory: that is the name the game gives.
-TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor)
+// directory: that is the name the game gives. A cache refused for what its
+// range claims is named with why, and still plays.
+TEST_F(ScenePreparationTest, AVertexCacheThatFailsIsNamedWithWhy)
 {
+    // One frame file beside a description claiming a million frames.
+    const cachetest::Channel claimed = {"pts", "DoubleVectorArray", "Regular", 250, 0, 250000000, {0}, 1};
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "claim", false, 250, {claimed}));
     const struct
     {
         int format;
         const char* name;
+        std::string absolute;
         std::string errors;
+        bool activeAfter;
     } cases[] = {
-        {KFbxCache::ePC2, "caches/gone.pc2",
-         "Cannot open the vertex cache \"caches/gone.pc2\"; the mesh is drawn from its own points\n"},
-        {KFbxCache::eMC, "caches/gone.xml",
+        {KFbxCache::ePC2, "caches/gone.pc2", "",
+         "Cannot open the vertex cache \"caches/gone.pc2\"; the mesh is drawn from its own points\n", false},
+        {KFbxCache::eMC, "caches/gone.xml", "",
          "Cannot convert the vertex cache \"caches/gone.xml\": Cache file not found\n"
-         "Cannot open the vertex cache \"caches/gone.xml\"; the mesh is drawn from its own points\n"},
+         "Cannot open the vertex cache \"caches/gone.xml\"; the mesh is drawn from its own points\n",
+         false},
+        // Last, as its deformer stays on and is converted again by each later walk.
+        {KFbxCache::eMC, "claim.xml", file("claim.xml"),
+         "Cannot convert the vertex cache \"" + file("claim.xml") +
+             "\": Conversion from MC to PC2 failed: its range claims more than 100 steps for each sample its "
+             "data files hold\n",
+         true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         KFbxCache* cache = KFbxCache::Create(mManager, "cache");
         cache->SetCacheFileFormat(c.format);
-        cache->SetCacheFileName(c.name, "");
+        cache->SetCacheFileName(c.name, c.absolute.c_str());
         cache->SetSearchCurrentDirectory(false);
         KFbxVertexCacheDeformer* deformer = KFbxVertexCacheDeformer::Create(mManager, "deformer");
         deformer->SetCache(cache);
@@ -640,32 +653,8 @@ TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor
         testing::internal::CaptureStderr();
         openVertexCaches(mScene);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
-        EXPECT_FALSE(deformer->IsActive());
+        EXPECT_EQ(deformer->IsActive(), c.activeAfter);
     }
-}
-
-TEST_F(ScenePreparationTest, AVertexCacheRefusedForItsClaimedRangeIsNamedWithWhy)
-{
-    // One frame file beside a description claiming a million frames: no
-    // point cache is written, and the message says why; the cache still plays.
-    const cachetest::Channel claimed = {"pts", "DoubleVectorArray", "Regular", 250, 0, 250000000, {0}, 1};
-    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "claim", false, 250, {claimed}));
-    KFbxCache* cache = KFbxCache::Create(mManager, "cache");
-    cache->SetCacheFileFormat(KFbxCache::eMC);
-    cache->SetCacheFileName("claim.xml", file("claim.xml").c_str());
-    KFbxVertexCacheDeformer* deformer = KFbxVertexCacheDeformer::Create(mManager, "deformer");
-    deformer->SetCache(cache);
-    deformer->SetActive(true);
-    KFbxMesh* mesh = KFbxMesh::Create(mManager, "mesh");
-    mesh->AddDeformer(deformer);
-    addNode(nullptr, mesh);
-    testing::internal::CaptureStderr();
-    openVertexCaches(mScene);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Cannot convert the vertex cache \"" + file("claim.xml") +
-                  "\": Conversion from MC to PC2 failed: its range claims more than 100 steps for each sample its "
-                  "data files hold\n");
-    EXPECT_TRUE(deformer->IsActive());
 }
 
 TEST_F(ScenePreparationTest, CollectsCameraNodesInTreeOrderAndPosesInSceneOrder)
