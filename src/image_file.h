@@ -43,6 +43,7 @@ struct ImageFileCloser
 using ImageFile = std::unique_ptr<std::FILE, ImageFileCloser>;
 
 // Opens a regular file for reading in binary. Answers null with the fault
-// (CannotOpen or NotRegularFile) for anything else; identity, when given,
-// receives the opened file's.
+// (CannotOpen or NotRegularFile) for anything else, and for a name given with
+// errno as the failed call set it; identity, when given, receives the opened
+// file's.
 ImageFile openImageFile(const char* file, ImageFault* fault, ImageFileIdentity* identity = nullptr);

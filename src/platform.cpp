@@ -34,10 +34,11 @@ WindowHandle systemGameWindow()
     return glXGetCurrentDrawable();
 }
 
-// Whether `outer` is `window` or one of the windows around it (a window
-// manager's frame, the root). Only the game's own window and its parents are
-// queried, never another client's window, which could go away meanwhile.
-bool windowOrAround(Display* display, Window window, Window outer)
+// Whether `outer` is `window` or one of the windows a window manager put
+// around it (its frame and decorations). The root lies around every window
+// and is no frame of the game's. Only the game's own window and its parents
+// are queried, never another client's window, which could go away meanwhile.
+bool windowOrFrameAround(Display* display, Window window, Window outer)
 {
     for (int depth = 0; depth < kMaxWindowDepth && window != None; ++depth)
     {
@@ -50,6 +51,8 @@ bool windowOrAround(Display* display, Window window, Window outer)
             return false;
         if (children)
             XFree(children);
+        if (parent == root)
+            return false;
         window = parent;
     }
     return false;
@@ -63,15 +66,16 @@ WindowHandle systemForegroundWindow()
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    if (focus == None)
+    // With the focus on no window, or following the pointer, no window holds
+    // it. On the root it goes to whatever window lies under the pointer, like
+    // the pointer-following focus: either way the game has the keys only
+    // while the pointer is over its window, never once the pointer has left.
+    if (focus == None || focus == PointerRoot)
         return 0;
-    // The focus reaches the game when it follows the pointer with no window
-    // holding it (what a bare X server starts with), or sits on the game's
-    // window or on a window around it (a window manager's frame, the root).
     const Window game = systemGameWindow();
-    if (game != None && (focus == PointerRoot || windowOrAround(display, game, focus)))
+    if (game != None && windowOrFrameAround(display, game, focus))
         return game;
-    return focus == PointerRoot ? 0 : focus;
+    return focus;
 }
 
 void systemCursorPosition(int* x, int* y)

@@ -13,9 +13,10 @@ struct Platform
 {
     int64_t (*counter)();
     int64_t (*counterFrequency)();
-    // The window that holds the keyboard focus. When the focus reaches the
-    // game's window (set on it or on a window around it, or following the
-    // pointer with no window holding it), this is the game's window.
+    // The window that holds the keyboard focus, 0 when none does (the focus
+    // following the pointer, or none). When the focus is set on the game's
+    // window or on a window manager's frame around it, this is the game's
+    // window; the root is no frame of the game's.
     WindowHandle (*foregroundWindow)();
     // The window GLUT made for the game, whatever holds the focus.
     WindowHandle (*gameWindow)();

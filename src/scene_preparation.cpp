@@ -29,6 +29,7 @@
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -148,6 +149,21 @@ bool hasTargaExtension(const char* fileName)
     return length >= 3 && KStrCaseCmp(fileName + length - 3, "TGA") == 0;
 }
 
+// Why a texture file did not open, from the errno of the failed open.
+std::string openFailureText(int error)
+{
+    switch (error)
+    {
+    case ENOENT:
+    case ENOTDIR: return "it is missing";
+    case ELOOP: return "its name is a loop of symbolic links";
+    // What opened but was no regular file: a folder, a FIFO or a device.
+    case EISDIR:
+    case EINVAL: return "it is not a regular file";
+    default: return std::string("it cannot be opened (") + std::strerror(error) + ")";
+    }
+}
+
 void openVertexCache(KFbxGeometry* geometry, double frameRate)
 {
     if (geometry->GetDeformerCountOfType(KFbxDeformer::eVERTEX_CACHE) < 1)
@@ -187,17 +203,24 @@ void openVertexCache(KFbxGeometry* geometry, double frameRate)
 // record or the unusable files of the same file.
 void loadTextureFile(KFbxTexture* texture, KPointerArray& records, UnusableFiles& unusable)
 {
-    if (!texture || TextureRecordArray::Find(records, texture) || !hasTargaExtension(texture->GetFileName()))
+    if (!texture || TextureRecordArray::Find(records, texture))
         return;
+    const char* fileName = texture->GetFileName();
+    if (!hasTargaExtension(fileName))
+    {
+        // A texture naming no file has nothing to name.
+        if (*fileName)
+            reportUnusedTexture(fileName, "only TGA textures are read");
+        return;
+    }
 
     // A name from the file could point at a FIFO or a device, whose read
     // would block the game or never end.
-    const char* fileName = texture->GetFileName();
     ImageFileIdentity identity;
     ImageFile stream = openImageFile(fileName, nullptr, &identity);
     if (!stream)
     {
-        reportUnusedTexture(fileName, "it is missing or not a regular file");
+        reportUnusedTexture(fileName, openFailureText(errno));
         return;
     }
     // Every texture naming the file is drawn from its one record: one decoded

@@ -36,10 +36,11 @@ void collectCamerasRecursive(KFbxNode* node, KPointerArray& cameras);
 void loadNodeTextures(KFbxNode* node, KPointerArray& records);
 // Loads a TGA-named texture file into a record, or adds the texture to the
 // record of the same file when one is listed: a file is decoded once however
-// many textures name it. A file that is not a regular file, cannot be read,
-// converted or held, is larger than kMaxTextureSide on a side or would take
-// the records past kMaxModelTextureBytes gets no record (its meshes are drawn
-// as wire outlines) and is named on standard error, once per file name in the
+// many textures name it. A file not named as a TGA file, or that is not a
+// regular file, cannot be read, converted or held, is larger than
+// kMaxTextureSide on a side or would take the records past
+// kMaxModelTextureBytes gets no record (its meshes are drawn as wire outlines)
+// and is named on standard error with the reason, once per file name in the
 // run; within one loadNodeTextures walk such a file is read once, however
 // many textures name it.
 void loadTextureIfTarga(KFbxTexture* texture, KPointerArray& records);

@@ -128,20 +128,24 @@ TEST(AwCacheFileInterface, RefusedConversionsCreateNothing)
         const char* base;
         int32_t channel;
         int32_t timePerFrame;
+        // Refused for the steps its range claims, which the caller is told.
+        bool overclaimed;
     } cases[] = {
-        {"DoubleArray channel", "c", 1, 250},
-        {"channel past the count", "c", 5, 250},
-        {"negative channel", "c", -1, 250},
-        {"irregular channel without a step", "c", 2, 0},
-        {"sample missing from the files", "c", 3, 250},
-        {"irregular range far wider than its samples", "c", 4, 250},
-        {"cache that does not open", "missing", 0, 250},
+        {"DoubleArray channel", "c", 1, 250, false},
+        {"channel past the count", "c", 5, 250, false},
+        {"negative channel", "c", -1, 250, false},
+        {"irregular channel without a step", "c", 2, 0, false},
+        {"sample missing from the files", "c", 3, 250, false},
+        {"irregular range far wider than its samples", "c", 4, 250, true},
+        {"cache that does not open", "missing", 0, 250, false},
     };
     for (const auto& c : cases)
     {
+        bool overclaimed = !c.overclaimed;
         EXPECT_FALSE(awCacheFileInterface::ConvertMCToPC2((dir + "out.pc2").c_str(), dir.c_str(), c.base, c.channel,
-                                                          c.timePerFrame))
+                                                          c.timePerFrame, &overclaimed))
             << c.name;
+        EXPECT_EQ(overclaimed, c.overclaimed) << c.name;
         EXPECT_EQ(Entries(folder.Path()), before) << c.name;
     }
 }

@@ -349,7 +349,9 @@ TEST_F(CacheTest, ConversionErrors)
         {"channel that is not there", KFbxCache::eMC, mFolder.Path() + "/c.xml", 24.0, 3,
          KFbxCache::eCONVERSION_FROM_MC_FAILED, "Conversion from MC to PC2 failed"},
         {"frames claimed that no file holds", KFbxCache::eMC, mFolder.Path() + "/h.xml", 24.0, 0,
-         KFbxCache::eCONVERSION_FROM_MC_FAILED, "Conversion from MC to PC2 failed"},
+         KFbxCache::eCONVERSION_FROM_MC_FAILED,
+         "Conversion from MC to PC2 failed: its range claims more than 100 steps for each sample its data files "
+         "hold"},
         {"more than 6000 frames a second", KFbxCache::eMC, mFolder.Path() + "/c.xml", 7000.0, 0,
          KFbxCache::eINVALID_SAMPLING_RATE, "Invalid sampling rate"},
         {"point cache", KFbxCache::ePC2, mFolder.Path() + "/c.xml", 24.0, 0, -1, ""},
@@ -361,11 +363,13 @@ TEST_F(CacheTest, ConversionErrors)
         KFbxCache* lCache = NewCache(c.format, "nowhere/gone.xml", c.absolute);
         EXPECT_FALSE(lCache->ConvertFromMCToPC2(c.rate, c.channel)) << c.name;
         EXPECT_EQ(lCache->GetError().GetLastErrorID(), c.code) << c.name;
-        if (!c.message.empty())
+        // The not-found message goes on with a name resolved against the current directory.
+        std::string lMessage = lCache->GetError().GetLastErrorString();
+        if (c.code == KFbxCache::eCACHE_FILE_NOT_FOUND)
         {
-            EXPECT_EQ(std::string(lCache->GetError().GetLastErrorString()).substr(0, c.message.size()), c.message)
-                << c.name;
+            lMessage = lMessage.substr(0, c.message.size());
         }
+        EXPECT_EQ(lMessage, c.message) << c.name;
     }
     EXPECT_FALSE(std::ifstream(mFolder.Path() + "/c.pc2").good());
     EXPECT_FALSE(std::ifstream(mFolder.Path() + "/d.pc2").good());

@@ -1,8 +1,8 @@
 // Mouse look on a bare X server (no window manager, as Xvfb starts): the game
 // knows the window GLUT made for it, whatever held the focus at its first
 // frame, and brings a cursor that left it back to its centre, without turning
-// the view, while its window has the focus; while another window has the focus
-// the cursor is left where it is.
+// the view, while its window has the focus; while another window, the root or
+// no window has it, or it follows the pointer, the cursor is left where it is.
 #include "gl_window.h"
 #include "world_fixture.h"
 
@@ -132,9 +132,15 @@ TEST_F(MouseLookOnXTest, TheGameRecentresTheCursorOnlyWhileItsOwnWindowHasTheFoc
         Window focus;
         bool recentred;
     } cases[] = {
-        {"the focus following the pointer, as the server starts", PointerRoot, true},
         {"the focus on the game's window", glutWindow, true},
         {"the focus on another window", mOther, false},
+        // The root lies around the game's window but is no frame of it: a
+        // bare desktop in front.
+        {"the focus on the root", mRoot, false},
+        // With the focus following the pointer, a pointer outside the game's
+        // window takes the keys to another window.
+        {"the focus following the pointer, as the server starts", PointerRoot, false},
+        {"the focus on no window", None, false},
     };
     for (const auto& c : cases)
     {

@@ -4,6 +4,7 @@
 // turned into meshes and walks over a very deep node chain.
 #include "scene_preparation.h"
 #include "fifo_guard.h"
+#include "image_files.h"
 #include "process_memory.h"
 #include "small_stack.h"
 #include "texture_record.h"
@@ -299,20 +300,28 @@ TEST_F(ScenePreparationTest, TexturesThatCannotBeReadOrConvertedGiveNoRecord)
     EXPECT_EQ(record(0)->texture, good);
 }
 
-TEST_F(ScenePreparationTest, ATextureFileLeftOutIsNamedOnStandardErrorOncePerName)
+TEST_F(ScenePreparationTest, ATextureFileLeftOutIsNamedOnStandardErrorWithWhyOncePerName)
 {
-    // Two textures name the missing file, and the scene is loaded twice: one
-    // line for it all the same. A file that reads well gets no line.
+    // Two textures name the missing file and two the PNG picture, and the
+    // scene is loaded twice: one line for each all the same. A file that
+    // reads well gets no line, nor does a texture that names no file.
     writeTga(file("short.tga"), 2, 4, 4, 24, 0, {1, 2, 3});
     writeTga(file("bad_index.tga"), 1, 1, 1, 8, 0, {5}, {1, 2, 3});
     writeDot(file("good.tga"), 9);
-    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("short.tga")), texture(file("good.tga"))});
-    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("bad_index.tga"))});
+    ASSERT_EQ(std::rename(writeGreyPng("gun", 1, 1, 128).c_str(), file("gun.png").c_str()), 0);
+    ASSERT_EQ(symlink("loop.tga", file("loop.tga").c_str()), 0);
+    ASSERT_EQ(mkdir(file("folder.tga").c_str(), 0700), 0);
+    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("short.tga")), texture(file("good.tga")),
+                              texture(file("gun.png")), texture(file("loop.tga"))});
+    addTexturedMesh(nullptr, {texture(file("missing.tga")), texture(file("bad_index.tga")), texture(file("gun.png")),
+                              texture(file("folder.tga")), texture("")});
     loadTextures();
     EXPECT_EQ(mRecords.GetCount(), 1);
-    EXPECT_EQ(mErrors, unused("missing.tga", "it is missing or not a regular file") +
-                           unused("short.tga", "premature end of file") +
-                           unused("bad_index.tga", "color map index out of range"));
+    EXPECT_EQ(mErrors, unused("missing.tga", "it is missing") + unused("short.tga", "premature end of file") +
+                           unused("gun.png", "only TGA textures are read") +
+                           unused("loop.tga", "its name is a loop of symbolic links") +
+                           unused("bad_index.tga", "color map index out of range") +
+                           unused("folder.tga", "it is not a regular file"));
     TextureRecordArray::DeleteAndClear(mRecords);
     loadTextures();
     EXPECT_EQ(mErrors, "");
@@ -599,27 +608,40 @@ TEST_F(ScenePreparationTest, OpensOnlyTheFirstVertexCacheDeformerAndSwitchesOffT
 
 // The reader keeps of a cache it found nowhere it may look only the file name
 // the model gave, without an absolute name and without searching the current
-// directory: that is the name the game gives.
-TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor)
+// directory: that is the name the game gives. A cache refused for what its
+// range claims is named with why, and still plays.
+TEST_F(ScenePreparationTest, AVertexCacheThatFailsIsNamedWithWhy)
 {
+    // One frame file beside a description claiming a million frames.
+    const cachetest::Channel claimed = {"pts", "DoubleVectorArray", "Regular", 250, 0, 250000000, {0}, 1};
+    ASSERT_TRUE(cachetest::WriteCache(mFolder.Path(), "claim", false, 250, {claimed}));
     const struct
     {
         int format;
         const char* name;
+        std::string absolute;
         std::string errors;
+        bool activeAfter;
     } cases[] = {
-        {KFbxCache::ePC2, "caches/gone.pc2",
-         "Cannot open the vertex cache \"caches/gone.pc2\"; the mesh is drawn from its own points\n"},
-        {KFbxCache::eMC, "caches/gone.xml",
+        {KFbxCache::ePC2, "caches/gone.pc2", "",
+         "Cannot open the vertex cache \"caches/gone.pc2\"; the mesh is drawn from its own points\n", false},
+        {KFbxCache::eMC, "caches/gone.xml", "",
          "Cannot convert the vertex cache \"caches/gone.xml\": Cache file not found\n"
-         "Cannot open the vertex cache \"caches/gone.xml\"; the mesh is drawn from its own points\n"},
+         "Cannot open the vertex cache \"caches/gone.xml\"; the mesh is drawn from its own points\n",
+         false},
+        // Last, as its deformer stays on and is converted again by each later walk.
+        {KFbxCache::eMC, "claim.xml", file("claim.xml"),
+         "Cannot convert the vertex cache \"" + file("claim.xml") +
+             "\": Conversion from MC to PC2 failed: its range claims more than 100 steps for each sample its "
+             "data files hold\n",
+         true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         KFbxCache* cache = KFbxCache::Create(mManager, "cache");
         cache->SetCacheFileFormat(c.format);
-        cache->SetCacheFileName(c.name, "");
+        cache->SetCacheFileName(c.name, c.absolute.c_str());
         cache->SetSearchCurrentDirectory(false);
         KFbxVertexCacheDeformer* deformer = KFbxVertexCacheDeformer::Create(mManager, "deformer");
         deformer->SetCache(cache);
@@ -631,7 +653,7 @@ TEST_F(ScenePreparationTest, AMissingVertexCacheIsNamedByTheFileTheModelAskedFor
         testing::internal::CaptureStderr();
         openVertexCaches(mScene);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
-        EXPECT_FALSE(deformer->IsActive());
+        EXPECT_EQ(deformer->IsActive(), c.activeAfter);
     }
 }
 

@@ -20,12 +20,6 @@ namespace {
 
 const char* const kWrittenVersion = "0.1";
 const int kTemporaryNameAttempts = 100;
-// A channel is converted by reading it at every step of its time range; a step
-// whose sample the files lack is read from the samples around it. A range of
-// more steps than this for each sample the files hold is no resampling but a
-// claim the cache cannot back: a description of a few hundred bytes beside one
-// frame file, claiming a million frames, would write gigabytes of copies.
-const int64_t kMaxStepsPerHeldSample = 100;
 
 IString Utf8(const char* pText)
 {
@@ -59,7 +53,9 @@ struct ConversionPlan
     int32_t mPointCount = 0;
 };
 
-bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTimePerFrame, ConversionPlan& pPlan)
+// pOverclaimed is set when the plan is refused for the range the channel claims.
+bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTimePerFrame, ConversionPlan& pPlan,
+                    bool& pOverclaimed)
 {
     if (pChannel < 0 || pChannel >= pCache.GetChannelCount() || !pCache.GetChannelDataType(pChannel, pPlan.mType) ||
         (pPlan.mType != awCacheChannel::kTypeDoubleVectorArray && pPlan.mType != awCacheChannel::kTypeFloatVectorArray))
@@ -86,10 +82,14 @@ bool PlanConversion(awCacheFileInterface& pCache, int32_t pChannel, int32_t pTim
     // back a step: the bound is taken once that count is known.
     if (lCount > std::numeric_limits<int32_t>::max() ||
         !pCache.GetChannelPointCount(pChannel, pPlan.mStart, pPlan.mPointCount) || pPlan.mPointCount <= 0 ||
-        pCache.GetTimePerFrame() <= 0 ||
-        lCount > kMaxStepsPerHeldSample *
+        pCache.GetTimePerFrame() <= 0)
+    {
+        return false;
+    }
+    if (lCount > awCacheFileInterface::kMaxStepsPerHeldSample *
                      pCache.GetChannelHeldSampleCount(pChannel, pPlan.mStart, pPlan.mEnd, pPlan.mPointCount))
     {
+        pOverclaimed = true;
         return false;
     }
     pPlan.mSampleCount = static_cast<int32_t>(lCount);
@@ -281,15 +281,19 @@ bool awCacheFileInterface::EnableCachedReading(bool pOn)
 }
 
 bool awCacheFileInterface::ConvertMCToPC2(const char* pTarget, const char* pDirectory, const char* pBaseName,
-                                          int32_t pChannelIndex, int32_t pTimePerFrame)
+                                          int32_t pChannelIndex, int32_t pTimePerFrame, bool* pOverclaimed)
 {
+    bool lOverclaimed = false;
+    bool& lRefusedClaim = pOverclaimed ? *pOverclaimed : lOverclaimed;
+    lRefusedClaim = false;
     if (!pTarget || !pTarget[0])
     {
         return false;
     }
     awCacheFileInterface lCache;
     ConversionPlan lPlan;
-    if (!lCache.OpenCacheForRead(pBaseName, pDirectory) || !PlanConversion(lCache, pChannelIndex, pTimePerFrame, lPlan))
+    if (!lCache.OpenCacheForRead(pBaseName, pDirectory) ||
+        !PlanConversion(lCache, pChannelIndex, pTimePerFrame, lPlan, lRefusedClaim))
     {
         return false;
     }

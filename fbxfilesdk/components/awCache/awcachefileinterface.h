@@ -42,11 +42,20 @@ public:
     // Sets cached reading, then scans the sample times of irregular channels.
     bool EnableCachedReading(bool pOn);
 
+    // A channel is converted by reading it at every step of its time range; a step whose
+    // sample the files lack is read from the samples around it. A range of more steps than
+    // this for each sample the files hold is no resampling but a claim the cache cannot
+    // back: a description of a few hundred bytes beside one frame file, claiming a million
+    // frames, would write gigabytes of copies.
+    static constexpr int64_t kMaxStepsPerHeldSample = 100;
+
     // Writes the channel of the chunked cache directory + base name as the point-cache file
     // pTarget. Everything is checked before a file is created; the samples go to a temporary
-    // file beside the target, which replaces the target only once it is complete.
+    // file beside the target, which replaces the target only once it is complete. When
+    // given, pOverclaimed tells whether the conversion was refused because the channel's
+    // range has more than kMaxStepsPerHeldSample steps for each sample its files hold.
     static bool ConvertMCToPC2(const char* pTarget, const char* pDirectory, const char* pBaseName,
-                               int32_t pChannelIndex, int32_t pTimePerFrame);
+                               int32_t pChannelIndex, int32_t pTimePerFrame, bool* pOverclaimed = nullptr);
 
 private:
     awCacheFileAccessor* mAccessor;

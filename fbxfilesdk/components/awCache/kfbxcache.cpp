@@ -588,10 +588,24 @@ bool KFbxCache::ConvertFromMCToPC2(double pFrameRate, unsigned int pChannelIndex
     }
     const KString lTarget = lNames.mAbsolute.Left(lNames.mAbsolute.GetLen() - 3) + "pc2";
     const KString lTargetBase = GetFileName(lTarget.Buffer(), false);
+    bool lOverclaimed = false;
     if (!awCacheFileInterface::ConvertMCToPC2(lTarget.Buffer(), lNames.mDirectory.Buffer(), lTargetBase.Buffer(),
-                                              static_cast<int32_t>(pChannelIndex), lTimePerFrame))
+                                              static_cast<int32_t>(pChannelIndex), lTimePerFrame, &lOverclaimed))
     {
-        mError.SetLastErrorId(eCONVERSION_FROM_MC_FAILED);
+        // A cache refused for what its range claims still plays as it is: the message says
+        // why no point cache was written beside it.
+        if (lOverclaimed)
+        {
+            const KString lMessage = KString(kCacheErrors[eCONVERSION_FROM_MC_FAILED]) +
+                                     ": its range claims more than " +
+                                     KString(static_cast<int>(awCacheFileInterface::kMaxStepsPerHeldSample)) +
+                                     " steps for each sample its data files hold";
+            mError.SetLastError(eCONVERSION_FROM_MC_FAILED, lMessage.Buffer());
+        }
+        else
+        {
+            mError.SetLastErrorId(eCONVERSION_FROM_MC_FAILED);
+        }
         return false;
     }
     return true;

@@ -89,7 +89,9 @@ public:
     bool Read(int pChannelIndex, KTime pTime, void* pBuffer, unsigned int pPointCount);
     // Point caches: x, y, z of pPointCount points from the sample of that index.
     bool ReadFrame(int pFrameIndex, double* pBuffer, unsigned int pPointCount);
-    // Writes a point-cache file beside a chunked cache, from one of its channels.
+    // Writes a point-cache file beside a chunked cache, from one of its channels. A channel
+    // whose range claims more steps than its data files can back is refused with code
+    // eCONVERSION_FROM_MC_FAILED and that reason after the table text.
     bool ConvertFromMCToPC2(double pFrameRate, unsigned int pChannelIndex);
 
     KErrorState& GetError() { return mError; }
