@@ -1,10 +1,12 @@
 // DevIL-based image loading. Files are opened as regular files only and an
 // image too large is refused by its header's stated size where the kind has
-// one, before the decoder allocates anything. Every image is converted to
-// 8-bit RGB or RGBA before its bytes are read, so grey, paletted or 16-bit
-// files are never read with the wrong stride, and every DevIL image is
-// released on every path.
+// one, before the decoder allocates anything; a PNG reaches the decoder only
+// with the chunks its picture needs. Every image is converted to 8-bit RGB or
+// RGBA before its bytes are read, so grey, paletted or 16-bit files are never
+// read with the wrong stride, and every DevIL image is released on every path.
 #include "texture_loader.h"
+
+#include "png_chunks.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -139,6 +143,27 @@ bool statedSize(std::FILE* stream, ILenum type, long* width, long* height)
     }
 }
 
+// Decodes the opened file of the given kind into the bound image. A PNG is
+// walked first and handed over from memory without the chunks the picture
+// does not need.
+ImageFault loadImage(std::FILE* stream, ILenum type)
+{
+    if (type == IL_PNG)
+    {
+        std::vector<unsigned char> picture;
+        const ImageFault fault = readPngPicture(stream, &picture);
+        if (fault != ImageFault::None)
+            return fault;
+        return picture.size() <= std::numeric_limits<ILuint>::max() &&
+                       ilLoadL(IL_PNG, picture.data(), static_cast<ILuint>(picture.size()))
+                   ? ImageFault::None
+                   : ImageFault::NotAnImage;
+    }
+    return type != IL_TYPE_UNKNOWN && std::fseek(stream, 0, SEEK_SET) == 0 && ilLoadF(type, stream)
+               ? ImageFault::None
+               : ImageFault::NotAnImage;
+}
+
 // Decodes an image file into the bound image. The file must be a regular
 // one; an image whose header states more than maxSide pixels on a side is
 // refused before any of its pixels are read, any other once decoded.
@@ -157,8 +182,9 @@ ImageFault decodeImage(const char* file, int maxSide)
     if (std::fseek(stream.get(), 0, SEEK_SET) == 0 && statedSize(stream.get(), type, &statedWidth, &statedHeight) &&
         !withinSide(statedWidth, statedHeight, maxSide))
         return ImageFault::TooLarge;
-    if (type == IL_TYPE_UNKNOWN || std::fseek(stream.get(), 0, SEEK_SET) != 0 || !ilLoadF(type, stream.get()))
-        return ImageFault::NotAnImage;
+    fault = loadImage(stream.get(), type);
+    if (fault != ImageFault::None)
+        return fault;
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
     const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
     if (width <= 0 || height <= 0)
