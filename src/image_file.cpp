@@ -19,6 +19,7 @@ std::string imageFaultText(ImageFault fault, int maxSide)
         return "is larger than the " + std::to_string(maxSide) + " by " + std::to_string(maxSide) +
                " pixels the game takes";
     case ImageFault::TooMuchImageData: return "holds more image data than an image of its size can need";
+    case ImageFault::PaletteOverrun: return "has pixels that index past the end of its palette";
     case ImageFault::NotAnImage:
     case ImageFault::None: break;
     }

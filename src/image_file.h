@@ -25,6 +25,8 @@ enum class ImageFault
     // A PNG whose image data runs past what an image of its stated size can
     // need compressed: decoding it would cost far more than its pixels.
     TooMuchImageData,
+    // A colour-indexed image with pixels past the end of its palette.
+    PaletteOverrun,
 };
 
 // What follows a quoted file name to say what is wrong with it; maxSide is

@@ -1,6 +1,7 @@
 // Small image files written by the tests themselves: binary PPM (RGB) and
 // PGM (grey) with rows top to bottom, PNGs of any chunks, 24-bit and 8-bit
-// paletted BMPs, and a run-length BMP far larger decoded than on disk.
+// paletted BMPs (with palettes as long as their headers say or not), and a
+// run-length BMP far larger decoded than on disk.
 #pragma once
 
 #include <cstdint>
@@ -179,6 +180,26 @@ inline std::string writePalettedImage(const std::string& name, int width, int he
         file.push_back(0);
     }
     file.insert(file.end(), dataSize, 7);
+    writeBytes(path, file);
+    return path;
+}
+
+// An 8-bit BMP of width by height pixels all of one index, holding
+// heldColours palette entries (entry i has red i) while its header states
+// statedColours.
+inline std::string writeIndexedBmp(const std::string& name, int width, int height, uint32_t statedColours,
+                                   uint32_t heldColours, uint8_t index)
+{
+    std::string path = testImagePath(name + ".bmp");
+    const int stride = (width + 3) & ~3;
+    const uint32_t dataSize = static_cast<uint32_t>(stride * height);
+    std::vector<uint8_t> file = bmpHeaders(width, height, 8, 0, heldColours, dataSize);
+    const size_t colourCount = 46;
+    for (int i = 0; i < 4; ++i)
+        file[colourCount + static_cast<size_t>(i)] = static_cast<uint8_t>(statedColours >> (8 * i));
+    for (uint32_t i = 0; i < heldColours; ++i)
+        file.insert(file.end(), {0, 0, static_cast<uint8_t>(i), 0});
+    file.insert(file.end(), dataSize, index);
     writeBytes(path, file);
     return path;
 }

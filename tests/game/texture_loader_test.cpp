@@ -1,7 +1,7 @@
 // Height-map reading: red values to heights, walls, and images that are not
 // 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
-// no regular files; PNG chunks the picture does not need and image data
-// longer than the picture can need.
+// no regular files; PNG chunks the picture does not need, image data longer
+// than the picture can need, and palettes shorter than their pixels.
 #include "fifo_guard.h"
 #include "image_files.h"
 #include "process_memory.h"
@@ -343,6 +343,60 @@ TEST(PngHeightMap, ChunkLengthsAreBoundedByTheFile)
         EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
         EXPECT_EQ(fault, c.fault);
         std::remove(file.c_str());
+    }
+}
+
+TEST(HeightMap, ImagesIndexingPastTheirPalettesAreRefusedBeforeConversion)
+{
+    std::vector<uint8_t> indices;
+    for (int row = 0; row < 16; ++row)
+    {
+        indices.push_back(0);
+        for (int x = 0; x < 16; ++x)
+            indices.push_back(static_cast<uint8_t>(x));
+    }
+    auto palettedPng = [&](const std::string& name, int colours) {
+        std::vector<uint8_t> palette;
+        for (int i = 0; i < colours; ++i)
+            palette.insert(palette.end(), {static_cast<uint8_t>(i), 0, 0});
+        const std::string path = testImagePath(name + ".png");
+        writeBytes(
+            path,
+            pngFile(
+                {{"IHDR", pngHeader(16, 16, 8, 3)}, {"PLTE", palette}, {"IDAT", zlibStream(indices)}, {"IEND", {}}}));
+        return path;
+    };
+    // red: the last pixel's red, for an image taken.
+    const struct
+    {
+        std::string file;
+        ImageFault fault;
+        int red;
+    } cases[] = {
+        // A 1,334-byte sky face: 256 colours held, one stated and used.
+        {writeIndexedBmp("one_of_256", 16, 16, 1, 256, 5), ImageFault::PaletteOverrun, 0},
+        {writeIndexedBmp("one_held", 16, 16, 1, 1, 5), ImageFault::PaletteOverrun, 0},
+        {writeIndexedBmp("two", 16, 16, 2, 2, 1), ImageFault::None, 1},
+        {writeIndexedBmp("all_256", 16, 16, 0, 256, 100), ImageFault::None, 100},
+        // Headers stating more colours than the file holds: 2^30 + 1 (four
+        // bytes each wrap to one colour in 32 bits), and 0 for all 256.
+        {writeIndexedBmp("wrapped", 16, 16, 0x40000001, 256, 0), ImageFault::NotAnImage, 0},
+        {writeIndexedBmp("all_stated", 16, 16, 0, 1, 0), ImageFault::NotAnImage, 0},
+        {palettedPng("one_entry", 1), ImageFault::PaletteOverrun, 0},
+        {palettedPng("sixteen_entries", 16), ImageFault::None, 15},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        Grid grid;
+        ImageFault fault = ImageFault::TooLarge;
+        EXPECT_EQ(load(c.file, grid, &fault), c.fault == ImageFault::None);
+        EXPECT_EQ(fault, c.fault);
+        if (grid.rows)
+        {
+            EXPECT_EQ(grid.rows[15][15], heightOfRed(c.red));
+        }
+        std::remove(c.file.c_str());
     }
 }
 
