@@ -4,6 +4,7 @@
 // than the picture can need, and palettes shorter than their pixels.
 #include "fifo_guard.h"
 #include "image_files.h"
+#include "png_chunks.h"
 #include "process_memory.h"
 #include "texture_loader.h"
 
@@ -175,9 +176,10 @@ TEST(HeightMap, AnOversizedPngIsRefusedWithoutDecodingIt)
     std::remove(file.c_str());
 }
 
-// A compressed text chunk that inflates to nearly the 8 MB the PNG library
-// allows one chunk, from 8 KB on disk.
-std::vector<uint8_t> compressedText(const std::string& type)
+// A compressed text chunk (or a colour profile of the same layout: a name,
+// the method and the stream) that inflates to nearly the 8 MB the PNG
+// library allows one chunk, from 8 KB on disk.
+std::vector<uint8_t> compressedChunk(const std::string& type)
 {
     static const std::vector<uint8_t> text = zlibStream(std::vector<uint8_t>(7900000, 'a'), 9);
     std::vector<uint8_t> data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
@@ -188,7 +190,7 @@ std::vector<uint8_t> compressedText(const std::string& type)
     return data;
 }
 
-TEST(PngHeightMap, CompressedTextIsNeverInflated)
+TEST(PngHeightMap, CompressedTextAndProfilesNeverReachTheDecoder)
 {
     std::vector<uint8_t> raw;
     for (int row = 0; row < 16; ++row)
@@ -196,17 +198,25 @@ TEST(PngHeightMap, CompressedTextIsNeverInflated)
         raw.push_back(0);
         raw.insert(raw.end(), 16, static_cast<uint8_t>(row));
     }
+    const std::vector<PngChunk> picture = {{"IHDR", pngHeader(16, 16, 8, 0)}, {"IDAT", zlibStream(raw)}, {"IEND", {}}};
     const bool peakReset = resetPeakMemory();
-    for (const char* type : {"zTXt", "iTXt"})
+    for (const char* type : {"zTXt", "iTXt", "iCCP"})
     {
         SCOPED_TRACE(type);
-        // Eight chunks before the pixels and one after, 72 MB inflated.
-        std::vector<PngChunk> chunks(9, {type, compressedText(type)});
-        chunks.insert(chunks.begin(), {"IHDR", pngHeader(16, 16, 8, 0)});
-        chunks.insert(chunks.end() - 1, {"IDAT", zlibStream(raw)});
-        chunks.push_back({"IEND", {}});
+        // Eight chunks before the pixels and one after, each inflating to
+        // 7.9 MB.
+        std::vector<PngChunk> chunks(9, {type, compressedChunk(type)});
+        chunks.insert(chunks.begin(), picture[0]);
+        chunks.insert(chunks.end() - 1, picture[1]);
+        chunks.push_back(picture[2]);
         const std::string file = testImagePath("text.png");
         writeBytes(file, pngFile(chunks));
+        // The decoder is handed the picture's chunks alone, which holds
+        // wherever the peak memory below cannot be told.
+        std::vector<unsigned char> handed;
+        ImageFile stream = openImageFile(file.c_str(), nullptr);
+        EXPECT_EQ(stream ? readPngPicture(stream.get(), &handed) : ImageFault::CannotOpen, ImageFault::None);
+        EXPECT_EQ(handed, pngFile(picture));
         resetPeakMemory();
         const long before = statusKilobytes("VmRSS:");
         Grid grid;
