@@ -18,6 +18,8 @@ std::string imageFaultText(ImageFault fault, int maxSide)
     case ImageFault::TooLarge:
         return "is larger than the " + std::to_string(maxSide) + " by " + std::to_string(maxSide) +
                " pixels the game takes";
+    case ImageFault::TooMuchImageData: return "holds more image data than an image of its size can need";
+    case ImageFault::PaletteOverrun: return "has pixels that index past the end of its palette";
     case ImageFault::NotAnImage:
     case ImageFault::None: break;
     }
@@ -50,4 +52,13 @@ ImageFile openImageFile(const char* file, ImageFault* fault, ImageFileIdentity* 
     }
     why = ImageFault::None;
     return stream;
+}
+
+bool imageFileSize(std::FILE* stream, uint64_t* size)
+{
+    struct stat status;
+    if (::fstat(::fileno(stream), &status) != 0 || status.st_size < 0)
+        return false;
+    *size = static_cast<uint64_t>(status.st_size);
+    return true;
 }

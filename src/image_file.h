@@ -22,6 +22,11 @@ enum class ImageFault
     NotAnImage,
     // The image states more pixels on a side than the game takes.
     TooLarge,
+    // A PNG whose image data runs past what an image of its stated size can
+    // need compressed: decoding it would cost far more than its pixels.
+    TooMuchImageData,
+    // A colour-indexed image with pixels past the end of its palette.
+    PaletteOverrun,
 };
 
 // What follows a quoted file name to say what is wrong with it; maxSide is
@@ -47,3 +52,6 @@ using ImageFile = std::unique_ptr<std::FILE, ImageFileCloser>;
 // errno as the failed call set it; identity, when given, receives the opened
 // file's.
 ImageFile openImageFile(const char* file, ImageFault* fault, ImageFileIdentity* identity = nullptr);
+
+// The size in bytes of an opened image file; false when it cannot be told.
+bool imageFileSize(std::FILE* stream, uint64_t* size);

@@ -1,20 +1,25 @@
 // DevIL-based image loading. Files are opened as regular files only and an
 // image too large is refused by its header's stated size where the kind has
-// one, before the decoder allocates anything. Every image is converted to
-// 8-bit RGB or RGBA before its bytes are read, so grey, paletted or 16-bit
-// files are never read with the wrong stride, and every DevIL image is
-// released on every path.
+// one, before the decoder allocates anything; a PNG reaches the decoder only
+// with the chunks its picture needs. Every image is converted to 8-bit RGB or
+// RGBA before its bytes are read, so grey, paletted or 16-bit files are never
+// read with the wrong stride, and every DevIL image is released on every path.
 #include "texture_loader.h"
+
+#include "png_chunks.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <IL/il.h>
 #include <IL/ilu.h>
 #include <IL/ilut.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -139,9 +144,81 @@ bool statedSize(std::FILE* stream, ILenum type, long* width, long* height)
     }
 }
 
+// Whether a colour-indexed BMP's header states no more palette colours than
+// the file holds between its headers and its pixels: the image library takes
+// the stated count (wrapped to 32 bits) and later reads the palette at every
+// index the pixels hold. True for other BMPs and for headers too short to
+// say, which the decoder refuses itself.
+bool bmpPaletteFits(std::FILE* stream)
+{
+    unsigned char header[50];
+    uint64_t fileSize = 0;
+    if (!imageFileSize(stream, &fileSize) || std::fseek(stream, 0, SEEK_SET) != 0)
+        return true;
+    const size_t got = std::fread(header, 1, sizeof header, stream);
+    if (got < 26 || header[0] != 'B' || header[1] != 'M')
+        return true;
+    // The oldest header holds 3-byte colours and no count; every later one
+    // 4-byte colours and a count, 0 meaning all that the bits can index.
+    const uint64_t infoSize = littleEndian(header + 14, 4);
+    const bool oldest = infoSize == 12;
+    if (!oldest && got < sizeof header)
+        return true;
+    const uint32_t bits = littleEndian(header + (oldest ? 24 : 28), 2);
+    if (bits == 0 || bits > 8)
+        return true;
+    const uint64_t stated = oldest ? 0 : littleEndian(header + 46, 4);
+    const uint64_t colours = stated != 0 ? stated : uint64_t{1} << bits;
+    const uint64_t paletteStart = 14 + infoSize;
+    const uint64_t paletteEnd = std::min<uint64_t>(littleEndian(header + 10, 4), fileSize);
+    return paletteEnd >= paletteStart && colours * (oldest ? 3 : 4) <= paletteEnd - paletteStart;
+}
+
+// Decodes the opened file of the given kind into the bound image. A PNG is
+// walked first and handed over from memory without the chunks the picture
+// does not need.
+ImageFault loadImage(std::FILE* stream, ILenum type)
+{
+    if (type == IL_BMP && !bmpPaletteFits(stream))
+        return ImageFault::NotAnImage;
+    if (type == IL_PNG)
+    {
+        std::vector<unsigned char> picture;
+        const ImageFault fault = readPngPicture(stream, &picture);
+        if (fault != ImageFault::None)
+            return fault;
+        return picture.size() <= std::numeric_limits<ILuint>::max() &&
+                       ilLoadL(IL_PNG, picture.data(), static_cast<ILuint>(picture.size()))
+                   ? ImageFault::None
+                   : ImageFault::NotAnImage;
+    }
+    return type != IL_TYPE_UNKNOWN && std::fseek(stream, 0, SEEK_SET) == 0 && ilLoadF(type, stream)
+               ? ImageFault::None
+               : ImageFault::NotAnImage;
+}
+
+// Whether every pixel of the bound image, when colour-indexed, names an
+// entry its palette holds: converting it reads the palette at each index,
+// past its end for an index beyond it.
+bool indexesWithinPalette()
+{
+    if (ilGetInteger(IL_IMAGE_FORMAT) != IL_COLOUR_INDEX)
+        return true;
+    const ILint colours = ilGetInteger(IL_PALETTE_NUM_COLS);
+    const ILint size = ilGetInteger(IL_IMAGE_SIZE_OF_DATA);
+    const ILubyte* data = ilGetData();
+    if (ilGetInteger(IL_IMAGE_BPP) != 1 || !data || size < 0)
+        return false;
+    for (ILint i = 0; i < size; ++i)
+        if (data[i] >= colours)
+            return false;
+    return true;
+}
+
 // Decodes an image file into the bound image. The file must be a regular
 // one; an image whose header states more than maxSide pixels on a side is
-// refused before any of its pixels are read, any other once decoded.
+// refused before any of its pixels are read, any other once decoded. A
+// colour-indexed image is refused when a pixel indexes past its palette.
 ImageFault decodeImage(const char* file, int maxSide)
 {
     ImageFault fault = ImageFault::None;
@@ -157,13 +234,16 @@ ImageFault decodeImage(const char* file, int maxSide)
     if (std::fseek(stream.get(), 0, SEEK_SET) == 0 && statedSize(stream.get(), type, &statedWidth, &statedHeight) &&
         !withinSide(statedWidth, statedHeight, maxSide))
         return ImageFault::TooLarge;
-    if (type == IL_TYPE_UNKNOWN || std::fseek(stream.get(), 0, SEEK_SET) != 0 || !ilLoadF(type, stream.get()))
-        return ImageFault::NotAnImage;
+    fault = loadImage(stream.get(), type);
+    if (fault != ImageFault::None)
+        return fault;
     const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
     const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
     if (width <= 0 || height <= 0)
         return ImageFault::NotAnImage;
-    return withinSide(width, height, maxSide) ? ImageFault::None : ImageFault::TooLarge;
+    if (!withinSide(width, height, maxSide))
+        return ImageFault::TooLarge;
+    return indexesWithinPalette() ? ImageFault::None : ImageFault::PaletteOverrun;
 }
 
 bool hasAlpha(ILint format)

@@ -1,6 +1,7 @@
 // Small image files written by the tests themselves: binary PPM (RGB) and
-// PGM (grey) with rows top to bottom, a grey PNG, 24-bit and 8-bit paletted
-// BMPs, and a run-length BMP far larger decoded than on disk.
+// PGM (grey) with rows top to bottom, PNGs of any chunks, 24-bit and 8-bit
+// paletted BMPs (with palettes as long as their headers say or not), and a
+// run-length BMP far larger decoded than on disk.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,61 @@ inline std::string writeGreyImage(const std::string& name, int width, int height
     return path;
 }
 
+// A PNG chunk: its four-letter type and its data.
+struct PngChunk
+{
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+inline void appendBigEndian(std::vector<uint8_t>& bytes, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// The data of an IHDR chunk.
+inline std::vector<uint8_t> pngHeader(uint32_t width, uint32_t height, int bitDepth, int colourType, int interlace = 0)
+{
+    std::vector<uint8_t> header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    for (int v : {bitDepth, colourType, 0, 0, interlace})
+        header.push_back(static_cast<uint8_t>(v));
+    return header;
+}
+
+// The bytes as one zlib stream; level 0 writes stored blocks.
+inline std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& bytes, int level = Z_DEFAULT_COMPRESSION)
+{
+    uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size()), level);
+    packed.resize(packedSize);
+    return packed;
+}
+
+// The PNG signature and the chunks, each framed by its length and CRC.
+inline std::vector<uint8_t> pngFile(const std::vector<PngChunk>& chunks)
+{
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const PngChunk& chunk : chunks)
+    {
+        appendBigEndian(file, static_cast<uint32_t>(chunk.data.size()));
+        std::vector<uint8_t> body(chunk.type.begin(), chunk.type.end());
+        body.insert(body.end(), chunk.data.begin(), chunk.data.end());
+        file.insert(file.end(), body.begin(), body.end());
+        appendBigEndian(file, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    }
+    return file;
+}
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // A grey PNG of one value: tiny on disk however large it states it is.
 inline std::string writeGreyPng(const std::string& name, int width, int height, uint8_t grey)
 {
@@ -46,41 +102,19 @@ inline std::string writeGreyPng(const std::string& name, int width, int height, 
         raw.push_back(0);
         raw.insert(raw.end(), static_cast<size_t>(width), grey);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(packedSize);
+    writeBytes(path, pngFile({{"IHDR", pngHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, 0)},
+                              {"IDAT", zlibStream(raw)},
+                              {"IEND", {}}}));
+    return path;
+}
 
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&out](uint32_t v) {
-        const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                               static_cast<char>(v)};
-        out.write(bytes, 4);
-    };
-    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-        u32(static_cast<uint32_t>(data.size()));
-        std::vector<uint8_t> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-        u32(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-    };
-    out.write("\x89PNG\r\n\x1a\n", 8);
-    std::vector<uint8_t> header = {static_cast<uint8_t>(width >> 24),
-                                   static_cast<uint8_t>(width >> 16),
-                                   static_cast<uint8_t>(width >> 8),
-                                   static_cast<uint8_t>(width),
-                                   static_cast<uint8_t>(height >> 24),
-                                   static_cast<uint8_t>(height >> 16),
-                                   static_cast<uint8_t>(height >> 8),
-                                   static_cast<uint8_t>(height),
-                                   8,
-                                   0,
-                                   0,
-                                   0,
-                                   0};
-    chunk("IHDR", header);
-    chunk("IDAT", packed);
-    chunk("IEND", {});
+// A 16 by 16 grey PNG whose image data, stored, runs extra bytes past its
+// rows.
+inline std::string writeOverlongPng(const std::string& name, size_t extra)
+{
+    std::string path = testImagePath(name + ".png");
+    std::vector<uint8_t> raw(16 * 17 + extra, 0);
+    writeBytes(path, pngFile({{"IHDR", pngHeader(16, 16, 8, 0)}, {"IDAT", zlibStream(raw, 0)}, {"IEND", {}}}));
     return path;
 }
 
@@ -106,12 +140,6 @@ inline std::vector<uint8_t> bmpHeaders(int width, int height, uint32_t bitsPerPi
     for (uint32_t v : {compression, dataSize, 2835u, 2835u, paletteEntries, 0u})
         u32(v);
     return file;
-}
-
-inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A 24-bit BMP at the given path whose pixel (x, row) comes from colour(x,
@@ -152,6 +180,26 @@ inline std::string writePalettedImage(const std::string& name, int width, int he
         file.push_back(0);
     }
     file.insert(file.end(), dataSize, 7);
+    writeBytes(path, file);
+    return path;
+}
+
+// An 8-bit BMP of width by height pixels all of one index, holding
+// heldColours palette entries (entry i has red i) while its header states
+// statedColours.
+inline std::string writeIndexedBmp(const std::string& name, int width, int height, uint32_t statedColours,
+                                   uint32_t heldColours, uint8_t index)
+{
+    std::string path = testImagePath(name + ".bmp");
+    const int stride = (width + 3) & ~3;
+    const uint32_t dataSize = static_cast<uint32_t>(stride * height);
+    std::vector<uint8_t> file = bmpHeaders(width, height, 8, 0, heldColours, dataSize);
+    const size_t colourCount = 46;
+    for (int i = 0; i < 4; ++i)
+        file[colourCount + static_cast<size_t>(i)] = static_cast<uint8_t>(statedColours >> (8 * i));
+    for (uint32_t i = 0; i < heldColours; ++i)
+        file.insert(file.end(), {0, 0, static_cast<uint8_t>(i), 0});
+    file.insert(file.end(), dataSize, index);
     writeBytes(path, file);
     return path;
 }

@@ -3,8 +3,9 @@
 // pick their lists, every face shows its own image the right way round with
 // its set's filters, the generated faces meet at every edge as drawn with a
 // deep blue zenith overhead, and a missing face is drawn white.
-// Faces that cannot be used (missing, not regular files, not images, or
-// stating more pixels than the limit) are named on standard error.
+// Faces that cannot be used (missing, not regular files, not images,
+// stating more pixels than the limit, or indexing past their palettes) are
+// named on standard error.
 #include "fifo_guard.h"
 #include "gl_window.h"
 #include "image_files.h"
@@ -428,16 +429,17 @@ TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
 TEST_F(SkyBoxTest, FacesThatCannotBeUsedAreNamedOnStandardErrorOnceAndDrawnWhite)
 {
     // +X is a FIFO that nothing writes, +Y a run-length BMP of a kilobyte
-    // stating 8000 by 8000 pixels, +Z is missing and -X holds no image; -Y
-    // and -Z are the game's own.
+    // stating 8000 by 8000 pixels, +Z is missing, -X holds no image and -Y
+    // is 1,334 bytes of 8-bit pixels of index 5 whose header states one
+    // palette colour; -Z is the game's own.
     const fs::path folder = fs::temp_directory_path() / ("korvalen-faces-" + std::to_string(::getpid()));
     const fs::path textures = folder / "textures";
     fs::create_directories(textures);
     ASSERT_EQ(mkfifo((textures / "skyboxPosX.bmp").c_str(), 0600), 0);
     writeRunLengthBmp((textures / "skyboxPosY.bmp").string(), 8000, 8000);
     std::ofstream(textures / "skyboxNegX.bmp") << "not an image";
-    for (const char* name : {"skyboxNegY.bmp", "skyboxNegZ.bmp"})
-        fs::copy_file(fs::path(KORVALEN_SOURCE_DIR "/data/textures") / name, textures / name);
+    fs::rename(writeIndexedBmp("short_palette", 16, 16, 1, 256, 5), textures / "skyboxNegY.bmp");
+    fs::copy_file(fs::path(KORVALEN_SOURCE_DIR "/data/textures/skyboxNegZ.bmp"), textures / "skyboxNegZ.bmp");
 
     fs::current_path(folder);
     TextureLoader loader;
@@ -457,10 +459,12 @@ TEST_F(SkyBoxTest, FacesThatCannotBeUsedAreNamedOnStandardErrorOnceAndDrawnWhite
                           " pixels the game takes; it is drawn white\n"
                           "The sky face \"textures/skyboxPosZ.bmp\" cannot be opened; it is drawn white\n"
                           "The sky face \"textures/skyboxNegX.bmp\" is not an image the game can read; it is drawn "
-                          "white\n");
+                          "white\n"
+                          "The sky face \"textures/skyboxNegY.bmp\" has pixels that index past the end of its "
+                          "palette; it is drawn white\n");
     for (int set = 0; set < SkyBox::SetCount; ++set)
         for (int face = 0; face < SkyBox::FaceCount; ++face)
-            EXPECT_EQ(sky->textures(static_cast<SkyBox::TextureSet>(set))[face] == kNoTexture, face < NegY)
+            EXPECT_EQ(sky->textures(static_cast<SkyBox::TextureSet>(set))[face] == kNoTexture, face < NegZ)
                 << "set " << set << " face " << kFaceNames[face];
 }
 

@@ -207,6 +207,8 @@ TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramSayingWhatIsWrongWithTheFi
         {writeBytes("garbage.png", "not an image at all"), notAnImage},
         {writeGreyImage("wide", kMaxHeightMapSide + 1, 2, std::vector<int>(2 * kMaxHeightMapSide + 2, 0)), tooLarge},
         {writeGreyPng("long", 2, kMaxHeightMapSide + 1, 0), tooLarge},
+        {writeOverlongPng("overlong", 65536), "holds more image data than an image of its size can need"},
+        {writeIndexedBmp("short_palette", 16, 16, 1, 1, 5), "has pixels that index past the end of its palette"},
         {writeRedImage("tiny", 1, 5, {0, 0, 0, 0, 0}), "is 1 by 5 pixels; the terrain needs at least 2 by 2"},
         {fifo, "is not a regular file"},
     };

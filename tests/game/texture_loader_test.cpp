@@ -1,8 +1,10 @@
 // Height-map reading: red values to heights, walls, and images that are not
 // 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
-// no regular files.
+// no regular files; PNG chunks the picture does not need, image data longer
+// than the picture can need, and palettes shorter than their pixels.
 #include "fifo_guard.h"
 #include "image_files.h"
+#include "png_chunks.h"
 #include "process_memory.h"
 #include "texture_loader.h"
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -23,10 +26,16 @@ struct Grid
     ~Grid() { freeHeightGrid(rows, height); }
 };
 
-bool load(const std::string& file, Grid& grid, int scale = 8)
+bool load(const std::string& file, Grid& grid, ImageFault* fault = nullptr)
 {
     TextureLoader loader;
-    return loader.loadHeightMap(file.c_str(), &grid.rows, &grid.width, &grid.height, &scale);
+    int scale = 8;
+    return loader.loadHeightMap(file.c_str(), &grid.rows, &grid.width, &grid.height, &scale, fault);
+}
+
+float heightOfRed(int red)
+{
+    return 8.0f * (static_cast<float>(red / 255.0) - 0.5f);
 }
 
 TEST(HeightMap, RedValuesBecomeHeightsAndWalls)
@@ -165,6 +174,240 @@ TEST(HeightMap, AnOversizedPngIsRefusedWithoutDecodingIt)
     EXPECT_FALSE(load(file, grid));
     EXPECT_LT(statusKilobytes("VmHWM:") - before, 4096);
     std::remove(file.c_str());
+}
+
+// A compressed text chunk (or a colour profile of the same layout: a name,
+// the method and the stream) that inflates to nearly the 8 MB the PNG
+// library allows one chunk, from 8 KB on disk.
+std::vector<uint8_t> compressedChunk(const std::string& type)
+{
+    static const std::vector<uint8_t> text = zlibStream(std::vector<uint8_t>(7900000, 'a'), 9);
+    std::vector<uint8_t> data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    // iTXt: compressed, by deflate, with no language or translated keyword.
+    const std::vector<uint8_t> method = type == "iTXt" ? std::vector<uint8_t>{1, 0, 0, 0} : std::vector<uint8_t>{0};
+    data.insert(data.end(), method.begin(), method.end());
+    data.insert(data.end(), text.begin(), text.end());
+    return data;
+}
+
+TEST(PngHeightMap, CompressedTextAndProfilesNeverReachTheDecoder)
+{
+    std::vector<uint8_t> raw;
+    for (int row = 0; row < 16; ++row)
+    {
+        raw.push_back(0);
+        raw.insert(raw.end(), 16, static_cast<uint8_t>(row));
+    }
+    const std::vector<PngChunk> picture = {{"IHDR", pngHeader(16, 16, 8, 0)}, {"IDAT", zlibStream(raw)}, {"IEND", {}}};
+    const bool peakReset = resetPeakMemory();
+    for (const char* type : {"zTXt", "iTXt", "iCCP"})
+    {
+        SCOPED_TRACE(type);
+        // Eight chunks before the pixels and one after, each inflating to
+        // 7.9 MB.
+        std::vector<PngChunk> chunks(9, {type, compressedChunk(type)});
+        chunks.insert(chunks.begin(), picture[0]);
+        chunks.insert(chunks.end() - 1, picture[1]);
+        chunks.push_back(picture[2]);
+        const std::string file = testImagePath("text.png");
+        writeBytes(file, pngFile(chunks));
+        // The decoder is handed the picture's chunks alone, which holds
+        // wherever the peak memory below cannot be told.
+        std::vector<unsigned char> handed;
+        ImageFile stream = openImageFile(file.c_str(), nullptr);
+        EXPECT_EQ(stream ? readPngPicture(stream.get(), &handed) : ImageFault::CannotOpen, ImageFault::None);
+        EXPECT_EQ(handed, pngFile(picture));
+        resetPeakMemory();
+        const long before = statusKilobytes("VmRSS:");
+        Grid grid;
+        ImageFault fault = ImageFault::NotAnImage;
+        EXPECT_TRUE(load(file, grid, &fault));
+        EXPECT_EQ(fault, ImageFault::None);
+        const long peak = statusKilobytes("VmHWM:");
+        if (grid.rows)
+        {
+            EXPECT_EQ(grid.rows[15][0], heightOfRed(15));
+        }
+        if (peakReset)
+        {
+            EXPECT_LT(peak - before, 16 * 1024);
+        }
+        std::remove(file.c_str());
+    }
+    if (!peakReset)
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+}
+
+// The filtered bytes of an image, all zero: a filter byte before each row,
+// of each of Adam7's seven passes when interlaced.
+std::vector<uint8_t> zeroRows(int width, int height, int bitsPerPixel, bool interlaced)
+{
+    struct Pass
+    {
+        int column, row, columnStep, rowStep;
+    };
+    const std::vector<Pass> passes = interlaced
+                                         ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                         : std::vector<Pass>{{0, 0, 1, 1}};
+    size_t size = 0;
+    for (const Pass& pass : passes)
+    {
+        int columns = 0, rows = 0;
+        for (int x = pass.column; x < width; x += pass.columnStep)
+            ++columns;
+        for (int y = pass.row; y < height; y += pass.rowStep)
+            ++rows;
+        if (columns > 0)
+            size += static_cast<size_t>(rows) * (1 + (static_cast<size_t>(columns * bitsPerPixel) + 7) / 8);
+    }
+    return std::vector<uint8_t>(size, 0);
+}
+
+TEST(PngHeightMap, ImageDataIsBoundedByWhatTheStatedPictureNeeds)
+{
+    // Every kind of pixel, interlaced or not, in stored blocks as the game's
+    // own data writes them and in the encoder's best compression.
+    const struct
+    {
+        int colourType, bitDepth, channels, width, height;
+        bool interlaced;
+    } honest[] = {
+        {0, 1, 1, 13, 7, true}, {0, 16, 1, 5, 9, false},  {2, 8, 3, 17, 3, true},     {3, 4, 1, 9, 9, true},
+        {4, 8, 2, 1, 1, true},  {6, 16, 4, 33, 2, false}, {2, 8, 3, 300, 300, false},
+    };
+    for (const auto& h : honest)
+    {
+        for (int level : {0, 9})
+        {
+            SCOPED_TRACE(testing::Message() << "colour type " << h.colourType << ", depth " << h.bitDepth << ", "
+                                            << h.width << " by " << h.height << ", level " << level);
+            const std::vector<uint8_t> rows = zeroRows(h.width, h.height, h.channels * h.bitDepth, h.interlaced);
+            std::vector<PngChunk> chunks = {
+                {"IHDR", pngHeader(static_cast<uint32_t>(h.width), static_cast<uint32_t>(h.height), h.bitDepth,
+                                   h.colourType, h.interlaced ? 1 : 0)}};
+            if (h.colourType == 3)
+                chunks.push_back({"PLTE", {0, 0, 0}});
+            chunks.push_back({"IDAT", zlibStream(rows, level)});
+            chunks.push_back({"IEND", {}});
+            const std::string file = testImagePath("honest.png");
+            writeBytes(file, pngFile(chunks));
+            Grid grid;
+            ImageFault fault = ImageFault::NotAnImage;
+            EXPECT_TRUE(load(file, grid, &fault));
+            EXPECT_EQ(fault, ImageFault::None);
+            EXPECT_EQ(grid.width, h.width);
+            std::remove(file.c_str());
+        }
+    }
+    // A 16 by 16 picture needs 272 filtered bytes; a stream running 64 KB
+    // past them is refused before the decoder inflates any of it.
+    const std::string overlong = writeOverlongPng("overlong", 65536);
+    Grid grid;
+    grid.width = -7;
+    ImageFault fault = ImageFault::None;
+    EXPECT_FALSE(load(overlong, grid, &fault));
+    EXPECT_EQ(fault, ImageFault::TooMuchImageData);
+    EXPECT_EQ(grid.width, -7);
+    grid.width = 0;
+    std::remove(overlong.c_str());
+}
+
+TEST(PngHeightMap, ChunkLengthsAreBoundedByTheFile)
+{
+    const std::vector<uint8_t> header = pngHeader(2, 2, 8, 0);
+    const std::vector<uint8_t> data = zlibStream(std::vector<uint8_t>(6, 0));
+    const std::vector<uint8_t> whole = pngFile({{"IHDR", header}, {"IDAT", data}, {"IEND", {}}});
+    // A skipped chunk stating more than the file holds, or more than any
+    // chunk may.
+    auto withText = [&](uint32_t statedLength) {
+        std::vector<uint8_t> file = pngFile({{"IHDR", header}, {"tEXt", {'a', 0, 'b'}}, {"IDAT", data}});
+        const size_t textLength = 8 + 25;
+        for (int i = 0; i < 4; ++i)
+            file[textLength + static_cast<size_t>(i)] = static_cast<uint8_t>(statedLength >> (24 - 8 * i));
+        return file;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> file;
+        ImageFault fault;
+    } cases[] = {
+        {"whole", whole, ImageFault::None},
+        {"without its end", pngFile({{"IHDR", header}, {"IDAT", data}}), ImageFault::None},
+        {"cut inside its end", std::vector<uint8_t>(whole.begin(), whole.end() - 1), ImageFault::NotAnImage},
+        {"cut inside a chunk's length", std::vector<uint8_t>(whole.begin(), whole.end() - 10), ImageFault::NotAnImage},
+        {"text past the end", withText(1000), ImageFault::NotAnImage},
+        {"text past any chunk", withText(0x80000000u), ImageFault::NotAnImage},
+        {"no header first", pngFile({{"tEXt", {'a', 0}}, {"IHDR", header}, {"IDAT", data}}), ImageFault::NotAnImage},
+        {"an unknown critical chunk", pngFile({{"IHDR", header}, {"ZZZZ", {}}, {"IDAT", data}}),
+         ImageFault::NotAnImage},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = testImagePath("chunks.png");
+        writeBytes(file, c.file);
+        Grid grid;
+        ImageFault fault = ImageFault::TooLarge;
+        EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
+        EXPECT_EQ(fault, c.fault);
+        std::remove(file.c_str());
+    }
+}
+
+TEST(HeightMap, ImagesIndexingPastTheirPalettesAreRefusedBeforeConversion)
+{
+    std::vector<uint8_t> indices;
+    for (int row = 0; row < 16; ++row)
+    {
+        indices.push_back(0);
+        for (int x = 0; x < 16; ++x)
+            indices.push_back(static_cast<uint8_t>(x));
+    }
+    auto palettedPng = [&](const std::string& name, int colours) {
+        std::vector<uint8_t> palette;
+        for (int i = 0; i < colours; ++i)
+            palette.insert(palette.end(), {static_cast<uint8_t>(i), 0, 0});
+        const std::string path = testImagePath(name + ".png");
+        writeBytes(
+            path,
+            pngFile(
+                {{"IHDR", pngHeader(16, 16, 8, 3)}, {"PLTE", palette}, {"IDAT", zlibStream(indices)}, {"IEND", {}}}));
+        return path;
+    };
+    // red: the last pixel's red, for an image taken.
+    const struct
+    {
+        std::string file;
+        ImageFault fault;
+        int red;
+    } cases[] = {
+        // A 1,334-byte sky face: 256 colours held, one stated and used.
+        {writeIndexedBmp("one_of_256", 16, 16, 1, 256, 5), ImageFault::PaletteOverrun, 0},
+        {writeIndexedBmp("one_held", 16, 16, 1, 1, 5), ImageFault::PaletteOverrun, 0},
+        {writeIndexedBmp("two", 16, 16, 2, 2, 1), ImageFault::None, 1},
+        {writeIndexedBmp("all_256", 16, 16, 0, 256, 100), ImageFault::None, 100},
+        // Headers stating more colours than the file holds: 2^30 + 1 (four
+        // bytes each wrap to one colour in 32 bits), and 0 for all 256.
+        {writeIndexedBmp("wrapped", 16, 16, 0x40000001, 256, 0), ImageFault::NotAnImage, 0},
+        {writeIndexedBmp("all_stated", 16, 16, 0, 1, 0), ImageFault::NotAnImage, 0},
+        {palettedPng("one_entry", 1), ImageFault::PaletteOverrun, 0},
+        {palettedPng("sixteen_entries", 16), ImageFault::None, 15},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        Grid grid;
+        ImageFault fault = ImageFault::TooLarge;
+        EXPECT_EQ(load(c.file, grid, &fault), c.fault == ImageFault::None);
+        EXPECT_EQ(fault, c.fault);
+        if (grid.rows)
+        {
+            EXPECT_EQ(grid.rows[15][15], heightOfRed(c.red));
+        }
+        std::remove(c.file.c_str());
+    }
 }
 
 TEST(HeightMap, AFifoIsRefusedWithoutWaitingForAWriter)

@@ -1,0 +1,18 @@
+// The walk over a PNG file's chunks that comes before the image library sees
+// it: only the chunks the picture needs are handed on, and image data longer
+// than an image of the stated size can need is refused, so decoding costs no
+// more than the pixels do.
+#pragma once
+
+#include "image_file.h"
+
+#include <cstdio>
+#include <vector>
+
+// Reads the PNG file from the stream's start into picture: the signature and
+// the IHDR, PLTE, tRNS, IDAT and IEND chunks up to IEND, as they are in the
+// file. Answers NotAnImage for a file that is no PNG, states a chunk that
+// runs past the end of the file or holds an unknown critical chunk, and
+// TooMuchImageData when its IDAT bytes pass twice the stored (uncompressed)
+// size of the pixels its IHDR states, plus a kilobyte.
+ImageFault readPngPicture(std::FILE* stream, std::vector<unsigned char>* picture);
