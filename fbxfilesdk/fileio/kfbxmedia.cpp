@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "fbxfilesdk/fileio/kdirectoryiterator.h"
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 
@@ -59,6 +59,51 @@ bool IsRealDirectory(const KString& pPath)
         lPath = lPath.Left(lPath.GetLen() - 1);
     }
     return lstat(lPath.Buffer(), &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
+}
+
+// Makes the numbered folder when it is missing; true when a real folder is
+// there, whoever made it: a link planted in its place would lead the file out
+// of the media folder.
+bool MakeNumberedFolder(const KString& pFolder)
+{
+    KDirectoryIterator lIterator;
+    if (!lIterator.Open(pFolder.Buffer()))
+    {
+        (void)lIterator.CreateAndOpen(pFolder.Buffer());
+    }
+    return IsRealDirectory(pFolder);
+}
+
+// True when the regular file at pPath holds exactly pBytes.
+bool HoldsBytes(const KString& pPath, const void* pBytes, uint32_t pSize)
+{
+    const int lFile = open(GetSystemPath(pPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lFile < 0)
+    {
+        return false;
+    }
+    struct stat lStatus;
+    bool lSame = fstat(lFile, &lStatus) == 0 && S_ISREG(lStatus.st_mode) && lStatus.st_size == off_t(pSize);
+    const char* lBytes = static_cast<const char*>(pBytes);
+    size_t lLeft = lSame ? pSize : 0;
+    char lChunk[16384];
+    while (lLeft > 0)
+    {
+        const ssize_t lCount = read(lFile, lChunk, lLeft < sizeof(lChunk) ? lLeft : sizeof(lChunk));
+        if (lCount < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (lCount <= 0 || memcmp(lChunk, lBytes, size_t(lCount)) != 0)
+        {
+            lSame = false;
+            break;
+        }
+        lBytes += lCount;
+        lLeft -= size_t(lCount);
+    }
+    close(lFile);
+    return lSame;
 }
 
 // The last component of a name from the file, or "" when it names no file.
@@ -134,19 +179,10 @@ bool KFbx::MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KStri
         {
             continue;
         }
-        KDirectoryIterator lIterator;
-        if (pCreate && !lIterator.Open(lFolder.Buffer()))
+        if (!pCreate || MakeNumberedFolder(lFolder))
         {
-            // Whether the folder is there is checked next, whoever made it.
-            (void)lIterator.CreateAndOpen(lFolder.Buffer());
+            return true;
         }
-        // A link planted in place of the numbered folder would lead the
-        // file out of the media folder.
-        if (pCreate && !IsRealDirectory(lFolder))
-        {
-            continue;
-        }
-        return true;
     }
     return false;
 }
@@ -155,12 +191,7 @@ const KString& KFbx::GetMediaTempFolder()
 {
     if (mMediaTempFolder.IsEmpty())
     {
-        const char* lBase = getenv("TMPDIR");
-        KString lTemplate = WithSeparator(lBase && lBase[0] == '/' ? lBase : "/tmp") + "korvalen-media-XXXXXX";
-        if (mkdtemp(const_cast<char*>(lTemplate.Buffer())))
-        {
-            mMediaTempFolder = WithSeparator(lTemplate.Buffer());
-        }
+        mMediaTempFolder = KTemporaryFileManager::Get().GetPrivateFolder();
     }
     return mMediaTempFolder;
 }
@@ -282,29 +313,51 @@ KString KFbx::ChooseMediaFolder(const char* pFolder)
             mError.SetLastError(lHeldId, lHeldText.Buffer());
         }
     }
-    else
-    {
-        lFolder = GetMediaTempFolder();
-    }
     return lFolder;
 }
 
 bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes, uint32_t pSize,
                              KString& pPath)
 {
-    if (!pFolder.IsEmpty() && MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true) &&
-        WriteMediaFile(pPath, pBytes, pSize))
+    if (!pFolder.IsEmpty())
     {
-        return true;
+        if (MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true) &&
+            WriteMediaFile(pPath, pBytes, pSize))
+        {
+            return true;
+        }
+        if (IsExistingRegularFile(pPath))
+        {
+            return false;
+        }
     }
-    if (IsExistingRegularFile(pPath))
+    // The temporary folder serves every read of the process: a file a read
+    // left there is taken again when it holds the same bytes, so reading a
+    // model again writes nothing more, and one of other bytes is passed over.
+    const KString lTemp = GetMediaTempFolder();
+    for (int lNumber = 0; !lTemp.IsEmpty() && lNumber <= kMaxUniqueFolders; ++lNumber)
     {
-        return false;
+        const KString lFolder = lNumber == 0 ? lTemp : lTemp + KString::FormatInt("%d/", lNumber);
+        pPath = lFolder + pBaseName;
+        if (mMediaNames.Find(pPath.Buffer()) || (lNumber > 0 && !MakeNumberedFolder(lFolder)))
+        {
+            continue;
+        }
+        if (WriteMediaFile(pPath, pBytes, pSize))
+        {
+            return true;
+        }
+        if (!IsExistingRegularFile(pPath))
+        {
+            break;
+        }
+        if (HoldsBytes(pPath, pBytes, pSize))
+        {
+            return false;
+        }
     }
-    const KString& lTemp = GetMediaTempFolder();
     pPath.Clear();
-    return !lTemp.IsEmpty() && lTemp != pFolder &&
-           MakeUniqueMediaPath(lTemp.Buffer(), pBaseName.Buffer(), pPath, true) && WriteMediaFile(pPath, pBytes, pSize);
+    return false;
 }
 
 bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath)

@@ -3,15 +3,23 @@
 // leave the media folder nor write over or through anything already there.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kdirectoryiterator.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "tests/fileio/blockedmediamodels.h"
 #include "tests/fileio/fbxprojecttesting.h"
 #include "tests/foundation/tempfolder.h"
 
@@ -254,6 +262,117 @@ TEST_F(MediaTest, SideFolderIsAnsweredOnlyWhenItExistsOrIsMade)
     EXPECT_EQ(Slashes(lPath.Buffer()), mModels + "/ghost.fbd/");
     KDirectoryIterator lIterator;
     EXPECT_TRUE(lIterator.Open(lPath.Buffer()));
+}
+
+// The process's temporary folder pointed elsewhere while the object lives.
+class TmpDirSetting
+{
+public:
+    explicit TmpDirSetting(const std::string& pFolder)
+    {
+        const char* lSaved = getenv("TMPDIR");
+        mHadOne = lSaved != nullptr;
+        mSaved = lSaved ? lSaved : "";
+        setenv("TMPDIR", pFolder.c_str(), 1);
+    }
+    ~TmpDirSetting() { mHadOne ? setenv("TMPDIR", mSaved.c_str(), 1) : unsetenv("TMPDIR"); }
+    TmpDirSetting(const TmpDirSetting&) = delete;
+    TmpDirSetting& operator=(const TmpDirSetting&) = delete;
+
+private:
+    bool mHadOne;
+    std::string mSaved;
+};
+
+int CountEntries(const std::string& pFolder)
+{
+    int lCount = 0;
+    if (DIR* lListing = opendir(pFolder.c_str()))
+    {
+        while (const dirent* lEntry = readdir(lListing))
+        {
+            lCount += std::string(lEntry->d_name) != "." && std::string(lEntry->d_name) != "..";
+        }
+        closedir(lListing);
+    }
+    return lCount;
+}
+
+// Imports of crate.fbx and barrel.fbx, whose media folders cannot be made,
+// each embedding an image of its own under one name.
+class MediaImportTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fbxtest::WriteBlockedMediaModel(mModels.Path(), "crate", "crate pixels");
+        fbxtest::WriteBlockedMediaModel(mModels.Path(), "barrel", "barrel pixels");
+    }
+
+    // The file name the model's texture has after an import; "" when the
+    // import fails.
+    std::string ImportTextureName(const std::string& pName)
+    {
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+        KFbxScene* lScene = KFbxScene::Create(lManager, "");
+        const std::string lPath = mModels.Path() + "/" + pName + ".fbx";
+        const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+        const std::string lName =
+            lImported && lScene->GetTextureCount() == 1 ? lScene->GetTexture(0)->GetFileName() : "";
+        lManager->Destroy();
+        return lName;
+    }
+
+    TempFolder mModels{"kfbxmedia_models"};
+};
+
+// Imports after the first take the file it wrote again, instead of each
+// leaving a folder and a copy behind; another model's image of the same name
+// is kept apart.
+TEST_F(MediaImportTest, ReimportsTakeTheirPrivateFileAgain)
+{
+    TempFolder lTemporary("kfbxmedia_tmpdir");
+    const TmpDirSetting lSetting(lTemporary.Path());
+    std::set<std::string> lNames;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string lName = ImportTextureName("crate");
+        EXPECT_NE(lName.find("/korvalen-media-"), std::string::npos) << lName;
+        EXPECT_EQ(fbxtest::ReadBytes(lName), "crate pixels");
+        lNames.insert(lName);
+    }
+    EXPECT_EQ(lNames.size(), 1u);
+    // The folder may have been made before, by an earlier read elsewhere.
+    EXPECT_LE(CountEntries(lTemporary.Path()), 1);
+
+    const std::string lBarrel = ImportTextureName("barrel");
+    EXPECT_EQ(fbxtest::ReadBytes(lBarrel), "barrel pixels");
+    EXPECT_EQ(fbxtest::ReadBytes(*lNames.begin()), "crate pixels");
+    EXPECT_EQ(ImportTextureName("barrel"), lBarrel);
+}
+
+// A process's private folder goes, numbered folders and all, when it exits;
+// a forked child makes one of its own rather than remove its parent's.
+TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
+{
+    TempFolder lTemporary("kfbxmedia_tmpdir");
+    const std::string lParentName = ImportTextureName("crate");
+    {
+        const TmpDirSetting lSetting(lTemporary.Path());
+        EXPECT_EXIT(
+            {
+                const std::string lCrate = ImportTextureName("crate");
+                const std::string lBarrel = ImportTextureName("barrel");
+                const bool lOwnFolder = lCrate.rfind(lTemporary.Path() + "/korvalen-media-", 0) == 0 &&
+                                        lBarrel.rfind(lTemporary.Path() + "/korvalen-media-", 0) == 0 &&
+                                        lBarrel != lCrate;
+                exit(lOwnFolder ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    EXPECT_EQ(CountEntries(lTemporary.Path()), 0);
+    EXPECT_EQ(fbxtest::ReadBytes(lParentName), "crate pixels");
 }
 
 // What a read may write beside a file grows with the size of the file opened
