@@ -234,6 +234,11 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
                      "Type: \"Clip\"\n"
                      "RelativeFilename: \"D:\\other.tga\"\n"
                      "}\n"
+                     "Video: \"Video::Far\" {\n"
+                     "Type: \"Clip\"\n"
+                     "Filename: \"C:\\art\\maps\\clip.png\"\n"
+                     "RelativeFilename: \"maps\\clip.png\"\n"
+                     "}\n"
                      "}\n"
                      "}\n",
                      5000));
@@ -247,7 +252,9 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     lMissing->SetMediaName("Missing");
     KFbxTexture* lDrive = KFbxTexture::Create(mManager, "Drive");
     lDrive->SetMediaName("Drive");
-    for (KFbxTexture* lEach : {lTexture, lStill, lMissing, lDrive})
+    KFbxTexture* lFar = KFbxTexture::Create(mManager, "Far");
+    lFar->SetMediaName("Far");
+    for (KFbxTexture* lEach : {lTexture, lStill, lMissing, lDrive, lFar})
     {
         EXPECT_TRUE(mScene->ConnectSrcObject(lEach));
     }
@@ -275,10 +282,16 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     // A clip that exists nowhere keeps its given name: a relative one made
     // absolute from the file's folder, an absolute one as written.
     EXPECT_EQ(std::string(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+    EXPECT_STREQ(lMissing->GetRelativeFileName(), "missing.tga");
     EXPECT_STREQ(lDrive->GetFileName(), "C:\\art\\far.tga");
+    // Such an absolute name has no relative form here: the texture keeps the
+    // clip's relative name as written, or none, as the clip's video does.
+    EXPECT_STREQ(lDrive->GetRelativeFileName(), "");
+    EXPECT_STREQ(lFar->GetFileName(), "C:\\art\\maps\\clip.png");
+    EXPECT_STREQ(lFar->GetRelativeFileName(), "maps\\clip.png");
     // Each clip read, and only a clip, is a video of the scene, named as an
     // extracted file is, its relative name kept as written.
-    ASSERT_EQ(mScene->GetVideoCount(), 4);
+    ASSERT_EQ(mScene->GetVideoCount(), 5);
     EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetFileName()), lBeside);
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetRelativeFileName()), "./beside.tga");
@@ -287,6 +300,7 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_STREQ(mScene->GetVideo(2)->GetName(), "Drive");
     EXPECT_STREQ(mScene->GetVideo(2)->GetFileName(), "C:\\art\\far.tga");
     EXPECT_STREQ(mScene->GetVideo(3)->GetFileName(), "D:\\other.tga");
+    EXPECT_STREQ(mScene->GetVideo(4)->GetRelativeFileName(), "maps\\clip.png");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
