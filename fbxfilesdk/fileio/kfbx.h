@@ -322,6 +322,11 @@ public:
     // An extracted file of this read now lives at pNewPath: repeats of it
     // come there, and no later extraction takes that path.
     void MoveMediaPath(const char* pPath, const char* pNewPath);
+    // A file this read wrote into the temporary folder, and may have
+    // rewritten, gives way to one of the same name and bytes already there,
+    // which pPath then names: the check before writing compares the embedded
+    // bytes, which a rewrite no longer holds, so each read would keep a copy.
+    void ShareRewrittenMedia(KString& pPath);
     // Counts pBytes more against what one read may write beside the file
     // (embedded files and their rewritten forms alike), a bound that grows
     // with the file's size; false, counting nothing, when they do not fit.

@@ -74,6 +74,42 @@ bool MakeNumberedFolder(const KString& pFolder)
     return IsRealDirectory(pFolder);
 }
 
+// Fills pChunk with up to pSize bytes of pFile, fewer only at its end; the
+// count, or -1 when reading fails.
+ssize_t ReadChunk(int pFile, char* pChunk, size_t pSize)
+{
+    size_t lDone = 0;
+    while (lDone < pSize)
+    {
+        const ssize_t lCount = read(pFile, pChunk + lDone, pSize - lDone);
+        if (lCount < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (lCount < 0)
+        {
+            return -1;
+        }
+        if (lCount == 0)
+        {
+            break;
+        }
+        lDone += size_t(lCount);
+    }
+    return ssize_t(lDone);
+}
+
+// The size of the regular file open as pFile; -1 for anything else.
+off_t RegularFileSize(int pFile)
+{
+    struct stat lStatus;
+    return fstat(pFile, &lStatus) == 0 && S_ISREG(lStatus.st_mode) ? lStatus.st_size : off_t(-1);
+}
+
+// Files are compared a chunk at a time, so that a large image is never held
+// twice in memory.
+const size_t kCompareChunk = 16384;
+
 // True when the regular file at pPath holds exactly pBytes.
 bool HoldsBytes(const KString& pPath, const void* pBytes, uint32_t pSize)
 {
@@ -82,28 +118,42 @@ bool HoldsBytes(const KString& pPath, const void* pBytes, uint32_t pSize)
     {
         return false;
     }
-    struct stat lStatus;
-    bool lSame = fstat(lFile, &lStatus) == 0 && S_ISREG(lStatus.st_mode) && lStatus.st_size == off_t(pSize);
+    bool lSame = RegularFileSize(lFile) == off_t(pSize);
     const char* lBytes = static_cast<const char*>(pBytes);
-    size_t lLeft = lSame ? pSize : 0;
-    char lChunk[16384];
-    while (lLeft > 0)
+    char lChunk[kCompareChunk];
+    for (size_t lLeft = lSame ? pSize : 0; lSame && lLeft > 0;)
     {
-        const ssize_t lCount = read(lFile, lChunk, lLeft < sizeof(lChunk) ? lLeft : sizeof(lChunk));
-        if (lCount < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (lCount <= 0 || memcmp(lChunk, lBytes, size_t(lCount)) != 0)
-        {
-            lSame = false;
-            break;
-        }
-        lBytes += lCount;
-        lLeft -= size_t(lCount);
+        const size_t lWanted = lLeft < kCompareChunk ? lLeft : kCompareChunk;
+        lSame = ReadChunk(lFile, lChunk, lWanted) == ssize_t(lWanted) && memcmp(lChunk, lBytes, lWanted) == 0;
+        lBytes += lWanted;
+        lLeft -= lWanted;
     }
     close(lFile);
     return lSame;
+}
+
+// True when the regular files open as pFirst and pSecond, read from their
+// start, hold the same bytes.
+bool HoldSameBytes(int pFirst, int pSecond)
+{
+    const off_t lSize = RegularFileSize(pFirst);
+    bool lSame = lSize >= 0 && RegularFileSize(pSecond) == lSize;
+    char lFirst[kCompareChunk];
+    char lSecond[kCompareChunk];
+    for (off_t lLeft = lSame ? lSize : 0; lSame && lLeft > 0;)
+    {
+        const size_t lWanted = lLeft < off_t(kCompareChunk) ? size_t(lLeft) : kCompareChunk;
+        lSame = ReadChunk(pFirst, lFirst, lWanted) == ssize_t(lWanted) &&
+                ReadChunk(pSecond, lSecond, lWanted) == ssize_t(lWanted) && memcmp(lFirst, lSecond, lWanted) == 0;
+        lLeft -= off_t(lWanted);
+    }
+    return lSame;
+}
+
+// The folder of the numbered copies pNumber of pFolder, pFolder itself for 0.
+KString NumberedFolder(const KString& pFolder, int pNumber)
+{
+    return pNumber == 0 ? pFolder : pFolder + KString::FormatInt("%d/", pNumber);
 }
 
 // The last component of a name from the file, or "" when it names no file.
@@ -173,7 +223,7 @@ bool KFbx::MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KStri
     }
     for (int lNumber = 1; lNumber <= kMaxUniqueFolders; ++lNumber)
     {
-        const KString lFolder = KString(pFolder) + KString::FormatInt("%d/", lNumber);
+        const KString lFolder = NumberedFolder(pFolder, lNumber);
         pPath = lFolder + pBaseName;
         if (mMediaNames.Find(pPath.Buffer()))
         {
@@ -337,7 +387,7 @@ bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, c
     const KString lTemp = GetMediaTempFolder();
     for (int lNumber = 0; !lTemp.IsEmpty() && lNumber <= kMaxUniqueFolders; ++lNumber)
     {
-        const KString lFolder = lNumber == 0 ? lTemp : lTemp + KString::FormatInt("%d/", lNumber);
+        const KString lFolder = NumberedFolder(lTemp, lNumber);
         pPath = lFolder + pBaseName;
         if (mMediaNames.Find(pPath.Buffer()) || (lNumber > 0 && !MakeNumberedFolder(lFolder)))
         {
@@ -358,6 +408,41 @@ bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, c
     }
     pPath.Clear();
     return false;
+}
+
+void KFbx::ShareRewrittenMedia(KString& pPath)
+{
+    const KString& lTemp = mMediaTempFolder;
+    if (lTemp.IsEmpty() || strncmp(pPath.Buffer(), lTemp.Buffer(), size_t(lTemp.GetLen())) != 0)
+    {
+        return;
+    }
+    const int lOwn = open(GetSystemPath(pPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lOwn < 0)
+    {
+        return;
+    }
+    const KString lBaseName = GetFileName(pPath.Buffer());
+    for (int lNumber = 0; lNumber <= kMaxUniqueFolders; ++lNumber)
+    {
+        const KString lPath = NumberedFolder(lTemp, lNumber) + lBaseName;
+        const int lOther =
+            lPath == pPath ? -1 : open(GetSystemPath(lPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (lOther < 0)
+        {
+            continue;
+        }
+        const bool lSame = lseek(lOwn, 0, SEEK_SET) == 0 && HoldSameBytes(lOwn, lOther);
+        close(lOther);
+        // The emptied numbered folder stays: another thread may be writing
+        // into it, and the next read of this file fills it again.
+        if (lSame && unlink(GetSystemPath(pPath.Buffer()).Buffer()) == 0)
+        {
+            pPath = lPath;
+            break;
+        }
+    }
+    close(lOwn);
 }
 
 bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath)

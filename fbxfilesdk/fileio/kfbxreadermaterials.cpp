@@ -258,10 +258,15 @@ bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMan
     {
         const KString lBefore = pFileName;
         ConvertExtractedImage(pFile, pReader, pManager, pFileName, pOriginalName, pWriteTiff);
+        const bool lRenamed = !(pFileName == lBefore);
+        pFile.ShareRewrittenMedia(pFileName);
         if (!(pFileName == lBefore))
         {
             pFile.MoveMediaPath(lBefore.Buffer(), pFileName.Buffer());
-            pRelativeName.Clear();
+            // Only a rename drops the relative name read: a file rewritten in
+            // place that an earlier read's stands in for keeps one, as that
+            // read's did.
+            pRelativeName = lRenamed ? KString() : KString(pFile.ResolveFileFolderPath(pFileName.Buffer()));
         }
     }
     return lExtracted;

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,10 @@
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
-#include "fbxfilesdk/scene/kfbxtexture.h"
+#include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/fileio/blockedmediamodels.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/rewrittenimages.h"
 #include "tests/foundation/tempfolder.h"
 
 using namespace fbxtest;
@@ -298,8 +298,37 @@ int CountEntries(const std::string& pFolder)
     return lCount;
 }
 
-// Imports of crate.fbx and barrel.fbx, whose media folders cannot be made,
-// each embedding an image of its own under one name.
+// The files in pFolder and in its folders, which reads number.
+int CountFiles(const std::string& pFolder)
+{
+    int lCount = 0;
+    if (DIR* lListing = opendir(pFolder.c_str()))
+    {
+        while (const dirent* lEntry = readdir(lListing))
+        {
+            const std::string lName = lEntry->d_name;
+            struct stat lStatus;
+            if (lName == "." || lName == ".." || lstat((pFolder + "/" + lName).c_str(), &lStatus) != 0)
+            {
+                continue;
+            }
+            lCount += S_ISREG(lStatus.st_mode) ? 1 : S_ISDIR(lStatus.st_mode) ? CountEntries(pFolder + "/" + lName) : 0;
+        }
+        closedir(lListing);
+    }
+    return lCount;
+}
+
+// The process's private folder that pPath lies in; "" for none.
+std::string PrivateFolderOf(const std::string& pPath)
+{
+    const size_t lStart = pPath.find("/korvalen-media-");
+    return lStart == std::string::npos ? "" : pPath.substr(0, pPath.find('/', lStart + 1));
+}
+
+// Imports of models whose media folders cannot be made: crate.fbx and
+// barrel.fbx each embed an image of its own under one name, and poster.fbx
+// one that the read rewrites.
 class MediaImportTest : public testing::Test
 {
 protected:
@@ -307,49 +336,66 @@ protected:
     {
         fbxtest::WriteBlockedMediaModel(mModels.Path(), "crate", "crate pixels");
         fbxtest::WriteBlockedMediaModel(mModels.Path(), "barrel", "barrel pixels");
+        fbxtest::WriteBlockedVideoModel(mModels.Path(), "poster",
+                                        fbxtest::ConvertedVideo("C:/art/poster.tif", mPosterImage));
     }
 
-    // The file name the model's texture has after an import; "" when the
+    // The file name of the model's one video after an import; "" when the
     // import fails.
-    std::string ImportTextureName(const std::string& pName)
+    std::string ImportVideoName(const std::string& pName)
     {
         KFbxSdkManager* lManager = KFbxSdkManager::Create();
         KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
         KFbxScene* lScene = KFbxScene::Create(lManager, "");
         const std::string lPath = mModels.Path() + "/" + pName + ".fbx";
         const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
-        const std::string lName =
-            lImported && lScene->GetTextureCount() == 1 ? lScene->GetTexture(0)->GetFileName() : "";
+        const std::string lName = lImported && lScene->GetVideoCount() == 1 ? lScene->GetVideo(0)->GetFileName() : "";
         lManager->Destroy();
         return lName;
     }
 
     TempFolder mModels{"kfbxmedia_models"};
+    const std::string mPosterImage = fbxtest::CompressedTiff(mModels.Path() + "/poster-source.tif", 2, 2);
 };
 
 // Imports after the first take the file it wrote again, instead of each
-// leaving a folder and a copy behind; another model's image of the same name
-// is kept apart.
+// leaving a folder and a copy behind, a rewritten image too; another model's
+// image of the same name is kept apart.
 TEST_F(MediaImportTest, ReimportsTakeTheirPrivateFileAgain)
 {
     TempFolder lTemporary("kfbxmedia_tmpdir");
     const TmpDirSetting lSetting(lTemporary.Path());
-    std::set<std::string> lNames;
-    for (int i = 0; i < 20; ++i)
+    const struct
     {
-        const std::string lName = ImportTextureName("crate");
-        EXPECT_NE(lName.find("/korvalen-media-"), std::string::npos) << lName;
-        EXPECT_EQ(fbxtest::ReadBytes(lName), "crate pixels");
-        lNames.insert(lName);
+        std::string mModel;
+        std::string mEmbedded;
+        bool mRewritten;
+    } lCases[] = {{"crate", "crate pixels", false}, {"poster", mPosterImage, true}};
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mModel);
+        const std::string lFirst = ImportVideoName(lCase.mModel);
+        const std::string lFolder = PrivateFolderOf(lFirst);
+        ASSERT_FALSE(lFolder.empty()) << lFirst;
+        const std::string lBytes = fbxtest::ReadBytes(lFirst);
+        EXPECT_EQ(lBytes != lCase.mEmbedded, lCase.mRewritten);
+        const int lFiles = CountFiles(lFolder);
+        for (int i = 0; i < 20; ++i)
+        {
+            EXPECT_EQ(ImportVideoName(lCase.mModel), lFirst);
+        }
+        EXPECT_EQ(fbxtest::ReadBytes(lFirst), lBytes);
+        EXPECT_EQ(CountFiles(lFolder), lFiles);
     }
-    EXPECT_EQ(lNames.size(), 1u);
     // The folder may have been made before, by an earlier read elsewhere.
     EXPECT_LE(CountEntries(lTemporary.Path()), 1);
 
-    const std::string lBarrel = ImportTextureName("barrel");
+    const std::string lCrate = ImportVideoName("crate");
+    const std::string lBarrel = ImportVideoName("barrel");
+    EXPECT_NE(lBarrel, lCrate);
     EXPECT_EQ(fbxtest::ReadBytes(lBarrel), "barrel pixels");
-    EXPECT_EQ(fbxtest::ReadBytes(*lNames.begin()), "crate pixels");
-    EXPECT_EQ(ImportTextureName("barrel"), lBarrel);
+    EXPECT_EQ(fbxtest::ReadBytes(lCrate), "crate pixels");
+    EXPECT_EQ(ImportVideoName("barrel"), lBarrel);
 }
 
 // A process's private folder goes, numbered folders and all, when it exits;
@@ -357,13 +403,13 @@ TEST_F(MediaImportTest, ReimportsTakeTheirPrivateFileAgain)
 TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
 {
     TempFolder lTemporary("kfbxmedia_tmpdir");
-    const std::string lParentName = ImportTextureName("crate");
+    const std::string lParentName = ImportVideoName("crate");
     {
         const TmpDirSetting lSetting(lTemporary.Path());
         EXPECT_EXIT(
             {
-                const std::string lCrate = ImportTextureName("crate");
-                const std::string lBarrel = ImportTextureName("barrel");
+                const std::string lCrate = ImportVideoName("crate");
+                const std::string lBarrel = ImportVideoName("barrel");
                 const bool lOwnFolder = lCrate.rfind(lTemporary.Path() + "/korvalen-media-", 0) == 0 &&
                                         lBarrel.rfind(lTemporary.Path() + "/korvalen-media-", 0) == 0 &&
                                         lBarrel != lCrate;
