@@ -402,6 +402,9 @@ TEST_F(MediaImportTest, ReimportsTakeTheirPrivateFileAgain)
 // a forked child makes one of its own rather than remove its parent's.
 TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
 {
+    // The child must be a copy of this process, holding its folder: a child
+    // that runs the test again from its start would make the folder itself.
+    GTEST_FLAG_SET(death_test_style, "fast");
     TempFolder lTemporary("kfbxmedia_tmpdir");
     const std::string lParentName = ImportVideoName("crate");
     {
