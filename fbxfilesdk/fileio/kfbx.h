@@ -322,6 +322,11 @@ public:
     // An extracted file of this read now lives at pNewPath: repeats of it
     // come there, and no later extraction takes that path.
     void MoveMediaPath(const char* pPath, const char* pNewPath);
+    // A file this read wrote into the temporary folder, and may have
+    // rewritten, gives way to one of the same name and bytes already there,
+    // which pPath then names: the check before writing compares the embedded
+    // bytes, which a rewrite no longer holds, so each read would keep a copy.
+    void ShareRewrittenMedia(KString& pPath);
     // Counts pBytes more against what one read may write beside the file
     // (embedded files and their rewritten forms alike), a bound that grows
     // with the file's size; false, counting nothing, when they do not fit.
@@ -404,19 +409,21 @@ private:
     bool mPasswordLocked;
     KString mStoredPassword;
     // The steps of FieldReadEmbeddedFile. The folder an embedded file goes
-    // to: pFolder (made when missing), else the model's media folder, else
-    // the temporary one.
+    // to: pFolder (made when missing), else the model's media folder, else ""
+    // for the temporary one.
     KString ChooseMediaFolder(const char* pFolder);
     // Writes the file under a new name in pFolder, or in the temporary
     // folder when that fails and pPath names no file; true when written.
+    // False with pPath set when a file there stands in: the one at pFolder's
+    // name, or one of the same bytes in the temporary folder.
     [[nodiscard]] bool WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes,
                                          uint32_t pSize, KString& pPath);
     // Sets pPath to an existing file that stands in for one not written.
     [[nodiscard]] bool FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath);
     // Every name an extraction of this read met or wrote (the value is one
     // past the index of the path it came to), how many files and bytes were
-    // written, and the private temporary folder made for media that cannot
-    // go beside the file.
+    // written, and the process's private temporary folder for media that
+    // cannot go beside the file, as this read found it.
     void ResetMedia();
     [[nodiscard]] bool WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize);
     const KString& GetMediaTempFolder();

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "fbxfilesdk/fileio/kdirectoryiterator.h"
 #include "fbxfilesdk/fileio/kfbx.h"
+#include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/foundation/kplatform.h"
 
@@ -59,6 +59,101 @@ bool IsRealDirectory(const KString& pPath)
         lPath = lPath.Left(lPath.GetLen() - 1);
     }
     return lstat(lPath.Buffer(), &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
+}
+
+// Makes the numbered folder when it is missing; true when a real folder is
+// there, whoever made it: a link planted in its place would lead the file out
+// of the media folder.
+bool MakeNumberedFolder(const KString& pFolder)
+{
+    KDirectoryIterator lIterator;
+    if (!lIterator.Open(pFolder.Buffer()))
+    {
+        (void)lIterator.CreateAndOpen(pFolder.Buffer());
+    }
+    return IsRealDirectory(pFolder);
+}
+
+// Fills pChunk with up to pSize bytes of pFile, fewer only at its end; the
+// count, or -1 when reading fails.
+ssize_t ReadChunk(int pFile, char* pChunk, size_t pSize)
+{
+    size_t lDone = 0;
+    while (lDone < pSize)
+    {
+        const ssize_t lCount = read(pFile, pChunk + lDone, pSize - lDone);
+        if (lCount < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (lCount < 0)
+        {
+            return -1;
+        }
+        if (lCount == 0)
+        {
+            break;
+        }
+        lDone += size_t(lCount);
+    }
+    return ssize_t(lDone);
+}
+
+// The size of the regular file open as pFile; -1 for anything else.
+off_t RegularFileSize(int pFile)
+{
+    struct stat lStatus;
+    return fstat(pFile, &lStatus) == 0 && S_ISREG(lStatus.st_mode) ? lStatus.st_size : off_t(-1);
+}
+
+// Files are compared a chunk at a time, so that a large image is never held
+// twice in memory.
+const size_t kCompareChunk = 16384;
+
+// True when the regular file at pPath holds exactly pBytes.
+bool HoldsBytes(const KString& pPath, const void* pBytes, uint32_t pSize)
+{
+    const int lFile = open(GetSystemPath(pPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lFile < 0)
+    {
+        return false;
+    }
+    bool lSame = RegularFileSize(lFile) == off_t(pSize);
+    const char* lBytes = static_cast<const char*>(pBytes);
+    char lChunk[kCompareChunk];
+    for (size_t lLeft = lSame ? pSize : 0; lSame && lLeft > 0;)
+    {
+        const size_t lWanted = lLeft < kCompareChunk ? lLeft : kCompareChunk;
+        lSame = ReadChunk(lFile, lChunk, lWanted) == ssize_t(lWanted) && memcmp(lChunk, lBytes, lWanted) == 0;
+        lBytes += lWanted;
+        lLeft -= lWanted;
+    }
+    close(lFile);
+    return lSame;
+}
+
+// True when the regular files open as pFirst and pSecond, read from their
+// start, hold the same bytes.
+bool HoldSameBytes(int pFirst, int pSecond)
+{
+    const off_t lSize = RegularFileSize(pFirst);
+    bool lSame = lSize >= 0 && RegularFileSize(pSecond) == lSize;
+    char lFirst[kCompareChunk];
+    char lSecond[kCompareChunk];
+    for (off_t lLeft = lSame ? lSize : 0; lSame && lLeft > 0;)
+    {
+        const size_t lWanted = lLeft < off_t(kCompareChunk) ? size_t(lLeft) : kCompareChunk;
+        lSame = ReadChunk(pFirst, lFirst, lWanted) == ssize_t(lWanted) &&
+                ReadChunk(pSecond, lSecond, lWanted) == ssize_t(lWanted) && memcmp(lFirst, lSecond, lWanted) == 0;
+        lLeft -= off_t(lWanted);
+    }
+    return lSame;
+}
+
+// The folder of the numbered copies pNumber of pFolder, pFolder itself for 0.
+KString NumberedFolder(const KString& pFolder, int pNumber)
+{
+    return pNumber == 0 ? pFolder : pFolder + KString::FormatInt("%d/", pNumber);
 }
 
 // The last component of a name from the file, or "" when it names no file.
@@ -128,25 +223,16 @@ bool KFbx::MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KStri
     }
     for (int lNumber = 1; lNumber <= kMaxUniqueFolders; ++lNumber)
     {
-        const KString lFolder = KString(pFolder) + KString::FormatInt("%d/", lNumber);
+        const KString lFolder = NumberedFolder(pFolder, lNumber);
         pPath = lFolder + pBaseName;
         if (mMediaNames.Find(pPath.Buffer()))
         {
             continue;
         }
-        KDirectoryIterator lIterator;
-        if (pCreate && !lIterator.Open(lFolder.Buffer()))
+        if (!pCreate || MakeNumberedFolder(lFolder))
         {
-            // Whether the folder is there is checked next, whoever made it.
-            (void)lIterator.CreateAndOpen(lFolder.Buffer());
+            return true;
         }
-        // A link planted in place of the numbered folder would lead the
-        // file out of the media folder.
-        if (pCreate && !IsRealDirectory(lFolder))
-        {
-            continue;
-        }
-        return true;
     }
     return false;
 }
@@ -155,12 +241,7 @@ const KString& KFbx::GetMediaTempFolder()
 {
     if (mMediaTempFolder.IsEmpty())
     {
-        const char* lBase = getenv("TMPDIR");
-        KString lTemplate = WithSeparator(lBase && lBase[0] == '/' ? lBase : "/tmp") + "korvalen-media-XXXXXX";
-        if (mkdtemp(const_cast<char*>(lTemplate.Buffer())))
-        {
-            mMediaTempFolder = WithSeparator(lTemplate.Buffer());
-        }
+        mMediaTempFolder = KTemporaryFileManager::Get().GetPrivateFolder();
     }
     return mMediaTempFolder;
 }
@@ -282,29 +363,86 @@ KString KFbx::ChooseMediaFolder(const char* pFolder)
             mError.SetLastError(lHeldId, lHeldText.Buffer());
         }
     }
-    else
-    {
-        lFolder = GetMediaTempFolder();
-    }
     return lFolder;
 }
 
 bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes, uint32_t pSize,
                              KString& pPath)
 {
-    if (!pFolder.IsEmpty() && MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true) &&
-        WriteMediaFile(pPath, pBytes, pSize))
+    if (!pFolder.IsEmpty())
     {
-        return true;
+        if (MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true) &&
+            WriteMediaFile(pPath, pBytes, pSize))
+        {
+            return true;
+        }
+        if (IsExistingRegularFile(pPath))
+        {
+            return false;
+        }
     }
-    if (IsExistingRegularFile(pPath))
+    // The temporary folder serves every read of the process: a file a read
+    // left there is taken again when it holds the same bytes, so reading a
+    // model again writes nothing more, and one of other bytes is passed over.
+    const KString lTemp = GetMediaTempFolder();
+    for (int lNumber = 0; !lTemp.IsEmpty() && lNumber <= kMaxUniqueFolders; ++lNumber)
     {
-        return false;
+        const KString lFolder = NumberedFolder(lTemp, lNumber);
+        pPath = lFolder + pBaseName;
+        if (mMediaNames.Find(pPath.Buffer()) || (lNumber > 0 && !MakeNumberedFolder(lFolder)))
+        {
+            continue;
+        }
+        if (WriteMediaFile(pPath, pBytes, pSize))
+        {
+            return true;
+        }
+        if (!IsExistingRegularFile(pPath))
+        {
+            break;
+        }
+        if (HoldsBytes(pPath, pBytes, pSize))
+        {
+            return false;
+        }
     }
-    const KString& lTemp = GetMediaTempFolder();
     pPath.Clear();
-    return !lTemp.IsEmpty() && lTemp != pFolder &&
-           MakeUniqueMediaPath(lTemp.Buffer(), pBaseName.Buffer(), pPath, true) && WriteMediaFile(pPath, pBytes, pSize);
+    return false;
+}
+
+void KFbx::ShareRewrittenMedia(KString& pPath)
+{
+    const KString& lTemp = mMediaTempFolder;
+    if (lTemp.IsEmpty() || strncmp(pPath.Buffer(), lTemp.Buffer(), size_t(lTemp.GetLen())) != 0)
+    {
+        return;
+    }
+    const int lOwn = open(GetSystemPath(pPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lOwn < 0)
+    {
+        return;
+    }
+    const KString lBaseName = GetFileName(pPath.Buffer());
+    for (int lNumber = 0; lNumber <= kMaxUniqueFolders; ++lNumber)
+    {
+        const KString lPath = NumberedFolder(lTemp, lNumber) + lBaseName;
+        const int lOther =
+            lPath == pPath ? -1 : open(GetSystemPath(lPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (lOther < 0)
+        {
+            continue;
+        }
+        const bool lSame = lseek(lOwn, 0, SEEK_SET) == 0 && HoldSameBytes(lOwn, lOther);
+        close(lOther);
+        // The emptied numbered folder stays: another thread may be writing
+        // into it, and the next read of this file fills it again.
+        if (lSame && unlink(GetSystemPath(pPath.Buffer()).Buffer()) == 0)
+        {
+            pPath = lPath;
+            break;
+        }
+    }
+    close(lOwn);
 }
 
 bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath)

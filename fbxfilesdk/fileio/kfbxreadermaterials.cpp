@@ -258,10 +258,15 @@ bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMan
     {
         const KString lBefore = pFileName;
         ConvertExtractedImage(pFile, pReader, pManager, pFileName, pOriginalName, pWriteTiff);
+        const bool lRenamed = !(pFileName == lBefore);
+        pFile.ShareRewrittenMedia(pFileName);
         if (!(pFileName == lBefore))
         {
             pFile.MoveMediaPath(lBefore.Buffer(), pFileName.Buffer());
-            pRelativeName.Clear();
+            // Only a rename drops the relative name read: a file rewritten in
+            // place that an earlier read's stands in for keeps one, as that
+            // read's did.
+            pRelativeName = lRenamed ? KString() : KString(pFile.ResolveFileFolderPath(pFileName.Buffer()));
         }
     }
     return lExtracted;
@@ -294,8 +299,10 @@ bool ReadVideoFields(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMa
 
 // Gives the scene's textures, camera backgrounds and light gobos named in
 // the media table the table's file names, each as its clip's video has it:
-// the name the clip's choice or extraction made, which names the file.
-void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, const KStringList& pFiles)
+// the name the clip's choice or extraction made, which names the file, with
+// the clip's relative name beside it for textures.
+void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, const KStringList& pFiles,
+                     const KStringList& pRelativeNames)
 {
     for (int i = 0; i < pScene->GetTextureCount(); ++i)
     {
@@ -309,7 +316,12 @@ void ApplyMediaTable(KFbx& pFile, KFbxScene* pScene, const KStringList& pNames, 
         lTexture->SetFileName(pFiles.GetStringAt(lIndex));
         if (KString(lTexture->GetRelativeFileName()).IsEmpty())
         {
-            lTexture->SetRelativeFileName(pFile.ResolveFileFolderPath(lTexture->GetFileName()));
+            // A clip found nowhere may keep another machine's name (a drive's
+            // path), which no folder here makes relative: the texture keeps the
+            // clip's relative name as written then, as its video does.
+            const KString lRelative = pFile.ResolveFileFolderPath(lTexture->GetFileName());
+            lTexture->SetRelativeFileName(IsRelativePath(lRelative.Buffer()) ? lRelative.Buffer()
+                                                                             : pRelativeNames.GetStringAt(lIndex));
         }
     }
     KPointerArray lNodes;
@@ -468,7 +480,7 @@ bool KFbxReaderFbx6::ResolveMediaFileNames(KFbxScene* pScene)
     if (mFileObject && pScene && OptionIsOn(mReadOptions, "TEXTURE"))
     {
         const KStringList lNoMedia;
-        ApplyMediaTable(*mFileObject, pScene, lNoMedia, lNoMedia);
+        ApplyMediaTable(*mFileObject, pScene, lNoMedia, lNoMedia, lNoMedia);
     }
     return true;
 }
@@ -615,6 +627,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
     }
     KStringList lNames;
     KStringList lFiles;
+    KStringList lRelativeNames;
     if (lFile.FieldReadBegin("Video") && lFile.FieldReadBlockBegin())
     {
         const int lCount = lFile.FieldGetInstanceCount("Video");
@@ -635,6 +648,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
                     {
                         lNames.Add(lName.Buffer(), 0);
                         lFiles.Add(lFileName.Buffer(), 0);
+                        lRelativeNames.Add(lRelativeName.Buffer(), 0);
                         AddMediaVideo(mManager, pScene, lName, lFileName, lRelativeName);
                     }
                 }
@@ -647,7 +661,7 @@ bool KFbxReaderFbx::ReadMedia(KFbxScene* pScene)
     }
     lFile.FieldReadBlockEnd();
     lFile.FieldReadEnd();
-    ApplyMediaTable(lFile, pScene, lNames, lFiles);
+    ApplyMediaTable(lFile, pScene, lNames, lFiles, lRelativeNames);
     return true;
 }
 

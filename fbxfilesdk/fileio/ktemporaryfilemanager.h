@@ -1,11 +1,13 @@
 // KTemporaryFileManager: the process-wide list of files that imports wrote
-// out of FBX files (embedded media), each with whether the import created it.
-// Imports of every thread add to it, so the list is changed and read under
-// its lock.
-// The manager keeps every file: it is built to keep them and nothing asks
-// otherwise, but an entry let go with its delete flag removes its file.
+// out of FBX files (embedded media), each with whether the import created it,
+// and the process's private folder for media that cannot go beside a model.
+// Imports of every thread use it, so both are changed and read under its lock.
+// Entries let go keep their files (a live scene may still open them); the
+// private folder goes, with all it holds, when the manager does at exit.
 #ifndef FBXFILESDK_FILEIO_KTEMPORARYFILEMANAGER_H
 #define FBXFILESDK_FILEIO_KTEMPORARYFILEMANAGER_H
+
+#include <sys/types.h>
 
 #include <mutex>
 
@@ -43,6 +45,11 @@ public:
     int GetCount() const;
     // The entry stays valid until the entries are let go (DestroyAll).
     const KTemporaryFile* GetAt(int pIndex) const;
+    // The private folder (mode 0700, in TMPDIR or /tmp), ending in "/"; one
+    // for every read of the process, made again only when it is no longer a
+    // folder of this user's alone. A forked child makes its own, as it
+    // removes it when it exits. "" when none can be made.
+    KString GetPrivateFolder();
 
     KTemporaryFileManager();
     ~KTemporaryFileManager() override;
@@ -55,6 +62,8 @@ private:
     bool mKeepFiles;
     mutable std::mutex mLock;
     KPointerArray mEntries;
+    KString mPrivateFolder;
+    pid_t mPrivateFolderMaker;
 };
 
 #endif

@@ -3,16 +3,24 @@
 // leave the media folder nor write over or through anything already there.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fbxfilesdk/fileio/kdirectoryiterator.h"
 #include "fbxfilesdk/fileio/kfbxfileobject.h"
+#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
+#include "fbxfilesdk/object/kfbxsdkmanager.h"
+#include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxvideo.h"
+#include "tests/fileio/blockedmediamodels.h"
 #include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/rewrittenimages.h"
 #include "tests/foundation/tempfolder.h"
 
 using namespace fbxtest;
@@ -254,6 +262,166 @@ TEST_F(MediaTest, SideFolderIsAnsweredOnlyWhenItExistsOrIsMade)
     EXPECT_EQ(Slashes(lPath.Buffer()), mModels + "/ghost.fbd/");
     KDirectoryIterator lIterator;
     EXPECT_TRUE(lIterator.Open(lPath.Buffer()));
+}
+
+// The process's temporary folder pointed elsewhere while the object lives.
+class TmpDirSetting
+{
+public:
+    explicit TmpDirSetting(const std::string& pFolder)
+    {
+        const char* lSaved = getenv("TMPDIR");
+        mHadOne = lSaved != nullptr;
+        mSaved = lSaved ? lSaved : "";
+        setenv("TMPDIR", pFolder.c_str(), 1);
+    }
+    ~TmpDirSetting() { mHadOne ? setenv("TMPDIR", mSaved.c_str(), 1) : unsetenv("TMPDIR"); }
+    TmpDirSetting(const TmpDirSetting&) = delete;
+    TmpDirSetting& operator=(const TmpDirSetting&) = delete;
+
+private:
+    bool mHadOne;
+    std::string mSaved;
+};
+
+int CountEntries(const std::string& pFolder)
+{
+    int lCount = 0;
+    if (DIR* lListing = opendir(pFolder.c_str()))
+    {
+        while (const dirent* lEntry = readdir(lListing))
+        {
+            lCount += std::string(lEntry->d_name) != "." && std::string(lEntry->d_name) != "..";
+        }
+        closedir(lListing);
+    }
+    return lCount;
+}
+
+// The files in pFolder and in its folders, which reads number.
+int CountFiles(const std::string& pFolder)
+{
+    int lCount = 0;
+    if (DIR* lListing = opendir(pFolder.c_str()))
+    {
+        while (const dirent* lEntry = readdir(lListing))
+        {
+            const std::string lName = lEntry->d_name;
+            struct stat lStatus;
+            if (lName == "." || lName == ".." || lstat((pFolder + "/" + lName).c_str(), &lStatus) != 0)
+            {
+                continue;
+            }
+            lCount += S_ISREG(lStatus.st_mode) ? 1 : S_ISDIR(lStatus.st_mode) ? CountEntries(pFolder + "/" + lName) : 0;
+        }
+        closedir(lListing);
+    }
+    return lCount;
+}
+
+// The process's private folder that pPath lies in; "" for none.
+std::string PrivateFolderOf(const std::string& pPath)
+{
+    const size_t lStart = pPath.find("/korvalen-media-");
+    return lStart == std::string::npos ? "" : pPath.substr(0, pPath.find('/', lStart + 1));
+}
+
+// Imports of models whose media folders cannot be made: crate.fbx and
+// barrel.fbx each embed an image of its own under one name, and poster.fbx
+// one that the read rewrites.
+class MediaImportTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fbxtest::WriteBlockedMediaModel(mModels.Path(), "crate", "crate pixels");
+        fbxtest::WriteBlockedMediaModel(mModels.Path(), "barrel", "barrel pixels");
+        fbxtest::WriteBlockedVideoModel(mModels.Path(), "poster",
+                                        fbxtest::ConvertedVideo("C:/art/poster.tif", mPosterImage));
+    }
+
+    // The file name of the model's one video after an import; "" when the
+    // import fails.
+    std::string ImportVideoName(const std::string& pName)
+    {
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+        KFbxScene* lScene = KFbxScene::Create(lManager, "");
+        const std::string lPath = mModels.Path() + "/" + pName + ".fbx";
+        const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+        const std::string lName = lImported && lScene->GetVideoCount() == 1 ? lScene->GetVideo(0)->GetFileName() : "";
+        lManager->Destroy();
+        return lName;
+    }
+
+    TempFolder mModels{"kfbxmedia_models"};
+    const std::string mPosterImage = fbxtest::CompressedTiff(mModels.Path() + "/poster-source.tif", 2, 2);
+};
+
+// Imports after the first take the file it wrote again, instead of each
+// leaving a folder and a copy behind, a rewritten image too; another model's
+// image of the same name is kept apart.
+TEST_F(MediaImportTest, ReimportsTakeTheirPrivateFileAgain)
+{
+    TempFolder lTemporary("kfbxmedia_tmpdir");
+    const TmpDirSetting lSetting(lTemporary.Path());
+    const struct
+    {
+        std::string mModel;
+        std::string mEmbedded;
+        bool mRewritten;
+    } lCases[] = {{"crate", "crate pixels", false}, {"poster", mPosterImage, true}};
+    for (const auto& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mModel);
+        const std::string lFirst = ImportVideoName(lCase.mModel);
+        const std::string lFolder = PrivateFolderOf(lFirst);
+        ASSERT_FALSE(lFolder.empty()) << lFirst;
+        const std::string lBytes = fbxtest::ReadBytes(lFirst);
+        EXPECT_EQ(lBytes != lCase.mEmbedded, lCase.mRewritten);
+        const int lFiles = CountFiles(lFolder);
+        for (int i = 0; i < 20; ++i)
+        {
+            EXPECT_EQ(ImportVideoName(lCase.mModel), lFirst);
+        }
+        EXPECT_EQ(fbxtest::ReadBytes(lFirst), lBytes);
+        EXPECT_EQ(CountFiles(lFolder), lFiles);
+    }
+    // The folder may have been made before, by an earlier read elsewhere.
+    EXPECT_LE(CountEntries(lTemporary.Path()), 1);
+
+    const std::string lCrate = ImportVideoName("crate");
+    const std::string lBarrel = ImportVideoName("barrel");
+    EXPECT_NE(lBarrel, lCrate);
+    EXPECT_EQ(fbxtest::ReadBytes(lBarrel), "barrel pixels");
+    EXPECT_EQ(fbxtest::ReadBytes(lCrate), "crate pixels");
+    EXPECT_EQ(ImportVideoName("barrel"), lBarrel);
+}
+
+// A process's private folder goes, numbered folders and all, when it exits;
+// a forked child makes one of its own rather than remove its parent's.
+TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
+{
+    // The child must be a copy of this process, holding its folder: a child
+    // that runs the test again from its start would make the folder itself.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempFolder lTemporary("kfbxmedia_tmpdir");
+    const std::string lParentName = ImportVideoName("crate");
+    {
+        const TmpDirSetting lSetting(lTemporary.Path());
+        EXPECT_EXIT(
+            {
+                const std::string lCrate = ImportVideoName("crate");
+                const std::string lBarrel = ImportVideoName("barrel");
+                const bool lOwnFolder = lCrate.rfind(lTemporary.Path() + "/korvalen-media-", 0) == 0 &&
+                                        lBarrel.rfind(lTemporary.Path() + "/korvalen-media-", 0) == 0 &&
+                                        lBarrel != lCrate;
+                exit(lOwnFolder ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    EXPECT_EQ(CountEntries(lTemporary.Path()), 0);
+    EXPECT_EQ(fbxtest::ReadBytes(lParentName), "crate pixels");
 }
 
 // What a read may write beside a file grows with the size of the file opened

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/scene/kfbxcamera.h"
@@ -19,6 +18,7 @@
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/fileio/fbxreadertesting.h"
+#include "tests/fileio/rewrittenimages.h"
 
 using fbxtest::ReaderTest;
 
@@ -234,6 +234,11 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
                      "Type: \"Clip\"\n"
                      "RelativeFilename: \"D:\\other.tga\"\n"
                      "}\n"
+                     "Video: \"Video::Far\" {\n"
+                     "Type: \"Clip\"\n"
+                     "Filename: \"C:\\art\\maps\\clip.png\"\n"
+                     "RelativeFilename: \"maps\\clip.png\"\n"
+                     "}\n"
                      "}\n"
                      "}\n",
                      5000));
@@ -247,7 +252,9 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     lMissing->SetMediaName("Missing");
     KFbxTexture* lDrive = KFbxTexture::Create(mManager, "Drive");
     lDrive->SetMediaName("Drive");
-    for (KFbxTexture* lEach : {lTexture, lStill, lMissing, lDrive})
+    KFbxTexture* lFar = KFbxTexture::Create(mManager, "Far");
+    lFar->SetMediaName("Far");
+    for (KFbxTexture* lEach : {lTexture, lStill, lMissing, lDrive, lFar})
     {
         EXPECT_TRUE(mScene->ConnectSrcObject(lEach));
     }
@@ -275,10 +282,16 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     // A clip that exists nowhere keeps its given name: a relative one made
     // absolute from the file's folder, an absolute one as written.
     EXPECT_EQ(std::string(lMissing->GetFileName()), mFolder.Path() + "/missing.tga");
+    EXPECT_STREQ(lMissing->GetRelativeFileName(), "missing.tga");
     EXPECT_STREQ(lDrive->GetFileName(), "C:\\art\\far.tga");
+    // Such an absolute name has no relative form here: the texture keeps the
+    // clip's relative name as written, or none, as the clip's video does.
+    EXPECT_STREQ(lDrive->GetRelativeFileName(), "");
+    EXPECT_STREQ(lFar->GetFileName(), "C:\\art\\maps\\clip.png");
+    EXPECT_STREQ(lFar->GetRelativeFileName(), "maps\\clip.png");
     // Each clip read, and only a clip, is a video of the scene, named as an
     // extracted file is, its relative name kept as written.
-    ASSERT_EQ(mScene->GetVideoCount(), 4);
+    ASSERT_EQ(mScene->GetVideoCount(), 5);
     EXPECT_STREQ(mScene->GetVideo(0)->GetName(), "Clip");
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetFileName()), lBeside);
     EXPECT_EQ(std::string(mScene->GetVideo(0)->GetRelativeFileName()), "./beside.tga");
@@ -287,6 +300,7 @@ TEST_F(KFbxReaderMaterialsTest, OldMediaBlockNamesTexturesAndBackgrounds)
     EXPECT_STREQ(mScene->GetVideo(2)->GetName(), "Drive");
     EXPECT_STREQ(mScene->GetVideo(2)->GetFileName(), "C:\\art\\far.tga");
     EXPECT_STREQ(mScene->GetVideo(3)->GetFileName(), "D:\\other.tga");
+    EXPECT_STREQ(mScene->GetVideo(4)->GetRelativeFileName(), "maps\\clip.png");
 }
 
 TEST_F(KFbxReaderMaterialsTest, OldMeshBlockDefinesItsMaterialsAndTextures)
@@ -429,51 +443,17 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImageIsExtractedAndRewritten)
     EXPECT_EQ(fbxtest::ReadBytes(lMedia + "1/skin.tif"), lTiffBytes);
 }
 
-// A compressed TIFF of pWidth x pHeight black RGB pixels.
-std::string CompressedTiff(const std::string& pPath, uint32_t pWidth, uint32_t pHeight)
-{
-    TIFF* lTiff = TIFFOpen(pPath.c_str(), "w");
-    EXPECT_NE(lTiff, nullptr);
-    TIFFSetField(lTiff, TIFFTAG_IMAGEWIDTH, pWidth);
-    TIFFSetField(lTiff, TIFFTAG_IMAGELENGTH, pHeight);
-    TIFFSetField(lTiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(lTiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(lTiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(lTiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(lTiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(lTiff, TIFFTAG_ROWSPERSTRIP, pHeight);
-    const std::vector<unsigned char> lRow(size_t(pWidth) * 3, 0);
-    for (uint32_t lLine = 0; lLine < pHeight; ++lLine)
-    {
-        EXPECT_GE(TIFFWriteScanline(lTiff, const_cast<unsigned char*>(lRow.data()), lLine, 0), 0);
-    }
-    TIFFClose(lTiff);
-    return fbxtest::ReadBytes(pPath);
-}
-
-// An FBX 6 video embedding pBytes under pName, to be converted.
-fbxtest::Record ConvertedVideo(const char* pName, const std::string& pBytes)
-{
-    using namespace fbxtest;
-    return Block("Video",
-                 {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(0)}),
-                  Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
-                                                            TextValue(pName)})}),
-                  Field("Content", {RawValue(pBytes)})},
-                 {TextValue("Video::V"), TextValue("Clip")});
-}
-
 // What a read writes beside a file is bounded by the file's size: an image
 // whose pixels would pass that bound stays as its embedded bytes came, with a
 // warning; a small one is still rewritten.
 TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWriteBound)
 {
     // 108 MB of pixels in about a tenth of a megabyte.
+    using namespace fbxtest;
     const std::string lHuge = CompressedTiff(mFolder.Path() + "/huge.tif", 6000, 6000);
     const std::string lSmall = CompressedTiff(mFolder.Path() + "/small.tif", 4, 4);
     const std::string lColumn = CompressedTiff(mFolder.Path() + "/column.tif", 1, 8000000);
     ASSERT_LT(lHuge.size(), size_t(1) << 20);
-    using namespace fbxtest;
     const auto lVideo = ConvertedVideo;
     const std::string lModel = mFolder.Path() + "/bomb.fbx";
     WriteBytes(lModel, BinaryFile(6100, {HeaderExtension(1003, 6100), lVideo("C:/art/huge.tif", lHuge),
@@ -514,11 +494,11 @@ TEST_F(KFbxReaderMaterialsTest, EmbeddedImagesAreRewrittenOnlyWithinTheFilesWrit
 TEST_F(KFbxReaderMaterialsTest, TheImagesOfOneReadShareItsWriteBound)
 {
     const uint32_t kSide = 3700;
-    const std::string lImage = CompressedTiff(mFolder.Path() + "/large.tif", kSide, kSide);
+    const std::string lImage = fbxtest::CompressedTiff(mFolder.Path() + "/large.tif", kSide, kSide);
     const std::string lModel = mFolder.Path() + "/pair.fbx";
     fbxtest::WriteBytes(lModel, fbxtest::BinaryFile(6100, {fbxtest::HeaderExtension(1003, 6100),
-                                                           ConvertedVideo("C:/art/first.tif", lImage),
-                                                           ConvertedVideo("C:/art/second.tif", lImage)}));
+                                                           fbxtest::ConvertedVideo("C:/art/first.tif", lImage),
+                                                           fbxtest::ConvertedVideo("C:/art/second.tif", lImage)}));
     // 64 MiB, and 64 bytes for each byte of the file.
     const int64_t lBound = (int64_t(64) << 20) + 64 * int64_t(fbxtest::ReadBytes(lModel).size());
     const int64_t lPixels = int64_t(kSide) * kSide * 3;
