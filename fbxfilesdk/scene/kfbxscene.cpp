@@ -3,6 +3,7 @@
 // that the readers run after one.
 #include "fbxfilesdk/scene/kfbxscene.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 #include <string>
@@ -361,37 +362,52 @@ bool KFbxScene::IsOwnSource(const KFbxObject* pSource) const
 
 void KFbxScene::DetachForeignSources()
 {
-    // The fixed nodes stay, and so does what another scene hung below them.
-    const KFbxObject* lFixed[] = {mRootNode.Get(), mCameraSwitcherNode.Get()};
+    // From the back: a source let go leaves those before it in place. A kept
+    // part lets go of everything that is not the scene's own; a part that
+    // goes, of what its destruction would take along.
+    const auto lLetGo = [this](KFbxObject* pOwner, bool pKept) {
+        const KPlug* lOwnerPlug = pOwner->GetInternalPlug();
+        for (int j = lOwnerPlug ? lOwnerPlug->GetSrcCount() : 0; j-- > 0;)
+        {
+            KFbxObject* lSource = EntryObject(lOwnerPlug->GetSrc(j));
+            if (!lSource || IsOwnSource(lSource) || (!pKept && !KFbxShouldDestroySource(pOwner, lSource, true, true)))
+            {
+                continue;
+            }
+            if (pOwner->Is(KFbxNode::ClassId) && lSource->Is(KFbxNode::ClassId))
+            {
+                static_cast<KFbxNode*>(pOwner)->RemoveChild(static_cast<KFbxNode*>(lSource));
+            }
+            else
+            {
+                pOwner->DisconnectSrcObject(lSource);
+            }
+        }
+    };
+    KFbxNode* lSwitcherNode = mCameraSwitcherNode.Get();
+    KFbxObject* const lKept[] = {mRootNode.Get(), lSwitcherNode,
+                                 lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr};
+    for (KFbxObject* lObject : lKept)
+    {
+        if (lObject)
+        {
+            // What hangs below a part in no scene is the scene's, and goes
+            // with the rest: joined, it comes at the end of the list.
+            lObject->SetScene(this);
+            lLetGo(lObject, true);
+        }
+    }
     const KPlug* lPlug = GetInternalPlug();
     for (int i = 0; lPlug && i < lPlug->GetSrcCount(); ++i)
     {
         KFbxObject* lOwner = EntryObject(lPlug->GetSrc(i));
-        if (!lOwner || lOwner == lFixed[0] || lOwner == lFixed[1] || !IsOwnSource(lOwner))
+        if (!lOwner || std::find(std::begin(lKept), std::end(lKept), lOwner) != std::end(lKept) || !IsOwnSource(lOwner))
         {
             continue;
         }
-        // What hangs below it in no scene goes with it: joined, it comes at
-        // the end of the list and is looked at here too.
+        // Joined, what hangs below it in no scene is looked at here too.
         lOwner->SetScene(this);
-        // From the back: a source let go leaves those before it in place.
-        const KPlug* lOwnerPlug = lOwner->GetInternalPlug();
-        for (int j = lOwnerPlug ? lOwnerPlug->GetSrcCount() : 0; j-- > 0;)
-        {
-            KFbxObject* lSource = EntryObject(lOwnerPlug->GetSrc(j));
-            if (!lSource || IsOwnSource(lSource) || !KFbxShouldDestroySource(lOwner, lSource, true, true))
-            {
-                continue;
-            }
-            if (lOwner->Is(KFbxNode::ClassId) && lSource->Is(KFbxNode::ClassId))
-            {
-                static_cast<KFbxNode*>(lOwner)->RemoveChild(static_cast<KFbxNode*>(lSource));
-            }
-            else
-            {
-                lOwner->DisconnectSrcObject(lSource);
-            }
-        }
+        lLetGo(lOwner, false);
     }
 }
 

@@ -49,7 +49,7 @@ public:
     // default take; a fixed node that was destroyed is made anew. What is not
     // the scene's own (another scene, another scene's root or switcher, an
     // object of another scene) is only let go, also from under the objects
-    // that go.
+    // that go and from under the kept nodes, which then hold nothing else.
     void Clear();
 
     // Null after the node was destroyed (however it came to be the scene's,
@@ -162,8 +162,9 @@ private:
     // Whether a source is this scene's to destroy on a clear: no scene, and
     // neither another scene's object nor its fixed node.
     bool IsOwnSource(const KFbxObject* pSource) const;
-    // Takes what is not the scene's own from the own objects a clear
-    // destroys, whose destruction would otherwise take it along.
+    // Takes what is not the scene's own from the kept root, switcher node and
+    // switcher, and from the own objects a clear destroys, whose destruction
+    // would otherwise take it along.
     void DetachForeignSources();
     void ResetCameraSwitcherNode();
     void DestroySceneInfo();

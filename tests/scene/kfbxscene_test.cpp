@@ -384,9 +384,10 @@ TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesSwitche
 }
 
 // A clear takes only what is the scene's own: never the scene itself,
-// another scene, or another scene's root or camera switcher, however they
-// were connected to it; each scene keeps its fixed nodes and its content,
-// and each can be cleared and destroyed afterwards.
+// another scene, another scene's root or camera switcher, or another scene's
+// object, however they were connected to it or hung below its kept nodes,
+// which hold nothing of another scene afterwards; each scene keeps its fixed
+// nodes and its content, and each can be cleared and destroyed afterwards.
 TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
 {
     const struct
@@ -429,6 +430,34 @@ TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
              EXPECT_TRUE(pCleared->ConnectSrcObject(lNode));
              EXPECT_TRUE(lNode->ConnectSrcObject(pCleared));
          }},
+        {"a node of the other scene moved below the root",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lNode = KFbxNode::Create(pOther->GetFbxSdkManager(), "moved");
+             EXPECT_TRUE(pOther->GetRootNode()->AddChild(lNode));
+             EXPECT_TRUE(pCleared->GetRootNode()->AddChild(lNode));
+         }},
+        {"a node of the other scene listed below the root too",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             EXPECT_TRUE(pCleared->GetRootNode()->ConnectSrcObject(pOther->GetRootNode()->GetChild(0)));
+         }},
+        {"a node of the other scene moved below the switcher",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lNode = KFbxNode::Create(pOther->GetFbxSdkManager(), "moved");
+             EXPECT_TRUE(pOther->GetRootNode()->AddChild(lNode));
+             EXPECT_TRUE(pCleared->GetCameraSwitcherNode()->AddChild(lNode));
+         }},
+        {"an object of the other scene a source of the root",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxSurfaceMaterial* lMaterial = KFbxSurfaceMaterial::Create(pOther->GetFbxSdkManager(), "material");
+             EXPECT_TRUE(pOther->ConnectSrcObject(lMaterial));
+             EXPECT_TRUE(pCleared->GetRootNode()->ConnectSrcObject(lMaterial));
+         }},
+        {"a node of no scene below the root (the cleared scene's to destroy)",
+         [](KFbxScene* pCleared, KFbxScene*) {
+             KFbxNode* lLoose = KFbxNode::Create(pCleared->GetFbxSdkManager(), "loose");
+             EXPECT_TRUE(pCleared->GetRootNode()->AddChild(lLoose));
+             EXPECT_TRUE(pCleared->DisconnectSrcObject(lLoose));
+         }},
         {"a cycle through the other scene's root, cleared after it",
          [](KFbxScene* pCleared, KFbxScene* pOther) {
              EXPECT_TRUE(pCleared->ConnectSrcObject(pOther->GetRootNode()));
@@ -450,17 +479,24 @@ TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
         KFbxNode* lOtherSwitcher = lOther->GetCameraSwitcherNode();
         lCase.mConnect(lCleared, lOther);
         EXPECT_EQ(lOwn, mManager->FindNode("own"));
+        const int lOtherSources = lOther->GetSrcObjectCount();
 
         lCleared->Clear();
 
         EXPECT_EQ(nullptr, mManager->FindNode("own"));
+        EXPECT_EQ(nullptr, mManager->FindNode("loose"));
+        EXPECT_EQ(lOtherSources, lOther->GetSrcObjectCount());
         ASSERT_NE(nullptr, lCleared->GetRootNode());
-        EXPECT_EQ(0, lCleared->GetRootNode()->GetChildCount());
+        ASSERT_NE(nullptr, lCleared->GetCameraSwitcherNode());
+        // The kept nodes hold nothing but the switcher's attribute.
+        EXPECT_EQ(0, lCleared->GetRootNode()->GetSrcObjectCount());
+        EXPECT_EQ(1, lCleared->GetCameraSwitcherNode()->GetSrcObjectCount());
         EXPECT_EQ(lOtherRoot, lOther->GetRootNode());
         EXPECT_EQ(lOtherSwitcher, lOther->GetCameraSwitcherNode());
         ASSERT_NE(nullptr, lOtherRoot);
         ASSERT_EQ(1, lOtherRoot->GetChildCount());
         EXPECT_STREQ("kept", lOtherRoot->GetChild(0)->GetName());
+        EXPECT_EQ(lOtherRoot, lOtherRoot->GetChild(0)->GetParent());
         EXPECT_TRUE(lOther->IsConnectedSrcObject(lOtherRoot));
         lOther->Clear();
         EXPECT_EQ(lOtherRoot, lOther->GetRootNode());
