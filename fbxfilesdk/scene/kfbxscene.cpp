@@ -482,11 +482,11 @@ void KFbxScene::Clear()
 void KFbxScene::SetCameraSwitcherNode(KFbxNode* pNode)
 {
     KFbxNode* lCurrent = mCameraSwitcherNode.Get();
-    if (!pNode || pNode == lCurrent || pNode == mRootNode.Get() || IsFixedNodeOfSceneOtherThan(pNode, this))
+    if (!pNode || pNode == lCurrent || pNode == mRootNode.Get() || !IsOwnSource(pNode))
     {
         return;
     }
-    if (lCurrent && !IsFixedNodeOfSceneOtherThan(lCurrent, this))
+    if (lCurrent && IsOwnSource(lCurrent))
     {
         lCurrent->Destroy(false, false);
     }

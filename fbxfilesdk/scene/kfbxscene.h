@@ -57,9 +57,10 @@ public:
     KFbxNode* GetRootNode() const { return mRootNode.Get(); }
     KFbxNode* GetCameraSwitcherNode() const { return mCameraSwitcherNode.Get(); }
     // Destroys the current camera-switcher node and keeps the given one. The
-    // current node again changes nothing; null, the root and another scene's
-    // root or switcher are refused, so that no scene's root is ever destroyed
-    // as a switcher. A current node that became another scene's fixed node
+    // current node again changes nothing; null, the root and what is not the
+    // scene's own (a node of another scene, another scene's root or switcher)
+    // are refused, so that no other scene's node is ever taken from its tree
+    // or destroyed as a switcher. A current node that became another scene's
     // is let go, not destroyed.
     void SetCameraSwitcherNode(KFbxNode* pNode);
 

@@ -196,11 +196,11 @@ TEST_F(SceneTest, AFixedNodeDestroyedHoweverItCameIsForgotten)
              return lNode;
          },
          eDestroyScene},
-        {"switcher from another scene, then the manager goes", false,
+        {"switcher that joined another scene, then the manager goes", false,
          [](KFbxSdkManager* pManager, KFbxScene* pScene) {
              KFbxNode* lNode = KFbxNode::Create(pManager, "other's");
-             KFbxScene::Create(pManager, "other")->GetRootNode()->AddChild(lNode);
              pScene->SetCameraSwitcherNode(lNode);
+             KFbxScene::Create(pManager, "other")->GetRootNode()->AddChild(lNode);
              return lNode;
          },
          eDestroyManager},
@@ -359,15 +359,18 @@ TEST_F(SceneTest, SceneInformationDestroyedByACallerIsForgotten)
     }
 }
 
-// The root is never the camera switcher, nor is another scene's fixed node:
+// The root is never the camera switcher, nor is a node of another scene:
 // the setter refuses them, so that setting the switcher later, as a read
-// does, never destroys a root.
-TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesSwitcher)
+// does, never destroys a root, and a clear or a later setting never takes a
+// node from another scene. A switcher that joined another scene after it
+// was set is let go, not destroyed, when the next one is set.
+TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesNodes)
 {
     KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+    KFbxNode* lOthers = Child(lOther->GetRootNode(), "other's");
     KFbxNode* lRoot = mScene->GetRootNode();
     KFbxNode* lSwitcher = mScene->GetCameraSwitcherNode();
-    for (KFbxNode* lRefused : {lRoot, lOther->GetRootNode(), lOther->GetCameraSwitcherNode()})
+    for (KFbxNode* lRefused : {lRoot, lOther->GetRootNode(), lOther->GetCameraSwitcherNode(), lOthers})
     {
         mScene->SetCameraSwitcherNode(lRefused);
         EXPECT_EQ(lSwitcher, mScene->GetCameraSwitcherNode());
@@ -381,6 +384,15 @@ TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesSwitche
     mScene->Clear();
     EXPECT_EQ(lRoot, mScene->GetRootNode());
     EXPECT_EQ(lRead, mScene->GetCameraSwitcherNode());
+    EXPECT_EQ(lOther->GetRootNode(), lOthers->GetParent());
+
+    KFbxNode* lJoined = KFbxNode::Create(mManager, "joined");
+    mScene->SetCameraSwitcherNode(lJoined);
+    ASSERT_EQ(lJoined, mScene->GetCameraSwitcherNode());
+    ASSERT_TRUE(lOther->GetRootNode()->AddChild(lJoined));
+    mScene->SetCameraSwitcherNode(Child(lRoot, "Camera Switcher"));
+    EXPECT_EQ(lJoined, mManager->FindNode("joined"));
+    EXPECT_EQ(lOther->GetRootNode(), lJoined->GetParent());
 }
 
 // A clear takes only what is the scene's own: never the scene itself,
