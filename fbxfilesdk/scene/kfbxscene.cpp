@@ -115,6 +115,24 @@ bool IsFixedNodeOfSceneOtherThan(const KFbxObject* pObject, const KFbxScene* pSc
     return false;
 }
 
+// Whether a scene of pScene's manager other than pScene holds pInfo as its
+// scene information. The information is stored, not connected, so the
+// manager's scenes are asked; a list whose view is refused is read in place,
+// never short.
+bool IsSceneInfoOfSceneOtherThan(const KFbxObject* pInfo, const KFbxScene* pScene)
+{
+    const KFbxSdkManager* lManager = pScene->GetFbxSdkManager();
+    for (int i = 0, lCount = lManager ? lManager->GetSrcObjectCount(KFbxScene::ClassId) : 0; i < lCount; ++i)
+    {
+        const KFbxObject* lScene = lManager->GetSrcObject(KFbxScene::ClassId, i);
+        if (lScene && lScene != pScene && static_cast<const KFbxScene*>(lScene)->GetSceneInfo() == pInfo)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A part the scene made for itself and that a refusal kept from joining it
 // would stay in the manager outside the scene: it goes, and the answer is
 // null. pJoined tells whether it joined.
@@ -277,9 +295,12 @@ void KFbxScene::SetSceneInfo(KFbxSceneInfo* pSceneInfo)
 
 void KFbxScene::DestroySceneInfo()
 {
-    if (KFbxSceneInfo* lSceneInfo = mSceneInfo.Get())
+    KFbxSceneInfo* lSceneInfo = mSceneInfo.Get();
+    mSceneInfo.Set(nullptr);
+    // Information that another scene holds (stored there too, or one of its
+    // objects) is only forgotten.
+    if (lSceneInfo && IsOwnSource(lSceneInfo))
     {
-        mSceneInfo.Set(nullptr);
         lSceneInfo->Destroy(false, false);
     }
 }
@@ -357,7 +378,8 @@ bool KFbxScene::IsOwnSource(const KFbxObject* pSource) const
     // An object in no scene is below one of the scene's own, which takes it.
     const KFbxScene* lScene = pSource->GetScene();
     return (!lScene || lScene == this) &&
-           !(pSource->Is(KFbxNode::ClassId) && IsFixedNodeOfSceneOtherThan(pSource, this));
+           !(pSource->Is(KFbxNode::ClassId) && IsFixedNodeOfSceneOtherThan(pSource, this)) &&
+           !(pSource->Is(KFbxSceneInfo::ClassId) && IsSceneInfoOfSceneOtherThan(pSource, this));
 }
 
 void KFbxScene::DetachForeignSources()
@@ -413,7 +435,8 @@ void KFbxScene::DetachForeignSources()
 
 void KFbxScene::Clear()
 {
-    // The scene information may be a source too; it is destroyed once, here.
+    // The scene information may be a source too; when it is the scene's
+    // own it is destroyed once, here.
     DestroySceneInfo();
     KFbxNode* lSwitcherNode = mCameraSwitcherNode.Get();
     // Watched: whatever a caller hung them on, the destruction below may still

@@ -47,9 +47,10 @@ public:
     // Empties the scene before a read: every source that is the scene's own
     // goes except the root and camera-switcher nodes, which keep only their
     // default take; a fixed node that was destroyed is made anew. What is not
-    // the scene's own (another scene, another scene's root or switcher, an
-    // object of another scene) is only let go, also from under the objects
-    // that go and from under the kept nodes, which then hold nothing else.
+    // the scene's own (another scene, another scene's root, switcher or scene
+    // information, an object of another scene) is only let go, also from
+    // under the objects that go and from under the kept nodes, which then
+    // hold nothing else.
     void Clear();
 
     // Null after the node was destroyed (however it came to be the scene's,
@@ -71,7 +72,9 @@ public:
     // The first source of the global-settings class.
     KFbxGlobalSettings* GetGlobalSettings() const;
     // Storing does not destroy the information stored before. Null after the
-    // stored information was destroyed, by whoever destroyed it.
+    // stored information was destroyed, by whoever destroyed it. A clear or
+    // the scene's destruction destroys it only when it is the scene's own:
+    // information another scene holds too is forgotten.
     void SetSceneInfo(KFbxSceneInfo* pSceneInfo);
     KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo.Get(); }
 
@@ -161,7 +164,7 @@ public:
 private:
     void MakeMissingFixedNodes();
     // Whether a source is this scene's to destroy on a clear: no scene, and
-    // neither another scene's object nor its fixed node.
+    // neither another scene's object nor its fixed node or scene information.
     bool IsOwnSource(const KFbxObject* pSource) const;
     // Takes what is not the scene's own from the kept root, switcher node and
     // switcher, and from the own objects a clear destroys, whose destruction

@@ -359,6 +359,65 @@ TEST_F(SceneTest, SceneInformationDestroyedByACallerIsForgotten)
     }
 }
 
+// Scene information that another scene holds too (stored there as well, or
+// one of its objects) is only forgotten by a clear or by the scene's
+// destruction, whether or not it is also a source of the scene: the other
+// scene keeps it, and destroys it when it is the last to hold it.
+TEST_F(SceneTest, SceneInformationAnotherSceneHoldsIsOnlyForgotten)
+{
+    enum EHeld
+    {
+        eStoredInBoth,
+        eStoredInBothAndASource,
+        eAnObjectOfTheOther
+    };
+    const struct
+    {
+        const char* mWhat;
+        EHeld mHeld;
+        bool mDestroyScene;
+    } kCases[] = {{"stored in both, clear", eStoredInBoth, false},
+                  {"stored in both, the scene goes", eStoredInBoth, true},
+                  {"stored in both and a source of the cleared scene, clear", eStoredInBothAndASource, false},
+                  {"an object of the other scene, clear", eAnObjectOfTheOther, false}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+        KFbxScene* lOther = KFbxScene::Create(lManager, "other");
+        KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(lManager, "info");
+        if (lCase.mHeld == eAnObjectOfTheOther)
+        {
+            ASSERT_TRUE(lOther->ConnectSrcObject(lInfo));
+        }
+        else
+        {
+            lOther->SetSceneInfo(lInfo);
+        }
+        if (lCase.mHeld == eStoredInBothAndASource)
+        {
+            ASSERT_TRUE(lScene->ConnectSrcObject(lInfo));
+        }
+        lScene->SetSceneInfo(lInfo);
+        if (lCase.mDestroyScene)
+        {
+            lScene->Destroy(true);
+        }
+        else
+        {
+            lScene->Clear();
+            EXPECT_EQ(nullptr, lScene->GetSceneInfo());
+            EXPECT_FALSE(lScene->IsConnectedSrcObject(lInfo));
+        }
+        ASSERT_EQ(1, lManager->GetSrcObjectCount(KFbxSceneInfo::ClassId));
+        EXPECT_EQ(lCase.mHeld == eAnObjectOfTheOther ? nullptr : lInfo, lOther->GetSceneInfo());
+        lOther->Clear();
+        EXPECT_EQ(0, lManager->GetSrcObjectCount(KFbxSceneInfo::ClassId));
+        lManager->Destroy();
+    }
+}
+
 // The root is never the camera switcher, nor is a node of another scene:
 // the setter refuses them, so that setting the switcher later, as a read
 // does, never destroys a root, and a clear or a later setting never takes a
