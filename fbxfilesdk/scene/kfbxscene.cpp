@@ -692,7 +692,7 @@ bool KFbxScene::SetCurrentTake(const char* pName)
     return lAll;
 }
 
-void KFbxScene::FillTakeNameArray(KStringPointerArray& pNames) const
+bool KFbxScene::FillTakeNameArray(KStringPointerArray& pNames) const
 {
     pNames.DeleteAndClear();
     std::unordered_set<std::string> lListed;
@@ -702,12 +702,21 @@ void KFbxScene::FillTakeNameArray(KStringPointerArray& pNames) const
         for (int t = 0; lContainer && t < lContainer->GetTakeNodeCount(); ++t)
         {
             const char* lName = lContainer->GetTakeNodeName(t);
-            if (lName && lListed.insert(lName).second)
+            if (!lName || !lListed.insert(lName).second)
             {
-                pNames.Add(new KString(lName));
+                continue;
+            }
+            KString* lCopy = new (std::nothrow) KString(lName);
+            if (!lCopy || !lCopy->IsOK() || pNames.Add(lCopy) < 0)
+            {
+                // A list short of a name would pass for the scene's takes.
+                KString::Destroy(lCopy);
+                pNames.DeleteAndClear();
+                return false;
             }
         }
     }
+    return true;
 }
 
 bool KFbxScene::TakeExists(const KString& pName) const

@@ -129,8 +129,9 @@ public:
     bool SetCurrentTake(const char* pName);
     const char* GetCurrentTakeName() const { return mCurrentTakeName.Buffer(); }
     // Deletes the strings of the array, then lists each distinct take name of
-    // the containers, in the order first met.
-    void FillTakeNameArray(KStringPointerArray& pNames) const;
+    // the containers, in the order first met. False, with the array empty,
+    // when memory for a name or the list ran out.
+    [[nodiscard]] bool FillTakeNameArray(KStringPointerArray& pNames) const;
     bool TakeExists(const KString& pName) const;
     // The first record of the name; null when none.
     KFbxTakeInfo* GetTakeInfo(const KString& pName) const;

@@ -69,6 +69,37 @@ TEST_F(SceneTest, TakeNamesAreListedOnceInTheOrderFirstMet)
     EXPECT_FALSE(mScene->TakeExists(KString("run")));
 }
 
+// Refused at any request, the take names are never listed short of one: the
+// answer is false with the list emptied, and every name made for it deleted.
+TEST_F(SceneTest, TakeNamesRefusedAtAnyRequestAreNeverListedShort)
+{
+    // More names than the list's first block holds, half of them longer
+    // than a string keeps in place.
+    std::vector<std::string> lExpected = {"Default"};
+    KFbxNode* lNode = Child(mScene->GetRootNode(), "a");
+    for (int i = 0; i < 20; ++i)
+    {
+        lExpected.push_back(
+            (i % 2 ? "Take "
+                   : "A take whose name is longer than the characters a string keeps inside itself, number ") +
+            std::to_string(i));
+        lNode->AddTakeNode(lExpected.back().c_str());
+    }
+    KStringPointerArray lNames;
+    ForEachRefusedRequest([&] { return mScene->FillTakeNameArray(lNames); },
+                          [&](bool pListed, bool pRefused, uint64_t pRequest) {
+                              std::vector<std::string> lListed;
+                              for (int i = 0; i < lNames.GetCount(); ++i)
+                              {
+                                  lListed.push_back(lNames.GetAt(i)->Buffer());
+                              }
+                              EXPECT_EQ(pListed ? lExpected : std::vector<std::string>(), lListed)
+                                  << "request " << pRequest;
+                              EXPECT_TRUE(pListed || pRefused) << "request " << pRequest;
+                              lNames.DeleteAndClear();
+                          });
+}
+
 TEST_F(SceneTest, SelectingATakeThatSomeContainersLackFailsButAsksThemAll)
 {
     KFbxNode* lA = Child(mScene->GetRootNode(), "a");
