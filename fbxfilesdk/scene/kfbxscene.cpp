@@ -382,7 +382,7 @@ bool KFbxScene::IsOwnSource(const KFbxObject* pSource) const
            !(pSource->Is(KFbxSceneInfo::ClassId) && IsSceneInfoOfSceneOtherThan(pSource, this));
 }
 
-void KFbxScene::DetachForeignSources()
+void KFbxScene::DetachForeignSources(const KFbxWatched<KFbxObject> (&pKept)[3])
 {
     // From the back: a source let go leaves those before it in place. A kept
     // part lets go of everything that is not the scene's own; a part that
@@ -406,12 +406,13 @@ void KFbxScene::DetachForeignSources()
             }
         }
     };
-    KFbxNode* lSwitcherNode = mCameraSwitcherNode.Get();
-    KFbxObject* const lKept[] = {mRootNode.Get(), lSwitcherNode,
-                                 lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr};
-    for (KFbxObject* lObject : lKept)
+    const auto lIsKept = [&pKept](const KFbxObject* pObject) {
+        return std::any_of(std::begin(pKept), std::end(pKept),
+                           [pObject](const KFbxWatched<KFbxObject>& pKeptOne) { return pKeptOne.Get() == pObject; });
+    };
+    for (const KFbxWatched<KFbxObject>& lKept : pKept)
     {
-        if (lObject)
+        if (KFbxObject* lObject = lKept.Get())
         {
             // What hangs below a part in no scene is the scene's, and goes
             // with the rest: joined, it comes at the end of the list.
@@ -423,7 +424,7 @@ void KFbxScene::DetachForeignSources()
     for (int i = 0; lPlug && i < lPlug->GetSrcCount(); ++i)
     {
         KFbxObject* lOwner = EntryObject(lPlug->GetSrc(i));
-        if (!lOwner || std::find(std::begin(lKept), std::end(lKept), lOwner) != std::end(lKept) || !IsOwnSource(lOwner))
+        if (!lOwner || lIsKept(lOwner) || !IsOwnSource(lOwner))
         {
             continue;
         }
@@ -439,6 +440,15 @@ void KFbxScene::Clear()
     // own it is destroyed once, here.
     DestroySceneInfo();
     KFbxNode* lSwitcherNode = mCameraSwitcherNode.Get();
+    // A switcher that joined another scene after it was set is that scene's
+    // node, and so is the attribute of another scene that a switcher carries:
+    // they are let go, never kept, and a missing switcher is made anew below.
+    if (lSwitcherNode && !IsOwnSource(lSwitcherNode))
+    {
+        mCameraSwitcherNode.Set(nullptr);
+        lSwitcherNode = nullptr;
+    }
+    KFbxNodeAttribute* lSwitcher = lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr;
     // Watched: whatever a caller hung them on, the destruction below may still
     // reach one of them, which is then made anew rather than reconnected.
     // They stay connected: taken out and put back, they would come after any
@@ -446,10 +456,10 @@ void KFbxScene::Clear()
     KFbxWatched<KFbxObject> lKept[3];
     lKept[0].Set(mRootNode.Get());
     lKept[1].Set(lSwitcherNode);
-    lKept[2].Set(lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr);
+    lKept[2].Set(lSwitcher && IsOwnSource(lSwitcher) ? lSwitcher : nullptr);
     DetachFromEveryParent(mRootNode.Get());
-    DetachFromEveryParent(mCameraSwitcherNode.Get());
-    DetachForeignSources();
+    DetachFromEveryParent(lSwitcherNode);
+    DetachForeignSources(lKept);
     while (KFbxObject* lSource = FirstSourceObjectBut(this, lKept))
     {
         if (lSource->IsBeingDestroyed() || !IsOwnSource(lSource))

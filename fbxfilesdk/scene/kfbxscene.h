@@ -50,7 +50,8 @@ public:
     // the scene's own (another scene, another scene's root, switcher or scene
     // information, an object of another scene) is only let go, also from
     // under the objects that go and from under the kept nodes, which then
-    // hold nothing else.
+    // hold nothing else; a switcher node or attribute that became another
+    // scene's is let go, not kept, and a missing switcher node made anew.
     void Clear();
 
     // Null after the node was destroyed (however it came to be the scene's,
@@ -167,10 +168,10 @@ private:
     // Whether a source is this scene's to destroy on a clear: no scene, and
     // neither another scene's object nor its fixed node or scene information.
     bool IsOwnSource(const KFbxObject* pSource) const;
-    // Takes what is not the scene's own from the kept root, switcher node and
-    // switcher, and from the own objects a clear destroys, whose destruction
-    // would otherwise take it along.
-    void DetachForeignSources();
+    // Takes what is not the scene's own from the parts a clear keeps (root,
+    // switcher node and switcher, each null when not kept), and from the own
+    // objects it destroys, whose destruction would otherwise take it along.
+    void DetachForeignSources(const KFbxWatched<KFbxObject> (&pKept)[3]);
     void ResetCameraSwitcherNode();
     void DestroySceneInfo();
     void DestroySettings();

@@ -488,8 +488,9 @@ TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesNodes)
 // A clear takes only what is the scene's own: never the scene itself,
 // another scene, another scene's root or camera switcher, or another scene's
 // object, however they were connected to it or hung below its kept nodes,
-// which hold nothing of another scene afterwards; each scene keeps its fixed
-// nodes and its content, and each can be cleared and destroyed afterwards.
+// which hold nothing of another scene afterwards, nor a switcher node or
+// attribute that became another scene's; each scene keeps its fixed nodes
+// and its content, and each can be cleared and destroyed afterwards.
 TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
 {
     const struct
@@ -554,6 +555,19 @@ TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
              EXPECT_TRUE(pOther->ConnectSrcObject(lMaterial));
              EXPECT_TRUE(pCleared->GetRootNode()->ConnectSrcObject(lMaterial));
          }},
+        {"the switcher, set from no scene, joined the other scene",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lJoined = KFbxNode::Create(pOther->GetFbxSdkManager(), "joined");
+             pCleared->SetCameraSwitcherNode(lJoined);
+             EXPECT_TRUE(pOther->GetRootNode()->GetChild(0)->AddChild(lJoined));
+         }},
+        {"an attribute of the other scene the switcher's, with a source of its own",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNull* lAttribute = KFbxNull::Create(pOther->GetFbxSdkManager(), "attribute");
+             EXPECT_TRUE(pOther->ConnectSrcObject(lAttribute));
+             EXPECT_TRUE(lAttribute->ConnectSrcObject(KFbxNull::Create(pOther->GetFbxSdkManager(), "below")));
+             pCleared->GetCameraSwitcherNode()->SetNodeAttribute(lAttribute);
+         }},
         {"a node of no scene below the root (the cleared scene's to destroy)",
          [](KFbxScene* pCleared, KFbxScene*) {
              KFbxNode* lLoose = KFbxNode::Create(pCleared->GetFbxSdkManager(), "loose");
@@ -582,17 +596,35 @@ TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
         lCase.mConnect(lCleared, lOther);
         EXPECT_EQ(lOwn, mManager->FindNode("own"));
         const int lOtherSources = lOther->GetSrcObjectCount();
+        // The sources the other scene's objects hold, its tree included.
+        const auto lOtherLinks = [lOther] {
+            int lLinks = 0;
+            for (int i = 0; i < lOther->GetSrcObjectCount(); ++i)
+            {
+                const KFbxObject* lObject = lOther->GetSrcObject(KFbxObject::ClassId, i);
+                lLinks += lObject->Is(KFbxScene::ClassId) ? 0 : lObject->GetSrcObjectCount();
+            }
+            return lLinks;
+        };
+        const int lOtherLinksBefore = lOtherLinks();
 
         lCleared->Clear();
 
         EXPECT_EQ(nullptr, mManager->FindNode("own"));
         EXPECT_EQ(nullptr, mManager->FindNode("loose"));
         EXPECT_EQ(lOtherSources, lOther->GetSrcObjectCount());
+        EXPECT_EQ(lOtherLinksBefore, lOtherLinks());
+        for (int i = 0; i < lCleared->GetSrcObjectCount(); ++i)
+        {
+            EXPECT_EQ(lCleared, lCleared->GetSrcObject(KFbxObject::ClassId, i)->GetScene()) << i;
+        }
         ASSERT_NE(nullptr, lCleared->GetRootNode());
         ASSERT_NE(nullptr, lCleared->GetCameraSwitcherNode());
-        // The kept nodes hold nothing but the switcher's attribute.
+        // The kept nodes hold nothing but the switcher's attribute, when it
+        // was the scene's own.
         EXPECT_EQ(0, lCleared->GetRootNode()->GetSrcObjectCount());
-        EXPECT_EQ(1, lCleared->GetCameraSwitcherNode()->GetSrcObjectCount());
+        EXPECT_EQ(lCleared->GetCameraSwitcherNode()->GetCameraSwitcher() ? 1 : 0,
+                  lCleared->GetCameraSwitcherNode()->GetSrcObjectCount());
         EXPECT_EQ(lOtherRoot, lOther->GetRootNode());
         EXPECT_EQ(lOtherSwitcher, lOther->GetCameraSwitcherNode());
         ASSERT_NE(nullptr, lOtherRoot);
