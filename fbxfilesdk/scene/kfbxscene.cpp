@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
-#include <string>
+#include <string_view>
 #include <unordered_set>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
@@ -705,26 +706,39 @@ bool KFbxScene::SetCurrentTake(const char* pName)
 bool KFbxScene::FillTakeNameArray(KStringPointerArray& pNames) const
 {
     pNames.DeleteAndClear();
-    std::unordered_set<std::string> lListed;
-    for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
-    {
-        const KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
-        for (int t = 0; lContainer && t < lContainer->GetTakeNodeCount(); ++t)
+    // The names met are looked up in the copies listed, which stay in place:
+    // a file may name many takes, each on a model of its own.
+    std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                       KMemoryAllocator<std::string_view>>
+        lListed;
+    bool lAll = true;
+    const bool lTried = KMemoryTry([&] {
+        for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
         {
-            const char* lName = lContainer->GetTakeNodeName(t);
-            if (!lName || !lListed.insert(lName).second)
+            const KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
+            for (int t = 0; lContainer && t < lContainer->GetTakeNodeCount(); ++t)
             {
-                continue;
-            }
-            KString* lCopy = new (std::nothrow) KString(lName);
-            if (!lCopy || !lCopy->IsOK() || pNames.Add(lCopy) < 0)
-            {
-                // A list short of a name would pass for the scene's takes.
-                KString::Destroy(lCopy);
-                pNames.DeleteAndClear();
-                return false;
+                const char* lName = lContainer->GetTakeNodeName(t);
+                if (!lName || lListed.count(lName) > 0)
+                {
+                    continue;
+                }
+                KString* lCopy = new (std::nothrow) KString(lName);
+                if (!lCopy || !lCopy->IsOK() || pNames.Add(lCopy) < 0)
+                {
+                    KString::Destroy(lCopy);
+                    lAll = false;
+                    return;
+                }
+                lListed.insert(lCopy->Buffer());
             }
         }
+    });
+    if (!lTried || !lAll)
+    {
+        // A list short of a name would pass for the scene's takes.
+        pNames.DeleteAndClear();
+        return false;
     }
     return true;
 }
