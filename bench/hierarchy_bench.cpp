@@ -166,7 +166,7 @@ bool RunStillNodes(const std::string& pPath, int pCount, StillNodesRound& pRound
     pResume();
     start = Clock::now();
     KStringPointerArray names;
-    scene->FillTakeNameArray(names);
+    const bool listed = scene->FillTakeNameArray(names);
     pRound.mSeconds[1] = seconds(start);
     pPause();
     pRound.mHeap[2] = heapBytes();
@@ -183,7 +183,7 @@ bool RunStillNodes(const std::string& pPath, int pCount, StillNodesRound& pRound
     pRound.mHeap[3] = heapBytes();
     names.DeleteAndClear();
     manager->Destroy();
-    return imported && children == pCount;
+    return imported && listed && children == pCount;
 }
 
 // A file of still nodes, bare nulls under the root: imported, its takes

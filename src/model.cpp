@@ -189,7 +189,10 @@ bool Model::load()
     triangulateSceneSurfaces(mSdkManager, mScene);
     openVertexCaches(mScene);
     collectCameras(mScene, mCameras);
-    mScene->FillTakeNameArray(mTakeNames);
+    // Refused the memory, the list is empty: the model keeps the take the
+    // import chose, as one whose scene names none.
+    if (!mScene->FillTakeNameArray(mTakeNames))
+        std::cerr << "WARNING: Couldn't list the takes of " << mFileName.Buffer() << std::endl;
     collectPoses(mScene, mPoses);
     // The model owns its records: those of an earlier load go before the list
     // is filled again.

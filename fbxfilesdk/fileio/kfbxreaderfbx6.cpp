@@ -561,15 +561,6 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     pScene->Clear();
     mNodeTable.Clear();
     mContents = ReadContents();
-    // Nodes of another scene hung below the root outlive the emptying, and
-    // the repairs after the read reach them through the root as they do the
-    // read's own: with any below it, they run whatever the read makes.
-    if (const KFbxNode* lRoot = pScene->GetRootNode();
-        lRoot && (lRoot->GetChildCount() > 0 || lRoot->GetNodeAttributeCount() > 0))
-    {
-        mContents.mGeometry = true;
-        mContents.mOldModels = true;
-    }
     if (mNodeNames)
     {
         mNodeNames->Recycle();
@@ -610,8 +601,7 @@ bool KFbxReaderFbx6::ReadFrom(KFbxScene* pScene, KFbxStreamOptions* pOptions, IF
     }
     {
         KFbxReadPhaseTimer lTimer(&KFbxReadPhaseTimes::mObjects);
-        // The scene the read emptied holds its own objects, and those of
-        // another scene below the root, noted before the read.
+        // Only the read's own objects are in the scene, which it emptied.
         if (mContents.mGeometry)
         {
             ValidateGeometries(pScene);

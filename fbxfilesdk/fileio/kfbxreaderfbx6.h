@@ -310,10 +310,8 @@ protected:
 private:
     // What "Objects" made, noted as each object is read while it is still
     // in the caches: the passes after the read that walk every node or every
-    // object of the scene run only when they can find something; nodes of
-    // another scene left below the root set the flags of the passes that
-    // walk from it. Each flag is set whenever it may hold, never cleared
-    // within a read.
+    // object of the scene run only when they can find something. Each flag is
+    // set whenever it may hold, never cleared within a read.
     struct ReadContents
     {
         // A model whose attribute is a camera or a camera switcher.

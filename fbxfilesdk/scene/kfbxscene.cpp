@@ -3,11 +3,13 @@
 // that the readers run after one.
 #include "fbxfilesdk/scene/kfbxscene.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
-#include <string>
+#include <string_view>
 #include <unordered_set>
 
+#include "fbxfilesdk/foundation/kmemory.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/object/kplugdestructonce.h"
@@ -109,6 +111,24 @@ bool IsFixedNodeOfSceneOtherThan(const KFbxObject* pObject, const KFbxScene* pSc
             {
                 return true;
             }
+        }
+    }
+    return false;
+}
+
+// Whether a scene of pScene's manager other than pScene holds pInfo as its
+// scene information. The information is stored, not connected, so the
+// manager's scenes are asked; a list whose view is refused is read in place,
+// never short.
+bool IsSceneInfoOfSceneOtherThan(const KFbxObject* pInfo, const KFbxScene* pScene)
+{
+    const KFbxSdkManager* lManager = pScene->GetFbxSdkManager();
+    for (int i = 0, lCount = lManager ? lManager->GetSrcObjectCount(KFbxScene::ClassId) : 0; i < lCount; ++i)
+    {
+        const KFbxObject* lScene = lManager->GetSrcObject(KFbxScene::ClassId, i);
+        if (lScene && lScene != pScene && static_cast<const KFbxScene*>(lScene)->GetSceneInfo() == pInfo)
+        {
+            return true;
         }
     }
     return false;
@@ -276,9 +296,12 @@ void KFbxScene::SetSceneInfo(KFbxSceneInfo* pSceneInfo)
 
 void KFbxScene::DestroySceneInfo()
 {
-    if (KFbxSceneInfo* lSceneInfo = mSceneInfo.Get())
+    KFbxSceneInfo* lSceneInfo = mSceneInfo.Get();
+    mSceneInfo.Set(nullptr);
+    // Information that another scene holds (stored there too, or one of its
+    // objects) is only forgotten.
+    if (lSceneInfo && IsOwnSource(lSceneInfo))
     {
-        mSceneInfo.Set(nullptr);
         lSceneInfo->Destroy(false, false);
     }
 }
@@ -356,50 +379,77 @@ bool KFbxScene::IsOwnSource(const KFbxObject* pSource) const
     // An object in no scene is below one of the scene's own, which takes it.
     const KFbxScene* lScene = pSource->GetScene();
     return (!lScene || lScene == this) &&
-           !(pSource->Is(KFbxNode::ClassId) && IsFixedNodeOfSceneOtherThan(pSource, this));
+           !(pSource->Is(KFbxNode::ClassId) && IsFixedNodeOfSceneOtherThan(pSource, this)) &&
+           !(pSource->Is(KFbxSceneInfo::ClassId) && IsSceneInfoOfSceneOtherThan(pSource, this));
 }
 
-void KFbxScene::DetachForeignSources()
+void KFbxScene::DetachForeignSources(const KFbxWatched<KFbxObject> (&pKept)[3])
 {
-    // The fixed nodes stay, and so does what another scene hung below them.
-    const KFbxObject* lFixed[] = {mRootNode.Get(), mCameraSwitcherNode.Get()};
+    // From the back: a source let go leaves those before it in place. A kept
+    // part lets go of everything that is not the scene's own; a part that
+    // goes, of what its destruction would take along.
+    const auto lLetGo = [this](KFbxObject* pOwner, bool pKept) {
+        const KPlug* lOwnerPlug = pOwner->GetInternalPlug();
+        for (int j = lOwnerPlug ? lOwnerPlug->GetSrcCount() : 0; j-- > 0;)
+        {
+            KFbxObject* lSource = EntryObject(lOwnerPlug->GetSrc(j));
+            if (!lSource || IsOwnSource(lSource) || (!pKept && !KFbxShouldDestroySource(pOwner, lSource, true, true)))
+            {
+                continue;
+            }
+            if (pOwner->Is(KFbxNode::ClassId) && lSource->Is(KFbxNode::ClassId))
+            {
+                static_cast<KFbxNode*>(pOwner)->RemoveChild(static_cast<KFbxNode*>(lSource));
+            }
+            else
+            {
+                pOwner->DisconnectSrcObject(lSource);
+            }
+        }
+    };
+    const auto lIsKept = [&pKept](const KFbxObject* pObject) {
+        return std::any_of(std::begin(pKept), std::end(pKept),
+                           [pObject](const KFbxWatched<KFbxObject>& pKeptOne) { return pKeptOne.Get() == pObject; });
+    };
+    for (const KFbxWatched<KFbxObject>& lKept : pKept)
+    {
+        if (KFbxObject* lObject = lKept.Get())
+        {
+            // What hangs below a part in no scene is the scene's, and goes
+            // with the rest: joined, it comes at the end of the list.
+            lObject->SetScene(this);
+            lLetGo(lObject, true);
+        }
+    }
     const KPlug* lPlug = GetInternalPlug();
     for (int i = 0; lPlug && i < lPlug->GetSrcCount(); ++i)
     {
         KFbxObject* lOwner = EntryObject(lPlug->GetSrc(i));
-        if (!lOwner || lOwner == lFixed[0] || lOwner == lFixed[1] || !IsOwnSource(lOwner))
+        if (!lOwner || lIsKept(lOwner) || !IsOwnSource(lOwner))
         {
             continue;
         }
-        // What hangs below it in no scene goes with it: joined, it comes at
-        // the end of the list and is looked at here too.
+        // Joined, what hangs below it in no scene is looked at here too.
         lOwner->SetScene(this);
-        // From the back: a source let go leaves those before it in place.
-        const KPlug* lOwnerPlug = lOwner->GetInternalPlug();
-        for (int j = lOwnerPlug ? lOwnerPlug->GetSrcCount() : 0; j-- > 0;)
-        {
-            KFbxObject* lSource = EntryObject(lOwnerPlug->GetSrc(j));
-            if (!lSource || IsOwnSource(lSource) || !KFbxShouldDestroySource(lOwner, lSource, true, true))
-            {
-                continue;
-            }
-            if (lOwner->Is(KFbxNode::ClassId) && lSource->Is(KFbxNode::ClassId))
-            {
-                static_cast<KFbxNode*>(lOwner)->RemoveChild(static_cast<KFbxNode*>(lSource));
-            }
-            else
-            {
-                lOwner->DisconnectSrcObject(lSource);
-            }
-        }
+        lLetGo(lOwner, false);
     }
 }
 
 void KFbxScene::Clear()
 {
-    // The scene information may be a source too; it is destroyed once, here.
+    // The scene information may be a source too; when it is the scene's
+    // own it is destroyed once, here.
     DestroySceneInfo();
     KFbxNode* lSwitcherNode = mCameraSwitcherNode.Get();
+    // A switcher that joined another scene after it was set is that scene's
+    // node, and so is the attribute of another scene that a switcher carries:
+    // they are let go, never kept, and a missing switcher is made anew below.
+    if (lSwitcherNode && !IsOwnSource(lSwitcherNode))
+    {
+        mCameraSwitcherNode.Set(nullptr);
+        lSwitcherNode = nullptr;
+    }
+    KFbxNodeAttribute* lSwitcher = lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr;
     // Watched: whatever a caller hung them on, the destruction below may still
     // reach one of them, which is then made anew rather than reconnected.
     // They stay connected: taken out and put back, they would come after any
@@ -407,10 +457,10 @@ void KFbxScene::Clear()
     KFbxWatched<KFbxObject> lKept[3];
     lKept[0].Set(mRootNode.Get());
     lKept[1].Set(lSwitcherNode);
-    lKept[2].Set(lSwitcherNode ? lSwitcherNode->GetNodeAttribute() : nullptr);
+    lKept[2].Set(lSwitcher && IsOwnSource(lSwitcher) ? lSwitcher : nullptr);
     DetachFromEveryParent(mRootNode.Get());
-    DetachFromEveryParent(mCameraSwitcherNode.Get());
-    DetachForeignSources();
+    DetachFromEveryParent(lSwitcherNode);
+    DetachForeignSources(lKept);
     while (KFbxObject* lSource = FirstSourceObjectBut(this, lKept))
     {
         if (lSource->IsBeingDestroyed() || !IsOwnSource(lSource))
@@ -466,11 +516,11 @@ void KFbxScene::Clear()
 void KFbxScene::SetCameraSwitcherNode(KFbxNode* pNode)
 {
     KFbxNode* lCurrent = mCameraSwitcherNode.Get();
-    if (!pNode || pNode == lCurrent || pNode == mRootNode.Get() || IsFixedNodeOfSceneOtherThan(pNode, this))
+    if (!pNode || pNode == lCurrent || pNode == mRootNode.Get() || !IsOwnSource(pNode))
     {
         return;
     }
-    if (lCurrent && !IsFixedNodeOfSceneOtherThan(lCurrent, this))
+    if (lCurrent && IsOwnSource(lCurrent))
     {
         lCurrent->Destroy(false, false);
     }
@@ -653,22 +703,44 @@ bool KFbxScene::SetCurrentTake(const char* pName)
     return lAll;
 }
 
-void KFbxScene::FillTakeNameArray(KStringPointerArray& pNames) const
+bool KFbxScene::FillTakeNameArray(KStringPointerArray& pNames) const
 {
     pNames.DeleteAndClear();
-    std::unordered_set<std::string> lListed;
-    for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
-    {
-        const KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
-        for (int t = 0; lContainer && t < lContainer->GetTakeNodeCount(); ++t)
+    // The names met are looked up in the copies listed, which stay in place:
+    // a file may name many takes, each on a model of its own.
+    std::unordered_set<std::string_view, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                       KMemoryAllocator<std::string_view>>
+        lListed;
+    bool lAll = true;
+    const bool lTried = KMemoryTry([&] {
+        for (int i = 0; i < GetTakeNodeContainerCount(); ++i)
         {
-            const char* lName = lContainer->GetTakeNodeName(t);
-            if (lName && lListed.insert(lName).second)
+            const KFbxTakeNodeContainer* lContainer = GetTakeNodeContainer(i);
+            for (int t = 0; lContainer && t < lContainer->GetTakeNodeCount(); ++t)
             {
-                pNames.Add(new KString(lName));
+                const char* lName = lContainer->GetTakeNodeName(t);
+                if (!lName || lListed.count(lName) > 0)
+                {
+                    continue;
+                }
+                KString* lCopy = new (std::nothrow) KString(lName);
+                if (!lCopy || !lCopy->IsOK() || pNames.Add(lCopy) < 0)
+                {
+                    KString::Destroy(lCopy);
+                    lAll = false;
+                    return;
+                }
+                lListed.insert(lCopy->Buffer());
             }
         }
+    });
+    if (!lTried || !lAll)
+    {
+        // A list short of a name would pass for the scene's takes.
+        pNames.DeleteAndClear();
+        return false;
     }
+    return true;
 }
 
 bool KFbxScene::TakeExists(const KString& pName) const

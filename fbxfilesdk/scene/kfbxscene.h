@@ -47,9 +47,11 @@ public:
     // Empties the scene before a read: every source that is the scene's own
     // goes except the root and camera-switcher nodes, which keep only their
     // default take; a fixed node that was destroyed is made anew. What is not
-    // the scene's own (another scene, another scene's root or switcher, an
-    // object of another scene) is only let go, also from under the objects
-    // that go.
+    // the scene's own (another scene, another scene's root, switcher or scene
+    // information, an object of another scene) is only let go, also from
+    // under the objects that go and from under the kept nodes, which then
+    // hold nothing else; a switcher node or attribute that became another
+    // scene's is let go, not kept, and a missing switcher node made anew.
     void Clear();
 
     // Null after the node was destroyed (however it came to be the scene's,
@@ -57,9 +59,10 @@ public:
     KFbxNode* GetRootNode() const { return mRootNode.Get(); }
     KFbxNode* GetCameraSwitcherNode() const { return mCameraSwitcherNode.Get(); }
     // Destroys the current camera-switcher node and keeps the given one. The
-    // current node again changes nothing; null, the root and another scene's
-    // root or switcher are refused, so that no scene's root is ever destroyed
-    // as a switcher. A current node that became another scene's fixed node
+    // current node again changes nothing; null, the root and what is not the
+    // scene's own (a node of another scene, another scene's root or switcher)
+    // are refused, so that no other scene's node is ever taken from its tree
+    // or destroyed as a switcher. A current node that became another scene's
     // is let go, not destroyed.
     void SetCameraSwitcherNode(KFbxNode* pNode);
 
@@ -70,7 +73,9 @@ public:
     // The first source of the global-settings class.
     KFbxGlobalSettings* GetGlobalSettings() const;
     // Storing does not destroy the information stored before. Null after the
-    // stored information was destroyed, by whoever destroyed it.
+    // stored information was destroyed, by whoever destroyed it. A clear or
+    // the scene's destruction destroys it only when it is the scene's own:
+    // information another scene holds too is forgotten.
     void SetSceneInfo(KFbxSceneInfo* pSceneInfo);
     KFbxSceneInfo* GetSceneInfo() const { return mSceneInfo.Get(); }
 
@@ -125,8 +130,9 @@ public:
     bool SetCurrentTake(const char* pName);
     const char* GetCurrentTakeName() const { return mCurrentTakeName.Buffer(); }
     // Deletes the strings of the array, then lists each distinct take name of
-    // the containers, in the order first met.
-    void FillTakeNameArray(KStringPointerArray& pNames) const;
+    // the containers, in the order first met. False, with the array empty,
+    // when memory for a name or the list ran out.
+    [[nodiscard]] bool FillTakeNameArray(KStringPointerArray& pNames) const;
     bool TakeExists(const KString& pName) const;
     // The first record of the name; null when none.
     KFbxTakeInfo* GetTakeInfo(const KString& pName) const;
@@ -160,11 +166,12 @@ public:
 private:
     void MakeMissingFixedNodes();
     // Whether a source is this scene's to destroy on a clear: no scene, and
-    // neither another scene's object nor its fixed node.
+    // neither another scene's object nor its fixed node or scene information.
     bool IsOwnSource(const KFbxObject* pSource) const;
-    // Takes what is not the scene's own from the own objects a clear
-    // destroys, whose destruction would otherwise take it along.
-    void DetachForeignSources();
+    // Takes what is not the scene's own from the parts a clear keeps (root,
+    // switcher node and switcher, each null when not kept), and from the own
+    // objects it destroys, whose destruction would otherwise take it along.
+    void DetachForeignSources(const KFbxWatched<KFbxObject> (&pKept)[3]);
     void ResetCameraSwitcherNode();
     void DestroySceneInfo();
     void DestroySettings();

@@ -296,41 +296,59 @@ TEST_F(ImporterScenesTest, RepairsAfterTheReadReachEachKindOfObjectThatNeedsThem
     }
 }
 
-// Nodes of another scene hung below the root outlive the emptying before a
-// read: the repairs after it still reach them, though the file itself (bare
-// new nulls) needs none.
-TEST_F(ImporterScenesTest, RepairsAfterTheReadReachNodesOfAnotherSceneBelowTheRoot)
+// Nodes of another scene hung below the root, moved there or listed there
+// too, are let go by the emptying before a read: the scene holds only what
+// the file makes and passes the structure check, and the other scene keeps
+// its nodes, untouched by the repairs after the read (its bone keeps its
+// inherit type, its mesh the polygon that names a missing point).
+TEST_F(ImporterScenesTest, NodesOfAnotherSceneBelowTheRootAreLetGoByARead)
 {
-    KFbxScene* lOther = KFbxScene::Create(mManager, "other");
-    KFbxNode* lBone = KFbxNode::Create(mManager, "Bone");
-    lBone->SetNodeAttribute(KFbxSkeleton::Create(mManager, ""));
-    lBone->SetOldVersion(true);
-    lBone->SetTransformationInheritType(eINHERIT_Rrs);
-    KFbxNode* lMeshNode = KFbxNode::Create(mManager, "Mesh");
-    KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
-    lMesh->InitControlPoints(3);
-    lMesh->BeginPolygon();
-    for (int lIndex : {0, 1, 9})
-    {
-        lMesh->AddPolygon(lIndex);
-    }
-    lMeshNode->SetNodeAttribute(lMesh);
-    ASSERT_EQ(lMesh->GetPolygonCount(), 1);
-    ASSERT_TRUE(lOther->GetRootNode()->AddChild(lBone) && lOther->GetRootNode()->AddChild(lMeshNode));
-
-    KFbxScene* lScene = KFbxScene::Create(mManager, "");
-    ASSERT_TRUE(lScene->GetRootNode()->AddChild(lBone) && lScene->GetRootNode()->AddChild(lMeshNode));
     const std::string lPath = mFolder.Path() + "/scene.fbx";
     fbxtest::WriteBytes(lPath, fbxtest::ChainFileText(2, false));
-    KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
-    ASSERT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene));
-    lImporter->Destroy();
+    for (const bool lMoved : {true, false})
+    {
+        SCOPED_TRACE(lMoved ? "moved below the root" : "listed below the root too");
+        KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+        KFbxNode* lBone = KFbxNode::Create(mManager, "Bone");
+        lBone->SetNodeAttribute(KFbxSkeleton::Create(mManager, ""));
+        lBone->SetOldVersion(true);
+        lBone->SetTransformationInheritType(eINHERIT_Rrs);
+        KFbxNode* lMeshNode = KFbxNode::Create(mManager, "Mesh");
+        KFbxMesh* lMesh = KFbxMesh::Create(mManager, "");
+        lMesh->InitControlPoints(3);
+        lMesh->BeginPolygon();
+        for (int lIndex : {0, 1, 9})
+        {
+            lMesh->AddPolygon(lIndex);
+        }
+        lMeshNode->SetNodeAttribute(lMesh);
+        ASSERT_EQ(lMesh->GetPolygonCount(), 1);
+        ASSERT_TRUE(lOther->GetRootNode()->AddChild(lBone) && lOther->GetRootNode()->AddChild(lMeshNode));
 
-    ASSERT_EQ(lBone->GetParent(), lScene->GetRootNode());
-    ETransformInheritType lType = eINHERIT_Rrs;
-    lBone->GetTransformationInheritType(lType);
-    EXPECT_EQ(lType, eINHERIT_RSrs);
-    EXPECT_EQ(lMesh->GetPolygonCount(), 0);
+        KFbxScene* lScene = KFbxScene::Create(mManager, "");
+        for (KFbxNode* lNode : {lBone, lMeshNode})
+        {
+            ASSERT_TRUE(lMoved ? lScene->GetRootNode()->AddChild(lNode)
+                               : lScene->GetRootNode()->ConnectSrcObject(lNode));
+        }
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene));
+        lImporter->Destroy();
+
+        EXPECT_EQ("", scenecheck::Describe(*lScene));
+        EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), 2);
+        for (KFbxNode* lNode : {lBone, lMeshNode})
+        {
+            EXPECT_EQ(lNode->GetScene(), lOther);
+            EXPECT_EQ(lNode->GetParent(), lMoved ? nullptr : lOther->GetRootNode());
+        }
+        ETransformInheritType lType = eINHERIT_RSrs;
+        lBone->GetTransformationInheritType(lType);
+        EXPECT_EQ(lType, eINHERIT_Rrs);
+        EXPECT_EQ(lMesh->GetPolygonCount(), 1);
+        lScene->Destroy(true);
+        lOther->Destroy(true);
+    }
 }
 
 // Whatever the first import or the caller left in a scene (the root linked

@@ -110,7 +110,7 @@ KFbxTexture* textureAt(const KFbxLayerElementTexture* element, int index)
 std::vector<std::string> takeNames(KFbxScene* scene)
 {
     KStringPointerArray names;
-    scene->FillTakeNameArray(names);
+    EXPECT_TRUE(scene->FillTakeNameArray(names));
     std::vector<std::string> out;
     for (int i = 0; i < names.GetCount(); ++i)
         out.push_back(static_cast<KString*>(names[i])->Buffer());

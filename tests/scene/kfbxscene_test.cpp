@@ -69,6 +69,37 @@ TEST_F(SceneTest, TakeNamesAreListedOnceInTheOrderFirstMet)
     EXPECT_FALSE(mScene->TakeExists(KString("run")));
 }
 
+// Refused at any request, the take names are never listed short of one: the
+// answer is false with the list emptied, and every name made for it deleted.
+TEST_F(SceneTest, TakeNamesRefusedAtAnyRequestAreNeverListedShort)
+{
+    // More names than the list's first block holds, half of them longer
+    // than a string keeps in place.
+    std::vector<std::string> lExpected = {"Default"};
+    KFbxNode* lNode = Child(mScene->GetRootNode(), "a");
+    for (int i = 0; i < 20; ++i)
+    {
+        lExpected.push_back(
+            (i % 2 ? "Take "
+                   : "A take whose name is longer than the characters a string keeps inside itself, number ") +
+            std::to_string(i));
+        lNode->AddTakeNode(lExpected.back().c_str());
+    }
+    KStringPointerArray lNames;
+    ForEachRefusedRequest([&] { return mScene->FillTakeNameArray(lNames); },
+                          [&](bool pListed, bool pRefused, uint64_t pRequest) {
+                              std::vector<std::string> lListed;
+                              for (int i = 0; i < lNames.GetCount(); ++i)
+                              {
+                                  lListed.push_back(lNames.GetAt(i)->Buffer());
+                              }
+                              EXPECT_EQ(pListed ? lExpected : std::vector<std::string>(), lListed)
+                                  << "request " << pRequest;
+                              EXPECT_TRUE(pListed || pRefused) << "request " << pRequest;
+                              lNames.DeleteAndClear();
+                          });
+}
+
 TEST_F(SceneTest, SelectingATakeThatSomeContainersLackFailsButAsksThemAll)
 {
     KFbxNode* lA = Child(mScene->GetRootNode(), "a");
@@ -196,11 +227,11 @@ TEST_F(SceneTest, AFixedNodeDestroyedHoweverItCameIsForgotten)
              return lNode;
          },
          eDestroyScene},
-        {"switcher from another scene, then the manager goes", false,
+        {"switcher that joined another scene, then the manager goes", false,
          [](KFbxSdkManager* pManager, KFbxScene* pScene) {
              KFbxNode* lNode = KFbxNode::Create(pManager, "other's");
-             KFbxScene::Create(pManager, "other")->GetRootNode()->AddChild(lNode);
              pScene->SetCameraSwitcherNode(lNode);
+             KFbxScene::Create(pManager, "other")->GetRootNode()->AddChild(lNode);
              return lNode;
          },
          eDestroyManager},
@@ -359,15 +390,77 @@ TEST_F(SceneTest, SceneInformationDestroyedByACallerIsForgotten)
     }
 }
 
-// The root is never the camera switcher, nor is another scene's fixed node:
+// Scene information that another scene holds too (stored there as well, or
+// one of its objects) is only forgotten by a clear or by the scene's
+// destruction, whether or not it is also a source of the scene: the other
+// scene keeps it, and destroys it when it is the last to hold it.
+TEST_F(SceneTest, SceneInformationAnotherSceneHoldsIsOnlyForgotten)
+{
+    enum EHeld
+    {
+        eStoredInBoth,
+        eStoredInBothAndASource,
+        eAnObjectOfTheOther
+    };
+    const struct
+    {
+        const char* mWhat;
+        EHeld mHeld;
+        bool mDestroyScene;
+    } kCases[] = {{"stored in both, clear", eStoredInBoth, false},
+                  {"stored in both, the scene goes", eStoredInBoth, true},
+                  {"stored in both and a source of the cleared scene, clear", eStoredInBothAndASource, false},
+                  {"an object of the other scene, clear", eAnObjectOfTheOther, false}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        KFbxScene* lScene = KFbxScene::Create(lManager, "scene");
+        KFbxScene* lOther = KFbxScene::Create(lManager, "other");
+        KFbxSceneInfo* lInfo = KFbxSceneInfo::Create(lManager, "info");
+        if (lCase.mHeld == eAnObjectOfTheOther)
+        {
+            ASSERT_TRUE(lOther->ConnectSrcObject(lInfo));
+        }
+        else
+        {
+            lOther->SetSceneInfo(lInfo);
+        }
+        if (lCase.mHeld == eStoredInBothAndASource)
+        {
+            ASSERT_TRUE(lScene->ConnectSrcObject(lInfo));
+        }
+        lScene->SetSceneInfo(lInfo);
+        if (lCase.mDestroyScene)
+        {
+            lScene->Destroy(true);
+        }
+        else
+        {
+            lScene->Clear();
+            EXPECT_EQ(nullptr, lScene->GetSceneInfo());
+            EXPECT_FALSE(lScene->IsConnectedSrcObject(lInfo));
+        }
+        ASSERT_EQ(1, lManager->GetSrcObjectCount(KFbxSceneInfo::ClassId));
+        EXPECT_EQ(lCase.mHeld == eAnObjectOfTheOther ? nullptr : lInfo, lOther->GetSceneInfo());
+        lOther->Clear();
+        EXPECT_EQ(0, lManager->GetSrcObjectCount(KFbxSceneInfo::ClassId));
+        lManager->Destroy();
+    }
+}
+
+// The root is never the camera switcher, nor is a node of another scene:
 // the setter refuses them, so that setting the switcher later, as a read
-// does, never destroys a root.
-TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesSwitcher)
+// does, never destroys a root, and a clear or a later setting never takes a
+// node from another scene. A switcher that joined another scene after it
+// was set is let go, not destroyed, when the next one is set.
+TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesNodes)
 {
     KFbxScene* lOther = KFbxScene::Create(mManager, "other");
+    KFbxNode* lOthers = Child(lOther->GetRootNode(), "other's");
     KFbxNode* lRoot = mScene->GetRootNode();
     KFbxNode* lSwitcher = mScene->GetCameraSwitcherNode();
-    for (KFbxNode* lRefused : {lRoot, lOther->GetRootNode(), lOther->GetCameraSwitcherNode()})
+    for (KFbxNode* lRefused : {lRoot, lOther->GetRootNode(), lOther->GetCameraSwitcherNode(), lOthers})
     {
         mScene->SetCameraSwitcherNode(lRefused);
         EXPECT_EQ(lSwitcher, mScene->GetCameraSwitcherNode());
@@ -381,12 +474,23 @@ TEST_F(SceneTest, TheSwitcherSetterRefusesEveryScenesRootAndAnotherScenesSwitche
     mScene->Clear();
     EXPECT_EQ(lRoot, mScene->GetRootNode());
     EXPECT_EQ(lRead, mScene->GetCameraSwitcherNode());
+    EXPECT_EQ(lOther->GetRootNode(), lOthers->GetParent());
+
+    KFbxNode* lJoined = KFbxNode::Create(mManager, "joined");
+    mScene->SetCameraSwitcherNode(lJoined);
+    ASSERT_EQ(lJoined, mScene->GetCameraSwitcherNode());
+    ASSERT_TRUE(lOther->GetRootNode()->AddChild(lJoined));
+    mScene->SetCameraSwitcherNode(Child(lRoot, "Camera Switcher"));
+    EXPECT_EQ(lJoined, mManager->FindNode("joined"));
+    EXPECT_EQ(lOther->GetRootNode(), lJoined->GetParent());
 }
 
 // A clear takes only what is the scene's own: never the scene itself,
-// another scene, or another scene's root or camera switcher, however they
-// were connected to it; each scene keeps its fixed nodes and its content,
-// and each can be cleared and destroyed afterwards.
+// another scene, another scene's root or camera switcher, or another scene's
+// object, however they were connected to it or hung below its kept nodes,
+// which hold nothing of another scene afterwards, nor a switcher node or
+// attribute that became another scene's; each scene keeps its fixed nodes
+// and its content, and each can be cleared and destroyed afterwards.
 TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
 {
     const struct
@@ -429,6 +533,47 @@ TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
              EXPECT_TRUE(pCleared->ConnectSrcObject(lNode));
              EXPECT_TRUE(lNode->ConnectSrcObject(pCleared));
          }},
+        {"a node of the other scene moved below the root",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lNode = KFbxNode::Create(pOther->GetFbxSdkManager(), "moved");
+             EXPECT_TRUE(pOther->GetRootNode()->AddChild(lNode));
+             EXPECT_TRUE(pCleared->GetRootNode()->AddChild(lNode));
+         }},
+        {"a node of the other scene listed below the root too",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             EXPECT_TRUE(pCleared->GetRootNode()->ConnectSrcObject(pOther->GetRootNode()->GetChild(0)));
+         }},
+        {"a node of the other scene moved below the switcher",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lNode = KFbxNode::Create(pOther->GetFbxSdkManager(), "moved");
+             EXPECT_TRUE(pOther->GetRootNode()->AddChild(lNode));
+             EXPECT_TRUE(pCleared->GetCameraSwitcherNode()->AddChild(lNode));
+         }},
+        {"an object of the other scene a source of the root",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxSurfaceMaterial* lMaterial = KFbxSurfaceMaterial::Create(pOther->GetFbxSdkManager(), "material");
+             EXPECT_TRUE(pOther->ConnectSrcObject(lMaterial));
+             EXPECT_TRUE(pCleared->GetRootNode()->ConnectSrcObject(lMaterial));
+         }},
+        {"the switcher, set from no scene, joined the other scene",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNode* lJoined = KFbxNode::Create(pOther->GetFbxSdkManager(), "joined");
+             pCleared->SetCameraSwitcherNode(lJoined);
+             EXPECT_TRUE(pOther->GetRootNode()->GetChild(0)->AddChild(lJoined));
+         }},
+        {"an attribute of the other scene the switcher's, with a source of its own",
+         [](KFbxScene* pCleared, KFbxScene* pOther) {
+             KFbxNull* lAttribute = KFbxNull::Create(pOther->GetFbxSdkManager(), "attribute");
+             EXPECT_TRUE(pOther->ConnectSrcObject(lAttribute));
+             EXPECT_TRUE(lAttribute->ConnectSrcObject(KFbxNull::Create(pOther->GetFbxSdkManager(), "below")));
+             pCleared->GetCameraSwitcherNode()->SetNodeAttribute(lAttribute);
+         }},
+        {"a node of no scene below the root (the cleared scene's to destroy)",
+         [](KFbxScene* pCleared, KFbxScene*) {
+             KFbxNode* lLoose = KFbxNode::Create(pCleared->GetFbxSdkManager(), "loose");
+             EXPECT_TRUE(pCleared->GetRootNode()->AddChild(lLoose));
+             EXPECT_TRUE(pCleared->DisconnectSrcObject(lLoose));
+         }},
         {"a cycle through the other scene's root, cleared after it",
          [](KFbxScene* pCleared, KFbxScene* pOther) {
              EXPECT_TRUE(pCleared->ConnectSrcObject(pOther->GetRootNode()));
@@ -450,17 +595,42 @@ TEST_F(SceneTest, AClearLeavesOtherScenesAndTheirFixedNodesAlone)
         KFbxNode* lOtherSwitcher = lOther->GetCameraSwitcherNode();
         lCase.mConnect(lCleared, lOther);
         EXPECT_EQ(lOwn, mManager->FindNode("own"));
+        const int lOtherSources = lOther->GetSrcObjectCount();
+        // The sources the other scene's objects hold, its tree included.
+        const auto lOtherLinks = [lOther] {
+            int lLinks = 0;
+            for (int i = 0; i < lOther->GetSrcObjectCount(); ++i)
+            {
+                const KFbxObject* lObject = lOther->GetSrcObject(KFbxObject::ClassId, i);
+                lLinks += lObject->Is(KFbxScene::ClassId) ? 0 : lObject->GetSrcObjectCount();
+            }
+            return lLinks;
+        };
+        const int lOtherLinksBefore = lOtherLinks();
 
         lCleared->Clear();
 
         EXPECT_EQ(nullptr, mManager->FindNode("own"));
+        EXPECT_EQ(nullptr, mManager->FindNode("loose"));
+        EXPECT_EQ(lOtherSources, lOther->GetSrcObjectCount());
+        EXPECT_EQ(lOtherLinksBefore, lOtherLinks());
+        for (int i = 0; i < lCleared->GetSrcObjectCount(); ++i)
+        {
+            EXPECT_EQ(lCleared, lCleared->GetSrcObject(KFbxObject::ClassId, i)->GetScene()) << i;
+        }
         ASSERT_NE(nullptr, lCleared->GetRootNode());
-        EXPECT_EQ(0, lCleared->GetRootNode()->GetChildCount());
+        ASSERT_NE(nullptr, lCleared->GetCameraSwitcherNode());
+        // The kept nodes hold nothing but the switcher's attribute, when it
+        // was the scene's own.
+        EXPECT_EQ(0, lCleared->GetRootNode()->GetSrcObjectCount());
+        EXPECT_EQ(lCleared->GetCameraSwitcherNode()->GetCameraSwitcher() ? 1 : 0,
+                  lCleared->GetCameraSwitcherNode()->GetSrcObjectCount());
         EXPECT_EQ(lOtherRoot, lOther->GetRootNode());
         EXPECT_EQ(lOtherSwitcher, lOther->GetCameraSwitcherNode());
         ASSERT_NE(nullptr, lOtherRoot);
         ASSERT_EQ(1, lOtherRoot->GetChildCount());
         EXPECT_STREQ("kept", lOtherRoot->GetChild(0)->GetName());
+        EXPECT_EQ(lOtherRoot, lOtherRoot->GetChild(0)->GetParent());
         EXPECT_TRUE(lOther->IsConnectedSrcObject(lOtherRoot));
         lOther->Clear();
         EXPECT_EQ(lOtherRoot, lOther->GetRootNode());

@@ -2,6 +2,8 @@
 #ifndef TESTS_SCENE_SCENETESTING_H
 #define TESTS_SCENE_SCENETESTING_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace scenetest {
 inline std::vector<std::string> TakeNamesOf(KFbxScene& pScene)
 {
     KStringPointerArray lNames;
-    pScene.FillTakeNameArray(lNames);
+    EXPECT_TRUE(pScene.FillTakeNameArray(lNames));
     std::vector<std::string> lResult;
     for (int i = 0; i < lNames.GetCount(); ++i)
     {
