@@ -51,6 +51,11 @@ KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kF
 {
 }
 
+KFbxClassIdInfo::~KFbxClassIdInfo()
+{
+    KPlugForgetPublicClass(this);
+}
+
 KFbxPlug* KFbxClassIdInfo::Create(KFbxSdkManager* pManager, const char* pName) const
 {
     for (const KFbxClassIdInfo* lRecord = this; lRecord; lRecord = lRecord->mParent)

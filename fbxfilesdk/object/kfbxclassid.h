@@ -42,10 +42,12 @@ private:
     KFbxClassIdInfo* mRecord;
 };
 
-// The record of one public class; made at registration and never freed.
+// The record of one public class, made at registration.
 struct KFbxClassIdInfo
 {
     KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate);
+    // Gives the record's index among the named classes back.
+    ~KFbxClassIdInfo();
     KFbxClassIdInfo(const KFbxClassIdInfo&) = delete;
     KFbxClassIdInfo& operator=(const KFbxClassIdInfo&) = delete;
 
