@@ -42,7 +42,9 @@ private:
     KFbxClassIdInfo* mRecord;
 };
 
-// The record of one public class, made at registration.
+// The record of one public class, made at registration. The library's own
+// classes keep theirs for the process; a manager frees those of the classes
+// registered on it when it goes.
 struct KFbxClassIdInfo
 {
     KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate);

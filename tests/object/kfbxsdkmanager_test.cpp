@@ -6,6 +6,7 @@
 
 #include "tests/object/kfbxsdkmanagertesting.h"
 
+#include "fbxfilesdk/object/kconnectionlist.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kfbxusernotification.h"
@@ -62,6 +63,35 @@ TEST(KFbxSdkManagerShutDownTest, DestroysObjectsOfClassesOutsideTheObjectClasses
 
     lManager->Destroy();
     EXPECT_EQ(KPlugGetLiveCount(), lLiveBefore);
+}
+
+// A class registered on a manager is that manager's: one made beside it
+// knows it by no name, and when its manager goes, after the objects of the
+// class, the record goes and its index among the named classes serves the
+// next record.
+TEST_F(KFbxSdkManagerTest, AManagersClassesGoWithIt)
+{
+    const uint32_t lNamedBefore = KPlugNamedPublicClassCount();
+    KFbxSdkManager* lOwner = KFbxSdkManager::Create();
+    const KFbxClassId lKind = lOwner->RegisterClass("OwnKind", KFbxObject::ClassId, nullptr, "Own", "Kind");
+    ASSERT_TRUE(lKind.IsValid());
+    ASSERT_NE(lOwner->CreateObject(lKind, "o"), nullptr);
+    const uint32_t lIndex = lKind.GetClassIdInfo()->mIndex;
+    EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore + 1);
+
+    KFbxSdkManager* lBeside = KFbxSdkManager::Create();
+    EXPECT_FALSE(lBeside->FindClassIdByName("OwnKind").IsValid());
+    EXPECT_FALSE(lBeside->FindClassIdByTypeNames("Own", "Kind").IsValid());
+    lOwner->Destroy();
+    EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore);
+
+    const KFbxClassId lNext = lBeside->RegisterClass("NextKind", KFbxObject::ClassId, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(lNext.IsValid());
+    EXPECT_EQ(lNext.GetClassIdInfo()->mIndex, lIndex);
+    ASSERT_NE(lBeside->CreateObject(lNext, "n"), nullptr);
+    EXPECT_EQ(lBeside->GetSrcObjectCount(lNext), 1);
+    lBeside->Destroy();
+    EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore);
 }
 
 TEST_F(KFbxSdkManagerTest, TheManagerKeepsAtMostOneUserNotification)
