@@ -47,7 +47,7 @@ bool KClassIdInfoFilter::IsEqual(const KPlugFilter* pFilter) const
 
 KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate)
     : mName(pName ? pName : ""), mParent(pParent), mDepth(pParent ? pParent->mDepth + 1 : 0), mCreate(pCreate),
-      mFilter(this), mIndex(KPlugNamePublicClass(this))
+      mFilter(this), mIndex(KPlugNamePublicClass(this)), mGoesWithManager(false)
 {
 }
 

@@ -80,6 +80,9 @@ struct KFbxClassIdInfo
     // Its index among the classes connection entries name
     // (KPlugNamePublicClass).
     uint32_t mIndex;
+    // Set for a class registered on a manager, whose record goes with it:
+    // class questions about it make no view (FilteredSide in kfbxplug.cpp).
+    bool mGoesWithManager;
 };
 
 class KFbxClassId

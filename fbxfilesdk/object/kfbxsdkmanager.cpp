@@ -471,6 +471,7 @@ KFbxClassId KFbxSdkManager::RegisterClass(const char* pName, const KFbxClassId& 
         delete lClassId.GetClassIdInfo();
         return KFbxClassId();
     }
+    lClassId.GetClassIdInfo()->mGoesWithManager = true;
     const bool lTyped = pTypeName && pSubTypeName;
     if (lTyped)
     {

@@ -10,6 +10,7 @@
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kfbxusernotification.h"
+#include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/object/kplugclass.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -92,6 +93,39 @@ TEST_F(KFbxSdkManagerTest, AManagersClassesGoWithIt)
     EXPECT_EQ(lBeside->GetSrcObjectCount(lNext), 1);
     lBeside->Destroy();
     EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore);
+}
+
+// Another manager's object asked about a manager's class keeps nothing of
+// it: when that manager goes, the object is asked about classes, connected
+// and destroyed as before. The list is long, where a class question would
+// make a view that keeps the class's filter.
+TEST_F(KFbxSdkManagerTest, AnObjectAskedAboutAnotherManagersClassKeepsNothingOfIt)
+{
+    KFbxSdkManager* lOwner = KFbxSdkManager::Create();
+    const KFbxClassId lKind = lOwner->RegisterClass("OwnKind", KFbxObject::ClassId, nullptr, "Own", "Kind");
+    ASSERT_TRUE(lKind.IsValid());
+    KFbxObject* lHolder = KFbxObject::Create(mManager, "holder");
+    const int kPlain = 2 * KFbxPlug::kReadInPlaceUpTo;
+    for (int i = 0; i < kPlain; ++i)
+    {
+        ASSERT_TRUE(lHolder->ConnectSrcObject(KFbxObject::Create(mManager, "plain")));
+        if (i == 3 || i == kPlain - 1)
+        {
+            ASSERT_TRUE(lHolder->ConnectSrcObject(static_cast<KFbxObject*>(lOwner->CreateObject(lKind, "kind"))));
+        }
+    }
+    KFbxObject* lLastKind = lHolder->GetSrcObject(KFbxObject::ClassId, kPlain + 1);
+    ASSERT_TRUE(lLastKind && lLastKind->GetRuntimeClassId() == lKind);
+    const int lViews = lHolder->GetInternalPlug()->GetViewCount();
+    EXPECT_EQ(lHolder->GetSrcObjectCount(lKind), 2);
+    EXPECT_EQ(lHolder->GetSrcObject(lKind, 1), lLastKind);
+    EXPECT_EQ(lHolder->GetSrcObject(lKind, 2), nullptr);
+    EXPECT_EQ(lHolder->GetInternalPlug()->GetViewCount(), lViews);
+
+    lOwner->Destroy();
+    EXPECT_EQ(lHolder->GetSrcObjectCount(KFbxObject::ClassId), kPlain);
+    EXPECT_TRUE(lHolder->ConnectSrcObject(KFbxObject::Create(mManager, "later")));
+    EXPECT_EQ(lHolder->GetSrcObjectCount(KFbxObject::ClassId), kPlain + 1);
 }
 
 TEST_F(KFbxSdkManagerTest, TheManagerKeepsAtMostOneUserNotification)
