@@ -35,9 +35,10 @@
 namespace {
 constexpr int kDefaultObjectVersion = 100;
 // Classes a manager registers from the type and subtype names of the files it
-// reads: files cannot make the library grow a class per made-up pair, and a
-// fresh manager reads a file the same whatever other managers read before.
-// Past the cap the generic take-node container class serves.
+// reads: files cannot make a manager grow a class per made-up pair. The
+// classes are the manager's own, so a fresh manager reads a file the same
+// whatever other managers read. Past the cap the generic take-node container
+// class serves.
 constexpr int kMaxFileClasses = 256;
 // A model of this name without a subtype is the scene's camera switcher.
 const char* const kCameraSwitcherName = "Camera Switcher";
@@ -489,13 +490,6 @@ KFbxClassId KFbxReaderFbx6::RegisterObjectClass(const char* pTypeName, const cha
     KString lName(pTypeName);
     lName += "_";
     lName += pSubType;
-    // A class that an earlier manager of the process registered is known to
-    // this one by its name only.
-    const KFbxClassId lKnown = mManager.FindClassIdByName(lName.Buffer());
-    if (lKnown.IsValid())
-    {
-        return lKnown;
-    }
     if (mManager.GetTypeNamedClassCount() >= kMaxFileClasses)
     {
         return KFbxTakeNodeContainer::ClassId;

@@ -40,6 +40,12 @@ uint32_t gNamedClassCapacity = 1;
 // Classes are named by managers of any thread (a reader meeting an unknown
 // kind makes one), while others read the table without a lock.
 std::mutex gNamedClassLock;
+// The indices of records freed since (a manager's run-time classes go with
+// it), given again before the table grows. An index the stack had no room
+// for is never given again, which costs one slot.
+uint32_t* gFreeNames = nullptr;
+uint32_t gFreeNameCount = 0;
+uint32_t gFreeNameCapacity = 0;
 } // namespace
 
 std::atomic<const KFbxClassIdInfo**> gKPlugNamedClasses{gNoNamedClass};
@@ -52,6 +58,14 @@ uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord)
         return 0;
     }
     const KFbxClassIdInfo** lNamed = gKPlugNamedClasses.load(std::memory_order_relaxed);
+    if (gFreeNameCount > 0)
+    {
+        // No entry names a freed index any more: its record's plugs are gone.
+        const uint32_t lIndex = gFreeNames[--gFreeNameCount];
+        lNamed[lIndex] = pRecord;
+        gKPlugNamedClasses.store(lNamed, std::memory_order_release);
+        return lIndex;
+    }
     if (gNamedClassCount == gNamedClassCapacity)
     {
         // A reader in another thread may still hold the outgrown table, so it
@@ -73,6 +87,36 @@ uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord)
     lNamed[gNamedClassCount] = pRecord;
     gKPlugNamedClasses.store(lNamed, std::memory_order_release);
     return gNamedClassCount++;
+}
+
+void KPlugForgetPublicClass(const KFbxClassIdInfo* pRecord)
+{
+    const std::lock_guard<std::mutex> lLock(gNamedClassLock);
+    const KFbxClassIdInfo** lNamed = gKPlugNamedClasses.load(std::memory_order_relaxed);
+    const uint32_t lIndex = pRecord->mIndex;
+    if (lIndex == 0 || lIndex >= gNamedClassCount || lNamed[lIndex] != pRecord)
+    {
+        return;
+    }
+    lNamed[lIndex] = nullptr;
+    if (gFreeNameCount == gFreeNameCapacity)
+    {
+        const uint32_t lCapacity = 2 * gFreeNameCapacity + 16;
+        void* lBlock = std::realloc(gFreeNames, sizeof(*gFreeNames) * size_t(lCapacity));
+        if (!lBlock)
+        {
+            return;
+        }
+        gFreeNames = static_cast<uint32_t*>(lBlock);
+        gFreeNameCapacity = lCapacity;
+    }
+    gFreeNames[gFreeNameCount++] = lIndex;
+}
+
+uint32_t KPlugNamedPublicClassCount()
+{
+    const std::lock_guard<std::mutex> lLock(gNamedClassLock);
+    return gNamedClassCount - 1 - gFreeNameCount;
 }
 
 // How often each plug stands among the sources and among the destinations:

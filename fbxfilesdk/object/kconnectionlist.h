@@ -16,6 +16,12 @@ extern std::atomic<const KFbxClassIdInfo**> gKPlugNamedClasses;
 // A new record's index among the named classes; 0 once no more can be named,
 // which only costs the record's objects the slower class questions.
 uint32_t KPlugNamePublicClass(const KFbxClassIdInfo* pRecord);
+// Gives a record's index back as the record goes; once no plug of its class
+// is left, the index is free for a later record.
+void KPlugForgetPublicClass(const KFbxClassIdInfo* pRecord);
+// The records named now: the class records alive, as long as the table has
+// room for them all.
+uint32_t KPlugNamedPublicClassCount();
 
 // One entry of a connection list.
 struct KConnection

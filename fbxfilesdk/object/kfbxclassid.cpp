@@ -47,8 +47,13 @@ bool KClassIdInfoFilter::IsEqual(const KPlugFilter* pFilter) const
 
 KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate)
     : mName(pName ? pName : ""), mParent(pParent), mDepth(pParent ? pParent->mDepth + 1 : 0), mCreate(pCreate),
-      mFilter(this), mIndex(KPlugNamePublicClass(this))
+      mFilter(this), mIndex(KPlugNamePublicClass(this)), mGoesWithManager(false)
 {
+}
+
+KFbxClassIdInfo::~KFbxClassIdInfo()
+{
+    KPlugForgetPublicClass(this);
 }
 
 KFbxPlug* KFbxClassIdInfo::Create(KFbxSdkManager* pManager, const char* pName) const

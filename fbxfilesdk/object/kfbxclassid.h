@@ -42,10 +42,14 @@ private:
     KFbxClassIdInfo* mRecord;
 };
 
-// The record of one public class; made at registration and never freed.
+// The record of one public class, made at registration. The library's own
+// classes keep theirs for the process; a manager frees those of the classes
+// registered on it when it goes.
 struct KFbxClassIdInfo
 {
     KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate);
+    // Gives the record's index among the named classes back.
+    ~KFbxClassIdInfo();
     KFbxClassIdInfo(const KFbxClassIdInfo&) = delete;
     KFbxClassIdInfo& operator=(const KFbxClassIdInfo&) = delete;
 
@@ -76,6 +80,9 @@ struct KFbxClassIdInfo
     // Its index among the classes connection entries name
     // (KPlugNamePublicClass).
     uint32_t mIndex;
+    // Set for a class registered on a manager, whose record goes with it:
+    // class questions about it make no view (FilteredSide in kfbxplug.cpp).
+    bool mGoesWithManager;
 };
 
 class KFbxClassId

@@ -158,14 +158,18 @@ public:
         // A class id's filter never reads the plug's own lists: without views
         // there is no view to find.
         KPlug* lView = mClassId.IsValid() && mPlug->GetViewCount() == 0 ? nullptr : mPlug->FindFilteredView(mFilter);
+        // A view keeps its filter for as long as its plug lives: a class that
+        // goes with its manager gets none, as a plug of another manager may be
+        // asked about it and outlive it.
+        const bool lLasting = !mClassId.IsValid() || !mClassId.GetClassIdInfo()->mGoesWithManager;
         if (lView)
         {
             mPlug = lView;
         }
-        else if (Side(mPlug) <= kReadInPlaceUpTo || !pMakeView)
+        else if (Side(mPlug) <= kReadInPlaceUpTo || !pMakeView || !lLasting)
         {
             mInPlace = true;
-            mBounded = Side(mPlug) > kReadInPlaceUpTo;
+            mBounded = !pMakeView && Side(mPlug) > kReadInPlaceUpTo;
         }
         else if (KPlug* lMade = mPlug->GetFilteredView(mFilter))
         {

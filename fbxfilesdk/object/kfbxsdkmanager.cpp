@@ -20,9 +20,8 @@
 namespace {
 // What the managers of every thread share is changed only under this lock:
 // the counts below, the library's start and stop, the format registry's use
-// count, the records of the run-time classes and the one-time registration of
-// the public classes and the data types. It is taken while a manager comes or
-// goes and while a run-time class is registered, never on the paths that
+// count and the one-time registration of the public classes and the data
+// types. It is taken while a manager comes or goes, never on the paths that
 // make or read objects.
 std::mutex gLibraryLock;
 int gSdkManagerCount = 0;
@@ -31,25 +30,6 @@ int gLibraryInitCount = 0;
 int gDataTypesRegistered = 0;
 
 const char* const gSdkManagerMessages[] = {"Object not found", ""};
-
-// The records of the classes registered after the public ones (the readers'
-// run-time classes). They are freed when the library stops, once no object
-// of theirs can be left; a manager that lives to the process's end keeps
-// them reachable to the end.
-KPointerArray& RuntimeClassRecords()
-{
-    static KPointerArray* sRecords = new KPointerArray;
-    return *sRecords;
-}
-
-void FreeRuntimeClassRecords()
-{
-    while (void* lRecord = RuntimeClassRecords().RemoveLast())
-    {
-        delete static_cast<KFbxClassIdInfo*>(lRecord);
-    }
-    RuntimeClassRecords().Clear();
-}
 
 // The public classes by name, as every manager starts with them: made once
 // all of their records exist (one refused its memory is made again by a
@@ -116,7 +96,6 @@ void LibraryReleaseLocked()
         KWorldDestroy(KWorldGetCurrent());
         KWorldSetCurrent(nullptr);
         KMemoryReusePool::Shutdown();
-        FreeRuntimeClassRecords();
         KPlugSystemRelease();
     }
 }
@@ -188,6 +167,7 @@ KFbxSdkManager::~KFbxSdkManager()
         delete mRegistry;
         mRegistry = nullptr;
     }
+    DeleteClassRecords();
     std::lock_guard<std::mutex> lLock(gLibraryLock);
     if (--gSdkManagerCount == 0)
     {
@@ -214,6 +194,16 @@ void KFbxSdkManager::DeleteLayerElements()
         }
         lElements.Clear();
     }
+}
+
+void KFbxSdkManager::DeleteClassRecords()
+{
+    // No object of these classes is left, and no other manager knows them.
+    while (void* lRecord = mClassRecords.RemoveLast())
+    {
+        delete static_cast<KFbxClassIdInfo*>(lRecord);
+    }
+    mClassRecords.Clear();
 }
 
 template <class T>
@@ -476,21 +466,17 @@ KFbxClassId KFbxSdkManager::RegisterClass(const char* pName, const KFbxClassId& 
     {
         return lClassId;
     }
-    // Complete before it is shared: managers that come later in other
-    // threads read the record.
+    if (mClassRecords.Add(lClassId.GetClassIdInfo()) < 0)
+    {
+        delete lClassId.GetClassIdInfo();
+        return KFbxClassId();
+    }
+    lClassId.GetClassIdInfo()->mGoesWithManager = true;
     const bool lTyped = pTypeName && pSubTypeName;
     if (lTyped)
     {
         lClassId.SetObjectTypeName(pTypeName);
         lClassId.SetObjectSubTypeName(pSubTypeName);
-    }
-    {
-        std::lock_guard<std::mutex> lLock(gLibraryLock);
-        if (RuntimeClassRecords().Add(lClassId.GetClassIdInfo()) < 0)
-        {
-            delete lClassId.GetClassIdInfo();
-            return KFbxClassId();
-        }
     }
     if (!mRegistry)
     {
@@ -547,10 +533,10 @@ bool KFbxSdkManager::RegisterClasses()
             AddRegisteredClass(*lHooks.mPublicClasses[i].mClassId);
         }
     }
-    const KPointerArray& lRuntimeClasses = RuntimeClassRecords();
-    for (int i = 0; i < lRuntimeClasses.GetCount(); ++i)
+    // This manager's own classes come after the public ones, as registered.
+    for (int i = 0; i < mClassRecords.GetCount(); ++i)
     {
-        AddRegisteredClass(KFbxClassId(static_cast<KFbxClassIdInfo*>(lRuntimeClasses[i])));
+        AddRegisteredClass(KFbxClassId(static_cast<KFbxClassIdInfo*>(mClassRecords[i])));
     }
     return true;
 }

@@ -116,12 +116,13 @@ public:
     int GetLayerElementCount(int pPool) const;
 
     // A new class under pParent; also in the type-name map when both type
-    // names are given. Its record lives until the library stops.
+    // names are given. The class is this manager's: no other manager knows
+    // it, and its record is freed when this manager goes, after its objects.
     KFbxClassId RegisterClass(const char* pName, const KFbxClassId& pParent, kFbxPlugConstructor pCreate,
                               const char* pTypeName, const char* pSubTypeName);
     bool AddRegisteredClass(const KFbxClassId& pClassId);
-    // Registers the public classes once per process; every manager adds all
-    // registered classes to its by-name map.
+    // Registers the public classes once per process; every manager adds them,
+    // then its own classes, to its by-name map.
     bool RegisterClasses();
     KFbxClassId FindClassIdByTypeNames(const char* pTypeName, const char* pSubTypeName) const;
     KFbxClassId FindClassIdByName(const char* pName) const;
@@ -161,12 +162,15 @@ private:
     T* CreateLayerElement(const char* pName, ELayerElementPool pPool);
     // Deletes every kept element through its own kind, last first.
     void DeleteLayerElements();
+    // Frees the records of the classes registered on this manager.
+    void DeleteClassRecords();
 
     KPointerArray mLayerElementPools[eLayerElementPoolCount];
     KFbxUserNotification* mUserNotification;
     KObject* mObjectList;
     KErrorState mError;
     KFbxClassRegistry* mRegistry;
+    KPointerArray mClassRecords;
 };
 
 // Whether a source goes with an owner being destroyed: a node takes its

@@ -3,21 +3,21 @@
 // they are registered under, and the classes registered for unknown kinds.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fbxfilesdk/animation/kfbxtakenodecontainer.h"
 #include "fbxfilesdk/character/kfbxconstraint.h"
-#include "fbxfilesdk/fileio/kfbximporter.h"
 #include "fbxfilesdk/geometry/kfbxmesh.h"
 #include "fbxfilesdk/geometry/kfbxskin.h"
+#include "fbxfilesdk/object/kconnectionlist.h"
 #include "fbxfilesdk/scene/kfbxgenericnode.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxpose.h"
 #include "fbxfilesdk/scene/kfbxsurfacematerial.h"
 #include "fbxfilesdk/scene/kfbxtexture.h"
 #include "tests/fileio/fbxreadertesting.h"
+#include "tests/fileio/unknownkinds.h"
 
 using fbxtest::ReaderTest;
 using SnippetReaderOf6 = fbxtest::SnippetReader<KFbxReaderFbx6>;
@@ -33,6 +33,15 @@ protected:
         IKObject* lObject = pReader->File().FindObject(pName);
         KPlug* lPlug = lObject ? static_cast<KPlug*>(lObject->GetInterface(kInterfaceKPlug, 0)) : nullptr;
         return lPlug ? static_cast<KFbxObject*>(KFbxGetPublicPlug(lPlug)) : nullptr;
+    }
+
+    // The path of a file in the test's folder holding one object of each
+    // unknown type.
+    std::string WriteUnknownKinds(const std::string& pName, const std::vector<std::string>& pTypes)
+    {
+        const std::string lPath = mFolder.Path() + "/" + pName;
+        fbxtest::WriteBytes(lPath, unknownkinds::FileText(pTypes));
+        return lPath;
     }
 };
 
@@ -317,33 +326,35 @@ TEST_F(KFbxReaderObjectsTest, AnUnknownPairGetsOneClassWhoseObjectsKeepTheirBloc
     EXPECT_STREQ(lStored.FieldReadC(), "2");
     EXPECT_FALSE(lStored.FieldReadBegin("CreationTime"));
 
-    // A later manager of the process finds the class by its name.
+    // The class is this manager's: one made beside it knows it by no name
+    // and registers a class of its own.
     KFbxSdkManager* lLater = KFbxSdkManager::Create();
+    EXPECT_FALSE(lLater->FindClassIdByName("Plugin_Thing").IsValid());
+    EXPECT_FALSE(lLater->FindClassIdByTypeNames("Plugin", "Thing").IsValid());
     {
         SnippetReaderOf6 lReader(*lLater);
-        EXPECT_EQ(lReader.RegisterObjectClass("Plugin", "Thing"), lClassId);
+        const KFbxClassId lOwn = lReader.RegisterObjectClass("Plugin", "Thing");
+        EXPECT_NE(lOwn, lClassId);
+        EXPECT_EQ(lLater->FindClassIdByTypeNames("Plugin", "Thing"), lOwn);
     }
     lLater->Destroy();
 }
 
 TEST_F(KFbxReaderObjectsTest, ClassesFromFilesAreCappedAndAGenericClassServesPastTheCap)
 {
-    // In a child process: the classes registered here stay for the process.
-    EXPECT_EXIT(
+    int lRegistered = 0;
+    for (int i = 0; i < 100000; ++i)
+    {
+        const KFbxClassId lClassId = mReader6->RegisterObjectClass("Capped", std::to_string(i).c_str());
+        if (lClassId == KFbxTakeNodeContainer::ClassId)
         {
-            int lRegistered = 0;
-            for (int i = 0; i < 100000; ++i)
-            {
-                const KFbxClassId lClassId = mReader6->RegisterObjectClass("Capped", std::to_string(i).c_str());
-                if (lClassId == KFbxTakeNodeContainer::ClassId)
-                {
-                    break;
-                }
-                ++lRegistered;
-            }
-            std::exit(lRegistered > 0 && lRegistered < 1000 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+            break;
+        }
+        ++lRegistered;
+    }
+    EXPECT_GT(lRegistered, 0);
+    EXPECT_LT(lRegistered, 1000);
+    EXPECT_EQ(mManager->GetTypeNamedClassCount(), lRegistered);
 }
 
 // The cap counts a manager's classes: a file with more unknown kinds than the
@@ -351,43 +362,15 @@ TEST_F(KFbxReaderObjectsTest, ClassesFromFilesAreCappedAndAGenericClassServesPas
 // it stays at the cap however often it reads it again.
 TEST_F(KFbxReaderObjectsTest, TheCapOfOneManagerLeavesAFreshManagerItsTypeNames)
 {
-    auto lFile = [&](const std::string& pName, const std::vector<std::string>& pTypes) {
-        std::string lText = "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n"
-                            "\tFBXVersion: 6100\n}\nDefinitions:  {\n";
-        for (const std::string& lType : pTypes)
-        {
-            lText += "\tObjectType: \"" + lType + "\" {\n\t}\n";
-        }
-        lText += "}\nObjects:  {\n";
-        for (const std::string& lType : pTypes)
-        {
-            lText += "\t" + lType + ": \"" + lType + "::One\", \"Thing\" {\n\t}\n";
-        }
-        const std::string lPath = mFolder.Path() + "/" + pName;
-        fbxtest::WriteBytes(lPath, lText + "}\n");
-        return lPath;
-    };
-    std::vector<std::string> lMany;
-    for (int i = 0; i < 300; ++i)
-    {
-        lMany.push_back("Plugin" + std::to_string(i));
-    }
-    const std::string lManyPath = lFile("many.fbx", lMany);
-    const std::string lOnePath = lFile("one.fbx", {"Gadget"});
-    auto lImport = [](KFbxSdkManager* pManager, const std::string& pPath) {
-        KFbxImporter* lImporter = KFbxImporter::Create(pManager, "");
-        KFbxScene* lScene = KFbxScene::Create(pManager, "");
-        const bool lImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
-        lImporter->Destroy();
-        return lImported;
-    };
-    ASSERT_TRUE(lImport(mManager, lManyPath));
+    const std::string lManyPath = WriteUnknownKinds("many.fbx", unknownkinds::Types("Plugin", 300));
+    const std::string lOnePath = WriteUnknownKinds("one.fbx", {"Gadget"});
+    ASSERT_TRUE(unknownkinds::Import(mManager, lManyPath));
     // Past the cap the generic class served: the first classes are named.
     EXPECT_TRUE(mManager->FindClassIdByTypeNames("Plugin0", "Thing").IsValid());
     EXPECT_FALSE(mManager->FindClassIdByTypeNames("Plugin299", "Thing").IsValid());
 
     KFbxSdkManager* lFresh = KFbxSdkManager::Create();
-    ASSERT_TRUE(lImport(lFresh, lOnePath));
+    ASSERT_TRUE(unknownkinds::Import(lFresh, lOnePath));
     const KFbxClassId lClassId = lFresh->FindClassIdByTypeNames("Gadget", "Thing");
     ASSERT_TRUE(lClassId.IsValid());
     EXPECT_STREQ(lClassId.GetName(), "Gadget_Thing");
@@ -397,8 +380,51 @@ TEST_F(KFbxReaderObjectsTest, TheCapOfOneManagerLeavesAFreshManagerItsTypeNames)
     // Read again, the many add no class: the first ones are found again and
     // the generic class still serves the rest.
     const int lCapped = mManager->GetTypeNamedClassCount();
-    ASSERT_TRUE(lImport(mManager, lManyPath));
+    ASSERT_TRUE(unknownkinds::Import(mManager, lManyPath));
     EXPECT_EQ(mManager->GetTypeNamedClassCount(), lCapped);
     EXPECT_FALSE(mManager->FindClassIdByTypeNames("Plugin299", "Thing").IsValid());
+}
+
+// Which kinds fall to the generic class past the cap depends on the manager
+// alone: the same file reads the same in a fresh manager made while the one
+// that read it first lives, the first kinds of the definitions getting
+// classes of their own.
+TEST_F(KFbxReaderObjectsTest, ManyUnknownKindsReadTheSameInTwoFreshManagers)
+{
+    const std::string lPath = WriteUnknownKinds("many.fbx", unknownkinds::Types("Plugin", 300));
+    KFbxSdkManager* lFirst = KFbxSdkManager::Create();
+    ASSERT_TRUE(unknownkinds::Import(lFirst, lPath));
+    KFbxSdkManager* lSecond = KFbxSdkManager::Create();
+    ASSERT_TRUE(unknownkinds::Import(lSecond, lPath));
+    const std::vector<std::string> lOutcome = unknownkinds::Outcome(*lFirst);
+    EXPECT_EQ(unknownkinds::Outcome(*lSecond), lOutcome);
+    ASSERT_EQ(lOutcome.size(), 300u);
+    EXPECT_EQ(lOutcome[0], "Plugin0 Plugin0_Thing Plugin0/Thing");
+    EXPECT_EQ(lOutcome[255], "Plugin255 Plugin255_Thing Plugin255/Thing");
+    for (size_t i = 256; i < lOutcome.size(); ++i)
+    {
+        EXPECT_EQ(lOutcome[i], "Plugin" + std::to_string(i) + " KFbxTakeNodeContainer /");
+    }
+    EXPECT_EQ(lSecond->GetTypeNamedClassCount(), 256);
+    lSecond->Destroy();
+    lFirst->Destroy();
+}
+
+// A manager's classes for unknown kinds go with it: a series of managers,
+// each reading kinds of its own and destroyed, leaves no class record named.
+TEST_F(KFbxReaderObjectsTest, ClassesMadeForUnknownKindsGoWithTheirManager)
+{
+    const uint32_t lNamedBefore = KPlugNamedPublicClassCount();
+    for (int lRead = 0; lRead < 4; ++lRead)
+    {
+        const std::string lPrefix = "Kind" + std::to_string(lRead) + "_";
+        const std::string lPath = WriteUnknownKinds(lPrefix + ".fbx", unknownkinds::Types(lPrefix, 20));
+        KFbxSdkManager* lManager = KFbxSdkManager::Create();
+        ASSERT_TRUE(unknownkinds::Import(lManager, lPath));
+        EXPECT_EQ(lManager->GetTypeNamedClassCount(), 20);
+        EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore + 20);
+        lManager->Destroy();
+        EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore) << "after read " << lRead;
+    }
 }
 } // namespace

@@ -6,9 +6,11 @@
 
 #include "tests/object/kfbxsdkmanagertesting.h"
 
+#include "fbxfilesdk/object/kconnectionlist.h"
 #include "fbxfilesdk/object/kfbxobject.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/object/kfbxusernotification.h"
+#include "fbxfilesdk/object/kplug.h"
 #include "fbxfilesdk/object/kplugclass.h"
 #include "fbxfilesdk/object/kworld.h"
 
@@ -62,6 +64,68 @@ TEST(KFbxSdkManagerShutDownTest, DestroysObjectsOfClassesOutsideTheObjectClasses
 
     lManager->Destroy();
     EXPECT_EQ(KPlugGetLiveCount(), lLiveBefore);
+}
+
+// A class registered on a manager is that manager's: one made beside it
+// knows it by no name, and when its manager goes, after the objects of the
+// class, the record goes and its index among the named classes serves the
+// next record.
+TEST_F(KFbxSdkManagerTest, AManagersClassesGoWithIt)
+{
+    const uint32_t lNamedBefore = KPlugNamedPublicClassCount();
+    KFbxSdkManager* lOwner = KFbxSdkManager::Create();
+    const KFbxClassId lKind = lOwner->RegisterClass("OwnKind", KFbxObject::ClassId, nullptr, "Own", "Kind");
+    ASSERT_TRUE(lKind.IsValid());
+    ASSERT_NE(lOwner->CreateObject(lKind, "o"), nullptr);
+    const uint32_t lIndex = lKind.GetClassIdInfo()->mIndex;
+    EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore + 1);
+
+    KFbxSdkManager* lBeside = KFbxSdkManager::Create();
+    EXPECT_FALSE(lBeside->FindClassIdByName("OwnKind").IsValid());
+    EXPECT_FALSE(lBeside->FindClassIdByTypeNames("Own", "Kind").IsValid());
+    lOwner->Destroy();
+    EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore);
+
+    const KFbxClassId lNext = lBeside->RegisterClass("NextKind", KFbxObject::ClassId, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(lNext.IsValid());
+    EXPECT_EQ(lNext.GetClassIdInfo()->mIndex, lIndex);
+    ASSERT_NE(lBeside->CreateObject(lNext, "n"), nullptr);
+    EXPECT_EQ(lBeside->GetSrcObjectCount(lNext), 1);
+    lBeside->Destroy();
+    EXPECT_EQ(KPlugNamedPublicClassCount(), lNamedBefore);
+}
+
+// Another manager's object asked about a manager's class keeps nothing of
+// it: when that manager goes, the object is asked about classes, connected
+// and destroyed as before. The list is long, where a class question would
+// make a view that keeps the class's filter.
+TEST_F(KFbxSdkManagerTest, AnObjectAskedAboutAnotherManagersClassKeepsNothingOfIt)
+{
+    KFbxSdkManager* lOwner = KFbxSdkManager::Create();
+    const KFbxClassId lKind = lOwner->RegisterClass("OwnKind", KFbxObject::ClassId, nullptr, "Own", "Kind");
+    ASSERT_TRUE(lKind.IsValid());
+    KFbxObject* lHolder = KFbxObject::Create(mManager, "holder");
+    const int kPlain = 2 * KFbxPlug::kReadInPlaceUpTo;
+    for (int i = 0; i < kPlain; ++i)
+    {
+        ASSERT_TRUE(lHolder->ConnectSrcObject(KFbxObject::Create(mManager, "plain")));
+        if (i == 3 || i == kPlain - 1)
+        {
+            ASSERT_TRUE(lHolder->ConnectSrcObject(static_cast<KFbxObject*>(lOwner->CreateObject(lKind, "kind"))));
+        }
+    }
+    KFbxObject* lLastKind = lHolder->GetSrcObject(KFbxObject::ClassId, kPlain + 1);
+    ASSERT_TRUE(lLastKind && lLastKind->GetRuntimeClassId() == lKind);
+    const int lViews = lHolder->GetInternalPlug()->GetViewCount();
+    EXPECT_EQ(lHolder->GetSrcObjectCount(lKind), 2);
+    EXPECT_EQ(lHolder->GetSrcObject(lKind, 1), lLastKind);
+    EXPECT_EQ(lHolder->GetSrcObject(lKind, 2), nullptr);
+    EXPECT_EQ(lHolder->GetInternalPlug()->GetViewCount(), lViews);
+
+    lOwner->Destroy();
+    EXPECT_EQ(lHolder->GetSrcObjectCount(KFbxObject::ClassId), kPlain);
+    EXPECT_TRUE(lHolder->ConnectSrcObject(KFbxObject::Create(mManager, "later")));
+    EXPECT_EQ(lHolder->GetSrcObjectCount(KFbxObject::ClassId), kPlain + 1);
 }
 
 TEST_F(KFbxSdkManagerTest, TheManagerKeepsAtMostOneUserNotification)

@@ -278,10 +278,10 @@ TEST_F(KFbxClassIdTest, SharedNamesReadBeneathARegistrysOwn)
     delete lPretender.GetClassIdInfo();
 }
 
-TEST_F(KFbxClassIdTest, AClassOfAPublicNameHidesItInEveryLaterManager)
+TEST_F(KFbxClassIdTest, AClassOfAPublicNameHidesItInItsOwnManagerOnly)
 {
     // A manager already alive keeps the public classes; one only added to a
-    // manager stays in that manager.
+    // manager stays in that manager, and one registered on it stays its own.
     KFbxSdkManager* lEarlier = KFbxSdkManager::Create();
     const KFbxClassId lMeshKind = mManager->RegisterClass("KFbxMesh", KFbxObject::ClassId, nullptr, nullptr, nullptr);
     const KFbxClassId lNodeKind("KFbxNode", KFbxObject::ClassId, nullptr);
@@ -292,9 +292,10 @@ TEST_F(KFbxClassIdTest, AClassOfAPublicNameHidesItInEveryLaterManager)
     KFbxSdkManager* lSecond = KFbxSdkManager::Create();
     for (KFbxSdkManager* lManager : {mManager, lSecond})
     {
-        EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), lMeshKind);
+        const KFbxClassId lMesh = lManager == mManager ? lMeshKind : KFbxMesh::ClassId;
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), lMesh);
         EXPECT_TRUE(lManager->RegisterClasses());
-        EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), lMeshKind);
+        EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), lMesh);
         EXPECT_EQ(lManager->FindClassIdByName("KFbxNode"), KFbxNode::ClassId);
     }
     lSecond->Destroy();

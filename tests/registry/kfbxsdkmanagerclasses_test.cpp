@@ -278,7 +278,7 @@ TEST_F(KFbxSdkManagerTest, ASecondManagerSharesTheLibraryAndTheClasses)
     EXPECT_TRUE(KPlugSystemIsRunning());
 }
 
-TEST_F(KFbxSdkManagerTest, EveryManagerFindsEveryRegisteredClassByName)
+TEST_F(KFbxSdkManagerTest, EveryManagerFindsThePublicClassesAndItsOwnByName)
 {
     const KFbxClassId lReaderKind =
         mManager->RegisterClass("ReaderKind", KFbxTakeNodeContainer::ClassId, nullptr, "Model", "Odd");
@@ -288,10 +288,11 @@ TEST_F(KFbxSdkManagerTest, EveryManagerFindsEveryRegisteredClassByName)
         EXPECT_EQ(lManager->FindClassIdByName("KFbxPlug"), KFbxPlug::ClassId);
         EXPECT_EQ(lManager->FindClassIdByName("KFbxMesh"), KFbxMesh::ClassId);
         EXPECT_EQ(lManager->FindClassIdByName("KFbxSurfacePhong"), KFbxSurfacePhong::ClassId);
-        EXPECT_EQ(lManager->FindClassIdByName("ReaderKind"), lReaderKind);
         EXPECT_FALSE(lManager->FindClassIdByName("KFbxNothing").IsValid());
     }
-    // Only the manager that registered a class knows it by its type names.
+    // Only the manager that registered a class knows it, by either name.
+    EXPECT_EQ(mManager->FindClassIdByName("ReaderKind"), lReaderKind);
+    EXPECT_FALSE(lSecond->FindClassIdByName("ReaderKind").IsValid());
     EXPECT_EQ(mManager->FindClassIdByTypeNames("Model", "Odd"), lReaderKind);
     EXPECT_FALSE(lSecond->FindClassIdByTypeNames("Model", "Odd").IsValid());
     lSecond->Destroy();

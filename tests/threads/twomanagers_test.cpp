@@ -16,7 +16,10 @@
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/fileio/fbxfixtures.h"
+#include "tests/fileio/fbxprojecttesting.h"
+#include "tests/fileio/unknownkinds.h"
 #include "tests/fileio/scenecheck.h"
+#include "tests/foundation/tempfolder.h"
 
 namespace {
 
@@ -189,6 +192,59 @@ TEST(ClassNames, TwoThreadsNamingClassesGetIndicesOfTheirOwn)
     }
     std::sort(lAll.begin(), lAll.end());
     EXPECT_EQ(std::adjacent_find(lAll.begin(), lAll.end()), lAll.end()) << "an index was given twice";
+}
+
+// Two threads read the same file of many unknown kinds, each round in a
+// fresh manager of its own, while the manager that read it first on this
+// thread stays alive: every round of both gives what that first read gave.
+TEST(UnknownKinds, TwoThreadsReadAFileTheSameInEveryFreshManager)
+{
+    const int kUnknownRounds = 6;
+    TempFolder lFolder("twomanagers");
+    const std::string lPath = lFolder.Path() + "/many.fbx";
+    fbxtest::WriteBytes(lPath, unknownkinds::FileText(unknownkinds::Types("Plugin", 300)));
+    KFbxSdkManager* lFirst = KFbxSdkManager::Create();
+    ASSERT_TRUE(unknownkinds::Import(lFirst, lPath));
+    const std::vector<std::string> lExpected = unknownkinds::Outcome(*lFirst);
+    ASSERT_EQ(lExpected.size(), 300u);
+
+    std::vector<std::vector<std::string>> lOutcomes[2];
+    std::vector<std::thread> lThreads;
+    for (int t = 0; t < 2; ++t)
+    {
+        lThreads.emplace_back([&, t] {
+            for (int lRound = 0; lRound < kUnknownRounds; ++lRound)
+            {
+                KFbxSdkManager* lManager = KFbxSdkManager::Create();
+                lOutcomes[t].push_back(unknownkinds::Import(lManager, lPath) ? unknownkinds::Outcome(*lManager)
+                                                                             : std::vector<std::string>());
+                lManager->Destroy();
+            }
+        });
+    }
+    for (std::thread& lThread : lThreads)
+    {
+        lThread.join();
+    }
+    lFirst->Destroy();
+    // A difference is told by the count of objects of the generic class.
+    const auto lGeneric = [](const std::vector<std::string>& pOutcome) {
+        const std::string lSuffix = " KFbxTakeNodeContainer /";
+        return std::count_if(pOutcome.begin(), pOutcome.end(), [&](const std::string& pLine) {
+            return pLine.size() > lSuffix.size() &&
+                   pLine.compare(pLine.size() - lSuffix.size(), lSuffix.size(), lSuffix) == 0;
+        });
+    };
+    for (int t = 0; t < 2; ++t)
+    {
+        ASSERT_EQ(lOutcomes[t].size(), size_t(kUnknownRounds));
+        for (int lRound = 0; lRound < kUnknownRounds; ++lRound)
+        {
+            EXPECT_TRUE(lOutcomes[t][lRound] == lExpected)
+                << "thread " << t << ", round " << lRound << ": " << lOutcomes[t][lRound].size() << " objects, "
+                << lGeneric(lOutcomes[t][lRound]) << " generic; first read " << lGeneric(lExpected) << " generic";
+        }
+    }
 }
 
 const Case kCases[] = {
