@@ -421,6 +421,10 @@ protected:
     // Makes the promised property pSlot of the table; the first property it
     // adds takes the slot's index.
     virtual void MakePromisedProperty(int pSlot);
+    // Whether the object is on its way out: from its destruct step on, or
+    // sooner for a part whose owner is being destroyed. Unheard, such an
+    // object keeps no promise.
+    virtual bool IsGoing() const;
     // Makes the promised property pSlot when it is not made yet.
     void MakePromisedSlot(int pSlot) { MakePromisedAt(mPromisedFrom + pSlot); }
     // CreateProperty once the name is settled: a property of the kind named

@@ -206,6 +206,31 @@ TEST_F(CharacterPoseTest, APoseCopyRefusedMemoryLeavesThePoseAsItWas)
                           });
 }
 
+// A pose destroyed right after a copy refused at any one request gives back
+// all it holds: its character's link properties still promised are not
+// made for the object on its way out (the sanitizer build finds what such a
+// making leaves behind).
+TEST_F(CharacterPoseTest, APoseDestroyedAfterARefusedCopyLeavesNothingBehind)
+{
+    KFbxCharacterPose* lOther = KFbxCharacterPose::Create(mManager, "other");
+    ASSERT_NE(nullptr, lOther);
+    KFbxNode* lHips = Child(lOther->GetRootNode(), "Hips");
+    Child(lHips, "Spine");
+    ASSERT_TRUE(lOther->GetCharacter()->SetCharacterLink(0, LinkTo(lHips), true));
+    const int lPosesBefore = mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId);
+    KFbxCharacterPose* lPose = KFbxCharacterPose::Create(mManager, "copy");
+    ASSERT_NE(nullptr, lPose);
+    ForEachRefusedRequest([&] { return lPose->CopyFrom(*lOther); },
+                          [&](KFbxCharacterPose* pCopied, bool pRefused, uint64_t pRequest) {
+                              SCOPED_TRACE(pRequest);
+                              EXPECT_TRUE(pCopied || pRefused);
+                              lPose->Destroy();
+                              lPose = pRefused ? KFbxCharacterPose::Create(mManager, "copy") : nullptr;
+                              ASSERT_TRUE(lPose || !pRefused);
+                          });
+    EXPECT_EQ(lPosesBefore, mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId));
+}
+
 TEST_F(CharacterPoseTest, CopyPoseFollowsNodeNamesAndSkipsWhatHasNoNamesake)
 {
     KFbxCharacter* lSource = KFbxCharacter::Create(mManager, "source");
