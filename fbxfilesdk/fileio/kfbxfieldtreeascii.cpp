@@ -1225,8 +1225,9 @@ void KFbxFieldBlock::NoteLastLine(size_t pFrom)
     }
     const bool wordsAlone = begin < end && (begin == pFrom || mText[begin - 1] == '\n');
     // A line that starts with a number carries values on, as an array's
-    // lines may without a ','; a name starts otherwise.
-    const char first = mText[SkipBlanks(mText.data(), begin, end)];
+    // lines may without a ','; a name starts otherwise. Only a line of words
+    // has a first character before the end of the text.
+    const char first = wordsAlone ? mText[SkipBlanks(mText.data(), begin, end)] : 0;
     const bool number = (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.';
     size_t before = begin;
     while (before > pFrom && isGap(mText[before - 1]))

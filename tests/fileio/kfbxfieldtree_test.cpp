@@ -633,6 +633,10 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"a field without values ends the file", "A: 1\nB:\n", "A", {"1"}, true},
         {"values after a ',' end the file", "A: 1,\n   2, word\n", "A", {"1", "2", "word"}, true},
         {"a value after a ':' ends the file", "A:\n   word", "A", {"word"}, true},
+        // A ',' that ends the file ends a text as long as the room first made
+        // for it: the look at the last line reads nothing past it.
+        {"a ',' ends the file and its text's room", "A: " + std::string(507, 'x') + ",", "A", {std::string(507, 'x')},
+         true},
         {"file cut inside a nested block's value", "A: 1 {\n    B: 2.", "A", {"1"}, false},
         // After a blank line a fill reads on, and the lines of a nested block
         // without quotes or braces are passed over.
