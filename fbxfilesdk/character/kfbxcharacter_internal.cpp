@@ -319,11 +319,6 @@ void KFbxCharacter_Internal::MakePromisedProperty(int pSlot)
     mMakingLinks = false;
 }
 
-bool KFbxCharacter_Internal::IsGoing() const
-{
-    return KObject::IsGoing() || (mOwner && mOwner->IsBeingDestroyed());
-}
-
 void KFbxCharacter_Internal::KeepStartingTake()
 {
     if (mOwner && mOwner->IsDefaultTakeNodeDeferred())

@@ -569,9 +569,6 @@ protected:
     // Reaching one link property makes them all, in order, so that their
     // public handles keep the order they have when made with the character.
     void MakePromisedProperty(int pSlot) override;
-    // The private part goes with its character, from the character's
-    // destroy on: links made then would join a list already taken apart.
-    bool IsGoing() const override;
 
 private:
     bool mMakingLinks = false;

@@ -835,11 +835,6 @@ bool KObject::MakeSlot(int pIndex)
     return true;
 }
 
-bool KObject::IsGoing() const
-{
-    return HasLifeFlag(kKObjectLifeDestroying);
-}
-
 void KObject::MakeOnePromised(int pIndex)
 {
     // A property refused its memory stays promised at its index: a later
@@ -849,15 +844,6 @@ void KObject::MakeOnePromised(int pIndex)
 
 void KObject::KeepPropertyPromise()
 {
-    // An object going unheard lets its promise go, as its destruct step
-    // would: what it promised is not made only to be destroyed, and a part
-    // whose owner is taking its properties apart would make them where that
-    // walk has passed already.
-    if (IsGoing() && !IsHeard())
-    {
-        DropUnmadeSlots();
-        return;
-    }
     // Without room for the slots, every promised property stays promised, at
     // its index: a later reach makes them.
     if (mDeferredPropertyCount > 0 && !LaySlots())
@@ -1341,7 +1327,7 @@ bool KObject::RemovePropertyAt(int pIndex)
     KProperty* lProperty = GetProperty(pIndex);
     // The slots of promised properties hold their indices only while none
     // leaves. Without a promise (an object being destroyed has dropped its
-    // own, or drops it here) there is nothing to keep.
+    // own) there is nothing to keep.
     if (mPromised)
     {
         KeepPropertyPromise();

@@ -421,10 +421,6 @@ protected:
     // Makes the promised property pSlot of the table; the first property it
     // adds takes the slot's index.
     virtual void MakePromisedProperty(int pSlot);
-    // Whether the object is on its way out: from its destruct step on, or
-    // sooner for a part whose owner is being destroyed. Unheard, such an
-    // object keeps no promise.
-    virtual bool IsGoing() const;
     // Makes the promised property pSlot when it is not made yet.
     void MakePromisedSlot(int pSlot) { MakePromisedAt(mPromisedFrom + pSlot); }
     // CreateProperty once the name is settled: a property of the kind named
@@ -438,6 +434,8 @@ protected:
 public:
     // Makes every promised property not made yet, in order.
     void KeepPropertyPromise();
+    // Lets every promised property not made yet go, as a destroy unheard does.
+    void DropPropertyPromise() { DropUnmadeSlots(); }
 
 private:
     struct PendingReplace
