@@ -125,10 +125,16 @@ void KFbxCharacter::MakeLinkProperties() const
 void KFbxCharacter::DestroyDependents(bool pRecursive, bool pDependents)
 {
     // A listener hears the link properties go, as it would have had they been
-    // made with the character; unheard, they are never made.
+    // made with the character; unheard, they are never made. Their promise
+    // goes now: kept, a property leaving below would make them, after the
+    // walk that takes the character's handles apart.
     if (mInternal && mInternal->IsHeard())
     {
         MakeLinkProperties();
+    }
+    else if (mInternal)
+    {
+        mInternal->DropPropertyPromise();
     }
     ClearLinks();
     mControlSet.reset();

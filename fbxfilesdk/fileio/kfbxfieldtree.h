@@ -842,7 +842,8 @@ private:
     // The state and steps of an ASCII parse (kfbxfieldtreeascii.cpp).
     struct AsciiParse;
     void StartAsciiParse();
-    // False when the level's text ends inside a quoted text left open.
+    // False when the level's text ends inside a quoted text left open, or
+    // in a name cut before its ':'.
     [[nodiscard]] bool FinishAsciiParse(AsciiParse& pParse);
     // Moves the cursor to the next non-blank character, refilling as needed;
     // false at the end of the level.
@@ -869,6 +870,10 @@ private:
     // Whether the level's text ends inside the quoted text that a token left
     // open: nothing but blanks and fill ends follows it.
     bool EndsInOpenQuote() const;
+    // Notes, from the text a fill added from pFrom on, whether the level's
+    // text now ends in a line of words alone that no ':' or ',' before them
+    // makes values of: a name the file was cut inside, before its ':'.
+    void NoteLastLine(size_t pFrom);
     // True when a ':' follows pFrom before any character that ends a name.
     bool ColonFollows(size_t pFrom, size_t* pColon);
     // Offset of the nested block whose marker stands at pPosition, or -1
@@ -977,6 +982,11 @@ private:
     // ASCII: where the last quoted text read without its closing quote
     // ended, in the level's text; 0 for none.
     size_t mOpenQuoteEnd = 0;
+    // ASCII, for a level no brace closes: the last character of its text
+    // that is no blank, as read before the parse wrote over it, and whether
+    // the text ends in a name cut before its ':'.
+    char mLastChar = 0;
+    bool mEndsInName = false;
 };
 
 #endif

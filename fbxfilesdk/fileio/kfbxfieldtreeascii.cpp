@@ -1194,7 +1194,51 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
         {
             return false;
         }
+        // Only a level that no brace closes can end in a cut name.
+        if (!mClosedByBrace)
+        {
+            NoteLastLine(mCursor);
+        }
     }
+}
+
+// Each fill adds whole lines. The parse writes terminators over the ends of
+// the values it takes, so the fill's text is looked at before it does.
+void KFbxFieldBlock::NoteLastLine(size_t pFrom)
+{
+    const auto isGap = [](char pChar) { return pChar == 0 || IsBlank(pChar); };
+    size_t end = mText.size();
+    while (end > pFrom && isGap(mText[end - 1]))
+    {
+        --end;
+    }
+    // Blanks alone leave the text ending as it did.
+    if (end == pFrom)
+    {
+        return;
+    }
+    // The last line, back to its start or to a delimiter or quote in it.
+    size_t begin = end;
+    while (begin > pFrom && mText[begin - 1] != '\n' && mText[begin - 1] != '"' && !IsTokenDelimiter(mText[begin - 1]))
+    {
+        --begin;
+    }
+    const bool wordsAlone = begin < end && (begin == pFrom || mText[begin - 1] == '\n');
+    // A line that starts with a number carries values on, as an array's
+    // lines may without a ','; a name starts otherwise. Only a line of words
+    // has a first character before the end of the text.
+    const char first = wordsAlone ? mText[SkipBlanks(mText.data(), begin, end)] : 0;
+    const bool number = (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.';
+    size_t before = begin;
+    while (before > pFrom && isGap(mText[before - 1]))
+    {
+        --before;
+    }
+    // A value follows its field's ':' or another value's ',': words after
+    // anything else start a field.
+    const char previous = before > pFrom ? mText[before - 1] : mLastChar;
+    mEndsInName = wordsAlone && !number && previous != ':' && previous != ',';
+    mLastChar = mText[end - 1];
 }
 
 // The state of one parse of an ASCII level: the name met last and the
@@ -1281,6 +1325,8 @@ void KFbxFieldBlock::StartAsciiParse()
     mMarkers.clear();
     mCursor = 0;
     mOpenQuoteEnd = 0;
+    mLastChar = 0;
+    mEndsInName = false;
 }
 
 inline bool KFbxFieldBlock::AsciiParse::TakeNestedMarker()
@@ -1454,8 +1500,9 @@ bool KFbxFieldBlock::EndsInOpenQuote() const
 bool KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
 {
     // A file that ends inside a quoted text was cut there: the text never
-    // ends. A level closed by its brace has its end elsewhere.
-    const bool cutInQuote = !mBlockEnded && EndsInOpenQuote();
+    // ends. So was one whose last line is a name cut before its ':'. A
+    // level closed by its brace has its end elsewhere.
+    const bool cut = !mBlockEnded && (EndsInOpenQuote() || mEndsInName);
     // The text stays with the level: its values are read where they lie. The
     // last value may run to its end.
     mText.push_back(0);
@@ -1472,7 +1519,7 @@ bool KFbxFieldBlock::FinishAsciiParse(AsciiParse& pParse)
     {
         mBlockEnds->Shrink(kBlockEndsShrinkRatio, kBlockEndsKeptSlots);
     }
-    return !cutInQuote;
+    return !cut;
 }
 
 bool KFbxFieldBlock::FindTopLevelFieldAscii(const char* pName)

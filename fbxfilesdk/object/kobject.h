@@ -434,6 +434,8 @@ protected:
 public:
     // Makes every promised property not made yet, in order.
     void KeepPropertyPromise();
+    // Lets every promised property not made yet go, as a destroy unheard does.
+    void DropPropertyPromise() { DropUnmadeSlots(); }
 
 private:
     struct PendingReplace

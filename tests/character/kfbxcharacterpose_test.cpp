@@ -206,6 +206,41 @@ TEST_F(CharacterPoseTest, APoseCopyRefusedMemoryLeavesThePoseAsItWas)
                           });
 }
 
+// A pose destroyed right after a refused copy gives back all it holds: its
+// character's link properties still promised are not made for the object on
+// its way out (the sanitizer build finds what such a making leaves behind).
+// Each link property's making asks for more than two requests, so refusing
+// one in every two still refuses each making part way, the first included.
+TEST_F(CharacterPoseTest, APoseDestroyedAfterARefusedCopyLeavesNothingBehind)
+{
+    KFbxCharacterPose* lOther = KFbxCharacterPose::Create(mManager, "other");
+    ASSERT_NE(nullptr, lOther);
+    KFbxNode* lHips = Child(lOther->GetRootNode(), "Hips");
+    ASSERT_TRUE(lOther->GetCharacter()->SetCharacterLink(0, LinkTo(lHips), true));
+    const int lPosesBefore = mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId);
+    uint64_t lRequests = 0;
+    {
+        KFbxCharacterPose* lWhole = KFbxCharacterPose::Create(mManager, "copy");
+        ASSERT_NE(nullptr, lWhole);
+        const AllocationMeter lMeter;
+        ASSERT_EQ(lWhole, lWhole->CopyFrom(*lOther));
+        lRequests = lMeter.Requests();
+        lWhole->Destroy();
+    }
+    for (uint64_t lRequest = 1; lRequest <= lRequests; lRequest += 2)
+    {
+        SCOPED_TRACE(lRequest);
+        KFbxCharacterPose* lPose = KFbxCharacterPose::Create(mManager, "copy");
+        ASSERT_NE(nullptr, lPose);
+        {
+            const AllocationMeter lMeter(lRequest);
+            lPose->CopyFrom(*lOther);
+        }
+        lPose->Destroy();
+    }
+    EXPECT_EQ(lPosesBefore, mManager->GetSrcObjectCount(KFbxCharacterPose::ClassId));
+}
+
 TEST_F(CharacterPoseTest, CopyPoseFollowsNodeNamesAndSkipsWhatHasNoNamesake)
 {
     KFbxCharacter* lSource = KFbxCharacter::Create(mManager, "source");

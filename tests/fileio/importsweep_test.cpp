@@ -249,6 +249,50 @@ TEST(ImportCutAsciiTest, FileEndingInsideAQuotedTextIsCorrupted)
     });
 }
 
+TEST(ImportCutAsciiTest, FileEndingInsideATopLevelNameIsCorrupted)
+{
+    // A last top-level line cut inside its name, before the ':', whether the
+    // cut falls before the sections, among them or after the whole file, with
+    // or without blanks and a line break after it: the file is corrupted. A
+    // whole file, ending in its last block's brace or in a whole line of a
+    // name and its value, still reads.
+    struct Cut
+    {
+        const char* mName;
+        size_t mKept;
+    };
+    const Cut kCuts[] = {{"FBXHeaderExtension:", 3}, {"Definitions:", 8}, {"Takes:", 3}};
+    struct End
+    {
+        const char* mText;
+        const char* mWhat;
+    };
+    const End kEnds[] = {{"", "at the cut"}, {"\n", "with a line break"}, {"  \t\r\n", "with blanks and a CR/LF"}};
+    ForEachAsciiScene("korvalen-cut-name-", [&](KFbxSdkManager* pManager, const std::string& pName,
+                                                const std::string& pBytes, const std::string& pPath) {
+        for (const End& lEnd : kEnds)
+        {
+            for (const Cut& lCut : kCuts)
+            {
+                const size_t lAt = pBytes.find(std::string("\n") + lCut.mName);
+                ASSERT_NE(lAt, std::string::npos) << pName << " " << lCut.mName;
+                ExpectRefusedAsCorrupted(pManager, pPath, pBytes.substr(0, lAt + 1 + lCut.mKept) + lEnd.mText,
+                                         pName + " cut inside " + lCut.mName + " " + lEnd.mWhat);
+            }
+            ExpectRefusedAsCorrupted(pManager, pPath, pBytes + "AmbientRenderSett" + lEnd.mText,
+                                     pName + " cut inside a name after the whole file " + lEnd.mWhat);
+        }
+        const std::string lLastLines[] = {"", "Comment: 1", "Comment: \"done\"  \r\n"};
+        for (const std::string& lLastLine : lLastLines)
+        {
+            fbxtest::WriteBytes(pPath, pBytes + lLastLine);
+            const Outcome lOutcome = ImportFile(pManager, pPath);
+            EXPECT_TRUE(lOutcome.mImported) << pName << " and " << lLastLine << ": " << lOutcome.mMessage;
+            EXPECT_EQ("", lOutcome.mFaults) << pName << " and " << lLastLine;
+        }
+    });
+}
+
 TEST_P(ImportSweepTest, CutFilesAreImportedOrRefused)
 {
     sweeptest::ForEachCut(

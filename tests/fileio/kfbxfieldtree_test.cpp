@@ -611,6 +611,32 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"a quote entity at the end of the file", "A: x&quot;", "A", {"x\""}, true},
         {"file cut after a quote entity in a quoted text", "A: \"x&quot;", "A", {"x\""}, false},
         {"a closed quoted text and a CR/LF end the file", "A: \"x\"\r\n", "A", {"x"}, true},
+        // Words alone on the last line, with no ':' or ',' before them that
+        // makes them values, are a name the file was cut inside: the level is
+        // refused, whatever blanks follow the cut.
+        {"file cut inside a name after a field", "A: 1\nDefiniti", "A", {"1", "Definiti"}, false},
+        {"file cut inside a name and its line break", "A: 1\r\nVer\r\n", "A", {"1", "Ver"}, false},
+        {"file cut inside a name after blanks",
+         "A: 1\n  AmbientRenderSett  \t",
+         "A",
+         {"1", "AmbientRenderSett"},
+         false},
+        {"file cut inside a name after a nested block", "A: 1 {\n    B: 2\n}\nDef", "A", {"1", "Def"}, false},
+        {"file cut inside a name after a quoted text", "A: \"x\"\nTwo wor\n", "A", {"x", "Two", "wor"}, false},
+        {"file cut inside a name after comments", "A: 1\n; note\n\nVer", "A", {"1", "Ver"}, false},
+        // The file ends in a whole line: a nested block's brace, a name and
+        // its values, a name without values, or values that a ',' or a ':'
+        // carries over from the line above.
+        {"a nested block ends the file", "A: 1 {\n    B: 2\n}\n", "A", {"1"}, true},
+        {"a field ends the file", "A: 1 {\n}\nVersion: 6100", "Version", {"6100"}, true},
+        {"a field with a word ends the file", "A: 1\nB: word\n", "B", {"word"}, true},
+        {"a field without values ends the file", "A: 1\nB:\n", "A", {"1"}, true},
+        {"values after a ',' end the file", "A: 1,\n   2, word\n", "A", {"1", "2", "word"}, true},
+        {"a value after a ':' ends the file", "A:\n   word", "A", {"word"}, true},
+        // A ',' that ends the file ends a text as long as the room first made
+        // for it: the look at the last line reads nothing past it.
+        {"a ',' ends the file and its text's room", "A: " + std::string(507, 'x') + ",", "A", {std::string(507, 'x')},
+         true},
         {"file cut inside a nested block's value", "A: 1 {\n    B: 2.", "A", {"1"}, false},
         // After a blank line a fill reads on, and the lines of a nested block
         // without quotes or braces are passed over.
