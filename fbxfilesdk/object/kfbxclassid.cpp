@@ -53,7 +53,12 @@ KFbxClassIdInfo::KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kF
 
 KFbxClassIdInfo::~KFbxClassIdInfo()
 {
-    KPlugForgetPublicClass(this);
+    // Only a manager's records are freed before the process ends; the one
+    // kept for the process (the no-class record) gives nothing back at exit.
+    if (mGoesWithManager)
+    {
+        KPlugForgetPublicClass(this);
+    }
 }
 
 KFbxPlug* KFbxClassIdInfo::Create(KFbxSdkManager* pManager, const char* pName) const

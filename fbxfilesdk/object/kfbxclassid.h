@@ -48,7 +48,8 @@ private:
 struct KFbxClassIdInfo
 {
     KFbxClassIdInfo(const char* pName, KFbxClassIdInfo* pParent, kFbxPlugConstructor pCreate);
-    // Gives the record's index among the named classes back.
+    // Gives the index among the named classes of a record that goes with
+    // its manager back.
     ~KFbxClassIdInfo();
     KFbxClassIdInfo(const KFbxClassIdInfo&) = delete;
     KFbxClassIdInfo& operator=(const KFbxClassIdInfo&) = delete;
@@ -81,7 +82,8 @@ struct KFbxClassIdInfo
     // (KPlugNamePublicClass).
     uint32_t mIndex;
     // Set for a class registered on a manager, whose record goes with it:
-    // class questions about it make no view (FilteredSide in kfbxplug.cpp).
+    // class questions about it make no view (FilteredSide in kfbxplug.cpp),
+    // and its index is given back when it goes.
     bool mGoesWithManager;
 };
 

@@ -466,12 +466,12 @@ KFbxClassId KFbxSdkManager::RegisterClass(const char* pName, const KFbxClassId& 
     {
         return lClassId;
     }
+    lClassId.GetClassIdInfo()->mGoesWithManager = true;
     if (mClassRecords.Add(lClassId.GetClassIdInfo()) < 0)
     {
         delete lClassId.GetClassIdInfo();
         return KFbxClassId();
     }
-    lClassId.GetClassIdInfo()->mGoesWithManager = true;
     const bool lTyped = pTypeName && pSubTypeName;
     if (lTyped)
     {
