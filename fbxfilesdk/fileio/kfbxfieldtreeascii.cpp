@@ -1217,13 +1217,17 @@ void KFbxFieldBlock::NoteLastLine(size_t pFrom)
     {
         return;
     }
-    // The last line, back to its start or to a delimiter or quote in it.
+    // The last line, back to its start or to a delimiter or quote in it. A
+    // line ends at a line feed, a carriage return or both: a file written
+    // with carriage returns alone is cut inside a name as any other is.
+    const auto isLineBreak = [](char pChar) { return pChar == '\n' || pChar == '\r'; };
     size_t begin = end;
-    while (begin > pFrom && mText[begin - 1] != '\n' && mText[begin - 1] != '"' && !IsTokenDelimiter(mText[begin - 1]))
+    while (begin > pFrom && !isLineBreak(mText[begin - 1]) && mText[begin - 1] != '"' &&
+           !IsTokenDelimiter(mText[begin - 1]))
     {
         --begin;
     }
-    const bool wordsAlone = begin < end && (begin == pFrom || mText[begin - 1] == '\n');
+    const bool wordsAlone = begin < end && (begin == pFrom || isLineBreak(mText[begin - 1]));
     // A line that starts with a number carries values on, as an array's
     // lines may without a ','; a name starts otherwise. Only a line of words
     // has a first character before the end of the text.

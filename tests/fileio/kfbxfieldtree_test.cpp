@@ -624,6 +624,18 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"file cut inside a name after a nested block", "A: 1 {\n    B: 2\n}\nDef", "A", {"1", "Def"}, false},
         {"file cut inside a name after a quoted text", "A: \"x\"\nTwo wor\n", "A", {"x", "Two", "wor"}, false},
         {"file cut inside a name after comments", "A: 1\n; note\n\nVer", "A", {"1", "Ver"}, false},
+        // A carriage return alone ends a line as a line feed does.
+        {"file cut inside a name after a field, CR line ends", "A: 1\rDefiniti", "A", {"1", "Definiti"}, false},
+        {"file cut inside a name after a nested block, CR line ends",
+         "A: 1 {\r    B: 2\r}\rTak\r",
+         "A",
+         {"1", "Tak"},
+         false},
+        {"file cut inside a name after a quoted text, CR line ends",
+         "A: \"x\"\rTwo wor",
+         "A",
+         {"x", "Two", "wor"},
+         false},
         // The file ends in a whole line: a nested block's brace, a name and
         // its values, a name without values, or values that a ',' or a ':'
         // carries over from the line above.
@@ -633,6 +645,9 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"a field without values ends the file", "A: 1\nB:\n", "A", {"1"}, true},
         {"values after a ',' end the file", "A: 1,\n   2, word\n", "A", {"1", "2", "word"}, true},
         {"a value after a ':' ends the file", "A:\n   word", "A", {"word"}, true},
+        {"a nested block ends the file, CR line ends", "A: 1 {\r    B: 2\r}\r", "A", {"1"}, true},
+        {"a field with a word ends the file, CR line ends", "A: 1\rB: word\r", "B", {"word"}, true},
+        {"values after a ',' end the file, CR line ends", "A: 1,\r   2, word", "A", {"1", "2", "word"}, true},
         // A ',' that ends the file ends a text as long as the room first made
         // for it: the look at the last line reads nothing past it.
         {"a ',' ends the file and its text's room", "A: " + std::string(507, 'x') + ",", "A", {std::string(507, 'x')},
