@@ -1202,6 +1202,15 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
     }
 }
 
+namespace {
+// A letter, digit or underscore: what a name holds at least one of.
+constexpr bool IsNameChar(char pChar)
+{
+    return (pChar >= 'a' && pChar <= 'z') || (pChar >= 'A' && pChar <= 'Z') || (pChar >= '0' && pChar <= '9') ||
+           pChar == '_';
+}
+} // namespace
+
 // Each fill adds whole lines. The parse writes terminators over the ends of
 // the values it takes, so the fill's text is looked at before it does.
 void KFbxFieldBlock::NoteLastLine(size_t pFrom)
@@ -1227,7 +1236,11 @@ void KFbxFieldBlock::NoteLastLine(size_t pFrom)
     {
         --begin;
     }
-    const bool wordsAlone = begin < end && (begin == pFrom || isLineBreak(mText[begin - 1]));
+    // Only a letter, digit or underscore makes a name: a line of stray bytes
+    // alone, as the end-of-file byte that some tools append, is no cut name.
+    const bool wordsAlone = begin < end && (begin == pFrom || isLineBreak(mText[begin - 1])) &&
+                            std::any_of(mText.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        mText.begin() + static_cast<std::ptrdiff_t>(end), IsNameChar);
     // A line that starts with a number carries values on, as an array's
     // lines may without a ','; a name starts otherwise. Only a line of words
     // has a first character before the end of the text.

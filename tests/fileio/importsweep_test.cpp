@@ -279,8 +279,8 @@ TEST(ImportCutAsciiTest, FileEndingInsideATopLevelNameIsCorrupted)
     // cut falls before the sections, among them or after the whole file, with
     // or without blanks and a line break after it, and whether lines end in
     // line feeds or carriage returns alone: the file is corrupted. A whole
-    // file, ending in its last block's brace or in a whole line of a name and
-    // its value, still reads.
+    // file, ending in its last block's brace, in a whole line of a name and
+    // its value, or in a line of stray bytes that no name holds, still reads.
     struct Cut
     {
         const char* mName;
@@ -292,7 +292,14 @@ TEST(ImportCutAsciiTest, FileEndingInsideATopLevelNameIsCorrupted)
         std::string mText;
         const char* mWhat;
     };
-    const std::string kLastLines[] = {"", "Comment: 1", "Comment: \"done\"  \r\n"};
+    const std::string kLastLines[] = {"",
+                                      "Comment: 1",
+                                      "Comment: \"done\"  \r\n",
+                                      "\x1a",
+                                      "\x1b\n",
+                                      "\x7f\r\n",
+                                      "\xc2\xa0",
+                                      " \x1a\t\x1b  \x7f\xc2\xa0\xc2\xa0 \r\n"};
     ForEachAsciiScene("korvalen-cut-name-", [&](KFbxSdkManager* pManager, const std::string& pName,
                                                 const std::string& pWritten, const std::string& pPath) {
         for (const bool lCarriageReturns : {false, true})
