@@ -1203,7 +1203,7 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
 }
 
 namespace {
-// A letter, digit or underscore: what a name holds at least one of.
+// An ASCII letter, digit or underscore: what a name holds at least one of.
 constexpr bool IsNameChar(char pChar)
 {
     return (pChar >= 'a' && pChar <= 'z') || (pChar >= 'A' && pChar <= 'Z') || (pChar >= '0' && pChar <= '9') ||
