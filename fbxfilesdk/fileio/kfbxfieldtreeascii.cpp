@@ -1202,6 +1202,15 @@ bool KFbxFieldBlock::SkipAsciiBlanks()
     }
 }
 
+namespace {
+// An ASCII letter, digit or underscore: what a name holds at least one of.
+constexpr bool IsNameChar(char pChar)
+{
+    return (pChar >= 'a' && pChar <= 'z') || (pChar >= 'A' && pChar <= 'Z') || (pChar >= '0' && pChar <= '9') ||
+           pChar == '_';
+}
+} // namespace
+
 // Each fill adds whole lines. The parse writes terminators over the ends of
 // the values it takes, so the fill's text is looked at before it does.
 void KFbxFieldBlock::NoteLastLine(size_t pFrom)
@@ -1217,13 +1226,21 @@ void KFbxFieldBlock::NoteLastLine(size_t pFrom)
     {
         return;
     }
-    // The last line, back to its start or to a delimiter or quote in it.
+    // The last line, back to its start or to a delimiter or quote in it. A
+    // line ends at a line feed, a carriage return or both: a file written
+    // with carriage returns alone is cut inside a name as any other is.
+    const auto isLineBreak = [](char pChar) { return pChar == '\n' || pChar == '\r'; };
     size_t begin = end;
-    while (begin > pFrom && mText[begin - 1] != '\n' && mText[begin - 1] != '"' && !IsTokenDelimiter(mText[begin - 1]))
+    while (begin > pFrom && !isLineBreak(mText[begin - 1]) && mText[begin - 1] != '"' &&
+           !IsTokenDelimiter(mText[begin - 1]))
     {
         --begin;
     }
-    const bool wordsAlone = begin < end && (begin == pFrom || mText[begin - 1] == '\n');
+    // Only a letter, digit or underscore makes a name: a line of stray bytes
+    // alone, as the end-of-file byte that some tools append, is no cut name.
+    const bool wordsAlone = begin < end && (begin == pFrom || isLineBreak(mText[begin - 1])) &&
+                            std::any_of(mText.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        mText.begin() + static_cast<std::ptrdiff_t>(end), IsNameChar);
     // A line that starts with a number carries values on, as an array's
     // lines may without a ','; a name starts otherwise. Only a line of words
     // has a first character before the end of the text.

@@ -157,6 +157,22 @@ void ForEachAsciiScene(const char* pFolderPrefix, Check pCheck)
     lManager->Destroy();
 }
 
+// The file with every line break, a line feed or a CR/LF, written as a
+// carriage return alone.
+std::string WithCarriageReturnsAlone(const std::string& pBytes)
+{
+    std::string lText;
+    for (size_t i = 0; i < pBytes.size(); ++i)
+    {
+        if (pBytes[i] == '\r' && i + 1 < pBytes.size() && pBytes[i + 1] == '\n')
+        {
+            continue;
+        }
+        lText += pBytes[i] == '\n' ? '\r' : pBytes[i];
+    }
+    return lText;
+}
+
 std::string NameOf(const ::testing::TestParamInfo<std::string>& pInfo)
 {
     std::string lName = pInfo.param.substr(0, pInfo.param.find('.'));
@@ -187,7 +203,8 @@ TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
 {
     // Cut exactly before a top-level section that follows the definitions:
     // every block read is whole, yet the file lacks what a whole one holds.
-    // A file without takes is whole: it has no animation.
+    // A file without takes is whole: it has no animation. Lines may end in
+    // carriage returns alone.
     struct Cut
     {
         const char* mSection;
@@ -203,27 +220,34 @@ TEST(ImportCutAsciiTest, FileEndingBetweenItsSectionsIsCorrupted)
         {
             continue;
         }
-        const std::string lBytes = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
         const std::string lPath = lFolder.Path() + "/" + lFile.mName;
-        for (const Cut& lCut : kCuts)
+        const std::string lWritten = fbxtest::ReadBytes(fbxfixtures::Path(lFile.mName));
+        for (const bool lCarriageReturns : {false, true})
         {
-            const size_t lAt = lBytes.find(std::string("\n") + lCut.mSection);
-            if (lAt == std::string::npos)
+            const std::string lBytes = lCarriageReturns ? WithCarriageReturnsAlone(lWritten) : lWritten;
+            const char lBreak = lCarriageReturns ? '\r' : '\n';
+            for (const Cut& lCut : kCuts)
             {
-                continue;
+                const size_t lAt = lBytes.find(lBreak + std::string(lCut.mSection));
+                if (lAt == std::string::npos)
+                {
+                    continue;
+                }
+                ++lCuts;
+                const std::string lWhat =
+                    lFile.mName + " cut before " + lCut.mSection + (lCarriageReturns ? " with CR line ends" : "");
+                if (!lCut.mCorrupted)
+                {
+                    fbxtest::WriteBytes(lPath, lBytes.substr(0, lAt + 1));
+                    const Outcome lOutcome = ImportFile(lManager, lPath);
+                    EXPECT_TRUE(lOutcome.mImported) << lWhat << ": " << lOutcome.mMessage;
+                    continue;
+                }
+                // The file opens whole; the read finds it corrupted, and the
+                // importer reports it under the same code, with the reader's
+                // text.
+                ExpectRefusedAsCorrupted(lManager, lPath, lBytes.substr(0, lAt + 1), lWhat);
             }
-            ++lCuts;
-            const std::string lWhat = lFile.mName + " cut before " + lCut.mSection;
-            if (!lCut.mCorrupted)
-            {
-                fbxtest::WriteBytes(lPath, lBytes.substr(0, lAt + 1));
-                const Outcome lOutcome = ImportFile(lManager, lPath);
-                EXPECT_TRUE(lOutcome.mImported) << lWhat << ": " << lOutcome.mMessage;
-                continue;
-            }
-            // The file opens whole; the read finds it corrupted, and the
-            // importer reports it under the same code, with the reader's text.
-            ExpectRefusedAsCorrupted(lManager, lPath, lBytes.substr(0, lAt + 1), lWhat);
         }
     }
     EXPECT_GT(lCuts, 0);
@@ -253,9 +277,10 @@ TEST(ImportCutAsciiTest, FileEndingInsideATopLevelNameIsCorrupted)
 {
     // A last top-level line cut inside its name, before the ':', whether the
     // cut falls before the sections, among them or after the whole file, with
-    // or without blanks and a line break after it: the file is corrupted. A
-    // whole file, ending in its last block's brace or in a whole line of a
-    // name and its value, still reads.
+    // or without blanks and a line break after it, and whether lines end in
+    // line feeds or carriage returns alone: the file is corrupted. A whole
+    // file, ending in its last block's brace, in a whole line of a name and
+    // its value, or in a line of stray bytes that no name holds, still reads.
     struct Cut
     {
         const char* mName;
@@ -264,31 +289,46 @@ TEST(ImportCutAsciiTest, FileEndingInsideATopLevelNameIsCorrupted)
     const Cut kCuts[] = {{"FBXHeaderExtension:", 3}, {"Definitions:", 8}, {"Takes:", 3}};
     struct End
     {
-        const char* mText;
+        std::string mText;
         const char* mWhat;
     };
-    const End kEnds[] = {{"", "at the cut"}, {"\n", "with a line break"}, {"  \t\r\n", "with blanks and a CR/LF"}};
+    const std::string kLastLines[] = {"",
+                                      "Comment: 1",
+                                      "Comment: \"done\"  \r\n",
+                                      "\x1a",
+                                      "\x1b\n",
+                                      "\x7f\r\n",
+                                      "\xc2\xa0",
+                                      " \x1a\t\x1b  \x7f\xc2\xa0\xc2\xa0 \r\n"};
     ForEachAsciiScene("korvalen-cut-name-", [&](KFbxSdkManager* pManager, const std::string& pName,
-                                                const std::string& pBytes, const std::string& pPath) {
-        for (const End& lEnd : kEnds)
+                                                const std::string& pWritten, const std::string& pPath) {
+        for (const bool lCarriageReturns : {false, true})
         {
-            for (const Cut& lCut : kCuts)
+            const std::string lBytes = lCarriageReturns ? WithCarriageReturnsAlone(pWritten) : pWritten;
+            const std::string lBreak = lCarriageReturns ? "\r" : "\n";
+            const std::string lFile = pName + (lCarriageReturns ? " with CR line ends" : "");
+            const End kEnds[] = {{"", "at the cut"},
+                                 {lBreak, "with a line break"},
+                                 {lCarriageReturns ? "  \t\r" : "  \t\r\n", "with blanks and a line break"}};
+            for (const End& lEnd : kEnds)
             {
-                const size_t lAt = pBytes.find(std::string("\n") + lCut.mName);
-                ASSERT_NE(lAt, std::string::npos) << pName << " " << lCut.mName;
-                ExpectRefusedAsCorrupted(pManager, pPath, pBytes.substr(0, lAt + 1 + lCut.mKept) + lEnd.mText,
-                                         pName + " cut inside " + lCut.mName + " " + lEnd.mWhat);
+                for (const Cut& lCut : kCuts)
+                {
+                    const size_t lAt = lBytes.find(lBreak + lCut.mName);
+                    ASSERT_NE(lAt, std::string::npos) << lFile << " " << lCut.mName;
+                    ExpectRefusedAsCorrupted(pManager, pPath, lBytes.substr(0, lAt + 1 + lCut.mKept) + lEnd.mText,
+                                             lFile + " cut inside " + lCut.mName + " " + lEnd.mWhat);
+                }
+                ExpectRefusedAsCorrupted(pManager, pPath, lBytes + "AmbientRenderSett" + lEnd.mText,
+                                         lFile + " cut inside a name after the whole file " + lEnd.mWhat);
             }
-            ExpectRefusedAsCorrupted(pManager, pPath, pBytes + "AmbientRenderSett" + lEnd.mText,
-                                     pName + " cut inside a name after the whole file " + lEnd.mWhat);
-        }
-        const std::string lLastLines[] = {"", "Comment: 1", "Comment: \"done\"  \r\n"};
-        for (const std::string& lLastLine : lLastLines)
-        {
-            fbxtest::WriteBytes(pPath, pBytes + lLastLine);
-            const Outcome lOutcome = ImportFile(pManager, pPath);
-            EXPECT_TRUE(lOutcome.mImported) << pName << " and " << lLastLine << ": " << lOutcome.mMessage;
-            EXPECT_EQ("", lOutcome.mFaults) << pName << " and " << lLastLine;
+            for (const std::string& lLastLine : kLastLines)
+            {
+                fbxtest::WriteBytes(pPath, lBytes + lLastLine);
+                const Outcome lOutcome = ImportFile(pManager, pPath);
+                EXPECT_TRUE(lOutcome.mImported) << lFile << " and " << lLastLine << ": " << lOutcome.mMessage;
+                EXPECT_EQ("", lOutcome.mFaults) << lFile << " and " << lLastLine;
+            }
         }
     });
 }

@@ -624,6 +624,20 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"file cut inside a name after a nested block", "A: 1 {\n    B: 2\n}\nDef", "A", {"1", "Def"}, false},
         {"file cut inside a name after a quoted text", "A: \"x\"\nTwo wor\n", "A", {"x", "Two", "wor"}, false},
         {"file cut inside a name after comments", "A: 1\n; note\n\nVer", "A", {"1", "Ver"}, false},
+        // A carriage return alone ends a line as a line feed does.
+        {"file cut inside a name after a field, CR line ends", "A: 1\rDefiniti", "A", {"1", "Definiti"}, false},
+        {"file cut inside a name after a nested block, CR line ends",
+         "A: 1 {\r    B: 2\r}\rTak\r",
+         "A",
+         {"1", "Tak"},
+         false},
+        {"file cut inside a name after a quoted text, CR line ends",
+         "A: \"x\"\rTwo wor",
+         "A",
+         {"x", "Two", "wor"},
+         false},
+        // A stray byte before the words does not hide them.
+        {"file cut inside a name after a stray byte", "A: 1\n\x1a Ver", "A", {"1", "\x1a", "Ver"}, false},
         // The file ends in a whole line: a nested block's brace, a name and
         // its values, a name without values, or values that a ',' or a ':'
         // carries over from the line above.
@@ -633,6 +647,21 @@ TEST(KFbxFieldBlock, AsciiValueShapesReadAlikeFromMemoryAndFromTheDisk)
         {"a field without values ends the file", "A: 1\nB:\n", "A", {"1"}, true},
         {"values after a ',' end the file", "A: 1,\n   2, word\n", "A", {"1", "2", "word"}, true},
         {"a value after a ':' ends the file", "A:\n   word", "A", {"word"}, true},
+        {"a nested block ends the file, CR line ends", "A: 1 {\r    B: 2\r}\r", "A", {"1"}, true},
+        {"a field with a word ends the file, CR line ends", "A: 1\rB: word\r", "B", {"word"}, true},
+        {"values after a ',' end the file, CR line ends", "A: 1,\r   2, word", "A", {"1", "2", "word"}, true},
+        // A last line of bytes that no name holds, none a letter, digit or
+        // underscore, is no name: an end-of-file byte, an escape, a delete
+        // or a no-break space, alone or mixed with blanks.
+        {"an end-of-file byte ends the file", "A: 1\n\x1a", "A", {"1", "\x1a"}, true},
+        {"an escape ends the file", "A: 1 {\n}\n\x1b\n", "A", {"1", "\x1b"}, true},
+        {"a delete ends the file", "A: 1\r\n\x7f\r\n", "A", {"1", "\x7f"}, true},
+        {"a no-break space ends the file", "A: 1\r\xc2\xa0", "A", {"1", "\xc2\xa0"}, true},
+        {"stray bytes and blanks end the file",
+         "A: 1\n \x1a\t\x1b \x7f\xc2\xa0 \r\n",
+         "A",
+         {"1", "\x1a", "\x1b", "\x7f\xc2\xa0"},
+         true},
         // A ',' that ends the file ends a text as long as the room first made
         // for it: the look at the last line reads nothing past it.
         {"a ',' ends the file and its text's room", "A: " + std::string(507, 'x') + ",", "A", {std::string(507, 'x')},
