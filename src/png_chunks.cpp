@@ -103,16 +103,21 @@ ImageFault readPngPicture(std::FILE* stream, std::vector<unsigned char>* picture
     // Zero until the IHDR, which must come first, states the image.
     uint64_t bound = 0;
     uint64_t imageData = 0;
-    // A file that ends cleanly between chunks before its IEND is handed on:
-    // the decoder reads no further than the rows need.
-    while (offset < fileSize)
+    bool anyImageData = false;
+    // The decoder is handed only a whole picture: reading from memory it is
+    // not told where the bytes end, and a picture that stops before its IEND
+    // has it read the last chunk header again forever, or read bytes nobody
+    // wrote.
+    for (;;)
     {
         if (fileSize - offset < kChunkFraming || std::fread(head, 1, sizeof head, stream) != sizeof head)
-            return ImageFault::NotAnImage;
+            return ImageFault::CutShort;
         const uint32_t length = bigEndian32(head);
         const unsigned char* type = head + 4;
-        if (length > kLongestChunk || length > fileSize - offset - kChunkFraming)
+        if (length > kLongestChunk)
             return ImageFault::NotAnImage;
+        if (length > fileSize - offset - kChunkFraming)
+            return ImageFault::CutShort;
         offset += kChunkFraming + length;
         const bool header = isType(type, "IHDR");
         if (header != (bound == 0) || (header && length != 13))
@@ -120,7 +125,8 @@ ImageFault readPngPicture(std::FILE* stream, std::vector<unsigned char>* picture
         // The image library reads nothing else of a PNG: text and colour
         // profiles would only be inflated to be thrown away.
         const bool imageChunk = isType(type, "IDAT");
-        const bool kept = header || imageChunk || isType(type, "PLTE") || isType(type, "tRNS") || isType(type, "IEND");
+        const bool end = isType(type, "IEND");
+        const bool kept = header || imageChunk || end || isType(type, "PLTE") || isType(type, "tRNS");
         // An unknown chunk whose name starts with a capital is one the
         // picture cannot be drawn without.
         if (!kept && !(type[0] & 0x20))
@@ -131,8 +137,12 @@ ImageFault readPngPicture(std::FILE* stream, std::vector<unsigned char>* picture
                 return ImageFault::NotAnImage;
             continue;
         }
+        // A picture without image data has nothing to decode.
+        if (end && !anyImageData)
+            return ImageFault::NotAnImage;
         if (imageChunk)
         {
+            anyImageData = true;
             imageData += length;
             if (imageData > bound)
                 return ImageFault::TooMuchImageData;
@@ -142,15 +152,14 @@ ImageFault readPngPicture(std::FILE* stream, std::vector<unsigned char>* picture
         picture->resize(start + kChunkFraming + length);
         unsigned char* data = picture->data() + start + sizeof head;
         if (std::fread(data, 1, length + 4, stream) != length + 4)
-            return ImageFault::NotAnImage;
+            return ImageFault::CutShort;
         if (header)
         {
             bound = imageDataBound(data);
             if (bound == 0)
                 return ImageFault::NotAnImage;
         }
-        if (isType(type, "IEND"))
-            break;
+        if (end)
+            return ImageFault::None;
     }
-    return ImageFault::None;
 }

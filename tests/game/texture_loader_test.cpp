@@ -1,7 +1,8 @@
 // Height-map reading: red values to heights, walls, and images that are not
 // 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
 // no regular files; PNG chunks the picture does not need, image data longer
-// than the picture can need, and palettes shorter than their pixels.
+// than the picture can need, pictures that end before they are whole, and
+// palettes shorter than their pixels.
 #include "fifo_guard.h"
 #include "image_files.h"
 #include "png_chunks.h"
@@ -334,10 +335,10 @@ TEST(PngHeightMap, ChunkLengthsAreBoundedByTheFile)
         ImageFault fault;
     } cases[] = {
         {"whole", whole, ImageFault::None},
-        {"without its end", pngFile({{"IHDR", header}, {"IDAT", data}}), ImageFault::None},
-        {"cut inside its end", std::vector<uint8_t>(whole.begin(), whole.end() - 1), ImageFault::NotAnImage},
-        {"cut inside a chunk's length", std::vector<uint8_t>(whole.begin(), whole.end() - 10), ImageFault::NotAnImage},
-        {"text past the end", withText(1000), ImageFault::NotAnImage},
+        {"without its end", pngFile({{"IHDR", header}, {"IDAT", data}}), ImageFault::CutShort},
+        {"cut inside its end", std::vector<uint8_t>(whole.begin(), whole.end() - 1), ImageFault::CutShort},
+        {"cut inside a chunk's length", std::vector<uint8_t>(whole.begin(), whole.end() - 10), ImageFault::CutShort},
+        {"text past the end", withText(1000), ImageFault::CutShort},
         {"text past any chunk", withText(0x80000000u), ImageFault::NotAnImage},
         {"no header first", pngFile({{"tEXt", {'a', 0}}, {"IHDR", header}, {"IDAT", data}}), ImageFault::NotAnImage},
         {"an unknown critical chunk", pngFile({{"IHDR", header}, {"ZZZZ", {}}, {"IDAT", data}}),
@@ -352,6 +353,69 @@ TEST(PngHeightMap, ChunkLengthsAreBoundedByTheFile)
         ImageFault fault = ImageFault::TooLarge;
         EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
         EXPECT_EQ(fault, c.fault);
+        std::remove(file.c_str());
+    }
+}
+
+TEST(PngHeightMap, PicturesThatAreNotWholeNeverReachTheDecoder)
+{
+    // Grey with a transparent value before its image data, which comes in two
+    // chunks with a text chunk before them.
+    std::vector<uint8_t> raw;
+    for (int row = 0; row < 3; ++row)
+    {
+        raw.push_back(0);
+        for (int x = 0; x < 4; ++x)
+            raw.push_back(static_cast<uint8_t>(40 * row + 10 * x));
+    }
+    const std::vector<uint8_t> data = zlibStream(raw);
+    const auto half = data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2);
+    const std::vector<PngChunk> chunks = {{"IHDR", pngHeader(4, 3, 8, 0)}, {"tRNS", {0, 0}},
+                                          {"tEXt", {'a', 0, 'b'}},         {"IDAT", {data.begin(), half}},
+                                          {"IDAT", {half, data.end()}},    {"IEND", {}}};
+    struct Case
+    {
+        std::string name;
+        std::vector<uint8_t> file;
+        ImageFault fault;
+    };
+    // Cut at every chunk boundary before the IEND, from the signature alone
+    // on.
+    std::vector<Case> cases;
+    for (size_t kept = 0; kept + 1 < chunks.size(); ++kept)
+        cases.push_back({"cut after " + std::to_string(kept) + " chunks",
+                         pngFile({chunks.begin(), chunks.begin() + static_cast<std::ptrdiff_t>(kept)}),
+                         ImageFault::CutShort});
+    // 47 bytes: a header of 257 by 257 grey pixels and a transparent grey.
+    cases.push_back({"a header and a transparent grey alone",
+                     pngFile({{"IHDR", pngHeader(257, 257, 8, 0)}, {"tRNS", {0, 0}}}), ImageFault::CutShort});
+    ASSERT_EQ(cases.back().file.size(), 47u);
+    cases.push_back({"no image data", pngFile({chunks[0], chunks[1], chunks[5]}), ImageFault::NotAnImage});
+    cases.push_back({"whole", pngFile(chunks), ImageFault::None});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = testImagePath("cut.png");
+        writeBytes(file, c.file);
+        // The walk is asked first: the decoder, handed a picture that is not
+        // whole, may never return.
+        std::vector<unsigned char> handed;
+        ImageFile stream = openImageFile(file.c_str(), nullptr);
+        ASSERT_TRUE(stream);
+        const ImageFault walked = readPngPicture(stream.get(), &handed);
+        EXPECT_EQ(walked, c.fault);
+        if (walked == c.fault)
+        {
+            Grid grid;
+            grid.width = -7;
+            ImageFault fault = ImageFault::TooLarge;
+            EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
+            EXPECT_EQ(fault, c.fault);
+            EXPECT_EQ(grid.width, c.fault == ImageFault::None ? 4 : -7);
+            for (int row = 0; grid.rows && row < 3; ++row)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(grid.rows[row][x], heightOfRed(40 * row + 10 * x)) << row << ", " << x;
+        }
         std::remove(file.c_str());
     }
 }
