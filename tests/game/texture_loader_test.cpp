@@ -1,8 +1,8 @@
 // Height-map reading: red values to heights, walls, and images that are not
 // 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
 // no regular files; PNG chunks the picture does not need, image data longer
-// than the picture can need, pictures that end before they are whole, and
-// palettes shorter than their pixels.
+// than the picture can need, pictures that end before they are whole,
+// palettes shorter than their pixels and BMPs cut short.
 #include "fifo_guard.h"
 #include "image_files.h"
 #include "png_chunks.h"
@@ -416,6 +416,57 @@ TEST(PngHeightMap, PicturesThatAreNotWholeNeverReachTheDecoder)
                 for (int x = 0; x < 4; ++x)
                     EXPECT_EQ(grid.rows[row][x], heightOfRed(40 * row + 10 * x)) << row << ", " << x;
         }
+        std::remove(file.c_str());
+    }
+}
+
+TEST(HeightMap, UncompressedBmpsCutShortAreRefusedBeforeDecoding)
+{
+    // Cut files of depths the image library reads without noticing the end
+    // (1, 4, 16 and 32 bits), and of those it notices; whole ones load.
+    const struct
+    {
+        const char* name;
+        int height;
+        uint32_t bits, compression;
+        // Bytes kept; 0 for the whole file.
+        size_t kept;
+        ImageFault fault;
+    } cases[] = {
+        {"4-bit", 128, 4, 0, 0, ImageFault::None},
+        {"4-bit cut to its first quarter", 128, 4, 0, 2077, ImageFault::CutShort},
+        {"4-bit top down", -128, 4, 0, 0, ImageFault::None},
+        {"4-bit top down cut", -128, 4, 0, 2077, ImageFault::CutShort},
+        {"1-bit", 128, 1, 0, 0, ImageFault::None},
+        {"1-bit cut to its first quarter", 128, 1, 0, 527, ImageFault::CutShort},
+        {"1-bit short of its last byte", 128, 1, 0, 2109, ImageFault::CutShort},
+        {"16-bit cut", 128, 16, 0, 8000, ImageFault::CutShort},
+        {"32-bit bit fields cut", 128, 32, 3, 16000, ImageFault::CutShort},
+        {"24-bit cut", 128, 24, 0, 12000, ImageFault::CutShort},
+        {"pixels only in the header", 128, 4, 0, 118, ImageFault::CutShort},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = uncompressedBmp(128, c.height, c.bits, c.compression);
+        if (c.kept)
+            bytes.resize(c.kept);
+        const std::string file = testImagePath("cut.bmp");
+        writeBytes(file, bytes);
+        Grid grid;
+        grid.width = -7;
+        ImageFault fault = ImageFault::TooLarge;
+        EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(grid.width, c.fault == ImageFault::None ? 128 : -7);
+        // Column x holds palette index x modulo the colours, whose red is
+        // 8 times the index; only paletted files load here.
+        const int colours = c.bits <= 8 ? 1 << c.bits : 1;
+        int wrong = 0;
+        for (int row = 0; grid.rows && row < 128; ++row)
+            for (int x = 0; x < 128; ++x)
+                wrong += grid.rows[row][x] != heightOfRed(8 * (x % colours));
+        EXPECT_EQ(wrong, 0);
         std::remove(file.c_str());
     }
 }
