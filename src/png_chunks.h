@@ -15,6 +15,6 @@
 // one IDAT and an IEND. Answers CutShort for a file that ends before its
 // IEND (between chunks or inside one), NotAnImage for a file that is no PNG,
 // holds no IDAT or an unknown critical chunk, and TooMuchImageData when its
-// IDAT bytes pass twice the stored (uncompressed) size of the pixels its
-// IHDR states, plus a kilobyte.
+// IDAT bytes pass what its IHDR's pixels can need (twice their stored size,
+// a kilobyte, and room for a flush after every row).
 ImageFault readPngPicture(std::FILE* stream, std::vector<unsigned char>* picture);

@@ -1,7 +1,8 @@
 // Small image files written by the tests themselves: binary PPM (RGB) and
-// PGM (grey) with rows top to bottom, PNGs of any chunks, uncompressed BMPs
-// of every depth, 8-bit paletted ones with palettes as long as their headers
-// say or not, and a run-length BMP far larger decoded than on disk.
+// PGM (grey) with rows top to bottom, PNGs of any chunks (with image data
+// flushed after every row or not), uncompressed BMPs of every depth, 8-bit
+// paletted ones with palettes as long as their headers say or not, and a
+// run-length BMP far larger decoded than on disk.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,33 @@ inline std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& bytes, int le
     std::vector<uint8_t> packed(packedSize);
     compress2(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size()), level);
     packed.resize(packedSize);
+    return packed;
+}
+
+// The rows as one zlib stream flushed after each row with the given flush
+// (Z_SYNC_FLUSH or Z_FULL_FLUSH), as an encoder asked to flush every row
+// writes it.
+inline std::vector<uint8_t> flushedZlibStream(const std::vector<std::vector<uint8_t>>& rows, int level, int flush)
+{
+    z_stream stream{};
+    deflateInit(&stream, level);
+    std::vector<uint8_t> packed;
+    uint8_t out[4096];
+    auto deflateAll = [&](const std::vector<uint8_t>& in, int mode) {
+        stream.next_in = const_cast<Bytef*>(in.data());
+        stream.avail_in = static_cast<uInt>(in.size());
+        do
+        {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, mode);
+            packed.insert(packed.end(), out, out + (sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    for (const std::vector<uint8_t>& row : rows)
+        deflateAll(row, flush);
+    deflateAll({}, Z_FINISH);
+    deflateEnd(&stream);
     return packed;
 }
 

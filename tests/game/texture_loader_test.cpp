@@ -1,8 +1,9 @@
 // Height-map reading: red values to heights, walls, and images that are not
 // 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
 // no regular files; PNG chunks the picture does not need, image data longer
-// than the picture can need, pictures that end before they are whole,
-// palettes shorter than their pixels and BMPs cut short.
+// than the picture can need or flushed after every row, pictures that end
+// before they are whole, palettes shorter than their pixels and BMPs cut
+// short.
 #include "fifo_guard.h"
 #include "image_files.h"
 #include "png_chunks.h"
@@ -239,9 +240,10 @@ TEST(PngHeightMap, CompressedTextAndProfilesNeverReachTheDecoder)
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
 }
 
-// The filtered bytes of an image, all zero: a filter byte before each row,
-// of each of Adam7's seven passes when interlaced.
-std::vector<uint8_t> zeroRows(int width, int height, int bitsPerPixel, bool interlaced)
+// The pixels in each filtered row of an image, in the order they are
+// stored: of each of Adam7's seven passes when interlaced, a pass without
+// columns having no rows.
+std::vector<int> rowWidths(int width, int height, bool interlaced)
 {
     struct Pass
     {
@@ -251,17 +253,25 @@ std::vector<uint8_t> zeroRows(int width, int height, int bitsPerPixel, bool inte
                                          ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
                                          : std::vector<Pass>{{0, 0, 1, 1}};
-    size_t size = 0;
+    std::vector<int> widths;
     for (const Pass& pass : passes)
     {
-        int columns = 0, rows = 0;
+        int columns = 0;
         for (int x = pass.column; x < width; x += pass.columnStep)
             ++columns;
-        for (int y = pass.row; y < height; y += pass.rowStep)
-            ++rows;
         if (columns > 0)
-            size += static_cast<size_t>(rows) * (1 + (static_cast<size_t>(columns * bitsPerPixel) + 7) / 8);
+            for (int y = pass.row; y < height; y += pass.rowStep)
+                widths.push_back(columns);
     }
+    return widths;
+}
+
+// The filtered bytes of an image, all zero: a filter byte before each row.
+std::vector<uint8_t> zeroRows(int width, int height, int bitsPerPixel, bool interlaced)
+{
+    size_t size = 0;
+    for (int columns : rowWidths(width, height, interlaced))
+        size += 1 + (static_cast<size_t>(columns * bitsPerPixel) + 7) / 8;
     return std::vector<uint8_t>(size, 0);
 }
 
@@ -418,6 +428,73 @@ TEST(PngHeightMap, PicturesThatAreNotWholeNeverReachTheDecoder)
         }
         std::remove(file.c_str());
     }
+}
+
+TEST(PngHeightMap, ImageDataFlushedAfterEveryRowIsTaken)
+{
+    // An encoder asked to flush after every row ends a block there and
+    // writes an empty stored one: a stored row of one grey pixel then takes
+    // 2 + 5 + 5 = 12 bytes, six times what it holds. Interlaced images are
+    // flushed after every row of every pass.
+    const struct
+    {
+        int width, height;
+        bool interlaced;
+        int level, flush;
+    } cases[] = {
+        {1, 300, false, 9, Z_SYNC_FLUSH},  {1, 2000, false, 0, Z_SYNC_FLUSH}, {2, 2000, false, 0, Z_FULL_FLUSH},
+        {3, 2000, false, 0, Z_SYNC_FLUSH}, {4, 2000, false, 0, Z_FULL_FLUSH}, {5, 2000, false, 0, Z_SYNC_FLUSH},
+        {6, 2000, false, 0, Z_FULL_FLUSH}, {7, 2000, false, 0, Z_SYNC_FLUSH}, {8, 2000, false, 0, Z_FULL_FLUSH},
+        {8, 2000, false, 9, Z_FULL_FLUSH}, {1, 300, true, 9, Z_SYNC_FLUSH},   {1, 2000, true, 0, Z_SYNC_FLUSH},
+        {8, 2000, true, 0, Z_FULL_FLUSH},
+    };
+    // Grey (row, column) of a stored row; the same for every pixel of an
+    // interlaced image, whose rows are its passes'.
+    auto grey = [](bool interlaced, int row, int x) { return interlaced ? 100 : (3 * row + x) % 141; };
+    auto flushedPng = [&](int width, int height, bool interlaced, int level, int flush, size_t extra) {
+        std::vector<std::vector<uint8_t>> rows;
+        for (int columns : rowWidths(width, height, interlaced))
+        {
+            std::vector<uint8_t> row = {0};
+            for (int x = 0; x < columns; ++x)
+                row.push_back(static_cast<uint8_t>(grey(interlaced, static_cast<int>(rows.size()), x)));
+            rows.push_back(row);
+        }
+        if (extra)
+            rows.push_back(std::vector<uint8_t>(extra, 0));
+        const std::string path = testImagePath("flushed.png");
+        writeBytes(path, pngFile({{"IHDR", pngHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, 0,
+                                                     interlaced ? 1 : 0)},
+                                  {"IDAT", flushedZlibStream(rows, level, flush)},
+                                  {"IEND", {}}}));
+        return path;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.height << (c.interlaced ? " interlaced" : "")
+                                        << ", level " << c.level << ", flush " << c.flush);
+        const std::string file = flushedPng(c.width, c.height, c.interlaced, c.level, c.flush, 0);
+        Grid grid;
+        ImageFault fault = ImageFault::TooLarge;
+        EXPECT_TRUE(load(file, grid, &fault));
+        EXPECT_EQ(fault, ImageFault::None);
+        EXPECT_EQ(grid.width, c.width);
+        EXPECT_EQ(grid.height, c.height);
+        int wrong = 0;
+        for (int row = 0; grid.rows && row < grid.height; ++row)
+            for (int x = 0; x < grid.width; ++x)
+                wrong += grid.rows[row][x] != heightOfRed(grey(c.interlaced, row, x));
+        EXPECT_EQ(wrong, 0);
+        std::remove(file.c_str());
+    }
+    // The allowance is per row: flushed rows followed by 64 KB more are
+    // still refused before the decoder inflates any of them.
+    const std::string overrun = flushedPng(1, 2000, false, 0, Z_SYNC_FLUSH, 65536);
+    Grid grid;
+    ImageFault fault = ImageFault::None;
+    EXPECT_FALSE(load(overrun, grid, &fault));
+    EXPECT_EQ(fault, ImageFault::TooMuchImageData);
+    std::remove(overrun.c_str());
 }
 
 TEST(HeightMap, UncompressedBmpsCutShortAreRefusedBeforeDecoding)
