@@ -208,11 +208,12 @@ bool bmpPaletteFits(const BmpLayout& layout)
 }
 
 // Whether an uncompressed BMP holds, from its pixel offset to its end, every
-// row its sides and depth state, each padded to 4 bytes. The image library
-// reads a cut 1, 4, 16 or 32-bit one without noticing and leaves the missing
-// rows as whatever its read cache held. True for run-length BMPs, whose
-// decoder stops at the end of the file, and for sides or depths the decoder
-// refuses itself.
+// row its sides and depth state, each padded to 4 bytes but the last, whose
+// padding no pixel is read from and which some writers leave out. The image
+// library reads a cut 1, 4, 16 or 32-bit one without noticing and leaves the
+// missing rows as whatever its read cache held. True for run-length BMPs,
+// whose decoder stops at the end of the file, and for sides or depths the
+// decoder refuses itself.
 bool bmpPixelsFit(const BmpLayout& layout)
 {
     // Bit fields only say which bits of each pixel hold which colour.
@@ -222,11 +223,13 @@ bool bmpPixelsFit(const BmpLayout& layout)
     if ((layout.compression != uncompressed && layout.compression != bitFields) || !depthRead || layout.width <= 0 ||
         layout.height == 0)
         return true;
-    const uint64_t rowBytes = (static_cast<uint64_t>(layout.width) * layout.bits + 31) / 32 * 4;
+    const uint64_t rowBits = static_cast<uint64_t>(layout.width) * layout.bits;
+    const uint64_t stride = (rowBits + 31) / 32 * 4;
+    const uint64_t lastRow = (rowBits + 7) / 8;
     const uint64_t rows = static_cast<uint64_t>(layout.height < 0 ? -layout.height : layout.height);
     const uint64_t held = layout.fileSize > layout.pixelOffset ? layout.fileSize - layout.pixelOffset : 0;
     // Divided rather than multiplied: the stated sides may be absurd.
-    return rowBytes <= held / rows;
+    return lastRow <= held && rows - 1 <= (held - lastRow) / stride;
 }
 
 // Decodes the opened file of the given kind into the bound image. A PNG is

@@ -500,32 +500,37 @@ TEST(PngHeightMap, ImageDataFlushedAfterEveryRowIsTaken)
 TEST(HeightMap, UncompressedBmpsCutShortAreRefusedBeforeDecoding)
 {
     // Cut files of depths the image library reads without noticing the end
-    // (1, 4, 16 and 32 bits), and of those it notices; whole ones load.
+    // (1, 4, 16 and 32 bits), and of those it notices; whole ones load, as do
+    // ones without the padding of their last row, which holds no pixel.
     const struct
     {
         const char* name;
-        int height;
+        int width, height;
         uint32_t bits, compression;
         // Bytes kept; 0 for the whole file.
         size_t kept;
         ImageFault fault;
     } cases[] = {
-        {"4-bit", 128, 4, 0, 0, ImageFault::None},
-        {"4-bit cut to its first quarter", 128, 4, 0, 2077, ImageFault::CutShort},
-        {"4-bit top down", -128, 4, 0, 0, ImageFault::None},
-        {"4-bit top down cut", -128, 4, 0, 2077, ImageFault::CutShort},
-        {"1-bit", 128, 1, 0, 0, ImageFault::None},
-        {"1-bit cut to its first quarter", 128, 1, 0, 527, ImageFault::CutShort},
-        {"1-bit short of its last byte", 128, 1, 0, 2109, ImageFault::CutShort},
-        {"16-bit cut", 128, 16, 0, 8000, ImageFault::CutShort},
-        {"32-bit bit fields cut", 128, 32, 3, 16000, ImageFault::CutShort},
-        {"24-bit cut", 128, 24, 0, 12000, ImageFault::CutShort},
-        {"pixels only in the header", 128, 4, 0, 118, ImageFault::CutShort},
+        {"4-bit", 128, 128, 4, 0, 0, ImageFault::None},
+        {"4-bit cut to its first quarter", 128, 128, 4, 0, 2077, ImageFault::CutShort},
+        {"4-bit top down", 128, -128, 4, 0, 0, ImageFault::None},
+        {"4-bit top down cut", 128, -128, 4, 0, 2077, ImageFault::CutShort},
+        {"1-bit", 128, 128, 1, 0, 0, ImageFault::None},
+        {"1-bit cut to its first quarter", 128, 128, 1, 0, 527, ImageFault::CutShort},
+        {"1-bit short of its last byte", 128, 128, 1, 0, 2109, ImageFault::CutShort},
+        // 13 bytes of pixels in rows of 16.
+        {"1-bit without its last padding", 100, 128, 1, 0, 2107, ImageFault::None},
+        {"1-bit short of its last pixel byte", 100, 128, 1, 0, 2106, ImageFault::CutShort},
+        {"24-bit without its last padding", 127, 128, 24, 0, 49203, ImageFault::None},
+        {"16-bit cut", 128, 128, 16, 0, 8000, ImageFault::CutShort},
+        {"32-bit bit fields cut", 128, 128, 32, 3, 16000, ImageFault::CutShort},
+        {"24-bit cut", 128, 128, 24, 0, 12000, ImageFault::CutShort},
+        {"pixels only in the header", 128, 128, 4, 0, 118, ImageFault::CutShort},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> bytes = uncompressedBmp(128, c.height, c.bits, c.compression);
+        std::vector<uint8_t> bytes = uncompressedBmp(c.width, c.height, c.bits, c.compression);
         if (c.kept)
             bytes.resize(c.kept);
         const std::string file = testImagePath("cut.bmp");
@@ -535,13 +540,13 @@ TEST(HeightMap, UncompressedBmpsCutShortAreRefusedBeforeDecoding)
         ImageFault fault = ImageFault::TooLarge;
         EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
         EXPECT_EQ(fault, c.fault);
-        EXPECT_EQ(grid.width, c.fault == ImageFault::None ? 128 : -7);
+        EXPECT_EQ(grid.width, c.fault == ImageFault::None ? c.width : -7);
         // Column x holds palette index x modulo the colours, whose red is
         // 8 times the index; only paletted files load here.
         const int colours = c.bits <= 8 ? 1 << c.bits : 1;
         int wrong = 0;
-        for (int row = 0; grid.rows && row < 128; ++row)
-            for (int x = 0; x < 128; ++x)
+        for (int row = 0; grid.rows && row < grid.height; ++row)
+            for (int x = 0; x < grid.width; ++x)
                 wrong += grid.rows[row][x] != heightOfRed(8 * (x % colours));
         EXPECT_EQ(wrong, 0);
         std::remove(file.c_str());
