@@ -87,7 +87,7 @@ constexpr uint64_t kRowFlushBytes = 10;
 // up to 15 bits on a byte, under twice that; a kilobyte more leaves room for
 // the code tables of a few blocks.
 //
-// An encoder may also flush the stream after every row (libpng does when
+// An encoder may also flush the stream after every row (PNG writers do when
 // asked to, through a sync flush; a full flush writes the same bytes). A
 // flush ends the row's block and writes an empty stored block:
 // - Ending the row's block early costs one more block's framing, which the
