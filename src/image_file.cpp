@@ -18,6 +18,7 @@ std::string imageFaultText(ImageFault fault, int maxSide)
     case ImageFault::TooLarge:
         return "is larger than the " + std::to_string(maxSide) + " by " + std::to_string(maxSide) +
                " pixels the game takes";
+    case ImageFault::CutShort: return "is cut short";
     case ImageFault::TooMuchImageData: return "holds more image data than an image of its size can need";
     case ImageFault::PaletteOverrun: return "has pixels that index past the end of its palette";
     case ImageFault::NotAnImage:

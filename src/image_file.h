@@ -17,9 +17,12 @@ enum class ImageFault
     CannotOpen,
     // A FIFO, device or folder: its read could wait forever or never end.
     NotRegularFile,
-    // The file opens but holds no image the game can decode (empty, another
-    // kind of file, or cut short).
+    // The file opens but holds no image the game can decode (empty, or
+    // another kind of file).
     NotAnImage,
+    // The file ends before the picture its header states: an interrupted
+    // copy. Its decoder would read past the end, or never stop reading.
+    CutShort,
     // The image states more pixels on a side than the game takes.
     TooLarge,
     // A PNG whose image data runs past what an image of its stated size can

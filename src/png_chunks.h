@@ -11,8 +11,10 @@
 
 // Reads the PNG file from the stream's start into picture: the signature and
 // the IHDR, PLTE, tRNS, IDAT and IEND chunks up to IEND, as they are in the
-// file. Answers NotAnImage for a file that is no PNG, states a chunk that
-// runs past the end of the file or holds an unknown critical chunk, and
-// TooMuchImageData when its IDAT bytes pass twice the stored (uncompressed)
-// size of the pixels its IHDR states, plus a kilobyte.
+// file. Only a whole picture is answered with None: an IHDR first, at least
+// one IDAT and an IEND. Answers CutShort for a file that ends before its
+// IEND (between chunks or inside one), NotAnImage for a file that is no PNG,
+// holds no IDAT or an unknown critical chunk, and TooMuchImageData when its
+// IDAT bytes pass what its IHDR's pixels can need (twice their stored size,
+// a kilobyte, and room for a flush after every row).
 ImageFault readPngPicture(std::FILE* stream, std::vector<unsigned char>* picture);

@@ -1,9 +1,11 @@
 // DevIL-based image loading. Files are opened as regular files only and an
 // image too large is refused by its header's stated size where the kind has
 // one, before the decoder allocates anything; a PNG reaches the decoder only
-// with the chunks its picture needs. Every image is converted to 8-bit RGB or
-// RGBA before its bytes are read, so grey, paletted or 16-bit files are never
-// read with the wrong stride, and every DevIL image is released on every path.
+// whole and with the chunks its picture needs alone, a BMP only when the file
+// holds the palette and pixels its headers state. Every image is converted to
+// 8-bit RGB or RGBA before its bytes are read, so grey, paletted or 16-bit
+// files are never read with the wrong stride, and every DevIL image is
+// released on every path.
 #include "texture_loader.h"
 
 #include "png_chunks.h"
@@ -144,34 +146,90 @@ bool statedSize(std::FILE* stream, ILenum type, long* width, long* height)
     }
 }
 
+// What a BMP's headers say about the bytes that follow them.
+struct BmpLayout
+{
+    // The oldest header: 16-bit sides, 3-byte colours and no colour count.
+    bool oldest = false;
+    uint64_t infoSize = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t bits = 0;
+    uint32_t compression = 0;
+    // The palette colours stated; 0 for all that the bits can index.
+    uint64_t colours = 0;
+    uint64_t pixelOffset = 0;
+    uint64_t fileSize = 0;
+};
+
+// Reads a BMP's file and info headers; false for a file that is no BMP or
+// whose headers are too short to say, which the decoder refuses itself.
+bool readBmpLayout(std::FILE* stream, BmpLayout* layout)
+{
+    unsigned char header[50];
+    if (!imageFileSize(stream, &layout->fileSize) || std::fseek(stream, 0, SEEK_SET) != 0)
+        return false;
+    const size_t got = std::fread(header, 1, sizeof header, stream);
+    if (got < 26 || header[0] != 'B' || header[1] != 'M')
+        return false;
+    layout->infoSize = littleEndian(header + 14, 4);
+    layout->oldest = layout->infoSize == 12;
+    if (!layout->oldest && got < sizeof header)
+        return false;
+    layout->pixelOffset = littleEndian(header + 10, 4);
+    if (layout->oldest)
+    {
+        layout->width = littleEndian(header + 18, 2);
+        layout->height = littleEndian(header + 20, 2);
+        layout->bits = littleEndian(header + 24, 2);
+        return true;
+    }
+    // Sides are signed, the height negative for rows stored top down.
+    layout->width = static_cast<int32_t>(littleEndian(header + 18, 4));
+    layout->height = static_cast<int32_t>(littleEndian(header + 22, 4));
+    layout->bits = littleEndian(header + 28, 2);
+    layout->compression = littleEndian(header + 30, 4);
+    layout->colours = littleEndian(header + 46, 4);
+    return true;
+}
+
 // Whether a colour-indexed BMP's header states no more palette colours than
 // the file holds between its headers and its pixels: the image library takes
 // the stated count (wrapped to 32 bits) and later reads the palette at every
-// index the pixels hold. True for other BMPs and for headers too short to
-// say, which the decoder refuses itself.
-bool bmpPaletteFits(std::FILE* stream)
+// index the pixels hold. True for other BMPs.
+bool bmpPaletteFits(const BmpLayout& layout)
 {
-    unsigned char header[50];
-    uint64_t fileSize = 0;
-    if (!imageFileSize(stream, &fileSize) || std::fseek(stream, 0, SEEK_SET) != 0)
+    if (layout.bits == 0 || layout.bits > 8)
         return true;
-    const size_t got = std::fread(header, 1, sizeof header, stream);
-    if (got < 26 || header[0] != 'B' || header[1] != 'M')
+    const uint64_t colours = layout.colours != 0 ? layout.colours : uint64_t{1} << layout.bits;
+    const uint64_t paletteStart = 14 + layout.infoSize;
+    const uint64_t paletteEnd = std::min(layout.pixelOffset, layout.fileSize);
+    return paletteEnd >= paletteStart && colours * (layout.oldest ? 3 : 4) <= paletteEnd - paletteStart;
+}
+
+// Whether an uncompressed BMP holds, from its pixel offset to its end, every
+// row its sides and depth state, each padded to 4 bytes but the last, whose
+// padding no pixel is read from and which some writers leave out. The image
+// library reads a cut 1, 4, 16 or 32-bit one without noticing and leaves the
+// missing rows as whatever its read cache held. True for run-length BMPs,
+// whose decoder stops at the end of the file, and for sides or depths the
+// decoder refuses itself.
+bool bmpPixelsFit(const BmpLayout& layout)
+{
+    // Bit fields only say which bits of each pixel hold which colour.
+    const uint32_t uncompressed = 0, bitFields = 3;
+    const bool depthRead = layout.bits == 1 || layout.bits == 4 || layout.bits == 8 || layout.bits == 16 ||
+                           layout.bits == 24 || layout.bits == 32;
+    if ((layout.compression != uncompressed && layout.compression != bitFields) || !depthRead || layout.width <= 0 ||
+        layout.height == 0)
         return true;
-    // The oldest header holds 3-byte colours and no count; every later one
-    // 4-byte colours and a count, 0 meaning all that the bits can index.
-    const uint64_t infoSize = littleEndian(header + 14, 4);
-    const bool oldest = infoSize == 12;
-    if (!oldest && got < sizeof header)
-        return true;
-    const uint32_t bits = littleEndian(header + (oldest ? 24 : 28), 2);
-    if (bits == 0 || bits > 8)
-        return true;
-    const uint64_t stated = oldest ? 0 : littleEndian(header + 46, 4);
-    const uint64_t colours = stated != 0 ? stated : uint64_t{1} << bits;
-    const uint64_t paletteStart = 14 + infoSize;
-    const uint64_t paletteEnd = std::min<uint64_t>(littleEndian(header + 10, 4), fileSize);
-    return paletteEnd >= paletteStart && colours * (oldest ? 3 : 4) <= paletteEnd - paletteStart;
+    const uint64_t rowBits = static_cast<uint64_t>(layout.width) * layout.bits;
+    const uint64_t stride = (rowBits + 31) / 32 * 4;
+    const uint64_t lastRow = (rowBits + 7) / 8;
+    const uint64_t rows = static_cast<uint64_t>(layout.height < 0 ? -layout.height : layout.height);
+    const uint64_t held = layout.fileSize > layout.pixelOffset ? layout.fileSize - layout.pixelOffset : 0;
+    // Divided rather than multiplied: the stated sides may be absurd.
+    return lastRow <= held && rows - 1 <= (held - lastRow) / stride;
 }
 
 // Decodes the opened file of the given kind into the bound image. A PNG is
@@ -179,8 +237,14 @@ bool bmpPaletteFits(std::FILE* stream)
 // does not need.
 ImageFault loadImage(std::FILE* stream, ILenum type)
 {
-    if (type == IL_BMP && !bmpPaletteFits(stream))
-        return ImageFault::NotAnImage;
+    BmpLayout bmp;
+    if (type == IL_BMP && readBmpLayout(stream, &bmp))
+    {
+        if (!bmpPaletteFits(bmp))
+            return ImageFault::NotAnImage;
+        if (!bmpPixelsFit(bmp))
+            return ImageFault::CutShort;
+    }
     if (type == IL_PNG)
     {
         std::vector<unsigned char> picture;

@@ -1,6 +1,7 @@
 // Small image files written by the tests themselves: binary PPM (RGB) and
-// PGM (grey) with rows top to bottom, PNGs of any chunks, 24-bit and 8-bit
-// paletted BMPs (with palettes as long as their headers say or not), and a
+// PGM (grey) with rows top to bottom, PNGs of any chunks (with image data
+// flushed after every row or not), uncompressed BMPs of every depth, 8-bit
+// paletted ones with palettes as long as their headers say or not, and a
 // run-length BMP far larger decoded than on disk.
 #pragma once
 
@@ -68,6 +69,33 @@ inline std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& bytes, int le
     std::vector<uint8_t> packed(packedSize);
     compress2(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size()), level);
     packed.resize(packedSize);
+    return packed;
+}
+
+// The rows as one zlib stream flushed after each row with the given flush
+// (Z_SYNC_FLUSH or Z_FULL_FLUSH), as an encoder asked to flush every row
+// writes it.
+inline std::vector<uint8_t> flushedZlibStream(const std::vector<std::vector<uint8_t>>& rows, int level, int flush)
+{
+    z_stream stream{};
+    deflateInit(&stream, level);
+    std::vector<uint8_t> packed;
+    uint8_t out[4096];
+    auto deflateAll = [&](const std::vector<uint8_t>& in, int mode) {
+        stream.next_in = const_cast<Bytef*>(in.data());
+        stream.avail_in = static_cast<uInt>(in.size());
+        do
+        {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, mode);
+            packed.insert(packed.end(), out, out + (sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    for (const std::vector<uint8_t>& row : rows)
+        deflateAll(row, flush);
+    deflateAll({}, Z_FINISH);
+    deflateEnd(&stream);
     return packed;
 }
 
@@ -139,6 +167,43 @@ inline std::vector<uint8_t> bmpHeaders(int width, int height, uint32_t bitsPerPi
     u16(bitsPerPixel);
     for (uint32_t v : {compression, dataSize, 2835u, 2835u, paletteEntries, 0u})
         u32(v);
+    return file;
+}
+
+// An uncompressed BMP of width by height pixels (height negative for rows
+// stored top down) at 1, 4, 8, 16, 24 or 32 bits. Up to 8 bits the pixel in
+// column x has index x modulo the palette's colours, entry i having red 8i
+// (modulo 256); deeper pixels are black. Compression 3 (bit fields) puts the
+// three masks of 32-bit pixels before them.
+inline std::vector<uint8_t> uncompressedBmp(int width, int height, uint32_t bits, uint32_t compression = 0)
+{
+    const uint32_t colours = bits <= 8 ? 1u << bits : 0;
+    const uint32_t masks = compression == 3 ? 3 : 0;
+    const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    const size_t rows = static_cast<size_t>(height < 0 ? -height : height);
+    std::vector<uint8_t> file =
+        bmpHeaders(width, height, bits, compression, colours + masks, static_cast<uint32_t>(stride * rows));
+    // The masks take the palette's place; the header states no colours.
+    const size_t colourCount = 46;
+    for (int b = 0; b < 4; ++b)
+        file[colourCount + static_cast<size_t>(b)] = static_cast<uint8_t>(colours >> (8 * b));
+    if (masks)
+        for (uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu})
+            for (int b = 0; b < 4; ++b)
+                file.push_back(static_cast<uint8_t>(mask >> (8 * b)));
+    for (uint32_t i = 0; i < colours; ++i)
+        file.insert(file.end(), {0, 0, static_cast<uint8_t>(8 * i), 0});
+    for (size_t row = 0; row < rows; ++row)
+    {
+        std::vector<uint8_t> bytes(stride, 0);
+        if (bits <= 8)
+            for (int x = 0; x < width; ++x)
+            {
+                const size_t bit = static_cast<size_t>(x) * bits;
+                bytes[bit / 8] |= static_cast<uint8_t>((x % colours) << (8 - bits - bit % 8));
+            }
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    }
     return file;
 }
 

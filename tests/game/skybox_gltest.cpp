@@ -2,10 +2,10 @@
 // the picture and ground lies below, texturing is off afterwards, the options
 // pick their lists, every face shows its own image the right way round with
 // its set's filters, the generated faces meet at every edge as drawn with a
-// deep blue zenith overhead, and a missing face is drawn white.
-// Faces that cannot be used (missing, not regular files, not images,
-// stating more pixels than the limit, or indexing past their palettes) are
-// named on standard error.
+// deep blue zenith overhead, and a missing or cut face is drawn white.
+// Faces that cannot be used (missing, cut short, not regular files, not
+// images, stating more pixels than the limit, or indexing past their
+// palettes) are named on standard error.
 #include "fifo_guard.h"
 #include "gl_window.h"
 #include "image_files.h"
@@ -400,30 +400,53 @@ TEST_F(SkyBoxTest, GeneratedFacesMeetAtEveryEdgeWithTheZenithOverhead)
     }
 }
 
-TEST_F(SkyBoxTest, MissingFaceIsDrawnWhite)
+TEST_F(SkyBoxTest, MissingOrCutFaceIsNamedAndDrawnWhite)
 {
-    fs::path folder = fs::temp_directory_path() / ("korvalen-sky-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "textures");
-    for (const char* face : {"PosX", "PosY", "NegX", "NegY", "NegZ"})
+    // +Z missing, or 4-bit and 1-bit faces cut to their first quarter, which
+    // the image library would fill out with bytes nobody wrote.
+    const std::vector<uint8_t> fourBit = uncompressedBmp(128, 128, 4);
+    const std::vector<uint8_t> oneBit = uncompressedBmp(128, 128, 1);
+    const struct
     {
-        std::string name = std::string("skybox") + face + ".bmp";
-        fs::copy_file(fs::path(KORVALEN_SOURCE_DIR "/data/textures") / name, folder / "textures" / name,
-                      fs::copy_options::overwrite_existing);
-    }
-    fs::current_path(folder);
-    TextureLoader loader;
-    SkyBox sky(400.0f, gPlayer, &loader);
-    EXPECT_EQ(sky.textures(SkyBox::LinearSet)[PosZ], kNoTexture);
+        const char* name;
+        std::vector<uint8_t> face;
+        const char* fault;
+    } cases[] = {
+        {"missing", {}, "cannot be opened"},
+        {"4-bit cut", {fourBit.begin(), fourBit.begin() + 2077}, "is cut short"},
+        {"1-bit cut", {oneBit.begin(), oneBit.begin() + 527}, "is cut short"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::path folder = fs::temp_directory_path() / ("korvalen-sky-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "textures");
+        for (const char* face : {"PosX", "PosY", "NegX", "NegY", "NegZ"})
+        {
+            std::string name = std::string("skybox") + face + ".bmp";
+            fs::copy_file(fs::path(KORVALEN_SOURCE_DIR "/data/textures") / name, folder / "textures" / name,
+                          fs::copy_options::overwrite_existing);
+        }
+        if (!c.face.empty())
+            writeBytes((folder / "textures" / "skyboxPosZ.bmp").string(), c.face);
+        fs::current_path(folder);
+        TextureLoader loader;
+        testing::internal::CaptureStderr();
+        SkyBox sky(400.0f, gPlayer, &loader);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, std::string("The sky face \"textures/skyboxPosZ.bmp\" ") + c.fault + "; it is drawn white\n");
+        EXPECT_EQ(sky.textures(SkyBox::LinearSet)[PosZ], kNoTexture);
 
-    gPlayer->angles().set(0, 0, 0);
-    Colour ahead = drawAndSample(sky, 160, 204);
-    EXPECT_EQ(ahead.r, 255);
-    EXPECT_EQ(ahead.g, 255);
-    EXPECT_EQ(ahead.b, 255);
-    gPlayer->angles().set(0, 90, 0);
-    EXPECT_TRUE(isSky(drawAndSample(sky, 160, 204)));
-    fs::current_path(mStartFolder);
-    fs::remove_all(folder);
+        gPlayer->angles().set(0, 0, 0);
+        Colour ahead = drawAndSample(sky, 160, 204);
+        EXPECT_EQ(ahead.r, 255);
+        EXPECT_EQ(ahead.g, 255);
+        EXPECT_EQ(ahead.b, 255);
+        gPlayer->angles().set(0, 90, 0);
+        EXPECT_TRUE(isSky(drawAndSample(sky, 160, 204)));
+        fs::current_path(mStartFolder);
+        fs::remove_all(folder);
+    }
 }
 
 TEST_F(SkyBoxTest, FacesThatCannotBeUsedAreNamedOnStandardErrorOnceAndDrawnWhite)

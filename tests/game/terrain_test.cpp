@@ -197,12 +197,16 @@ TEST(TerrainDeathTest, UnusableHeightMapsEndTheProgramSayingWhatIsWrongWithTheFi
     const std::string fifo = testImagePath("level.png");
     if (mkfifo(fifo.c_str(), 0600) != 0)
         FAIL() << "cannot make the FIFO " << fifo;
+    // A 4-bit map cut to its first quarter, which the image library would
+    // fill out with bytes nobody wrote.
+    const std::vector<uint8_t> fourBit = uncompressedBmp(128, 128, 4);
     const struct
     {
         std::string file;
         std::string fault;
     } cases[] = {
         {"/nonexistent/level1.png", "cannot be opened"},
+        {writeBytes("cut.bmp", std::string(fourBit.begin(), fourBit.begin() + 2077)), "is cut short"},
         {writeBytes("empty.png", ""), notAnImage},
         {writeBytes("garbage.png", "not an image at all"), notAnImage},
         {writeGreyImage("wide", kMaxHeightMapSide + 1, 2, std::vector<int>(2 * kMaxHeightMapSide + 2, 0)), tooLarge},

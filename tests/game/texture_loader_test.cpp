@@ -1,7 +1,9 @@
 // Height-map reading: red values to heights, walls, and images that are not
 // 8-bit RGB (grey, paletted), are too large, cannot be read at all or are
 // no regular files; PNG chunks the picture does not need, image data longer
-// than the picture can need, and palettes shorter than their pixels.
+// than the picture can need or flushed after every row, pictures that end
+// before they are whole, palettes shorter than their pixels and BMPs cut
+// short.
 #include "fifo_guard.h"
 #include "image_files.h"
 #include "png_chunks.h"
@@ -238,9 +240,10 @@ TEST(PngHeightMap, CompressedTextAndProfilesNeverReachTheDecoder)
         GTEST_SKIP() << "the peak memory of the process cannot be reset here";
 }
 
-// The filtered bytes of an image, all zero: a filter byte before each row,
-// of each of Adam7's seven passes when interlaced.
-std::vector<uint8_t> zeroRows(int width, int height, int bitsPerPixel, bool interlaced)
+// The pixels in each filtered row of an image, in the order they are
+// stored: of each of Adam7's seven passes when interlaced, a pass without
+// columns having no rows.
+std::vector<int> rowWidths(int width, int height, bool interlaced)
 {
     struct Pass
     {
@@ -250,17 +253,25 @@ std::vector<uint8_t> zeroRows(int width, int height, int bitsPerPixel, bool inte
                                          ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
                                          : std::vector<Pass>{{0, 0, 1, 1}};
-    size_t size = 0;
+    std::vector<int> widths;
     for (const Pass& pass : passes)
     {
-        int columns = 0, rows = 0;
+        int columns = 0;
         for (int x = pass.column; x < width; x += pass.columnStep)
             ++columns;
-        for (int y = pass.row; y < height; y += pass.rowStep)
-            ++rows;
         if (columns > 0)
-            size += static_cast<size_t>(rows) * (1 + (static_cast<size_t>(columns * bitsPerPixel) + 7) / 8);
+            for (int y = pass.row; y < height; y += pass.rowStep)
+                widths.push_back(columns);
     }
+    return widths;
+}
+
+// The filtered bytes of an image, all zero: a filter byte before each row.
+std::vector<uint8_t> zeroRows(int width, int height, int bitsPerPixel, bool interlaced)
+{
+    size_t size = 0;
+    for (int columns : rowWidths(width, height, interlaced))
+        size += 1 + (static_cast<size_t>(columns * bitsPerPixel) + 7) / 8;
     return std::vector<uint8_t>(size, 0);
 }
 
@@ -334,10 +345,10 @@ TEST(PngHeightMap, ChunkLengthsAreBoundedByTheFile)
         ImageFault fault;
     } cases[] = {
         {"whole", whole, ImageFault::None},
-        {"without its end", pngFile({{"IHDR", header}, {"IDAT", data}}), ImageFault::None},
-        {"cut inside its end", std::vector<uint8_t>(whole.begin(), whole.end() - 1), ImageFault::NotAnImage},
-        {"cut inside a chunk's length", std::vector<uint8_t>(whole.begin(), whole.end() - 10), ImageFault::NotAnImage},
-        {"text past the end", withText(1000), ImageFault::NotAnImage},
+        {"without its end", pngFile({{"IHDR", header}, {"IDAT", data}}), ImageFault::CutShort},
+        {"cut inside its end", std::vector<uint8_t>(whole.begin(), whole.end() - 1), ImageFault::CutShort},
+        {"cut inside a chunk's length", std::vector<uint8_t>(whole.begin(), whole.end() - 10), ImageFault::CutShort},
+        {"text past the end", withText(1000), ImageFault::CutShort},
         {"text past any chunk", withText(0x80000000u), ImageFault::NotAnImage},
         {"no header first", pngFile({{"tEXt", {'a', 0}}, {"IHDR", header}, {"IDAT", data}}), ImageFault::NotAnImage},
         {"an unknown critical chunk", pngFile({{"IHDR", header}, {"ZZZZ", {}}, {"IDAT", data}}),
@@ -352,6 +363,192 @@ TEST(PngHeightMap, ChunkLengthsAreBoundedByTheFile)
         ImageFault fault = ImageFault::TooLarge;
         EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
         EXPECT_EQ(fault, c.fault);
+        std::remove(file.c_str());
+    }
+}
+
+TEST(PngHeightMap, PicturesThatAreNotWholeNeverReachTheDecoder)
+{
+    // Grey with a transparent value before its image data, which comes in two
+    // chunks with a text chunk before them.
+    std::vector<uint8_t> raw;
+    for (int row = 0; row < 3; ++row)
+    {
+        raw.push_back(0);
+        for (int x = 0; x < 4; ++x)
+            raw.push_back(static_cast<uint8_t>(40 * row + 10 * x));
+    }
+    const std::vector<uint8_t> data = zlibStream(raw);
+    const auto half = data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2);
+    const std::vector<PngChunk> chunks = {{"IHDR", pngHeader(4, 3, 8, 0)}, {"tRNS", {0, 0}},
+                                          {"tEXt", {'a', 0, 'b'}},         {"IDAT", {data.begin(), half}},
+                                          {"IDAT", {half, data.end()}},    {"IEND", {}}};
+    struct Case
+    {
+        std::string name;
+        std::vector<uint8_t> file;
+        ImageFault fault;
+    };
+    // Cut at every chunk boundary before the IEND, from the signature alone
+    // on.
+    std::vector<Case> cases;
+    for (size_t kept = 0; kept + 1 < chunks.size(); ++kept)
+        cases.push_back({"cut after " + std::to_string(kept) + " chunks",
+                         pngFile({chunks.begin(), chunks.begin() + static_cast<std::ptrdiff_t>(kept)}),
+                         ImageFault::CutShort});
+    // 47 bytes: a header of 257 by 257 grey pixels and a transparent grey.
+    cases.push_back({"a header and a transparent grey alone",
+                     pngFile({{"IHDR", pngHeader(257, 257, 8, 0)}, {"tRNS", {0, 0}}}), ImageFault::CutShort});
+    ASSERT_EQ(cases.back().file.size(), 47u);
+    cases.push_back({"no image data", pngFile({chunks[0], chunks[1], chunks[5]}), ImageFault::NotAnImage});
+    cases.push_back({"whole", pngFile(chunks), ImageFault::None});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = testImagePath("cut.png");
+        writeBytes(file, c.file);
+        // The walk is asked first: the decoder, handed a picture that is not
+        // whole, may never return.
+        std::vector<unsigned char> handed;
+        ImageFile stream = openImageFile(file.c_str(), nullptr);
+        ASSERT_TRUE(stream);
+        const ImageFault walked = readPngPicture(stream.get(), &handed);
+        EXPECT_EQ(walked, c.fault);
+        if (walked == c.fault)
+        {
+            Grid grid;
+            grid.width = -7;
+            ImageFault fault = ImageFault::TooLarge;
+            EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
+            EXPECT_EQ(fault, c.fault);
+            EXPECT_EQ(grid.width, c.fault == ImageFault::None ? 4 : -7);
+            for (int row = 0; grid.rows && row < 3; ++row)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(grid.rows[row][x], heightOfRed(40 * row + 10 * x)) << row << ", " << x;
+        }
+        std::remove(file.c_str());
+    }
+}
+
+TEST(PngHeightMap, ImageDataFlushedAfterEveryRowIsTaken)
+{
+    // An encoder asked to flush after every row ends a block there and
+    // writes an empty stored one: a stored row of one grey pixel then takes
+    // 2 + 5 + 5 = 12 bytes, six times what it holds. Interlaced images are
+    // flushed after every row of every pass.
+    const struct
+    {
+        int width, height;
+        bool interlaced;
+        int level, flush;
+    } cases[] = {
+        {1, 300, false, 9, Z_SYNC_FLUSH},  {1, 2000, false, 0, Z_SYNC_FLUSH}, {2, 2000, false, 0, Z_FULL_FLUSH},
+        {3, 2000, false, 0, Z_SYNC_FLUSH}, {4, 2000, false, 0, Z_FULL_FLUSH}, {5, 2000, false, 0, Z_SYNC_FLUSH},
+        {6, 2000, false, 0, Z_FULL_FLUSH}, {7, 2000, false, 0, Z_SYNC_FLUSH}, {8, 2000, false, 0, Z_FULL_FLUSH},
+        {8, 2000, false, 9, Z_FULL_FLUSH}, {1, 300, true, 9, Z_SYNC_FLUSH},   {1, 2000, true, 0, Z_SYNC_FLUSH},
+        {8, 2000, true, 0, Z_FULL_FLUSH},
+    };
+    // Grey (row, column) of a stored row; the same for every pixel of an
+    // interlaced image, whose rows are its passes'.
+    auto grey = [](bool interlaced, int row, int x) { return interlaced ? 100 : (3 * row + x) % 141; };
+    auto flushedPng = [&](int width, int height, bool interlaced, int level, int flush, size_t extra) {
+        std::vector<std::vector<uint8_t>> rows;
+        for (int columns : rowWidths(width, height, interlaced))
+        {
+            std::vector<uint8_t> row = {0};
+            for (int x = 0; x < columns; ++x)
+                row.push_back(static_cast<uint8_t>(grey(interlaced, static_cast<int>(rows.size()), x)));
+            rows.push_back(row);
+        }
+        if (extra)
+            rows.push_back(std::vector<uint8_t>(extra, 0));
+        const std::string path = testImagePath("flushed.png");
+        writeBytes(path, pngFile({{"IHDR", pngHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, 0,
+                                                     interlaced ? 1 : 0)},
+                                  {"IDAT", flushedZlibStream(rows, level, flush)},
+                                  {"IEND", {}}}));
+        return path;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.height << (c.interlaced ? " interlaced" : "")
+                                        << ", level " << c.level << ", flush " << c.flush);
+        const std::string file = flushedPng(c.width, c.height, c.interlaced, c.level, c.flush, 0);
+        Grid grid;
+        ImageFault fault = ImageFault::TooLarge;
+        EXPECT_TRUE(load(file, grid, &fault));
+        EXPECT_EQ(fault, ImageFault::None);
+        EXPECT_EQ(grid.width, c.width);
+        EXPECT_EQ(grid.height, c.height);
+        int wrong = 0;
+        for (int row = 0; grid.rows && row < grid.height; ++row)
+            for (int x = 0; x < grid.width; ++x)
+                wrong += grid.rows[row][x] != heightOfRed(grey(c.interlaced, row, x));
+        EXPECT_EQ(wrong, 0);
+        std::remove(file.c_str());
+    }
+    // The allowance is per row: flushed rows followed by 64 KB more are
+    // still refused before the decoder inflates any of them.
+    const std::string overrun = flushedPng(1, 2000, false, 0, Z_SYNC_FLUSH, 65536);
+    Grid grid;
+    ImageFault fault = ImageFault::None;
+    EXPECT_FALSE(load(overrun, grid, &fault));
+    EXPECT_EQ(fault, ImageFault::TooMuchImageData);
+    std::remove(overrun.c_str());
+}
+
+TEST(HeightMap, UncompressedBmpsCutShortAreRefusedBeforeDecoding)
+{
+    // Cut files of depths the image library reads without noticing the end
+    // (1, 4, 16 and 32 bits), and of those it notices; whole ones load, as do
+    // ones without the padding of their last row, which holds no pixel.
+    const struct
+    {
+        const char* name;
+        int width, height;
+        uint32_t bits, compression;
+        // Bytes kept; 0 for the whole file.
+        size_t kept;
+        ImageFault fault;
+    } cases[] = {
+        {"4-bit", 128, 128, 4, 0, 0, ImageFault::None},
+        {"4-bit cut to its first quarter", 128, 128, 4, 0, 2077, ImageFault::CutShort},
+        {"4-bit top down", 128, -128, 4, 0, 0, ImageFault::None},
+        {"4-bit top down cut", 128, -128, 4, 0, 2077, ImageFault::CutShort},
+        {"1-bit", 128, 128, 1, 0, 0, ImageFault::None},
+        {"1-bit cut to its first quarter", 128, 128, 1, 0, 527, ImageFault::CutShort},
+        {"1-bit short of its last byte", 128, 128, 1, 0, 2109, ImageFault::CutShort},
+        // 13 bytes of pixels in rows of 16.
+        {"1-bit without its last padding", 100, 128, 1, 0, 2107, ImageFault::None},
+        {"1-bit short of its last pixel byte", 100, 128, 1, 0, 2106, ImageFault::CutShort},
+        {"24-bit without its last padding", 127, 128, 24, 0, 49203, ImageFault::None},
+        {"16-bit cut", 128, 128, 16, 0, 8000, ImageFault::CutShort},
+        {"32-bit bit fields cut", 128, 128, 32, 3, 16000, ImageFault::CutShort},
+        {"24-bit cut", 128, 128, 24, 0, 12000, ImageFault::CutShort},
+        {"pixels only in the header", 128, 128, 4, 0, 118, ImageFault::CutShort},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = uncompressedBmp(c.width, c.height, c.bits, c.compression);
+        if (c.kept)
+            bytes.resize(c.kept);
+        const std::string file = testImagePath("cut.bmp");
+        writeBytes(file, bytes);
+        Grid grid;
+        grid.width = -7;
+        ImageFault fault = ImageFault::TooLarge;
+        EXPECT_EQ(load(file, grid, &fault), c.fault == ImageFault::None);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(grid.width, c.fault == ImageFault::None ? c.width : -7);
+        // Column x holds palette index x modulo the colours, whose red is
+        // 8 times the index; only paletted files load here.
+        const int colours = c.bits <= 8 ? 1 << c.bits : 1;
+        int wrong = 0;
+        for (int row = 0; grid.rows && row < grid.height; ++row)
+            for (int x = 0; x < grid.width; ++x)
+                wrong += grid.rows[row][x] != heightOfRed(8 * (x % colours));
+        EXPECT_EQ(wrong, 0);
         std::remove(file.c_str());
     }
 }
