@@ -369,10 +369,11 @@ KString KFbx::ChooseMediaFolder(const char* pFolder)
 bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes, uint32_t pSize,
                              KString& pPath)
 {
-    if (!pFolder.IsEmpty())
+    // With every numbered folder taken the path names another file of this
+    // read, which must not stand in: the temporary folder takes the bytes.
+    if (!pFolder.IsEmpty() && MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true))
     {
-        if (MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true) &&
-            WriteMediaFile(pPath, pBytes, pSize))
+        if (WriteMediaFile(pPath, pBytes, pSize))
         {
             return true;
         }
@@ -488,19 +489,19 @@ bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
         {
             return false;
         }
-        if (WriteEmbeddedFile(ChooseMediaFolder(pFolder), lBaseName, lBytes, lSize, lPath))
-        {
-            NoteMediaPath(pFileName, lPath);
-            if (pCreated)
-            {
-                *pCreated = true;
-            }
-        }
+        const bool lWritten = WriteEmbeddedFile(ChooseMediaFolder(pFolder), lBaseName, lBytes, lSize, lPath);
         // Nothing could be written: a file already under the given name, or
         // under the relative name in the current folder, stands in.
-        else if (!IsExistingRegularFile(lPath) && !FindMediaStandIn(pFileName, pRelativeFileName, lPath))
+        if (!lWritten && !IsExistingRegularFile(lPath) && !FindMediaStandIn(pFileName, pRelativeFileName, lPath))
         {
             return false;
+        }
+        // Written or taken, the file is where the later uses of the name go:
+        // real files carry the bytes only with the first.
+        NoteMediaPath(pFileName, lPath);
+        if (pCreated)
+        {
+            *pCreated = lWritten;
         }
     }
     pFileName = lPath;

@@ -17,6 +17,7 @@
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/fileio/blockedmediamodels.h"
 #include "tests/fileio/fbxprojecttesting.h"
@@ -90,7 +91,7 @@ protected:
         return {lResult, Slashes(lFileName.Buffer()), Slashes(lRelativeName.Buffer()), lCreated};
     }
 
-    TempFolder mFolder{"kfbxmedia"};
+    TempFolder mFolder{"kfbxmedia", MemoryBackedFolder()};
     std::string mModels;
     IFbxObject* mFile = nullptr;
 };
@@ -199,6 +200,28 @@ TEST_F(MediaTest, ExistingFilesAndLinksAreNeverWritten)
     ASSERT_TRUE(lClash.mResult);
     EXPECT_EQ(lClash.mFileName, mModels + "/ghost.fbm/2/skin.tga");
     EXPECT_FALSE(Exists(mFolder.Path() + "/elsewhere/skin.tga"));
+}
+
+// When every numbered folder of the media folder holds another file of the
+// name, the bytes go to the private folder, never to the last one's name.
+TEST_F(MediaTest, FilesPastTheNumberedFoldersGoToThePrivateFolder)
+{
+    const int kFiles = 1002;
+    std::vector<std::string> lContents;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        lContents.push_back("decal " + std::to_string(i));
+    }
+    ASSERT_TRUE(Open(lContents));
+    for (int i = 0; i < kFiles - 1; ++i)
+    {
+        ASSERT_TRUE(Extract("C:/art" + std::to_string(i) + "/decal.tga").mResult) << i;
+    }
+    const Extraction lLast = Extract("C:/last/decal.tga");
+    ASSERT_TRUE(lLast.mResult);
+    EXPECT_NE(lLast.mFileName.find("/korvalen-media-"), std::string::npos) << lLast.mFileName;
+    EXPECT_EQ(ReadBytes(lLast.mFileName), lContents.back());
+    EXPECT_EQ(ReadBytes(mModels + "/ghost.fbm/1000/decal.tga"), lContents[kFiles - 2]);
 }
 
 TEST(KTemporaryFile, DeletesOnlyWhenAskedAndRemovesTheFolderLeftEmpty)
@@ -354,7 +377,7 @@ protected:
         return lName;
     }
 
-    TempFolder mModels{"kfbxmedia_models"};
+    TempFolder mModels{"kfbxmedia_models", MemoryBackedFolder()};
     const std::string mPosterImage = fbxtest::CompressedTiff(mModels.Path() + "/poster-source.tif", 2, 2);
 };
 
@@ -396,6 +419,98 @@ TEST_F(MediaImportTest, ReimportsTakeTheirPrivateFileAgain)
     EXPECT_EQ(fbxtest::ReadBytes(lBarrel), "barrel pixels");
     EXPECT_EQ(fbxtest::ReadBytes(lCrate), "crate pixels");
     EXPECT_EQ(ImportVideoName("barrel"), lBarrel);
+}
+
+// The file names of every video and then every texture a read of pPath gives;
+// none when the import fails.
+std::vector<std::string> ImportedMediaNames(const std::string& pPath)
+{
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    std::vector<std::string> lNames;
+    if (lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene))
+    {
+        for (int i = 0; i < lScene->GetVideoCount(); ++i)
+        {
+            lNames.push_back(lScene->GetVideo(i)->GetFileName());
+        }
+        for (int i = 0; i < lScene->GetTextureCount(); ++i)
+        {
+            lNames.push_back(lScene->GetTexture(i)->GetFileName());
+        }
+    }
+    lManager->Destroy();
+    return lNames;
+}
+
+bool IsRegularFile(const std::string& pPath)
+{
+    struct stat lStatus;
+    return lstat(pPath.c_str(), &lStatus) == 0 && S_ISREG(lStatus.st_mode);
+}
+
+// Real files store an embedded image once, and the later uses of its file
+// name carry an empty "Content": each use names the file the read took for
+// the first, on a read that writes it and on one that finds it there (beside
+// the model or in the private folder), a rewritten image too.
+TEST_F(MediaImportTest, LaterUsesOfAnEmbeddedFileNameTheFileEveryReadTook)
+{
+    const std::string lSkin = "skin shared by three uses";
+    const struct
+    {
+        const char* mName;
+        std::string mBytes;
+        int mUses;
+        std::string mEmbedded;
+    } lModels[] = {
+        {"clips", fbxtest::SharedClipsModel(lSkin, 2), 4, lSkin},
+        {"videos",
+         fbxtest::VideosModel({fbxtest::EmbeddingVideo("A", "C:/art/skin.tga", lSkin, true),
+                               fbxtest::EmbeddingVideo("B", "C:/art/skin.tga", "", true),
+                               fbxtest::EmbeddingVideo("C", "C:/art/skin.tga", "", true)}),
+         3, lSkin},
+        {"posters",
+         fbxtest::VideosModel({fbxtest::EmbeddingVideo("A", "C:/art/poster.tif", mPosterImage, false),
+                               fbxtest::EmbeddingVideo("B", "C:/art/poster.tif", "", false)}),
+         2, ""},
+    };
+    for (const bool lBlocked : {false, true})
+    {
+        for (const auto& lModel : lModels)
+        {
+            SCOPED_TRACE(std::string(lModel.mName) + (lBlocked ? " blocked" : " beside"));
+            const std::string lName = std::string(lModel.mName) + (lBlocked ? "-blocked" : "-beside");
+            const std::string lPath = mModels.Path() + "/" + lName + ".fbx";
+            fbxtest::WriteBytes(lPath, lModel.mBytes);
+            if (lBlocked)
+            {
+                fbxtest::WriteBytes(mModels.Path() + "/" + lName + ".fbm", "not a folder");
+            }
+            std::string lFirstBytes;
+            for (int lRead = 0; lRead < 2; ++lRead)
+            {
+                const std::vector<std::string> lNames = ImportedMediaNames(lPath);
+                ASSERT_EQ(int(lNames.size()), lModel.mUses) << "read " << lRead;
+                lFirstBytes = lRead == 0 ? fbxtest::ReadBytes(lNames[0]) : lFirstBytes;
+                for (const std::string& lUse : lNames)
+                {
+                    EXPECT_EQ(lUse, lNames[0]) << "read " << lRead;
+                    EXPECT_TRUE(IsRegularFile(lUse)) << lUse;
+                    EXPECT_EQ(fbxtest::ReadBytes(lUse), lFirstBytes) << lUse;
+                }
+                EXPECT_EQ(PrivateFolderOf(lNames[0]).empty(), !lBlocked) << lNames[0];
+            }
+            if (!lModel.mEmbedded.empty())
+            {
+                EXPECT_EQ(lFirstBytes, lModel.mEmbedded);
+            }
+            else
+            {
+                EXPECT_NE(lFirstBytes, mPosterImage);
+            }
+        }
+    }
 }
 
 // A process's private folder goes, numbered folders and all, when it exits;
