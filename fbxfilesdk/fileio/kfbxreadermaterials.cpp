@@ -252,20 +252,23 @@ bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMan
         return false;
     }
     bool lCreated = false;
+    // An image to be rewritten must not be taken by another read before it is.
+    pFile.SetMediaRewrite(!pOriginalFormat);
     const bool lExtracted = pFile.FieldReadEmbeddedFile(pFileName, pRelativeName, "", &lCreated);
+    pFile.SetMediaRewrite(false);
     pFile.FieldReadEnd();
     if (lExtracted && lCreated && !pOriginalFormat)
     {
         const KString lBefore = pFileName;
         ConvertExtractedImage(pFile, pReader, pManager, pFileName, pOriginalName, pWriteTiff);
-        const bool lRenamed = !(pFileName == lBefore);
-        pFile.ShareRewrittenMedia(pFileName);
+        const bool lRenamed = GetFileName(lBefore.Buffer()) != GetFileName(pFileName.Buffer());
+        pFile.PublishMedia(pFileName, nullptr);
         if (!(pFileName == lBefore))
         {
             pFile.MoveMediaPath(lBefore.Buffer(), pFileName.Buffer());
-            // Only a rename drops the relative name read: a file rewritten in
-            // place that an earlier read's stands in for keeps one, as that
-            // read's did.
+            // A rename by the rewrite drops the relative name; a file only
+            // moved out of its staging folder keeps one, made from its final
+            // place, as a read that finds it there gets.
             pRelativeName = lRenamed ? KString() : KString(pFile.ResolveFileFolderPath(pFileName.Buffer()));
         }
     }

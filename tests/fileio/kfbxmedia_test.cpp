@@ -263,13 +263,18 @@ TEST_F(MediaTest, UnusableMediaFolderFallsBackToAPrivateTemporaryFolder)
     const Extraction lResult = Extract("skin.tga");
     ASSERT_TRUE(lResult.mResult);
     EXPECT_TRUE(lResult.mCreated);
+    // The file lies in a folder named by the SHA-256 of its bytes, inside a
+    // folder only this user can enter.
     const std::string lFolder = lResult.mFileName.substr(0, lResult.mFileName.rfind('/'));
-    EXPECT_NE(lFolder.find("korvalen-media-"), std::string::npos) << lFolder;
+    const std::string lPrivate = lFolder.substr(0, lFolder.rfind('/'));
+    EXPECT_EQ(lFolder.substr(lPrivate.size() + 1), "6ec9c2b0eb14010746c8bce8939303b382344b296206612eb8a907a37b2b2f37");
+    EXPECT_NE(lPrivate.find("/korvalen-media-"), std::string::npos) << lPrivate;
     struct stat lStatus;
-    ASSERT_EQ(stat(lFolder.c_str(), &lStatus), 0);
+    ASSERT_EQ(stat(lPrivate.c_str(), &lStatus), 0);
     EXPECT_EQ(lStatus.st_mode & 0777, 0700u);
     EXPECT_EQ(ReadBytes(lResult.mFileName), "pixels");
     EXPECT_EQ(mFile->GetLastErrorID(), -1);
+    // A repeat of the test in this process writes the file again.
     unlink(lResult.mFileName.c_str());
     rmdir(lFolder.c_str());
 }
@@ -513,7 +518,43 @@ TEST_F(MediaImportTest, LaterUsesOfAnEmbeddedFileNameTheFileEveryReadTook)
     }
 }
 
-// A process's private folder goes, numbered folders and all, when it exits;
+// However many models embed their own image under one name, each read names a
+// file that holds its model's bytes, and reading one again adds no file.
+TEST_F(MediaImportTest, EveryContentOfOneNameHasAPrivateFileOfItsOwn)
+{
+    // A thousand files are made quickest in memory, where the private folder
+    // goes unless an earlier read of the process made it elsewhere.
+    TempFolder lTemporary("kfbxmedia_tmpdir", MemoryBackedFolder());
+    const TmpDirSetting lSetting(lTemporary.Path());
+    const int kModels = 1010;
+    for (int i = 0; i < kModels; ++i)
+    {
+        fbxtest::WriteBlockedMediaModel(mModels.Path(), "m" + std::to_string(i), "skin " + std::to_string(i));
+    }
+    std::vector<std::string> lTextures(kModels);
+    int lLost = 0;
+    for (int i = 0; i < kModels; ++i)
+    {
+        const std::vector<std::string> lNames = ImportedMediaNames(mModels.Path() + "/m" + std::to_string(i) + ".fbx");
+        lTextures[size_t(i)] = lNames.size() == 2 ? lNames[1] : "";
+        if (fbxtest::ReadBytes(lTextures[size_t(i)]) != "skin " + std::to_string(i) && lLost++ == 0)
+        {
+            ADD_FAILURE() << "model " << i << " names " << lTextures[size_t(i)];
+        }
+    }
+    EXPECT_EQ(lLost, 0);
+    const std::string lFolder = PrivateFolderOf(lTextures[0]);
+    ASSERT_FALSE(lFolder.empty()) << lTextures[0];
+    const int lFiles = CountFiles(lFolder);
+    for (int i : {0, kModels - 1, 0, kModels - 1})
+    {
+        const std::vector<std::string> lNames = ImportedMediaNames(mModels.Path() + "/m" + std::to_string(i) + ".fbx");
+        EXPECT_EQ(lNames.size() == 2 ? lNames[1] : "", lTextures[size_t(i)]);
+    }
+    EXPECT_EQ(CountFiles(lFolder), lFiles);
+}
+
+// A process's private folder goes, with the folders in it, when it exits;
 // a forked child makes one of its own rather than remove its parent's.
 TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
 {
