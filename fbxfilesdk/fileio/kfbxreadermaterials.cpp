@@ -199,6 +199,8 @@ int64_t RewrittenSize(const KFbxMediaImage& pImage)
 
 const char* const kImageKeptWarning =
     "An embedded image was kept as it came: rewritten, it would pass what the file may write beside it.";
+const char* const kMediaNotWrittenWarning =
+    "An embedded file was not written out: its name stays as the file gives it.";
 
 void ConvertExtractedImage(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
                            const KString& pOriginalName, bool pWriteTiff)
@@ -257,6 +259,10 @@ bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMan
     const bool lExtracted = pFile.FieldReadEmbeddedFile(pFileName, pRelativeName, "", &lCreated);
     pFile.SetMediaRewrite(false);
     pFile.FieldReadEnd();
+    if (!lExtracted)
+    {
+        pReader.AddWarning(kMediaNotWrittenWarning);
+    }
     if (lExtracted && lCreated && !pOriginalFormat)
     {
         const KString lBefore = pFileName;

@@ -580,6 +580,31 @@ TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
     EXPECT_EQ(fbxtest::ReadBytes(lParentName), "crate pixels");
 }
 
+// With neither the media folder nor a private folder to take its bytes, a
+// read keeps the names the file gives and says so.
+TEST_F(MediaImportTest, AReadThatCannotPlaceItsMediaSaysSo)
+{
+    // Only a process that has made no private folder yet can be kept from
+    // making one: a forked child makes its own.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TmpDirSetting lSetting(mModels.Path() + "/crate.fbm/none");
+    EXPECT_EXIT(
+        {
+            KFbxSdkManager* lManager = KFbxSdkManager::Create();
+            KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+            KFbxScene* lScene = KFbxScene::Create(lManager, "");
+            const std::string lPath = mModels.Path() + "/crate.fbx";
+            const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+            const bool lKept = lScene->GetTextureCount() == 1 &&
+                               std::string(lScene->GetTexture(0)->GetFileName()) == "C:/art/skin.tga";
+            const bool lSaid =
+                std::string(lImporter->GetWarningText().Buffer()).find("not written out") != std::string::npos;
+            fprintf(stderr, "imported %d kept %d said %d\n", lImported, lKept, lSaid);
+            exit(lImported && lKept && lSaid ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // What a read may write beside a file grows with the size of the file opened
 // (64 MiB and 64 bytes for each of its bytes), a project folder's file too.
 TEST_F(MediaTest, TheWriteBoundIsSizedOnTheFileOpened)
