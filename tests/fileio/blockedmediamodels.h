@@ -5,12 +5,43 @@
 #ifndef TESTS_FILEIO_BLOCKEDMEDIAMODELS_H
 #define TESTS_FILEIO_BLOCKEDMEDIAMODELS_H
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/fileio/fbxprojecttesting.h"
 
 namespace fbxtest {
+// The process's temporary folder pointed at a folder of the test's while the
+// object lives; set before any thread starts and put back after they end.
+class TmpDirSetting
+{
+public:
+    explicit TmpDirSetting(const std::string& pFolder)
+    {
+        const char* lSaved = getenv("TMPDIR");
+        mHadOne = lSaved != nullptr;
+        mSaved = lSaved ? lSaved : "";
+        setenv("TMPDIR", pFolder.c_str(), 1);
+    }
+    ~TmpDirSetting() { mHadOne ? setenv("TMPDIR", mSaved.c_str(), 1) : unsetenv("TMPDIR"); }
+    TmpDirSetting(const TmpDirSetting&) = delete;
+    TmpDirSetting& operator=(const TmpDirSetting&) = delete;
+
+private:
+    bool mHadOne;
+    std::string mSaved;
+};
+
+// A regular file at pPath itself, not through a link.
+inline bool IsRegularFile(const std::string& pPath)
+{
+    struct stat lStatus;
+    return lstat(pPath.c_str(), &lStatus) == 0 && S_ISREG(lStatus.st_mode);
+}
+
 // pFolder/pName.fbx holding pBytes, with pFolder/pName.fbm a plain file.
 inline void WriteBlockedModel(const std::string& pFolder, const std::string& pName, const std::string& pBytes)
 {
@@ -45,20 +76,6 @@ inline std::string SharedClipsModel(const std::string& pPixels, int pClips)
 inline void WriteBlockedMediaModel(const std::string& pFolder, const std::string& pName, const std::string& pPixels)
 {
     WriteBlockedModel(pFolder, pName, SharedClipsModel(pPixels, 1));
-}
-
-// A version 6 video named pObject that embeds pBytes as the file pPath, kept
-// as it came when pOriginalFormat is set and rewritten as a plain TIFF when
-// it is not.
-inline Record EmbeddingVideo(const std::string& pObject, const std::string& pPath, const std::string& pBytes,
-                             bool pOriginalFormat)
-{
-    return Block("Video",
-                 {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(pOriginalFormat ? 1 : 0)}),
-                  Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
-                                                            TextValue(pPath)})}),
-                  Field("Content", {RawValue(pBytes)})},
-                 {TextValue("Video::" + pObject), TextValue("Clip")});
 }
 
 // A version 6 file of the videos given.

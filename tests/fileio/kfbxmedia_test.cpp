@@ -42,6 +42,20 @@ bool Exists(const std::string& pPath)
     return lstat(pPath.c_str(), &lStatus) == 0;
 }
 
+int CountEntries(const std::string& pFolder)
+{
+    int lCount = 0;
+    if (DIR* lListing = opendir(pFolder.c_str()))
+    {
+        while (const dirent* lEntry = readdir(lListing))
+        {
+            lCount += std::string(lEntry->d_name) != "." && std::string(lEntry->d_name) != "..";
+        }
+        closedir(lListing);
+    }
+    return lCount;
+}
+
 struct Extraction
 {
     bool mResult;
@@ -292,41 +306,8 @@ TEST_F(MediaTest, SideFolderIsAnsweredOnlyWhenItExistsOrIsMade)
     EXPECT_TRUE(lIterator.Open(lPath.Buffer()));
 }
 
-// The process's temporary folder pointed elsewhere while the object lives.
-class TmpDirSetting
-{
-public:
-    explicit TmpDirSetting(const std::string& pFolder)
-    {
-        const char* lSaved = getenv("TMPDIR");
-        mHadOne = lSaved != nullptr;
-        mSaved = lSaved ? lSaved : "";
-        setenv("TMPDIR", pFolder.c_str(), 1);
-    }
-    ~TmpDirSetting() { mHadOne ? setenv("TMPDIR", mSaved.c_str(), 1) : unsetenv("TMPDIR"); }
-    TmpDirSetting(const TmpDirSetting&) = delete;
-    TmpDirSetting& operator=(const TmpDirSetting&) = delete;
-
-private:
-    bool mHadOne;
-    std::string mSaved;
-};
-
-int CountEntries(const std::string& pFolder)
-{
-    int lCount = 0;
-    if (DIR* lListing = opendir(pFolder.c_str()))
-    {
-        while (const dirent* lEntry = readdir(lListing))
-        {
-            lCount += std::string(lEntry->d_name) != "." && std::string(lEntry->d_name) != "..";
-        }
-        closedir(lListing);
-    }
-    return lCount;
-}
-
-// The files in pFolder and in its folders, which reads number.
+// The files in pFolder and the entries of the folders in it, where reads put
+// their files.
 int CountFiles(const std::string& pFolder)
 {
     int lCount = 0;
@@ -447,12 +428,6 @@ std::vector<std::string> ImportedMediaNames(const std::string& pPath)
     }
     lManager->Destroy();
     return lNames;
-}
-
-bool IsRegularFile(const std::string& pPath)
-{
-    struct stat lStatus;
-    return lstat(pPath.c_str(), &lStatus) == 0 && S_ISREG(lStatus.st_mode);
 }
 
 // Real files store an embedded image once, and the later uses of its file

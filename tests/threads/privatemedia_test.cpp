@@ -4,8 +4,6 @@
 // stays there unchanged while the others read, rewrite and take it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -27,27 +25,6 @@ namespace {
 const int kThreads = 4;
 const int kRounds = 10;
 
-// The process's temporary folder pointed at a folder of the test's while the
-// object lives; set before any thread starts and put back after they end.
-class TmpDirSetting
-{
-public:
-    explicit TmpDirSetting(const std::string& pFolder)
-    {
-        const char* lSaved = getenv("TMPDIR");
-        mHadOne = lSaved != nullptr;
-        mSaved = lSaved ? lSaved : "";
-        setenv("TMPDIR", pFolder.c_str(), 1);
-    }
-    ~TmpDirSetting() { mHadOne ? setenv("TMPDIR", mSaved.c_str(), 1) : unsetenv("TMPDIR"); }
-    TmpDirSetting(const TmpDirSetting&) = delete;
-    TmpDirSetting& operator=(const TmpDirSetting&) = delete;
-
-private:
-    bool mHadOne;
-    std::string mSaved;
-};
-
 TEST(PrivateMediaFolder, FourThreadsImportIntoItAtOnce)
 {
     TempFolder lModels("korvalen_private_media");
@@ -57,7 +34,7 @@ TEST(PrivateMediaFolder, FourThreadsImportIntoItAtOnce)
     {
         fbxtest::WriteBlockedMediaModel(lModels.Path(), lName, lName + " pixels");
     }
-    const TmpDirSetting lSetting(lTemporary.Path());
+    const fbxtest::TmpDirSetting lSetting(lTemporary.Path());
     std::vector<std::thread> lThreads;
     for (int t = 0; t < kThreads; ++t)
     {
@@ -83,12 +60,6 @@ TEST(PrivateMediaFolder, FourThreadsImportIntoItAtOnce)
     }
 }
 
-bool IsRegularFile(const std::string& pPath)
-{
-    struct stat lStatus;
-    return lstat(pPath.c_str(), &lStatus) == 0 && S_ISREG(lStatus.st_mode);
-}
-
 // Models whose embedded images the read rewrites as plain TIFF files, one
 // under its own name and one under a name the rewrite changes, read by four
 // threads with managers of their own: every file a read names is whole when
@@ -112,7 +83,7 @@ TEST(PrivateMediaFolder, FilesReadsNameStayAsTheyWereWhileOthersRewriteTheirs)
         fbxtest::WriteBlockedVideoModel(lModels.Path(), lModel.mModel,
                                         fbxtest::ConvertedVideo(lModel.mFileName, lModel.mEmbedded));
     }
-    const TmpDirSetting lSetting(lTemporary.Path());
+    const fbxtest::TmpDirSetting lSetting(lTemporary.Path());
     // Each thread's names with the bytes they held when its import ended.
     std::vector<std::vector<std::pair<std::string, std::string>>> lNamed(kThreads);
     std::vector<std::thread> lThreads;
@@ -129,7 +100,7 @@ TEST(PrivateMediaFolder, FilesReadsNameStayAsTheyWereWhileOthersRewriteTheirs)
                 EXPECT_TRUE(lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene));
                 const std::string lFile = lScene->GetVideoCount() == 1 ? lScene->GetVideo(0)->GetFileName() : "";
                 lManager->Destroy();
-                EXPECT_TRUE(IsRegularFile(lFile)) << lFile;
+                EXPECT_TRUE(fbxtest::IsRegularFile(lFile)) << lFile;
                 EXPECT_NE(lFile.find("/korvalen-media-"), std::string::npos) << lFile;
                 EXPECT_EQ(lFile.substr(lFile.size() - 4), ".tif") << lFile;
                 const std::string lBytes = fbxtest::ReadBytes(lFile);
@@ -147,7 +118,7 @@ TEST(PrivateMediaFolder, FilesReadsNameStayAsTheyWereWhileOthersRewriteTheirs)
     {
         for (const auto& lNamedFile : lThreadNames)
         {
-            lChanged += !IsRegularFile(lNamedFile.first) || fbxtest::ReadBytes(lNamedFile.first) != lNamedFile.second;
+            lChanged += !fbxtest::IsRegularFile(lNamedFile.first) || fbxtest::ReadBytes(lNamedFile.first) != lNamedFile.second;
         }
     }
     EXPECT_EQ(lChanged, 0) << "of " << kThreads * kRewriteRounds << " imports";
