@@ -329,8 +329,9 @@ public:
     // Puts the staged file, under the name pPath the rewrite left it, in its
     // final place, where it is never replaced: the file another read put
     // there first is taken instead. pPath then names the file, and pCreated
-    // (may be null) tells whether this call put it there. Nothing changes
-    // when no file is staged.
+    // (may be null) tells whether this call put it there. Where no link can
+    // be made the file stays, whole, at its staged name. Nothing changes when
+    // no file is staged.
     virtual void PublishMedia(KString& pPath, bool* pCreated);
     // An extracted file of this read now lives at pNewPath: repeats of it
     // come there, and no later extraction takes that path.
@@ -448,7 +449,8 @@ private:
     // bounds; pStaged receives the file's path.
     [[nodiscard]] bool StageMediaFile(const KString& pSystemFolder, const KString& pBaseName, const void* pBytes,
                                       uint32_t pSize, KString& pStaged);
-    // Writes a new file at pPath, which appears there whole or not at all.
+    // Writes a new file at pPath, which appears there whole or not at all
+    // (on a file system without links, written at its name as it goes).
     [[nodiscard]] bool WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize);
     const KString& GetMediaTempFolder();
     void NoteMediaPath(const KString& pName, const KString& pPath);

@@ -114,6 +114,27 @@ bool WriteAll(int pFile, const void* pBytes, size_t pSize)
     return true;
 }
 
+// Writes a new file at the system path pPath, never over an existing file
+// nor through a link planted there; nothing is left there when it fails.
+bool WriteNewFile(const KString& pPath, const void* pBytes, uint32_t pSize)
+{
+    const int lFile = open(pPath.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (lFile < 0)
+    {
+        return false;
+    }
+    bool lWritten = WriteAll(lFile, pBytes, pSize);
+    if (close(lFile) != 0)
+    {
+        lWritten = false;
+    }
+    if (!lWritten)
+    {
+        unlink(pPath.Buffer());
+    }
+    return lWritten;
+}
+
 // The numbered folder pNumber inside pFolder.
 KString NumberedFolder(const KString& pFolder, int pNumber)
 {
@@ -269,18 +290,11 @@ bool KFbx::StageMediaFile(const KString& pSystemFolder, const KString& pBaseName
     }
     const KString lStage = MakeStagingFolder(pSystemFolder);
     const KString lStaged = lStage + pBaseName;
-    const int lFile =
-        lStage.IsEmpty() ? -1 : open(lStaged.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool lWritten = lFile >= 0 && WriteAll(lFile, pBytes, pSize);
-    if (lFile >= 0 && close(lFile) != 0)
-    {
-        lWritten = false;
-    }
-    if (!lWritten)
+    if (lStage.IsEmpty() || !WriteNewFile(lStaged, pBytes, pSize))
     {
         if (!lStage.IsEmpty())
         {
-            RemoveStaged(lStaged);
+            rmdir(lStage.Buffer());
         }
         mMediaBytes -= pSize;
         return false;
@@ -299,9 +313,13 @@ bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSi
     {
         return false;
     }
-    // A link never replaces a file, nor follows one planted at the name.
-    const bool lPlaced = link(lStaged.Buffer(), lSystem.Buffer()) == 0;
+    // A link never replaces a file, nor follows one planted at the name. A
+    // file system without links (as some removable and network ones are)
+    // takes the file written at its name, as whole as it can be there.
+    const bool lLinked = link(lStaged.Buffer(), lSystem.Buffer()) == 0;
+    const bool lWithoutLinks = !lLinked && errno != EEXIST;
     RemoveStaged(lStaged);
+    const bool lPlaced = lLinked || (lWithoutLinks && WriteNewFile(lSystem, pBytes, pSize));
     if (!lPlaced)
     {
         --mMediaFileCount;
@@ -376,22 +394,25 @@ KFbx::EMediaPlacement KFbx::PlacePrivateMedia(const KString& pBaseName, const vo
         return eMediaNotPlaced;
     }
     const KString lPath = lFolder + pBaseName;
-    pPath = lPath;
     if (IsExistingRegularFile(lPath))
     {
+        pPath = lPath;
         return eMediaFound;
     }
-    if (mMediaRewrite ? StageMediaFile(lFolder, pBaseName, pBytes, pSize, pPath) : WriteMediaFile(lPath, pBytes, pSize))
+    // Staged first, the file is published at once, or after the caller's
+    // rewrite when one follows.
+    if (!StageMediaFile(lFolder, pBaseName, pBytes, pSize, pPath))
     {
-        if (mMediaRewrite)
-        {
-            mMediaStage = GetDirectoryPart(pPath.Buffer()) + "/";
-        }
+        return eMediaNotPlaced;
+    }
+    mMediaStage = GetDirectoryPart(pPath.Buffer()) + "/";
+    if (mMediaRewrite)
+    {
         return eMediaWritten;
     }
-    // Another read of the same bytes may have put its file there first.
-    pPath = lPath;
-    return IsExistingRegularFile(lPath) ? eMediaFound : eMediaNotPlaced;
+    bool lCreated = false;
+    KFbx::PublishMedia(pPath, &lCreated);
+    return lCreated ? eMediaWritten : eMediaFound;
 }
 
 void KFbx::PublishMedia(KString& pPath, bool* pCreated)
@@ -413,8 +434,9 @@ void KFbx::PublishMedia(KString& pPath, bool* pCreated)
     const KString lFinal = GetDirectoryPart(lStage.Left(lStage.GetLen() - 1).Buffer()) + "/" + lBaseName;
     const bool lLinked = link(lStaged.Buffer(), lFinal.Buffer()) == 0;
     // A file another read published there first is the same bytes, and what
-    // it named stays as it is. Any other failure keeps the staged file, whole
-    // and in the private folder, under its staged name.
+    // it named stays as it is. Any other failure (a file system without
+    // links) keeps the staged file, whole and in the private folder, under
+    // its staged name.
     if (!lLinked && (errno != EEXIST || !IsExistingRegularFile(lFinal)))
     {
         pPath = lStaged;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +28,32 @@
 #include "tests/foundation/tempfolder.h"
 
 using namespace fbxtest;
+
+namespace {
+// While set, links fail as on a file system that has none (as some removable
+// and network ones); otherwise link() does what the system's does.
+std::atomic<bool> gLinksFail{false};
+
+class NoLinks
+{
+public:
+    NoLinks() { gLinksFail = true; }
+    ~NoLinks() { gLinksFail = false; }
+    NoLinks(const NoLinks&) = delete;
+    NoLinks& operator=(const NoLinks&) = delete;
+};
+} // namespace
+
+// Stands in for the C library's link() in this test program.
+extern "C" int link(const char* pFrom, const char* pTo) noexcept
+{
+    if (gLinksFail)
+    {
+        errno = EPERM;
+        return -1;
+    }
+    return linkat(AT_FDCWD, pFrom, AT_FDCWD, pTo, 0);
+}
 
 namespace {
 std::string Slashes(std::string pPath)
@@ -236,6 +265,31 @@ TEST_F(MediaTest, FilesPastTheNumberedFoldersGoToThePrivateFolder)
     EXPECT_NE(lLast.mFileName.find("/korvalen-media-"), std::string::npos) << lLast.mFileName;
     EXPECT_EQ(ReadBytes(lLast.mFileName), lContents.back());
     EXPECT_EQ(ReadBytes(mModels + "/ghost.fbm/1000/decal.tga"), lContents[kFiles - 2]);
+}
+
+// On a file system without links a file is written at its name in the media
+// folder, as files always were, and in the private folder, where others take
+// files as soon as they are there, it stays whole at the name it was staged
+// under.
+TEST_F(MediaTest, WithoutLinksFilesAreWrittenAtTheirNames)
+{
+    ASSERT_EQ(mkdir((mModels + "/ghost.fbm").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((mFolder.Path() + "/outside.txt").c_str(), (mModels + "/ghost.fbm/link.tga").c_str()), 0);
+    ASSERT_TRUE(Open({"pixels", "private pixels"}));
+    const NoLinks lNoLinks;
+    const Extraction lBeside = Extract("skin.tga");
+    ASSERT_TRUE(lBeside.mResult);
+    EXPECT_TRUE(lBeside.mCreated);
+    EXPECT_EQ(lBeside.mFileName, mModels + "/ghost.fbm/skin.tga");
+    EXPECT_EQ(ReadBytes(lBeside.mFileName), "pixels");
+    EXPECT_EQ(CountEntries(mModels + "/ghost.fbm"), 2);
+
+    const Extraction lPrivate = Extract("link.tga");
+    ASSERT_TRUE(lPrivate.mResult);
+    EXPECT_TRUE(lPrivate.mCreated);
+    EXPECT_NE(lPrivate.mFileName.find("korvalen-media-"), std::string::npos) << lPrivate.mFileName;
+    EXPECT_NE(lPrivate.mFileName.find("/.stage-"), std::string::npos) << lPrivate.mFileName;
+    EXPECT_EQ(ReadBytes(lPrivate.mFileName), "private pixels");
 }
 
 TEST(KTemporaryFile, DeletesOnlyWhenAskedAndRemovesTheFolderLeftEmpty)
@@ -578,6 +632,7 @@ TEST_F(MediaImportTest, AReadThatCannotPlaceItsMediaSaysSo)
             exit(lImported && lKept && lSaid ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+
 }
 
 // What a read may write beside a file grows with the size of the file opened
