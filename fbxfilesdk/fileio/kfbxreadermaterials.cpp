@@ -244,6 +244,19 @@ void ConvertExtractedImage(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManage
     }
 }
 
+// Whether the "Content" field being read, read again from its start, holds
+// any bytes: an empty one (a later use of a file embedded once, or a file
+// not embedded at all) loses nothing when it is not extracted.
+bool ContentHoldsBytes(KFbx& pFile)
+{
+    uint32_t lSize = 0;
+    if (pFile.FieldReadBegin("Content"))
+    {
+        (void)pFile.FieldReadR(&lSize);
+    }
+    return lSize > 0;
+}
+
 // Extracts the current "Content" field, converting an image that is not
 // kept in its original format. False when nothing was extracted.
 bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
@@ -258,11 +271,11 @@ bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMan
     pFile.SetMediaRewrite(!pOriginalFormat);
     const bool lExtracted = pFile.FieldReadEmbeddedFile(pFileName, pRelativeName, "", &lCreated);
     pFile.SetMediaRewrite(false);
-    pFile.FieldReadEnd();
-    if (!lExtracted)
+    if (!lExtracted && ContentHoldsBytes(pFile))
     {
         pReader.AddWarning(kMediaNotWrittenWarning);
     }
+    pFile.FieldReadEnd();
     if (lExtracted && lCreated && !pOriginalFormat)
     {
         const KString lBefore = pFileName;

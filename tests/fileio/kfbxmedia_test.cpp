@@ -633,6 +633,19 @@ TEST_F(MediaImportTest, AReadThatCannotPlaceItsMediaSaysSo)
         },
         testing::ExitedWithCode(0), "");
 
+    // An empty "Content", of a file not embedded at all, loses nothing.
+    const std::string lPath = mModels.Path() + "/unembedded.fbx";
+    fbxtest::WriteBytes(lPath, fbxtest::VideosModel({fbxtest::EmbeddingVideo("A", "C:/art/skin.tga", "", true)}));
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+    const std::string lName = lScene->GetVideoCount() == 1 ? lScene->GetVideo(0)->GetFileName() : "";
+    const std::string lWarning = lImporter->GetWarningText().Buffer();
+    lManager->Destroy();
+    EXPECT_TRUE(lImported);
+    EXPECT_EQ(lName, "C:/art/skin.tga");
+    EXPECT_EQ(lWarning.find("not written out"), std::string::npos) << lWarning;
 }
 
 // What a read may write beside a file grows with the size of the file opened
