@@ -473,6 +473,9 @@ bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFi
 bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder, bool* pCreated)
 {
     mMediaExtracted = true;
+    // A file an earlier extraction staged and no one published stays where
+    // it is, out of this one's way.
+    mMediaStage.Clear();
     if (pCreated)
     {
         *pCreated = false;
