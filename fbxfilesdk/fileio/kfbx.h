@@ -312,21 +312,30 @@ public:
     // whose path no extraction of this read used; false when none is left.
     [[nodiscard]] bool MakeUniqueMediaPath(const char* pFolder, const char* pBaseName, KString& pPath, bool pCreate);
     // Writes the raw value at the current value cursor into a new file
-    // inside the media folder (or pFolder, or a private temporary folder),
+    // inside the media folder (or pFolder, or the process's private folder),
     // never over an existing file; on success the names receive the file's
     // path and that path relative to the file's folder. pCreated (may be
     // null) tells whether this call wrote the file.
     [[nodiscard]] virtual bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
                                                      const char* pFolder, bool* pCreated);
     bool WasMediaExtracted() const { return mMediaExtracted; }
+    // Set while the caller extracts a file it will rewrite: one that goes to
+    // the private folder, which other reads take files from as soon as they
+    // are there, is written into a staging folder of its own beside its
+    // final place instead, and appears there only through PublishMedia.
+    void SetMediaRewrite(bool pRewrite) { mMediaRewrite = pRewrite; }
+    // Whether the last extraction's file waits in a staging folder.
+    bool IsMediaStaged() const { return !mMediaStage.IsEmpty(); }
+    // Puts the staged file, under the name pPath the rewrite left it, in its
+    // final place, where it is never replaced: the file another read put
+    // there first is taken instead. pPath then names the file, and pCreated
+    // (may be null) tells whether this call put it there. Where no link can
+    // be made the file stays, whole, at its staged name. Nothing changes when
+    // no file is staged.
+    virtual void PublishMedia(KString& pPath, bool* pCreated);
     // An extracted file of this read now lives at pNewPath: repeats of it
     // come there, and no later extraction takes that path.
     void MoveMediaPath(const char* pPath, const char* pNewPath);
-    // A file this read wrote into the temporary folder, and may have
-    // rewritten, gives way to one of the same name and bytes already there,
-    // which pPath then names: the check before writing compares the embedded
-    // bytes, which a rewrite no longer holds, so each read would keep a copy.
-    void ShareRewrittenMedia(KString& pPath);
     // Counts pBytes more against what one read may write beside the file
     // (embedded files and their rewritten forms alike), a bound that grows
     // with the file's size; false, counting nothing, when they do not fit.
@@ -410,21 +419,38 @@ private:
     KString mStoredPassword;
     // The steps of FieldReadEmbeddedFile. The folder an embedded file goes
     // to: pFolder (made when missing), else the model's media folder, else ""
-    // for the temporary one.
+    // for the private one.
     KString ChooseMediaFolder(const char* pFolder);
-    // Writes the file under a new name in pFolder, or in the temporary
-    // folder when that fails and pPath names no file; true when written.
-    // False with pPath set when a file there stands in: the one at pFolder's
-    // name, or one of the same bytes in the temporary folder.
-    [[nodiscard]] bool WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes,
-                                         uint32_t pSize, KString& pPath);
+    enum EMediaPlacement
+    {
+        eMediaWritten,
+        eMediaFound,
+        eMediaNotPlaced
+    };
+    // Writes the file under a new name in pFolder, or in the private folder
+    // when that fails and no file is at the name; pPath receives the file
+    // written, or one found there that stands in for it: the one at the name
+    // in pFolder, or one of the same bytes in the private folder.
+    EMediaPlacement PlaceEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes,
+                                      uint32_t pSize, KString& pPath);
+    // The private folder's file of these bytes: <private>/<SHA-256 of the
+    // bytes>/<base name>, written whole or taken as another read left it.
+    EMediaPlacement PlacePrivateMedia(const KString& pBaseName, const void* pBytes, uint32_t pSize, KString& pPath);
     // Sets pPath to an existing file that stands in for one not written.
     [[nodiscard]] bool FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath);
     // Every name an extraction of this read met or wrote (the value is one
     // past the index of the path it came to), how many files and bytes were
-    // written, and the process's private temporary folder for media that
-    // cannot go beside the file, as this read found it.
+    // written, the process's private folder for media that cannot go beside
+    // the file, as this read found it, whether the caller will rewrite what
+    // it extracts, and the staging folder of a file waiting to be published.
     void ResetMedia();
+    // Writes the bytes whole as pBaseName into a new staging folder inside
+    // pSystemFolder (a system path ending in "/"), counted against the read's
+    // bounds; pStaged receives the file's path.
+    [[nodiscard]] bool StageMediaFile(const KString& pSystemFolder, const KString& pBaseName, const void* pBytes,
+                                      uint32_t pSize, KString& pStaged);
+    // Writes a new file at pPath, which appears there whole or not at all
+    // (on a file system without links, written at its name as it goes).
     [[nodiscard]] bool WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize);
     const KString& GetMediaTempFolder();
     void NoteMediaPath(const KString& pName, const KString& pPath);
@@ -434,6 +460,8 @@ private:
     int64_t mMediaBytes;
     bool mMediaExtracted;
     KString mMediaTempFolder;
+    bool mMediaRewrite = false;
+    KString mMediaStage;
     KString mScratchPath;
     // The parsed top level of section 0, kept while the project is open.
     KFbxFieldBlock* mKeptSection0;

@@ -512,7 +512,7 @@ bool IFbxObject::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFil
 {
     bool lCreated = false;
     const bool lResult = KFbx::FieldReadEmbeddedFile(pFileName, pRelativeFileName, pFolder, &lCreated);
-    if (lResult)
+    if (lResult && !IsMediaStaged())
     {
         KTemporaryFileManager::Get().Add(pFileName.Buffer(), lCreated);
     }
@@ -521,4 +521,19 @@ bool IFbxObject::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFil
         *pCreated = lCreated;
     }
     return lResult;
+}
+
+void IFbxObject::PublishMedia(KString& pPath, bool* pCreated)
+{
+    const bool lStaged = IsMediaStaged();
+    bool lCreated = false;
+    KFbx::PublishMedia(pPath, &lCreated);
+    if (lStaged)
+    {
+        KTemporaryFileManager::Get().Add(pPath.Buffer(), lCreated);
+    }
+    if (pCreated)
+    {
+        *pCreated = lCreated;
+    }
 }

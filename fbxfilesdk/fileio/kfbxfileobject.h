@@ -102,9 +102,11 @@ public:
     // Old layout: reads the value of pProperty from the field named like it.
     bool FieldReadProperty(KProperty* pProperty);
     // Extracts as the tokenizer does and registers the file with the
-    // process's temporary-file manager, to be deleted only if created here.
+    // process's temporary-file manager, to be deleted only if created here;
+    // a staged file is registered when it is published, under its final name.
     [[nodiscard]] bool FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder,
                                              bool* pCreated) override;
+    void PublishMedia(KString& pPath, bool* pCreated) override;
 
 private:
     IFbxObject();

@@ -2,7 +2,10 @@
 // in an FBX file are written, how clashes between them are avoided, and how
 // the names stored in the scene are made relative to the file's folder.
 // Names come from the file, so only their last component is used, files are
-// only ever created new, and counts and sizes are bounded.
+// only ever created new and appear under their names only whole, and counts
+// and sizes are bounded. In the process's private folder a file lies in a
+// folder named by the digest of its embedded bytes, shared by every read and
+// left unchanged until the process ends.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
 #include "fbxfilesdk/foundation/kpath.h"
 #include "fbxfilesdk/foundation/kplatform.h"
+#include "fbxfilesdk/foundation/ksha256.h"
 
 namespace {
 // Bounds on what one read may write: files, bytes, and numbered folders
@@ -74,86 +78,67 @@ bool MakeNumberedFolder(const KString& pFolder)
     return IsRealDirectory(pFolder);
 }
 
-// Fills pChunk with up to pSize bytes of pFile, fewer only at its end; the
-// count, or -1 when reading fails.
-ssize_t ReadChunk(int pFile, char* pChunk, size_t pSize)
+// A new folder of this process's own inside the folder pSystemFolder (ending
+// in "/"), that no one else can have put anything in; "" when none is made.
+// A file is written whole there before it is linked under its final name.
+KString MakeStagingFolder(const KString& pSystemFolder)
 {
-    size_t lDone = 0;
-    while (lDone < pSize)
+    KString lTemplate = pSystemFolder + ".stage-XXXXXX";
+    return mkdtemp(const_cast<char*>(lTemplate.Buffer())) ? lTemplate + "/" : KString();
+}
+
+// Lets the staged file pStaged and its staging folder go.
+void RemoveStaged(const KString& pStaged)
+{
+    unlink(pStaged.Buffer());
+    rmdir(GetDirectoryPart(pStaged.Buffer()).Buffer());
+}
+
+bool WriteAll(int pFile, const void* pBytes, size_t pSize)
+{
+    const char* lBytes = static_cast<const char*>(pBytes);
+    while (pSize > 0)
     {
-        const ssize_t lCount = read(pFile, pChunk + lDone, pSize - lDone);
+        const ssize_t lCount = write(pFile, lBytes, pSize);
         if (lCount < 0 && errno == EINTR)
         {
             continue;
         }
-        if (lCount < 0)
+        if (lCount <= 0)
         {
-            return -1;
+            return false;
         }
-        if (lCount == 0)
-        {
-            break;
-        }
-        lDone += size_t(lCount);
+        lBytes += lCount;
+        pSize -= size_t(lCount);
     }
-    return ssize_t(lDone);
+    return true;
 }
 
-// The size of the regular file open as pFile; -1 for anything else.
-off_t RegularFileSize(int pFile)
+// Writes a new file at the system path pPath, never over an existing file
+// nor through a link planted there; nothing is left there when it fails.
+bool WriteNewFile(const KString& pPath, const void* pBytes, uint32_t pSize)
 {
-    struct stat lStatus;
-    return fstat(pFile, &lStatus) == 0 && S_ISREG(lStatus.st_mode) ? lStatus.st_size : off_t(-1);
-}
-
-// Files are compared a chunk at a time, so that a large image is never held
-// twice in memory.
-const size_t kCompareChunk = 16384;
-
-// True when the regular file at pPath holds exactly pBytes.
-bool HoldsBytes(const KString& pPath, const void* pBytes, uint32_t pSize)
-{
-    const int lFile = open(GetSystemPath(pPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int lFile = open(pPath.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (lFile < 0)
     {
         return false;
     }
-    bool lSame = RegularFileSize(lFile) == off_t(pSize);
-    const char* lBytes = static_cast<const char*>(pBytes);
-    char lChunk[kCompareChunk];
-    for (size_t lLeft = lSame ? pSize : 0; lSame && lLeft > 0;)
+    bool lWritten = WriteAll(lFile, pBytes, pSize);
+    if (close(lFile) != 0)
     {
-        const size_t lWanted = lLeft < kCompareChunk ? lLeft : kCompareChunk;
-        lSame = ReadChunk(lFile, lChunk, lWanted) == ssize_t(lWanted) && memcmp(lChunk, lBytes, lWanted) == 0;
-        lBytes += lWanted;
-        lLeft -= lWanted;
+        lWritten = false;
     }
-    close(lFile);
-    return lSame;
+    if (!lWritten)
+    {
+        unlink(pPath.Buffer());
+    }
+    return lWritten;
 }
 
-// True when the regular files open as pFirst and pSecond, read from their
-// start, hold the same bytes.
-bool HoldSameBytes(int pFirst, int pSecond)
-{
-    const off_t lSize = RegularFileSize(pFirst);
-    bool lSame = lSize >= 0 && RegularFileSize(pSecond) == lSize;
-    char lFirst[kCompareChunk];
-    char lSecond[kCompareChunk];
-    for (off_t lLeft = lSame ? lSize : 0; lSame && lLeft > 0;)
-    {
-        const size_t lWanted = lLeft < off_t(kCompareChunk) ? size_t(lLeft) : kCompareChunk;
-        lSame = ReadChunk(pFirst, lFirst, lWanted) == ssize_t(lWanted) &&
-                ReadChunk(pSecond, lSecond, lWanted) == ssize_t(lWanted) && memcmp(lFirst, lSecond, lWanted) == 0;
-        lLeft -= off_t(lWanted);
-    }
-    return lSame;
-}
-
-// The folder of the numbered copies pNumber of pFolder, pFolder itself for 0.
+// The numbered folder pNumber inside pFolder.
 KString NumberedFolder(const KString& pFolder, int pNumber)
 {
-    return pNumber == 0 ? pFolder : pFolder + KString::FormatInt("%d/", pNumber);
+    return pFolder + KString::FormatInt("%d/", pNumber);
 }
 
 // The last component of a name from the file, or "" when it names no file.
@@ -176,6 +161,8 @@ void KFbx::ResetMedia()
     mMediaBytes = 0;
     mMediaExtracted = false;
     mMediaTempFolder.Clear();
+    mMediaRewrite = false;
+    mMediaStage.Clear();
 }
 
 void KFbx::CreateSideFolder(KString& pPath, bool pCreate, const char* pSuffix)
@@ -294,46 +281,51 @@ bool KFbx::TakeMediaBytes(int64_t pBytes)
     return true;
 }
 
-bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize)
+bool KFbx::StageMediaFile(const KString& pSystemFolder, const KString& pBaseName, const void* pBytes, uint32_t pSize,
+                          KString& pStaged)
 {
-    if (pPath.IsEmpty() || mMediaFileCount >= kMaxMediaFiles || !TakeMediaBytes(pSize))
+    if (mMediaFileCount >= kMaxMediaFiles || !TakeMediaBytes(pSize))
     {
         return false;
     }
-    const KString lSystem = GetSystemPath(pPath.Buffer());
-    // Never over an existing file, and never through a link planted there.
-    const int lFile = open(lSystem.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (lFile < 0)
+    const KString lStage = MakeStagingFolder(pSystemFolder);
+    const KString lStaged = lStage + pBaseName;
+    if (lStage.IsEmpty() || !WriteNewFile(lStaged, pBytes, pSize))
     {
-        mMediaBytes -= pSize;
-        return false;
-    }
-    const char* lBytes = static_cast<const char*>(pBytes);
-    size_t lLeft = pSize;
-    bool lWritten = true;
-    while (lLeft > 0)
-    {
-        const ssize_t lCount = write(lFile, lBytes, lLeft);
-        if (lCount < 0 && errno == EINTR)
+        if (!lStage.IsEmpty())
         {
-            continue;
+            rmdir(lStage.Buffer());
         }
-        if (lCount <= 0)
-        {
-            lWritten = false;
-            break;
-        }
-        lBytes += lCount;
-        lLeft -= size_t(lCount);
-    }
-    if (close(lFile) != 0 || !lWritten)
-    {
-        unlink(lSystem.Buffer());
         mMediaBytes -= pSize;
         return false;
     }
     ++mMediaFileCount;
+    pStaged = lStaged;
     return true;
+}
+
+bool KFbx::WriteMediaFile(const KString& pPath, const void* pBytes, uint32_t pSize)
+{
+    const KString lSystem = GetSystemPath(pPath.Buffer());
+    const int lCut = lSystem.ReverseFindChar('/');
+    KString lStaged;
+    if (lCut < 0 || !StageMediaFile(lSystem.Left(lCut + 1), lSystem.MidToEnd(lCut + 1), pBytes, pSize, lStaged))
+    {
+        return false;
+    }
+    // A link never replaces a file, nor follows one planted at the name. A
+    // file system without links (as some removable and network ones are)
+    // takes the file written at its name, as whole as it can be there.
+    const bool lLinked = link(lStaged.Buffer(), lSystem.Buffer()) == 0;
+    const bool lWithoutLinks = !lLinked && errno != EEXIST;
+    RemoveStaged(lStaged);
+    const bool lPlaced = lLinked || (lWithoutLinks && WriteNewFile(lSystem, pBytes, pSize));
+    if (!lPlaced)
+    {
+        --mMediaFileCount;
+        mMediaBytes -= pSize;
+    }
+    return lPlaced;
 }
 
 KString KFbx::ChooseMediaFolder(const char* pFolder)
@@ -366,83 +358,100 @@ KString KFbx::ChooseMediaFolder(const char* pFolder)
     return lFolder;
 }
 
-bool KFbx::WriteEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes, uint32_t pSize,
-                             KString& pPath)
+KFbx::EMediaPlacement KFbx::PlaceEmbeddedFile(const KString& pFolder, const KString& pBaseName, const void* pBytes,
+                                              uint32_t pSize, KString& pPath)
 {
-    if (!pFolder.IsEmpty())
+    // With every numbered folder taken the path names another file of this
+    // read, which must not stand in: the private folder takes the bytes.
+    if (!pFolder.IsEmpty() && MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true))
     {
-        if (MakeUniqueMediaPath(pFolder.Buffer(), pBaseName.Buffer(), pPath, true) &&
-            WriteMediaFile(pPath, pBytes, pSize))
+        if (WriteMediaFile(pPath, pBytes, pSize))
         {
-            return true;
+            return eMediaWritten;
         }
         if (IsExistingRegularFile(pPath))
         {
-            return false;
+            return eMediaFound;
         }
     }
-    // The temporary folder serves every read of the process: a file a read
-    // left there is taken again when it holds the same bytes, so reading a
-    // model again writes nothing more, and one of other bytes is passed over.
-    const KString lTemp = GetMediaTempFolder();
-    for (int lNumber = 0; !lTemp.IsEmpty() && lNumber <= kMaxUniqueFolders; ++lNumber)
-    {
-        const KString lFolder = NumberedFolder(lTemp, lNumber);
-        pPath = lFolder + pBaseName;
-        if (mMediaNames.Find(pPath.Buffer()) || (lNumber > 0 && !MakeNumberedFolder(lFolder)))
-        {
-            continue;
-        }
-        if (WriteMediaFile(pPath, pBytes, pSize))
-        {
-            return true;
-        }
-        if (!IsExistingRegularFile(pPath))
-        {
-            break;
-        }
-        if (HoldsBytes(pPath, pBytes, pSize))
-        {
-            return false;
-        }
-    }
-    pPath.Clear();
-    return false;
+    return PlacePrivateMedia(pBaseName, pBytes, pSize, pPath);
 }
 
-void KFbx::ShareRewrittenMedia(KString& pPath)
+KFbx::EMediaPlacement KFbx::PlacePrivateMedia(const KString& pBaseName, const void* pBytes, uint32_t pSize,
+                                              KString& pPath)
 {
-    const KString& lTemp = mMediaTempFolder;
-    if (lTemp.IsEmpty() || strncmp(pPath.Buffer(), lTemp.Buffer(), size_t(lTemp.GetLen())) != 0)
+    const KString& lTemp = GetMediaTempFolder();
+    if (lTemp.IsEmpty())
+    {
+        return eMediaNotPlaced;
+    }
+    // Named by the embedded bytes, the folder is the same for every read of
+    // them however many other contents share their name, and holds nothing
+    // that came from other bytes.
+    const KString lFolder = lTemp + KSha256::HexDigest(pBytes, pSize) + "/";
+    if ((mkdir(lFolder.Buffer(), 0700) != 0 && errno != EEXIST) || !IsRealDirectory(lFolder))
+    {
+        return eMediaNotPlaced;
+    }
+    const KString lPath = lFolder + pBaseName;
+    if (IsExistingRegularFile(lPath))
+    {
+        pPath = lPath;
+        return eMediaFound;
+    }
+    // Staged first, the file is published at once, or after the caller's
+    // rewrite when one follows.
+    if (!StageMediaFile(lFolder, pBaseName, pBytes, pSize, pPath))
+    {
+        return eMediaNotPlaced;
+    }
+    mMediaStage = GetDirectoryPart(pPath.Buffer()) + "/";
+    if (mMediaRewrite)
+    {
+        return eMediaWritten;
+    }
+    bool lCreated = false;
+    KFbx::PublishMedia(pPath, &lCreated);
+    return lCreated ? eMediaWritten : eMediaFound;
+}
+
+void KFbx::PublishMedia(KString& pPath, bool* pCreated)
+{
+    if (pCreated)
+    {
+        *pCreated = false;
+    }
+    if (mMediaStage.IsEmpty())
     {
         return;
     }
-    const int lOwn = open(GetSystemPath(pPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (lOwn < 0)
-    {
-        return;
-    }
+    // The staging folder holds only the one file, under the name the
+    // rewrite left; its final place is beside the staging folder.
+    const KString lStage = mMediaStage;
+    mMediaStage.Clear();
     const KString lBaseName = GetFileName(pPath.Buffer());
-    for (int lNumber = 0; lNumber <= kMaxUniqueFolders; ++lNumber)
+    const KString lStaged = lStage + lBaseName;
+    const KString lFinal = GetDirectoryPart(lStage.Left(lStage.GetLen() - 1).Buffer()) + "/" + lBaseName;
+    const bool lLinked = link(lStaged.Buffer(), lFinal.Buffer()) == 0;
+    // A file another read published there first is the same bytes, and what
+    // it named stays as it is. Any other failure (a file system without
+    // links) keeps the staged file, whole and in the private folder, under
+    // its staged name.
+    if (!lLinked && (errno != EEXIST || !IsExistingRegularFile(lFinal)))
     {
-        const KString lPath = NumberedFolder(lTemp, lNumber) + lBaseName;
-        const int lOther =
-            lPath == pPath ? -1 : open(GetSystemPath(lPath.Buffer()).Buffer(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (lOther < 0)
+        pPath = lStaged;
+        if (pCreated)
         {
-            continue;
+            *pCreated = true;
         }
-        const bool lSame = lseek(lOwn, 0, SEEK_SET) == 0 && HoldSameBytes(lOwn, lOther);
-        close(lOther);
-        // The emptied numbered folder stays: another thread may be writing
-        // into it, and the next read of this file fills it again.
-        if (lSame && unlink(GetSystemPath(pPath.Buffer()).Buffer()) == 0)
-        {
-            pPath = lPath;
-            break;
-        }
+        return;
     }
-    close(lOwn);
+    RemoveStaged(lStaged);
+    pPath = lFinal;
+    if (pCreated)
+    {
+        *pCreated = lLinked;
+    }
 }
 
 bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFileName, KString& pPath)
@@ -464,6 +473,9 @@ bool KFbx::FindMediaStandIn(const KString& pFileName, const KString& pRelativeFi
 bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName, const char* pFolder, bool* pCreated)
 {
     mMediaExtracted = true;
+    // A file an earlier extraction staged and no one published stays where
+    // it is, out of this one's way.
+    mMediaStage.Clear();
     if (pCreated)
     {
         *pCreated = false;
@@ -477,6 +489,7 @@ bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
     }
 
     KString lPath;
+    bool lCreated = false;
     // The same embedded file met again in this read shares the first file.
     if (void* lKnown = mMediaNames.Find(pFileName.Buffer()))
     {
@@ -488,20 +501,22 @@ bool KFbx::FieldReadEmbeddedFile(KString& pFileName, KString& pRelativeFileName,
         {
             return false;
         }
-        if (WriteEmbeddedFile(ChooseMediaFolder(pFolder), lBaseName, lBytes, lSize, lPath))
-        {
-            NoteMediaPath(pFileName, lPath);
-            if (pCreated)
-            {
-                *pCreated = true;
-            }
-        }
+        const EMediaPlacement lPlacement =
+            PlaceEmbeddedFile(ChooseMediaFolder(pFolder), lBaseName, lBytes, lSize, lPath);
         // Nothing could be written: a file already under the given name, or
         // under the relative name in the current folder, stands in.
-        else if (!IsExistingRegularFile(lPath) && !FindMediaStandIn(pFileName, pRelativeFileName, lPath))
+        if (lPlacement == eMediaNotPlaced && !FindMediaStandIn(pFileName, pRelativeFileName, lPath))
         {
             return false;
         }
+        // Written or taken, the file is where the later uses of the name go:
+        // real files carry the bytes only with the first.
+        NoteMediaPath(pFileName, lPath);
+        lCreated = lPlacement == eMediaWritten;
+    }
+    if (pCreated)
+    {
+        *pCreated = lCreated;
     }
     pFileName = lPath;
     pRelativeFileName = ResolveFileFolderPath(lPath.Buffer());

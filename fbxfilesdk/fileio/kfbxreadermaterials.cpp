@@ -199,6 +199,8 @@ int64_t RewrittenSize(const KFbxMediaImage& pImage)
 
 const char* const kImageKeptWarning =
     "An embedded image was kept as it came: rewritten, it would pass what the file may write beside it.";
+const char* const kMediaNotWrittenWarning =
+    "An embedded file was not written out: its name stays as the file gives it.";
 
 void ConvertExtractedImage(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
                            const KString& pOriginalName, bool pWriteTiff)
@@ -242,6 +244,19 @@ void ConvertExtractedImage(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManage
     }
 }
 
+// Whether the "Content" field being read, read again from its start, holds
+// any bytes: an empty one (a later use of a file embedded once, or a file
+// not embedded at all) loses nothing when it is not extracted.
+bool ContentHoldsBytes(KFbx& pFile)
+{
+    uint32_t lSize = 0;
+    if (pFile.FieldReadBegin("Content"))
+    {
+        (void)pFile.FieldReadR(&lSize);
+    }
+    return lSize > 0;
+}
+
 // Extracts the current "Content" field, converting an image that is not
 // kept in its original format. False when nothing was extracted.
 bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pManager, KString& pFileName,
@@ -252,20 +267,27 @@ bool ExtractContent(IFbxObject& pFile, KFbxReader& pReader, KFbxSdkManager& pMan
         return false;
     }
     bool lCreated = false;
+    // An image to be rewritten must not be taken by another read before it is.
+    pFile.SetMediaRewrite(!pOriginalFormat);
     const bool lExtracted = pFile.FieldReadEmbeddedFile(pFileName, pRelativeName, "", &lCreated);
+    pFile.SetMediaRewrite(false);
+    if (!lExtracted && ContentHoldsBytes(pFile))
+    {
+        pReader.AddWarning(kMediaNotWrittenWarning);
+    }
     pFile.FieldReadEnd();
     if (lExtracted && lCreated && !pOriginalFormat)
     {
         const KString lBefore = pFileName;
         ConvertExtractedImage(pFile, pReader, pManager, pFileName, pOriginalName, pWriteTiff);
-        const bool lRenamed = !(pFileName == lBefore);
-        pFile.ShareRewrittenMedia(pFileName);
+        const bool lRenamed = GetFileName(lBefore.Buffer()) != GetFileName(pFileName.Buffer());
+        pFile.PublishMedia(pFileName, nullptr);
         if (!(pFileName == lBefore))
         {
             pFile.MoveMediaPath(lBefore.Buffer(), pFileName.Buffer());
-            // Only a rename drops the relative name read: a file rewritten in
-            // place that an earlier read's stands in for keeps one, as that
-            // read's did.
+            // A rename by the rewrite drops the relative name; a file only
+            // moved out of its staging folder keeps one, made from its final
+            // place, as a read that finds it there gets.
             pRelativeName = lRenamed ? KString() : KString(pFile.ResolveFileFolderPath(pFileName.Buffer()));
         }
     }

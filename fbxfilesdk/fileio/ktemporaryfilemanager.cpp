@@ -22,9 +22,9 @@ namespace {
 // The object manager's event kind that asks for the registered files to go.
 const int kDestroyTemporaryFilesEvent = 15;
 
-// Reads only ever write files and numbered folders of files into the
-// private folder.
-const int kPrivateFolderDepth = 1;
+// Reads only ever write into the private folder folders named by content,
+// holding files and the staging folders files are written whole in.
+const int kPrivateFolderDepth = 2;
 
 // A folder this process made that only this user can enter, a link at its
 // name not followed: no one else can have put anything in it or put it there.

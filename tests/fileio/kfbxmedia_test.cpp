@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "fbxfilesdk/fileio/ktemporaryfilemanager.h"
 #include "fbxfilesdk/object/kfbxsdkmanager.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
+#include "fbxfilesdk/scene/kfbxtexture.h"
 #include "fbxfilesdk/scene/kfbxvideo.h"
 #include "tests/fileio/blockedmediamodels.h"
 #include "tests/fileio/fbxprojecttesting.h"
@@ -24,6 +28,32 @@
 #include "tests/foundation/tempfolder.h"
 
 using namespace fbxtest;
+
+namespace {
+// While set, links fail as on a file system that has none (as some removable
+// and network ones); otherwise link() does what the system's does.
+std::atomic<bool> gLinksFail{false};
+
+class NoLinks
+{
+public:
+    NoLinks() { gLinksFail = true; }
+    ~NoLinks() { gLinksFail = false; }
+    NoLinks(const NoLinks&) = delete;
+    NoLinks& operator=(const NoLinks&) = delete;
+};
+} // namespace
+
+// Stands in for the C library's link() in this test program.
+extern "C" int link(const char* pFrom, const char* pTo) noexcept
+{
+    if (gLinksFail)
+    {
+        errno = EPERM;
+        return -1;
+    }
+    return linkat(AT_FDCWD, pFrom, AT_FDCWD, pTo, 0);
+}
 
 namespace {
 std::string Slashes(std::string pPath)
@@ -39,6 +69,20 @@ bool Exists(const std::string& pPath)
 {
     struct stat lStatus;
     return lstat(pPath.c_str(), &lStatus) == 0;
+}
+
+int CountEntries(const std::string& pFolder)
+{
+    int lCount = 0;
+    if (DIR* lListing = opendir(pFolder.c_str()))
+    {
+        while (const dirent* lEntry = readdir(lListing))
+        {
+            lCount += std::string(lEntry->d_name) != "." && std::string(lEntry->d_name) != "..";
+        }
+        closedir(lListing);
+    }
+    return lCount;
 }
 
 struct Extraction
@@ -90,7 +134,7 @@ protected:
         return {lResult, Slashes(lFileName.Buffer()), Slashes(lRelativeName.Buffer()), lCreated};
     }
 
-    TempFolder mFolder{"kfbxmedia"};
+    TempFolder mFolder{"kfbxmedia", MemoryBackedFolder()};
     std::string mModels;
     IFbxObject* mFile = nullptr;
 };
@@ -201,6 +245,53 @@ TEST_F(MediaTest, ExistingFilesAndLinksAreNeverWritten)
     EXPECT_FALSE(Exists(mFolder.Path() + "/elsewhere/skin.tga"));
 }
 
+// When every numbered folder of the media folder holds another file of the
+// name, the bytes go to the private folder, never to the last one's name.
+TEST_F(MediaTest, FilesPastTheNumberedFoldersGoToThePrivateFolder)
+{
+    const int kFiles = 1002;
+    std::vector<std::string> lContents;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        lContents.push_back("decal " + std::to_string(i));
+    }
+    ASSERT_TRUE(Open(lContents));
+    for (int i = 0; i < kFiles - 1; ++i)
+    {
+        ASSERT_TRUE(Extract("C:/art" + std::to_string(i) + "/decal.tga").mResult) << i;
+    }
+    const Extraction lLast = Extract("C:/last/decal.tga");
+    ASSERT_TRUE(lLast.mResult);
+    EXPECT_NE(lLast.mFileName.find("/korvalen-media-"), std::string::npos) << lLast.mFileName;
+    EXPECT_EQ(ReadBytes(lLast.mFileName), lContents.back());
+    EXPECT_EQ(ReadBytes(mModels + "/ghost.fbm/1000/decal.tga"), lContents[kFiles - 2]);
+}
+
+// On a file system without links a file is written at its name in the media
+// folder, as files always were, and in the private folder, where others take
+// files as soon as they are there, it stays whole at the name it was staged
+// under.
+TEST_F(MediaTest, WithoutLinksFilesAreWrittenAtTheirNames)
+{
+    ASSERT_EQ(mkdir((mModels + "/ghost.fbm").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((mFolder.Path() + "/outside.txt").c_str(), (mModels + "/ghost.fbm/link.tga").c_str()), 0);
+    ASSERT_TRUE(Open({"pixels", "private pixels"}));
+    const NoLinks lNoLinks;
+    const Extraction lBeside = Extract("skin.tga");
+    ASSERT_TRUE(lBeside.mResult);
+    EXPECT_TRUE(lBeside.mCreated);
+    EXPECT_EQ(lBeside.mFileName, mModels + "/ghost.fbm/skin.tga");
+    EXPECT_EQ(ReadBytes(lBeside.mFileName), "pixels");
+    EXPECT_EQ(CountEntries(mModels + "/ghost.fbm"), 2);
+
+    const Extraction lPrivate = Extract("link.tga");
+    ASSERT_TRUE(lPrivate.mResult);
+    EXPECT_TRUE(lPrivate.mCreated);
+    EXPECT_NE(lPrivate.mFileName.find("korvalen-media-"), std::string::npos) << lPrivate.mFileName;
+    EXPECT_NE(lPrivate.mFileName.find("/.stage-"), std::string::npos) << lPrivate.mFileName;
+    EXPECT_EQ(ReadBytes(lPrivate.mFileName), "private pixels");
+}
+
 TEST(KTemporaryFile, DeletesOnlyWhenAskedAndRemovesTheFolderLeftEmpty)
 {
     TempFolder lFolder("ktempfile");
@@ -240,13 +331,18 @@ TEST_F(MediaTest, UnusableMediaFolderFallsBackToAPrivateTemporaryFolder)
     const Extraction lResult = Extract("skin.tga");
     ASSERT_TRUE(lResult.mResult);
     EXPECT_TRUE(lResult.mCreated);
+    // The file lies in a folder named by the SHA-256 of its bytes, inside a
+    // folder only this user can enter.
     const std::string lFolder = lResult.mFileName.substr(0, lResult.mFileName.rfind('/'));
-    EXPECT_NE(lFolder.find("korvalen-media-"), std::string::npos) << lFolder;
+    const std::string lPrivate = lFolder.substr(0, lFolder.rfind('/'));
+    EXPECT_EQ(lFolder.substr(lPrivate.size() + 1), "6ec9c2b0eb14010746c8bce8939303b382344b296206612eb8a907a37b2b2f37");
+    EXPECT_NE(lPrivate.find("/korvalen-media-"), std::string::npos) << lPrivate;
     struct stat lStatus;
-    ASSERT_EQ(stat(lFolder.c_str(), &lStatus), 0);
+    ASSERT_EQ(stat(lPrivate.c_str(), &lStatus), 0);
     EXPECT_EQ(lStatus.st_mode & 0777, 0700u);
     EXPECT_EQ(ReadBytes(lResult.mFileName), "pixels");
     EXPECT_EQ(mFile->GetLastErrorID(), -1);
+    // A repeat of the test in this process writes the file again.
     unlink(lResult.mFileName.c_str());
     rmdir(lFolder.c_str());
 }
@@ -264,41 +360,8 @@ TEST_F(MediaTest, SideFolderIsAnsweredOnlyWhenItExistsOrIsMade)
     EXPECT_TRUE(lIterator.Open(lPath.Buffer()));
 }
 
-// The process's temporary folder pointed elsewhere while the object lives.
-class TmpDirSetting
-{
-public:
-    explicit TmpDirSetting(const std::string& pFolder)
-    {
-        const char* lSaved = getenv("TMPDIR");
-        mHadOne = lSaved != nullptr;
-        mSaved = lSaved ? lSaved : "";
-        setenv("TMPDIR", pFolder.c_str(), 1);
-    }
-    ~TmpDirSetting() { mHadOne ? setenv("TMPDIR", mSaved.c_str(), 1) : unsetenv("TMPDIR"); }
-    TmpDirSetting(const TmpDirSetting&) = delete;
-    TmpDirSetting& operator=(const TmpDirSetting&) = delete;
-
-private:
-    bool mHadOne;
-    std::string mSaved;
-};
-
-int CountEntries(const std::string& pFolder)
-{
-    int lCount = 0;
-    if (DIR* lListing = opendir(pFolder.c_str()))
-    {
-        while (const dirent* lEntry = readdir(lListing))
-        {
-            lCount += std::string(lEntry->d_name) != "." && std::string(lEntry->d_name) != "..";
-        }
-        closedir(lListing);
-    }
-    return lCount;
-}
-
-// The files in pFolder and in its folders, which reads number.
+// The files in pFolder and the entries of the folders in it, where reads put
+// their files.
 int CountFiles(const std::string& pFolder)
 {
     int lCount = 0;
@@ -354,7 +417,7 @@ protected:
         return lName;
     }
 
-    TempFolder mModels{"kfbxmedia_models"};
+    TempFolder mModels{"kfbxmedia_models", MemoryBackedFolder()};
     const std::string mPosterImage = fbxtest::CompressedTiff(mModels.Path() + "/poster-source.tif", 2, 2);
 };
 
@@ -398,7 +461,129 @@ TEST_F(MediaImportTest, ReimportsTakeTheirPrivateFileAgain)
     EXPECT_EQ(ImportVideoName("barrel"), lBarrel);
 }
 
-// A process's private folder goes, numbered folders and all, when it exits;
+// The file names of every video and then every texture a read of pPath gives;
+// none when the import fails.
+std::vector<std::string> ImportedMediaNames(const std::string& pPath)
+{
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    std::vector<std::string> lNames;
+    if (lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene))
+    {
+        for (int i = 0; i < lScene->GetVideoCount(); ++i)
+        {
+            lNames.push_back(lScene->GetVideo(i)->GetFileName());
+        }
+        for (int i = 0; i < lScene->GetTextureCount(); ++i)
+        {
+            lNames.push_back(lScene->GetTexture(i)->GetFileName());
+        }
+    }
+    lManager->Destroy();
+    return lNames;
+}
+
+// Real files store an embedded image once, and the later uses of its file
+// name carry an empty "Content": each use names the file the read took for
+// the first, on a read that writes it and on one that finds it there (beside
+// the model or in the private folder), a rewritten image too.
+TEST_F(MediaImportTest, LaterUsesOfAnEmbeddedFileNameTheFileEveryReadTook)
+{
+    const std::string lSkin = "skin shared by three uses";
+    const struct
+    {
+        const char* mName;
+        std::string mBytes;
+        int mUses;
+        std::string mEmbedded;
+    } lModels[] = {
+        {"clips", fbxtest::SharedClipsModel(lSkin, 2), 4, lSkin},
+        {"videos",
+         fbxtest::VideosModel({fbxtest::EmbeddingVideo("A", "C:/art/skin.tga", lSkin, true),
+                               fbxtest::EmbeddingVideo("B", "C:/art/skin.tga", "", true),
+                               fbxtest::EmbeddingVideo("C", "C:/art/skin.tga", "", true)}),
+         3, lSkin},
+        {"posters",
+         fbxtest::VideosModel({fbxtest::EmbeddingVideo("A", "C:/art/poster.tif", mPosterImage, false),
+                               fbxtest::EmbeddingVideo("B", "C:/art/poster.tif", "", false)}),
+         2, ""},
+    };
+    for (const bool lBlocked : {false, true})
+    {
+        for (const auto& lModel : lModels)
+        {
+            SCOPED_TRACE(std::string(lModel.mName) + (lBlocked ? " blocked" : " beside"));
+            const std::string lName = std::string(lModel.mName) + (lBlocked ? "-blocked" : "-beside");
+            const std::string lPath = mModels.Path() + "/" + lName + ".fbx";
+            fbxtest::WriteBytes(lPath, lModel.mBytes);
+            if (lBlocked)
+            {
+                fbxtest::WriteBytes(mModels.Path() + "/" + lName + ".fbm", "not a folder");
+            }
+            std::string lFirstBytes;
+            for (int lRead = 0; lRead < 2; ++lRead)
+            {
+                const std::vector<std::string> lNames = ImportedMediaNames(lPath);
+                ASSERT_EQ(int(lNames.size()), lModel.mUses) << "read " << lRead;
+                lFirstBytes = lRead == 0 ? fbxtest::ReadBytes(lNames[0]) : lFirstBytes;
+                for (const std::string& lUse : lNames)
+                {
+                    EXPECT_EQ(lUse, lNames[0]) << "read " << lRead;
+                    EXPECT_TRUE(IsRegularFile(lUse)) << lUse;
+                    EXPECT_EQ(fbxtest::ReadBytes(lUse), lFirstBytes) << lUse;
+                }
+                EXPECT_EQ(PrivateFolderOf(lNames[0]).empty(), !lBlocked) << lNames[0];
+            }
+            if (!lModel.mEmbedded.empty())
+            {
+                EXPECT_EQ(lFirstBytes, lModel.mEmbedded);
+            }
+            else
+            {
+                EXPECT_NE(lFirstBytes, mPosterImage);
+            }
+        }
+    }
+}
+
+// However many models embed their own image under one name, each read names a
+// file that holds its model's bytes, and reading one again adds no file.
+TEST_F(MediaImportTest, EveryContentOfOneNameHasAPrivateFileOfItsOwn)
+{
+    // A thousand files are made quickest in memory, where the private folder
+    // goes unless an earlier read of the process made it elsewhere.
+    TempFolder lTemporary("kfbxmedia_tmpdir", MemoryBackedFolder());
+    const TmpDirSetting lSetting(lTemporary.Path());
+    const int kModels = 1010;
+    for (int i = 0; i < kModels; ++i)
+    {
+        fbxtest::WriteBlockedMediaModel(mModels.Path(), "m" + std::to_string(i), "skin " + std::to_string(i));
+    }
+    std::vector<std::string> lTextures(kModels);
+    int lLost = 0;
+    for (int i = 0; i < kModels; ++i)
+    {
+        const std::vector<std::string> lNames = ImportedMediaNames(mModels.Path() + "/m" + std::to_string(i) + ".fbx");
+        lTextures[size_t(i)] = lNames.size() == 2 ? lNames[1] : "";
+        if (fbxtest::ReadBytes(lTextures[size_t(i)]) != "skin " + std::to_string(i) && lLost++ == 0)
+        {
+            ADD_FAILURE() << "model " << i << " names " << lTextures[size_t(i)];
+        }
+    }
+    EXPECT_EQ(lLost, 0);
+    const std::string lFolder = PrivateFolderOf(lTextures[0]);
+    ASSERT_FALSE(lFolder.empty()) << lTextures[0];
+    const int lFiles = CountFiles(lFolder);
+    for (int i : {0, kModels - 1, 0, kModels - 1})
+    {
+        const std::vector<std::string> lNames = ImportedMediaNames(mModels.Path() + "/m" + std::to_string(i) + ".fbx");
+        EXPECT_EQ(lNames.size() == 2 ? lNames[1] : "", lTextures[size_t(i)]);
+    }
+    EXPECT_EQ(CountFiles(lFolder), lFiles);
+}
+
+// A process's private folder goes, with the folders in it, when it exits;
 // a forked child makes one of its own rather than remove its parent's.
 TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
 {
@@ -422,6 +607,45 @@ TEST_F(MediaImportTest, ThePrivateFolderGoesWhenTheProcessEnds)
     }
     EXPECT_EQ(CountEntries(lTemporary.Path()), 0);
     EXPECT_EQ(fbxtest::ReadBytes(lParentName), "crate pixels");
+}
+
+// With neither the media folder nor a private folder to take its bytes, a
+// read keeps the names the file gives and says so.
+TEST_F(MediaImportTest, AReadThatCannotPlaceItsMediaSaysSo)
+{
+    // Only a process that has made no private folder yet can be kept from
+    // making one: a forked child makes its own.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TmpDirSetting lSetting(mModels.Path() + "/crate.fbm/none");
+    EXPECT_EXIT(
+        {
+            KFbxSdkManager* lManager = KFbxSdkManager::Create();
+            KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+            KFbxScene* lScene = KFbxScene::Create(lManager, "");
+            const std::string lPath = mModels.Path() + "/crate.fbx";
+            const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+            const bool lKept = lScene->GetTextureCount() == 1 &&
+                               std::string(lScene->GetTexture(0)->GetFileName()) == "C:/art/skin.tga";
+            const bool lSaid =
+                std::string(lImporter->GetWarningText().Buffer()).find("not written out") != std::string::npos;
+            fprintf(stderr, "imported %d kept %d said %d\n", lImported, lKept, lSaid);
+            exit(lImported && lKept && lSaid ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+
+    // An empty "Content", of a file not embedded at all, loses nothing.
+    const std::string lPath = mModels.Path() + "/unembedded.fbx";
+    fbxtest::WriteBytes(lPath, fbxtest::VideosModel({fbxtest::EmbeddingVideo("A", "C:/art/skin.tga", "", true)}));
+    KFbxSdkManager* lManager = KFbxSdkManager::Create();
+    KFbxImporter* lImporter = KFbxImporter::Create(lManager, "");
+    KFbxScene* lScene = KFbxScene::Create(lManager, "");
+    const bool lImported = lImporter->Initialize(lPath.c_str()) && lImporter->Import(lScene);
+    const std::string lName = lScene->GetVideoCount() == 1 ? lScene->GetVideo(0)->GetFileName() : "";
+    const std::string lWarning = lImporter->GetWarningText().Buffer();
+    lManager->Destroy();
+    EXPECT_TRUE(lImported);
+    EXPECT_EQ(lName, "C:/art/skin.tga");
+    EXPECT_EQ(lWarning.find("not written out"), std::string::npos) << lWarning;
 }
 
 // What a read may write beside a file grows with the size of the file opened

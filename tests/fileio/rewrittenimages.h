@@ -35,15 +35,24 @@ inline std::string CompressedTiff(const std::string& pPath, uint32_t pWidth, uin
     return ReadBytes(pPath);
 }
 
+// A version 6 video named pObject that embeds pBytes as the file pPath, kept
+// as it came when pOriginalFormat is set and rewritten as a plain TIFF when
+// it is not.
+inline Record EmbeddingVideo(const std::string& pObject, const std::string& pPath, const std::string& pBytes,
+                             bool pOriginalFormat)
+{
+    return Block("Video",
+                 {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(pOriginalFormat ? 1 : 0)}),
+                  Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
+                                                            TextValue(pPath)})}),
+                  Field("Content", {RawValue(pBytes)})},
+                 {TextValue("Video::" + pObject), TextValue("Clip")});
+}
+
 // An FBX 6 video embedding pBytes under pName, to be converted.
 inline Record ConvertedVideo(const char* pName, const std::string& pBytes)
 {
-    return Block("Video",
-                 {Field("Version", {IntValue(101)}), Field("OriginalFormat", {IntValue(0)}),
-                  Block("Properties60", {Field("Property", {TextValue("Path"), TextValue("KString"), TextValue(""),
-                                                            TextValue(pName)})}),
-                  Field("Content", {RawValue(pBytes)})},
-                 {TextValue("Video::V"), TextValue("Clip")});
+    return EmbeddingVideo("V", pName, pBytes, false);
 }
 } // namespace fbxtest
 
