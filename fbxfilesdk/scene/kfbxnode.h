@@ -352,6 +352,10 @@ public:
     const KFbxNodePivotSet& ReadPivotSet(int pSet) const;
     // Back to the defaults; nothing to do for sets not made.
     void ResetPivotSet(int pSet);
+    // The typed values, both pivot sets and the active-pivot record back to
+    // the class's defaults. What the node made for them is kept: limit
+    // handles may point into its record.
+    void RestoreDefaults();
 
     KFbxNode* mOwner;
 
@@ -569,6 +573,11 @@ public:
 
     // Copies.
     KFbxNode& Assign(const KFbxNode& pOther);
+    // Every property's value back to what a new node holds, and the pivot
+    // sets and active record with them; the properties the class does not
+    // make (user properties, those a file or a caller added) go. Flags,
+    // attributes, targets and the display state that is no property stay.
+    void RestoreDefaultProperties();
 
     // Pivot sets (pSet 0 or 1; set 0 also updates the active record).
     void SetRotationOffset(int pSet, const KVector4& pVector);
