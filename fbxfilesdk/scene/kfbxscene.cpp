@@ -170,9 +170,11 @@ void TakePropertiesOf(KFbxObject& pKept, const KFbxObject& pFresh)
         {
             continue;
         }
+        // Read first: a handle or a copy of its name refused its memory
+        // reads as none, which the new object lacks too.
+        const size_t lFailures = KMemoryGetFailureCount();
         KFbxProperty lProperty = pKept.GetProperty(i);
         const KString lName = lProperty.GetName();
-        const size_t lFailures = KMemoryGetFailureCount();
         const KFbxProperty lFresh = pFresh.FindProperty(lName.Buffer());
         if (!lFresh.IsValid())
         {
