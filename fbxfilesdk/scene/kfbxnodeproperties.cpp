@@ -883,8 +883,9 @@ void KFbxNode::RestoreDefaultProperties()
     {
         return;
     }
-    // What the class does not make comes after all it promises. From the
-    // back: a property that goes leaves those before it in place.
+    // The class's properties are its promised ones, from index 0 on: what it
+    // does not make comes after them. From the back: a property that goes
+    // leaves those before it in place.
     for (int i = mInternal->GetPropertyCount(); i-- > kPromisedCount;)
     {
         KProperty* lProperty = i < mInternal->GetPropertyCount() ? mInternal->GetProperty(i) : nullptr;
@@ -915,8 +916,9 @@ void KFbxNode::RestoreDefaultProperties()
         bool lKnown = true;
         if (KProperty* lMade = mInternal->GetMadeProperty(lSlot))
         {
-            // A slot that was refused its memory moved those after it down:
-            // a property not found at its slot is set whatever it holds.
+            // A promised property destroyed while another was refused its
+            // memory moved those after it down: a property not found at its
+            // slot is set whatever it holds.
             lKnown = std::strcmp(lMade->GetName(), kPromised[lSlot].mName) == 0 && lMade->GetDoubles(lValue);
         }
         else if (const double* lHeld = mInternal->HeldChannelValue(lChannel))
