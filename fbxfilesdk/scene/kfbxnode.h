@@ -573,10 +573,10 @@ public:
 
     // Copies.
     KFbxNode& Assign(const KFbxNode& pOther);
-    // Every property's value back to what a new node holds, and the pivot
-    // sets and active record with them; the properties the class does not
-    // make (user properties, those a file or a caller added) go. Flags,
-    // attributes, targets and the display state that is no property stay.
+    // Every property's value and flags back to what a new node holds, and
+    // the pivot sets and active record with them; the properties the class
+    // does not make (user properties, those a file or a caller added) go.
+    // Attributes, targets and the fields that are no property stay.
     void RestoreDefaultProperties();
 
     // Pivot sets (pSet 0 or 1; set 0 also updates the active record).

@@ -900,6 +900,29 @@ void KFbxNode::RestoreDefaultProperties()
             (void)mInternal->DestroyProperty(lProperty);
         }
     }
+    // A file's line or a caller may have changed the flags of a made one;
+    // those of a handle follow its private property's.
+    for (int lSlot = 0; lSlot < kPromisedCount; ++lSlot)
+    {
+        KProperty* lProperty = mInternal->GetMadeProperty(lSlot);
+        const int lMade = kPromised[lSlot].mAnimatable ? eKFbxPropertyAnimatable | eKFbxPropertyFlag8 : 0;
+        const int lChanged = lProperty ? KFbxMirrorFlags(lProperty) ^ lMade : 0;
+        if (lChanged == 0 || std::strcmp(lProperty->GetName(), kPromised[lSlot].mName) != 0)
+        {
+            continue;
+        }
+        if (const KFbxProperty* lListed = FindPropertyOfKProperty(lProperty))
+        {
+            KFbxProperty lHandle(*lListed);
+            lHandle.ModifyFlag(lChanged & lMade, true);
+            lHandle.ModifyFlag(lChanged & ~lMade, false);
+        }
+        else
+        {
+            KFbxSetMirrorFlag(lProperty, lChanged & lMade, true);
+            KFbxSetMirrorFlag(lProperty, lChanged & ~lMade, false);
+        }
+    }
     mInternal->RestoreDefaults();
     // The channels' properties keep values of their own (the node holds them
     // while the properties are promised) and feed take 0: one that differs

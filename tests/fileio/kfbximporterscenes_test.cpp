@@ -220,8 +220,8 @@ TEST_F(ImporterScenesTest, ASecondImportSurvivesWhatACallerDidToTheFirst)
 
 // A file read into a used scene reads as into a new one: what the last file
 // gave the camera switcher (the limits of one exporter, a transform and a
-// pivot, the camera index, a user property, camera names) does not pass into the next
-// file, which has no switcher of its own.
+// pivot, flags its lines set, the camera index, a user property, camera
+// names) does not pass into the next file, which has no switcher of its own.
 TEST_F(ImporterScenesTest, AFileReadIntoAUsedSceneGetsTheSwitcherOfAFreshRead)
 {
     std::string lSwitcherText = fbxtest::HierarchyFileText({"Model::Camera Switcher"}, {}, false);
@@ -230,11 +230,11 @@ TEST_F(ImporterScenesTest, AFileReadIntoAUsedSceneGetsTheSwitcherOfAFreshRead)
                           "\"Model::Camera Switcher\", \"CameraSwitcher\" {\n"
                           "        Properties60:  {\n"
                           "            Property: \"Lcl Translation\", \"Lcl Translation\", \"A+\",5,6,7\n"
-                          "            Property: \"Lcl Scaling\", \"Lcl Scaling\", \"A+\",2,2,2\n"
+                          "            Property: \"Lcl Scaling\", \"Lcl Scaling\", \"A\",2,2,2\n"
                           "            Property: \"ScalingMin\", \"Vector3D\", \"\",1,1,1\n"
                           "            Property: \"ScalingMax\", \"Vector3D\", \"\",1,1,1\n"
-                          "            Property: \"RotationOffset\", \"Vector3D\", \"\",1,2,3\n"
-                          "            Property: \"Camera Index\", \"Integer\", \"A+\",3\n"
+                          "            Property: \"RotationOffset\", \"Vector3D\", \"AU\",1,2,3\n"
+                          "            Property: \"Camera Index\", \"Integer\", \"A\",3\n"
                           "            Property: \"Note\", \"double\", \"AU\",3.5,0,10\n"
                           "        }\n"
                           "        CameraIndexName: \"Model::Camera01\"\n");

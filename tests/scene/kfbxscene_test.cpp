@@ -161,8 +161,9 @@ TEST_F(SceneTest, ClearKeepsFixedNodesThatAReadPutUnderOtherNodes)
 }
 
 // What a caller or a file gives the camera-switcher node and its switcher:
-// transform and limit properties, a pivot, the camera index property, a
-// camera name and a user property on each.
+// transform and limit properties, a pivot, property flags as a file's line
+// sets them, the camera index property, a camera name and a user property on
+// each.
 void MeddleWithSwitcher(KFbxNode* pNode)
 {
     pNode->SetDefaultTranslation(KVector4(5.0, 6.0, 7.0, 1.0));
@@ -173,9 +174,13 @@ void MeddleWithSwitcher(KFbxNode* pNode)
     {
         EXPECT_TRUE(pNode->FindProperty(lName).Set(&lOnes, eFbxDouble3));
     }
+    pNode->FindProperty("ScalingMin")
+        .ModifyFlag(eKFbxPropertyAnimatable | eKFbxPropertyUser | eKFbxPropertyFlag8, true);
+    pNode->FindProperty("Lcl Translation").ModifyFlag(eKFbxPropertyFlag8, false);
     KFbxCameraSwitcher* lSwitcher = pNode->GetCameraSwitcher();
     const int lIndex = 7;
     EXPECT_TRUE(lSwitcher->FindProperty("Camera Index").Set(&lIndex, eFbxInt));
+    lSwitcher->FindProperty("Camera Index").ModifyFlag(eKFbxPropertyFlag8, false);
     lSwitcher->AddCameraName("Camera01");
     const double lValue = 3.0;
     for (KFbxObject* lObject : {static_cast<KFbxObject*>(pNode), static_cast<KFbxObject*>(lSwitcher)})
