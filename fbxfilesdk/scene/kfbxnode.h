@@ -558,6 +558,10 @@ public:
     int GetCullingMode() const { return mCullingMode; }
     void SetOldVersion(bool pOld) { mOldVersion = pOld; }
     bool IsOldVersion() const { return mOldVersion; }
+    // The fields a model block sets beside its properties, shading and
+    // visibility (version flag, layer and take modes, culling, target
+    // rotations), as a new node holds them.
+    void RestoreDefaultModelFields();
     bool IsAnyDescendantFlagSet(bool pRecursive) const;
 
     // Child names read from older files, resolved after reading.

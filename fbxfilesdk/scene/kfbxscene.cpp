@@ -402,6 +402,7 @@ void KFbxScene::ResetCameraSwitcherNode()
     // the kept node and its switcher would pass into the next, so both go
     // back to what a new switcher node holds.
     lNode->RestoreDefaultProperties();
+    lNode->RestoreDefaultModelFields();
     lNode->SetName(kCameraSwitcherNodeName);
     lNode->SetVisibility(false);
     lNode->SetShadingMode(kCameraSwitcherShadingMode);

@@ -220,8 +220,9 @@ TEST_F(ImporterScenesTest, ASecondImportSurvivesWhatACallerDidToTheFirst)
 
 // A file read into a used scene reads as into a new one: what the last file
 // gave the camera switcher (the limits of one exporter, a transform and a
-// pivot, flags its lines set, the camera index, a user property, camera
-// names) does not pass into the next file, which has no switcher of its own.
+// pivot, flags its lines set, the fields of its model block, the camera
+// index, a user property, camera names) does not pass into the next file,
+// which has no switcher of its own.
 TEST_F(ImporterScenesTest, AFileReadIntoAUsedSceneGetsTheSwitcherOfAFreshRead)
 {
     std::string lSwitcherText = fbxtest::HierarchyFileText({"Model::Camera Switcher"}, {}, false);
@@ -237,6 +238,10 @@ TEST_F(ImporterScenesTest, AFileReadIntoAUsedSceneGetsTheSwitcherOfAFreshRead)
                           "            Property: \"Camera Index\", \"Integer\", \"A\",3\n"
                           "            Property: \"Note\", \"double\", \"AU\",3.5,0,10\n"
                           "        }\n"
+                          "        MultiLayer: 1\n"
+                          "        MultiTake: 0\n"
+                          "        Culling: \"CullingOnCW\"\n"
+                          "        PostTargetRotation: 1,2,3\n"
                           "        CameraIndexName: \"Model::Camera01\"\n");
     const std::string lSwitcherPath = mFolder.Path() + "/switcher.fbx";
     const std::string lPlainPath = mFolder.Path() + "/plain.fbx";

@@ -162,8 +162,8 @@ TEST_F(SceneTest, ClearKeepsFixedNodesThatAReadPutUnderOtherNodes)
 
 // What a caller or a file gives the camera-switcher node and its switcher:
 // transform and limit properties, a pivot, property flags as a file's line
-// sets them, the camera index property, a camera name and a user property on
-// each.
+// sets them, the fields of a model block, the camera index property, a
+// camera name and a user property on each.
 void MeddleWithSwitcher(KFbxNode* pNode)
 {
     pNode->SetDefaultTranslation(KVector4(5.0, 6.0, 7.0, 1.0));
@@ -177,6 +177,12 @@ void MeddleWithSwitcher(KFbxNode* pNode)
     pNode->FindProperty("ScalingMin")
         .ModifyFlag(eKFbxPropertyAnimatable | eKFbxPropertyUser | eKFbxPropertyFlag8, true);
     pNode->FindProperty("Lcl Translation").ModifyFlag(eKFbxPropertyFlag8, false);
+    pNode->SetCullingMode(2);
+    pNode->SetMultiLayer(true);
+    pNode->SetMultiTakeMode(0);
+    pNode->SetOldVersion(true);
+    pNode->SetPostTargetRotation(KVector4(1.0, 2.0, 3.0, 1.0));
+    pNode->SetUpTargetRotation(KVector4(4.0, 5.0, 6.0, 1.0));
     KFbxCameraSwitcher* lSwitcher = pNode->GetCameraSwitcher();
     const int lIndex = 7;
     EXPECT_TRUE(lSwitcher->FindProperty("Camera Index").Set(&lIndex, eFbxInt));

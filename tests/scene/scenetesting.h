@@ -60,7 +60,8 @@ inline void ExpectSamePropertiesAs(KFbxObject& pObject, KFbxObject& pExpected)
 }
 
 // A camera-switcher node and its switcher hold what pExpected and its
-// switcher hold: properties, camera names and the transform of the default take.
+// switcher hold: properties, the fields of a model block, camera names and
+// the transform of the default take.
 inline void ExpectSameSwitcherAs(KFbxNode& pNode, KFbxNode& pExpected)
 {
     KFbxCameraSwitcher* lSwitcher = pNode.GetCameraSwitcher();
@@ -75,6 +76,12 @@ inline void ExpectSameSwitcherAs(KFbxNode& pNode, KFbxNode& pExpected)
         SCOPED_TRACE("switcher");
         ExpectSamePropertiesAs(*lSwitcher, *lExpected);
     }
+    EXPECT_EQ(pNode.IsOldVersion(), pExpected.IsOldVersion());
+    EXPECT_EQ(pNode.GetMultiLayer(), pExpected.GetMultiLayer());
+    EXPECT_EQ(pNode.GetMultiTakeMode(), pExpected.GetMultiTakeMode());
+    EXPECT_EQ(pNode.GetCullingMode(), pExpected.GetCullingMode());
+    EXPECT_TRUE(pNode.GetPostTargetRotation() == pExpected.GetPostTargetRotation());
+    EXPECT_TRUE(pNode.GetUpTargetRotation() == pExpected.GetUpTargetRotation());
     EXPECT_EQ(lSwitcher->GetCameraNameCount(), lExpected->GetCameraNameCount());
     EXPECT_FALSE(pNode.GetGlobalFromDefaultTake() != pExpected.GetGlobalFromDefaultTake());
 }
