@@ -394,6 +394,16 @@ void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn)
     }
 }
 
+int KFbxMirrorFlags(const KProperty* pMirror)
+{
+    int lFlags = 0;
+    lFlags |= pMirror->HasInfoFlag(eKPropertyInfoAnimatable) ? eKFbxPropertyAnimatable : 0;
+    lFlags |= pMirror->HasInfoFlag(eKPropertyInfoUser) ? eKFbxPropertyUser : 0;
+    lFlags |= pMirror->HasInfoFlag(eKPropertyInfoPublic) ? eKFbxPropertyPublic : 0;
+    lFlags |= pMirror->GetFlag(eKFbxPropertyFlag8) ? eKFbxPropertyFlag8 : 0;
+    return lFlags;
+}
+
 bool KFbxSetMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, const void* pValue, EFbxType pType)
 {
     return pMirror && KFbxMirrorHoldsValue(pMirror, pHandleType) &&
@@ -643,12 +653,7 @@ KFbxProperty::KFbxProperty(KFbxSdkManager* pManager, KProperty* pProperty) : mIn
     mInternal->mMirror = pProperty;
     mInternal->mMin = pProperty->GetMin();
     mInternal->mMax = pProperty->GetMax();
-    int lFlags = 0;
-    lFlags |= pProperty->HasInfoFlag(eKPropertyInfoAnimatable) ? eKFbxPropertyAnimatable : 0;
-    lFlags |= pProperty->HasInfoFlag(eKPropertyInfoUser) ? eKFbxPropertyUser : 0;
-    lFlags |= pProperty->HasInfoFlag(eKPropertyInfoPublic) ? eKFbxPropertyPublic : 0;
-    lFlags |= pProperty->GetFlag(eKFbxPropertyFlag8) ? eKFbxPropertyFlag8 : 0;
-    mInternal->mFlags = lFlags;
+    mInternal->mFlags = KFbxMirrorFlags(pProperty);
     if (KStringList* lEnums = pProperty->GetInfo().mEnumList)
     {
         for (int i = 0; i < lEnums->GetCount(); ++i)

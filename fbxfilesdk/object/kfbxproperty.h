@@ -240,6 +240,9 @@ bool KFbxSetHoldingMirrorAsHandle(KProperty* pMirror, EFbxType pHandleType, cons
 // the private side of ModifyFlag: the animatable, user, public and flag-8
 // bits of pMask set or cleared in pMirror;
 void KFbxSetMirrorFlag(KProperty* pMirror, int pMask, bool pOn);
+// those four bits as pMirror holds them, which a handle made for it starts
+// with;
+int KFbxMirrorFlags(const KProperty* pMirror);
 // and the private property a handle of that name and data type makes when it
 // is listed (null when it makes none). pNameUnused: the caller has just found
 // no private property of that name, and none has come, gone or been renamed

@@ -79,10 +79,10 @@ KFBXOBJECT_IMPLEMENT(KFbxNode)
 
 KFbxNode::KFbxNode(KFbxSdkManager* pManager, const char* pName)
     : KFbxTakeNodeContainer(pManager, pName, &mError), mInternal(nullptr), mWalkStamp(0), mLimits(nullptr),
-      mOldVersion(false), mMultiLayer(false), mDescendantFlag(false), mShadingMode(3), mChildNames(16),
-      mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))), mError(kNodeErrors, eERROR_COUNT), mMultiTakeMode(1),
-      mEvaluatedPivotSet(0), mCullingMode(0), mChannelDefaults()
+      mDescendantFlag(false), mShadingMode(3), mChildNames(16), mCharacterLinks(16, int(sizeof(KFbxNodeCharacterLink))),
+      mError(kNodeErrors, eERROR_COUNT), mEvaluatedPivotSet(0), mChannelDefaults()
 {
+    RestoreDefaultModelFields();
     mInternal = KObject::KeepingOwnHooks(new (std::nothrow) KFbxNode_internal(this));
     if (mInternal)
     {
@@ -103,6 +103,16 @@ KFbxNode::~KFbxNode()
     {
         delete static_cast<KString*>(mChildNames[i]);
     }
+}
+
+void KFbxNode::RestoreDefaultModelFields()
+{
+    mOldVersion = false;
+    mMultiLayer = false;
+    mMultiTakeMode = 1;
+    mCullingMode = 0;
+    mPostTargetRotation = KVector4();
+    mUpTargetRotation = KVector4();
 }
 
 KFbxNode::Walk::Walk() : mStamp(NextWalkStamp()) {}

@@ -352,6 +352,10 @@ public:
     const KFbxNodePivotSet& ReadPivotSet(int pSet) const;
     // Back to the defaults; nothing to do for sets not made.
     void ResetPivotSet(int pSet);
+    // The typed values, both pivot sets and the active-pivot record back to
+    // the class's defaults. What the node made for them is kept: limit
+    // handles may point into its record.
+    void RestoreDefaults();
 
     KFbxNode* mOwner;
 
@@ -554,6 +558,10 @@ public:
     int GetCullingMode() const { return mCullingMode; }
     void SetOldVersion(bool pOld) { mOldVersion = pOld; }
     bool IsOldVersion() const { return mOldVersion; }
+    // The fields a model block sets beside its properties, shading and
+    // visibility (version flag, layer and take modes, culling, target
+    // rotations), as a new node holds them.
+    void RestoreDefaultModelFields();
     bool IsAnyDescendantFlagSet(bool pRecursive) const;
 
     // Child names read from older files, resolved after reading.
@@ -569,6 +577,11 @@ public:
 
     // Copies.
     KFbxNode& Assign(const KFbxNode& pOther);
+    // Every property's value and flags back to what a new node holds, and
+    // the pivot sets and active record with them; the properties the class
+    // does not make (user properties, those a file or a caller added) go.
+    // Attributes, targets and the fields that are no property stay.
+    void RestoreDefaultProperties();
 
     // Pivot sets (pSet 0 or 1; set 0 also updates the active record).
     void SetRotationOffset(int pSet, const KVector4& pVector);

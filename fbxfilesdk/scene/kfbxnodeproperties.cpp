@@ -194,6 +194,9 @@ const int kLookAtSlot = kAnimatedFrom + 4 KFBXNODE_PROPERTIES_MIDDLE(KFBXNODE_CO
 const int kUpVectorSlot = kLookAtSlot + 1;
 // The visibility's channel among those whose values are held.
 const int kVisibilityHeld = 3;
+// What a new node's channel properties hold, by held channel.
+const double kNewChannelValues[][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, {1.0, 0.0, 0.0}};
+const int kHeldChannelCount = int(sizeof(kNewChannelValues) / sizeof(kNewChannelValues[0]));
 
 constexpr int LastAnimatableSlot()
 {
@@ -650,6 +653,21 @@ void KFbxNode_internal::ResetPivotSet(int pSet)
     }
 }
 
+void KFbxNode_internal::RestoreDefaults()
+{
+    if (mValues)
+    {
+        *mValues = DefaultValues();
+    }
+    ResetPivotSet(0);
+    ResetPivotSet(1);
+    if (mActivePivots)
+    {
+        mActivePivots->mRecord = InitialActivePivots();
+    }
+    mLimitsSettled = false;
+}
+
 // ---------------------------------------------------------------------------
 // Pivot sets
 
@@ -857,6 +875,93 @@ bool KFbxNode::GetRotationActive() const
 KFbxNodeActivePivots& KFbxNode::GetActivePivots()
 {
     return mInternal->ActivePivots();
+}
+
+void KFbxNode::RestoreDefaultProperties()
+{
+    if (!mInternal)
+    {
+        return;
+    }
+    // The class's properties are its promised ones, from index 0 on: what it
+    // does not make comes after them. From the back: a property that goes
+    // leaves those before it in place.
+    for (int i = mInternal->GetPropertyCount(); i-- > kPromisedCount;)
+    {
+        KProperty* lProperty = i < mInternal->GetPropertyCount() ? mInternal->GetProperty(i) : nullptr;
+        if (const KFbxProperty* lListed = FindPropertyOfKProperty(lProperty))
+        {
+            // A copy: the listed handle may be the one the destruction frees.
+            KFbxProperty lHandle(*lListed);
+            lHandle.Destroy();
+        }
+        else if (lProperty)
+        {
+            (void)mInternal->DestroyProperty(lProperty);
+        }
+    }
+    // A file's line or a caller may have changed the flags of a made one;
+    // those of a handle follow its private property's.
+    for (int lSlot = 0; lSlot < kPromisedCount; ++lSlot)
+    {
+        KProperty* lProperty = mInternal->GetMadeProperty(lSlot);
+        const int lMade = kPromised[lSlot].mAnimatable ? eKFbxPropertyAnimatable | eKFbxPropertyFlag8 : 0;
+        const int lChanged = lProperty ? KFbxMirrorFlags(lProperty) ^ lMade : 0;
+        if (lChanged == 0 || std::strcmp(lProperty->GetName(), kPromised[lSlot].mName) != 0)
+        {
+            continue;
+        }
+        if (const KFbxProperty* lListed = FindPropertyOfKProperty(lProperty))
+        {
+            KFbxProperty lHandle(*lListed);
+            lHandle.ModifyFlag(lChanged & lMade, true);
+            lHandle.ModifyFlag(lChanged & ~lMade, false);
+        }
+        else
+        {
+            KFbxSetMirrorFlag(lProperty, lChanged & lMade, true);
+            KFbxSetMirrorFlag(lProperty, lChanged & ~lMade, false);
+        }
+    }
+    mInternal->RestoreDefaults();
+    // The channels' properties keep values of their own (the node holds them
+    // while the properties are promised) and feed take 0: one that differs
+    // from a new node's goes back through its setter, which keeps take 0 in
+    // step. Read by slot: a look-up by name would index the node's names.
+    for (int lChannel = 0; lChannel < kHeldChannelCount; ++lChannel)
+    {
+        const bool lVisibility = lChannel == kVisibilityHeld;
+        const size_t lBytes = (lVisibility ? 1 : 3) * sizeof(double);
+        const double* lDefault = kNewChannelValues[lChannel];
+        // Room for the fourth component a vector property hands out too.
+        double lValue[4] = {lDefault[0], lDefault[1], lDefault[2], 0.0};
+        const int lSlot = lVisibility ? kAnimatedFrom : kAnimatedFrom + 1 + lChannel;
+        bool lKnown = true;
+        if (KProperty* lMade = mInternal->GetMadeProperty(lSlot))
+        {
+            // A promised property destroyed while another was refused its
+            // memory moved those after it down: a property not found at its
+            // slot is set whatever it holds.
+            lKnown = std::strcmp(lMade->GetName(), kPromised[lSlot].mName) == 0 && lMade->GetDoubles(lValue);
+        }
+        else if (const double* lHeld = mInternal->HeldChannelValue(lChannel))
+        {
+            std::memcpy(lValue, lHeld, lBytes);
+        }
+        if (lKnown && std::memcmp(lValue, lDefault, lBytes) == 0)
+        {
+            continue;
+        }
+        const KVector4 lVector(lDefault[0], lDefault[1], lDefault[2], 1.0);
+        switch (lChannel)
+        {
+        case eT: SetDefaultTranslation(lVector); break;
+        case eR: SetDefaultRotation(lVector); break;
+        case eS: SetDefaultScaling(lVector); break;
+        default: SetVisibility(true); break;
+        }
+    }
+    InvalidateTransformCaches();
 }
 
 void KFbxNode::ActivatePivotSet(int pSet)

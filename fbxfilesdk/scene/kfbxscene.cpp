@@ -155,6 +155,59 @@ void AddGlobalSettings(KFbxScene* pScene)
     JoinedOrDestroyed(lSettings, lSettings && pScene->ConnectSrcObject(lSettings));
 }
 
+// Brings every property of pKept back to what pFresh, a new object of the
+// same class, holds: the same values and flags, and no property that pFresh
+// lacks (user properties, and those a file made). What a property links to
+// is left alone: a clear has let those objects go already.
+void TakePropertiesOf(KFbxObject& pKept, const KFbxObject& pFresh)
+{
+    const int kFlags[] = {eKFbxPropertyAnimatable, eKFbxPropertyUser, eKFbxPropertyPublic, eKFbxPropertyFlag8,
+                          eKFbxPropertyFoundOrCreated};
+    // From the back: a property that goes leaves those before it in place.
+    for (int i = pKept.GetPropertyCount(); i-- > 0;)
+    {
+        if (i >= pKept.GetPropertyCount())
+        {
+            continue;
+        }
+        // Read first: a handle or a copy of its name refused its memory
+        // reads as none, which the new object lacks too.
+        const size_t lFailures = KMemoryGetFailureCount();
+        KFbxProperty lProperty = pKept.GetProperty(i);
+        const KString lName = lProperty.GetName();
+        const KFbxProperty lFresh = pFresh.FindProperty(lName.Buffer());
+        if (!lFresh.IsValid())
+        {
+            // Only a property the new object lacks goes, not one it could
+            // not make for want of memory.
+            if (KMemoryGetFailureCount() == lFailures)
+            {
+                lProperty.Destroy();
+            }
+            continue;
+        }
+        // A second property of a name the class has is one a caller or a file added.
+        if (pKept.FindProperty(lName.Buffer()) != lProperty)
+        {
+            lProperty.Destroy();
+            continue;
+        }
+        for (const int lFlag : kFlags)
+        {
+            if (lProperty.GetFlag(lFlag) != lFresh.GetFlag(lFlag))
+            {
+                lProperty.ModifyFlag(lFlag, lFresh.GetFlag(lFlag));
+            }
+        }
+        if (!lProperty.CompareValue(lFresh))
+        {
+            // Refused only for memory or for a value that is a link, which
+            // is kept as it is.
+            (void)lProperty.CopyValue(lFresh);
+        }
+    }
+}
+
 // The nodes of a tree that carry an attribute of one type.
 class AttributeTypeFinder : public KFbxNodeFinder
 {
@@ -344,14 +397,32 @@ void KFbxScene::DestroyDependents(bool pRecursive, bool pDependents)
 void KFbxScene::ResetCameraSwitcherNode()
 {
     KFbxNode* lNode = mCameraSwitcherNode.Get();
+    RemoveTakeNodesButDefault(lNode);
+    // A read writes only the lines its file has: whatever the last file gave
+    // the kept node and its switcher would pass into the next, so both go
+    // back to what a new switcher node holds.
+    lNode->RestoreDefaultProperties();
+    lNode->RestoreDefaultModelFields();
     lNode->SetName(kCameraSwitcherNodeName);
     lNode->SetVisibility(false);
     lNode->SetShadingMode(kCameraSwitcherShadingMode);
     if (KFbxCameraSwitcher* lSwitcher = lNode->GetCameraSwitcher())
     {
+        // A new switcher, made only to be read from. One that was refused
+        // any memory may lack a property: the kept one then keeps its own.
+        const size_t lFailures = KMemoryGetFailureCount();
+        if (KFbxCameraSwitcher* lFresh = KFbxCameraSwitcher::CreateUnnamed(GetFbxSdkManager()))
+        {
+            if (KMemoryGetFailureCount() == lFailures)
+            {
+                TakePropertiesOf(*lSwitcher, *lFresh);
+            }
+            lFresh->Destroy();
+        }
         lSwitcher->SetDefaultCameraIndex(0);
+        // The names the next file's camera indices would be mapped through.
+        lSwitcher->ClearCameraNames();
     }
-    RemoveTakeNodesButDefault(lNode);
 }
 
 namespace {

@@ -46,12 +46,14 @@ class KFbxScene : public KFbxObject
 public:
     // Empties the scene before a read: every source that is the scene's own
     // goes except the root and camera-switcher nodes, which keep only their
-    // default take; a fixed node that was destroyed is made anew. What is not
-    // the scene's own (another scene, another scene's root, switcher or scene
-    // information, an object of another scene) is only let go, also from
-    // under the objects that go and from under the kept nodes, which then
-    // hold nothing else; a switcher node or attribute that became another
-    // scene's is let go, not kept, and a missing switcher node made anew.
+    // default take; the switcher node and its switcher hold the properties,
+    // the model block's fields and no camera names of a new one. A fixed
+    // node that was destroyed is made anew. What is not the scene's own
+    // (another scene, another scene's root, switcher or scene information,
+    // an object of another scene) is only let go, also from under the objects
+    // that go and from under the kept nodes, which then hold nothing else; a
+    // switcher node or attribute that became another scene's is let go, not
+    // kept, and a missing switcher node made anew.
     void Clear();
 
     // Null after the node was destroyed (however it came to be the scene's,

@@ -96,13 +96,19 @@ protected:
     // The scene of the file at pPath; null when the import fails.
     KFbxScene* ImportPath(const std::string& pPath)
     {
-        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
         KFbxScene* lScene = KFbxScene::Create(mManager, "");
-        const bool lImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(lScene);
+        return ImportInto(lScene, pPath) ? lScene : nullptr;
+    }
+
+    // Reads the file at pPath into pScene, whatever it held.
+    bool ImportInto(KFbxScene* pScene, const std::string& pPath)
+    {
+        KFbxImporter* lImporter = KFbxImporter::Create(mManager, "");
+        const bool lImported = lImporter->Initialize(pPath.c_str()) && lImporter->Import(pScene);
         EXPECT_TRUE(lImported) << lImporter->GetError().GetLastErrorString();
         mWarning = lImporter->GetWarningText().Buffer();
         lImporter->Destroy();
-        return lImported ? lScene : nullptr;
+        return lImported;
     }
 
     TempFolder mFolder{"korvalen_importer_scenes"};
@@ -210,6 +216,52 @@ TEST_F(ImporterScenesTest, ASecondImportSurvivesWhatACallerDidToTheFirst)
         EXPECT_NE(nullptr, lScene->FindNodeByName("A"));
         lScene->Destroy(true);
     }
+}
+
+// A file read into a used scene reads as into a new one: what the last file
+// gave the camera switcher (the limits of one exporter, a transform and a
+// pivot, flags its lines set, the fields of its model block, the camera
+// index, a user property, camera names) does not pass into the next file,
+// which has no switcher of its own.
+TEST_F(ImporterScenesTest, AFileReadIntoAUsedSceneGetsTheSwitcherOfAFreshRead)
+{
+    std::string lSwitcherText = fbxtest::HierarchyFileText({"Model::Camera Switcher"}, {}, false);
+    const std::string kNull = "\"Model::Camera Switcher\", \"Null\" {\n";
+    lSwitcherText.replace(lSwitcherText.find(kNull), kNull.size(),
+                          "\"Model::Camera Switcher\", \"CameraSwitcher\" {\n"
+                          "        Properties60:  {\n"
+                          "            Property: \"Lcl Translation\", \"Lcl Translation\", \"A+\",5,6,7\n"
+                          "            Property: \"Lcl Scaling\", \"Lcl Scaling\", \"A\",2,2,2\n"
+                          "            Property: \"ScalingMin\", \"Vector3D\", \"\",1,1,1\n"
+                          "            Property: \"ScalingMax\", \"Vector3D\", \"\",1,1,1\n"
+                          "            Property: \"RotationOffset\", \"Vector3D\", \"AU\",1,2,3\n"
+                          "            Property: \"Camera Index\", \"Integer\", \"A\",3\n"
+                          "            Property: \"Note\", \"double\", \"AU\",3.5,0,10\n"
+                          "        }\n"
+                          "        MultiLayer: 1\n"
+                          "        MultiTake: 0\n"
+                          "        Culling: \"CullingOnCW\"\n"
+                          "        PostTargetRotation: 1,2,3\n"
+                          "        CameraIndexName: \"Model::Camera01\"\n");
+    const std::string lSwitcherPath = mFolder.Path() + "/switcher.fbx";
+    const std::string lPlainPath = mFolder.Path() + "/plain.fbx";
+    fbxtest::WriteBytes(lSwitcherPath, lSwitcherText);
+    fbxtest::WriteBytes(lPlainPath, fbxtest::HierarchyFileText({"Model::A"}, {{"Model::A", "Model::Scene"}}, false));
+
+    KFbxScene* lUsed = ImportPath(lSwitcherPath);
+    ASSERT_NE(lUsed, nullptr);
+    KFbxNode* lRead = lUsed->GetCameraSwitcherNode();
+    KVector4 lTranslation;
+    EXPECT_EQ(lRead->GetDefaultTranslation(lTranslation)[0], 5.0);
+    EXPECT_TRUE(lRead->FindProperty("Note").IsValid());
+    EXPECT_EQ(lRead->GetCameraSwitcher()->GetCameraNameCount(), 1);
+
+    ASSERT_TRUE(ImportInto(lUsed, lPlainPath));
+    KFbxScene* lFresh = ImportPath(lPlainPath);
+    ASSERT_NE(lFresh, nullptr);
+    EXPECT_EQ("", scenecheck::Describe(*lUsed));
+    EXPECT_EQ(lUsed->GetCameraSwitcherNode(), lRead);
+    scenetest::ExpectSameSwitcherAs(*lUsed->GetCameraSwitcherNode(), *lFresh->GetCameraSwitcherNode());
 }
 
 // A chain 2,000 deep imports, and its subtrees move and are refused below

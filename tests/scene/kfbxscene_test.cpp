@@ -160,6 +160,80 @@ TEST_F(SceneTest, ClearKeepsFixedNodesThatAReadPutUnderOtherNodes)
     EXPECT_TRUE(mScene->IsConnectedSrcObject(lSwitcherNode));
 }
 
+// What a caller or a file gives the camera-switcher node and its switcher:
+// transform and limit properties, a pivot, property flags as a file's line
+// sets them, the fields of a model block, the camera index property, a
+// camera name and a user property on each.
+void MeddleWithSwitcher(KFbxNode* pNode)
+{
+    pNode->SetDefaultTranslation(KVector4(5.0, 6.0, 7.0, 1.0));
+    pNode->SetDefaultScaling(KVector4(2.0, 2.0, 2.0, 1.0));
+    pNode->SetRotationOffset(0, KVector4(1.0, 2.0, 3.0, 1.0));
+    const fbxDouble3 lOnes = {{1.0, 1.0, 1.0}};
+    for (const char* lName : {"ScalingMin", "ScalingMax"})
+    {
+        EXPECT_TRUE(pNode->FindProperty(lName).Set(&lOnes, eFbxDouble3));
+    }
+    pNode->FindProperty("ScalingMin")
+        .ModifyFlag(eKFbxPropertyAnimatable | eKFbxPropertyUser | eKFbxPropertyFlag8, true);
+    pNode->FindProperty("Lcl Translation").ModifyFlag(eKFbxPropertyFlag8, false);
+    pNode->SetCullingMode(2);
+    pNode->SetMultiLayer(true);
+    pNode->SetMultiTakeMode(0);
+    pNode->SetOldVersion(true);
+    pNode->SetPostTargetRotation(KVector4(1.0, 2.0, 3.0, 1.0));
+    pNode->SetUpTargetRotation(KVector4(4.0, 5.0, 6.0, 1.0));
+    KFbxCameraSwitcher* lSwitcher = pNode->GetCameraSwitcher();
+    const int lIndex = 7;
+    EXPECT_TRUE(lSwitcher->FindProperty("Camera Index").Set(&lIndex, eFbxInt));
+    lSwitcher->FindProperty("Camera Index").ModifyFlag(eKFbxPropertyFlag8, false);
+    lSwitcher->AddCameraName("Camera01");
+    const double lValue = 3.0;
+    for (KFbxObject* lObject : {static_cast<KFbxObject*>(pNode), static_cast<KFbxObject*>(lSwitcher)})
+    {
+        KFbxProperty lUser = KFbxProperty::Create(lObject, "Mine", DTNumber);
+        lUser.ModifyFlag(eKFbxPropertyUser, true);
+        EXPECT_TRUE(lUser.Set(&lValue, eFbxDouble));
+    }
+}
+
+// The next read writes only what its file has: after a clear, the kept
+// switcher node and its switcher hold what those of a new scene hold, also
+// after a clear that was refused a request and one with memory after it.
+TEST_F(SceneTest, ClearGivesTheKeptSwitcherWhatANewScenesHolds)
+{
+    KFbxNode* lNode = mScene->GetCameraSwitcherNode();
+    KFbxCameraSwitcher* lSwitcher = lNode->GetCameraSwitcher();
+    MeddleWithSwitcher(lNode);
+    mScene->Clear();
+    ASSERT_EQ(mScene->GetCameraSwitcherNode(), lNode);
+    ASSERT_EQ(lNode->GetCameraSwitcher(), lSwitcher);
+    KFbxScene* lNew = KFbxScene::Create(mManager, "new");
+    scenetest::ExpectSameSwitcherAs(*lNode, *lNew->GetCameraSwitcherNode());
+
+    for (uint64_t lRequest = 1;; ++lRequest)
+    {
+        SCOPED_TRACE("request " + std::to_string(lRequest));
+        MeddleWithSwitcher(mScene->GetCameraSwitcherNode());
+        bool lFailed = false;
+        {
+            AllocationMeter lMeter(lRequest);
+            mScene->Clear();
+            lFailed = lMeter.Failed();
+        }
+        if (lFailed)
+        {
+            mScene->Clear();
+        }
+        ASSERT_NE(mScene->GetCameraSwitcherNode(), nullptr);
+        scenetest::ExpectSameSwitcherAs(*mScene->GetCameraSwitcherNode(), *lNew->GetCameraSwitcherNode());
+        if (!lFailed || HasFailure())
+        {
+            break;
+        }
+    }
+}
+
 TEST_F(SceneTest, DestroyedFixedNodesAreForgottenAndMadeAnewByClear)
 {
     const struct

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fbxfilesdk/foundation/kstring.h"
+#include "fbxfilesdk/object/kfbxproperty.h"
+#include "fbxfilesdk/scene/kfbxcameraswitcher.h"
 #include "fbxfilesdk/scene/kfbxnode.h"
 #include "fbxfilesdk/scene/kfbxscene.h"
 #include "tests/object/kfbxsdkmanagertesting.h"
@@ -26,6 +28,62 @@ inline std::vector<std::string> TakeNamesOf(KFbxScene& pScene)
     }
     lNames.DeleteAndClear();
     return lResult;
+}
+
+// pObject holds exactly the properties of pExpected: as many, and for each of
+// pExpected's one of the same name with the same flags and an equal value (a
+// link has as many sources).
+inline void ExpectSamePropertiesAs(KFbxObject& pObject, KFbxObject& pExpected)
+{
+    const int kFlags[] = {eKFbxPropertyAnimatable, eKFbxPropertyUser, eKFbxPropertyPublic, eKFbxPropertyFlag8,
+                          eKFbxPropertyFoundOrCreated};
+    EXPECT_EQ(pObject.GetPropertyCount(), pExpected.GetPropertyCount());
+    for (int i = 0; i < pExpected.GetPropertyCount(); ++i)
+    {
+        const KFbxProperty lExpected = pExpected.GetProperty(i);
+        SCOPED_TRACE(lExpected.GetName().Buffer());
+        const KFbxProperty lProperty = pObject.FindProperty(lExpected.GetName().Buffer());
+        ASSERT_TRUE(lProperty.IsValid());
+        if (lExpected.GetPropertyDataType().GetType() == eFbxReference)
+        {
+            EXPECT_EQ(lProperty.GetSrcObjectCount(), lExpected.GetSrcObjectCount());
+        }
+        else
+        {
+            EXPECT_TRUE(lProperty.CompareValue(lExpected));
+        }
+        for (const int lFlag : kFlags)
+        {
+            EXPECT_EQ(lProperty.GetFlag(lFlag), lExpected.GetFlag(lFlag)) << "flag " << lFlag;
+        }
+    }
+}
+
+// A camera-switcher node and its switcher hold what pExpected and its
+// switcher hold: properties, the fields of a model block, camera names and
+// the transform of the default take.
+inline void ExpectSameSwitcherAs(KFbxNode& pNode, KFbxNode& pExpected)
+{
+    KFbxCameraSwitcher* lSwitcher = pNode.GetCameraSwitcher();
+    KFbxCameraSwitcher* lExpected = pExpected.GetCameraSwitcher();
+    ASSERT_NE(lSwitcher, nullptr);
+    ASSERT_NE(lExpected, nullptr);
+    {
+        SCOPED_TRACE("node");
+        ExpectSamePropertiesAs(pNode, pExpected);
+    }
+    {
+        SCOPED_TRACE("switcher");
+        ExpectSamePropertiesAs(*lSwitcher, *lExpected);
+    }
+    EXPECT_EQ(pNode.IsOldVersion(), pExpected.IsOldVersion());
+    EXPECT_EQ(pNode.GetMultiLayer(), pExpected.GetMultiLayer());
+    EXPECT_EQ(pNode.GetMultiTakeMode(), pExpected.GetMultiTakeMode());
+    EXPECT_EQ(pNode.GetCullingMode(), pExpected.GetCullingMode());
+    EXPECT_TRUE(pNode.GetPostTargetRotation() == pExpected.GetPostTargetRotation());
+    EXPECT_TRUE(pNode.GetUpTargetRotation() == pExpected.GetUpTargetRotation());
+    EXPECT_EQ(lSwitcher->GetCameraNameCount(), lExpected->GetCameraNameCount());
+    EXPECT_FALSE(pNode.GetGlobalFromDefaultTake() != pExpected.GetGlobalFromDefaultTake());
 }
 
 class SceneTest : public objtest::ManagerTest
