@@ -100,52 +100,6 @@ bool jpegSize(std::FILE* stream, long* width, long* height)
     }
 }
 
-// The size an image's header states, read without decoding any pixel, for
-// the kinds in which a small file can state a large image: PNG, BMP (run
-// lengths), TGA (run lengths) and JPEG. False for other kinds and for a
-// header that cannot be read, which are left to the decoder.
-bool statedSize(std::FILE* stream, ILenum type, long* width, long* height)
-{
-    if (type == IL_JPG)
-        return jpegSize(stream, width, height);
-    unsigned char header[26];
-    const size_t got = std::fread(header, 1, sizeof header, stream);
-    switch (type)
-    {
-    case IL_PNG:
-        if (got < 24 || std::memcmp(header + 12, "IHDR", 4) != 0)
-            return false;
-        *width = static_cast<long>(bigEndian(header + 16, 4));
-        *height = static_cast<long>(bigEndian(header + 20, 4));
-        return true;
-    case IL_BMP:
-    {
-        if (got < 22 || header[0] != 'B' || header[1] != 'M')
-            return false;
-        // The oldest header holds 16-bit sides; every later one 32-bit
-        // signed sides, the height negative for rows stored top down.
-        if (littleEndian(header + 14, 4) == 12)
-        {
-            *width = static_cast<long>(littleEndian(header + 18, 2));
-            *height = static_cast<long>(littleEndian(header + 20, 2));
-            return true;
-        }
-        if (got < 26)
-            return false;
-        *width = std::labs(static_cast<long>(static_cast<int32_t>(littleEndian(header + 18, 4))));
-        *height = std::labs(static_cast<long>(static_cast<int32_t>(littleEndian(header + 22, 4))));
-        return true;
-    }
-    case IL_TGA:
-        if (got < 16)
-            return false;
-        *width = static_cast<long>(littleEndian(header + 12, 2));
-        *height = static_cast<long>(littleEndian(header + 14, 2));
-        return true;
-    default: return false;
-    }
-}
-
 // What a BMP's headers say about the bytes that follow them.
 struct BmpLayout
 {
@@ -160,37 +114,81 @@ struct BmpLayout
     uint64_t colours = 0;
     uint64_t pixelOffset = 0;
     uint64_t fileSize = 0;
+    // Whether the headers hold all the fields above, not only the sides.
+    bool complete = false;
 };
 
 // Reads a BMP's file and info headers; false for a file that is no BMP or
-// whose headers are too short to say, which the decoder refuses itself.
+// too short to state its sides. A header too short to say more states its
+// sides alone, and is left to the decoder to refuse.
 bool readBmpLayout(std::FILE* stream, BmpLayout* layout)
 {
     unsigned char header[50];
     if (!imageFileSize(stream, &layout->fileSize) || std::fseek(stream, 0, SEEK_SET) != 0)
         return false;
     const size_t got = std::fread(header, 1, sizeof header, stream);
-    if (got < 26 || header[0] != 'B' || header[1] != 'M')
+    if (got < 22 || header[0] != 'B' || header[1] != 'M')
         return false;
     layout->infoSize = littleEndian(header + 14, 4);
     layout->oldest = layout->infoSize == 12;
-    if (!layout->oldest && got < sizeof header)
-        return false;
     layout->pixelOffset = littleEndian(header + 10, 4);
     if (layout->oldest)
     {
         layout->width = littleEndian(header + 18, 2);
         layout->height = littleEndian(header + 20, 2);
-        layout->bits = littleEndian(header + 24, 2);
+        layout->complete = got >= 26;
+        layout->bits = layout->complete ? littleEndian(header + 24, 2) : 0;
         return true;
     }
+    if (got < 26)
+        return false;
     // Sides are signed, the height negative for rows stored top down.
     layout->width = static_cast<int32_t>(littleEndian(header + 18, 4));
     layout->height = static_cast<int32_t>(littleEndian(header + 22, 4));
+    layout->complete = got == sizeof header;
+    if (!layout->complete)
+        return true;
     layout->bits = littleEndian(header + 28, 2);
     layout->compression = littleEndian(header + 30, 4);
     layout->colours = littleEndian(header + 46, 4);
     return true;
+}
+
+// The size an image's header states, read without decoding any pixel, for
+// the kinds in which a small file can state a large image: PNG, BMP (run
+// lengths), TGA (run lengths) and JPEG. False for other kinds and for a
+// header that cannot be read, which are left to the decoder.
+bool statedSize(std::FILE* stream, ILenum type, long* width, long* height)
+{
+    if (type == IL_JPG)
+        return jpegSize(stream, width, height);
+    if (type == IL_BMP)
+    {
+        BmpLayout layout;
+        if (!readBmpLayout(stream, &layout))
+            return false;
+        *width = static_cast<long>(layout.width < 0 ? -layout.width : layout.width);
+        *height = static_cast<long>(layout.height < 0 ? -layout.height : layout.height);
+        return true;
+    }
+    unsigned char header[26];
+    const size_t got = std::fread(header, 1, sizeof header, stream);
+    switch (type)
+    {
+    case IL_PNG:
+        if (got < 24 || std::memcmp(header + 12, "IHDR", 4) != 0)
+            return false;
+        *width = static_cast<long>(bigEndian(header + 16, 4));
+        *height = static_cast<long>(bigEndian(header + 20, 4));
+        return true;
+    case IL_TGA:
+        if (got < 16)
+            return false;
+        *width = static_cast<long>(littleEndian(header + 12, 2));
+        *height = static_cast<long>(littleEndian(header + 14, 2));
+        return true;
+    default: return false;
+    }
 }
 
 // Whether a colour-indexed BMP's header states no more palette colours than
@@ -238,7 +236,7 @@ bool bmpPixelsFit(const BmpLayout& layout)
 ImageFault loadImage(std::FILE* stream, ILenum type)
 {
     BmpLayout bmp;
-    if (type == IL_BMP && readBmpLayout(stream, &bmp))
+    if (type == IL_BMP && readBmpLayout(stream, &bmp) && bmp.complete)
     {
         if (!bmpPaletteFits(bmp))
             return ImageFault::NotAnImage;
